@@ -1,0 +1,33 @@
+#pragma once
+// The one place where text changes encoding: wide strings (one code point per unit) to and
+// from UTF-8 and UTF-16, plus the few locale-independent number conversions of the model.
+#include <cstdint>
+#include <string>
+
+class goxKOVAStringUtils {
+public:
+    // Result codes of the strict conversions.
+    enum ConversionResult { conversionOK = 0, sourceExhausted = 1, targetExhausted = 2, sourceIllegal = 3 };
+
+    static std::string toUTF8(const std::wstring& text);
+    static std::string toUTF8(const std::wstring* text);
+    static std::wstring fromUTF8(const std::string& text);
+    static std::wstring fromUTF8(const std::string* text);
+    static std::wstring toStdWstring(const std::string& utf8);
+    static std::wstring fromUTF16(const std::u16string& text);
+    // UTF-16 from wide, for the host boundary. A code point that UTF-16 cannot carry gives empty text.
+    static std::u16string toUTF16(const std::wstring& text);
+
+    static std::wstring toStdWstring(int32_t value, bool emptyWhenZero);
+    static std::wstring toStdWstring(uint32_t value);
+    static std::wstring toStdWstring(double value);
+    static double doubleFromString(const std::wstring& text);
+
+    // The strict conversions themselves; on failure `out` holds what was converted so far.
+    static ConversionResult convertUTF32toUTF8(const std::u32string& in, std::string& out);
+    static ConversionResult convertUTF8toUTF32(const std::string& in, std::u32string& out);
+    static ConversionResult convertUTF16toUTF32(const std::u16string& in, std::u32string& out);
+
+    // Six significant digits in general notation, "." as decimal point, whatever the locale.
+    static std::string formatDouble(double value);
+};

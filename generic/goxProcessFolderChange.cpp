@@ -1,0 +1,7 @@
+#include "goxProcessFolderChange.h"
+
+goxProcessFolderChange* goxProcessFolderChange::it()
+{
+    static goxProcessFolderChange instance;
+    return &instance;
+}
