@@ -1,0 +1,1 @@
+// Messages of the object retrieval service, imported by kovaWS.h into the one interface definition.
