@@ -6,6 +6,7 @@
 #include <map>
 
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 
@@ -126,6 +127,11 @@ std::wstring goxKOVAAssetUtils::getFolderPath(int type)
 std::wstring goxKOVAAssetUtils::getFilePath(int type, const std::wstring& name)
 {
     return getFolderPath(type) + name;
+}
+
+std::wstring goxKOVAAssetUtils::getFileAddition(const goxKOVAObjectRef& ref)
+{
+    return getFileAddition(ref.getObjectID());
 }
 
 std::wstring goxKOVAAssetUtils::getFileAddition(const std::wstring& objectID)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class goxKOVAObjectRef;
+
 class goxKOVAAssetUtils {
 public:
     enum FolderType {
@@ -37,6 +39,7 @@ public:
     // getFolderPath(type) followed directly by the name.
     static std::wstring getFilePath(int type, const std::wstring& name);
     // "[" + cleaned object ID + "]-" + a per-process counter in base 62: unique in the process.
+    static std::wstring getFileAddition(const goxKOVAObjectRef& ref);
     static std::wstring getFileAddition(const std::wstring& objectID);
 
     // Whole-file writing and reading. With `posix` set the file is written through POSIX calls

@@ -8,21 +8,16 @@
 #include <cstdio>
 #include <ctime>
 
+#include "goxAssetDetail.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 
 namespace {
 
-time_t toTime(const inKOVAAssetUtils::EditDate& d)
+time_t toTime(const std::tm& date)
 {
-    std::tm t{};
-    t.tm_year = d.year - 1900;
-    t.tm_mon = d.month - 1;
-    t.tm_mday = d.day;
-    t.tm_hour = d.hour;
-    t.tm_min = d.minute;
-    t.tm_sec = d.second;
+    std::tm t = date;
     t.tm_isdst = -1;
     return std::mktime(&t);
 }
@@ -46,10 +41,11 @@ std::wstring inKOVAAssetUtils::getDocumentFile(const std::wstring& name)
     return path;
 }
 
-std::wstring inKOVAAssetUtils::writeStamped(const std::wstring& path, const std::vector<uint8_t>& content, const EditDate& date)
+std::wstring inKOVAAssetUtils::writeData(const std::wstring& path, const goxAssetDetail& asset)
 {
     const std::string file = goxKOVAStringUtils::toUTF8(path);
-    const time_t stamp = toTime(date);
+    const std::vector<uint8_t>& content = asset.content;
+    const time_t stamp = toTime(asset.editDate);
     struct stat st;
     if (::stat(file.c_str(), &st) == 0 && st.st_mtime == stamp && static_cast<uint64_t>(st.st_size) == content.size())
         return path;
