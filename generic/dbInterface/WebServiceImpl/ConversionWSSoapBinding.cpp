@@ -1,0 +1,24 @@
+#include "ConversionWSSoapBinding.h"
+
+#include "kovaWSContext.h"
+
+ConversionWSSoapBinding::ConversionWSSoapBinding()
+    : soap(kovaWSContext::create())
+{
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/ConvWS");
+    endpoint = defaultEndpoint.c_str();
+}
+
+ConversionWSSoapBinding::~ConversionWSSoapBinding()
+{
+    kovaWSContext::release(soap);
+}
+
+int ConversionWSSoapBinding::conv__getConvDetail(conv__UserDetail* userDetail,
+    const std::string& format,
+    struct conv__getConvDetailResponse& result)
+{
+    if (!soap)
+        return SOAP_EOM;
+    return soap_call_conv__getConvDetail(soap, endpoint, nullptr, userDetail, format, result);
+}

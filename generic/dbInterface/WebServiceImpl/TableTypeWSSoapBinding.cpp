@@ -1,0 +1,25 @@
+#include "TableTypeWSSoapBinding.h"
+
+#include "kovaWSContext.h"
+
+TableTypeWSSoapBinding::TableTypeWSSoapBinding()
+    : soap(kovaWSContext::create())
+{
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/TableTypeWS");
+    endpoint = defaultEndpoint.c_str();
+}
+
+TableTypeWSSoapBinding::~TableTypeWSSoapBinding()
+{
+    kovaWSContext::release(soap);
+}
+
+int TableTypeWSSoapBinding::tableType__getList(tableType__UserDetail* userDetail,
+    const std::string& parentID, const std::string& contextID, const std::string& workspaceID,
+    struct tableType__getListResponse& result)
+{
+    if (!soap)
+        return SOAP_EOM;
+    return soap_call_tableType__getList(soap, endpoint, nullptr, userDetail, parentID, contextID,
+        workspaceID, result);
+}

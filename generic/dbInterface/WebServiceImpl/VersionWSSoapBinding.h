@@ -1,0 +1,27 @@
+#pragma once
+// Client proxy of the version service ("/IntegrationAPI/VersionWS"). Build it on the stack for one
+// call: the server connection configures its context and rewrites its endpoint, one method is
+// called, the caller copies what it needs out of the reply, and the proxy frees everything the
+// reply created.
+#include <string>
+
+#include "kovaWSH.h"
+
+class VersionWSSoapBinding {
+public:
+    // The SOAP context this proxy owns; null when it could not be created.
+    struct soap* soap;
+    // The endpoint URL, initially the service's default endpoint.
+    const char* endpoint;
+
+    VersionWSSoapBinding();
+    virtual ~VersionWSSoapBinding();
+    VersionWSSoapBinding(const VersionWSSoapBinding&) = delete;
+    VersionWSSoapBinding& operator=(const VersionWSSoapBinding&) = delete;
+
+    // Each operation returns the SOAP error code (0 on success), or SOAP_EOM (20) without
+    // sending anything when the proxy has no context.
+    virtual int version__getMapping(version__UserDetail* userDetail,
+        version__VersionObjectArray* versionObjectArray,
+        struct version__getMappingResponse& result);
+};
