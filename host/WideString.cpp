@@ -6,6 +6,8 @@ namespace host {
 
 void WideString::AppendUTF32TextChar(char32_t c)
 {
+    if (c > 0x10ffff)
+        c = 0xfffd;  // beyond Unicode: no pair of surrogates can carry it
     if (c < 0x10000) {
         fUnits += static_cast<char16_t>(c);
     } else {

@@ -18,7 +18,7 @@ public:
     const std::u16string& units() const { return fUnits; }
     void reserve(size_t count) { fUnits.reserve(count); }
     size_t capacity() const { return fUnits.capacity(); }
-    // Appends one character; above U+FFFF as a surrogate pair.
+    // Appends one character; above U+FFFF as a surrogate pair, beyond U+10FFFF as U+FFFD.
     void AppendUTF32TextChar(char32_t c);
 
     // Reads or writes the string, as the stream's direction says: the unit count (32 bits) and the
