@@ -1,11 +1,163 @@
 #include "host/Session.h"
 
+#include <algorithm>
+
+#include "host/DocumentData.h"
+#include "host/DocumentFile.h"
+#include "host/Geometry.h"
+#include "host/Hierarchy.h"
+#include "host/HostIDs.h"
+#include "host/HostText.h"
+#include "host/StringData.h"
+#include "host/StyleGroupHierarchy.h"
+#include "host/StyleGroupManager.h"
+#include "host/StyleInfo.h"
+
 namespace host {
 
 Session& Session::current()
 {
     static Session session;
     return session;
+}
+
+Session::Session() : fCommands(*this)
+{
+    registerBuiltins();
+    fAppDatabase = std::make_unique<Database>(fRegistry, fCommands.journal(), kSessionWorkspaceBoss);
+}
+
+Session::~Session()
+{
+    fDocuments.clear();
+    fAppDatabase.reset();
+}
+
+void Session::registerBuiltins()
+{
+    fRegistry.registerInterface<StringData>("StringData", true);
+    fRegistry.registerInterface<DocumentData>("Document", true);
+    fRegistry.registerInterface<Hierarchy>("Hierarchy", true);
+    fRegistry.registerInterface<Geometry>("Geometry", true);
+    fRegistry.registerInterface<StyleInfo>("StyleInfo", true);
+    fRegistry.registerInterface<StyleGroupHierarchy>("StyleGroupHierarchy", true);
+    fRegistry.registerInterface<StyleGroupManager>("ParaStyleGroupManager", true);
+
+    fRegistry.registerClass(kDocBoss, "Document", {IID_IDOCUMENT});
+    fRegistry.registerClass(kDocWorkspaceBoss, "DocWorkspace", {IID_ISTYLEGROUPMANAGER});
+    fRegistry.registerClass(kSessionWorkspaceBoss, "SessionWorkspace", {});
+    fRegistry.registerClass(kStyleGroupBoss, "ParaStyleGroup", {IID_ISTYLEGROUPHIERARCHY});
+    fRegistry.registerClass(kParaStyleBoss, "ParaStyle", {IID_ISTYLEINFO, IID_ISTYLEGROUPHIERARCHY});
+}
+
+void Session::SetGlobalErrorCode(ErrorCode code, const std::u16string& text)
+{
+    fErrorCode = code;
+    fErrorString = code == kSuccess ? std::u16string() : text;
+}
+
+Database* Session::adopt(std::unique_ptr<Database> document)
+{
+    fDocuments.push_back(std::move(document));
+    fFront = fDocuments.back().get();
+    return fFront;
+}
+
+Database* Session::newDocument()
+{
+    auto document = std::make_unique<Database>(fRegistry, fCommands.journal(), kDocBoss);
+    Database& db = *document;
+    // A new document has a workspace with the paragraph style root and the default style.
+    const UID workspace = db.setupObject(kDocWorkspaceBoss);
+    const UID root = db.setupObject(kStyleGroupBoss);
+    const UID basic = db.setupObject(kParaStyleBoss);
+    static_cast<DocumentData*>(db.setupComponent(db.GetRootUID(), IID_IDOCUMENT))->workspace = workspace;
+    auto* manager = static_cast<StyleGroupManager*>(db.setupComponent(workspace, IID_ISTYLEGROUPMANAGER));
+    manager->rootHierarchy = root;
+    manager->defaultStyle = basic;
+    static_cast<StyleGroupHierarchy*>(db.setupComponent(root, IID_ISTYLEGROUPHIERARCHY))->children = {basic};
+    static_cast<StyleGroupHierarchy*>(db.setupComponent(basic, IID_ISTYLEGROUPHIERARCHY))->parent = root;
+    static_cast<StyleInfo*>(db.setupComponent(basic, IID_ISTYLEINFO))->name = u"[Basic Paragraph]";
+    db.setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));
+    return adopt(std::move(document));
+}
+
+Database* Session::openDocument(const std::string& path, std::string& error, bool asCopy)
+{
+    if (!asCopy) {
+        if (Database* open = findDocument(path)) {
+            fFront = open;
+            return open;
+        }
+    }
+    std::unique_ptr<Database> document = DocumentFile::read(path, fRegistry, fCommands.journal(), error);
+    if (!document)
+        return nullptr;
+    if (asCopy)
+        document->setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));
+    else
+        document->setFilePath(path);
+    document->markSaved();
+    return adopt(std::move(document));
+}
+
+bool Session::saveDocument(Database& document, std::string& error)
+{
+    if (document.filePath().empty()) {
+        error = "the document has never been saved";
+        return false;
+    }
+    if (!DocumentFile::write(document, document.filePath(), error))
+        return false;
+    document.markSaved();
+    return true;
+}
+
+bool Session::saveDocumentAs(Database& document, const std::string& path, std::string& error)
+{
+    if (!DocumentFile::write(document, path, error))
+        return false;
+    document.setFilePath(path);
+    document.setName(HostText::fromUTF8(DocumentFile::fileName(path)));
+    document.markSaved();
+    return true;
+}
+
+bool Session::closeDocument(Database* document)
+{
+    auto it = std::find_if(fDocuments.begin(), fDocuments.end(),
+                           [&](const std::unique_ptr<Database>& open) { return open.get() == document; });
+    if (it == fDocuments.end())
+        return false;
+    fDocuments.erase(it);
+    if (fFront == document)
+        fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
+    return true;
+}
+
+Database* Session::findDocument(const std::string& path) const
+{
+    for (const auto& document : fDocuments)
+        if (!path.empty() && document->filePath() == path)
+            return document.get();
+    return nullptr;
+}
+
+void Session::setFrontDocument(Database* document)
+{
+    for (const auto& open : fDocuments)
+        if (open.get() == document)
+            fFront = document;
+}
+
+double Session::toPoints(double value, MeasurementUnit unit)
+{
+    return unit == MeasurementUnit::Millimetres ? value * 72.0 / 25.4 : value;
+}
+
+double Session::fromPoints(double points, MeasurementUnit unit)
+{
+    return unit == MeasurementUnit::Millimetres ? points * 25.4 / 72.0 : points;
 }
 
 void Session::addString(const std::string& language, const std::u16string& key, const std::u16string& text)

@@ -1,10 +1,19 @@
 #pragma once
-// The stand-in host's application: string tables, recorded alerts and questions (never blocking;
-// answers are set in advance by a test or by the runner).
+// The stand-in host's application: the class registry, the command processor with its journal and
+// sequences, the global error code, the application database (whose root is the session
+// workspace), the open documents, application persistent data, string tables, the measurement
+// system, flags, and recorded alerts and questions (never blocking; answers are set in advance by a
+// test or by the runner).
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "host/ClassRegistry.h"
+#include "host/CommandProcessor.h"
+#include "host/Database.h"
+#include "host/UIDRef.h"
 
 namespace host {
 
@@ -17,9 +26,58 @@ struct AlertRecord {
     int answer;                           // the button chosen, 1-based; 1 for plain alerts
 };
 
+enum class MeasurementUnit { Points, Millimetres };
+
 class Session {
 public:
     static Session& current();
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ClassRegistry& registry() { return fRegistry; }
+    CommandProcessor& commands() { return fCommands; }
+
+    // The global error code and its text: set by a failing command, read and reset by callers.
+    ErrorCode GetGlobalErrorCode() const { return fErrorCode; }
+    const std::u16string& GetGlobalErrorString() const { return fErrorString; }
+    void SetGlobalErrorCode(ErrorCode code, const std::u16string& text = {});
+
+    // The application database; its root object is the session workspace.
+    Database& appDatabase() { return *fAppDatabase; }
+    UIDRef GetSessionWorkspace() { return fAppDatabase->GetRootRef(); }
+
+    // Documents. New documents are named "Untitled-N"; opening reads a document file (see
+    // DocumentFile) and gives null with a message when it cannot be read. A copy has no file.
+    Database* newDocument();
+    Database* openDocument(const std::string& path, std::string& error, bool asCopy = false);
+    bool saveDocument(Database& document, std::string& error);
+    bool saveDocumentAs(Database& document, const std::string& path, std::string& error);
+    // Closes without saving; false for a database that is not an open document.
+    bool closeDocument(Database* document);
+    const std::vector<std::unique_ptr<Database>>& documents() const { return fDocuments; }
+    Database* findDocument(const std::string& path) const;
+    Database* frontDocument() const { return fFront; }
+    void setFrontDocument(Database* document);
+
+    // Application persistent data by key (not a document's: kept for the life of the session).
+    std::map<std::string, std::string>& appData() { return fAppData; }
+    const std::map<std::string, std::string>& appData() const { return fAppData; }
+
+    // Flags.
+    bool serverEdition() const { return fServerEdition; }
+    void setServerEdition(bool on) { fServerEdition = on; }
+    bool scriptRunning() const { return fScriptRunning; }
+    void setScriptRunning(bool on) { fScriptRunning = on; }
+    int instanceNumber() const { return fInstanceNumber; }
+    void setInstanceNumber(int number) { fInstanceNumber = number; }
+
+    // The measurement system: points, or millimetres of 72/25.4 points.
+    MeasurementUnit measurementUnit() const { return fUnit; }
+    void setMeasurementUnit(MeasurementUnit unit) { fUnit = unit; }
+    static double toPoints(double value, MeasurementUnit unit);
+    static double fromPoints(double points, MeasurementUnit unit);
 
     // String tables: key to localised text in the current user-interface language.
     void setLanguage(const std::string& language) { fLanguage = language; }
@@ -37,6 +95,22 @@ public:
     void clearAlerts() { fAlerts.clear(); fAnswers.clear(); }
 
 private:
+    void registerBuiltins();
+    Database* adopt(std::unique_ptr<Database> document);
+
+    ClassRegistry fRegistry;
+    CommandProcessor fCommands;
+    ErrorCode fErrorCode = kSuccess;
+    std::u16string fErrorString;
+    std::unique_ptr<Database> fAppDatabase;
+    std::vector<std::unique_ptr<Database>> fDocuments;
+    Database* fFront = nullptr;
+    int fUntitled = 0;
+    std::map<std::string, std::string> fAppData;
+    bool fServerEdition = false;
+    bool fScriptRunning = false;
+    int fInstanceNumber = 0;
+    MeasurementUnit fUnit = MeasurementUnit::Points;
     std::string fLanguage = "en";
     std::map<std::string, std::map<std::u16string, std::u16string>> fStrings;
     std::vector<AlertRecord> fAlerts;

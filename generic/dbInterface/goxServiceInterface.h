@@ -1,0 +1,15 @@
+#pragma once
+// Abstract base of every server reply value. Reply values are held and copied by value, so the
+// base has no virtual destructor; it cannot be deleted through.
+#include <cstdio>
+
+class goxServiceInterface {
+public:
+    virtual void dump(FILE* stream) const = 0;
+
+protected:
+    goxServiceInterface() = default;
+    goxServiceInterface(const goxServiceInterface&) = default;
+    goxServiceInterface& operator=(const goxServiceInterface&) = default;
+    ~goxServiceInterface() = default;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The command calls of the host as the plug-ins make them, over the current session's processor.
+#include <memory>
+
+#include "host/Command.h"
+#include "host/CommandSequence.h"
+
+namespace host {
+
+class CmdUtils {
+public:
+    // A new command of a registered command class with its data components; null when unknown.
+    static std::unique_ptr<Command> CreateCommand(ClassID classID);
+    // kFailure for a null command.
+    static ErrorCode ProcessCommand(Command* command);
+    static void ScheduleCommand(std::unique_ptr<Command> command);
+    static ErrorCode ProcessScheduledCmds();
+
+    static CommandSequence* BeginCommandSequence();
+    static CommandSequence* BeginAbortableCmdSeq();
+    static ErrorCode EndCommandSequence(CommandSequence* sequence);
+    static void AbortCommandSequence(CommandSequence* sequence);
+    static SequenceMarkPtr SetSequenceMark(CommandSequence* sequence);
+    static bool RollBackCommandSequence(CommandSequence* sequence, const SequenceMarkPtr& mark);
+};
+
+} // namespace host

@@ -1,0 +1,47 @@
+#pragma once
+// A host command: a class ID, an item list, data components and the work itself. Commands are made
+// by class ID through the registry (or built directly) and processed by the session's command
+// processor, which undoes everything a failing command changed. A command fails by setting the
+// session's global error code (with a text) inside Do().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Component.h"
+#include "host/UIDList.h"
+
+namespace host {
+
+class Command {
+public:
+    explicit Command(ClassID classID);
+    virtual ~Command();
+
+    ClassID GetClassID() const { return fClassID; }
+    const std::u16string& GetName() const { return fName; }
+    void SetName(const std::u16string& name) { fName = name; }
+    const UIDList& GetItemList() const { return fItems; }
+    void SetItemList(const UIDList& items) { fItems = items; }
+    UIDList& itemList() { return fItems; }
+
+    // Data components of the command, found by interface ID like an object's.
+    template <class T>
+    T* query()
+    {
+        return static_cast<T*>(queryData(T::kIID));
+    }
+    Component* queryData(InterfaceID iid);
+    void addData(std::unique_ptr<Component> component);
+
+protected:
+    friend class CommandProcessor;
+    virtual void Do() = 0;
+
+private:
+    ClassID fClassID;
+    std::u16string fName;
+    UIDList fItems;
+    std::vector<std::unique_ptr<Component>> fData;
+};
+
+} // namespace host

@@ -1,0 +1,115 @@
+#include "host/CommandProcessor.h"
+
+#include "host/Session.h"
+
+namespace host {
+
+ErrorCode CommandProcessor::process(Command& command)
+{
+    if (fSession.GetGlobalErrorCode() != kSuccess)
+        return fSession.GetGlobalErrorCode();
+    fLog.push_back(command.GetClassID());
+
+    const Journal::Position start = fJournal.open();
+    fJournal.enterCommand();
+    command.Do();
+    fJournal.leaveCommand();
+
+    auto injected = fInjected.find(command.GetClassID());
+    if (injected != fInjected.end() && injected->second.times != 0) {
+        if (fSession.GetGlobalErrorCode() == kSuccess)
+            fSession.SetGlobalErrorCode(injected->second.code, injected->second.text);
+        if (injected->second.times > 0 && --injected->second.times == 0)
+            fInjected.erase(injected);
+    }
+    const ErrorCode result = fSession.GetGlobalErrorCode();
+    if (result != kSuccess)
+        fJournal.rollback(start);
+    fJournal.close();
+    return result;
+}
+
+CommandSequence* CommandProcessor::beginSequence(bool abortable)
+{
+    if (fRefusals > 0) {
+        --fRefusals;
+        return nullptr;
+    }
+    const Journal::Position start = fJournal.open();
+    fSequences.push_back(std::make_unique<CommandSequence>(fNextSequenceID++, abortable, start));
+    return fSequences.back().get();
+}
+
+bool CommandProcessor::isOpen(const CommandSequence* sequence) const
+{
+    for (const auto& open : fSequences)
+        if (open.get() == sequence)
+            return true;
+    return false;
+}
+
+bool CommandProcessor::endSequence(CommandSequence* sequence)
+{
+    if (fSequences.empty() || fSequences.back().get() != sequence)
+        return false;
+    fSequences.pop_back();
+    fJournal.close();
+    return true;
+}
+
+bool CommandProcessor::abortSequence(CommandSequence* sequence)
+{
+    if (fSequences.empty() || fSequences.back().get() != sequence || !sequence->IsAbortable())
+        return false;
+    fJournal.rollback(sequence->start());
+    fSequences.pop_back();
+    fJournal.close();
+    return true;
+}
+
+SequenceMarkPtr CommandProcessor::setMark(CommandSequence* sequence)
+{
+    if (fSequences.empty() || fSequences.back().get() != sequence || !sequence->IsAbortable())
+        return nullptr;
+    auto mark = std::make_shared<SequenceMark>(SequenceMark{sequence->id(), fJournal.mark(), true});
+    sequence->marks().push_back(mark);
+    return mark;
+}
+
+bool CommandProcessor::rollback(CommandSequence* sequence, const SequenceMarkPtr& mark)
+{
+    if (!mark || !mark->valid || fSequences.empty() || fSequences.back().get() != sequence ||
+        mark->sequenceID != sequence->id())
+        return false;
+    fJournal.rollback(mark->position);
+    bool later = false;
+    for (auto& own : sequence->marks()) {
+        if (later)
+            own->valid = false;
+        if (own.get() == mark.get())
+            later = true;
+    }
+    return true;
+}
+
+void CommandProcessor::injectFailure(ClassID classID, ErrorCode code, const std::u16string& text, int times)
+{
+    if (times == 0 || code == kSuccess)
+        fInjected.erase(classID);
+    else
+        fInjected[classID] = {code, text, times};
+}
+
+ErrorCode CommandProcessor::processScheduled()
+{
+    while (!fScheduled.empty()) {
+        std::unique_ptr<Command> command = std::move(fScheduled.front());
+        fScheduled.pop_front();
+        const ErrorCode result = process(*command);
+        if (result != kSuccess)
+            return result;
+    }
+    return kSuccess;
+}
+
+} // namespace host

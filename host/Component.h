@@ -1,0 +1,46 @@
+#pragma once
+// A component of a host object, found by its interface ID. Components are plain values: the
+// database copies one before its first change inside a command (copy-on-write undo) and compares
+// them to tell whether two documents are equal. Persistent components also write and read their
+// state in the document file.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "host/HostTypes.h"
+
+namespace host {
+
+class Component {
+public:
+    virtual ~Component() = default;
+    virtual InterfaceID interfaceID() const = 0;
+    virtual std::unique_ptr<Component> clone() const = 0;
+    virtual bool equals(const Component& other) const = 0;
+    // The state written to a document file (persistent components only).
+    virtual void write(nlohmann::json& out) const;
+    // Reads the state back; false with a message naming what is wrong.
+    virtual bool read(const nlohmann::json& in, std::string& error);
+};
+
+// The usual body of a component: copy, compare with the derived class's operator==.
+template <class Derived, InterfaceID IID>
+class ComponentOf : public Component {
+public:
+    static constexpr InterfaceID kIID = IID;
+    InterfaceID interfaceID() const override { return IID; }
+    std::unique_ptr<Component> clone() const override
+    {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    bool equals(const Component& other) const override
+    {
+        auto* same = dynamic_cast<const Derived*>(&other);
+        return same && static_cast<const Derived&>(*this) == *same;
+    }
+    // Lets the derived class default its comparison of members.
+    friend bool operator==(const ComponentOf&, const ComponentOf&) { return true; }
+};
+
+} // namespace host

@@ -1,0 +1,200 @@
+#include "host/Database.h"
+
+#include <algorithm>
+
+namespace host {
+
+Database::Database(const ClassRegistry& registry, Journal& journal) : fRegistry(registry), fJournal(journal)
+{
+    fObjects.resize(1);
+}
+
+Database::Database(const ClassRegistry& registry, Journal& journal, ClassID rootClass) : Database(registry, journal)
+{
+    auto root = makeObject(rootClass);
+    if (root) {
+        fRoot = 1;
+        loadObject(fRoot, std::move(root));
+    }
+}
+
+Database::~Database()
+{
+    fJournal.forget(*this);
+}
+
+StoredObject* Database::live(UID uid)
+{
+    return uid < fObjects.size() ? fObjects[uid].get() : nullptr;
+}
+
+const StoredObject* Database::live(UID uid) const
+{
+    return uid < fObjects.size() ? fObjects[uid].get() : nullptr;
+}
+
+ClassID Database::GetClass(UID uid) const
+{
+    const StoredObject* object = live(uid);
+    return object ? object->classID : kInvalidClass;
+}
+
+std::vector<UID> Database::liveUIDs() const
+{
+    std::vector<UID> uids;
+    uids.reserve(fLiveCount);
+    for (UID uid = 1; uid < fObjects.size(); ++uid)
+        if (fObjects[uid])
+            uids.push_back(uid);
+    return uids;
+}
+
+std::unique_ptr<StoredObject> Database::makeObject(ClassID classID) const
+{
+    std::vector<std::unique_ptr<Component>> components;
+    const ClassInfo* cls = fRegistry.findClass(classID);
+    if (!cls || cls->makeCommand || !fRegistry.makeComponents(classID, components))
+        return nullptr;
+    auto object = std::make_unique<StoredObject>();
+    object->classID = classID;
+    for (size_t i = 0; i < components.size(); ++i)
+        object->slots.push_back({cls->interfaces[i], std::move(components[i]), 0});
+    return object;
+}
+
+UID Database::createObject(ClassID classID)
+{
+    if (!fJournal.inCommand())
+        return kInvalidUID;
+    auto object = makeObject(classID);
+    if (!object)
+        return kInvalidUID;
+    const UID uid = nextUID();
+    object->createdEpoch = fJournal.epoch();
+    fObjects.push_back(std::move(object));
+    ++fLiveCount;
+    ++fChangeCount;
+    fJournal.recordCreate(*this, uid);
+    return uid;
+}
+
+bool Database::deleteObject(UID uid)
+{
+    if (!fJournal.inCommand() || uid == fRoot || !live(uid))
+        return false;
+    std::unique_ptr<StoredObject> object = std::move(fObjects[uid]);
+    --fLiveCount;
+    ++fChangeCount;
+    fJournal.recordDelete(*this, uid, std::move(object));
+    return true;
+}
+
+const Component* Database::find(UID uid, InterfaceID iid) const
+{
+    const StoredObject* object = live(uid);
+    const ComponentSlot* slot = object ? object->find(iid) : nullptr;
+    return slot ? slot->component.get() : nullptr;
+}
+
+bool Database::mayChange(InterfaceID iid) const
+{
+    if (fJournal.inCommand())
+        return true;
+    const InterfaceInfo* info = fRegistry.findInterface(iid);
+    return info && !info->persistent;
+}
+
+Component* Database::change(UID uid, InterfaceID iid)
+{
+    StoredObject* object = live(uid);
+    ComponentSlot* slot = object ? object->find(iid) : nullptr;
+    if (!slot || !mayChange(iid))
+        return nullptr;
+    const uint64_t epoch = fJournal.epoch();
+    if (fJournal.active() && object->createdEpoch != epoch && slot->savedEpoch != epoch) {
+        fJournal.recordChange(*this, uid, iid, slot->component->clone());
+        slot->savedEpoch = epoch;
+    }
+    ++fChangeCount;
+    return slot->component.get();
+}
+
+bool Database::sameContent(const Database& other) const
+{
+    if (fRoot != other.fRoot || fLiveCount != other.fLiveCount)
+        return false;
+    const size_t count = std::max(fObjects.size(), other.fObjects.size());
+    for (UID uid = 1; uid < count; ++uid) {
+        const StoredObject* a = live(uid);
+        const StoredObject* b = other.live(uid);
+        if (!a != !b || (a && !a->sameContent(*b)))
+            return false;
+    }
+    return true;
+}
+
+void Database::restoreComponent(UID uid, InterfaceID iid, std::unique_ptr<Component> before)
+{
+    StoredObject* object = live(uid);
+    ComponentSlot* slot = object ? object->find(iid) : nullptr;
+    if (slot && before) {
+        slot->component = std::move(before);
+        slot->savedEpoch = 0;
+        ++fChangeCount;
+    }
+}
+
+void Database::removeObject(UID uid)
+{
+    if (live(uid)) {
+        fObjects[uid].reset();
+        --fLiveCount;
+        ++fChangeCount;
+    }
+}
+
+void Database::restoreObject(UID uid, std::unique_ptr<StoredObject> object)
+{
+    if (uid < fObjects.size() && !fObjects[uid] && object) {
+        for (auto& slot : object->slots)
+            slot.savedEpoch = 0;
+        object->createdEpoch = 0;
+        fObjects[uid] = std::move(object);
+        ++fLiveCount;
+        ++fChangeCount;
+    }
+}
+
+bool Database::loadObject(UID uid, std::unique_ptr<StoredObject> object)
+{
+    if (uid == kInvalidUID || !object)
+        return false;
+    if (uid >= fObjects.size())
+        fObjects.resize(uid + 1);
+    if (fObjects[uid])
+        return false;
+    fObjects[uid] = std::move(object);
+    ++fLiveCount;
+    return true;
+}
+
+UID Database::setupObject(ClassID classID)
+{
+    const UID uid = nextUID();
+    return loadObject(uid, makeObject(classID)) ? uid : kInvalidUID;
+}
+
+Component* Database::setupComponent(UID uid, InterfaceID iid)
+{
+    StoredObject* object = live(uid);
+    ComponentSlot* slot = object ? object->find(iid) : nullptr;
+    return slot ? slot->component.get() : nullptr;
+}
+
+void Database::setNextUID(UID next)
+{
+    if (next > fObjects.size())
+        fObjects.resize(next);
+}
+
+} // namespace host

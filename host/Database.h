@@ -1,0 +1,103 @@
+#pragma once
+// One document's objects, by UID. UIDs count up from 1 and are never reused within a database,
+// not even after an undone creation. Each object has a class and the components its class carries;
+// `query<T>(uid)` answers null when the object lacks T, and deleted or unknown UIDs have the class
+// kInvalidClass. Changes made while a command or sequence is open are journaled (copy-on-write),
+// and persistent components change only while a command is being processed.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/ClassRegistry.h"
+#include "host/Journal.h"
+#include "host/StoredObject.h"
+#include "host/UIDRef.h"
+
+namespace host {
+
+class Database {
+public:
+    // A new database whose root object (UID 1) is of the given class.
+    Database(const ClassRegistry& registry, Journal& journal, ClassID rootClass);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    UID GetRootUID() const { return fRoot; }
+    UIDRef GetRootRef() { return UIDRef(this, fRoot); }
+    ClassID GetClass(UID uid) const;
+    bool IsValidUID(UID uid) const { return GetClass(uid) != kInvalidClass; }
+    // The next UID that a new object will get.
+    UID nextUID() const { return static_cast<UID>(fObjects.size()); }
+    size_t objectCount() const { return fLiveCount; }
+    // The UIDs of the live objects, ascending.
+    std::vector<UID> liveUIDs() const;
+
+    // A new object of a registered class; kInvalidUID when the class is unknown or no command runs.
+    UID createObject(ClassID classID);
+    // Deletes an object (not the root); false when it does not exist or no command runs.
+    bool deleteObject(UID uid);
+
+    template <class T>
+    const T* query(UID uid) const
+    {
+        return static_cast<const T*>(find(uid, T::kIID));
+    }
+    // The component for changing: saved in the journal before its first change in the current
+    // epoch. Null when absent, or when a persistent component is asked for outside a command.
+    template <class T>
+    T* modify(UID uid)
+    {
+        return static_cast<T*>(change(uid, T::kIID));
+    }
+    const Component* find(UID uid, InterfaceID iid) const;
+    Component* change(UID uid, InterfaceID iid);
+
+    // Same objects with the same classes and equal components; the next UID is not compared.
+    bool sameContent(const Database& other) const;
+
+    // Document properties kept by the session (not journaled).
+    const std::string& filePath() const { return fFilePath; }
+    void setFilePath(const std::string& path) { fFilePath = path; }
+    const std::u16string& name() const { return fName; }
+    void setName(const std::u16string& name) { fName = name; }
+    // Counts every change; a saved document remembers the count it was saved at.
+    uint64_t changeCount() const { return fChangeCount; }
+    bool isModified() const { return fChangeCount != fSavedChangeCount; }
+    void markSaved() { fSavedChangeCount = fChangeCount; }
+
+    const ClassRegistry& registry() const { return fRegistry; }
+
+private:
+    friend class Journal;
+    friend class DocumentFile;
+    friend class Session;
+
+    StoredObject* live(UID uid);
+    const StoredObject* live(UID uid) const;
+    std::unique_ptr<StoredObject> makeObject(ClassID classID) const;
+    bool mayChange(InterfaceID iid) const;
+
+    // Journal and file loading only.
+    void restoreComponent(UID uid, InterfaceID iid, std::unique_ptr<Component> before);
+    void removeObject(UID uid);
+    void restoreObject(UID uid, std::unique_ptr<StoredObject> object);
+    Database(const ClassRegistry& registry, Journal& journal);  // empty, for loading
+    bool loadObject(UID uid, std::unique_ptr<StoredObject> object);
+    // Building a new document or reading a file: no journal, no command needed.
+    UID setupObject(ClassID classID);
+    Component* setupComponent(UID uid, InterfaceID iid);
+    void setNextUID(UID next);
+
+    const ClassRegistry& fRegistry;
+    Journal& fJournal;
+    std::vector<std::unique_ptr<StoredObject>> fObjects;  // index: UID; entry 0 unused
+    size_t fLiveCount = 0;
+    UID fRoot = kInvalidUID;
+    std::string fFilePath;
+    std::u16string fName;
+    uint64_t fChangeCount = 0;
+    uint64_t fSavedChangeCount = 0;
+};
+
+} // namespace host

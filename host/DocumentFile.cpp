@@ -1,0 +1,186 @@
+#include "host/DocumentFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "host/HostText.h"
+
+namespace host {
+
+using nlohmann::json;
+
+std::string DocumentFile::toText(const Database& database)
+{
+    const ClassRegistry& registry = database.registry();
+    json objects = json::array();
+    for (UID uid : database.liveUIDs()) {
+        const StoredObject* object = database.live(uid);
+        const ClassInfo* cls = registry.findClass(object->classID);
+        json components = json::object();
+        for (const ComponentSlot& slot : object->slots) {
+            const InterfaceInfo* info = registry.findInterface(slot.iid);
+            if (!info || !info->persistent)
+                continue;
+            json state;
+            slot.component->write(state);
+            components[info->name] = std::move(state);
+        }
+        json entry = {{"uid", uid}, {"class", cls ? cls->name : std::to_string(object->classID)}};
+        if (!components.empty())
+            entry["components"] = std::move(components);
+        objects.push_back(std::move(entry));
+    }
+    json document = {{"format", kFormat},        {"version", kVersion},
+                     {"root", database.GetRootUID()}, {"nextUID", database.nextUID()},
+                     {"objects", std::move(objects)}};
+    return document.dump(1, '\t') + "\n";
+}
+
+namespace {
+
+bool fail(std::string& error, const std::string& message)
+{
+    error = message;
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<Database> DocumentFile::fromText(const std::string& text, const ClassRegistry& registry,
+                                                 Journal& journal, std::string& error)
+{
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::exception& e) {
+        error = std::string("not a document file: ") + e.what();
+        return nullptr;
+    }
+    if (!document.is_object() || document.value("format", json()) != kFormat) {
+        error = std::string("not a document file: \"format\" must be \"") + kFormat + "\"";
+        return nullptr;
+    }
+    if (document.value("version", json()) != kVersion) {
+        error = "unsupported document file version";
+        return nullptr;
+    }
+    const json& root = document.value("root", json());
+    const json& next = document.value("nextUID", json());
+    const json& objects = document.value("objects", json());
+    if (!root.is_number_unsigned() || !next.is_number_unsigned() || !objects.is_array()) {
+        error = "\"root\" and \"nextUID\" must be UIDs and \"objects\" a list";
+        return nullptr;
+    }
+    if (next.get<uint64_t>() > 0xffffffffu || root.get<uint64_t>() == 0 || root.get<uint64_t>() >= next.get<uint64_t>()) {
+        error = "\"root\" must be a UID below \"nextUID\"";
+        return nullptr;
+    }
+    const UID nextUID = next.get<UID>();
+
+    std::unique_ptr<Database> database(new Database(registry, journal));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        UID uid = kInvalidUID;
+        std::unique_ptr<StoredObject> object;
+        if (!readObject(objects[i], i, *database, nextUID, error, uid, object))
+            return nullptr;
+        if (!database->loadObject(uid, std::move(object))) {
+            error = "object " + std::to_string(uid) + " appears twice";
+            return nullptr;
+        }
+    }
+    database->setNextUID(nextUID);
+    database->fRoot = root.get<UID>();
+    if (!database->live(database->fRoot)) {
+        error = "the root object " + std::to_string(database->fRoot) + " is missing";
+        return nullptr;
+    }
+    return database;
+}
+
+bool DocumentFile::readObject(const json& entry, size_t index, Database& database, UID nextUID, std::string& error,
+                              UID& uidOut, std::unique_ptr<StoredObject>& out)
+{
+    const ClassRegistry& registry = database.registry();
+    const std::string where = "object #" + std::to_string(index + 1);
+    if (!entry.is_object())
+        return fail(error, where + ": must be an object");
+    const json& uid = entry.value("uid", json());
+    if (!uid.is_number_unsigned() || uid.get<uint64_t>() == 0 || uid.get<uint64_t>() >= nextUID)
+        return fail(error, where + ": \"uid\" must be a UID from 1 below \"nextUID\"");
+    uidOut = uid.get<UID>();
+    const std::string place = "object " + std::to_string(uidOut);
+    const json& className = entry.value("class", json());
+    const ClassInfo* cls = className.is_string() ? registry.findClass(className.get<std::string>()) : nullptr;
+    if (!cls || cls->makeCommand)
+        return fail(error, place + ": unknown class " + className.dump());
+    out = database.makeObject(cls->classID);
+    if (!out)
+        return fail(error, place + ": class " + className.dump() + " cannot be made");
+    if (!entry.contains("components"))
+        return true;
+    const json& components = entry["components"];
+    if (!components.is_object())
+        return fail(error, place + ": \"components\" must be an object");
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        const InterfaceInfo* info = registry.findInterface(it.key());
+        ComponentSlot* slot = info ? out->find(info->iid) : nullptr;
+        if (!slot || !info->persistent)
+            return fail(error, place + ": class " + className.dump() + " has no persistent component \"" + it.key() + "\"");
+        std::string message;
+        if (!slot->component->read(it.value(), message))
+            return fail(error, place + ", " + it.key() + ": " + message);
+    }
+    return true;
+}
+
+bool DocumentFile::write(const Database& database, const std::string& path, std::string& error)
+{
+    const std::string temporary = path + ".saving";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << toText(database);
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Database> DocumentFile::read(const std::string& path, const ClassRegistry& registry, Journal& journal,
+                                             std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string message;
+    std::unique_ptr<Database> database = fromText(text.str(), registry, journal, message);
+    if (!database) {
+        error = path + ": " + message;
+        return nullptr;
+    }
+    database->setName(HostText::fromUTF8(fileName(path)));
+    return database;
+}
+
+std::string DocumentFile::fileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace host

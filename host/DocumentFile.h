@@ -1,0 +1,37 @@
+#pragma once
+// The document file: a readable JSON text of the whole database: every live object with its UID,
+// its class and its persistent components, the root and the next UID (so that UIDs stay unused
+// after reopening). Objects are written in UID order and keys sorted, so that the same document
+// always gives the same text and a round trip is exact. A file that cannot be read gives no
+// database and a message that names the place of the fault.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "host/Database.h"
+
+namespace host {
+
+class DocumentFile {
+public:
+    static std::string toText(const Database& database);
+    static std::unique_ptr<Database> fromText(const std::string& text, const ClassRegistry& registry, Journal& journal,
+                                              std::string& error);
+
+    // Writes through a temporary file that replaces the target only when complete.
+    static bool write(const Database& database, const std::string& path, std::string& error);
+    static std::unique_ptr<Database> read(const std::string& path, const ClassRegistry& registry, Journal& journal,
+                                          std::string& error);
+    // The last part of a path.
+    static std::string fileName(const std::string& path);
+
+    static constexpr const char* kFormat = "kova-host-document";
+    static constexpr int kVersion = 1;
+
+private:
+    static bool readObject(const nlohmann::json& entry, size_t index, Database& database, UID nextUID,
+                           std::string& error, UID& uid, std::unique_ptr<StoredObject>& object);
+};
+
+} // namespace host

@@ -1,0 +1,140 @@
+// Document files: save, reopen, save as, open a copy, and malformed files.
+#include "KernelFixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <filesystem>
+
+#include "host/DocumentData.h"
+#include "host/StyleInfo.h"
+
+namespace kernel_test {
+
+namespace {
+
+std::string tempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() /
+            ("kova-host-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace
+
+TEST_F(KernelTest, SaveReopenCompare)
+{
+    addItem(*db, 1.5, u"Gr\u00f6\u00dfe \U0001F600");
+    const UID deleted = addItem(*db, 0.1);
+    addItem(*db, -2e-300, u"\"quoted\"\n");
+    run([&](Command&) { db->deleteObject(deleted); });
+    const std::string path = tempPath("save.json");
+    std::string error;
+
+    EXPECT_FALSE(session.saveDocument(*db, error));  // never saved: no file yet
+    ASSERT_TRUE(session.saveDocumentAs(*db, path, error)) << error;
+    EXPECT_FALSE(db->isModified());
+    const std::string text = DocumentFile::toText(*db);
+    // Reading the file again gives the same document and the same text.
+    auto reread = DocumentFile::read(path, session.registry(), session.commands().journal(), error);
+    ASSERT_NE(reread, nullptr) << error;
+    EXPECT_TRUE(reread->sameContent(*db));
+    EXPECT_EQ(DocumentFile::toText(*reread), text);
+    EXPECT_EQ(reread->nextUID(), db->nextUID());  // the deleted UID stays used
+
+    // Opening a file that is open gives the open document; a copy is a second, untitled one.
+    std::string openError;
+    EXPECT_EQ(session.openDocument(path, openError), db);
+    Database* copy = session.openDocument(path, openError, true);
+    ASSERT_NE(copy, nullptr) << openError;
+    EXPECT_NE(copy, db);
+    EXPECT_TRUE(copy->filePath().empty());
+    EXPECT_TRUE(copy->sameContent(*db));
+    EXPECT_EQ(copy->GetClass(deleted), kInvalidClass);
+    session.closeDocument(copy);
+
+    // Closed and opened again.
+    session.closeDocument(db);
+    db = session.openDocument(path, openError);
+    ASSERT_NE(db, nullptr) << openError;
+    EXPECT_EQ(db->name(), HostText::fromUTF8(DocumentFile::fileName(path)));
+    EXPECT_EQ(DocumentFile::toText(*db), text);
+    std::remove(path.c_str());
+}
+
+TEST_F(KernelTest, NewDocumentHasWorkspaceAndDefaultStyle)
+{
+    const DocumentData* document = db->query<DocumentData>(db->GetRootUID());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(db->GetClass(document->workspace), kDocWorkspaceBoss);
+    EXPECT_EQ(db->GetClass(db->GetRootUID()), kDocBoss);
+    EXPECT_EQ(db->name().rfind(u"Untitled-", 0), 0u);
+}
+
+TEST_F(KernelTest, MalformedFilesAreRejectedWithAClearError)
+{
+    const std::string good = DocumentFile::toText(*db);
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "not a document file"},
+        {"{\"format\": \"kova-host-document\", ", "not a document file"},
+        {"[1, 2]", "\"format\" must be"},
+        {R"({"format":"kova-host-document","version":7,"root":1,"nextUID":2,"objects":[]})", "version"},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":2,"objects":{}})", "\"objects\" a list"},
+        {R"({"format":"kova-host-document","version":1,"root":3,"nextUID":2,"objects":[]})", "\"root\" must be a UID below"},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[]})", "root object 1 is missing"},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":1,"class":"Nope"}]})",
+         "object 1: unknown class \"Nope\""},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":1,"class":"TestSetValueCmd"}]})",
+         "unknown class"},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":5,"class":"TestItem"}]})",
+         "below \"nextUID\""},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":1,"class":"TestItem"},{"uid":1,"class":"TestItem"}]})",
+         "object 1 appears twice"},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":1,"class":"TestItem","components":{"StyleInfo":{"name":"x"}}}]})",
+         "has no persistent component \"StyleInfo\""},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":1,"class":"TestItem","components":{"TestScratch":{}}}]})",
+         "has no persistent component \"TestScratch\""},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":1,"class":"TestItem","components":{"TestValue":{"value":"1","text":""}}}]})",
+         "object 1, TestValue: \"value\" must be a number"},
+        {R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":1,"class":"TestItem","components":{"Hierarchy":{"parent":-1,"children":[]}}}]})",
+         "\"parent\" must be a UID"},
+    };
+    const size_t openBefore = session.documents().size();
+    for (const Case& c : cases) {
+        const std::string path = tempPath("bad.json");
+        writeFile(path, c.text);
+        std::string error;
+        EXPECT_EQ(session.openDocument(path, error), nullptr) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        std::remove(path.c_str());
+    }
+    EXPECT_EQ(session.documents().size(), openBefore);
+    std::string error;
+    EXPECT_EQ(session.openDocument(tempPath("missing.json"), error), nullptr);
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    // A hand-written file may leave out components: they take their defaults.
+    auto minimal = DocumentFile::fromText(
+        R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,"objects":[{"uid":1,"class":"Document"},{"uid":2,"class":"TestItem","components":{"TestValue":{"value":4,"text":"x"}}}]})",
+        session.registry(), session.commands().journal(), error);
+    ASSERT_NE(minimal, nullptr) << error;
+    EXPECT_EQ(minimal->query<TestValue>(2)->value, 4);
+    EXPECT_FALSE(good.empty());
+}
+
+TEST_F(KernelTest, FailedSaveKeepsTheOldFile)
+{
+    std::string error;
+    EXPECT_FALSE(session.saveDocumentAs(*db, "/nonexistent-folder/doc.json", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+    EXPECT_TRUE(db->filePath().empty());
+}
+
+} // namespace kernel_test

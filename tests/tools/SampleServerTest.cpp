@@ -1,0 +1,283 @@
+// The sample server over the wire, spoken to with hand-written requests: what it serves from the
+// data set, how it checks credentials and names, its proxy mode, its injected faults, what it
+// counts and captures, and HTTPS with a test CA.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <filesystem>
+
+#include "support/SampleServerProcess.h"
+
+using namespace kovatest;
+
+namespace {
+
+const char* const DEMO_PASSWORD_B64 = "ZGVtbw==";  // "demo"
+
+std::string userDetail(const std::string& element, const std::string& user, const std::string& password) {
+    return "<" + element + "><password>" + password + "</password><userName>" + user + "</userName></" + element + ">";
+}
+
+std::string envelope(const std::string& prefix, const std::string& ns, const std::string& operation,
+                     const std::string& params) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:" +
+           prefix + "=\"" + ns + "\"><SOAP-ENV:Body><" + prefix + ":" + operation + ">" + params + "</" + prefix +
+           ":" + operation + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+std::string post(const std::string& target, const std::string& body, const std::string& extraHeaders = "") {
+    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+           "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"\"\r\n" +
+           extraHeaders + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string contextListRequest(const std::string& user = "demo", const std::string& password = DEMO_PASSWORD_B64) {
+    return envelope("context", "urn:ContextWS", "getContextList", userDetail("in0", user, password));
+}
+
+// The first element child of the response element of a SOAP reply.
+pugi::xml_node returnElement(pugi::xml_document& doc, const std::string& response) {
+    std::string body = httpBody(response);
+    if (!doc.load_buffer(body.data(), body.size()))
+        return {};
+    return doc.document_element().first_child().first_child().first_child();
+}
+
+std::string faultString(const std::string& response) {
+    pugi::xml_document doc;
+    std::string body = httpBody(response);
+    if (!doc.load_buffer(body.data(), body.size()))
+        return "(not XML)";
+    return doc.document_element().first_child().first_child().child("faultstring").text().get();
+}
+
+class SampleServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.running()); }
+    std::string call(const std::string& path, const std::string& body, const std::string& headers = "") {
+        return httpExchange(server.httpPort, post(path, body, headers));
+    }
+    SampleServerProcess server;
+};
+
+}  // namespace
+
+TEST_F(SampleServerTest, ServesTheDataSet) {
+    pugi::xml_document doc;
+    pugi::xml_node contexts = returnElement(doc, call("/IntegrationAPI/ContextWS", contextListRequest()));
+    std::vector<std::string> ids;
+    for (pugi::xml_node v : contexts.children("value"))
+        ids.push_back(std::string(v.child_value("id")) + "=" + v.child_value("name"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1=English", "2=Deutsch", "3=Français"}));
+
+    pugi::xml_node workspaces = returnElement(
+        doc, call("/IntegrationAPI/WorkspaceWS", envelope("workspace", "urn:WorkspaceWS", "getWorkspaceList",
+                                                          userDetail("in0", "demo", DEMO_PASSWORD_B64))));
+    ASSERT_TRUE(workspaces.child("value"));
+    EXPECT_STREQ(workspaces.child("value").child_value("workspaceID"), "Main");
+    EXPECT_STREQ(workspaces.last_child().attribute("terminated").value(), "true");
+
+    pugi::xml_node auth = returnElement(
+        doc, call("/IntegrationAPI/AuthenticationWS",
+                  envelope("auth", "urn:AuthenticationWS", "authenticate", userDetail("in0", "demo", DEMO_PASSWORD_B64))));
+    EXPECT_STREQ(auth.child_value("status"), "OK");
+    EXPECT_STREQ(auth.child_value("version"), "8.0.0");
+    EXPECT_EQ(std::distance(auth.children("configValues").begin(), auth.children("configValues").end()), 3);
+
+    pugi::xml_node setting = returnElement(
+        doc, call("/IntegrationAPI/AuthenticationWS",
+                  envelope("auth", "urn:AuthenticationWS", "getConfigSetting",
+                           userDetail("userDetail", "demo", DEMO_PASSWORD_B64) +
+                               "<configName>PrimaryImage</configName>")));
+    EXPECT_STREQ(setting.child_value("status"), "OK");
+    EXPECT_STREQ(setting.child_value("value"), "PrimaryImage");
+
+    pugi::xml_node conv = returnElement(
+        doc, call("/IntegrationAPI/ConvWS", envelope("conv", "urn:ConvWS", "getConvDetail",
+                                                     userDetail("userDetail", "demo", DEMO_PASSWORD_B64) +
+                                                         "<format>InDesign</format>")));
+    pugi::xml_node lt = conv.find_child_by_attribute("value", "convNo", "1");
+    EXPECT_STREQ(lt.child_value("name"), "lt");
+    EXPECT_STREQ(lt.child_value("convStart"), "\\<");
+    EXPECT_FALSE(lt.child("convStop"));
+    EXPECT_TRUE(lt.attribute("wrapInTags").empty());
+}
+
+TEST_F(SampleServerTest, NonAsciiUserNameAndPasswordAreUtf8) {
+    // "jürgen" with the password "pässwort": Base64 of its UTF-8 bytes.
+    pugi::xml_document doc;
+    pugi::xml_node contexts =
+        returnElement(doc, call("/IntegrationAPI/ContextWS", contextListRequest("j\xc3\xbcrgen", "cMOkc3N3b3J0")));
+    EXPECT_TRUE(contexts.child("value"));
+}
+
+TEST_F(SampleServerTest, RefusesBadCredentialsAndWrongNamesWithAFault) {
+    struct Case {
+        const char* what;
+        std::string path, body, fault;
+    } cases[] = {
+        {"wrong password", "/IntegrationAPI/ContextWS", contextListRequest("demo", "eA=="), "Invalid user name or password"},
+        {"clear password", "/IntegrationAPI/ContextWS", contextListRequest("demo", "demo"), "Invalid user name or password"},
+        {"unknown user", "/IntegrationAPI/ContextWS", contextListRequest("nobody"), "Invalid user name or password"},
+        {"user detail under another name", "/IntegrationAPI/ContextWS",
+         envelope("context", "urn:ContextWS", "getContextList", userDetail("userDetail", "demo", DEMO_PASSWORD_B64)),
+         "Missing user detail element 'in0'"},
+        {"wrong namespace", "/IntegrationAPI/ContextWS",
+         envelope("context", "urn:WorkspaceWS", "getContextList", userDetail("in0", "demo", DEMO_PASSWORD_B64)),
+         "No operation {urn:WorkspaceWS}getContextList at /IntegrationAPI/ContextWS"},
+        {"operation at the wrong path", "/IntegrationAPI/WorkspaceWS", contextListRequest(),
+         "No operation {urn:ContextWS}getContextList at /IntegrationAPI/WorkspaceWS"},
+        {"missing parameter", "/IntegrationAPI/ConvWS",
+         envelope("conv", "urn:ConvWS", "getConvDetail", userDetail("userDetail", "demo", DEMO_PASSWORD_B64)),
+         "Missing parameter element 'format' in conv:getConvDetail"},
+        {"not XML", "/IntegrationAPI/ContextWS", "<SOAP-ENV:Envelope", "The request is not well-formed XML"},
+    };
+    for (const Case& c : cases) {
+        std::string response = call(c.path, c.body);
+        EXPECT_EQ(httpStatus(response), 500) << c.what;
+        EXPECT_EQ(faultString(response), c.fault) << c.what;
+    }
+}
+
+TEST_F(SampleServerTest, ActsAsAnHttpProxyThatChecksItsCredentials) {
+    // "proxyuser:proxy pass" and a wrong password.
+    const std::string good = "Proxy-Authorization: Basic cHJveHl1c2VyOnByb3h5IHBhc3M=\r\n";
+    const std::string bad = "Proxy-Authorization: Basic cHJveHl1c2VyOng=\r\n";
+    std::string target = "http://kova.invalid:8080/IntegrationAPI/ContextWS";
+    EXPECT_EQ(httpStatus(call(target, contextListRequest())), 407);
+    EXPECT_EQ(httpStatus(call(target, contextListRequest(), bad)), 407);
+    EXPECT_EQ(server.count("proxied"), 0);
+
+    pugi::xml_document doc;
+    EXPECT_TRUE(returnElement(doc, call(target, contextListRequest(), good)).child("value"));
+    EXPECT_EQ(server.count("proxied"), 1);
+}
+
+TEST_F(SampleServerTest, InjectsFaultsPerOperation) {
+    const std::string path = "/IntegrationAPI/ContextWS";
+
+    ASSERT_TRUE(server.injectFault("getContextList", "kind=drop&times=1"));
+    EXPECT_EQ(call(path, contextListRequest()), "");
+    EXPECT_EQ(httpStatus(call(path, contextListRequest())), 200) << "applies once";
+
+    ASSERT_TRUE(server.injectFault("getContextList", "kind=http500"));
+    std::string response = call(path, contextListRequest());
+    EXPECT_EQ(httpStatus(response), 500);
+    EXPECT_EQ(httpBody(response).find("<soapenv:Envelope"), std::string::npos);
+    // Other operations are not touched.
+    EXPECT_EQ(httpStatus(call("/IntegrationAPI/WorkspaceWS",
+                              envelope("workspace", "urn:WorkspaceWS", "getWorkspaceList",
+                                       userDetail("in0", "demo", DEMO_PASSWORD_B64)))),
+              200);
+
+    ASSERT_TRUE(server.injectFault("getContextList", "kind=fault&code=soapenv:Server&string=Database%20down"
+                                                     "&detail=%3Cinfo%3Eretry%3C/info%3E"));
+    response = call(path, contextListRequest());
+    EXPECT_EQ(faultString(response), "Database down");
+    EXPECT_NE(httpBody(response).find("<detail><info>retry</info></detail>"), std::string::npos);
+
+    for (const char* kind : {"malformed", "truncated"}) {
+        ASSERT_TRUE(server.injectFault("getContextList", std::string("kind=") + kind));
+        response = call(path, contextListRequest());
+        EXPECT_EQ(httpStatus(response), 200) << kind;
+        pugi::xml_document doc;
+        std::string body = httpBody(response);
+        EXPECT_FALSE(doc.load_buffer(body.data(), body.size())) << kind;
+    }
+
+    ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=300&times=1"));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(httpStatus(call(path, contextListRequest())), 200);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+
+    EXPECT_FALSE(server.injectFault("getContextList", "kind=explode"));
+}
+
+TEST_F(SampleServerTest, CountsRequestsAndConnectionsAndCapturesRawRequests) {
+    call("/IntegrationAPI/ContextWS", contextListRequest());
+    call("/IntegrationAPI/ContextWS", contextListRequest("demo", "eA=="));
+    // Two requests on one kept-alive connection.
+    std::string keepAlive = post("/IntegrationAPI/ContextWS", contextListRequest());
+    keepAlive.replace(keepAlive.find("Connection: close"), 17, "Connection: keep-alive");
+    HttpConnection connection(server.httpPort);
+    EXPECT_EQ(httpStatus(connection.exchange(keepAlive)), 200);
+    EXPECT_EQ(httpStatus(connection.exchange(keepAlive)), 200);
+
+    EXPECT_EQ(server.count("op getContextList"), 4);
+    EXPECT_EQ(server.count("requests"), 4);
+    EXPECT_EQ(server.count("connections"), 3);
+
+    std::vector<std::string> raw = server.requests();
+    ASSERT_EQ(raw.size(), 4u);
+    EXPECT_EQ(raw[0].rfind("POST /IntegrationAPI/ContextWS HTTP/1.1\r\n", 0), 0u);
+    EXPECT_NE(raw[0].find("SOAPAction: \"\"\r\n"), std::string::npos);
+    EXPECT_NE(raw[1].find("<password>eA==</password>"), std::string::npos);
+
+    server.reset();
+    EXPECT_EQ(server.count("requests"), 0);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(SampleServerTest, HttpEndpointsCheckBasicAuthentication) {
+    const std::string stampPath = "/gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg";
+    auto get = [&](const std::string& path, const std::string& credentials) {
+        std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n";
+        if (!credentials.empty())
+            request += "Authorization: Basic " + credentials + "\r\n";
+        return httpExchange(server.httpPort, request + "\r\n");
+    };
+    // "demo:ZGVtbw==" (the password as the user detail holds it) and "demo:demo".
+    std::string response = get(stampPath, "ZGVtbzpaR1Z0Ync9PQ==");
+    EXPECT_EQ(httpStatus(response), 200);
+    EXPECT_EQ(httpBody(response), "Thu Sep 21 05:22:48 PDT 2017");
+    EXPECT_EQ(httpStatus(get(stampPath, "ZGVtbzpkZW1v")), 401);
+    EXPECT_EQ(httpStatus(get(stampPath, "")), 401);
+    // Under /restapi the clear password is expected.
+    EXPECT_EQ(httpStatus(get("/restapi/none", "ZGVtbzpkZW1v")), 404);
+    EXPECT_EQ(httpStatus(get("/restapi/none", "ZGVtbzpaR1Z0Ync9PQ==")), 401);
+}
+
+TEST(SampleServerTls, ServesHttpsWithATestCertificate) {
+    TestCertificates certs;
+    ASSERT_TRUE(certs.ok);
+    ASSERT_TRUE(certs.makeServer("server", "IP:127.0.0.1"));
+    SampleServerProcess::Options options;
+    options.certFile = certs.certFile("server");
+    options.keyFile = certs.keyFile("server");
+    SampleServerProcess server(options);
+    ASSERT_TRUE(server.running());
+    ASSERT_GT(server.httpsPort, 0);
+
+    auto fetch = [&](const std::string& caFile, long& httpCode) {
+        CURL* curl = curl_easy_init();
+        std::string url = server.httpsServer() + "/gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg";
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(curl, CURLOPT_USERPWD, "demo:ZGVtbw==");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
+        CURLcode rc = curl_easy_perform(curl);
+        httpCode = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpCode);
+        curl_easy_cleanup(curl);
+        return rc;
+    };
+    long code = 0;
+    EXPECT_EQ(fetch(certs.caFile(), code), CURLE_OK);
+    EXPECT_EQ(code, 200);
+    // The test CA is the only trust anchor: another CA's bundle refuses the server.
+    ASSERT_TRUE(certs.makeServer("stranger", "IP:127.0.0.1", false));
+    EXPECT_NE(fetch(certs.certFile("stranger"), code), CURLE_OK);
+    EXPECT_EQ(server.count("connections"), 1);
+}
+
+TEST(SampleServerData, RefusesToStartWithoutItsDataSet) {
+    TempFolder empty;
+    SampleServerProcess::Options options;
+    options.dataDir = empty.path.string();
+    SampleServerProcess server(options);
+    EXPECT_FALSE(server.running());
+}

@@ -1,0 +1,348 @@
+#include "SampleServer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const SOAP11_ENV = "http://schemas.xmlsoap.org/soap/envelope/";
+
+std::string localName(const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+// The namespace URI of an element, resolved through the xmlns declarations of its ancestors.
+std::string namespaceOf(const pugi::xml_node& node) {
+    std::string name = node.name();
+    size_t colon = name.find(':');
+    std::string attr = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
+    for (pugi::xml_node n = node; n; n = n.parent()) {
+        pugi::xml_attribute a = n.attribute(attr.c_str());
+        if (a)
+            return a.value();
+    }
+    return {};
+}
+
+std::string envelope(const std::string& body) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
+           "<soapenv:Envelope xmlns:soapenv=\"" + SOAP11_ENV +
+           "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><soapenv:Body>" +
+           body + "</soapenv:Body></soapenv:Envelope>";
+}
+
+std::string faultEnvelope(const SoapFault& fault) {
+    std::string body = "<soapenv:Fault><faultcode>" + xmlEscape(fault.code) + "</faultcode><faultstring>" +
+                       xmlEscape(fault.string) + "</faultstring>";
+    if (!fault.detail.empty())
+        body += "<detail>" + fault.detail + "</detail>";
+    return envelope(body + "</soapenv:Fault>");
+}
+
+void answerFault(httplib::Response& res, const SoapFault& fault) {
+    res.status = 500;
+    res.set_content(faultEnvelope(fault), "text/xml; charset=utf-8");
+}
+
+// Closes the connection of the request under the server's feet, so that the client sees it end
+// without an answer.
+void dropConnection(const httplib::Request& req) {
+    if (req.ssl) {
+        ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+        return;
+    }
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_storage local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0 || peer.ss_family != AF_INET)
+            continue;
+        auto* l = reinterpret_cast<sockaddr_in*>(&local);
+        auto* p = reinterpret_cast<sockaddr_in*>(&peer);
+        if (ntohs(l->sin_port) == req.local_port && ntohs(p->sin_port) == req.remote_port) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+// Splits "Basic <base64>" into its user and secret.
+bool basicCredentials(const std::string& header, std::string& user, std::string& secret) {
+    const std::string prefix = "Basic ";
+    if (header.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    std::string decoded;
+    if (!base64Decode(header.substr(prefix.size()), decoded))
+        return false;
+    size_t colon = decoded.find(':');
+    if (colon == std::string::npos)
+        return false;
+    user = decoded.substr(0, colon);
+    secret = decoded.substr(colon + 1);
+    return true;
+}
+
+}  // namespace
+
+void SampleServer::install(httplib::Server& listener) {
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    listener.Get(".*", handler);
+    listener.Post(".*", handler);
+}
+
+std::string SampleServer::rawRequest(const httplib::Request& req) {
+    std::string raw = req.method + " " + req.target + " " + req.version + "\r\n";
+    for (const auto& [name, value] : req.headers) {
+        // The library adds the peer's addresses as pseudo headers.
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+            continue;
+        raw += name + ": " + value + "\r\n";
+    }
+    return raw + "\r\n" + req.body;
+}
+
+void SampleServer::handle(const httplib::Request& req, httplib::Response& res) {
+    bool absolute = req.target.rfind("http://", 0) == 0 || req.target.rfind("https://", 0) == 0;
+    if (!absolute && req.path.rfind("/_control/", 0) == 0) {
+        handleControl(req, res);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++requests;
+        connections.insert(req.remote_addr + ":" + std::to_string(req.remote_port) + (req.ssl ? "/tls" : ""));
+        captured.push_back(rawRequest(req));
+    }
+
+    std::string path = req.path;
+    if (absolute) {
+        // A request through the server as an HTTP proxy: the proxy's own credentials first.
+        std::string user, secret;
+        if (!basicCredentials(req.get_header_value("Proxy-Authorization"), user, secret) ||
+            data.proxyUser.empty() || user != data.proxyUser || secret != data.proxyPassword) {
+            res.status = 407;
+            res.set_header("Proxy-Authenticate", "Basic realm=\"KOVA sample proxy\"");
+            res.set_content("Proxy authentication required\n", "text/plain");
+            return;
+        }
+        size_t hostStart = path.find("://") + 3;
+        size_t slash = path.find('/', hostStart);
+        path = slash == std::string::npos ? "/" : path.substr(slash);
+        std::lock_guard<std::mutex> lock(mutex);
+        ++proxied;
+    }
+
+    if (req.method == "POST") {
+        auto it = soapServices().find(path);
+        if (it != soapServices().end()) {
+            handleSoap(req, res, path, it->second);
+            return;
+        }
+    } else if (req.method == "GET") {
+        handleGet(req, res, path);
+        return;
+    }
+    res.status = 404;
+    res.set_content("No such endpoint: " + path + "\n", "text/plain");
+}
+
+bool SampleServer::takeFault(const std::string& operation, InjectedFault& out) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++operationCounts[operation];
+    for (const std::string& key : {operation, std::string("*")}) {
+        auto it = faults.find(key);
+        if (it == faults.end())
+            continue;
+        out = it->second;
+        if (it->second.times > 0 && --it->second.times == 0)
+            faults.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool SampleServer::applyFault(const InjectedFault& fault, const httplib::Request& req, httplib::Response& res,
+                              std::string& reply) {
+    if (fault.kind == "delay") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.milliseconds));
+        return false;
+    }
+    if (fault.kind == "drop") {
+        dropConnection(req);
+        return true;
+    }
+    if (fault.kind == "http500") {
+        res.status = 500;
+        res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+        return true;
+    }
+    if (fault.kind == "fault") {
+        answerFault(res, fault.fault);
+        return true;
+    }
+    if (fault.kind == "malformed") {
+        reply = envelope("<ns1:reply xmlns:ns1=\"urn:broken\"><status>OK</status><value a=\"1></ns1:reply>");
+        return false;
+    }
+    // "truncated" is applied to the finished reply by the caller.
+    return false;
+}
+
+void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& res, const std::string& path,
+                              const SoapService& service) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(req.body.data(), req.body.size())) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++operationCounts["(malformed)"];
+        answerFault(res, {"soapenv:Client", "The request is not well-formed XML", ""});
+        return;
+    }
+    pugi::xml_node env = doc.document_element();
+    pugi::xml_node body;
+    if (localName(env.name()) == "Envelope" && namespaceOf(env) == SOAP11_ENV)
+        for (pugi::xml_node n : env.children())
+            if (n.type() == pugi::node_element && localName(n.name()) == "Body" && namespaceOf(n) == SOAP11_ENV)
+                body = n;
+    pugi::xml_node request;
+    for (pugi::xml_node n : body.children())
+        if (n.type() == pugi::node_element) {
+            request = n;
+            break;
+        }
+    if (!request) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++operationCounts["(no operation)"];
+        answerFault(res, {"soapenv:Client", "No SOAP 1.1 envelope with an operation in its body", ""});
+        return;
+    }
+    std::string operation = localName(request.name());
+    auto op = service.operations.find(operation);
+    if (op == service.operations.end() || namespaceOf(request) != service.ns) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++operationCounts["(unknown) " + operation];
+        answerFault(res, {"soapenv:Client",
+                          "No operation {" + namespaceOf(request) + "}" + operation + " at " + path, ""});
+        return;
+    }
+
+    InjectedFault injected;
+    std::string reply;
+    bool hasFault = takeFault(operation, injected);
+    if (hasFault && applyFault(injected, req, res, reply))
+        return;
+
+    if (reply.empty()) {
+        SoapFault fault;
+        pugi::xml_node ud = request.child(op->second.userDetailParam.c_str());
+        std::string userName, password;
+        if (op->second.userDetailAsAttributes) {
+            userName = ud.attribute("userName").value();
+            password = ud.attribute("password").value();
+        } else {
+            userName = ud.child("userName").text().get();
+            password = ud.child("password").text().get();
+        }
+        const SampleUser* user = data.findUser(userName);
+        if (!ud) {
+            fault = {"soapenv:Client", "Missing user detail element '" + op->second.userDetailParam + "'", ""};
+        } else if (!user || base64Encode(user->password) != password) {
+            fault = {"soapenv:Client", "Invalid user name or password",
+                     "<kova:authenticationFault xmlns:kova=\"urn:KovaSampleServer\">user " + xmlEscape(userName) +
+                         "</kova:authenticationFault>"};
+        } else {
+            std::string content = op->second.reply(request, data, *user, fault);
+            if (fault.code.empty())
+                reply = envelope("<ns1:" + operation + "Response xmlns:ns1=\"" + service.ns + "\">" + content +
+                                 "</ns1:" + operation + "Response>");
+        }
+        if (!fault.code.empty()) {
+            answerFault(res, fault);
+            return;
+        }
+    }
+    if (hasFault && injected.kind == "truncated")
+        reply.resize(reply.size() / 2);
+    res.set_content(reply, "text/xml; charset=utf-8");
+}
+
+void SampleServer::handleGet(const httplib::Request& req, httplib::Response& res, const std::string& path) {
+    InjectedFault injected;
+    std::string reply;
+    if (takeFault(path, injected) && applyFault(injected, req, res, reply))
+        return;
+
+    std::string user, secret;
+    const SampleUser* known = nullptr;
+    if (basicCredentials(req.get_header_value("Authorization"), user, secret))
+        known = data.findUser(user);
+    // Under /restapi the password itself is sent; elsewhere its Base64 text, as the user detail holds it.
+    bool rest = path.rfind("/restapi", 0) == 0;
+    if (!known || secret != (rest ? known->password : base64Encode(known->password))) {
+        res.status = 401;
+        res.set_header("WWW-Authenticate", "Basic realm=\"KOVA sample server\"");
+        res.set_content("Authentication required\n", "text/plain");
+        return;
+    }
+    auto stamp = data.buildStamps.find(path);
+    if (stamp != data.buildStamps.end()) {
+        res.set_content(stamp->second, "text/plain");
+        return;
+    }
+    res.status = 404;
+    res.set_content("No such resource: " + path + "\n", "text/plain");
+}
+
+void SampleServer::handleControl(const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string out;
+    if (req.path == "/_control/counts") {
+        out = "requests " + std::to_string(requests) + "\nconnections " + std::to_string(connections.size()) +
+              "\nproxied " + std::to_string(proxied) + "\n";
+        for (const auto& [name, count] : operationCounts)
+            out += "op " + name + " " + std::to_string(count) + "\n";
+    } else if (req.path == "/_control/requests") {
+        for (const std::string& raw : captured)
+            out += "=== " + std::to_string(raw.size()) + "\n" + raw;
+    } else if (req.path == "/_control/fault") {
+        InjectedFault f;
+        f.kind = req.get_param_value("kind");
+        f.milliseconds = req.has_param("ms") ? std::atoi(req.get_param_value("ms").c_str()) : 0;
+        f.times = req.has_param("times") ? std::atoi(req.get_param_value("times").c_str()) : -1;
+        f.fault.code = req.has_param("code") ? req.get_param_value("code") : "soapenv:Server";
+        f.fault.string = req.has_param("string") ? req.get_param_value("string") : "Injected fault";
+        f.fault.detail = req.get_param_value("detail");
+        static const std::set<std::string> kinds = {"delay", "drop", "http500", "fault", "malformed", "truncated"};
+        std::string op = req.get_param_value("op");
+        if (!kinds.count(f.kind) || op.empty() || f.times == 0) {
+            res.status = 400;
+            res.set_content("Unknown fault\n", "text/plain");
+            return;
+        }
+        faults[op] = f;
+        out = "OK\n";
+    } else if (req.path == "/_control/clear-faults") {
+        faults.clear();
+        out = "OK\n";
+    } else if (req.path == "/_control/reset") {
+        faults.clear();
+        operationCounts.clear();
+        connections.clear();
+        captured.clear();
+        requests = proxied = 0;
+        out = "OK\n";
+    } else {
+        res.status = 404;
+        out = "Unknown control request\n";
+    }
+    res.set_content(out, "text/plain");
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The request handling of the sample server: SOAP services and HTTP endpoints from the data set,
+// credential and proxy checks, fault injection, counting and capture of raw requests, and the
+// control endpoints under /_control/ through which a test steers and inspects it.
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+#include "DataSet.h"
+#include "SoapServices.h"
+
+// A fault to inject into the answers of one operation (or "*" for every one).
+struct InjectedFault {
+    std::string kind;  // delay, drop, http500, fault, malformed, truncated
+    int milliseconds = 0;
+    int times = -1;  // how many requests it still applies to; -1 for every one
+    SoapFault fault;
+};
+
+class SampleServer {
+public:
+    explicit SampleServer(DataSet data) : data(std::move(data)) {}
+
+    // Routes every request of the listener to this server.
+    void install(httplib::Server& listener);
+
+private:
+    void handle(const httplib::Request& req, httplib::Response& res);
+    void handleControl(const httplib::Request& req, httplib::Response& res);
+    void handleSoap(const httplib::Request& req, httplib::Response& res, const std::string& path,
+                    const SoapService& service);
+    void handleGet(const httplib::Request& req, httplib::Response& res, const std::string& path);
+
+    // Counts the request under the operation's name and takes the fault to inject, if any.
+    bool takeFault(const std::string& operation, InjectedFault& out);
+    // Applies an injected fault; true when the request is answered (or dropped) by it.
+    bool applyFault(const InjectedFault& fault, const httplib::Request& req, httplib::Response& res,
+                    std::string& reply);
+
+    static std::string rawRequest(const httplib::Request& req);
+
+    const DataSet data;
+    std::mutex mutex;
+    std::map<std::string, int> operationCounts;
+    std::set<std::string> connections;
+    int requests = 0;
+    int proxied = 0;
+    std::vector<std::string> captured;
+    std::map<std::string, InjectedFault> faults;
+};

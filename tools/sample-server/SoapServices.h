@@ -1,0 +1,42 @@
+#pragma once
+// The SOAP services of the sample server: for each endpoint path its namespace and operations.
+// An operation names the parameter that carries the caller's credentials and builds the return
+// element of its reply from the data set.
+#include <functional>
+#include <map>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "DataSet.h"
+
+// A fault that an operation answers with instead of a reply.
+struct SoapFault {
+    std::string code;
+    std::string string;
+    std::string detail;  // literal XML of the detail's child, or empty
+};
+
+struct SoapOperation {
+    // Name of the request's parameter element that holds "password" and "userName".
+    std::string userDetailParam;
+    // True when the user detail carries them as XML attributes rather than child elements.
+    bool userDetailAsAttributes = false;
+    // Builds the return element (the content of the response element); sets `fault` to refuse.
+    std::function<std::string(const pugi::xml_node& request, const DataSet& data, const SampleUser& user,
+                              SoapFault& fault)>
+        reply;
+};
+
+struct SoapService {
+    std::string ns;
+    std::map<std::string, SoapOperation> operations;
+};
+
+// Services by endpoint path, such as "/IntegrationAPI/ContextWS".
+const std::map<std::string, SoapService>& soapServices();
+
+std::string xmlEscape(const std::string& text);
+std::string base64Encode(const std::string& bytes);
+// Standard alphabet, padding required; false for anything else.
+bool base64Decode(const std::string& text, std::string& bytes);

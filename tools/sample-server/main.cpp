@@ -1,0 +1,139 @@
+// kova-sample-server: a KOVA server for the demo and the tests, on 127.0.0.1 only.
+//
+//   kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE]
+//                      [--exit-on-stdin-eof]
+//
+// Port 0 (the default) takes a free port. Once listening it prints "http PORT" (and
+// "https PORT") and "ready", one per line, and serves until SIGTERM or SIGINT, or until its
+// standard input ends when asked to, so that it never outlives the test that started it.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "SampleServer.h"
+
+namespace {
+
+const char* const LOOPBACK = "127.0.0.1";
+
+int usage(const char* message) {
+    std::fprintf(stderr, "kova-sample-server: %s\n", message);
+    std::fprintf(stderr,
+                 "usage: kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE] "
+                 "[--exit-on-stdin-eof]\n");
+    return 2;
+}
+
+int bindListener(httplib::Server& listener, int port) {
+    if (port == 0)
+        return listener.bind_to_any_port(LOOPBACK);
+    return listener.bind_to_port(LOOPBACK, port) ? port : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir = KOVA_SAMPLE_DATA_DIR;
+    std::string cert, key;
+    int port = 0;
+    int httpsPort = -1;
+    bool watchStdin = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--data" && hasValue)
+            dataDir = argv[++i];
+        else if (arg == "--port" && hasValue)
+            port = std::atoi(argv[++i]);
+        else if (arg == "--https-port" && hasValue)
+            httpsPort = std::atoi(argv[++i]);
+        else if (arg == "--cert" && hasValue)
+            cert = argv[++i];
+        else if (arg == "--key" && hasValue)
+            key = argv[++i];
+        else if (arg == "--exit-on-stdin-eof")
+            watchStdin = true;
+        else
+            return usage(("unknown argument " + arg).c_str());
+    }
+    if (port < 0 || port > 65535 || httpsPort > 65535 || (httpsPort >= 0 && (cert.empty() || key.empty())))
+        return usage("bad ports, or HTTPS without certificate and key");
+
+    DataSet data;
+    std::string error;
+    if (!data.load(dataDir, error)) {
+        std::fprintf(stderr, "kova-sample-server: cannot read the data set: %s\n", error.c_str());
+        return 1;
+    }
+
+    // SIGTERM and SIGINT are taken by sigwait below, in every thread.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    SampleServer server(std::move(data));
+    httplib::Server http;
+    server.install(http);
+    int httpBound = bindListener(http, port);
+    if (httpBound < 0) {
+        std::fprintf(stderr, "kova-sample-server: cannot listen on %s:%d\n", LOOPBACK, port);
+        return 1;
+    }
+    std::unique_ptr<httplib::SSLServer> https;
+    int httpsBound = -1;
+    if (httpsPort >= 0) {
+        https = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+        if (!https->is_valid()) {
+            std::fprintf(stderr, "kova-sample-server: cannot use certificate %s with key %s\n", cert.c_str(),
+                         key.c_str());
+            return 1;
+        }
+        server.install(*https);
+        httpsBound = bindListener(*https, httpsPort);
+        if (httpsBound < 0) {
+            std::fprintf(stderr, "kova-sample-server: cannot listen on %s:%d\n", LOOPBACK, httpsPort);
+            return 1;
+        }
+    }
+
+    std::thread httpThread([&] { http.listen_after_bind(); });
+    std::thread httpsThread;
+    if (https)
+        httpsThread = std::thread([&] { https->listen_after_bind(); });
+
+    std::printf("http %d\n", httpBound);
+    if (https)
+        std::printf("https %d\n", httpsBound);
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    if (watchStdin) {
+        std::thread([] {
+            char buffer[256];
+            while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+            }
+            kill(getpid(), SIGTERM);
+        }).detach();
+    }
+    int signal = 0;
+    sigwait(&signals, &signal);
+
+    http.stop();
+    if (https)
+        https->stop();
+    httpThread.join();
+    if (httpsThread.joinable())
+        httpsThread.join();
+    return 0;
+}
