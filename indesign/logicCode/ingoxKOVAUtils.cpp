@@ -14,6 +14,8 @@
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxProcessFolderChange.h"
+#include "goxReportError.h"
+#include "host/CmdUtils.h"
 #include "host/Session.h"
 
 namespace {
@@ -144,6 +146,18 @@ void goxKOVAUtils::setKOVAAppDataHolder(const goxKOVAAppDataHolder& holder)
     // hear of a new one.
     if (previous.processFolder != holder.processFolder)
         goxProcessFolderChange::it()->notify();
+}
+
+void goxKOVAUtils::flushScheduledCommands()
+{
+    host::CmdUtils::ProcessScheduledCmds();
+    host::Session& session = host::Session::current();
+    const host::ErrorCode code = session.GetGlobalErrorCode();
+    if (code == host::kSuccess || code == host::kCancel)
+        return;
+    const std::string text = goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(session.GetGlobalErrorString()));
+    session.SetGlobalErrorCode(host::kSuccess);
+    goxReportError::method(GOX_SITE, "Process Scheduled Commands failed (%d : %s)\n", static_cast<int>(code), text.c_str());
 }
 
 bool goxKOVAUtils::directoryExists(const std::wstring& path)
