@@ -98,9 +98,11 @@ const goxKOVAAppDataHolder& goxKOVAUtils::getKOVAAppDataHolder(bool)
     }
 
     LiveHolder& live = liveHolder();
+    // The stored record is read again only when it changed since the last call.
     const auto& data = host::Session::current().appData();
     const auto stored = data.find(kLogicAppPersistData);
-    const std::string text = stored == data.end() ? std::string() : stored->second;
+    static const std::string none;
+    const std::string& text = stored == data.end() ? none : stored->second;
     if (text != live.text) {
         live.holder = text.empty() ? goxKOVAAppDataHolder() : goxKOVAAppDataHolder(goxKOVAStringUtils::fromUTF8(text));
         live.text = text;
