@@ -45,6 +45,8 @@ public:
     }
     // The component for changing: saved in the journal before its first change in the current
     // epoch. Null when absent, or when a persistent component is asked for outside a command.
+    // Ask again for every change in a later command: a pointer kept across commands, marks or
+    // rollbacks would change the component behind the journal's back (and may be stale).
     template <class T>
     T* modify(UID uid)
     {

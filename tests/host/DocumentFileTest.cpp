@@ -129,7 +129,7 @@ TEST_F(KernelTest, MalformedFilesAreRejectedWithAClearError)
     EXPECT_FALSE(good.empty());
 }
 
-TEST_F(KernelTest, FailedSaveKeepsTheOldFile)
+TEST_F(KernelTest, FailedSaveReportsAndLeavesTheDocumentUnsaved)
 {
     std::string error;
     EXPECT_FALSE(session.saveDocumentAs(*db, "/nonexistent-folder/doc.json", error));
