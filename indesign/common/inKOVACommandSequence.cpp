@@ -5,7 +5,11 @@ inKOVACommandSequence::inKOVACommandSequence(const host::PMString& name, bool ab
 {
     host::PMString translated(name);
     translated.Translate();
-    fTimerName = translated.GetPlatformString(-1);
+    fTimer = std::make_unique<goxPerformance::Item>(goxPerformance::FUNCTION_STATE, translated.GetPlatformString(-1),
+                                                    std::wstring());
 }
 
-inKOVACommandSequence::~inKOVACommandSequence() = default;
+inKOVACommandSequence::~inKOVACommandSequence()
+{
+    fTimer.reset();
+}

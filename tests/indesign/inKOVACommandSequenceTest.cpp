@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "goxPerformance.h"
 #include "host/FunctionCommand.h"
 #include "host/Session.h"
 #include "host/StringData.h"
@@ -152,7 +153,13 @@ TEST_F(SequenceFixture, GenericOwnerDeletesThroughTheInterface)
 TEST_F(SequenceFixture, TimerIsNamedByTheTranslatedKey)
 {
     Session::current().addString("en", u"0xa7a00kKOVALogicRelinkDocumentCmdKey", u"Relink document");
-    inKOVACommandSequence sequence(PMString("0xa7a00kKOVALogicRelinkDocumentCmdKey"), true);
-    EXPECT_EQ(sequence.timerName(), "Relink document");
-    sequence.normalEnd();
+    {
+        inKOVACommandSequence sequence(PMString("0xa7a00kKOVALogicRelinkDocumentCmdKey"), true);
+        sequence.normalEnd();
+    }
+    const auto& statistics = goxPerformance::getStatistics();
+    auto functionState = statistics.find(goxPerformance::FUNCTION_STATE);
+    ASSERT_NE(functionState, statistics.end());
+    EXPECT_EQ(functionState->second.count(L"Relink document"), 1u);
+    EXPECT_EQ(functionState->second.count(L"0xa7a00kKOVALogicRelinkDocumentCmdKey"), 0u);
 }
