@@ -6,12 +6,13 @@
 // elements and attributes are unqualified; type and operation names are qualified with obj.
 // A single underscore in an identifier is a hyphen on the wire, so element names that carry an
 // underscore spell it _USCORE. The placeholder host:port of the service location is the one of
-// kovaWSDefaultEndpoint.h.
+// kovaWSDefaultEndpoint.h. The service name differs from the hand-written proxy class, so the
+// proxy that the generator writes on its own never takes that class's name.
 
 #import "stlvector.h"
 
 //gsoap obj schema namespace: urn:ObjectRetrievalWS
-//gsoap obj service name: ObjectRetrievalWSBinding
+//gsoap obj service name: ObjectRetrievalWS
 //gsoap obj service style: rpc
 //gsoap obj service encoding: literal
 //gsoap obj service namespace: urn:ObjectRetrievalWS
