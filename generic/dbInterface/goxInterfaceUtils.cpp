@@ -5,6 +5,8 @@
 #include <new>
 
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "goxBase64Utils.h"
 #include "goxCACerts.h"
@@ -46,10 +48,18 @@ size_t replayRecv(struct soap*, char* buffer, size_t length) {
     return goxLog::it()->readStandAlone(buffer, length);
 }
 
-// During a playback nothing may reach the network, not even a connection attempt.
+// During a playback nothing may reach the network, not even a connection attempt. The runtime
+// still wants a socket to call its hooks on: it gets one end of a local socket pair whose other
+// end is closed at once, so nothing can arrive on it either.
 SOAP_SOCKET replayOpen(struct soap* soap, const char*, const char*, int) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        soap->error = SOAP_TCP_ERROR;
+        return SOAP_INVALID_SOCKET;
+    }
+    close(ends[1]);
     soap->error = SOAP_OK;
-    return SOAP_INVALID_SOCKET;
+    return ends[0];
 }
 
 // After a failed TLS set-up the call must fail rather than go out unverified.
