@@ -406,3 +406,47 @@ TEST_F(SoapTls, TheBuiltInBundleDoesNotTrustTheTestCA) {
     EXPECT_TRUE(std::filesystem::exists(caFile())) << "written on first use";
     EXPECT_EQ(server.count("requests"), 0);
 }
+
+namespace {
+
+// The texts of the "ssl" trace lines the log holds back before it is initialised.
+std::vector<std::string> sslTraces() {
+    std::vector<std::string> lines;
+    for (const goxLog::CachedLogMessage& m : goxLog::it()->getCachedMessages())
+        if (m.category == "ssl")
+            lines.push_back(m.message);
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(SoapTls, TracesWhyACertificateWasRefused) {
+    // Before the log is initialised every category is on.
+    trust(certs->caFile());
+    SampleServerProcess server(with("untrusted"));
+    ASSERT_TRUE(server.running());
+    std::string error;
+    EXPECT_EQ(contextCount(demo(server.httpsServer()), error), -1);
+    std::vector<std::string> lines = sslTraces();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("SSL Verify error with certificate at depth 0: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "certificate issuer /CN=untrusted\n");
+    EXPECT_EQ(lines[2], "certificate subject /CN=untrusted\n");
+}
+
+TEST_F(SoapTls, TracesNothingWithTheSslCategoryOffAndStillRefuses) {
+    std::ofstream(processFolder / "inKOVALogOptions.xml")
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (folder.path / "trace.log").string()
+        << "\" maxsize=\"1M\" /><goxLogRule category=\"ssl\" level=\"warning\" target=\"t\" /></goxLogOptions>";
+    goxLog::it()->initialise();
+    ASSERT_FALSE(goxLog::it()->isOn(goxLog::debug, "ssl"));
+    trust(certs->caFile());
+    SampleServerProcess server(with("untrusted"));
+    ASSERT_TRUE(server.running());
+    std::string error;
+    EXPECT_EQ(contextCount(demo(server.httpsServer()), error), -1);
+    std::ifstream in(folder.path / "trace.log");
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.find("SSL Verify error"), std::string::npos) << log;
+    EXPECT_EQ(server.count("requests"), 0);
+}
