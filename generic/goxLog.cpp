@@ -1,8 +1,69 @@
 #include "goxLog.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxDocumentHelper.h"
+#include "goxKOVAUtils.h"
+#include "goxLogConfigReader.h"
+#include "goxLogMessage.h"
+#include "goxLogger.h"
+#include "goxReportError.h"
 #include "goxProcessFolderChange.h"
+#include "goxXMLElement.h"
+
+namespace {
+
+const wchar_t* const LOG_OPTIONS_FILE_NAME = L"inKOVALogOptions.xml";
+const wchar_t* const LOG_FILE_NAME = L"inKOVA.0.log";
+
+// Modification time of a file, or -1 when it cannot be examined.
+time_t modificationTime(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : time_t(-1);
+}
+
+goxLogFile defaultTarget()
+{
+    goxLogFile target;
+    target.targetName = "goxLog";
+    target.file = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kLogsFolder, LOG_FILE_NAME));
+    target.maxSize = 10485760;
+    target.history = 20;
+    target.skipHeader = false;
+    target.cycle = true;
+    return target;
+}
+
+} // namespace
+
+// Copies a file byte for byte; true when the destination was written without error.
+bool copyFile(const std::wstring& source, const std::wstring& destination)
+{
+    std::ifstream in(goxKOVAStringUtils::toUTF8(source), std::ios::binary);
+    if (!in)
+        return false;
+    std::ofstream out(goxKOVAStringUtils::toUTF8(destination), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out << in.rdbuf();
+    out.flush();
+    return static_cast<bool>(out);
+}
 
 std::recursive_mutex& goxLog::mutex()
 {
@@ -26,14 +87,47 @@ goxLog::goxLog()
 
 goxLog::~goxLog() = default;
 
-void goxLog::update(Subject*)
+void goxLog::update(Subject* subject)
 {
+    if (subject != goxProcessFolderChange::it())
+        return;
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    // The process folder changed: the targets will be located afresh.
+    initialised = false;
+    configPath.clear();
+    targets.clear();
+    rules.clear();
     categoryCache.clear();
+    configTime = 0;
+    initialise();
 }
 
-void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool)
+void goxLog::initialise()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    if (initialised)
+        return;
+    ensureConfig(true);
+    initialised = true;
+    cycleLogFiles();
+    std::list<CachedLogMessage> queued;
+    queued.swap(cachedMessages);
+    for (const CachedLogMessage& m : queued) {
+        if (m.wide)
+            log(m.level, m.category, m.suffix, m.wideMessage, false);
+        else
+            log(m.level, m.category, m.suffix, m.message, false);
+    }
+
+    // An old switch in the options file turns on relinking assets when documents open.
+    const goxKOVAAppDataHolder& holder = goxKOVAUtils::getKOVAAppDataHolder(false);
+    if (!holder.autoRelinkAssets && !getDynamicConfigSetting("relinkAssetsWhenOpeningDocument").empty()) {
+        goxKOVAAppDataHolder changed = holder;
+        changed.autoRelinkAssets = true;
+        goxKOVAUtils::setKOVAAppDataHolder(changed);
+    }
+}
+
+void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
     if (!initialised) {
@@ -46,9 +140,10 @@ void goxLog::log(LogLevel level, const std::string& category, const std::string&
         cachedMessages.push_back(std::move(m));
         return;
     }
+    writeMessage(level, category, suffix, &message, nullptr, monitor);
 }
 
-void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool)
+void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool monitor)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
     if (!initialised) {
@@ -61,14 +156,119 @@ void goxLog::log(LogLevel level, const std::string& category, const std::string&
         cachedMessages.push_back(std::move(m));
         return;
     }
+    writeMessage(level, category, suffix, nullptr, &message, monitor);
 }
 
-bool goxLog::isOn(LogLevel, const std::string&)
+void goxLog::writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
+                          const std::string* narrow, const std::wstring* wide, bool monitor)
+{
+    if (goxLogFile* target = getFileFor(level, category)) {
+        if (narrow)
+            target->write(category, level, suffix, *narrow);
+        else
+            target->write(category, level, suffix, *wide);
+    }
+    const bool collect = monitoring && monitor && level >= error && level <= bgpInfo;
+    if (!collect && level != error)
+        return;
+    const std::wstring text = wide ? *wide : goxKOVAStringUtils::fromUTF8(*narrow);
+    if (collect)
+        monitoredLogs.push_back({level, text});
+    if (level == error)
+        lastError = text;
+}
+
+bool goxLog::isOn(LogLevel level, const std::string& category)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
     if (!initialised)
         return true;
+    return getFileFor(level, category) != nullptr;
+}
+
+goxLogFile* goxLog::getFileFor(LogLevel level, const std::string& category)
+{
+    ensureConfig(false);
+    auto cached = categoryCache.find(category);
+    if (cached != categoryCache.end())
+        return level <= cached->second.first ? cached->second.second : nullptr;
+
+    // The first rule of the category that names a target decides. Rules without a target are
+    // passed over, so a category gains at most one added rule.
+    LogLevel ruleLevel = error;
+    std::string targetName;
+    bool matched = false;
+    for (const goxLogRule& rule : rules) {
+        if (rule.category == category && !rule.target.empty()) {
+            ruleLevel = static_cast<LogLevel>(rule.level);
+            targetName = rule.target;
+            matched = true;
+            break;
+        }
+    }
+    if (!matched && !targets.empty()) {
+        goxLogRule added;
+        added.category = category;
+        added.level = warning;
+        added.target = targets.front().targetName;
+        rules.push_back(added);
+        saveConfigFile();
+        ruleLevel = warning;
+        targetName = added.target;
+    }
+
+    goxLogFile* target = nullptr;
+    for (goxLogFile& t : targets) {
+        if (t.targetName == targetName) {
+            target = &t;
+            break;
+        }
+    }
+    categoryCache[category] = {ruleLevel, target};
+    return level <= ruleLevel ? target : nullptr;
+}
+
+void goxLog::cycleLogFiles()
+{
+    for (const goxLogFile& t : targets)
+        if (t.cycle)
+            t.cycleLogFiles(true);
+}
+
+bool goxLog::startLogMonitoring()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    monitoredLogs.clear();
+    monitoring = true;
     return true;
+}
+
+void goxLog::stopLogMonitoring(bool clear)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    monitoring = false;
+    if (clear)
+        monitoredLogs.clear();
+}
+
+std::list<goxLog::LogMessage> goxLog::getMonitoredLogs() const
+{
+    return monitoredLogs;
+}
+
+std::wstring goxLog::getAutopageLogsForAppServer(bool clear)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    std::wstring text;
+    for (const LogMessage& m : monitoredLogs) {
+        goxXMLElement e;
+        e.setElement(L"Log");
+        e.setAttrValue(getLogLevelWString(m.level), m.message);
+        text += L"\t" + e.toString(goxXMLElement::EMPTY_ELEMENT) + L"\n";
+    }
+    if (clear)
+        monitoredLogs.clear();
+    return text;
 }
 
 goxLog::LogLevel goxLog::getLogLevel(const std::string& name)
@@ -94,4 +294,368 @@ std::wstring goxLog::getLogLevelWString(LogLevel level)
     case msgplayback: return L"msgplayback";
     }
     return L"warning";
+}
+
+// ---- The options file ----
+
+void goxLog::ensureConfig(bool force)
+{
+    if (configPath.empty()) {
+        const std::wstring path = getConfigFile(PROCESS_FOLDER_CONFIG);
+        if (goxKOVAAssetUtils::pathExists(path)) {
+            configPath = goxKOVAStringUtils::toUTF8(path);
+        } else {
+            const std::wstring legacy = getConfigFile(LEGACY_CONFIG);
+            if (goxKOVAAssetUtils::pathExists(legacy)) {
+                copyFile(legacy, path);
+                const size_t slash = legacy.find_last_of(L"/\\");
+                const std::wstring legacyLog = (slash == std::wstring::npos ? std::wstring() : legacy.substr(0, slash + 1)) + LOG_FILE_NAME;
+                copyFile(legacyLog, goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kLogsFolder, LOG_FILE_NAME));
+                updateConfigFile(path);
+            } else {
+                configPath = goxKOVAStringUtils::toUTF8(path);
+                createConfigFile();
+            }
+        }
+        goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder);
+        if (goxKOVAUtils::runningAsServer())
+            goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder);
+    }
+
+    const time_t now = std::time(nullptr);
+    if (!force && now < nextFileCheck)
+        return;
+    nextFileCheck = now + 10;
+    if (shuttingDown)
+        return;
+    const time_t modified = modificationTime(configPath);
+    if (modified == time_t(-1))
+        return;
+    if (!force && modified <= configTime)
+        return;
+    goxLogConfigReader::readConfig(*this);
+    configTime = static_cast<int32_t>(modified);
+}
+
+std::wstring goxLog::getConfigFile(ConfigType type) const
+{
+    if (type == PROCESS_FOLDER_CONFIG)
+        return goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kProcessFolder, LOG_OPTIONS_FILE_NAME);
+    const char* home = std::getenv("HOME");
+    std::wstring path = goxKOVAStringUtils::fromUTF8(std::string(home ? home : "")) + L"/inKOVALogOptions";
+    const int32_t instance = goxKOVAUtils::getInstanceNumber();
+    if (instance > 0)
+        path += L"." + std::to_wstring(instance);
+    return path + L".xml";
+}
+
+void goxLog::createConfigFile()
+{
+    targets.clear();
+    targets.push_back(defaultTarget());
+    rules.clear();
+    categoryCache.clear();
+    configTime = 0;
+    saveConfigFile();
+}
+
+void goxLog::updateConfigFile(const std::wstring& path)
+{
+    configPath = goxKOVAStringUtils::toUTF8(path);
+    goxLogConfigReader::readConfig(*this);
+    const std::string logFile = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kLogsFolder, LOG_FILE_NAME));
+    for (goxLogFile& t : targets)
+        if (t.file.find("inKOVA.0.log") != std::string::npos)
+            t.file = logFile;
+    saveConfigFile();
+}
+
+void goxLog::saveConfigFile()
+{
+    FILE* f = std::fopen(configPath.c_str(), "w");
+    if (!f)
+        return;
+    std::string text = "<goxLogOptions>\n";
+    for (const goxLogFile& t : targets)
+        text += "\t" + t.toXML() + "\n";
+    for (const goxLogRule& r : rules)
+        text += "\t" + r.toXML() + "\n";
+    for (const auto& [name, value] : dynamicSettings) {
+        // Escaped as every other value of the file, so that a quote or "<" reads back whole.
+        text += "\t<goxDynamicConfig name=\"" +
+                goxKOVAStringUtils::toUTF8(goxXMLElement::toEntity(goxKOVAStringUtils::fromUTF8(name))) + "\" value=\"" +
+                goxKOVAStringUtils::toUTF8(goxXMLElement::toEntity(goxKOVAStringUtils::fromUTF8(value))) + "\" />\n";
+    }
+    text += "</goxLogOptions>\n";
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+std::string goxLog::getDynamicConfigSetting(const std::string& name) const
+{
+    auto found = dynamicSettings.find(name);
+    return found == dynamicSettings.end() ? std::string() : found->second;
+}
+
+void goxLog::removeDynamicConfigSetting(const std::string& name)
+{
+    dynamicSettings.erase(name);
+    saveConfigFile();
+}
+
+// ---- Recording and playback of server exchanges ----
+
+namespace {
+
+std::string numberedName(uint32_t n, const char* suffix)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%05u%s", n, suffix);
+    return buffer;
+}
+
+void advance(uint32_t& counter)
+{
+    if (++counter > 99999)
+        counter = 1;
+}
+
+std::string recordingFolder()
+{
+    return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder));
+}
+
+// Creates or empties a recording file, readable and writable by the owner only, and writes the
+// bytes. Failures are silent: a recording never reports.
+void writeRecordingFile(const std::string& path, const char* data, size_t length)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0600);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd, data + done, length - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+bool readWholeFile(const std::string& path, std::string& content)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void unableToFind(const std::string& path)
+{
+    goxShowAlert::method(GOX_SITE, "Unable to find file " + path + "\n", goxLog::error);
+}
+
+} // namespace
+
+void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION direction)
+{
+    if (!initialised)
+        return;
+    uint32_t& counter = direction == REQUEST ? requestCounter : responseCounter;
+    const std::string path = recordingFolder() + numberedName(counter, direction == REQUEST ? "_Request.txt" : "_Response.txt");
+    advance(counter);
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    if (direction == REQUEST) {
+        // A request carries the user's password and perhaps authentication headers; the
+        // recording keeps them hidden, as the log does. Nobody reads request files back.
+        std::string masked(data ? data : "", data ? length : 0);
+        goxLogger::maskSecrets(masked);
+        writeRecordingFile(path, masked.data(), masked.size());
+    } else {
+        writeRecordingFile(path, data, data ? length : 0);
+    }
+}
+
+size_t goxLog::readStandAlone(char* buffer, size_t length)
+{
+    if (!responsePending) {
+        const std::string path = playBackFolder + numberedName(responseCounter, "_Response.txt");
+        goxTraceFlow::method(GOX_SITE, "replay", "reading soap response from %s\n", path.c_str());
+        if (!readWholeFile(path, pendingResponse) || pendingResponse.empty()) {
+            // A missing or empty file ends the reply.
+            pendingResponse.clear();
+            advance(responseCounter);
+            return 0;
+        }
+        responsePending = true;
+    }
+    // Never more than the caller's buffer holds; the rest waits for the next read, and the
+    // counter moves on only when the file has been handed over whole.
+    const size_t n = std::min(length, pendingResponse.size());
+    if (n > 0 && buffer)
+        std::memcpy(buffer, pendingResponse.data(), n);
+    pendingResponse.erase(0, buffer ? n : 0);
+    if (pendingResponse.empty()) {
+        responsePending = false;
+        advance(responseCounter);
+    }
+    return buffer ? n : 0;
+}
+
+void goxLog::logActionInstruction(int32_t action)
+{
+    if (!initialised)
+        return;
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Action.dat");
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    char bytes[4];
+    std::memcpy(bytes, &action, sizeof bytes);
+    writeRecordingFile(path, bytes, sizeof bytes);
+}
+
+void goxLog::readActionInstruction(const std::string& name, int32_t& action)
+{
+    const std::string path = playBackFolder + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        unableToFind(path);
+        return;
+    }
+    char bytes[4];
+    if (in.read(bytes, sizeof bytes) && in.gcount() == sizeof bytes)
+        std::memcpy(&action, bytes, sizeof bytes);
+}
+
+void goxLog::logActionParameters(const std::wstring& text)
+{
+    if (!initialised)
+        return;
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_ActionParameters.txt");
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    const std::string utf8 = goxKOVAStringUtils::toUTF8(text);
+    writeRecordingFile(path, utf8.data(), utf8.size());
+}
+
+void goxLog::readActionParameters(const std::string& name, std::string& text)
+{
+    std::string content;
+    if (readWholeFile(playBackFolder + name, content))
+        text += content;
+}
+
+bool goxLog::logCurrentDocument(const goxDocumentHelper* document, uint32_t number)
+{
+    if (!document)
+        return false;
+    const std::string path = recordingFolder() + numberedName(number, "_Document.indd");
+    return document->saveDocumentAs(goxKOVAStringUtils::fromUTF8(path), false);
+}
+
+void goxLog::logPreferences(const std::wstring& text, const std::wstring& folder)
+{
+    const std::string path = goxKOVAStringUtils::toUTF8(folder) + "/Preferences.txt";
+    const std::string utf8 = goxKOVAStringUtils::toUTF8(text);
+    writeRecordingFile(path, utf8.data(), utf8.size());
+}
+
+void goxLog::readPreferences(std::wstring& text)
+{
+    const std::string path = playBackFolder + "Preferences.txt";
+    std::string content;
+    if (!readWholeFile(path, content)) {
+        unableToFind(path);
+        return;
+    }
+    text = goxKOVAStringUtils::fromUTF8(content);
+}
+
+void goxLog::logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string&)
+{
+    if (!initialised)
+        return;
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Connect.txt");
+    // The password is never stored: a playback logs in against the recorded replies and sends
+    // nothing, so a fixed placeholder keeps the file's three lines.
+    const std::string text = goxKOVAStringUtils::toUTF8(server) + "\n" + goxKOVAStringUtils::toUTF8(user) + "\n" +
+                             RECORDED_PASSWORD_PLACEHOLDER + "\n";
+    writeRecordingFile(path, text.data(), text.size());
+}
+
+void goxLog::readConnectionDetails(std::wstring& server, std::wstring& user, std::string& password)
+{
+    std::string content;
+    if (!readWholeFile(playBackFolder + numberedName(responseCounter, "_Connect.txt"), content))
+        return;
+    // One value per line, as written, so values with spaces come back whole.
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.size() > 0)
+        server = goxKOVAStringUtils::fromUTF8(lines[0]);
+    if (lines.size() > 1)
+        user = goxKOVAStringUtils::fromUTF8(lines[1]);
+    if (lines.size() > 2)
+        password = lines[2];
+}
+
+void goxLog::activatePlayBackPreferences(const std::string& folder)
+{
+    playBackRunning = true;
+    downloadCounter = 1;
+    playBackFolder = folder.empty() ? recordingFolder() : folder;
+    convertDirectoryPathToUnixPath(playBackFolder);
+    if (!playBackFolder.empty() && playBackFolder.back() != '/')
+        playBackFolder += '/';
+}
+
+void goxLog::deActivatePlayBackPreferences()
+{
+    playBackRunning = false;
+    pendingResponse.clear();
+    responsePending = false;
+}
+
+void goxLog::convertDirectoryPathToUnixPath(std::string& path)
+{
+    // Only the host's colon-separated form (volume first: "Disk:Users:me:rec:") is converted;
+    // a POSIX path already names its folder.
+    if (path.empty() || path[0] == '/' || path.find(':') == std::string::npos)
+        return;
+    for (char& c : path)
+        if (c == ':')
+            c = '/';
+    path = "/Volumes/" + path;
+}
+
+std::vector<std::string> goxLog::getActionFiles() const
+{
+    static const std::string suffix = "_Action.dat";
+    std::vector<std::pair<long, std::string>> found;
+    if (DIR* dir = ::opendir(playBackFolder.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const long number = std::strtol(name.substr(0, 5).c_str(), nullptr, 10);
+            if (number > 0)
+                found.emplace_back(number, name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (const auto& f : found)
+        names.push_back(f.second);
+    return names;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The process-wide log of a plug-in: levels, targets, rules, the queue of messages logged
-// before initialisation, and the entry points every reporting front-end goes through.
+// The process-wide log of a plug-in: levels, targets and rules from the options file in the
+// process folder, the queue of messages logged before initialisation, rotation, monitoring,
+// dynamic settings, and the recording and playback of server exchanges.
 #include <cstdint>
+#include <ctime>
 #include <list>
 #include <map>
 #include <mutex>
@@ -10,27 +12,20 @@
 #include <vector>
 
 #include "Observer.h"
+#include "goxLogFile.h"
+#include "goxLogRule.h"
 
-// One target: an output file.
-struct goxLogFile {
-    std::string targetName;
-    std::string file;
-    uint32_t maxSize = 0;
-    int32_t history = 0;
-    bool skipHeader = false;
-    bool cycle = false;
-};
-
-// One rule: messages of a category up to a level go to a target.
-struct goxLogRule {
-    std::string category;
-    int32_t level = 0;  // a goxLog::LogLevel
-    std::string target;
-};
+class goxDocumentHelper;
 
 class goxLog : public Observer {
 public:
     enum LogLevel : int32_t { error = 0, warning = 1, bgpInfo = 2, info = 3, debug = 4, msgrecord = 5, msgplayback = 6 };
+
+    // The two places of the options file.
+    enum ConfigType : int32_t { LEGACY_CONFIG = 0, PROCESS_FOLDER_CONFIG = 1 };
+
+    // Direction of a recorded block of a server exchange.
+    enum COMMS_DIRECTION : int32_t { REQUEST = 0, RESPONSE = 1 };
 
     struct LogMessage {
         LogLevel level;
@@ -51,11 +46,27 @@ public:
     static std::recursive_mutex& mutex();
 
     ~goxLog() override;
+    // A process-folder change makes the log locate and read its options afresh.
     void update(Subject* subject) override;
 
+    // Locates (migrates or creates) and reads the options file, rotates the cycling targets and
+    // writes the queued messages in order.
+    void initialise();
     void log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor);
     void log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool monitor);
     bool isOn(LogLevel level, const std::string& category);
+    // The target of a category when the level is written there, else null.
+    goxLogFile* getFileFor(LogLevel level, const std::string& category);
+    // Rotates every cycling target, starting each with an empty file.
+    void cycleLogFiles();
+
+    bool startLogMonitoring();
+    void stopLogMonitoring(bool clear);
+    std::list<LogMessage> getMonitoredLogs() const;
+    // The monitored messages, each as a tab, a "Log" element whose one attribute (the level's
+    // name) holds the message, and a line feed.
+    std::wstring getAutopageLogsForAppServer(bool clear);
+    const std::wstring& getLastError() const { return lastError; }
 
     static LogLevel getLogLevel(const std::string& name);
     static std::wstring getLogLevelWString(LogLevel level);
@@ -64,8 +75,60 @@ public:
     // Messages queued before initialisation, oldest first.
     const std::list<CachedLogMessage>& getCachedMessages() const { return cachedMessages; }
 
+    // The options file.
+    void ensureConfig(bool force);
+    std::wstring getConfigFile(ConfigType type) const;
+    void createConfigFile();
+    void updateConfigFile(const std::wstring& path);
+    void saveConfigFile();
+    std::string getDynamicConfigSetting(const std::string& name) const;
+    void removeDynamicConfigSetting(const std::string& name);
+    // Set by the logic plug-in's shutdown: the options in memory are no longer re-read.
+    void setShuttingDown(bool on) { shuttingDown = on; }
+
+    const std::vector<goxLogFile>& getTargets() const { return targets; }
+    const std::vector<goxLogRule>& getRules() const { return rules; }
+    const std::string& getConfigPath() const { return configPath; }
+    // Lets the next message look at the options file at once instead of after the ten-second
+    // pause (tests of hand edits).
+    void expireConfigCheck() { nextFileCheck = 0; }
+
+    // Recording and playback of server exchanges.
+    void logCommsMessage(const char* data, size_t length, COMMS_DIRECTION direction);
+    size_t readStandAlone(char* buffer, size_t length);
+    void logActionInstruction(int32_t action);
+    void readActionInstruction(const std::string& name, int32_t& action);
+    void logActionParameters(const std::wstring& text);
+    void readActionParameters(const std::string& name, std::string& text);
+    bool logCurrentDocument(const goxDocumentHelper* document, uint32_t number);
+    void logPreferences(const std::wstring& text, const std::wstring& folder);
+    void readPreferences(std::wstring& text);
+    void logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string& password);
+    void readConnectionDetails(std::wstring& server, std::wstring& user, std::string& password);
+    void activatePlayBackPreferences(const std::string& folder);
+    void deActivatePlayBackPreferences();
+    bool isPlayBackRunning() const { return playBackRunning; }
+    static void convertDirectoryPathToUnixPath(std::string& path);
+    // Written in place of the password in a recorded connection file.
+    static constexpr const char* RECORDED_PASSWORD_PLACEHOLDER = "********";
+    // The action files of a playback folder ("NNNNN_Action.dat" with N above 0), in numeric order.
+    std::vector<std::string> getActionFiles() const;
+
+    uint32_t getRequestCounter() const { return requestCounter; }
+    uint32_t getResponseCounter() const { return responseCounter; }
+    void setResponseCounter(uint32_t n) { responseCounter = n; }
+    const std::string& getPlayBackFolder() const { return playBackFolder; }
+    bool isRecordDocumentPending() const { return recordDocumentPending; }
+    void setRecordDocumentPending(bool on) { recordDocumentPending = on; }
+    bool isOpenRecordedDocumentPending() const { return openRecordedDocumentPending; }
+    void setOpenRecordedDocumentPending(bool on) { openRecordedDocumentPending = on; }
+    int32_t getDownloadCounter() const { return downloadCounter; }
+    void setDownloadCounter(int32_t n) { downloadCounter = n; }
+
 protected:
     goxLog();
+
+    friend class goxLogConfigReader;
 
     std::string configPath;
     int32_t configTime = 0;
@@ -86,4 +149,13 @@ protected:
     bool shuttingDown = false;
     bool initialised = false;
     std::list<CachedLogMessage> cachedMessages;
+    // Before this time (seconds) the options file is not looked at again.
+    time_t nextFileCheck = 0;
+    // Of a response file larger than the reader's buffer: the part not yet handed over.
+    std::string pendingResponse;
+    bool responsePending = false;
+
+private:
+    void writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
+                      const std::string* narrow, const std::wstring* wide, bool monitor);
 };

@@ -143,6 +143,18 @@ Database* Session::findDocument(const std::string& path) const
     return nullptr;
 }
 
+bool Session::isOpen(const Database* database) const
+{
+    if (!database)
+        return false;
+    if (database == fAppDatabase.get())
+        return true;
+    for (const auto& open : fDocuments)
+        if (open.get() == database)
+            return true;
+    return false;
+}
+
 void Session::setFrontDocument(Database* document)
 {
     for (const auto& open : fDocuments)

@@ -58,6 +58,9 @@ public:
     bool closeDocument(Database* document);
     const std::vector<std::unique_ptr<Database>>& documents() const { return fDocuments; }
     Database* findDocument(const std::string& path) const;
+    // Whether the database is open (a document or the application's): references into a closed
+    // document must not be followed.
+    bool isOpen(const Database* database) const;
     Database* frontDocument() const { return fFront; }
     void setFrontDocument(Database* document);
 

@@ -291,6 +291,8 @@ const goxTable::Row::Cell* goxTable::resolve(const CellIndex& index) const
 
 void goxTable::rebuildColumnCells(const goxTable& source)
 {
+    // Asked once: copies of large tables would otherwise ask for every grid position.
+    const bool trace = goxLog::it()->isOn(goxLog::debug, kTraceCategory);
     for (size_t j = 0; j < fRows.size(); ++j) {
         Row& row = fRows[j];
         for (size_t i = 0; i < row.fColumnCells.size(); ++i) {
@@ -300,8 +302,9 @@ void goxTable::rebuildColumnCells(const goxTable& source)
                 looked = source.fRows[j].fColumnCells[i];
                 found = source.resolve(looked) != nullptr && resolve(looked) != nullptr;
             }
-            goxTraceFlow::method(GOX_SITE, kTraceCategory, "Checking %d/%d %d:%d, result %d", static_cast<int>(j),
-                                 static_cast<int>(i), looked.fRow, looked.fCell, found ? 1 : 0);
+            if (trace)
+                goxTraceFlow::method(GOX_SITE, kTraceCategory, "Checking %d/%d %d:%d, result %d", static_cast<int>(j),
+                                     static_cast<int>(i), looked.fRow, looked.fCell, found ? 1 : 0);
             row.fColumnCells[i] = found ? looked : CellIndex{};
         }
     }
@@ -492,7 +495,7 @@ void goxTable::mergeEmpties()
     std::vector<bool> noCellStarts(columns, true);
     bool alertShown = false;
 
-    // Cells hold spans by value: the cell that owns a grid position, if it still exists.
+    // The cell that covers a grid position from a span, if it still exists.
     auto ownerCell = [this](const CellOwner& entry) -> Row::Cell* {
         if (!entry.hasOwner() || static_cast<size_t>(entry.fOwnerRow) >= fRows.size())
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
+#include "host/Session.h"
 
 namespace {
 
@@ -89,6 +90,19 @@ TEST(StringUtils, Utf16Conversion)
     withNul += u"b";
     EXPECT_EQ(U::fromUTF16(withNul).size(), 3u);  // NUL survives
     EXPECT_EQ(U::toUTF16(std::wstring(1, static_cast<wchar_t>(0x1F600))), u"\xD83D\xDE00");
+}
+
+TEST(StringUtils, IllFormedUtf16IsReportedWithItsCode)
+{
+    host::Session::current().clearAlerts();
+    EXPECT_EQ(U::fromUTF16(u"\xDE00"), L"");
+    EXPECT_EQ(U::fromUTF16(u"a\xD83D"), L"");
+    EXPECT_EQ(U::fromUTF16(u"\xD83Dx"), L"");
+    const auto& alerts = host::Session::current().alerts();
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts[0].text, u"goxKOVAStringUtils::fromUTF16 failed err=3");
+    EXPECT_EQ(alerts[1].text, u"goxKOVAStringUtils::fromUTF16 failed err=1");
+    EXPECT_EQ(alerts[2].text, u"goxKOVAStringUtils::fromUTF16 failed err=3");
 }
 
 TEST(StringUtils, NumbersToText)

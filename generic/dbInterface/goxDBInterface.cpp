@@ -1,0 +1,7 @@
+#include "goxDBInterface.h"
+
+const goxWorkspaceID& goxDBInterface::getMainWorkspaceID()
+{
+    static const goxWorkspaceID mainWorkspace(L"Main");
+    return mainWorkspace;
+}

@@ -1,0 +1,277 @@
+#include "goxInterfaceUtils.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <openssl/x509v3.h>
+
+#include "goxBase64Utils.h"
+#include "goxCACerts.h"
+#include "goxKOVAStringUtils.h"
+#include "goxLog.h"
+#include "goxLogMessage.h"
+#include "goxReportError.h"
+#include "goxUserDetail.h"
+#include "kovaWSDefaultEndpoint.h"
+#include "kovaWSH.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// SEAM: stand-ins until the application data holder, folders, recording and timing arrive.
+int soapTimeoutSeam() { return 900; }
+std::wstring processFolderSeam() {
+    const char* home = std::getenv("HOME");
+    return goxKOVAStringUtils::fromUTF8(std::string(home ? home : "") + "/kova-gox/indesign/");
+}
+
+// The send and receive callbacks a context had before the recording hooks replaced them. Every
+// new context starts with the runtime's own (or the bindings' traffic hooks), the same for all.
+int (*sSend)(struct soap*, const char*, size_t) = nullptr;
+size_t (*sRecv)(struct soap*, char*, size_t) = nullptr;
+
+int recordSend(struct soap* soap, const char* data, size_t length) {
+    return sSend(soap, data, length);
+}
+
+size_t recordRecv(struct soap* soap, char* buffer, size_t length) {
+    size_t n = sRecv(soap, buffer, length);
+    return n;
+}
+
+int replaySend(struct soap*, const char*, size_t) {
+    return SOAP_OK;
+}
+
+size_t replayRecv(struct soap*, char*, size_t) {
+    return 0;
+}
+
+// During a playback nothing may reach the network, not even a connection attempt.
+SOAP_SOCKET replayOpen(struct soap* soap, const char*, const char*, int) {
+    soap->error = SOAP_OK;
+    return SOAP_INVALID_SOCKET;
+}
+
+// After a failed TLS set-up the call must fail rather than go out unverified.
+SOAP_SOCKET refuseConnection(struct soap* soap, const char*, const char*, int) {
+    soap->error = SOAP_SSL_ERROR;
+    return SOAP_INVALID_SOCKET;
+}
+
+int myDeleteFunction(struct soap*, struct soap_clist*) {
+    return SOAP_OK;
+}
+
+void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
+    if (!soap)
+        return;
+    const soap_mode modes = SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
+    soap->mode |= modes;
+    soap->imode |= modes;
+    soap->omode |= modes;
+
+    soap->recv_timeout = soapTimeoutSeam();
+
+    if (!user.proxyHost.empty()) {
+        // Copies in the context's own memory live exactly as long as the call.
+        soap->proxy_host = soap_strdup(soap, goxKOVAStringUtils::toUTF8(user.proxyHost).c_str());
+        soap->proxy_userid = soap_strdup(soap, goxKOVAStringUtils::toUTF8(user.proxyUser).c_str());
+        soap->proxy_port = user.proxyPort;
+        soap->proxy_passwd = soap_strdup(soap, goxInterfaceUtils::handlePassword(user.proxyPassword, true).c_str());
+    }
+
+    if (false) {
+        soap->frecv = replayRecv;
+        soap->fsend = replaySend;
+        soap->fopen = replayOpen;
+    } else if (goxLog::it()->isOn(goxLog::msgrecord, "commsState")) {
+        sSend = soap->fsend;
+        sRecv = soap->frecv;
+        soap->fsend = recordSend;
+        soap->frecv = recordRecv;
+    }
+
+    if (isHTTPS) {
+        soap->fsslverify = goxInterfaceUtils::sslVerifyCallbackImpl;
+        const char* caFile = soap_strdup(soap, goxInterfaceUtils::getCertificatesFile().c_str());
+        if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, caFile, nullptr,
+                                    nullptr) != SOAP_OK) {
+            std::string message = goxInterfaceUtils::makeErrorMessage(soap);
+            goxReportError::method(GOX_SITE, "%s", message.c_str());
+            soap->fopen = refuseConnection;
+        }
+    }
+}
+
+}  // namespace
+
+void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail& userDetail, struct soap* soap,
+                                      const char* operation, const std::wstring& info) {
+    bool isHTTPS = false;
+    std::string address = getEndpoint(endpoint ? endpoint : "", userDetail.server, isHTTPS);
+    if (soap) {
+        if (char* copy = static_cast<char*>(soap_malloc(soap, address.size() + 1))) {
+            std::memcpy(copy, address.c_str(), address.size() + 1);
+            endpoint = copy;
+        }
+    }
+    setKeepAlive(soap, isHTTPS, userDetail);
+    if (!soap)
+        return;
+
+    (void)operation;
+    (void)info;
+    soap_link(soap, TIMING_ITEM_TYPE, -1, myDeleteFunction);
+}
+
+std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
+    if (!soap || soap->error == SOAP_OK)
+        return {};
+    if (!*soap_faultcode(soap))
+        soap_set_fault(soap);
+    const char* code = *soap_faultcode(soap);
+    const char* text = *soap_faultstring(soap);
+    std::string message = std::string("SOAP FAULT: ") + (code ? code : "") + " " + (text ? text : "");
+    const char** detail = soap_faultdetail(soap);
+    if (detail && *detail)
+        message += std::string("\nDetail: ") + *detail;
+    return message;
+}
+
+bool goxInterfaceUtils::hasHTTPPrefix(const std::string& server, bool& isHTTPS) {
+    if (server.compare(0, 4, "http") != 0)
+        return false;
+    isHTTPS = server.compare(0, 5, "https") == 0;
+    return true;
+}
+
+std::string goxInterfaceUtils::getCertificatesFile() {
+    std::wstring path = processFolderSeam() + L"cacerts.pem";
+    std::string utf8 = goxKOVAStringUtils::toUTF8(path);
+    std::error_code ec;
+    if (std::filesystem::exists(utf8, ec))
+        return utf8;
+    // Written beside and then renamed, so that an interrupted write never leaves a partial
+    // bundle that would be taken as the CA file from then on.
+    std::string temporary = utf8 + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "w");
+    if (!file) {
+        goxLogMessage::error(GOX_SITE, "Failed to open file '%ls'", path.c_str());
+        return utf8;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < goxCACerts::caCertDataCount && ok; ++i)
+        ok = std::fputs(goxCACerts::caCertDataArray[i], file) >= 0 && std::fputc('\n', file) != EOF;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), utf8.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        goxLogMessage::error(GOX_SITE, "Failed to open file '%ls'", path.c_str());
+    }
+    return utf8;
+}
+
+std::vector<unsigned char> goxInterfaceUtils::decodeBase64(const std::string& text) {
+    return goxBase64Utils::decode(text);
+}
+
+std::string goxInterfaceUtils::getEndpoint(const std::string& defaultEndpoint, const std::wstring& server,
+                                           bool& isHTTPS) {
+    size_t token = defaultEndpoint.find(kovaWSDefaultHostPort);
+    if (token == std::string::npos) {
+        goxReportError::method(GOX_SITE, "Base end point configuration wrong %s\n", defaultEndpoint.c_str());
+        return defaultEndpoint;
+    }
+    size_t tokenEnd = token + std::strlen(kovaWSDefaultHostPort);
+    std::string utf8 = goxKOVAStringUtils::toUTF8(server);
+    if (hasHTTPPrefix(utf8, isHTTPS))
+        return utf8 + defaultEndpoint.substr(tokenEnd);
+    return defaultEndpoint.substr(0, token) + utf8 + defaultEndpoint.substr(tokenEnd);
+}
+
+std::string goxInterfaceUtils::handlePassword(const std::string& password, bool decode) {
+    if (!decode)
+        return password;
+    std::vector<unsigned char> bytes = goxBase64Utils::decode(password);
+    std::string text;
+    for (unsigned char b : bytes) {
+        if (b == 0)
+            break;
+        text.push_back(static_cast<char>(b));
+    }
+    return text;
+}
+
+int goxInterfaceUtils::sslVerifyCallbackImpl(int ok, X509_STORE_CTX* store) {
+    if (ok)
+        return ok;
+    if (!goxLog::it()->isOn(goxLog::debug, "ssl"))
+        return ok;
+    X509* cert = X509_STORE_CTX_get_current_cert(store);
+    int error = X509_STORE_CTX_get_error(store);
+    goxTraceFlow::method(GOX_SITE, "ssl", "SSL Verify error with certificate at depth %d: %s\n",
+                         X509_STORE_CTX_get_error_depth(store), X509_verify_cert_error_string(error));
+    if (!cert)
+        return ok;
+    char name[256];
+    X509_NAME_oneline(X509_get_issuer_name(cert), name, sizeof name);
+    goxTraceFlow::method(GOX_SITE, "ssl", "certificate issuer %s\n", name);
+    X509_NAME_oneline(X509_get_subject_name(cert), name, sizeof name);
+    goxTraceFlow::method(GOX_SITE, "ssl", "certificate subject %s\n", name);
+
+    auto* names = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
+    if (!names)
+        return ok;
+    auto bytes = [](const ASN1_STRING* s) {
+        return s ? std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)), ASN1_STRING_length(s))
+                 : std::string();
+    };
+    auto objectBytes = [](const ASN1_OBJECT* o) {
+        if (!o)
+            return std::string();
+        const unsigned char* data = OBJ_get0_data(o);
+        return std::string(reinterpret_cast<const char*>(data), OBJ_length(o));
+    };
+    for (int i = 0; i < sk_GENERAL_NAME_num(names); ++i) {
+        const GENERAL_NAME* gn = sk_GENERAL_NAME_value(names, i);
+        switch (gn->type) {
+        case GEN_OTHERNAME:
+            goxTraceFlow::method(GOX_SITE, "ssl", "othername type = %d, data %s",
+                                 gn->d.otherName->value ? gn->d.otherName->value->type : 0,
+                                 objectBytes(gn->d.otherName->type_id).c_str());
+            break;
+        case GEN_EMAIL:
+            goxTraceFlow::method(GOX_SITE, "ssl", "Email = %s", bytes(gn->d.rfc822Name).c_str());
+            break;
+        case GEN_DNS:
+            goxTraceFlow::method(GOX_SITE, "ssl", "dns = %s", bytes(gn->d.dNSName).c_str());
+            break;
+        case GEN_X400:
+            goxTraceFlow::method(GOX_SITE, "ssl", "x400 type = %d", ASN1_STRING_type(gn->d.x400Address));
+            break;
+        case GEN_DIRNAME:
+            goxTraceFlow::method(GOX_SITE, "ssl", "dirname....");
+            break;
+        case GEN_EDIPARTY:
+            goxTraceFlow::method(GOX_SITE, "ssl", "edi party %s / %s", bytes(gn->d.ediPartyName->nameAssigner).c_str(),
+                                 bytes(gn->d.ediPartyName->partyName).c_str());
+            break;
+        case GEN_URI:
+            goxTraceFlow::method(GOX_SITE, "ssl", "URI = %s", bytes(gn->d.uniformResourceIdentifier).c_str());
+            break;
+        case GEN_IPADD:
+            goxTraceFlow::method(GOX_SITE, "ssl", "ip address %s", bytes(gn->d.iPAddress).c_str());
+            break;
+        case GEN_RID:
+            goxTraceFlow::method(GOX_SITE, "ssl", "registered ID %s", objectBytes(gn->d.registeredID).c_str());
+            break;
+        default:
+            goxTraceFlow::method(GOX_SITE, "ssl", "Unrecognisable type %d", gn->type);
+        }
+    }
+    GENERAL_NAMES_free(names);
+    return ok;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What every SOAP call of the plug-in shares: the set-up of the proxy's endpoint and SOAP context
+// from the logged-in user (server, keep-alive, UTF-8, receive time-out, proxy, TLS against the
+// CA file, recording or playback of exchanges, a timing record), the error text of a failed
+// call, and the helpers the HTTP client wrapper shares with it.
+#include <string>
+#include <vector>
+
+#include <openssl/x509.h>
+
+struct soap;
+struct soap_clist;
+class goxUserDetail;
+
+class goxInterfaceUtils {
+public:
+    // Points the proxy's endpoint at the user's server (a copy in the context's memory) and sets
+    // the context up for one call; `operation` names the call's timing record, `info` is added
+    // to it when not empty.
+    static void configureSoap(const char*& endpoint, const goxUserDetail& userDetail, struct soap* soap,
+                              const char* operation, const std::wstring& info);
+
+    // "SOAP FAULT: " + fault code + " " + fault string, then "\nDetail: " + the detail when it
+    // has one; empty without a context or an error. The text is data: never use it as a format.
+    static std::string makeErrorMessage(struct soap* soap);
+
+    // True when the server begins with "http"; `isHTTPS` then says whether it begins with "https".
+    static bool hasHTTPPrefix(const std::string& server, bool& isHTTPS);
+
+    // The UTF-8 path of "cacerts.pem" in the process folder, written from the built-in bundle
+    // when it does not exist.
+    static std::string getCertificatesFile();
+
+    static std::vector<unsigned char> decodeBase64(const std::string& text);
+
+    // Shared with the HTTP client wrapper.
+
+    // The default endpoint with the placeholder server replaced by the user's server (and the
+    // scheme too when the server carries one). Without the placeholder: reported, and returned
+    // unchanged.
+    static std::string getEndpoint(const std::string& defaultEndpoint, const std::wstring& server, bool& isHTTPS);
+    // With `decode`: the Base64-decoded bytes up to the first zero byte; else the text unchanged.
+    static std::string handlePassword(const std::string& password, bool decode);
+    // OpenSSL verify callback: traces why a certificate failed under "ssl"; never changes the verdict.
+    static int sslVerifyCallbackImpl(int ok, X509_STORE_CTX* store);
+
+    // The managed-entry type that marks the timing item a set-up links to its context.
+    static constexpr int TIMING_ITEM_TYPE = 1234;
+};

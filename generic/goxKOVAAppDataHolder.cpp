@@ -1,0 +1,250 @@
+#include "goxKOVAAppDataHolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLogMessage.h"
+#include "goxReportError.h"
+#include "goxXMLElement.h"
+
+namespace {
+
+const wchar_t* const kPubViewValues[] = {
+    goxKOVAAppDataHolder::PLANONLY_VALUE, goxKOVAAppDataHolder::ACTUALONLY_VALUE,
+    goxKOVAAppDataHolder::PLANTOP_VALUE,  goxKOVAAppDataHolder::ACTUALTOP_VALUE,
+    goxKOVAAppDataHolder::PLANLEFT_VALUE, goxKOVAAppDataHolder::ACTUALLEFT_VALUE};
+
+bool getBool(const goxXMLElement& e, const wchar_t* key)
+{
+    bool value = false;
+    e.getAttrValue(key, value);
+    return value;
+}
+
+int32_t getInt(const goxXMLElement& e, const wchar_t* key)
+{
+    int value = 0;
+    e.getAttrValue(key, value);
+    return value;
+}
+
+std::wstring getText(const goxXMLElement& e, const wchar_t* key)
+{
+    std::wstring value;
+    e.getAttrValue(key, value);
+    return value;
+}
+
+} // namespace
+
+goxKOVAAppDataHolder::goxKOVAAppDataHolder(const std::wstring& text)
+{
+    fromString(text);
+}
+
+bool goxKOVAAppDataHolder::operator==(const goxKOVAAppDataHolder& o) const
+{
+    return processFolder == o.processFolder && templateName == o.templateName &&
+           presentationSource == o.presentationSource && snapColumn == o.snapColumn &&
+           galleyPlace == o.galleyPlace && freeSpace == o.freeSpace && multiGap == o.multiGap &&
+           templatePath == o.templatePath && cacheSize == o.cacheSize && assetLocation == o.assetLocation &&
+           promptVersion == o.promptVersion && excludeDoneNotes == o.excludeDoneNotes &&
+           noteLayer == o.noteLayer && noteColour == o.noteColour && showAdornments == o.showAdornments &&
+           taskFilter == o.taskFilter && showTasksForCurrentPub == o.showTasksForCurrentPub &&
+           userName == o.userName && server == o.server && displayVersion == o.displayVersion &&
+           displayContext == o.displayContext && pubView == o.pubView && pubViewScroll == o.pubViewScroll &&
+           tableFit == o.tableFit && autoShowVersionUpdate == o.autoShowVersionUpdate &&
+           autoSaveBeforeDB == o.autoSaveBeforeDB && autoRelinkAssets == o.autoRelinkAssets &&
+           showAttributes == o.showAttributes && showTables == o.showTables && showImages == o.showImages &&
+           isCaseSensitive == o.isCaseSensitive && isUseFullTextIndex == o.isUseFullTextIndex &&
+           isShowDetails == o.isShowDetails && showHiddenTextMarkers == o.showHiddenTextMarkers &&
+           hiddenTextColour == o.hiddenTextColour && tableMismatch == o.tableMismatch &&
+           useDefaultAssetPath == o.useDefaultAssetPath && multiDropCommitCount == o.multiDropCommitCount &&
+           showIDAfterName == o.showIDAfterName && soapTimeout == o.soapTimeout && curlTimeout == o.curlTimeout;
+}
+
+goxXMLElement goxKOVAAppDataHolder::toXML() const
+{
+    goxXMLElement e;
+    e.setElement(KOVAAPPDATA, true);
+    e.setAttrValue(PROCESSFOLDER_MARKER, processFolder);
+    e.setAttrValue(TEMPLATENAME_MARKER, templateName);
+    e.setAttrValue(USEDEFAULT_MARKER, static_cast<int>(presentationSource));
+    e.setAttrValue(SNAPCOLUMN_MARKER, snapColumn);
+    e.setAttrValue(GALLEYPLACE_MARKER, galleyPlace);
+    e.setAttrValue(FREESPACE_MARKER, freeSpace);
+    e.setAttrValue(MULTIGAP_MARKER, multiGap);
+    e.setAttrValue(TEMPLATEPATH_MARKER, templatePath);
+    e.setAttrValue(CACHESIZE_MARKER, static_cast<int>(cacheSize));
+    e.setAttrValue(ASSETLOCATION_MARKER, assetLocation);
+    e.setAttrValue(PROMPTVERSION_MARKER, promptVersion);
+    e.setAttrValue(EXCLUDEDONENOTES_MARKER, excludeDoneNotes);
+    e.setAttrValue(NOTELAYER_MARKER, noteLayer);
+    e.setAttrValue(NOTECOLOUR_MARKER, noteColour);
+    e.setAttrValue(SHOW_ADORNMENTS, showAdornments);
+    e.setAttrValue(TASK_FILTER_OPTION, taskFilter);
+    e.setAttrValue(SHOW_TASKS_FOR_CURRENT_PUB, showTasksForCurrentPub);
+    e.setAttrValue(USERNAME_MARKER, userName);
+    e.setAttrValue(SERVER_MARKER, server);
+    e.setAttrValue(VERSION_MARKER, displayVersion);
+    e.setAttrValue(DISPLAY_CONTEXT_MARKER, displayContext);
+    e.setAttrValue(PUBVIEW_MARKER, std::wstring(pubView >= 0 && pubView <= 5 ? kPubViewValues[pubView] : PLANTOP_VALUE));
+    e.setAttrValue(PUBVIEW_SCROLL_MARKER, pubViewScroll);
+    e.setAttrValue(TABLE_FIT_OPTION, tableFit);
+    e.setAttrValue(AUTO_SHOW_VERSION_UPDATE, autoShowVersionUpdate);
+    e.setAttrValue(AUTO_SAVE_BEFOREDB, autoSaveBeforeDB);
+    e.setAttrValue(AUTO_RELINK_ASSETS, autoRelinkAssets);
+    e.setAttrValue(SHOW_ATTRIBUTES_MARKER, static_cast<int>(showAttributes));
+    e.setAttrValue(SHOW_TABLES_MARKER, showTables, true);
+    e.setAttrValue(SHOW_IMAGES_MARKER, showImages, true);
+    e.setAttrValue(IS_CASE_SENSITIVE, isCaseSensitive);
+    e.setAttrValue(IS_USE_FULL_TEXT_INDEX, isUseFullTextIndex);
+    e.setAttrValue(IS_SHOW_DETAILS, isShowDetails);
+    e.setAttrValue(SHOW_HIDDEN_TEXT_MARKERS, showHiddenTextMarkers);
+    e.setAttrValue(HIDDEN_TEXT_COLOUR_MARKER, hiddenTextColour);
+    e.setAttrValue(TABLE_MISSMATCH_MARKER, static_cast<int>(tableMismatch));
+    e.setAttrValue(USE_DEFAULT_ASSET_PATH, useDefaultAssetPath, true);
+    e.setAttrValue(MULTI_DROP_COMMIT_COUNT, static_cast<int>(multiDropCommitCount));
+    e.setAttrValue(SHOW_ID_AFTER_NAME, showIDAfterName);
+    e.setAttrValue(SOAP_TIMEOUT, static_cast<int>(soapTimeout));
+    e.setAttrValue(CURL_TIMEOUT, static_cast<int>(curlTimeout));
+    return e;
+}
+
+void goxKOVAAppDataHolder::fromXML(const goxXMLElement& e)
+{
+    processFolder = getText(e, PROCESSFOLDER_MARKER);
+    templateName = getText(e, TEMPLATENAME_MARKER);
+
+    const int32_t source = getInt(e, USEDEFAULT_MARKER);
+    if (source == USE_LOCAL && goxKOVAUtils::runningAsServer()) {
+        goxLogMessage::info(GOX_SITE, "%s",
+                            "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored."
+                            "                    Valid values when running under InDesign Server are \"1\" "
+                            "(USE_SERVER_DEFAULT) or \"2\" (USE_SERVER_RULES)");
+    } else {
+        presentationSource = static_cast<PresentationSource>(source);
+    }
+
+    snapColumn = getBool(e, SNAPCOLUMN_MARKER);
+    galleyPlace = getBool(e, GALLEYPLACE_MARKER);
+    freeSpace = getBool(e, FREESPACE_MARKER);
+    e.getAttrValue(MULTIGAP_MARKER, multiGap);
+    templatePath = getText(e, TEMPLATEPATH_MARKER);
+    cacheSize = getInt(e, CACHESIZE_MARKER);
+    assetLocation = getText(e, ASSETLOCATION_MARKER);
+    promptVersion = getBool(e, PROMPTVERSION_MARKER);
+    excludeDoneNotes = getBool(e, EXCLUDEDONENOTES_MARKER);
+    noteLayer = getText(e, NOTELAYER_MARKER);
+    noteColour = getText(e, NOTECOLOUR_MARKER);
+    showAdornments = getBool(e, SHOW_ADORNMENTS);
+    taskFilter = getText(e, TASK_FILTER_OPTION);
+    showTasksForCurrentPub = getBool(e, SHOW_TASKS_FOR_CURRENT_PUB);
+    userName = getText(e, USERNAME_MARKER);
+    server = getText(e, SERVER_MARKER);
+    displayVersion = getText(e, VERSION_MARKER);
+    displayContext = getText(e, DISPLAY_CONTEXT_MARKER);
+
+    const std::wstring view = getText(e, PUBVIEW_MARKER);
+    pubView = 2;
+    for (int i = 0; i < 6; ++i)
+        if (view == kPubViewValues[i])
+            pubView = i;
+
+    pubViewScroll = getBool(e, PUBVIEW_SCROLL_MARKER);
+    tableFit = getBool(e, TABLE_FIT_OPTION);
+    autoShowVersionUpdate = getBool(e, AUTO_SHOW_VERSION_UPDATE);
+    autoSaveBeforeDB = getBool(e, AUTO_SAVE_BEFOREDB);
+    autoRelinkAssets = getBool(e, AUTO_RELINK_ASSETS);
+    showAttributes = static_cast<ShowAttributesOption>(e.hasAttrKey(SHOW_ATTRIBUTES_MARKER) ? getInt(e, SHOW_ATTRIBUTES_MARKER) : 0);
+    if (e.hasAttrKey(SHOW_TABLES_MARKER))
+        showTables = getBool(e, SHOW_TABLES_MARKER);
+    if (e.hasAttrKey(SHOW_IMAGES_MARKER))
+        showImages = getBool(e, SHOW_IMAGES_MARKER);
+    isCaseSensitive = getBool(e, IS_CASE_SENSITIVE);
+    isUseFullTextIndex = getBool(e, IS_USE_FULL_TEXT_INDEX);
+    isShowDetails = getBool(e, IS_SHOW_DETAILS);
+    showHiddenTextMarkers = getBool(e, SHOW_HIDDEN_TEXT_MARKERS);
+    hiddenTextColour = getText(e, HIDDEN_TEXT_COLOUR_MARKER);
+    if (e.hasAttrKey(TABLE_MISSMATCH_MARKER))
+        tableMismatch = getInt(e, TABLE_MISSMATCH_MARKER);
+    // Read after assetLocation: without the key, the default asset folder is used exactly when
+    // no asset location is set.
+    useDefaultAssetPath = e.hasAttrKey(USE_DEFAULT_ASSET_PATH) ? getBool(e, USE_DEFAULT_ASSET_PATH) : assetLocation.empty();
+    multiDropCommitCount = getInt(e, MULTI_DROP_COMMIT_COUNT);
+    if (e.hasAttrKey(SHOW_ID_AFTER_NAME))
+        showIDAfterName = getBool(e, SHOW_ID_AFTER_NAME);
+    soapTimeout = e.hasAttrKey(SOAP_TIMEOUT) ? getInt(e, SOAP_TIMEOUT) : 900;
+    curlTimeout = e.hasAttrKey(CURL_TIMEOUT) ? getInt(e, CURL_TIMEOUT) : 900;
+}
+
+std::wstring goxKOVAAppDataHolder::toString() const
+{
+    return toXML().toString(goxXMLElement::EMPTY_ELEMENT);
+}
+
+void goxKOVAAppDataHolder::fromString(const std::wstring& text)
+{
+    goxXMLElement e;
+    e.setString(text);
+    fromXML(e);
+}
+
+bool goxKOVAAppDataHolder::getPreference(const std::wstring& key, std::wstring& out) const
+{
+    const goxXMLElement e = toXML();
+    if (!e.hasAttrKey(key))
+        return false;
+    out = e.getAttrValue(key);
+    return true;
+}
+
+std::wstring goxKOVAAppDataHolder::getNoteLayer() const
+{
+    return noteLayer.empty() ? std::wstring(L"Notes") : noteLayer;
+}
+
+std::wstring goxKOVAAppDataHolder::getProcessFolder() const
+{
+    if (!processFolder.empty())
+        return processFolder;
+    std::wstring name = L"indesign";
+    const int32_t instance = goxKOVAUtils::getInstanceNumber();
+    if (instance > 0)
+        name += L"-" + std::to_wstring(instance);
+    std::wstring path = getUserFolder();
+    goxKOVAAssetUtils::appendToPath(path, L"kova-gox");
+    goxKOVAAssetUtils::appendToPath(path, name);
+    goxKOVAAssetUtils::appendToPath(path, L"");
+    return path;
+}
+
+std::wstring getUserFolder()
+{
+    // The home folder as the environment gives it, else the password database's entry.
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && *env) {
+        home = env;
+    } else {
+        errno = 0;
+        const struct passwd* pw = ::getpwuid(::getuid());
+        if (!pw || !pw->pw_dir) {
+            goxReportError::method(GOX_SITE, "getUserFolder failed %d", errno);
+            return {};
+        }
+        home = pw->pw_dir;
+    }
+    if (home.size() > 1023) {
+        goxReportError::method(GOX_SITE, "getUserFolder path create failed %d", ENAMETOOLONG);
+        return {};
+    }
+    return goxKOVAStringUtils::fromUTF8(home);
+}

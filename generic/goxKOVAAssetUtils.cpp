@@ -1,0 +1,148 @@
+#include "goxKOVAAssetUtils.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <map>
+
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAObjectRef.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+
+namespace {
+
+bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+bool statPath(const std::wstring& path)
+{
+    struct stat st;
+    return ::stat(goxKOVAStringUtils::toUTF8(path).c_str(), &st) == 0;
+}
+
+// The folder cache: full path by folder type (entry 0 is the process folder as last seen),
+// relative names by type, and whether the next returned folder must be created on disk.
+std::map<int, std::wstring>& folderPaths()
+{
+    static std::map<int, std::wstring> paths;
+    return paths;
+}
+
+std::map<int, std::wstring>& folderNames()
+{
+    static std::map<int, std::wstring> names;
+    return names;
+}
+
+bool checkPathExists = true;
+
+uint32_t fileAdditionCount = 0;
+
+} // namespace
+
+void goxKOVAAssetUtils::appendToPath(std::wstring& path, const std::wstring& part)
+{
+    if (path.empty() || !isSeparator(path.back()))
+        path += L'/';
+    path += part;
+}
+
+bool goxKOVAAssetUtils::pathExists(const std::wstring& path)
+{
+    return statPath(path);
+}
+
+std::wstring goxKOVAAssetUtils::sanitizeDocName(const std::wstring& name)
+{
+    static const std::wstring unsafe = L"\\/:*?\"<>|.;,^";
+    std::wstring result = name;
+    for (wchar_t& c : result)
+        if (unsafe.find(c) != std::wstring::npos)
+            c = L'_';
+    return result;
+}
+
+std::wstring goxKOVAAssetUtils::safePathComponent(const std::wstring& name)
+{
+    std::wstring result = name;
+    for (wchar_t& c : result)
+        if (c == L'/' || c == L'\\' || c == L':' || c == L'\0')
+            c = L'_';
+    if (result == L"." || result == L"..")
+        result.assign(result.size(), L'_');
+    return result;
+}
+
+void goxKOVAAssetUtils::ensurePathExists(const std::wstring& path)
+{
+    std::wstring copy = path;
+    appendToPath(copy, L"");
+    for (size_t i = 0; i < copy.size(); ++i) {
+        if (!isSeparator(copy[i]))
+            continue;
+        const std::wstring prefix = copy.substr(0, i);
+        if (prefix.empty() || statPath(prefix))
+            continue;
+        ::mkdir(goxKOVAStringUtils::toUTF8(prefix).c_str(), 0755);
+    }
+}
+
+std::wstring goxKOVAAssetUtils::getFolderPath(int type)
+{
+    std::wstring base = goxKOVAUtils::getKOVAAppDataHolder(false).getProcessFolder();
+    appendToPath(base, L"");
+
+    auto& paths = folderPaths();
+    if (paths[kProcessFolder] != base) {
+        paths.clear();
+        paths[kProcessFolder] = base;
+        checkPathExists = true;
+    }
+    if (type < kProcessFolder || type > kFolioFolder)
+        type = kProcessFolder;
+
+    if (type != kProcessFolder && paths[type].empty()) {
+        auto& names = folderNames();
+        if (names.empty()) {
+            names[kProcessFolder] = L"";
+            names[kLogsFolder] = L"logs";
+            names[kTmpFolder] = L"tmp";
+            names[kScriptsFolder] = L"scripts";
+            names[kCommsFolder] = L"comms";
+            names[kPackageFolder] = L"tmp/package";
+            names[kFolioFolder] = L"tmp/folio";
+        }
+        std::wstring path = paths[kProcessFolder] + names[type];
+        appendToPath(path, L"");
+        paths[type] = path;
+        checkPathExists = true;
+    }
+    if (checkPathExists) {
+        ensurePathExists(paths[type]);
+        checkPathExists = false;
+    }
+    return paths[type];
+}
+
+std::wstring goxKOVAAssetUtils::getFilePath(int type, const std::wstring& name)
+{
+    return getFolderPath(type) + name;
+}
+
+std::wstring goxKOVAAssetUtils::getFileAddition(const goxKOVAObjectRef& ref)
+{
+    return getFileAddition(ref.getObjectID());
+}
+
+std::wstring goxKOVAAssetUtils::getFileAddition(const std::wstring& objectID)
+{
+    static const wchar_t CVT[] = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::wstring digits;
+    uint32_t n = fileAdditionCount;
+    do {
+        digits.insert(digits.begin(), CVT[n % 62]);
+        n /= 62;
+    } while (n != 0);
+    ++fileAdditionCount;
+    return L"[" + sanitizeDocName(objectID) + L"]-" + digits;
+}

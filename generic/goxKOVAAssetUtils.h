@@ -1,0 +1,50 @@
+#pragma once
+// The local file layout under the process folder: working folders by type (created on first
+// use), file paths inside them, safe names made from server values, and whole-file reading and
+// writing. The path helpers live here; the file bodies live in the host layer.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class goxKOVAObjectRef;
+
+class goxKOVAAssetUtils {
+public:
+    enum FolderType {
+        kProcessFolder = 0,  // the process folder itself
+        kLogsFolder = 1,     // "logs"
+        kTmpFolder = 2,      // "tmp"
+        kScriptsFolder = 3,  // "scripts"
+        kCommsFolder = 4,    // "comms"
+        kPackageFolder = 5,  // "tmp/package"
+        kFolioFolder = 6     // "tmp/folio"
+    };
+
+    // Appends a component, putting one "/" between unless the path already ends in "/" or "\".
+    static void appendToPath(std::wstring& path, const std::wstring& part);
+    // True when the file system has an entry (file or folder) at the path.
+    static bool pathExists(const std::wstring& path);
+    // Replaces each of \ / : * ? " < > | . ; , ^ by "_" (the extension is lost too).
+    static std::wstring sanitizeDocName(const std::wstring& name);
+    // One path component made from outside data (server names and IDs): no separator, NUL or
+    // ":" survives, and the result is never "." or ".."; the extension is kept. Every server
+    // value that becomes part of a local path goes through this.
+    static std::wstring safePathComponent(const std::wstring& name);
+    // Creates every missing folder on the path, the last one included.
+    static void ensurePathExists(const std::wstring& path);
+    // The folder of a type under the current process folder, ending in "/". Paths are cached per
+    // process folder; a folder is created when its path is first computed. Unknown types give
+    // the process folder.
+    static std::wstring getFolderPath(int type);
+    // getFolderPath(type) followed directly by the name.
+    static std::wstring getFilePath(int type, const std::wstring& name);
+    // "[" + cleaned object ID + "]-" + a per-process counter in base 62: unique in the process.
+    static std::wstring getFileAddition(const goxKOVAObjectRef& ref);
+    static std::wstring getFileAddition(const std::wstring& objectID);
+
+    // Whole-file writing and reading. With `posix` set the file is written through POSIX calls
+    // (recordings, downloads); otherwise through the host's file streams.
+    static bool writeData(const std::wstring& path, const std::vector<uint8_t>& bytes, bool posix);
+    // Appends the file's bytes to `bytes`; false (and `bytes` untouched) when it cannot be opened.
+    static bool readData(const std::wstring& path, std::vector<uint8_t>& bytes, bool posix);
+};

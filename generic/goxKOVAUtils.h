@@ -1,0 +1,41 @@
+#pragma once
+// Host services for the generic layer: the application preferences, the server-mode test, the
+// host's instance number, size casts and the folder operations. Declared here, defined by the
+// host layer of each plug-in.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class goxKOVAAppDataHolder;
+
+class goxKOVAUtils {
+public:
+    // Counts handed to host interfaces: values above 0x7FFFFFFF log an error and give 0.
+    static int asInt(unsigned long value);
+    static int32_t asInt32(unsigned long value);
+    static long asLong(unsigned long value);
+
+    // True when running inside the host's server edition; asked afresh at every call.
+    static bool runningAsServer();
+    // The host's instance number from its command line; 0 or less means none.
+    static int32_t getInstanceNumber();
+
+    // The application preferences (read-only: copy, change, and store with the setter). While a
+    // recording plays back, the recorded preferences; while recording, each call also writes
+    // the preferences into the recording folder. The flag has no effect.
+    static const goxKOVAAppDataHolder& getKOVAAppDataHolder(bool flag = false);
+    // Stores the preferences; a changed process folder is announced to its observers.
+    static void setKOVAAppDataHolder(const goxKOVAAppDataHolder& holder);
+
+    static bool directoryExists(const std::wstring& path);
+    // Empties a folder tree of its files: folders stay, "rendererTmp" folders are left whole,
+    // and symbolic links are removed as entries, never followed.
+    static void deleteFilesInDirectory(const std::wstring& folder);
+    // Appends the names of the folder's entries whose extension is exactly "txt" or "log".
+    static void getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names);
+    // The documents folder, ending in "/": the temporary folder under the server edition,
+    // otherwise the user's Documents folder.
+    static std::wstring getDocumentsFolder();
+    // Empties the temporary and package folders of the files of an earlier run.
+    static void startup();
+};

@@ -1,0 +1,117 @@
+#include "goxLogConfigReader.h"
+
+#include <cctype>
+#include <fstream>
+
+#include "goxKOVAStringUtils.h"
+#include "goxLog.h"
+#include "goxXMLElement.h"
+
+namespace {
+
+// A number as stream extraction reads it: white space skipped, an optional sign, digits as far
+// as they go; `end` is the index after the digits (npos when there were none).
+int64_t leadingNumber(const std::string& text, size_t& end)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const size_t digits = i;
+    int64_t value = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        if (value < (int64_t(1) << 40))
+            value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    end = i == digits ? std::string::npos : i;
+    return end == std::string::npos ? 0 : (negative ? -value : value);
+}
+
+int32_t readInt(const std::string& text)
+{
+    size_t end;
+    return static_cast<int32_t>(leadingNumber(text, end));
+}
+
+bool isBlank(const std::string& line)
+{
+    for (unsigned char c : line)
+        if (!std::isspace(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void goxLogConfigReader::readConfig(goxLog& log)
+{
+    std::ifstream in(log.configPath, std::ios::binary);
+    if (!in)
+        return;
+    std::string text, line;
+    while (std::getline(in, line)) {
+        // Blank lines (a hand edit often leaves one) are passed over; the rules after them
+        // count as much as those before.
+        if (isBlank(line))
+            continue;
+        text += line;
+    }
+    goxXMLElement root;
+    root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text));
+    goxLogConfigReader reader(log);
+    reader.startElement(root.getElementName(), root);
+}
+
+void goxLogConfigReader::startElement(const std::wstring& name, const goxXMLElement& element)
+{
+    if (name == L"goxLogOptions") {
+        fLog.categoryCache.clear();
+        fLog.rules.clear();
+        fLog.targets.clear();
+    } else if (name == L"goxLogFile") {
+        goxLogFile target;
+        target.targetName = getAttribute(L"targetName", element);
+        if (!element.hasAttrKey(L"targetName"))
+            target.targetName = getAttribute(L"name", element);
+        target.file = getAttribute(L"file", element);
+        target.maxSize = getAsBytes(getAttribute(L"maxsize", element));
+        target.history = readInt(getAttribute(L"history", element));
+        target.skipHeader = readInt(getAttribute(L"skipHeader", element)) == 1;
+        target.cycle = readInt(getAttribute(L"cycle", element)) == 1;
+        fLog.targets.push_back(target);
+        fLog.categoryCache.clear();
+    } else if (name == L"goxLogRule") {
+        goxLogRule rule;
+        rule.category = getAttribute(L"category", element);
+        rule.level = goxLog::getLogLevel(getAttribute(L"level", element));
+        rule.target = getAttribute(L"target", element);
+        fLog.rules.push_back(rule);
+    } else if (name == L"goxDynamicConfig") {
+        fLog.dynamicSettings[getAttribute(L"name", element)] = getAttribute(L"value", element);
+    }
+    for (const goxXMLElement& child : element.getChildren())
+        startElement(child.getElementName(), child);
+}
+
+std::string goxLogConfigReader::getAttribute(const std::wstring& key, const goxXMLElement& element) const
+{
+    return goxKOVAStringUtils::toUTF8(element.getAttrValue(key));
+}
+
+uint32_t goxLogConfigReader::getAsBytes(const std::string& text) const
+{
+    size_t end;
+    uint64_t value = static_cast<uint64_t>(leadingNumber(text, end));
+    if (end != std::string::npos && end < text.size()) {
+        switch (text[end]) {
+        case 'k': case 'K': value *= 1024u; break;
+        case 'm': case 'M': value *= 1048576u; break;
+        case 'g': case 'G': value *= 1073741824u; break;
+        default: break;
+        }
+    }
+    return static_cast<uint32_t>(value);
+}

@@ -1,0 +1,141 @@
+#include "goxLogFile.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <ctime>
+
+#include "goxKOVAStringUtils.h"
+#include "goxXMLElement.h"
+
+namespace {
+
+const char* levelTag(int32_t level)
+{
+    switch (level) {
+    case 0: return "ERR ";
+    case 1: return "WRN ";
+    case 3: return "INF ";
+    case 4: return "DBG ";
+    default: return "";
+    }
+}
+
+void writeMessage(FILE* stream, const std::string& message)
+{
+    if (!message.empty())
+        std::fwrite(message.data(), 1, message.size(), stream);
+    if (!message.empty() && message.back() != '\n')
+        std::fputc('\n', stream);
+}
+
+} // namespace
+
+FILE* goxLogFile::openLog() const
+{
+    struct stat st;
+    const uint64_t size = ::stat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (size <= maxSize)
+        return std::fopen(file.c_str(), "a+");
+    cycleLogFiles(false);
+    return std::fopen(file.c_str(), "w");
+}
+
+void goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const
+{
+    FILE* stream = openLog();
+    if (!stream)
+        return;
+    writeHeader(stream, level, category, suffix);
+    writeMessage(stream, message);
+    std::fclose(stream);
+}
+
+void goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::wstring& message) const
+{
+    // Every line of the file is UTF-8, whatever the process's locale.
+    write(category, level, suffix, goxKOVAStringUtils::toUTF8(message));
+}
+
+void goxLogFile::writeHeader(FILE* stream, int32_t level, const std::string& category, const std::string& suffix) const
+{
+    if (skipHeader)
+        return;
+    writeTimeStamp(stream);
+    std::fputs(levelTag(level), stream);
+    std::fputs(category.c_str(), stream);
+    if (!suffix.empty()) {
+        std::fputc('(', stream);
+        std::fputs(suffix.c_str(), stream);
+        std::fputc(')', stream);
+    }
+    std::fputc(' ', stream);
+}
+
+void goxLogFile::writeTimeStamp(FILE* stream)
+{
+    char buffer[64];
+    const time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    std::fputs(buffer, stream);
+    // Three digits of the processor time used so far, after the wall-clock second.
+    const double seconds = static_cast<double>(std::clock()) / 1000000.0;
+    const double fraction = seconds - std::floor(seconds);
+    std::snprintf(buffer, sizeof buffer, "%.3f ", fraction + 0.0005);
+    std::fputs(buffer + 1, stream);
+}
+
+void goxLogFile::cycleLogFiles(bool createEmpty) const
+{
+    for (int32_t n = history; n >= 1; --n) {
+        std::remove(getHistoryFileName(n).c_str());
+        std::rename(getHistoryFileName(n - 1).c_str(), getHistoryFileName(n).c_str());
+    }
+    if (createEmpty) {
+        if (FILE* f = std::fopen(file.c_str(), "w"))
+            std::fclose(f);
+    }
+}
+
+std::string goxLogFile::getHistoryFileName(int32_t n) const
+{
+    if (n == 0)
+        return file;
+    // Only the file name is looked at, so that a "." in a folder name (a home folder such as
+    // /Users/first.last) never moves the number out of the file's own folder.
+    const size_t slash = file.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string number = "." + std::to_string(n);
+    const size_t last = file.rfind('.');
+    if (last == std::string::npos || last < nameStart)
+        return file + number;
+    const size_t secondLast = last > nameStart ? file.rfind('.', last - 1) : std::string::npos;
+    if (secondLast == std::string::npos || secondLast < nameStart)
+        return file.substr(0, last) + number + file.substr(last);
+    return file.substr(0, secondLast) + number + file.substr(last);
+}
+
+std::string goxLogFile::toXML() const
+{
+    goxXMLElement e;
+    e.setElement(L"goxLogFile", true);
+    e.setAttrValue(L"targetName", goxKOVAStringUtils::fromUTF8(targetName));
+    e.setAttrValue(L"file", goxKOVAStringUtils::fromUTF8(file));
+    std::wstring size;
+    constexpr uint32_t K = 1024, M = 1048576, G = 1073741824;
+    if (maxSize > G && maxSize % G == 0)
+        size = std::to_wstring(maxSize / G) + L"G";
+    else if (maxSize > M && maxSize % M == 0)
+        size = std::to_wstring(maxSize / M) + L"M";
+    else if (maxSize > K && maxSize % K == 0)
+        size = std::to_wstring(maxSize / K) + L"K";
+    else if (maxSize != 0)
+        size = std::to_wstring(maxSize);
+    e.setAttrValue(L"maxsize", size);
+    e.setAttrValue(L"history", static_cast<int>(history));
+    e.setAttrValue(L"skipHeader", skipHeader);
+    e.setAttrValue(L"cycle", cycle);
+    return goxKOVAStringUtils::toUTF8(e.toString(goxXMLElement::EMPTY_ELEMENT));
+}

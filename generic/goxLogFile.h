@@ -1,0 +1,32 @@
+#pragma once
+// One target of the log: an output file with its size limit, history and header choices.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct goxLogFile {
+    std::string targetName;  // the name rules refer to
+    std::string file;        // full path of the current log file (UTF-8)
+    uint32_t maxSize = 0;    // size in bytes beyond which the file is rotated
+    int32_t history = 0;     // number of history files kept
+    bool skipHeader = false; // lines carry no time stamp, tag, category or call site
+    bool cycle = false;      // rotated each time the log is initialised
+
+    // Opens the file for one message, rotating it first when it has grown beyond maxSize; null
+    // when it cannot be opened.
+    FILE* openLog() const;
+    // Writes one line: header (unless skipHeader), the message, a line feed when the message
+    // does not end in one. Wide messages are written as UTF-8.
+    void write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const;
+    void write(const std::string& category, int32_t level, const std::string& suffix, const std::wstring& message) const;
+    void writeHeader(FILE* stream, int32_t level, const std::string& category, const std::string& suffix) const;
+    static void writeTimeStamp(FILE* stream);
+    // Moves each history file one number up (dropping the oldest), the current file to number
+    // 1, and with createEmpty starts an empty current file.
+    void cycleLogFiles(bool createEmpty) const;
+    // The name of history file n: the number goes before the file name's extension
+    // ("inKOVA.0.log" gives "inKOVA.3.log", "trace.log" gives "trace.3.log").
+    std::string getHistoryFileName(int32_t n) const;
+    // The target's element in the options file (UTF-8).
+    std::string toXML() const;
+};

@@ -1,0 +1,62 @@
+#include "host/TransformUtils.h"
+
+#include "host/Database.h"
+#include "host/Geometry.h"
+#include "host/Hierarchy.h"
+
+namespace host {
+
+PMMatrix TransformUtils::InnerToParentMatrix(const UIDRef& item)
+{
+    const Database* db = item.GetDataBase();
+    const Geometry* geometry = db ? db->query<Geometry>(item.GetUID()) : nullptr;
+    return geometry ? geometry->innerToParent : PMMatrix();
+}
+
+PMMatrix TransformUtils::InnerToPasteboardMatrix(const UIDRef& item)
+{
+    PMMatrix matrix;
+    Database* db = item.GetDataBase();
+    UID uid = item.GetUID();
+    // A hierarchy is a tree; the walk stops after as many steps as the database has objects.
+    for (size_t steps = 0; db && uid != kInvalidUID && steps <= db->objectCount(); ++steps) {
+        matrix = InnerToParentMatrix(UIDRef(db, uid)).after(matrix);
+        const Hierarchy* hierarchy = db->query<Hierarchy>(uid);
+        uid = hierarchy ? hierarchy->parent : kInvalidUID;
+    }
+    return matrix;
+}
+
+void TransformUtils::TransformInnerRectToPasteboard(const UIDRef& item, PMRect& rect)
+{
+    rect = InnerToPasteboardMatrix(item).transform(rect);
+}
+
+void TransformUtils::TransformInnerPointToPasteboard(const UIDRef& item, PMPoint& point)
+{
+    point = InnerToPasteboardMatrix(item).transform(point);
+}
+
+void TransformUtils::TransformInnerRectToParent(const UIDRef& item, PMRect& rect)
+{
+    rect = InnerToParentMatrix(item).transform(rect);
+}
+
+void TransformUtils::TransformPasteboardRectToInner(const UIDRef& item, PMRect& rect)
+{
+    rect = InnerToPasteboardMatrix(item).inverse().transform(rect);
+}
+
+void TransformUtils::TransformPasteboardPointToInner(const UIDRef& item, PMPoint& point)
+{
+    point = InnerToPasteboardMatrix(item).inverse().transform(point);
+}
+
+void TransformUtils::TransformPasteboardRectToParent(const UIDRef& item, PMRect& rect)
+{
+    // Pasteboard to the item's inner space, then on to its parent's.
+    const PMMatrix toParent = InnerToParentMatrix(item).after(InnerToPasteboardMatrix(item).inverse());
+    rect = toParent.transform(rect);
+}
+
+} // namespace host

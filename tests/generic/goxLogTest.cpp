@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+#include <regex>
+
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "goxLogConfigReader.h"
+#include "goxLogMessage.h"
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// A second log, for reading an options file without the process-wide instance.
+struct FreshLog : goxLog {
+    using goxLog::configPath;
+    using goxLog::dynamicSettings;
+};
+
+class Log : public ::testing::Test {
+protected:
+    std::string options() const { return home.processFolder() + "inKOVALogOptions.xml"; }
+    std::string logFile() const { return home.processFolder() + "logs/inKOVA.0.log"; }
+    void writeOptions(const std::string& body) const
+    {
+        fs::create_directories(home.processFolder());
+        TempHome::write(options(), body);
+    }
+    // Moves the options file's modification time on, as a later hand edit would.
+    void touchLater(int seconds) const
+    {
+        struct stat st;
+        ::stat(options().c_str(), &st);
+        struct utimbuf times{st.st_mtime + seconds, st.st_mtime + seconds};
+        ::utime(options().c_str(), &times);
+    }
+    // A target "t" writing into trace.log of the home folder; 1 MB unless a size is given.
+    std::string target(const std::string& attributes) const
+    {
+        const std::string size = attributes.find("maxsize") == std::string::npos ? "maxsize=\"1M\" " : "";
+        return "<goxLogFile targetName=\"t\" file=\"" + home.path() + "/trace.log\" " + size + attributes + " />";
+    }
+    std::string trace(int n = 0) const
+    {
+        return TempHome::read(home.path() + (n ? "/trace." + std::to_string(n) + ".log" : "/trace.log"));
+    }
+
+    TempHome home;
+    goxLog* log = goxLog::it();
+};
+
+TEST_F(Log, DefaultOptionsFileAndFirstCategoryRule)
+{
+    log->initialise();
+    // Initialisation reads the preferences, which asks whether recording is on: that category
+    // is the first to be met.
+    EXPECT_EQ(TempHome::read(options()),
+              "<goxLogOptions>\n\t<goxLogFile cycle=\"1\" file=\"" + logFile() +
+                  "\" history=\"20\" maxsize=\"10M\" targetName=\"goxLog\" />\n"
+                  "\t<goxLogRule category=\"commsState\" level=\"warning\" target=\"goxLog\" />\n</goxLogOptions>\n");
+    EXPECT_TRUE(fs::is_directory(home.processFolder() + "comms"));
+
+    log->log(goxLog::debug, "myCat", "1:f", std::string("hidden debug"), true);
+    log->log(goxLog::warning, "myCat", "2:f", std::string("shown warning"), true);
+    log->log(goxLog::error, "myCat", "3:f", std::string("shown error"), true);
+    const std::string written = TempHome::read(logFile());
+    EXPECT_EQ(count(written, "hidden debug"), 0u);
+    EXPECT_EQ(count(written, "shown warning"), 1u);
+    EXPECT_EQ(count(written, "shown error"), 1u);
+    EXPECT_EQ(count(TempHome::read(options()), "\t<goxLogRule category=\"myCat\" level=\"warning\" target=\"goxLog\" />\n"), 1u);
+    EXPECT_EQ(log->getLastError(), L"shown error");
+}
+
+TEST_F(Log, QueuedMessagesAreWrittenInOrderAtInitialise)
+{
+    ASSERT_FALSE(log->isInitialised());
+    EXPECT_TRUE(log->isOn(goxLog::msgplayback, "any"));
+    log->log(goxLog::error, "catA", "", std::string("first"), true);
+    log->log(goxLog::debug, "catA", "", std::string("not admitted"), true);
+    log->log(goxLog::warning, "catB", "", std::wstring(L"second"), true);
+    log->startLogMonitoring();
+    log->initialise();
+    EXPECT_TRUE(log->getCachedMessages().empty());
+    const std::string written = TempHome::read(logFile());
+    EXPECT_LT(written.find("first"), written.find("second"));
+    EXPECT_EQ(written.find("not admitted"), std::string::npos);
+    // Queued messages lose their monitor flag.
+    EXPECT_TRUE(log->getMonitoredLogs().empty());
+}
+
+TEST_F(Log, HeaderFormat)
+{
+    writeOptions("<goxLogOptions>" + target("") +
+                 "<goxLogRule category=\"record\" level=\"debug\" target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    log->log(goxLog::debug, "record", "370:logCommsMessage", std::string("hello"), true);
+    log->log(goxLog::bgpInfo, "record", "", std::string("background"), true);
+    log->log(goxLog::info, "record", "", std::string(""), true);
+    log->log(goxLog::error, "record", "", std::string("after empty\n"), true);
+    const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )";
+    EXPECT_TRUE(std::regex_match(trace(), std::regex("^" + stamp + R"(DBG record\(370:logCommsMessage\) hello\n)" +
+                                                     stamp + R"(record background\n)" +
+                                                     stamp + "INF record " + stamp + R"(ERR record after empty\n$)")))
+        << trace();
+}
+
+TEST_F(Log, SkipHeaderWritesMessagesOnly)
+{
+    writeOptions("<goxLogOptions>" + target("skipHeader=\"1\"") +
+                 "<goxLogRule category=\"c\" level=\"info\" target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    log->log(goxLog::info, "c", "1:f", std::string("one"), true);
+    log->log(goxLog::info, "c", "1:f", std::string("two\n"), true);
+    log->log(goxLog::debug, "c", "1:f", std::string("three"), true);
+    EXPECT_EQ(trace(), "one\ntwo\n");
+}
+
+TEST_F(Log, RotationAtTheSizeLimit)
+{
+    writeOptions("<goxLogOptions>" + target("skipHeader=\"1\" maxsize=\"10\" history=\"2\"") +
+                 "<goxLogRule category=\"c\" level=\"info\" target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    for (const char* m : {"m1", "m2", "m3", "m4"})  // m4 meets a file of 9 bytes: still appended
+        log->log(goxLog::info, "c", "", std::string(m), true);
+    EXPECT_EQ(trace(), "m1\nm2\nm3\nm4\n");
+    log->log(goxLog::info, "c", "", std::string("m5"), true);  // 12 bytes > 10: rotated first
+    EXPECT_EQ(trace(), "m5\n");
+    EXPECT_EQ(trace(1), "m1\nm2\nm3\nm4\n");
+    for (const char* m : {"m6", "m7", "m8", "m9", "mA", "mB", "mC", "mD", "mE"})
+        log->log(goxLog::info, "c", "", std::string(m), true);
+    EXPECT_EQ(trace(), "mD\nmE\n");
+    EXPECT_EQ(trace(1), "m9\nmA\nmB\nmC\n");
+    EXPECT_EQ(trace(2), "m5\nm6\nm7\nm8\n");
+    EXPECT_FALSE(fs::exists(home.path() + "/trace.3.log"));
+}
+
+TEST_F(Log, ZeroSizeLimitGivesOneLinePerFileAndCyclingStartsFresh)
+{
+    TempHome::write(home.path() + "/trace.log", "from the last run\n");
+    writeOptions("<goxLogOptions>" + target("skipHeader=\"1\" maxsize=\"0\" history=\"3\" cycle=\"1\"") +
+                 "<goxLogRule category=\"c\" level=\"info\" target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    EXPECT_EQ(trace(), "");
+    EXPECT_EQ(trace(1), "from the last run\n");
+    log->log(goxLog::info, "c", "", std::string("a"), true);
+    log->log(goxLog::info, "c", "", std::string("b"), true);
+    EXPECT_EQ(trace(), "b\n");
+    EXPECT_EQ(trace(1), "a\n");
+    EXPECT_EQ(trace(2), "from the last run\n");
+    EXPECT_FALSE(fs::exists(home.path() + "/trace.3.log"));
+}
+
+TEST(LogFile, HistoryFileNames)
+{
+    struct Case { const char* file; int n; const char* name; };
+    const Case cases[] = {
+        {"/l/inKOVA.0.log", 3, "/l/inKOVA.3.log"},
+        {"/l/inKOVA.0.log", 0, "/l/inKOVA.0.log"},
+        {"/l/trace.log", 3, "/l/trace.3.log"},
+        {"/l/trace", 12, "/l/trace.12"},
+        {"/l/a.b.c.log", 1, "/l/a.b.1.log"},
+        // A "." in a folder name stays where it is.
+        {"/Users/first.last/logs/trace.log", 2, "/Users/first.last/logs/trace.2.log"},
+        {"/Users/first.last/logs/trace", 2, "/Users/first.last/logs/trace.2"},
+    };
+    for (const Case& c : cases) {
+        goxLogFile f;
+        f.file = c.file;
+        EXPECT_EQ(f.getHistoryFileName(c.n), c.name) << c.file;
+    }
+}
+
+TEST_F(Log, OptionsAttributesAndLegacyTargetName)
+{
+    writeOptions("<goxLogOptions>"
+                 "<goxLogFile name=\"old\" file=\"/x/a.log\" maxsize=\"5m\" history=\"\" skipHeader=\"true\" cycle=\"1\" />"
+                 "<goxLogFile targetName=\"b\" maxsize=\"512\" history=\"7\" skipHeader=\"1\" />"
+                 "<goxLogFile targetName=\"c\" maxsize=\"abc\" />"
+                 "<group><goxLogRule category=\"nested\" level=\"warn\" target=\"b\" /></group>"
+                 "</goxLogOptions>");
+    log->initialise();
+    const auto& t = log->getTargets();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].targetName, "old");
+    EXPECT_EQ(t[0].maxSize, 5u * 1048576u);
+    EXPECT_EQ(t[0].history, 0);
+    EXPECT_FALSE(t[0].skipHeader);
+    EXPECT_TRUE(t[0].cycle);
+    EXPECT_EQ(t[1].maxSize, 512u);
+    EXPECT_EQ(t[1].history, 7);
+    EXPECT_TRUE(t[1].skipHeader);
+    EXPECT_EQ(t[2].maxSize, 0u);
+    ASSERT_EQ(log->getRules().size(), 2u);  // and commsState's
+    EXPECT_EQ(log->getRules()[0].level, goxLog::warning);
+
+    log->removeDynamicConfigSetting("none");  // saves
+    const std::string saved = TempHome::read(options());
+    EXPECT_NE(saved.find("<goxLogFile cycle=\"1\" file=\"/x/a.log\" maxsize=\"5M\" targetName=\"old\" />"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<goxLogFile history=\"7\" maxsize=\"512\" skipHeader=\"1\" targetName=\"b\" />"), std::string::npos);
+    EXPECT_NE(saved.find("<goxLogRule category=\"nested\" level=\"warning\" target=\"b\" />"), std::string::npos);
+}
+
+TEST(LogFile, SizesAreWrittenInTheLargestExactUnit)
+{
+    const std::pair<uint32_t, const char*> cases[] = {
+        {10485760, "maxsize=\"10M\""}, {1048576, "maxsize=\"1024K\""}, {1024, "maxsize=\"1024\""},
+        {2147483648u, "maxsize=\"2G\""}, {1536, "maxsize=\"1536\""}, {3072, "maxsize=\"3K\""}};
+    for (const auto& [size, text] : cases) {
+        goxLogFile f;
+        f.maxSize = size;
+        EXPECT_NE(f.toXML().find(text), std::string::npos) << f.toXML();
+    }
+}
+
+TEST_F(Log, BlankLinesInAHandEditedFileKeepTheRulesAfterThem)
+{
+    writeOptions("<goxLogOptions>\n\t" + target("") + "\n\n   \n\t<goxLogRule category=\"a\" level=\"debug\" target=\"t\" />\n"
+                 "\n\t<goxLogRule category=\"b\" level=\"info\" target=\"t\" />\n</goxLogOptions>\n");
+    log->initialise();
+    ASSERT_EQ(log->getRules().size(), 3u);  // and commsState's
+    EXPECT_TRUE(log->isOn(goxLog::debug, "a"));
+    EXPECT_TRUE(log->isOn(goxLog::warning, "new"));  // adds a rule and saves
+    EXPECT_FALSE(log->isOn(goxLog::info, "new"));
+    const std::string saved = TempHome::read(options());
+    EXPECT_EQ(count(saved, "category=\"a\""), 1u);
+    EXPECT_EQ(count(saved, "category=\"b\""), 1u);
+}
+
+TEST_F(Log, RuleWithoutTargetAddsOneRuleOnly)
+{
+    writeOptions("<goxLogOptions>" + target("") + "<goxLogRule category=\"c\" level=\"debug\" /></goxLogOptions>");
+    log->initialise();
+    for (int i = 0; i < 3; ++i) {
+        log->log(goxLog::warning, "c", "", std::string("w"), true);
+        // Each round re-reads what the previous save wrote, as ten seconds later would.
+        touchLater(20 * (i + 1));
+        log->expireConfigCheck();
+    }
+    EXPECT_EQ(count(TempHome::read(options()), "category=\"c\""), 2u);
+    EXPECT_EQ(count(trace(), " w\n"), 3u);
+}
+
+TEST_F(Log, DynamicSettingsAreEscapedOnSave)
+{
+    writeOptions("<goxLogOptions>" + target("") +
+                 "<goxDynamicConfig name=\"x\" value=\"a &quot;b&quot; &lt;c&gt; &amp; d\" />"
+                 "<goxDynamicConfig name=\"relinkAssetsWhenOpeningDocument\" value=\"yes\" /></goxLogOptions>");
+    log->initialise();
+    EXPECT_EQ(log->getDynamicConfigSetting("x"), "a \"b\" <c> & d");
+    EXPECT_EQ(log->getDynamicConfigSetting("absent"), "");
+    // The old relink switch turned the preference on at initialisation.
+    EXPECT_TRUE(goxKOVAUtils::getKOVAAppDataHolder(false).autoRelinkAssets);
+
+    log->removeDynamicConfigSetting("relinkAssetsWhenOpeningDocument");
+    FreshLog fresh;
+    fresh.configPath = options();
+    goxLogConfigReader::readConfig(fresh);
+    EXPECT_EQ(fresh.dynamicSettings.size(), 1u);
+    EXPECT_EQ(fresh.getDynamicConfigSetting("x"), "a \"b\" <c> & d");
+}
+
+TEST_F(Log, HandEditTakesEffectAtTheNextLookAfterTenSeconds)
+{
+    log->initialise();
+    EXPECT_FALSE(log->isOn(goxLog::debug, "edited"));  // its rule is added at warning
+    std::string text = TempHome::read(options());
+    const std::string from = "category=\"edited\" level=\"warning\"";
+    text.replace(text.find(from), from.size(), "category=\"edited\" level=\"debug\"");
+    TempHome::write(options(), text);
+    touchLater(30);
+    EXPECT_FALSE(log->isOn(goxLog::debug, "edited"));  // looked at less than ten seconds ago
+    log->expireConfigCheck();
+    EXPECT_TRUE(log->isOn(goxLog::debug, "edited"));
+}
+
+TEST_F(Log, LegacyOptionsFileIsMigrated)
+{
+    TempHome::write(home.path() + "/inKOVALogOptions.xml",
+                    "<goxLogOptions><goxLogFile targetName=\"goxLog\" file=\"/old/place/inKOVA.0.log\" cycle=\"1\" history=\"2\" />"
+                    "<goxLogRule category=\"kept\" level=\"debug\" target=\"goxLog\" /></goxLogOptions>");
+    TempHome::write(home.path() + "/inKOVA.0.log", "old line\n");
+    log->initialise();
+    ASSERT_EQ(log->getTargets().size(), 1u);
+    EXPECT_EQ(log->getTargets()[0].file, logFile());
+    EXPECT_TRUE(log->isOn(goxLog::debug, "kept"));
+    const std::string migrated = TempHome::read(options());
+    EXPECT_NE(migrated.find("file=\"" + logFile() + "\""), std::string::npos);
+    // The old log came along and was rotated by the fresh start.
+    EXPECT_EQ(TempHome::read(home.processFolder() + "logs/inKOVA.1.log"), "old line\n");
+}
+
+TEST_F(Log, MonitoringCollectsTheThreeMostSeriousLevels)
+{
+    writeOptions("<goxLogOptions>" + target("") + "<goxLogRule category=\"quiet\" level=\"error\" target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    log->log(goxLog::warning, "quiet", "", std::string("not collected yet"), true);
+    EXPECT_TRUE(log->startLogMonitoring());
+    log->log(goxLog::warning, "quiet", "", std::string("warned"), true);   // written nowhere, collected
+    log->log(goxLog::info, "quiet", "", std::string("info"), true);        // never collected
+    log->log(goxLog::error, "quiet", "", std::string("unmonitored"), false);
+    log->log(goxLog::bgpInfo, "quiet", "", std::wstring(L"background"), true);
+    log->log(goxLog::error, "quiet", "", std::string(""), true);
+    const auto monitored = log->getMonitoredLogs();
+    ASSERT_EQ(monitored.size(), 3u);
+    EXPECT_EQ(monitored.front().message, L"warned");
+    EXPECT_EQ(log->getAutopageLogsForAppServer(false),
+              L"\t<Log warning=\"warned\" />\n\t<Log info=\"background\" />\n\t<Log />\n");
+    log->getAutopageLogsForAppServer(true);
+    EXPECT_TRUE(log->getMonitoredLogs().empty());
+    log->log(goxLog::error, "quiet", "", std::string("again"), true);
+    log->stopLogMonitoring(false);
+    log->log(goxLog::error, "quiet", "", std::string("stopped"), true);
+    EXPECT_EQ(log->getMonitoredLogs().size(), 1u);
+    log->stopLogMonitoring(true);
+    EXPECT_TRUE(log->getMonitoredLogs().empty());
+}
+
+TEST_F(Log, WideMessagesAreWrittenAsUTF8)
+{
+    log->initialise();
+    log->log(goxLog::warning, "w", "", std::wstring(L"Gr\u00f6\u00dfe \u2713 \u65e5\u672c \U0001F600"), true);
+    EXPECT_NE(TempHome::read(logFile()).find("Gr\xc3\xb6\xc3\x9f" "e \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\n"),
+              std::string::npos);
+}
+
+TEST_F(Log, ProcessFolderChangeRelocatesTheLog)
+{
+    log->initialise();
+    log->log(goxLog::error, "c", "", std::string("in the first folder"), true);
+    const std::string other = home.path() + "/other";
+    goxKOVAAppDataHolder prefs = goxKOVAUtils::getKOVAAppDataHolder(false);
+    prefs.processFolder = goxKOVAStringUtils::fromUTF8(other);
+    goxKOVAUtils::setKOVAAppDataHolder(prefs);
+    log->log(goxLog::error, "c", "", std::string("in the second folder"), true);
+    EXPECT_EQ(log->getConfigPath(), other + "/inKOVALogOptions.xml");
+    EXPECT_NE(TempHome::read(other + "/logs/inKOVA.0.log").find("in the second folder"), std::string::npos);
+    EXPECT_EQ(TempHome::read(logFile()).find("in the second folder"), std::string::npos);
+}
+
+TEST_F(Log, RuleNamingAMissingTargetSilencesItsCategory)
+{
+    writeOptions("<goxLogOptions>" + target("") + "<goxLogRule category=\"c\" level=\"debug\" target=\"gone\" /></goxLogOptions>");
+    log->initialise();
+    EXPECT_FALSE(log->isOn(goxLog::error, "c"));
+    log->log(goxLog::error, "c", "", std::string("lost"), true);
+    EXPECT_EQ(trace().find("lost"), std::string::npos);
+}
+
+} // namespace

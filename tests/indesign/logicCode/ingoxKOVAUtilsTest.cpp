@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+
+#include <ctime>
+#include <filesystem>
+
+#include "goxAssetDetail.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAObjectRef.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "host/Session.h"
+#include "inKOVAAssetUtils.h"
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+std::wstring fromUTF8(const std::string& s) { return goxKOVAStringUtils::fromUTF8(s); }
+std::string toUTF8(const std::wstring& s) { return goxKOVAStringUtils::toUTF8(s); }
+
+void setProcessFolder(const std::string& folder)
+{
+    goxKOVAAppDataHolder prefs = goxKOVAUtils::getKOVAAppDataHolder(false);
+    prefs.processFolder = fromUTF8(folder);
+    goxKOVAUtils::setKOVAAppDataHolder(prefs);
+}
+
+TEST(AssetUtils, PathHelpers)
+{
+    const std::pair<std::wstring, std::wstring> appended[] = {
+        {L"/p/q", L"/p/q/x"}, {L"/p/q/", L"/p/q/x"}, {L"C:\\p\\", L"C:\\p\\x"}, {L"", L"/x"}};
+    for (const auto& [path, result] : appended) {
+        std::wstring p = path;
+        goxKOVAAssetUtils::appendToPath(p, L"x");
+        EXPECT_EQ(p, result);
+    }
+    std::wstring p = L"/p";
+    goxKOVAAssetUtils::appendToPath(p, L"");
+    EXPECT_EQ(p, L"/p/");
+
+    EXPECT_EQ(goxKOVAAssetUtils::sanitizeDocName(L"a.b/c:d"), L"a_b_c_d");
+    EXPECT_EQ(goxKOVAAssetUtils::sanitizeDocName(L"\\/:*?\"<>|.;,^ok"), L"_____________ok");
+}
+
+TEST(AssetUtils, SafePathComponentNeverLeavesItsFolder)
+{
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"Price.indd", L"Price.indd"},      {L"../../etc/passwd", L".._.._etc_passwd"},
+        {L"..", L"__"},                      {L".", L"_"},
+        {L"a\\b:c.jpg", L"a_b_c.jpg"},       {std::wstring(L"x\0y.png", 7), L"x_y.png"},
+        {L"...", L"..."},                    {L"C1", L"C1"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(goxKOVAAssetUtils::safePathComponent(in), out);
+}
+
+TEST(AssetUtils, FileAdditionCountsInBase62)
+{
+    goxKOVAObjectRef ref(L"12/3", L"Product");
+    EXPECT_EQ(goxKOVAAssetUtils::getFileAddition(ref), L"[12_3]-0");
+    EXPECT_EQ(goxKOVAAssetUtils::getFileAddition(ref), L"[12_3]-1");
+    EXPECT_EQ(goxKOVAAssetUtils::getFileAddition(ref), L"[12_3]-2");
+    std::wstring last;
+    for (int i = 3; i < 62; ++i)
+        last = goxKOVAAssetUtils::getFileAddition(ref);
+    EXPECT_EQ(last, L"[12_3]-z");
+    EXPECT_EQ(goxKOVAAssetUtils::getFileAddition(ref), L"[12_3]-10");
+}
+
+TEST(AssetUtils, FoldersAreCreatedOncePerProcessFolder)
+{
+    TempHome home;
+    // The default process folder lies under the home folder.
+    EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder)), home.processFolder());
+    EXPECT_TRUE(fs::is_directory(home.processFolder()));
+
+    const std::string pf = home.path() + "/p/q";  // no trailing separator
+    setProcessFolder(pf);
+    EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder)), pf + "/logs/");
+    EXPECT_TRUE(fs::is_directory(pf + "/logs"));
+    EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kProcessFolder, L"n.txt")), pf + "/n.txt");
+    EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder)), pf + "/tmp/package/");
+    EXPECT_TRUE(fs::is_directory(pf + "/tmp/package"));
+    EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(42)), pf + "/");
+
+    // A folder deleted later is not created again while the process folder stays.
+    fs::remove_all(pf + "/logs");
+    EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder)), pf + "/logs/");
+    EXPECT_FALSE(fs::exists(pf + "/logs"));
+
+    // A new process folder: every path is computed, and created, afresh.
+    const std::string other = home.path() + "/r/";
+    setProcessFolder(other);
+    EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder)), other + "logs/");
+    EXPECT_TRUE(fs::is_directory(other + "logs"));
+}
+
+TEST(AssetUtils, InstanceNumberNamesTheDefaultFolder)
+{
+    TempHome home;
+    host::Session::current().setInstanceNumber(3);
+    EXPECT_EQ(toUTF8(goxKOVAAppDataHolder().getProcessFolder()), home.path() + "/kova-gox/indesign-3/");
+    host::Session::current().setInstanceNumber(0);
+    EXPECT_EQ(toUTF8(goxKOVAAppDataHolder().getProcessFolder()), home.path() + "/kova-gox/indesign/");
+}
+
+TEST(AssetUtils, WholeFileWritingAndReading)
+{
+    TempHome home;
+    const std::wstring file = fromUTF8(home.path() + "/data.bin");
+    for (bool posix : {true, false}) {
+        std::vector<uint8_t> bytes(100);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7);
+        TempHome::write(toUTF8(file), std::string(300, 'x'));
+        ASSERT_TRUE(goxKOVAAssetUtils::writeData(file, bytes, posix));
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(goxKOVAAssetUtils::readData(file, back, posix));
+        EXPECT_EQ(back, bytes);  // the longer old content is gone
+    }
+    std::vector<uint8_t> untouched = {1, 2};
+    EXPECT_FALSE(goxKOVAAssetUtils::readData(fromUTF8(home.path() + "/missing"), untouched, true));
+    EXPECT_EQ(untouched, (std::vector<uint8_t>{1, 2}));
+    EXPECT_FALSE(goxKOVAAssetUtils::writeData(fromUTF8(home.path() + "/no/such/folder/f"), {1}, true));
+}
+
+TEST(AssetUtils, StampedWriteKeepsAnUnchangedCopy)
+{
+    TempHome home;
+    goxAssetDetail asset;
+    asset.content = {'a', 'b', 'c'};
+    asset.editDate = std::tm{};
+    asset.editDate.tm_year = 2013 - 1900;
+    asset.editDate.tm_mon = 4;
+    asset.editDate.tm_mday = 17;
+    asset.editDate.tm_hour = 10;
+    const std::wstring file = fromUTF8(home.path() + "/asset.jpg");
+    EXPECT_EQ(inKOVAAssetUtils::writeData(file, asset), file);
+    EXPECT_EQ(TempHome::read(toUTF8(file)), "abc");
+
+    // Same stamp and size: not written again (a changed byte of the same length survives).
+    TempHome::write(toUTF8(file), "xyz");
+    std::tm copy = asset.editDate;
+    struct utimbuf times{std::mktime(&copy), std::mktime(&copy)};
+    ::utime(toUTF8(file).c_str(), &times);
+    inKOVAAssetUtils::writeData(file, asset);
+    EXPECT_EQ(TempHome::read(toUTF8(file)), "xyz");
+
+    // A new edit date rewrites it and stamps it.
+    asset.editDate.tm_mday = 18;
+    inKOVAAssetUtils::writeData(file, asset);
+    EXPECT_EQ(TempHome::read(toUTF8(file)), "abc");
+    struct stat st;
+    ::stat(toUTF8(file).c_str(), &st);
+    copy = asset.editDate;
+    EXPECT_EQ(st.st_mtime, std::mktime(&copy));
+}
+
+TEST(HostUtils, DeleteFilesKeepsFoldersRendererTmpAndLinkTargets)
+{
+    TempHome home;
+    const std::string root = home.path() + "/tmp";
+    const std::string outside = home.path() + "/outside";
+    fs::create_directories(root + "/sub/deeper");
+    fs::create_directories(root + "/rendererTmp");
+    fs::create_directories(outside);
+    TempHome::write(root + "/a.txt", "a");
+    TempHome::write(root + "/sub/b.indd", "b");
+    TempHome::write(root + "/sub/deeper/c", "c");
+    TempHome::write(root + "/rendererTmp/kept", "k");
+    TempHome::write(outside + "/precious", "p");
+    fs::create_directory_symlink(outside, root + "/linkToOutside");
+    fs::create_symlink(outside + "/precious", root + "/sub/linkToFile");
+
+    goxKOVAUtils::deleteFilesInDirectory(fromUTF8(root + "/"));
+    EXPECT_FALSE(fs::exists(root + "/a.txt"));
+    EXPECT_FALSE(fs::exists(root + "/sub/b.indd"));
+    EXPECT_FALSE(fs::exists(root + "/sub/deeper/c"));
+    EXPECT_TRUE(fs::is_directory(root + "/sub/deeper"));
+    EXPECT_TRUE(fs::exists(root + "/rendererTmp/kept"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/linkToOutside")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/sub/linkToFile")));
+    EXPECT_EQ(TempHome::read(outside + "/precious"), "p");
+}
+
+TEST(HostUtils, StartupEmptiesTheTemporaryFolders)
+{
+    TempHome home;
+    const std::string tmp = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+    const std::string package = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+    TempHome::write(tmp + "old.indd", "x");
+    TempHome::write(package + "old.zip", "x");
+    TempHome::write(home.processFolder() + "inKOVALogOptions.xml", "<goxLogOptions />");
+    goxKOVAUtils::startup();
+    EXPECT_FALSE(fs::exists(tmp + "old.indd"));
+    EXPECT_FALSE(fs::exists(package + "old.zip"));
+    EXPECT_TRUE(fs::exists(home.processFolder() + "inKOVALogOptions.xml"));
+}
+
+TEST(HostUtils, LogFilesAreListedByExactExtension)
+{
+    TempHome home;
+    for (const char* name : {"a.log", "b.txt", "c.LOG", "d.xml", "e", "f.log.gz"})
+        TempHome::write(home.path() + "/" + name, "");
+    std::vector<std::wstring> names;
+    goxKOVAUtils::getLogFilesInDirectory(fromUTF8(home.path()), names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"a.log", L"b.txt"}));
+    EXPECT_TRUE(goxKOVAUtils::directoryExists(fromUTF8(home.path())));
+    EXPECT_FALSE(goxKOVAUtils::directoryExists(fromUTF8(home.path() + "/a.log")));
+}
+
+TEST(HostUtils, ServerEditionAndDocumentsFolder)
+{
+    TempHome home;
+    host::Session& session = host::Session::current();
+    session.setServerEdition(false);
+    EXPECT_FALSE(goxKOVAUtils::runningAsServer());
+    EXPECT_EQ(toUTF8(goxKOVAUtils::getDocumentsFolder()), home.path() + "/Documents/");
+    EXPECT_EQ(toUTF8(inKOVAAssetUtils::getDocumentFile(L"../x.indd")), home.path() + "/Documents/.._x.indd");
+    session.setServerEdition(true);
+    EXPECT_TRUE(goxKOVAUtils::runningAsServer());
+    EXPECT_EQ(toUTF8(goxKOVAUtils::getDocumentsFolder()), home.processFolder() + "tmp/");
+    session.setServerEdition(false);
+}
+
+TEST(HostUtils, SizeCasts)
+{
+    EXPECT_EQ(goxKOVAUtils::asInt(2147483647ul), 2147483647);
+    EXPECT_EQ(goxKOVAUtils::asInt(2147483648ul), 0);
+    EXPECT_EQ(goxKOVAUtils::asInt32(2147483648ul), 0);
+    EXPECT_EQ(goxKOVAUtils::asLong(5ul), 5);
+    EXPECT_EQ(goxLog::it()->getCachedMessages().back().message, "size_t too large for int32 2147483648\n");
+}
+
+TEST(HostUtils, PreferencesAreStoredInTheApplicationData)
+{
+    TempHome home;
+    goxKOVAAppDataHolder prefs = goxKOVAUtils::getKOVAAppDataHolder(false);
+    EXPECT_EQ(prefs, goxKOVAAppDataHolder());
+    prefs.server = L"https://kova.example";
+    prefs.soapTimeout = 30;
+    goxKOVAUtils::setKOVAAppDataHolder(prefs);
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false), prefs);
+    EXPECT_EQ(host::Session::current().appData().at("IinKOVALogicAppPersistData"), toUTF8(prefs.toString()));
+}
+
+} // namespace
