@@ -127,8 +127,6 @@ public:
     }
     std::string *str(const char *text) { return make<std::string>(text); }
     int *num(int value) { return make<int>(value); }
-    bool *flag(bool value) { return make<bool>(value); }
-    double *dbl(double value) { return make<double>(value); }
 
     obj__UserDetail *user(const char *password, const char *userName)
     {
