@@ -51,7 +51,6 @@ goxLogFile defaultTarget()
 
 } // namespace
 
-// Copies a file byte for byte; true when the destination was written without error.
 bool copyFile(const std::wstring& source, const std::wstring& destination)
 {
     std::ifstream in(goxKOVAStringUtils::toUTF8(source), std::ios::binary);

@@ -17,6 +17,9 @@
 
 class goxDocumentHelper;
 
+// Copies a file byte for byte; true when the destination was written without error.
+bool copyFile(const std::wstring& source, const std::wstring& destination);
+
 class goxLog : public Observer {
 public:
     enum LogLevel : int32_t { error = 0, warning = 1, bgpInfo = 2, info = 3, debug = 4, msgrecord = 5, msgplayback = 6 };
