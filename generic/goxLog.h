@@ -157,6 +157,9 @@ protected:
     // Of a response file larger than the reader's buffer: the part not yet handed over.
     std::string pendingResponse;
     bool responsePending = false;
+    // The end of the last request block as sent, so that a secret cut by a block boundary is
+    // still recognised in the next block.
+    std::string requestTail;
 
 private:
     void writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
