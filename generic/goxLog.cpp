@@ -51,7 +51,6 @@ goxLogFile defaultTarget()
 
 } // namespace
 
-// Copies a file byte for byte; true when the destination was written without error.
 bool copyFile(const std::wstring& source, const std::wstring& destination)
 {
     std::ifstream in(goxKOVAStringUtils::toUTF8(source), std::ios::binary);
@@ -407,6 +406,10 @@ void goxLog::removeDynamicConfigSetting(const std::string& name)
 
 namespace {
 
+// How much of the request stream is kept to recognise a secret cut by a block boundary: more
+// than any marker and any password the requests carry.
+constexpr size_t kRequestTailLength = 512;
+
 std::string numberedName(uint32_t n, const char* suffix)
 {
     char buffer[64];
@@ -470,9 +473,13 @@ void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION di
     if (direction == REQUEST) {
         // A request carries the user's password and perhaps authentication headers; the
         // recording keeps them hidden, as the log does. Nobody reads request files back.
-        std::string masked(data ? data : "", data ? length : 0);
-        goxLogger::maskSecrets(masked);
-        writeRecordingFile(path, masked.data(), masked.size());
+        const std::string block(data ? data : "", data ? length : 0);
+        std::string masked = requestTail + block;
+        goxLogger::maskSecrets(masked, true);
+        writeRecordingFile(path, masked.data() + requestTail.size(), block.size());
+        requestTail += block;
+        if (requestTail.size() > kRequestTailLength)
+            requestTail.erase(0, requestTail.size() - kRequestTailLength);
     } else {
         writeRecordingFile(path, data, data ? length : 0);
     }
