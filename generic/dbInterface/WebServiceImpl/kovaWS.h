@@ -1,8 +1,10 @@
 // Interface definition of the KOVA server's SOAP services, read by soapcpp2 at build time
 // (prefix kovaWS). Every service is SOAP 1.1, rpc style with literal content, and is called with
 // the empty SOAPAction. Element names that hold an underscore are written with _USCORE
-// ("userDetail_USCORE1" is the element "userDetail_1"). A response member named _return is read
-// from the first child element whatever its name.
+// ("userDetail_USCORE1" is the element "userDetail_1"). Operation parameters carry one leading
+// underscore: it is not written, and a request read back takes its parameters by position
+// whatever their names. A response member named _return is read from the first child element
+// whatever its name.
 //
 // Member forms used throughout:
 //   std::string x 1;              always written, empty text as an empty element
@@ -220,25 +222,25 @@ struct attrib__getAllTransformationsResponse { attrib__AllTransformList *_return
 struct attrib__getPathToAttributeResponse { attrib__AttributeGroupDetail *_return 0; };
 struct attrib__getPathToAttributeGroupResponse { attrib__AttributeGroupDetail *_return 0; };
 
-int attrib__getAttributeGroup(attrib__UserDetail *userDetail_USCORE1 0, std::string groupID_USCORE2,
-    std::string contextID_USCORE3, std::string workspaceID_USCORE4, bool recurse_USCORE5,
+int attrib__getAttributeGroup(attrib__UserDetail *_userDetail_USCORE1 0, std::string _groupID_USCORE2,
+    std::string _contextID_USCORE3, std::string _workspaceID_USCORE4, bool _recurse_USCORE5,
     struct attrib__getAttributeGroupResponse &result);
-int attrib__getAttributeDetails(attrib__UserDetail *userDetail_USCORE1 0, std::string contextID_USCORE2,
-    std::string workspaceID_USCORE3, attrib__StringArray *attribIDArray_USCORE4 0,
+int attrib__getAttributeDetails(attrib__UserDetail *_userDetail_USCORE1 0, std::string _contextID_USCORE2,
+    std::string _workspaceID_USCORE3, attrib__StringArray *_attribIDArray_USCORE4 0,
     struct attrib__getAttributeDetailsResponse &result);
-int attrib__getTransformations(attrib__UserDetail *userDetail_USCORE1 0, std::string contextID_USCORE2,
-    std::string workspaceID_USCORE3, std::string typeID_USCORE4, bool typeIsAttrib,
+int attrib__getTransformations(attrib__UserDetail *_userDetail_USCORE1 0, std::string _contextID_USCORE2,
+    std::string _workspaceID_USCORE3, std::string _typeID_USCORE4, bool _typeIsAttrib,
     struct attrib__getTransformationsResponse &result);
-int attrib__getRefAttributes(attrib__UserDetail *userDetail_USCORE1 0, std::string contextID_USCORE2,
-    std::string workspaceID_USCORE3, std::string refTypeID_USCORE4,
+int attrib__getRefAttributes(attrib__UserDetail *_userDetail_USCORE1 0, std::string _contextID_USCORE2,
+    std::string _workspaceID_USCORE3, std::string _refTypeID_USCORE4,
     struct attrib__getRefAttributesResponse &result);
-int attrib__getAllTransformations(attrib__UserDetail *userDetail_USCORE1 0, std::string contextID_USCORE2,
-    std::string workspaceID_USCORE3, struct attrib__getAllTransformationsResponse &result);
-int attrib__getPathToAttribute(attrib__UserDetail *userDetail_USCORE1 0, std::string contextID_USCORE2,
-    std::string workspaceID_USCORE3, std::string searchID_USCORE4,
+int attrib__getAllTransformations(attrib__UserDetail *_userDetail_USCORE1 0, std::string _contextID_USCORE2,
+    std::string _workspaceID_USCORE3, struct attrib__getAllTransformationsResponse &result);
+int attrib__getPathToAttribute(attrib__UserDetail *_userDetail_USCORE1 0, std::string _contextID_USCORE2,
+    std::string _workspaceID_USCORE3, std::string _searchID_USCORE4,
     struct attrib__getPathToAttributeResponse &result);
-int attrib__getPathToAttributeGroup(attrib__UserDetail *userDetail_USCORE1 0, std::string contextID_USCORE2,
-    std::string workspaceID_USCORE3, std::string searchID_USCORE4,
+int attrib__getPathToAttributeGroup(attrib__UserDetail *_userDetail_USCORE1 0,
+    std::string _contextID_USCORE2, std::string _workspaceID_USCORE3, std::string _searchID_USCORE4,
     struct attrib__getPathToAttributeGroupResponse &result);
 
 // ---------------------------------------------------------------------------------------------
@@ -278,8 +280,8 @@ public:
 struct auth__authenticateResponse { auth__AuthReply *_return 0; };
 struct auth__getConfigSettingResponse { auth__GetConfigResponse *_return 0; };
 
-int auth__authenticate(auth__UserDetail *in0 0, struct auth__authenticateResponse &result);
-int auth__getConfigSetting(auth__UserDetail *userDetail 0, std::string configName,
+int auth__authenticate(auth__UserDetail *_in0 0, struct auth__authenticateResponse &result);
+int auth__getConfigSetting(auth__UserDetail *_userDetail 0, std::string _configName,
     struct auth__getConfigSettingResponse &result);
 
 // ---------------------------------------------------------------------------------------------
@@ -309,7 +311,7 @@ public:
 
 struct context__getContextListResponse { context__ContextDetailArray *_return 0; };
 
-int context__getContextList(context__UserDetail *in0 0, struct context__getContextListResponse &result);
+int context__getContextList(context__UserDetail *_in0 0, struct context__getContextListResponse &result);
 
 // ---------------------------------------------------------------------------------------------
 // Conversion service (conv)
@@ -340,7 +342,7 @@ public:
 
 struct conv__getConvDetailResponse { conv__ConvDetailArray *_return 0; };
 
-int conv__getConvDetail(conv__UserDetail *userDetail 0, std::string format,
+int conv__getConvDetail(conv__UserDetail *_userDetail 0, std::string _format,
     struct conv__getConvDetailResponse &result);
 
 // ---------------------------------------------------------------------------------------------
@@ -393,11 +395,11 @@ public:
 struct objt__getObjectUserTypeIconResponse { objt__ObjectUserTypeIconArray *_return 0; };
 struct objt__getUserTypeDetailResponse { objt__UserTypeDetail *_return 0; };
 
-int objt__getObjectUserTypeIcon(objt__UserDetail *userDetail_USCORE1 0,
-    objt__StringList *objectUserTypeList_USCORE2 0, bool getStandardIcons_USCORE3,
+int objt__getObjectUserTypeIcon(objt__UserDetail *_userDetail_USCORE1 0,
+    objt__StringList *_objectUserTypeList_USCORE2 0, bool _getStandardIcons_USCORE3,
     struct objt__getObjectUserTypeIconResponse &result);
-int objt__getUserTypeDetail(objt__UserDetail *userDetail_USCORE1 0, std::string contextID,
-    std::string workspaceID, std::string userTypeID, struct objt__getUserTypeDetailResponse &result);
+int objt__getUserTypeDetail(objt__UserDetail *_userDetail_USCORE1 0, std::string _contextID,
+    std::string _workspaceID, std::string _userTypeID, struct objt__getUserTypeDetailResponse &result);
 
 // ---------------------------------------------------------------------------------------------
 // Object write service (objw), with the page tree of document writes
@@ -494,13 +496,13 @@ struct objw__writeResponse { objw__ObjectWriteDetail *_return 0; };
 struct objw__preDocumentWriteResponse { objw__ObjectWriteDetail *_return 0; };
 struct objw__documentWriteResponse { std::string _return 0; };
 
-int objw__write(objw__UserDetail *UserDetail_USCORE1 0, objw__ObjectWriteDetail *ObjectDetail_USCORE2 0,
+int objw__write(objw__UserDetail *_UserDetail_USCORE1 0, objw__ObjectWriteDetail *_ObjectDetail_USCORE2 0,
     struct objw__writeResponse &result);
-int objw__preDocumentWrite(objw__UserDetail *UserDetail_USCORE1 0,
-    objw__ObjectWriteDetail *ObjectDetail_USCORE2 0, std::string newObjectUserType_USCORE3,
+int objw__preDocumentWrite(objw__UserDetail *_UserDetail_USCORE1 0,
+    objw__ObjectWriteDetail *_ObjectDetail_USCORE2 0, std::string _newObjectUserType_USCORE3,
     struct objw__preDocumentWriteResponse &result);
-int objw__documentWrite(objw__UserDetail *UserDetail_USCORE1 0, objw__ObjectWriteDetail *ObjectDetail_USCORE2 0,
-    struct objw__documentWriteResponse &result);
+int objw__documentWrite(objw__UserDetail *_UserDetail_USCORE1 0,
+    objw__ObjectWriteDetail *_ObjectDetail_USCORE2 0, struct objw__documentWriteResponse &result);
 
 // ---------------------------------------------------------------------------------------------
 // Reference type service (refType); its user detail carries the credentials as attributes
@@ -536,14 +538,14 @@ struct refType__getProductReferenceTypeDetailListResponse { refType__ReferenceTy
 struct refType__getClassificationReferenceTypeDetailListResponse { refType__ReferenceTypeDetailList *_return 0; };
 struct refType__getEntityReferenceTypeDetailListResponse { refType__ReferenceTypeDetailList *_return 0; };
 
-int refType__getAssetReferenceTypeDetailList(refType__UserDetail *userDetail 0, std::string displayContext,
-    struct refType__getAssetReferenceTypeDetailListResponse &result);
-int refType__getProductReferenceTypeDetailList(refType__UserDetail *userDetail 0, std::string displayContext,
-    struct refType__getProductReferenceTypeDetailListResponse &result);
-int refType__getClassificationReferenceTypeDetailList(refType__UserDetail *userDetail 0,
-    std::string displayContext, struct refType__getClassificationReferenceTypeDetailListResponse &result);
-int refType__getEntityReferenceTypeDetailList(refType__UserDetail *userDetail 0, std::string displayContext,
-    struct refType__getEntityReferenceTypeDetailListResponse &result);
+int refType__getAssetReferenceTypeDetailList(refType__UserDetail *_userDetail 0,
+    std::string _displayContext, struct refType__getAssetReferenceTypeDetailListResponse &result);
+int refType__getProductReferenceTypeDetailList(refType__UserDetail *_userDetail 0,
+    std::string _displayContext, struct refType__getProductReferenceTypeDetailListResponse &result);
+int refType__getClassificationReferenceTypeDetailList(refType__UserDetail *_userDetail 0,
+    std::string _displayContext, struct refType__getClassificationReferenceTypeDetailListResponse &result);
+int refType__getEntityReferenceTypeDetailList(refType__UserDetail *_userDetail 0,
+    std::string _displayContext, struct refType__getEntityReferenceTypeDetailListResponse &result);
 
 // ---------------------------------------------------------------------------------------------
 // Table type service (tableType)
@@ -572,8 +574,8 @@ public:
 
 struct tableType__getListResponse { tableType__TableTypeDetailArray *_return 0; };
 
-int tableType__getList(tableType__UserDetail *userDetail 0, std::string parentID, std::string contextID,
-    std::string workspaceID, struct tableType__getListResponse &result);
+int tableType__getList(tableType__UserDetail *_userDetail 0, std::string _parentID, std::string _contextID,
+    std::string _workspaceID, struct tableType__getListResponse &result);
 
 // ---------------------------------------------------------------------------------------------
 // Version service (version); its user detail carries the credentials as attributes
@@ -619,8 +621,8 @@ public:
 
 struct version__getMappingResponse { version__VersionDetailArray *_return 0; };
 
-int version__getMapping(version__UserDetail *userDetail 0, version__VersionObjectArray *versionObjectArray 0,
-    struct version__getMappingResponse &result);
+int version__getMapping(version__UserDetail *_userDetail 0,
+    version__VersionObjectArray *_versionObjectArray 0, struct version__getMappingResponse &result);
 
 // ---------------------------------------------------------------------------------------------
 // Workflow service (wfm)
@@ -700,10 +702,12 @@ struct wfm__getTaskListResponse { wfm__TaskInfoArray *_return 0; };
 struct wfm__lockTaskResponse { wfm__TaskInfoStatus *_return 0; };
 struct wfm__releaseTaskResponse { wfm__TaskInfoStatus *_return 0; };
 
-int wfm__getTaskList(wfm__UserDetail *userDetail 0, std::string versionID, struct wfm__getTaskListResponse &result);
-int wfm__lockTask(wfm__UserDetail *userDetail 0, std::string taskID, struct wfm__lockTaskResponse &result);
-int wfm__releaseTask(wfm__UserDetail *userDetail 0, std::string taskID, bool isCancel,
-    wfm__VariableArray *variables 0, struct wfm__releaseTaskResponse &result);
+int wfm__getTaskList(wfm__UserDetail *_userDetail 0, std::string _versionID,
+    struct wfm__getTaskListResponse &result);
+int wfm__lockTask(wfm__UserDetail *_userDetail 0, std::string _taskID,
+    struct wfm__lockTaskResponse &result);
+int wfm__releaseTask(wfm__UserDetail *_userDetail 0, std::string _taskID, bool _isCancel,
+    wfm__VariableArray *_variables 0, struct wfm__releaseTaskResponse &result);
 
 // ---------------------------------------------------------------------------------------------
 // Workspace service (workspace)
@@ -732,7 +736,8 @@ public:
 
 struct workspace__getWorkspaceListResponse { workspace__WorkspaceDetailArray *_return 0; };
 
-int workspace__getWorkspaceList(workspace__UserDetail *in0 0, struct workspace__getWorkspaceListResponse &result);
+int workspace__getWorkspaceList(workspace__UserDetail *_in0 0,
+    struct workspace__getWorkspaceListResponse &result);
 
 // ---------------------------------------------------------------------------------------------
 // The object retrieval service's messages stand in the same registry.

@@ -411,6 +411,8 @@ TEST(SoapRegistry, ElementsAreReadByXsiTypeOrNameAndUnknownNamesAreRefused)
         {"<w:WorkspaceDetail xmlns:w=\"urn:WorkspaceWS\" terminated=\"1\"/>", SOAP_TYPE_workspace__WorkspaceDetail},
         {"<o:PageDetail xmlns:o=\"urn:ObjectWriteWS\"/>", SOAP_TYPE_objw__PageDetail},
         {"<v:getMapping xmlns:v=\"urn:VersionWS\"/>", SOAP_TYPE_version__getMapping},
+        {"<c:getConvDetail xmlns:c=\"urn:ConvWS\"><who><userName>u</userName></who><what>InDesign</what></c:getConvDetail>",
+            SOAP_TYPE_conv__getConvDetail},
         {"<u:Unknown xmlns:u=\"urn:nobody\"/>", 0},
     };
     for (const auto& c : cases) {
@@ -425,6 +427,13 @@ TEST(SoapRegistry, ElementsAreReadByXsiTypeOrNameAndUnknownNamesAreRefused)
             EXPECT_EQ(type, c.type);
             if (type == SOAP_TYPE_auth__UserDetail) {
                 EXPECT_EQ(static_cast<auth__UserDetail*>(object)->userName, "u");
+            }
+            // A request read back takes its parameters by position, whatever their names.
+            if (type == SOAP_TYPE_conv__getConvDetail) {
+                const auto* request = static_cast<conv__getConvDetail*>(object);
+                ASSERT_NE(request->_userDetail, nullptr);
+                EXPECT_EQ(request->_userDetail->userName, "u");
+                EXPECT_EQ(request->_format, "InDesign");
             }
         } else {
             EXPECT_EQ(object, nullptr);

@@ -1,0 +1,78 @@
+#include "LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+LoopbackServer::LoopbackServer(std::string reply)
+    : fReply(std::move(reply))
+{
+    fListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (fListener < 0 || ::bind(fListener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fListener, 1) != 0 || ::getsockname(fListener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return;
+    fPort = ntohs(addr.sin_port);
+    fThread = std::thread([this] { serve(); });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    if (fThread.joinable())
+        fThread.join();
+    if (fListener >= 0)
+        ::close(fListener);
+}
+
+const std::string& LoopbackServer::request()
+{
+    if (fThread.joinable())
+        fThread.join();
+    return fRequest;
+}
+
+void LoopbackServer::serve()
+{
+    // Never wait for ever: a test that sends nothing must still finish.
+    pollfd p{fListener, POLLIN, 0};
+    if (::poll(&p, 1, 10000) <= 0)
+        return;
+    const int fd = ::accept(fListener, nullptr, nullptr);
+    if (fd < 0)
+        return;
+    size_t headEnd = std::string::npos;
+    size_t wanted = 0;
+    char buf[4096];
+    while (true) {
+        pollfd q{fd, POLLIN, 0};
+        if (::poll(&q, 1, 10000) <= 0)
+            break;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        fRequest.append(buf, size_t(n));
+        if (headEnd == std::string::npos && (headEnd = fRequest.find("\r\n\r\n")) != std::string::npos) {
+            const auto cl = fRequest.find("Content-Length: ");
+            wanted = headEnd + 4 + (cl < headEnd ? std::strtoul(fRequest.c_str() + cl + 16, nullptr, 10) : 0);
+        }
+        if (headEnd != std::string::npos && fRequest.size() >= wanted)
+            break;
+    }
+    size_t sent = 0;
+    while (sent < fReply.size()) {
+        const ssize_t n = ::send(fd, fReply.data() + sent, fReply.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += size_t(n);
+    }
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
+}
