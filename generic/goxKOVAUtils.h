@@ -27,6 +27,10 @@ public:
     // Stores the preferences; a changed process folder is announced to its observers.
     static void setKOVAAppDataHolder(const goxKOVAAppDataHolder& holder);
 
+    // Processes the host's scheduled commands; a failure other than a cancel is reported and
+    // the host's error code cleared.
+    static void flushScheduledCommands();
+
     static bool directoryExists(const std::wstring& path);
     // Empties a folder tree of its files: folders stay, "rendererTmp" folders are left whole,
     // and symbolic links are removed as entries, never followed.

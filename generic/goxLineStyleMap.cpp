@@ -254,10 +254,15 @@ void goxLineStyleMap::fromString(const std::wstring& text)
     }
 
     const std::wstring start = L"<" + std::wstring(STYLE_ELEMENT) + L" ";
+    size_t close = 0;
+    bool searched = false;
     for (size_t at = text.find(start); at != std::wstring::npos; at = text.find(start, at + 1)) {
-        const size_t close = text.find(L"/>", at);
+        if (!searched || close < at) {
+            close = text.find(L"/>", at);
+            searched = true;
+        }
         if (close == std::wstring::npos)
-            continue;
+            break;  // no later occurrence has one either
         goxXMLElement piece;
         piece.setString(text.substr(at, close + 2 - at));
         LineStyle style(piece);

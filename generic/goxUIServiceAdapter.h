@@ -1,6 +1,6 @@
 #pragma once
-// Where diagnostic scopes report to. Declared here for the generic layer; each plug-in's host
-// layer supplies the bodies.
+// Where diagnostic scopes report to. Declared here for the generic layer; the logic plug-in's host
+// layer supplies the bodies (indesign/logicCode).
 #include <string>
 
 #include "goxDiagnosticInfo.h"

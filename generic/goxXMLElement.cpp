@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <string_view>
 
 #include "goxAttribID.h"
@@ -561,7 +562,26 @@ void goxXMLElement::parseHierarchyContent(const std::wstring& content)
     readChildren(content, 0, content.size(), 0);
 }
 
-void goxXMLElement::readElement(const std::wstring& text, size_t& position, size_t end, unsigned depth)
+// Where the siblings of one content range found (or did not find) their end tags. Searches
+// only move forward within the same range, so an answer stays good for later siblings of the
+// same name as long as it lies at or after their position; without this, many unclosed
+// siblings would each scan the rest of the range.
+struct goxXMLElement::EndTagCache {
+    std::map<std::wstring, size_t> found;  // end tag -> index, or npos when absent
+
+    size_t find(const std::wstring& text, const std::wstring& endTag, size_t from, size_t end)
+    {
+        const auto it = found.find(endTag);
+        if (it != found.end() && (it->second == std::wstring::npos || it->second >= from))
+            return it->second;
+        const size_t at = findIn(text, endTag, from, end);
+        found[endTag] = at;
+        return at;
+    }
+};
+
+void goxXMLElement::readElement(const std::wstring& text, size_t& position, size_t end, unsigned depth,
+                                EndTagCache* cache)
 {
     fName.clear();
     fAttributes.clear();
@@ -615,7 +635,7 @@ void goxXMLElement::readElement(const std::wstring& text, size_t& position, size
     if (text[gt - 1] == L'/')
         return;
     const std::wstring endTag = L"</" + fName + L">";
-    const size_t endTagAt = findIn(text, endTag, position, end);
+    const size_t endTagAt = cache ? cache->find(text, endTag, position, end) : findIn(text, endTag, position, end);
     if (endTagAt == std::wstring::npos)
         return;
     fContentEnd = static_cast<int32_t>(endTagAt);
@@ -630,10 +650,11 @@ void goxXMLElement::readChildren(const std::wstring& text, size_t begin, size_t 
     if (first == std::wstring::npos || findIn(text, L'>', first + 1, end) == std::wstring::npos)
         return;
     size_t position = first;
+    EndTagCache cache;
     while (position < end) {
         goxXMLElement child;
         const size_t before = position;
-        child.readElement(text, position, end, depth);
+        child.readElement(text, position, end, depth, &cache);
         if (position <= before)
             break;  // no further element
         if (!child.fName.empty())

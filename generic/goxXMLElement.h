@@ -132,6 +132,8 @@ private:
     void writeHierarchy(std::wstring& out) const;
     void writePretty(std::wstring& out, unsigned depth) const;
     // Range readers of the tree reader: they never leave [begin, end) of text.
-    void readElement(const std::wstring& text, size_t& position, size_t end, unsigned depth);
+    struct EndTagCache;
+    void readElement(const std::wstring& text, size_t& position, size_t end, unsigned depth,
+                     EndTagCache* cache = nullptr);
     void readChildren(const std::wstring& text, size_t begin, size_t end, unsigned depth);
 };

@@ -10,10 +10,20 @@ ErrorCode CommandProcessor::process(Command& command)
         return fSession.GetGlobalErrorCode();
     fLog.push_back(command.GetClassID());
 
+    const size_t sequencesBefore = fSequences.size();
     const Journal::Position start = fJournal.open();
     fJournal.enterCommand();
     command.Do();
     fJournal.leaveCommand();
+    // Sequences the command began must end inside it; one left open fails the command.
+    if (fSequences.size() > sequencesBefore) {
+        while (fSequences.size() > sequencesBefore) {
+            fSequences.pop_back();
+            fJournal.close();
+        }
+        if (fSession.GetGlobalErrorCode() == kSuccess)
+            fSession.SetGlobalErrorCode(kFailure, u"a command left a command sequence open");
+    }
 
     auto injected = fInjected.find(command.GetClassID());
     if (injected != fInjected.end() && injected->second.times != 0) {

@@ -4,10 +4,7 @@
 
 namespace host {
 
-Database::Database(const ClassRegistry& registry, Journal& journal) : fRegistry(registry), fJournal(journal)
-{
-    fObjects.resize(1);
-}
+Database::Database(const ClassRegistry& registry, Journal& journal) : fRegistry(registry), fJournal(journal) {}
 
 Database::Database(const ClassRegistry& registry, Journal& journal, ClassID rootClass) : Database(registry, journal)
 {
@@ -25,12 +22,12 @@ Database::~Database()
 
 StoredObject* Database::live(UID uid)
 {
-    return uid < fObjects.size() ? fObjects[uid].get() : nullptr;
+    return fObjects.get(uid);
 }
 
 const StoredObject* Database::live(UID uid) const
 {
-    return uid < fObjects.size() ? fObjects[uid].get() : nullptr;
+    return fObjects.get(uid);
 }
 
 ClassID Database::GetClass(UID uid) const
@@ -41,12 +38,7 @@ ClassID Database::GetClass(UID uid) const
 
 std::vector<UID> Database::liveUIDs() const
 {
-    std::vector<UID> uids;
-    uids.reserve(fLiveCount);
-    for (UID uid = 1; uid < fObjects.size(); ++uid)
-        if (fObjects[uid])
-            uids.push_back(uid);
-    return uids;
+    return fObjects.uids();
 }
 
 std::unique_ptr<StoredObject> Database::makeObject(ClassID classID) const
@@ -64,14 +56,14 @@ std::unique_ptr<StoredObject> Database::makeObject(ClassID classID) const
 
 UID Database::createObject(ClassID classID)
 {
-    if (!fJournal.inCommand())
+    if (!fJournal.inCommand() || fNextUID == 0xffffffffu)
         return kInvalidUID;
     auto object = makeObject(classID);
     if (!object)
         return kInvalidUID;
-    const UID uid = nextUID();
+    const UID uid = fNextUID++;
     object->createdEpoch = fJournal.epoch();
-    fObjects.push_back(std::move(object));
+    fObjects.put(uid, std::move(object));
     ++fLiveCount;
     ++fChangeCount;
     fJournal.recordCreate(*this, uid);
@@ -82,7 +74,7 @@ bool Database::deleteObject(UID uid)
 {
     if (!fJournal.inCommand() || uid == fRoot || !live(uid))
         return false;
-    std::unique_ptr<StoredObject> object = std::move(fObjects[uid]);
+    std::unique_ptr<StoredObject> object = fObjects.take(uid);
     --fLiveCount;
     ++fChangeCount;
     fJournal.recordDelete(*this, uid, std::move(object));
@@ -123,13 +115,12 @@ bool Database::sameContent(const Database& other) const
 {
     if (fRoot != other.fRoot || fLiveCount != other.fLiveCount)
         return false;
-    const size_t count = std::max(fObjects.size(), other.fObjects.size());
-    for (UID uid = 1; uid < count; ++uid) {
-        const StoredObject* a = live(uid);
-        const StoredObject* b = other.live(uid);
-        if (!a != !b || (a && !a->sameContent(*b)))
+    const std::vector<UID> uids = liveUIDs();
+    if (uids != other.liveUIDs())
+        return false;
+    for (UID uid : uids)
+        if (!live(uid)->sameContent(*other.live(uid)))
             return false;
-    }
     return true;
 }
 
@@ -146,8 +137,7 @@ void Database::restoreComponent(UID uid, InterfaceID iid, std::unique_ptr<Compon
 
 void Database::removeObject(UID uid)
 {
-    if (live(uid)) {
-        fObjects[uid].reset();
+    if (fObjects.take(uid)) {
         --fLiveCount;
         ++fChangeCount;
     }
@@ -155,11 +145,11 @@ void Database::removeObject(UID uid)
 
 void Database::restoreObject(UID uid, std::unique_ptr<StoredObject> object)
 {
-    if (uid < fObjects.size() && !fObjects[uid] && object) {
+    if (uid != kInvalidUID && uid < fNextUID && !live(uid) && object) {
         for (auto& slot : object->slots)
             slot.savedEpoch = 0;
         object->createdEpoch = 0;
-        fObjects[uid] = std::move(object);
+        fObjects.put(uid, std::move(object));
         ++fLiveCount;
         ++fChangeCount;
     }
@@ -167,13 +157,10 @@ void Database::restoreObject(UID uid, std::unique_ptr<StoredObject> object)
 
 bool Database::loadObject(UID uid, std::unique_ptr<StoredObject> object)
 {
-    if (uid == kInvalidUID || !object)
+    if (uid == kInvalidUID || !object || !fObjects.put(uid, std::move(object)))
         return false;
-    if (uid >= fObjects.size())
-        fObjects.resize(uid + 1);
-    if (fObjects[uid])
-        return false;
-    fObjects[uid] = std::move(object);
+    if (uid >= fNextUID)
+        fNextUID = uid + 1;
     ++fLiveCount;
     return true;
 }
@@ -193,8 +180,8 @@ Component* Database::setupComponent(UID uid, InterfaceID iid)
 
 void Database::setNextUID(UID next)
 {
-    if (next > fObjects.size())
-        fObjects.resize(next);
+    if (next > fNextUID)
+        fNextUID = next;
 }
 
 } // namespace host

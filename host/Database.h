@@ -10,6 +10,7 @@
 
 #include "host/ClassRegistry.h"
 #include "host/Journal.h"
+#include "host/ObjectTable.h"
 #include "host/StoredObject.h"
 #include "host/UIDRef.h"
 
@@ -28,12 +29,13 @@ public:
     ClassID GetClass(UID uid) const;
     bool IsValidUID(UID uid) const { return GetClass(uid) != kInvalidClass; }
     // The next UID that a new object will get.
-    UID nextUID() const { return static_cast<UID>(fObjects.size()); }
+    UID nextUID() const { return fNextUID; }
     size_t objectCount() const { return fLiveCount; }
     // The UIDs of the live objects, ascending.
     std::vector<UID> liveUIDs() const;
 
-    // A new object of a registered class; kInvalidUID when the class is unknown or no command runs.
+    // A new object of a registered class; kInvalidUID when the class is unknown, no command runs
+    // or the UIDs are used up.
     UID createObject(ClassID classID);
     // Deletes an object (not the root); false when it does not exist or no command runs.
     bool deleteObject(UID uid);
@@ -45,6 +47,8 @@ public:
     }
     // The component for changing: saved in the journal before its first change in the current
     // epoch. Null when absent, or when a persistent component is asked for outside a command.
+    // Ask again for every change in a later command: a pointer kept across commands, marks or
+    // rollbacks would change the component behind the journal's back (and may be stale).
     template <class T>
     T* modify(UID uid)
     {
@@ -91,7 +95,8 @@ private:
 
     const ClassRegistry& fRegistry;
     Journal& fJournal;
-    std::vector<std::unique_ptr<StoredObject>> fObjects;  // index: UID; entry 0 unused
+    ObjectTable fObjects;
+    UID fNextUID = 1;
     size_t fLiveCount = 0;
     UID fRoot = kInvalidUID;
     std::string fFilePath;

@@ -5,6 +5,8 @@
 #include <new>
 
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "goxBase64Utils.h"
 #include "goxCACerts.h"
@@ -15,18 +17,12 @@
 #include "goxUserDetail.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSH.h"
-
-#include <cstdlib>
-#include <filesystem>
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxPerformance.h"
 
 namespace {
-
-// SEAM: stand-ins until the application data holder, folders, recording and timing arrive.
-int soapTimeoutSeam() { return 900; }
-std::wstring processFolderSeam() {
-    const char* home = std::getenv("HOME");
-    return goxKOVAStringUtils::fromUTF8(std::string(home ? home : "") + "/kova-gox/indesign/");
-}
 
 // The send and receive callbacks a context had before the recording hooks replaced them. Every
 // new context starts with the runtime's own (or the bindings' traffic hooks), the same for all.
@@ -34,11 +30,13 @@ int (*sSend)(struct soap*, const char*, size_t) = nullptr;
 size_t (*sRecv)(struct soap*, char*, size_t) = nullptr;
 
 int recordSend(struct soap* soap, const char* data, size_t length) {
+    goxLog::it()->logCommsMessage(data, length, goxLog::REQUEST);
     return sSend(soap, data, length);
 }
 
 size_t recordRecv(struct soap* soap, char* buffer, size_t length) {
     size_t n = sRecv(soap, buffer, length);
+    goxLog::it()->logCommsMessage(buffer, n, goxLog::RESPONSE);
     return n;
 }
 
@@ -46,14 +44,22 @@ int replaySend(struct soap*, const char*, size_t) {
     return SOAP_OK;
 }
 
-size_t replayRecv(struct soap*, char*, size_t) {
-    return 0;
+size_t replayRecv(struct soap*, char* buffer, size_t length) {
+    return goxLog::it()->readStandAlone(buffer, length);
 }
 
-// During a playback nothing may reach the network, not even a connection attempt.
+// During a playback nothing may reach the network, not even a connection attempt. The runtime
+// still wants a socket to call its hooks on: it gets one end of a local socket pair whose other
+// end is closed at once, so nothing can arrive on it either.
 SOAP_SOCKET replayOpen(struct soap* soap, const char*, const char*, int) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        soap->error = SOAP_TCP_ERROR;
+        return SOAP_INVALID_SOCKET;
+    }
+    close(ends[1]);
     soap->error = SOAP_OK;
-    return SOAP_INVALID_SOCKET;
+    return ends[0];
 }
 
 // After a failed TLS set-up the call must fail rather than go out unverified.
@@ -62,7 +68,9 @@ SOAP_SOCKET refuseConnection(struct soap* soap, const char*, const char*, int) {
     return SOAP_INVALID_SOCKET;
 }
 
-int myDeleteFunction(struct soap*, struct soap_clist*) {
+int myDeleteFunction(struct soap*, struct soap_clist* entry) {
+    if (entry->type == goxInterfaceUtils::TIMING_ITEM_TYPE && entry->ptr)
+        delete static_cast<goxPerformance::Item*>(entry->ptr);
     return SOAP_OK;
 }
 
@@ -74,7 +82,7 @@ void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
     soap->imode |= modes;
     soap->omode |= modes;
 
-    soap->recv_timeout = soapTimeoutSeam();
+    soap->recv_timeout = goxKOVAUtils::getKOVAAppDataHolder(true).soapTimeout;
 
     if (!user.proxyHost.empty()) {
         // Copies in the context's own memory live exactly as long as the call.
@@ -84,7 +92,7 @@ void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
         soap->proxy_passwd = soap_strdup(soap, goxInterfaceUtils::handlePassword(user.proxyPassword, true).c_str());
     }
 
-    if (false) {
+    if (goxLog::it()->isPlayBackRunning()) {
         soap->frecv = replayRecv;
         soap->fsend = replaySend;
         soap->fopen = replayOpen;
@@ -102,7 +110,8 @@ void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
                                     nullptr) != SOAP_OK) {
             std::string message = goxInterfaceUtils::makeErrorMessage(soap);
             goxReportError::method(GOX_SITE, "%s", message.c_str());
-            soap->fopen = refuseConnection;
+            if (!goxLog::it()->isPlayBackRunning())
+                soap->fopen = refuseConnection;
         }
     }
 }
@@ -123,9 +132,15 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
     if (!soap)
         return;
 
-    (void)operation;
-    (void)info;
-    soap_link(soap, TIMING_ITEM_TYPE, -1, myDeleteFunction);
+    goxPerformance::Item* item = nullptr;
+    if (struct soap_clist* entry = soap_link(soap, TIMING_ITEM_TYPE, -1, myDeleteFunction)) {
+        item = new (std::nothrow) goxPerformance::Item(goxPerformance::APPSERVER_CALL, std::string(operation ? operation : ""));
+        entry->ptr = item;
+        if (!item)
+            soap->error = SOAP_EOM;
+    }
+    if (item && !info.empty())
+        item->addInfo(info);
 }
 
 std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
@@ -150,10 +165,10 @@ bool goxInterfaceUtils::hasHTTPPrefix(const std::string& server, bool& isHTTPS) 
 }
 
 std::string goxInterfaceUtils::getCertificatesFile() {
-    std::wstring path = processFolderSeam() + L"cacerts.pem";
+    std::wstring path = goxKOVAUtils::getKOVAAppDataHolder(true).getProcessFolder();
+    goxKOVAAssetUtils::appendToPath(path, L"cacerts.pem");
     std::string utf8 = goxKOVAStringUtils::toUTF8(path);
-    std::error_code ec;
-    if (std::filesystem::exists(utf8, ec))
+    if (goxKOVAAssetUtils::pathExists(path))
         return utf8;
     // Written beside and then renamed, so that an interrupted write never leaves a partial
     // bundle that would be taken as the CA file from then on.

@@ -1,12 +1,12 @@
 // The logic plug-in's bodies of the host services the generic layer declares in goxKOVAUtils:
 // preferences kept in the application's persistent data, the server-edition test, size casts
 // and the folder operations over POSIX.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 
+#include "MacFileSystemIterator.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
@@ -14,6 +14,8 @@
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxProcessFolderChange.h"
+#include "goxReportError.h"
+#include "host/CmdUtils.h"
 #include "host/Session.h"
 
 namespace {
@@ -32,28 +34,11 @@ LiveHolder& liveHolder()
     return live;
 }
 
-bool isDirectoryEntry(const std::string& path)
+// The file name of a full path.
+std::wstring nameOf(const std::wstring& path)
 {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The names in a folder, "." and ".." left out; an unreadable folder gives none.
-std::vector<std::string> folderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) {
-        goxLogMessage::error(GOX_SITE, "startIterErr %d", errno);
-        return names;
-    }
-    while (const struct dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
+    const size_t slash = path.find_last_of(L'/');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
@@ -113,9 +98,11 @@ const goxKOVAAppDataHolder& goxKOVAUtils::getKOVAAppDataHolder(bool)
     }
 
     LiveHolder& live = liveHolder();
+    // The stored record is read again only when it changed since the last call.
     const auto& data = host::Session::current().appData();
     const auto stored = data.find(kLogicAppPersistData);
-    const std::string text = stored == data.end() ? std::string() : stored->second;
+    static const std::string none;
+    const std::string& text = stored == data.end() ? none : stored->second;
     if (text != live.text) {
         live.holder = text.empty() ? goxKOVAAppDataHolder() : goxKOVAAppDataHolder(goxKOVAStringUtils::fromUTF8(text));
         live.text = text;
@@ -146,6 +133,18 @@ void goxKOVAUtils::setKOVAAppDataHolder(const goxKOVAAppDataHolder& holder)
         goxProcessFolderChange::it()->notify();
 }
 
+void goxKOVAUtils::flushScheduledCommands()
+{
+    host::CmdUtils::ProcessScheduledCmds();
+    host::Session& session = host::Session::current();
+    const host::ErrorCode code = session.GetGlobalErrorCode();
+    if (code == host::kSuccess || code == host::kCancel)
+        return;
+    const std::string text = goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(session.GetGlobalErrorString()));
+    session.SetGlobalErrorCode(host::kSuccess);
+    goxReportError::method(GOX_SITE, "Process Scheduled Commands failed (%d : %s)\n", static_cast<int>(code), text.c_str());
+}
+
 bool goxKOVAUtils::directoryExists(const std::wstring& path)
 {
     goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "directoryExists %ls", path.c_str());
@@ -156,25 +155,24 @@ bool goxKOVAUtils::directoryExists(const std::wstring& path)
 void goxKOVAUtils::deleteFilesInDirectory(const std::wstring& folder)
 {
     goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "deleteFilesInDirectory %ls", folder.c_str());
-    std::string base = goxKOVAStringUtils::toUTF8(folder);
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    std::vector<std::string> files;
+    std::vector<std::wstring> files;
     std::vector<std::wstring> subfolders;
-    for (const std::string& name : folderEntries(base)) {
-        const std::string path = base + "/" + name;
-        // lstat: a symbolic link is an entry of this folder and is removed as such; whatever it
-        // points to is never walked or deleted.
-        if (isDirectoryEntry(path)) {
-            if (name != "rendererTmp")
-                subfolders.push_back(goxKOVAStringUtils::fromUTF8(path));
+    MacFileSystemIterator walk;
+    walk.setStartingPath(folder, L"");
+    std::wstring entry;
+    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
+        // A symbolic link is an entry of this folder and is removed as such; whatever it points
+        // to is never walked or deleted.
+        if (walk.isDirectory(entry)) {
+            if (nameOf(entry) != L"rendererTmp")
+                subfolders.push_back(entry);
         } else {
-            files.push_back(path);
+            files.push_back(entry);
         }
     }
-    for (const std::string& path : files) {
-        if (::unlink(path.c_str()) != 0)
-            goxLogMessage::warning(GOX_SITE, "File cannot be deleted %ls\n", goxKOVAStringUtils::fromUTF8(path).c_str());
+    for (const std::wstring& path : files) {
+        if (::unlink(goxKOVAStringUtils::toUTF8(path).c_str()) != 0)
+            goxLogMessage::warning(GOX_SITE, "File cannot be deleted %ls\n", nameOf(path).c_str());
     }
     for (const std::wstring& sub : subfolders)
         deleteFilesInDirectory(sub);
@@ -183,13 +181,17 @@ void goxKOVAUtils::deleteFilesInDirectory(const std::wstring& folder)
 void goxKOVAUtils::getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names)
 {
     goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "getLogFilesInDirectory %ls", folder.c_str());
-    for (const std::string& name : folderEntries(goxKOVAStringUtils::toUTF8(folder))) {
-        const size_t dot = name.rfind('.');
-        if (dot == std::string::npos)
+    MacFileSystemIterator walk;
+    walk.setStartingPath(folder, L"");
+    std::wstring entry;
+    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
+        const std::wstring name = nameOf(entry);
+        const size_t dot = name.rfind(L'.');
+        if (dot == std::wstring::npos)
             continue;
-        const std::string extension = name.substr(dot + 1);
-        if (extension == "txt" || extension == "log")
-            names.push_back(goxKOVAStringUtils::fromUTF8(name));
+        const std::wstring extension = name.substr(dot + 1);
+        if (extension == L"txt" || extension == L"log")
+            names.push_back(name);
     }
 }
 

@@ -70,10 +70,15 @@ TEST(LineStyleMap, FlatFormat)
     EXPECT_EQ(back.styles[1].get(LS::Name), L"wide");
     EXPECT_DOUBLE_EQ(back.leftInset, 1.5);
 
-    // An occurrence without "/>" is skipped.
+    // An occurrence without "/>" is skipped; a style may open the text.
     back.fromString(L"<IN /><ST NA=\"a\" /><ST NA=\"b\">");
     ASSERT_EQ(back.styles.size(), 1u);
     EXPECT_EQ(back.styles[0].get(LS::Name), L"a");
+    back.fromString(L"<ST NA=\"x\" /><ST NA=\"y\" />");
+    ASSERT_EQ(back.styles.size(), 2u);
+    EXPECT_EQ(back.styles[0].get(LS::Name), L"x");
+    EXPECT_EQ(back.styles[1].get(LS::Name), L"y");
+    EXPECT_EQ(back.version, 0);
 }
 
 // A map that held the flat format and then reads a nested text must write the nested format

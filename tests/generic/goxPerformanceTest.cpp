@@ -2,6 +2,9 @@
 
 #include <iterator>
 #include <memory>
+#include <new>
+
+#include "ContextWSSoapBinding.h"
 
 #include "goxLog.h"
 #include "goxPerformance.h"
@@ -310,6 +313,56 @@ TEST(Performance, UnrecordedItemPopsNoKey)
     { goxPerformance::Item next(goxPerformance::SCRIPT_ACTION, L"next", L""); }
     EXPECT_TRUE(state().activeKeys.empty());
     EXPECT_EQ(goxPerformance::getRecords(1.0).getChildren().back().getAttrValue(L"Sub-Category"), L"next");
+}
+
+// A server call's timing item is owned by the call's SOAP context: a managed entry whose deleter
+// ends the item when the proxy releases the context. Several calls on one context end newest
+// first, so their items still end in reverse order of their start.
+int deleteTimingItem(struct soap*, struct soap_clist* entry)
+{
+    if (entry->type == 1234 && entry->ptr)
+        delete static_cast<goxPerformance::Item*>(entry->ptr);
+    return 0;
+}
+
+goxPerformance::Item* linkTimingItem(struct soap* soap, const char* operation, const std::wstring& info)
+{
+    struct soap_clist* entry = soap_link(soap, 1234, -1, deleteTimingItem);
+    if (!entry)
+        return nullptr;
+    auto* item = new (std::nothrow) goxPerformance::Item(goxPerformance::APPSERVER_CALL, operation);
+    entry->ptr = item;
+    if (item && !info.empty())
+        item->addInfo(info);
+    return item;
+}
+
+TEST(Performance, ItemOwnedByASoapContextEndsWithIt)
+{
+    {
+        goxPerformance::Item action(goxPerformance::SCRIPT_ACTION, L"update", L"");
+        {
+            ContextWSSoapBinding proxy;
+            ASSERT_NE(proxy.soap, nullptr);
+            ASSERT_NE(linkTimingItem(proxy.soap, "getObjectList", L"3 objects"), nullptr);
+            ASSERT_NE(linkTimingItem(proxy.soap, "getObjectDetail", L""), nullptr);
+            EXPECT_EQ(state().activeKeys.size(), 3u);
+        }
+        // The proxy released its context, and with it both items.
+        EXPECT_EQ(state().activeKeys.size(), 1u);
+        EXPECT_EQ(goxPerformance::Item::findActiveRecord()->subCategory, L"update");
+    }
+    const goxXMLElement records = goxPerformance::getRecords(1.0);
+    ASSERT_EQ(records.getChildren().size(), 1u);
+    const goxXMLElement& action = records.getChildren()[0];
+    ASSERT_EQ(action.getChildren().size(), 1u);
+    const goxXMLElement& list = action.getChildren()[0];
+    EXPECT_EQ(list.getAttrValue(L"Category"), L"appserver call");
+    EXPECT_EQ(list.getAttrValue(L"Sub-Category"), L"getObjectList");
+    EXPECT_EQ(list.getAttrValue(L"Information"), L"3 objects");
+    ASSERT_EQ(list.getChildren().size(), 1u);
+    EXPECT_EQ(list.getChildren()[0].getAttrValue(L"Sub-Category"), L"getObjectDetail");
+    EXPECT_EQ(goxPerformance::getStatistics().at(goxPerformance::APPSERVER_CALL).size(), 2u);
 }
 
 } // namespace

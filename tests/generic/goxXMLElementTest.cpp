@@ -256,6 +256,20 @@ TEST(XMLElementRead, DeepNestingDoesNotExhaustTheStack)
     EXPECT_LT(levels, depth);
 }
 
+TEST(XMLElementRead, ManyUnclosedSiblings)
+{
+    std::wstring text = L"<r>";
+    for (int i = 0; i < 50000; ++i)
+        text += L"<a><b>";
+    text += L"<c><a /></c></r>";
+    goxXMLElement e;
+    e.parseHierarchy(text);
+    ASSERT_EQ(e.getChildren().size(), 100001u);
+    EXPECT_TRUE(e.getChildren()[0].getChildren().empty());
+    EXPECT_EQ(e.getChildren()[99999].getElementName(), L"b");
+    EXPECT_EQ(e.getChildren()[100000].getChildren().at(0).getElementName(), L"a");
+}
+
 TEST(XMLElementRead, ParseHierarchyContentForms)
 {
     const std::wstring text = L"junk<a k=\"1\"><b /></a><c />";

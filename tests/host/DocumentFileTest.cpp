@@ -129,7 +129,25 @@ TEST_F(KernelTest, MalformedFilesAreRejectedWithAClearError)
     EXPECT_FALSE(good.empty());
 }
 
-TEST_F(KernelTest, FailedSaveKeepsTheOldFile)
+TEST_F(KernelTest, HighUIDsCostNoMoreThanTheirObjects)
+{
+    // A file whose UIDs run near the top of their range (say, from a long-lived document).
+    std::string error;
+    auto high = DocumentFile::fromText(
+        R"({"format":"kova-host-document","version":1,"root":4000000000,"nextUID":4294967294,"objects":[{"uid":4000000000,"class":"Document"},{"uid":7,"class":"TestItem"}]})",
+        session.registry(), session.commands().journal(), error);
+    ASSERT_NE(high, nullptr) << error;
+    EXPECT_EQ(high->liveUIDs(), (std::vector<UID>{7, 4000000000u}));
+    UID last = kInvalidUID, none = kInvalidUID;
+    run([&](Command&) {
+        last = high->createObject(kTestItemBoss);
+        none = high->createObject(kTestItemBoss);  // the UIDs are used up
+    });
+    EXPECT_EQ(last, 4294967294u);
+    EXPECT_EQ(none, kInvalidUID);
+}
+
+TEST_F(KernelTest, FailedSaveReportsAndLeavesTheDocumentUnsaved)
 {
     std::string error;
     EXPECT_FALSE(session.saveDocumentAs(*db, "/nonexistent-folder/doc.json", error));

@@ -262,3 +262,34 @@ TEST_F(KernelTest, UIDRefOrderAndEquality)
 }
 
 } // namespace kernel_test
+
+namespace kernel_test {
+
+TEST_F(KernelTest, CommandsNestAndASequenceLeftOpenFailsTheCommand)
+{
+    const UID a = addItem(*db, 1);
+    // A command that processes another: the inner failure undoes the inner work and fails the outer.
+    EXPECT_EQ(run([&](Command&) {
+                  db->modify<TestValue>(a)->value = 2;
+                  run([&](Command&) {
+                      db->modify<TestValue>(a)->value = 3;
+                      session.SetGlobalErrorCode(kFailure, u"inner");
+                  });
+                  EXPECT_EQ(db->query<TestValue>(a)->value, 2);
+              }),
+              kFailure);
+    EXPECT_EQ(db->query<TestValue>(a)->value, 1);
+    session.SetGlobalErrorCode(kSuccess);
+
+    EXPECT_EQ(run([&](Command&) {
+                  CmdUtils::BeginAbortableCmdSeq();
+                  db->modify<TestValue>(a)->value = 4;
+              }),
+              kFailure);
+    EXPECT_EQ(session.GetGlobalErrorString(), u"a command left a command sequence open");
+    EXPECT_EQ(session.commands().openSequenceCount(), 0u);
+    EXPECT_EQ(db->query<TestValue>(a)->value, 1);
+    EXPECT_FALSE(session.commands().journal().active());
+}
+
+} // namespace kernel_test

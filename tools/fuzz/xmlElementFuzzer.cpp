@@ -9,8 +9,11 @@
 #include <string>
 
 #include "goxAttribID.h"
+#include "goxKOVADocDataHolder.h"
+#include "goxKOVAPageItemDataHolder.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
+#include "goxLineStyleMap.h"
 #include "goxXMLElement.h"
 
 namespace {
@@ -109,5 +112,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     one.parseHierarchyContent(at, text);
     check(at <= text.size() || at == (size > 1 ? data[1] : 0u), "position beyond the text", text);
     (void)goxXMLElement::fromEntity(text, size > 2 ? data[2] : 0, size > 3 ? data[3] : text.size());
+
+    // The stored forms built on the element: what a holder writes must read back to itself.
+    goxLineStyleMap styles;
+    styles.fromString(text);
+    const std::wstring stylesText = styles.toString();
+    goxLineStyleMap stylesBack;
+    stylesBack.fromString(stylesText);
+    check(stylesBack.toString() == stylesText, "line styles do not round-trip", text);
+
+    goxKOVADocDataHolder doc;
+    doc.fromString(text);
+    const std::wstring docText = doc.toString();
+    goxKOVADocDataHolder docBack;
+    docBack.fromString(docText);
+    check(docBack.toString() == docText, "document data does not round-trip", text);
+
+    // Typographic double quotes in a version come back as plain ones, which may move the version
+    // within the sorted set: compare from the first written text on.
+    const std::wstring itemText = goxKOVAPageItemDataHolder(goxKOVAPageItemDataHolder(text).toString()).toString();
+    check(goxKOVAPageItemDataHolder(itemText).toString() == itemText, "page item data does not round-trip", text);
     return 0;
 }

@@ -270,8 +270,19 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
             return;
         }
     }
-    if (hasFault && injected.kind == "truncated")
-        reply.resize(reply.size() / 2);
+    if (hasFault && injected.kind == "truncated") {
+        // The head announces the whole reply, half of it is sent, and the connection ends: a
+        // server that dies in the middle of its reply.
+        size_t size = reply.size();
+        res.set_content_provider(size, "text/xml; charset=utf-8",
+                                 [reply = std::move(reply)](size_t offset, size_t, httplib::DataSink& sink) {
+                                     size_t half = reply.size() / 2;
+                                     if (offset < half)
+                                         sink.write(reply.data() + offset, half - offset);
+                                     return false;
+                                 });
+        return;
+    }
     res.set_content(reply, "text/xml; charset=utf-8");
 }
 

@@ -1,31 +1,16 @@
 #include "ObjectRetrievalWSBinding.h"
 
-// The one namespace table of all services, defined next to the interface definition.
-extern SOAP_NMAC struct Namespace namespaces[];
+#include "kovaWSContext.h"
 
-namespace
+ObjectRetrievalWSBinding::ObjectRetrievalWSBinding() : soap(kovaWSContext::create())
 {
-const char *const kDefaultEndpoint = "http://kova-server:8080/IntegrationAPI/ObjectRetrievalWS";
-}
-
-const char *ObjectRetrievalWSBinding::defaultEndpoint()
-{
-    return kDefaultEndpoint;
-}
-
-ObjectRetrievalWSBinding::ObjectRetrievalWSBinding() : soap(soap_new()), endpoint(kDefaultEndpoint)
-{
-    if (soap && !soap->namespaces)
-        soap_set_namespaces(soap, namespaces);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/ObjectRetrievalWS");
+    endpoint = defaultEndpoint.c_str();
 }
 
 ObjectRetrievalWSBinding::~ObjectRetrievalWSBinding()
 {
-    if (soap) {
-        soap_delete(soap, nullptr);
-        soap_end(soap);
-        soap_free(soap);
-    }
+    kovaWSContext::release(soap);
 }
 
 int ObjectRetrievalWSBinding::obj__getObjectList(obj__UserDetail *UserDetail_USCORE1,

@@ -23,9 +23,6 @@ public:
     ObjectRetrievalWSBinding(const ObjectRetrievalWSBinding &) = delete;
     ObjectRetrievalWSBinding &operator=(const ObjectRetrievalWSBinding &) = delete;
 
-    // The default endpoint: placeholder host and port followed by the service's path.
-    static const char *defaultEndpoint();
-
     // One method per operation. Each returns the SOAP error code (0 on success), or SOAP_EOM
     // without sending anything when the context is missing.
     virtual int obj__getObjectList(obj__UserDetail *UserDetail_USCORE1,

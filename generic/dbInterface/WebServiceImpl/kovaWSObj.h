@@ -5,16 +5,18 @@
 // its child elements in wire order, then its XML attributes in wire order, then `soap`. Child
 // elements and attributes are unqualified; type and operation names are qualified with obj.
 // A single underscore in an identifier is a hyphen on the wire, so element names that carry an
-// underscore spell it _USCORE.
+// underscore spell it _USCORE. The placeholder host:port of the service location is the one of
+// kovaWSDefaultEndpoint.h. The service name differs from the hand-written proxy class, so the
+// proxy that the generator writes on its own never takes that class's name.
 
 #import "stlvector.h"
 
 //gsoap obj schema namespace: urn:ObjectRetrievalWS
-//gsoap obj service name: ObjectRetrievalWSBinding
+//gsoap obj service name: ObjectRetrievalWS
 //gsoap obj service style: rpc
 //gsoap obj service encoding: literal
 //gsoap obj service namespace: urn:ObjectRetrievalWS
-//gsoap obj service location: http://kova-server:8080/IntegrationAPI/ObjectRetrievalWS
+//gsoap obj service location: http://kova-server.invalid:8080/IntegrationAPI/ObjectRetrievalWS
 
 class obj__UserDetail;
 class obj__ObjectDetailRetrieverArray;

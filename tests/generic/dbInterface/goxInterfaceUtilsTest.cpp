@@ -10,7 +10,11 @@
 #include "SoapUserDetail.h"
 #include "goxCACerts.h"
 #include "goxInterfaceUtils.h"
+#include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "goxPerformance.h"
 #include "host/Session.h"
 #include "kovaWSContext.h"
 #include "kovaWSDefaultEndpoint.h"
@@ -227,6 +231,116 @@ TEST_F(SoapSetUp, GoesThroughTheConfiguredProxyWithItsCredentials) {
     EXPECT_EQ(server.count("proxied"), 1);
 }
 
+TEST_F(SoapSetUp, TheReceiveTimeOutComesFromThePreferences) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=2500"));
+    std::string error;
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    preferences.soapTimeout = 1;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    EXPECT_EQ(contextCount(demo(server.httpServer()), error), -1);
+    EXPECT_EQ(error.rfind("SOAP FAULT: ", 0), 0u) << error;
+
+    preferences.soapTimeout = 10;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    EXPECT_EQ(contextCount(demo(server.httpServer()), error), 3) << error;
+}
+
+TEST_F(SoapSetUp, AnswersDroppedMalformedAndTruncatedRepliesWithAnError) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    for (const char* kind : {"drop", "http500", "malformed", "truncated"}) {
+        ASSERT_TRUE(server.injectFault("getContextList", std::string("times=1&kind=") + kind));
+        std::string error;
+        EXPECT_EQ(contextCount(demo(server.httpServer()), error), -1) << kind;
+        EXPECT_EQ(error.rfind("SOAP FAULT: ", 0), 0u) << kind << ": " << error;
+    }
+}
+
+TEST_F(SoapSetUp, TimesTheWholeCallUnderTheOperationsName) {
+    auto calls = [] {
+        const auto& all = goxPerformance::getStatistics();
+        auto category = all.find(goxPerformance::APPSERVER_CALL);
+        if (category == all.end())
+            return 0u;
+        auto entry = category->second.find(L"getContextList");
+        return entry == category->second.end() ? 0u : entry->second.count;
+    };
+    const uint32_t before = calls();
+    {
+        ContextWSSoapBinding proxy;
+        goxInterfaceUtils::configureSoap(proxy.endpoint, demo("kova.invalid:1"), proxy.soap, "getContextList",
+                                         L"3 contexts");
+        struct soap_clist* entry = nullptr;
+        for (struct soap_clist* c = proxy.soap->clist; c; c = c->next)
+            if (c->type == goxInterfaceUtils::TIMING_ITEM_TYPE)
+                entry = c;
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NE(entry->ptr, nullptr);
+        goxPerformance::Record* running = goxPerformance::Item::findActiveRecord();
+        ASSERT_NE(running, nullptr);
+        EXPECT_EQ(running->category, goxPerformance::APPSERVER_CALL);
+        EXPECT_EQ(running->subCategory, L"getContextList");
+        EXPECT_EQ(running->information, L"3 contexts");
+        EXPECT_EQ(std::string(proxy.endpoint), "http://kova.invalid:1/IntegrationAPI/ContextWS");
+        // The modes and the receive time-out of the preferences ("STO", 900 by default).
+        for (soap_mode mode : {proxy.soap->mode, proxy.soap->imode, proxy.soap->omode})
+            EXPECT_EQ(mode & (SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING), SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING);
+        EXPECT_EQ(proxy.soap->recv_timeout, goxKOVAUtils::getKOVAAppDataHolder().soapTimeout);
+        EXPECT_EQ(proxy.soap->recv_timeout, 900);
+        EXPECT_EQ(proxy.soap->proxy_host, nullptr);
+    }
+    // The proxy's end ends the item.
+    EXPECT_EQ(goxPerformance::Item::findActiveRecord(), nullptr);
+    EXPECT_EQ(calls(), before + 1);
+}
+
+TEST_F(SoapSetUp, RecordsExchangesMaskedAndPlaysThemBackWithoutAServer) {
+    std::ofstream(processFolder / "inKOVALogOptions.xml")
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (folder.path / "trace.log").string()
+        << "\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
+           "</goxLogOptions>";
+    goxLog* log = goxLog::it();
+    log->initialise();
+    ASSERT_TRUE(log->isOn(goxLog::msgrecord, "commsState"));
+
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    goxUserDetail user(L"demo", "ZGVtbw==", L"kova.invalid:8080", L"127.0.0.1", server.httpPort, L"proxyuser",
+                       "cHJveHkgcGFzcw==");
+    std::string error;
+    ASSERT_EQ(contextCount(user, error), 3) << error;
+
+    std::filesystem::path comms = processFolder / "comms";
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string request = read(comms / "00001_Request.txt");
+    EXPECT_NE(request.find("<userName>demo</userName>"), std::string::npos) << request;
+    EXPECT_EQ(request.find("ZGVtbw=="), std::string::npos) << "password in the clear:\n" << request;
+    EXPECT_EQ(request.find("cHJveHl1c2VyOnByb3h5IHBhc3M="), std::string::npos) << "proxy credentials:\n" << request;
+    std::string responses;
+    for (int n = 1; std::filesystem::exists(comms / ("0000" + std::to_string(n) + "_Response.txt")); ++n)
+        responses += read(comms / ("0000" + std::to_string(n) + "_Response.txt"));
+    EXPECT_NE(responses.find("<name>Fran\xc3\xa7" "ais</name>"), std::string::npos) << responses;
+    EXPECT_EQ(responses.find("HTTP/1.1 200"), 0u) << "the recorded reply is byte-exact";
+
+    // Nobody listens any more: the replies come from the recording.
+    server.stop();
+    log->activatePlayBackPreferences(comms.string());
+    log->setResponseCounter(1);
+    auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto filesBefore = openFiles();
+    EXPECT_EQ(contextCount(user, error), 3) << error;
+    EXPECT_EQ(openFiles(), filesBefore) << "the stand-in connection is closed with the proxy";
+    log->deActivatePlayBackPreferences();
+    // Playback excludes recording: no second request was written.
+    EXPECT_FALSE(std::filesystem::exists(comms / "00002_Request.txt"));
+    EXPECT_EQ(contextCount(user, error), -1) << "without playback the call needs the server";
+}
+
 class SoapTls : public SoapSetUp {
 protected:
     static void SetUpTestSuite() {
@@ -290,5 +404,49 @@ TEST_F(SoapTls, TheBuiltInBundleDoesNotTrustTheTestCA) {
     std::string error;
     EXPECT_EQ(contextCount(demo(server.httpsServer()), error), -1);
     EXPECT_TRUE(std::filesystem::exists(caFile())) << "written on first use";
+    EXPECT_EQ(server.count("requests"), 0);
+}
+
+namespace {
+
+// The texts of the "ssl" trace lines the log holds back before it is initialised.
+std::vector<std::string> sslTraces() {
+    std::vector<std::string> lines;
+    for (const goxLog::CachedLogMessage& m : goxLog::it()->getCachedMessages())
+        if (m.category == "ssl")
+            lines.push_back(m.message);
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(SoapTls, TracesWhyACertificateWasRefused) {
+    // Before the log is initialised every category is on.
+    trust(certs->caFile());
+    SampleServerProcess server(with("untrusted"));
+    ASSERT_TRUE(server.running());
+    std::string error;
+    EXPECT_EQ(contextCount(demo(server.httpsServer()), error), -1);
+    std::vector<std::string> lines = sslTraces();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("SSL Verify error with certificate at depth 0: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "certificate issuer /CN=untrusted\n");
+    EXPECT_EQ(lines[2], "certificate subject /CN=untrusted\n");
+}
+
+TEST_F(SoapTls, TracesNothingWithTheSslCategoryOffAndStillRefuses) {
+    std::ofstream(processFolder / "inKOVALogOptions.xml")
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (folder.path / "trace.log").string()
+        << "\" maxsize=\"1M\" /><goxLogRule category=\"ssl\" level=\"warning\" target=\"t\" /></goxLogOptions>";
+    goxLog::it()->initialise();
+    ASSERT_FALSE(goxLog::it()->isOn(goxLog::debug, "ssl"));
+    trust(certs->caFile());
+    SampleServerProcess server(with("untrusted"));
+    ASSERT_TRUE(server.running());
+    std::string error;
+    EXPECT_EQ(contextCount(demo(server.httpsServer()), error), -1);
+    std::ifstream in(folder.path / "trace.log");
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.find("SSL Verify error"), std::string::npos) << log;
     EXPECT_EQ(server.count("requests"), 0);
 }

@@ -15,6 +15,8 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
+#include "host/CmdUtils.h"
+#include "host/FunctionCommand.h"
 #include "host/Session.h"
 #include "inKOVAAssetUtils.h"
 #include "support/TempHome.h"
@@ -249,6 +251,32 @@ TEST(HostUtils, PreferencesAreStoredInTheApplicationData)
     goxKOVAUtils::setKOVAAppDataHolder(prefs);
     EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false), prefs);
     EXPECT_EQ(host::Session::current().appData().at("IinKOVALogicAppPersistData"), toUTF8(prefs.toString()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostUtils, FlushingScheduledCommandsReportsFailuresButNotCancels)
+{
+    host::Session& session = host::Session::current();
+    session.clearAlerts();
+    int ran = 0;
+    host::CmdUtils::ScheduleCommand(std::make_unique<host::FunctionCommand>([&](host::Command&) { ++ran; }));
+    host::CmdUtils::ScheduleCommand(std::make_unique<host::FunctionCommand>(
+        [&](host::Command&) { host::Session::current().SetGlobalErrorCode(host::kCancel, u"cancelled"); }));
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(session.alerts().empty());
+    EXPECT_EQ(session.GetGlobalErrorCode(), host::kCancel);  // a cancel is left as it is
+
+    session.SetGlobalErrorCode(host::kSuccess);
+    host::CmdUtils::ScheduleCommand(std::make_unique<host::FunctionCommand>(
+        [&](host::Command&) { host::Session::current().SetGlobalErrorCode(5, u"disk full"); }));
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(session.GetGlobalErrorCode(), host::kSuccess);
+    ASSERT_EQ(session.alerts().size(), 1u);
+    EXPECT_EQ(session.alerts()[0].text, u"Process Scheduled Commands failed (5 : disk full)\n");
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#include "MacFileSystemIterator.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "goxKOVAStringUtils.h"
+#include "goxLogMessage.h"
+
+MacFileSystemIterator::~MacFileSystemIterator()
+{
+    close();
+}
+
+void MacFileSystemIterator::close()
+{
+    if (fDir)
+        ::closedir(fDir);
+    fDir = nullptr;
+}
+
+void MacFileSystemIterator::setStartingPath(const std::wstring& folder, const std::wstring&)
+{
+    close();
+    fFolder = goxKOVAStringUtils::toUTF8(folder);
+    while (fFolder.size() > 1 && fFolder.back() == '/')
+        fFolder.pop_back();
+}
+
+bool MacFileSystemIterator::findFirstFile(std::wstring& entry)
+{
+    close();
+    fDir = ::opendir(fFolder.c_str());
+    if (!fDir) {
+        goxLogMessage::error(GOX_SITE, "startIterErr %d", errno);
+        return false;
+    }
+    return findNextFile(entry);
+}
+
+bool MacFileSystemIterator::findNextFile(std::wstring& entry)
+{
+    if (!fDir)
+        return false;
+    while (const struct dirent* e = ::readdir(fDir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        entry = goxKOVAStringUtils::fromUTF8(fFolder + "/" + name);
+        return true;
+    }
+    close();
+    return false;
+}
+
+bool MacFileSystemIterator::isDirectory(const std::wstring& entry) const
+{
+    struct stat st;
+    return ::lstat(goxKOVAStringUtils::toUTF8(entry).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "goxDocumentHelper.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "host/Session.h"
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string rawFile(const std::string& path) { return TempHome::read(path); }
+
+unsigned mode(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+class Recording : public ::testing::Test {
+protected:
+    // Options with recording switched on ("commsState" at msgrecord) and the trace categories on.
+    void initialiseRecording()
+    {
+        fs::create_directories(home.processFolder());
+        TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() + "/trace.log\" maxsize=\"1M\" />"
+                        "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
+                        "<goxLogRule category=\"record\" level=\"debug\" target=\"t\" />"
+                        "<goxLogRule category=\"replay\" level=\"debug\" target=\"t\" /></goxLogOptions>");
+        log->initialise();
+    }
+    std::string comms() const { return home.processFolder() + "comms/"; }
+    std::vector<std::string> alerts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& a : host::Session::current().alerts())
+            texts.push_back(goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(a.text)));
+        return texts;
+    }
+
+    TempHome home;
+    goxLog* log = goxLog::it();
+};
+
+TEST_F(Recording, NothingIsRecordedBeforeInitialise)
+{
+    log->logCommsMessage("abc", 3, goxLog::REQUEST);
+    log->logCommsMessage("abc", 3, goxLog::RESPONSE);
+    log->logActionInstruction(1);
+    log->logActionParameters(L"p");
+    log->logConnectionDetails(L"s", L"u", "p");
+    EXPECT_EQ(log->getRequestCounter(), 1u);
+    EXPECT_EQ(log->getResponseCounter(), 1u);
+    EXPECT_FALSE(fs::exists(comms()));
+}
+
+TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
+{
+    initialiseRecording();
+    ASSERT_TRUE(log->isOn(goxLog::msgrecord, "commsState"));
+    const std::string request = "POST /IntegrationAPI/AuthenticationWS HTTP/1.1\r\nAuthorization: Basic dTpw\r\n\r\n"
+                                "<auth:UserDetail><password>c2VjcmV0</password><userName>u</userName></auth:UserDetail>";
+    const std::string replies[] = {"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n", std::string("<env>\0binary", 12), "</env>"};
+    log->logCommsMessage(request.data(), request.size(), goxLog::REQUEST);
+    for (const std::string& r : replies)
+        log->logCommsMessage(r.data(), r.size(), goxLog::RESPONSE);
+    EXPECT_EQ(log->getRequestCounter(), 2u);
+    EXPECT_EQ(log->getResponseCounter(), 4u);
+
+    const std::string recordedRequest = rawFile(comms() + "00001_Request.txt");
+    EXPECT_EQ(recordedRequest.size(), request.size());
+    EXPECT_EQ(recordedRequest.find("c2VjcmV0"), std::string::npos);
+    EXPECT_EQ(recordedRequest.find("dTpw"), std::string::npos);
+    EXPECT_NE(recordedRequest.find("<password>########</password><userName>u</userName>"), std::string::npos);
+    EXPECT_EQ(mode(comms() + "00001_Request.txt"), 0600u);
+    EXPECT_EQ(mode(comms() + "00002_Response.txt"), 0600u);
+    EXPECT_NE(rawFile(home.path() + "/trace.log").find("DBG record("), std::string::npos);
+
+    log->activatePlayBackPreferences("");
+    EXPECT_TRUE(log->isPlayBackRunning());
+    EXPECT_EQ(log->getPlayBackFolder(), comms());
+    log->setResponseCounter(1);
+    char buffer[65536];
+    for (const std::string& r : replies) {
+        const size_t n = log->readStandAlone(buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer, n), r);
+    }
+    EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);  // no more files: the reply ends
+    log->deActivatePlayBackPreferences();
+    EXPECT_FALSE(log->isPlayBackRunning());
+}
+
+TEST_F(Recording, AResponseLargerThanTheBufferIsReadInPieces)
+{
+    initialiseRecording();
+    std::string big(3000, 'x');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + i % 26);
+    log->logCommsMessage(big.data(), big.size(), goxLog::RESPONSE);
+    log->logCommsMessage("next", 4, goxLog::RESPONSE);
+    log->activatePlayBackPreferences("");
+    log->setResponseCounter(1);
+
+    char buffer[1024 + 8];
+    std::memset(buffer, '#', sizeof buffer);
+    std::string back;
+    for (size_t expected : {1024u, 1024u, 952u}) {
+        const size_t n = log->readStandAlone(buffer, 1024);
+        EXPECT_EQ(n, expected);
+        EXPECT_EQ(std::string(buffer + 1024, 8), "########");  // never past the length given
+        back.append(buffer, n);
+        EXPECT_EQ(log->getResponseCounter(), back.size() < big.size() ? 1u : 2u);
+    }
+    EXPECT_EQ(back, big);
+    EXPECT_EQ(log->readStandAlone(buffer, 1024), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "next");
+}
+
+TEST_F(Recording, CountersWrapAfter99999)
+{
+    initialiseRecording();
+    log->setResponseCounter(99999);
+    log->logCommsMessage("last", 4, goxLog::RESPONSE);
+    log->logCommsMessage("first again", 11, goxLog::RESPONSE);
+    EXPECT_EQ(rawFile(comms() + "99999_Response.txt"), "last");
+    EXPECT_EQ(rawFile(comms() + "00001_Response.txt"), "first again");
+    EXPECT_EQ(log->getResponseCounter(), 2u);
+}
+
+TEST_F(Recording, ActionsAndTheirParameters)
+{
+    initialiseRecording();
+    log->setResponseCounter(17);
+    log->logActionInstruction(1);
+    log->logActionParameters(L"<placedata O=\"\u00e9\" />");
+    EXPECT_EQ(rawFile(comms() + "00017_Action.dat"), std::string("\x01\x00\x00\x00", 4));
+    EXPECT_EQ(rawFile(comms() + "00017_ActionParameters.txt"), "<placedata O=\"\xc3\xa9\" />");
+
+    log->activatePlayBackPreferences(comms());
+    int32_t action = -1;
+    log->readActionInstruction("00017_Action.dat", action);
+    EXPECT_EQ(action, 1);
+    std::string parameters = "kept:";
+    log->readActionParameters("00017_ActionParameters.txt", parameters);
+    EXPECT_EQ(parameters, "kept:<placedata O=\"\xc3\xa9\" />");
+    log->readActionParameters("00099_ActionParameters.txt", parameters);
+    EXPECT_EQ(parameters, "kept:<placedata O=\"\xc3\xa9\" />");
+
+    host::Session::current().clearAlerts();
+    action = 7;
+    log->readActionInstruction("00018_Action.dat", action);
+    EXPECT_EQ(action, 7);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"Unable to find file " + comms() + "00018_Action.dat\n"});
+}
+
+TEST_F(Recording, ActionFilesPlayInNumericOrder)
+{
+    initialiseRecording();
+    for (const char* name : {"00100_Action.dat", "00002_Action.dat", "00010_Action.dat", "00000_Action.dat",
+                             "00003_ActionParameters.txt", "notes.txt"})
+        TempHome::write(comms() + name, "");
+    log->activatePlayBackPreferences("");
+    EXPECT_EQ(log->getActionFiles(), (std::vector<std::string>{"00002_Action.dat", "00010_Action.dat", "00100_Action.dat"}));
+}
+
+TEST_F(Recording, ConnectionDetailsKeepSpacesAndNeverThePassword)
+{
+    initialiseRecording();
+    log->logConnectionDetails(L"https://kova host:8443", L"John Smith", "pass word");
+    const std::string written = rawFile(comms() + "00001_Connect.txt");
+    EXPECT_EQ(written, std::string("https://kova host:8443\nJohn Smith\n") + goxLog::RECORDED_PASSWORD_PLACEHOLDER + "\n");
+    EXPECT_EQ(mode(comms() + "00001_Connect.txt"), 0600u);
+
+    log->activatePlayBackPreferences("");
+    std::wstring server, user;
+    std::string password;
+    log->readConnectionDetails(server, user, password);
+    EXPECT_EQ(server, L"https://kova host:8443");
+    EXPECT_EQ(user, L"John Smith");
+    EXPECT_EQ(password, goxLog::RECORDED_PASSWORD_PLACEHOLDER);
+
+    log->setResponseCounter(2);  // no such file: outputs stay
+    server = L"s";
+    log->readConnectionDetails(server, user, password);
+    EXPECT_EQ(server, L"s");
+}
+
+TEST_F(Recording, PreferencesAreRecordedAndPlayedBack)
+{
+    initialiseRecording();
+    goxKOVAAppDataHolder live = goxKOVAUtils::getKOVAAppDataHolder(false);
+    live.userName = L"recorded user";
+    goxKOVAUtils::setKOVAAppDataHolder(live);
+    fs::remove(comms() + "Preferences.txt");
+    goxKOVAUtils::getKOVAAppDataHolder(false);  // every read while recording writes them
+    EXPECT_EQ(goxKOVAStringUtils::fromUTF8(rawFile(comms() + "Preferences.txt")), live.toString());
+    EXPECT_EQ(mode(comms() + "Preferences.txt"), 0600u);
+
+    // A recording made elsewhere, with its own process folder.
+    const std::string elsewhere = home.path() + "/rec/";
+    fs::create_directories(elsewhere);
+    goxKOVAAppDataHolder recorded;
+    recorded.userName = L"someone else";
+    TempHome::write(elsewhere + "Preferences.txt", goxKOVAStringUtils::toUTF8(recorded.toString()));
+    log->activatePlayBackPreferences(elsewhere);
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false).userName, L"someone else");
+    log->deActivatePlayBackPreferences();
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false).userName, L"recorded user");
+
+    host::Session::current().clearAlerts();
+    log->activatePlayBackPreferences(home.path() + "/empty");
+    std::wstring text = L"unchanged";
+    log->readPreferences(text);
+    EXPECT_EQ(text, L"unchanged");
+    EXPECT_EQ(alerts(), std::vector<std::string>{"Unable to find file " + home.path() + "/empty/Preferences.txt\n"});
+}
+
+TEST(PlayBackFolder, OnlyColonFormPathsAreConverted)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Disk:Users:me:rec:", "/Volumes/Disk/Users/me/rec/"},
+        {"/tmp/kova/comms/", "/tmp/kova/comms/"},
+        {"/tmp/odd:name/", "/tmp/odd:name/"},
+        {"relative/rec/", "relative/rec/"},
+        {"", ""}};
+    for (const auto& [in, out] : cases) {
+        std::string path = in;
+        goxLog::convertDirectoryPathToUnixPath(path);
+        EXPECT_EQ(path, out) << in;
+    }
+}
+
+class DocumentDouble : public goxDocumentHelper {
+public:
+    bool saveDocumentAs(const std::wstring& path, bool relative) const override
+    {
+        savedPath = path;
+        savedRelative = relative;
+        return true;
+    }
+    mutable std::wstring savedPath;
+    mutable bool savedRelative = true;
+};
+
+TEST_F(Recording, TheCurrentDocumentIsSavedIntoTheRecording)
+{
+    initialiseRecording();
+    DocumentDouble document;
+    EXPECT_TRUE(log->logCurrentDocument(&document, 5));
+    EXPECT_EQ(goxKOVAStringUtils::toUTF8(document.savedPath), comms() + "00005_Document.indd");
+    EXPECT_FALSE(document.savedRelative);
+    EXPECT_FALSE(log->logCurrentDocument(nullptr, 6));
+}
+
+} // namespace
