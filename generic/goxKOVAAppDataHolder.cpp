@@ -22,26 +22,8 @@ const wchar_t* const kPubViewValues[] = {
     goxKOVAAppDataHolder::PLANTOP_VALUE,  goxKOVAAppDataHolder::ACTUALTOP_VALUE,
     goxKOVAAppDataHolder::PLANLEFT_VALUE, goxKOVAAppDataHolder::ACTUALLEFT_VALUE};
 
-bool getBool(const goxXMLElement& e, const wchar_t* key)
-{
-    bool value = false;
-    e.getAttrValue(key, value);
-    return value;
-}
 
-int32_t getInt(const goxXMLElement& e, const wchar_t* key)
-{
-    int value = 0;
-    e.getAttrValue(key, value);
-    return value;
-}
 
-std::wstring getText(const goxXMLElement& e, const wchar_t* key)
-{
-    std::wstring value;
-    e.getAttrValue(key, value);
-    return value;
-}
 
 } // namespace
 
@@ -121,10 +103,10 @@ goxXMLElement goxKOVAAppDataHolder::toXML() const
 
 void goxKOVAAppDataHolder::fromXML(const goxXMLElement& e)
 {
-    processFolder = getText(e, PROCESSFOLDER_MARKER);
-    templateName = getText(e, TEMPLATENAME_MARKER);
+    processFolder = e.getAttrValue(PROCESSFOLDER_MARKER);
+    templateName = e.getAttrValue(TEMPLATENAME_MARKER);
 
-    const int32_t source = getInt(e, USEDEFAULT_MARKER);
+    const int32_t source = e.getIntValue(USEDEFAULT_MARKER);
     if (source == USE_LOCAL && goxKOVAUtils::runningAsServer()) {
         goxLogMessage::info(GOX_SITE, "%s",
                             "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored."
@@ -134,56 +116,56 @@ void goxKOVAAppDataHolder::fromXML(const goxXMLElement& e)
         presentationSource = static_cast<PresentationSource>(source);
     }
 
-    snapColumn = getBool(e, SNAPCOLUMN_MARKER);
-    galleyPlace = getBool(e, GALLEYPLACE_MARKER);
-    freeSpace = getBool(e, FREESPACE_MARKER);
+    snapColumn = e.getBoolValue(SNAPCOLUMN_MARKER);
+    galleyPlace = e.getBoolValue(GALLEYPLACE_MARKER);
+    freeSpace = e.getBoolValue(FREESPACE_MARKER);
     e.getAttrValue(MULTIGAP_MARKER, multiGap);
-    templatePath = getText(e, TEMPLATEPATH_MARKER);
-    cacheSize = getInt(e, CACHESIZE_MARKER);
-    assetLocation = getText(e, ASSETLOCATION_MARKER);
-    promptVersion = getBool(e, PROMPTVERSION_MARKER);
-    excludeDoneNotes = getBool(e, EXCLUDEDONENOTES_MARKER);
-    noteLayer = getText(e, NOTELAYER_MARKER);
-    noteColour = getText(e, NOTECOLOUR_MARKER);
-    showAdornments = getBool(e, SHOW_ADORNMENTS);
-    taskFilter = getText(e, TASK_FILTER_OPTION);
-    showTasksForCurrentPub = getBool(e, SHOW_TASKS_FOR_CURRENT_PUB);
-    userName = getText(e, USERNAME_MARKER);
-    server = getText(e, SERVER_MARKER);
-    displayVersion = getText(e, VERSION_MARKER);
-    displayContext = getText(e, DISPLAY_CONTEXT_MARKER);
+    templatePath = e.getAttrValue(TEMPLATEPATH_MARKER);
+    cacheSize = e.getIntValue(CACHESIZE_MARKER);
+    assetLocation = e.getAttrValue(ASSETLOCATION_MARKER);
+    promptVersion = e.getBoolValue(PROMPTVERSION_MARKER);
+    excludeDoneNotes = e.getBoolValue(EXCLUDEDONENOTES_MARKER);
+    noteLayer = e.getAttrValue(NOTELAYER_MARKER);
+    noteColour = e.getAttrValue(NOTECOLOUR_MARKER);
+    showAdornments = e.getBoolValue(SHOW_ADORNMENTS);
+    taskFilter = e.getAttrValue(TASK_FILTER_OPTION);
+    showTasksForCurrentPub = e.getBoolValue(SHOW_TASKS_FOR_CURRENT_PUB);
+    userName = e.getAttrValue(USERNAME_MARKER);
+    server = e.getAttrValue(SERVER_MARKER);
+    displayVersion = e.getAttrValue(VERSION_MARKER);
+    displayContext = e.getAttrValue(DISPLAY_CONTEXT_MARKER);
 
-    const std::wstring view = getText(e, PUBVIEW_MARKER);
+    const std::wstring view = e.getAttrValue(PUBVIEW_MARKER);
     pubView = 2;
     for (int i = 0; i < 6; ++i)
         if (view == kPubViewValues[i])
             pubView = i;
 
-    pubViewScroll = getBool(e, PUBVIEW_SCROLL_MARKER);
-    tableFit = getBool(e, TABLE_FIT_OPTION);
-    autoShowVersionUpdate = getBool(e, AUTO_SHOW_VERSION_UPDATE);
-    autoSaveBeforeDB = getBool(e, AUTO_SAVE_BEFOREDB);
-    autoRelinkAssets = getBool(e, AUTO_RELINK_ASSETS);
-    showAttributes = static_cast<ShowAttributesOption>(e.hasAttrKey(SHOW_ATTRIBUTES_MARKER) ? getInt(e, SHOW_ATTRIBUTES_MARKER) : 0);
+    pubViewScroll = e.getBoolValue(PUBVIEW_SCROLL_MARKER);
+    tableFit = e.getBoolValue(TABLE_FIT_OPTION);
+    autoShowVersionUpdate = e.getBoolValue(AUTO_SHOW_VERSION_UPDATE);
+    autoSaveBeforeDB = e.getBoolValue(AUTO_SAVE_BEFOREDB);
+    autoRelinkAssets = e.getBoolValue(AUTO_RELINK_ASSETS);
+    showAttributes = static_cast<ShowAttributesOption>(e.hasAttrKey(SHOW_ATTRIBUTES_MARKER) ? e.getIntValue(SHOW_ATTRIBUTES_MARKER) : 0);
     if (e.hasAttrKey(SHOW_TABLES_MARKER))
-        showTables = getBool(e, SHOW_TABLES_MARKER);
+        showTables = e.getBoolValue(SHOW_TABLES_MARKER);
     if (e.hasAttrKey(SHOW_IMAGES_MARKER))
-        showImages = getBool(e, SHOW_IMAGES_MARKER);
-    isCaseSensitive = getBool(e, IS_CASE_SENSITIVE);
-    isUseFullTextIndex = getBool(e, IS_USE_FULL_TEXT_INDEX);
-    isShowDetails = getBool(e, IS_SHOW_DETAILS);
-    showHiddenTextMarkers = getBool(e, SHOW_HIDDEN_TEXT_MARKERS);
-    hiddenTextColour = getText(e, HIDDEN_TEXT_COLOUR_MARKER);
+        showImages = e.getBoolValue(SHOW_IMAGES_MARKER);
+    isCaseSensitive = e.getBoolValue(IS_CASE_SENSITIVE);
+    isUseFullTextIndex = e.getBoolValue(IS_USE_FULL_TEXT_INDEX);
+    isShowDetails = e.getBoolValue(IS_SHOW_DETAILS);
+    showHiddenTextMarkers = e.getBoolValue(SHOW_HIDDEN_TEXT_MARKERS);
+    hiddenTextColour = e.getAttrValue(HIDDEN_TEXT_COLOUR_MARKER);
     if (e.hasAttrKey(TABLE_MISSMATCH_MARKER))
-        tableMismatch = getInt(e, TABLE_MISSMATCH_MARKER);
+        tableMismatch = e.getIntValue(TABLE_MISSMATCH_MARKER);
     // Read after assetLocation: without the key, the default asset folder is used exactly when
     // no asset location is set.
-    useDefaultAssetPath = e.hasAttrKey(USE_DEFAULT_ASSET_PATH) ? getBool(e, USE_DEFAULT_ASSET_PATH) : assetLocation.empty();
-    multiDropCommitCount = getInt(e, MULTI_DROP_COMMIT_COUNT);
+    useDefaultAssetPath = e.hasAttrKey(USE_DEFAULT_ASSET_PATH) ? e.getBoolValue(USE_DEFAULT_ASSET_PATH) : assetLocation.empty();
+    multiDropCommitCount = e.getIntValue(MULTI_DROP_COMMIT_COUNT);
     if (e.hasAttrKey(SHOW_ID_AFTER_NAME))
-        showIDAfterName = getBool(e, SHOW_ID_AFTER_NAME);
-    soapTimeout = e.hasAttrKey(SOAP_TIMEOUT) ? getInt(e, SOAP_TIMEOUT) : 900;
-    curlTimeout = e.hasAttrKey(CURL_TIMEOUT) ? getInt(e, CURL_TIMEOUT) : 900;
+        showIDAfterName = e.getBoolValue(SHOW_ID_AFTER_NAME);
+    soapTimeout = e.hasAttrKey(SOAP_TIMEOUT) ? e.getIntValue(SOAP_TIMEOUT) : 900;
+    curlTimeout = e.hasAttrKey(CURL_TIMEOUT) ? e.getIntValue(CURL_TIMEOUT) : 900;
 }
 
 std::wstring goxKOVAAppDataHolder::toString() const

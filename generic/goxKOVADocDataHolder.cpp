@@ -114,24 +114,11 @@ void goxKOVADocDataHolder::fromString(const std::wstring& text)
     }
 
     dropVersions.clear();
-    if (e.getContentEnd() <= e.getContentStart())
-        return;
-    const size_t end = static_cast<size_t>(e.getContentEnd());
-    size_t position = static_cast<size_t>(e.getContentStart());
-    while (position < end) {
-        const size_t lt = text.find(L'<', position);
-        if (lt == std::wstring::npos || lt >= end)
-            break;
-        const size_t close = text.find(L"/>", lt);
-        if (close == std::wstring::npos)
-            break;
-        goxXMLElement child;
-        child.setString(text.substr(lt, close + 2 - lt));
+    e.forEachEmptyChild(text, [this](const goxXMLElement& child) {
         if (child.getElementName() == KOVAVERSIONDATA) {
             const std::wstring& dropVersion = child.getAttrValue(DROP_VERSION_MARKER);
             if (!dropVersion.empty())
                 dropVersions.push_back(dropVersion);
         }
-        position = close + 2;
-    }
+    });
 }

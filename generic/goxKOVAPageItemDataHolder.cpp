@@ -48,26 +48,8 @@ const wchar_t* const goxKOVAPageItemDataHolder::AMS_MARKER = L"AMS";
 
 namespace {
 
-int32_t readInt(const goxXMLElement& e, const wchar_t* key)
-{
-    int value = 0;
-    e.getAttrValue(key, value);
-    return value;
-}
 
-bool readBool(const goxXMLElement& e, const wchar_t* key)
-{
-    bool value = false;
-    e.getAttrValue(key, value);
-    return value;
-}
 
-double readDouble(const goxXMLElement& e, const wchar_t* key)
-{
-    double value = 0.0;
-    e.getAttrValue(key, value);
-    return value;
-}
 
 bool inScaleRange(double scale)
 {
@@ -176,61 +158,48 @@ void goxKOVAPageItemDataHolder::fromString(const std::wstring& text)
     rootObjectRef = e.getKOVAObjectRef(ROBJ_MARKER, ROBJTYPE_MARKER);
     e.getAttrValue(RVERSION_MARKER, rootVersion);
     parentObjectRef = e.getKOVAObjectRef(PARENT_OBJ_MARKER, PARENT_OBJTYPE_MARKER);
-    keepWithNext = readBool(e, KEEP_WITH_NEXT_MARKER);
-    deleteIfNoContent = readBool(e, D_MARKER);
-    fitHeightToContent = readBool(e, FH_MARKER);
-    multiAcross = readBool(e, MULTIACROSS_MARKER);
-    maxDistance = readDouble(e, MAXDIST_MARKER);
-    gap = readDouble(e, GAP_MARKER);
-    sectionID = readInt(e, SECTIONID_MARKER);
-    groupAlign = readInt(e, GA_MARKER);
-    frameType = static_cast<FrameType>(readInt(e, FRAMETYPE_MARKER));
-    frameOrder = readInt(e, FRAMEORDER_MARKER);
-    statusRecord = readInt(e, STATUSRECORD_MARKER);
+    keepWithNext = e.getBoolValue(KEEP_WITH_NEXT_MARKER);
+    deleteIfNoContent = e.getBoolValue(D_MARKER);
+    fitHeightToContent = e.getBoolValue(FH_MARKER);
+    multiAcross = e.getBoolValue(MULTIACROSS_MARKER);
+    maxDistance = e.getDoubleValue(MAXDIST_MARKER);
+    gap = e.getDoubleValue(GAP_MARKER);
+    sectionID = e.getIntValue(SECTIONID_MARKER);
+    groupAlign = e.getIntValue(GA_MARKER);
+    frameType = static_cast<FrameType>(e.getIntValue(FRAMETYPE_MARKER));
+    frameOrder = e.getIntValue(FRAMEORDER_MARKER);
+    statusRecord = e.getIntValue(STATUSRECORD_MARKER);
     e.getAttrValue(NOTEID_MARKER, noteID);
     e.getAttrValue(FRAMEID_MARKER, frameID);
-    imageAlignment = readInt(e, IMAGE_ALIGNMENT_MARKER);
-    alignMountBottom = readBool(e, ALIGN_MOUNT_BOTTOM);
-    rightToLeft = readBool(e, RIGHT_TO_LEFT);
+    imageAlignment = e.getIntValue(IMAGE_ALIGNMENT_MARKER);
+    alignMountBottom = e.getBoolValue(ALIGN_MOUNT_BOTTOM);
+    rightToLeft = e.getBoolValue(RIGHT_TO_LEFT);
     e.getContextID(TEMPLATE_CONTEXT_MARKER, templateContextID);
     e.getContextID(MASTERVERCTX_MARKER, masterVersionContextID);
     e.getWorkspaceID(WORKSPACE_MARKER, workspaceID);
     e.getOverrideWorkspaceID(OVERRIDEWORKSPACE_MARKER, overrideWorkspaceID);
     e.getAttrValue(MASTERVEROBJ_MARKER, masterVersionObjectID);
-    locked = readBool(e, ISLOCKED_MARKER);
-    setCanSplit(readInt(e, CS_MARKER));
-    assetSizeOption = static_cast<AssetSizeOption>(readInt(e, ASO_MARKER));
-    assetScale = readDouble(e, AS_MARKER);
-    assetMaxScale = readDouble(e, AMS_MARKER);
+    locked = e.getBoolValue(ISLOCKED_MARKER);
+    setCanSplit(e.getIntValue(CS_MARKER));
+    assetSizeOption = static_cast<AssetSizeOption>(e.getIntValue(ASO_MARKER));
+    assetScale = e.getDoubleValue(AS_MARKER);
+    assetMaxScale = e.getDoubleValue(AMS_MARKER);
 
     appliedVersions.clear();
     cellOrigins.clear();
-    if (e.getContentEnd() <= e.getContentStart())
-        return;
-    const size_t end = static_cast<size_t>(e.getContentEnd());
-    size_t position = static_cast<size_t>(e.getContentStart());
-    while (position < end) {
-        const size_t lt = text.find(L'<', position);
-        if (lt == std::wstring::npos || lt >= end)
-            break;
-        const size_t close = text.find(L"/>", lt);
-        if (close == std::wstring::npos)
-            break;
-        goxXMLElement child;
-        child.setString(text.substr(lt, close + 2 - lt));
+    e.forEachEmptyChild(text, [this](const goxXMLElement& child) {
         if (child.getElementName() == VERSION) {
             const std::wstring& version = child.getAttrValue(OBJ_MARKER);
             if (!version.empty())
                 appliedVersions.insert(version);
         } else if (child.getElementName() == CELLREFELEMENT) {
             goxReference origin;
-            origin.refType = readInt(child, REFTYPE_KEY);
+            origin.refType = child.getIntValue(REFTYPE_KEY);
             origin.object = child.getKOVAObjectRef(OBJ_MARKER, OBJTYPE_MARKER);
             origin.attribute = goxAttribID(child);
             cellOrigins.push_back(origin);
         }
-        position = close + 2;
-    }
+    });
 }
 
 void goxKOVAPageItemDataHolder::setCanSplit(int32_t value)

@@ -51,7 +51,6 @@ goxLogFile defaultTarget()
 
 } // namespace
 
-// Copies a file byte for byte; true when the destination was written without error.
 bool copyFile(const std::wstring& source, const std::wstring& destination)
 {
     std::ifstream in(goxKOVAStringUtils::toUTF8(source), std::ios::binary);
@@ -130,33 +129,35 @@ void goxLog::initialise()
 void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    if (!initialised) {
-        CachedLogMessage m;
-        m.wide = false;
-        m.level = level;
-        m.category = category;
-        m.suffix = suffix;
-        m.message = message;
-        cachedMessages.push_back(std::move(m));
-        return;
-    }
-    writeMessage(level, category, suffix, &message, nullptr, monitor);
+    if (!initialised)
+        queueMessage(level, category, suffix, &message, nullptr);
+    else
+        writeMessage(level, category, suffix, &message, nullptr, monitor);
 }
 
 void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool monitor)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    if (!initialised) {
-        CachedLogMessage m;
-        m.wide = true;
-        m.level = level;
-        m.category = category;
-        m.suffix = suffix;
-        m.wideMessage = message;
-        cachedMessages.push_back(std::move(m));
-        return;
-    }
-    writeMessage(level, category, suffix, nullptr, &message, monitor);
+    if (!initialised)
+        queueMessage(level, category, suffix, nullptr, &message);
+    else
+        writeMessage(level, category, suffix, nullptr, &message, monitor);
+}
+
+void goxLog::queueMessage(LogLevel level, const std::string& category, const std::string& suffix,
+                          const std::string* message, const std::wstring* wideMessage)
+{
+    // The monitor flag is not kept: queued messages are never collected as monitored ones.
+    CachedLogMessage m;
+    m.wide = wideMessage != nullptr;
+    m.level = level;
+    m.category = category;
+    m.suffix = suffix;
+    if (message)
+        m.message = *message;
+    if (wideMessage)
+        m.wideMessage = *wideMessage;
+    cachedMessages.push_back(std::move(m));
 }
 
 void goxLog::writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
@@ -407,6 +408,10 @@ void goxLog::removeDynamicConfigSetting(const std::string& name)
 
 namespace {
 
+// How much of the request stream is kept to recognise a secret cut by a block boundary: more
+// than any marker and any password the requests carry.
+constexpr size_t kRequestTailLength = 512;
+
 std::string numberedName(uint32_t n, const char* suffix)
 {
     char buffer[64];
@@ -470,9 +475,13 @@ void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION di
     if (direction == REQUEST) {
         // A request carries the user's password and perhaps authentication headers; the
         // recording keeps them hidden, as the log does. Nobody reads request files back.
-        std::string masked(data ? data : "", data ? length : 0);
-        goxLogger::maskSecrets(masked);
-        writeRecordingFile(path, masked.data(), masked.size());
+        const std::string block(data ? data : "", data ? length : 0);
+        std::string masked = requestTail + block;
+        goxLogger::maskSecrets(masked, true);
+        writeRecordingFile(path, masked.data() + requestTail.size(), block.size());
+        requestTail += block;
+        if (requestTail.size() > kRequestTailLength)
+            requestTail.erase(0, requestTail.size() - kRequestTailLength);
     } else {
         writeRecordingFile(path, data, data ? length : 0);
     }

@@ -17,6 +17,9 @@
 
 class goxDocumentHelper;
 
+// Copies a file byte for byte; true when the destination was written without error.
+bool copyFile(const std::wstring& source, const std::wstring& destination);
+
 class goxLog : public Observer {
 public:
     enum LogLevel : int32_t { error = 0, warning = 1, bgpInfo = 2, info = 3, debug = 4, msgrecord = 5, msgplayback = 6 };
@@ -154,8 +157,13 @@ protected:
     // Of a response file larger than the reader's buffer: the part not yet handed over.
     std::string pendingResponse;
     bool responsePending = false;
+    // The end of the last request block as sent, so that a secret cut by a block boundary is
+    // still recognised in the next block.
+    std::string requestTail;
 
 private:
+    void queueMessage(LogLevel level, const std::string& category, const std::string& suffix,
+                      const std::string* narrow, const std::wstring* wide);
     void writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
                       const std::string* narrow, const std::wstring* wide, bool monitor);
 };

@@ -2,8 +2,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <locale.h>
 
 namespace {
+
+// The locale the front-ends format in: classic, but with UTF-8 as character encoding, so that
+// "%ls" arguments outside ASCII are written as UTF-8 instead of failing the whole message.
+locale_t formattingLocale()
+{
+    static locale_t loc = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return l ? l : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    }();
+    return loc;
+}
 
 void logAt(goxLog::LogLevel asked, goxLog::LogLevel written, const char* file, int line, const char* function,
            const char* format, va_list args)
@@ -13,7 +26,7 @@ void logAt(goxLog::LogLevel asked, goxLog::LogLevel written, const char* file, i
     if (!log->isOn(asked, category))
         return;
     char buffer[goxLogMessage::kBufferSize];
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    goxLogMessage::vformat(buffer, format, args);
     log->log(written, category, goxLogError::getSuffix(line, function), std::string(buffer), true);
 }
 
@@ -60,7 +73,7 @@ void goxTraceFlow::method(const char*, int line, const char* function, const cha
     char buffer[goxLogMessage::kBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    goxLogMessage::vformat(buffer, format, args);
     va_end(args);
     log->log(goxLog::debug, cat, goxLogError::getSuffix(line, function), std::string(buffer), true);
 }
@@ -84,8 +97,16 @@ void goxAssert::method(const char* file, int line, const char* function, bool co
     char buffer[goxLogMessage::kBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    goxLogMessage::vformat(buffer, format, args);
     va_end(args);
     goxLog::it()->log(goxLog::error, goxLogError::getCategory(file), goxLogError::getSuffix(line, function),
                       std::string(buffer), true);
+}
+
+void goxLogMessage::vformat(char* buffer, const char* format, va_list args)
+{
+    locale_t previous = uselocale(formattingLocale());
+    if (std::vsnprintf(buffer, kBufferSize, format ? format : "", args) < 0)
+        buffer[0] = '\0';
+    uselocale(previous);
 }

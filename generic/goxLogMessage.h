@@ -1,6 +1,9 @@
 #pragma once
 // printf-style logging front-ends. Each takes the call site first (use GOX_SITE); the category is
 // derived from the source path, and nothing is formatted unless the level is on.
+#include <cstdarg>
+#include <cstddef>
+
 #include "goxLog.h"
 #include "goxLogError.h"
 
@@ -16,6 +19,10 @@ public:
 
     // Size of the buffer every front-end formats into; longer messages are cut to one less.
     static constexpr size_t kBufferSize = 4096;
+
+    // printf-style formatting into a buffer of kBufferSize bytes. Wide arguments ("%ls") are
+    // written as UTF-8 whatever the process locale, and numbers always use "." as decimal point.
+    static void vformat(char* buffer, const char* format, va_list args);
 };
 
 // A debug message under a category the caller names.

@@ -62,7 +62,7 @@ void maskConnectToDatabase(std::string& text)
 
 } // namespace
 
-bool maskRange(std::string& line, const std::string& start, const std::string& end)
+bool maskRange(std::string& line, const std::string& start, const std::string& end, bool toEndWhenOpen)
 {
     bool found = false;
     size_t from = 0;
@@ -72,20 +72,28 @@ bool maskRange(std::string& line, const std::string& start, const std::string& e
             return found;
         found = true;
         const size_t valueStart = s + start.size();
-        const size_t e = line.find(end, valueStart + 1);
-        if (e == std::string::npos)
-            return found;
+        if (toEndWhenOpen && line.compare(valueStart, end.size(), end) == 0) {
+            // An empty value: nothing to hide, and nothing after it is taken for a value.
+            from = valueStart + end.size();
+            continue;
+        }
+        size_t e = line.find(end, valueStart + 1);
+        if (e == std::string::npos) {
+            if (!toEndWhenOpen)
+                return found;
+            e = line.size();
+        }
         for (size_t i = valueStart; i < e; ++i)
             line[i] = '#';
         from = e + end.size();
     }
 }
 
-void goxLogger::maskSecrets(std::string& text)
+void goxLogger::maskSecrets(std::string& text, bool maskOpenRanges)
 {
-    maskRange(text, "<password>", "</password>");
-    maskRange(text, "password=\"", "\"");
-    maskRange(text, "pass=\\\"", "\\\"");
+    maskRange(text, "<password>", "</password>", maskOpenRanges);
+    maskRange(text, "password=\"", "\"", maskOpenRanges);
+    maskRange(text, "pass=\\\"", "\\\"", maskOpenRanges);
     maskConnectToDatabase(text);
     maskAuthorizationHeaders(text);
 }

@@ -10,7 +10,7 @@ void goxReportError::method(const char* file, int line, const char* function, co
     std::memset(buffer, 0, sizeof buffer);
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    goxLogMessage::vformat(buffer, format, args);
     va_end(args);
     goxReportError(file, function, line)(buffer);
 }

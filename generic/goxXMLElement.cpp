@@ -690,3 +690,24 @@ std::wstring goxXMLElement::getChildElement(const std::wstring& text, size_t& po
     position = lt;
     return element;
 }
+
+int32_t goxXMLElement::getIntValue(const std::wstring& key) const
+{
+    int value = 0;
+    getAttrValue(key, value);
+    return value;
+}
+
+double goxXMLElement::getDoubleValue(const std::wstring& key) const
+{
+    double value = 0.0;
+    getAttrValue(key, value);
+    return value;
+}
+
+bool goxXMLElement::getBoolValue(const std::wstring& key) const
+{
+    bool value = false;
+    getAttrValue(key, value);
+    return value;
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 // A small element of the XML kind (name, attributes, ordered children) and its one-line text
 // form: the storage form of the data holders, place records, reference tags, options files and
 // action strings. Not general XML: no text content, comments, declarations or namespaces, and
@@ -69,6 +71,33 @@ public:
     void getAttrValue(const std::wstring& key, bool& out) const;
     // The value, or a shared empty string when absent.
     const std::wstring& getAttrValue(const std::wstring& key) const;
+    // Typed reads that give the neutral value (0, 0.0, false) for a missing or unreadable key.
+    int32_t getIntValue(const std::wstring& key) const;
+    double getDoubleValue(const std::wstring& key) const;
+    bool getBoolValue(const std::wstring& key) const;
+
+    // Calls `visit` with each childless element "<... />" that stands inside this element's content
+    // range of `text` (the text this element was read from), in order.
+    template <class Visit>
+    void forEachEmptyChild(const std::wstring& text, Visit&& visit) const
+    {
+        if (getContentEnd() <= getContentStart())
+            return;
+        const size_t end = std::min(static_cast<size_t>(getContentEnd()), text.size());
+        size_t position = static_cast<size_t>(getContentStart());
+        while (position < end) {
+            const size_t lt = text.find(L'<', position);
+            if (lt == std::wstring::npos || lt >= end)
+                break;
+            const size_t close = text.find(L"/>", lt);
+            if (close == std::wstring::npos)
+                break;
+            goxXMLElement child;
+            child.setString(text.substr(lt, close + 2 - lt));
+            visit(static_cast<const goxXMLElement&>(child));
+            position = close + 2;
+        }
+    }
     // As the string getter, with the legacy node filter name replaced by its successor.
     void getNodeFilterAttrValue(const std::wstring& key, std::wstring& out) const;
 

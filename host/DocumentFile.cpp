@@ -36,7 +36,9 @@ std::string DocumentFile::toText(const Database& database)
     json document = {{"format", kFormat},        {"version", kVersion},
                      {"root", database.GetRootUID()}, {"nextUID", database.nextUID()},
                      {"objects", std::move(objects)}};
-    return document.dump(1, '\t') + "\n";
+    // Components write their text through HostText, which gives valid UTF-8; should one not, its
+    // bad bytes are written as U+FFFD rather than failing the save.
+    return document.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
 }
 
 namespace {
@@ -130,7 +132,13 @@ bool DocumentFile::readObject(const json& entry, size_t index, Database& databas
         if (!slot || !info->persistent)
             return fail(error, place + ": class " + className.dump() + " has no persistent component \"" + it.key() + "\"");
         std::string message;
-        if (!slot->component->read(it.value(), message))
+        bool read = false;
+        try {
+            read = slot->component->read(it.value(), message);
+        } catch (const json::exception& e) {
+            message = e.what();  // a component that reads without checking types
+        }
+        if (!read)
             return fail(error, place + ", " + it.key() + ": " + message);
     }
     return true;

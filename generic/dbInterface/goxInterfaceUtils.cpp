@@ -10,17 +10,17 @@
 
 #include "goxBase64Utils.h"
 #include "goxCACerts.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
+#include "goxPerformance.h"
 #include "goxReportError.h"
 #include "goxUserDetail.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSH.h"
-#include "goxKOVAAppDataHolder.h"
-#include "goxKOVAAssetUtils.h"
-#include "goxKOVAUtils.h"
-#include "goxPerformance.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
         soap->frecv = replayRecv;
         soap->fsend = replaySend;
         soap->fopen = replayOpen;
-    } else if (goxLog::it()->isOn(goxLog::msgrecord, "commsState")) {
+    } else if (goxLog::it()->isOn(goxLog::msgrecord, "commsState") && soap->fsend != recordSend) {
         sSend = soap->fsend;
         sRecv = soap->frecv;
         soap->fsend = recordSend;
@@ -134,7 +134,8 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
 
     goxPerformance::Item* item = nullptr;
     if (struct soap_clist* entry = soap_link(soap, TIMING_ITEM_TYPE, -1, myDeleteFunction)) {
-        item = new (std::nothrow) goxPerformance::Item(goxPerformance::APPSERVER_CALL, std::string(operation ? operation : ""));
+        item = new (std::nothrow)
+            goxPerformance::Item(goxPerformance::APPSERVER_CALL, std::string(operation ? operation : ""));
         entry->ptr = item;
         if (!item)
             soap->error = SOAP_EOM;
@@ -165,11 +166,13 @@ bool goxInterfaceUtils::hasHTTPPrefix(const std::string& server, bool& isHTTPS) 
 }
 
 std::string goxInterfaceUtils::getCertificatesFile() {
-    std::wstring path = goxKOVAUtils::getKOVAAppDataHolder(true).getProcessFolder();
+    std::wstring folder = goxKOVAUtils::getKOVAAppDataHolder(true).getProcessFolder();
+    std::wstring path = folder;
     goxKOVAAssetUtils::appendToPath(path, L"cacerts.pem");
     std::string utf8 = goxKOVAStringUtils::toUTF8(path);
     if (goxKOVAAssetUtils::pathExists(path))
         return utf8;
+    goxKOVAAssetUtils::ensurePathExists(folder);
     // Written beside and then renamed, so that an interrupted write never leaves a partial
     // bundle that would be taken as the CA file from then on.
     std::string temporary = utf8 + ".tmp";

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "goxKOVAStringUtils.h"
+#include "goxLineStyleMap.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
 #include "goxXMLElement.h"
@@ -746,4 +747,72 @@ const goxTable::RowColumnRules& goxTable::getRowColumnRules() const
         }
     }
     return fRules;
+}
+
+namespace {
+
+double ruleWeight(const goxLineStyleMap& map, const std::vector<std::wstring>& rules, long index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= rules.size())
+        return 0.0;
+    auto style = map.find(rules[static_cast<size_t>(index)]);
+    if (style == map.styles.end())
+        return 0.0;
+    return style->get(goxLineStyleMap::LineStyle::Weight);
+}
+
+} // namespace
+
+double goxTable::RowColumnRules::getTableLeftRuleWidth(const goxLineStyleMap& map, int column) const
+{
+    return ruleWeight(map, fColumnRules, column);
+}
+
+double goxTable::RowColumnRules::getTableRightRuleWidth(const goxLineStyleMap& map, int column) const
+{
+    return ruleWeight(map, fColumnRules, static_cast<long>(column) + 1);
+}
+
+void goxTable::getInsets(unsigned long row, unsigned long column, const goxLineStyleMap& map, double& left,
+                         double& top, double& right, double& bottom) const
+{
+    left = map.leftInset;
+    top = map.aboveInset;
+    right = map.rightInset;
+    bottom = map.belowInset;
+    const size_t rowCount = fRows.size();
+    const size_t columnCount = fColumns.size();
+    const size_t firstRow = row > 0 ? row - 1 : 0;
+    const size_t firstColumn = column > 0 ? column - 1 : 0;
+    for (size_t r = firstRow; r <= row + 1 && r < rowCount; ++r) {
+        const Row& current = fRows[r];
+        for (size_t c = firstColumn; c <= column + 1 && c < columnCount; ++c) {
+            if (c >= current.fColumnCells.size()) {
+                goxLogMessage::error(GOX_SITE, "Row %d fColumnCells.size() = %d, is too small.  Table has %d columns?\n",
+                                     static_cast<int>(r), static_cast<int>(current.fColumnCells.size()),
+                                     static_cast<int>(columnCount));
+                continue;
+            }
+            const Row::Cell* cell = resolve(current.fColumnCells[c]);
+            if (!cell)
+                continue;
+            if (r == row) {
+                if (c + 1 == column) {
+                    map.assign(cell->fRuleRight, goxLineStyleMap::LineStyle::RightInset, left);
+                } else if (c == column) {
+                    map.assign(cell->fRuleLeft, goxLineStyleMap::LineStyle::RightInset, left);
+                    map.assign(cell->fRuleAbove, goxLineStyleMap::LineStyle::BelowInset, top);
+                    map.assign(cell->fRuleRight, goxLineStyleMap::LineStyle::LeftInset, right);
+                    map.assign(cell->fRuleBelow, goxLineStyleMap::LineStyle::AboveInset, bottom);
+                } else if (c == column + 1) {
+                    map.assign(cell->fRuleLeft, goxLineStyleMap::LineStyle::LeftInset, right);
+                }
+            } else if (c == column) {
+                if (r + 1 == row)
+                    map.assign(cell->fRuleBelow, goxLineStyleMap::LineStyle::BelowInset, top);
+                else if (r == row + 1)
+                    map.assign(cell->fRuleAbove, goxLineStyleMap::LineStyle::AboveInset, bottom);
+            }
+        }
+    }
 }

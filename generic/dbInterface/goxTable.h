@@ -10,6 +10,7 @@
 #include "goxReference.h"
 
 class goxXMLElement;
+class goxLineStyleMap;
 
 class goxTable {
 public:
@@ -116,6 +117,9 @@ public:
     class RowColumnRules {
     public:
         void init(unsigned long rowLines, unsigned long columnLines);
+        // Weight of the rule on the grid line left (right) of the column; 0 without a rule.
+        double getTableLeftRuleWidth(const goxLineStyleMap& map, int column) const;
+        double getTableRightRuleWidth(const goxLineStyleMap& map, int column) const;
 
         // Index k: the line left of column k (columns + 1 entries).
         std::vector<std::wstring> fColumnRules;
@@ -165,6 +169,10 @@ public:
     bool isColWidthCalculated(int column) const;
     bool isRowHeightCalculated(int row) const;
     const RowColumnRules& getRowColumnRules() const;
+    // The insets of the cell at that grid position: the map's defaults, overridden by the
+    // insets of the rules around the cell and its neighbours' rules on the shared lines.
+    void getInsets(unsigned long row, unsigned long column, const goxLineStyleMap& map, double& left, double& top,
+                   double& right, double& bottom) const;
 
     goxAttribID fTableType;
     Dimension fHeight;

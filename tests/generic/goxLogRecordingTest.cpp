@@ -98,6 +98,31 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
     EXPECT_FALSE(log->isPlayBackRunning());
 }
 
+TEST_F(Recording, SecretsCutByABlockBoundaryStayHidden)
+{
+    initialiseRecording();
+    const std::string secrets[] = {"Zq9Xw7Kp", "QmJ4vTg2Yh", "Rk8Lp3"};
+    const std::string request = "POST /x HTTP/1.1\r\nProxy-Authorization: Basic QmJ4vTg2Yh\r\n\r\n"
+                                "<u><password>Zq9Xw7Kp</password><userName>bob</userName></u>"
+                                "<v password=\"Rk8Lp3\" userName=\"bob\"/>";
+    // Every place where the runtime could cut the request into two blocks.
+    for (size_t cut = 1; cut < request.size(); ++cut) {
+        const uint32_t first = log->getRequestCounter();
+        log->logCommsMessage(request.data(), cut, goxLog::REQUEST);
+        log->logCommsMessage(request.data() + cut, request.size() - cut, goxLog::REQUEST);
+        char name[32];
+        std::snprintf(name, sizeof name, "%05u_Request.txt", first);
+        std::string recorded = rawFile(comms() + name);
+        std::snprintf(name, sizeof name, "%05u_Request.txt", first + 1);
+        recorded += rawFile(comms() + name);
+        ASSERT_EQ(recorded.size(), request.size());
+        for (const std::string& secret : secrets)
+            for (size_t i = 0; i + 3 <= secret.size(); ++i)
+                ASSERT_EQ(recorded.find(secret.substr(i, 3)), std::string::npos) << "cut at " << cut << ": " << recorded;
+        EXPECT_NE(recorded.find("<userName>bob</userName>"), std::string::npos) << "cut at " << cut;
+    }
+}
+
 TEST_F(Recording, AResponseLargerThanTheBufferIsReadInPieces)
 {
     initialiseRecording();

@@ -31,6 +31,7 @@ TEST(Masking, EveryOccurrenceOfEverySecretIsHidden)
         {"<user>bob</user>", "<user>bob</user>"},
         // An empty element masks nothing of its own: the end marker is sought past the start.
         {"<password></password><user>u</user>", "<password></password><user>u</user>"},
+        {"<password></password><x>s</x></password>", "<password>###################</password>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(masked(c.line), c.hidden) << c.line;

@@ -80,6 +80,18 @@ TEST_F(StyleFixture, StylesByNameByHostPathAndByColonPath)
     EXPECT_EQ(find(u"Prices:"), kInvalidUID);
 }
 
+TEST(inKOVACompatUtils, StylesOfAHandWrittenTemplate)
+{
+    std::string error;
+    Database* db = Session::current().openDocument(std::string(KOVA_SOURCE_DIR) + "/samples/templates/paragraph-styles.json", error);
+    ASSERT_NE(db, nullptr) << error;
+    const UIDRef workspace(db, db->query<DocumentData>(db->GetRootUID())->workspace);
+    EXPECT_EQ(inKOVACompatUtils::getParaStyleUID(workspace, PMString(u"Catalogue:Body")), 6u);
+    EXPECT_EQ(inKOVACompatUtils::getParaStyleUID(workspace, PMString(u"Body")), 6u);
+    EXPECT_EQ(inKOVACompatUtils::getDefaultParaStyleUID(workspace), 4u);
+    Session::current().closeDocument(db);
+}
+
 TEST_F(StyleFixture, NoWorkspaceNoStyle)
 {
     EXPECT_EQ(inKOVACompatUtils::getDefaultParaStyleUID(UIDRef::gNull), kInvalidUID);

@@ -1,6 +1,8 @@
 // Text across the host boundary: wide strings, host strings, paths, streams and the byte target.
 #include <gtest/gtest.h>
 
+#include "goxLog.h"
+
 #include "host/MemoryXferBytes.h"
 #include "host/Session.h"
 #include "inKOVAStringUtils.h"
@@ -54,6 +56,28 @@ TEST(inKOVAStringUtils, EncodePasswordIsBase64OfUTF8)
     EXPECT_EQ(inKOVAStringUtils::encodePassword(inKOVAStringUtils::toPMString(std::wstring(L"secret"))), "c2VjcmV0");
     // U+00E9 is encoded from its two UTF-8 bytes C3 A9, not from its UTF-16 unit.
     EXPECT_EQ(inKOVAStringUtils::encodePassword(inKOVAStringUtils::toPMString(std::wstring(L"\u00e9"))), "w6k=");
+}
+
+TEST(inKOVAStringUtils, EncodePasswordLeavesNoTraceOfThePassword)
+{
+    host::Session::current().clearAlerts();
+    const size_t logged = goxLog::it()->getCachedMessages().size();
+    // A password the UTF-16 decoding refuses (an unpaired surrogate) gives an empty result; the
+    // failure is reported without the password.
+    const PMString bad(std::u16string(u"s3cret") + char16_t(0xd800));
+    EXPECT_EQ(inKOVAStringUtils::encodePassword(bad), "");
+    const std::string good = inKOVAStringUtils::encodePassword(inKOVAStringUtils::toPMString(std::wstring(L"s3cret")));
+    EXPECT_EQ(good, "czNjcmV0");
+    size_t index = 0;
+    for (const auto& message : goxLog::it()->getCachedMessages()) {
+        if (index++ < logged)
+            continue;
+        EXPECT_EQ(message.message.find("s3cret"), std::string::npos);
+        EXPECT_EQ(message.message.find(good), std::string::npos);
+        EXPECT_EQ(message.wideMessage.find(L"s3cret"), std::wstring::npos);
+    }
+    for (const auto& alert : host::Session::current().alerts())
+        EXPECT_EQ(alert.text.find(u"s3cret"), std::u16string::npos);
 }
 
 TEST(inKOVAStringUtils, PathsAreDecodedFromUTF8)

@@ -140,6 +140,9 @@ TEST_F(SampleServerTest, RefusesBadCredentialsAndWrongNamesWithAFault) {
         EXPECT_EQ(httpStatus(response), 500) << c.what;
         EXPECT_EQ(faultString(response), c.fault) << c.what;
     }
+    std::string noAction = post("/IntegrationAPI/ContextWS", contextListRequest());
+    noAction.erase(noAction.find("SOAPAction: \"\"\r\n"), 16);
+    EXPECT_EQ(faultString(httpExchange(server.httpPort, noAction)), "Expected the SOAPAction \"\", got ''");
 }
 
 TEST_F(SampleServerTest, ActsAsAnHttpProxyThatChecksItsCredentials) {

@@ -208,6 +208,14 @@ bool SampleServer::applyFault(const InjectedFault& fault, const httplib::Request
 
 void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& res, const std::string& path,
                               const SoapService& service) {
+    // Every operation of these services is called with the empty SOAPAction, "".
+    if (req.get_header_value("SOAPAction") != "\"\"") {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++operationCounts["(bad SOAPAction)"];
+        answerFault(res, {"soapenv:Client", "Expected the SOAPAction \"\", got '" +
+                                                req.get_header_value("SOAPAction") + "'", ""});
+        return;
+    }
     pugi::xml_document doc;
     if (!doc.load_buffer(req.body.data(), req.body.size())) {
         std::lock_guard<std::mutex> lock(mutex);

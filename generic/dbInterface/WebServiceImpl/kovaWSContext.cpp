@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kovaWSDefaultEndpoint.h"
+#include "kovaWSTrafficLog.h"
 
 extern SOAP_NMAC struct Namespace namespaces[];
 
@@ -62,7 +63,7 @@ struct soap* kovaWSContext::create()
     // The runtime checks the size before each item with ">", so its limit lets one item more
     // through than it names.
     soap->maxoccurs = maxOccurs - 1;
-    if (soap_register_plugin(soap, registerWirePlugin) != SOAP_OK) {
+    if (soap_register_plugin(soap, registerWirePlugin) != SOAP_OK || kovaWSTrafficLog::install(soap) != SOAP_OK) {
         soap_free(soap);
         return nullptr;
     }

@@ -65,6 +65,16 @@ protected:
         return response._return ? static_cast<int>(response._return->value.size()) : 0;
     }
 
+    // Switches recording of server exchanges on (the log's options file in the process folder).
+    void startRecording() {
+        std::ofstream(processFolder / "inKOVALogOptions.xml")
+            << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (folder.path / "trace.log").string()
+            << "\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
+               "</goxLogOptions>";
+        goxLog::it()->initialise();
+        ASSERT_TRUE(goxLog::it()->isOn(goxLog::msgrecord, "commsState"));
+    }
+
     static goxUserDetail demo(const std::string& server) {
         return goxUserDetail(L"demo", "ZGVtbw==", goxKOVAStringUtils::fromUTF8(server), L"", 0, L"", "");
     }
@@ -147,6 +157,7 @@ TEST(goxInterfaceUtils, MakesTheErrorTextOfAFailedCall) {
 }
 
 TEST_F(SoapSetUp, WritesTheBuiltInCAFileOnceAndNeverRewritesIt) {
+    std::filesystem::remove_all(processFolder);  // a first start: not even the folder exists
     std::string path = goxInterfaceUtils::getCertificatesFile();
     EXPECT_EQ(path, caFile().string());
     std::ifstream in(path);
@@ -297,13 +308,8 @@ TEST_F(SoapSetUp, TimesTheWholeCallUnderTheOperationsName) {
 }
 
 TEST_F(SoapSetUp, RecordsExchangesMaskedAndPlaysThemBackWithoutAServer) {
-    std::ofstream(processFolder / "inKOVALogOptions.xml")
-        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (folder.path / "trace.log").string()
-        << "\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
-           "</goxLogOptions>";
+    startRecording();
     goxLog* log = goxLog::it();
-    log->initialise();
-    ASSERT_TRUE(log->isOn(goxLog::msgrecord, "commsState"));
 
     SampleServerProcess server;
     ASSERT_TRUE(server.running());
@@ -405,6 +411,22 @@ TEST_F(SoapTls, TheBuiltInBundleDoesNotTrustTheTestCA) {
     EXPECT_EQ(contextCount(demo(server.httpsServer()), error), -1);
     EXPECT_TRUE(std::filesystem::exists(caFile())) << "written on first use";
     EXPECT_EQ(server.count("requests"), 0);
+}
+
+TEST_F(SoapTls, PlaysBackAnHttpsRecordingWithoutAServer) {
+    startRecording();
+    trust(certs->caFile());
+    SampleServerProcess server(with("loopback"));
+    ASSERT_TRUE(server.running());
+    goxUserDetail user = demo(server.httpsServer());
+    std::string error;
+    ASSERT_EQ(contextCount(user, error), 3) << error;
+    server.stop();
+
+    goxLog::it()->activatePlayBackPreferences((processFolder / "comms").string());
+    goxLog::it()->setResponseCounter(1);
+    EXPECT_EQ(contextCount(user, error), 3) << error;
+    goxLog::it()->deActivatePlayBackPreferences();
 }
 
 namespace {

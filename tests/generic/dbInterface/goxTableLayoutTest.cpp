@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <string>
 
+#include "goxLineStyleMap.h"
 #include "goxLog.h"
 #include "goxTable.h"
 #include "host/Session.h"
@@ -440,6 +442,114 @@ TEST_F(goxTableLayout, RulesOfCellsWithSpansOfZeroOrBelow)
     const auto& rules = t.getRowColumnRules();
     EXPECT_EQ(rules.fRowRules, (std::vector<std::wstring>{L"", L"below", L""}));
     EXPECT_EQ(rules.fColumnRules, (std::vector<std::wstring>{L"", L"right", L"far"}));
+}
+
+// A map with default insets 1 (left), 2 (right), 3 (above), 4 (below) and the given styles,
+// each setting one property.
+goxLineStyleMap styles(const std::vector<std::tuple<std::wstring, goxLineStyleMap::LineStyle::StyleDouble, double>>& props)
+{
+    goxLineStyleMap map;
+    map.leftInset = 1;
+    map.rightInset = 2;
+    map.aboveInset = 3;
+    map.belowInset = 4;
+    for (const auto& [name, which, value] : props) {
+        if (map.find(name) == map.styles.end())
+            map.insert(name);
+        map.set(name, which, value);
+    }
+    return map;
+}
+
+// A 3 x 3 grid of single cells with their column cells built; the centre is (1, 1).
+goxTable grid3()
+{
+    goxTable t = table({10, 10, 10}, {{cell(L"a"), cell(L"b"), cell(L"c")},
+                                      {cell(L"d"), cell(L"e"), cell(L"f")},
+                                      {cell(L"g"), cell(L"h"), cell(L"i")}});
+    t.mergeEmpties();
+    return t;
+}
+
+using LS = goxLineStyleMap::LineStyle;
+
+TEST_F(goxTableLayout, InsetsStartFromTheMapDefaults)
+{
+    const goxLineStyleMap map = styles({{L"zero", LS::LeftInset, 0}});
+    goxTable t = grid3();
+    t.fRows[1].fCells[1].fRuleRight = L"zero";
+    t.fRows[1].fCells[1].fRuleLeft = L"unknown";
+    double l = -1, tp = -1, r = -1, b = -1;
+    t.getInsets(1, 1, map, l, tp, r, b);
+    EXPECT_EQ((std::vector<double>{l, tp, r, b}), (std::vector<double>{1, 3, 2, 4}));
+    // Positions outside the table give the defaults too.
+    t.getInsets(7, 9, map, l, tp, r, b);
+    EXPECT_EQ((std::vector<double>{l, tp, r, b}), (std::vector<double>{1, 3, 2, 4}));
+    EXPECT_EQ(logged("is too small"), 0u);
+}
+
+TEST_F(goxTableLayout, InsetsFromTheRulesAroundTheCell)
+{
+    const goxLineStyleMap map = styles({{L"ownL", LS::RightInset, 11}, {L"nbR", LS::RightInset, 12},
+                                        {L"ownR", LS::LeftInset, 13}, {L"nbL", LS::LeftInset, 14},
+                                        {L"ownA", LS::BelowInset, 15}, {L"upB", LS::BelowInset, 16},
+                                        {L"ownB", LS::AboveInset, 17}, {L"loA", LS::AboveInset, 18}});
+    struct Case { bool own; bool neighbours; std::vector<double> expected; const char* what; };
+    const Case cases[] = {
+        {true, true, {11, 15, 14, 18}, "own left and top win, neighbours' right and bottom win"},
+        {true, false, {11, 15, 13, 17}, "own rules only"},
+        {false, true, {12, 16, 14, 18}, "neighbours' rules only"},
+    };
+    for (const auto& c : cases) {
+        goxTable t = grid3();
+        Cell& centre = t.fRows[1].fCells[1];
+        if (c.own) {
+            centre.fRuleLeft = L"ownL";
+            centre.fRuleRight = L"ownR";
+            centre.fRuleAbove = L"ownA";
+            centre.fRuleBelow = L"ownB";
+        }
+        if (c.neighbours) {
+            t.fRows[1].fCells[0].fRuleRight = L"nbR";
+            t.fRows[1].fCells[2].fRuleLeft = L"nbL";
+            t.fRows[0].fCells[1].fRuleBelow = L"upB";
+            t.fRows[2].fCells[1].fRuleAbove = L"loA";
+            // Rules of diagonal neighbours and of other sides take no part.
+            t.fRows[0].fCells[0].fRuleRight = L"nbR";
+            t.fRows[2].fCells[2].fRuleLeft = L"nbL";
+            t.fRows[1].fCells[0].fRuleLeft = L"ownL";
+        }
+        double l = 0, tp = 0, r = 0, b = 0;
+        t.getInsets(1, 1, map, l, tp, r, b);
+        EXPECT_EQ((std::vector<double>{l, tp, r, b}), c.expected) << c.what;
+    }
+}
+
+TEST_F(goxTableLayout, InsetsWithoutColumnCellsAreLoggedAndPassedOver)
+{
+    const goxLineStyleMap map = styles({{L"r", LS::LeftInset, 9}});
+    goxTable t = table({10, 10}, {{cell(L"a"), cell(L"b")}});
+    t.fRows[0].fCells[0].fRuleRight = L"r";
+    double l = 0, tp = 0, r = 0, b = 0;
+    t.getInsets(0, 0, map, l, tp, r, b);
+    EXPECT_EQ(r, 2.0);
+    EXPECT_EQ(logged("Row 0 fColumnCells.size() = 0, is too small.  Table has 2 columns?"), 2u);
+}
+
+TEST_F(goxTableLayout, OuterRuleWidths)
+{
+    const goxLineStyleMap map = styles({{L"thick", LS::Weight, 2}, {L"thin", LS::Weight, 0.5}});
+    goxTable t = table({10, 10}, {{cell(L"a"), cell(L"b")}});
+    t.fRows[0].fCells[0].fRuleLeft = L"thick";
+    t.fRows[0].fCells[1].fRuleRight = L"thin";
+    t.fRows[0].fCells[1].fRuleLeft = L"unknown";
+    const goxTable::RowColumnRules& rules = t.getRowColumnRules();
+    EXPECT_EQ(rules.getTableLeftRuleWidth(map, 0), 2.0);
+    EXPECT_EQ(rules.getTableRightRuleWidth(map, 1), 0.5);
+    EXPECT_EQ(rules.getTableLeftRuleWidth(map, 1), 0.0);
+    EXPECT_EQ(rules.getTableRightRuleWidth(map, 2), 0.0);
+    EXPECT_EQ(rules.getTableLeftRuleWidth(map, -1), 0.0);
+    EXPECT_EQ(goxTable::RowColumnRules().getTableLeftRuleWidth(map, 0), 0.0);
 }
 
 } // namespace

@@ -1,18 +1,52 @@
 // One real call over a loopback connection: what goes on the wire and what comes back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AuthenticationWSSoapBinding.h"
 #include "CannedExchange.h"
 #include "LoopbackServer.h"
+#include "goxLog.h"
+#include "goxLogger.h"
+#include "kovaWSTrafficLog.h"
+#include "support/TempHome.h"
 
 namespace {
 
+// The log lines that a stream of bytes gives: one per line break, empty ones left out.
+std::string lines(const std::string& bytes)
+{
+    std::string out, line;
+    for (const char c : bytes) {
+        if (c != '\r' && c != '\n') {
+            line += c;
+        } else if (!line.empty()) {
+            out += line + "\n";
+            line.clear();
+        }
+    }
+    if (!line.empty())
+        out += line + "\n";
+    return out;
+}
+
 TEST(SoapLoopback, RealCallSendsHeadAndBodyAndReadsAnUnexpectedReturnName)
 {
-    LoopbackServer server(CannedExchange::soap11(
+    // The traffic categories log at debug level into a file of their own.
+    TempHome home;
+    const std::string traceFile = home.path() + "/trace.log";
+    std::filesystem::create_directories(home.processFolder());
+    TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + traceFile + "\" maxsize=\"1M\" skipHeader=\"1\" />"
+        "<goxLogRule category=\"soap:sent\" level=\"debug\" target=\"t\" />"
+        "<goxLogRule category=\"soap:recv\" level=\"debug\" target=\"t\" /></goxLogOptions>");
+    goxLog::it()->initialise();
+
+    const std::string reply = CannedExchange::soap11(
         "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResultOfSomeKind>"
         "<status>OK</status><version>4.0</version><configValues><name>k</name><value>v</value></configValues>"
-        "</loginResultOfSomeKind></ns1:authenticateResponse>"));
+        "</loginResultOfSomeKind></ns1:authenticateResponse>");
+    LoopbackServer server(reply);
     ASSERT_NE(server.port(), 0);
 
     AuthenticationWSSoapBinding proxy;
@@ -49,6 +83,15 @@ TEST(SoapLoopback, RealCallSendsHeadAndBodyAndReadsAnUnexpectedReturnName)
                         "</in0></auth:authenticate></SOAP-ENV:Body></SOAP-ENV:Envelope>"),
         std::string::npos)
         << body;
+
+    // The traffic log saw every byte in order, the password masked. The reply's last line has
+    // no line break: the logger finishes it when the next category begins.
+    soapLogger.bufferLog(kovaWSTrafficLog::sentCategory, "", 0);
+    std::string maskedRequest = request;
+    maskedRequest.replace(maskedRequest.find("c2VjcmV0"), 8, "########");
+    const std::string logged = TempHome::read(traceFile);
+    EXPECT_EQ(logged, lines(maskedRequest) + lines(reply));
+    EXPECT_EQ(logged.find("c2VjcmV0"), std::string::npos);
 }
 
 }  // namespace

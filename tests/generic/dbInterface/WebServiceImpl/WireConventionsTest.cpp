@@ -12,6 +12,7 @@
 #include "CannedExchange.h"
 #include "ContextWSSoapBinding.h"
 #include "ConversionWSSoapBinding.h"
+#include "ObjectRetrievalWSBinding.h"
 #include "ObjectTypeWSSoapBinding.h"
 #include "ObjectWriteWSBinding.h"
 #include "ReferenceTypeWSSoapBinding.h"
@@ -94,8 +95,8 @@ TEST(SoapWire, NamespaceTableHasSixteenRowsInOrder)
     EXPECT_STREQ(namespaces[3].in, "http://www.w3.org/*/XMLSchema");
 }
 
-// Each proxy starts at "http://" + the placeholder + its path; a stub called without endpoint
-// goes to the same address, so the generated service locations agree with the constant.
+// Each of the twelve proxies starts at "http://" + the placeholder + its path; a stub called
+// without endpoint goes to the same address, so the service locations agree with the constant.
 TEST(SoapWire, DefaultEndpointsUseThePlaceholder)
 {
     struct Case {
@@ -116,6 +117,8 @@ TEST(SoapWire, DefaultEndpointsUseThePlaceholder)
              context__getContextListResponse r; soap_call_context__getContextList(s, nullptr, nullptr, nullptr, r); }); }},
         {"/IntegrationAPI/ConvWS", [&] { ConversionWSSoapBinding p; return probe(p, [](soap* s) {
              conv__getConvDetailResponse r; soap_call_conv__getConvDetail(s, nullptr, nullptr, nullptr, "", r); }); }},
+        {"/IntegrationAPI/ObjectRetrievalWS", [&] { ObjectRetrievalWSBinding p; return probe(p, [](soap* s) {
+             obj__getNodeFiltersResponse r; soap_call_obj__getNodeFilters(s, nullptr, nullptr, nullptr, r); }); }},
         {"/IntegrationAPI/ObjectTypeWS", [&] { ObjectTypeWSSoapBinding p; return probe(p, [](soap* s) {
              objt__getUserTypeDetailResponse r; soap_call_objt__getUserTypeDetail(s, nullptr, nullptr, nullptr, "", "", "", r); }); }},
         {"/IntegrationAPI/ObjectWriteWS", [&] { ObjectWriteWSBinding p; return probe(p, [](soap* s) {
