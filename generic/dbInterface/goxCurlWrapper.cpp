@@ -1,6 +1,6 @@
 #include "goxCurlWrapper.h"
 
-#include <cmath>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <limits>
