@@ -23,9 +23,9 @@ public:
     bool operator==(const goxDB_ID& other) const { return compare(other) == 0; }
     bool operator!=(const goxDB_ID& other) const { return compare(other) != 0; }
 
-protected:
-    // The ID-text comparison every kind starts from.
+    // The ID-text comparison every kind starts from: by code point, then the shorter first.
     static int compareText(const std::wstring& a, const std::wstring& b);
 
+protected:
     std::wstring fID;
 };

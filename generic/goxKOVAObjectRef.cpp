@@ -1,5 +1,7 @@
 #include "goxKOVAObjectRef.h"
 
+#include "goxDB_ID.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -14,18 +16,6 @@ const wchar_t* const goxKOVAObjectRef::OBJECT_TYPE_KEY = L"OT";
 
 namespace {
 
-int compareText(const std::wstring& a, const std::wstring& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<uint32_t>(a[i]);
-        const auto cb = static_cast<uint32_t>(b[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 }  // namespace
 
 goxKOVAObjectRef::goxKOVAObjectRef(const goxXMLElement& element)
@@ -38,8 +28,8 @@ goxKOVAObjectRef::goxKOVAObjectRef(const goxXMLElement& element)
 
 int goxKOVAObjectRef::compare(const goxKOVAObjectRef& other) const
 {
-    const int byObject = compareText(fObjectID, other.fObjectID);
-    return byObject != 0 ? byObject : compareText(fObjectTypeID, other.fObjectTypeID);
+    const int byObject = goxDB_ID::compareText(fObjectID, other.fObjectID);
+    return byObject != 0 ? byObject : goxDB_ID::compareText(fObjectTypeID, other.fObjectTypeID);
 }
 
 std::wstring goxKOVAObjectRef::toString() const

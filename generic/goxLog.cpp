@@ -129,33 +129,35 @@ void goxLog::initialise()
 void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    if (!initialised) {
-        CachedLogMessage m;
-        m.wide = false;
-        m.level = level;
-        m.category = category;
-        m.suffix = suffix;
-        m.message = message;
-        cachedMessages.push_back(std::move(m));
-        return;
-    }
-    writeMessage(level, category, suffix, &message, nullptr, monitor);
+    if (!initialised)
+        queueMessage(level, category, suffix, &message, nullptr);
+    else
+        writeMessage(level, category, suffix, &message, nullptr, monitor);
 }
 
 void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool monitor)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    if (!initialised) {
-        CachedLogMessage m;
-        m.wide = true;
-        m.level = level;
-        m.category = category;
-        m.suffix = suffix;
-        m.wideMessage = message;
-        cachedMessages.push_back(std::move(m));
-        return;
-    }
-    writeMessage(level, category, suffix, nullptr, &message, monitor);
+    if (!initialised)
+        queueMessage(level, category, suffix, nullptr, &message);
+    else
+        writeMessage(level, category, suffix, nullptr, &message, monitor);
+}
+
+void goxLog::queueMessage(LogLevel level, const std::string& category, const std::string& suffix,
+                          const std::string* message, const std::wstring* wideMessage)
+{
+    // The monitor flag is not kept: queued messages are never collected as monitored ones.
+    CachedLogMessage m;
+    m.wide = wideMessage != nullptr;
+    m.level = level;
+    m.category = category;
+    m.suffix = suffix;
+    if (message)
+        m.message = *message;
+    if (wideMessage)
+        m.wideMessage = *wideMessage;
+    cachedMessages.push_back(std::move(m));
 }
 
 void goxLog::writeMessage(LogLevel level, const std::string& category, const std::string& suffix,

@@ -162,6 +162,8 @@ protected:
     std::string requestTail;
 
 private:
+    void queueMessage(LogLevel level, const std::string& category, const std::string& suffix,
+                      const std::string* narrow, const std::wstring* wide);
     void writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
                       const std::string* narrow, const std::wstring* wide, bool monitor);
 };

@@ -46,4 +46,7 @@ public:
 
     // The managed-entry type that marks the timing item a set-up links to its context.
     static constexpr int TIMING_ITEM_TYPE = 1234;
+
+    // One HTTP transfer to a path of the user's server (goxCurlWrapper.h).
+    class CurlWrapper;
 };

@@ -1,5 +1,7 @@
 #include "SampleServer.h"
 
+#include "HttpEndpoints.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +150,12 @@ void SampleServer::handle(const httplib::Request& req, httplib::Response& res) {
             handleSoap(req, res, path, it->second);
             return;
         }
+        InjectedFault injected;
+        std::string reply;
+        if (takeFault(path, injected) && applyFault(injected, req, res, reply))
+            return;
+        if (answerHttpEndpoint(data, req, res, path))
+            return;
     } else if (req.method == "GET") {
         handleGet(req, res, path);
         return;
@@ -298,6 +306,8 @@ void SampleServer::handleGet(const httplib::Request& req, httplib::Response& res
     InjectedFault injected;
     std::string reply;
     if (takeFault(path, injected) && applyFault(injected, req, res, reply))
+        return;
+    if (answerHttpEndpoint(data, req, res, path))
         return;
 
     std::string user, secret;

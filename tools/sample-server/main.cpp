@@ -6,6 +6,7 @@
 // Port 0 (the default) takes a free port. Once listening it prints "http PORT" (and
 // "https PORT") and "ready", one per line, and serves until SIGTERM or SIGINT, or until its
 // standard input ends when asked to, so that it never outlives the test that started it.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
     std::thread httpsThread;
     if (https)
         httpsThread = std::thread([&] { https->listen_after_bind(); });
+    // A stop before the listeners run would be lost and the joins below would wait forever, so
+    // "ready" is announced only once they run.
+    while (!http.is_running() || (https && !https->is_running()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     std::printf("http %d\n", httpBound);
     if (https)

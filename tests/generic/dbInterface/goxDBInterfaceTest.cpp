@@ -120,6 +120,14 @@ TEST_F(Login, SucceedsLoadsTheListsOnceAndChecksTheConversionTable) {
     EXPECT_EQ(alertsOf("0xa7a00kKOVAltTagMappingNotSetStringKey"), 0);
     EXPECT_EQ(alertsOf("0xa7a00kKOVAInterfaceVersionMissmatch"), 0);
     EXPECT_EQ(alertsOf("0xa7b00kinKOVACDBAssetPathNotSet"), 0);
+    // The server publishes this very build; the stamp was fetched with the user's credentials.
+    EXPECT_EQ(alertsOf("0xa7a00kKOVABuildMissmatch"), 0);
+    EXPECT_TRUE(host::Session::current().alerts().empty());
+    bool stampFetched = false;
+    for (const std::string& request : server->requests())
+        if (request.rfind("GET /gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg ", 0) == 0)
+            stampFetched = request.find("Authorization: Basic " + b64("demo:" + b64("demo"))) != std::string::npos;
+    EXPECT_TRUE(stampFetched);
     EXPECT_EQ(goxObjectRetrievalInterface::it()->getDefaultAssetPath(), L"/srv/kova/assets");
     EXPECT_TRUE(goxAuthenticateInterface::it()->isSettingsFromLogin());
 
@@ -353,6 +361,15 @@ TEST_F(Login, SettingsFromTheLoginAndOneByOne) {
     EXPECT_FALSE(auth->isSettingsFromLogin());
     EXPECT_EQ(auth->getConfigValue(L"PrimaryImage"), L"");  // logged out: nothing asked, nothing cached
     EXPECT_EQ(server->count("op getConfigSetting"), 0);
+}
+
+TEST_F(Login, AnHtmlBuildStampAlertsButTheLoginStands) {
+    DataSetCopy data;
+    data.edit("server.xml", ">Thu Sep 21 05:22:48 PDT 2017<", ">&lt;html&gt;&lt;body&gt;maintenance&lt;/body&gt;&lt;/html&gt;<");
+    start(data.path());
+    EXPECT_TRUE(login());
+    EXPECT_EQ(alertsOf("0xa7a00kKOVABuildMissmatch"), 1);
+    EXPECT_EQ(server->count("op /gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg"), 1);
 }
 
 TEST_F(Login, MissingAssetPathAlertsButTheLoginStands) {

@@ -57,7 +57,7 @@ const char *const kObjectListReply = R"XML(<ns1:getObjectListResponse>
    </refObjects>
   </objectDetail>
   <tables>
-   <tableType>Spec</tableType>
+   <tableType>Sizes</tableType>
    <width size="500" unit="3" noGrow="true"/>
    <columns><width size="100" unit="3"/><columnTypeID>c1</columnTypeID></columns>
    <rows keepWithNext="1" type="1">
@@ -214,7 +214,7 @@ TEST(ObjectRetrievalReply, ObjectListWithNestedDetailsAndATableReadsWhole)
     // The table, whole.
     ASSERT_EQ(1u, d->tables.size());
     const obj__ComplexTable *t = d->tables[0];
-    EXPECT_EQ("Spec", t->tableType) << "a second tableType is skipped";
+    EXPECT_EQ("Sizes", t->tableType) << "a second tableType is skipped";
     ASSERT_NE(nullptr, t->width);
     EXPECT_EQ(500.0, t->width->size);
     EXPECT_EQ(3, t->width->unit);

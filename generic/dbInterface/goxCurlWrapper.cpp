@@ -1,0 +1,363 @@
+#include "goxCurlWrapper.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <mutex>
+#include <sstream>
+
+#include "goxBase64Utils.h"
+#include "goxDBInterface.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "goxLogMessage.h"
+#include "goxReportError.h"
+#include "goxUserDetail.h"
+
+namespace {
+
+const char* const CATEGORY = "CurlWrapper";
+
+// libcurl's global set-up is not thread-safe and must run once per process.
+void initialiseLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool tracing()
+{
+    return goxLog::it()->isOn(goxLog::debug, CATEGORY);
+}
+
+// A byte part read from the caller's vector, so that the bytes are not copied into the form.
+struct ByteSource {
+    const unsigned char* data;
+    size_t size;
+    size_t position;
+};
+
+size_t readBytes(char* buffer, size_t size, size_t count, void* arg)
+{
+    ByteSource* source = static_cast<ByteSource*>(arg);
+    size_t wanted = size * count;
+    size_t left = source->size - source->position;
+    size_t taken = wanted < left ? wanted : left;
+    if (taken > 0)
+        std::memcpy(buffer, source->data + source->position, taken);
+    source->position += taken;
+    return taken;
+}
+
+int seekBytes(void* arg, curl_off_t offset, int origin)
+{
+    ByteSource* source = static_cast<ByteSource*>(arg);
+    curl_off_t base = origin == SEEK_CUR ? static_cast<curl_off_t>(source->position)
+                      : origin == SEEK_END ? static_cast<curl_off_t>(source->size)
+                                           : 0;
+    curl_off_t target = base + offset;
+    if (target < 0 || target > static_cast<curl_off_t>(source->size))
+        return CURL_SEEKFUNC_FAIL;
+    source->position = static_cast<size_t>(target);
+    return CURL_SEEKFUNC_OK;
+}
+
+void freeBytes(void* arg)
+{
+    delete static_cast<ByteSource*>(arg);
+}
+
+// Microseconds as an unsigned 32-bit count: negative as 0, beyond the range as the largest count.
+uint32_t toCount(curl_off_t microseconds)
+{
+    if (microseconds < 0)
+        return 0;
+    if (microseconds > static_cast<curl_off_t>(std::numeric_limits<uint32_t>::max()))
+        return std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(microseconds);
+}
+
+bool isAuthHeader(const std::string& name)
+{
+    auto equalsIgnoringCase = [&name](const char* other) {
+        size_t length = std::strlen(other);
+        if (name.size() != length)
+            return false;
+        for (size_t i = 0; i < length; ++i)
+            if (std::tolower(static_cast<unsigned char>(name[i])) != other[i])
+                return false;
+        return true;
+    };
+    return equalsIgnoringCase("authorization") || equalsIgnoringCase("proxy-authorization");
+}
+
+// A header block with the credentials of its authorization headers replaced by "****"; the
+// scheme word ("Basic") stays, as it tells how the client authenticated.
+std::string maskHeaders(const char* data, size_t size)
+{
+    std::string block(data, size);
+    std::string out;
+    size_t start = 0;
+    while (start < block.size()) {
+        size_t end = block.find('\n', start);
+        size_t next = end == std::string::npos ? block.size() : end + 1;
+        std::string line = block.substr(start, next - start);
+        size_t colon = line.find(':');
+        if (colon != std::string::npos && isAuthHeader(line.substr(0, colon))) {
+            size_t valueStart = line.find_first_not_of(' ', colon + 1);
+            size_t lineEnd = line.find_first_of("\r\n");
+            if (lineEnd == std::string::npos)
+                lineEnd = line.size();
+            std::string value = valueStart == std::string::npos || valueStart >= lineEnd
+                                    ? std::string()
+                                    : line.substr(valueStart, lineEnd - valueStart);
+            size_t space = value.find(' ');
+            std::string kept = space == std::string::npos ? std::string() : value.substr(0, space + 1);
+            line = line.substr(0, colon + 1) + " " + kept + "****" + line.substr(lineEnd);
+        }
+        out += line;
+        start = next;
+    }
+    return out;
+}
+
+}  // namespace
+
+goxInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* errorKey, const char* name)
+    : goxPerformance::Item(goxPerformance::APPSERVER_CALL, std::string(name ? name : ""), std::wstring()),
+      userDetail(&goxDBInterface::it()->getUserDetail()), errorKey(errorKey)
+{
+    if (userDetail->userName.empty() || userDetail->password.empty() || userDetail->server.empty())
+        return;
+    initialiseLibrary();
+    handle = curl_easy_init();
+    if (!handle) {
+        goxLogMessage::error(GOX_SITE, "Problem creating curl connection\n");
+        return;
+    }
+    headerList = setCurlConnection(path ? path : "");
+    if (tracing()) {
+        curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &CurlWrapper::curlDebug);
+        curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+    }
+}
+
+goxInterfaceUtils::CurlWrapper::~CurlWrapper()
+{
+    // The handle goes first: it refers to the form and the header list until then.
+    if (handle) {
+        curl_easy_cleanup(handle);
+        curl_mime_free(form);
+    }
+    curl_slist_free_all(headerList);
+}
+
+curl_slist* goxInterfaceUtils::CurlWrapper::setCurlConnection(const std::string& path)
+{
+    std::string server = goxKOVAStringUtils::toUTF8(userDetail->server);
+    bool isHTTPS = false;
+    std::string url = goxInterfaceUtils::hasHTTPPrefix(server, isHTTPS) ? server : "http://" + server;
+    url += path;
+
+    // Passwords are held as Base64; the REST interface wants the password itself.
+    std::string password = goxInterfaceUtils::handlePassword(userDetail->password, path.compare(0, 8, "/restapi") == 0);
+    std::string credentials = goxKOVAStringUtils::toUTF8(userDetail->userName) + ":" + password;
+    std::string authorization = "Authorization: Basic " +
+                                goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(credentials.data()),
+                                                       credentials.size());
+    curl_slist* headers = curl_slist_append(nullptr, authorization.c_str());
+
+    long timeout = goxKOVAUtils::getKOVAAppDataHolder().curlTimeout;
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, timeout));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_TIMEOUT, timeout));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_USERPWD, credentials.c_str()));
+    if (isHTTPS) {
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)));
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L));
+        std::string caFile = goxInterfaceUtils::getCertificatesFile();
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str()));
+    }
+    if (!userDetail->proxyHost.empty()) {
+        std::string proxyHost = goxKOVAStringUtils::toUTF8(userDetail->proxyHost);
+        std::string proxyCredentials = goxKOVAStringUtils::toUTF8(userDetail->proxyUser) + ":" +
+                                       goxInterfaceUtils::handlePassword(userDetail->proxyPassword, true);
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY)));
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_PROXY, proxyHost.c_str()));
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_PROXYPORT, static_cast<long>(userDetail->proxyPort)));
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, proxyCredentials.c_str()));
+    }
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L));
+    return headers;
+}
+
+curl_mimepart* goxInterfaceUtils::CurlWrapper::addPart(const char* name)
+{
+    if (!form)
+        form = curl_mime_init(handle);
+    curl_mimepart* part = form ? curl_mime_addpart(form) : nullptr;
+    if (part)
+        curl_mime_name(part, name);
+    return part;
+}
+
+void goxInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::string& text)
+{
+    if (!handle)
+        return;
+    if (curl_mimepart* part = addPart(name))
+        curl_mime_data(part, text.c_str(), CURL_ZERO_TERMINATED);
+}
+
+void goxInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::wstring& text)
+{
+    formAdd(name, goxKOVAStringUtils::toUTF8(text));
+}
+
+void goxInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::vector<unsigned char>& bytes)
+{
+    if (!handle)
+        return;
+    curl_mimepart* part = addPart(name);
+    if (!part)
+        return;
+    ByteSource* source = new ByteSource{bytes.data(), bytes.size(), 0};
+    curl_mime_data_cb(part, static_cast<curl_off_t>(bytes.size()), readBytes, seekBytes, freeBytes, source);
+    curl_mime_type(part, "application/octet-stream");
+}
+
+void goxInterfaceUtils::CurlWrapper::attachForm()
+{
+    if (formAttached)
+        return;
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_MIMEPOST, form));
+    formAttached = true;
+}
+
+void goxInterfaceUtils::CurlWrapper::setUsePost()
+{
+    if (!handle)
+        return;
+    attachForm();
+}
+
+void goxInterfaceUtils::CurlWrapper::addPostFields(const std::string& text)
+{
+    if (!handle)
+        return;
+    attachForm();
+    // The body is copied, so the caller's text need not outlive the call.
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(text.size()));
+    curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, text.data());
+}
+
+void goxInterfaceUtils::CurlWrapper::addDownloadFunction(WriteFunction function, void* userData, bool post)
+{
+    if (!handle)
+        return;
+    if (post)
+        attachForm();
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, function));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEDATA, userData));
+}
+
+void goxInterfaceUtils::CurlWrapper::requestHeader()
+{
+    if (!handle)
+        return;
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_HEADER, 1L));
+}
+
+bool goxInterfaceUtils::CurlWrapper::perform()
+{
+    if (!handle)
+        return false;
+    if (reportCurlCode(curl_easy_perform(handle)))
+        return false;
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    logCurlStatistics();
+    if (status < 400)
+        return true;
+    goxLogMessage::error(GOX_SITE, "curl response: %d\n", static_cast<int>(status));
+    return false;
+}
+
+bool goxInterfaceUtils::CurlWrapper::reportCurlCode(CURLcode code)
+{
+    if (code == CURLE_OK)
+        return false;
+    const char* text = curl_easy_strerror(code);
+    goxShowAlert::method(GOX_SITE, errorKey ? errorKey : "", goxKOVAStringUtils::fromUTF8(std::string(text)),
+                         goxLog::error);
+    goxLogMessage::error(GOX_SITE, "curl error: code:%d - %s\n", static_cast<int>(code), text);
+    return true;
+}
+
+void goxInterfaceUtils::CurlWrapper::logCurlStatistics()
+{
+    curl_off_t lookup = 0, connect = 0, pretransfer = 0, starttransfer = 0, total = 0, redirect = 0;
+    curl_easy_getinfo(handle, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
+    curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connect);
+    curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    curl_easy_getinfo(handle, CURLINFO_STARTTRANSFER_TIME_T, &starttransfer);
+    curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME_T, &total);
+    curl_easy_getinfo(handle, CURLINFO_REDIRECT_TIME_T, &redirect);
+
+    const goxPerformance::Category call = goxPerformance::APPSERVER_CALL;
+    goxPerformance::addToStatistics(call, L"Name lookup", toCount(lookup));
+    goxPerformance::addToStatistics(call, L"Connect", toCount(connect));
+    goxPerformance::addToStatistics(call, L"Pre-transfer", toCount(pretransfer));
+    goxPerformance::addToStatistics(call, L"Start transfer", toCount(starttransfer));
+    goxPerformance::addToStatistics(call, L"Total transfer time", toCount(total));
+    goxPerformance::addToStatistics(call, L"Redirect time", toCount(redirect));
+
+    if (!tracing())
+        return;
+    curl_off_t download = 0, upload = 0;
+    curl_easy_getinfo(handle, CURLINFO_SPEED_DOWNLOAD_T, &download);
+    curl_easy_getinfo(handle, CURLINFO_SPEED_UPLOAD_T, &upload);
+    auto seconds = [](curl_off_t microseconds) { return static_cast<double>(microseconds) / 1000000.0; };
+    std::ostringstream info;
+    info.imbue(std::locale::classic());
+    info << "name lookup " << seconds(lookup) << "s, connect " << seconds(connect - lookup) << "s, pre-transfer "
+         << seconds(pretransfer - connect) << "s, total " << seconds(total) << "s, redirect " << seconds(redirect)
+         << "s, download speed " << static_cast<double>(download) / 1000000.0 << "Mb/s "
+         << "s, upload speed " << static_cast<double>(upload) / 1000000.0 << "Mb/s";
+    goxTraceFlow::method(GOX_SITE, CATEGORY, "http transfer info: %s\n", info.str().c_str());
+}
+
+std::string goxInterfaceUtils::CurlWrapper::debugText(curl_infotype type, const char* data, size_t size)
+{
+    switch (type) {
+    case CURLINFO_TEXT:
+        return "== Info: " + std::string(data, size);
+    case CURLINFO_HEADER_IN:
+        return "<= Recv header " + maskHeaders(data, size);
+    case CURLINFO_HEADER_OUT:
+        return "=> Send header " + maskHeaders(data, size);
+    // Bodies may be binary and may carry anything the caller sends; only their length is traced.
+    case CURLINFO_DATA_IN:
+        return "<= Recv data, " + std::to_string(size) + " bytes\n";
+    case CURLINFO_DATA_OUT:
+        return "=> Send data, " + std::to_string(size) + " bytes\n";
+    // TLS records are binary and tell a reader nothing.
+    default:
+        return std::string();
+    }
+}
+
+int goxInterfaceUtils::CurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, size_t size, void*)
+{
+    std::string text = debugText(type, data, size);
+    if (!text.empty())
+        goxTraceFlow::method(GOX_SITE, CATEGORY, "%s", text.c_str());
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// goxInterfaceUtils::CurlWrapper: one HTTP transfer to one path of the configured server, for
+// uploads, downloads and REST calls. It takes the server, the credentials and the proxy from the
+// connection's current user detail, authenticates with HTTP Basic authentication, verifies HTTPS
+// servers against the CA file, shows every transfer error under the caller's alert key, and
+// times itself in the category "appserver call".
+//
+// Order of use: construct, add form parts or post fields, set the receiver, perform, destroy.
+// Without a complete user detail (user name, password and server) the wrapper is inert and
+// perform() is false, silently.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "goxInterfaceUtils.h"
+#include "goxPerformance.h"
+
+class goxUserDetail;
+
+class goxInterfaceUtils::CurlWrapper : public goxPerformance::Item {
+public:
+    // The receiver of the response: takes size * count bytes and returns how many it took.
+    using WriteFunction = size_t (*)(char* data, size_t size, size_t count, void* userData);
+
+    // `errorKey` is borrowed and must outlive the wrapper; `name` names the timing item.
+    CurlWrapper(const char* path, const char* errorKey, const char* name);
+    ~CurlWrapper() override;
+    CurlWrapper(const CurlWrapper&) = delete;
+    CurlWrapper& operator=(const CurlWrapper&) = delete;
+
+    // Text parts: name and text (up to its first zero character) are copied.
+    void formAdd(const char* name, const std::string& text);
+    void formAdd(const char* name, const std::wstring& text);
+    // A part of type "application/octet-stream" sent from the vector itself, which must stay
+    // alive and unchanged until perform() returns.
+    void formAdd(const char* name, const std::vector<unsigned char>& bytes);
+
+    // Posts the form as a multipart body.
+    void setUsePost();
+    // Posts the text as the raw body (the form, attached first, is superseded by it).
+    void addPostFields(const std::string& text);
+    // Sets the receiver of the response body; with `post` the form is posted.
+    void addDownloadFunction(WriteFunction function, void* userData, bool post);
+    // The receiver also gets the response head.
+    void requestHeader();
+
+    // Runs the transfer: true when it completed with an HTTP status below 400. Transfer errors
+    // are shown under the error key; an HTTP status of 400 or above is only logged.
+    bool perform();
+
+    // Shows and logs a failed library call; true when `code` is an error.
+    bool reportCurlCode(CURLcode code);
+
+    // The debug trace's form of one block of the library's debug data: auth header values are
+    // masked, body and TLS bytes are given by their length only. Empty for blocks not traced.
+    static std::string debugText(curl_infotype type, const char* data, size_t size);
+
+private:
+    curl_slist* setCurlConnection(const std::string& path);
+    void attachForm();
+    curl_mimepart* addPart(const char* name);
+    void logCurlStatistics();
+    static int curlDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* userData);
+
+    const goxUserDetail* userDetail = nullptr;
+    const char* errorKey = nullptr;
+    CURL* handle = nullptr;
+    curl_mime* form = nullptr;
+    curl_slist* headerList = nullptr;
+    bool formAttached = false;
+};

@@ -1,0 +1,484 @@
+// The HTTP client wrapper against the sample server: Basic authentication and the /restapi
+// password rule, GET, multipart and raw POST, downloads, HTTPS with the test CA, the proxy,
+// statuses and transfer errors, the time-out, statistics and the masked debug trace.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "goxBase64Utils.h"
+#include "goxCurlWrapper.h"
+#include "goxDBInterface.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxPerformance.h"
+#include "host/Session.h"
+#include "support/SampleServerProcess.h"
+
+using kovatest::SampleServerProcess;
+using kovatest::TempFolder;
+using kovatest::TestCertificates;
+using CurlWrapper = goxInterfaceUtils::CurlWrapper;
+
+namespace {
+
+const char* const KEY = "0xa7a00kKOVAErrorInRestapiCall";
+const char* const STAMP_PATH = "/gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg";
+const char* const STAMP = "Thu Sep 21 05:22:48 PDT 2017";
+
+std::string base64(const std::string& text) {
+    return goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+size_t collect(char* data, size_t size, size_t count, void* userData) {
+    static_cast<std::string*>(userData)->append(data, size * count);
+    return size * count;
+}
+
+// The texts of the log lines held back before the log is initialised (every category is on
+// then), of one category or of every category when empty.
+std::vector<std::string> logLines(const std::string& category = std::string()) {
+    std::vector<std::string> lines;
+    for (const goxLog::CachedLogMessage& m : goxLog::it()->getCachedMessages())
+        if (category.empty() || m.category == category)
+            lines.push_back(m.wide ? goxKOVAStringUtils::toUTF8(m.wideMessage) : m.message);
+    return lines;
+}
+
+bool logged(const std::string& text) {
+    for (const std::string& line : logLines())
+        if (line == text)
+            return true;
+    return false;
+}
+
+uint32_t transfers() {
+    const goxPerformance::StatisticsMap& all = goxPerformance::getStatistics();
+    auto category = all.find(goxPerformance::APPSERVER_CALL);
+    if (category == all.end())
+        return 0;
+    auto total = category->second.find(L"Total transfer time");
+    return total == category->second.end() ? 0 : total->second.count;
+}
+
+// The value of a header in a captured raw request, empty when absent.
+std::string header(const std::string& request, const std::string& name) {
+    size_t at = request.find("\r\n" + name + ": ");
+    if (at == std::string::npos)
+        return std::string();
+    size_t start = at + name.size() + 4;
+    return request.substr(start, request.find("\r\n", start) - start);
+}
+
+// Each test has its own HOME and so its own process folder and CA file.
+class CurlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* home = std::getenv("HOME");
+        savedHome = home ? home : "";
+        setenv("HOME", folder.path.c_str(), 1);
+        processFolder = folder.path / "kova-gox" / "indesign";
+        std::filesystem::create_directories(processFolder);
+        host::Session::current().clearAlerts();
+    }
+    void TearDown() override {
+        goxDBInterface::it()->clearUserDetailForTesting();
+        setenv("HOME", savedHome.c_str(), 1);
+    }
+
+    static void login(const std::string& user, const std::string& password, const std::string& server,
+                      const std::string& proxyHost = "", int proxyPort = 0, const std::string& proxyUser = "",
+                      const std::string& proxyPassword = "") {
+        goxDBInterface::it()->setUserDetailForTesting(goxUserDetail(
+            goxKOVAStringUtils::fromUTF8(user), base64(password), goxKOVAStringUtils::fromUTF8(server),
+            goxKOVAStringUtils::fromUTF8(proxyHost), proxyPort, goxKOVAStringUtils::fromUTF8(proxyUser),
+            base64(proxyPassword)));
+    }
+
+    // A GET of the path: whether it succeeded, and the body.
+    static bool get(const std::string& path, std::string& body) {
+        CurlWrapper curl(path.c_str(), KEY, "executeRestAPIGet");
+        curl.addDownloadFunction(collect, &body, false);
+        return curl.perform();
+    }
+
+    static size_t alertCount() { return host::Session::current().alerts().size(); }
+    static std::string alertText(size_t i) {
+        return goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(host::Session::current().alerts()[i].text));
+    }
+
+    TempFolder folder;
+    std::filesystem::path processFolder;
+    std::string savedHome;
+};
+
+}  // namespace
+
+TEST_F(CurlTest, SendsBasicAuthWithTheDecodedPasswordOnlyUnderRestapi) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    // A server without a scheme gets "http://".
+    login("editor", "edit & publish", "127.0.0.1:" + std::to_string(server.httpPort));
+
+    std::string body;
+    EXPECT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(body, "user editor\n");
+    body.clear();
+    EXPECT_TRUE(get(STAMP_PATH, body));
+    EXPECT_EQ(body, STAMP);
+    // "/restapiX" is under /restapi by its first eight characters; "/rest" is not.
+    body.clear();
+    EXPECT_FALSE(get("/rest/whoami", body));
+
+    std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(header(requests[0], "Authorization"), "Basic " + base64("editor:edit & publish"));
+    EXPECT_EQ(header(requests[1], "Authorization"), "Basic " + base64("editor:" + base64("edit & publish")));
+    EXPECT_EQ(header(requests[2], "Authorization"), "Basic " + base64("editor:" + base64("edit & publish")));
+    EXPECT_EQ(alertCount(), 0u);
+}
+
+TEST_F(CurlTest, WrongCredentialsAreAnHttpFailureWithoutAlert) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    login("demo", "wrong", server.httpServer());
+    std::string body;
+    EXPECT_FALSE(get("/restapi/whoami", body));
+    EXPECT_FALSE(get(STAMP_PATH, body));
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_TRUE(logged("curl response: 401\n"));
+}
+
+TEST_F(CurlTest, HttpStatusesBelow400SucceedAndOthersFailWithoutAlert) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    login("demo", "demo", server.httpServer());
+    struct Case {
+        int status;
+        bool ok;
+    } cases[] = {{200, true}, {399, true}, {400, false}, {404, false}, {500, false}};
+    for (const Case& c : cases) {
+        uint32_t before = transfers();
+        std::string body;
+        EXPECT_EQ(get("/restapi/status/" + std::to_string(c.status), body), c.ok) << c.status;
+        EXPECT_EQ(transfers(), before + 1) << "statistics are recorded for every completed transfer";
+        EXPECT_EQ(logged("curl response: " + std::to_string(c.status) + "\n"), !c.ok) << c.status;
+    }
+    // A missing resource and a server error page fail the same way.
+    std::string body;
+    EXPECT_FALSE(get("/restapi/nothing-here", body));
+    ASSERT_TRUE(server.injectFault("/restapi/whoami", "kind=http500"));
+    EXPECT_FALSE(get("/restapi/whoami", body));
+    EXPECT_EQ(alertCount(), 0u);
+}
+
+TEST_F(CurlTest, TransferErrorsAreShownUnderTheCallersKey) {
+    int port;
+    {
+        SampleServerProcess server;
+        ASSERT_TRUE(server.running());
+        port = server.httpPort;
+    }
+    // Nothing listens there any more.
+    login("demo", "demo", "http://127.0.0.1:" + std::to_string(port));
+    uint32_t before = transfers();
+    std::string body;
+    EXPECT_FALSE(get("/restapi/whoami", body));
+    EXPECT_EQ(transfers(), before) << "no statistics without a completed transfer";
+    ASSERT_EQ(alertCount(), 1u);
+    EXPECT_EQ(host::Session::current().alerts()[0].kind, host::AlertKind::Error);
+    const std::string text = curl_easy_strerror(CURLE_COULDNT_CONNECT);
+    EXPECT_NE(alertText(0).find(text), std::string::npos) << alertText(0);
+    EXPECT_TRUE(logged("curl error: code:7 - " + text + "\n"));
+}
+
+TEST_F(CurlTest, TimesOutAfterTheConfiguredSeconds) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    preferences.curlTimeout = 1;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    login("demo", "demo", server.httpServer());
+    ASSERT_TRUE(server.injectFault("/restapi/whoami", "kind=delay&ms=3000"));
+    std::string body;
+    EXPECT_FALSE(get("/restapi/whoami", body));
+    ASSERT_EQ(alertCount(), 1u);
+    EXPECT_NE(alertText(0).find(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)), std::string::npos);
+}
+
+TEST_F(CurlTest, IncompleteUserDetailDoesNothing) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    struct Case {
+        const char *user, *password;
+        std::string server;
+    } cases[] = {{"", "demo", server.httpServer()}, {"demo", "", server.httpServer()}, {"demo", "demo", ""}};
+    for (const Case& c : cases) {
+        login(c.user, c.password, c.server);  // an empty password has an empty Base64 text
+        size_t linesBefore = logLines().size();
+        std::string body;
+        {
+            CurlWrapper curl("/restapi/whoami", KEY, "executeRestAPIGet");
+            curl.formAdd("a", std::string("b"));
+            curl.setUsePost();
+            curl.addDownloadFunction(collect, &body, true);
+            curl.requestHeader();
+            EXPECT_FALSE(curl.perform());
+        }
+        // Only the timing item's own record may be logged.
+        for (size_t i = linesBefore; i < logLines().size(); ++i)
+            EXPECT_EQ(logLines()[i].find("curl"), std::string::npos) << logLines()[i];
+    }
+    goxDBInterface::it()->clearUserDetailForTesting();
+    std::string body;
+    EXPECT_FALSE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("requests"), 0);
+    EXPECT_EQ(alertCount(), 0u);
+}
+
+TEST_F(CurlTest, PostsAMultipartFormAttachedOnce) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    login("demo", "demo", server.httpServer());
+    std::vector<unsigned char> bytes = {'P', 'D', 'F', 0, 1, 2, 255, 0};
+    std::string reply;
+    {
+        CurlWrapper curl("/IntegrationAPI/fileupload", "0xa7a00kKOVAErrorInDocumentUpload", "uploadFile");
+        curl.formAdd("path", std::string("/catalogue/page 1.indd"));
+        curl.formAdd("label", std::wstring(L"Gr\u00FC\u00DFe"));
+        curl.formAdd("data", bytes);
+        curl.setUsePost();
+        curl.addDownloadFunction(collect, &reply, true);
+        curl.setUsePost();
+        EXPECT_TRUE(curl.perform());
+    }
+    EXPECT_EQ(reply.rfind("content-type multipart/form-data; boundary=", 0), 0u) << reply;
+    EXPECT_NE(reply.find("part data application/octet-stream 8\n" + std::string(bytes.begin(), bytes.end()) + "\n"),
+              std::string::npos);
+    EXPECT_NE(reply.find("part label - 7\nGr\xC3\xBC\xC3\x9F" "e\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("part path - 22\n/catalogue/page 1.indd\n"), std::string::npos) << reply;
+
+    // Each part once, however often the form was attached.
+    for (const char* name : {"part path ", "part label ", "part data "}) {
+        size_t first = reply.find(name);
+        EXPECT_NE(first, std::string::npos) << name;
+        EXPECT_EQ(reply.find(name, first + 1), std::string::npos) << name;
+    }
+    std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rfind("POST /IntegrationAPI/fileupload ", 0), 0u);
+    EXPECT_EQ(header(requests[0], "Authorization"), "Basic " + base64("demo:" + base64("demo")));
+}
+
+TEST_F(CurlTest, PostFieldsAreTheRawBody) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    login("demo", "demo", server.httpServer());
+    std::string reply;
+    {
+        CurlWrapper curl("/IntegrationAPI/documentupload", "0xa7a00kKOVAErrorInDocumentUpload", "upload");
+        curl.formAdd("ignored", std::string("part"));
+        // A temporary: the body must not depend on the caller keeping it.
+        curl.addPostFields(std::string("assetID=") + "42&context=c1&workspace=Main");
+        curl.addDownloadFunction(collect, &reply, false);
+        EXPECT_TRUE(curl.perform());
+    }
+    EXPECT_EQ(reply,
+              "content-type application/x-www-form-urlencoded\nbody 36\nassetID=42&context=c1&workspace=Main\n");
+}
+
+TEST_F(CurlTest, DownloadsBinaryContentThroughTheWriteFunction) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    login("demo", "demo", server.httpServer());
+    std::string content;
+    {
+        CurlWrapper curl("/IntegrationAPI/assetdownload", "0xa7a00kKOVAErrorInDocumentDownload",
+                         "downloadAssetDetail");
+        curl.formAdd("nodeID", std::wstring(L"1001"));
+        curl.formAdd("nodeType", std::wstring(L"Product"));
+        curl.formAdd("contextID", std::wstring(L"en"));
+        curl.formAdd("workspaceID", std::wstring(L"Main"));
+        curl.addDownloadFunction(collect, &content, true);
+        // The running timing item is the wrapper's own.
+        goxPerformance::Record* record = goxPerformance::Item::findActiveRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->category, goxPerformance::APPSERVER_CALL);
+        EXPECT_EQ(record->subCategory, L"downloadAssetDetail");
+        EXPECT_TRUE(curl.perform());
+    }
+    const std::string head = "asset 1001 Product en Main\n";
+    ASSERT_EQ(content.size(), head.size() + 65536);
+    EXPECT_EQ(content.substr(0, head.size()), head);
+    for (size_t i = 0; i < 65536; ++i)
+        ASSERT_EQ(static_cast<unsigned char>(content[head.size() + i]), i & 0xFF) << i;
+
+    // With the response head requested, the receiver gets it before the body.
+    std::string withHead;
+    {
+        CurlWrapper curl("/IntegrationAPI/documentdownload", "0xa7a00kKOVAErrorInDocumentDownload", "downloadFile");
+        curl.formAdd("bgProcessID", std::string("p-17"));
+        curl.addDownloadFunction(collect, &withHead, true);
+        curl.requestHeader();
+        EXPECT_TRUE(curl.perform());
+    }
+    EXPECT_EQ(withHead.rfind("HTTP/1.1 200", 0), 0u) << withHead;
+    EXPECT_EQ(withHead.substr(withHead.size() - 16), "\r\ndocument p-17\n");
+}
+
+TEST_F(CurlTest, RestGetOfTheObjectRetrievalService) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
+    std::vector<unsigned char> body = {'>'};
+    // Logged out: nothing is sent.
+    service->executeRestAPIGet(STAMP_PATH + 1, 0, body);
+    EXPECT_EQ(server.count("requests"), 0);
+
+    login("demo", "demo", server.httpServer());
+    service->executeRestAPIGet("", 0, body);
+    EXPECT_EQ(server.count("requests"), 0);
+    // A leading "/" is added; the bytes are appended.
+    service->executeRestAPIGet(STAMP_PATH + 1, 1000, body);
+    EXPECT_EQ(std::string(body.begin(), body.end()), std::string(">") + STAMP);
+    EXPECT_GE(body.capacity(), 1000u);
+    EXPECT_EQ(server.requests().at(0).rfind(std::string("GET ") + STAMP_PATH + " ", 0), 0u);
+    EXPECT_EQ(alertCount(), 0u);
+}
+
+TEST_F(CurlTest, GoesThroughTheProxyWithItsCredentials) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    // The server cannot be reached but through the proxy.
+    login("demo", "demo", "kova.invalid:8080", "127.0.0.1", server.httpPort, "proxyuser", "proxy pass");
+    std::string body;
+    EXPECT_TRUE(get(STAMP_PATH, body));
+    EXPECT_EQ(body, STAMP);
+    EXPECT_EQ(server.count("proxied"), 1);
+    std::vector<std::string> requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().rfind(std::string("GET http://kova.invalid:8080") + STAMP_PATH + " ", 0), 0u);
+    EXPECT_EQ(header(requests.back(), "Proxy-Authorization"), "Basic " + base64("proxyuser:proxy pass"));
+
+    // A wrong proxy password: the proxy refuses (407), an HTTP failure without alert.
+    login("demo", "demo", "kova.invalid:8080", "127.0.0.1", server.httpPort, "proxyuser", "wrong");
+    EXPECT_FALSE(get(STAMP_PATH, body));
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_EQ(server.count("proxied"), 1);
+
+    // Without a proxy host, port and user are not used: the invalid server is not reached.
+    login("demo", "demo", "kova.invalid:8080", "", server.httpPort, "proxyuser", "proxy pass");
+    EXPECT_FALSE(get(STAMP_PATH, body));
+    EXPECT_EQ(server.count("proxied"), 1);
+    EXPECT_EQ(alertCount(), 1u);
+}
+
+namespace {
+
+class CurlTls : public CurlTest {
+protected:
+    static void SetUpTestSuite() {
+        certs = new TestCertificates;
+        ASSERT_TRUE(certs->ok);
+        ASSERT_TRUE(certs->makeServer("loopback", "IP:127.0.0.1"));
+        ASSERT_TRUE(certs->makeServer("elsewhere", "DNS:elsewhere.example"));
+    }
+    static void TearDownTestSuite() {
+        delete certs;
+        certs = nullptr;
+    }
+    static SampleServerProcess::Options with(const std::string& name) {
+        SampleServerProcess::Options options;
+        options.certFile = certs->certFile(name);
+        options.keyFile = certs->keyFile(name);
+        return options;
+    }
+    void trust() { std::filesystem::copy_file(certs->caFile(), processFolder / "cacerts.pem"); }
+    static inline TestCertificates* certs = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CurlTls, VerifiesTheServerAgainstTheCAFile) {
+    SampleServerProcess server(with("loopback"));
+    ASSERT_TRUE(server.running());
+    trust();
+    login("demo", "demo", server.httpsServer());
+    std::string body;
+    EXPECT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(body, "user demo\n");
+    EXPECT_EQ(alertCount(), 0u);
+}
+
+TEST_F(CurlTls, RefusesAnUnknownIssuerAndAWrongHostName) {
+    {
+        // The built-in bundle, written on first use, does not know the test CA.
+        SampleServerProcess server(with("loopback"));
+        ASSERT_TRUE(server.running());
+        login("demo", "demo", server.httpsServer());
+        std::string body;
+        EXPECT_FALSE(get("/restapi/whoami", body));
+        EXPECT_TRUE(std::filesystem::exists(processFolder / "cacerts.pem"));
+        EXPECT_EQ(server.count("requests"), 0);
+        EXPECT_EQ(alertCount(), 1u);
+    }
+    std::filesystem::remove(processFolder / "cacerts.pem");
+    trust();
+    SampleServerProcess server(with("elsewhere"));
+    ASSERT_TRUE(server.running());
+    login("demo", "demo", server.httpsServer());
+    std::string body;
+    EXPECT_FALSE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("requests"), 0);
+    EXPECT_EQ(alertCount(), 2u);
+}
+
+TEST(goxCurlWrapperTrace, MasksCredentialsAndTracesBodiesByLength) {
+    const std::string send = "GET /x HTTP/1.1\r\nHost: h\r\nAuthorization: Basic ZGVtbzpkZW1v\r\n"
+                             "proxy-authorization: Basic cHJveHk6cGFzcw==\r\nAccept: */*\r\n\r\n";
+    EXPECT_EQ(CurlWrapper::debugText(CURLINFO_HEADER_OUT, send.data(), send.size()),
+              "=> Send header GET /x HTTP/1.1\r\nHost: h\r\nAuthorization: Basic ****\r\n"
+              "proxy-authorization: Basic ****\r\nAccept: */*\r\n\r\n");
+    const std::string token = "Authorization: secret-token\r\n";
+    EXPECT_EQ(CurlWrapper::debugText(CURLINFO_HEADER_OUT, token.data(), token.size()),
+              "=> Send header Authorization: ****\r\n");
+    const std::string received = "WWW-Authenticate: Basic realm=\"x\"\r\n";
+    EXPECT_EQ(CurlWrapper::debugText(CURLINFO_HEADER_IN, received.data(), received.size()),
+              "<= Recv header " + received);
+    const char body[] = {'a', 0, 'b'};
+    EXPECT_EQ(CurlWrapper::debugText(CURLINFO_DATA_OUT, body, 3), "=> Send data, 3 bytes\n");
+    EXPECT_EQ(CurlWrapper::debugText(CURLINFO_DATA_IN, body, 3), "<= Recv data, 3 bytes\n");
+    EXPECT_EQ(CurlWrapper::debugText(CURLINFO_SSL_DATA_IN, body, 3), "");
+    EXPECT_EQ(CurlWrapper::debugText(CURLINFO_SSL_DATA_OUT, body, 3), "");
+    EXPECT_EQ(CurlWrapper::debugText(CURLINFO_TEXT, "hello\n", 6), "== Info: hello\n");
+}
+
+TEST_F(CurlTest, TheDebugTraceOfATransferHoldsNoSecret) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    // Before the log is initialised every category is on, so the transfer is traced.
+    ASSERT_TRUE(goxLog::it()->isOn(goxLog::debug, "CurlWrapper"));
+    login("demo", "s3cret pw", "127.0.0.1", "127.0.0.1", server.httpPort, "proxyuser", "proxy pass");
+    std::string reply;
+    {
+        CurlWrapper curl("/restapi/whoami", KEY, "executeRestAPIGet");
+        curl.addPostFields("password=s3cret pw");
+        curl.addDownloadFunction(collect, &reply, false);
+        curl.perform();
+    }
+    std::string trace;
+    for (const std::string& line : logLines("CurlWrapper"))
+        trace += line;
+    EXPECT_NE(trace.find("=> Send header POST http://127.0.0.1/restapi/whoami"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\r\nAuthorization: Basic ****\r\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\r\nProxy-Authorization: Basic ****\r\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("=> Send data, 18 bytes\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("http transfer info: name lookup "), std::string::npos) << trace;
+    for (const std::string& secret : {std::string("s3cret"), base64("demo:s3cret pw"), base64("s3cret pw"),
+                                      base64("proxyuser:proxy pass"), std::string("proxy pass")})
+        EXPECT_EQ(trace.find(secret), std::string::npos) << secret << "\n" << trace;
+}

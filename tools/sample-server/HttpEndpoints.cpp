@@ -1,0 +1,108 @@
+#include "HttpEndpoints.h"
+
+#include <cstdlib>
+
+#include "SoapServices.h"
+
+namespace {
+
+const char* const UPLOAD_PATHS[] = {"/IntegrationAPI/fileupload", "/IntegrationAPI/documentupload"};
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// Under /restapi the password itself is sent; elsewhere its Base64 text, as clients hold it.
+bool authorised(const DataSet& data, const httplib::Request& req, const std::string& path) {
+    const std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "Basic ";
+    std::string decoded;
+    if (header.compare(0, prefix.size(), prefix) != 0 || !base64Decode(header.substr(prefix.size()), decoded))
+        return false;
+    size_t colon = decoded.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const SampleUser* user = data.findUser(decoded.substr(0, colon));
+    if (!user)
+        return false;
+    std::string expected = startsWith(path, "/restapi") ? user->password : base64Encode(user->password);
+    return decoded.substr(colon + 1) == expected;
+}
+
+void refuse(httplib::Response& res) {
+    res.status = 401;
+    res.set_header("WWW-Authenticate", "Basic realm=\"KOVA sample server\"");
+    res.set_content("Authentication required\n", "text/plain");
+}
+
+std::string part(const httplib::Request& req, const char* name) {
+    return req.has_file(name) ? req.get_file_value(name).content : std::string();
+}
+
+// An upload answers what it received: the body's type, then one block per form part (name,
+// type, size and the bytes), or the size and bytes of a raw body.
+std::string describeUpload(const httplib::Request& req) {
+    std::string out = "content-type " + req.get_header_value("Content-Type") + "\n";
+    if (!req.is_multipart_form_data())
+        return out + "body " + std::to_string(req.body.size()) + "\n" + req.body + "\n";
+    for (const auto& [name, file] : req.files)
+        out += "part " + name + " " + (file.content_type.empty() ? "-" : file.content_type) + " " +
+               std::to_string(file.content.size()) + "\n" + file.content + "\n";
+    return out;
+}
+
+// An asset's content: a head naming the request's four fields, then 64 KiB of every byte value
+// in turn, so that a download takes several chunks and carries zero bytes.
+std::string assetContent(const httplib::Request& req) {
+    std::string out = "asset " + part(req, "nodeID") + " " + part(req, "nodeType") + " " + part(req, "contextID") +
+                      " " + part(req, "workspaceID") + "\n";
+    for (int i = 0; i < 65536; ++i)
+        out.push_back(static_cast<char>(i & 0xFF));
+    return out;
+}
+
+}  // namespace
+
+bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httplib::Response& res,
+                        const std::string& path) {
+    bool known = false;
+    if (req.method == "POST") {
+        for (const char* upload : UPLOAD_PATHS)
+            known = known || path == upload;
+        known = known || path == "/IntegrationAPI/assetdownload" || path == "/IntegrationAPI/documentdownload";
+    } else if (req.method == "GET") {
+        known = startsWith(path, "/restapi/") || data.buildStamps.count(path) != 0;
+    }
+    if (!known)
+        return false;
+    if (!authorised(data, req, path)) {
+        refuse(res);
+        return true;
+    }
+
+    if (req.method == "GET") {
+        auto stamp = data.buildStamps.find(path);
+        if (stamp != data.buildStamps.end()) {
+            res.set_content(stamp->second, "text/plain");
+        } else if (startsWith(path, "/restapi/status/")) {
+            // Answers with the status the path names, for tests of how clients take it.
+            res.status = std::atoi(path.c_str() + 16);
+            res.set_content("status " + std::to_string(res.status) + "\n", "text/plain");
+        } else if (path == "/restapi/whoami") {
+            std::string decoded;
+            base64Decode(req.get_header_value("Authorization").substr(6), decoded);
+            res.set_content("user " + decoded.substr(0, decoded.find(':')) + "\n", "text/plain");
+        } else {
+            res.status = 404;
+            res.set_content("No such resource: " + path + "\n", "text/plain");
+        }
+        return true;
+    }
+    if (path == "/IntegrationAPI/assetdownload")
+        res.set_content(assetContent(req), "application/octet-stream");
+    else if (path == "/IntegrationAPI/documentdownload")
+        res.set_content("document " + part(req, "bgProcessID") + "\n", "application/octet-stream");
+    else
+        res.set_content(describeUpload(req), "text/plain");
+    return true;
+}

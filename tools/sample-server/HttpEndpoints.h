@@ -1,0 +1,13 @@
+#pragma once
+// The sample server's plain HTTP endpoints beside SOAP: the uploads and downloads under
+// /IntegrationAPI, REST reads under /restapi and the published build stamps, each behind HTTP
+// Basic authentication.
+#include <string>
+
+#include <httplib.h>
+
+#include "DataSet.h"
+
+// Answers the request when its path is one of these endpoints; false to leave it to the caller.
+bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httplib::Response& res,
+                        const std::string& path);
