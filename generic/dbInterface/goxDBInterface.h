@@ -1,30 +1,87 @@
 #pragma once
-// The connection to the server.
+// The logic plug-in's one connection to the server: the logged-in user, the login itself, the
+// user's context and workspace lists, and the subject whose notification tells every caching
+// service to drop its caches.
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "Subject.h"
+#include "goxContextDetail.h"
 #include "goxUserDetail.h"
-#include "goxWorkspaceID.h"
+#include "goxWorkspaceDetail.h"
 
-class goxDBInterface {
+class goxKOVAObjectRef;
+class goxServiceResult;
+
+class goxDBInterface : public Subject {
 public:
-    // The process-wide connection, created on first use.
-    static goxDBInterface* it();
+    // Seconds within which a login repeated with identical values is answered without a call.
+    static constexpr int32_t LOGIN_WINDOW_SECONDS = 600;
+    // The dynamic setting of the log options that holds the text put in front of the server
+    // edition's stored password, and its value when the setting is absent.
+    static constexpr const char* SERVER_PASSWORD_PREFIX_SETTING = "serverPasswordPrefix";
+    static constexpr const char* DEFAULT_SERVER_PASSWORD_PREFIX = "wpapuxswylc:";
+    // The file in the process folder that holds the server edition's password.
+    static constexpr const wchar_t* SERVER_PASSWORD_FILE = L"dbPassword";
 
-    // The current user detail, or an empty one (all texts empty, port 0) while logged out. Valid
-    // until the user detail is next replaced.
-    const goxUserDetail& getUserDetail() const;
+    static goxDBInterface* it();
+    ~goxDBInterface() override;
+
     bool isConnected() const { return fUserDetail != nullptr; }
+    // The logged-in user, or an empty detail (empty texts, port 0) while logged out.
+    const goxUserDetail& getUserDetail() const;
+
+    // Logs in; both passwords are Base64 text. True on success; on failure the user is logged
+    // out. A login repeated with the same values within the window makes no call.
+    bool authenticate(const std::wstring& server, const std::wstring& userName, const std::string& password,
+                      const std::wstring& proxyHost, int proxyPort, const std::wstring& proxyUser,
+                      const std::string& proxyPassword);
+    // Clears the caches and repeats the login call with the stored user detail.
+    void reload();
+    // Drops both lists, then notifies the observers.
+    void clearCache();
+
+    // The lists of the logged-in user, fetched once per cache generation.
+    const std::vector<goxContextDetail>& getContextDetail();
+    const std::vector<goxWorkspaceDetail>& getWorkspaceDetail();
+    // Name of the first listed entry with that ID; empty when none.
+    std::wstring getContextName(const goxContextID& id);
+    std::wstring getWorkspaceName(const goxWorkspaceID& id);
+
+    // The main workspace ("Main"): one process-wide ID, made on first use and never changed.
+    static const goxWorkspaceID& getMainWorkspaceID();
+    // "OK", the status of every successful reply.
+    static const std::wstring& getOKString();
+    bool isOK(const goxServiceResult& result) const;
+    // 1 product, 2 asset, 8 version, 3 classification, -1 anything else.
+    int getObjectTypeKind(const goxKOVAObjectRef& ref) const;
+
+    // The wall clock in seconds that the login window is measured with; tests replace it.
+    // An empty function restores the system clock.
+    void setClock(std::function<time_t()> clock) { fClock = std::move(clock); }
 
     // Installs a user detail as the logged-in user without asking the server; for tests of the
     // transports, which only read it.
     void setUserDetailForTesting(const goxUserDetail& userDetail);
     void clearUserDetailForTesting() { fUserDetail.reset(); }
 
-    // The main workspace ("Main"): one process-wide ID, made on first use and never changed.
-    static const goxWorkspaceID& getMainWorkspaceID();
-
 private:
-    goxDBInterface() = default;
+    goxDBInterface();
+
+    time_t now() const;
+    // The server edition's password from "dbPassword", as Base64 of the prefix and the file's
+    // lines; empty when the file is missing, unreadable or empty. Never logged.
+    static std::string readServerPassword();
 
     std::unique_ptr<goxUserDetail> fUserDetail;
+    bool fWorkspacesLoaded = false;
+    std::vector<goxWorkspaceDetail> fWorkspaces;
+    bool fContextsLoaded = false;
+    std::vector<goxContextDetail> fContexts;
+    // End of the window within which an identical login does nothing; 0 when there is none.
+    int32_t fNextNotifyTime = 0;
+    std::function<time_t()> fClock;
 };

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The end-to-end demo: installs what is missing, builds, starts the bundled sample server on a
+# free loopback port, logs in as a sample user with the demo driver (as the host's server mode
+# will), prints the user's contexts, workspaces and the conversion table, and stops the server.
+# Exits non-zero when any step fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+./scripts/build.sh
+
+SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
+DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kova-demo-XXXXXX")
+SERVER_PID=""
+cleanup() {
+  if [[ -n "$SERVER_PID" ]]; then
+    kill "$SERVER_PID" 2>/dev/null || true
+    wait "$SERVER_PID" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Port 0: the server takes a free port and prints it ("http PORT", then "ready").
+"$SERVER_BIN" --data samples/server --port 0 >"$WORK/server.out" 2>"$WORK/server.err" &
+SERVER_PID=$!
+PORT=""
+for _ in $(seq 1 100); do
+  if grep -q '^ready$' "$WORK/server.out" 2>/dev/null; then
+    PORT=$(awk '$1 == "http" { print $2 }' "$WORK/server.out")
+    break
+  fi
+  if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+if [[ -z "$PORT" ]]; then
+  echo "demo: the sample server did not start" >&2
+  cat "$WORK/server.err" >&2
+  exit 1
+fi
+echo "Sample server listening on http://127.0.0.1:$PORT"
+
+# The driver keeps its process folder (log, CA file) in a throw-away home.
+mkdir -p "$WORK/home"
+HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo
+echo "Demo finished"

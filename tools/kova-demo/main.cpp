@@ -1,0 +1,98 @@
+// kova-demo: logs in to a KOVA server and prints the user's contexts, workspaces and the
+// server's conversion table.
+//
+//   kova-demo --server URL --user NAME   (the password is read from KOVA_PASSWORD)
+//
+// Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "goxBase64Utils.h"
+#include "goxConvInterface.h"
+#include "goxDBInterface.h"
+#include "goxKOVAStringUtils.h"
+#include "goxLog.h"
+#include "host/Session.h"
+
+namespace {
+
+int usage(const char* message) {
+    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME\n", message);
+    return 2;
+}
+
+std::string utf8(const std::wstring& text) {
+    return goxKOVAStringUtils::toUTF8(text);
+}
+
+// Whatever the connection showed the user (errors of failed calls, check alerts).
+void printAlerts() {
+    for (const host::AlertRecord& alert : host::Session::current().alerts())
+        std::printf("  alert: %s\n", utf8(goxKOVAStringUtils::fromUTF16(alert.text)).c_str());
+    host::Session::current().clearAlerts();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string server, user;
+    for (int i = 1; i < argc; ++i) {
+        bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--server") == 0 && hasValue)
+            server = argv[++i];
+        else if (std::strcmp(argv[i], "--user") == 0 && hasValue)
+            user = argv[++i];
+        else
+            return usage((std::string("unknown argument ") + argv[i]).c_str());
+    }
+    const char* password = std::getenv("KOVA_PASSWORD");
+    if (server.empty() || user.empty() || !password)
+        return usage("a server, a user and KOVA_PASSWORD are needed");
+
+    // The host's server mode: no dialogs, the log in the process folder.
+    host::Session::current().setServerEdition(true);
+    goxLog::it()->initialise();
+
+    std::string encoded =
+        goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(password), std::strlen(password));
+    goxDBInterface* db = goxDBInterface::it();
+    std::printf("Logging in to %s as %s\n", server.c_str(), user.c_str());
+    if (!db->authenticate(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user), encoded, L"", 0,
+                          L"", "")) {
+        std::printf("Login failed\n");
+        printAlerts();
+        return 1;
+    }
+    std::printf("Logged in\n");
+    printAlerts();
+
+    const auto& contexts = db->getContextDetail();
+    std::printf("\nContexts (%zu):\n", contexts.size());
+    for (const goxContextDetail& c : contexts)
+        std::printf("  %-6s %s\n", utf8(c.getID().getID()).c_str(), utf8(c.getName()).c_str());
+
+    const auto& workspaces = db->getWorkspaceDetail();
+    std::printf("\nWorkspaces (%zu):\n", workspaces.size());
+    for (const goxWorkspaceDetail& w : workspaces)
+        std::printf("  %-12s %s%s\n", utf8(w.getID().getID()).c_str(), utf8(w.getName()).c_str(),
+                    w.isTerminated() ? " (terminated)" : "");
+
+    const auto& table = goxConvInterface::it()->getConvList();
+    std::printf("\nConversion table (%zu):\n", table.size());
+    for (const goxConvDetail& e : table) {
+        std::string line = "  " + utf8(e.name);
+        line.resize(std::max<size_t>(line.size() + 1, 12), ' ');
+        line += "start \"" + utf8(e.convStart) + "\"";
+        line.resize(std::max<size_t>(line.size() + 1, 44), ' ');
+        line += "stop \"" + utf8(e.convStop) + "\"";
+        if (e.wrapInTags)
+            line += "  (wrapped in tags)";
+        std::printf("%s\n", line.c_str());
+    }
+    printAlerts();
+
+    return contexts.empty() || workspaces.empty() || table.empty() ? 1 : 0;
+}
