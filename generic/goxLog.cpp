@@ -668,3 +668,9 @@ std::vector<std::string> goxLog::getActionFiles() const
         names.push_back(f.second);
     return names;
 }
+
+bool goxLog::isRecordingComms()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    return initialised && isOn(msgrecord, "commsState");
+}

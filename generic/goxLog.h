@@ -111,6 +111,9 @@ public:
     void activatePlayBackPreferences(const std::string& folder);
     void deActivatePlayBackPreferences();
     bool isPlayBackRunning() const { return playBackRunning; }
+    // True while server exchanges are to be recorded: the options, once read, put the category
+    // "commsState" at level msgrecord. Before initialisation nothing is recorded.
+    bool isRecordingComms();
     static void convertDirectoryPathToUnixPath(std::string& path);
     // Written in place of the password in a recorded connection file.
     static constexpr const char* RECORDED_PASSWORD_PLACEHOLDER = "********";

@@ -38,15 +38,6 @@ time_t goxDBInterface::now() const {
     return fClock ? fClock() : time(nullptr);
 }
 
-namespace {
-
-// True while server exchanges are recorded; before the log has read its options nothing is.
-bool recordingExchanges(goxLog* log) {
-    return log->isInitialised() && log->isOn(goxLog::msgrecord, "commsState");
-}
-
-}  // namespace
-
 std::string goxDBInterface::readServerPassword() {
     std::wstring path = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kProcessFolder, SERVER_PASSWORD_FILE);
     std::ifstream in(goxKOVAStringUtils::toUTF8(path), std::ios::binary);
@@ -77,7 +68,7 @@ bool goxDBInterface::authenticate(const std::wstring& server, const std::wstring
     bool keepCaches = false;
     if (fUserDetail) {
         // While exchanges are recorded every login starts afresh.
-        if (!recordingExchanges(log)) {
+        if (!log->isRecordingComms()) {
             const goxUserDetail& stored = *fUserDetail;
             bool sameConnection = server == stored.server && proxyHost == stored.proxyHost &&
                                   proxyPort == stored.proxyPort && proxyUser == stored.proxyUser &&
@@ -102,7 +93,7 @@ bool goxDBInterface::authenticate(const std::wstring& server, const std::wstring
         return false;
     }
 
-    if (recordingExchanges(log) && !log->isPlayBackRunning()) {
+    if (log->isRecordingComms() && !log->isPlayBackRunning()) {
         log->setRecordDocumentPending(true);
         log->setDownloadCounter(1);
     } else if (log->isPlayBackRunning()) {

@@ -96,7 +96,7 @@ void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
         soap->frecv = replayRecv;
         soap->fsend = replaySend;
         soap->fopen = replayOpen;
-    } else if (goxLog::it()->isOn(goxLog::msgrecord, "commsState") && soap->fsend != recordSend) {
+    } else if (goxLog::it()->isRecordingComms() && soap->fsend != recordSend) {
         sSend = soap->fsend;
         sRecv = soap->frecv;
         soap->fsend = recordSend;

@@ -108,7 +108,7 @@ const goxKOVAAppDataHolder& goxKOVAUtils::getKOVAAppDataHolder(bool)
         live.text = text;
     }
 
-    if (log->isInitialised() && !log->isPlayBackRunning() && log->isOn(goxLog::msgrecord, "commsState")) {
+    if (!log->isPlayBackRunning() && log->isRecordingComms()) {
         // Built from the holder itself, not through the folder cache, which reads this holder.
         std::wstring folder = live.holder.getProcessFolder();
         goxKOVAAssetUtils::appendToPath(folder, L"");

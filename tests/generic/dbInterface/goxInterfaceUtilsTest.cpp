@@ -191,6 +191,9 @@ TEST_F(SoapSetUp, CallsOverHttpWithKeepAliveAndUtf8) {
     EXPECT_NE(requests[0].find("Connection: keep-alive\r\n"), std::string::npos);
     EXPECT_NE(requests[0].find("<userName>j\xc3\xbcrgen</userName>"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(caFile())) << "plain HTTP needs no CA file";
+    ASSERT_FALSE(goxLog::it()->isInitialised());
+    EXPECT_FALSE(std::filesystem::exists(processFolder / "comms" / "00001_Request.txt"))
+        << "nothing is recorded before the log has read its options";
 
     // The same with a server given with its scheme.
     EXPECT_EQ(contextCount(demo(server.httpServer()), error), 3) << error;
