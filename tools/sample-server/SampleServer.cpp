@@ -309,24 +309,6 @@ void SampleServer::handleGet(const httplib::Request& req, httplib::Response& res
         return;
     if (answerHttpEndpoint(data, req, res, path))
         return;
-
-    std::string user, secret;
-    const SampleUser* known = nullptr;
-    if (basicCredentials(req.get_header_value("Authorization"), user, secret))
-        known = data.findUser(user);
-    // Under /restapi the password itself is sent; elsewhere its Base64 text, as the user detail holds it.
-    bool rest = path.rfind("/restapi", 0) == 0;
-    if (!known || secret != (rest ? known->password : base64Encode(known->password))) {
-        res.status = 401;
-        res.set_header("WWW-Authenticate", "Basic realm=\"KOVA sample server\"");
-        res.set_content("Authentication required\n", "text/plain");
-        return;
-    }
-    auto stamp = data.buildStamps.find(path);
-    if (stamp != data.buildStamps.end()) {
-        res.set_content(stamp->second, "text/plain");
-        return;
-    }
     res.status = 404;
     res.set_content("No such resource: " + path + "\n", "text/plain");
 }
