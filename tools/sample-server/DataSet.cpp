@@ -21,7 +21,8 @@ bool DataSet::load(const std::string& folder, std::string& error) {
     if (!loadFile(folder, "users.xml", doc, error))
         return false;
     for (pugi::xml_node n : doc.child("users").children("user"))
-        users.push_back({n.attribute("name").value(), n.attribute("password").value()});
+        users.push_back({n.attribute("name").value(), n.attribute("password").value(),
+                         n.attribute("loginStatus").as_string("OK")});
 
     if (!loadFile(folder, "contexts.xml", doc, error))
         return false;

@@ -7,6 +7,7 @@
 struct SampleUser {
     std::string name;
     std::string password;  // clear text, UTF-8
+    std::string loginStatus;  // the status its login answers: "OK" unless the data set says otherwise
 };
 
 struct SampleContext {

@@ -19,9 +19,9 @@ pugi::xml_node param(const pugi::xml_node& request, const char* name, SoapFault&
     return n;
 }
 
-std::string authenticate(const pugi::xml_node&, const DataSet& data, const SampleUser&, SoapFault&) {
+std::string authenticate(const pugi::xml_node&, const DataSet& data, const SampleUser& user, SoapFault&) {
     std::string out = "<authenticateReturn>";
-    out += element("status", "OK");
+    out += element("status", user.loginStatus);
     out += element("version", data.version);
     out += element("build", data.build);
     out += element("defaultAssetPath", data.defaultAssetPath);

@@ -381,6 +381,22 @@ TEST_F(Login, MissingAssetPathAlertsButTheLoginStands) {
     EXPECT_EQ(goxObjectRetrievalInterface::it()->getDefaultAssetPath(), L"");
 }
 
+TEST_F(Login, AStatusOtherThanOkFailsWithoutFurtherChecks) {
+    DataSetCopy data;
+    data.edit("users.xml", "<user name=\"demo\" password=\"demo\"/>",
+              "<user name=\"demo\" password=\"demo\" loginStatus=\"Account locked\"/>");
+    data.edit("server.xml", ">Thu Sep 21 05:22:48 PDT 2017<", ">another build<");
+    start(data.path());
+    goxObjectRetrievalInterface::it()->setDefaultAssetPath(L"/left/from/before");
+    EXPECT_FALSE(login());
+    EXPECT_FALSE(goxDBInterface::it()->isConnected());
+    EXPECT_EQ(goxDBInterface::it()->getUserDetail().userName, L"");
+    // No version, build or asset checks ran, and the asset path was emptied.
+    EXPECT_TRUE(host::Session::current().alerts().empty());
+    EXPECT_EQ(server->count("op /gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg"), 0);
+    EXPECT_EQ(goxObjectRetrievalInterface::it()->getDefaultAssetPath(), L"");
+}
+
 TEST_F(Login, ConversionTableLtCheck) {
     struct Case {
         const char* edit;
