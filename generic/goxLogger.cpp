@@ -111,6 +111,12 @@ size_t goxLogger::bufferLog(const char* newCategory, const char* data, size_t le
     return length;
 }
 
+void goxLogger::flush()
+{
+    if (!buffer.empty())
+        logs("\n", 1);
+}
+
 size_t goxLogger::logs(const char* data, size_t length)
 {
     goxLog* log = goxLog::it();

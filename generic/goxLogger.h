@@ -17,6 +17,9 @@ public:
     // Appends bytes up to the length or the first NUL; each carriage return or line feed ends a
     // non-empty line, which is logged. Gives the length of the incomplete line kept.
     size_t logs(const char* data, size_t length);
+    // Logs the pending incomplete line, if any: called when an exchange ends, so that the last
+    // line of a reply (which has no line break) is not held back until the next exchange.
+    void flush();
 
     // Hides every secret in a text (a line, or a block of several lines): the values of
     // password elements and attributes, the password argument of connectToDatabase(, and the

@@ -50,6 +50,8 @@ int copyPlugin(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
 
 void deletePlugin(struct soap*, struct soap_plugin* p)
 {
+    // The context's exchanges are over: the reply's last line goes to the log now.
+    soapLogger.flush();
     delete static_cast<TrafficData*>(p->data);
     p->data = nullptr;
 }

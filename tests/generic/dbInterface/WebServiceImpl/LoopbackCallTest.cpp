@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "AuthenticationWSSoapBinding.h"
 #include "CannedExchange.h"
@@ -49,7 +50,8 @@ TEST(SoapLoopback, RealCallSendsHeadAndBodyAndReadsAnUnexpectedReturnName)
     LoopbackServer server(reply);
     ASSERT_NE(server.port(), 0);
 
-    AuthenticationWSSoapBinding proxy;
+    auto proxyOwner = std::make_unique<AuthenticationWSSoapBinding>();
+    AuthenticationWSSoapBinding& proxy = *proxyOwner;
     const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/AuthenticationWS";
     proxy.endpoint = endpoint.c_str();
     proxy.soap->connect_timeout = 10;
@@ -85,8 +87,8 @@ TEST(SoapLoopback, RealCallSendsHeadAndBodyAndReadsAnUnexpectedReturnName)
         << body;
 
     // The traffic log saw every byte in order, the password masked. The reply's last line has
-    // no line break: the logger finishes it when the next category begins.
-    soapLogger.bufferLog(kovaWSTrafficLog::sentCategory, "", 0);
+    // no line break: it is logged when the proxy's context ends.
+    proxyOwner.reset();
     std::string maskedRequest = request;
     maskedRequest.replace(maskedRequest.find("c2VjcmV0"), 8, "########");
     const std::string logged = TempHome::read(traceFile);
