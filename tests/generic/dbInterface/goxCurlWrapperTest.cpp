@@ -18,9 +18,9 @@
 #include "goxPerformance.h"
 #include "host/Session.h"
 #include "support/SampleServerProcess.h"
+#include "support/TempHome.h"
 
 using kovatest::SampleServerProcess;
-using kovatest::TempFolder;
 using kovatest::TestCertificates;
 using CurlWrapper = goxInterfaceUtils::CurlWrapper;
 
@@ -78,17 +78,11 @@ std::string header(const std::string& request, const std::string& name) {
 class CurlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* home = std::getenv("HOME");
-        savedHome = home ? home : "";
-        setenv("HOME", folder.path.c_str(), 1);
-        processFolder = folder.path / "kova-gox" / "indesign";
+        processFolder = std::filesystem::path(home.path()) / "kova-gox" / "indesign";
         std::filesystem::create_directories(processFolder);
         host::Session::current().clearAlerts();
     }
-    void TearDown() override {
-        goxDBInterface::it()->clearUserDetailForTesting();
-        setenv("HOME", savedHome.c_str(), 1);
-    }
+    void TearDown() override { goxDBInterface::it()->clearUserDetailForTesting(); }
 
     static void login(const std::string& user, const std::string& password, const std::string& server,
                       const std::string& proxyHost = "", int proxyPort = 0, const std::string& proxyUser = "",
@@ -111,9 +105,8 @@ protected:
         return goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(host::Session::current().alerts()[i].text));
     }
 
-    TempFolder folder;
+    TempHome home;  // HOME points into it while the test runs
     std::filesystem::path processFolder;
-    std::string savedHome;
 };
 
 }  // namespace

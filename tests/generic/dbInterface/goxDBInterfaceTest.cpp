@@ -19,6 +19,7 @@
 #include "goxObjectRetrievalInterface.h"
 #include "host/Session.h"
 #include "support/SampleServerProcess.h"
+#include "support/TempHome.h"
 
 using kovatest::SampleServerProcess;
 using kovatest::TempFolder;
@@ -71,17 +72,13 @@ private:
 class Login : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* home = std::getenv("HOME");
-        savedHome = home ? home : "";
-        setenv("HOME", homeFolder.path.c_str(), 1);
-        processFolder = homeFolder.path / "kova-gox" / "indesign";
+        processFolder = std::filesystem::path(home.path()) / "kova-gox" / "indesign";
         std::filesystem::create_directories(processFolder);
         host::Session::current().clearAlerts();
         goxDBInterface::it()->setClock([this] { return clock; });
     }
     void TearDown() override {
         goxDBInterface::it()->setClock({});
-        setenv("HOME", savedHome.c_str(), 1);
     }
 
     void start(const std::string& dataDir = KOVA_SOURCE_DIR "/samples/server") {
@@ -97,9 +94,8 @@ protected:
     }
     int authCalls() const { return server->count("op authenticate"); }
 
-    TempFolder homeFolder;
+    TempHome home;  // HOME points into it while the test runs
     std::filesystem::path processFolder;
-    std::string savedHome;
     std::unique_ptr<SampleServerProcess> server;
     time_t clock = 1'800'000'000;
 };

@@ -19,9 +19,9 @@
 #include "kovaWSContext.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "support/SampleServerProcess.h"
+#include "support/TempHome.h"
 
 using kovatest::SampleServerProcess;
-using kovatest::TempFolder;
 using kovatest::TestCertificates;
 
 namespace {
@@ -39,14 +39,10 @@ std::vector<std::u16string> alertTexts() {
 class SoapSetUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* home = std::getenv("HOME");
-        savedHome = home ? home : "";
-        setenv("HOME", folder.path.c_str(), 1);
-        processFolder = folder.path / "kova-gox" / "indesign";
+        processFolder = std::filesystem::path(home.path()) / "kova-gox" / "indesign";
         std::filesystem::create_directories(processFolder);
         host::Session::current().clearAlerts();
     }
-    void TearDown() override { setenv("HOME", savedHome.c_str(), 1); }
 
     std::filesystem::path caFile() const { return processFolder / "cacerts.pem"; }
     void trust(const std::string& pemFile) { std::filesystem::copy_file(pemFile, caFile()); }
@@ -68,7 +64,7 @@ protected:
     // Switches recording of server exchanges on (the log's options file in the process folder).
     void startRecording() {
         std::ofstream(processFolder / "inKOVALogOptions.xml")
-            << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (folder.path / "trace.log").string()
+            << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (std::filesystem::path(home.path()) / "trace.log").string()
             << "\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
                "</goxLogOptions>";
         goxLog::it()->initialise();
@@ -79,9 +75,8 @@ protected:
         return goxUserDetail(L"demo", "ZGVtbw==", goxKOVAStringUtils::fromUTF8(server), L"", 0, L"", "");
     }
 
-    TempFolder folder;
+    TempHome home;  // HOME points into it while the test runs
     std::filesystem::path processFolder;
-    std::string savedHome;
 };
 
 }  // namespace
@@ -461,7 +456,7 @@ TEST_F(SoapTls, TracesWhyACertificateWasRefused) {
 
 TEST_F(SoapTls, TracesNothingWithTheSslCategoryOffAndStillRefuses) {
     std::ofstream(processFolder / "inKOVALogOptions.xml")
-        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (folder.path / "trace.log").string()
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (std::filesystem::path(home.path()) / "trace.log").string()
         << "\" maxsize=\"1M\" /><goxLogRule category=\"ssl\" level=\"warning\" target=\"t\" /></goxLogOptions>";
     goxLog::it()->initialise();
     ASSERT_FALSE(goxLog::it()->isOn(goxLog::debug, "ssl"));
@@ -470,7 +465,7 @@ TEST_F(SoapTls, TracesNothingWithTheSslCategoryOffAndStillRefuses) {
     ASSERT_TRUE(server.running());
     std::string error;
     EXPECT_EQ(contextCount(demo(server.httpsServer()), error), -1);
-    std::ifstream in(folder.path / "trace.log");
+    std::ifstream in(std::filesystem::path(home.path()) / "trace.log");
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("SSL Verify error"), std::string::npos) << log;
     EXPECT_EQ(server.count("requests"), 0);
