@@ -197,6 +197,13 @@ public:
         std::string dataDir = KOVA_SOURCE_DIR "/samples/server";
         std::string certFile, keyFile;  // both set: also listen for HTTPS
     };
+    // Options that also serve HTTPS with the server certificate `name` of a test CA.
+    static Options httpsOptions(const TestCertificates& certs, const std::string& name) {
+        Options options;
+        options.certFile = certs.certFile(name);
+        options.keyFile = certs.keyFile(name);
+        return options;
+    }
 
     SampleServerProcess() : SampleServerProcess(Options()) {}
     explicit SampleServerProcess(const Options& options) {

@@ -247,10 +247,7 @@ TEST(SampleServerTls, ServesHttpsWithATestCertificate) {
     TestCertificates certs;
     ASSERT_TRUE(certs.ok);
     ASSERT_TRUE(certs.makeServer("server", "IP:127.0.0.1"));
-    SampleServerProcess::Options options;
-    options.certFile = certs.certFile("server");
-    options.keyFile = certs.keyFile("server");
-    SampleServerProcess server(options);
+    SampleServerProcess server(SampleServerProcess::httpsOptions(certs, "server"));
     ASSERT_TRUE(server.running());
     ASSERT_GT(server.httpsPort, 0);
 

@@ -385,10 +385,7 @@ protected:
         certs = nullptr;
     }
     static SampleServerProcess::Options with(const std::string& name) {
-        SampleServerProcess::Options options;
-        options.certFile = certs->certFile(name);
-        options.keyFile = certs->keyFile(name);
-        return options;
+        return SampleServerProcess::httpsOptions(*certs, name);
     }
     void trust() { std::filesystem::copy_file(certs->caFile(), processFolder / "cacerts.pem"); }
     static inline TestCertificates* certs = nullptr;
