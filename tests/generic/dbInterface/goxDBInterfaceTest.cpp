@@ -19,8 +19,10 @@
 #include "goxObjectRetrievalInterface.h"
 #include "host/Session.h"
 #include "support/SampleServerProcess.h"
+#include "support/DataSetCopy.h"
 #include "support/TempHome.h"
 
+using kovatest::DataSetCopy;
 using kovatest::SampleServerProcess;
 using kovatest::TempFolder;
 
@@ -47,27 +49,6 @@ int alertsOf(const std::string& key) {
             ++n;
     return n;
 }
-
-// A copy of the sample data set with some of its files rewritten.
-class DataSetCopy {
-public:
-    DataSetCopy() {
-        for (const auto& entry : std::filesystem::directory_iterator(KOVA_SOURCE_DIR "/samples/server"))
-            std::filesystem::copy_file(entry.path(), folder.path / entry.path().filename());
-    }
-    // Replaces the first match of `pattern` in a file.
-    void edit(const std::string& file, const std::string& pattern, const std::string& replacement) {
-        std::string path = folder.file(file);
-        std::ifstream in(path);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        text = std::regex_replace(text, std::regex(pattern), replacement, std::regex_constants::format_first_only);
-        std::ofstream(path, std::ios::trunc) << text;
-    }
-    std::string path() const { return folder.path.string(); }
-
-private:
-    TempFolder folder;
-};
 
 class Login : public ::testing::Test {
 protected:
