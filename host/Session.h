@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,13 @@ public:
     const std::vector<AlertRecord>& alerts() const { return fAlerts; }
     void clearAlerts() { fAlerts.clear(); fAnswers.clear(); }
 
+    // ---- Layout model ----
+    // Fault injection for tests: an unavailable utility answers null to QueryUtils.
+    void setUtilityAvailable(InterfaceID iid, bool available);
+    bool isUtilityAvailable(InterfaceID iid) const { return fUnavailableUtils.empty() || !fUnavailableUtils.count(iid); }
+    void resetFaults();  // utilities, classes and hidden components all available again
+    // ---- end of the layout model ----
+
 private:
     void registerBuiltins();
     Database* adopt(std::unique_ptr<Database> document);
@@ -118,6 +126,7 @@ private:
     std::map<std::string, std::map<std::u16string, std::u16string>> fStrings;
     std::vector<AlertRecord> fAlerts;
     std::deque<int> fAnswers;
+    std::set<InterfaceID> fUnavailableUtils;
 };
 
 } // namespace host
