@@ -435,8 +435,6 @@ protected:
             const UID layer = layerNamed(*to, from->query<SpreadLayer>(spreadLayer)->GetName());
             if (layer == kInvalidUID)
                 return void(fail(u"duplicate spread: cannot make the layer"));
-            if (to->query<DocumentLayer>(layer)->locked)
-                return void(fail(u"duplicate spread: the target layer is locked"));
             const UID targetLayer = to->query<Spread>(target)->QueryLayer(layer)->GetUID();
             PageItemOps::copyItems(*from, items, *to, targetLayer, {});
         }

@@ -2,6 +2,7 @@
 // Documents of the layout model for tests: a new document, or the hand-written sample catalogue
 // (samples/templates/catalogue.json), opened as an untitled copy; and small helpers that make,
 // fill and process layout commands.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,13 @@
 #include "host/LayoutModel.h"
 #include "host/LayoutUtils.h"
 #include "host/Session.h"
+
+namespace host {
+inline void PrintTo(const PMRect& r, std::ostream* os)
+{
+    *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+} // namespace host
 
 namespace layout_test {
 
@@ -67,6 +75,14 @@ protected:
         return db;
     }
     static std::string text(const Database& db) { return DocumentFile::toText(db); }
+    // Whether the document holds what the snapshot text held (the next UID is not compared:
+    // undone creations keep their UIDs used).
+    bool sameAs(const Database& db, const std::string& snapshot)
+    {
+        std::string error;
+        auto earlier = DocumentFile::fromText(snapshot, session.registry(), session.commands().journal(), error);
+        return earlier && db.sameContent(*earlier);
+    }
     static const PageList& pages(const Database& db) { return *db.query<PageList>(db.GetRootUID()); }
     static const LayerList& layers(const Database& db) { return *db.query<LayerList>(db.GetRootUID()); }
     static const SpreadList& spreads(const Database& db) { return *db.query<SpreadList>(db.GetRootUID()); }

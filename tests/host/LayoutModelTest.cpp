@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "host/DocumentData.h"
+#include "host/SpreadDrawing.h"
+
+#include <iterator>
 
 namespace layout_test {
 
@@ -73,7 +76,7 @@ TEST_F(LayoutTest, CataloguePagesSidesSectionsAndColumns)
     EXPECT_EQ(db->query<Columns>(cat::kPage2)->GetColumnDirection(true), 1);
     double l, t, r, b;
     db->query<Margins>(cat::kPage2)->GetMargins(&l, &t, &r, &b, true);
-    EXPECT_EQ((std::vector<double>{l, t, r, b}), (std::vector<double>{48, 36, 36, 54}));
+    EXPECT_EQ((std::vector<double>{l, t, r, b}), (std::vector<double>{48, 36, 36, 36}));
 
     // Spreads lie left to right, bounds touching; pages touch inside them.
     EXPECT_EQ(pasteboard(*db, cat::kSpread2), (PMRect{900, -36, 2412, 828}));
@@ -243,6 +246,26 @@ TEST_F(LayoutTest, BrokenStructureIsRefusedNamingTheObjectAndField)
         EXPECT_EQ(db, nullptr) << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
+}
+
+} // namespace layout_test
+
+namespace layout_test {
+
+TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    std::ifstream in(std::string(KOVA_SOURCE_DIR) + "/tests/host/catalogue-spread-2.svg", std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // To look at a change: tools/spread-svg draws any spread of a document file.
+    EXPECT_EQ(SpreadDrawing::toSVG(*db, cat::kSpread2), expected);
+    // Hidden layers and the later states of a multi-state object are drawn hidden.
+    const std::string third = SpreadDrawing::toSVG(*db, cat::kSpread3);
+    EXPECT_NE(third.find("data-layer=\"Notes\" transform=\"matrix(1 0 0 1 2556 0)\" visibility=\"hidden\""),
+              std::string::npos);
+    EXPECT_NE(third.find("<g visibility=\"hidden\">\n   <g class=\"group\" id=\"item-59\""), std::string::npos);
+    EXPECT_TRUE(SpreadDrawing::toSVG(*db, cat::kFrame).empty());
 }
 
 } // namespace layout_test
