@@ -129,7 +129,8 @@ bool goxObjectWriteInterface::writeFileToPath(const std::wstring& path, const st
     goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/fileupload", TRANSFER_ERROR_KEY, "writeFileToPath");
     curl.formAdd("path", path);
     curl.formAdd("data", bytes);
-    curl.setUsePost();
+    // The form is posted; nothing reads the reply, which the receiver drops.
+    curl.addDownloadFunction(SendWriteFunction, nullptr, true);
     return !curl.perform();
 }
 
