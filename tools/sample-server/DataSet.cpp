@@ -80,6 +80,9 @@ bool DataSet::loadAttributes(const std::string& folder, std::string& error) {
                     a.names = readNames(child);
                     a.group = g.id;
                     a.transformStatus = child.attribute("transformStatus").as_string("OK");
+                    a.readOnly = child.attribute("readOnly").as_bool();
+                    a.numeric = child.attribute("numeric").as_bool();
+                    a.writeFails = child.attribute("writeFails").as_bool();
                     g.attributes.push_back(a.id);
                     data.attributes[a.id] = a;
                 }

@@ -46,6 +46,9 @@ struct SampleAttribute {
     SampleNames names;
     std::string group;            // the group that holds it
     std::string transformStatus;  // what getTransformations answers for it; "OK" unless marked
+    bool readOnly = false;        // every write is refused
+    bool numeric = false;         // a value that is not a decimal number is refused
+    bool writeFails = false;      // marked: every write fails on the server
 };
 
 struct SampleGroup {
