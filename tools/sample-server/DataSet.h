@@ -1,8 +1,11 @@
 #pragma once
 // The sample server's data set: the XML files of samples/server, read once at start.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ObjectStore.h"
 
 struct SampleUser {
     std::string name;
@@ -44,4 +47,6 @@ public:
     std::vector<std::pair<std::string, std::string>> config;  // in file order
     std::string proxyUser, proxyPassword;
     std::map<std::string, std::string> buildStamps;  // request path to stamp text
+    // The catalogue objects (objects.xml): a running copy that requests read and write.
+    std::shared_ptr<ObjectStore> objects = std::make_shared<ObjectStore>();
 };

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include "ObjectRetrievalWS.h"
+
 namespace {
 
 // One element with text content.
@@ -103,6 +105,7 @@ const std::map<std::string, SoapService>& soapServices() {
         {"/IntegrationAPI/WorkspaceWS",
          {"urn:WorkspaceWS", {{"getWorkspaceList", {"in0", false, getWorkspaceList}}}}},
         {"/IntegrationAPI/ConvWS", {"urn:ConvWS", {{"getConvDetail", {"userDetail", false, getConvDetail}}}}},
+        {"/IntegrationAPI/ObjectRetrievalWS", objectRetrievalService()},
     };
     return services;
 }
