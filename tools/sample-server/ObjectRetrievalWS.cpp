@@ -1,4 +1,4 @@
-#include "ObjectRetrievalWS.h"
+#include "SoapServices.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,10 +10,6 @@
 #include "ObjectStore.h"
 
 namespace {
-
-std::string element(const char* name, const std::string& text) {
-    return std::string("<") + name + ">" + xmlEscape(text) + "</" + name + ">";
-}
 
 std::string attribute(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + xmlEscape(value) + "\"";
@@ -48,6 +44,7 @@ bool readFile(const std::string& path, std::string& bytes) {
 
 // What one request asks for and where it reads.
 struct Reading {
+    const DataSet& data;
     const pugi::xml_node root;
     std::string folder;
     std::string context, workspace;
@@ -157,17 +154,17 @@ std::string assetXml(const char* tag, const pugi::xml_node& asset, const std::st
     }
     if (!transformation.empty())
         out += attribute("transformation", transformation);
-    out += ">" + element("name", asset.attribute("name").value()) + element("referenceType", refType) +
-           element("refObjectID", asset.attribute("id").value());
+    out += ">" + xmlElement("name", asset.attribute("name").value()) + xmlElement("referenceType", refType) +
+           xmlElement("refObjectID", asset.attribute("id").value());
     if (form == 4)
-        out += element("relativePath", asset.attribute("file").value());
+        out += xmlElement("relativePath", asset.attribute("file").value());
     if (form != 3 && form != 4 && present) {
         size_t pieces = static_cast<size_t>(asset.attribute("inline").as_int(1));
         if (pieces < 1)
             pieces = 1;
         size_t step = (bytes.size() + pieces - 1) / pieces;
         for (size_t at = 0; at < bytes.size(); at += step)
-            out += element("content", base64Encode(bytes.substr(at, step)));
+            out += xmlElement("content", base64Encode(bytes.substr(at, step)));
     }
     return out + "</" + tag + ">";
 }
@@ -176,8 +173,8 @@ std::string templateXml(const char* tag, const std::string& id, const std::strin
     pugi::xml_node doc = ObjectStore::findObject(r.root, id, "GOXDocument");
     return std::string("<") + tag + attribute("refObjectTypeID", "GOXDocument") + attribute("refObjectVersion", "") +
            attribute("editDate", "") + attribute("width", "0") + attribute("height", "0") + ">" +
-           element("name", doc.attribute("name").value()) + element("referenceType", refType) +
-           element("refObjectID", id) + "</" + tag + ">";
+           xmlElement("name", doc.attribute("name").value()) + xmlElement("referenceType", refType) +
+           xmlElement("refObjectID", id) + "</" + tag + ">";
 }
 
 // One "attributes" element for an attribute as the reading sees it.
@@ -187,7 +184,8 @@ std::string attributeXml(const pugi::xml_node& object, const pugi::xml_node& ver
     pugi::xml_node price;
     std::vector<pugi::xml_node> plain;
     for (const pugi::xml_node& v : values) {
-        if (!wish.referenceID.empty() && wish.referenceID != v.attribute("referenceID").value())
+        // Values read through an attribute reference answer only selectors that name it.
+        if (wish.referenceID != v.attribute("referenceID").value())
             continue;
         if (std::string(v.name()) == "price")
             price = v;
@@ -204,7 +202,7 @@ std::string attributeXml(const pugi::xml_node& object, const pugi::xml_node& ver
             for (int p : wish.priceNumbers)
                 wanted = wanted || p == n;
             if (wanted)
-                terms += "<termValues" + attribute("number", std::to_string(n)) + ">" + element("value", t.text().get()) +
+                terms += "<termValues" + attribute("number", std::to_string(n)) + ">" + xmlElement("value", t.text().get()) +
                          "</termValues>";
         }
     }
@@ -215,25 +213,25 @@ std::string attributeXml(const pugi::xml_node& object, const pugi::xml_node& ver
             if (asset)
                 assets += assetXml("assetReferences", asset, v.attribute("refType").value(), "", form, r);
         } else {
-            texts += element("attribValue", v.text().get());
+            texts += xmlElement("attribValue", v.text().get());
         }
     }
     std::string transformation = !wish.transformation.empty() ? wish.transformation
                                                               : std::string(first.attribute("transformation").value());
     if (!transformation.empty())
-        tail += element("transformation", transformation);
+        tail += xmlElement("transformation", transformation);
     if (first && !first.attribute("refType").empty() && first.attribute("asset").empty())
-        tail += element("refTypeID", first.attribute("refType").value());
+        tail += xmlElement("refTypeID", first.attribute("refType").value());
     if (first && !first.attribute("paraStyle").empty())
-        tail += element("paraStyleName", first.attribute("paraStyle").value());
+        tail += xmlElement("paraStyleName", first.attribute("paraStyle").value());
     if (first && !first.attribute("referenceID").empty()) {
-        tail += element("referenceID", first.attribute("referenceID").value());
-        tail += element("refTargetObjectID", first.attribute("refTarget").value());
+        tail += xmlElement("referenceID", first.attribute("referenceID").value());
+        tail += xmlElement("refTargetObjectID", first.attribute("refTarget").value());
         attrs += attribute("refTargetObjectTypeID", first.attribute("refTargetType").value());
     }
     if (first && !first.attribute("valueMode").empty())
         attrs += attribute("valueMode", first.attribute("valueMode").value());
-    return "<attributes" + attrs + ">" + element("attribID", wish.id) + texts + terms + assets + tail +
+    return "<attributes" + attrs + ">" + xmlElement("attribID", wish.id) + texts + terms + assets + tail +
            "</attributes>";
 }
 
@@ -308,7 +306,7 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
         out += attribute("isMarketPublication", object.attribute("isMarketPublication").value());
     if (!object.attribute("isModule").empty())
         out += attribute("isModule", object.attribute("isModule").value());
-    out += ">" + element("status", status);
+    out += ">" + xmlElement("status", status);
 
     // Assets of the object, then its price template when asked for.
     std::string assets;
@@ -348,47 +346,44 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     out += children;
 
     for (const auto& [group, asked] : w.groups) {
-        out += "<attributeGroupValues>" + element("attributeID", group);
+        out += "<attributeGroupValues>" + xmlElement("attributeID", group);
         std::vector<Wishes::Attrib> members = asked;
-        if (members.empty()) {
-            pugi::xml_node g = r.root.find_child_by_attribute("attributeGroup", "id", group.c_str());
-            std::istringstream words(g.attribute("attribs").value());
-            std::string word;
-            while (words >> word)
-                members.push_back({word, "", "", {}});
-        }
+        auto known = r.data.groups.find(group);
+        if (members.empty() && known != r.data.groups.end())
+            for (const std::string& id : known->second.attributes)
+                members.push_back({id, "", "", {}});
         for (const Wishes::Attrib& a : members)
             out += attributeXml(object, version, a, r, w.assetForm);
         out += "</attributeGroupValues>";
     }
 
-    out += element("contextID", r.context);
+    out += xmlElement("contextID", r.context);
     if (!object.attribute("documentPrefix").empty())
-        out += element("documentPrefix", object.attribute("documentPrefix").value());
-    out += element("name", object.attribute("name").value());
+        out += xmlElement("documentPrefix", object.attribute("documentPrefix").value());
+    out += xmlElement("name", object.attribute("name").value());
     if (!object.attribute("nameParaStyle").empty())
-        out += element("nameParaStyleName", object.attribute("nameParaStyle").value());
-    out += element("objectID", object.attribute("id").value());
+        out += xmlElement("nameParaStyleName", object.attribute("nameParaStyle").value());
+    out += xmlElement("objectID", object.attribute("id").value());
     if (!object.attribute("baseObject").empty())
-        out += element("baseObjectID", object.attribute("baseObject").value());
+        out += xmlElement("baseObjectID", object.attribute("baseObject").value());
     for (pugi::xml_node t : object.children("table"))
         if (w.tables.count(t.attribute("id").value()))
             out += "<tables>" + innerXml(t) + "</tables>";
-    out += element("workspaceID", r.workspace);
+    out += xmlElement("workspaceID", r.workspace);
     if (w.defaultTemplate)
         if (pugi::xml_node t = object.find_child_by_attribute("template", "kind", "default"))
             out += templateXml("defaultTemplate", t.attribute("id").value(), "DefaultTemplate", r);
     if (!object.attribute("userType").empty())
-        out += element("userTypeID", object.attribute("userType").value());
+        out += xmlElement("userTypeID", object.attribute("userType").value());
     if (pugi::xml_node plan = object.child("pagePlan"))
         out += "<pagePlan" + attributesXml(plan) + ">" + innerXml(plan) + "</pagePlan>";
     out += references;
     if (!refTypeID.empty())
-        out += element("refTypeID", refTypeID);
+        out += xmlElement("refTypeID", refTypeID);
     if (version)
-        out += element("versionObjectID", versionID);
+        out += xmlElement("versionObjectID", versionID);
     if (nested)
-        out += element("nodeFilter", nodeFilter);
+        out += xmlElement("nodeFilter", nodeFilter);
     return out + "</" + tag + ">";
 }
 
@@ -396,14 +391,14 @@ std::string getObjectList(const pugi::xml_node& request, const DataSet& data, co
     return data.objects->read([&](const pugi::xml_node root) {
         std::string out = "<getObjectListReturn>";
         for (pugi::xml_node retriever : request.child("arrayOfObjectDetailRetriever_2").children("value")) {
-            Reading r{root, data.objects->folder(), childText(retriever, "contextID"),
+            Reading r{data, root, data.objects->folder(), childText(retriever, "contextID"),
                       childText(retriever, "workspaceID")};
             std::string id = childText(retriever, "objectID");
             std::string type = retriever.attribute("objectTypeID").value();
             pugi::xml_node object = ObjectStore::findObject(root, id, type);
             if (!object) {
-                out += "<value" + attribute("objectType", type) + ">" + element("status", "Unknown object " + id + ", " + type) +
-                       element("objectID", id) + "</value>";
+                out += "<value" + attribute("objectType", type) + ">" + xmlElement("status", "Unknown object " + id + ", " + type) +
+                       xmlElement("objectID", id) + "</value>";
                 continue;
             }
             std::string detail = detailXml("value", object, childText(retriever, "versionObjectID"),
