@@ -187,7 +187,7 @@ bool DataSet::load(const std::string& folder, std::string& error) {
     proxyPassword = server.child("proxy").attribute("password").value();
     for (pugi::xml_node n : server.children("buildStamp"))
         buildStamps[n.attribute("path").value()] = n.text().get();
-    return loadAttributes(folder, error) && loadVersions(folder, error);
+    return loadAttributes(folder, error) && loadVersions(folder, error) && objects->load(folder, error);
 }
 
 const SampleUser* DataSet::findUser(const std::string& name) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UploadStore.h"
+#include "ObjectStore.h"
 
 struct SampleUser {
     std::string name;
@@ -108,6 +109,8 @@ public:
     std::map<std::string, std::string> buildStamps;  // request path to stamp text
     // What clients uploaded: changed by requests although the data set is otherwise read-only.
     std::shared_ptr<UploadStore> uploads = std::make_shared<UploadStore>();
+    // The catalogue objects (objects.xml): a running copy that requests read and write.
+    std::shared_ptr<ObjectStore> objects = std::make_shared<ObjectStore>();
 
     // attributes.xml
     std::string rootGroup;

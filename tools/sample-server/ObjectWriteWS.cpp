@@ -234,7 +234,7 @@ std::string revisionOf(const pugi::xml_node& object) {
     return object.attribute("revision").as_string("0");
 }
 
-std::string write(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault& fault) {
+std::string writeObject(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault& fault) {
     pugi::xml_node d = checkedDetail(request, fault);
     if (!d)
         return {};
@@ -348,7 +348,7 @@ std::string documentWrite(const pugi::xml_node& request, const DataSet& data, co
 
 SoapService objectWriteService() {
     return {"urn:ObjectWriteWS",
-            {{"write", {"UserDetail_1", false, write}},
+            {{"write", {"UserDetail_1", false, writeObject}},
              {"preDocumentWrite", {"UserDetail_1", false, preDocumentWrite}},
              {"documentWrite", {"UserDetail_1", false, documentWrite}}}};
 }

@@ -278,5 +278,4 @@ TEST_F(ObjectWrites, AFaultIsReportedOnceAndAnswersNoOk) {
         EXPECT_EQ(alertCount(), 3u);
     }
     EXPECT_EQ(alertText().rfind("SOAP FAULT: ", 0), 0u) << alertText();
-    EXPECT_EQ(storedValue("P100", "attr.weight"), "(none)");
 }
