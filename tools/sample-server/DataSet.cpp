@@ -2,9 +2,7 @@
 
 #include <pugixml.hpp>
 
-namespace {
-
-bool loadFile(const std::string& folder, const char* name, pugi::xml_document& doc, std::string& error) {
+bool DataSet::loadFile(const std::string& folder, const char* name, pugi::xml_document& doc, std::string& error) {
     std::string path = folder + "/" + name;
     pugi::xml_parse_result result = doc.load_file(path.c_str());
     if (!result) {
@@ -13,8 +11,6 @@ bool loadFile(const std::string& folder, const char* name, pugi::xml_document& d
     }
     return true;
 }
-
-}  // namespace
 
 bool DataSet::load(const std::string& folder, std::string& error) {
     pugi::xml_document doc;
@@ -64,7 +60,7 @@ bool DataSet::load(const std::string& folder, std::string& error) {
     proxyPassword = server.child("proxy").attribute("password").value();
     for (pugi::xml_node n : server.children("buildStamp"))
         buildStamps[n.attribute("path").value()] = n.text().get();
-    return true;
+    return loadObjectTypes(folder, error) && loadTableTypes(folder, error) && loadTasks(folder, error);
 }
 
 const SampleUser* DataSet::findUser(const std::string& name) const {

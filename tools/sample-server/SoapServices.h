@@ -23,7 +23,9 @@ struct SoapOperation {
     // True when the user detail carries them as XML attributes rather than child elements.
     bool userDetailAsAttributes = false;
     // Builds the return element (the content of the response element); sets `fault` to refuse.
-    std::function<std::string(const pugi::xml_node& request, const DataSet& data, const SampleUser& user,
+    // Runs under the server's mutex; an operation that changes the server's state (task locks)
+    // takes the data set as `DataSet&`, the others as `const DataSet&`.
+    std::function<std::string(const pugi::xml_node& request, DataSet& data, const SampleUser& user,
                               SoapFault& fault)>
         reply;
 };
@@ -36,7 +38,17 @@ struct SoapService {
 // Services by endpoint path, such as "/IntegrationAPI/ContextWS".
 const std::map<std::string, SoapService>& soapServices();
 
+// The services that live in their own source files.
+SoapService objectTypeService();
+SoapService tableTypeService();
+SoapService wfmService();
+
 std::string xmlEscape(const std::string& text);
+// One element with text content.
+std::string xmlElement(const char* name, const std::string& text);
+// A parameter element of the request by its exact, unqualified name; when it is missing, `fault`
+// becomes a Client fault that names it and the result is empty.
+pugi::xml_node requiredParam(const pugi::xml_node& request, const char* name, SoapFault& fault);
 std::string base64Encode(const std::string& bytes);
 // Standard alphabet, padding required; false for anything else.
 bool base64Decode(const std::string& text, std::string& bytes);
