@@ -102,6 +102,7 @@ public:
     std::vector<SampleObjectType> objectTypes;
     std::vector<SampleUserType> userTypes;
     std::map<std::string, std::vector<SampleTableType>> tableTypes;  // by parent ID, in server order
+    std::map<std::string, std::string> tableTypeStatus;  // the status each parent's list answers
     std::vector<std::string> taskVersions;  // the versions tasks.xml knows, with or without tasks
     std::vector<SampleTask> tasks;  // changed by the workflow operations
 };

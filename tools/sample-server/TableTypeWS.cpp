@@ -8,7 +8,9 @@ bool DataSet::loadTableTypes(const std::string& folder, std::string& error) {
     if (!loadFile(folder, "tabletypes.xml", doc, error))
         return false;
     for (pugi::xml_node parent : doc.child("tabletypes").children("parent")) {
-        std::vector<SampleTableType>& entries = tableTypes[parent.attribute("id").value()];
+        std::string id = parent.attribute("id").value();
+        tableTypeStatus[id] = parent.attribute("status").as_string("OK");
+        std::vector<SampleTableType>& entries = tableTypes[id];
         for (pugi::xml_node n : parent.children("tableType"))
             entries.push_back({n.attribute("id").value(), n.attribute("name").value(), n.attribute("isGroup").as_bool()});
     }
@@ -29,7 +31,7 @@ std::string getList(const pugi::xml_node& request, const DataSet& data, const Sa
     for (const SampleTableType& t : it->second)
         out += "<value>" + xmlElement("id", t.id) + xmlElement("name", t.name) +
                xmlElement("isGroup", t.isGroup ? "true" : "false") + "</value>";
-    return out + xmlElement("status", "OK") + "</getListReturn>";
+    return out + xmlElement("status", data.tableTypeStatus.at(parentID)) + "</getListReturn>";
 }
 
 }  // namespace
