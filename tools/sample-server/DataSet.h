@@ -7,6 +7,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 struct SampleUser {
@@ -34,14 +35,69 @@ struct SampleConvEntry {
     std::string start, stop;
 };
 
+// A display name for every context and workspace (both empty), for one context, or for one
+// context and workspace.
+struct SampleName {
+    std::string context, workspace, text;
+};
+using SampleNames = std::vector<SampleName>;
+// The most specific name: the context and workspace's, else the context's, else the default.
+std::string nameIn(const SampleNames& names, const std::string& context, const std::string& workspace);
+// The <name> children of an element.
+SampleNames readNames(const pugi::xml_node& node);
+
+struct SampleAttribute {
+    std::string id;
+    SampleNames names;
+    std::string group;            // the group that holds it
+    std::string transformStatus;  // what getTransformations answers for it; "OK" unless marked
+};
+
+struct SampleGroup {
+    std::string id;
+    SampleNames names;
+    std::string status;  // "OK" unless marked
+    std::string parent;  // empty for the root
+    std::vector<std::string> groups, attributes;  // in file order
+};
+
+struct SampleReferenceType {
+    std::string id, kind;  // kind: asset, product, classification or entity
+    SampleNames names;
+    std::vector<std::string> contexts;    // empty: every context
+    std::vector<std::string> attributes;  // what objects reached through it carry
+};
+
+struct SampleAppliesTo {
+    std::string typeID;
+    bool hasTypeIsAttr = false;
+    bool typeIsAttr = false;
+};
+
+struct SampleTransformation {
+    std::string id;
+    SampleNames names;
+    std::vector<SampleAppliesTo> appliesTo;  // empty: every type
+};
+
+struct SampleLayerMapping {
+    std::string templateLayer, documentLayer, owner;
+};
+
+struct SampleVersion {
+    std::string id, name, context, workspace;
+    std::string status;  // "OK" unless marked
+    std::vector<SampleLayerMapping> mappings;
+};
+
 struct SampleObjectType {
     std::string id, iconName;
     std::optional<std::string> icon;  // the image file's bytes
 };
 
 struct SampleUserType {
-    std::string id, name;
-    std::map<std::string, std::string> names;  // by context ID
+    std::string id;
+    SampleNames names;
     std::vector<std::string> children;  // user type IDs
     std::vector<std::string> validAttr;
 };
@@ -83,6 +139,9 @@ public:
     bool load(const std::string& folder, std::string& error);
 
     const SampleUser* findUser(const std::string& name) const;
+    const SampleAttribute* findAttribute(const std::string& id) const;
+    const SampleGroup* findGroup(const std::string& id) const;
+    const SampleVersion* findVersion(const std::string& id) const;
 
     // Reads one XML file of the folder; false with a message when it is missing or malformed.
     static bool loadFile(const std::string& folder, const char* name, pugi::xml_document& doc, std::string& error);
@@ -99,10 +158,26 @@ public:
     std::vector<std::pair<std::string, std::string>> config;  // in file order
     std::string proxyUser, proxyPassword;
     std::map<std::string, std::string> buildStamps;  // request path to stamp text
+
+    // attributes.xml
+    std::string rootGroup;
+    std::map<std::string, SampleGroup> groups;
+    std::map<std::string, SampleAttribute> attributes;
+    std::vector<SampleReferenceType> referenceTypes;  // in file order
+    std::vector<SampleTransformation> transformations;
+    std::string transformationsStatus;
+    // versions.xml
+    std::vector<SampleVersion> versions;
+    // objecttypes.xml
     std::vector<SampleObjectType> objectTypes;
     std::vector<SampleUserType> userTypes;
+    // tabletypes.xml
     std::map<std::string, std::vector<SampleTableType>> tableTypes;  // by parent ID, in server order
     std::map<std::string, std::string> tableTypeStatus;  // the status each parent's list answers
-    std::vector<std::string> taskVersions;  // the versions tasks.xml knows, with or without tasks
-    std::vector<SampleTask> tasks;  // changed by the workflow operations
+    // tasks.xml; changed by the workflow operations
+    std::vector<SampleTask> tasks;
+
+private:
+    bool loadAttributes(const std::string& folder, std::string& error);
+    bool loadVersions(const std::string& folder, std::string& error);
 };

@@ -28,9 +28,7 @@ bool DataSet::loadObjectTypes(const std::string& folder, std::string& error) {
     for (pugi::xml_node n : root.children("userType")) {
         SampleUserType type;
         type.id = n.attribute("id").value();
-        type.name = n.attribute("name").value();
-        for (pugi::xml_node name : n.children("name"))
-            type.names[name.attribute("context").value()] = name.text().get();
+        type.names = readNames(n);
         for (pugi::xml_node child : n.children("child"))
             type.children.push_back(child.attribute("id").value());
         for (pugi::xml_node attr : n.children("validAttr"))
@@ -49,12 +47,6 @@ const SampleUserType* findUserType(const DataSet& data, const std::string& id) {
     return nullptr;
 }
 
-// The user type's name in the context, else its general name.
-std::string nameIn(const SampleUserType& type, const std::string& context) {
-    auto it = type.names.find(context);
-    return it == type.names.end() ? type.name : it->second;
-}
-
 std::string userTypeInfo(const char* element, const std::string& id, const std::string& name) {
     return std::string("<") + element + " userTypeID=\"" + xmlEscape(id) + "\">" + xmlElement("name", name) + "</" +
            element + ">";
@@ -62,8 +54,8 @@ std::string userTypeInfo(const char* element, const std::string& id, const std::
 
 std::string getObjectUserTypeIcon(const pugi::xml_node& request, const DataSet& data, const SampleUser&,
                                   SoapFault& fault) {
-    pugi::xml_node list = requiredParam(request, "objectUserTypeList_2", fault);
-    if (!list || !requiredParam(request, "getStandardIcons_3", fault))
+    pugi::xml_node list = requireParam(request, "objectUserTypeList_2", fault);
+    if (!list || !requireParam(request, "getStandardIcons_3", fault))
         return {};
     // Every requested type gets its entry, in request order, duplicates included.
     std::string out = "<getObjectUserTypeIconReturn>";
@@ -88,21 +80,25 @@ std::string getObjectUserTypeIcon(const pugi::xml_node& request, const DataSet& 
 
 std::string getUserTypeDetail(const pugi::xml_node& request, const DataSet& data, const SampleUser&,
                               SoapFault& fault) {
-    pugi::xml_node context = requiredParam(request, "contextID", fault);
-    if (!context || !requiredParam(request, "workspaceID", fault))
+    pugi::xml_node context = requireParam(request, "contextID", fault);
+    if (!context)
         return {};
-    pugi::xml_node typeID = requiredParam(request, "userTypeID", fault);
+    pugi::xml_node workspace = requireParam(request, "workspaceID", fault);
+    if (!workspace)
+        return {};
+    pugi::xml_node typeID = requireParam(request, "userTypeID", fault);
     if (!typeID)
         return {};
     std::string id = typeID.text().get();
     const SampleUserType* type = findUserType(data, id);
     if (!type)
         return "<getUserTypeDetailReturn status=\"" + xmlEscape("Unknown user type " + id) + "\"/>";
-    std::string contextID = context.text().get();
-    std::string out = "<getUserTypeDetailReturn status=\"OK\">" + userTypeInfo("info", type->id, nameIn(*type, contextID));
+    std::string contextID = context.text().get(), workspaceID = workspace.text().get();
+    std::string out = "<getUserTypeDetailReturn status=\"OK\">" +
+                      userTypeInfo("info", type->id, nameIn(type->names, contextID, workspaceID));
     for (const std::string& childID : type->children) {
         const SampleUserType* child = findUserType(data, childID);
-        out += userTypeInfo("children", childID, child ? nameIn(*child, contextID) : childID);
+        out += userTypeInfo("children", childID, child ? nameIn(child->names, contextID, workspaceID) : childID);
     }
     for (const std::string& attr : type->validAttr)
         out += xmlElement("validAttr", attr);

@@ -17,7 +17,7 @@ std::string authenticate(const pugi::xml_node&, const DataSet& data, const Sampl
 
 std::string getConfigSetting(const pugi::xml_node& request, const DataSet& data, const SampleUser&,
                              SoapFault& fault) {
-    pugi::xml_node nameNode = requiredParam(request, "configName", fault);
+    pugi::xml_node nameNode = requireParam(request, "configName", fault);
     if (!nameNode)
         return {};
     std::string name = nameNode.text().get();
@@ -52,7 +52,7 @@ std::string getWorkspaceList(const pugi::xml_node&, const DataSet& data, const S
 }
 
 std::string getConvDetail(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault& fault) {
-    pugi::xml_node format = requiredParam(request, "format", fault);
+    pugi::xml_node format = requireParam(request, "format", fault);
     if (!format)
         return {};
     if (std::string(format.text().get()) != "InDesign") {
@@ -88,6 +88,9 @@ const std::map<std::string, SoapService>& soapServices() {
         {"/IntegrationAPI/WorkspaceWS",
          {"urn:WorkspaceWS", {{"getWorkspaceList", {"in0", false, getWorkspaceList}}}}},
         {"/IntegrationAPI/ConvWS", {"urn:ConvWS", {{"getConvDetail", {"userDetail", false, getConvDetail}}}}},
+        {"/IntegrationAPI/AttributeGroupWS", attributeGroupService()},
+        {"/IntegrationAPI/ReferenceTypeWS", referenceTypeService()},
+        {"/IntegrationAPI/VersionWS", versionService()},
         {"/IntegrationAPI/ObjectTypeWS", objectTypeService()},
         {"/IntegrationAPI/TableTypeWS", tableTypeService()},
         {"/IntegrationAPI/WfmWS", wfmService()},
@@ -99,7 +102,7 @@ std::string xmlElement(const char* name, const std::string& text) {
     return std::string("<") + name + ">" + xmlEscape(text) + "</" + name + ">";
 }
 
-pugi::xml_node requiredParam(const pugi::xml_node& request, const char* name, SoapFault& fault) {
+pugi::xml_node requireParam(const pugi::xml_node& request, const char* name, SoapFault& fault) {
     pugi::xml_node n = request.child(name);
     if (!n) {
         fault.code = "soapenv:Client";

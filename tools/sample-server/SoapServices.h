@@ -35,20 +35,23 @@ struct SoapService {
     std::map<std::string, SoapOperation> operations;
 };
 
-// Services by endpoint path, such as "/IntegrationAPI/ContextWS".
-const std::map<std::string, SoapService>& soapServices();
-
-// The services that live in their own source files.
+// The services that have a source file of their own.
+SoapService attributeGroupService();
+SoapService referenceTypeService();
+SoapService versionService();
 SoapService objectTypeService();
 SoapService tableTypeService();
 SoapService wfmService();
 
+// Services by endpoint path, such as "/IntegrationAPI/ContextWS".
+const std::map<std::string, SoapService>& soapServices();
+
 std::string xmlEscape(const std::string& text);
-// One element with text content.
+// One element with escaped text content: <name>text</name>.
 std::string xmlElement(const char* name, const std::string& text);
-// A parameter element of the request by its exact, unqualified name; when it is missing, `fault`
-// becomes a Client fault that names it and the result is empty.
-pugi::xml_node requiredParam(const pugi::xml_node& request, const char* name, SoapFault& fault);
+// A parameter element of the request by its exact, unqualified name; when it is missing, a
+// Client fault naming it is set and a null node returned.
+pugi::xml_node requireParam(const pugi::xml_node& request, const char* name, SoapFault& fault);
 std::string base64Encode(const std::string& bytes);
 // Standard alphabet, padding required; false for anything else.
 bool base64Decode(const std::string& text, std::string& bytes);

@@ -20,8 +20,8 @@ bool DataSet::loadTableTypes(const std::string& folder, std::string& error) {
 namespace {
 
 std::string getList(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault& fault) {
-    pugi::xml_node parent = requiredParam(request, "parentID", fault);
-    if (!parent || !requiredParam(request, "contextID", fault) || !requiredParam(request, "workspaceID", fault))
+    pugi::xml_node parent = requireParam(request, "parentID", fault);
+    if (!parent || !requireParam(request, "contextID", fault) || !requireParam(request, "workspaceID", fault))
         return {};
     std::string parentID = parent.text().get();
     auto it = data.tableTypes.find(parentID);

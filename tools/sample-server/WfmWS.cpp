@@ -28,11 +28,10 @@ bool DataSet::loadTasks(const std::string& folder, std::string& error) {
     if (!loadFile(folder, "tasks.xml", doc, error))
         return false;
     for (pugi::xml_node version : doc.child("tasks").children("version")) {
-        taskVersions.push_back(version.attribute("id").value());
         for (pugi::xml_node n : version.children("task")) {
             SampleTask t;
             t.id = n.attribute("id").value();
-            t.version = taskVersions.back();
+            t.version = version.attribute("id").value();
             t.priority = n.attribute("priority").as_int();
             t.kovaFlowSpecifics = n.attribute("kovaFlowSpecifics").as_bool();
             t.canRelease = n.attribute("canRelease").as_bool();
@@ -111,14 +110,11 @@ SampleTask* findTask(DataSet& data, const std::string& id) {
 }
 
 std::string getTaskList(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault& fault) {
-    pugi::xml_node version = requiredParam(request, "versionID", fault);
+    pugi::xml_node version = requireParam(request, "versionID", fault);
     if (!version)
         return {};
     std::string versionID = version.text().get();
-    bool known = false;
-    for (const std::string& v : data.taskVersions)
-        known = known || v == versionID;
-    if (!known)
+    if (!data.findVersion(versionID))
         return "<getTaskListReturn>" + xmlElement("status", "Unknown version " + versionID) + "</getTaskListReturn>";
     std::string out = "<getTaskListReturn>" + xmlElement("status", "OK");
     for (const SampleTask& t : data.tasks)
@@ -128,7 +124,7 @@ std::string getTaskList(const pugi::xml_node& request, const DataSet& data, cons
 }
 
 std::string lockTask(const pugi::xml_node& request, DataSet& data, const SampleUser& user, SoapFault& fault) {
-    pugi::xml_node id = requiredParam(request, "taskID", fault);
+    pugi::xml_node id = requireParam(request, "taskID", fault);
     if (!id)
         return {};
     SampleTask* task = findTask(data, id.text().get());
@@ -143,13 +139,13 @@ std::string lockTask(const pugi::xml_node& request, DataSet& data, const SampleU
 }
 
 std::string releaseTask(const pugi::xml_node& request, DataSet& data, const SampleUser& user, SoapFault& fault) {
-    pugi::xml_node id = requiredParam(request, "taskID", fault);
+    pugi::xml_node id = requireParam(request, "taskID", fault);
     if (!id)
         return {};
-    pugi::xml_node isCancel = requiredParam(request, "isCancel", fault);
+    pugi::xml_node isCancel = requireParam(request, "isCancel", fault);
     if (!isCancel)
         return {};
-    pugi::xml_node variables = requiredParam(request, "variables", fault);
+    pugi::xml_node variables = requireParam(request, "variables", fault);
     if (!variables)
         return {};
     SampleTask* task = findTask(data, id.text().get());

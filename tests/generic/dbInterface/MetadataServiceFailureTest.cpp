@@ -3,7 +3,7 @@
 // once and give the empty result.
 #include <functional>
 
-#include "LoggedInService.h"
+#include "support/SampleLogin.h"
 #include "goxObjectTypeInterface.h"
 #include "goxTableTypeInterface.h"
 #include "goxTaskInterface.h"
@@ -27,7 +27,7 @@ const std::vector<Operation>& operations() {
          }},
         {"getList",
          [] { return goxTableTypeInterface::it()->getTableTypeList(goxContextID(L"1"), goxWorkspaceID(L"Main"), L"").empty(); }},
-        {"getTaskList", [] { return goxTaskInterface::it()->getTaskList(L"V1001").empty(); }},
+        {"getTaskList", [] { return goxTaskInterface::it()->getTaskList(L"V-100").empty(); }},
         {"lockTask",
          [] {
              goxTaskInfo t = goxTaskInterface::it()->lockTask(goxTaskInfo::ID(L"T-101"));
@@ -42,7 +42,13 @@ const std::vector<Operation>& operations() {
     return all;
 }
 
-using MetadataServiceFailure = LoggedInService;
+class MetadataServiceFailure : public kovatest::SampleLoginTest {
+protected:
+    void SetUp() override {
+        SampleLoginTest::SetUp();
+        startAndLogin();
+    }
+};
 
 }  // namespace
 
@@ -62,7 +68,7 @@ TEST_F(MetadataServiceFailure, NothingIsSentWithoutACompleteUserDetail) {
         }
     }
     EXPECT_EQ(server->counts()["requests"], 0);
-    EXPECT_EQ(alerts(), 0u);
+    EXPECT_EQ(alertCount(), 0u);
 }
 
 TEST_F(MetadataServiceFailure, AFaultAMalformedAndATruncatedReplyAreEachReportedOnce) {
@@ -72,9 +78,9 @@ TEST_F(MetadataServiceFailure, AFaultAMalformedAndATruncatedReplyAreEachReported
             host::Session::current().clearAlerts();
             ASSERT_TRUE(server->injectFault(op.name, std::string(kind) + "&times=1"));
             EXPECT_TRUE(op.callGivesEmpty());
-            EXPECT_EQ(alerts(), 1u);
-            if (std::string(kind) == "kind=fault&string=busy" && alerts() == 1u) {
-                EXPECT_EQ(host::Session::current().alerts()[0].text.find(u"SOAP FAULT: SOAP-ENV:Server busy"), 0u);
+            EXPECT_EQ(alertCount(), 1u);
+            if (std::string(kind) == "kind=fault&string=busy" && alertCount() == 1u) {
+                EXPECT_EQ(alertText().find("SOAP FAULT: SOAP-ENV:Server busy"), 0u);
             }
         }
     }

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "LoggedInService.h"
+#include "support/SampleLogin.h"
 #include "goxAttribID.h"
 #include "goxObjectTypeInterface.h"
 
@@ -14,8 +14,12 @@ std::vector<unsigned char> fileBytes(const std::string& path) {
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class ObjectTypes : public LoggedInService {
+class ObjectTypes : public kovatest::SampleLoginTest {
 protected:
+    void SetUp() override {
+        SampleLoginTest::SetUp();
+        startAndLogin();
+    }
     goxUserTypeDetail detail(const std::wstring& context, const std::wstring& workspace, const std::wstring& id) {
         return goxObjectTypeInterface::it()->getUserTypeDetail(goxContextID(context), goxWorkspaceID(workspace),
                                                                goxUserTypeDetail::ID(id));
@@ -47,7 +51,7 @@ TEST_F(ObjectTypes, IconsAreTheImageBytesInServerOrderWithEachEntrysStatus) {
     // Nothing is cached.
     goxObjectTypeInterface::it()->getObjectTypeList({L"Product"}, false);
     EXPECT_EQ(calls("getObjectUserTypeIcon"), 2);
-    EXPECT_EQ(alerts(), 0u);
+    EXPECT_EQ(alertCount(), 0u);
 }
 
 TEST_F(ObjectTypes, AnEmptyTypeListIsStillSent) {
@@ -57,7 +61,7 @@ TEST_F(ObjectTypes, AnEmptyTypeListIsStillSent) {
     EXPECT_TRUE(request.find("<objectUserTypeList_2></objectUserTypeList_2>") != std::string::npos ||
                 request.find("<objectUserTypeList_2/>") != std::string::npos)
         << request;
-    EXPECT_EQ(alerts(), 0u);
+    EXPECT_EQ(alertCount(), 0u);
 }
 
 TEST_F(ObjectTypes, UserTypeDetailWithChildrenNamesPerContextAndValidAttributes) {
@@ -68,11 +72,11 @@ TEST_F(ObjectTypes, UserTypeDetailWithChildrenNamesPerContextAndValidAttributes)
     EXPECT_TRUE(attributes.children.empty());
     // The empty "validAttr" is skipped; each ID holds only its text.
     ASSERT_EQ(attributes.validAttr.size(), 3u);
-    EXPECT_EQ(attributes.validAttr[0].getID(), L"name");
-    EXPECT_EQ(attributes.validAttr[1].getID(), L"description");
+    EXPECT_EQ(attributes.validAttr[0].getID(), L"attr.name");
+    EXPECT_EQ(attributes.validAttr[1].getID(), L"attr.description");
     EXPECT_TRUE(attributes.validAttr[1].isSimpleAttribID());
     EXPECT_EQ(attributes.toString(),
-              L"goxUserTypeDetail(OK, varlo.normalattribute, Attribut\n   name\n   description\n   colour\n)\n");
+              L"goxUserTypeDetail(OK, varlo.normalattribute, Attribut\n   attr.name\n   attr.description\n   attr.material\n)\n");
 
     goxUserTypeDetail prices = detail(L"2", L"Main", goxUserTypeDetail::ID::createCommercialTermRoot().getID());
     EXPECT_EQ(prices.info.name, L"Preise");
@@ -87,7 +91,7 @@ TEST_F(ObjectTypes, UserTypeDetailWithChildrenNamesPerContextAndValidAttributes)
     // Another context drops the cache: English names, fetched again.
     EXPECT_EQ(detail(L"1", L"Main", L"Term-list user-type root").children[1].name, L"Dealer price");
     EXPECT_EQ(detailCalls(), 3);
-    EXPECT_EQ(alerts(), 0u);
+    EXPECT_EQ(alertCount(), 0u);
 }
 
 TEST_F(ObjectTypes, UserTypesAreFetchedOncePerContextAndWorkspaceAndLogin) {
@@ -97,7 +101,7 @@ TEST_F(ObjectTypes, UserTypesAreFetchedOncePerContextAndWorkspaceAndLogin) {
     EXPECT_EQ(second.toString(), first.toString());
 
     // A workspace change drops the whole cache, so going back asks again.
-    detail(L"1", L"Autumn2026", L"Product");
+    EXPECT_EQ(detail(L"1", L"Autumn2026", L"Product").info.name, L"Product (autumn)");
     EXPECT_EQ(detailCalls(), 2);
     detail(L"1", L"Main", L"Product");
     EXPECT_EQ(detailCalls(), 3);
@@ -124,7 +128,7 @@ TEST_F(ObjectTypes, ANonOKDetailIsCachedAFaultIsNot) {
 
     server->injectFault("getUserTypeDetail", "kind=fault&string=busy&times=1");
     EXPECT_EQ(detail(L"1", L"Main", L"Product").status, L"");
-    EXPECT_EQ(alerts(), 1u);
+    EXPECT_EQ(alertCount(), 1u);
     EXPECT_EQ(detail(L"1", L"Main", L"Product").status, L"OK");
     EXPECT_EQ(detailCalls(), 3);
 }

@@ -1,11 +1,16 @@
 // The table type service against the sample server.
-#include "LoggedInService.h"
+#include "support/DataSetCopy.h"
+#include "support/SampleLogin.h"
 #include "goxTableTypeInterface.h"
 
 namespace {
 
-class TableTypes : public LoggedInService {
+class TableTypes : public kovatest::SampleLoginTest {
 protected:
+    void SetUp() override {
+        SampleLoginTest::SetUp();
+        startAndLogin();
+    }
     std::vector<goxTableTypeDetail> list(const std::wstring& parent) {
         return goxTableTypeInterface::it()->getTableTypeList(goxContextID(L"2"), goxWorkspaceID(L"Main"), parent);
     }
@@ -37,12 +42,13 @@ TEST_F(TableTypes, EntriesInServerOrderCarryTheArraysStatus) {
     EXPECT_TRUE(list(L"no.such.parent").empty());
     list(L"");
     EXPECT_EQ(calls("getList"), 5);
-    EXPECT_EQ(alerts(), 0u);
+    EXPECT_EQ(alertCount(), 0u);
 }
 
 TEST_F(TableTypes, AStatusOtherThanOKIsCopiedIntoEveryEntry) {
+    kovatest::DataSetCopy data;
     data.edit("tabletypes.xml", "<parent id=\"TG.Technical\">", "<parent id=\"TG.Technical\" status=\"Partly hidden\">");
-    start();
+    startAndLogin(data.path());
     auto technical = list(L"TG.Technical");
     ASSERT_EQ(technical.size(), 3u);
     for (const goxTableTypeDetail& entry : technical)

@@ -1,12 +1,16 @@
 // The workflow service against the sample server: listing, locking, refused locks, returning
 // and completing tasks with their variables and note; dates and markings as converted.
-#include "LoggedInService.h"
+#include "support/SampleLogin.h"
 #include "goxTaskInterface.h"
 
 namespace {
 
-class Tasks : public LoggedInService {
+class Tasks : public kovatest::SampleLoginTest {
 protected:
+    void SetUp() override {
+        SampleLoginTest::SetUp();
+        startAndLogin();
+    }
     static const goxTaskInfo* find(const std::vector<goxTaskInfo>& tasks, const std::wstring& id) {
         for (const goxTaskInfo& t : tasks)
             if (t.id.getID() == id)
@@ -19,7 +23,7 @@ protected:
 }  // namespace
 
 TEST_F(Tasks, ListedWithConvertedDatesMarkingsAndStatusOK) {
-    auto tasks = wfm->getTaskList(L"V1001");
+    auto tasks = wfm->getTaskList(L"V-100");
     ASSERT_EQ(tasks.size(), 3u);
     EXPECT_EQ(tasks[0].id.getID(), L"T-100");
     EXPECT_EQ(tasks[1].id.getID(), L"T-101");
@@ -65,9 +69,9 @@ TEST_F(Tasks, ListedWithConvertedDatesMarkingsAndStatusOK) {
     EXPECT_EQ(tasks[2].lockedBy, L"editor");
 
     // A version without tasks and an unknown one: no tasks.
-    EXPECT_TRUE(wfm->getTaskList(L"V1003").empty());
-    EXPECT_TRUE(wfm->getTaskList(L"V9999").empty());
-    EXPECT_EQ(alerts(), 0u);
+    EXPECT_TRUE(wfm->getTaskList(L"V-300").empty());
+    EXPECT_TRUE(wfm->getTaskList(L"V-999").empty());
+    EXPECT_EQ(alertCount(), 0u);
 }
 
 TEST_F(Tasks, LockReturnCompleteWithVariablesAndNote) {
@@ -97,7 +101,7 @@ TEST_F(Tasks, LockReturnCompleteWithVariablesAndNote) {
               std::string::npos)
         << request;
     // Still listed, with the value it was returned with.
-    auto list = wfm->getTaskList(L"V1001");
+    auto list = wfm->getTaskList(L"V-100");
     const goxTaskInfo* listed = find(list, L"T-100");
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->variables[2].value, L"first look & fine");
@@ -111,12 +115,12 @@ TEST_F(Tasks, LockReturnCompleteWithVariablesAndNote) {
     EXPECT_TRUE(request.find("<note></note>") != std::string::npos || request.find("<note/>") != std::string::npos)
         << request;
     EXPECT_EQ(request.find("<array>"), std::string::npos);
-    EXPECT_EQ(find(wfm->getTaskList(L"V1001"), L"T-100"), nullptr);
+    EXPECT_EQ(find(wfm->getTaskList(L"V-100"), L"T-100"), nullptr);
 
     // The server's reset restores the loaded tasks.
     server->reset();
-    EXPECT_NE(find(wfm->getTaskList(L"V1001"), L"T-100"), nullptr);
-    EXPECT_EQ(alerts(), 0u);
+    EXPECT_NE(find(wfm->getTaskList(L"V-100"), L"T-100"), nullptr);
+    EXPECT_EQ(alertCount(), 0u);
 }
 
 TEST_F(Tasks, ARefusedLockIsNotHeldAndCarriesTheServersStatus) {
@@ -136,5 +140,5 @@ TEST_F(Tasks, ARefusedLockIsNotHeldAndCarriesTheServersStatus) {
     EXPECT_FALSE(unknown.locked);
     EXPECT_NE(unknown.status, L"OK");
     EXPECT_TRUE(unknown.id.empty());
-    EXPECT_EQ(alerts(), 0u);
+    EXPECT_EQ(alertCount(), 0u);
 }
