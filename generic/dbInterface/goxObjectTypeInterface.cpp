@@ -29,10 +29,6 @@ goxWorkspaceID& cachedWorkspace() {
     return id;
 }
 
-bool canCall(const goxUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.server.empty();
-}
-
 }  // namespace
 
 goxObjectTypeInterface* goxObjectTypeInterface::it() {
@@ -42,7 +38,7 @@ goxObjectTypeInterface* goxObjectTypeInterface::it() {
 
 goxObjectTypeInterface::goxObjectTypeInterface() {
     addSubject(goxDBInterface::it());
-    if (canCall(goxDBInterface::it()->getUserDetail()))
+    if (goxDBInterface::it()->getUserDetail().hasCredentials())
         update(goxDBInterface::it());
 }
 
@@ -57,7 +53,7 @@ std::vector<goxObjectTypeDetail> goxObjectTypeInterface::getObjectTypeList(const
                                                                            bool getStandardIcons) {
     std::vector<goxObjectTypeDetail> result;
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!canCall(user))
+    if (!user.hasCredentials())
         return result;
 
     ObjectTypeWSSoapBinding proxy;
@@ -103,7 +99,7 @@ goxUserTypeDetail goxObjectTypeInterface::getUserTypeDetail(const goxContextID& 
         return cached->second;
 
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!canCall(user))
+    if (!user.hasCredentials())
         return result;
 
     ObjectTypeWSSoapBinding proxy;

@@ -17,7 +17,7 @@ std::vector<goxTableTypeDetail> goxTableTypeInterface::getTableTypeList(const go
                                                                         const std::wstring& parentID) {
     std::vector<goxTableTypeDetail> result;
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (user.userName.empty() || user.password.empty() || user.server.empty())
+    if (!user.hasCredentials())
         return result;
 
     TableTypeWSSoapBinding proxy;

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool canCall(const goxUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.server.empty();
-}
-
 // A reply date as a broken-down time; every member zero when the date is absent. Out-of-range
 // values are not rejected: a month of 0 or less stays as it came, a year before 1900 becomes 0.
 struct tm toTm(const wfm__Date* date) {
@@ -42,7 +38,7 @@ goxTaskInterface* goxTaskInterface::it() {
 std::vector<goxTaskInfo> goxTaskInterface::getTaskList(const std::wstring& versionID) {
     std::vector<goxTaskInfo> result;
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!canCall(user))
+    if (!user.hasCredentials())
         return result;
 
     WfmWSSoapBinding proxy;
@@ -70,7 +66,7 @@ std::vector<goxTaskInfo> goxTaskInterface::getTaskList(const std::wstring& versi
 goxTaskInfo goxTaskInterface::lockTask(const goxTaskInfo::ID& id) {
     goxTaskInfo result;
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!canCall(user))
+    if (!user.hasCredentials())
         return result;
 
     WfmWSSoapBinding proxy;
@@ -94,7 +90,7 @@ goxTaskInfo goxTaskInterface::releaseTask(const goxTaskInfo::ID& id, bool isCanc
                                           const std::wstring& note) {
     goxTaskInfo result;
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!canCall(user))
+    if (!user.hasCredentials())
         return result;
 
     WfmWSSoapBinding proxy;
