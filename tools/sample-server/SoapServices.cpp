@@ -94,6 +94,8 @@ const std::map<std::string, SoapService>& soapServices() {
         {"/IntegrationAPI/ObjectTypeWS", objectTypeService()},
         {"/IntegrationAPI/TableTypeWS", tableTypeService()},
         {"/IntegrationAPI/WfmWS", wfmService()},
+        {"/IntegrationAPI/ObjectRetrievalWS", objectRetrievalService()},
+        {"/IntegrationAPI/ObjectWriteWS", objectWriteService()},
     };
     return services;
 }

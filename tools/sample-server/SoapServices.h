@@ -42,6 +42,8 @@ SoapService versionService();
 SoapService objectTypeService();
 SoapService tableTypeService();
 SoapService wfmService();
+SoapService objectRetrievalService();
+SoapService objectWriteService();
 
 // Services by endpoint path, such as "/IntegrationAPI/ContextWS".
 const std::map<std::string, SoapService>& soapServices();
