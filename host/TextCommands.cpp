@@ -3,7 +3,9 @@
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
 #include "host/Session.h"
+#include "host/HyperlinkTable.h"
 #include "host/StyleGroupHierarchy.h"
+#include "host/TaggedText.h"
 #include "host/StyleInfo.h"
 #include "host/TextComposer.h"
 #include "host/TextStyles.h"
@@ -39,7 +41,14 @@ protected:
         }
         return db->modify<TextModel>(uid);
     }
-    void edited(Database& db, UID uid, int32_t index) { TextEngine::current().edited(db, uid, *db.modify<TextModel>(uid), index); }
+    // Damages the composition from the edit and moves the story's hyperlink sources along.
+    void edited(Database& db, UID uid, int32_t index, int32_t removed = 0, int32_t inserted = 0)
+    {
+        TextEngine::current().edited(db, uid, *db.modify<TextModel>(uid), index);
+        const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID());
+        if ((removed || inserted) && table && !table->hyperlinks.empty())
+            db.modify<HyperlinkTable>(db.GetRootUID())->textChanged(uid, index, removed, inserted);
+    }
 };
 
 class InsertTextCmd : public StoryCommand {
@@ -58,7 +67,7 @@ protected:
             return;
         if (!model->insert(position, text))
             return fail(u"the insert position lies outside the story");
-        edited(*db, uid, position);
+        edited(*db, uid, position, 0, static_cast<int32_t>(text.size()));
     }
 };
 
@@ -81,7 +90,7 @@ protected:
             return fail(u"the range to delete lies outside the story or takes its last paragraph end");
         for (UID item : inlines)
             db->deleteObject(item);
-        edited(*db, uid, position);
+        edited(*db, uid, position, length, 0);
     }
 };
 
@@ -118,7 +127,7 @@ protected:
         piece.inlines.assign(piece.inlines.size(), kInvalidUID);
         if (!db->modify<TextModel>(uid)->insert(position, piece))
             return fail(u"the paste position lies outside the story");
-        edited(*db, uid, position);
+        edited(*db, uid, position, 0, static_cast<int32_t>(piece.text.size()));
     }
 };
 
@@ -213,7 +222,7 @@ protected:
             return fail(u"the range lies outside the story");
         if (!model->insert(range->start, std::u32string(1, c)))
             return fail(u"the break position lies outside the story");
-        edited(*db, uid, range->start);
+        edited(*db, uid, range->start, std::max(0, range->end - range->start), 1);
     }
 };
 
@@ -280,6 +289,9 @@ protected:
             StoryList* list = db->modify<StoryList>(db->GetRootUID());
             if (list)
                 std::erase(list->stories, uid);
+            const HyperlinkTable* table = db->query<HyperlinkTable>(db->GetRootUID());
+            if (table && !table->hyperlinks.empty())
+                db->modify<HyperlinkTable>(db->GetRootUID())->storyDeleted(uid);
             db->deleteObject(uid);
         }
     }
@@ -405,12 +417,15 @@ void TextCommands::registerAll(ClassRegistry& registry)
     registry.registerInterface<TextModelCmds>("TextModelCmds", false);
     registry.registerInterface<RangeData>("RangeData", false);
     registry.registerInterface<IntData>("IntData", false);
+    registry.registerInterface<HyperlinkTable>("HyperlinkTable", true);
+    registry.registerInterface<TaggedTextExportPrefs>("TaggedTextExportPrefs", true);
 
     registry.registerClass(kTextStoryBoss, "TextStory", {IID_ITEXTMODEL, IID_ITEXTATTRIBUTES, IID_ITEXTMODELCMDS});
     registry.registerClass(kCharStyleGroupBoss, "CharStyleGroup", {IID_ISTYLEGROUPHIERARCHY});
     registry.registerClass(kCharStyleBoss, "CharStyle", {IID_ISTYLEINFO, IID_ISTYLEGROUPHIERARCHY, IID_ITEXTATTRIBUTES});
     registry.addInterfaces(kParaStyleBoss, {IID_ITEXTATTRIBUTES});
-    registry.addInterfaces(kDocBoss, {IID_ISTORYLIST});
+    registry.addInterfaces(kDocBoss, {IID_ISTORYLIST, IID_IHYPERLINKTABLE});
+    registry.addInterfaces(kSessionWorkspaceBoss, {IID_ITTEXPORTPREFS});
     registry.addInterfaces(kDocWorkspaceBoss, {IID_ICHARSTYLEGROUPMANAGER});
 
     registry.registerCommand(kInsertTextCmdBoss, "InsertTextCmd", [] { return std::make_unique<InsertTextCmd>(); });

@@ -22,8 +22,8 @@ public:
     void moveTo(int32_t index)
     {
         if (index < fCharStart || index < fParaStart || !fValid) {
-            TextModel::RunPos c = TextModel::runAt(fModel.charRuns, index);
-            TextModel::RunPos p = TextModel::runAt(fModel.paragraphs, index);
+            TextModel::RunPos c = fModel.charRun(index);
+            TextModel::RunPos p = fModel.paragraphRun(index);
             fChar = c.run;
             fCharStart = c.start;
             fPara = p.run;
@@ -395,11 +395,13 @@ bool TextEngine::recompose(Database& db, UID story)
     if (!entry.damaged && entry.stamp == model->stamp)
         return true;
     int32_t damage = entry.stamp == model->stamp ? entry.damage : 0;
-    // Restart at the first frame whose text holds the character before the damage: the line that
-    // ends there may take more of the changed text.
+    // Restart at the frame whose text holds the damage; when the character before it ends no
+    // paragraph, at the frame of that character, whose line may take more of the changed text.
     size_t fromParcel = 0;
     int32_t fromIndex = 0;
-    const int32_t probe = std::max(0, damage - 1);
+    int32_t probe = std::min(damage, model->TotalLength());
+    if (probe > 0 && model->text[probe - 1] != kTextChar_CR && !TextChar::IsBreak(model->text[probe - 1]))
+        --probe;
     for (size_t p = 0; p < entry.parcelText.size() && p < entry.parcels.size(); ++p) {
         const ParcelText& text = entry.parcelText[p];
         if (text.lineCount == 0 || text.start > probe)

@@ -69,9 +69,46 @@ TextModel::RunPos TextModel::runAt(const std::vector<TextRun>& runs, int32_t ind
     return pos;
 }
 
+void TextModel::buildIndex() const
+{
+    if (fIndexed)
+        return;
+    auto starts = [](const std::vector<TextRun>& runs, std::vector<int32_t>& out) {
+        out.clear();
+        out.reserve(runs.size());
+        int32_t start = 0;
+        for (const TextRun& run : runs) {
+            out.push_back(start);
+            start += run.length;
+        }
+    };
+    starts(paragraphs, fParagraphStarts);
+    starts(charRuns, fCharStarts);
+    fIndexed = true;
+}
+
+TextModel::RunPos TextModel::find(const std::vector<int32_t>& starts, int32_t index)
+{
+    auto it = std::upper_bound(starts.begin(), starts.end(), index);
+    const size_t run = it == starts.begin() ? 0 : static_cast<size_t>(it - starts.begin()) - 1;
+    return RunPos{run, starts.empty() ? 0 : starts[run]};
+}
+
+TextModel::RunPos TextModel::paragraphRun(int32_t index) const
+{
+    buildIndex();
+    return find(fParagraphStarts, index);
+}
+
+TextModel::RunPos TextModel::charRun(int32_t index) const
+{
+    buildIndex();
+    return find(fCharStarts, index);
+}
+
 const TextRun& TextModel::paragraphAt(int32_t index, int32_t* start) const
 {
-    RunPos pos = runAt(paragraphs, index);
+    RunPos pos = paragraphRun(index);
     if (start)
         *start = pos.start;
     return paragraphs[pos.run];
@@ -79,7 +116,7 @@ const TextRun& TextModel::paragraphAt(int32_t index, int32_t* start) const
 
 const TextRun& TextModel::charRunAt(int32_t index, int32_t* start) const
 {
-    RunPos pos = runAt(charRuns, index);
+    RunPos pos = charRun(index);
     if (start)
         *start = pos.start;
     return charRuns[pos.run];
@@ -141,6 +178,7 @@ bool TextModel::insert(int32_t position, const std::u32string& characters)
 
 bool TextModel::insert(int32_t position, const TextCopy& piece)
 {
+    fIndexed = false;
     const int32_t n = static_cast<int32_t>(piece.text.size());
     if (position < 0 || position >= TotalLength())
         return false;
@@ -201,6 +239,7 @@ bool TextModel::insert(int32_t position, const TextCopy& piece)
 
 bool TextModel::remove(int32_t position, int32_t length, std::vector<UID>* removedInlines)
 {
+    fIndexed = false;
     if (position < 0 || length < 0 || position + static_cast<int64_t>(length) > TotalLength() - 1)
         return false;
     if (length == 0)
@@ -274,6 +313,7 @@ TextCopy TextModel::copy(int32_t position, int32_t length, const Database* sourc
 template <class Change>
 void TextModel::changeParagraphs(int32_t start, int32_t length, Change change)
 {
+    fIndexed = false;
     start = std::clamp(start, 0, TotalLength() - 1);
     const int32_t last = std::clamp(start + std::max(length, 1) - 1, start, TotalLength() - 1);
     RunPos a = runAt(paragraphs, start);
@@ -285,6 +325,7 @@ void TextModel::changeParagraphs(int32_t start, int32_t length, Change change)
 template <class Change>
 void TextModel::changeChars(int32_t start, int32_t length, Change change)
 {
+    fIndexed = false;
     start = std::clamp(start, 0, TotalLength());
     const int32_t end = std::clamp(start + std::max(length, 0), start, TotalLength());
     if (start == end)
@@ -418,6 +459,7 @@ void TextModel::write(nlohmann::json& out) const
 
 bool TextModel::read(const nlohmann::json& in, std::string& error)
 {
+    fIndexed = false;
     std::u16string units;
     if (!JsonFields::readString(in, "text", units, error) || !readRuns(in, "paragraphs", paragraphs, error) ||
         !readRuns(in, "characters", charRuns, error) || !JsonFields::readUIDs(in, "inlines", inlines, error))

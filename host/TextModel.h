@@ -98,6 +98,11 @@ public:
         int32_t start = 0;
     };
     static RunPos runAt(const std::vector<TextRun>& runs, int32_t index);
+    // The same through an index of run starts kept with the model (logarithmic).
+    RunPos paragraphRun(int32_t index) const;
+    RunPos charRun(int32_t index) const;
+    // Code that changes the runs directly (not through the edits here) drops the index.
+    void invalidateIndex() { fIndexed = false; }
     const TextRun& paragraphAt(int32_t index, int32_t* start = nullptr) const;
     const TextRun& charRunAt(int32_t index, int32_t* start = nullptr) const;
     // The inline object anchored at a U+FFFC (kInvalidUID for another character or none).
@@ -132,6 +137,12 @@ public:
     }
 
 private:
+    void buildIndex() const;
+    static RunPos find(const std::vector<int32_t>& starts, int32_t index);
+    mutable std::vector<int32_t> fParagraphStarts;
+    mutable std::vector<int32_t> fCharStarts;
+    mutable bool fIndexed = false;
+
     // Splits the run list so that a run starts at the index; the run's position in the list.
     static size_t splitAt(std::vector<TextRun>& runs, int32_t index);
     static void merge(std::vector<TextRun>& runs);

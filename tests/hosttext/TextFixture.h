@@ -6,6 +6,7 @@
 
 #include "host/CmdUtils.h"
 #include "host/DocumentFile.h"
+#include "host/FunctionCommand.h"
 #include "host/Session.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
