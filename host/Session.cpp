@@ -16,6 +16,8 @@
 #include "host/StyleGroupHierarchy.h"
 #include "host/StyleGroupManager.h"
 #include "host/StyleInfo.h"
+#include "host/TextCommands.h"
+#include "host/TextComposer.h"
 
 namespace host {
 
@@ -38,6 +40,7 @@ Session::Session() : fCommands(*this)
 {
     registerBuiltins();
     fAppDatabase = std::make_unique<Database>(fRegistry, fCommands.journal(), kSessionWorkspaceBoss);
+    addIdleTask("compose", [this] { TextEngine::current().recomposeAll(*this); });
 }
 
 Session::~Session()
@@ -63,6 +66,8 @@ void Session::registerBuiltins()
     fRegistry.registerClass(kStyleGroupBoss, "ParaStyleGroup", {IID_ISTYLEGROUPHIERARCHY});
     fRegistry.registerClass(kParaStyleBoss, "ParaStyle", {IID_ISTYLEINFO, IID_ISTYLEGROUPHIERARCHY});
 
+    // Text: stories, styles and their commands.
+    TextCommands::registerAll(fRegistry);
     LayoutEngine::registerLayout(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
     registerProgressStrings(*this);
@@ -164,6 +169,7 @@ bool Session::closeDocument(Database* document)
                            [&](const std::unique_ptr<Database>& open) { return open.get() == document; });
     if (it == fDocuments.end())
         return false;
+    TextEngine::current().forget(document);
     fDocuments.erase(it);
     if (fFront == document)
         fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
@@ -238,6 +244,25 @@ int Session::askQuestion(const std::u16string& text, const std::vector<std::u16s
     }
     fAlerts.push_back({AlertKind::Question, text, buttons, answer});
     return answer;
+}
+
+void Session::addIdleTask(const std::string& name, std::function<void()> task)
+{
+    fIdleTasks.emplace_back(name, std::move(task));
+}
+
+void Session::runIdleTasks()
+{
+    for (auto& [name, task] : fIdleTasks)
+        task();
+}
+
+std::vector<std::string> Session::idleTaskNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& task : fIdleTasks)
+        names.push_back(task.first);
+    return names;
 }
 
 } // namespace host

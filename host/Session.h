@@ -5,6 +5,7 @@
 // system, flags, and recorded alerts and questions (never blocking; answers are set in advance by a
 // test or by the runner).
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -107,6 +108,11 @@ public:
     bool isUtilityAvailable(InterfaceID iid) const { return fUnavailableUtils.empty() || !fUnavailableUtils.count(iid); }
     void resetFaults();  // utilities, classes and hidden components all available again
     // ---- end of the layout model ----
+    // Idle tasks: run in the order added each time the event loop (the runner, a test) idles.
+    // The session's own: "compose", which composes the damaged stories of the open documents.
+    void addIdleTask(const std::string& name, std::function<void()> task);
+    void runIdleTasks();
+    std::vector<std::string> idleTaskNames() const;
 
 private:
     void registerBuiltins();
@@ -132,6 +138,7 @@ private:
     std::vector<AlertRecord> fAlerts;
     std::deque<int> fAnswers;
     std::set<InterfaceID> fUnavailableUtils;
+    std::vector<std::pair<std::string, std::function<void()>>> fIdleTasks;
 };
 
 } // namespace host
