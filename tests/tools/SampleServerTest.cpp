@@ -346,6 +346,18 @@ TEST_F(SampleServerTest, CountsRequestsAndConnectionsAndCapturesRawRequests) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(SampleServerTest, AKeptAliveConnectionServesManyRequests) {
+    std::string keepAlive = post("/IntegrationAPI/ContextWS", contextListRequest());
+    keepAlive.replace(keepAlive.find("Connection: close"), 17, "Connection: keep-alive");
+    HttpConnection connection(server.httpPort);
+    for (int i = 0; i < 12; ++i) {
+        std::string response = connection.exchange(keepAlive);
+        ASSERT_EQ(httpStatus(response), 200) << "request " << i;
+        EXPECT_EQ(response.find("Connection: close"), std::string::npos) << "request " << i;
+    }
+    EXPECT_EQ(server.count("connections"), 1);
+}
+
 TEST_F(SampleServerTest, HttpEndpointsCheckBasicAuthentication) {
     const std::string stampPath = "/gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg";
     auto get = [&](const std::string& path, const std::string& credentials) {

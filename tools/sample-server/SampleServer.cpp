@@ -121,6 +121,11 @@ bool basicCredentials(const std::string& header, std::string& user, std::string&
 }  // namespace
 
 void SampleServer::install(httplib::Server& listener) {
+    // A reply's head and body go out in two writes: without TCP_NODELAY the body waits for the
+    // client's delayed acknowledgement of the head. Clients keep their connection for many
+    // calls, so a connection serves up to 100 requests (the library's default is 5).
+    listener.set_tcp_nodelay(true);
+    listener.set_keep_alive_max_count(100);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     listener.Get(".*", handler);
     listener.Post(".*", handler);
