@@ -20,7 +20,6 @@
 #include "goxKOVAUtils.h"
 #include "goxLogConfigReader.h"
 #include "goxLogMessage.h"
-#include "goxLogger.h"
 #include "goxReportError.h"
 #include "goxProcessFolderChange.h"
 #include "goxXMLElement.h"
@@ -417,10 +416,6 @@ void goxLog::removeDynamicConfigSetting(const std::string& name)
 
 namespace {
 
-// How much of the request stream is kept to recognise a secret cut by a block boundary: more
-// than any marker and any password the requests carry.
-constexpr size_t kRequestTailLength = 512;
-
 std::string numberedName(uint32_t n, const char* suffix)
 {
     char buffer[64];
@@ -484,13 +479,9 @@ void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION di
     if (direction == REQUEST) {
         // A request carries the user's password and perhaps authentication headers; the
         // recording keeps them hidden, as the log does. Nobody reads request files back.
-        const std::string block(data ? data : "", data ? length : 0);
-        std::string masked = requestTail + block;
-        goxLogger::maskSecrets(masked, true);
-        writeRecordingFile(path, masked.data() + requestTail.size(), block.size());
-        requestTail += block;
-        if (requestTail.size() > kRequestTailLength)
-            requestTail.erase(0, requestTail.size() - kRequestTailLength);
+        std::string block(data ? data : "", data ? length : 0);
+        requestMasker.mask(block);
+        writeRecordingFile(path, block.data(), block.size());
     } else {
         writeRecordingFile(path, data, data ? length : 0);
     }

@@ -14,6 +14,7 @@
 #include "Observer.h"
 #include "goxLogFile.h"
 #include "goxLogRule.h"
+#include "goxSecretMasker.h"
 
 class goxDocumentHelper;
 
@@ -165,9 +166,9 @@ protected:
     // Of a response file larger than the reader's buffer: the part not yet handed over.
     std::string pendingResponse;
     bool responsePending = false;
-    // The end of the last request block as sent, so that a secret cut by a block boundary is
-    // still recognised in the next block.
-    std::string requestTail;
+    // Hides the secrets of the recorded request stream; a secret that blocks cut, however
+    // long, stays hidden in every block.
+    goxSecretMasker requestMasker;
 
 private:
     void queueMessage(LogLevel level, const std::string& category, const std::string& suffix,

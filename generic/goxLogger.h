@@ -21,12 +21,12 @@ public:
     // line of a reply (which has no line break) is not held back until the next exchange.
     void flush();
 
-    // Hides every secret in a text (a line, or a block of several lines): the values of
-    // password elements and attributes, the password argument of connectToDatabase(, and the
-    // values of Authorization: and Proxy-Authorization: header lines. Each hidden character
-    // becomes "#", so lengths stay. With maskOpenRanges, a password whose end marker is not in
-    // the text is hidden up to the end of the text (a block cut inside the value).
-    static void maskSecrets(std::string& text, bool maskOpenRanges = false);
+    // Hides every secret in a text (a line, or a block of several lines) by the rule of
+    // goxSecretMasker: the values of password elements and attributes, the password argument
+    // of connectToDatabase(, and the values of Authorization: and Proxy-Authorization: header
+    // lines. Each hidden character becomes "#", so lengths stay; a password whose end marker is
+    // not in the text is hidden up to the text's end.
+    static void maskSecrets(std::string& text);
 
     goxLog::LogLevel level;
     std::string category;
@@ -34,11 +34,6 @@ public:
 private:
     std::string buffer;
 };
-
-// Replaces by "#" every character between each occurrence of `start` and the next `end`
-// (sought from one character past the start marker's end). True when a start marker was found.
-// With toEndWhenOpen, a start marker without an end marker is hidden up to the end of the text.
-bool maskRange(std::string& line, const std::string& start, const std::string& end, bool toEndWhenOpen = false);
 
 // The logger of the SOAP runtime's trace.
 extern goxLogger soapLogger;

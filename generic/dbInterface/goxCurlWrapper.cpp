@@ -133,6 +133,13 @@ goxInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* errorK
 {
     if (userDetail->userName.empty() || userDetail->password.empty() || userDetail->server.empty())
         return;
+    // A server that is no valid address is refused before anything is sent, as SOAP calls do.
+    std::string refusal;
+    if (!goxInterfaceUtils::checkServer(userDetail->server, refusal)) {
+        goxShowAlert::method(GOX_SITE, errorKey ? errorKey : "", goxKOVAStringUtils::fromUTF8(refusal), goxLog::error);
+        goxLogMessage::error(GOX_SITE, "curl error: %s\n", refusal.c_str());
+        return;
+    }
     initialiseLibrary();
     handle = curl_easy_init();
     if (!handle) {
@@ -184,6 +191,8 @@ curl_slist* goxInterfaceUtils::CurlWrapper::setCurlConnection(const std::string&
         reportCurlCode(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L));
         std::string caFile = goxInterfaceUtils::getCertificatesFile();
         reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str()));
+        // The CA file alone is trusted, not also the library's built-in CA folder.
+        reportCurlCode(curl_easy_setopt(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr)));
     }
     if (!userDetail->proxyHost.empty()) {
         std::string proxyHost = goxKOVAStringUtils::toUTF8(userDetail->proxyHost);

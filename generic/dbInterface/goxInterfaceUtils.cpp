@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -73,6 +75,73 @@ SOAP_SOCKET refuseConnection(struct soap* soap, const char*, const char*, int) {
     return SOAP_INVALID_SOCKET;
 }
 
+const char SETUP_PLUGIN_ID[] = "goxInterfaceUtils-setup";
+
+// What the set-up keeps with a context across the calls it serves.
+struct SetUpState {
+    // The hooks the context had before its first set-up. Every set-up starts from them, so that
+    // the hooks of an earlier call (recording, playback, a refusal) never outlive it.
+    SOAP_SOCKET (*fopen)(struct soap*, const char*, const char*, int) = nullptr;
+    int (*fsend)(struct soap*, const char*, size_t) = nullptr;
+    size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
+    // Why the current call is refused; empty when it may go out.
+    std::string refusal;
+};
+
+int copySetUpState(struct soap*, struct soap_plugin* dst, struct soap_plugin* src) {
+    dst->data = new (std::nothrow) SetUpState(*static_cast<SetUpState*>(src->data));
+    return dst->data ? SOAP_OK : SOAP_EOM;
+}
+
+void deleteSetUpState(struct soap*, struct soap_plugin* p) {
+    delete static_cast<SetUpState*>(p->data);
+    p->data = nullptr;
+}
+
+int registerSetUpState(struct soap* soap, struct soap_plugin* p, void*) {
+    auto* state = new (std::nothrow) SetUpState;
+    if (!state)
+        return SOAP_EOM;
+    state->fopen = soap->fopen;
+    state->fsend = soap->fsend;
+    state->frecv = soap->frecv;
+    p->id = SETUP_PLUGIN_ID;
+    p->data = state;
+    p->fcopy = copySetUpState;
+    p->fdelete = deleteSetUpState;
+    return SOAP_OK;
+}
+
+// The context's set-up state, made at its first set-up; null only when memory runs out.
+SetUpState* setUpStateOf(struct soap* soap) {
+    auto* state = static_cast<SetUpState*>(soap_lookup_plugin(soap, SETUP_PLUGIN_ID));
+    if (!state && soap_register_plugin(soap, registerSetUpState) == SOAP_OK)
+        state = static_cast<SetUpState*>(soap_lookup_plugin(soap, SETUP_PLUGIN_ID));
+    return state;
+}
+
+// A refused call fails at its first step, whichever the runtime takes: opening a connection,
+// or, for an address without a host, writing to what it would take for standard output.
+int refuseCall(struct soap* soap) {
+    const SetUpState* state = static_cast<SetUpState*>(soap_lookup_plugin(soap, SETUP_PLUGIN_ID));
+    const char* reason = state && !state->refusal.empty() ? state->refusal.c_str() : "The server is not valid";
+    return soap_set_sender_error(soap, soap_strdup(soap, reason), nullptr, SOAP_TCP_ERROR);
+}
+
+SOAP_SOCKET refuseOpen(struct soap* soap, const char*, const char*, int) {
+    refuseCall(soap);
+    return SOAP_INVALID_SOCKET;
+}
+
+int refuseSend(struct soap* soap, const char*, size_t) {
+    return refuseCall(soap);
+}
+
+size_t refuseRecv(struct soap* soap, char*, size_t) {
+    refuseCall(soap);
+    return 0;
+}
+
 int myDeleteFunction(struct soap*, struct soap_clist* entry) {
     if (entry->type == goxInterfaceUtils::TIMING_ITEM_TYPE && entry->ptr)
         delete static_cast<goxPerformance::Item*>(entry->ptr);
@@ -111,8 +180,10 @@ void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
     if (isHTTPS) {
         soap->fsslverify = goxInterfaceUtils::sslVerifyCallbackImpl;
         const char* caFile = soap_strdup(soap, goxInterfaceUtils::getCertificatesFile().c_str());
-        if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, caFile, nullptr,
-                                    nullptr) != SOAP_OK) {
+        // The CA file alone is trusted: not also OpenSSL's default locations, which the
+        // environment (SSL_CERT_FILE, SSL_CERT_DIR) can point anywhere.
+        if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_NO_DEFAULT_CA_PATH, nullptr,
+                                    nullptr, caFile, nullptr, nullptr) != SOAP_OK) {
             std::string message = goxInterfaceUtils::makeErrorMessage(soap);
             goxReportError::method(GOX_SITE, "%s", message.c_str());
             if (!goxLog::it()->isPlayBackRunning())
@@ -125,17 +196,35 @@ void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
 
 void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail& userDetail, struct soap* soap,
                                       const char* operation, const std::wstring& info) {
+    // A server that is no valid address refuses the call before anything is sent; the endpoint
+    // then stays the default one, which never resolves.
+    std::string refusal;
+    const bool allowed = checkServer(userDetail.server, refusal);
     bool isHTTPS = false;
-    std::string address = getEndpoint(endpoint ? endpoint : "", userDetail.server, isHTTPS);
-    if (soap) {
-        if (char* copy = static_cast<char*>(soap_malloc(soap, address.size() + 1))) {
-            std::memcpy(copy, address.c_str(), address.size() + 1);
-            endpoint = copy;
+    if (allowed) {
+        std::string address = getEndpoint(endpoint ? endpoint : "", userDetail.server, isHTTPS);
+        if (soap) {
+            if (char* copy = static_cast<char*>(soap_malloc(soap, address.size() + 1))) {
+                std::memcpy(copy, address.c_str(), address.size() + 1);
+                endpoint = copy;
+            }
         }
+    }
+    SetUpState* state = soap ? setUpStateOf(soap) : nullptr;
+    if (state) {
+        soap->fopen = state->fopen;
+        soap->fsend = state->fsend;
+        soap->frecv = state->frecv;
+        state->refusal = refusal;
     }
     setKeepAlive(soap, isHTTPS, userDetail);
     if (!soap)
         return;
+    if (!allowed) {
+        soap->fopen = refuseOpen;
+        soap->fsend = refuseSend;
+        soap->frecv = refuseRecv;
+    }
 
     goxPerformance::Item* item = nullptr;
     if (struct soap_clist* entry = soap_link(soap, TIMING_ITEM_TYPE, -1, myDeleteFunction)) {
@@ -167,6 +256,92 @@ bool goxInterfaceUtils::hasHTTPPrefix(const std::string& server, bool& isHTTPS) 
     if (server.compare(0, 4, "http") != 0)
         return false;
     isHTTPS = server.compare(0, 5, "https") == 0;
+    return true;
+}
+
+namespace {
+
+// The server as an error message shows it: printable ASCII as it is, anything else escaped,
+// and no more than the first 80 characters, so that the message stays one readable line.
+std::string shownServer(const std::wstring& server) {
+    std::string out;
+    size_t i = 0;
+    for (; i < server.size() && i < 80; ++i) {
+        const uint32_t c = static_cast<uint32_t>(server[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[16];
+            std::snprintf(escaped, sizeof escaped, c < 0x100 ? "\\x%02X" : "\\u{%X}", static_cast<unsigned>(c));
+            out += escaped;
+        }
+    }
+    if (i < server.size())
+        out += "...";
+    return out;
+}
+
+bool isPort(const std::string& port) {
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long value = std::strtol(port.c_str(), nullptr, 10);
+    return value > 0 && value <= 65535;
+}
+
+}  // namespace
+
+bool goxInterfaceUtils::checkServer(const std::wstring& server, std::string& error) {
+    auto refuse = [&](const char* reason) {
+        error = "The server \"" + shownServer(server) + "\" " + reason;
+        return false;
+    };
+    if (server.size() > MAX_SERVER_LENGTH)
+        return refuse("is too long");
+    for (wchar_t w : server) {
+        const uint32_t c = static_cast<uint32_t>(w);
+        if (c < 0x20 || c == 0x7F)
+            return refuse("holds a control character");
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return refuse("is not valid text");
+    }
+    for (wchar_t w : server) {
+        const uint32_t c = static_cast<uint32_t>(w);
+        if (c >= 0x80 || std::strchr(" \"<>\\^`{|}", static_cast<int>(c)))
+            return refuse("holds a character that a URL cannot hold");
+    }
+
+    // The address as the clients build it: the server with its scheme, or behind "http://".
+    const std::string text = goxKOVAStringUtils::toUTF8(server);
+    bool isHTTPS = false;
+    const std::string url = hasHTTPPrefix(text, isHTTPS) ? text : "http://" + text;
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    const size_t end = url.find_first_of("/?#", start);
+    const std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string host, port;
+    bool hasPort = false;
+    if (!authority.empty() && authority[0] == '[') {
+        // An IPv6 literal.
+        const size_t close = authority.find(']');
+        if (close == std::string::npos)
+            return refuse("names no host");
+        host = authority.substr(1, close - 1);
+        const std::string rest = authority.substr(close + 1);
+        if (!rest.empty() && rest[0] != ':')
+            return refuse("has an invalid port");
+        hasPort = !rest.empty();
+        port = hasPort ? rest.substr(1) : std::string();
+    } else {
+        const size_t colon = authority.find(':');
+        host = authority.substr(0, colon);
+        hasPort = colon != std::string::npos;
+        port = hasPort ? authority.substr(colon + 1) : std::string();
+    }
+    if (host.empty())
+        return refuse("names no host");
+    if (hasPort && !isPort(port))
+        return refuse("has an invalid port");
+    error.clear();
     return true;
 }
 

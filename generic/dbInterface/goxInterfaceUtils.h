@@ -28,6 +28,14 @@ public:
     // True when the server begins with "http"; `isHTTPS` then says whether it begins with "https".
     static bool hasHTTPPrefix(const std::string& server, bool& isHTTPS);
 
+    // Whether a call may go to the server: it must name a host (with a valid port when it gives
+    // one) and hold only characters a URL can hold (no control characters, no spaces, quotes or
+    // angle brackets, no text beyond ASCII), and no more than MAX_SERVER_LENGTH of them. When
+    // not, `error` says why, naming the server. Both the SOAP calls and the HTTP transfers ask
+    // this before anything is sent.
+    static bool checkServer(const std::wstring& server, std::string& error);
+    static constexpr size_t MAX_SERVER_LENGTH = 512;
+
     // The UTF-8 path of "cacerts.pem" in the process folder, written from the built-in bundle
     // when it does not exist.
     static std::string getCertificatesFile();

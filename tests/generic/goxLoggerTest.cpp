@@ -29,9 +29,11 @@ TEST(Masking, EveryOccurrenceOfEverySecretIsHidden)
         {"proxy-authorization:Basic abc", "proxy-authorization:#########"},
         {"X-Authorization-Hint: none", "X-Authorization-Hint: none"},
         {"<user>bob</user>", "<user>bob</user>"},
-        // An empty element masks nothing of its own: the end marker is sought past the start.
+        // An empty element hides nothing: a value ends at the first end marker.
         {"<password></password><user>u</user>", "<password></password><user>u</user>"},
-        {"<password></password><x>s</x></password>", "<password>###################</password>"},
+        {"<password></password><x>s</x></password>", "<password></password><x>s</x></password>"},
+        // A value whose end marker is not in the text is hidden to its end.
+        {"<a><password>cut", "<a><password>###"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(masked(c.line), c.hidden) << c.line;

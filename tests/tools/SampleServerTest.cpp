@@ -346,6 +346,18 @@ TEST_F(SampleServerTest, CountsRequestsAndConnectionsAndCapturesRawRequests) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(SampleServerTest, AKeptAliveConnectionServesManyRequests) {
+    std::string keepAlive = post("/IntegrationAPI/ContextWS", contextListRequest());
+    keepAlive.replace(keepAlive.find("Connection: close"), 17, "Connection: keep-alive");
+    HttpConnection connection(server.httpPort);
+    for (int i = 0; i < 12; ++i) {
+        std::string response = connection.exchange(keepAlive);
+        ASSERT_EQ(httpStatus(response), 200) << "request " << i;
+        EXPECT_EQ(response.find("Connection: close"), std::string::npos) << "request " << i;
+    }
+    EXPECT_EQ(server.count("connections"), 1);
+}
+
 TEST_F(SampleServerTest, HttpEndpointsCheckBasicAuthentication) {
     const std::string stampPath = "/gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg";
     auto get = [&](const std::string& path, const std::string& credentials) {
@@ -363,6 +375,35 @@ TEST_F(SampleServerTest, HttpEndpointsCheckBasicAuthentication) {
     // Under /restapi the clear password is expected.
     EXPECT_EQ(httpStatus(get("/restapi/none", "ZGVtbzpkZW1v")), 404);
     EXPECT_EQ(httpStatus(get("/restapi/none", "ZGVtbzpaR1Z0Ync9PQ==")), 401);
+}
+
+TEST_F(SampleServerTest, HttpPathsCanBeGarbledOrCut) {
+    const std::string stampPath = "/gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg";
+    const std::string stamp = "Thu Sep 21 05:22:48 PDT 2017";
+    const std::string get =
+        "GET " + stampPath + " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic ZGVtbzpaR1Z0Ync9PQ==\r\n\r\n";
+
+    ASSERT_TRUE(server.injectFault(stampPath, "kind=malformed&times=1"));
+    std::string response = httpExchange(server.httpPort, get);
+    EXPECT_EQ(httpStatus(response), 200);
+    EXPECT_EQ(httpBody(response), "\xff\xfe" + std::string(stamp.rbegin(), stamp.rend()));
+
+    ASSERT_TRUE(server.injectFault(stampPath, "kind=truncated&times=1"));
+    response = httpExchange(server.httpPort, get);
+    EXPECT_EQ(httpStatus(response), 200);
+    EXPECT_NE(response.find("Content-Length: " + std::to_string(stamp.size()) + "\r\n"), std::string::npos);
+    EXPECT_EQ(httpBody(response), stamp.substr(0, stamp.size() / 2));
+    EXPECT_EQ(httpBody(httpExchange(server.httpPort, get)), stamp) << "applies once";
+
+    // A download posted as a form is cut the same way.
+    const std::string form = "--b\r\nContent-Disposition: form-data; name=\"bgProcessID\"\r\n\r\n42\r\n--b--\r\n";
+    const std::string download = "POST /IntegrationAPI/documentdownload HTTP/1.0\r\nHost: 127.0.0.1\r\n"
+                                 "Authorization: Basic ZGVtbzpaR1Z0Ync9PQ==\r\n"
+                                 "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+                                 std::to_string(form.size()) + "\r\n\r\n" + form;
+    EXPECT_EQ(httpBody(httpExchange(server.httpPort, download)), "document 42\n");
+    ASSERT_TRUE(server.injectFault("/IntegrationAPI/documentdownload", "kind=truncated&times=1"));
+    EXPECT_EQ(httpBody(httpExchange(server.httpPort, download)), "docume");
 }
 
 TEST(SampleServerTls, ServesHttpsWithATestCertificate) {

@@ -56,6 +56,30 @@ void answerFault(httplib::Response& res, const SoapFault& fault) {
     res.set_content(faultEnvelope(fault), "text/xml; charset=utf-8");
 }
 
+// The head announces the whole body, half of it is sent, and the connection ends: a server
+// that dies in the middle of its reply.
+void sendHalf(httplib::Response& res, std::string body, const std::string& contentType) {
+    res.body.clear();
+    res.headers.erase("Content-Type");
+    const size_t size = body.size();
+    res.set_content_provider(size, contentType.c_str(),
+                             [body = std::move(body)](size_t offset, size_t, httplib::DataSink& sink) {
+                                 const size_t half = body.size() / 2;
+                                 if (offset < half)
+                                     sink.write(body.data() + offset, half - offset);
+                                 return false;
+                             });
+}
+
+// Spoils a finished reply of a plain HTTP path: "malformed" garbles its bytes (a mark that is
+// no text, then the body backwards), "truncated" sends half of it.
+void spoilHttpReply(const InjectedFault& fault, httplib::Response& res) {
+    if (fault.kind == "malformed")
+        res.body = "\xff\xfe" + std::string(res.body.rbegin(), res.body.rend());
+    else if (fault.kind == "truncated")
+        sendHalf(res, res.body, res.get_header_value("Content-Type"));
+}
+
 // Closes the connection of the request under the server's feet, so that the client sees it end
 // without an answer.
 void dropConnection(const httplib::Request& req) {
@@ -97,6 +121,11 @@ bool basicCredentials(const std::string& header, std::string& user, std::string&
 }  // namespace
 
 void SampleServer::install(httplib::Server& listener) {
+    // A reply's head and body go out in two writes: without TCP_NODELAY the body waits for the
+    // client's delayed acknowledgement of the head. Clients keep their connection for many
+    // calls, so a connection serves up to 100 requests (the library's default is 5).
+    listener.set_tcp_nodelay(true);
+    listener.set_keep_alive_max_count(100);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     listener.Get(".*", handler);
     listener.Post(".*", handler);
@@ -152,10 +181,14 @@ void SampleServer::handle(const httplib::Request& req, httplib::Response& res) {
         }
         InjectedFault injected;
         std::string reply;
-        if (takeFault(path, injected) && applyFault(injected, req, res, reply))
+        const bool hasFault = takeFault(path, injected);
+        if (hasFault && applyFault(injected, req, res, reply))
             return;
-        if (answerHttpEndpoint(data, req, res, path))
+        if (answerHttpEndpoint(data, req, res, path)) {
+            if (hasFault)
+                spoilHttpReply(injected, res);
             return;
+        }
     } else if (req.method == "GET") {
         handleGet(req, res, path);
         return;
@@ -299,16 +332,7 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
         }
     }
     if (hasFault && injected.kind == "truncated") {
-        // The head announces the whole reply, half of it is sent, and the connection ends: a
-        // server that dies in the middle of its reply.
-        size_t size = reply.size();
-        res.set_content_provider(size, "text/xml; charset=utf-8",
-                                 [reply = std::move(reply)](size_t offset, size_t, httplib::DataSink& sink) {
-                                     size_t half = reply.size() / 2;
-                                     if (offset < half)
-                                         sink.write(reply.data() + offset, half - offset);
-                                     return false;
-                                 });
+        sendHalf(res, std::move(reply), "text/xml; charset=utf-8");
         return;
     }
     res.set_content(reply, "text/xml; charset=utf-8");
@@ -317,10 +341,14 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
 void SampleServer::handleGet(const httplib::Request& req, httplib::Response& res, const std::string& path) {
     InjectedFault injected;
     std::string reply;
-    if (takeFault(path, injected) && applyFault(injected, req, res, reply))
+    const bool hasFault = takeFault(path, injected);
+    if (hasFault && applyFault(injected, req, res, reply))
         return;
-    if (answerHttpEndpoint(data, req, res, path))
+    if (answerHttpEndpoint(data, req, res, path)) {
+        if (hasFault)
+            spoilHttpReply(injected, res);
         return;
+    }
     res.status = 404;
     res.set_content("No such resource: " + path + "\n", "text/plain");
 }

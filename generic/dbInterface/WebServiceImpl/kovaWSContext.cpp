@@ -63,6 +63,10 @@ struct soap* kovaWSContext::create()
     // The runtime checks the size before each item with ">", so its limit lets one item more
     // through than it names.
     soap->maxoccurs = maxOccurs - 1;
+    // Without a connection the runtime would fall back to standard output and input: a request
+    // without a host must never be printed nor a reply awaited there.
+    soap->sendfd = -1;
+    soap->recvfd = -1;
     if (soap_register_plugin(soap, registerWirePlugin) != SOAP_OK || kovaWSTrafficLog::install(soap) != SOAP_OK) {
         soap_free(soap);
         return nullptr;

@@ -2,13 +2,22 @@
 // configured calls against the sample server over HTTP, HTTPS and a proxy.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "ContextWSSoapBinding.h"
 #include "SoapUserDetail.h"
+#include "goxBase64Utils.h"
 #include "goxCACerts.h"
+#include "goxContextInterface.h"
+#include "goxCurlWrapper.h"
+#include "goxDBInterface.h"
 #include "goxInterfaceUtils.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
@@ -466,4 +475,237 @@ TEST_F(SoapTls, TracesNothingWithTheSslCategoryOffAndStillRefuses) {
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("SSL Verify error"), std::string::npos) << log;
     EXPECT_EQ(server.count("requests"), 0);
+}
+
+// ---- What neither client sends: servers that are no valid address, peers no trusted CA vouches for ----
+
+namespace {
+
+// Standard output goes to a file and standard input is a pipe holding a reply (or is closed)
+// while the object lives, so that a call that fell back to them would show.
+class StandardStreams {
+public:
+    explicit StandardStreams(bool inputOpen) {
+        std::fflush(stdout);
+        savedOut = dup(STDOUT_FILENO);
+        savedIn = dup(STDIN_FILENO);
+        FILE* file = std::tmpfile();
+        out = file ? dup(fileno(file)) : -1;
+        if (file)
+            std::fclose(file);
+        dup2(out, STDOUT_FILENO);
+        if (inputOpen && pipe(in) == 0) {
+            ssize_t written = write(in[1], REPLY, std::strlen(REPLY));
+            (void)written;
+            dup2(in[0], STDIN_FILENO);
+        } else {
+            close(STDIN_FILENO);
+        }
+    }
+    ~StandardStreams() {
+        restore();
+        for (int fd : {out, in[0], in[1], savedOut, savedIn})
+            if (fd >= 0)
+                close(fd);
+    }
+    void restore() {
+        if (restored)
+            return;
+        std::fflush(stdout);
+        dup2(savedOut, STDOUT_FILENO);
+        dup2(savedIn, STDIN_FILENO);
+        restored = true;
+    }
+    // What reached standard output.
+    std::string written() {
+        restore();
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        lseek(out, 0, SEEK_SET);
+        while ((n = read(out, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        return text;
+    }
+    // Whether the reply waiting on standard input is still all there.
+    bool inputUntouched() {
+        if (in[0] < 0)
+            return true;
+        fcntl(in[0], F_SETFL, O_NONBLOCK);
+        char buffer[256];
+        ssize_t n = read(in[0], buffer, sizeof buffer);
+        return n == static_cast<ssize_t>(std::strlen(REPLY));
+    }
+
+private:
+    static constexpr const char* REPLY = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+    int savedOut = -1, savedIn = -1, out = -1;
+    int in[2] = {-1, -1};
+    bool restored = false;
+};
+
+// One GET of the path through the HTTP client wrapper as the user; whether it succeeded.
+bool curlGet(const goxUserDetail& user, const char* path, std::string& body) {
+    goxDBInterface::it()->setUserDetailForTesting(user);
+    bool done = false;
+    {
+        goxInterfaceUtils::CurlWrapper curl(path, "0xa7a00kKOVAErrorInRestapiCall", "get");
+        curl.addDownloadFunction(
+            [](char* data, size_t size, size_t count, void* out) {
+                static_cast<std::string*>(out)->append(data, size * count);
+                return size * count;
+            },
+            &body, false);
+        done = curl.perform();
+    }
+    goxDBInterface::it()->clearUserDetailForTesting();
+    return done;
+}
+
+struct Hostile {
+    std::wstring server;
+    const char* reason;
+};
+
+// Servers no call may go to, each with the reason its refusal gives; `port` is a listening
+// server's, so that anything that slipped through would reach it.
+std::vector<Hostile> hostileServers(int port) {
+    const std::wstring at = L"127.0.0.1:" + std::to_wstring(port);
+    return {
+        {L"http://", "names no host"},
+        {L"https://", "names no host"},
+        {L"http://:" + std::to_wstring(port), "names no host"},
+        {at + L"\r\nX-Injected: 1", "holds a control character"},
+        {at + L"\n", "holds a control character"},
+        {at + std::wstring(1, L'\0') + L"junk", "holds a control character"},
+        {L"127.0.0.1" + std::wstring(1, static_cast<wchar_t>(0xD800)), "is not valid text"},
+        {std::wstring(2 * 1024 * 1024, L'a'), "is too long"},
+        {at + L"\"'", "holds a character that a URL cannot hold"},
+        {L"<" + at + L">", "holds a character that a URL cannot hold"},
+        {L"127.0.0.1:99999", "has an invalid port"},
+    };
+}
+
+}  // namespace
+
+TEST(goxInterfaceUtils, ChecksTheServerAsTheClientsWouldUseIt) {
+    std::string error;
+    for (const wchar_t* good : {L"kova.example.com", L"kova.example.com:8080", L"https://kova.example.com/base/",
+                                L"http://[::1]:8080", L"httpd.example.com:80"})
+        EXPECT_TRUE(goxInterfaceUtils::checkServer(good, error)) << goxKOVAStringUtils::toUTF8(good) << ": " << error;
+    for (const Hostile& h : hostileServers(8080)) {
+        EXPECT_FALSE(goxInterfaceUtils::checkServer(h.server, error));
+        EXPECT_EQ(error.rfind("The server \"", 0), 0u) << error;
+        EXPECT_NE(error.find(h.reason), std::string::npos) << error;
+        EXPECT_LT(error.size(), 200u) << "the message stays one readable line";
+    }
+    EXPECT_FALSE(goxInterfaceUtils::checkServer(L"", error));
+    EXPECT_EQ(error, "The server \"\" names no host");
+    EXPECT_FALSE(goxInterfaceUtils::checkServer(L"a\r\nb", error));
+    EXPECT_EQ(error, "The server \"a\\x0D\\x0Ab\" holds a control character");
+    // A scheme in capitals is no scheme: behind "http://" it leaves "HTTPS:" as host and port.
+    EXPECT_FALSE(goxInterfaceUtils::checkServer(L"HTTPS://kova.example.com", error));
+    EXPECT_EQ(error, "The server \"HTTPS://kova.example.com\" has an invalid port");
+}
+
+TEST_F(SoapSetUp, NeitherClientSendsToAServerThatIsNoValidAddress) {
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    std::vector<Hostile> table = hostileServers(server.httpPort);
+    table.push_back({L"", "names no host"});
+    for (bool inputOpen : {true, false}) {
+        for (const Hostile& h : table) {
+            const std::string shown = goxKOVAStringUtils::toUTF8(h.server.substr(0, 40));
+            host::Session::current().clearAlerts();
+            std::string error, body;
+            bool fetched = false;
+            int contexts = 0;
+            StandardStreams streams(inputOpen);
+            goxUserDetail user = demo("");
+            user.server = h.server;
+            contexts = contextCount(user, error);
+            // The same server through the service: its failure is reported once.
+            std::vector<goxContextDetail> list = goxContextInterface::getContextList(user);
+            // An empty server leaves the wrapper inert and silent, as every incomplete user detail.
+            if (!h.server.empty())
+                fetched = curlGet(user, "/restapi/whoami", body);
+            EXPECT_EQ(streams.written(), "") << shown;
+            EXPECT_TRUE(streams.inputUntouched()) << shown;
+            EXPECT_EQ(contexts, -1) << shown;
+            EXPECT_NE(error.find(h.reason), std::string::npos) << shown << ": " << error;
+            EXPECT_NE(error.find("The server \""), std::string::npos) << error;
+            EXPECT_TRUE(list.empty());
+            EXPECT_FALSE(fetched) << shown;
+            std::vector<std::u16string> alerts = alertTexts();
+            ASSERT_EQ(alerts.size(), h.server.empty() ? 1u : 2u) << shown;
+            for (const std::u16string& alert : alerts)
+                EXPECT_NE(goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(alert)).find(h.reason),
+                          std::string::npos)
+                    << shown;
+        }
+    }
+    EXPECT_EQ(server.count("requests"), 0);
+    EXPECT_EQ(server.count("connections"), 0);
+}
+
+TEST_F(SoapTls, BothClientsTrustTheCAFileAndNothingElse) {
+    SampleServerProcess server(with("loopback"));
+    ASSERT_TRUE(server.running());
+    const goxUserDetail user = demo(server.httpsServer());
+    std::string error, body;
+
+    // The test CA only where OpenSSL's defaults would find it: refused by both.
+    ::setenv("SSL_CERT_FILE", certs->caFile().c_str(), 1);
+    EXPECT_EQ(contextCount(user, error), -1);
+    EXPECT_FALSE(curlGet(user, "/restapi/whoami", body));
+    EXPECT_TRUE(std::filesystem::exists(caFile())) << "the built-in bundle was written";
+    EXPECT_EQ(server.count("requests"), 0);
+    ::unsetenv("SSL_CERT_FILE");
+
+    // The test CA in the CA file: accepted by both.
+    std::filesystem::copy_file(certs->caFile(), caFile(), std::filesystem::copy_options::overwrite_existing);
+    host::Session::current().clearAlerts();
+    EXPECT_EQ(contextCount(user, error), 3) << error;
+    EXPECT_TRUE(curlGet(user, "/restapi/whoami", body));
+    EXPECT_EQ(body, "user demo\n");
+    EXPECT_TRUE(alertTexts().empty());
+}
+
+TEST_F(SoapSetUp, ALongPasswordLeavesNoTraceInTheRecordingOrTheLog) {
+    // Exchanges recorded, and the traffic logged, into the process folder.
+    std::ofstream(processFolder / "inKOVALogOptions.xml")
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (processFolder / "trace.log").string()
+        << "\" maxsize=\"10M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
+           "<goxLogRule category=\"soap:sent\" level=\"debug\" target=\"t\" /></goxLogOptions>";
+    goxLog::it()->initialise();
+    ASSERT_TRUE(goxLog::it()->isRecordingComms());
+
+    std::string password;
+    for (size_t i = 0; i < 70000; ++i)
+        password.push_back("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.!"[(i * 7919 + i / 64) % 66]);
+    const std::string encoded =
+        goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size());
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    goxUserDetail user = demo(server.httpServer());
+    user.password = encoded;
+    std::string error;
+    EXPECT_EQ(contextCount(user, error), -1);
+    EXPECT_NE(error.find("Invalid user name or password"), std::string::npos) << error;
+    ASSERT_NE(server.requests().at(0).find(encoded), std::string::npos) << "the password was sent whole";
+
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(processFolder)) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        const std::string content = TempHome::read(entry.path().string());
+        for (const std::string* secret : {&std::as_const(password), &encoded})
+            for (size_t at = 0; at + 16 <= secret->size(); at += 97)
+                ASSERT_EQ(content.find(secret->substr(at, 16)), std::string::npos)
+                    << entry.path() << " holds the password from " << at;
+    }
+    EXPECT_GE(files, 3u) << "the request, the reply and the log were written";
+    EXPECT_TRUE(std::filesystem::exists(processFolder / "comms" / "00002_Request.txt"))
+        << "the request took more than one block";
 }
