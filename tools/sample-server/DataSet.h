@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ObjectStore.h"
+#include "UploadStore.h"
 
 struct SampleUser {
     std::string name;
@@ -105,6 +106,8 @@ public:
     std::map<std::string, std::string> buildStamps;  // request path to stamp text
     // The catalogue objects (objects.xml): a running copy that requests read and write.
     std::shared_ptr<ObjectStore> objects = std::make_shared<ObjectStore>();
+    // What clients uploaded: changed by requests although the data set is otherwise read-only.
+    std::shared_ptr<UploadStore> uploads = std::make_shared<UploadStore>();
 
     // attributes.xml
     std::string rootGroup;
