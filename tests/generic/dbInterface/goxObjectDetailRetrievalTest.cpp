@@ -10,6 +10,7 @@
 #include "goxBase64Utils.h"
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
+#include "goxLog.h"
 #include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
 #include "host/Session.h"
@@ -423,4 +424,42 @@ TEST_F(ObjectRetrieval, HostileRepliesEndCleanly) {
         EXPECT_EQ(d[0].name, L"");
         EXPECT_EQ(d[0].object.getObjectID(), L"P1");
     }
+}
+
+TEST_F(ObjectRetrieval, DownloadsAreRecordedAndPlayedBackWithTheServerStopped) {
+    std::filesystem::create_directories(home.processFolder());
+    TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() +
+                        "/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
+                        "target=\"t\" /></goxLogOptions>");
+    goxLog* log = goxLog::it();
+    log->initialise();
+    ASSERT_TRUE(log->isRecordingComms());
+    auto fetch = [this] {
+        goxObjectDetailRequest found = request(L"P100", L"Product");
+        found.setGetObjectDetails()->assetSelectors.insert(goxAssetSelector{attr(L"ref.mainImage"), {}, L""});
+        found.setGetObjectDetails()->assetForm = 3;
+        goxObjectDetailRequest missing = request(L"P102", L"Product");
+        missing.setGetObjectDetails()->getAllAsset = true;
+        missing.setGetObjectDetails()->assetForm = 3;
+        return service->getObjectDetail({found, missing});
+    };
+    std::vector<goxObjectDetail> recorded = fetch();
+    ASSERT_EQ(recorded.size(), 2u);
+    const std::string comms = home.processFolder() + "comms/";
+    std::vector<unsigned char> front = fileBytes("x100-front.png");
+    EXPECT_EQ(TempHome::read(comms + "asset1"), std::string(front.begin(), front.end()));
+    ASSERT_TRUE(std::filesystem::exists(comms + "asset2"));  // the 404 asset: empty
+    EXPECT_EQ(std::filesystem::file_size(comms + "asset2"), 0u);
+
+    server.stop();
+    log->activatePlayBackPreferences("");
+    log->setResponseCounter(1);
+    std::vector<goxObjectDetail> replayed = fetch();
+    log->deActivatePlayBackPreferences();
+    ASSERT_EQ(replayed.size(), 2u);
+    ASSERT_EQ(replayed[0].assets.size(), 1u);
+    EXPECT_EQ(replayed[0].assets[0].content, front);
+    ASSERT_EQ(replayed[1].assets.size(), 1u);
+    EXPECT_TRUE(replayed[1].assets[0].content.empty());
 }
