@@ -62,7 +62,7 @@ TEST(goxObjectDetail, ValuesAndRelatedDetails) {
     withAsset.assets.emplace_back();
     EXPECT_EQ(withAsset.getValueString(L", "), goxAssetDetail().toString());
     goxAttributeValue same;
-    same.values = {L"xy", L"z"};
+    same.values = {L"x", L"y"};
     EXPECT_FALSE(goxAttributeValue::ValueLengthCompare()(v, same));
     EXPECT_FALSE(goxAttributeValue::ValueLengthCompare()(same, v));
 
