@@ -78,27 +78,6 @@ std::string assetContent(const httplib::Request& req) {
     return out;
 }
 
-// A catalogue asset of the object store: its file's bytes, or a 404 page when the file is
-// missing. False when the ID names no catalogue asset.
-bool answerCatalogueAsset(const DataSet& data, const httplib::Request& req, httplib::Response& res) {
-    std::string file = data.objects->read([&](const pugi::xml_node root) {
-        return std::string(ObjectStore::findAsset(root, part(req, "nodeID")).attribute("file").value());
-    });
-    if (file.empty())
-        return false;
-    std::ifstream in(data.objects->folder() + "/" + file, std::ios::binary);
-    if (!in) {
-        res.status = 404;
-        res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1>"
-                        "<p>The asset file is missing.</p></body></html>",
-                        "text/html");
-        return true;
-    }
-    res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                    "application/octet-stream");
-    return true;
-}
-
 // An upload: its request is described in the upload log, its bytes kept in memory. A document
 // ("name", "data") answers its new server path and CR LF; a file ("path", "data") is stored under
 // that path. A missing part is refused with HTTP 400.
@@ -120,6 +99,27 @@ void answerUpload(const DataSet& data, const httplib::Request& req, httplib::Res
     }
     data.uploads->putFile(key, bytes);
     res.set_content("stored " + key + "\r\n", "text/plain");
+}
+
+// A catalogue asset of the object store: its file's bytes, or a 404 page when the file is
+// missing. False when the ID names no catalogue asset.
+bool answerCatalogueAsset(const DataSet& data, const httplib::Request& req, httplib::Response& res) {
+    std::string file = data.objects->read([&](const pugi::xml_node root) {
+        return std::string(ObjectStore::findAsset(root, part(req, "nodeID")).attribute("file").value());
+    });
+    if (file.empty())
+        return false;
+    std::ifstream in(data.objects->folder() + "/" + file, std::ios::binary);
+    if (!in) {
+        res.status = 404;
+        res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1>"
+                        "<p>The asset file is missing.</p></body></html>",
+                        "text/html");
+        return true;
+    }
+    res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                    "application/octet-stream");
+    return true;
 }
 
 }  // namespace
