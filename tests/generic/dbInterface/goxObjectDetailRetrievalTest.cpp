@@ -13,6 +13,7 @@
 #include "goxLog.h"
 #include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
+#include "goxObjectWriteInterface.h"
 #include "host/Session.h"
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
@@ -462,4 +463,24 @@ TEST_F(ObjectRetrieval, DownloadsAreRecordedAndPlayedBackWithTheServerStopped) {
     EXPECT_EQ(replayed[0].assets[0].content, front);
     ASSERT_EQ(replayed[1].assets.size(), 1u);
     EXPECT_TRUE(replayed[1].assets[0].content.empty());
+}
+
+TEST_F(ObjectRetrieval, AWrittenValueIsReadBack) {
+    goxObjectWriteDetail write;
+    write.contextID = goxContextID(L"1");
+    write.workspaceID = goxWorkspaceID(L"Main");
+    write.objectRef = goxKOVAObjectRef(L"P100", L"Product");
+    write.name = L"X100 Camera";
+    write.attributes = {goxObjectWriteDetail::Attrib(attr(L"attr.stock"), {L"42"})};
+    ASSERT_EQ(goxObjectWriteInterface::writeObject(write).status, L"OK");
+
+    goxObjectDetailRequest r = request(L"P100", L"Product");
+    r.setGetObjectDetails()->attributes.insert(attr(L"attr.stock"));
+    goxObjectDetail d = service->getObjectDetail(r, true);
+    ASSERT_TRUE(findValue(d.attributeValues, L"attr.stock"));
+    EXPECT_EQ(findValue(d.attributeValues, L"attr.stock")->values, std::vector<std::wstring>{L"42"});
+    // Another context does not see it.
+    goxObjectDetailRequest other = request(L"P100", L"Product", L"2");
+    other.setGetObjectDetails()->attributes.insert(attr(L"attr.stock"));
+    EXPECT_TRUE(findValue(service->getObjectDetail(other, true).attributeValues, L"attr.stock")->values.empty());
 }
