@@ -1,5 +1,6 @@
 #include "goxKOVAStringUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -164,12 +165,16 @@ std::wstring goxKOVAStringUtils::fromUTF8(const std::string& text)
     std::u32string out;
     ConversionResult r = convertUTF8toUTF32(text, out);
     if (r != conversionOK) {
+        // The dump of a long text is cut so that the whole message fits one log line.
+        const size_t shown = std::min<size_t>(text.size(), kMaxDumpedBytes);
         std::string dump;
         char buf[16];
-        for (char b : text) {
-            std::snprintf(buf, sizeof buf, "%x;", static_cast<unsigned>(static_cast<int32_t>(static_cast<signed char>(b))));
+        for (size_t i = 0; i < shown; ++i) {
+            std::snprintf(buf, sizeof buf, "%x;", static_cast<unsigned>(static_cast<int32_t>(static_cast<signed char>(text[i]))));
             dump += buf;
         }
+        if (shown < text.size())
+            dump += "...";
         goxLogMessage::error(GOX_SITE, "goxKOVAStringUtils::fromUTF8 failed %d request string(%s)\n", static_cast<int>(r), dump.c_str());
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The one place where text changes encoding: wide strings (one code point per unit) to and
 // from UTF-8 and UTF-16, plus the few locale-independent number conversions of the model.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,9 @@ public:
 
     static std::string toUTF8(const std::wstring& text);
     static std::string toUTF8(const std::wstring* text);
+    // Text that is not UTF-8 gives the empty text and one error line with its first bytes.
     static std::wstring fromUTF8(const std::string& text);
+    static constexpr size_t kMaxDumpedBytes = 256;
     static std::wstring fromUTF8(const std::string* text);
     static std::wstring toStdWstring(const std::string& utf8);
     static std::wstring fromUTF16(const std::u16string& text);

@@ -1,17 +1,30 @@
 #pragma once
-// The process-wide object retrieval service: how the plug-in reads server objects. This holds
-// the host format name, the asset location the server announced at login and the plain REST GET
-// of a server path.
+// The process-wide object retrieval service: how the plug-in reads server objects. It sends
+// object detail requests as one getObjectList call and converts the reply, holds the host format
+// name, the asset location the server announced at login, the user types of prefetched objects,
+// and offers the plain REST GET of a server path. It follows the connection (a login leaves it
+// as it is).
+#include <map>
 #include <string>
 #include <vector>
 
-class goxObjectRetrievalInterface {
+#include "Observer.h"
+#include "goxAssetDetail.h"
+#include "goxAttribID.h"
+#include "goxKOVAObjectRef.h"
+#include "goxObjectDetail.h"
+#include "goxObjectDetailRequest.h"
+
+class goxObjectRetrievalInterface : public Observer {
 public:
     // The service, created on first use; never null.
     static goxObjectRetrievalInterface* it();
 
     // The host format name sent with object requests: "InDesign".
     static const std::string& getFormat();
+
+    // A login, new credentials or a reload change nothing here.
+    void update(Subject* subject) override;
 
     // The asset location the server announced at the last login whose reply arrived (empty
     // after a failed login); written by the login.
@@ -21,16 +34,54 @@ public:
     // The asset location that applies: the server's when the "UDAP" preference is on and the
     // server announced one, else the "AL" preference (which may be empty).
     std::wstring getAssetLocation() const;
+    // The asset form requests ask for: 4 (relative paths) when an asset location applies, else
+    // 3 (downloads).
+    int getImageType() const;
+
+    // Whether a user type is known for a prefetched object, and which: the stored one, else the
+    // object's own type ID. The reference returned lives as long as the entry or the object.
+    bool isPrefetchedObjectUserType(const goxKOVAObjectRef& object) const;
+    const std::wstring& getPrefetchedObjectUserType(const goxKOVAObjectRef& object) const;
+
+    // One getObjectList call for all requests (an empty list too); the details in the server's
+    // order. Without a complete login nothing is sent and the list is empty; a failed call is
+    // reported once and gives an empty list.
+    std::vector<goxObjectDetail> getObjectDetail(const std::vector<goxObjectDetailRequest>& requests,
+                                                 const std::vector<goxAssetDetail>& assets);
+    std::vector<goxObjectDetail> getObjectDetail(const std::vector<goxObjectDetailRequest>& requests);
+    // One request, sent with the format while `format` is set, else with an empty format. The
+    // one detail the server sent; when there is no such answer (no login, a failed call, no
+    // detail or several) an empty detail whose status is not "OK" says why.
+    goxObjectDetail getObjectDetail(const goxObjectDetailRequest& request, const std::vector<goxAssetDetail>& assets,
+                                    bool format);
+    goxObjectDetail getObjectDetail(const goxObjectDetailRequest& request, bool format);
+
+    // Whether outgoing requests carry the format (true whenever no call is running).
+    bool getFormatFlag() const { return formatFlag; }
 
     // GETs a server path (a "/" is put in front when missing) with the current login and appends
     // the body bytes to `body`, reserving `sizeHint` bytes first when not 0. Without a complete
     // login or with an empty path it does nothing; transfer errors are reported by the HTTP client.
     void executeRestAPIGet(const std::string& path, unsigned long sizeHint, std::vector<unsigned char>& body);
 
-private:
-    goxObjectRetrievalInterface() = default;
-    goxObjectRetrievalInterface(const goxObjectRetrievalInterface&) = delete;
-    goxObjectRetrievalInterface& operator=(const goxObjectRetrievalInterface&) = delete;
+    // Texts of the status of a one-request answer that is not the server's.
+    static constexpr const wchar_t* NO_LOGIN_STATUS = L"Not logged in";
+    static constexpr const wchar_t* NO_DETAIL_STATUS = L"No object detail in the reply";
+    static constexpr const wchar_t* SEVERAL_DETAILS_STATUS = L"Several object details in the reply";
 
+private:
+    goxObjectRetrievalInterface();
+    ~goxObjectRetrievalInterface() override = default;
+
+    // The list call; `failure` receives the reported error text of a failed call.
+    std::vector<goxObjectDetail> fetch(const std::vector<goxObjectDetailRequest>& requests,
+                                       const std::vector<goxAssetDetail>& assets, std::wstring* failure);
+
+    goxAttribID objectNameAttribID;
+    goxAttribID objectIDAttribID;
+    bool formatFlag = true;
     std::wstring serverAssetLocation;
+    bool clearCacheOnPrefetch = true;
+    std::map<goxKOVAObjectRef, std::wstring> userTypes;
+    std::map<goxKOVAObjectRef, std::wstring> exportResults;
 };

@@ -15,6 +15,9 @@
 #include "goxBase64Utils.h"
 #include "goxConvInterface.h"
 #include "goxDBInterface.h"
+#include "goxObjectDetail.h"
+#include "goxObjectDetailRequest.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
 #include "goxObjectWriteInterface.h"
@@ -133,6 +136,27 @@ int main(int argc, char** argv) {
     }
     printAlerts();
 
+    // One product of the catalogue with all its values and its assets downloaded.
+    goxObjectDetailRequest productRequest(goxDBInterface::getMainWorkspaceID(), goxContextID(L"1"),
+                                          goxKOVAObjectRef(L"P100", L"Product"), goxContextID(), L"", L"");
+    goxObjectDetailSelector* selector = productRequest.setGetObjectDetails();
+    selector->getAllAttr = true;
+    selector->getAllAsset = true;
+    selector->assetForm = 3;
+    goxObjectDetail product = goxObjectRetrievalInterface::it()->getObjectDetail(productRequest, true);
+    std::printf("\nProduct %s (status %s): %s\n", utf8(product.object.getObjectID()).c_str(), utf8(product.status).c_str(),
+                utf8(product.name).c_str());
+    for (const goxAttributeValue& value : product.attributeValues) {
+        std::string price = value.attribute.getPriceNumber() ? " #" + std::to_string(value.attribute.getPriceNumber()) : "";
+        std::printf("  %-18s %s\n", (utf8(value.attribute.getID()) + price).c_str(),
+                    utf8(value.assets.empty() ? value.getValueString(L", ") : value.assets[0].name).c_str());
+    }
+    for (const goxAssetDetail& asset : product.assets)
+        std::printf("  image %s (%s): %zu bytes\n", utf8(asset.name).c_str(), utf8(asset.referenceType.getID()).c_str(),
+                    asset.content.size());
+    printAlerts();
+    bool productOK = db->isOK(product) && !product.assets.empty() && !product.assets[0].content.empty();
+
     // One value of the sample product P100, written in the first context and the main workspace.
     bool writeOK = false;
     if (!contexts.empty()) {
@@ -158,5 +182,5 @@ int main(int argc, char** argv) {
     }
     printAlerts();
 
-    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !writeOK ? 1 : 0;
+    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !writeOK ? 1 : 0;
 }

@@ -111,15 +111,17 @@ int fit(const pugi::xml_node& value, const Reading& r) {
 
 // The stored values ("value" and "price" elements) of an attribute that apply to the reading:
 // the version's when it has some, else the object's; of those the best-fitting ones.
+// Values read through an attribute reference answer only selectors that name that reference.
 std::vector<pugi::xml_node> valuesOf(const pugi::xml_node& object, const pugi::xml_node& version,
-                                     const std::string& attrib, const Reading& r) {
+                                     const std::string& attrib, const std::string& referenceID, const Reading& r) {
     for (const pugi::xml_node& holder : {version, object}) {
         if (!holder)
             continue;
         std::vector<pugi::xml_node> found;
         int best = -1;
         for (pugi::xml_node v : holder.children()) {
-            if ((std::string(v.name()) != "value" && std::string(v.name()) != "price") || attrib != v.attribute("attrib").value())
+            if ((std::string(v.name()) != "value" && std::string(v.name()) != "price") ||
+                attrib != v.attribute("attrib").value() || referenceID != v.attribute("referenceID").value())
                 continue;
             int f = fit(v, r);
             if (f < 0)
@@ -180,13 +182,10 @@ std::string templateXml(const char* tag, const std::string& id, const std::strin
 // One "attributes" element for an attribute as the reading sees it.
 std::string attributeXml(const pugi::xml_node& object, const pugi::xml_node& version, const Wishes::Attrib& wish,
                          const Reading& r, int form) {
-    std::vector<pugi::xml_node> values = valuesOf(object, version, wish.id, r);
+    std::vector<pugi::xml_node> values = valuesOf(object, version, wish.id, wish.referenceID, r);
     pugi::xml_node price;
     std::vector<pugi::xml_node> plain;
     for (const pugi::xml_node& v : values) {
-        // Values read through an attribute reference answer only selectors that name it.
-        if (wish.referenceID != v.attribute("referenceID").value())
-            continue;
         if (std::string(v.name()) == "price")
             price = v;
         else

@@ -1,0 +1,559 @@
+#include "goxObjectDetailAdaptor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "goxCurlWrapper.h"
+#include "goxDBInterface.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxLog.h"
+#include "goxLogMessage.h"
+#include "goxUserDetail.h"
+
+namespace {
+
+std::wstring decoded(const std::string& text) {
+    return goxKOVAStringUtils::fromUTF8(text);
+}
+
+std::wstring decoded(const std::string* text) {
+    return text ? goxKOVAStringUtils::fromUTF8(*text) : std::wstring();
+}
+
+std::vector<std::wstring> decodedList(const std::vector<std::string>& texts) {
+    std::vector<std::wstring> out;
+    out.reserve(texts.size());
+    for (const std::string& text : texts)
+        out.push_back(decoded(text));
+    return out;
+}
+
+goxTable::Dimension dimension(const obj__TableDimension* d) {
+    goxTable::Dimension out;
+    if (d) {
+        out.fUnit = d->unit;
+        out.fSize = d->size;
+        out.fNoGrow = d->noGrow && *d->noGrow;
+    }
+    return out;
+}
+
+// Reads one number of a date text: blanks first, an optional sign, digits; saturates instead of
+// overflowing. False when no digit follows.
+bool readNumber(const char*& p, int& out) {
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const char* start = p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p < '0' || *p > '9') {
+        p = start;
+        return false;
+    }
+    long long n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        n = std::min<long long>(n * 10 + (*p - '0'), INT_MAX);
+    out = static_cast<int>(negative ? -n : n);
+    return true;
+}
+
+// One separator: blanks first, then one character that is not a blank.
+bool readSeparator(const char*& p) {
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '\0')
+        return false;
+    ++p;
+    return true;
+}
+
+// "day.month.year hours:minutes:seconds" with any one-character separators; a two-digit year
+// below 50 is in this century. Fields not read stay 0.
+std::tm parseEditDate(const std::string& text) {
+    std::tm date{};
+    const char* p = text.c_str();
+    int* fields[] = {&date.tm_mday, &date.tm_mon, &date.tm_year, &date.tm_hour, &date.tm_min, &date.tm_sec};
+    for (size_t i = 0; i < 6; ++i) {
+        // Separators sit between day, month and year and between the three time fields.
+        if (i != 0 && i != 3 && !readSeparator(p))
+            break;
+        if (!readNumber(p, *fields[i]))
+            break;
+    }
+    if (date.tm_year < 50)
+        date.tm_year += 2000;
+    return date;
+}
+
+void appendAttribute(const obj__AttributeValue* a, const goxContextID& context, const goxWorkspaceID& workspace,
+                     std::vector<goxAttributeValue>& out) {
+    const std::vector<obj__TermValue*>& terms = a->termValues;
+    if (terms.empty() || (terms.size() == 1 && !terms[0])) {
+        out.push_back(goxObjectDetailAdaptor::convert(a, context, workspace));
+        return;
+    }
+    // One value per commercial term, under the term's price number.
+    const std::wstring id = decoded(a->attribID);
+    const goxTransformation::ID transformation(decoded(a->transformation));
+    for (const obj__TermValue* t : terms) {
+        if (!t)
+            continue;
+        goxAttributeValue value;
+        value.attribute = goxAttribID(id, t->number, transformation);
+        value.attribute.setTermProperty(a->termItem ? *a->termItem : 0);
+        if (t->asset)
+            value.assets.push_back(goxObjectDetailAdaptor::convert(t->asset, context, workspace, false));
+        else
+            value.values.push_back(decoded(t->value));
+        out.push_back(std::move(value));
+    }
+}
+
+void appendAttributes(const std::vector<obj__AttributeValue*>& list, const goxContextID& context,
+                      const goxWorkspaceID& workspace, std::vector<goxAttributeValue>& out) {
+    out.reserve(out.size() + list.size());
+    for (const obj__AttributeValue* a : list)
+        if (a)
+            appendAttribute(a, context, workspace, out);
+}
+
+}  // namespace
+
+std::wstring goxObjectDetailAdaptor::convert(const std::string& text)
+{
+    if (text.find('\x01') == std::string::npos)
+        return goxKOVAStringUtils::fromUTF8(text);
+    std::string cleaned = text;
+    std::erase(cleaned, '\x01');
+    return goxKOVAStringUtils::fromUTF8(cleaned);
+}
+
+void goxObjectDetailAdaptor::vectorConvert(const std::vector<std::string>& in, std::vector<std::wstring>& out)
+{
+    out.reserve(out.size() + in.size());
+    for (const std::string& text : in)
+        if (!text.empty())
+            out.push_back(convert(text));
+}
+
+goxKOVAObjectRef goxObjectDetailAdaptor::convert(const obj__ObjectRef* ref)
+{
+    return ref ? goxKOVAObjectRef(convert(ref->objectID), convert(ref->objectTypeID)) : goxKOVAObjectRef();
+}
+
+void goxObjectDetailAdaptor::vectorConvert(const std::vector<obj__ObjectRef*>& in, std::vector<goxKOVAObjectRef>& out)
+{
+    out.reserve(out.size() + in.size());
+    for (const obj__ObjectRef* ref : in)
+        out.push_back(convert(ref));
+}
+
+goxObjectDetail goxObjectDetailAdaptor::convert(const obj__ObjectDetail* d)
+{
+    goxObjectDetail r;
+    if (!d)
+        return r;
+    r.status = decoded(d->status);
+    r.workspace = goxWorkspaceID(decoded(d->workspaceID));
+    r.context = goxContextID(decoded(d->contextID));
+    r.object = goxKOVAObjectRef(decoded(d->objectID), decoded(d->objectType));
+    r.documentPrefix = decoded(d->documentPrefix);
+    r.name = decoded(d->name);
+    r.nameParaStyleName = decoded(d->nameParaStyleName);
+    if (d->defaultTemplate)
+        r.defaultTemplate = convert(d->defaultTemplate, r.context, r.workspace, false);
+    r.userTypeID = decoded(d->userTypeID);
+    r.versionObjectID = decoded(d->versionObjectID);
+    r.baseObject = goxKOVAObjectRef(decoded(d->baseObjectID), decoded(d->baseObjectType));
+    if (d->isMarketPublication)
+        r.isMarketPublication = *d->isMarketPublication;
+    if (d->isModule)
+        r.isModule = *d->isModule;
+    handleRefObjectsConvertion(r, d->objectDetail);
+    handleRefObjectsConvertion(r, d->refObjects);
+    appendAttributes(d->attributes, r.context, r.workspace, r.attributeValues);
+    r.attributeGroupValues.reserve(d->attributeGroupValues.size());
+    for (const obj__AttributeGroupValues* g : d->attributeGroupValues) {
+        if (!g)
+            continue;
+        goxAttributeGroupValue group;
+        group.group = goxAttribID(decoded(g->attributeID), 0, goxTransformation::ID());
+        appendAttributes(g->attributes, r.context, r.workspace, group.values);
+        r.attributeGroupValues.push_back(std::move(group));
+    }
+    vectorConvert(d->assets, r.assets, r.context, r.workspace);
+    r.tables.reserve(d->tables.size());
+    for (const obj__ComplexTable* t : d->tables)
+        if (t)
+            r.tables.push_back(convert(t, r.context, r.workspace));
+    r.pagePlan = convert(d->pagePlan);
+    if (d->autoPage)
+        vectorConvert(d->autoPage->objects, r.autoPageObjects);
+    return r;
+}
+
+void goxObjectDetailAdaptor::vectorConvert(const std::vector<obj__ObjectDetail*>& in, std::vector<goxObjectDetail>& out)
+{
+    out.reserve(out.size() + in.size());
+    for (const obj__ObjectDetail* d : in)
+        out.push_back(convert(d));
+}
+
+void goxObjectDetailAdaptor::handleRefObjectsConvertion(goxObjectDetail& parent,
+                                                        const std::vector<obj__ObjectDetail*>& list)
+{
+    for (const obj__ObjectDetail* d : list) {
+        if (!d)
+            continue;
+        const std::wstring refType = decoded(d->refTypeID);
+        const std::wstring filter = decoded(d->nodeFilter);
+        goxAttribID::SourceRefID key = refType.empty()
+                                           ? goxAttribID::Factory::createChildrenSource(filter).getSourceRef()
+                                           : goxAttribID::SourceRefID(refType, filter);
+        // The nested detail moves into its parent: a tree is never copied level by level.
+        parent.children[key].push_back(convert(d));
+    }
+}
+
+goxAttributeValue goxObjectDetailAdaptor::convert(const obj__AttributeValue* a, const goxContextID& context,
+                                                  const goxWorkspaceID& workspace)
+{
+    goxAttributeValue v;
+    if (!a)
+        return v;
+    goxAttribID id(convert(a->attribID), 0, goxTransformation::ID(decoded(a->transformation)));
+    id.setSourceRef(goxAttribID::SourceRefID(decoded(a->refTypeID)), L"");
+    if (a->valueMode)
+        id.setValueMode(*a->valueMode);
+    v.paraStyleName = decoded(a->paraStyleName);
+    vectorConvert(a->attribValue, v.values);
+    vectorConvert(a->assetReferences, v.assets, context, workspace);
+    id.setAttributeRefWithTarget(goxAttribID::AttributeRefID(
+        decoded(a->referenceID), goxKOVAObjectRef(decoded(a->refTargetObjectID), decoded(a->refTargetObjectTypeID))));
+    v.attribute = id;
+    return v;
+}
+
+unsigned long long goxObjectDetailAdaptor::expectedDownloadSize(const obj__AssetDetail* a)
+{
+    if (!a)
+        return 0;
+    if (a->sizeString && !a->sizeString->empty()) {
+        const char* p = a->sizeString->c_str();
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        unsigned long long n = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            unsigned digit = static_cast<unsigned>(*p - '0');
+            n = n > (ULLONG_MAX - digit) / 10 ? ULLONG_MAX : n * 10 + digit;
+        }
+        return n;
+    }
+    if (a->size)
+        return *a->size > 0 ? static_cast<unsigned long long>(*a->size) : 0;
+    return 0;
+}
+
+goxAssetDetail goxObjectDetailAdaptor::convert(const obj__AssetDetail* a, const goxContextID& context,
+                                               const goxWorkspaceID& workspace, bool skipDownload)
+{
+    goxAssetDetail r;
+    if (!a)
+        return r;
+    r.name = convert(a->name);
+    r.referenceType = goxAttribID(convert(a->referenceType), 0, goxTransformation::ID());
+    size_t total = 0;
+    for (const xsd__base64Binary& piece : a->content)
+        total += piece.__ptr && piece.__size > 0 ? static_cast<size_t>(piece.__size) : 0;
+    r.content.reserve(total);
+    for (const xsd__base64Binary& piece : a->content)
+        if (piece.__ptr && piece.__size > 0)
+            r.content.insert(r.content.end(), piece.__ptr, piece.__ptr + piece.__size);
+    r.object = goxKOVAObjectRef(convert(a->refObjectID), convert(a->refObjectTypeID));
+    if (a->needsDownload && *a->needsDownload && !skipDownload)
+        r.content = downloadAssetDetail(context, workspace, r.object, expectedDownloadSize(a));
+    r.version = convert(a->refObjectVersion);
+    if (a->relativePath)
+        r.relativePath = decoded(*a->relativePath);
+    r.width = a->width;
+    r.height = a->height;
+    r.transformation = decoded(a->transformation);
+    r.editDate = parseEditDate(a->editDate);
+    return r;
+}
+
+void goxObjectDetailAdaptor::vectorConvert(const std::vector<obj__AssetDetail*>& in, std::vector<goxAssetDetail>& out,
+                                           const goxContextID& context, const goxWorkspaceID& workspace)
+{
+    out.reserve(out.size() + in.size());
+    for (const obj__AssetDetail* a : in)
+        if (a)
+            out.push_back(convert(a, context, workspace, false));
+}
+
+goxReference goxObjectDetailAdaptor::convert(const obj__Reference* ref, const goxContextID& context,
+                                             const goxWorkspaceID& workspace)
+{
+    goxReference r;
+    if (!ref)
+        return r;
+    r.startPos = ref->startPos;
+    r.endPos = ref->endPos;
+    r.refType = ref->refType ? *ref->refType : 0;
+    goxAttribID id(decoded(ref->attribID), ref->priceN ? *ref->priceN : 0,
+                   goxTransformation::ID(decoded(ref->transformation)));
+    if (ref->termItem)
+        id.setTermProperty(*ref->termItem);
+    if (ref->valueMode)
+        id.setValueMode(*ref->valueMode);
+    id.setAttributeRefWithTarget(goxAttribID::AttributeRefID(
+        decoded(ref->referenceID), goxKOVAObjectRef(decoded(ref->targetObjectID), decoded(ref->targetObjectTypeID))));
+    r.attribute = id;
+    r.object = goxKOVAObjectRef(decoded(ref->objectID), convert(ref->objectTypeID));
+    vectorConvert(ref->assetReferences, r.assets, context, workspace);
+    return r;
+}
+
+goxTable::Row::Cell goxObjectDetailAdaptor::convert(const obj__TableCell* c, const goxContextID& context,
+                                                    const goxWorkspaceID& workspace)
+{
+    goxTable::Row::Cell cell;
+    if (!c)
+        return cell;
+    if (c->rowSpan != 0)
+        cell.fRowSpan = c->rowSpan;
+    if (c->colSpan != 0)
+        cell.fColSpan = c->colSpan;
+    cell.fContent = convert(c->content);
+    cell.fTextStyle = decoded(c->textStyle);
+    cell.fBackgroundColour = decoded(c->backgroupColor);
+    cell.fRuleAbove = decoded(c->ruleAbove);
+    cell.fRuleBelow = decoded(c->ruleBelow);
+    cell.fRuleLeft = decoded(c->ruleLeft);
+    cell.fRuleRight = decoded(c->ruleRight);
+    cell.fVJust = c->vjust;
+    cell.fProcessingFlags = decoded(c->processingFlags);
+    cell.fRotation = c->rotation;
+    cell.fImageScale = c->imageScale;
+    cell.fStoryDirection = c->storyDirection;
+    cell.fReferences.reserve(c->references.size());
+    for (const obj__Reference* ref : c->references)
+        if (ref)
+            cell.fReferences.push_back(convert(ref, context, workspace));
+    if (cell.fReferences.empty())
+        cell.addReference(goxReference());
+    return cell;
+}
+
+goxTable goxObjectDetailAdaptor::convert(const obj__ComplexTable* t, const goxContextID& context,
+                                         const goxWorkspaceID& workspace)
+{
+    goxTable table;
+    if (!t)
+        return table;
+    table.fTableType = goxAttribID(decoded(t->tableType), 0, goxTransformation::ID());
+    table.fWidth = dimension(t->width);
+    table.fHeight = dimension(t->height);
+    table.fColumns.reserve(t->columns.size());
+    for (const obj__TableColumn* c : t->columns) {
+        goxTable::Column column;
+        if (c) {
+            column.fWidth = dimension(c->width);
+            column.fColumnTypeID = decoded(c->columnTypeID);
+        }
+        table.fColumns.push_back(std::move(column));
+    }
+    table.fRows.reserve(t->rows.size());
+    for (const obj__TableRow* r : t->rows) {
+        if (!r)
+            continue;
+        goxTable::Row row;
+        row.fHeight = dimension(r->height);
+        row.fRowTypeID = decoded(r->rowTypeID);
+        row.fKeepWithNext = r->keepWithNext;
+        row.fType = r->type && (*r->type == goxTable::kHeaderRow || *r->type == goxTable::kFooterRow)
+                        ? *r->type
+                        : static_cast<int32_t>(goxTable::kBodyRow);
+        row.fCells.reserve(r->cells.size());
+        for (const obj__TableCell* c : r->cells)
+            if (c)
+                row.fCells.push_back(convert(c, context, workspace));
+        table.fRows.push_back(std::move(row));
+    }
+    table.fMountPlugin = decoded(t->mountPlugin);
+    table.fMountPluginData = decoded(t->mountPluginData);
+    table.fStrokeDrawingOrder = t->strokeDrawingOrder;
+    table.fIncludeRulesInWidth = t->includeRulesInWidth;
+    // A table that a mount plug-in lays out has no header or footer rows.
+    if (!table.fMountPlugin.empty())
+        for (goxTable::Row& row : table.fRows)
+            row.fType = goxTable::kBodyRow;
+    return table;
+}
+
+goxAttribID goxObjectDetailAdaptor::createAttribID(const goxAttribID& attribute, const goxAttribID::SourceRefID& source)
+{
+    goxAttribID id(attribute);
+    id.setSourceRef(source, source.getNodeFilter());
+    return id;
+}
+
+goxKOVAObjectRef goxObjectDetailAdaptor::convertActualPageID(const std::string* id)
+{
+    return goxKOVAObjectRef(decoded(id), L"Actual Page");
+}
+
+goxKOVAObjectRef goxObjectDetailAdaptor::convertDocumentID(const std::string* id)
+{
+    return goxKOVAObjectRef(decoded(id), L"GOXDocument");
+}
+
+goxPagePlan goxObjectDetailAdaptor::convert(const obj__PagePlan* p)
+{
+    goxPagePlan plan;
+    if (!p)
+        return plan;
+    plan.status = decoded(p->status);
+    plan.publicationTemplate = convertDocumentID(p->publicationTemplateObjectID);
+    plan.actualPage = convertActualPageID(p->actualPageObjectID);
+    plan.pageTemplate = convertDocumentID(p->pageTemplateObjectID);
+    plan.pickupPage = convertActualPageID(p->pickupPageID);
+    plan.documentPageCount = p->documentPageCount;
+    plan.pubTemplateSpreadIndexForLeftPage = p->pubTemplateSpreadIndexForLeftPage;
+    plan.pubTemplateSpreadIndexForRightPage = p->pubTemplateSpreadIndexForRightPage;
+    plan.width = p->width;
+    plan.height = p->height;
+    plan.pubPage = convertActualPageID(p->pubPageID);
+    plan.pubPageVersionID = decoded(p->pubPageVersionID);
+    if (p->useMarkets)
+        plan.useMarkets = *p->useMarkets;
+    if (p->pubSectionObjectID)
+        plan.pubSection = goxKOVAObjectRef::Factory::createPublicationSection(decoded(*p->pubSectionObjectID));
+    plan.versionObjectIDs = decodedList(p->versionObjectIDList);
+    plan.cells.reserve(p->cells.size());
+    for (const obj__PageCell* c : p->cells)
+        plan.cells.push_back(convert(c));
+    plan.variants.reserve(p->planVariants.size());
+    for (const obj__PlanVariant* v : p->planVariants)
+        plan.variants.push_back(convert(v));
+    return plan;
+}
+
+goxPagePlan::CellArea goxObjectDetailAdaptor::convert(const obj__PageCell* c)
+{
+    goxPagePlan::CellArea cell;
+    if (!c)
+        return cell;
+    cell.left = c->l;
+    cell.top = c->t;
+    cell.right = c->r;
+    cell.bottom = c->b;
+    cell.cellID = decoded(c->cellId);
+    cell.mounts.reserve(c->mounts.size());
+    for (const obj__CellMount* m : c->mounts)
+        cell.mounts.push_back(convert(m));
+    cell.offer = decoded(c->offer);
+    cell.markerText = decoded(c->text);
+    if (c->cellPickup)
+        cell.cellPickup = *c->cellPickup;
+    // On the wire notes are 3 and galleys 2.
+    switch (c->mode) {
+    case 1: cell.mode = goxPagePlan::CellArea::kTextMarkerCell; break;
+    case 2: cell.mode = goxPagePlan::CellArea::kGalleyCell; break;
+    case 3: cell.mode = goxPagePlan::CellArea::kNoteCell; break;
+    default: cell.mode = goxPagePlan::CellArea::kObjectCell; break;
+    }
+    if (c->mode == 3 && c->noteStatus)
+        cell.noteStatus = *c->noteStatus;
+    return cell;
+}
+
+goxPagePlan::MountObject goxObjectDetailAdaptor::convert(const obj__CellMount* m)
+{
+    goxPagePlan::MountObject mount;
+    if (!m)
+        return mount;
+    mount.object = convert(m->objectID);
+    mount.placeObject = convertDocumentID(m->placeObjectID);
+    mount.placeVersion = decoded(m->placeVersion);
+    mount.isTemplate = m->isTemplate;
+    mount.filterVersionObjectIDs = decodedList(m->filterVersionObjectIDList);
+    mount.priceTemplate = convert(m->priceTemplate);
+    return mount;
+}
+
+goxPagePlan::Variant goxObjectDetailAdaptor::convert(const obj__PlanVariant* v)
+{
+    goxPagePlan::Variant variant;
+    if (!v)
+        return variant;
+    variant.versionObjectID = decoded(v->versionObjectID);
+    variant.name = decoded(v->name);
+    variant.context = goxContextID(decoded(v->contextID));
+    if (v->isDefault)
+        variant.isDefault = *v->isDefault;
+    variant.priceVariants.reserve(v->priceVariants.size());
+    for (const obj__PlanVariant* p : v->priceVariants)
+        variant.priceVariants.push_back(convert(p));
+    variant.mountLayers = decodedList(v->mountLayers);
+    variant.info = decoded(v->info);
+    return variant;
+}
+
+size_t goxObjectDetailAdaptor::DownloadWriteFunction(char* data, size_t size, size_t count, void* userData)
+{
+    size_t length = size * count;
+    if (auto* bytes = static_cast<std::vector<unsigned char>*>(userData)) {
+        if (bytes->capacity() < bytes->size() + length)
+            bytes->reserve(std::max(bytes->size() + length, bytes->capacity() * 2));
+        bytes->insert(bytes->end(), data, data + length);
+    }
+    return length;
+}
+
+std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const goxContextID& context,
+                                                                       const goxWorkspaceID& workspace,
+                                                                       const goxKOVAObjectRef& object,
+                                                                       unsigned long long expectedSize)
+{
+    std::vector<unsigned char> result;
+    goxLog* log = goxLog::it();
+    auto nextName = [log]() {
+        int32_t n = log->getDownloadCounter();
+        log->setDownloadCounter(n + 1);
+        return L"asset" + std::to_wstring(n);
+    };
+    if (log->isPlayBackRunning()) {
+        std::wstring folder = goxKOVAStringUtils::fromUTF8(log->getPlayBackFolder());
+        goxKOVAAssetUtils::appendToPath(folder, nextName());
+        goxKOVAAssetUtils::readData(folder, result, true);
+        return result;
+    }
+    const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
+    if (!object.empty() && !user.userName.empty() && !user.password.empty() && !user.server.empty()) {
+        goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/assetdownload", "0xa7a00kKOVAErrorInDocumentDownload",
+                                            "downloadAssetDetail");
+        curl.addInfo(object.toString());
+        curl.formAdd("nodeID", object.getObjectID());
+        curl.formAdd("nodeType", object.getObjectTypeID());
+        curl.formAdd("contextID", context.getID());
+        curl.formAdd("workspaceID", workspace.getID());
+        curl.addDownloadFunction(DownloadWriteFunction, &result, true);
+        if (expectedSize != 0) {
+            goxTraceFlow::method(GOX_SITE, "goxObjectRetrievalInterface", "pSize %llu\n", expectedSize);
+            // The announced size comes from the server: it steers the reservation only up to a
+            // bound; beyond it the buffer grows as the bytes arrive.
+            result.reserve(static_cast<size_t>(std::min(expectedSize, maxReservation)));
+        }
+        // An error page (HTTP 400 and above) is not the asset's content.
+        if (!curl.perform())
+            result.clear();
+    }
+    if (log->isRecordingComms())
+        goxKOVAAssetUtils::writeData(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + nextName(),
+                                     result, true);
+    return result;
+}

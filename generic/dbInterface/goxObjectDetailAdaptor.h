@@ -1,0 +1,77 @@
+#pragma once
+// Conversion of the object retrieval service's reply records into the system's value types,
+// and the asset download the conversion calls. Stateless: every operation is static. The
+// conversions finish before the SOAP context of the call goes, so no value keeps a pointer into
+// a record. Texts are either decoded from UTF-8 or cleaned (every U+0001 removed, then decoded).
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "goxAssetDetail.h"
+#include "goxAttribID.h"
+#include "goxAttributeValue.h"
+#include "goxContextID.h"
+#include "goxKOVAObjectRef.h"
+#include "goxObjectDetail.h"
+#include "goxPagePlan.h"
+#include "goxReference.h"
+#include "goxTable.h"
+#include "goxWorkspaceID.h"
+#include "kovaWSH.h"
+
+class goxObjectDetailAdaptor {
+public:
+    static goxObjectDetail convert(const obj__ObjectDetail* detail);
+    static void vectorConvert(const std::vector<obj__ObjectDetail*>& in, std::vector<goxObjectDetail>& out);
+    // Converts the nested records and files each under its source in the parent's related map:
+    // (reference type, node filter), or the children source of the node filter.
+    static void handleRefObjectsConvertion(goxObjectDetail& parent, const std::vector<obj__ObjectDetail*>& list);
+
+    static goxAttributeValue convert(const obj__AttributeValue* value, const goxContextID& context,
+                                     const goxWorkspaceID& workspace);
+    static goxAssetDetail convert(const obj__AssetDetail* asset, const goxContextID& context,
+                                  const goxWorkspaceID& workspace, bool skipDownload);
+    static void vectorConvert(const std::vector<obj__AssetDetail*>& in, std::vector<goxAssetDetail>& out,
+                              const goxContextID& context, const goxWorkspaceID& workspace);
+    static goxReference convert(const obj__Reference* reference, const goxContextID& context,
+                                const goxWorkspaceID& workspace);
+    static goxTable::Row::Cell convert(const obj__TableCell* cell, const goxContextID& context,
+                                       const goxWorkspaceID& workspace);
+    static goxTable convert(const obj__ComplexTable* table, const goxContextID& context,
+                            const goxWorkspaceID& workspace);
+    static goxKOVAObjectRef convert(const obj__ObjectRef* ref);
+    static void vectorConvert(const std::vector<obj__ObjectRef*>& in, std::vector<goxKOVAObjectRef>& out);
+    // The cleaned conversion.
+    static std::wstring convert(const std::string& text);
+    // Cleaned texts, empty ones dropped.
+    static void vectorConvert(const std::vector<std::string>& in, std::vector<std::wstring>& out);
+
+    static goxAttribID createAttribID(const goxAttribID& attribute, const goxAttribID::SourceRefID& source);
+    static goxKOVAObjectRef convertActualPageID(const std::string* id);
+    static goxKOVAObjectRef convertDocumentID(const std::string* id);
+
+    // Page plans.
+    static goxPagePlan convert(const obj__PagePlan* plan);
+    static goxPagePlan::CellArea convert(const obj__PageCell* cell);
+    static goxPagePlan::MountObject convert(const obj__CellMount* mount);
+    static goxPagePlan::Variant convert(const obj__PlanVariant* variant);
+
+    // The expected size of an asset download: "sizeString" (an unsigned decimal, blanks first,
+    // ends at the first non-digit; too large saturates) when present and not empty, else "size"
+    // (negative gives 0), else 0.
+    static unsigned long long expectedDownloadSize(const obj__AssetDetail* asset);
+
+    // The receiver of downloaded bytes: appends them to the byte vector given as user data,
+    // growing it geometrically. Never stops the transfer.
+    static size_t DownloadWriteFunction(char* data, size_t size, size_t count, void* userData);
+
+    // The asset object's bytes from the server (during a playback from the recorded "asset<N>"
+    // file). The expected size only steers the reservation, capped at maxReservation. A failed
+    // download gives no bytes. While recording, the bytes (possibly none) are written as the
+    // next "asset<N>" file.
+    static std::vector<unsigned char> downloadAssetDetail(const goxContextID& context, const goxWorkspaceID& workspace,
+                                                          const goxKOVAObjectRef& object,
+                                                          unsigned long long expectedSize);
+
+    static constexpr unsigned long long maxReservation = 64ull * 1024 * 1024;
+};
