@@ -1,6 +1,6 @@
 // The cost of turning host tagged text into server tagged text: texts of N tagged runs with one
-// reading each (time should follow N), k places where two conversions match (readings and time
-// level off at the budget), and the distance of two long texts, which keeps two rows.
+// reading each (time should follow N), k of twenty places where two conversions match (readings
+// and time level off at the budget), and the distance of two long texts, which keeps two rows.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -74,11 +74,18 @@ BENCHMARK(BM_TaggedRuns)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_AmbiguousPlaces(benchmark::State& state)
 {
-    setUp({entry(L"b", L"<cTypeface:Bold>", L"<cTypeface:>"), entry(L"strong", L"<cTypeface:Bold>", L"<cTypeface:>")});
+    setUp({entry(L"b", L"<cTypeface:Bold>", L"<cTypeface:>"), entry(L"strong", L"<cTypeface:Bold>", L"<cTypeface:>"),
+           entry(L"i", L"<cTypeface:Italic>", L"<cTypeface:>")});
+    // Twenty runs in every text; the first k of them can be read two ways.
     std::wstring host, server;
-    for (int64_t k = 0; k < state.range(0); ++k) {
-        host += L"word <cTypeface:Bold>bold<cTypeface:> ";
-        server += L"word <strong>bold</strong> ";
+    for (int64_t k = 0; k < 20; ++k) {
+        if (k < state.range(0)) {
+            host += L"word <cTypeface:Bold>bold<cTypeface:> ";
+            server += L"word <strong>bold</strong> ";
+        } else {
+            host += L"word <cTypeface:Italic>it<cTypeface:> ";
+            server += L"word <i>it</i> ";
+        }
     }
     std::set<std::wstring> readings;
     goxStringToKOVA::it()->process(host, 0, readings);
