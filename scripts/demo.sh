@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The end-to-end demo: installs what is missing, builds, starts the bundled sample server on a
 # free loopback port, logs in as a sample user with the demo driver (as the host's server mode
-# will), prints the user's contexts, workspaces and the conversion table, and stops the server.
+# will), prints the user's contexts, workspaces, the conversion table and the sample's root
+# attribute group, and stops the server.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -14,6 +14,9 @@ public:
         : userName(userName), password(password), server(server), proxyHost(proxyHost), proxyPort(proxyPort),
           proxyUser(proxyUser), proxyPassword(proxyPassword) {}
 
+    // True when a service call may go out: user name, password and server are all set.
+    bool hasCredentials() const { return !userName.empty() && !password.empty() && !server.empty(); }
+
     std::wstring userName;
     std::string password;  // Base64
     // A host with an optional port, or a whole address prefix beginning with a scheme.

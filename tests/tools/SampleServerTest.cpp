@@ -146,6 +146,62 @@ TEST_F(SampleServerTest, RefusesBadCredentialsAndWrongNamesWithAFault) {
     EXPECT_EQ(faultString(httpExchange(server.httpPort, noAction)), "Expected the SOAPAction \"\", got ''");
 }
 
+TEST_F(SampleServerTest, MetadataServicesNameWhatIsMissingAndAnswerUnknownsByStatus) {
+    const std::string attribUser = userDetail("userDetail_1", "demo", DEMO_PASSWORD_B64);
+    const std::string attrUser = "<userDetail password=\"" + std::string(DEMO_PASSWORD_B64) + "\" userName=\"demo\"/>";
+    auto attrib = [&](const std::string& op, const std::string& params) {
+        return call("/IntegrationAPI/AttributeGroupWS", envelope("attrib", "urn:AttributeGroupWS", op, attribUser + params));
+    };
+    struct Case {
+        const char* what;
+        std::string response, fault;
+    } faults[] = {
+        {"group without its workspace",
+         attrib("getAttributeGroup", "<groupID_2>grp.root</groupID_2><contextID_3>1</contextID_3><recurse_5>true</recurse_5>"),
+         "Missing parameter element 'workspaceID_4' in attrib:getAttributeGroup"},
+        {"misnamed ID array",
+         attrib("getAttributeDetails", "<contextID_2>1</contextID_2><workspaceID_3>Main</workspaceID_3><attribIDArray>"
+                                       "<value>attr.name</value></attribIDArray>"),
+         "Missing parameter element 'attribIDArray_4' in attrib:getAttributeDetails"},
+        {"transformations without the flag",
+         attrib("getTransformations", "<contextID_2>1</contextID_2><workspaceID_3>Main</workspaceID_3><typeID_4>x</typeID_4>"),
+         "Missing parameter element 'typeIsAttrib' in attrib:getTransformations"},
+        {"reference types without a context",
+         call("/IntegrationAPI/ReferenceTypeWS",
+              envelope("refType", "urn:ReferenceTypeWS", "getEntityReferenceTypeDetailList", attrUser)),
+         "Missing parameter element 'displayContext' in refType:getEntityReferenceTypeDetailList"},
+        {"versions without their array",
+         call("/IntegrationAPI/VersionWS", envelope("version", "urn:VersionWS", "getMapping", attrUser)),
+         "Missing parameter element 'versionObjectArray' in version:getMapping"},
+    };
+    for (const Case& c : faults) {
+        EXPECT_EQ(httpStatus(c.response), 500) << c.what;
+        EXPECT_EQ(faultString(c.response), c.fault) << c.what;
+    }
+
+    pugi::xml_document doc;
+    pugi::xml_node group = returnElement(doc, attrib("getAttributeGroup", "<groupID_2>nope</groupID_2><contextID_3>1"
+                                                     "</contextID_3><workspaceID_4>Main</workspaceID_4><recurse_5>true</recurse_5>"));
+    EXPECT_STREQ(group.child_value("status"), "Unknown attribute group nope");
+    pugi::xml_node transforms = returnElement(doc, attrib("getTransformations", "<contextID_2>1</contextID_2><workspaceID_3>"
+                                                          "Main</workspaceID_3><typeID_4>Pallet</typeID_4><typeIsAttrib>false</typeIsAttrib>"));
+    EXPECT_STREQ(transforms.child_value("status"), "Unknown object type Pallet");
+    EXPECT_FALSE(transforms.child("Transforms"));
+    pugi::xml_node details = returnElement(doc, attrib("getAttributeDetails", "<contextID_2>2</contextID_2><workspaceID_3>"
+                                                       "Main</workspaceID_3><attribIDArray_4><value>nope</value><value>"
+                                                       "attr.width</value></attribIDArray_4>"));
+    ASSERT_EQ(std::distance(details.children("attributeDetails").begin(), details.children("attributeDetails").end()), 1);
+    EXPECT_STREQ(details.child("attributeDetails").child_value("name"), "Breite");
+    pugi::xml_node versions = returnElement(
+        doc, call("/IntegrationAPI/VersionWS",
+                  envelope("version", "urn:VersionWS", "getMapping",
+                           attrUser + "<versionObjectArray><versionObjectID>nope</versionObjectID><versionObjectID>"
+                                      "V-110</versionObjectID></versionObjectArray>")));
+    ASSERT_EQ(std::distance(versions.children("value").begin(), versions.children("value").end()), 1);
+    EXPECT_STREQ(versions.child("value").child_value("versionID"), "V-110");
+    EXPECT_STREQ(versions.child_value("status"), "OK");
+}
+
 TEST_F(SampleServerTest, ActsAsAnHttpProxyThatChecksItsCredentials) {
     // "proxyuser:proxy pass" and a wrong password.
     const std::string good = "Proxy-Authorization: Basic cHJveHl1c2VyOnByb3h5IHBhc3M=\r\n";

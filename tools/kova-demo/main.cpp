@@ -1,5 +1,5 @@
-// kova-demo: logs in to a KOVA server and prints the user's contexts, workspaces and the
-// server's conversion table.
+// kova-demo: logs in to a KOVA server and prints the user's contexts, workspaces, the server's
+// conversion table and the root attribute group of the sample data set.
 //
 //   kova-demo --server URL --user NAME   (the password is read from KOVA_PASSWORD)
 //
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "goxAttributeGroupInterface.h"
 #include "goxBase64Utils.h"
 #include "goxConvInterface.h"
 #include "goxDBInterface.h"
@@ -33,6 +34,17 @@ void printAlerts() {
     for (const host::AlertRecord& alert : host::Session::current().alerts())
         std::printf("  alert: %s\n", utf8(goxKOVAStringUtils::fromUTF16(alert.text)).c_str());
     host::Session::current().clearAlerts();
+}
+
+// A group with its attributes on one line, then its child groups indented below it.
+void printGroup(const goxAttributeGroupDetail& group, int depth) {
+    std::string line(2 * depth, ' ');
+    line += utf8(group.getName());
+    for (size_t i = 0; i < group.getAttributes().size(); ++i)
+        line += (i == 0 ? ": " : ", ") + utf8(group.getAttributes()[i].getName());
+    std::printf("%s\n", line.c_str());
+    for (const goxAttributeGroupDetail& child : group.getChildGroups())
+        printGroup(child, depth + 1);
 }
 
 }  // namespace
@@ -94,5 +106,18 @@ int main(int argc, char** argv) {
     }
     printAlerts();
 
-    return contexts.empty() || workspaces.empty() || table.empty() ? 1 : 0;
+    // The root group of the sample data set, in the first context and the main workspace.
+    bool groupsOK = false;
+    if (!contexts.empty()) {
+        goxAttributeGroupDetail root = goxAttributeGroupInterface::it()->getAttributeGroupDetail(
+            goxAttribID(L"grp.root", 0, goxTransformation::ID()), contexts[0].getID(), goxDBInterface::getMainWorkspaceID(),
+            true);
+        std::printf("\nAttribute groups (context %s, workspace %s, status %s):\n", utf8(contexts[0].getID().getID()).c_str(),
+                    utf8(goxDBInterface::getMainWorkspaceID().getID()).c_str(), utf8(root.status).c_str());
+        printGroup(root, 1);
+        groupsOK = db->isOK(root);
+    }
+    printAlerts();
+
+    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK ? 1 : 0;
 }

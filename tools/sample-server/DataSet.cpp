@@ -14,7 +14,127 @@ bool loadFile(const std::string& folder, const char* name, pugi::xml_document& d
     return true;
 }
 
+SampleNames readNames(const pugi::xml_node& node) {
+    SampleNames names;
+    for (pugi::xml_node n : node.children("name"))
+        names.push_back({n.attribute("context").value(), n.attribute("workspace").value(), n.text().get()});
+    return names;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(' ', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > pos)
+            out.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string nameIn(const SampleNames& names, const std::string& context, const std::string& workspace) {
+    const SampleName* best = nullptr;
+    int bestRank = -1;
+    for (const SampleName& n : names) {
+        int rank = -1;
+        if (n.context.empty() && n.workspace.empty())
+            rank = 0;
+        else if (n.context == context && n.workspace.empty())
+            rank = 1;
+        else if (n.context == context && n.workspace == workspace)
+            rank = 2;
+        if (rank > bestRank) {
+            best = &n;
+            bestRank = rank;
+        }
+    }
+    return best ? best->text : std::string();
+}
+
+bool DataSet::loadAttributes(const std::string& folder, std::string& error) {
+    pugi::xml_document doc;
+    if (!loadFile(folder, "attributes.xml", doc, error))
+        return false;
+    pugi::xml_node top = doc.child("attributes");
+    // The group tree, depth first; every group and attribute knows its parent.
+    struct Walker {
+        DataSet& data;
+        void group(const pugi::xml_node& node, const std::string& parent) {
+            SampleGroup g;
+            g.id = node.attribute("id").value();
+            g.names = readNames(node);
+            g.status = node.attribute("status").as_string("OK");
+            g.parent = parent;
+            for (pugi::xml_node child : node.children()) {
+                if (std::string(child.name()) == "group") {
+                    g.groups.push_back(child.attribute("id").value());
+                    group(child, g.id);
+                } else if (std::string(child.name()) == "attribute") {
+                    SampleAttribute a;
+                    a.id = child.attribute("id").value();
+                    a.names = readNames(child);
+                    a.group = g.id;
+                    a.transformStatus = child.attribute("transformStatus").as_string("OK");
+                    g.attributes.push_back(a.id);
+                    data.attributes[a.id] = a;
+                }
+            }
+            data.groups[g.id] = g;
+        }
+    } walker{*this};
+    pugi::xml_node root = top.child("group");
+    rootGroup = root.attribute("id").value();
+    walker.group(root, "");
+
+    for (pugi::xml_node kind : top.children("referenceTypes"))
+        for (pugi::xml_node n : kind.children("referenceType")) {
+            SampleReferenceType r;
+            r.id = n.attribute("id").value();
+            r.kind = kind.attribute("kind").value();
+            r.names = readNames(n);
+            r.contexts = words(n.attribute("contexts").value());
+            for (pugi::xml_node a : n.children("attribute"))
+                r.attributes.push_back(a.attribute("ref").value());
+            referenceTypes.push_back(r);
+        }
+
+    pugi::xml_node transforms = top.child("transformations");
+    transformationsStatus = transforms.attribute("status").as_string("OK");
+    for (pugi::xml_node n : transforms.children("transformation")) {
+        SampleTransformation t;
+        t.id = n.attribute("id").value();
+        t.names = readNames(n);
+        for (pugi::xml_node a : n.children("appliesTo"))
+            t.appliesTo.push_back({a.attribute("typeID").value(), !a.attribute("typeIsAttr").empty(),
+                                   a.attribute("typeIsAttr").as_bool()});
+        transformations.push_back(t);
+    }
+    return true;
+}
+
+bool DataSet::loadVersions(const std::string& folder, std::string& error) {
+    pugi::xml_document doc;
+    if (!loadFile(folder, "versions.xml", doc, error))
+        return false;
+    for (pugi::xml_node n : doc.child("versions").children("version")) {
+        SampleVersion v;
+        v.id = n.attribute("id").value();
+        v.name = n.attribute("name").value();
+        v.context = n.attribute("context").value();
+        v.workspace = n.attribute("workspace").value();
+        v.status = n.attribute("status").as_string("OK");
+        for (pugi::xml_node m : n.children("mapping"))
+            v.mappings.push_back({m.attribute("templateLayer").value(), m.attribute("documentLayer").value(),
+                                  m.attribute("owner").as_string(v.id.c_str())});
+        versions.push_back(v);
+    }
+    return true;
+}
 
 bool DataSet::load(const std::string& folder, std::string& error) {
     pugi::xml_document doc;
@@ -64,12 +184,29 @@ bool DataSet::load(const std::string& folder, std::string& error) {
     proxyPassword = server.child("proxy").attribute("password").value();
     for (pugi::xml_node n : server.children("buildStamp"))
         buildStamps[n.attribute("path").value()] = n.text().get();
-    return true;
+    return loadAttributes(folder, error) && loadVersions(folder, error);
 }
 
 const SampleUser* DataSet::findUser(const std::string& name) const {
     for (const SampleUser& u : users)
         if (u.name == name)
             return &u;
+    return nullptr;
+}
+
+const SampleAttribute* DataSet::findAttribute(const std::string& id) const {
+    auto it = attributes.find(id);
+    return it == attributes.end() ? nullptr : &it->second;
+}
+
+const SampleGroup* DataSet::findGroup(const std::string& id) const {
+    auto it = groups.find(id);
+    return it == groups.end() ? nullptr : &it->second;
+}
+
+const SampleVersion* DataSet::findVersion(const std::string& id) const {
+    for (const SampleVersion& v : versions)
+        if (v.id == id)
+            return &v;
     return nullptr;
 }

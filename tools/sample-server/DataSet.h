@@ -29,12 +29,68 @@ struct SampleConvEntry {
     std::string start, stop;
 };
 
+// A display name for every context and workspace (both empty), for one context, or for one
+// context and workspace.
+struct SampleName {
+    std::string context, workspace, text;
+};
+using SampleNames = std::vector<SampleName>;
+// The most specific name: the context and workspace's, else the context's, else the default.
+std::string nameIn(const SampleNames& names, const std::string& context, const std::string& workspace);
+
+struct SampleAttribute {
+    std::string id;
+    SampleNames names;
+    std::string group;            // the group that holds it
+    std::string transformStatus;  // what getTransformations answers for it; "OK" unless marked
+};
+
+struct SampleGroup {
+    std::string id;
+    SampleNames names;
+    std::string status;  // "OK" unless marked
+    std::string parent;  // empty for the root
+    std::vector<std::string> groups, attributes;  // in file order
+};
+
+struct SampleReferenceType {
+    std::string id, kind;  // kind: asset, product, classification or entity
+    SampleNames names;
+    std::vector<std::string> contexts;    // empty: every context
+    std::vector<std::string> attributes;  // what objects reached through it carry
+};
+
+struct SampleAppliesTo {
+    std::string typeID;
+    bool hasTypeIsAttr = false;
+    bool typeIsAttr = false;
+};
+
+struct SampleTransformation {
+    std::string id;
+    SampleNames names;
+    std::vector<SampleAppliesTo> appliesTo;  // empty: every type
+};
+
+struct SampleLayerMapping {
+    std::string templateLayer, documentLayer, owner;
+};
+
+struct SampleVersion {
+    std::string id, name, context, workspace;
+    std::string status;  // "OK" unless marked
+    std::vector<SampleLayerMapping> mappings;
+};
+
 class DataSet {
 public:
     // Reads every file of the folder; false with a message when one is missing or malformed.
     bool load(const std::string& folder, std::string& error);
 
     const SampleUser* findUser(const std::string& name) const;
+    const SampleAttribute* findAttribute(const std::string& id) const;
+    const SampleGroup* findGroup(const std::string& id) const;
+    const SampleVersion* findVersion(const std::string& id) const;
 
     std::vector<SampleUser> users;
     std::vector<SampleContext> contexts;
@@ -44,4 +100,18 @@ public:
     std::vector<std::pair<std::string, std::string>> config;  // in file order
     std::string proxyUser, proxyPassword;
     std::map<std::string, std::string> buildStamps;  // request path to stamp text
+
+    // attributes.xml
+    std::string rootGroup;
+    std::map<std::string, SampleGroup> groups;
+    std::map<std::string, SampleAttribute> attributes;
+    std::vector<SampleReferenceType> referenceTypes;  // in file order
+    std::vector<SampleTransformation> transformations;
+    std::string transformationsStatus;
+    // versions.xml
+    std::vector<SampleVersion> versions;
+
+private:
+    bool loadAttributes(const std::string& folder, std::string& error);
+    bool loadVersions(const std::string& folder, std::string& error);
 };

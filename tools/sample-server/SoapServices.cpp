@@ -4,35 +4,20 @@
 
 namespace {
 
-// One element with text content.
-std::string element(const char* name, const std::string& text) {
-    return std::string("<") + name + ">" + xmlEscape(text) + "</" + name + ">";
-}
-
-// A parameter element of the request by its exact, unqualified name; missing gives a fault.
-pugi::xml_node param(const pugi::xml_node& request, const char* name, SoapFault& fault) {
-    pugi::xml_node n = request.child(name);
-    if (!n) {
-        fault.code = "soapenv:Client";
-        fault.string = std::string("Missing parameter element '") + name + "' in " + request.name();
-    }
-    return n;
-}
-
 std::string authenticate(const pugi::xml_node&, const DataSet& data, const SampleUser& user, SoapFault&) {
     std::string out = "<authenticateReturn>";
-    out += element("status", user.loginStatus);
-    out += element("version", data.version);
-    out += element("build", data.build);
-    out += element("defaultAssetPath", data.defaultAssetPath);
+    out += xmlElement("status", user.loginStatus);
+    out += xmlElement("version", data.version);
+    out += xmlElement("build", data.build);
+    out += xmlElement("defaultAssetPath", data.defaultAssetPath);
     for (const auto& [name, value] : data.config)
-        out += "<configValues>" + element("name", name) + element("value", value) + "</configValues>";
+        out += "<configValues>" + xmlElement("name", name) + xmlElement("value", value) + "</configValues>";
     return out + "</authenticateReturn>";
 }
 
 std::string getConfigSetting(const pugi::xml_node& request, const DataSet& data, const SampleUser&,
                              SoapFault& fault) {
-    pugi::xml_node nameNode = param(request, "configName", fault);
+    pugi::xml_node nameNode = requireParam(request, "configName", fault);
     if (!nameNode)
         return {};
     std::string name = nameNode.text().get();
@@ -40,21 +25,21 @@ std::string getConfigSetting(const pugi::xml_node& request, const DataSet& data,
     bool found = false;
     for (const auto& [key, value] : data.config) {
         if (key == name) {
-            out += element("status", "OK") + element("value", value);
+            out += xmlElement("status", "OK") + xmlElement("value", value);
             found = true;
             break;
         }
     }
     if (!found)
-        out += element("status", "Unknown configuration setting " + name) + element("value", "");
+        out += xmlElement("status", "Unknown configuration setting " + name) + xmlElement("value", "");
     return out + "</getConfigSettingReturn>";
 }
 
 std::string getContextList(const pugi::xml_node&, const DataSet& data, const SampleUser&, SoapFault&) {
     std::string out = "<getContextListReturn>";
     for (const SampleContext& c : data.contexts)
-        out += "<value>" + element("id", c.id) + element("name", c.name) + element("status", c.status) +
-               element("locale", c.locale) + "</value>";
+        out += "<value>" + xmlElement("id", c.id) + xmlElement("name", c.name) + xmlElement("status", c.status) +
+               xmlElement("locale", c.locale) + "</value>";
     return out + "</getContextListReturn>";
 }
 
@@ -62,12 +47,12 @@ std::string getWorkspaceList(const pugi::xml_node&, const DataSet& data, const S
     std::string out = "<getWorkspaceListReturn>";
     for (const SampleWorkspace& w : data.workspaces)
         out += std::string("<value terminated=\"") + (w.terminated ? "true" : "false") + "\">" +
-               element("workspaceID", w.id) + element("name", w.name) + element("status", w.status) + "</value>";
+               xmlElement("workspaceID", w.id) + xmlElement("name", w.name) + xmlElement("status", w.status) + "</value>";
     return out + "</getWorkspaceListReturn>";
 }
 
 std::string getConvDetail(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault& fault) {
-    pugi::xml_node format = param(request, "format", fault);
+    pugi::xml_node format = requireParam(request, "format", fault);
     if (!format)
         return {};
     if (std::string(format.text().get()) != "InDesign") {
@@ -81,11 +66,11 @@ std::string getConvDetail(const pugi::xml_node& request, const DataSet& data, co
         if (e.hasWrapInTags)
             out += std::string(" wrapInTags=\"") + (e.wrapInTags ? "true" : "false") + "\"";
         out += " pubID=\"" + std::to_string(e.pubID) + "\" convNo=\"" + std::to_string(e.convNo) + "\">";
-        out += element("name", e.name);
+        out += xmlElement("name", e.name);
         if (e.hasStart)
-            out += element("convStart", e.start);
+            out += xmlElement("convStart", e.start);
         if (e.hasStop)
-            out += element("convStop", e.stop);
+            out += xmlElement("convStop", e.stop);
         out += "</value>";
     }
     return out + "</getConvDetailReturn>";
@@ -103,8 +88,24 @@ const std::map<std::string, SoapService>& soapServices() {
         {"/IntegrationAPI/WorkspaceWS",
          {"urn:WorkspaceWS", {{"getWorkspaceList", {"in0", false, getWorkspaceList}}}}},
         {"/IntegrationAPI/ConvWS", {"urn:ConvWS", {{"getConvDetail", {"userDetail", false, getConvDetail}}}}},
+        {"/IntegrationAPI/AttributeGroupWS", attributeGroupService()},
+        {"/IntegrationAPI/ReferenceTypeWS", referenceTypeService()},
+        {"/IntegrationAPI/VersionWS", versionService()},
     };
     return services;
+}
+
+std::string xmlElement(const char* name, const std::string& text) {
+    return std::string("<") + name + ">" + xmlEscape(text) + "</" + name + ">";
+}
+
+pugi::xml_node requireParam(const pugi::xml_node& request, const char* name, SoapFault& fault) {
+    pugi::xml_node n = request.child(name);
+    if (!n) {
+        fault.code = "soapenv:Client";
+        fault.string = std::string("Missing parameter element '") + name + "' in " + request.name();
+    }
+    return n;
 }
 
 std::string xmlEscape(const std::string& text) {

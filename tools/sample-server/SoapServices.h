@@ -33,10 +33,20 @@ struct SoapService {
     std::map<std::string, SoapOperation> operations;
 };
 
+// The services that have a source file of their own.
+SoapService attributeGroupService();
+SoapService referenceTypeService();
+SoapService versionService();
+
 // Services by endpoint path, such as "/IntegrationAPI/ContextWS".
 const std::map<std::string, SoapService>& soapServices();
 
 std::string xmlEscape(const std::string& text);
+// One element with escaped text content: <name>text</name>.
+std::string xmlElement(const char* name, const std::string& text);
+// A parameter element of the request by its exact, unqualified name; when it is missing, a
+// Client fault naming it is set and a null node returned.
+pugi::xml_node requireParam(const pugi::xml_node& request, const char* name, SoapFault& fault);
 std::string base64Encode(const std::string& bytes);
 // Standard alphabet, padding required; false for anything else.
 bool base64Decode(const std::string& text, std::string& bytes);
