@@ -29,12 +29,14 @@ bool isControlChar(wchar_t c)
     return c >= 0 && c < 32 && c != L'\n' && c != L'\r';
 }
 
-std::wstring withoutControlChars(const std::wstring& text)
+// The host text put in for a control character, without control characters (they would only
+// be put in again) and without values beyond the last code point (they would read as markers).
+std::wstring insertedHostText(const std::wstring& text)
 {
     std::wstring out;
     out.reserve(text.size());
     for (wchar_t c : text)
-        if (!isControlChar(c))
+        if (!isControlChar(c) && !isMarker(c))
             out += c;
     return out;
 }
@@ -319,13 +321,12 @@ void goxStringToKOVA::walk(Reading reading, Walk& state, std::set<std::wstring>&
             }
         }
         if (isControlChar(c)) {
-            // The host text is converted like any other; control characters in it would only
-            // come back here, so they go.
+            // The host text is converted like any other.
             const auto found = fControlChars.find(c);
             if (found == fControlChars.end())
                 reading.drop(1);
             else
-                reading.replace(0, 1, withoutControlChars(found->second));
+                reading.replace(0, 1, insertedHostText(found->second));
             continue;
         }
 

@@ -233,6 +233,16 @@ TEST(StringToKOVA, CyclesOfPlainReplacementsEnd)
     EXPECT_EQ(convert(L"a\tb"), L"a<0x9>b");
 }
 
+// Values beyond the last code point are no characters: they go from the text, and from the host
+// text put in for a control character.
+TEST(StringToKOVA, ValuesBeyondTheLastCodePointGo)
+{
+    const std::wstring odd(1, static_cast<wchar_t>(0x110000));
+    goxStringToKOVA::it()->init({entry(L"t", L"<0x9>" + odd, L"", false), entry(L"b", L"<B>", L"</B>", false)});
+    EXPECT_EQ(convert(L"a\tb"), L"a<0x9>b");
+    EXPECT_EQ(convert(L"<B>x" + odd + L"y</B>" + odd), L"bxyb");
+}
+
 TEST(StringToKOVA, AmbiguousPlacesStayWithinTheBudget)
 {
     goxStringToKOVA::it()->init({entry(L"p", L"x"), entry(L"q", L"x")});
