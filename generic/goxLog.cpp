@@ -110,12 +110,17 @@ void goxLog::initialise()
     cycleLogFiles();
     std::list<CachedLogMessage> queued;
     queued.swap(cachedMessages);
+    size_t dropped = droppedMessages;
+    droppedMessages = 0;
     for (const CachedLogMessage& m : queued) {
         if (m.wide)
             log(m.level, m.category, m.suffix, m.wideMessage, false);
         else
             log(m.level, m.category, m.suffix, m.message, false);
     }
+    if (dropped > 0)
+        log(warning, "generic/goxLog", "",
+            std::to_string(dropped) + " messages logged before the log was initialised were dropped\n", false);
 
     // An old switch in the options file turns on relinking assets when documents open.
     const goxKOVAAppDataHolder& holder = goxKOVAUtils::getKOVAAppDataHolder(false);
@@ -147,6 +152,10 @@ void goxLog::log(LogLevel level, const std::string& category, const std::string&
 void goxLog::queueMessage(LogLevel level, const std::string& category, const std::string& suffix,
                           const std::string* message, const std::wstring* wideMessage)
 {
+    if (cachedMessages.size() >= kMaxCachedMessages) {
+        ++droppedMessages;
+        return;
+    }
     // The monitor flag is not kept: queued messages are never collected as monitored ones.
     CachedLogMessage m;
     m.wide = wideMessage != nullptr;

@@ -75,8 +75,12 @@ public:
     static std::wstring getLogLevelWString(LogLevel level);
 
     bool isInitialised() const { return initialised; }
-    // Messages queued before initialisation, oldest first.
+    // Messages queued before initialisation, oldest first. Only the first kMaxCachedMessages are
+    // kept, so that a process whose log never initialises does not grow without bound; the rest
+    // are counted, and initialisation writes one line saying how many were dropped.
+    static constexpr size_t kMaxCachedMessages = 10000;
     const std::list<CachedLogMessage>& getCachedMessages() const { return cachedMessages; }
+    size_t getDroppedMessageCount() const { return droppedMessages; }
 
     // The options file.
     void ensureConfig(bool force);
@@ -155,6 +159,7 @@ protected:
     bool shuttingDown = false;
     bool initialised = false;
     std::list<CachedLogMessage> cachedMessages;
+    size_t droppedMessages = 0;
     // Before this time (seconds) the options file is not looked at again.
     time_t nextFileCheck = 0;
     // Of a response file larger than the reader's buffer: the part not yet handed over.

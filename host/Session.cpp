@@ -1,5 +1,7 @@
 #include "host/Session.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "host/DocumentData.h"
@@ -15,9 +17,18 @@
 
 namespace host {
 
+namespace {
+// Set when the process exits: the plug-ins' own static objects are destroyed by then, so their
+// shutdown services are not called any more.
+bool gProcessExiting = false;
+}
+
 Session& Session::current()
 {
     static Session session;
+    // Registered after the session's destructor, so it runs before it.
+    static const bool exitHook = std::atexit([] { gProcessExiting = true; }) == 0;
+    (void)exitHook;
     return session;
 }
 
@@ -29,6 +40,7 @@ Session::Session() : fCommands(*this)
 
 Session::~Session()
 {
+    fPlugIns.unloadAll(gProcessExiting);
     fDocuments.clear();
     fAppDatabase.reset();
 }

@@ -13,6 +13,7 @@
 #include "host/ClassRegistry.h"
 #include "host/CommandProcessor.h"
 #include "host/Database.h"
+#include "host/PlugInManager.h"
 #include "host/UIDRef.h"
 
 namespace host {
@@ -37,6 +38,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     ClassRegistry& registry() { return fRegistry; }
+    // The loaded plug-ins; unloaded when the session ends.
+    PlugInManager& plugIns() { return fPlugIns; }
     CommandProcessor& commands() { return fCommands; }
 
     // The global error code and its text: set by a failing command, read and reset by callers.
@@ -101,6 +104,8 @@ private:
     void registerBuiltins();
     Database* adopt(std::unique_ptr<Database> document);
 
+    // First, so that it goes last: the modules stay loaded while anything they made remains.
+    PlugInManager fPlugIns{*this};
     ClassRegistry fRegistry;
     CommandProcessor fCommands;
     ErrorCode fErrorCode = kSuccess;

@@ -103,6 +103,27 @@ TEST_F(Log, QueuedMessagesAreWrittenInOrderAtInitialise)
     EXPECT_TRUE(log->getMonitoredLogs().empty());
 }
 
+TEST_F(Log, EarlyQueueKeepsTheFirstMessagesAndReportsTheDroppedOnce)
+{
+    ASSERT_FALSE(log->isInitialised());
+    const size_t cap = goxLog::kMaxCachedMessages;
+    const size_t already = log->getCachedMessages().size();
+    for (size_t i = already; i < cap + 25; ++i)
+        log->log(goxLog::error, "flood", "", "message " + std::to_string(i), false);
+    EXPECT_EQ(log->getCachedMessages().size(), cap);
+    EXPECT_EQ(log->getDroppedMessageCount(), 25u);
+    EXPECT_EQ(log->getCachedMessages().back().message, "message " + std::to_string(cap - 1));
+
+    log->initialise();
+    EXPECT_EQ(log->getDroppedMessageCount(), 0u);
+    const std::string written = TempHome::read(logFile());
+    EXPECT_NE(written.find("message " + std::to_string(cap - 1)), std::string::npos);
+    EXPECT_EQ(written.find("message " + std::to_string(cap)), std::string::npos);
+    EXPECT_EQ(count(written, "25 messages logged before the log was initialised were dropped"), 1u);
+    // The report comes after the kept messages.
+    EXPECT_GT(written.find("were dropped"), written.find("message " + std::to_string(cap - 1)));
+}
+
 TEST_F(Log, HeaderFormat)
 {
     writeOptions("<goxLogOptions>" + target("") +

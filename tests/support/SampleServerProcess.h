@@ -299,9 +299,35 @@ public:
     }
 
     // Every request the server received since the last reset, head and body, in order.
-    std::vector<std::string> requests() const {
+    std::vector<std::string> requests() const { return blocks(control("requests")); }
+    // What every upload request since the last reset carried (accepted or refused), in order:
+    // "content-type ...", then "part NAME TYPE SIZE" and the bytes per form part, or "body SIZE"
+    // and the bytes of a raw body.
+    std::vector<std::string> uploads() const { return blocks(control("uploads")); }
+    // The bytes the server keeps under a path that an upload gave or named; false when none.
+    bool uploadedFile(const std::string& path, std::string& bytes) const {
+        std::string all = control("uploaded-files");
+        size_t pos = 0;
+        while (all.compare(pos, 4, "=== ") == 0) {
+            size_t eol = all.find('\n', pos);
+            char* end = nullptr;
+            size_t size = std::strtoul(all.c_str() + pos + 4, &end, 10);
+            if (all.substr(end + 1 - all.c_str(), eol - (end + 1 - all.c_str())) == path) {
+                bytes = all.substr(eol + 1, size);
+                return true;
+            }
+            pos = eol + 1 + size;
+        }
+        return false;
+    }
+
+    int httpPort = 0;
+    int httpsPort = 0;
+
+private:
+    // Splits a listing of blocks, each "=== SIZE\n" and SIZE bytes.
+    static std::vector<std::string> blocks(const std::string& all) {
         std::vector<std::string> result;
-        std::string all = control("requests");
         size_t pos = 0;
         while (all.compare(pos, 4, "=== ") == 0) {
             size_t eol = all.find('\n', pos);
@@ -312,10 +338,6 @@ public:
         return result;
     }
 
-    int httpPort = 0;
-    int httpsPort = 0;
-
-private:
     pid_t pid = -1;
     int stdinFd = -1;
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzLogHome.h"
 #include "goxAttribID.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAPageItemDataHolder.h"
@@ -29,7 +30,7 @@ void check(bool condition, const char* what, const std::wstring& text)
 // The first byte chooses how the rest becomes text: two bytes per character (any character of
 // the basic plane), or one character per byte where the bytes 0x80..0x8F stand for characters
 // the readers treat specially. (The UTF-8 decoder is not used: it logs every ill-formed input,
-// and the log keeps what it is given before it is initialised.)
+// which would make the run mostly log writing.)
 std::wstring textOf(const uint8_t* data, size_t size)
 {
     if (size == 0)
@@ -72,6 +73,12 @@ void touchValues(const goxXMLElement& e)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    kovafuzz::initialiseLogInTemporaryHome();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,8 +1,11 @@
 #pragma once
 // The sample server's data set: the XML files of samples/server, read once at start.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "UploadStore.h"
 
 struct SampleUser {
     std::string name;
@@ -100,6 +103,8 @@ public:
     std::vector<std::pair<std::string, std::string>> config;  // in file order
     std::string proxyUser, proxyPassword;
     std::map<std::string, std::string> buildStamps;  // request path to stamp text
+    // What clients uploaded: changed by requests although the data set is otherwise read-only.
+    std::shared_ptr<UploadStore> uploads = std::make_shared<UploadStore>();
 
     // attributes.xml
     std::string rootGroup;

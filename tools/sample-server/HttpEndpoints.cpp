@@ -35,12 +35,27 @@ void refuse(httplib::Response& res) {
     res.set_content("Authentication required\n", "text/plain");
 }
 
-std::string part(const httplib::Request& req, const char* name) {
-    return req.has_file(name) ? req.get_file_value(name).content : std::string();
+// A form field: a part of a multipart body, or a field of a URL-encoded one.
+bool field(const httplib::Request& req, const char* name, std::string& value) {
+    if (req.has_file(name)) {
+        value = req.get_file_value(name).content;
+        return true;
+    }
+    if (req.has_param(name)) {
+        value = req.get_param_value(name);
+        return true;
+    }
+    return false;
 }
 
-// An upload answers what it received: the body's type, then one block per form part (name,
-// type, size and the bytes), or the size and bytes of a raw body.
+std::string part(const httplib::Request& req, const char* name) {
+    std::string value;
+    field(req, name, value);
+    return value;
+}
+
+// What an upload received, as the control request lists it: the body's type, then one block
+// per form part (name, type, size and the bytes), or the size and bytes of a raw body.
 std::string describeUpload(const httplib::Request& req) {
     std::string out = "content-type " + req.get_header_value("Content-Type") + "\n";
     if (!req.is_multipart_form_data())
@@ -59,6 +74,29 @@ std::string assetContent(const httplib::Request& req) {
     for (int i = 0; i < 65536; ++i)
         out.push_back(static_cast<char>(i & 0xFF));
     return out;
+}
+
+// An upload: its request is described in the upload log, its bytes kept in memory. A document
+// ("name", "data") answers its new server path and CR LF; a file ("path", "data") is stored under
+// that path. A missing part is refused with HTTP 400.
+void answerUpload(const DataSet& data, const httplib::Request& req, httplib::Response& res, const std::string& path) {
+    data.uploads->log(describeUpload(req));
+    bool isDocument = path == "/IntegrationAPI/documentupload";
+    std::string key, bytes;
+    const char* keyPart = isDocument ? "name" : "path";
+    for (const char* name : {keyPart, "data"}) {
+        if (!field(req, name, name == keyPart ? key : bytes)) {
+            res.status = 400;
+            res.set_content(std::string("Missing part '") + name + "'\n", "text/plain");
+            return;
+        }
+    }
+    if (isDocument) {
+        res.set_content(data.uploads->addDocument(key, bytes) + "\r\n", "text/plain");
+        return;
+    }
+    data.uploads->putFile(key, bytes);
+    res.set_content("stored " + key + "\r\n", "text/plain");
 }
 
 }  // namespace
@@ -103,6 +141,6 @@ bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httpli
     else if (path == "/IntegrationAPI/documentdownload")
         res.set_content("document " + part(req, "bgProcessID") + "\n", "application/octet-stream");
     else
-        res.set_content(describeUpload(req), "text/plain");
+        answerUpload(data, req, res, path);
     return true;
 }

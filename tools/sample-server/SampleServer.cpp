@@ -198,6 +198,11 @@ bool SampleServer::applyFault(const InjectedFault& fault, const httplib::Request
         answerFault(res, fault.fault);
         return true;
     }
+    if (fault.kind == "empty") {
+        res.status = 200;
+        res.set_content("", "text/plain");
+        return true;
+    }
     if (fault.kind == "malformed") {
         reply = envelope("<ns1:reply xmlns:ns1=\"urn:broken\"><status>OK</status><value a=\"1></ns1:reply>");
         return false;
@@ -332,7 +337,8 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         f.fault.code = req.has_param("code") ? req.get_param_value("code") : "soapenv:Server";
         f.fault.string = req.has_param("string") ? req.get_param_value("string") : "Injected fault";
         f.fault.detail = req.get_param_value("detail");
-        static const std::set<std::string> kinds = {"delay", "drop", "http500", "fault", "malformed", "truncated"};
+        static const std::set<std::string> kinds = {"delay", "drop", "http500", "fault", "malformed", "truncated",
+                                                    "empty"};
         std::string op = req.get_param_value("op");
         if (!kinds.count(f.kind) || op.empty() || f.times == 0) {
             res.status = 400;
@@ -341,6 +347,10 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         }
         faults[op] = f;
         out = "OK\n";
+    } else if (req.path == "/_control/uploads") {
+        out = data.uploads->listLog();
+    } else if (req.path == "/_control/uploaded-files") {
+        out = data.uploads->listFiles();
     } else if (req.path == "/_control/clear-faults") {
         faults.clear();
         out = "OK\n";
@@ -350,6 +360,7 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         connections.clear();
         captured.clear();
         requests = proxied = 0;
+        data.uploads->reset();
         out = "OK\n";
     } else {
         res.status = 404;

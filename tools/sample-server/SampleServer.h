@@ -15,7 +15,7 @@
 
 // A fault to inject into the answers of one operation (or "*" for every one).
 struct InjectedFault {
-    std::string kind;  // delay, drop, http500, fault, malformed, truncated
+    std::string kind;  // delay, drop, http500, fault, malformed, truncated, empty (HTTP 200, no body)
     int milliseconds = 0;
     int times = -1;  // how many requests it still applies to; -1 for every one
     SoapFault fault;

@@ -249,6 +249,13 @@ TEST_F(CurlTest, PostsAMultipartFormAttachedOnce) {
         curl.setUsePost();
         EXPECT_TRUE(curl.perform());
     }
+    // The server keeps the file under its path and lists what the upload carried.
+    EXPECT_EQ(reply, "stored /catalogue/page 1.indd\r\n");
+    std::string stored;
+    ASSERT_TRUE(server.uploadedFile("/catalogue/page 1.indd", stored));
+    EXPECT_EQ(stored, std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(server.uploads().size(), 1u);
+    reply = server.uploads()[0];
     EXPECT_EQ(reply.rfind("content-type multipart/form-data; boundary=", 0), 0u) << reply;
     EXPECT_NE(reply.find("part data application/octet-stream 8\n" + std::string(bytes.begin(), bytes.end()) + "\n"),
               std::string::npos);
@@ -276,12 +283,14 @@ TEST_F(CurlTest, PostFieldsAreTheRawBody) {
         CurlWrapper curl("/IntegrationAPI/documentupload", "0xa7a00kKOVAErrorInDocumentUpload", "upload");
         curl.formAdd("ignored", std::string("part"));
         // A temporary: the body must not depend on the caller keeping it.
-        curl.addPostFields(std::string("assetID=") + "42&context=c1&workspace=Main");
+        curl.addPostFields(std::string("name=") + "page.indd&data=42&workspace=Main");
         curl.addDownloadFunction(collect, &reply, false);
         EXPECT_TRUE(curl.perform());
     }
-    EXPECT_EQ(reply,
-              "content-type application/x-www-form-urlencoded\nbody 36\nassetID=42&context=c1&workspace=Main\n");
+    EXPECT_EQ(reply, "/documents/1/page.indd\r\n");
+    ASSERT_EQ(server.uploads().size(), 1u);
+    EXPECT_EQ(server.uploads()[0],
+              "content-type application/x-www-form-urlencoded\nbody 37\nname=page.indd&data=42&workspace=Main\n");
 }
 
 TEST_F(CurlTest, DownloadsBinaryContentThroughTheWriteFunction) {

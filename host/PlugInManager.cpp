@@ -1,0 +1,126 @@
+#include "host/PlugInManager.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+namespace host {
+
+void PlugInRegistrar::setName(const std::string& name, uint32_t idPrefix)
+{
+    PlugInManager::PlugIn& plugIn = *fManager.fPlugIns[fIndex];
+    plugIn.name = name;
+    plugIn.idPrefix = idPrefix;
+}
+
+bool PlugInRegistrar::registerImplementation(ImplementationID id, const std::string& name)
+{
+    if (!fManager.fImplementations.emplace(id, name).second)
+        return false;
+    fManager.fPlugIns[fIndex]->implementations.push_back(id);
+    return true;
+}
+
+void PlugInRegistrar::addStartupShutdownService(ImplementationID id, std::unique_ptr<IStartupShutdownService> service)
+{
+    (void)id;
+    if (service)
+        fManager.fPlugIns[fIndex]->services.push_back(std::move(service));
+}
+
+PlugInManager::~PlugInManager()
+{
+    // The services are module code: they go before the modules. Whatever else holds module code
+    // (registry entries, components) belongs to the session and is gone by now.
+    fPlugIns.clear();
+    fImplementations.clear();
+    for (auto it = fHandles.rbegin(); it != fHandles.rend(); ++it)
+        ::dlclose(*it);
+}
+
+bool PlugInManager::load(const std::string& path, std::string& error)
+{
+    error.clear();
+    std::error_code ec;
+    const std::string canonical = std::filesystem::weakly_canonical(path, ec).string();
+    for (const auto& p : fPlugIns)
+        if (p->path == canonical)
+            return true;
+    if (path.empty() || !std::filesystem::is_regular_file(canonical, ec)) {
+        error = "Cannot load plug-in \"" + path + "\": no such file";
+        return false;
+    }
+    void* handle = ::dlopen(canonical.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = ::dlerror();
+        error = "Cannot load plug-in \"" + path + "\": " + (why ? why : "unknown error");
+        return false;
+    }
+    auto entry = reinterpret_cast<GetPlugInFunction>(::dlsym(handle, kPlugInEntryName));
+    if (!entry) {
+        ::dlclose(handle);
+        error = "Plug-in \"" + path + "\" has no entry " + kPlugInEntryName;
+        return false;
+    }
+    auto plugIn = std::make_unique<PlugIn>();
+    plugIn->path = canonical;
+    fPlugIns.push_back(std::move(plugIn));
+    PlugInRegistrar registrar(fSession, *this, fPlugIns.size() - 1);
+    if (!entry(registrar)) {
+        for (ImplementationID id : fPlugIns.back()->implementations)
+            fImplementations.erase(id);
+        fPlugIns.pop_back();
+        // Nothing the entry made may outlive the module, so it stays loaded until the end.
+        fHandles.push_back(handle);
+        error = "Plug-in \"" + path + "\" refused to load" + (registrar.fError.empty() ? "" : ": " + registrar.fError);
+        return false;
+    }
+    fHandles.push_back(handle);
+    return true;
+}
+
+void PlugInManager::startup()
+{
+    for (const auto& p : fPlugIns) {
+        if (p->started)
+            continue;
+        p->started = true;
+        for (const auto& service : p->services)
+            service->Startup();
+    }
+}
+
+void PlugInManager::shutdown()
+{
+    for (auto it = fPlugIns.rbegin(); it != fPlugIns.rend(); ++it) {
+        if (!(*it)->started)
+            continue;
+        (*it)->started = false;
+        for (const auto& service : (*it)->services)
+            service->Shutdown();
+    }
+}
+
+void PlugInManager::unloadAll(bool processExiting)
+{
+    if (!processExiting)
+        shutdown();
+    fPlugIns.clear();
+    fImplementations.clear();
+}
+
+const PlugInManager::PlugIn* PlugInManager::find(const std::string& name) const
+{
+    for (const auto& p : fPlugIns)
+        if (p->name == name)
+            return p.get();
+    return nullptr;
+}
+
+std::string PlugInManager::implementationName(ImplementationID id) const
+{
+    auto it = fImplementations.find(id);
+    return it == fImplementations.end() ? std::string() : it->second;
+}
+
+} // namespace host

@@ -1,0 +1,97 @@
+#pragma once
+// Plug-in loading. A plug-in is a shared module with one exported C entry, GetPlugIn, which the
+// host calls once, right after loading, with a registrar: through it the plug-in names itself and
+// registers its implementations, its start-up and shutdown services, and (through the session's
+// class registry) its classes, components and commands. Plug-ins meet each other only through
+// what they register. Modules are unloaded when the session ends.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class Session;
+
+using ImplementationID = uint32_t;
+
+// Called by the host once when it has started, and once when it quits.
+class IStartupShutdownService {
+public:
+    virtual ~IStartupShutdownService() = default;
+    virtual void Startup() = 0;
+    virtual void Shutdown() = 0;
+};
+
+class PlugInRegistrar;
+// The type of a plug-in's entry; false refuses the load (the registrar's error says why).
+using GetPlugInFunction = bool (*)(PlugInRegistrar& registrar);
+inline constexpr const char* kPlugInEntryName = "GetPlugIn";
+
+class PlugInManager;
+
+class PlugInRegistrar {
+public:
+    Session& session() { return fSession; }
+    // The plug-in's name and the prefix of its IDs.
+    void setName(const std::string& name, uint32_t idPrefix);
+    // Refused (false) when the ID is already registered, by this plug-in or another.
+    bool registerImplementation(ImplementationID id, const std::string& name);
+    void addStartupShutdownService(ImplementationID id, std::unique_ptr<IStartupShutdownService> service);
+    void setError(const std::string& error) { fError = error; }
+
+private:
+    friend class PlugInManager;
+    PlugInRegistrar(Session& session, PlugInManager& manager, size_t index)
+        : fSession(session), fManager(manager), fIndex(index) {}
+    Session& fSession;
+    PlugInManager& fManager;
+    size_t fIndex;
+    std::string fError;
+};
+
+class PlugInManager {
+public:
+    struct PlugIn {
+        std::string path;
+        std::string name;
+        uint32_t idPrefix = 0;
+        std::vector<ImplementationID> implementations;
+        std::vector<std::unique_ptr<IStartupShutdownService>> services;
+        bool started = false;
+    };
+
+    explicit PlugInManager(Session& session) : fSession(session) {}
+    ~PlugInManager();
+    PlugInManager(const PlugInManager&) = delete;
+    PlugInManager& operator=(const PlugInManager&) = delete;
+
+    // Loads the module at the path and calls its entry once. A module loaded before answers true
+    // without a second call. False with a message naming the file when the module cannot be
+    // loaded, has no entry, or its entry refuses; nothing of it stays registered then.
+    bool load(const std::string& path, std::string& error);
+    // Runs the start-up services of the plug-ins not started yet, in loading order.
+    void startup();
+    // Runs the shutdown services of the started plug-ins, in reverse loading order.
+    void shutdown();
+    // Shuts down, forgets the registrations and unloads every module. With `processExiting` the
+    // plug-ins' services are not called (their static objects may be gone already).
+    void unloadAll(bool processExiting = false);
+
+    const std::vector<std::unique_ptr<PlugIn>>& plugIns() const { return fPlugIns; }
+    const PlugIn* find(const std::string& name) const;
+    // The name of a registered implementation; empty when none has the ID.
+    std::string implementationName(ImplementationID id) const;
+
+private:
+    friend class PlugInRegistrar;
+    Session& fSession;
+    std::vector<std::unique_ptr<PlugIn>> fPlugIns;
+    std::map<ImplementationID, std::string> fImplementations;
+    // Module handles, closed only after everything a module made is gone.
+    std::vector<void*> fHandles;
+};
+
+} // namespace host

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Checks the layering of the sources: generic/ (the host-independent layer) includes nothing of
+# host/ or indesign/, and host/ (the stand-in host) includes nothing of the system. The compiler
+# catches most of it already; this names the file and line. Exits non-zero on a violation.
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+status=0
+# generic/: no host/ or indesign/ path, and no header that exists only in indesign/.
+{
+  find indesign -name '*.h' -printf 'LAYER %f\n'
+  find generic -name '*.h' -printf 'GENERIC %f\n'
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' generic --include='*.h' --include='*.cpp' --include='*.inc' || true
+} | awk '
+  $1 == "LAYER" && NF == 2 { layer[$2] = 1; next }
+  $1 == "GENERIC" && NF == 2 { generic[$2] = 1; next }
+  {
+    split($0, parts, ":"); where = parts[1] ":" parts[2]
+    inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
+    base = inc; sub(/^.*\//, "", base)
+    if (inc ~ /(^|\/)(host|indesign)\//) { print "layering: " where " includes " inc " (host or host layer)"; bad = 1 }
+    else if ((base in layer) && !(base in generic)) { print "layering: " where " includes " inc " (a host-layer header)"; bad = 1 }
+  }
+  END { exit bad }' || status=1
+
+# host/: quoted includes only of host/ itself.
+while IFS= read -r line; do
+  inc=${line#*\"}; inc=${inc%%\"*}
+  if [[ "$inc" != host/* && ! -f "host/$inc" ]]; then
+    echo "layering: ${line%%:*}:$(cut -d: -f2 <<<"$line") includes $inc (not part of the host)"
+    status=1
+  fi
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' host --include='*.h' --include='*.cpp' | grep -vE '"host/' || true)
+
+exit $status
