@@ -11,15 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "FuzzLogHome.h"
 #include "goxConvDetail.h"
 #include "goxKOVAStringUtils.h"
-#include "goxLog.h"
 #include "goxStringToKOVA.h"
 #include "host/Session.h"
 
@@ -69,16 +67,9 @@ void check(bool condition, const char* what, const std::wstring& text)
 
 } // namespace
 
-// The log gets options without targets, so that the converter's reports go nowhere instead of
-// piling up in memory or on disk.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() /
-                                       ("tagtext-fuzz-" + std::to_string(static_cast<long>(getpid())));
-    std::filesystem::create_directories(home / "kova-gox" / "indesign");
-    setenv("HOME", home.c_str(), 1);
-    std::ofstream(home / "kova-gox" / "indesign" / "inKOVALogOptions.xml") << "<goxLogOptions>\n</goxLogOptions>\n";
-    goxLog::it()->initialise();
+    kovafuzz::initialiseLogInTemporaryHome();
     return 0;
 }
 
