@@ -80,6 +80,9 @@ bool DataSet::loadAttributes(const std::string& folder, std::string& error) {
                     a.names = readNames(child);
                     a.group = g.id;
                     a.transformStatus = child.attribute("transformStatus").as_string("OK");
+                    a.readOnly = child.attribute("readOnly").as_bool();
+                    a.numeric = child.attribute("numeric").as_bool();
+                    a.writeFails = child.attribute("writeFails").as_bool();
                     g.attributes.push_back(a.id);
                     data.attributes[a.id] = a;
                 }
@@ -184,7 +187,7 @@ bool DataSet::load(const std::string& folder, std::string& error) {
     proxyPassword = server.child("proxy").attribute("password").value();
     for (pugi::xml_node n : server.children("buildStamp"))
         buildStamps[n.attribute("path").value()] = n.text().get();
-    return loadAttributes(folder, error) && loadVersions(folder, error);
+    return loadAttributes(folder, error) && loadVersions(folder, error) && objects->load(folder, error);
 }
 
 const SampleUser* DataSet::findUser(const std::string& name) const {

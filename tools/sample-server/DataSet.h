@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UploadStore.h"
+#include "ObjectStore.h"
 
 struct SampleUser {
     std::string name;
@@ -46,6 +47,9 @@ struct SampleAttribute {
     SampleNames names;
     std::string group;            // the group that holds it
     std::string transformStatus;  // what getTransformations answers for it; "OK" unless marked
+    bool readOnly = false;        // every write is refused
+    bool numeric = false;         // a value that is not a decimal number is refused
+    bool writeFails = false;      // marked: every write fails on the server
 };
 
 struct SampleGroup {
@@ -105,6 +109,8 @@ public:
     std::map<std::string, std::string> buildStamps;  // request path to stamp text
     // What clients uploaded: changed by requests although the data set is otherwise read-only.
     std::shared_ptr<UploadStore> uploads = std::make_shared<UploadStore>();
+    // The catalogue objects (objects.xml): a running copy that requests read and write.
+    std::shared_ptr<ObjectStore> objects = std::make_shared<ObjectStore>();
 
     // attributes.xml
     std::string rootGroup;

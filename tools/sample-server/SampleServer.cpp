@@ -203,6 +203,11 @@ bool SampleServer::applyFault(const InjectedFault& fault, const httplib::Request
         res.set_content("", "text/plain");
         return true;
     }
+    if (fault.kind == "canned") {
+        res.status = 200;
+        res.set_content(fault.body, "text/xml; charset=utf-8");
+        return true;
+    }
     if (fault.kind == "malformed") {
         reply = envelope("<ns1:reply xmlns:ns1=\"urn:broken\"><status>OK</status><value a=\"1></ns1:reply>");
         return false;
@@ -351,6 +356,22 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         out = data.uploads->listLog();
     } else if (req.path == "/_control/uploaded-files") {
         out = data.uploads->listFiles();
+    } else if (req.path == "/_control/canned") {
+        // The next `times` requests of the operation are answered with the POSTed body.
+        InjectedFault f;
+        f.kind = "canned";
+        f.body = req.body;
+        f.times = req.has_param("times") ? std::atoi(req.get_param_value("times").c_str()) : 1;
+        std::string op = req.get_param_value("op");
+        if (op.empty() || f.times <= 0) {
+            res.status = 400;
+            res.set_content("Unknown canned reply\n", "text/plain");
+            return;
+        }
+        faults[op] = f;
+        out = "OK\n";
+    } else if (req.path == "/_control/objects") {
+        out = data.objects->list();
     } else if (req.path == "/_control/clear-faults") {
         faults.clear();
         out = "OK\n";
@@ -361,6 +382,7 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         captured.clear();
         requests = proxied = 0;
         data.uploads->reset();
+        data.objects->reset();
         out = "OK\n";
     } else {
         res.status = 404;

@@ -15,10 +15,11 @@
 
 // A fault to inject into the answers of one operation (or "*" for every one).
 struct InjectedFault {
-    std::string kind;  // delay, drop, http500, fault, malformed, truncated, empty (HTTP 200, no body)
+    std::string kind;  // delay, drop, http500, fault, malformed, truncated, empty (HTTP 200, no body), canned
     int milliseconds = 0;
     int times = -1;  // how many requests it still applies to; -1 for every one
     SoapFault fault;
+    std::string body;  // the reply body of "canned", answered with HTTP 200
 };
 
 class SampleServer {

@@ -91,6 +91,8 @@ const std::map<std::string, SoapService>& soapServices() {
         {"/IntegrationAPI/AttributeGroupWS", attributeGroupService()},
         {"/IntegrationAPI/ReferenceTypeWS", referenceTypeService()},
         {"/IntegrationAPI/VersionWS", versionService()},
+        {"/IntegrationAPI/ObjectRetrievalWS", objectRetrievalService()},
+        {"/IntegrationAPI/ObjectWriteWS", objectWriteService()},
     };
     return services;
 }

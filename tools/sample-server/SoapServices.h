@@ -37,6 +37,8 @@ struct SoapService {
 SoapService attributeGroupService();
 SoapService referenceTypeService();
 SoapService versionService();
+SoapService objectRetrievalService();
+SoapService objectWriteService();
 
 // Services by endpoint path, such as "/IntegrationAPI/ContextWS".
 const std::map<std::string, SoapService>& soapServices();
