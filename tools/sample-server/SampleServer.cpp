@@ -278,6 +278,8 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
             userName = ud.child("userName").text().get();
             password = ud.child("password").text().get();
         }
+        // The operations read and change the data set under the server's mutex.
+        std::lock_guard<std::mutex> lock(mutex);
         const SampleUser* user = data.findUser(userName);
         if (!ud) {
             fault = {"soapenv:Client", "Missing user detail element '" + op->second.userDetailParam + "'", ""};
@@ -381,6 +383,7 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         connections.clear();
         captured.clear();
         requests = proxied = 0;
+        data.tasks = loaded.tasks;
         data.uploads->reset();
         data.objects->reset();
         out = "OK\n";
