@@ -69,16 +69,28 @@ int cachedLinesWith(const std::string& text)
     return n;
 }
 
+// A host text, the server's text and the conversion expected.
+struct Conversion {
+    const wchar_t* host;
+    const wchar_t* server;
+    const wchar_t* result;
+};
+
+void expectConversions(const std::vector<Conversion>& cases)
+{
+    for (const Conversion& c : cases) {
+        SCOPED_TRACE(utf8(c.host));
+        EXPECT_EQ(convert(c.host, c.server), c.result);
+    }
+}
+
 } // namespace
 
 // The cases of the sample table that need no server.
 TEST(StringToKOVA, ConvertsOverAGivenTable)
 {
-    const struct {
-        const wchar_t* host;
-        const wchar_t* server;
-        const wchar_t* result;
-    } cases[] = {
+    goxStringToKOVA::it()->init(sampleTable());
+    expectConversions({
         {L"<pstyle:Body>Hello <cTypeface:Bold>World<cTypeface:>", L"Hello <b>World</b>", L"Hello <b>World</b>"},
         {L"<cTypeface:Bold>abc<cTypeface:>", L"abc", L"abc"},
         {L"<cTypeface:Bold>abc<cTypeface:>", L"<b>abc</b>", L"<b>abc</b>"},
@@ -96,12 +108,7 @@ TEST(StringToKOVA, ConvertsOverAGivenTable)
         {L"", L"abc", L""},
         // Server tags already in the text are passed over.
         {L"<b>x</b>, y", L"", L"<b>x</b><multisep/>y"},
-    };
-    goxStringToKOVA::it()->init(sampleTable());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(utf8(c.host));
-        EXPECT_EQ(convert(c.host, c.server), c.result);
-    }
+    });
 }
 
 TEST(StringToKOVA, PairWithoutItsEndClosesAtTheEndOfTheText)
@@ -314,11 +321,7 @@ protected:
 TEST_F(StringToKOVALogin, GoldenConversionsOverTheSampleServer)
 {
     ASSERT_TRUE(login(KOVA_SOURCE_DIR "/samples/server"));
-    const struct {
-        const wchar_t* host;
-        const wchar_t* server;
-        const wchar_t* result;
-    } cases[] = {
+    expectConversions({
         {L"<pstyle:Body>Hello <cTypeface:Bold>World<cTypeface:>", L"Hello <b>World</b>", L"Hello <b>World</b>"},
         {L"<cTypeface:Bold>abc<cTypeface:>", L"abc", L"abc"},
         {L"<cTypeface:Bold>abc<cTypeface:>", L"<b>abc</b>", L"<b>abc</b>"},
@@ -328,11 +331,7 @@ TEST_F(StringToKOVALogin, GoldenConversionsOverTheSampleServer)
         {L"a\tb", L"", L"ab"},
         {L"a\r\nb\r", L"", L"a\nb\r"},
         {L"a<cstyle:Emph>b<cstyle:>c", L"", L"abc"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(utf8(c.host));
-        EXPECT_EQ(convert(c.host, c.server), c.result);
-    }
+    });
 }
 
 TEST_F(StringToKOVALogin, ANewLoginRebuildsTheConversions)
