@@ -281,28 +281,21 @@ TextCopy TextModel::copy(int32_t position, int32_t length, const Database* sourc
     length = std::clamp(length, 0, TotalLength() - position);
     const int32_t end = position + length;
     out.text = text.substr(static_cast<size_t>(position), static_cast<size_t>(length));
-    int32_t start = 0;
-    for (const TextRun& run : charRuns) {
-        const int32_t from = std::max(start, position);
-        const int32_t to = std::min(start + run.length, end);
-        if (from < to) {
-            TextRun part = run;
-            part.length = to - from;
-            out.charRuns.push_back(part);
+    // The parts of the runs inside the range.
+    auto cut = [position, end](const std::vector<TextRun>& runs, std::vector<TextRun>& parts) {
+        int32_t start = 0;
+        for (const TextRun& run : runs) {
+            const int32_t from = std::max(start, position);
+            const int32_t to = std::min(start + run.length, end);
+            if (from < to) {
+                parts.push_back(run);
+                parts.back().length = to - from;
+            }
+            start += run.length;
         }
-        start += run.length;
-    }
-    start = 0;
-    for (const TextRun& run : paragraphs) {
-        const int32_t from = std::max(start, position);
-        const int32_t to = std::min(start + run.length, end);
-        if (from < to) {
-            TextRun part = run;
-            part.length = to - from;
-            out.paragraphs.push_back(part);
-        }
-        start += run.length;
-    }
+    };
+    cut(charRuns, out.charRuns);
+    cut(paragraphs, out.paragraphs);
     const int32_t first = inlineIndex(position);
     const int32_t last = inlineIndex(end);
     for (int32_t k = first; k < last; ++k)
@@ -359,26 +352,28 @@ void TextModel::setCharStyle(int32_t start, int32_t length, UID style, bool clea
     });
 }
 
+namespace {
+
+void addOverrides(TextRun& run, const AttributeList& list, const TaggedOverrides& tagged)
+{
+    for (const auto& [attrClass, value] : list)
+        run.overrides[attrClass] = value;
+    for (const auto& [name, value] : tagged)
+        run.tagged[name] = value;
+}
+
+} // namespace
+
 void TextModel::applyParagraphOverrides(int32_t start, int32_t length, const AttributeList& list,
                                         const TaggedOverrides& tagged)
 {
-    changeParagraphs(start, length, [&](TextRun& run) {
-        for (const auto& [attrClass, value] : list)
-            run.overrides[attrClass] = value;
-        for (const auto& [name, value] : tagged)
-            run.tagged[name] = value;
-    });
+    changeParagraphs(start, length, [&](TextRun& run) { addOverrides(run, list, tagged); });
 }
 
 void TextModel::applyCharOverrides(int32_t start, int32_t length, const AttributeList& list,
                                    const TaggedOverrides& tagged)
 {
-    changeChars(start, length, [&](TextRun& run) {
-        for (const auto& [attrClass, value] : list)
-            run.overrides[attrClass] = value;
-        for (const auto& [name, value] : tagged)
-            run.tagged[name] = value;
-    });
+    changeChars(start, length, [&](TextRun& run) { addOverrides(run, list, tagged); });
 }
 
 bool TextModel::consistent() const
