@@ -103,7 +103,8 @@ TEST_F(SampleServerTest, ServesTheDataSet) {
     EXPECT_STREQ(lt.child_value("name"), "lt");
     EXPECT_STREQ(lt.child_value("convStart"), "\\<");
     EXPECT_FALSE(lt.child("convStop"));
-    EXPECT_TRUE(lt.attribute("wrapInTags").empty());
+    EXPECT_STREQ(lt.attribute("wrapInTags").value(), "true");
+    EXPECT_TRUE(conv.find_child_by_attribute("value", "convNo", "7").attribute("wrapInTags").empty());
 }
 
 TEST_F(SampleServerTest, NonAsciiUserNameAndPasswordAreUtf8) {

@@ -127,7 +127,8 @@ TEST_F(Login, SucceedsLoadsTheListsOnceAndChecksTheConversionTable) {
     const auto& table = goxConvInterface::it()->getConvList();
     ASSERT_EQ(table.size(), 7u);
     EXPECT_EQ(table[2].describe(), L"goxConvDetail(OK, 1, 3, b, <cTypeface:Bold>, <cTypeface:>, true)");
-    EXPECT_FALSE(table[0].wrapInTags);  // no attribute
+    EXPECT_TRUE(table[0].wrapInTags);
+    EXPECT_FALSE(table[6].wrapInTags);  // "note": no attribute
     EXPECT_EQ(table[6].convStart, L"");
     EXPECT_EQ(goxConvInterface::it()->getConvDetail(L"multisep").convStart, L", ");
     EXPECT_EQ(server->count("op getConvDetail"), 1);

@@ -1,0 +1,105 @@
+// The logic plug-in's bodies of the three host operations of the tagged-text converter: they
+// know the host's Tagged Text (its character escapes, its tags and backslash escapes).
+#include <string>
+
+#include "goxReportError.h"
+#include "goxStringToKOVA.h"
+
+namespace {
+
+constexpr size_t npos = std::wstring::npos;
+
+// The opening of a paragraph style tag in the host's abbreviated Tagged Text.
+const std::wstring kParaStyleTag = L"<pstyle:";
+
+int hexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    return -1;
+}
+
+// The first `c` at or after `start` that no backslash escapes: a run of backslashes of odd
+// length escapes the character after it. npos when there is none.
+size_t findNonEscapedChar(const std::wstring& text, wchar_t c, size_t start)
+{
+    const wchar_t either[] = {c, L'\\', 0};
+    for (size_t p = text.find_first_of(either, start); p != npos; p = text.find_first_of(either, p)) {
+        if (text[p] == c)
+            return p;
+        const size_t after = text.find_first_not_of(L'\\', p);
+        if (after == npos)
+            return npos;
+        if ((after - p) % 2 == 0 && text[after] == c)
+            return after;
+        p = after + 1;
+    }
+    return npos;
+}
+
+} // namespace
+
+bool goxStringToKOVA::decodeControlCharTag(const std::wstring& start, wchar_t& ch)
+{
+    if (start.size() <= 3 || start.compare(0, 3, L"<0x") != 0)
+        return false;
+    ch = 0;
+    // At most four digits: a fifth character that is not ">" refuses the tag.
+    for (size_t k = 3; k < start.size() && k < 3 + 5; ++k) {
+        if (start[k] == L'>')
+            return true;
+        const int digit = hexDigit(start[k]);
+        if (digit < 0)
+            return false;
+        ch = static_cast<wchar_t>(ch * 16 + digit);
+    }
+    return false;
+}
+
+void goxStringToKOVA::stripLeadingTags(std::wstring& text)
+{
+    if (text.compare(0, kParaStyleTag.size(), kParaStyleTag) != 0)
+        return;
+    const size_t end = findNonEscapedChar(text, L'>', kParaStyleTag.size());
+    if (end == npos) {
+        goxReportError::method(GOX_SITE, "Tagged text string doesn't have a style end");
+        return;
+    }
+    text.erase(0, end + 1);
+}
+
+bool goxStringToKOVA::stripUnmapped(unsigned long position, std::wstring& text)
+{
+    if (position >= text.size() || text[position] != L'<')
+        return false;
+    const size_t colon = text.find(L':', position);
+    // A "<" whose tag ends before any ":" is no host tag (a character escape such as "<0x0009>",
+    // or a literal "<"): looking further would take the text up to the next host tag with it.
+    const size_t tagEnd = findNonEscapedChar(text, L'>', position);
+    if (colon == npos || (tagEnd != npos && tagEnd < colon)) {
+        goxReportError::method(GOX_SITE, "Found < but no :");
+        return false;
+    }
+    const size_t end = findNonEscapedChar(text, L'>', colon);
+    if (end == npos) {
+        goxReportError::method(GOX_SITE, "Found : but no >");
+        return false;
+    }
+    // The tag that closes it begins with the same "<", prefix and ":"; it goes first, so that
+    // the positions before it stay valid.
+    const std::wstring prefix = text.substr(position, colon - position + 1);
+    const size_t close = text.find(prefix, end + 1);
+    if (close != npos) {
+        const size_t closeEnd = findNonEscapedChar(text, L'>', close);
+        if (closeEnd == npos)
+            goxReportError::method(GOX_SITE, "Found close string but no >");
+        else
+            text.erase(close, closeEnd - close + 1);
+    }
+    text.erase(position, end - position + 1);
+    return true;
+}
