@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportProcesses.h"
 #include "ObjectStore.h"
 #include "UploadStore.h"
 
@@ -108,6 +109,8 @@ public:
     std::shared_ptr<ObjectStore> objects = std::make_shared<ObjectStore>();
     // What clients uploaded: changed by requests although the data set is otherwise read-only.
     std::shared_ptr<UploadStore> uploads = std::make_shared<UploadStore>();
+    // The REST export's background processes and the knobs tests set.
+    std::shared_ptr<ExportProcesses> exports = std::make_shared<ExportProcesses>();
 
     // attributes.xml
     std::string rootGroup;

@@ -368,6 +368,8 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         out = "OK\n";
     } else if (req.path == "/_control/objects") {
         out = data.objects->list();
+    } else if (req.path == "/_control/export") {
+        out = data.exports->configure(req);
     } else if (req.path == "/_control/uploads") {
         out = data.uploads->listLog();
     } else if (req.path == "/_control/uploaded-files") {
@@ -383,6 +385,7 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         requests = proxied = 0;
         data.objects->reset();
         data.uploads->reset();
+        data.exports->reset();
         out = "OK\n";
     } else {
         res.status = 404;
