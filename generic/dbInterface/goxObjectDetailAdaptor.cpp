@@ -30,6 +30,14 @@ std::wstring decoded(const std::string* text) {
     return text ? goxKOVAStringUtils::fromUTF8(*text) : std::wstring();
 }
 
+std::vector<std::wstring> decodedList(const std::vector<std::string>& texts) {
+    std::vector<std::wstring> out;
+    out.reserve(texts.size());
+    for (const std::string& text : texts)
+        out.push_back(decoded(text));
+    return out;
+}
+
 goxTable::Dimension dimension(const obj__TableDimension* d) {
     goxTable::Dimension out;
     if (d) {
@@ -432,9 +440,7 @@ goxPagePlan goxObjectDetailAdaptor::convert(const obj__PagePlan* p)
         plan.useMarkets = *p->useMarkets;
     if (p->pubSectionObjectID)
         plan.pubSection = goxKOVAObjectRef::Factory::createPublicationSection(decoded(*p->pubSectionObjectID));
-    plan.versionObjectIDs.reserve(p->versionObjectIDList.size());
-    for (const std::string& id : p->versionObjectIDList)
-        plan.versionObjectIDs.push_back(decoded(id));
+    plan.versionObjectIDs = decodedList(p->versionObjectIDList);
     plan.cells.reserve(p->cells.size());
     for (const obj__PageCell* c : p->cells)
         plan.cells.push_back(convert(c));
@@ -482,9 +488,7 @@ goxPagePlan::MountObject goxObjectDetailAdaptor::convert(const obj__CellMount* m
     mount.placeObject = convertDocumentID(m->placeObjectID);
     mount.placeVersion = decoded(m->placeVersion);
     mount.isTemplate = m->isTemplate;
-    mount.filterVersionObjectIDs.reserve(m->filterVersionObjectIDList.size());
-    for (const std::string& id : m->filterVersionObjectIDList)
-        mount.filterVersionObjectIDs.push_back(decoded(id));
+    mount.filterVersionObjectIDs = decodedList(m->filterVersionObjectIDList);
     mount.priceTemplate = convert(m->priceTemplate);
     return mount;
 }
@@ -502,9 +506,7 @@ goxPagePlan::Variant goxObjectDetailAdaptor::convert(const obj__PlanVariant* v)
     variant.priceVariants.reserve(v->priceVariants.size());
     for (const obj__PlanVariant* p : v->priceVariants)
         variant.priceVariants.push_back(convert(p));
-    variant.mountLayers.reserve(v->mountLayers.size());
-    for (const std::string& layer : v->mountLayers)
-        variant.mountLayers.push_back(decoded(layer));
+    variant.mountLayers = decodedList(v->mountLayers);
     variant.info = decoded(v->info);
     return variant;
 }

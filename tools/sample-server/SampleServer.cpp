@@ -198,14 +198,14 @@ bool SampleServer::applyFault(const InjectedFault& fault, const httplib::Request
         answerFault(res, fault.fault);
         return true;
     }
-    if (fault.kind == "canned") {
-        res.status = 200;
-        res.set_content(fault.body, "text/xml; charset=utf-8");
-        return true;
-    }
     if (fault.kind == "empty") {
         res.status = 200;
         res.set_content("", "text/plain");
+        return true;
+    }
+    if (fault.kind == "canned") {
+        res.status = 200;
+        res.set_content(fault.body, "text/xml; charset=utf-8");
         return true;
     }
     if (fault.kind == "malformed") {
@@ -278,6 +278,8 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
             userName = ud.child("userName").text().get();
             password = ud.child("password").text().get();
         }
+        // The operations read and change the data set under the server's mutex.
+        std::lock_guard<std::mutex> lock(mutex);
         const SampleUser* user = data.findUser(userName);
         if (!ud) {
             fault = {"soapenv:Client", "Missing user detail element '" + op->second.userDetailParam + "'", ""};
@@ -352,6 +354,10 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         }
         faults[op] = f;
         out = "OK\n";
+    } else if (req.path == "/_control/uploads") {
+        out = data.uploads->listLog();
+    } else if (req.path == "/_control/uploaded-files") {
+        out = data.uploads->listFiles();
     } else if (req.path == "/_control/canned") {
         // The next `times` requests of the operation are answered with the POSTed body.
         InjectedFault f;
@@ -370,10 +376,6 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         out = data.objects->list();
     } else if (req.path == "/_control/export") {
         out = data.exports->configure(req);
-    } else if (req.path == "/_control/uploads") {
-        out = data.uploads->listLog();
-    } else if (req.path == "/_control/uploaded-files") {
-        out = data.uploads->listFiles();
     } else if (req.path == "/_control/clear-faults") {
         faults.clear();
         out = "OK\n";
@@ -383,8 +385,9 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         connections.clear();
         captured.clear();
         requests = proxied = 0;
-        data.objects->reset();
+        data.tasks = loaded.tasks;
         data.uploads->reset();
+        data.objects->reset();
         data.exports->reset();
         out = "OK\n";
     } else {

@@ -24,7 +24,7 @@ struct InjectedFault {
 
 class SampleServer {
 public:
-    explicit SampleServer(DataSet data) : data(std::move(data)) {}
+    explicit SampleServer(DataSet data) : loaded(data), data(std::move(data)) {}
 
     // Routes every request of the listener to this server.
     void install(httplib::Server& listener);
@@ -44,7 +44,10 @@ private:
 
     static std::string rawRequest(const httplib::Request& req);
 
-    const DataSet data;
+    // The data set as loaded, and the one the operations answer from and change (under `mutex`);
+    // /_control/reset restores the loaded state.
+    const DataSet loaded;
+    DataSet data;
     std::mutex mutex;
     std::map<std::string, int> operationCounts;
     std::set<std::string> connections;

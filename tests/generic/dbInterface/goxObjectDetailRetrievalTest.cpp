@@ -10,8 +10,10 @@
 #include "goxBase64Utils.h"
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
+#include "goxLog.h"
 #include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
+#include "goxObjectWriteInterface.h"
 #include "host/Session.h"
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
@@ -423,4 +425,62 @@ TEST_F(ObjectRetrieval, HostileRepliesEndCleanly) {
         EXPECT_EQ(d[0].name, L"");
         EXPECT_EQ(d[0].object.getObjectID(), L"P1");
     }
+}
+
+TEST_F(ObjectRetrieval, DownloadsAreRecordedAndPlayedBackWithTheServerStopped) {
+    std::filesystem::create_directories(home.processFolder());
+    TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() +
+                        "/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
+                        "target=\"t\" /></goxLogOptions>");
+    goxLog* log = goxLog::it();
+    log->initialise();
+    ASSERT_TRUE(log->isRecordingComms());
+    auto fetch = [this] {
+        goxObjectDetailRequest found = request(L"P100", L"Product");
+        found.setGetObjectDetails()->assetSelectors.insert(goxAssetSelector{attr(L"ref.mainImage"), {}, L""});
+        found.setGetObjectDetails()->assetForm = 3;
+        goxObjectDetailRequest missing = request(L"P102", L"Product");
+        missing.setGetObjectDetails()->getAllAsset = true;
+        missing.setGetObjectDetails()->assetForm = 3;
+        return service->getObjectDetail({found, missing});
+    };
+    std::vector<goxObjectDetail> recorded = fetch();
+    ASSERT_EQ(recorded.size(), 2u);
+    const std::string comms = home.processFolder() + "comms/";
+    std::vector<unsigned char> front = fileBytes("x100-front.png");
+    EXPECT_EQ(TempHome::read(comms + "asset1"), std::string(front.begin(), front.end()));
+    ASSERT_TRUE(std::filesystem::exists(comms + "asset2"));  // the 404 asset: empty
+    EXPECT_EQ(std::filesystem::file_size(comms + "asset2"), 0u);
+
+    server.stop();
+    log->activatePlayBackPreferences("");
+    log->setResponseCounter(1);
+    std::vector<goxObjectDetail> replayed = fetch();
+    log->deActivatePlayBackPreferences();
+    ASSERT_EQ(replayed.size(), 2u);
+    ASSERT_EQ(replayed[0].assets.size(), 1u);
+    EXPECT_EQ(replayed[0].assets[0].content, front);
+    ASSERT_EQ(replayed[1].assets.size(), 1u);
+    EXPECT_TRUE(replayed[1].assets[0].content.empty());
+}
+
+TEST_F(ObjectRetrieval, AWrittenValueIsReadBack) {
+    goxObjectWriteDetail write;
+    write.contextID = goxContextID(L"1");
+    write.workspaceID = goxWorkspaceID(L"Main");
+    write.objectRef = goxKOVAObjectRef(L"P100", L"Product");
+    write.name = L"X100 Camera";
+    write.attributes = {goxObjectWriteDetail::Attrib(attr(L"attr.stock"), {L"42"})};
+    ASSERT_EQ(goxObjectWriteInterface::writeObject(write).status, L"OK");
+
+    goxObjectDetailRequest r = request(L"P100", L"Product");
+    r.setGetObjectDetails()->attributes.insert(attr(L"attr.stock"));
+    goxObjectDetail d = service->getObjectDetail(r, true);
+    ASSERT_TRUE(findValue(d.attributeValues, L"attr.stock"));
+    EXPECT_EQ(findValue(d.attributeValues, L"attr.stock")->values, std::vector<std::wstring>{L"42"});
+    // Another context does not see it.
+    goxObjectDetailRequest other = request(L"P100", L"Product", L"2");
+    other.setGetObjectDetails()->attributes.insert(attr(L"attr.stock"));
+    EXPECT_TRUE(findValue(service->getObjectDetail(other, true).attributeValues, L"attr.stock")->values.empty());
 }
