@@ -295,3 +295,20 @@ double goxKOVAStringUtils::doubleFromString(const std::wstring& text)
     }
     return negative ? -value : value;
 }
+
+std::string goxKOVAStringUtils::percentEncode(const std::wstring& value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : toUTF8(value)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}

@@ -33,4 +33,9 @@ public:
 
     // Six significant digits in general notation, "." as decimal point, whatever the locale.
     static std::string formatDouble(double value);
+
+    // A value of a URL query or a form-urlencoded body, UTF-8 with every byte but the unreserved
+    // ones (letters, digits, "-", ".", "_", "~") written as "%XX", so that "&", "=", "%", "+",
+    // "#" or a blank in it cannot change the request; plain IDs come out unchanged.
+    static std::string percentEncode(const std::wstring& value);
 };

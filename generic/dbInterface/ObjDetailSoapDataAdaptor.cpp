@@ -225,11 +225,3 @@ AssetDetailArrayHolder::AssetDetailArrayHolder(const std::vector<goxAssetDetail>
         adaptors.push_back(new AssetDetailSoapDataAdaptor(a));
 }
 
-void AssetDetailArrayHolder::getVectorOfPointers(std::vector<obj__AssetDetail*>& out)
-{
-    std::vector<obj__AssetDetail>& records = getVector();
-    out.clear();
-    out.reserve(records.size());
-    for (obj__AssetDetail& r : records)
-        out.push_back(&r);
-}

@@ -122,6 +122,4 @@ public:
 class AssetDetailArrayHolder : public SoapArrayHolder<goxAssetDetail, obj__AssetDetail> {
 public:
     explicit AssetDetailArrayHolder(const std::vector<goxAssetDetail>& assets);
-    // Empties the list and fills it with one pointer per built record, in order.
-    void getVectorOfPointers(std::vector<obj__AssetDetail*>& out);
 };

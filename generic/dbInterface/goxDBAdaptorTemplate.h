@@ -85,6 +85,15 @@ public:
         return array;
     }
 
+    // Empties `out` and fills it with one pointer per record of getVector(), in order.
+    void getVectorOfPointers(std::vector<S*>& out) {
+        std::vector<S>& records = getVector();
+        out.clear();
+        out.reserve(records.size());
+        for (S& record : records)
+            out.push_back(&record);
+    }
+
 protected:
     std::vector<S> array;
     std::vector<SoapDataAdaptor<V, S>*> adaptors;  // owned

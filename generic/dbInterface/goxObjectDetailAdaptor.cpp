@@ -9,8 +9,16 @@
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
+#include "goxKOVAStringSupport.h"
 #include "goxLogMessage.h"
+#include "goxPageFactory.h"
+#include "goxReportError.h"
 #include "goxUserDetail.h"
+#include "goxXMLElement.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -556,4 +564,316 @@ std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const gox
         goxKOVAAssetUtils::writeData(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + nextName(),
                                      result, true);
     return result;
+}
+
+std::vector<goxPagePlanState> goxObjectDetailAdaptor::convert(const obj__GetPlanStateResponse* reply)
+{
+    std::vector<goxPagePlanState> states;
+    if (!reply)
+        return states;
+    states.reserve(reply->elements.size());
+    for (const obj__PagePlanState* element : reply->elements) {
+        goxPagePlanState state;
+        if (element) {
+            state.status = goxDBInterface::getOKString();
+            state.pageNumber = element->pageNumber;
+            state.planID = decoded(element->planID);
+            state.planPath = decoded(element->planPath);
+            if (element->state)
+                state.state = *element->state == 1   ? goxPagePlanState::kPlanOK
+                              : *element->state == 3 ? goxPagePlanState::kPlanServer
+                                                     : goxPagePlanState::kPlanBad;
+        }
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+goxTypeAheadSearchResult goxObjectDetailAdaptor::convert(const obj__TypeAheadMatch* match)
+{
+    goxTypeAheadSearchResult result;
+    if (!match)
+        return result;
+    result.path.reserve(match->path.size());
+    for (const obj__ObjectRef* ref : match->path)
+        result.path.push_back(convert(ref));
+    result.name = convert(match->name);
+    result.userType = convert(match->userType);
+    return result;
+}
+
+goxMount::Response goxObjectDetailAdaptor::convert(const obj__MountResponse* reply, const goxContextID& context,
+                                                   const goxWorkspaceID& workspace, bool skipDownload)
+{
+    goxMount::Response response;
+    if (!reply)
+        return response;
+    response.status = decoded(reply->status);
+    if (reply->pubTemplateSpreadForLeftPage)
+        response.leftPageSpread = *reply->pubTemplateSpreadForLeftPage;
+    if (reply->pubTemplateSpreadForRightPage)
+        response.rightPageSpread = *reply->pubTemplateSpreadForRightPage;
+    if (reply->continuationNotesSpread)
+        response.continuationNotesSpread = *reply->continuationNotesSpread;
+    if (reply->minPages)
+        response.minPages = *reply->minPages;
+    response.docStoreSectionID = decoded(reply->docStoreSectionID);
+    if (reply->continuationNotesPosition)
+        response.continuationNotesPosition = *reply->continuationNotesPosition == 1 ? 1 : 0;
+    if (reply->justifyOption)
+        response.justifyOption = (*reply->justifyOption == 1 || *reply->justifyOption == 2) ? *reply->justifyOption : 0;
+
+    response.mountInfos.reserve(reply->value.size());
+    for (const obj__MountInfo* v : reply->value) {
+        goxMount::Info info;
+        if (v) {
+            info.object = goxKOVAObjectRef(decoded(v->objectID), decoded(v->objectTypeID));
+            info.mountObject = convert(v->mountObject, context, workspace, skipDownload);
+            for (const std::string& handler : v->scriptEventHandler)
+                info.scriptEventHandlers.push_back(decoded(handler));
+            info.mountOption = (v->mountOption == 1 || v->mountOption == 2) ? v->mountOption : goxMount::Info::kNoMount;
+            info.mountPosition = (v->mountPosition >= 0 && v->mountPosition <= 7) ? v->mountPosition : 0;
+            if (v->mountGap)
+                info.mountGap = *v->mountGap;
+            info.gapCalcMethod =
+                (v->overrideGapCalcMethod == 1 || v->overrideGapCalcMethod == 2) ? v->overrideGapCalcMethod : 0;
+            if (v->overrideGap)
+                info.overrideGap = *v->overrideGap;
+            if (v->columnHandlingModel)
+                info.columnHandlingModel = *v->columnHandlingModel == 1 ? 2 : *v->columnHandlingModel == 2 ? 3 : 1;
+            if (v->balanceGap)
+                info.balanceGap = *v->balanceGap;
+            if (v->minFirstSplitSize)
+                info.minFirstSplitSize = *v->minFirstSplitSize;
+            if (v->minLastSplitSize)
+                info.minLastSplitSize = *v->minLastSplitSize;
+        }
+        response.mountInfos.push_back(std::move(info));
+    }
+
+    const std::string ruleName = goxKOVAStringUtils::toUTF8(goxMount::SECTION_END_PAGE_SIDE);
+    for (const obj__MountRule* rule : reply->sectionRules) {
+        if (!rule || rule->ruleName != ruleName)
+            continue;
+        // The last matching rule decides.
+        switch (std::strtol(rule->ruleAction.c_str(), nullptr, 10)) {
+        case 0: response.sectionEndPageSide = 1; break;
+        case 1: response.sectionEndPageSide = 2; break;
+        default:
+            response.sectionEndPageSide = 0;
+            goxReportError::method(GOX_SITE, "goxMount::Response illegal ruleAction(%s) for ruleName(%s)",
+                                   rule->ruleAction.c_str(), rule->ruleName.c_str());
+            break;
+        }
+    }
+    return response;
+}
+
+namespace {
+
+bool loginComplete()
+{
+    const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
+    return !user.userName.empty() && !user.password.empty() && !user.server.empty();
+}
+
+std::wstring userName()
+{
+    return goxDBInterface::it()->getUserDetail().userName;
+}
+
+std::wstring textOf(const std::vector<unsigned char>& bytes)
+{
+    return goxKOVAStringUtils::fromUTF8(std::string(bytes.begin(), bytes.end()));
+}
+
+// "?context=<ID>&workspace=<ID>", the values percent-encoded.
+std::string contextQuery(const goxContextID& context, const goxWorkspaceID& workspace)
+{
+    return "?context=" + goxKOVAStringUtils::percentEncode(context.getID()) +
+           "&workspace=" + goxKOVAStringUtils::percentEncode(workspace.getID());
+}
+
+void sleepSeconds(int seconds)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+}
+
+goxObjectDetailAdaptor::PauseFunction pollPause = sleepSeconds;
+
+const char* const DOWNLOAD_ERROR_KEY = "0xa7a00kKOVAErrorInDocumentDownload";
+const char* const REST_ERROR_KEY = "0xa7a00kKOVAErrorInRestapiCall";
+const wchar_t* const PROCESS_PREFIX = L"/restapi/bgpinstance";
+
+}  // namespace
+
+std::vector<unsigned char> goxObjectDetailAdaptor::downloadFile(const std::string& processID)
+{
+    std::vector<unsigned char> result;
+    if (!loginComplete())
+        return result;
+    {
+        goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/documentdownload", DOWNLOAD_ERROR_KEY, "downloadFile");
+        curl.formAdd("bgProcessID", processID);
+        curl.addDownloadFunction(DownloadWriteFunction, &result, true);
+        // An error page is not the file.
+        if (!curl.perform())
+            result.clear();
+    }
+    goxLog* log = goxLog::it();
+    if (log->isRecordingComms()) {
+        int32_t n = log->getDownloadCounter();
+        log->setDownloadCounter(n + 1);
+        goxKOVAAssetUtils::writeData(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) +
+                                         L"file_download" + std::to_wstring(n),
+                                     result, true);
+    }
+    return result;
+}
+
+void goxObjectDetailAdaptor::executeRestAPIGet(const std::string& path, unsigned long sizeHint,
+                                               std::vector<unsigned char>& body)
+{
+    if (!loginComplete() || path.empty())
+        return;
+    std::string fullPath = path[0] == '/' ? path : "/" + path;
+    goxInterfaceUtils::CurlWrapper curl(fullPath.c_str(), REST_ERROR_KEY, "executeRestAPIGet");
+    const size_t before = body.size();
+    if (sizeHint != 0)
+        body.reserve(before + sizeHint);
+    curl.addDownloadFunction(DownloadWriteFunction, &body, false);
+    // A failed GET (an error page) leaves the caller's bytes as they were.
+    if (!curl.perform())
+        body.resize(before);
+}
+
+std::wstring goxObjectDetailAdaptor::startExportProcess(const goxKOVAObjectRef& object, const goxContextID& context,
+                                                        const goxWorkspaceID& workspace)
+{
+    if (!loginComplete() || object.empty()) {
+        goxLogMessage::error(GOX_SITE, "startExportProcess called with invalid info [%ls], [%ls]\n",
+                             userName().c_str(), object.getObjectID().c_str());
+        return {};
+    }
+    const std::string body = "assetID=" + goxKOVAStringUtils::percentEncode(object.getObjectID()) +
+                             "&context=" + goxKOVAStringUtils::percentEncode(context.getID()) +
+                             "&workspace=" + goxKOVAStringUtils::percentEncode(workspace.getID());
+    std::vector<unsigned char> bytes;
+    {
+        goxInterfaceUtils::CurlWrapper curl("/restapi/backgroundprocesses/Exporter", REST_ERROR_KEY,
+                                            "startExportProcess");
+        curl.addInfo(object.toString());
+        curl.addPostFields(body);
+        curl.addDownloadFunction(DownloadWriteFunction, &bytes, false);
+        curl.requestHeader();
+        if (!curl.perform())
+            return {};
+    }
+    std::wstring text = textOf(bytes);
+    size_t at = text.find(PROCESS_PREFIX);
+    if (at == std::wstring::npos) {
+        // Without a process location there is nothing to wait for.
+        goxLogMessage::error(GOX_SITE, "startExportProcess: no process location in the answer\n");
+        return {};
+    }
+    text.erase(0, at);
+    size_t end = text.find_first_of(L"\r\n");
+    if (end != std::wstring::npos)
+        text.erase(end);
+    goxTraceFlow::method(GOX_SITE, "BGProcess", "Started location is: %ls", text.c_str());
+    return text;
+}
+
+goxObjectDetailAdaptor::PauseFunction goxObjectDetailAdaptor::setPollPause(PauseFunction pause)
+{
+    PauseFunction before = pollPause;
+    pollPause = pause ? pause : sleepSeconds;
+    return before;
+}
+
+bool goxObjectDetailAdaptor::waitForProcessToFinish(const std::wstring& location, const goxContextID& context,
+                                                    const goxWorkspaceID& workspace)
+{
+    if (!loginComplete() || location.empty()) {
+        goxLogMessage::error(GOX_SITE, "waitForProcessToFinish called with invalid info [%ls], [%ls]\n",
+                             userName().c_str(), location.c_str());
+        return false;
+    }
+    // The ID follows "/restapi/bgpinstance/".
+    const size_t idStart = std::wcslen(PROCESS_PREFIX) + 1;
+    if (location.size() <= idStart) {
+        goxLogMessage::error(GOX_SITE, "waitForProcessToFinish: no process ID in [%ls]\n", location.c_str());
+        return false;
+    }
+    std::wstring processID = location.substr(idStart);
+    processID = processID.substr(0, processID.find(L'/'));
+
+    int limit = kDefaultExportWaitLimit;
+    std::string setting = goxLog::it()->getDynamicConfigSetting("exportWaitLimit");
+    if (!setting.empty()) {
+        long n = std::strtol(setting.c_str(), nullptr, 10);
+        if (n > 0)
+            limit = static_cast<int>(std::min<long>(n, INT_MAX));
+    }
+
+    std::unique_ptr<goxKOVAProgressBar> bar = goxPageFactory::createProgressBar(
+        goxKOVAStringSupport::getLocalisedString("0xa7a00kKOVAWaitingForBGProcess") + processID);
+    const std::string path = goxKOVAStringUtils::toUTF8(location) + contextQuery(context, workspace);
+    // One connection serves every poll.
+    goxInterfaceUtils::CurlWrapper curl(path.c_str(), REST_ERROR_KEY, "waitForProcessToFinish");
+    std::vector<unsigned char> bytes;
+    curl.addDownloadFunction(DownloadWriteFunction, &bytes, false);
+    for (int waited = 0;; waited += kPollSeconds) {
+        bytes.clear();
+        if (!curl.perform())
+            return false;
+        std::wstring text = textOf(bytes);
+        goxTraceFlow::method(GOX_SITE, "BGProcess", "Export status is: %ls", text.c_str());
+        size_t at = text.find(L"<Process");
+        if (at == std::wstring::npos) {
+            goxLogMessage::error(GOX_SITE, "response not as expected [%ls]\n", text.c_str());
+            return false;
+        }
+        goxXMLElement process;
+        process.setString(text.substr(at));
+        const goxXMLElement::AttributeMap& attributes = process.getAttributes();
+        if (attributes.count(L"Finished")) {
+            if (bar)
+                bar->showProgress(100);
+            return true;
+        }
+        if (bar) {
+            auto progress = attributes.find(L"Progress");
+            bar->showProgress(progress == attributes.end()
+                                  ? 0
+                                  : static_cast<int>(std::wcstol(progress->second.c_str(), nullptr, 10)));
+            if (bar->wasCancelled())
+                return false;
+        }
+        if (waited >= limit) {
+            goxLogMessage::error(GOX_SITE, "waitForProcessToFinish: process %ls not finished after %d seconds\n",
+                                 processID.c_str(), waited);
+            return false;
+        }
+        pollPause(kPollSeconds);
+    }
+}
+
+std::wstring goxObjectDetailAdaptor::getExportResult(const std::wstring& location, const goxContextID& context,
+                                                     const goxWorkspaceID& workspace)
+{
+    if (!loginComplete() || location.empty()) {
+        goxLogMessage::error(GOX_SITE, "getExportResult called with invalid info [%ls], [%ls]\n",
+                             userName().c_str(), location.c_str());
+        return {};
+    }
+    const std::string path = goxKOVAStringUtils::toUTF8(location) + contextQuery(context, workspace);
+    goxInterfaceUtils::CurlWrapper curl(path.c_str(), REST_ERROR_KEY, "getExportResult");
+    std::vector<unsigned char> bytes;
+    curl.addDownloadFunction(DownloadWriteFunction, &bytes, false);
+    if (!curl.perform())
+        return {};
+    std::wstring text = textOf(bytes);
+    goxTraceFlow::method(GOX_SITE, "BGProcess", "Export file is: %ls", text.c_str());
+    return text;
 }

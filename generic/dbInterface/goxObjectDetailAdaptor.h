@@ -12,10 +12,13 @@
 #include "goxAttributeValue.h"
 #include "goxContextID.h"
 #include "goxKOVAObjectRef.h"
+#include "goxMount.h"
 #include "goxObjectDetail.h"
 #include "goxPagePlan.h"
+#include "goxPagePlanState.h"
 #include "goxReference.h"
 #include "goxTable.h"
+#include "goxTypeAheadSearchResult.h"
 #include "goxWorkspaceID.h"
 #include "kovaWSH.h"
 
@@ -55,6 +58,18 @@ public:
     static goxPagePlan::CellArea convert(const obj__PageCell* cell);
     static goxPagePlan::MountObject convert(const obj__CellMount* mount);
     static goxPagePlan::Variant convert(const obj__PlanVariant* variant);
+    // One state per entry of the reply, in order: a present entry has the status "OK" and the
+    // state 0 (wire 1), 3 (wire 3) or 1 (anything else, or none); a null one is a bad state
+    // with an empty status. The reply's own status is not read.
+    static std::vector<goxPagePlanState> convert(const obj__GetPlanStateResponse* reply);
+
+    // Search.
+    static goxTypeAheadSearchResult convert(const obj__TypeAheadMatch* match);
+
+    // Mount settings; the mount objects' assets are converted in the context and workspace, and
+    // downloaded unless `skipDownload`.
+    static goxMount::Response convert(const obj__MountResponse* reply, const goxContextID& context,
+                                      const goxWorkspaceID& workspace, bool skipDownload);
 
     // The expected size of an asset download: "sizeString" (an unsigned decimal, blanks first,
     // ends at the first non-digit; too large saturates) when present and not empty, else "size"
@@ -74,4 +89,35 @@ public:
                                                           unsigned long long expectedSize);
 
     static constexpr unsigned long long maxReservation = 64ull * 1024 * 1024;
+
+    // The file a background process produced. Without a complete login, or when the download
+    // fails (an error page is not the file), no bytes. While recording, the bytes (possibly
+    // none) are written as the next "file_download<N>" file.
+    static std::vector<unsigned char> downloadFile(const std::string& processID);
+
+    // GETs a server path ("/" put in front when missing) and appends the body to `body`,
+    // reserving `sizeHint` bytes first when not 0. Without a complete login or with an empty
+    // path nothing happens; a failed transfer leaves `body` as it was.
+    static void executeRestAPIGet(const std::string& path, unsigned long sizeHint, std::vector<unsigned char>& body);
+
+    // The REST export of one object. The IDs travel percent-encoded.
+    // Starts the export; the location of the process ("/restapi/bgpinstance/<ID>..."), or
+    // empty when the start fails or the answer names no such location.
+    static std::wstring startExportProcess(const goxKOVAObjectRef& object, const goxContextID& context,
+                                           const goxWorkspaceID& workspace);
+    // Polls the process over one connection, pausing 3 seconds between polls, while a
+    // cancellable progress bar shows its "Progress". True once a poll carries "Finished"; false
+    // on a failed poll, an unexpected answer, a cancel, a location without a process ID, or
+    // when the pauses reach the log option "exportWaitLimit" (seconds, default one hour).
+    static bool waitForProcessToFinish(const std::wstring& location, const goxContextID& context,
+                                       const goxWorkspaceID& workspace);
+    // The text at the result location; empty on failure.
+    static std::wstring getExportResult(const std::wstring& location, const goxContextID& context,
+                                        const goxWorkspaceID& workspace);
+
+    // The pause between export polls, in seconds; tests install one that does not sleep.
+    using PauseFunction = void (*)(int seconds);
+    static PauseFunction setPollPause(PauseFunction pause);
+    static constexpr int kPollSeconds = 3;
+    static constexpr int kDefaultExportWaitLimit = 3600;
 };

@@ -1,7 +1,10 @@
 #include "goxObjectRetrievalInterface.h"
 
+#include "MountRequestSoapDataAdaptor.h"
 #include "ObjDetailSoapDataAdaptor.h"
 #include "ObjectRetrievalWSBinding.h"
+#include "PagePlanStateSoapDataAdaptor.h"
+#include "SearchSoapDataAdaptor.h"
 #include "SoapUserDetail.h"
 #include "goxCurlWrapper.h"
 #include "goxDBInterface.h"
@@ -21,6 +24,33 @@ const char* const INDESIGN = "InDesign";
 bool loginComplete(const goxUserDetail& user)
 {
     return !user.userName.empty() && !user.password.empty() && !user.server.empty();
+}
+
+// One call of the object retrieval service: the login check, the proxy configured under the
+// call's name and information, the user detail, and the report of a failure. `send` makes the
+// call with the proxy and the user detail record and returns the SOAP status; `convert` runs
+// while the reply is still alive. False without a login or when the call failed.
+template <class Send, class Convert>
+bool call(const char* name, const std::wstring& info, Send send, Convert convert)
+{
+    const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
+    if (!loginComplete(user))
+        return false;
+    ObjectRetrievalWSBinding proxy;
+    goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, name, info);
+    SoapUserDetail<obj__UserDetail> userDetail(user);
+    if (send(proxy, userDetail.get()) != SOAP_OK) {
+        std::string message = goxInterfaceUtils::makeErrorMessage(proxy.soap);
+        goxReportError::method(__FILE__, __LINE__, name, "%s", message.c_str());
+        return false;
+    }
+    convert();
+    return true;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    return goxKOVAStringUtils::toUTF8(text);
 }
 
 }  // namespace
@@ -140,16 +170,214 @@ goxObjectDetail goxObjectRetrievalInterface::getObjectDetail(const goxObjectDeta
     return getObjectDetail(request, {}, format);
 }
 
+
+std::vector<goxObjectDetail> goxObjectRetrievalInterface::search(const goxSearchParameters& parameters)
+{
+    std::vector<goxObjectDetail> result;
+    SearchSoapDataAdaptor adaptor(parameters);
+    obj__searchResponse response{};
+    call(
+        "search", L"",
+        [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
+            return proxy.obj__search(user, adaptor.getData(), response);
+        },
+        [&] {
+            if (response._return)
+                goxObjectDetailAdaptor::vectorConvert(response._return->objects, result);
+        });
+    return result;
+}
+
+std::vector<goxTypeAheadSearchResult> goxObjectRetrievalInterface::typeAheadSearch(
+    const goxTypeAheadSearchParams& parameters)
+{
+    std::vector<goxTypeAheadSearchResult> result;
+    std::string underID = utf8(parameters.searchUnder.getObjectID());
+    std::string underType = utf8(parameters.searchUnder.getObjectTypeID());
+    obj__TypeAheadParams record;
+    record.searchUnderObjectID = &underID;
+    record.searchUnderObjectTypeID = &underType;
+    record.contextID = utf8(parameters.context.getID());
+    record.workspaceID = utf8(parameters.workspace.getID());
+    record.searchString = utf8(parameters.searchString);
+    record.resultLimit = parameters.resultLimit;
+    record.product = parameters.product;
+    record.asset = parameters.asset;
+    record.classification = parameters.classification;
+    record.entity = parameters.entity;
+    record.publishing = parameters.publishing;
+    record.attrGroup = parameters.attrGroup;
+    record.attribute = parameters.attribute;
+    record.reference = parameters.reference;
+    record.tableType = parameters.tableType;
+    record.commercial = parameters.commercial;
+    obj__typeAheadSearchResponse response{};
+    call(
+        "typeAheadSearch", L"",
+        [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
+            return proxy.obj__typeAheadSearch(user, &record, response);
+        },
+        [&] {
+            if (!response._return)
+                return;
+            result.reserve(response._return->matches.size());
+            for (const obj__TypeAheadMatch* match : response._return->matches)
+                result.push_back(goxObjectDetailAdaptor::convert(match));
+        });
+    return result;
+}
+
+std::vector<std::wstring> goxObjectRetrievalInterface::getNodeFilters()
+{
+    std::vector<std::wstring> result;
+    obj__getNodeFiltersResponse response{};
+    call(
+        "getNodeFilters", L"",
+        [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) { return proxy.obj__getNodeFilters(user, response); },
+        [&] {
+            if (response._return)
+                goxObjectDetailAdaptor::vectorConvert(response._return->filterIDs, result);
+        });
+    return result;
+}
+
+std::vector<std::vector<goxObjectDetail>> goxObjectRetrievalInterface::getPathsToObject(
+    const goxObjectDetailRequest& request)
+{
+    std::vector<std::vector<goxObjectDetail>> result;
+    ObjDetailSoapDataAdaptor adaptor(request);
+    obj__getPathsToObjectResponse response{};
+    call(
+        "getPathsToObject", request.object.toString(),
+        [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
+            return proxy.obj__getPathsToObject(user, adaptor.getData(), response);
+        },
+        [&] {
+            if (!response._return)
+                return;
+            result.reserve(response._return->value.size());
+            for (const obj__ObjectPath* path : response._return->value) {
+                result.emplace_back();
+                if (path)
+                    goxObjectDetailAdaptor::vectorConvert(path->objects, result.back());
+            }
+        });
+    return result;
+}
+
+std::vector<goxPagePlanState> goxObjectRetrievalInterface::checkPlansForPublication(
+    const goxKOVAObjectRef& publication, const std::vector<std::wstring>& planIDs)
+{
+    std::vector<goxPagePlanState> result;
+    std::vector<goxPagePlanState> plans(planIDs.size());
+    for (size_t i = 0; i < planIDs.size(); ++i)
+        plans[i].planID = planIDs[i];
+    PagePlanStateArrayHolder holder(plans);
+    obj__PagePlanStateList list;
+    holder.getVectorOfPointers(list.elements);
+    obj__checkPlansForPublicationResponse response{};
+    call(
+        "checkPlansForPublication", publication.toString(),
+        [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
+            return proxy.obj__checkPlansForPublication(user, utf8(publication.getObjectID()), &list, response);
+        },
+        [&] { result = goxObjectDetailAdaptor::convert(response._return); });
+    return result;
+}
+
+std::vector<goxPagePlanState> goxObjectRetrievalInterface::getPagePlanState(const goxKOVAObjectRef& section,
+                                                                            const std::wstring& documentID,
+                                                                            const std::vector<goxPagePlanState>& plans)
+{
+    std::vector<goxPagePlanState> result;
+    PagePlanStateArrayHolder holder(plans);
+    obj__PagePlanStateList list;
+    holder.getVectorOfPointers(list.elements);
+    obj__getPlanStateResponse response{};
+    call(
+        "getPagePlanState", section.toString(),
+        [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
+            return proxy.obj__getPlanState(user, utf8(documentID), utf8(section.getObjectID()), &list, response);
+        },
+        [&] { result = goxObjectDetailAdaptor::convert(response._return); });
+    return result;
+}
+
+goxMount::Response goxObjectRetrievalInterface::getMountSettings(const goxMount::Request& request,
+                                                                 const std::vector<goxAssetDetail>& assets,
+                                                                 bool skipDownload)
+{
+    goxMount::Response result;
+    AssetDetailArrayHolder assetHolder(assets);
+    obj__AssetDetailArray assetArray;
+    assetHolder.getVectorOfPointers(assetArray.value);
+    MountRequestSoapDataAdaptor adaptor(request);
+    obj__getMountSettingsResponse response{};
+    call(
+        "getMountSettings", request.toString(),
+        [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
+            return proxy.obj__getMountSettings(user, adaptor.getData(), &assetArray, response);
+        },
+        [&] {
+            if (response._return)
+                result = goxObjectDetailAdaptor::convert(response._return, request.version.contextID,
+                                                         request.version.workspaceID, skipDownload);
+        });
+    return result;
+}
+
+goxTableMount::Response goxObjectRetrievalInterface::tableMounted(const goxObjectDetailRequest& request,
+                                                                  const goxTableMount::Request& table)
+{
+    goxTableMount::Response result;
+    ObjDetailSoapDataAdaptor requestAdaptor(request);
+    TableMountRequestSoapDataAdaptor tableAdaptor(table);
+    obj__tableMountResponse response{};
+    call(
+        "tableMounted", request.object.toString(),
+        [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
+            return proxy.obj__tableMount(user, requestAdaptor.getData(), tableAdaptor.getData(), response);
+        },
+        [&] {
+            const obj__TableMountedResponse* reply = response._return;
+            if (!reply)
+                return;
+            result.status = goxDBInterface::getOKString();
+            result.state = goxKOVAStringUtils::fromUTF8(reply->state);
+            result.table = goxObjectDetailAdaptor::convert(reply->table, request.context, request.workspace);
+            result.action = reply->action;
+            if (reply->action < 0 || reply->action > 5) {
+                // An action this client does not know: the server's words become the status.
+                result.action = goxTableMount::Response::kUnknownAction;
+                result.status = result.state;
+            }
+        });
+    return result;
+}
+
+std::vector<unsigned char> goxObjectRetrievalInterface::downloadFile(const std::string& processID)
+{
+    return goxObjectDetailAdaptor::downloadFile(processID);
+}
+
 void goxObjectRetrievalInterface::executeRestAPIGet(const std::string& path, unsigned long sizeHint,
                                                     std::vector<unsigned char>& body)
 {
-    const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!loginComplete(user) || path.empty())
-        return;
-    std::string fullPath = path[0] == '/' ? path : "/" + path;
-    goxInterfaceUtils::CurlWrapper curl(fullPath.c_str(), "0xa7a00kKOVAErrorInRestapiCall", "executeRestAPIGet");
-    curl.addDownloadFunction(goxObjectDetailAdaptor::DownloadWriteFunction, &body, false);
-    if (sizeHint != 0)
-        body.reserve(sizeHint);
-    curl.perform();
+    goxObjectDetailAdaptor::executeRestAPIGet(path, sizeHint, body);
+}
+
+std::wstring goxObjectRetrievalInterface::getExportResult(const goxKOVAObjectRef& object,
+                                                          const goxContextID& context,
+                                                          const goxWorkspaceID& workspace)
+{
+    auto cached = exportResults.find(object);
+    if (cached != exportResults.end())
+        return cached->second;
+    std::wstring location = goxObjectDetailAdaptor::startExportProcess(object, context, workspace);
+    if (location.empty() || !goxObjectDetailAdaptor::waitForProcessToFinish(location, context, workspace))
+        return {};
+    size_t status = location.find(L"status");
+    if (status != std::wstring::npos)
+        location = location.substr(0, status) + L"attachment/OUTPUTFILE";
+    return goxObjectDetailAdaptor::getExportResult(location, context, workspace);
 }

@@ -11,9 +11,17 @@
 #include "Observer.h"
 #include "goxAssetDetail.h"
 #include "goxAttribID.h"
+#include "goxContextID.h"
 #include "goxKOVAObjectRef.h"
+#include "goxMount.h"
 #include "goxObjectDetail.h"
 #include "goxObjectDetailRequest.h"
+#include "goxPagePlanState.h"
+#include "goxSearchParameters.h"
+#include "goxTableMount.h"
+#include "goxTypeAheadSearchParams.h"
+#include "goxTypeAheadSearchResult.h"
+#include "goxWorkspaceID.h"
 
 class goxObjectRetrievalInterface : public Observer {
 public:
@@ -59,10 +67,45 @@ public:
     // Whether outgoing requests carry the format (true whenever no call is running).
     bool getFormatFlag() const { return formatFlag; }
 
-    // GETs a server path (a "/" is put in front when missing) with the current login and appends
-    // the body bytes to `body`, reserving `sizeHint` bytes first when not 0. Without a complete
-    // login or with an empty path it does nothing; transfer errors are reported by the HTTP client.
+    // Finding objects. Without a complete login nothing is sent and the list is empty; a failed
+    // call is reported once and gives an empty list. Status texts of the replies are not read.
+    // The objects found, in the server's order.
+    std::vector<goxObjectDetail> search(const goxSearchParameters& parameters);
+    // The matches, in the server's order.
+    std::vector<goxTypeAheadSearchResult> typeAheadSearch(const goxTypeAheadSearchParams& parameters);
+    // The server's node filter IDs, empty ones dropped.
+    std::vector<std::wstring> getNodeFilters();
+    // Every path from a root down to the request's object, one inner list per path.
+    std::vector<std::vector<goxObjectDetail>> getPathsToObject(const goxObjectDetailRequest& request);
+
+    // Plan states. Same rules as the finding operations.
+    // The server's states of the plans (by ID) with respect to the publication.
+    std::vector<goxPagePlanState> checkPlansForPublication(const goxKOVAObjectRef& publication,
+                                                           const std::vector<std::wstring>& planIDs);
+    // The server's states of the plans of the document's pages in the section.
+    std::vector<goxPagePlanState> getPagePlanState(const goxKOVAObjectRef& section, const std::wstring& documentID,
+                                                   const std::vector<goxPagePlanState>& plans);
+
+    // Mount settings of one pagination position; the default response (empty status) without
+    // a login or on a failed call.
+    goxMount::Response getMountSettings(const goxMount::Request& request, const std::vector<goxAssetDetail>& assets,
+                                        bool skipDownload);
+    // Reports a mounted table and answers what to do next; the default response (empty status,
+    // action 5) without a login or on a failed call.
+    goxTableMount::Response tableMounted(const goxObjectDetailRequest& request,
+                                         const goxTableMount::Request& table);
+
+    // The file a background process produced (goxObjectDetailAdaptor::downloadFile).
+    std::vector<unsigned char> downloadFile(const std::string& processID);
+    // GETs a server path (goxObjectDetailAdaptor::executeRestAPIGet).
     void executeRestAPIGet(const std::string& path, unsigned long sizeHint, std::vector<unsigned char>& body);
+    // The export text of an object: from the export cache when it holds the object (no
+    // request), else from a new export process on the server; empty when the export fails. The
+    // text is not stored in the cache here.
+    std::wstring getExportResult(const goxKOVAObjectRef& object, const goxContextID& context,
+                                 const goxWorkspaceID& workspace);
+    // Fills the export cache (the prefetch does; tests too).
+    void setExportResult(const goxKOVAObjectRef& object, const std::wstring& text) { exportResults[object] = text; }
 
     // Texts of the status of a one-request answer that is not the server's.
     static constexpr const wchar_t* NO_LOGIN_STATUS = L"Not logged in";

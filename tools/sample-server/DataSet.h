@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportProcesses.h"
 #include "UploadStore.h"
 #include "ObjectStore.h"
 
@@ -169,6 +170,8 @@ public:
     std::shared_ptr<UploadStore> uploads = std::make_shared<UploadStore>();
     // The catalogue objects (objects.xml): a running copy that requests read and write.
     std::shared_ptr<ObjectStore> objects = std::make_shared<ObjectStore>();
+    // The REST export's background processes and the knobs tests set.
+    std::shared_ptr<ExportProcesses> exports = std::make_shared<ExportProcesses>();
 
     // attributes.xml
     std::string rootGroup;

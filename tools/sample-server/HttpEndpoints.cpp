@@ -78,6 +78,46 @@ std::string assetContent(const httplib::Request& req) {
     return out;
 }
 
+// A file of the data folder, or a 404 page saying what is missing.
+void answerFile(const DataSet& data, const std::string& file, const std::string& missing, httplib::Response& res) {
+    std::ifstream in(data.objects->folder() + "/" + file, std::ios::binary);
+    if (!in) {
+        res.status = 404;
+        res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1><p>" + missing +
+                            "</p></body></html>",
+                        "text/html");
+        return;
+    }
+    res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                    "application/octet-stream");
+}
+
+// A catalogue asset of the object store: its file's bytes, or a 404 page when the file is
+// missing. False when the ID names no catalogue asset.
+bool answerCatalogueAsset(const DataSet& data, const httplib::Request& req, httplib::Response& res) {
+    std::string file = data.objects->read([&](const pugi::xml_node root) {
+        return std::string(ObjectStore::findAsset(root, part(req, "nodeID")).attribute("file").value());
+    });
+    if (file.empty())
+        return false;
+    answerFile(data, file, "The asset file is missing.", res);
+    return true;
+}
+
+// A background process's file: the one the catalogue names for the process ID (404 when that
+// file is missing), else a short text naming the ID.
+void answerDocumentDownload(const DataSet& data, const httplib::Request& req, httplib::Response& res) {
+    std::string id = part(req, "bgProcessID");
+    std::string file = data.objects->read([&](const pugi::xml_node root) {
+        return std::string(root.find_child_by_attribute("processFile", "id", id.c_str()).attribute("file").value());
+    });
+    if (file.empty()) {
+        res.set_content("document " + id + "\n", "application/octet-stream");
+        return;
+    }
+    answerFile(data, file, "The file of process " + id + " is missing.", res);
+}
+
 // An upload: its request is described in the upload log, its bytes kept in memory. A document
 // ("name", "data") answers its new server path and CR LF; a file ("path", "data") is stored under
 // that path. A missing part is refused with HTTP 400.
@@ -101,27 +141,6 @@ void answerUpload(const DataSet& data, const httplib::Request& req, httplib::Res
     res.set_content("stored " + key + "\r\n", "text/plain");
 }
 
-// A catalogue asset of the object store: its file's bytes, or a 404 page when the file is
-// missing. False when the ID names no catalogue asset.
-bool answerCatalogueAsset(const DataSet& data, const httplib::Request& req, httplib::Response& res) {
-    std::string file = data.objects->read([&](const pugi::xml_node root) {
-        return std::string(ObjectStore::findAsset(root, part(req, "nodeID")).attribute("file").value());
-    });
-    if (file.empty())
-        return false;
-    std::ifstream in(data.objects->folder() + "/" + file, std::ios::binary);
-    if (!in) {
-        res.status = 404;
-        res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1>"
-                        "<p>The asset file is missing.</p></body></html>",
-                        "text/html");
-        return true;
-    }
-    res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                    "application/octet-stream");
-    return true;
-}
-
 }  // namespace
 
 bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httplib::Response& res,
@@ -130,7 +149,8 @@ bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httpli
     if (req.method == "POST") {
         for (const char* upload : UPLOAD_PATHS)
             known = known || path == upload;
-        known = known || path == "/IntegrationAPI/assetdownload" || path == "/IntegrationAPI/documentdownload";
+        known = known || path == "/IntegrationAPI/assetdownload" || path == "/IntegrationAPI/documentdownload" ||
+                path == "/restapi/backgroundprocesses/Exporter";
     } else if (req.method == "GET") {
         known = startsWith(path, "/restapi/") || data.buildStamps.count(path) != 0;
     }
@@ -141,6 +161,8 @@ bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httpli
         return true;
     }
 
+    if (data.exports->answer(req, res, path))
+        return true;
     if (req.method == "GET") {
         auto stamp = data.buildStamps.find(path);
         if (stamp != data.buildStamps.end()) {
@@ -164,7 +186,7 @@ bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httpli
     if (path == "/IntegrationAPI/assetdownload")
         res.set_content(assetContent(req), "application/octet-stream");
     else if (path == "/IntegrationAPI/documentdownload")
-        res.set_content("document " + part(req, "bgProcessID") + "\n", "application/octet-stream");
+        answerDocumentDownload(data, req, res);
     else
         answerUpload(data, req, res, path);
     return true;

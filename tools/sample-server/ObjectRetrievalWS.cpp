@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ObjectRetrievalWS.h"
 #include "ObjectStore.h"
 
 namespace {
@@ -375,7 +376,7 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     if (!object.attribute("userType").empty())
         out += xmlElement("userTypeID", object.attribute("userType").value());
     if (pugi::xml_node plan = object.child("pagePlan"))
-        out += "<pagePlan" + attributesXml(plan) + ">" + innerXml(plan) + "</pagePlan>";
+        out += wireXml("pagePlan", plan);
     out += references;
     if (!refTypeID.empty())
         out += xmlElement("refTypeID", refTypeID);
@@ -407,7 +408,7 @@ std::string getObjectList(const pugi::xml_node& request, const DataSet& data, co
             pugi::xml_node planned = planID.empty() ? pugi::xml_node() : ObjectStore::findObject(root, planID, "");
             if (planned && planned.child("pagePlan") && !object.child("pagePlan")) {
                 pugi::xml_node plan = planned.child("pagePlan");
-                detail.insert(detail.size() - 8, "<pagePlan" + attributesXml(plan) + ">" + innerXml(plan) + "</pagePlan>");
+                detail.insert(detail.size() - 8, wireXml("pagePlan", plan));
             }
             out += detail;
         }
@@ -417,6 +418,24 @@ std::string getObjectList(const pugi::xml_node& request, const DataSet& data, co
 
 }  // namespace
 
+std::string xmlAttribute(const char* name, const std::string& value) {
+    return attribute(name, value);
+}
+
+std::string wireXml(const char* tag, const pugi::xml_node& stored) {
+    return std::string("<") + tag + attributesXml(stored) + ">" + innerXml(stored) + "</" + tag + ">";
+}
+
+std::string objectDetailXml(const char* tag, const pugi::xml_node& object, const DataSet& data,
+                            const pugi::xml_node& root, const std::string& context, const std::string& workspace) {
+    Reading r{data, root, data.objects->folder(), context, workspace};
+    return detailXml(tag, object, "", pugi::xml_node(), r, "", "", false);
+}
+
 SoapService objectRetrievalService() {
-    return {"urn:ObjectRetrievalWS", {{"getObjectList", {"UserDetail_1", false, getObjectList}}}};
+    SoapService service{"urn:ObjectRetrievalWS", {{"getObjectList", {"UserDetail_1", false, getObjectList}}}};
+    addFindingOperations(service);
+    addPlanStateOperations(service);
+    addMountOperations(service);
+    return service;
 }

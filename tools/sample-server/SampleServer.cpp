@@ -402,6 +402,8 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         out = "OK\n";
     } else if (req.path == "/_control/objects") {
         out = data.objects->list();
+    } else if (req.path == "/_control/export") {
+        out = data.exports->configure(req);
     } else if (req.path == "/_control/clear-faults") {
         faults.clear();
         out = "OK\n";
@@ -414,6 +416,7 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         data.tasks = loaded.tasks;
         data.uploads->reset();
         data.objects->reset();
+        data.exports->reset();
         out = "OK\n";
     } else {
         res.status = 404;
