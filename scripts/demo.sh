@@ -2,7 +2,7 @@
 # The end-to-end demo: installs what is missing, builds, starts the bundled sample server on a
 # free loopback port, logs in as a sample user with the demo driver (as the host's server mode
 # will), prints the user's contexts, workspaces, the conversion table and the sample's root
-# attribute group, and stops the server.
+# attribute group, writes one value of a sample product, and stops the server.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,17 +1,22 @@
 #include "goxInterfaceUtils.h"
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "goxBase64Utils.h"
 #include "goxCACerts.h"
+#include "goxDBInterface.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
+#include "goxKOVAPageItemDataHolder.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
@@ -292,4 +297,104 @@ int goxInterfaceUtils::sslVerifyCallbackImpl(int ok, X509_STORE_CTX* store) {
     }
     GENERAL_NAMES_free(names);
     return ok;
+}
+
+// --- The desktop client link ---
+
+const char* const goxInterfaceUtils::WORKBENCH_SOCKET_PATH = "/var/tmp/varlo-KovaRemoteURLConnection";
+
+namespace {
+
+std::string& workbenchSocketPath() {
+    static std::string path = goxInterfaceUtils::WORKBENCH_SOCKET_PATH;
+    return path;
+}
+
+// Appends "key=value" to the link, after "&" unless the link ends with "?"; an empty value leaves
+// the key out too. The characters that separate or mark link parameters, and the escape
+// character itself, are percent-escaped so that a value can neither end its item nor add one;
+// then spaces become "+".
+void appendToUrl(std::wstring& link, const wchar_t* key, const std::wstring& value) {
+    if (value.empty())
+        return;
+    if (!link.empty() && link.back() != L'?')
+        link += L'&';
+    link += key;
+    for (wchar_t c : value) {
+        switch (c) {
+        case L'%': link += L"%25"; break;
+        case L'&': link += L"%26"; break;
+        case L'=': link += L"%3D"; break;
+        case L'#': link += L"%23"; break;
+        case L'+': link += L"%2B"; break;
+        case L' ': link += L'+'; break;
+        default: link += c;
+        }
+    }
+}
+
+// Writes every byte to the socket; a peer that has gone gives false, never a signal.
+bool sendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void goxInterfaceUtils::setWorkbenchSocketPath(const std::string& path) {
+    workbenchSocketPath() = path.empty() ? WORKBENCH_SOCKET_PATH : path;
+}
+
+bool goxInterfaceUtils::callWorkbench(const goxKOVAPageItemDataHolder& holder) {
+    const goxKOVAObjectRef& ref = holder.objectRef;
+    if (ref.empty())
+        return false;
+
+    std::wstring link = L"kova://";
+    std::wstring editor;
+    switch (goxDBInterface::it()->getObjectTypeKind(ref)) {
+    case 1:
+        link += L"product?";
+        editor = L"Product";
+        break;
+    case 2:
+        link += L"asset?";
+        editor = L"Asset";
+        break;
+    case 3:
+        link += L"classification?";
+        editor = L"Classification";
+        break;
+    default:
+        break;
+    }
+    appendToUrl(link, L"contextid=", holder.getContextID().getID());
+    appendToUrl(link, L"workspaceid=", holder.getWorkspaceID().getID());
+    appendToUrl(link, L"editor=", editor);
+    appendToUrl(link, L"id=", ref.getObjectID());
+    const std::string bytes = goxKOVAStringUtils::toUTF8(link);
+
+    // A path the address cannot hold whole is refused rather than cut.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string& path = workbenchSocketPath();
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool delivered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && sendAll(fd, bytes);
+    ::close(fd);
+    return delivered;
 }

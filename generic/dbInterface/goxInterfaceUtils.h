@@ -10,6 +10,7 @@
 
 struct soap;
 struct soap_clist;
+class goxKOVAPageItemDataHolder;
 class goxUserDetail;
 
 class goxInterfaceUtils {
@@ -32,6 +33,15 @@ public:
     static std::string getCertificatesFile();
 
     static std::vector<unsigned char> decodeBase64(const std::string& text);
+
+    // Opens the frame's server object in the desktop client: writes a "kova://" link naming the
+    // object, its context, workspace and editor to the client's local socket. True only when a
+    // client was listening and took every byte; false without an object reference.
+    static bool callWorkbench(const goxKOVAPageItemDataHolder& holder);
+    // The desktop client's socket path; tests point it elsewhere. An empty path restores the
+    // client's fixed path.
+    static void setWorkbenchSocketPath(const std::string& path);
+    static const char* const WORKBENCH_SOCKET_PATH;
 
     // Shared with the HTTP client wrapper.
 

@@ -45,6 +45,11 @@ protected:
 
     // Requests of one operation since the last reset.
     int calls(const std::string& operation) const { return server->count("op " + operation); }
+    // The last request the server received, head and body; empty when there is none.
+    std::string lastRequest() const {
+        std::vector<std::string> all = server->requests();
+        return all.empty() ? std::string() : all.back();
+    }
 
     static size_t alertCount() { return host::Session::current().alerts().size(); }
     // The text of an alert as UTF-8; empty when there is no such alert.

@@ -280,6 +280,16 @@ public:
         return control("fault?op=" + operation + "&" + query) == "OK\n";
     }
 
+    // Makes the operation answer its next `times` requests with HTTP 200 and the given body.
+    bool cannedReply(const std::string& operation, const std::string& body, int times = 1) const {
+        std::string request = "POST /_control/canned?op=" + operation + "&times=" + std::to_string(times) +
+                              " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: text/xml\r\n"
+                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        return httpBody(httpExchange(httpPort, request)) == "OK\n";
+    }
+    // The running copy of the object store, as XML text.
+    std::string objects() const { return control("objects"); }
+
     // Requests per operation ("op NAME"), "requests", "connections" and "proxied".
     std::map<std::string, int> counts() const {
         std::map<std::string, int> result;

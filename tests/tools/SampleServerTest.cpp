@@ -201,6 +201,72 @@ TEST_F(SampleServerTest, MetadataServicesNameWhatIsMissingAndAnswerUnknownsBySta
     EXPECT_STREQ(versions.child_value("status"), "OK");
 }
 
+TEST_F(SampleServerTest, ObjectWritesRefuseBrokenRulesAndUnknownFilesAndUploadsNeedTheirParts) {
+    auto objw = [&](const std::string& op, const std::string& detail, const std::string& extra = "") {
+        return call("/IntegrationAPI/ObjectWriteWS",
+                    envelope("objw", "urn:ObjectWriteWS", op,
+                             userDetail("UserDetail_1", "demo", DEMO_PASSWORD_B64) + detail + extra));
+    };
+    auto detail = [](const std::string& attributes, const std::string& content) {
+        return "<ObjectDetail_2" + attributes + ">" + content + "</ObjectDetail_2>";
+    };
+    const std::string flags = " beforePageInternalID=\"\" canWriteInheritedAttribute=\"false\"";
+    const std::string scalars = "<contextID>1</contextID><objectID>DOC1</objectID><objectType>GOXDocument</objectType>"
+                                "<name>Catalogue 2026.indd</name><workspaceID>Main</workspaceID>";
+    const std::string tail = "<renameExisting>false</renameExisting><currentRevision/>";
+    struct Case {
+        const char* what;
+        std::string response, fault;
+    } cases[] = {
+        {"status sent", objw("write", detail(flags, scalars + tail + "<status>OK</status>")),
+         "Unexpected element 'status' in ObjectDetail_2"},
+        {"no current revision", objw("write", detail(flags, scalars + "<renameExisting>false</renameExisting>")),
+         "Missing element 'currentRevision' in ObjectDetail_2"},
+        {"no before-page attribute", objw("write", detail(" canWriteInheritedAttribute=\"false\"", scalars + tail)),
+         "Missing attribute 'beforePageInternalID' of ObjectDetail_2"},
+        {"half a parent", objw("write", detail(flags, scalars + "<parentObjectID>SEC1</parentObjectID>" + tail)),
+         "Only one of 'parentObjectID' and 'parentObjectType' in ObjectDetail_2"},
+        {"empty file path", objw("documentWrite", detail(flags, scalars + "<filePath/>" + tail)),
+         "Empty element 'filePath' in ObjectDetail_2 (left out when empty)"},
+        {"a result sent", objw("write", detail(flags, "<attributes result=\"0\"><attribID>a</attribID><referenceID/>"
+                                                      "</attributes>" + scalars + tail)),
+         "Unexpected attribute 'result' of attributes in ObjectDetail_2"},
+        {"no reference ID", objw("write", detail(flags, "<attributes><attribID>a</attribID></attributes>" + scalars + tail)),
+         "Missing element 'referenceID' in attributes of ObjectDetail_2"},
+        {"a nil item", objw("write", detail(flags, "<pages><placedItems><item xsi:nil=\"true\" xmlns:xsi=\"http://www.w3."
+                                                   "org/2001/XMLSchema-instance\"/></placedItems></pages>" + scalars + tail)),
+         "Missing element 'item' in placedItems"},
+        {"a note without its coordinates", objw("write", detail(flags, "<pages><noteSettings l=\"1\" t=\"2\" b=\"3\" "
+                                                                       "status=\"false\" noteID=\"n\"/></pages>" + scalars + tail)),
+         "Missing attribute 'r' of noteSettings"},
+        {"no user type", objw("preDocumentWrite", detail(flags, scalars + tail)),
+         "Missing parameter element 'newObjectUserType_3' in objw:preDocumentWrite"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(httpStatus(c.response), 500) << c.what;
+        EXPECT_EQ(faultString(c.response), c.fault) << c.what;
+    }
+
+    // A path that no upload returned, or an unknown object: a status that is not "OK".
+    pugi::xml_document doc;
+    EXPECT_STREQ(returnElement(doc, objw("documentWrite", detail(flags, scalars + "<filePath>/documents/9/x.indd</filePath>" +
+                                                                         tail))).text().get(),
+                 "Unknown file path /documents/9/x.indd");
+    std::string unknown = scalars;
+    unknown.replace(unknown.find("DOC1"), 4, "DOC9");
+    EXPECT_STREQ(returnElement(doc, objw("write", detail(flags, unknown + tail))).child_value("status"),
+                 "Unknown object DOC9 of type GOXDocument");
+
+    // An upload without its parts.
+    std::string noData = "POST /IntegrationAPI/documentupload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                         "Authorization: Basic ZGVtbzpaR1Z0Ync9PQ==\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                         "Content-Length: 6\r\n\r\nname=x";
+    std::string response = httpExchange(server.httpPort, noData);
+    EXPECT_EQ(httpStatus(response), 400);
+    EXPECT_EQ(httpBody(response), "Missing part 'data'\n");
+    EXPECT_EQ(server.uploads().size(), 1u);
+}
+
 TEST_F(SampleServerTest, ActsAsAnHttpProxyThatChecksItsCredentials) {
     // "proxyuser:proxy pass" and a wrong password.
     const std::string good = "Proxy-Authorization: Basic cHJveHl1c2VyOnByb3h5IHBhc3M=\r\n";

@@ -1,5 +1,6 @@
 // kova-demo: logs in to a KOVA server and prints the user's contexts, workspaces, the server's
-// conversion table and the root attribute group of the sample data set.
+// conversion table and the root attribute group of the sample data set, then writes one
+// attribute value of a sample product and prints the server's verdict on it.
 //
 //   kova-demo --server URL --user NAME   (the password is read from KOVA_PASSWORD)
 //
@@ -16,6 +17,7 @@
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
+#include "goxObjectWriteInterface.h"
 #include "host/Session.h"
 
 namespace {
@@ -45,6 +47,18 @@ void printGroup(const goxAttributeGroupDetail& group, int depth) {
     std::printf("%s\n", line.c_str());
     for (const goxAttributeGroupDetail& child : group.getChildGroups())
         printGroup(child, depth + 1);
+}
+
+const char* resultText(goxObjectWriteDetail::Attrib::WriteResult result) {
+    switch (result) {
+    case goxObjectWriteDetail::Attrib::WriteOK: return "written";
+    case goxObjectWriteDetail::Attrib::ValueError: return "value refused";
+    case goxObjectWriteDetail::Attrib::AttribError: return "attribute refused";
+    case goxObjectWriteDetail::Attrib::ValidationError: return "validation failed";
+    case goxObjectWriteDetail::Attrib::PermissionError: return "no permission";
+    case goxObjectWriteDetail::Attrib::SystemError: return "server failure";
+    }
+    return "unknown result";
 }
 
 }  // namespace
@@ -119,5 +133,30 @@ int main(int argc, char** argv) {
     }
     printAlerts();
 
-    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK ? 1 : 0;
+    // One value of the sample product P100, written in the first context and the main workspace.
+    bool writeOK = false;
+    if (!contexts.empty()) {
+        goxObjectWriteDetail request;
+        request.contextID = contexts[0].getID();
+        request.workspaceID = goxDBInterface::getMainWorkspaceID();
+        request.objectRef = goxKOVAObjectRef(L"P100", L"Product");
+        request.name = L"X100 Camera";
+        request.attributes = {goxObjectWriteDetail::Attrib(goxAttribID(L"attr.stock", 0, goxTransformation::ID()), {L"42"})};
+        goxObjectWriteDetail reply = goxObjectWriteInterface::writeObject(request);
+        std::printf("\nWriting attr.stock = 42 of P100 (context %s, workspace %s): status %s\n",
+                    utf8(request.contextID.getID()).c_str(), utf8(request.workspaceID.getID()).c_str(),
+                    utf8(reply.status).c_str());
+        for (const goxObjectWriteDetail::Attrib& value : reply.attributes) {
+            std::string stored;
+            for (const std::wstring& v : value.values)
+                stored += (stored.empty() ? "" : ", ") + utf8(v);
+            std::printf("  %s: result %d (%s), stored \"%s\"\n", utf8(value.attribID.getID()).c_str(),
+                        static_cast<int>(value.result), resultText(value.result), stored.c_str());
+        }
+        writeOK = db->isOK(reply) && !reply.attributes.empty() &&
+                  reply.attributes[0].result == goxObjectWriteDetail::Attrib::WriteOK;
+    }
+    printAlerts();
+
+    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !writeOK ? 1 : 0;
 }

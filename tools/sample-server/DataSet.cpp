@@ -2,9 +2,7 @@
 
 #include <pugixml.hpp>
 
-namespace {
-
-bool loadFile(const std::string& folder, const char* name, pugi::xml_document& doc, std::string& error) {
+bool DataSet::loadFile(const std::string& folder, const char* name, pugi::xml_document& doc, std::string& error) {
     std::string path = folder + "/" + name;
     pugi::xml_parse_result result = doc.load_file(path.c_str());
     if (!result) {
@@ -20,6 +18,8 @@ SampleNames readNames(const pugi::xml_node& node) {
         names.push_back({n.attribute("context").value(), n.attribute("workspace").value(), n.text().get()});
     return names;
 }
+
+namespace {
 
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
@@ -80,6 +80,9 @@ bool DataSet::loadAttributes(const std::string& folder, std::string& error) {
                     a.names = readNames(child);
                     a.group = g.id;
                     a.transformStatus = child.attribute("transformStatus").as_string("OK");
+                    a.readOnly = child.attribute("readOnly").as_bool();
+                    a.numeric = child.attribute("numeric").as_bool();
+                    a.writeFails = child.attribute("writeFails").as_bool();
                     g.attributes.push_back(a.id);
                     data.attributes[a.id] = a;
                 }
@@ -184,7 +187,8 @@ bool DataSet::load(const std::string& folder, std::string& error) {
     proxyPassword = server.child("proxy").attribute("password").value();
     for (pugi::xml_node n : server.children("buildStamp"))
         buildStamps[n.attribute("path").value()] = n.text().get();
-    return loadAttributes(folder, error) && loadVersions(folder, error);
+    return loadAttributes(folder, error) && loadVersions(folder, error) && objects->load(folder, error) &&
+           loadObjectTypes(folder, error) && loadTableTypes(folder, error) && loadTasks(folder, error);
 }
 
 const SampleUser* DataSet::findUser(const std::string& name) const {

@@ -2,10 +2,17 @@
 // The sample server's data set: the XML files of samples/server, read once at start.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "UploadStore.h"
+#include "ObjectStore.h"
+
+namespace pugi {
+class xml_document;
+class xml_node;
+}
 
 struct SampleUser {
     std::string name;
@@ -40,12 +47,17 @@ struct SampleName {
 using SampleNames = std::vector<SampleName>;
 // The most specific name: the context and workspace's, else the context's, else the default.
 std::string nameIn(const SampleNames& names, const std::string& context, const std::string& workspace);
+// The <name> children of an element.
+SampleNames readNames(const pugi::xml_node& node);
 
 struct SampleAttribute {
     std::string id;
     SampleNames names;
     std::string group;            // the group that holds it
     std::string transformStatus;  // what getTransformations answers for it; "OK" unless marked
+    bool readOnly = false;        // every write is refused
+    bool numeric = false;         // a value that is not a decimal number is refused
+    bool writeFails = false;      // marked: every write fails on the server
 };
 
 struct SampleGroup {
@@ -85,6 +97,49 @@ struct SampleVersion {
     std::vector<SampleLayerMapping> mappings;
 };
 
+struct SampleObjectType {
+    std::string id, iconName;
+    std::optional<std::string> icon;  // the image file's bytes
+};
+
+struct SampleUserType {
+    std::string id;
+    SampleNames names;
+    std::vector<std::string> children;  // user type IDs
+    std::vector<std::string> validAttr;
+};
+
+struct SampleTableType {
+    std::string id, name;
+    bool isGroup = false;
+};
+
+struct SampleDate {
+    int d = 0, m = 0, y = 0, h = 0, tm = 0, s = 0;
+};
+
+struct SampleVariable {
+    std::string name;
+    int type = 0;
+    std::string value, description;
+    int marking = 0;
+};
+
+struct SampleTask {
+    std::string id, version;
+    int priority = 0;
+    bool kovaFlowSpecifics = false, canRelease = false;
+    std::string procDescription, description, kovaDescription, startedBy;
+    std::optional<SampleDate> startDate, deadline;
+    std::string lockedBy;  // empty while nobody holds the task
+    std::optional<std::string> nodeURL, nodeName, publicationName, nodeUserObjectType;
+    std::optional<int> plannedPageNumber;
+    std::vector<SampleVariable> variables;
+    // State that releases change while the server runs.
+    bool completed = false;
+    std::string note;  // the note of the last release
+};
+
 class DataSet {
 public:
     // Reads every file of the folder; false with a message when one is missing or malformed.
@@ -94,6 +149,13 @@ public:
     const SampleAttribute* findAttribute(const std::string& id) const;
     const SampleGroup* findGroup(const std::string& id) const;
     const SampleVersion* findVersion(const std::string& id) const;
+
+    // Reads one XML file of the folder; false with a message when it is missing or malformed.
+    static bool loadFile(const std::string& folder, const char* name, pugi::xml_document& doc, std::string& error);
+    // The files of the services in their own source files.
+    bool loadObjectTypes(const std::string& folder, std::string& error);
+    bool loadTableTypes(const std::string& folder, std::string& error);
+    bool loadTasks(const std::string& folder, std::string& error);
 
     std::vector<SampleUser> users;
     std::vector<SampleContext> contexts;
@@ -105,6 +167,8 @@ public:
     std::map<std::string, std::string> buildStamps;  // request path to stamp text
     // What clients uploaded: changed by requests although the data set is otherwise read-only.
     std::shared_ptr<UploadStore> uploads = std::make_shared<UploadStore>();
+    // The catalogue objects (objects.xml): a running copy that requests read and write.
+    std::shared_ptr<ObjectStore> objects = std::make_shared<ObjectStore>();
 
     // attributes.xml
     std::string rootGroup;
@@ -115,6 +179,14 @@ public:
     std::string transformationsStatus;
     // versions.xml
     std::vector<SampleVersion> versions;
+    // objecttypes.xml
+    std::vector<SampleObjectType> objectTypes;
+    std::vector<SampleUserType> userTypes;
+    // tabletypes.xml
+    std::map<std::string, std::vector<SampleTableType>> tableTypes;  // by parent ID, in server order
+    std::map<std::string, std::string> tableTypeStatus;  // the status each parent's list answers
+    // tasks.xml; changed by the workflow operations
+    std::vector<SampleTask> tasks;
 
 private:
     bool loadAttributes(const std::string& folder, std::string& error);

@@ -1,6 +1,8 @@
 #include "HttpEndpoints.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "SoapServices.h"
 
@@ -99,6 +101,27 @@ void answerUpload(const DataSet& data, const httplib::Request& req, httplib::Res
     res.set_content("stored " + key + "\r\n", "text/plain");
 }
 
+// A catalogue asset of the object store: its file's bytes, or a 404 page when the file is
+// missing. False when the ID names no catalogue asset.
+bool answerCatalogueAsset(const DataSet& data, const httplib::Request& req, httplib::Response& res) {
+    std::string file = data.objects->read([&](const pugi::xml_node root) {
+        return std::string(ObjectStore::findAsset(root, part(req, "nodeID")).attribute("file").value());
+    });
+    if (file.empty())
+        return false;
+    std::ifstream in(data.objects->folder() + "/" + file, std::ios::binary);
+    if (!in) {
+        res.status = 404;
+        res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1>"
+                        "<p>The asset file is missing.</p></body></html>",
+                        "text/html");
+        return true;
+    }
+    res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                    "application/octet-stream");
+    return true;
+}
+
 }  // namespace
 
 bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httplib::Response& res,
@@ -136,6 +159,8 @@ bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httpli
         }
         return true;
     }
+    if (path == "/IntegrationAPI/assetdownload" && answerCatalogueAsset(data, req, res))
+        return true;
     if (path == "/IntegrationAPI/assetdownload")
         res.set_content(assetContent(req), "application/octet-stream");
     else if (path == "/IntegrationAPI/documentdownload")

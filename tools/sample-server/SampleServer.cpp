@@ -203,6 +203,11 @@ bool SampleServer::applyFault(const InjectedFault& fault, const httplib::Request
         res.set_content("", "text/plain");
         return true;
     }
+    if (fault.kind == "canned") {
+        res.status = 200;
+        res.set_content(fault.body, "text/xml; charset=utf-8");
+        return true;
+    }
     if (fault.kind == "malformed") {
         reply = envelope("<ns1:reply xmlns:ns1=\"urn:broken\"><status>OK</status><value a=\"1></ns1:reply>");
         return false;
@@ -273,6 +278,8 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
             userName = ud.child("userName").text().get();
             password = ud.child("password").text().get();
         }
+        // The operations read and change the data set under the server's mutex.
+        std::lock_guard<std::mutex> lock(mutex);
         const SampleUser* user = data.findUser(userName);
         if (!ud) {
             fault = {"soapenv:Client", "Missing user detail element '" + op->second.userDetailParam + "'", ""};
@@ -351,6 +358,22 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         out = data.uploads->listLog();
     } else if (req.path == "/_control/uploaded-files") {
         out = data.uploads->listFiles();
+    } else if (req.path == "/_control/canned") {
+        // The next `times` requests of the operation are answered with the POSTed body.
+        InjectedFault f;
+        f.kind = "canned";
+        f.body = req.body;
+        f.times = req.has_param("times") ? std::atoi(req.get_param_value("times").c_str()) : 1;
+        std::string op = req.get_param_value("op");
+        if (op.empty() || f.times <= 0) {
+            res.status = 400;
+            res.set_content("Unknown canned reply\n", "text/plain");
+            return;
+        }
+        faults[op] = f;
+        out = "OK\n";
+    } else if (req.path == "/_control/objects") {
+        out = data.objects->list();
     } else if (req.path == "/_control/clear-faults") {
         faults.clear();
         out = "OK\n";
@@ -360,7 +383,9 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         connections.clear();
         captured.clear();
         requests = proxied = 0;
+        data.tasks = loaded.tasks;
         data.uploads->reset();
+        data.objects->reset();
         out = "OK\n";
     } else {
         res.status = 404;

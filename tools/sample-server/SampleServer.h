@@ -15,15 +15,16 @@
 
 // A fault to inject into the answers of one operation (or "*" for every one).
 struct InjectedFault {
-    std::string kind;  // delay, drop, http500, fault, malformed, truncated, empty (HTTP 200, no body)
+    std::string kind;  // delay, drop, http500, fault, malformed, truncated, empty (HTTP 200, no body), canned
     int milliseconds = 0;
     int times = -1;  // how many requests it still applies to; -1 for every one
     SoapFault fault;
+    std::string body;  // the reply body of "canned", answered with HTTP 200
 };
 
 class SampleServer {
 public:
-    explicit SampleServer(DataSet data) : data(std::move(data)) {}
+    explicit SampleServer(DataSet data) : loaded(data), data(std::move(data)) {}
 
     // Routes every request of the listener to this server.
     void install(httplib::Server& listener);
@@ -43,7 +44,10 @@ private:
 
     static std::string rawRequest(const httplib::Request& req);
 
-    const DataSet data;
+    // The data set as loaded, and the one the operations answer from and change (under `mutex`);
+    // /_control/reset restores the loaded state.
+    const DataSet loaded;
+    DataSet data;
     std::mutex mutex;
     std::map<std::string, int> operationCounts;
     std::set<std::string> connections;

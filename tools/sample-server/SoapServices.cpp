@@ -91,6 +91,11 @@ const std::map<std::string, SoapService>& soapServices() {
         {"/IntegrationAPI/AttributeGroupWS", attributeGroupService()},
         {"/IntegrationAPI/ReferenceTypeWS", referenceTypeService()},
         {"/IntegrationAPI/VersionWS", versionService()},
+        {"/IntegrationAPI/ObjectTypeWS", objectTypeService()},
+        {"/IntegrationAPI/TableTypeWS", tableTypeService()},
+        {"/IntegrationAPI/WfmWS", wfmService()},
+        {"/IntegrationAPI/ObjectRetrievalWS", objectRetrievalService()},
+        {"/IntegrationAPI/ObjectWriteWS", objectWriteService()},
     };
     return services;
 }

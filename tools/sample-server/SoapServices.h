@@ -23,7 +23,9 @@ struct SoapOperation {
     // True when the user detail carries them as XML attributes rather than child elements.
     bool userDetailAsAttributes = false;
     // Builds the return element (the content of the response element); sets `fault` to refuse.
-    std::function<std::string(const pugi::xml_node& request, const DataSet& data, const SampleUser& user,
+    // Runs under the server's mutex; an operation that changes the server's state (task locks)
+    // takes the data set as `DataSet&`, the others as `const DataSet&`.
+    std::function<std::string(const pugi::xml_node& request, DataSet& data, const SampleUser& user,
                               SoapFault& fault)>
         reply;
 };
@@ -37,6 +39,11 @@ struct SoapService {
 SoapService attributeGroupService();
 SoapService referenceTypeService();
 SoapService versionService();
+SoapService objectTypeService();
+SoapService tableTypeService();
+SoapService wfmService();
+SoapService objectRetrievalService();
+SoapService objectWriteService();
 
 // Services by endpoint path, such as "/IntegrationAPI/ContextWS".
 const std::map<std::string, SoapService>& soapServices();

@@ -1,0 +1,423 @@
+#include "SoapServices.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "ObjectStore.h"
+
+namespace {
+
+std::string attribute(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + xmlEscape(value) + "\"";
+}
+
+std::string childText(const pugi::xml_node& node, const char* name) {
+    return node.child(name).text().get();
+}
+
+// The content of a stored wire-form element (a table, a page plan), written as it stands.
+std::string innerXml(const pugi::xml_node& node) {
+    std::ostringstream out;
+    for (pugi::xml_node n : node.children())
+        n.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+std::string attributesXml(const pugi::xml_node& node) {
+    std::string out;
+    for (pugi::xml_attribute a : node.attributes())
+        out += attribute(a.name(), a.value());
+    return out;
+}
+
+bool readFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// What one request asks for and where it reads.
+struct Reading {
+    const DataSet& data;
+    const pugi::xml_node root;
+    std::string folder;
+    std::string context, workspace;
+};
+
+// The selector's wishes, read once.
+struct Wishes {
+    bool allAttr = false, allAsset = false, defaultTemplate = false, priceTemplate = false;
+    int assetForm = 0;
+    struct Attrib {
+        std::string id, referenceID, transformation;
+        std::vector<int> priceNumbers;
+    };
+    std::vector<Attrib> attribs;
+    std::vector<std::pair<std::string, std::string>> assetTypes;  // reference type, object ID
+    std::set<std::string> tables;
+    std::vector<std::pair<std::string, std::vector<Attrib>>> groups;
+    std::vector<pugi::xml_node> subSelectors;
+};
+
+std::vector<Wishes::Attrib> readAttribSelectors(const pugi::xml_node& parent) {
+    std::vector<Wishes::Attrib> out;
+    for (pugi::xml_node a : parent.children("attribSelectors")) {
+        Wishes::Attrib w;
+        w.id = childText(a, "attribID");
+        w.referenceID = childText(a, "referenceID");
+        w.transformation = childText(a, "transformation");
+        for (pugi::xml_node p : a.children("priceNumber"))
+            w.priceNumbers.push_back(p.text().as_int());
+        out.push_back(w);
+    }
+    return out;
+}
+
+Wishes readWishes(const pugi::xml_node& selector) {
+    Wishes w;
+    if (!selector)
+        return w;
+    w.allAttr = selector.attribute("getAllAttr").as_bool();
+    w.allAsset = selector.attribute("getAllAsset").as_bool();
+    w.defaultTemplate = selector.attribute("getDefaultTemplate").as_bool();
+    w.priceTemplate = selector.attribute("getPriceTemplate").as_bool();
+    w.assetForm = selector.attribute("assetForm").as_int();
+    w.attribs = readAttribSelectors(selector);
+    for (pugi::xml_node a : selector.children("assetRefTypes"))
+        w.assetTypes.emplace_back(childText(a, "referenceType"), childText(a, "refObjectID"));
+    for (pugi::xml_node t : selector.children("tableIDs"))
+        w.tables.insert(t.text().get());
+    for (pugi::xml_node g : selector.children("attributeGroups"))
+        w.groups.emplace_back(childText(g, "attributeGroupID"), readAttribSelectors(g));
+    for (pugi::xml_node s : selector.children("objectSelector"))
+        w.subSelectors.push_back(s);
+    return w;
+}
+
+// How well a stored value's context and workspace fit the reading: -1 not at all, else higher
+// for a closer fit (a named context or workspace wins over any).
+int fit(const pugi::xml_node& value, const Reading& r) {
+    std::string c = value.attribute("context").value(), w = value.attribute("workspace").value();
+    if ((!c.empty() && c != r.context) || (!w.empty() && w != r.workspace))
+        return -1;
+    return (c.empty() ? 0 : 2) + (w.empty() ? 0 : 1);
+}
+
+// The stored values ("value" and "price" elements) of an attribute that apply to the reading:
+// the version's when it has some, else the object's; of those the best-fitting ones.
+std::vector<pugi::xml_node> valuesOf(const pugi::xml_node& object, const pugi::xml_node& version,
+                                     const std::string& attrib, const Reading& r) {
+    for (const pugi::xml_node& holder : {version, object}) {
+        if (!holder)
+            continue;
+        std::vector<pugi::xml_node> found;
+        int best = -1;
+        for (pugi::xml_node v : holder.children()) {
+            if ((std::string(v.name()) != "value" && std::string(v.name()) != "price") || attrib != v.attribute("attrib").value())
+                continue;
+            int f = fit(v, r);
+            if (f < 0)
+                continue;
+            if (f > best) {
+                best = f;
+                found.clear();
+            }
+            if (f == best)
+                found.push_back(v);
+        }
+        if (!found.empty())
+            return found;
+    }
+    return {};
+}
+
+std::string assetXml(const char* tag, const pugi::xml_node& asset, const std::string& refType,
+                     const std::string& transformation, int form, const Reading& r) {
+    std::string path = r.folder + "/" + asset.attribute("file").value();
+    std::string bytes;
+    bool present = readFile(path, bytes);
+    std::string out = std::string("<") + tag;
+    out += attribute("refObjectTypeID", "Asset") + attribute("refObjectVersion", asset.attribute("version").value());
+    out += attribute("editDate", asset.attribute("editDate").value());
+    out += attribute("width", asset.attribute("width").as_string("0"));
+    out += attribute("height", asset.attribute("height").as_string("0"));
+    if (form == 3) {
+        out += attribute("needsDownload", "true");
+        if (present)
+            out += attribute("sizeString", std::to_string(bytes.size()));
+    }
+    if (!transformation.empty())
+        out += attribute("transformation", transformation);
+    out += ">" + xmlElement("name", asset.attribute("name").value()) + xmlElement("referenceType", refType) +
+           xmlElement("refObjectID", asset.attribute("id").value());
+    if (form == 4)
+        out += xmlElement("relativePath", asset.attribute("file").value());
+    if (form != 3 && form != 4 && present) {
+        size_t pieces = static_cast<size_t>(asset.attribute("inline").as_int(1));
+        if (pieces < 1)
+            pieces = 1;
+        size_t step = (bytes.size() + pieces - 1) / pieces;
+        for (size_t at = 0; at < bytes.size(); at += step)
+            out += xmlElement("content", base64Encode(bytes.substr(at, step)));
+    }
+    return out + "</" + tag + ">";
+}
+
+std::string templateXml(const char* tag, const std::string& id, const std::string& refType, const Reading& r) {
+    pugi::xml_node doc = ObjectStore::findObject(r.root, id, "GOXDocument");
+    return std::string("<") + tag + attribute("refObjectTypeID", "GOXDocument") + attribute("refObjectVersion", "") +
+           attribute("editDate", "") + attribute("width", "0") + attribute("height", "0") + ">" +
+           xmlElement("name", doc.attribute("name").value()) + xmlElement("referenceType", refType) +
+           xmlElement("refObjectID", id) + "</" + tag + ">";
+}
+
+// One "attributes" element for an attribute as the reading sees it.
+std::string attributeXml(const pugi::xml_node& object, const pugi::xml_node& version, const Wishes::Attrib& wish,
+                         const Reading& r, int form) {
+    std::vector<pugi::xml_node> values = valuesOf(object, version, wish.id, r);
+    pugi::xml_node price;
+    std::vector<pugi::xml_node> plain;
+    for (const pugi::xml_node& v : values) {
+        // Values read through an attribute reference answer only selectors that name it.
+        if (wish.referenceID != v.attribute("referenceID").value())
+            continue;
+        if (std::string(v.name()) == "price")
+            price = v;
+        else
+            plain.push_back(v);
+    }
+    std::string attrs, texts, terms, assets, tail;
+    if (price) {
+        if (!price.attribute("termItem").empty())
+            attrs += attribute("termItem", price.attribute("termItem").value());
+        for (pugi::xml_node t : price.children("term")) {
+            int n = t.attribute("number").as_int();
+            bool wanted = wish.priceNumbers.empty();
+            for (int p : wish.priceNumbers)
+                wanted = wanted || p == n;
+            if (wanted)
+                terms += "<termValues" + attribute("number", std::to_string(n)) + ">" + xmlElement("value", t.text().get()) +
+                         "</termValues>";
+        }
+    }
+    pugi::xml_node first = plain.empty() ? pugi::xml_node() : plain.front();
+    for (const pugi::xml_node& v : plain) {
+        if (!v.attribute("asset").empty()) {
+            pugi::xml_node asset = ObjectStore::findAsset(r.root, v.attribute("asset").value());
+            if (asset)
+                assets += assetXml("assetReferences", asset, v.attribute("refType").value(), "", form, r);
+        } else {
+            texts += xmlElement("attribValue", v.text().get());
+        }
+    }
+    std::string transformation = !wish.transformation.empty() ? wish.transformation
+                                                              : std::string(first.attribute("transformation").value());
+    if (!transformation.empty())
+        tail += xmlElement("transformation", transformation);
+    if (first && !first.attribute("refType").empty() && first.attribute("asset").empty())
+        tail += xmlElement("refTypeID", first.attribute("refType").value());
+    if (first && !first.attribute("paraStyle").empty())
+        tail += xmlElement("paraStyleName", first.attribute("paraStyle").value());
+    if (first && !first.attribute("referenceID").empty()) {
+        tail += xmlElement("referenceID", first.attribute("referenceID").value());
+        tail += xmlElement("refTargetObjectID", first.attribute("refTarget").value());
+        attrs += attribute("refTargetObjectTypeID", first.attribute("refTargetType").value());
+    }
+    if (first && !first.attribute("valueMode").empty())
+        attrs += attribute("valueMode", first.attribute("valueMode").value());
+    return "<attributes" + attrs + ">" + xmlElement("attribID", wish.id) + texts + terms + assets + tail +
+           "</attributes>";
+}
+
+// Every attribute the object (or its version) holds a value for, in first-seen order.
+std::vector<Wishes::Attrib> allAttributes(const pugi::xml_node& object, const pugi::xml_node& version) {
+    std::vector<Wishes::Attrib> out;
+    std::set<std::string> seen;
+    for (const pugi::xml_node& holder : {object, version})
+        for (pugi::xml_node v : holder.children())
+            if ((std::string(v.name()) == "value" || std::string(v.name()) == "price") &&
+                seen.insert(v.attribute("attrib").value()).second)
+                out.push_back({v.attribute("attrib").value(), "", "", {}});
+    return out;
+}
+
+bool listedUnder(const pugi::xml_node& child, const std::string& filter) {
+    std::string filters = child.attribute("filters").value();
+    if (filter.empty() || filters.empty())
+        return true;
+    std::istringstream words(filters);
+    std::string word;
+    while (words >> word)
+        if (word == filter)
+            return true;
+    return false;
+}
+
+std::string detailXml(const char* tag, const pugi::xml_node& object, const std::string& versionID,
+                      const pugi::xml_node& selector, const Reading& r, const std::string& refTypeID,
+                      const std::string& nodeFilter, bool nested);
+
+// The details nested under one sub-selector: children (no refTypeID) or referenced objects.
+std::string nestedXml(const pugi::xml_node& object, const pugi::xml_node& sub, const Reading& r) {
+    std::string refType = childText(sub, "refTypeID");
+    std::string filter = childText(sub, "nodeFilterID");
+    std::string out;
+    if (sub.child("refTypeID")) {
+        for (pugi::xml_node ref : object.children("reference")) {
+            if (refType != ref.attribute("refType").value())
+                continue;
+            pugi::xml_node target = ObjectStore::findObject(r.root, ref.attribute("id").value(), ref.attribute("type").value());
+            if (target)
+                out += detailXml("refObjects", target, "", sub, r, refType, filter, true);
+        }
+    } else {
+        for (pugi::xml_node child : object.children("child")) {
+            if (!listedUnder(child, filter))
+                continue;
+            pugi::xml_node target = ObjectStore::findObject(r.root, child.attribute("id").value(), child.attribute("type").value());
+            if (target)
+                out += detailXml("objectDetail", target, "", sub, r, "", filter, true);
+        }
+    }
+    return out;
+}
+
+std::string detailXml(const char* tag, const pugi::xml_node& object, const std::string& versionID,
+                      const pugi::xml_node& selector, const Reading& r, const std::string& refTypeID,
+                      const std::string& nodeFilter, bool nested) {
+    pugi::xml_node version;
+    std::string status = "OK";
+    if (!versionID.empty()) {
+        version = object.find_child_by_attribute("version", "id", versionID.c_str());
+        if (!version)
+            status = "Unknown version " + versionID;
+    }
+    Wishes w = readWishes(selector);
+    std::string out = std::string("<") + tag + attribute("objectType", object.attribute("type").value());
+    if (!object.attribute("baseObjectType").empty())
+        out += attribute("baseObjectType", object.attribute("baseObjectType").value());
+    if (!object.attribute("isMarketPublication").empty())
+        out += attribute("isMarketPublication", object.attribute("isMarketPublication").value());
+    if (!object.attribute("isModule").empty())
+        out += attribute("isModule", object.attribute("isModule").value());
+    out += ">" + xmlElement("status", status);
+
+    // Assets of the object, then its price template when asked for.
+    std::string assets;
+    if (w.allAsset || !w.assetTypes.empty()) {
+        for (pugi::xml_node ref : object.children("assetRef")) {
+            bool wanted = w.allAsset;
+            for (const auto& [type, id] : w.assetTypes)
+                wanted = wanted || (type == ref.attribute("refType").value() &&
+                                    (id.empty() || id == ref.attribute("asset").value()));
+            pugi::xml_node asset = ObjectStore::findAsset(r.root, ref.attribute("asset").value());
+            if (wanted && asset)
+                assets += assetXml("assets", asset, ref.attribute("refType").value(),
+                                   ref.attribute("transformation").value(), w.assetForm, r);
+        }
+    }
+    if (w.priceTemplate)
+        if (pugi::xml_node t = object.find_child_by_attribute("template", "kind", "price"))
+            assets += templateXml("assets", t.attribute("id").value(), "PriceTemplate", r);
+    out += assets;
+
+    std::vector<Wishes::Attrib> attribs = w.allAttr ? allAttributes(object, version) : w.attribs;
+    if (w.allAttr)
+        for (const Wishes::Attrib& asked : w.attribs)
+            for (Wishes::Attrib& a : attribs)
+                if (a.id == asked.id)
+                    a = asked;
+    for (const Wishes::Attrib& a : attribs)
+        out += attributeXml(object, version, a, r, w.assetForm);
+
+    std::string children, references;
+    for (const pugi::xml_node& sub : w.subSelectors) {
+        if (sub.child("refTypeID"))
+            references += nestedXml(object, sub, r);
+        else
+            children += nestedXml(object, sub, r);
+    }
+    out += children;
+
+    for (const auto& [group, asked] : w.groups) {
+        out += "<attributeGroupValues>" + xmlElement("attributeID", group);
+        std::vector<Wishes::Attrib> members = asked;
+        auto known = r.data.groups.find(group);
+        if (members.empty() && known != r.data.groups.end())
+            for (const std::string& id : known->second.attributes)
+                members.push_back({id, "", "", {}});
+        for (const Wishes::Attrib& a : members)
+            out += attributeXml(object, version, a, r, w.assetForm);
+        out += "</attributeGroupValues>";
+    }
+
+    out += xmlElement("contextID", r.context);
+    if (!object.attribute("documentPrefix").empty())
+        out += xmlElement("documentPrefix", object.attribute("documentPrefix").value());
+    out += xmlElement("name", object.attribute("name").value());
+    if (!object.attribute("nameParaStyle").empty())
+        out += xmlElement("nameParaStyleName", object.attribute("nameParaStyle").value());
+    out += xmlElement("objectID", object.attribute("id").value());
+    if (!object.attribute("baseObject").empty())
+        out += xmlElement("baseObjectID", object.attribute("baseObject").value());
+    for (pugi::xml_node t : object.children("table"))
+        if (w.tables.count(t.attribute("id").value()))
+            out += "<tables>" + innerXml(t) + "</tables>";
+    out += xmlElement("workspaceID", r.workspace);
+    if (w.defaultTemplate)
+        if (pugi::xml_node t = object.find_child_by_attribute("template", "kind", "default"))
+            out += templateXml("defaultTemplate", t.attribute("id").value(), "DefaultTemplate", r);
+    if (!object.attribute("userType").empty())
+        out += xmlElement("userTypeID", object.attribute("userType").value());
+    if (pugi::xml_node plan = object.child("pagePlan"))
+        out += "<pagePlan" + attributesXml(plan) + ">" + innerXml(plan) + "</pagePlan>";
+    out += references;
+    if (!refTypeID.empty())
+        out += xmlElement("refTypeID", refTypeID);
+    if (version)
+        out += xmlElement("versionObjectID", versionID);
+    if (nested)
+        out += xmlElement("nodeFilter", nodeFilter);
+    return out + "</" + tag + ">";
+}
+
+std::string getObjectList(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
+    return data.objects->read([&](const pugi::xml_node root) {
+        std::string out = "<getObjectListReturn>";
+        for (pugi::xml_node retriever : request.child("arrayOfObjectDetailRetriever_2").children("value")) {
+            Reading r{data, root, data.objects->folder(), childText(retriever, "contextID"),
+                      childText(retriever, "workspaceID")};
+            std::string id = childText(retriever, "objectID");
+            std::string type = retriever.attribute("objectTypeID").value();
+            pugi::xml_node object = ObjectStore::findObject(root, id, type);
+            if (!object) {
+                out += "<value" + attribute("objectType", type) + ">" + xmlElement("status", "Unknown object " + id + ", " + type) +
+                       xmlElement("objectID", id) + "</value>";
+                continue;
+            }
+            std::string detail = detailXml("value", object, childText(retriever, "versionObjectID"),
+                                           retriever.child("selector"), r, "", "", false);
+            // A request for a plan gets the planned page's plan.
+            std::string planID = childText(retriever, "planID");
+            pugi::xml_node planned = planID.empty() ? pugi::xml_node() : ObjectStore::findObject(root, planID, "");
+            if (planned && planned.child("pagePlan") && !object.child("pagePlan")) {
+                pugi::xml_node plan = planned.child("pagePlan");
+                detail.insert(detail.size() - 8, "<pagePlan" + attributesXml(plan) + ">" + innerXml(plan) + "</pagePlan>");
+            }
+            out += detail;
+        }
+        return out + "</getObjectListReturn>";
+    });
+}
+
+}  // namespace
+
+SoapService objectRetrievalService() {
+    return {"urn:ObjectRetrievalWS", {{"getObjectList", {"UserDetail_1", false, getObjectList}}}};
+}

@@ -1,0 +1,45 @@
+#include "ObjectStore.h"
+
+#include <sstream>
+
+bool ObjectStore::load(const std::string& folder, std::string& error) {
+    std::string path = folder + "/objects.xml";
+    pugi::xml_parse_result result = original.load_file(path.c_str());
+    if (!result) {
+        error = path + ": " + result.description() + " at offset " + std::to_string(result.offset);
+        return false;
+    }
+    if (!original.child("objects")) {
+        error = path + ": the root element is not \"objects\"";
+        return false;
+    }
+    dataFolder = folder;
+    reset();
+    return true;
+}
+
+void ObjectStore::reset() {
+    std::lock_guard<std::mutex> lock(mutex);
+    current.reset(original);
+}
+
+std::string ObjectStore::list() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::ostringstream out;
+    current.save(out, "  ");
+    return out.str();
+}
+
+pugi::xml_node ObjectStore::findObject(const pugi::xml_node& root, const std::string& id, const std::string& type) {
+    for (pugi::xml_node n : root.children("object"))
+        if (id == n.attribute("id").value() && (type.empty() || type == n.attribute("type").value()))
+            return n;
+    return {};
+}
+
+pugi::xml_node ObjectStore::findAsset(const pugi::xml_node& root, const std::string& id) {
+    for (pugi::xml_node n : root.children("asset"))
+        if (id == n.attribute("id").value())
+            return n;
+    return {};
+}

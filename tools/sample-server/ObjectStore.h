@@ -1,0 +1,46 @@
+#pragma once
+// The sample server's object store: the catalogue objects of objects.xml as a running copy that
+// the object services read and write. Every access goes through read() or write(), which hold
+// the store's mutex for the length of the call; reset() brings back the file's state.
+#include <mutex>
+#include <string>
+
+#include <pugixml.hpp>
+
+class ObjectStore {
+public:
+    // Reads objects.xml of the data folder; false with a message when it is missing or malformed.
+    bool load(const std::string& folder, std::string& error);
+
+    // The folder the store was loaded from (asset files are relative to it).
+    const std::string& folder() const { return dataFolder; }
+
+    // Restores the state of the file: every write since the load is forgotten.
+    void reset();
+
+    // The running copy as XML text (the control request that lists the store).
+    std::string list() const;
+
+    // Calls f with the root element ("objects") of the running copy, under the store's mutex.
+    template <class F>
+    auto read(F&& f) const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return f(static_cast<const pugi::xml_node>(current.document_element()));
+    }
+    template <class F>
+    auto write(F&& f) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return f(current.document_element());
+    }
+
+    // Look-ups inside a root given to read() or write(); null nodes when there is none.
+    // An empty type matches any type.
+    static pugi::xml_node findObject(const pugi::xml_node& root, const std::string& id, const std::string& type);
+    static pugi::xml_node findAsset(const pugi::xml_node& root, const std::string& id);
+
+private:
+    mutable std::mutex mutex;
+    std::string dataFolder;
+    pugi::xml_document original;
+    pugi::xml_document current;
+};
