@@ -12,6 +12,10 @@
 
 class goxMount {
 public:
+    // Where continuation notes go, as the server's mount reply gives it (0 or 1); place requests
+    // carry it unchanged.
+    using ContinuationNotesPosition = int32_t;
+
     // The name of the section rule that decides on which page side a section ends.
     static const std::wstring SECTION_END_PAGE_SIDE;
 
