@@ -14,6 +14,8 @@
 #include "host/StyleGroupHierarchy.h"
 #include "host/StyleGroupManager.h"
 #include "host/StyleInfo.h"
+#include "host/TextCommands.h"
+#include "host/TextComposer.h"
 
 namespace host {
 
@@ -36,6 +38,7 @@ Session::Session() : fCommands(*this)
 {
     registerBuiltins();
     fAppDatabase = std::make_unique<Database>(fRegistry, fCommands.journal(), kSessionWorkspaceBoss);
+    addIdleTask("compose", [this] { TextEngine::current().recomposeAll(*this); });
 }
 
 Session::~Session()
@@ -60,6 +63,9 @@ void Session::registerBuiltins()
     fRegistry.registerClass(kSessionWorkspaceBoss, "SessionWorkspace", {});
     fRegistry.registerClass(kStyleGroupBoss, "ParaStyleGroup", {IID_ISTYLEGROUPHIERARCHY});
     fRegistry.registerClass(kParaStyleBoss, "ParaStyle", {IID_ISTYLEINFO, IID_ISTYLEGROUPHIERARCHY});
+
+    // Text: stories, styles and their commands.
+    TextCommands::registerAll(fRegistry);
 }
 
 void Session::SetGlobalErrorCode(ErrorCode code, const std::u16string& text)
@@ -141,6 +147,7 @@ bool Session::closeDocument(Database* document)
                            [&](const std::unique_ptr<Database>& open) { return open.get() == document; });
     if (it == fDocuments.end())
         return false;
+    TextEngine::current().forget(document);
     fDocuments.erase(it);
     if (fFront == document)
         fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
@@ -215,6 +222,25 @@ int Session::askQuestion(const std::u16string& text, const std::vector<std::u16s
     }
     fAlerts.push_back({AlertKind::Question, text, buttons, answer});
     return answer;
+}
+
+void Session::addIdleTask(const std::string& name, std::function<void()> task)
+{
+    fIdleTasks.emplace_back(name, std::move(task));
+}
+
+void Session::runIdleTasks()
+{
+    for (auto& [name, task] : fIdleTasks)
+        task();
+}
+
+std::vector<std::string> Session::idleTaskNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& task : fIdleTasks)
+        names.push_back(task.first);
+    return names;
 }
 
 } // namespace host

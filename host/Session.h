@@ -5,6 +5,7 @@
 // system, flags, and recorded alerts and questions (never blocking; answers are set in advance by a
 // test or by the runner).
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +101,12 @@ public:
     const std::vector<AlertRecord>& alerts() const { return fAlerts; }
     void clearAlerts() { fAlerts.clear(); fAnswers.clear(); }
 
+    // Idle tasks: run in the order added each time the event loop (the runner, a test) idles.
+    // The session's own: "compose", which composes the damaged stories of the open documents.
+    void addIdleTask(const std::string& name, std::function<void()> task);
+    void runIdleTasks();
+    std::vector<std::string> idleTaskNames() const;
+
 private:
     void registerBuiltins();
     Database* adopt(std::unique_ptr<Database> document);
@@ -123,6 +130,7 @@ private:
     std::map<std::string, std::map<std::u16string, std::u16string>> fStrings;
     std::vector<AlertRecord> fAlerts;
     std::deque<int> fAnswers;
+    std::vector<std::pair<std::string, std::function<void()>>> fIdleTasks;
 };
 
 } // namespace host

@@ -1,0 +1,489 @@
+#include "host/TextComposer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+
+#include "host/Session.h"
+#include "host/TextStyles.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kFitTolerance = 1e-8;
+
+// Walks the character and paragraph runs along the text, keeping the values in force.
+class AttrCursor {
+public:
+    AttrCursor(const Database& db, UID story, const TextModel& model) : fDb(db), fStory(story), fModel(model) {}
+
+    void moveTo(int32_t index)
+    {
+        if (index < fCharStart || index < fParaStart || !fValid) {
+            TextModel::RunPos c = fModel.charRun(index);
+            TextModel::RunPos p = fModel.paragraphRun(index);
+            fChar = c.run;
+            fCharStart = c.start;
+            fPara = p.run;
+            fParaStart = p.start;
+            fValid = false;
+        }
+        bool moved = !fValid;
+        while (fChar + 1 < fModel.charRuns.size() && index >= fCharStart + fModel.charRuns[fChar].length) {
+            fCharStart += fModel.charRuns[fChar++].length;
+            moved = true;
+        }
+        while (fPara + 1 < fModel.paragraphs.size() && index >= fParaStart + fModel.paragraphs[fPara].length) {
+            fParaStart += fModel.paragraphs[fPara++].length;
+            moved = true;
+        }
+        if (moved)
+            refresh();
+        fValid = true;
+    }
+
+    double pointSize = kDefaultPointSize;
+    double leading = kDefaultPointSize * kLeadingFactor;
+    double leftIndent = 0, firstLineIndent = 0, rightIndent = 0;
+    std::vector<double> tabs;
+
+private:
+    const TextAttrValue* value(ClassID attrClass) const
+    {
+        return TextStyles::resolve(fDb, fStory, fModel.charRuns[fChar], fModel.paragraphs[fPara], attrClass);
+    }
+    void refresh()
+    {
+        pointSize = TextStyles::number(value(kTextAttrPointSizeBoss), kDefaultPointSize);
+        leading = TextStyles::number(value(kTextAttrLeadingBoss), kLeadingFactor * pointSize);
+        leftIndent = TextStyles::number(value(kTextAttrLeftIndentBoss), 0);
+        firstLineIndent = TextStyles::number(value(kTextAttrFirstLineIndentBoss), 0);
+        rightIndent = TextStyles::number(value(kTextAttrRightIndentBoss), 0);
+        const TextAttrValue* tabList = value(kTextAttrTabListBoss);
+        const auto* stops = tabList ? std::get_if<std::vector<double>>(tabList) : nullptr;
+        tabs = stops ? *stops : std::vector<double>();
+        std::sort(tabs.begin(), tabs.end());
+    }
+
+    const Database& fDb;
+    UID fStory;
+    const TextModel& fModel;
+    size_t fChar = 0, fPara = 0;
+    int32_t fCharStart = 0, fParaStart = 0;
+    bool fValid = false;
+};
+
+double nextTabStop(const std::vector<double>& tabs, double x)
+{
+    for (double stop : tabs)
+        if (stop > x + kFitTolerance)
+            return stop;
+    return (std::floor(x / kDefaultTabInterval + kFitTolerance) + 1) * kDefaultTabInterval;
+}
+
+bool zeroAdvance(char32_t c)
+{
+    return c == kTextChar_ZeroWidthNoBreak || c == kTextChar_CR || TextChar::IsBreak(c) || c == kTextChar_TableStart ||
+           c == kTextChar_TableContinued || c == kTextChar_TableEnd;
+}
+
+bool firstParcelOfFrame(const std::vector<Parcel>& parcels, size_t p)
+{
+    return p == 0 || parcels[p - 1].frame != parcels[p].frame;
+}
+
+// The break-before mode of the text at a paragraph start: the paragraph's own, else that of the
+// character before it.
+int breakMode(const Database& db, UID story, const TextModel& model, int32_t index)
+{
+    if (index <= 0 || index >= model.TotalLength())
+        return 0;
+    int mode = static_cast<int>(TextStyles::number(db, story, model, index, kTextAttrBreakBeforeBoss, 0));
+    if (mode == 0)
+        mode = static_cast<int>(TextStyles::number(db, story, model, index - 1, kTextAttrBreakAfterBoss, 0));
+    return mode;
+}
+
+int charBreakMode(char32_t c)
+{
+    return c == kTextChar_ColumnBreak ? kBreakNextColumn
+           : c == kTextChar_FrameBreak ? kBreakNextFrame
+           : c == kTextChar_PageBreak ? kBreakNextPage
+                                      : 0;
+}
+
+class Composer {
+public:
+    Composer(const Database& db, UID story, const TextModel& model, StoryComposition& out, const InlineSizeFunction& inlineSize)
+        : fDb(db), fStory(story), fModel(model), fOut(out), fInlineSize(inlineSize), fCursor(db, story, model)
+    {
+    }
+
+    // Composes from the start of a parcel at a text index; lines in earlier parcels stay.
+    size_t run(size_t fromParcel, int32_t fromIndex)
+    {
+        const std::vector<Parcel>& parcels = fOut.parcels;
+        std::vector<WaxLine>& lines = fOut.lines;
+        size_t keep = 0;
+        while (keep < lines.size() && lines[keep].parcel < static_cast<int32_t>(fromParcel))
+            ++keep;
+        lines.resize(keep);
+        const size_t composedBefore = lines.size();
+
+        const int32_t length = fModel.TotalLength();
+        int32_t index = fromIndex;
+        size_t p = fromParcel;
+        double top = 0;
+        bool parcelEmpty = true;
+        int pending = 0;  // break mode the next line must satisfy
+        while (index < length && p < parcels.size()) {
+            const bool paragraphStart = index == 0 || fModel.text[index - 1] == kTextChar_CR;
+            int mode = pending;
+            if (paragraphStart && !(index == fromIndex && lines.size() == composedBefore))
+                mode = std::max(mode, breakMode(fDb, fStory, fModel, index));
+            if (mode >= kBreakNextColumn) {
+                const size_t target = breakTarget(mode, p, parcelEmpty);
+                if (target != p) {
+                    p = target;
+                    top = 0;
+                    parcelEmpty = true;
+                }
+                if (p >= parcels.size())
+                    break;
+            }
+            pending = 0;
+            WaxLine line = composeLine(index, parcels[p], paragraphStart);
+            if (top + line.height > parcels[p].bounds.Height() + kFitTolerance) {
+                ++p;
+                top = 0;
+                parcelEmpty = true;
+                continue;
+            }
+            top += line.height;
+            line.y = top;
+            line.parcel = static_cast<int32_t>(p);
+            index = line.start + line.length;
+            pending = charBreakMode(fModel.text[index - 1]);
+            lines.push_back(std::move(line));
+            parcelEmpty = false;
+        }
+        fOut.composedTo = index;
+        fOut.textLength = length;
+        fillParcelText();
+        return lines.size() - composedBefore;
+    }
+
+private:
+    size_t breakTarget(int mode, size_t p, bool parcelEmpty) const
+    {
+        const std::vector<Parcel>& parcels = fOut.parcels;
+        if (mode == kBreakNextColumn)
+            return parcelEmpty ? p : p + 1;
+        const bool firstOfFrame = firstParcelOfFrame(parcels, p);
+        if (mode == kBreakNextFrame || fOut.lines.empty()) {
+            if (parcelEmpty && firstOfFrame)
+                return p;
+            size_t q = p + 1;
+            while (q < parcels.size() && !firstParcelOfFrame(parcels, q))
+                ++q;
+            return q;
+        }
+        const int32_t lastPage = parcels[fOut.lines.back().parcel].page;
+        for (size_t q = p; q < parcels.size(); ++q) {
+            if (q == p && !parcelEmpty)
+                continue;
+            if (firstParcelOfFrame(parcels, q) && parcels[q].page > lastPage)
+                return q;
+        }
+        return parcels.size();
+    }
+
+    PMPoint inlineSize(int32_t index) const
+    {
+        return fInlineSize ? fInlineSize(fDb, fStory, index, fModel.inlineAt(index)) : PMPoint{};
+    }
+
+    WaxLine composeLine(int32_t index, const Parcel& parcel, bool paragraphStart)
+    {
+        WaxLine line;
+        line.start = index;
+        fCursor.moveTo(index);
+        const double indent = fCursor.leftIndent + (paragraphStart ? fCursor.firstLineIndent : 0);
+        const double available = parcel.bounds.Width() - indent - fCursor.rightIndent;
+        const std::vector<double> tabs = fCursor.tabs;
+        line.x = parcel.bounds.left + indent;
+        const int32_t length = fModel.TotalLength();
+        double width = 0;
+        int32_t end = index;
+        int32_t afterSpace = -1;  // the end of the line when it breaks after its last space
+        double widthAtSpace = 0;
+        std::vector<double> advances;
+        for (int32_t i = index; i < length; ++i) {
+            const char32_t c = fModel.text[i];
+            fCursor.moveTo(i);
+            double advance = 0;
+            if (c == kTextChar_Tab)
+                advance = nextTabStop(tabs, indent + width) - (indent + width);
+            else if (c == kTextChar_ObjectReplacement)
+                advance = inlineSize(i).x;
+            else if (c == kTextChar_Space)
+                advance = fCursor.pointSize / 4;
+            else if (!zeroAdvance(c))
+                advance = fCursor.pointSize / 2;
+            if (c == kTextChar_CR || TextChar::IsBreak(c)) {
+                advances.push_back(0);
+                end = i + 1;
+                line.endsInReturn = c == kTextChar_CR;
+                break;
+            }
+            if (c != kTextChar_Space && i > index && width + advance > available + kFitTolerance) {
+                if (afterSpace > index) {
+                    end = afterSpace;
+                    advances.resize(static_cast<size_t>(afterSpace - index));
+                    width = widthAtSpace;
+                } else {
+                    end = i;
+                }
+                break;
+            }
+            advances.push_back(advance);
+            width += advance;
+            end = i + 1;
+            if (c == kTextChar_Space) {
+                // Spaces hang: a run of them ends the line where the text after it does not fit.
+                afterSpace = i + 1;
+                widthAtSpace = width;
+            }
+        }
+        line.length = end - index;
+        line.width = width;
+        line.advances = std::move(advances);
+        double height = 0;
+        for (int32_t i = index; i < end; ++i) {
+            fCursor.moveTo(i);
+            height = std::max(height, fCursor.leading);
+            if (fModel.text[i] == kTextChar_ObjectReplacement)
+                height = std::max(height, inlineSize(i).y);
+        }
+        line.height = height;
+        return line;
+    }
+
+    void fillParcelText()
+    {
+        std::vector<ParcelText>& out = fOut.parcelText;
+        out.assign(fOut.parcels.size(), ParcelText());
+        size_t l = 0;
+        int32_t textEnd = 0;
+        for (size_t p = 0; p < out.size(); ++p) {
+            out[p].start = textEnd;
+            out[p].firstLine = l;
+            while (l < fOut.lines.size() && fOut.lines[l].parcel == static_cast<int32_t>(p)) {
+                if (out[p].lineCount == 0)
+                    out[p].start = fOut.lines[l].start;
+                out[p].span += fOut.lines[l].length;
+                textEnd = fOut.lines[l].start + fOut.lines[l].length;
+                ++out[p].lineCount;
+                ++l;
+            }
+        }
+    }
+
+    const Database& fDb;
+    UID fStory;
+    const TextModel& fModel;
+    StoryComposition& fOut;
+    const InlineSizeFunction& fInlineSize;
+    AttrCursor fCursor;
+};
+
+} // namespace
+
+std::pair<size_t, size_t> StoryComposition::frameParcels(int32_t frame) const
+{
+    size_t first = 0;
+    while (first < parcels.size() && parcels[first].frame != frame)
+        ++first;
+    size_t last = first;
+    while (last < parcels.size() && parcels[last].frame == frame)
+        ++last;
+    return {first, last};
+}
+
+TextEngine& TextEngine::current()
+{
+    static TextEngine engine;
+    return engine;
+}
+
+uint64_t TextEngine::nextStamp()
+{
+    return TextModel::newStamp();
+}
+
+void TextEngine::setParcels(Database& db, UID story, std::vector<Parcel> parcels)
+{
+    StoryComposition& entry = fCompositions[{&db, story}];
+    size_t first = 0;
+    while (first < parcels.size() && first < entry.parcels.size() && parcels[first] == entry.parcels[first])
+        ++first;
+    if (first == parcels.size() && first == entry.parcels.size())
+        return;
+    // The damage starts with the first changed parcel's frame.
+    int32_t damage = 0;
+    if (first < entry.parcelText.size()) {
+        size_t frameStart = first;
+        while (frameStart > 0 && entry.parcels[frameStart - 1].frame == entry.parcels[first].frame)
+            --frameStart;
+        damage = entry.parcelText[frameStart].start;
+    } else if (!entry.parcelText.empty()) {
+        damage = entry.composedTo;
+    }
+    entry.damage = entry.damaged ? std::min(entry.damage, damage) : damage;
+    entry.damaged = true;
+    entry.parcels = std::move(parcels);
+}
+
+void TextEngine::edited(Database& db, UID story, TextModel& model, int32_t index)
+{
+    const uint64_t before = model.stamp;
+    model.stamp = nextStamp();
+    auto it = fCompositions.find({&db, story});
+    if (it == fCompositions.end())
+        return;
+    StoryComposition& entry = it->second;
+    if (entry.stamp != before) {
+        entry.damage = 0;  // an undone edit or an edit out of sight: everything again
+    } else {
+        entry.stamp = model.stamp;
+        entry.damage = entry.damaged ? std::min(entry.damage, index) : index;
+    }
+    entry.damaged = true;
+}
+
+void TextEngine::damageAll(const Database& db)
+{
+    for (auto& [key, entry] : fCompositions) {
+        if (key.first == &db) {
+            entry.damage = 0;
+            entry.damaged = true;
+        }
+    }
+}
+
+const StoryComposition* TextEngine::composition(const Database& db, UID story) const
+{
+    auto it = fCompositions.find({&db, story});
+    return it == fCompositions.end() ? nullptr : &it->second;
+}
+
+bool TextEngine::isDamaged(const Database& db, UID story) const
+{
+    const StoryComposition* entry = composition(db, story);
+    const TextModel* model = db.query<TextModel>(story);
+    return entry && model && (entry->damaged || entry->stamp != model->stamp);
+}
+
+bool TextEngine::recompose(Database& db, UID story)
+{
+    const TextModel* model = db.query<TextModel>(story);
+    if (!model)
+        return false;
+    StoryComposition& entry = fCompositions[{&db, story}];
+    if (!entry.damaged && entry.stamp == model->stamp)
+        return true;
+    int32_t damage = entry.stamp == model->stamp ? entry.damage : 0;
+    // Restart at the frame whose text holds the damage; when the character before it ends no
+    // paragraph, at the frame of that character, whose line may take more of the changed text.
+    size_t fromParcel = 0;
+    int32_t fromIndex = 0;
+    int32_t probe = std::min(damage, model->TotalLength());
+    if (probe > 0 && model->text[probe - 1] != kTextChar_CR && !TextChar::IsBreak(model->text[probe - 1]))
+        --probe;
+    for (size_t p = 0; p < entry.parcelText.size() && p < entry.parcels.size(); ++p) {
+        const ParcelText& text = entry.parcelText[p];
+        if (text.lineCount == 0 || text.start > probe)
+            break;
+        if (firstParcelOfFrame(entry.parcels, p)) {
+            fromParcel = p;
+            fromIndex = text.start;
+        }
+    }
+    if (damage == 0 || fromIndex > model->TotalLength()) {
+        fromParcel = 0;
+        fromIndex = 0;
+    }
+    Composer composer(db, story, *model, entry, fInlineSize);
+    const size_t lines = composer.run(fromParcel, fromIndex);
+    entry.stamp = model->stamp;
+    entry.damaged = false;
+    entry.damage = entry.composedTo;
+    ++fCounters.compositions;
+    fCounters.lines += lines;
+    return true;
+}
+
+void TextEngine::recomposeAll(Session& session)
+{
+    for (const auto& document : session.documents()) {
+        for (auto& [key, entry] : fCompositions) {
+            if (key.first == document.get() && isDamaged(*document, key.second))
+                recompose(*document, key.second);
+        }
+    }
+}
+
+int32_t TextEngine::hitTest(const Database& db, UID story, size_t parcel, const PMPoint& point) const
+{
+    const StoryComposition* entry = composition(db, story);
+    if (!entry || parcel >= entry->parcels.size())
+        return -1;
+    const auto [first, last] = entry->frameParcels(entry->parcels[parcel].frame);
+    const WaxLine* nearest = nullptr;
+    double best = 0;
+    for (size_t p = first; p < last && p < entry->parcelText.size(); ++p) {
+        const ParcelText& text = entry->parcelText[p];
+        for (size_t l = text.firstLine; l < text.firstLine + text.lineCount; ++l) {
+            const WaxLine& line = entry->lines[l];
+            const PMRect& bounds = entry->parcels[p].bounds;
+            const double top = bounds.top + line.y - line.height;
+            const double bottom = bounds.top + line.y;
+            const double dy = point.y < top ? top - point.y : point.y > bottom ? point.y - bottom : 0;
+            const double dx = point.x < bounds.left ? bounds.left - point.x : point.x > bounds.right ? point.x - bounds.right : 0;
+            const double distance = dy * dy + dx * dx;
+            if (!nearest || distance < best) {
+                nearest = &line;
+                best = distance;
+            }
+        }
+    }
+    if (!nearest)
+        return -1;
+    // The glyph boundary nearest the point's x on that line.
+    double x = nearest->x;
+    int32_t index = nearest->start;
+    double bestX = std::abs(point.x - x);
+    for (size_t i = 0; i < nearest->advances.size(); ++i) {
+        x += nearest->advances[i];
+        const double d = std::abs(point.x - x);
+        if (d < bestX) {
+            bestX = d;
+            index = nearest->start + static_cast<int32_t>(i) + 1;
+        }
+    }
+    return index;
+}
+
+void TextEngine::forget(const Database* db)
+{
+    for (auto it = fCompositions.begin(); it != fCompositions.end();) {
+        if (it->first.first == db)
+            it = fCompositions.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace host

@@ -1,0 +1,121 @@
+#pragma once
+// The host's deterministic composer and the compositions it keeps (the wax), per story.
+//
+// A story is composed into a list of parcels (text columns, each a rectangle, belonging to a
+// frame on a page). Composition is explicit: edits and attribute or parcel changes only damage a
+// story from the first frame they affect; `recompose` (or the session's idle task) composes from
+// there on, and queries answer the last composition. Compositions are not saved.
+//
+// Rules: a glyph advances half its point size, a space a quarter; U+FEFF, paragraph ends, breaks
+// and table characters nothing; a TAB goes to the next tab stop (every 36 pt without tab stops);
+// U+FFFC its inline object's width. Lines wrap after the last space that fits, else after the
+// last character that fits (one at least); trailing spaces hang. A line's height is its largest
+// leading (default 1.2 × point size) or inline object; its baseline is its bottom. A line enters
+// a parcel when its bottom fits (1e-8). Left indent on every line, first-line indent added on a
+// paragraph's first line, right indent narrows. A column break or break-before mode 2 continues in
+// the next parcel, mode 3 in the next frame, mode 4 in the next frame on a later page; what the
+// last parcel cannot hold is overset.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "host/Database.h"
+#include "host/PMGeometry.h"
+#include "host/TextModel.h"
+
+namespace host {
+
+class Session;
+
+// One text column: its rectangle (the line origin is its top left), its frame and the page of the
+// frame (page indexes grow through the document; -1 when on no page).
+struct Parcel {
+    PMRect bounds;
+    int32_t frame = 0;
+    int32_t page = 0;
+    friend bool operator==(const Parcel&, const Parcel&) = default;
+};
+
+// One composed line.
+struct WaxLine {
+    int32_t start = 0;   // first text index
+    int32_t length = 0;  // characters, trailing spaces and the paragraph end included
+    int32_t parcel = 0;
+    double x = 0;        // left edge of the first glyph, parcel coordinates
+    double y = 0;        // baseline: the line's bottom, from the parcel top
+    double height = 0;   // also its top offset: the line's top is y − height
+    double width = 0;    // the advances of its characters, hanging spaces included
+    std::vector<double> advances;  // one per character
+    bool endsInReturn = false;  // its last character is a paragraph end
+};
+
+struct ParcelText {
+    int32_t start = 0;  // first text index (the end of the text before it when empty)
+    int32_t span = 0;   // characters shown
+    size_t firstLine = 0;
+    size_t lineCount = 0;
+};
+
+struct StoryComposition {
+    uint64_t stamp = 0;             // the story's stamp the lines belong to
+    int32_t damage = 0;             // first text index to compose again; composedTo when clean
+    bool damaged = true;
+    std::vector<Parcel> parcels;
+    std::vector<WaxLine> lines;
+    std::vector<ParcelText> parcelText;
+    int32_t composedTo = 0;         // the index after the last character placed
+    int32_t textLength = 0;         // the story's length when composed
+    bool overset() const { return composedTo < textLength; }
+    // The parcels of a frame, as [first, last).
+    std::pair<size_t, size_t> frameParcels(int32_t frame) const;
+};
+
+// The size of the inline object at a U+FFFC (width, height); zero for none.
+using InlineSizeFunction = std::function<PMPoint(const Database&, UID story, int32_t index, UID inlineItem)>;
+
+struct TextCounters {
+    uint64_t compositions = 0;  // story compositions that composed lines
+    uint64_t lines = 0;         // lines composed
+    uint64_t exports = 0;       // Tagged Text exports
+    uint64_t imports = 0;       // Tagged Text imports
+};
+
+class TextEngine {
+public:
+    static TextEngine& current();
+
+    // The parcels of a story; parcels that differ from the ones before damage the story from the
+    // first that differs.
+    void setParcels(Database& db, UID story, std::vector<Parcel> parcels);
+    // Notes an edit of a story at an index: a new stamp, and damage from the frame of the index.
+    void edited(Database& db, UID story, TextModel& model, int32_t index);
+    // Damages every story of a document from its start (style changes).
+    void damageAll(const Database& db);
+
+    // The last composition; null when the story was never composed.
+    const StoryComposition* composition(const Database& db, UID story) const;
+    bool isDamaged(const Database& db, UID story) const;
+    // Composes the story from its damage on; false when the story has no text model.
+    bool recompose(Database& db, UID story);
+    // Composes every damaged story of the open documents (the idle task).
+    void recomposeAll(Session& session);
+    // The text index at the glyph boundary nearest a point of a parcel (on the nearest line of
+    // the parcel's frame); -1 when the frame shows no line.
+    int32_t hitTest(const Database& db, UID story, size_t parcel, const PMPoint& point) const;
+
+    void setInlineSize(InlineSizeFunction function) { fInlineSize = std::move(function); }
+    const TextCounters& counters() const { return fCounters; }
+    TextCounters& counters() { return fCounters; }
+    void forget(const Database* db);
+    static uint64_t nextStamp();
+
+private:
+    std::map<std::pair<const Database*, UID>, StoryComposition> fCompositions;
+    InlineSizeFunction fInlineSize;
+    TextCounters fCounters;
+};
+
+} // namespace host

@@ -1,0 +1,212 @@
+// The composer over parcels given as rectangles: the layout the rules predict, damage from the
+// first affected frame, hit tests and the idle task.
+#include "TextFixture.h"
+
+namespace text_test {
+namespace {
+
+Parcel parcel(double width, double height, int32_t frame = 0, int32_t page = 0)
+{
+    return Parcel{PMRect{0, 0, width, height}, frame, page};
+}
+
+class ComposerTest : public TextTest {
+protected:
+    void TearDown() override
+    {
+        TextEngine::current().setInlineSize(nullptr);
+        TextTest::TearDown();
+    }
+    const StoryComposition& compose(UID story, std::vector<Parcel> parcels)
+    {
+        TextEngine::current().setParcels(*db, story, std::move(parcels));
+        EXPECT_TRUE(TextEngine::current().recompose(*db, story));
+        return *TextEngine::current().composition(*db, story);
+    }
+    // The lines as "text|parcel" for comparing with the expected layout.
+    std::vector<std::string> lines(UID story)
+    {
+        std::vector<std::string> out;
+        const StoryComposition& c = *TextEngine::current().composition(*db, story);
+        for (const WaxLine& line : c.lines) {
+            std::string s;
+            for (char32_t ch : model(story).text.substr(line.start, line.length))
+                s += ch == U'\r' ? '/' : ch < 0x20 ? '#' : ch < 0x80 ? static_cast<char>(ch) : '?';
+            out.push_back(s + "|" + std::to_string(line.parcel));
+        }
+        return out;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ComposerTest, LinesWrapAsTheRulesSay)
+{
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        double width;
+        Lines expected;
+    };
+    // 12 pt: a glyph advances 6, a space 3; lines are 14.4 high.
+    const Case cases[] = {
+        {"after the last space that fits", u"aaaa bbbb cccc", 60, {"aaaa bbbb |0", "cccc/|0"}},
+        {"after the last character that fits", u"abcdefghijklm", 30, {"abcde|0", "fghij|0", "klm/|0"}},
+        {"trailing spaces hang", u"aaaaaaaaaa     b", 60, {"aaaaaaaaaa     |0", "b/|0"}},
+        {"one character at least", u"ab", 3, {"a|0", "b/|0"}},
+        {"paragraph ends end lines", u"a\r\rb", 60, {"a/|0", "/|0", "b/|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UID story = TextCommands::NewStory(*db, c.text);
+        compose(story, {parcel(c.width, 1000)});
+        EXPECT_EQ(lines(story), c.expected);
+    }
+    const UID story = TextCommands::NewStory(*db, u"aaaa bbbb cccc");
+    const StoryComposition& c = compose(story, {parcel(60, 1000)});
+    EXPECT_DOUBLE_EQ(c.lines[0].y, 14.4);
+    EXPECT_DOUBLE_EQ(c.lines[1].y, 28.8);
+    EXPECT_DOUBLE_EQ(c.lines[0].height, 14.4);
+    EXPECT_DOUBLE_EQ(c.lines[0].width, 54);
+    EXPECT_FALSE(c.overset());
+}
+
+TEST_F(ComposerTest, ParcelsBreaksAndOverset)
+{
+    // Parcels 30 high hold two lines (28.8); frames 0 and 1 on page 0, frame 2 on page 1.
+    const std::vector<Parcel> parcels = {parcel(60, 30, 0, 0), parcel(60, 30, 0, 0), parcel(60, 30, 1, 0),
+                                         parcel(60, 30, 2, 1)};
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        int breakMode;  // break-before of the second paragraph
+        Lines expected;
+        bool overset;
+    };
+    const Case cases[] = {
+        {"lines fill parcels in order", u"a\rb\rc\rd\re\rf\rg\rh\ri", 0,
+         {"a/|0", "b/|0", "c/|1", "d/|1", "e/|2", "f/|2", "g/|3", "h/|3"}, true},
+        {"a column break", u"a\x1d" u"b\rc", 0, {"a#|0", "b/|1", "c/|1"}, false},
+        {"a frame break", u"a\x1e" u"b", 0, {"a#|0", "b/|2"}, false},
+        {"a page break", u"a\x1f" u"b", 0, {"a#|0", "b/|3"}, false},
+        {"break-before mode 2", u"a\rb", 2, {"a/|0", "b/|1"}, false},
+        {"break-before mode 3", u"a\rb", 3, {"a/|0", "b/|2"}, false},
+        {"break-before mode 4", u"a\rb", 4, {"a/|0", "b/|3"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UID story = TextCommands::NewStory(*db, c.text);
+        if (c.breakMode) {
+            ASSERT_EQ(paraOverride(story, 2, 0, kTextAttrBreakBeforeBoss, double(c.breakMode)), kSuccess);
+        }
+        const StoryComposition& composed = compose(story, parcels);
+        EXPECT_EQ(lines(story), c.expected);
+        EXPECT_EQ(composed.overset(), c.overset);
+    }
+    // A break after a character (the keep attribute) acts like break-before on what follows.
+    const UID story = TextCommands::NewStory(*db, u"a\rb");
+    ASSERT_EQ(charOverride(story, 1, 1, kTextAttrBreakAfterBoss, 3.0), kSuccess);
+    compose(story, parcels);
+    EXPECT_EQ(lines(story), (Lines{"a/|0", "b/|2"}));
+    // A line taller than every parcel is overset.
+    ASSERT_EQ(charOverride(story, 0, 3, kTextAttrPointSizeBoss, 100.0), kSuccess);
+    EXPECT_TRUE(compose(story, parcels).overset());
+}
+
+TEST_F(ComposerTest, IndentsTabsAndInlineItems)
+{
+    const UID story = TextCommands::NewStory(*db, u"aaaa aaaa aaaa\ra\tb\u00fc\tc");
+    ASSERT_EQ(paraOverride(story, 0, 0, kTextAttrLeftIndentBoss, 6.0), kSuccess);
+    ASSERT_EQ(paraOverride(story, 0, 0, kTextAttrFirstLineIndentBoss, 12.0), kSuccess);
+    ASSERT_EQ(paraOverride(story, 0, 0, kTextAttrRightIndentBoss, 6.0), kSuccess);
+    ASSERT_EQ(paraOverride(story, 15, 0, kTextAttrTabListBoss, std::vector<double>{50}), kSuccess);
+    const StoryComposition& c = compose(story, {parcel(72, 1000)});
+    // First line: 72 − 6 − 12 − 6 = 48 wide from x 18; later lines 54 wide from x 6.
+    EXPECT_EQ(lines(story), (Lines{"aaaa |0", "aaaa aaaa/|0", "a#b?#|0", "c/|0"}));
+    EXPECT_DOUBLE_EQ(c.lines[0].x, 18);
+    EXPECT_DOUBLE_EQ(c.lines[1].x, 6);
+    // Tab to the stop at 50, then to the next 36 after it (72).
+    EXPECT_DOUBLE_EQ(c.lines[2].advances[1], 44);
+    EXPECT_DOUBLE_EQ(c.lines[2].advances[4], 72 - 62);
+
+    // An inline item advances its width and makes its line as high as itself.
+    TextEngine::current().setInlineSize([](const Database&, UID, int32_t, UID) { return PMPoint{40, 30}; });
+    const UID inlineStory = TextCommands::NewStory(*db, u"ab\uFFFCcd");
+    const StoryComposition& withInline = compose(inlineStory, {parcel(60, 1000)});
+    EXPECT_EQ(lines(inlineStory), (Lines{"ab?c|0", "d/|0"}));
+    EXPECT_DOUBLE_EQ(withInline.lines[0].width, 58);
+    EXPECT_DOUBLE_EQ(withInline.lines[0].height, 30);
+    EXPECT_DOUBLE_EQ(withInline.lines[1].y, 44.4);
+}
+
+TEST_F(ComposerTest, HitTestAnswersTheNearestGlyphBoundary)
+{
+    const UID story = TextCommands::NewStory(*db, u"abcdef ghijkl");
+    compose(story, {Parcel{PMRect{100, 0, 142, 30}, 0, 0}, Parcel{PMRect{150, 0, 192, 30}, 0, 0}});
+    // Line 1 "abcdef " from x 100, line 2 "ghijkl" below it; nothing in the second column.
+    EXPECT_EQ(TextEngine::current().hitTest(*db, story, 0, {100, 5}), 0);
+    EXPECT_EQ(TextEngine::current().hitTest(*db, story, 0, {108, 5}), 1);
+    EXPECT_EQ(TextEngine::current().hitTest(*db, story, 0, {110, 5}), 2);
+    EXPECT_EQ(TextEngine::current().hitTest(*db, story, 0, {500, 20}), 13);
+    EXPECT_EQ(TextEngine::current().hitTest(*db, story, 1, {90, -50}), 0);
+    EXPECT_EQ(TextEngine::current().hitTest(*db, kInvalidUID, 0, {0, 0}), -1);
+}
+
+TEST_F(ComposerTest, EditsDamageFromTheirFrameAndQueriesAnswerTheLastComposition)
+{
+    // Ten frames of one parcel, two lines each; the story's own last paragraph is overset.
+    std::u16string text;
+    for (int i = 0; i < 20; ++i)
+        text += u"line\r";
+    const UID story = TextCommands::NewStory(*db, text);
+    std::vector<Parcel> parcels;
+    for (int32_t frame = 0; frame < 10; ++frame)
+        parcels.push_back(parcel(60, 30, frame, frame));
+    compose(story, parcels);
+    TextCounters& counters = TextEngine::current().counters();
+
+    // An edit in the last frame: only its lines are composed again.
+    ASSERT_EQ(insert(story, 95, u"x"), kSuccess);
+    EXPECT_TRUE(TextEngine::current().isDamaged(*db, story));
+    EXPECT_EQ(TextEngine::current().composition(*db, story)->lines[19].length, 5);  // the last composition
+    uint64_t before = counters.lines;
+    ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+    EXPECT_EQ(counters.lines - before, 2u);
+    EXPECT_EQ(TextEngine::current().composition(*db, story)->lines[19].length, 6);
+
+    // An edit in frame 3 composes frames 3 to 9.
+    ASSERT_EQ(remove(story, 30, 1), kSuccess);
+    before = counters.lines;
+    Session::current().runIdleTasks();
+    EXPECT_FALSE(TextEngine::current().isDamaged(*db, story));
+    EXPECT_EQ(counters.lines - before, 14u);
+
+    // An aborted edit leaves the composition unsure of the text: it is composed whole again.
+    CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(insert(story, 0, u"\r"), kSuccess);
+    CmdUtils::AbortCommandSequence(sequence);
+    before = counters.lines;
+    ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+    EXPECT_EQ(counters.lines - before, 20u);
+    EXPECT_EQ(lines(story)[0], "line/|0");
+
+    // Changed parcels damage from the first that changed; a style change damages everything.
+    parcels[8].bounds.right = 30;
+    TextEngine::current().setParcels(*db, story, parcels);
+    before = counters.lines;
+    ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+    EXPECT_EQ(counters.lines - before, 4u);
+    TextAttributes bigger;
+    bigger.attributes[kTextAttrPointSizeBoss] = 6.0;
+    ASSERT_EQ(TextCommands::SetAttributes(*db, TextStyles::defaultParagraphStyle(*db), bigger), kSuccess);
+    EXPECT_TRUE(TextEngine::current().isDamaged(*db, story));
+    const uint64_t compositions = counters.compositions;
+    Session::current().runIdleTasks();
+    EXPECT_EQ(counters.compositions, compositions + 1);
+    EXPECT_EQ(lines(story).size(), 21u);
+    EXPECT_FALSE(TextEngine::current().composition(*db, story)->overset());
+    EXPECT_EQ(TextEngine::current().composition(*db, story)->parcelText[0].lineCount, 4u);
+}
+
+} // namespace
+} // namespace text_test

@@ -1,0 +1,219 @@
+// Stories, their runs and the text commands: done, refused (nothing changed) and undone.
+#include <filesystem>
+
+#include "TextFixture.h"
+
+namespace text_test {
+namespace {
+
+TEST_F(TextTest, NewStoryEndsInParagraphEndAndIsListed)
+{
+    const UID story = TextCommands::NewStory(*db, u"ab\rcd");
+    ASSERT_NE(story, kInvalidUID);
+    EXPECT_EQ(db->GetClass(story), kTextStoryBoss);
+    EXPECT_EQ(text(story), u"ab\rcd\r");
+    EXPECT_EQ(model(story).paragraphs.size(), 2u);
+    EXPECT_TRUE(model(story).consistent());
+    EXPECT_EQ(model(story).paragraphAt(0).style, TextStyles::defaultParagraphStyle(*db));
+    EXPECT_EQ(db->query<StoryList>(db->GetRootUID())->stories, std::vector<UID>{story});
+}
+
+TEST_F(TextTest, InsertAndDeleteKeepRunsAndRefuseBadRanges)
+{
+    const UID story = TextCommands::NewStory(*db, u"one\rtwo");
+    const UID head = style(kParaStyleBoss, u"Head");
+    ASSERT_EQ(paraStyle(story, 0, 0, head), kSuccess);
+    struct Case {
+        const char* what;
+        bool insert;
+        int32_t at;
+        int32_t n;
+        const char16_t* s;
+        ErrorCode code;
+        const char16_t* after;
+        size_t paragraphs;
+    };
+    const Case cases[] = {
+        {"insert in a word", true, 1, 0, u"X", kSuccess, u"oXne\rtwo\r", 2},
+        {"insert before the final CR", true, 7, 0, u"!", kSuccess, u"one\rtwo!\r", 2},
+        {"insert splitting a paragraph", true, 2, 0, u"\r", kSuccess, u"on\re\rtwo\r", 3},
+        {"insert past the final CR", true, 8, 0, u"X", kFailure, u"one\rtwo\r", 2},
+        {"insert before the start", true, -1, 0, u"X", kFailure, u"one\rtwo\r", 2},
+        {"delete joining paragraphs", false, 2, 3, nullptr, kSuccess, u"onwo\r", 1},
+        {"delete the final CR", false, 4, 4, nullptr, kFailure, u"one\rtwo\r", 2},
+        {"delete a negative length", false, 1, -1, nullptr, kFailure, u"one\rtwo\r", 2},
+        {"delete nothing", false, 1, 0, nullptr, kSuccess, u"one\rtwo\r", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+        const ErrorCode code = c.insert ? insert(story, c.at, c.s) : remove(story, c.at, c.n);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(text(story), c.after);
+        EXPECT_EQ(model(story).paragraphs.size(), c.paragraphs);
+        EXPECT_TRUE(model(story).consistent());
+        EXPECT_EQ(model(story).paragraphAt(0).style, head);  // the first joined paragraph wins
+        CmdUtils::AbortCommandSequence(sequence);
+        EXPECT_EQ(text(story), u"one\rtwo\r");
+    }
+}
+
+TEST_F(TextTest, InsertedTextTakesTheFormattingBeforeIt)
+{
+    const UID story = TextCommands::NewStory(*db, u"abcd");
+    ASSERT_EQ(charOverride(story, 0, 2, kTextAttrFontStyleBoss, std::u16string(u"Bold")), kSuccess);
+    ASSERT_EQ(insert(story, 2, u"XY"), kSuccess);
+    EXPECT_EQ(model(story).charRuns.size(), 2u);
+    EXPECT_EQ(model(story).charRuns[0].length, 4);
+    EXPECT_EQ(std::get<std::u16string>(*TextStyles::resolve(*db, story, model(story), 3, kTextAttrFontStyleBoss)), u"Bold");
+    EXPECT_EQ(TextStyles::resolve(*db, story, model(story), 4, kTextAttrFontStyleBoss), nullptr);
+}
+
+TEST_F(TextTest, AttributesResolveFromOverridesThenStylesThenStory)
+{
+    const UID story = TextCommands::NewStory(*db, u"abc\rdef");
+    const UID body = style(kParaStyleBoss, u"Body", {{kTextAttrPointSizeBoss, 10.0}, {kTextAttrLeftIndentBoss, 6.0}});
+    const UID big = style(kCharStyleBoss, u"Big", {{kTextAttrPointSizeBoss, 20.0}});
+    ASSERT_EQ(paraStyle(story, 0, 7, body), kSuccess);
+    ASSERT_EQ(charStyle(story, 1, 1, big), kSuccess);
+    ASSERT_EQ(charOverride(story, 2, 1, kTextAttrPointSizeBoss, 30.0), kSuccess);
+    TextAttributes own;
+    own.attributes[kTextAttrTabListBoss] = std::vector<double>{50};
+    ASSERT_EQ(TextCommands::SetAttributes(*db, story, own), kSuccess);
+    const TextModel& m = model(story);
+    EXPECT_EQ(TextStyles::pointSize(*db, story, m, 0), 10);
+    EXPECT_EQ(TextStyles::pointSize(*db, story, m, 1), 20);
+    EXPECT_EQ(TextStyles::pointSize(*db, story, m, 2), 30);
+    EXPECT_DOUBLE_EQ(TextStyles::leading(*db, story, m, 2), 36);
+    EXPECT_EQ(TextStyles::number(*db, story, m, 5, kTextAttrLeftIndentBoss, 0), 6);
+    EXPECT_EQ(std::get<std::vector<double>>(*TextStyles::resolve(*db, story, m, 5, kTextAttrTabListBoss)),
+              std::vector<double>{50});
+
+    // Applying a style with the clearing flag drops the local overrides; without it they stay.
+    ASSERT_EQ(paraOverride(story, 0, 0, kTextAttrLeftIndentBoss, 9.0), kSuccess);
+    ASSERT_EQ(paraStyle(story, 0, 0, body), kSuccess);
+    EXPECT_EQ(TextStyles::number(*db, story, model(story), 0, kTextAttrLeftIndentBoss, 0), 9);
+    ASSERT_EQ(paraStyle(story, 0, 0, body, true), kSuccess);
+    EXPECT_EQ(TextStyles::number(*db, story, model(story), 0, kTextAttrLeftIndentBoss, 0), 6);
+    ASSERT_EQ(charStyle(story, 0, 3, kInvalidUID, true), kSuccess);
+    EXPECT_EQ(TextStyles::pointSize(*db, story, model(story), 2), 10);
+    // Styles are of their kind; a paragraph style cannot be applied as a character style.
+    EXPECT_EQ(charStyle(story, 0, 1, body), kFailure);
+    EXPECT_EQ(paraStyle(story, 0, 1, kInvalidUID), kFailure);
+}
+
+TEST_F(TextTest, LockedStoryRefusesEveryTextCommand)
+{
+    const UID story = TextCommands::NewStory(*db, u"abc");
+    const UID body = style(kParaStyleBoss, u"Body");
+    ASSERT_EQ(TextCommands::SetLocked(*db, story, true), kSuccess);
+    const std::string before = DocumentFile::toText(*db);
+    EXPECT_EQ(insert(story, 0, u"x"), kFailure);
+    EXPECT_EQ(remove(story, 0, 1), kFailure);
+    EXPECT_EQ(paraStyle(story, 0, 1, body), kFailure);
+    EXPECT_EQ(process(cmds(story).PasteCmd(ref(story), 0, CopyText(*db, story, 0, 2))), kFailure);
+    EXPECT_EQ(TextCommands::DeleteStory(*db, story), kFailure);
+    Session::current().SetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(DocumentFile::toText(*db), before);
+    ASSERT_EQ(TextCommands::SetLocked(*db, story, false), kSuccess);
+    EXPECT_EQ(insert(story, 0, u"x"), kSuccess);
+}
+
+TEST_F(TextTest, BreakDeleteStoryAndAbortRestoreEverything)
+{
+    const UID keep = TextCommands::NewStory(*db, u"keep");
+    const std::string before = content();
+    CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    const UID story = TextCommands::NewStory(*db, u"abcdef");
+    std::unique_ptr<Command> breakCmd = CmdUtils::CreateCommand(kInsertBreakCmdBoss);
+    breakCmd->query<RangeData>()->Set(3, 3);
+    breakCmd->query<IntData>()->Set(1);
+    breakCmd->SetItemList(UIDList(db, {story}));
+    ASSERT_EQ(CmdUtils::ProcessCommand(breakCmd.get()), kSuccess);
+    EXPECT_EQ(text(story), u"abc\x1d" u"def\r");
+    EXPECT_EQ(insert(keep, 0, u">"), kSuccess);
+    EXPECT_EQ(TextCommands::DeleteStory(*db, story), kSuccess);
+    EXPECT_EQ(db->GetClass(story), kInvalidClass);
+    EXPECT_EQ(db->query<StoryList>(db->GetRootUID())->stories, std::vector<UID>{keep});
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_EQ(content(), before);
+
+    // A break of an unknown kind is refused.
+    breakCmd = CmdUtils::CreateCommand(kInsertBreakCmdBoss);
+    breakCmd->query<RangeData>()->Set(0, 0);
+    breakCmd->query<IntData>()->Set(7);
+    breakCmd->SetItemList(UIDList(db, {keep}));
+    EXPECT_EQ(process(std::move(breakCmd)), kFailure);
+}
+
+TEST_F(TextTest, PasteAcrossDocumentsMatchesStylesByName)
+{
+    const UID source = TextCommands::NewStory(*db, u"Title\rBody text");
+    const UID head = style(kParaStyleBoss, u"Group\uE00BHead", {{kTextAttrPointSizeBoss, 18.0}});
+    const UID em = style(kCharStyleBoss, u"Em");
+    ASSERT_EQ(paraStyle(source, 0, 0, head), kSuccess);
+    ASSERT_EQ(charStyle(source, 6, 4, em), kSuccess);
+    auto copy = CopyText(*db, source, 0, 15);
+
+    Database* other = Session::current().newDocument();
+    Database* mine = db;
+    db = other;
+    const UID existing = style(kCharStyleBoss, u"Em");
+    const UID target = TextCommands::NewStory(*other, u"[]");
+    ASSERT_EQ(process(cmds(target).PasteCmd(ref(target), 1, copy)), kSuccess);
+    EXPECT_EQ(text(target), u"[Title\rBody text]\r");
+    const UID pastedHead = model(target).paragraphAt(0).style;
+    EXPECT_EQ(TextStyles::name(*other, pastedHead), u"Group\uE00BHead");
+    EXPECT_EQ(TextStyles::pointSize(*other, target, model(target), 0), 18);
+    EXPECT_EQ(model(target).charRunAt(8).style, existing);
+    EXPECT_EQ(model(target).paragraphAt(9).style, TextStyles::defaultParagraphStyle(*other));
+    EXPECT_TRUE(model(target).consistent());
+    Session::current().closeDocument(other);
+    db = mine;
+}
+
+TEST_F(TextTest, InlineAnchorsFollowTheirCharacters)
+{
+    TextModel m;
+    ASSERT_TRUE(m.insert(0, U"a\uFFFCb\uFFFC"));
+    m.inlines = {7, 9};
+    ASSERT_TRUE(m.insert(2, U"\uFFFC"));
+    EXPECT_EQ(m.inlines, (std::vector<UID>{7, kInvalidUID, 9}));
+    std::vector<UID> removed;
+    ASSERT_TRUE(m.remove(0, 3, &removed));
+    EXPECT_EQ(removed, std::vector<UID>{7});
+    EXPECT_EQ(m.inlineAt(1), 9u);
+    EXPECT_EQ(m.inlineAt(0), kInvalidUID);
+}
+
+TEST_F(TextTest, StoriesAndStylesSurviveSaveAndReopen)
+{
+    const UID story = TextCommands::NewStory(*db, u"Grüße \U0001F600\rzwei");
+    const UID em = style(kCharStyleBoss, u"Em", {{kTextAttrFontStyleBoss, std::u16string(u"Italic")}});
+    ASSERT_EQ(charStyle(story, 0, 3, em), kSuccess);
+    ASSERT_EQ(process(cmds(story).ApplyOverridesCmd(ref(story), 9, 2, kCharStrandBoss,
+                                                     {{kTextAttrPointSizeBoss, 9.5}}, {{u"cColor", u"Red"}})),
+              kSuccess);
+    ASSERT_EQ(TextCommands::SetLocked(*db, story, true), kSuccess);
+    const std::string path = (std::filesystem::temp_directory_path() / "text-roundtrip.kdoc").string();
+    std::string error;
+    ASSERT_TRUE(Session::current().saveDocumentAs(*db, path, error)) << error;
+    Database* copy = Session::current().openDocument(path, error, true);
+    ASSERT_NE(copy, nullptr) << error;
+    EXPECT_TRUE(copy->sameContent(*db));
+    EXPECT_EQ(DocumentFile::toText(*copy), DocumentFile::toText(*db));
+    Session::current().closeDocument(copy);
+
+    // A story whose runs do not cover its text is refused with the object named.
+    std::string broken = DocumentFile::toText(*db);
+    const size_t at = broken.find("\"length\": 6");
+    ASSERT_NE(at, std::string::npos);
+    broken.replace(at, 11, "\"length\": 5");
+    EXPECT_EQ(DocumentFile::fromText(broken, Session::current().registry(), Session::current().commands().journal(), error),
+              nullptr);
+    EXPECT_NE(error.find("object " + std::to_string(story)), std::string::npos) << error;
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace text_test
