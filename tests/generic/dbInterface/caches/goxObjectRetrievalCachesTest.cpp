@@ -5,6 +5,7 @@
 #include "goxBase64Utils.h"
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
+#include "goxLog.h"
 #include "goxObjectRetrievalInterface.h"
 #include "host/Session.h"
 #include "support/SampleServerProcess.h"
@@ -27,6 +28,11 @@ Key key(const std::wstring& object, const goxAttribID& a = goxAttribID(), const 
         const std::wstring& plan = L"") {
     return Key(goxContextID(L"1"), goxWorkspaceID(L"Main"), goxKOVAObjectRef(object, L"Product"), a, version, plan);
 }
+
+// Reaches the process-wide log's dynamic settings.
+struct LogSettings : goxLog {
+    static std::map<std::string, std::string>& of(goxLog* log) { return log->*(&LogSettings::dynamicSettings); }
+};
 
 size_t alertCount() { return host::Session::current().alerts().size(); }
 
@@ -295,6 +301,12 @@ TEST_F(Prefetch, DisabledOrEmptyStillClears) {
     EXPECT_TRUE(service->prefetchData({}, true));
     EXPECT_EQ(service->getAttributeValueCache().size(), 1u);
     EXPECT_FALSE(service->setClearCacheOnPrefetch(true));
+    // Any non-empty "disablePrefetch" stops the fetch, not the clearing.
+    LogSettings::of(goxLog::it())["disablePrefetch"] = "0";
+    EXPECT_TRUE(service->prefetchData({request(L"P100")}, true));
+    LogSettings::of(goxLog::it()).erase("disablePrefetch");
+    EXPECT_TRUE(service->getAttributeValueCache().empty());
+    EXPECT_EQ(calls(), 0);
 }
 
 TEST_F(Prefetch, FailedRunCachesNothingAndSaysSo) {
