@@ -78,6 +78,14 @@ const ClassInfo* ClassRegistry::findClass(const std::string& name) const
     return it == fClassNames.end() ? nullptr : findClass(it->second);
 }
 
+void ClassRegistry::setUnavailable(ClassID classID, bool unavailable)
+{
+    if (unavailable)
+        fUnavailable.insert(classID);
+    else
+        fUnavailable.erase(classID);
+}
+
 bool ClassRegistry::makeComponents(ClassID classID, std::vector<std::unique_ptr<Component>>& out) const
 {
     const ClassInfo* cls = findClass(classID);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
     const ClassInfo* findClass(ClassID classID) const;
     const ClassInfo* findClass(const std::string& name) const;
 
+    // Fault injection for tests: an unavailable class makes no new objects or commands (loading
+    // a file still makes its objects).
+    void setUnavailable(ClassID classID, bool unavailable = true);
+    bool isUnavailable(ClassID classID) const { return !fUnavailable.empty() && fUnavailable.count(classID); }
+    void clearUnavailable() { fUnavailable.clear(); }
+
     // New components for every interface of the class, in the class's order.
     bool makeComponents(ClassID classID, std::vector<std::unique_ptr<Component>>& out) const;
 
@@ -56,6 +63,7 @@ private:
     std::map<std::string, InterfaceID> fInterfaceNames;
     std::map<ClassID, ClassInfo> fClasses;
     std::map<std::string, ClassID> fClassNames;
+    std::set<ClassID> fUnavailable;
 };
 
 } // namespace host

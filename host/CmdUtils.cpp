@@ -8,7 +8,7 @@ std::unique_ptr<Command> CmdUtils::CreateCommand(ClassID classID)
 {
     ClassRegistry& registry = Session::current().registry();
     const ClassInfo* cls = registry.findClass(classID);
-    if (!cls || !cls->makeCommand)
+    if (!cls || !cls->makeCommand || registry.isUnavailable(classID))
         return nullptr;
     std::unique_ptr<Command> command = cls->makeCommand();
     std::vector<std::unique_ptr<Component>> data;

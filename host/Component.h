@@ -9,8 +9,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "host/HostTypes.h"
+#include "host/UIDRef.h"
 
 namespace host {
+
+class Database;
 
 class Component {
 public:
@@ -22,6 +25,21 @@ public:
     virtual void write(nlohmann::json& out) const;
     // Reads the state back; false with a message naming what is wrong.
     virtual bool read(const nlohmann::json& in, std::string& error);
+
+    // The object that the component belongs to, as its database found it last (set by every
+    // query and modify): lets a component answer questions about the document around it.
+    Database* GetDataBase() const { return fOwnerDatabase; }
+    UID GetUID() const { return fOwnerUID; }
+    UIDRef GetUIDRef() const { return UIDRef(fOwnerDatabase, fOwnerUID); }
+    void bindOwner(Database* database, UID uid) const
+    {
+        fOwnerDatabase = database;
+        fOwnerUID = uid;
+    }
+
+private:
+    mutable Database* fOwnerDatabase = nullptr;
+    mutable UID fOwnerUID = kInvalidUID;
 };
 
 // The usual body of a component: copy, compare with the derived class's operator==.

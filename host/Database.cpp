@@ -56,7 +56,7 @@ std::unique_ptr<StoredObject> Database::makeObject(ClassID classID) const
 
 UID Database::createObject(ClassID classID)
 {
-    if (!fJournal.inCommand() || fNextUID == 0xffffffffu)
+    if (!fJournal.inCommand() || fNextUID == 0xffffffffu || fRegistry.isUnavailable(classID))
         return kInvalidUID;
     auto object = makeObject(classID);
     if (!object)
@@ -85,7 +85,10 @@ const Component* Database::find(UID uid, InterfaceID iid) const
 {
     const StoredObject* object = live(uid);
     const ComponentSlot* slot = object ? object->find(iid) : nullptr;
-    return slot ? slot->component.get() : nullptr;
+    if (!slot || (!fHidden.empty() && fHidden.count({uid, iid})))
+        return nullptr;
+    slot->component->bindOwner(const_cast<Database*>(this), uid);
+    return slot->component.get();
 }
 
 bool Database::mayChange(InterfaceID iid) const
@@ -100,8 +103,9 @@ Component* Database::change(UID uid, InterfaceID iid)
 {
     StoredObject* object = live(uid);
     ComponentSlot* slot = object ? object->find(iid) : nullptr;
-    if (!slot || !mayChange(iid))
+    if (!slot || !mayChange(iid) || (!fHidden.empty() && fHidden.count({uid, iid})))
         return nullptr;
+    slot->component->bindOwner(this, uid);
     const uint64_t epoch = fJournal.epoch();
     if (fJournal.active() && object->createdEpoch != epoch && slot->savedEpoch != epoch) {
         fJournal.recordChange(*this, uid, iid, slot->component->clone());
@@ -109,6 +113,14 @@ Component* Database::change(UID uid, InterfaceID iid)
     }
     ++fChangeCount;
     return slot->component.get();
+}
+
+bool Database::copyComponent(UID uid, const Component& from)
+{
+    if (!change(uid, from.interfaceID()))
+        return false;
+    live(uid)->find(from.interfaceID())->component = from.clone();
+    return true;
 }
 
 bool Database::sameContent(const Database& other) const
@@ -176,6 +188,14 @@ Component* Database::setupComponent(UID uid, InterfaceID iid)
     StoredObject* object = live(uid);
     ComponentSlot* slot = object ? object->find(iid) : nullptr;
     return slot ? slot->component.get() : nullptr;
+}
+
+void Database::hideComponent(UID uid, InterfaceID iid, bool hidden)
+{
+    if (hidden)
+        fHidden.insert({uid, iid});
+    else
+        fHidden.erase({uid, iid});
 }
 
 void Database::setNextUID(UID next)

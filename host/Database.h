@@ -5,7 +5,9 @@
 // kInvalidClass. Changes made while a command or sequence is open are journaled (copy-on-write),
 // and persistent components change only while a command is being processed.
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/ClassRegistry.h"
@@ -56,6 +58,9 @@ public:
     }
     const Component* find(UID uid, InterfaceID iid) const;
     Component* change(UID uid, InterfaceID iid);
+    // Makes the object's component a copy of another (of the same interface, from any database of
+    // the session): journaled like modify; false when the object lacks it or may not change it.
+    bool copyComponent(UID uid, const Component& from);
 
     // Same objects with the same classes and equal components; the next UID is not compared.
     bool sameContent(const Database& other) const;
@@ -72,10 +77,16 @@ public:
 
     const ClassRegistry& registry() const { return fRegistry; }
 
+    // Fault injection for tests: a hidden component answers null to query and modify, as if the
+    // object lacked it. The component itself is kept and saved.
+    void hideComponent(UID uid, InterfaceID iid, bool hidden = true);
+    void clearHiddenComponents() { fHidden.clear(); }
+
 private:
     friend class Journal;
     friend class DocumentFile;
     friend class Session;
+    friend class LayoutEngine;  // builds the layout of new documents
 
     StoredObject* live(UID uid);
     const StoredObject* live(UID uid) const;
@@ -103,6 +114,7 @@ private:
     std::u16string fName;
     uint64_t fChangeCount = 0;
     uint64_t fSavedChangeCount = 0;
+    std::set<std::pair<UID, InterfaceID>> fHidden;
 };
 
 } // namespace host

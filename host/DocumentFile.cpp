@@ -99,7 +99,22 @@ std::unique_ptr<Database> DocumentFile::fromText(const std::string& text, const 
         error = "the root object " + std::to_string(database->fRoot) + " is missing";
         return nullptr;
     }
+    for (const StructureCheck& check : structureChecks())
+        if (!check(*database, error))
+            return nullptr;
     return database;
+}
+
+std::vector<DocumentFile::StructureCheck>& DocumentFile::structureChecks()
+{
+    static std::vector<StructureCheck> checks;
+    return checks;
+}
+
+void DocumentFile::addStructureCheck(StructureCheck check)
+{
+    if (check)
+        structureChecks().push_back(std::move(check));
 }
 
 bool DocumentFile::readObject(const json& entry, size_t index, Database& database, UID nextUID, std::string& error,

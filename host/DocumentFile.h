@@ -4,8 +4,10 @@
 // after reopening). Objects are written in UID order and keys sorted, so that the same document
 // always gives the same text and a round trip is exact. A file that cannot be read gives no
 // database and a message that names the place of the fault.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -26,10 +28,16 @@ public:
     // The last part of a path.
     static std::string fileName(const std::string& path);
 
+    // Checks of a loaded document's structure, run in order after every object was read; the first
+    // that fails refuses the file with its message.
+    using StructureCheck = std::function<bool(const Database&, std::string&)>;
+    static void addStructureCheck(StructureCheck check);
+
     static constexpr const char* kFormat = "kova-host-document";
     static constexpr int kVersion = 1;
 
 private:
+    static std::vector<StructureCheck>& structureChecks();
     static bool readObject(const nlohmann::json& entry, size_t index, Database& database, UID nextUID,
                            std::string& error, UID& uid, std::unique_ptr<StoredObject>& object);
 };

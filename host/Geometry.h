@@ -16,6 +16,16 @@ public:
     void write(nlohmann::json& out) const override;
     bool read(const nlohmann::json& in, std::string& error) override;
     friend bool operator==(const Geometry&, const Geometry&) = default;
+
+    // The host's geometry calls: bounds in inner coordinates, or under a matrix, and the matrices.
+    // Groups (and buttons and multi-state objects) answer the union of their members' bounds.
+    PMRect GetBoundingBox() const;
+    PMRect GetBoundingBox(const PMMatrix& matrix) const;
+    PMRect GetPathBoundingBox() const { return bounds; }
+    const PMMatrix& GetInnerToParentMatrix() const { return innerToParent; }
+    PMMatrix GetInnerToPasteboardMatrix() const;
+    // Whether an object of the class takes its bounds from its members.
+    static bool isGroupClass(ClassID classID);
 };
 
 } // namespace host

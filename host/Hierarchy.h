@@ -6,6 +6,7 @@
 #include "host/Component.h"
 #include "host/HostIDs.h"
 #include "host/PMGeometry.h"
+#include "host/UIDList.h"
 
 namespace host {
 
@@ -17,6 +18,17 @@ public:
     void write(nlohmann::json& out) const override;
     bool read(const nlohmann::json& in, std::string& error) override;
     friend bool operator==(const Hierarchy&, const Hierarchy&) = default;
+
+    // The host's hierarchy calls, over the object's database.
+    UID GetParentUID() const { return parent; }
+    int32_t GetChildCount() const { return static_cast<int32_t>(children.size()); }
+    UID GetChildUID(int32_t index) const;
+    int32_t GetChildIndex(UID child) const;
+    const Hierarchy* QueryParent() const;
+    const Hierarchy* QueryChild(int32_t index) const;
+    // Appends the UIDs of the descendants (depth first, in child order) that carry the interface;
+    // the object itself first when includeSelf is set and it carries it.
+    void GetDescendents(UIDList* out, InterfaceID iid, bool includeSelf = false) const;
 };
 
 } // namespace host

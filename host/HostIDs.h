@@ -53,4 +53,101 @@ constexpr ClassID kCreateCharStyleCmdBoss = 0x20d;
 constexpr ClassID kInsertBreakCmdBoss = 0x29c;
 constexpr ClassID kDeleteUIDCmdBoss = 0x246;  // deletes the stories of its item list
 
+// ---- Layout model: documents, spreads, pages, sections, layers, page items ----
+// Interfaces
+constexpr InterfaceID IID_ILAYERLIST = 0x301;
+constexpr InterfaceID IID_IDOCUMENTLAYER = 0x302;
+constexpr InterfaceID IID_ISPREADLAYER = 0x303;
+constexpr InterfaceID IID_INEWLAYERCMDDATA = 0x304;
+constexpr InterfaceID IID_IDUPLICATELAYERCMDDATA = 0x30a;
+constexpr InterfaceID IID_ISPREADLIST = 0x501;
+constexpr InterfaceID IID_ISPREAD = 0x502;
+constexpr InterfaceID IID_IPAGECMDDATA = 0x504;
+constexpr InterfaceID IID_IDOCSETUPCMDDATA = 0x50e;
+constexpr InterfaceID IID_IDUPLICATESPREADCMDDATA = 0x50f;
+constexpr InterfaceID IID_IPAGECOLUMNSCMDDATA = 0x511;
+constexpr InterfaceID IID_IMARGINS = 0x513;
+constexpr InterfaceID IID_ICOLUMNS = 0x514;
+constexpr InterfaceID IID_IPAGESETUPPREFS = 0x515;
+constexpr InterfaceID IID_INEWSPREADCMDDATA = 0x516;
+constexpr InterfaceID IID_IPAGELIST = 0x52c;
+constexpr InterfaceID IID_IBINDINGLOCATION = 0x530;
+constexpr InterfaceID IID_IAPPLYMASTERCMDDATA = 0x533;
+constexpr InterfaceID IID_ICOPYCMDDATA = 0xf01;
+constexpr InterfaceID IID_IBOOLDATA = 0x1003;
+constexpr InterfaceID IID_IUIDDATA = 0x1004;
+constexpr InterfaceID IID_IMEASUREMENTSYSTEM = 0x1203;
+constexpr InterfaceID IID_IMASTERSPREADLIST = 0x1401;
+constexpr InterfaceID IID_IMASTERSPREAD = 0x1402;
+constexpr InterfaceID IID_IMASTERPAGE = 0x1407;
+constexpr InterfaceID IID_IGRAPHICFRAMEDATA = 0x16cd;
+constexpr InterfaceID IID_IPATHGEOMETRY = 0x16cf;
+constexpr InterfaceID IID_IGRAPHICSTYLE = 0x16d0;        // stroke weight, fill swatch and tint
+constexpr InterfaceID IID_ISWATCHLIST = 0x16100;
+constexpr InterfaceID IID_ISWATCH = 0x16101;
+constexpr InterfaceID IID_ILOCKPOSITION = 0x2c19;
+constexpr InterfaceID IID_IBOUNDSCMDDATA = 0x2c1d;
+constexpr InterfaceID IID_ITRANSFORMCMDDATA = 0x2c28;
+constexpr InterfaceID IID_ISECTION = 0x4c01;
+constexpr InterfaceID IID_IMULTICOLUMNTEXTFRAME = 0xca12;  // a text frame: its spline's first child
+constexpr InterfaceID IID_ISECTIONLIST = 0x4c02;
+constexpr InterfaceID IID_ISECTIONCMDDATA = 0x4c03;
+constexpr InterfaceID IID_IDATAEXCHANGEHANDLER = 0x7505;
+// Utilities (found through Utils<T>)
+constexpr InterfaceID IID_ILAYERUTILS = 0x30c;
+constexpr InterfaceID IID_ILAYOUTUTILS = 0x832;
+constexpr InterfaceID IID_IMASTERITEMUTILS = 0x1413;
+constexpr InterfaceID IID_ISWATCHUTILS = 0x16108;
+constexpr InterfaceID IID_IGRAPHICATTRUTILS = 0x16d9;
+constexpr InterfaceID IID_IPAGEITEMTYPEUTILS = 0x2c38;
+constexpr InterfaceID IID_IPATHUTILS = 0x2c39;
+constexpr InterfaceID IID_ITRANSFORMFACADE = 0x2c59;
+constexpr InterfaceID IID_IBOUNDSUTILS = 0x2c5a;
+constexpr InterfaceID IID_ISECTIONUTILS = 0x4c0c;
+// Units of measure, by class
+constexpr ClassID kPointsBoss = 0x1201;
+constexpr ClassID kPicasBoss = 0x1202;
+constexpr ClassID kInchesBoss = 0x1204;
+constexpr ClassID kMillimetersBoss = 0x1205;
+// Classes of layout objects
+constexpr ClassID kGroupItemBoss = 0x401;
+constexpr ClassID kSplineItemBoss = 0x6201;
+constexpr ClassID kDataExchangeHandlerBoss = 0xf01;
+constexpr ClassID kSpreadBoss = 0x5101;
+constexpr ClassID kPageBoss = 0x5102;
+constexpr ClassID kMasterSpreadBoss = 0x5103;
+constexpr ClassID kDocumentLayerBoss = 0x5104;
+constexpr ClassID kSpreadLayerBoss = 0x5105;
+constexpr ClassID kSectionBoss = 0x5106;
+constexpr ClassID kSwatchBoss = 0x5107;
+constexpr ClassID kButtonItemBoss = 0x5108;
+constexpr ClassID kMultiStateObjectBoss = 0x5109;
+// Layout commands
+constexpr ClassID kNewLayerCmdBoss = 0x304;
+constexpr ClassID kShowLayerCmdBoss = 0x308;
+constexpr ClassID kRenameLayerCmdBoss = 0x309;
+constexpr ClassID kMoveToLayerCmdBoss = 0x30a;
+constexpr ClassID kDeleteLayerCmdBoss = 0x30b;
+constexpr ClassID kLockLayerCmdBoss = 0x30d;
+constexpr ClassID kDuplicateLayerCmdBoss = 0x318;
+constexpr ClassID kDocSetupCmdBoss = 0x502;
+constexpr ClassID kNewSpreadCmdBoss = 0x505;
+constexpr ClassID kDeleteSpreadCmdBoss = 0x506;
+constexpr ClassID kNewPageCmdBoss = 0x508;
+constexpr ClassID kDeletePageCmdBoss = 0x509;
+constexpr ClassID kSetPageColumnsCmdBoss = 0x50d;
+constexpr ClassID kDuplicateSpreadCmdBoss = 0x52a;
+constexpr ClassID kMoveToSpreadCmdBoss = 0x541;
+constexpr ClassID kDeleteCmdBoss = 0xf02;
+constexpr ClassID kCopyCmdBoss = 0xf0c;
+constexpr ClassID kSetBoundingBoxCmdBoss = 0x2c26;
+constexpr ClassID kTransformPageItemsCmdBoss = 0x2c44;
+constexpr ClassID kModifySectionSettingsCmdBoss = 0x4c04;
+constexpr ClassID kNewPageItemCmdBoss = 0x5110;
+constexpr ClassID kSetFillColorCmdBoss = 0x5111;
+constexpr ClassID kSetFillTintCmdBoss = 0x5112;
+constexpr ClassID kSetMasterPageCmdBoss = 0x5114;
+constexpr InterfaceID IID_INEWPAGEITEMCMDDATA = 0x5120;
+// ---- end of the layout model ----
+
 } // namespace host

@@ -10,6 +10,8 @@
 #include "host/Hierarchy.h"
 #include "host/HostIDs.h"
 #include "host/HostText.h"
+#include "host/LayoutEngine.h"
+#include "host/ProgressBar.h"
 #include "host/StringData.h"
 #include "host/StyleGroupHierarchy.h"
 #include "host/StyleGroupManager.h"
@@ -66,6 +68,25 @@ void Session::registerBuiltins()
 
     // Text: stories, styles and their commands.
     TextCommands::registerAll(fRegistry);
+    LayoutEngine::registerLayout(fRegistry);
+    DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
+    registerProgressStrings(*this);
+}
+
+void Session::setUtilityAvailable(InterfaceID iid, bool available)
+{
+    if (available)
+        fUnavailableUtils.erase(iid);
+    else
+        fUnavailableUtils.insert(iid);
+}
+
+void Session::resetFaults()
+{
+    fUnavailableUtils.clear();
+    fRegistry.clearUnavailable();
+    for (const auto& document : fDocuments)
+        document->clearHiddenComponents();
 }
 
 void Session::SetGlobalErrorCode(ErrorCode code, const std::u16string& text)
@@ -96,6 +117,7 @@ Database* Session::newDocument()
     static_cast<StyleGroupHierarchy*>(db.setupComponent(root, IID_ISTYLEGROUPHIERARCHY))->children = {basic};
     static_cast<StyleGroupHierarchy*>(db.setupComponent(basic, IID_ISTYLEGROUPHIERARCHY))->parent = root;
     static_cast<StyleInfo*>(db.setupComponent(basic, IID_ISTYLEINFO))->name = u"[Basic Paragraph]";
+    LayoutEngine::setupNewDocument(db);
     db.setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));
     return adopt(std::move(document));
 }

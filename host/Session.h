@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,12 @@ public:
     const std::vector<AlertRecord>& alerts() const { return fAlerts; }
     void clearAlerts() { fAlerts.clear(); fAnswers.clear(); }
 
+    // ---- Layout model ----
+    // Fault injection for tests: an unavailable utility answers null to QueryUtils.
+    void setUtilityAvailable(InterfaceID iid, bool available);
+    bool isUtilityAvailable(InterfaceID iid) const { return fUnavailableUtils.empty() || !fUnavailableUtils.count(iid); }
+    void resetFaults();  // utilities, classes and hidden components all available again
+    // ---- end of the layout model ----
     // Idle tasks: run in the order added each time the event loop (the runner, a test) idles.
     // The session's own: "compose", which composes the damaged stories of the open documents.
     void addIdleTask(const std::string& name, std::function<void()> task);
@@ -130,6 +137,7 @@ private:
     std::map<std::string, std::map<std::u16string, std::u16string>> fStrings;
     std::vector<AlertRecord> fAlerts;
     std::deque<int> fAnswers;
+    std::set<InterfaceID> fUnavailableUtils;
     std::vector<std::pair<std::string, std::function<void()>>> fIdleTasks;
 };
 

@@ -8,6 +8,7 @@
 #include "host/TaggedText.h"
 #include "host/StyleInfo.h"
 #include "host/TextComposer.h"
+#include "host/TextIterator.h"
 #include "host/TextStyles.h"
 
 namespace host {
@@ -417,10 +418,11 @@ void TextCommands::registerAll(ClassRegistry& registry)
     registry.registerInterface<TextModelCmds>("TextModelCmds", false);
     registry.registerInterface<RangeData>("RangeData", false);
     registry.registerInterface<IntData>("IntData", false);
+    registry.registerInterface<ComposeScanner>("ComposeScanner", false);
     registry.registerInterface<HyperlinkTable>("HyperlinkTable", true);
     registry.registerInterface<TaggedTextExportPrefs>("TaggedTextExportPrefs", true);
 
-    registry.registerClass(kTextStoryBoss, "TextStory", {IID_ITEXTMODEL, IID_ITEXTATTRIBUTES, IID_ITEXTMODELCMDS});
+    registry.registerClass(kTextStoryBoss, "TextStory", {IID_ITEXTMODEL, IID_ITEXTATTRIBUTES, IID_ITEXTMODELCMDS, IID_ICOMPOSESCANNER});
     registry.registerClass(kCharStyleGroupBoss, "CharStyleGroup", {IID_ISTYLEGROUPHIERARCHY});
     registry.registerClass(kCharStyleBoss, "CharStyle", {IID_ISTYLEINFO, IID_ISTYLEGROUPHIERARCHY, IID_ITEXTATTRIBUTES});
     registry.addInterfaces(kParaStyleBoss, {IID_ITEXTATTRIBUTES});

@@ -6,6 +6,7 @@
 //
 // The edits here keep the runs consistent and are used by the text commands, which journal them;
 // nothing else changes a story.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -5,6 +5,7 @@
 #include "host/StyleGroupHierarchy.h"
 #include "host/StyleGroupManager.h"
 #include "host/StyleInfo.h"
+#include "host/TextIterator.h"
 
 namespace host {
 
@@ -157,6 +158,15 @@ double TextStyles::pointSize(const Database& db, UID story, const TextModel& mod
 double TextStyles::leading(const Database& db, UID story, const TextModel& model, int32_t index)
 {
     return number(db, story, model, index, kTextAttrLeadingBoss, kLeadingFactor * pointSize(db, story, model, index));
+}
+
+const TextAttrValue* ComposeScanner::QueryAttributeAt(const Database& db, UID story, int32_t index,
+                                                      ClassID attrClass) const
+{
+    const TextModel* model = db.query<TextModel>(story);
+    if (!model || index < 0 || index >= model->TotalLength())
+        return nullptr;
+    return TextStyles::resolve(db, story, *model, index, attrClass);
 }
 
 } // namespace host

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "TextFixture.h"
+#include "host/TextIterator.h"
 
 namespace text_test {
 namespace {
@@ -213,6 +214,35 @@ TEST_F(TextTest, StoriesAndStylesSurviveSaveAndReopen)
               nullptr);
     EXPECT_NE(error.find("object " + std::to_string(story)), std::string::npos) << error;
     std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace text_test
+
+namespace text_test {
+namespace {
+
+TEST_F(TextTest, IteratorAndComposeScannerReadTheStory)
+{
+    const UID story = TextCommands::NewStory(*db, u"a\U0001F600b");
+    ASSERT_EQ(charOverride(story, 1, 1, kTextAttrPointSizeBoss, 20.0), kSuccess);
+    std::u32string read;
+    for (TextIterator it(&model(story), 0); !it.IsEnd(); ++it)
+        read += *it;
+    EXPECT_EQ(read, U"a\U0001F600b\r");
+    TextIterator it(&model(story), 2);
+    it += 10;
+    EXPECT_EQ(it.Position(), 4);
+    EXPECT_EQ(*it, 0u);
+    it += -9;
+    EXPECT_EQ(it.Position(), 0);
+    EXPECT_TRUE(TextIterator(nullptr, 3).IsEnd());
+
+    const ComposeScanner* scanner = db->query<ComposeScanner>(story);
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_EQ(std::get<double>(*scanner->QueryAttributeAt(*db, story, 1, kTextAttrPointSizeBoss)), 20);
+    EXPECT_EQ(scanner->QueryAttributeAt(*db, story, 2, kTextAttrPointSizeBoss), nullptr);
+    EXPECT_EQ(scanner->QueryAttributeAt(*db, story, 9, kTextAttrPointSizeBoss), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,217 @@
+#include "host/SpreadDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "host/HostText.h"
+#include "host/LayoutEngine.h"
+#include "host/LayoutModel.h"
+#include "host/TransformUtils.h"
+
+namespace host {
+
+namespace {
+
+// Numbers with at most three decimals, without trailing zeros: the same on every machine.
+std::string num(double v)
+{
+    if (std::fabs(v) < 0.0005)
+        v = 0;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", v);
+    std::string s = buffer;
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+std::string escape(const std::u16string& text)
+{
+    std::string out;
+    for (char c : HostText::toUTF8(text)) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string matrix(const PMMatrix& m)
+{
+    return "matrix(" + num(m.a) + " " + num(m.b) + " " + num(m.c) + " " + num(m.d) + " " + num(m.tx) + " " +
+           num(m.ty) + ")";
+}
+
+// A swatch's colour at a tint (mixed with white), as #rrggbb; "none" without a swatch.
+std::string colour(const Database& db, UID swatch, double tint)
+{
+    const Swatch* s = db.query<Swatch>(swatch);
+    if (!s || s->name == u"[None]" || s->rgb.size() != 3)
+        return "none";
+    const double t = std::clamp(tint, 0.0, 100.0) / 100;
+    char buffer[8];
+    int channel[3];
+    for (int i = 0; i < 3; ++i)
+        channel[i] = static_cast<int>(std::lround(255 * (1 - t * (1 - std::clamp(s->rgb[static_cast<size_t>(i)], 0.0, 1.0)))));
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel[0], channel[1], channel[2]);
+    return buffer;
+}
+
+class Drawer {
+public:
+    explicit Drawer(const Database& db) : fDb(db) {}
+
+    std::string draw(UID spreadUID)
+    {
+        const Spread* spread = fDb.query<Spread>(spreadUID);
+        const Hierarchy* layers = fDb.query<Hierarchy>(spreadUID);
+        if (!spread || !layers)
+            return {};
+        const PMRect board = LayoutEngine::pasteboardBounds(fDb, spreadUID);
+        fOut << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(board.left) << " " << num(board.top) << " "
+             << num(board.Width()) << " " << num(board.Height()) << "\" width=\"" << num(board.Width()) << "\" height=\""
+             << num(board.Height()) << "\" font-family=\"sans-serif\">\n";
+        fOut << "<rect class=\"pasteboard\" x=\"" << num(board.left) << "\" y=\"" << num(board.top) << "\" width=\""
+             << num(board.Width()) << "\" height=\"" << num(board.Height()) << "\" fill=\"#e8e8e8\"/>\n";
+        for (int32_t i = 0; i < spread->GetNumPages(); ++i)
+            drawPage(spread->GetNthPageUID(i));
+        for (size_t i = 1; i < layers->children.size(); ++i)
+            drawLayer(layers->children[i]);
+        fOut << "</svg>\n";
+        return fOut.str();
+    }
+
+private:
+    void drawPage(UID page)
+    {
+        const Geometry* g = fDb.query<Geometry>(page);
+        if (!g)
+            return;
+        const PMRect b = g->bounds;
+        const PMMatrix m = TransformUtils::InnerToPasteboardMatrix(UIDRef(const_cast<Database*>(&fDb), page));
+        fOut << "<g class=\"page\" id=\"page-" << page << "\" transform=\"" << matrix(m) << "\">\n";
+        fOut << " <rect x=\"" << num(b.left) << "\" y=\"" << num(b.top) << "\" width=\"" << num(b.Width())
+             << "\" height=\"" << num(b.Height()) << "\" fill=\"white\" stroke=\"black\" stroke-width=\"0.5\"/>\n";
+        const Margins* margins = fDb.query<Margins>(page);
+        const Columns* columns = fDb.query<Columns>(page);
+        if (margins) {
+            const PMRect inner{b.left + margins->left, b.top + margins->top, b.right - margins->right, b.bottom - margins->bottom};
+            fOut << " <rect class=\"margins\" x=\"" << num(inner.left) << "\" y=\"" << num(inner.top) << "\" width=\""
+                 << num(inner.Width()) << "\" height=\"" << num(inner.Height())
+                 << "\" fill=\"none\" stroke=\"#d000d0\" stroke-width=\"0.5\"/>\n";
+            for (size_t i = 0; columns && i < columns->edges.size(); ++i) {
+                const double at = columns->edges[i];
+                if (columns->stacked)
+                    line(inner.left, inner.top + at, inner.right, inner.top + at);
+                else
+                    line(inner.left + at, inner.top, inner.left + at, inner.bottom);
+            }
+        }
+        std::u16string number;
+        if (const PageList* pages = fDb.query<PageList>(fDb.GetRootUID()))
+            pages->GetPageString(page, &number, true);
+        fOut << " <text x=\"" << num(b.left + b.Width() / 2) << "\" y=\"" << num(b.bottom + 14)
+             << "\" font-size=\"10\" text-anchor=\"middle\">" << escape(number.empty() ? u"master" : number) << "</text>\n";
+        fOut << "</g>\n";
+    }
+
+    void line(double x1, double y1, double x2, double y2)
+    {
+        fOut << " <line class=\"column\" x1=\"" << num(x1) << "\" y1=\"" << num(y1) << "\" x2=\"" << num(x2) << "\" y2=\""
+             << num(y2) << "\" stroke=\"#8040ff\" stroke-width=\"0.5\"/>\n";
+    }
+
+    void drawLayer(UID spreadLayer)
+    {
+        const SpreadLayer* layer = fDb.query<SpreadLayer>(spreadLayer);
+        const Hierarchy* h = fDb.query<Hierarchy>(spreadLayer);
+        if (!layer || !h)
+            return;
+        const PMMatrix m = TransformUtils::InnerToPasteboardMatrix(UIDRef(const_cast<Database*>(&fDb), spreadLayer));
+        fOut << "<g class=\"layer\" data-layer=\"" << escape(layer->GetName()) << "\" transform=\"" << matrix(m) << "\""
+             << (layer->IsVisible() ? "" : " visibility=\"hidden\"") << ">\n";
+        for (UID item : h->children)
+            drawItem(item, 1);
+        fOut << "</g>\n";
+    }
+
+    void drawItem(UID item, int depth)
+    {
+        const Geometry* g = fDb.query<Geometry>(item);
+        const Hierarchy* h = fDb.query<Hierarchy>(item);
+        if (!g || !h || depth > 64)
+            return;
+        const std::string indent(static_cast<size_t>(depth), ' ');
+        const ClassID cls = fDb.GetClass(item);
+        const char* kind = cls == kSplineItemBoss ? "frame"
+                           : cls == kGroupItemBoss ? "group"
+                           : cls == kButtonItemBoss ? "button"
+                           : cls == kMultiStateObjectBoss ? "multi-state" : "item";
+        fOut << indent << "<g class=\"" << kind << "\" id=\"item-" << item << "\" transform=\"" << matrix(g->innerToParent)
+             << "\">\n";
+        if (!Geometry::isGroupClass(cls))
+            drawShape(item, *g, indent);
+        for (size_t i = 0; i < h->children.size(); ++i) {
+            // A multi-state object shows its first state; the others are drawn hidden.
+            const bool hidden = cls == kMultiStateObjectBoss && i > 0;
+            if (hidden)
+                fOut << indent << " <g visibility=\"hidden\">\n";
+            drawItem(h->children[i], depth + (hidden ? 2 : 1));
+            if (hidden)
+                fOut << indent << " </g>\n";
+        }
+        const PMRect b = g->GetBoundingBox();
+        fOut << indent << " <text class=\"label\" x=\"" << num(b.left + 2) << "\" y=\"" << num(b.top + 9)
+             << "\" font-size=\"8\" fill=\"#404040\">" << item << "</text>\n";
+        fOut << indent << "</g>\n";
+    }
+
+    void drawShape(UID item, const Geometry& g, const std::string& indent)
+    {
+        const GraphicStyle* style = fDb.query<GraphicStyle>(item);
+        const PathGeometry* path = fDb.query<PathGeometry>(item);
+        const std::string fill = style ? colour(fDb, style->fillSwatch, style->fillTint) : "none";
+        const double weight = style ? style->strokeWeight : 0;
+        // Frames without a stroke are drawn with a thin dashed outline, as an empty frame is shown.
+        const std::string stroke = weight > 0 ? "stroke=\"" + colour(fDb, style->strokeSwatch, 100) + "\" stroke-width=\"" +
+                                                    num(weight) + "\""
+                                              : "stroke=\"#2060ff\" stroke-width=\"0.5\" stroke-dasharray=\"4 2\"";
+        const PMRect b = g.bounds;
+        const int32_t kind = path ? path->kind : PathGeometry::kRectangle;
+        fOut << indent << " ";
+        if (kind == PathGeometry::kOval)
+            fOut << "<ellipse cx=\"" << num(b.left + b.Width() / 2) << "\" cy=\"" << num(b.top + b.Height() / 2) << "\" rx=\""
+                 << num(b.Width() / 2) << "\" ry=\"" << num(b.Height() / 2) << "\"";
+        else if (kind == PathGeometry::kLine)
+            fOut << "<line x1=\"" << num(b.left) << "\" y1=\"" << num(b.top) << "\" x2=\"" << num(b.right) << "\" y2=\""
+                 << num(b.bottom) << "\"";
+        else
+            fOut << "<rect x=\"" << num(b.left) << "\" y=\"" << num(b.top) << "\" width=\"" << num(b.Width())
+                 << "\" height=\"" << num(b.Height()) << "\""
+                 << (kind == PathGeometry::kRoundedRectangle ? " rx=\"6\"" : "");
+        fOut << " fill=\"" << fill << "\" " << stroke << "/>\n";
+    }
+
+    const Database& fDb;
+    std::ostringstream fOut;
+};
+
+} // namespace
+
+std::string SpreadDrawing::toSVG(const Database& db, UID spread)
+{
+    const ClassID cls = db.GetClass(spread);
+    if (cls != kSpreadBoss && cls != kMasterSpreadBoss)
+        return {};
+    return Drawer(db).draw(spread);
+}
+
+} // namespace host

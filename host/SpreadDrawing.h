@@ -1,0 +1,19 @@
+#pragma once
+// A spread drawn as SVG, for a person to see what a command did: the pasteboard, the pages with
+// their margins and column guides, and the page items by their bounds and transform, with fill
+// and stroke, layer by layer (hidden layers and the states of multi-state objects after the first
+// stay in the drawing, hidden) and a label with each item's UID. The drawing is deterministic:
+// the same spread gives the same text.
+#include <string>
+
+#include "host/Database.h"
+
+namespace host {
+
+class SpreadDrawing {
+public:
+    // The SVG text of a spread or master spread; empty when the UID is neither.
+    static std::string toSVG(const Database& db, UID spread);
+};
+
+} // namespace host

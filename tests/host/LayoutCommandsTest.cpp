@@ -1,0 +1,483 @@
+// The layout commands on the sample catalogue: each done, failed (code and text set, document
+// unchanged) and undone by aborting its sequence; copies across documents; faults.
+#include "LayoutFixture.h"
+
+#include <functional>
+
+#include "host/FunctionCommand.h"
+#include "host/HostText.h"
+#include "host/StringData.h"
+
+namespace layout_test {
+
+namespace {
+
+using Make = std::function<std::unique_ptr<Command>(Database&)>;
+
+std::unique_ptr<Command> command(ClassID classID, const UIDList& items = UIDList())
+{
+    auto c = CmdUtils::CreateCommand(classID);
+    if (c && items.GetDataBase())
+        c->SetItemList(items);
+    return c;
+}
+
+Make newLayer(const std::u16string& name)
+{
+    return [=](Database& db) {
+        auto c = command(kNewLayerCmdBoss);
+        c->query<NewLayerCmdData>()->Set(db.query<LayerList>(db.GetRootUID())->GetUIDRef(), name, true, false, false,
+                                         false, kInvalidUID, true, true);
+        return c;
+    };
+}
+
+Make layerFlag(ClassID cls, UID layer, bool value)
+{
+    return [=](Database& db) {
+        auto c = command(cls, UIDList(&db, {layer}));
+        c->query<BoolData>()->Set(value);
+        return c;
+    };
+}
+
+Make renameLayer(UID layer, const std::u16string& name)
+{
+    return [=](Database& db) {
+        auto c = command(kRenameLayerCmdBoss, UIDList(&db, {layer}));
+        c->query<StringData>()->Set(name);
+        return c;
+    };
+}
+
+Make items(ClassID cls, std::vector<UID> uids)
+{
+    return [=](Database& db) { return command(cls, UIDList(&db, uids)); };
+}
+
+Make withUID(ClassID cls, std::vector<UID> uids, UID target)
+{
+    return [=](Database& db) {
+        auto c = command(cls, UIDList(&db, uids));
+        c->query<UIDData>()->Set(UIDRef(&db, target));
+        return c;
+    };
+}
+
+Make duplicateLayer(UID source, UID target)
+{
+    return [=](Database& db) {
+        auto c = command(kDuplicateLayerCmdBoss);
+        c->query<DuplicateLayerCmdData>()->Set(UIDRef(&db, source), UIDRef(&db, target));
+        return c;
+    };
+}
+
+Make newPage(UID spread, int32_t count, int32_t position)
+{
+    return [=](Database& db) {
+        auto c = command(kNewPageCmdBoss);
+        c->query<PageCmdData>()->Set(UIDRef(&db, spread), count, position, 0, 0, kPMPageSizeNeighbor);
+        return c;
+    };
+}
+
+Make newSpread(int32_t position, int32_t pages)
+{
+    return [=](Database& db) {
+        auto c = command(kNewSpreadCmdBoss);
+        c->query<NewSpreadCmdData>()->Set(db.GetRootRef(), 1, position, 0, pages, 0, 0, 0, PageSize{400, 600});
+        c->query<ApplyMasterCmdData>()->Set(UIDRef(&db, cat::kMasterB), 1);
+        return c;
+    };
+}
+
+Make duplicateSpread(UID source)
+{
+    return [=](Database& db) {
+        auto c = command(kDuplicateSpreadCmdBoss);
+        c->query<DuplicateSpreadCmdData>()->Set(UIDRef(&db, source), UIDRef::gNull);
+        return c;
+    };
+}
+
+Make columns(UID page, std::vector<double> edges)
+{
+    return [=](Database& db) {
+        auto c = command(kSetPageColumnsCmdBoss, UIDList(&db, {page}));
+        c->query<PageColumnsCmdData>()->Set(edges, false, 1, 0);
+        return c;
+    };
+}
+
+Make section(UID sectionUID, UID startPage, int32_t number)
+{
+    return [=](Database& db) {
+        auto c = command(kModifySectionSettingsCmdBoss, UIDList(&db, {sectionUID}));
+        c->query<SectionCmdData>()->Set(db.GetRootRef(), startPage, number, u"B-", u"", 0, 0, 0);
+        return c;
+    };
+}
+
+Make docSetup(double width, double height)
+{
+    return [=](Database& db) {
+        auto c = command(kDocSetupCmdBoss);
+        c->query<DocSetupCmdData>()->Set(db.GetRootRef(), PageSize{width, height, 1.0, 1.0, 0});
+        return c;
+    };
+}
+
+Make transform(std::vector<UID> uids, int32_t spaceKind, const PMPoint& about, const PMMatrix& m)
+{
+    return [=](Database& db) {
+        auto c = command(kTransformPageItemsCmdBoss, UIDList(&db, uids));
+        c->query<TransformCmdData>()->Set(CoordinateSpace{spaceKind, {}}, about, m, 2);
+        return c;
+    };
+}
+
+Make setBounds(UID item, const PMRect& r)
+{
+    return [=](Database& db) {
+        auto c = command(kSetBoundingBoxCmdBoss, UIDList(&db, {item}));
+        c->query<BoundsCmdData>()->Set({r}, CoordinateSpace{0, {}}, BoundsUtils::kPathBounds);
+        return c;
+    };
+}
+
+Make copy(std::vector<UID> uids, UID target, const PMPoint& offset)
+{
+    return [=](Database& db) {
+        auto c = command(kCopyCmdBoss);
+        static const auto handler = CreateObject<DataExchangeHandler>(kDataExchangeHandlerBoss);
+        c->query<CopyCmdData>()->Set(c.get(), new UIDList(&db, uids), UIDRef(&db, target), handler.get());
+        c->query<CopyCmdData>()->SetOffset(offset);
+        return c;
+    };
+}
+
+Make newFrame(UID parent, const PMRect& r)
+{
+    return [=](Database& db) {
+        auto c = command(kNewPageItemCmdBoss);
+        c->query<NewPageItemCmdData>()->Set(kSplineItemBoss, UIDRef(&db, parent), r);
+        return c;
+    };
+}
+
+Make fillColour(UID item, UID swatch)
+{
+    return [=](Database& db) {
+        UIDList list(&db, {item});
+        return QueryUtils<GraphicAttrUtils>()->CreateFillColorCommand(swatch, &list, true, true);
+    };
+}
+
+struct CommandCase {
+    const char* name;
+    Make make;
+    std::function<void(Database&, Command&)> check;
+    Make failing;
+    std::u16string failText;
+};
+
+} // namespace
+
+TEST_F(LayoutTest, EachCommandIsDoneFailsCleanlyAndIsUndoneByAborting)
+{
+    const CommandCase cases[] = {
+        {"new layer", newLayer(u"Prices"),
+         [](Database& db, Command& c) {
+             EXPECT_EQ(layers(db).GetCount(), 5);
+             EXPECT_EQ(db.query<DocumentLayer>(c.GetItemList()[0])->GetName(), u"Prices");
+             EXPECT_NE(db.query<Spread>(cat::kSpread3)->QueryLayer(c.GetItemList()[0]), nullptr);
+             EXPECT_NE(db.query<Spread>(cat::kMasterA)->QueryLayer(c.GetItemList()[0]), nullptr);
+         },
+         newLayer(u"Products"), u"taken"},
+        {"show layer", layerFlag(kShowLayerCmdBoss, cat::kNotes, true),
+         [](Database& db, Command&) { EXPECT_TRUE(db.query<DocumentLayer>(cat::kNotes)->IsVisible()); },
+         layerFlag(kShowLayerCmdBoss, 5, true), u"user layers"},
+        {"lock layer", layerFlag(kLockLayerCmdBoss, cat::kProducts, false),
+         [](Database& db, Command&) { EXPECT_FALSE(db.query<DocumentLayer>(cat::kProducts)->IsLocked()); },
+         layerFlag(kLockLayerCmdBoss, cat::kFrame, true), u"user layers"},
+        {"rename layer", renameLayer(cat::kLayer1, u"Base"),
+         [](Database& db, Command&) { EXPECT_EQ(layers(db).FindByName(u"Base"), cat::kLayer1); },
+         renameLayer(cat::kLayer1, u"Notes"), u"taken"},
+        {"delete layer", items(kDeleteLayerCmdBoss, {cat::kNotes}),
+         [](Database& db, Command&) {
+             EXPECT_EQ(layers(db).GetCount(), 3);
+             EXPECT_FALSE(db.IsValidUID(cat::kNote));
+             EXPECT_FALSE(db.IsValidUID(cat::kSpread3Notes));
+         },
+         items(kDeleteLayerCmdBoss, {cat::kProducts}), u"locked"},
+        {"duplicate layer", duplicateLayer(cat::kLayer1, cat::kNotes),
+         [](Database& db, Command&) {
+             const Hierarchy* notes = db.query<Hierarchy>(32);
+             ASSERT_EQ(notes->GetChildCount(), 1);
+             EXPECT_EQ(pasteboard(db, notes->GetChildUID(0)), pasteboard(db, cat::kFrame));
+         },
+         duplicateLayer(cat::kLayer1, cat::kProducts), u"locked"},
+        {"move to layer", withUID(kMoveToLayerCmdBoss, {cat::kFrame}, cat::kNotes),
+         [](Database& db, Command&) { EXPECT_EQ(db.query<Hierarchy>(cat::kFrame)->GetParentUID(), 32u); },
+         withUID(kMoveToLayerCmdBoss, {cat::kFrame}, cat::kProducts), u"locked"},
+        {"new page", newPage(cat::kSpread2, 1, 2),
+         [](Database& db, Command& c) {
+             EXPECT_EQ(pages(db).GetPageCount(), 6);
+             const UID page = c.GetItemList()[0];
+             EXPECT_EQ(pages(db).GetPageIndex(page), 3);
+             EXPECT_EQ(*db.query<Margins>(page), *db.query<Margins>(cat::kPage2));  // copied from its neighbour
+             EXPECT_EQ(pasteboard(db, page), (PMRect{2268, 0, 2880, 792}));
+             EXPECT_EQ(pasteboard(db, cat::kSpread3).left, 3024);  // the next spread moved along
+         },
+         newPage(cat::kSpread2, 1, 3), u"out of range"},
+        {"delete pages", items(kDeletePageCmdBoss, {cat::kPage1, cat::kPage2}),
+         [](Database& db, Command&) {
+             EXPECT_EQ(spreads(db).GetSpreadCount(), 2);
+             EXPECT_FALSE(db.IsValidUID(cat::kGroup));  // the items the pages owned went with them
+             EXPECT_EQ(pasteboard(db, cat::kSpread3).left, 900);
+             std::u16string s;
+             pages(db).GetPageString(cat::kPage3, &s, true);
+             EXPECT_EQ(s, u"A-12");
+         },
+         items(kDeletePageCmdBoss, {cat::kPage0, cat::kPage1, cat::kPage2, cat::kPage3, cat::kPage4}), u"at least one page"},
+        {"new spread", newSpread(-1, 2),
+         [](Database& db, Command& c) {
+             EXPECT_EQ(spreads(db).GetNthSpreadUID(3), c.GetItemList()[0]);
+             const Spread* spread = db.query<Spread>(c.GetItemList()[0]);
+             ASSERT_EQ(spread->GetNumPages(), 2);
+             EXPECT_EQ(spread->QueryNthPageGeometry(1)->GetBoundingBox(), (PMRect{0, 0, 400, 600}));
+             EXPECT_EQ(db.query<MasterPage>(spread->GetNthPageUID(0))->GetMasterSpreadUID(), cat::kMasterB);
+         },
+         newSpread(7, 2), u"out of range"},
+        {"duplicate spread", duplicateSpread(cat::kSpread2),
+         [](Database& db, Command& c) {
+             const UID copy = c.GetItemList()[0];
+             EXPECT_EQ(spreads(db).GetSpreadIndex(copy), 2);
+             const Hierarchy* products = db.query<Hierarchy>(db.query<Spread>(copy)->QueryLayer(cat::kProducts)->GetUID());
+             ASSERT_EQ(products->GetChildCount(), 1);
+             EXPECT_GT(products->GetChildUID(0), cat::kMasterRight);  // a fresh UID
+             EXPECT_EQ(db.query<Columns>(db.query<Spread>(copy)->GetNthPageUID(0))->GetNumberColumns(), 2);
+         },
+         duplicateSpread(cat::kPage0), u"must be a spread"},
+        {"delete spread", items(kDeleteSpreadCmdBoss, {cat::kSpread1}),
+         [](Database& db, Command&) {
+             EXPECT_EQ(pages(db).GetPageCount(), 4);
+             EXPECT_EQ(db.query<Section>(cat::kSection1)->GetStartPageUID(), cat::kPage1);
+         },
+         items(kDeleteSpreadCmdBoss, {cat::kSpread1, cat::kSpread2, cat::kSpread3}), u"at least one spread"},
+        {"set columns", columns(cat::kPage0, {0, 100, 120, 540}),
+         [](Database& db, Command&) { EXPECT_EQ(db.query<Columns>(cat::kPage0)->GetNumberColumns(), 2); },
+         columns(cat::kPage0, {0, 100, 120}), u"pairs"},
+        {"section settings", section(cat::kSection2, cat::kPage2, 20),
+         [](Database& db, Command&) {
+             std::u16string s;
+             pages(db).GetPageString(cat::kPage4, &s, true);
+             EXPECT_EQ(s, u"B-22");
+         },
+         section(cat::kSection2, cat::kPage0, 20), u"out of range"},
+        {"document setup", docSetup(500, 700),
+         [](Database& db, Command&) {
+             EXPECT_EQ(db.query<Geometry>(cat::kPage4)->GetBoundingBox(), (PMRect{0, 0, 500, 700}));
+             EXPECT_EQ(pasteboard(db, cat::kSpread2).right - pasteboard(db, cat::kSpread2).left, 1288);
+         },
+         docSetup(0, 700), u"above 0"},
+        {"move to spread", withUID(kMoveToSpreadCmdBoss, {cat::kFrame}, cat::kSpread3),
+         [](Database& db, Command&) {
+             EXPECT_EQ(db.query<Hierarchy>(cat::kFrame)->GetParentUID(), cat::kSpread3Layer1);
+             EXPECT_EQ(pasteboard(db, cat::kFrame), (PMRect{2628, 72, 2828, 172}));  // same place on its new spread
+         },
+         withUID(kMoveToSpreadCmdBoss, {cat::kGroup}, cat::kSpread3), u"locked"},
+        {"translate", transform({cat::kFrame}, 0, {}, PMMatrix{1, 0, 0, 1, 10, 20}),
+         [](Database& db, Command&) { EXPECT_EQ(pasteboard(db, cat::kFrame), (PMRect{226, 92, 426, 192})); },
+         transform({cat::kGroupA}, 0, {}, PMMatrix{1, 0, 0, 1, 10, 20}), u"locked"},
+        {"scale about the centre in parent space", transform({cat::kFrame}, 1, {172, 122}, PMMatrix{0.5, 0, 0, 0.5, 0, 0}),
+         [](Database& db, Command&) {
+             EXPECT_EQ(QueryUtils<BoundsUtils>()->GetBounds(UIDRef(&db, cat::kFrame), {1, {}}, BoundsUtils::kPathBounds),
+                       (PMRect{122, 97, 222, 147}));
+         },
+         transform({cat::kFrame}, 2, {}, PMMatrix{}), u"coordinates"},
+        {"set bounds", setBounds(cat::kFrame, {300, 100, 500, 250}),
+         [](Database& db, Command&) { EXPECT_EQ(pasteboard(db, cat::kFrame), (PMRect{300, 100, 500, 250})); },
+         setBounds(cat::kFrame, {300, 100, 200, 250}), u"inverted"},
+        {"delete", items(kDeleteCmdBoss, {cat::kMSO}),
+         [](Database& db, Command&) {
+             EXPECT_FALSE(db.IsValidUID(cat::kMSO));
+             EXPECT_FALSE(db.IsValidUID(60));
+             EXPECT_EQ(db.query<Hierarchy>(cat::kSpread3Layer1)->GetChildCount(), 0);
+         },
+         items(kDeleteCmdBoss, {cat::kGroupA}), u"locked"},
+        {"copy", copy({cat::kFrame}, cat::kSpread3Layer1, {5, 5}),
+         [](Database& db, Command& c) {
+             ASSERT_EQ(c.GetItemList().size(), 1u);
+             EXPECT_EQ(pasteboard(db, c.GetItemList()[0]), (PMRect{2633, 77, 2833, 177}));
+             EXPECT_EQ(db.query<GraphicStyle>(c.GetItemList()[0])->fillSwatch, cat::kRed);
+         },
+         copy({cat::kFrame}, cat::kSpread2Products, {}), u"locked"},
+        {"new frame", newFrame(cat::kSpread1Layer1, {10, 20, 110, 70}),
+         [](Database& db, Command& c) {
+             const UID frame = c.GetItemList()[0];
+             EXPECT_EQ(db.query<Hierarchy>(cat::kSpread1Layer1)->GetChildUID(1), frame);  // at the front
+             EXPECT_EQ(pasteboard(db, frame), (PMRect{154, 20, 254, 70}));
+         },
+         newFrame(29, {10, 20, 110, 70}), u"user layer"},
+        {"fill colour", fillColour(cat::kFrame, cat::kBlue),
+         [](Database& db, Command&) { EXPECT_EQ(db.query<GraphicStyle>(cat::kFrame)->fillSwatch, cat::kBlue); },
+         fillColour(cat::kFrame, cat::kFrame), u"no such swatch"},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database* db = catalogue();
+        ASSERT_NE(db, nullptr);
+        const std::string before = text(*db);
+        CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+        auto done = c.make(*db);
+        ASSERT_NE(done, nullptr);
+        ASSERT_EQ(process(done.get()), kSuccess) << HostText::toUTF8(takeError());
+        c.check(*db, *done);
+        CmdUtils::AbortCommandSequence(sequence);
+        EXPECT_TRUE(sameAs(*db, before)) << "the abort left changes";
+
+        auto failing = c.failing(*db);
+        EXPECT_EQ(process(failing.get()), kFailure);
+        const std::u16string error = takeError();
+        EXPECT_NE(error.find(c.failText), std::u16string::npos) << HostText::toUTF8(error);
+        EXPECT_TRUE(sameAs(*db, before)) << "the failed command left changes";
+    }
+}
+
+TEST_F(LayoutTest, TheLastUserLayerAndLockedPositionsRefuseChanges)
+{
+    Database* db = newDocument();
+    auto remove = items(kDeleteLayerCmdBoss, {layers(*db).GetNthLayerUID(1)})(*db);
+    EXPECT_EQ(process(remove.get()), kFailure);
+    EXPECT_EQ(takeError(), u"delete layer: the last user layer cannot be deleted");
+
+    // A member of a position-locked group cannot move; the group's other changes still work.
+    db = catalogue();
+    ASSERT_NE(db, nullptr);
+    const UID state = 57;
+    FunctionCommand lock([&](Command&) { db->modify<LockPosition>(state)->positionLocked = true; });
+    ASSERT_EQ(process(&lock), kSuccess);
+    auto move = transform({58}, 0, {}, PMMatrix{1, 0, 0, 1, 5, 0})(*db);
+    EXPECT_EQ(process(move.get()), kFailure);
+    EXPECT_EQ(takeError(), u"transform: the position is locked");
+    auto colour = fillColour(58, cat::kBlue)(*db);
+    EXPECT_EQ(process(colour.get()), kSuccess);
+}
+
+TEST_F(LayoutTest, SettingAMasterDirectlyIsUndoneWithItsSequence)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    const MasterPage* master = db->query<MasterPage>(cat::kPage0);
+    EXPECT_EQ(master->GetState(), 1);
+    EXPECT_EQ(db->query<MasterPage>(19)->GetState(), 0);  // a master spread's page
+    CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    EXPECT_TRUE(master->SetMasterSpreadUID(cat::kMasterB, -1));
+    EXPECT_EQ(db->query<MasterPage>(cat::kPage0)->GetMasterSpreadUID(), cat::kMasterB);
+    EXPECT_FALSE(db->query<MasterPage>(cat::kPage0)->SetMasterSpreadUID(cat::kFrame, -1));
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_EQ(db->query<MasterPage>(cat::kPage0)->GetMasterSpreadUID(), cat::kMasterA);
+}
+
+TEST_F(LayoutTest, CopiesAcrossDocumentsMapSwatchesAndKeepStackingOrder)
+{
+    Database* source = catalogue();
+    ASSERT_NE(source, nullptr);
+    Database* target = newDocument();
+    const UID targetLayer =
+        spreads(*target).QueryNthSpread(0)->QueryLayer(layers(*target).FindByName(u"Layer 1"))->GetUID();
+    const UID blackBefore = QueryUtils<SwatchUtils>()->FindSwatch(target, u"[Black]");
+    const UID firstNew = target->nextUID();
+    auto handler = CreateObject<DataExchangeHandler>(kDataExchangeHandlerBoss);
+    auto c = CmdUtils::CreateCommand(kCopyCmdBoss);
+    // Listed front to back: the copies come in the sources' stacking order all the same.
+    c->query<CopyCmdData>()->Set(c.get(), new UIDList(source, {cat::kGroupB, cat::kGroupA}), UIDRef(target, targetLayer),
+                                 handler.get());
+    c->query<CopyCmdData>()->SetOffset({0, 100});
+    ASSERT_EQ(process(c.get()), kSuccess) << HostText::toUTF8(takeError());
+    ASSERT_EQ(c->GetItemList().size(), 2u);
+    const UID copyA = c->GetItemList()[0], copyB = c->GetItemList()[1];
+    EXPECT_GE(copyA, firstNew);
+    EXPECT_GT(copyB, copyA);
+    EXPECT_EQ(target->query<Hierarchy>(targetLayer)->children, (std::vector<UID>{copyA, copyB}));
+    // Their place relative to the spread, moved by the offset.
+    EXPECT_EQ(pasteboard(*target, copyA), (PMRect{194, 150, 294, 230}));
+    // Swatches by name: Blue is made in the target; Black is the target's own.
+    const UID blue = QueryUtils<SwatchUtils>()->FindSwatch(target, u"Catalogue Blue");
+    EXPECT_NE(blue, kInvalidUID);
+    EXPECT_EQ(target->query<GraphicStyle>(copyA)->fillSwatch, blue);
+    EXPECT_EQ(target->query<GraphicStyle>(copyA)->fillTint, 50);
+    EXPECT_EQ(target->query<GraphicStyle>(copyB)->strokeSwatch, blackBefore);
+    EXPECT_EQ(target->query<Swatch>(blue)->rgb, source->query<Swatch>(cat::kBlue)->rgb);
+    // A group is copied with its members.
+    auto group = CmdUtils::CreateCommand(kCopyCmdBoss);
+    group->query<CopyCmdData>()->Set(group.get(), new UIDList(source, {cat::kMSO}), UIDRef(target, targetLayer),
+                                     handler.get());
+    ASSERT_EQ(process(group.get()), kSuccess);
+    const Hierarchy* mso = target->query<Hierarchy>(group->GetItemList()[0]);
+    ASSERT_EQ(mso->GetChildCount(), 2);
+    EXPECT_EQ(target->GetClass(mso->GetChildUID(0)), kGroupItemBoss);
+    EXPECT_EQ(target->query<Hierarchy>(mso->GetChildUID(1))->GetChildCount(), 1);
+    std::string error;
+    EXPECT_TRUE(LayoutEngine::checkStructure(*target, error)) << error;
+}
+
+TEST_F(LayoutTest, UnavailableUtilitiesComponentsAndObjects)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        std::function<bool()> broken;
+    };
+    const Case cases[] = {
+        {"layout utilities", [] { Session::current().setUtilityAvailable(IID_ILAYOUTUTILS, false); },
+         [] { return QueryUtils<LayoutUtils>() == nullptr; }},
+        {"layer utilities", [] { Session::current().setUtilityAvailable(IID_ILAYERUTILS, false); },
+         [] { return QueryUtils<LayerUtils>() == nullptr; }},
+        {"page item type utilities", [] { Session::current().setUtilityAvailable(IID_IPAGEITEMTYPEUTILS, false); },
+         [] { return QueryUtils<PageItemTypeUtils>() == nullptr; }},
+        {"bounds utilities (and the bounds command that needs them)",
+         [] { Session::current().setUtilityAvailable(IID_IBOUNDSUTILS, false); },
+         [&] {
+             auto c = setBounds(cat::kFrame, {0, 0, 10, 10})(*db);
+             const bool failed = QueryUtils<BoundsUtils>() == nullptr && CmdUtils::ProcessCommand(c.get()) == kFailure;
+             Session::current().SetGlobalErrorCode(kSuccess);
+             return failed;
+         }},
+        {"the measurement system", [] { Session::current().setUtilityAvailable(IID_IMEASUREMENTSYSTEM, false); },
+         [] { return QueryMeasurementSystem() == nullptr; }},
+        {"the millimetre unit", [] { Session::current().registry().setUnavailable(kMillimetersBoss); },
+         [] { return QueryMeasurementSystem()->QueryUnitOfMeasure(kMillimetersBoss) == nullptr; }},
+        {"a command class", [] { Session::current().registry().setUnavailable(kNewLayerCmdBoss); },
+         [] { return CmdUtils::CreateCommand(kNewLayerCmdBoss) == nullptr; }},
+        {"the data exchange handler", [] { Session::current().registry().setUnavailable(kDataExchangeHandlerBoss); },
+         [] { return CreateObject<DataExchangeHandler>(kDataExchangeHandlerBoss) == nullptr; }},
+        {"making frames", [] { Session::current().registry().setUnavailable(kSplineItemBoss); },
+         [&] {
+             auto c = newFrame(cat::kSpread1Layer1, {0, 0, 10, 10})(*db);
+             const bool failed = CmdUtils::ProcessCommand(c.get()) == kFailure &&
+                                 Session::current().GetGlobalErrorString() == u"new page item: cannot make the frame";
+             Session::current().SetGlobalErrorCode(kSuccess);
+             return failed;
+         }},
+        {"a spread's spread list", [&] { db->hideComponent(db->GetRootUID(), IID_ISPREADLIST); },
+         [&] { return db->query<SpreadList>(db->GetRootUID()) == nullptr && pages(*db).GetPageCount() == 0; }},
+        {"a page's geometry", [&] { db->hideComponent(cat::kPage1, IID_IGEOMETRY); },
+         [&] { return db->query<Spread>(cat::kSpread2)->QueryNthPageGeometry(0) == nullptr; }},
+        {"a layer of the layer list", [&] { db->hideComponent(cat::kNotes, IID_IDOCUMENTLAYER); },
+         [&] { return layers(*db).QueryLayer(3) == nullptr && layers(*db).FindByName(u"Notes") == kInvalidUID; }},
+    };
+    for (const Case& c : cases) {
+        c.breakIt();
+        EXPECT_TRUE(c.broken()) << c.what;
+        session.resetFaults();
+        EXPECT_FALSE(c.broken()) << c.what << " after the reset";
+        session.SetGlobalErrorCode(kSuccess);
+    }
+}
+
+} // namespace layout_test

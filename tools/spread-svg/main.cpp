@@ -1,0 +1,48 @@
+// Draws a spread of a stand-in host document as SVG, so that a person can see what a command did.
+// Usage: kova-spread-svg DOCUMENT.json [SPREAD-NUMBER] [OUT.svg]
+// The spread number counts from 1 (default 1); master spreads follow the document's spreads.
+// Without OUT the drawing goes to standard output.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "host/LayoutModel.h"
+#include "host/Session.h"
+#include "host/SpreadDrawing.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 4) {
+        std::cerr << "usage: kova-spread-svg DOCUMENT.json [SPREAD-NUMBER] [OUT.svg]\n";
+        return 2;
+    }
+    host::Session& session = host::Session::current();
+    std::string error;
+    host::Database* db = session.openDocument(argv[1], error, true);
+    if (!db) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    const long number = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1;
+    const auto* spreads = db->query<host::SpreadList>(db->GetRootUID());
+    const auto* masters = db->query<host::MasterSpreadList>(db->GetRootUID());
+    const long count = spreads ? spreads->GetSpreadCount() : 0;
+    host::UID spread = host::kInvalidUID;
+    if (number >= 1 && number <= count)
+        spread = spreads->GetNthSpreadUID(static_cast<int32_t>(number - 1));
+    else if (masters && number > count)
+        spread = masters->GetNthMasterSpreadUID(static_cast<int32_t>(number - count - 1));
+    const std::string svg = host::SpreadDrawing::toSVG(*db, spread);
+    if (svg.empty()) {
+        std::cerr << "no spread " << number << " in " << argv[1] << "\n";
+        return 1;
+    }
+    if (argc < 4) {
+        std::cout << svg;
+        return 0;
+    }
+    std::ofstream out(argv[3], std::ios::binary);
+    out << svg;
+    return out ? 0 : 1;
+}
