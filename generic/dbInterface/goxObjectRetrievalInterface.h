@@ -11,6 +11,8 @@
 #include "Observer.h"
 #include "goxAssetDetail.h"
 #include "goxAttribID.h"
+#include "goxAttributeGroupValue.h"
+#include "goxAttributeValue.h"
 #include "goxContextID.h"
 #include "goxKOVAObjectRef.h"
 #include "goxMount.h"
@@ -18,13 +20,58 @@
 #include "goxObjectDetailRequest.h"
 #include "goxPagePlanState.h"
 #include "goxSearchParameters.h"
+#include "goxTable.h"
 #include "goxTableMount.h"
 #include "goxTypeAheadSearchParams.h"
 #include "goxTypeAheadSearchResult.h"
 #include "goxWorkspaceID.h"
 
+// No version and no plan in cache keys and requests: both the empty text.
+extern const std::wstring NO_VERSION;
+extern const std::wstring NO_PLAN;
+
 class goxObjectRetrievalInterface : public Observer {
 public:
+    // The key of the caches: context, workspace, object, attribute, version and plan, ordered in
+    // that order (context before workspace).
+    class AttrAssetKey {
+    public:
+        AttrAssetKey() = default;
+        AttrAssetKey(const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& object,
+                     const goxAttribID& attribute, const std::wstring& version, const std::wstring& plan)
+            : context(context), workspace(workspace), object(object), attribute(attribute), version(version),
+              plan(plan) {}
+
+        // Negative, zero or positive: the first member that differs decides.
+        int compare(const AttrAssetKey& other) const;
+        bool operator<(const AttrAssetKey& other) const { return compare(other) < 0; }
+        // For traces: context, workspace, object ID, object type, attribute, version and plan
+        // joined by ";".
+        std::wstring toString() const;
+
+        goxContextID context;
+        goxWorkspaceID workspace;
+        goxKOVAObjectRef object;
+        goxAttribID attribute;
+        std::wstring version;
+        std::wstring plan;
+    };
+    using SourceMap = std::map<goxAttribID::SourceRefID, std::vector<goxObjectDetail>, goxObjectDetail::SourceLess>;
+
+    // Puts asset details a caller already knows into the asset cache for the scope of the
+    // holder; takes out again only what it added.
+    class TempCachedAssets {
+    public:
+        TempCachedAssets(const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& object,
+                         const std::vector<goxAssetDetail>& assets);
+        ~TempCachedAssets();
+        TempCachedAssets(const TempCachedAssets&) = delete;
+        TempCachedAssets& operator=(const TempCachedAssets&) = delete;
+
+    private:
+        std::map<AttrAssetKey, std::vector<goxAssetDetail>> addedAssets;
+    };
+
     // The service, created on first use; never null.
     static goxObjectRetrievalInterface* it();
 
@@ -107,6 +154,72 @@ public:
     // Fills the export cache (the prefetch does; tests too).
     void setExportResult(const goxKOVAObjectRef& object, const std::wstring& text) { exportResults[object] = text; }
 
+    // Prefetching: fetches the requests in runs and spreads the replies over the caches. Returns
+    // false when a run could not be fetched (no login, a failed call); such a run caches nothing,
+    // so that its values are not taken for empty ones.
+    bool prefetchData(const std::vector<goxObjectDetailRequest>& requests, bool format);
+    // Returns the previous setting.
+    bool setClearCacheOnPrefetch(bool clear);
+    // Empties the five keyed caches, the user types unless `keepUserTypes`, and the export texts.
+    void clearPrefetchCache(bool keepUserTypes);
+
+    // Filling the caches.
+    void addToCache(const goxObjectDetail& detail, const goxObjectDetailRequest& request);
+    void addFilledDetailsToCache(const goxObjectDetail& detail, const std::wstring& version, const std::wstring& plan,
+                                 const goxObjectDetailSelector* selector);
+    void addObjectDetailToCache(const goxObjectDetail& detail, const std::wstring& plan);
+    void cacheObjectPseudoAttr(const goxObjectDetail& detail, const std::wstring& version, const std::wstring& plan);
+    void addToAttrCache(const AttrAssetKey& key, const goxAttributeValue& value);
+    void addToAttrCache(const AttrAssetKey& key, const std::vector<goxAttributeValue>& values,
+                        const goxObjectDetailSelector& selector);
+    void addToAttrGroupCache(const AttrAssetKey& key, const goxAttributeGroupValue& group);
+    void addToAttrGroupCache(const AttrAssetKey& key, const std::vector<goxAttributeGroupValue>& groups,
+                             const goxObjectDetailSelector& selector);
+    void addToTableCache(const AttrAssetKey& key, const std::vector<goxTable>& tables,
+                         const goxObjectDetailSelector& selector);
+    bool addToAssetCache(const AttrAssetKey& key, const goxAssetDetail& asset);
+    void addToAssetCache(const AttrAssetKey& key, const std::vector<goxAssetDetail>& assets,
+                         const goxObjectDetailSelector& selector);
+    void addContentToAssetCache(const AttrAssetKey& key, const std::vector<goxAssetDetail>& assets);
+    goxAttributeValue createAttributeValue(const std::vector<goxObjectDetail>& details,
+                                           const goxAttribID& attribute) const;
+    void addPrefetchedObjectUserType(const goxObjectDetail& detail);
+    bool removeFromAssetCache(const AttrAssetKey& key, const goxAssetDetail& asset);
+
+    // Lookups: answered from the caches; a miss asks the server for that one piece and stores
+    // nothing. A miss answer lives in a result object shared by all calls of the lookup. Where a
+    // `fetched` argument is given it becomes false when a miss could not ask the server (no
+    // login, a failed call), so that an empty answer is not taken for "nothing there".
+    const goxAttributeValue& getAttributeValue(const goxContextID& context, const goxWorkspaceID& workspace,
+                                               const goxKOVAObjectRef& object, const goxAttribID& attribute,
+                                               const std::wstring& version, const std::wstring& plan);
+    const goxAttributeGroupValue& getAttributeGroupValue(const goxContextID& context, const goxWorkspaceID& workspace,
+                                                         const goxKOVAObjectRef& object,
+                                                         const goxAttribID& groupAttribute, const std::wstring& version);
+    const goxTable& getTableValue(const goxContextID& context, const goxWorkspaceID& workspace,
+                                  const goxKOVAObjectRef& object, const goxAttribID& tableAttribute,
+                                  const std::wstring& version, const std::wstring& plan, bool* fetched = nullptr);
+    const std::vector<goxAssetDetail>& getAssetDetail(const goxContextID& context, const goxWorkspaceID& workspace,
+                                                      const goxKOVAObjectRef& object, const goxAttribID& referenceType,
+                                                      const goxKOVAObjectRef& assetObject,
+                                                      const std::wstring& assetVersion, bool* fetched = nullptr);
+    const std::vector<goxObjectDetail>& getRefObjects(const goxContextID& context, const goxWorkspaceID& workspace,
+                                                      const goxKOVAObjectRef& object, const std::wstring& version,
+                                                      const goxAttribID::SourceRefID& source, const std::wstring& plan,
+                                                      bool* fetched = nullptr);
+    const std::vector<goxObjectDetail>& getRefObjects(const goxContextID& context, const goxWorkspaceID& workspace,
+                                                      const goxKOVAObjectRef& object, const std::wstring& version,
+                                                      const std::wstring& sourceText, const std::wstring& plan,
+                                                      bool* fetched = nullptr);
+
+    // The caches, for inspection.
+    const std::map<AttrAssetKey, goxAttributeValue>& getAttributeValueCache() const { return attributeValueCache; }
+    const std::map<AttrAssetKey, std::vector<goxAssetDetail>>& getAssetCache() const { return assetCache; }
+    const std::map<AttrAssetKey, SourceMap>& getReferenceObjectCache() const { return referenceObjectCache; }
+    const std::map<AttrAssetKey, goxTable>& getTableCache() const { return tableCache; }
+    const std::map<AttrAssetKey, goxAttributeGroupValue>& getAttributeGroupCache() const { return attributeGroupCache; }
+    const std::map<goxKOVAObjectRef, std::wstring>& getExportResults() const { return exportResults; }
+
     // Texts of the status of a one-request answer that is not the server's.
     static constexpr const wchar_t* NO_LOGIN_STATUS = L"Not logged in";
     static constexpr const wchar_t* NO_DETAIL_STATUS = L"No object detail in the reply";
@@ -124,7 +237,32 @@ private:
     goxAttribID objectIDAttribID;
     bool formatFlag = true;
     std::wstring serverAssetLocation;
+    // The export text of an object, when an export finished successfully; false when it did not
+    // (the text is then not cached).
+    bool fetchExportText(const goxKOVAObjectRef& object, const goxContextID& context,
+                         const goxWorkspaceID& workspace, std::wstring& text);
+    // One run of prefetchData; false when it could not be fetched.
+    bool prefetchRun(std::vector<goxObjectDetailRequest> run);
+    // The miss road: one request, one call; the detail when exactly one OK detail came back.
+    const goxObjectDetail* fetchOne(const goxObjectDetailRequest& request, bool* fetched);
+    // Debug trace of a miss and the keys of the cache searched.
+    template <class Map>
+    void traceMiss(const char* function, const char* category, const char* missFormat, const char* keyFormat,
+                   const AttrAssetKey& key, const Map& cache);
+
     bool clearCacheOnPrefetch = true;
+    std::map<AttrAssetKey, goxAttributeValue> attributeValueCache;
+    std::map<AttrAssetKey, std::vector<goxAssetDetail>> assetCache;
+    std::map<AttrAssetKey, SourceMap> referenceObjectCache;
+    std::map<AttrAssetKey, goxTable> tableCache;
+    std::map<AttrAssetKey, goxAttributeGroupValue> attributeGroupCache;
     std::map<goxKOVAObjectRef, std::wstring> userTypes;
     std::map<goxKOVAObjectRef, std::wstring> exportResults;
+    // Result objects of the lookups.
+    goxAttributeValue attributeValueResult;
+    goxAttributeGroupValue attributeGroupResult;
+    goxTable tableResult;
+    std::vector<goxAssetDetail> assetResult;
+    std::vector<goxObjectDetail> refObjectsResult;
+    goxObjectDetail fetchedDetail;
 };

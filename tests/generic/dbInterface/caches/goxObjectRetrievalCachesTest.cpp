@@ -1,0 +1,341 @@
+// The object data caches of the retrieval service: keys, the duplicate rules, placeholders,
+// prefetching over the sample server (runs, matching, failed runs) and the lookups.
+#include <gtest/gtest.h>
+
+#include "goxBase64Utils.h"
+#include "goxDBInterface.h"
+#include "goxKOVAStringUtils.h"
+#include "goxLog.h"
+#include "goxObjectRetrievalInterface.h"
+#include "host/Session.h"
+#include "support/SampleServerProcess.h"
+#include "support/TempHome.h"
+
+using Key = goxObjectRetrievalInterface::AttrAssetKey;
+
+namespace {
+
+goxAttribID attr(const std::wstring& id) { return goxAttribID(id, 0, goxTransformation::ID()); }
+
+goxAttributeValue value(const goxAttribID& a, std::vector<std::wstring> texts) {
+    goxAttributeValue v;
+    v.attribute = a;
+    v.values = std::move(texts);
+    return v;
+}
+
+Key key(const std::wstring& object, const goxAttribID& a = goxAttribID(), const std::wstring& version = L"",
+        const std::wstring& plan = L"") {
+    return Key(goxContextID(L"1"), goxWorkspaceID(L"Main"), goxKOVAObjectRef(object, L"Product"), a, version, plan);
+}
+
+// Reaches the process-wide log's dynamic settings.
+struct LogSettings : goxLog {
+    static std::map<std::string, std::string>& of(goxLog* log) { return log->*(&LogSettings::dynamicSettings); }
+};
+
+size_t alertCount() { return host::Session::current().alerts().size(); }
+
+class Caches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        service->clearPrefetchCache(false);
+        host::Session::current().clearAlerts();
+    }
+    const goxAttributeValue* cached(const Key& k) {
+        auto it = service->getAttributeValueCache().find(k);
+        return it == service->getAttributeValueCache().end() ? nullptr : &it->second;
+    }
+    TempHome home;
+    goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
+};
+
+}  // namespace
+
+TEST_F(Caches, KeyOrderAndText) {
+    Key a(goxContextID(L"1"), goxWorkspaceID(L"Z"), goxKOVAObjectRef(L"P1", L"Product"), goxAttribID(), L"", L"");
+    Key b(goxContextID(L"2"), goxWorkspaceID(L"A"), goxKOVAObjectRef(L"P0", L"Product"), goxAttribID(), L"", L"");
+    EXPECT_LT(a.compare(b), 0);  // the context decides before the workspace
+    EXPECT_GT(b.compare(a), 0);
+    Key shorter = a, longer = a;
+    longer.plan = L"xx";
+    shorter.plan = L"x";
+    EXPECT_EQ(shorter.compare(longer), -1);
+    EXPECT_EQ(a.toString(), L"1;Z;P1;Product;" + goxAttribID().toString() + L";;");
+}
+
+TEST_F(Caches, DuplicateRules) {
+    goxAttribID sourced = attr(L"attr.name");
+    sourced.setSourceRef(goxAttribID::SourceRefID(L"ref.accessory"), L"");
+    goxAttribID referenced = attr(L"attr.name");
+    referenced.setAttributeRefWithTarget(goxAttribID::AttributeRefID(L"ref.accessory", goxKOVAObjectRef(L"P2", L"Product")));
+    struct Case {
+        goxAttribID attribute;
+        std::vector<std::wstring> first, second, expected;
+        size_t alerts;
+    } cases[] = {
+        {attr(L"attr.name"), {L"X"}, {L"Y"}, {L"X"}, 1},
+        {sourced, {L"X"}, {L"Y"}, {L"X"}, 0},
+        {referenced, {L"X"}, {L"Y"}, {L"X", L"Y"}, 0},
+        {attr(L"attr.name"), {L"X"}, {}, {L"X"}, 0},
+        {attr(L"attr.name"), {}, {L"X"}, {L"X"}, 0},
+        {attr(L"attr.name"), {L"X"}, {L"X"}, {L"X"}, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Key k = key(L"P1", c.attribute);
+        service->addToAttrCache(k, value(c.attribute, c.first));
+        service->addToAttrCache(k, value(c.attribute, c.second));
+        ASSERT_TRUE(cached(k));
+        EXPECT_EQ(cached(k)->values, c.expected) << k.toString();
+        EXPECT_EQ(alertCount(), c.alerts) << k.toString();
+    }
+}
+
+TEST_F(Caches, PlaceholdersForAskedPiecesAndBadDetailReportedOnce) {
+    goxObjectDetailRequest request(goxWorkspaceID(L"Main"), goxContextID(L"1"), goxKOVAObjectRef(L"P1", L"Product"),
+                                   goxContextID(), L"", L"");
+    goxObjectDetailSelector* s = request.setGetObjectDetails();
+    s->attributes = {attr(L"A"), attr(L"B")};
+    s->tables = {attr(L"T")};
+    s->assetSelectors.insert(goxAssetSelector{attr(L"ref.image"), {}, L""});
+    s->attributeGroups.insert(goxAttribGroupSelector{L"G", {}});
+    goxObjectDetail reply;
+    reply.object = request.object;
+    reply.context = request.context;
+    reply.workspace = request.workspace;
+    reply.name = L"One";
+    reply.userTypeID = L"Camera";
+    reply.attributeValues.push_back(value(attr(L"A"), {L"a"}));
+
+    for (bool bad : {false, true}) {
+        SetUp();
+        reply.status = bad ? L"NOT FOUND" : L"OK";
+        service->addToCache(reply, request);
+        EXPECT_EQ(alertCount(), bad ? 1u : 0u);
+        ASSERT_TRUE(cached(key(L"P1", attr(L"A"))));
+        EXPECT_EQ(cached(key(L"P1", attr(L"A")))->values,
+                  bad ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"a"});
+        ASSERT_TRUE(cached(key(L"P1", attr(L"B"))));
+        EXPECT_TRUE(cached(key(L"P1", attr(L"B")))->empty());
+        EXPECT_EQ(service->getTableCache().count(key(L"P1", attr(L"T"))), 1u);
+        ASSERT_EQ(service->getAssetCache().count(key(L"P1", attr(L"ref.image"))), 1u);
+        EXPECT_TRUE(service->getAssetCache().at(key(L"P1", attr(L"ref.image"))).empty());
+        EXPECT_TRUE(service->getAttributeGroupCache().empty());
+        ASSERT_TRUE(cached(key(L"P1", goxAttribID::Factory::createObjectName())));
+        EXPECT_EQ(cached(key(L"P1", goxAttribID::Factory::createObjectName()))->values,
+                  std::vector<std::wstring>{bad ? L"" : L"One"});
+        EXPECT_EQ(service->getPrefetchedObjectUserType(request.object), bad ? L"" : L"Camera");
+    }
+}
+
+TEST_F(Caches, ReferencedObjectsFirstUnderSourceEachUnderAttributeReference) {
+    goxObjectDetailRequest request(goxWorkspaceID(L"Main"), goxContextID(L"1"), goxKOVAObjectRef(L"P1", L"Product"),
+                                   goxContextID(), L"", L"");
+    const goxAttribID::SourceRefID source(L"ref.accessory");
+    request.getSelector(source)->attributes.insert(attr(L"attr.name"));
+    goxObjectDetail reply;
+    reply.object = request.object;
+    reply.context = request.context;
+    reply.workspace = request.workspace;
+    for (const wchar_t* id : {L"P2", L"P3"}) {
+        goxObjectDetail ref;
+        ref.object = goxKOVAObjectRef(id, L"Product");
+        ref.context = request.context;
+        ref.workspace = request.workspace;
+        ref.attributeValues.push_back(value(attr(L"attr.name"), {std::wstring(L"name ") + id}));
+        reply.children[source].push_back(ref);
+    }
+    service->addToCache(reply, request);
+    EXPECT_EQ(alertCount(), 0u);
+
+    goxAttribID sourced = attr(L"attr.name");
+    sourced.setSourceRef(source, L"");
+    ASSERT_TRUE(cached(key(L"P1", sourced)));
+    EXPECT_EQ(cached(key(L"P1", sourced))->values, std::vector<std::wstring>{L"name P2"});
+    for (const wchar_t* id : {L"P2", L"P3"}) {
+        goxAttribID viaRef = attr(L"attr.name");
+        viaRef.setAttributeRefWithTarget(goxAttribID::AttributeRefID(L"ref.accessory", goxKOVAObjectRef(id, L"Product")));
+        ASSERT_TRUE(cached(key(L"P1", viaRef))) << id;
+        EXPECT_EQ(cached(key(L"P1", viaRef))->values, std::vector<std::wstring>{std::wstring(L"name ") + id});
+        // Each referenced object is also cached under its own key.
+        ASSERT_TRUE(cached(key(id, attr(L"attr.name"))));
+    }
+
+    // A value computed from the reference cache, fed back as the next call's argument.
+    const goxAttributeValue& combined = service->getAttributeValue(goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                                                   request.object, sourced, L"", L"");
+    EXPECT_EQ(combined.values, (std::vector<std::wstring>{L"name P2", L"name P3"}));
+    const goxAttributeValue& again = service->getAttributeValue(goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                                                request.object, combined.attribute, L"", L"");
+    EXPECT_EQ(again.values, (std::vector<std::wstring>{L"name P2", L"name P3"}));
+}
+
+TEST_F(Caches, AssetListsDistinctAndTemporaryAssetsRemoveOnlyTheirOwn) {
+    goxAssetDetail image;
+    image.referenceType = attr(L"ref.image");
+    image.name = L"a.jpg";
+    Key k = key(L"P1", attr(L"ref.image"));
+    EXPECT_TRUE(service->addToAssetCache(k, image));
+    EXPECT_FALSE(service->addToAssetCache(k, image));
+    goxAssetDetail other = image;
+    other.name = L"b.jpg";
+    goxAssetDetail bare;
+    bare.name = L"c.jpg";
+    {
+        goxObjectRetrievalInterface::TempCachedAssets temp(goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                                           goxKOVAObjectRef(L"P1", L"Product"), {image, other, bare});
+        EXPECT_EQ(service->getAssetCache().at(k).size(), 2u);
+        EXPECT_EQ(service->getAssetCache().at(key(L"P1", goxAttribID::Factory::createAsset({}))).size(), 1u);
+    }
+    EXPECT_EQ(service->getAssetCache().at(k).size(), 1u);
+    EXPECT_TRUE(service->getAssetCache().at(key(L"P1", goxAttribID::Factory::createAsset({}))).empty());
+}
+
+// ---- over the sample server
+
+namespace {
+
+class Prefetch : public Caches {
+protected:
+    void SetUp() override {
+        Caches::SetUp();
+        ASSERT_TRUE(server.running());
+        ASSERT_TRUE(goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(server.httpServer()), L"demo",
+                                                       goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4),
+                                                       L"", 0, L"", ""));
+        server.reset();
+    }
+    void TearDown() override { goxDBInterface::it()->clearUserDetailForTesting(); }
+
+    goxObjectDetailRequest request(const std::wstring& id, int assetForm = 4, bool assetSelector = false,
+                                   const std::wstring& version = L"") {
+        goxObjectDetailRequest r(goxWorkspaceID(L"Main"), goxContextID(L"1"), goxKOVAObjectRef(id, L"Product"),
+                                 goxContextID(), version, L"");
+        goxObjectDetailSelector* s = r.setGetObjectDetails();
+        s->attributes = {attr(L"attr.name"), attr(L"attr.nothere")};
+        s->assetForm = assetForm;
+        if (assetSelector)
+            s->assetSelectors.insert(goxAssetSelector{attr(L"ref.mainImage"), {}, L""});
+        return r;
+    }
+    int calls() const { return server.count("op getObjectList"); }
+    const goxAttributeValue& lookup(const std::wstring& id, const wchar_t* attribute) {
+        return service->getAttributeValue(goxContextID(L"1"), goxWorkspaceID(L"Main"), goxKOVAObjectRef(id, L"Product"),
+                                          attr(attribute), L"", L"");
+    }
+
+    kovatest::SampleServerProcess server;
+};
+
+}  // namespace
+
+TEST_F(Prefetch, RunsAndLookupsWithoutRequests) {
+    EXPECT_TRUE(service->prefetchData({request(L"P100"), request(L"P101"), request(L"P103")}, true));
+    EXPECT_EQ(calls(), 1);
+    // Asked pieces, placeholders included, cost nothing; an unasked one costs a call each time.
+    EXPECT_EQ(lookup(L"P100", L"attr.name").values, std::vector<std::wstring>{L"X100 Camera"});
+    EXPECT_TRUE(lookup(L"P101", L"attr.nothere").empty());
+    EXPECT_EQ(calls(), 1);
+    EXPECT_FALSE(lookup(L"P100", L"attr.description").empty());
+    lookup(L"P100", L"attr.description");
+    EXPECT_EQ(calls(), 3);
+
+    server.reset();
+    EXPECT_TRUE(service->prefetchData({request(L"P100"), request(L"P101", 3, true), request(L"P103"), request(L"P104")},
+                                      true));
+    EXPECT_EQ(calls(), 2);
+    // Asset objects end a run with asset form 3, not with 4.
+    server.reset();
+    goxObjectDetailRequest asset = request(L"A1", 3);
+    asset.object = goxKOVAObjectRef(L"A1", L"Asset");
+    goxObjectDetailRequest asset4 = asset;
+    asset4.setGetObjectDetails()->assetForm = 4;
+    service->prefetchData({asset, request(L"P100"), asset4, request(L"P101")}, true);
+    EXPECT_EQ(calls(), 2);
+}
+
+TEST_F(Prefetch, MatchingInReplyOrderWithVersions) {
+    auto detail = [](const std::string& id, const std::string& status, const std::string& name,
+                     const std::string& version) {
+        return "<value objectType=\"Product\"><status>" + status + "</status><contextID>1</contextID><name>" + name +
+               "</name><objectID>" + id + "</objectID><workspaceID>Main</workspaceID><versionObjectID>" + version +
+               "</versionObjectID></value>";
+    };
+    auto reply = [](const std::string& details) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+               "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+               "<ns1:getObjectListResponse xmlns:ns1=\"urn:ObjectRetrievalWS\"><getObjectListReturn>" +
+               details + "</getObjectListReturn></ns1:getObjectListResponse></soapenv:Body></soapenv:Envelope>";
+    };
+    auto name = [&](const std::wstring& id, const std::wstring& version) {
+        auto k = key(id, goxAttribID::Factory::createObjectName(), version);
+        return cached(k) ? cached(k)->getValueString(L",") : std::wstring(L"<none>");
+    };
+    // A versioned request takes the detail of its version; the others take the details in reply
+    // order; one request too many gets an empty placeholder.
+    ASSERT_TRUE(server.cannedReply("getObjectList", reply(detail("P100", "OK", "one", "V1") +
+                                                          detail("P100", "OK", "two", "V2"))));
+    EXPECT_TRUE(service->prefetchData({request(L"P100", 4, false, L"V2"), request(L"P100"), request(L"P100", 4, false, L"V3")},
+                                      true));
+    EXPECT_EQ(name(L"P100", L"V2"), L"two");
+    EXPECT_EQ(name(L"P100", L""), L"one");
+    EXPECT_EQ(name(L"P100", L"V3"), L"");
+    // A bad detail for an object not asked for: the unmatched requests get nothing.
+    SetUp();
+    ASSERT_TRUE(server.cannedReply("getObjectList", reply(detail("P100", "OK", "one", "") +
+                                                          detail("P999", "NOT FOUND", "", ""))));
+    EXPECT_TRUE(service->prefetchData({request(L"P100"), request(L"P101")}, true));
+    EXPECT_EQ(name(L"P100", L""), L"one");
+    EXPECT_EQ(name(L"P101", L""), L"<none>");
+    EXPECT_EQ(cached(key(L"P101", attr(L"attr.nothere"))), nullptr);
+}
+
+TEST_F(Prefetch, DisabledOrEmptyStillClears) {
+    service->addToAttrCache(key(L"P1", attr(L"A")), value(attr(L"A"), {L"a"}));
+    EXPECT_TRUE(service->prefetchData({}, true));
+    EXPECT_TRUE(service->getAttributeValueCache().empty());
+    EXPECT_EQ(calls(), 0);
+    EXPECT_TRUE(service->setClearCacheOnPrefetch(false));
+    service->addToAttrCache(key(L"P1", attr(L"A")), value(attr(L"A"), {L"a"}));
+    EXPECT_TRUE(service->prefetchData({}, true));
+    EXPECT_EQ(service->getAttributeValueCache().size(), 1u);
+    EXPECT_FALSE(service->setClearCacheOnPrefetch(true));
+    // Any non-empty "disablePrefetch" stops the fetch, not the clearing.
+    LogSettings::of(goxLog::it())["disablePrefetch"] = "0";
+    EXPECT_TRUE(service->prefetchData({request(L"P100")}, true));
+    LogSettings::of(goxLog::it()).erase("disablePrefetch");
+    EXPECT_TRUE(service->getAttributeValueCache().empty());
+    EXPECT_EQ(calls(), 0);
+}
+
+TEST_F(Prefetch, FailedRunCachesNothingAndSaysSo) {
+    for (const char* fault : {"kind=fault&string=busy&times=1", "kind=drop&times=1"}) {
+        SetUp();
+        ASSERT_TRUE(server.injectFault("getObjectList", fault));
+        EXPECT_FALSE(service->prefetchData({request(L"P100"), request(L"P101")}, true)) << fault;
+        EXPECT_TRUE(service->getAttributeValueCache().empty()) << fault;
+        // The next lookup asks the server and gets the value.
+        EXPECT_EQ(lookup(L"P100", L"attr.name").values, std::vector<std::wstring>{L"X100 Camera"});
+        EXPECT_EQ(calls(), 2);
+    }
+    goxDBInterface::it()->clearUserDetailForTesting();
+    EXPECT_FALSE(service->prefetchData({request(L"P100")}, true));
+    EXPECT_TRUE(service->getAttributeValueCache().empty());
+}
+
+TEST_F(Prefetch, LookupsTellAFaultFromAnEmptyAnswer) {
+    const goxKOVAObjectRef p100(L"P100", L"Product");
+    const goxContextID c(L"1");
+    const goxWorkspaceID w(L"Main");
+    bool table = false, assets = false, refs = false;
+    EXPECT_TRUE(service->getTableValue(c, w, p100, attr(L"NoSuchTable"), L"", L"", &table).fRows.empty());
+    service->getAssetDetail(c, w, p100, attr(L"ref.noSuchType"), goxKOVAObjectRef(), L"", &assets);
+    service->getRefObjects(c, w, p100, L"", goxAttribID::SourceRefID(L"ref.none"), L"", &refs);
+    EXPECT_TRUE(table && assets && refs);
+    ASSERT_TRUE(server.injectFault("getObjectList", "kind=fault&string=busy&times=3"));
+    service->getTableValue(c, w, p100, attr(L"TechSpecs"), L"", L"", &table);
+    service->getAssetDetail(c, w, p100, attr(L"ref.mainImage"), goxKOVAObjectRef(), L"", &assets);
+    service->getRefObjects(c, w, p100, L"", goxAttribID::SourceRefID(L"ref.accessory"), L"", &refs);
+    EXPECT_FALSE(table || assets || refs);
+}
