@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+class goxAssetDetail;
+class goxContextID;
 class goxKOVAObjectRef;
+class goxWorkspaceID;
 
 class goxKOVAAssetUtils {
 public:
@@ -41,6 +44,18 @@ public:
     // "[" + cleaned object ID + "]-" + a per-process counter in base 62: unique in the process.
     static std::wstring getFileAddition(const goxKOVAObjectRef& ref);
     static std::wstring getFileAddition(const std::wstring& objectID);
+
+    // The local file of an asset. With a relative path: the asset location, the path's
+    // components and the name joined by ":" (nothing is written); a relative path with an empty,
+    // "." or ".." component gives an empty result and an error line. Without one: the asset's
+    // content written (stamped) into tmp[/LowRes]/context/workspace/ under its name, with
+    // "[object ID]" before the extension when the asset names an object. Every server value
+    // becomes a safe path component.
+    static std::wstring getAssetDetailIncID(const goxContextID& context, const goxWorkspaceID& workspace,
+                                            const goxAssetDetail& asset, bool lowRes);
+    // Whether the name's file exists in the documents folder; `isOpen`, when given, tells whether
+    // the host has a document open from that file.
+    static bool documentExists(const std::wstring& name, bool* isOpen = nullptr);
 
     // Whole-file writing and reading. With `posix` set the file is written through POSIX calls
     // (recordings, downloads); otherwise through the host's file streams.

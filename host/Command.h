@@ -36,6 +36,8 @@ public:
 protected:
     friend class CommandProcessor;
     virtual void Do() = 0;
+    // Called after Do when the command succeeded: tells observers what changed.
+    virtual void DoNotify() {}
 
 private:
     ClassID fClassID;

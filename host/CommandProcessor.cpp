@@ -36,6 +36,8 @@ ErrorCode CommandProcessor::process(Command& command)
     if (result != kSuccess)
         fJournal.rollback(start);
     fJournal.close();
+    if (result == kSuccess)
+        command.DoNotify();
     return result;
 }
 

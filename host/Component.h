@@ -37,9 +37,20 @@ public:
         fOwnerUID = uid;
     }
 
+    // Called by a component while it reads its state from a file when what it read is not what it
+    // would write (an older or foreign form): the document counts as changed once opened.
+    void PreDirtyOnLoad() const { fChangedByRead = true; }
+    bool takeChangedByRead() const
+    {
+        const bool changed = fChangedByRead;
+        fChangedByRead = false;
+        return changed;
+    }
+
 private:
     mutable Database* fOwnerDatabase = nullptr;
     mutable UID fOwnerUID = kInvalidUID;
+    mutable bool fChangedByRead = false;
 };
 
 // The usual body of a component: copy, compare with the derived class's operator==.

@@ -190,6 +190,20 @@ Component* Database::setupComponent(UID uid, InterfaceID iid)
     return slot ? slot->component.get() : nullptr;
 }
 
+void Database::addComponents(ClassID classID, const std::vector<InterfaceID>& interfaces)
+{
+    for (UID uid : liveUIDs()) {
+        StoredObject* object = live(uid);
+        if (object->classID != classID)
+            continue;
+        for (InterfaceID iid : interfaces) {
+            const InterfaceInfo* info = fRegistry.findInterface(iid);
+            if (info && !object->find(iid))
+                object->slots.push_back({iid, info->make(), 0});
+        }
+    }
+}
+
 void Database::hideComponent(UID uid, InterfaceID iid, bool hidden)
 {
     if (hidden)

@@ -74,6 +74,14 @@ public:
     uint64_t changeCount() const { return fChangeCount; }
     bool isModified() const { return fChangeCount != fSavedChangeCount; }
     void markSaved() { fSavedChangeCount = fChangeCount; }
+    // Counts a change made outside the journal (a component that read an older form of itself).
+    void markChanged() { ++fChangeCount; }
+    // True when a component read from the file asked to be saved again (Component::PreDirtyOnLoad).
+    bool changedByLoading() const { return fChangedByLoading; }
+    // The saved state: true exactly when the document has a file of its own.
+    bool isSaved() const { return !fFilePath.empty(); }
+    // Read from a file marked as a template: it opens as a new, untitled document.
+    bool isTemplate() const { return fTemplate; }
 
     const ClassRegistry& registry() const { return fRegistry; }
 
@@ -103,6 +111,9 @@ private:
     UID setupObject(ClassID classID);
     Component* setupComponent(UID uid, InterfaceID iid);
     void setNextUID(UID next);
+    // Gives every live object of the class a new component of each interface (plug-ins adding
+    // components to classes whose objects exist already).
+    void addComponents(ClassID classID, const std::vector<InterfaceID>& interfaces);
 
     const ClassRegistry& fRegistry;
     Journal& fJournal;
@@ -114,6 +125,8 @@ private:
     std::u16string fName;
     uint64_t fChangeCount = 0;
     uint64_t fSavedChangeCount = 0;
+    bool fChangedByLoading = false;
+    bool fTemplate = false;
     std::set<std::pair<UID, InterfaceID>> fHidden;
 };
 

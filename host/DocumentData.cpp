@@ -1,9 +1,20 @@
 #include "host/DocumentData.h"
 
+#include "host/Database.h"
 #include "host/HostText.h"
 #include "host/JsonFields.h"
 
 namespace host {
+
+std::u16string DocumentData::GetName() const
+{
+    return GetDataBase() ? GetDataBase()->name() : std::u16string();
+}
+
+bool DocumentData::IsSaved() const
+{
+    return GetDataBase() && GetDataBase()->isSaved();
+}
 
 void DocumentData::write(nlohmann::json& out) const
 {

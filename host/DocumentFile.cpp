@@ -95,6 +95,12 @@ std::unique_ptr<Database> DocumentFile::fromText(const std::string& text, const 
     }
     database->setNextUID(nextUID);
     database->fRoot = root.get<UID>();
+    const json& isTemplate = document.value("template", json(false));
+    if (!isTemplate.is_boolean()) {
+        error = "\"template\" must be true or false";
+        return nullptr;
+    }
+    database->fTemplate = isTemplate.get<bool>();
     if (!database->live(database->fRoot)) {
         error = "the root object " + std::to_string(database->fRoot) + " is missing";
         return nullptr;
@@ -155,6 +161,8 @@ bool DocumentFile::readObject(const json& entry, size_t index, Database& databas
         }
         if (!read)
             return fail(error, place + ", " + it.key() + ": " + message);
+        if (slot->component->takeChangedByRead())
+            database.fChangedByLoading = true;
     }
     return true;
 }

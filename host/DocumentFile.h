@@ -3,7 +3,8 @@
 // its class and its persistent components, the root and the next UID (so that UIDs stay unused
 // after reopening). Objects are written in UID order and keys sorted, so that the same document
 // always gives the same text and a round trip is exact. A file that cannot be read gives no
-// database and a message that names the place of the fault.
+// database and a message that names the place of the fault. A hand-written file may carry
+// "template": true: it then opens as a new, untitled document (saving writes no such mark).
 #include <functional>
 #include <memory>
 #include <string>

@@ -53,6 +53,15 @@ constexpr ClassID kCreateCharStyleCmdBoss = 0x20d;
 constexpr ClassID kInsertBreakCmdBoss = 0x29c;
 constexpr ClassID kDeleteUIDCmdBoss = 0x246;  // deletes the stories of its item list
 
+// ---- Documents: opening, saving, closing, windows ----
+constexpr ClassID kOpenDocCmdBoss = 0xe05;
+constexpr InterfaceID IID_IOPENFILECMDDATA = 0x730b;
+constexpr InterfaceID IID_IDOCUMENTUTILS = 0x15f;        // utility: a document's file handler
+constexpr InterfaceID IID_IPRESENTATIONLIST = 0x16436;   // on the document: the windows showing it
+constexpr InterfaceID IID_IGLOBALRECOMPOSE = 0x253;      // on the document: recompose its stories
+constexpr InterfaceID IID_ISCRIPTUTILS = 0x7715;         // utility: the script managers
+constexpr ClassID kPresentationListImpl = 0x16437;
+
 // ---- Layout model: documents, spreads, pages, sections, layers, page items ----
 // Interfaces
 constexpr InterfaceID IID_ILAYERLIST = 0x301;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/DocumentCommands.h"
 #include "host/DocumentData.h"
 #include "host/DocumentFile.h"
 #include "host/Geometry.h"
@@ -69,6 +70,7 @@ void Session::registerBuiltins()
     // Text: stories, styles and their commands.
     TextCommands::registerAll(fRegistry);
     LayoutEngine::registerLayout(fRegistry);
+    registerDocumentCommands(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
     registerProgressStrings(*this);
 }
@@ -84,6 +86,7 @@ void Session::setUtilityAvailable(InterfaceID iid, bool available)
 void Session::resetFaults()
 {
     fUnavailableUtils.clear();
+    fSaveFailures.clear();
     fRegistry.clearUnavailable();
     for (const auto& document : fDocuments)
         document->clearHiddenComponents();
@@ -133,11 +136,13 @@ Database* Session::openDocument(const std::string& path, std::string& error, boo
     std::unique_ptr<Database> document = DocumentFile::read(path, fRegistry, fCommands.journal(), error);
     if (!document)
         return nullptr;
-    if (asCopy)
+    if (asCopy || document->isTemplate())
         document->setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));
     else
         document->setFilePath(path);
     document->markSaved();
+    if (document->changedByLoading())
+        document->markChanged();
     return adopt(std::move(document));
 }
 
@@ -163,12 +168,14 @@ bool Session::saveDocumentAs(Database& document, const std::string& path, std::s
     return true;
 }
 
-bool Session::closeDocument(Database* document)
+bool Session::closeDocument(Database* document, int32_t closeMode)
 {
     auto it = std::find_if(fDocuments.begin(), fDocuments.end(),
                            [&](const std::unique_ptr<Database>& open) { return open.get() == document; });
     if (it == fDocuments.end())
         return false;
+    fCloseModes.push_back(closeMode);
+    fWindows.erase(document);
     TextEngine::current().forget(document);
     fDocuments.erase(it);
     if (fFront == document)
@@ -194,6 +201,62 @@ bool Session::isOpen(const Database* database) const
         if (open.get() == database)
             return true;
     return false;
+}
+
+void Session::openLayoutWindow(Database* document)
+{
+    if (document && isOpen(document) && document != fAppDatabase.get())
+        ++fWindows[document];
+}
+
+int32_t Session::windowCount(const Database* document) const
+{
+    auto it = fWindows.find(document);
+    return it == fWindows.end() ? 0 : it->second;
+}
+
+void Session::injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times)
+{
+    if (times > 0)
+        fSaveFailures[kind] = {code, text, times};
+    else
+        fSaveFailures.erase(kind);
+}
+
+bool Session::takeSaveFailure(SaveKind kind, ErrorCode& code, std::u16string& text)
+{
+    auto it = fSaveFailures.find(kind);
+    if (it == fSaveFailures.end())
+        return false;
+    code = it->second.code;
+    text = it->second.text;
+    if (--it->second.times <= 0)
+        fSaveFailures.erase(it);
+    return true;
+}
+
+void Session::installUtility(InterfaceID iid, IPMUnknown* utility)
+{
+    if (utility)
+        fUtilities[iid] = utility;
+    else
+        fUtilities.erase(iid);
+}
+
+IPMUnknown* Session::queryUtility(InterfaceID iid) const
+{
+    auto it = fUtilities.find(iid);
+    return it != fUtilities.end() && isUtilityAvailable(iid) ? it->second : nullptr;
+}
+
+bool Session::addInterfaces(ClassID classID, const std::vector<InterfaceID>& interfaces)
+{
+    if (!fRegistry.addInterfaces(classID, interfaces))
+        return false;
+    fAppDatabase->addComponents(classID, interfaces);
+    for (const auto& document : fDocuments)
+        document->addComponents(classID, interfaces);
+    return true;
 }
 
 void Session::setFrontDocument(Database* document)

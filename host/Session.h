@@ -15,6 +15,7 @@
 #include "host/ClassRegistry.h"
 #include "host/CommandProcessor.h"
 #include "host/Database.h"
+#include "host/IPMUnknown.h"
 #include "host/PlugInManager.h"
 #include "host/UIDRef.h"
 
@@ -30,6 +31,26 @@ struct AlertRecord {
 };
 
 enum class MeasurementUnit { Points, Millimetres };
+
+// A script engine of the session: its execution state is 1 while it runs a script.
+struct ScriptManager {
+    std::string name;
+    int32_t state = 0;
+    int32_t GetExecutionState() const { return state; }
+};
+
+// One change broadcast on an object's subject: the object, the change and protocol IDs, the
+// sender (a command), and whether it was a model change (also reaching lazily attached observers).
+struct BroadcastRecord {
+    UIDRef target;
+    ClassID change = kInvalidClass;
+    InterfaceID protocol = 0;
+    const void* sender = nullptr;
+    bool modelChange = false;
+};
+
+// The two ways a document is written, for injected failures.
+enum class SaveKind { Save, SaveAs };
 
 class Session {
 public:
@@ -54,13 +75,23 @@ public:
     UIDRef GetSessionWorkspace() { return fAppDatabase->GetRootRef(); }
 
     // Documents. New documents are named "Untitled-N"; opening reads a document file (see
-    // DocumentFile) and gives null with a message when it cannot be read. A copy has no file.
+    // DocumentFile) and gives null with a message when it cannot be read. A copy, and a document
+    // opened from a file marked as a template, is untitled and has no file.
     Database* newDocument();
     Database* openDocument(const std::string& path, std::string& error, bool asCopy = false);
     bool saveDocument(Database& document, std::string& error);
     bool saveDocumentAs(Database& document, const std::string& path, std::string& error);
-    // Closes without saving; false for a database that is not an open document.
-    bool closeDocument(Database* document);
+    // Closes without saving (its windows too); false for a database that is not an open
+    // document. The close mode is the caller's and is recorded (closeModes).
+    bool closeDocument(Database* document, int32_t closeMode = 1);
+    const std::vector<int32_t>& closeModes() const { return fCloseModes; }
+    // Layout windows showing a document: opened by SDKLayoutHelper, closed with the document.
+    void openLayoutWindow(Database* document);
+    int32_t windowCount(const Database* document) const;
+    // Failure injection for tests: the next `times` saves of the kind fail with the code and text
+    // (kCancel: the user cancelled) and write nothing. takeSaveFailure consumes one.
+    void injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times = 1);
+    bool takeSaveFailure(SaveKind kind, ErrorCode& code, std::u16string& text);
     const std::vector<std::unique_ptr<Database>>& documents() const { return fDocuments; }
     Database* findDocument(const std::string& path) const;
     // Whether the database is open (a document or the application's): references into a closed
@@ -102,6 +133,23 @@ public:
     const std::vector<AlertRecord>& alerts() const { return fAlerts; }
     void clearAlerts() { fAlerts.clear(); fAnswers.clear(); }
 
+    // Interfaces that plug-ins offer on the utilities boss by ID (not owned; null removes one).
+    // queryUtility answers null for one not installed or made unavailable.
+    void installUtility(InterfaceID iid, IPMUnknown* utility);
+    IPMUnknown* queryUtility(InterfaceID iid) const;
+
+    // The script managers; a script runs while any of them has the execution state 1.
+    std::vector<ScriptManager>& scriptManagers() { return fScriptManagers; }
+
+    // Change broadcasts on subjects, recorded in order for observers and tests.
+    void broadcast(const BroadcastRecord& record) { fBroadcasts.push_back(record); }
+    const std::vector<BroadcastRecord>& broadcasts() const { return fBroadcasts; }
+    void clearBroadcasts() { fBroadcasts.clear(); }
+
+    // Adds components to a registered class (ClassRegistry::addInterfaces) and gives them, with
+    // their defaults, to the objects of that class that exist already (the session workspace).
+    bool addInterfaces(ClassID classID, const std::vector<InterfaceID>& interfaces);
+
     // ---- Layout model ----
     // Fault injection for tests: an unavailable utility answers null to QueryUtils.
     void setUtilityAvailable(InterfaceID iid, bool available);
@@ -139,6 +187,17 @@ private:
     std::deque<int> fAnswers;
     std::set<InterfaceID> fUnavailableUtils;
     std::vector<std::pair<std::string, std::function<void()>>> fIdleTasks;
+    std::vector<int32_t> fCloseModes;
+    std::map<const Database*, int32_t> fWindows;
+    struct SaveFailure {
+        ErrorCode code;
+        std::u16string text;
+        int times;
+    };
+    std::map<SaveKind, SaveFailure> fSaveFailures;
+    std::map<InterfaceID, IPMUnknown*> fUtilities;
+    std::vector<ScriptManager> fScriptManagers{{"JavaScript", 0}};
+    std::vector<BroadcastRecord> fBroadcasts;
 };
 
 } // namespace host

@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   gsoap libgsoap-dev libssl-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev
-  libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev
+  libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev libicu-dev
   openssl ca-certificates
 )
 

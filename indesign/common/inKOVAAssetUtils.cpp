@@ -9,9 +9,14 @@
 #include <ctime>
 
 #include "goxAssetDetail.h"
+#include "goxContextID.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
+#include "goxLogMessage.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxWorkspaceID.h"
+#include "host/Session.h"
 
 namespace {
 
@@ -32,7 +37,79 @@ bool writeHostFile(const std::string& path, const std::vector<uint8_t>& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
+const char* const kCategory = "inKOVAAssetUtils";
+
+void trace(const char* format, const std::wstring& value)
+{
+    goxTraceFlow::method(GOX_SITE, kCategory, format, goxKOVAStringUtils::toUTF8(value).c_str());
+}
+
+// The relative path's components as safe components joined by ":"; false for a path with an
+// empty, "." or ".." component, which could leave the asset location.
+bool colonPath(const std::wstring& relative, std::wstring& out)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = relative.find(L'/', start);
+        const std::wstring part = relative.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start);
+        if (part.empty() || part == L"." || part == L"..")
+            return false;
+        if (!out.empty())
+            out += L':';
+        out += goxKOVAAssetUtils::safePathComponent(part);
+        if (slash == std::wstring::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
 } // namespace
+
+std::wstring goxKOVAAssetUtils::getAssetDetailIncID(const goxContextID& context, const goxWorkspaceID& workspace,
+                                                    const goxAssetDetail& asset, bool lowRes)
+{
+    const std::wstring name = safePathComponent(asset.name);
+    if (!asset.relativePath.empty()) {
+        const std::wstring location = goxObjectRetrievalInterface::it()->getAssetLocation();
+        trace("asset location (%s)\n", location);
+        std::wstring path = location;
+        trace("path 1 (%s)\n", path);
+        std::wstring relative;
+        if (!colonPath(asset.relativePath, relative)) {
+            goxLogMessage::error(GOX_SITE, "Asset relative path %s refused: empty, \".\" or \"..\" component\n",
+                                 goxKOVAStringUtils::toUTF8(asset.relativePath).c_str());
+            return std::wstring();
+        }
+        path += L":" + relative;
+        trace("path 2 (%s)\n", path);
+        path += L":" + name;
+        trace("path 3 (%s)\n", path);
+        return path;
+    }
+
+    std::wstring folder = getFolderPath(kTmpFolder);
+    if (lowRes)
+        appendToPath(folder, L"LowRes");
+    appendToPath(folder, safePathComponent(context.getID()));
+    appendToPath(folder, safePathComponent(workspace.getID()));
+    appendToPath(folder, L"");
+    ensurePathExists(folder);
+
+    std::wstring file = name;
+    const size_t dot = file.rfind(L'.');
+    if (dot != std::wstring::npos && !asset.object.empty())
+        file.insert(dot, L"[" + safePathComponent(asset.object.getObjectID()) + L"]");
+    return inKOVAAssetUtils::writeData(folder + file, asset);
+}
+
+bool goxKOVAAssetUtils::documentExists(const std::wstring& name, bool* isOpen)
+{
+    const std::wstring path = inKOVAAssetUtils::getDocumentFile(name);
+    const std::string file = goxKOVAStringUtils::toUTF8(path);
+    if (isOpen)
+        *isOpen = host::Session::current().findDocument(file) != nullptr;
+    return pathExists(path);
+}
 
 std::wstring inKOVAAssetUtils::getDocumentFile(const std::wstring& name)
 {

@@ -2,9 +2,13 @@
 // adapter: every message is logged first, then shown through the host's alerts.
 #include <cstring>
 
+#include "IinKOVAUIServices.h"
 #include "goxKOVAStringSupport.h"
 #include "goxKOVAStringUtils.h"
+#include "goxPageItemIDData.h"
 #include "goxReportError.h"
+#include "host/DocumentCommands.h"
+#include "host/LayoutUtils.h"
 #include "host/Session.h"
 
 namespace {
@@ -44,6 +48,25 @@ bool askOkCancel(const std::wstring& text)
     return host::Session::current().askQuestion(goxKOVAStringUtils::toUTF16(text), buttons, 1) == 1;
 }
 
+host::UIDRef referenceOf(const goxPageItemIDData& pageItem)
+{
+    const host::UIDRef* reference = pageItem.getReference();
+    return reference ? *reference : host::UIDRef::gNull;
+}
+
+// A script runs while any of the host's script managers says so; without the script utilities
+// none does.
+bool scriptIsRunning()
+{
+    const host::ScriptUtils* scripts = host::QueryUtils<host::ScriptUtils>();
+    if (!scripts)
+        return false;
+    for (const host::ScriptManager& manager : scripts->GetScriptManagers())
+        if (manager.GetExecutionState() == 1)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::wstring goxKOVAStringSupport::getLocalisedString(const std::string& key)
@@ -74,14 +97,21 @@ void goxShowAlert::operator()(const std::string& key, const std::wstring& detail
     host::Session::current().showAlert(kindForLevel(level), goxKOVAStringUtils::toUTF16(withDetailLine(text, detail)));
 }
 
-int goxShowAlert::operator()(const std::string& key, const std::string&, const std::string&, const std::string&,
-                             const goxPageItemIDData&, int defaultResult, bool monitor)
+int goxShowAlert::operator()(const std::string& key, const std::string& button1, const std::string& button2,
+                             const std::string& button3, const goxPageItemIDData& pageItem, int defaultResult,
+                             bool monitor)
 {
     goxLog::it()->log(goxLog::info, getCategory(), getSuffix(), translated(key), true);
-    // The logic plug-in alone has no dialog of its own for a page item: without the UI plug-in's
-    // services the plain error alert is shown and the preset result stands.
-    (*this)(key, monitor, goxLog::error);
-    return defaultResult;
+    IinKOVAUIServices* services = IinKOVAUIServices::query();
+    const host::UIDRef reference = referenceOf(pageItem);
+    // Without the UI plug-in's dialog, or while a script runs, the plain error alert is shown and
+    // the preset result stands.
+    if (!services || scriptIsRunning()) {
+        (*this)(key, monitor, goxLog::error);
+        return defaultResult;
+    }
+    services->setAlertResult(defaultResult);
+    return services->showAlert(key, button1, button2, button3, reference);
 }
 
 bool goxShowQuestion::operator()(const std::string& key)
@@ -98,8 +128,11 @@ bool goxShowQuestion::operator()(const std::string& key, const std::wstring& det
     return askOkCancel(withDetailLine(text, detail));
 }
 
-bool goxShowQuestion::operator()(const std::string& key, const goxPageItemIDData&)
+bool goxShowQuestion::operator()(const std::string& key, const goxPageItemIDData& pageItem)
 {
-    // Without the UI plug-in's services no item can be selected; the question is asked as is.
+    // The user sees the item the question is about; without the UI plug-in's services the
+    // question is asked as it is.
+    if (IinKOVAUIServices* services = IinKOVAUIServices::query())
+        services->selectPageItem(referenceOf(pageItem));
     return (*this)(key);
 }

@@ -13,26 +13,15 @@
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
-#include "goxProcessFolderChange.h"
 #include "goxReportError.h"
 #include "host/CmdUtils.h"
 #include "host/Session.h"
+#include "host/UIDList.h"
+#include "inKOVALogicAppPersistData.h"
+#include "inKOVALogicBosses.h"
+#include "inKOVALogicID.h"
 
 namespace {
-
-// The key of the logic plug-in's persistent application data, which keeps the preferences.
-const char* const kLogicAppPersistData = "IinKOVALogicAppPersistData";
-
-struct LiveHolder {
-    std::string text;  // the stored record (UTF-8) the holder was read from
-    goxKOVAAppDataHolder holder;
-};
-
-LiveHolder& liveHolder()
-{
-    static LiveHolder live;
-    return live;
-}
 
 // The file name of a full path.
 std::wstring nameOf(const std::wstring& path)
@@ -97,40 +86,55 @@ const goxKOVAAppDataHolder& goxKOVAUtils::getKOVAAppDataHolder(bool)
         return *goxPreferences;
     }
 
-    LiveHolder& live = liveHolder();
-    // The stored record is read again only when it changed since the last call.
-    const auto& data = host::Session::current().appData();
-    const auto stored = data.find(kLogicAppPersistData);
-    static const std::string none;
-    const std::string& text = stored == data.end() ? none : stored->second;
-    if (text != live.text) {
-        live.holder = text.empty() ? goxKOVAAppDataHolder() : goxKOVAAppDataHolder(goxKOVAStringUtils::fromUTF8(text));
-        live.text = text;
+    static const goxKOVAAppDataHolder mt;
+    inKOVALogicBosses::ensureRegistered();
+    host::Session& session = host::Session::current();
+    const host::UIDRef workspace = session.GetSessionWorkspace();
+    if (!workspace.GetDataBase()) {
+        goxAssert::method(GOX_SITE, "workspace");
+        return mt;
     }
-
+    const IinKOVALogicAppPersistData* logicAppData =
+        workspace.GetDataBase()->query<IinKOVALogicAppPersistData>(workspace.GetUID());
+    if (!logicAppData) {
+        goxAssert::method(GOX_SITE, "logicAppData");
+        return mt;
+    }
+    const goxKOVAAppDataHolder& live = logicAppData->getData();
     if (!log->isPlayBackRunning() && log->isRecordingComms()) {
         // Built from the holder itself, not through the folder cache, which reads this holder.
-        std::wstring folder = live.holder.getProcessFolder();
+        std::wstring folder = live.getProcessFolder();
         goxKOVAAssetUtils::appendToPath(folder, L"");
         folder += L"comms";
-        log->logPreferences(live.holder.toString(), folder);
+        log->logPreferences(live.toString(), folder);
     }
-    return live.holder;
+    return live;
 }
 
 void goxKOVAUtils::setKOVAAppDataHolder(const goxKOVAAppDataHolder& holder)
 {
-    auto& data = host::Session::current().appData();
-    const std::string text = goxKOVAStringUtils::toUTF8(holder.toString());
-    std::string& stored = data[kLogicAppPersistData];
-    if (stored == text)
+    inKOVALogicBosses::ensureRegistered();
+    host::Session& session = host::Session::current();
+    const host::UIDRef workspace = session.GetSessionWorkspace();
+    if (!workspace.GetDataBase()) {
+        goxAssert::method(GOX_SITE, "workspace");
         return;
-    const goxKOVAAppDataHolder previous = stored.empty() ? goxKOVAAppDataHolder() : goxKOVAAppDataHolder(goxKOVAStringUtils::fromUTF8(stored));
-    stored = text;
-    // The stored preferences only change when they differ; observers of the process folder
-    // hear of a new one.
-    if (previous.processFolder != holder.processFolder)
-        goxProcessFolderChange::it()->notify();
+    }
+    std::unique_ptr<host::Command> setDataCmd = host::CmdUtils::CreateCommand(kinKOVASetAppDataCmdBoss);
+    if (!setDataCmd) {
+        goxAssert::method(GOX_SITE, "setDataCmd");
+        return;
+    }
+    IinKOVALogicAppPersistData* setData = setDataCmd->query<IinKOVALogicAppPersistData>();
+    if (!setData) {
+        goxAssert::method(GOX_SITE, "setData");
+        return;
+    }
+    setData->setData(holder);
+    setDataCmd->SetItemList(host::UIDList(workspace));
+    // What the command did not store stays as it was; its error is nobody's business.
+    if (host::CmdUtils::ProcessCommand(setDataCmd.get()) != host::kSuccess)
+        session.SetGlobalErrorCode(host::kSuccess);
 }
 
 void goxKOVAUtils::flushScheduledCommands()

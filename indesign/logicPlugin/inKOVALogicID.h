@@ -7,3 +7,25 @@ inline constexpr uint32_t kinKOVALogicPrefix = 0xa7a00;
 inline constexpr const char* kinKOVALogicPlugInName = "inKOVALogicCS6";
 
 inline constexpr uint32_t kinKOVALogicStartupShutdownImpl = kinKOVALogicPrefix + 0x12;
+
+// Persistent data interfaces (and their implementations).
+inline constexpr uint32_t IID_IINKOVAPAGEITEMDATA = kinKOVALogicPrefix + 0x01;
+inline constexpr uint32_t IID_IINKOVALOGICDOCPERSISTDATA = kinKOVALogicPrefix + 0x05;
+inline constexpr uint32_t IID_IINKOVALOGICAPPPERSISTDATA = kinKOVALogicPrefix + 0x06;
+inline constexpr uint32_t kinKOVAPageItemDataImpl = kinKOVALogicPrefix + 0x02;
+inline constexpr uint32_t kinKOVAPageItemDataPersistImpl = kinKOVALogicPrefix + 0x04;
+inline constexpr uint32_t kinKOVALogicDocPersistDataImpl = kinKOVALogicPrefix + 0x0d;
+inline constexpr uint32_t kinKOVALogicAppPersistDataImpl = kinKOVALogicPrefix + 0x10;
+
+// Commands (class IDs) and their implementations.
+inline constexpr uint32_t kinKOVASetPageItemDataCmdBoss = kinKOVALogicPrefix + 0x01;
+inline constexpr uint32_t kinKOVASetDocDataCmdBoss = kinKOVALogicPrefix + 0x08;
+inline constexpr uint32_t kinKOVASetAppDataCmdBoss = kinKOVALogicPrefix + 0x09;
+inline constexpr uint32_t kinKOVALogicDeleteFileCmdBoss = kinKOVALogicPrefix + 0x0f;
+inline constexpr uint32_t kinKOVASetPageItemDataCmdImpl = kinKOVALogicPrefix + 0x03;
+inline constexpr uint32_t kinKOVASetDocDataCmdImpl = kinKOVALogicPrefix + 0x0f;
+inline constexpr uint32_t kinKOVASetAppDataCmdImpl = kinKOVALogicPrefix + 0x11;
+inline constexpr uint32_t kinKOVALogicDeleteFileCmdImpl = kinKOVALogicPrefix + 0x18;
+
+// The utilities boss's logic interface (asset location).
+inline constexpr uint32_t IID_IINKOVALOGICCMD = kinKOVALogicPrefix + 0x00;

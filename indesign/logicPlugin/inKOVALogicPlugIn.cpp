@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/PlugInManager.h"
+#include "inKOVALogicBosses.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicStartupShutdown.h"
 
@@ -14,5 +15,9 @@ extern "C" __attribute__((visibility("default"))) bool GetPlugIn(host::PlugInReg
         return false;
     }
     registrar.addStartupShutdownService(kinKOVALogicStartupShutdownImpl, std::make_unique<inKOVALogicStartupShutdown>());
+    if (!inKOVALogicBosses::registerWith(registrar.session())) {
+        registrar.setError("the logic plug-in's data interfaces and commands could not be registered");
+        return false;
+    }
     return true;
 }

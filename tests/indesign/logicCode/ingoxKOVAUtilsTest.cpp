@@ -19,6 +19,7 @@
 #include "host/FunctionCommand.h"
 #include "host/Session.h"
 #include "inKOVAAssetUtils.h"
+#include "inKOVALogicAppPersistData.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -250,7 +251,12 @@ TEST(HostUtils, PreferencesAreStoredInTheApplicationData)
     prefs.soapTimeout = 30;
     goxKOVAUtils::setKOVAAppDataHolder(prefs);
     EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false), prefs);
-    EXPECT_EQ(host::Session::current().appData().at("IinKOVALogicAppPersistData"), toUTF8(prefs.toString()));
+    // Kept by the logic plug-in's data interface on the session workspace.
+    const host::UIDRef workspace = host::Session::current().GetSessionWorkspace();
+    const IinKOVALogicAppPersistData* stored =
+        workspace.GetDataBase()->query<IinKOVALogicAppPersistData>(workspace.GetUID());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(&stored->getData(), &goxKOVAUtils::getKOVAAppDataHolder(false));
 }
 
 } // namespace

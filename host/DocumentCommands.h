@@ -1,0 +1,108 @@
+#pragma once
+// Opening, saving and closing documents as the plug-ins ask for them: the open-document command
+// with its open-file data, the document utilities' file handler, the layout helper's save-as,
+// close and layout window calls, a document's presentation list and global recompose, and the
+// script utilities.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/Command.h"
+#include "host/HostIDs.h"
+#include "host/IDFile.h"
+#include "host/Session.h"
+
+namespace host {
+
+// The open-file data of the open-document command.
+class OpenFileCmdData : public ComponentOf<OpenFileCmdData, IID_IOPENFILECMDDATA> {
+public:
+    static constexpr int32_t kOpenCopy = 2;  // open flags: a new, untitled copy of the file
+
+    void Set(const IDFile& file, int32_t uiFlags, int32_t openFlags, int32_t option1, int32_t option2)
+    {
+        fFile = file;
+        fUIFlags = uiFlags;
+        fOpenFlags = openFlags;
+        fOption1 = option1;
+        fOption2 = option2;
+    }
+    const IDFile& GetFile() const { return fFile; }
+    int32_t GetUIFlags() const { return fUIFlags; }
+    int32_t GetOpenFlags() const { return fOpenFlags; }
+    friend bool operator==(const OpenFileCmdData&, const OpenFileCmdData&) = default;
+
+private:
+    IDFile fFile;
+    int32_t fUIFlags = 0;
+    int32_t fOpenFlags = 0;
+    int32_t fOption1 = 0;
+    int32_t fOption2 = 0;
+};
+
+// Opens the file of its data; afterwards its item list holds the opened document (its root). A
+// file that cannot be read fails the command with kFailure and the reader's message.
+class OpenDocCmd : public Command {
+public:
+    OpenDocCmd() : Command(kOpenDocCmdBoss) {}
+
+protected:
+    void Do() override;
+};
+
+// A document's windows (the session's layout windows on it).
+class PresentationList : public ComponentOf<PresentationList, IID_IPRESENTATIONLIST> {
+public:
+    int32_t size() const;
+    friend bool operator==(const PresentationList&, const PresentationList&) = default;
+};
+
+// Recomposes every story of the document that holds it.
+class GlobalRecompose : public ComponentOf<GlobalRecompose, IID_IGLOBALRECOMPOSE> {
+public:
+    void RecomposeAllStories() const;
+    friend bool operator==(const GlobalRecompose&, const GlobalRecompose&) = default;
+};
+
+// A document's file handler. Save writes the document to its own file; a failure (also an
+// injected one, SaveKind::Save) leaves the code and text as the global error.
+class DocFileHandler {
+public:
+    explicit DocFileHandler(const UIDRef& document) : fDocument(document) {}
+    // True for an open document that has a file of its own.
+    bool CanSave() const;
+    void Save(int32_t uiFlags = 0) const;
+
+private:
+    UIDRef fDocument;
+};
+
+class DocumentUtils {
+public:
+    static constexpr InterfaceID kIID = IID_IDOCUMENTUTILS;
+    // Null when the reference is no open document.
+    std::unique_ptr<DocFileHandler> QueryDocFileHandler(const UIDRef& document) const;
+};
+
+class SDKLayoutHelper {
+public:
+    // Saves the document under the file, which becomes its own; the error code (also left as the
+    // global error code): kFailure when it cannot be written, or an injected SaveKind::SaveAs code
+    // (kCancel: cancelled, nothing written).
+    static ErrorCode SaveDocumentAs(const UIDRef& document, const IDFile& file, int32_t uiFlags = 0);
+    // Closes the document, without saving unless asked; the close mode is recorded.
+    static ErrorCode CloseDocument(const UIDRef& document, bool save = false, int32_t uiFlags = 0,
+                                   bool allowCancel = false, int32_t closeMode = 1);
+    static void OpenLayoutWindow(const UIDRef& document);
+};
+
+class ScriptUtils {
+public:
+    static constexpr InterfaceID kIID = IID_ISCRIPTUTILS;
+    const std::vector<ScriptManager>& GetScriptManagers() const { return Session::current().scriptManagers(); }
+};
+
+// Registers the components and the command above (the session does it when it starts).
+void registerDocumentCommands(ClassRegistry& registry);
+
+} // namespace host

@@ -1,0 +1,94 @@
+#include "host/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include "host/HostText.h"
+
+namespace host {
+
+IDFile FileUtils::PMStringToSysFile(const PMString& path)
+{
+    return IDFile(path.GetPlatformString());
+}
+
+PMString FileUtils::SysFileToPMString(const IDFile& file)
+{
+    PMString text(HostText::fromUTF8(file.GetPath()));
+    text.SetTranslatable(false);
+    return text;
+}
+
+void FileUtils::AppendPath(IDFile* file, const PMString& component)
+{
+    if (!file)
+        return;
+    std::string path = file->GetPath();
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    *file = IDFile(path + component.GetPlatformString());
+}
+
+int64_t FileUtils::GetFileSize(const IDFile& file)
+{
+    struct stat info;
+    if (file.IsEmpty() || ::stat(file.GetPath().c_str(), &info) != 0)
+        return -1;
+    return static_cast<int64_t>(info.st_size);
+}
+
+namespace {
+
+std::string lexical(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        const std::string part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = slash + 1;
+    }
+    std::string result = !path.empty() && path[0] == '/' ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i)
+        result += (i ? "/" : "") + parts[i];
+    return result;
+}
+
+} // namespace
+
+bool FileUtils::IsSameFile(const IDFile& a, const IDFile& b)
+{
+    struct stat sa, sb;
+    if (!a.IsEmpty() && !b.IsEmpty() && ::stat(a.GetPath().c_str(), &sa) == 0 && ::stat(b.GetPath().c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return lexical(a.GetPath()) == lexical(b.GetPath());
+}
+
+void FileUtils::NormalizeUnComposedUnicodeChars(PMString* text)
+{
+    if (!text)
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc)
+        return;
+    const std::u16string& units = text->text();
+    const icu::UnicodeString source(units.data(), static_cast<int32_t>(units.size()));
+    const icu::UnicodeString composed = nfc->normalize(source, status);
+    if (U_FAILURE(status))
+        return;
+    const bool translatable = text->GetTranslatable();
+    *text = PMString(std::u16string(composed.getBuffer(), static_cast<size_t>(composed.length())));
+    text->SetTranslatable(translatable);
+}
+
+} // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+// The host's file utilities: file designators from and to display strings, path joining, sizes,
+// the host's file equality, and the composition of decomposed Unicode sequences in names.
+#include <cstdint>
+
+#include "host/IDFile.h"
+#include "host/PMString.h"
+
+namespace host {
+
+class FileUtils {
+public:
+    static IDFile PMStringToSysFile(const PMString& path);
+    static PMString SysFileToPMString(const IDFile& file);
+    static PMString IDFileToPMString(const IDFile& file) { return SysFileToPMString(file); }
+    // Appends a component with one "/" between.
+    static void AppendPath(IDFile* file, const PMString& component);
+    static bool DoesFileExist(const IDFile& file) { return file.Exists(); }
+    // The size in bytes; -1 when the file cannot be read.
+    static int64_t GetFileSize(const IDFile& file);
+    // The host's file equality: the same file or folder when both exist, else the same path once
+    // repeated and trailing separators and "." components are dropped.
+    static bool IsSameFile(const IDFile& a, const IDFile& b);
+    // Composes decomposed sequences in place (Unicode normalization form C).
+    static void NormalizeUnComposedUnicodeChars(PMString* text);
+};
+
+} // namespace host

@@ -1,0 +1,11 @@
+#pragma once
+// IinKOVALogicAppPersistData: the application preferences on the session workspace, and the new
+// preferences on the set-application-data command.
+#include "goxKOVAAppDataHolder.h"
+#include "inKOVALogicID.h"
+#include "inKOVAPersistentHolder.h"
+
+class inKOVALogicAppPersistData
+    : public inKOVAPersistentHolder<inKOVALogicAppPersistData, goxKOVAAppDataHolder, IID_IINKOVALOGICAPPPERSISTDATA> {
+};
+using IinKOVALogicAppPersistData = inKOVALogicAppPersistData;

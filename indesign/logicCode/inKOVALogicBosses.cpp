@@ -1,0 +1,46 @@
+#include "inKOVALogicBosses.h"
+
+#include <memory>
+
+#include "host/HostIDs.h"
+#include "host/Session.h"
+#include "inKOVALogicAppPersistData.h"
+#include "inKOVALogicDeleteFileCmd.h"
+#include "inKOVALogicDocPersistData.h"
+#include "inKOVALogicID.h"
+#include "inKOVAPageItemDataPersist.h"
+#include "inKOVASetAppDataCmd.h"
+#include "inKOVASetDocDataCmd.h"
+#include "inKOVASetPageItemDataCmd.h"
+
+bool inKOVALogicBosses::registerWith(host::Session& session)
+{
+    host::ClassRegistry& registry = session.registry();
+    if (registry.findClass(kinKOVASetAppDataCmdBoss))
+        return true;
+    bool ok = registry.registerInterface<inKOVALogicAppPersistData>("IinKOVALogicAppPersistData", true);
+    ok = registry.registerInterface<inKOVALogicDocPersistData>("IinKOVALogicDocPersistData", true) && ok;
+    ok = registry.registerInterface<inKOVAPageItemDataPersist>("IinKOVAPageItemData", true) && ok;
+    ok = session.addInterfaces(host::kSessionWorkspaceBoss, {IID_IINKOVALOGICAPPPERSISTDATA}) && ok;
+    ok = session.addInterfaces(host::kDocBoss, {IID_IINKOVALOGICDOCPERSISTDATA}) && ok;
+    ok = session.addInterfaces(host::kSplineItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
+    ok = registry.registerCommand(kinKOVASetAppDataCmdBoss, "inKOVASetAppDataCmd",
+                                  [] { return std::make_unique<inKOVASetAppDataCmd>(); },
+                                  {IID_IINKOVALOGICAPPPERSISTDATA}) && ok;
+    ok = registry.registerCommand(kinKOVASetDocDataCmdBoss, "inKOVASetDocDataCmd",
+                                  [] { return std::make_unique<inKOVASetDocDataCmd>(); },
+                                  {IID_IINKOVALOGICDOCPERSISTDATA}) && ok;
+    ok = registry.registerCommand(kinKOVASetPageItemDataCmdBoss, "inKOVASetPageItemDataCmd",
+                                  [] { return std::make_unique<inKOVASetPageItemDataCmd>(); },
+                                  {IID_IINKOVAPAGEITEMDATA}) && ok;
+    ok = registry.registerCommand(kinKOVALogicDeleteFileCmdBoss, "inKOVALogicDeleteFileCmd",
+                                  [] { return std::make_unique<inKOVALogicDeleteFileCmd>(); },
+                                  {host::IID_ISTRINGDATA}) && ok;
+    return ok;
+}
+
+void inKOVALogicBosses::ensureRegistered()
+{
+    static const bool registered = registerWith(host::Session::current());
+    (void)registered;
+}

@@ -1,0 +1,21 @@
+#include "inKOVALogicDocPersistData.h"
+
+#include "goxKOVAStringUtils.h"
+#include "goxLogMessage.h"
+
+namespace {
+const char* const kCategory = "docPersistsData";
+}
+
+void inKOVALogicDocPersistData::ReadWrite(host::IPMStream* stream)
+{
+    const bool tracing = goxLog::it()->isOn(goxLog::debug, kCategory);
+    if (tracing) {
+        goxTraceFlow::method(GOX_SITE, kCategory, "entered\n");
+        goxTraceFlow::method(GOX_SITE, kCategory, "data is %s, reading: %d\n",
+                             goxKOVAStringUtils::toUTF8(fHolder.toString()).c_str(), stream->IsReading() ? 1 : 0);
+    }
+    inKOVAPersistentHolder::ReadWrite(stream);
+    if (tracing)
+        goxTraceFlow::method(GOX_SITE, kCategory, "done\n");
+}

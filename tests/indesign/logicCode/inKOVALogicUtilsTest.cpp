@@ -1,0 +1,249 @@
+// Host utilities of the logic plug-in: command failures reported once with the host's code and
+// text, documents behind references; the UI services road of page item questions and alerts; and
+// the local asset names with hostile server values.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "IinKOVAUIServices.h"
+#include "goxAssetDetail.h"
+#include "goxContextID.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxPageItemIDData.h"
+#include "goxReportError.h"
+#include "goxWorkspaceID.h"
+#include "host/FunctionCommand.h"
+#include "host/HostIDs.h"
+#include "host/Session.h"
+#include "inKOVALogicUtils.h"
+#include "support/CachedLog.h"
+#include "support/TempHome.h"
+
+using namespace host;
+
+namespace {
+
+std::string narrow(const std::u16string& s) { return goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(s)); }
+std::string narrow(const std::wstring& s) { return goxKOVAStringUtils::toUTF8(s); }
+
+class LogicUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session.SetGlobalErrorCode(kSuccess);
+        session.clearAlerts();
+        session.addString("en", u"0xa7a00kTestKey", u"Translated text");
+    }
+    void TearDown() override
+    {
+        session.installUtility(IinKOVAUIServices::kIID, nullptr);
+        session.scriptManagers()[0].state = 0;
+        session.SetGlobalErrorCode(kSuccess);
+    }
+    Session& session = Session::current();
+};
+
+TEST_F(LogicUtilsTest, ProcessCommandReportsAFailureOnceAndResetsTheCode)
+{
+    FunctionCommand ok([](Command&) {});
+    EXPECT_TRUE(inKOVALogicUtils::processCommand(&ok));
+    EXPECT_TRUE(session.alerts().empty());
+
+    FunctionCommand failing([](Command&) { Session::current().SetGlobalErrorCode(5, u"no room at 100%"); });
+    EXPECT_FALSE(inKOVALogicUtils::processCommand(&failing));
+    ASSERT_EQ(session.alerts().size(), 1u);
+    EXPECT_EQ(session.alerts()[0].kind, AlertKind::Error);
+    EXPECT_EQ(narrow(session.alerts()[0].text), "Process Command failed (5 : no room at 100%)\n");
+    EXPECT_EQ(session.GetGlobalErrorCode(), kSuccess);
+
+    EXPECT_TRUE(inKOVALogicUtils::chkSuccess(0, "Error saving document %d\n"));
+    EXPECT_FALSE(inKOVALogicUtils::chkSuccess(7, "Error saving document %d\n"));
+    EXPECT_EQ(narrow(session.alerts().back().text), "Error saving document 7\n");
+    EXPECT_EQ(session.GetGlobalErrorCode(), kSuccess);
+}
+
+TEST_F(LogicUtilsTest, DocumentsBehindReferences)
+{
+    Database* db = session.newDocument();
+    const UIDRef root = db->GetRootRef();
+    EXPECT_EQ(inKOVALogicUtils::getDocumentUIDRef(UIDRef(db, 5)), root);
+    ASSERT_NE(inKOVALogicUtils::queryDocument(UIDRef(db, 5)), nullptr);
+    EXPECT_EQ(inKOVALogicUtils::queryDocument(UIDRef(db, 5))->GetUIDRef(), root);
+
+    kovatest::CachedLog log;
+    EXPECT_EQ(inKOVALogicUtils::getDocumentUIDRef(UIDRef::gNull), UIDRef::gNull);
+    EXPECT_EQ(inKOVALogicUtils::queryDocument(UIDRef::gNull), nullptr);
+    EXPECT_EQ(log.count("database"), 2u);
+
+    EXPECT_EQ(inKOVALogicUtils::getUIDRef(goxPageItemIDData()), UIDRef::gNull);
+    EXPECT_EQ(inKOVALogicUtils::getUIDRef(goxPageItemIDData(UIDRef(db, 3))), UIDRef(db, 3));
+    session.closeDocument(db);
+}
+
+// The UI plug-in's services as a test double: records what it was asked.
+struct UIServicesDouble : IinKOVAUIServices {
+    std::vector<std::string> calls;
+    int result = 0;
+    int pressed = 0;  // 0: the dialog keeps the preset
+    int showAlert(const std::string& key, const std::string& b1, const std::string& b2, const std::string& b3,
+                  const UIDRef& item) override
+    {
+        calls.push_back("showAlert " + key + " " + b1 + " " + b2 + " " + b3 + " " + std::to_string(item.GetUID()));
+        return pressed ? pressed : result;
+    }
+    void selectPageItem(const UIDRef& item) override { calls.push_back("select " + std::to_string(item.GetUID())); }
+    std::wstring getSetting(const std::string&) override { return {}; }
+    void setAlertResult(int r) override
+    {
+        result = r;
+        calls.push_back("preset " + std::to_string(r));
+    }
+    void diagnosticInfo(const std::wstring&, int) override {}
+    void diagnosticMessage(const std::wstring&) override {}
+};
+
+TEST_F(LogicUtilsTest, PageItemQuestionsAndAlertsGoThroughTheUIServices)
+{
+    Database* db = session.newDocument();
+    const goxPageItemIDData item(UIDRef(db, 4));
+    UIServicesDouble ui;
+    auto threeButtons = [&] {
+        return goxShowAlert::method(GOX_SITE, "0xa7a00kTestKey", "kYes", "kNo", "kLater", item, 3, true);
+    };
+
+    // Without the service: the question is asked unselected, the alert falls back to an error
+    // alert and the preset.
+    EXPECT_TRUE(goxShowQuestion::method(GOX_SITE, "0xa7a00kTestKey", item));
+    EXPECT_EQ(threeButtons(), 3);
+    ASSERT_EQ(session.alerts().size(), 2u);
+    EXPECT_EQ(session.alerts()[1].kind, AlertKind::Error);
+
+    session.installUtility(IinKOVAUIServices::kIID, &ui);
+    session.queueAnswer(2);
+    EXPECT_FALSE(goxShowQuestion::method(GOX_SITE, "0xa7a00kTestKey", item));
+    ui.pressed = 1;
+    EXPECT_EQ(threeButtons(), 1);
+    const std::vector<std::string> expected = {"select 4", "preset 3", "showAlert 0xa7a00kTestKey kYes kNo kLater 4"};
+    EXPECT_EQ(ui.calls, expected);
+    EXPECT_EQ(session.alerts().size(), 3u);  // the question only: the dialog is the UI's
+
+    // While a script runs: no dialog, the message logged again at error level, the preset.
+    session.scriptManagers()[0].state = 1;
+    kovatest::CachedLog log;
+    EXPECT_EQ(threeButtons(), 3);
+    EXPECT_EQ(ui.calls.size(), 3u);
+    EXPECT_EQ(log.count("Translated text"), 2u);
+    EXPECT_EQ(goxLog::it()->getCachedMessages().back().level, goxLog::error);
+    EXPECT_EQ(session.alerts().back().kind, AlertKind::Error);
+    session.closeDocument(db);
+}
+
+class AssetNamesTest : public LogicUtilsTest {
+protected:
+    void SetUp() override
+    {
+        LogicUtilsTest::SetUp();
+        goxKOVAAppDataHolder prefs = goxKOVAUtils::getKOVAAppDataHolder(false);
+        prefs.assetLocation = L"Server:Assets";
+        prefs.useDefaultAssetPath = false;
+        goxKOVAUtils::setKOVAAppDataHolder(prefs);
+    }
+    goxAssetDetail asset(const std::wstring& name, const std::wstring& id, const std::wstring& relative = L"")
+    {
+        goxAssetDetail a;
+        a.name = name;
+        a.object = goxKOVAObjectRef(id, id.empty() ? L"" : L"3");
+        a.relativePath = relative;
+        a.content = {1, 2, 3};
+        a.editDate.tm_year = 113;
+        a.editDate.tm_mon = 0;
+        a.editDate.tm_mday = 2;
+        return a;
+    }
+    TempHome home;
+};
+
+TEST_F(AssetNamesTest, LocalNamesStayInsideTheirFolders)
+{
+    const std::string tmp = home.processFolder() + "tmp/";
+    struct Case {
+        std::wstring context, workspace, name, id;
+        bool lowRes;
+        std::string file;  // below tmp/
+    };
+    const Case cases[] = {
+        {L"C1", L"Main", L"a.jpg", L"77", true, "LowRes/C1/Main/a[77].jpg"},
+        {L"C1", L"Main", L"a.jpg", L"", false, "C1/Main/a.jpg"},
+        {L"C1", L"Main", L"noext", L"77", false, "C1/Main/noext"},
+        {L"..", L"a/b", L"../x.jpg", L"1/2", false, "__/a_b/.._x[1_2].jpg"},
+        {L"C:1", L".", L"..", L"..", false, "C_1/_/__"},
+        {std::wstring(L"c\0d", 3), L"W", L"x\\y.png", L"9", true, "LowRes/c_d/W/x_y[9].png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::wstring path = goxKOVAAssetUtils::getAssetDetailIncID(goxContextID(c.context), goxWorkspaceID(c.workspace),
+                                                                         asset(c.name, c.id), c.lowRes);
+        EXPECT_EQ(narrow(path), tmp + c.file);
+        EXPECT_TRUE(std::filesystem::is_regular_file(tmp + c.file));
+    }
+    // Nothing landed outside the temporary folder.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(entry.path().string().rfind(tmp, 0), 0u) << entry.path();
+        }
+    }
+}
+
+TEST_F(AssetNamesTest, RelativePathsJoinTheAssetLocationWithColons)
+{
+    struct Case {
+        std::wstring relative, name;
+        std::string result;  // empty: refused with an error line
+    };
+    const Case cases[] = {
+        {L"img/2013", L"a.jpg", "Server:Assets:img:2013:a.jpg"},
+        {L"img", L"C:1.jpg", "Server:Assets:img:C_1.jpg"},
+        {L"a:b/c", L"x/y.jpg", "Server:Assets:a_b:c:x_y.jpg"},
+        {L"../x", L"a.jpg", ""},
+        {L"img/./a", L"a.jpg", ""},
+        {L"img//a", L"a.jpg", ""},
+        {L"/img", L"a.jpg", ""},
+        {L"..", L"a.jpg", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.relative));
+        kovatest::CachedLog log;
+        const std::wstring path = goxKOVAAssetUtils::getAssetDetailIncID(goxContextID(L"C1"), goxWorkspaceID(L"Main"),
+                                                                         asset(c.name, L"7", c.relative), true);
+        EXPECT_EQ(narrow(path), c.result);
+        EXPECT_EQ(log.count("refused"), c.result.empty() ? 1u : 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.processFolder() + "tmp/LowRes"));
+}
+
+TEST_F(AssetNamesTest, DocumentExistsTellsWhetherItIsOpen)
+{
+    session.setServerEdition(true);  // the documents folder is the temporary folder
+    const std::wstring path = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kTmpFolder, L"Page.kdoc");
+    Database* db = session.newDocument();
+    std::string error;
+    ASSERT_TRUE(session.saveDocumentAs(*db, narrow(path), error)) << error;
+    bool open = false;
+    EXPECT_TRUE(goxKOVAAssetUtils::documentExists(L"Page.kdoc", &open));
+    EXPECT_TRUE(open);
+    session.closeDocument(db);
+    EXPECT_TRUE(goxKOVAAssetUtils::documentExists(L"Page.kdoc", &open));
+    EXPECT_FALSE(open);
+    open = true;
+    EXPECT_FALSE(goxKOVAAssetUtils::documentExists(L"None.kdoc", &open));
+    EXPECT_FALSE(open);
+    EXPECT_FALSE(goxKOVAAssetUtils::documentExists(L"../Page.kdoc"));
+    session.setServerEdition(false);
+}
+
+} // namespace
