@@ -19,6 +19,7 @@
 #include "host/StyleInfo.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
+#include "host/TextFrames.h"
 
 namespace host {
 
@@ -70,6 +71,7 @@ void Session::registerBuiltins()
     // Text: stories, styles and their commands.
     TextCommands::registerAll(fRegistry);
     LayoutEngine::registerLayout(fRegistry);
+    TextFrames::registerAll(fRegistry);
     registerDocumentCommands(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
     registerProgressStrings(*this);
