@@ -31,6 +31,15 @@ PMMatrix parentToPasteboard(Database& db, UID item)
 }
 
 // The spreads and master spreads of a document.
+// The command's items, sorted and each once: the delete commands take a list that may repeat.
+std::vector<UID> distinctItems(const UIDList& items)
+{
+    std::vector<UID> uids = items.uids();
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    return uids;
+}
+
 std::vector<UID> allSpreads(const Database& db)
 {
     std::vector<UID> spreads = db.query<SpreadList>(db.GetRootUID())->spreads;
@@ -86,9 +95,21 @@ UID layerNamed(Database& db, const std::u16string& name)
     return layer;
 }
 
-std::vector<std::function<void(Database&, UID, Database&, UID)>>& copyHooks()
+std::vector<PageItemOps::CopyHook>& copyHooks()
 {
-    static std::vector<std::function<void(Database&, UID, Database&, UID)>> hooks;
+    static std::vector<PageItemOps::CopyHook> hooks;
+    return hooks;
+}
+
+std::vector<PageItemOps::CopyDoneHook>& copyDoneHooks()
+{
+    static std::vector<PageItemOps::CopyDoneHook> hooks;
+    return hooks;
+}
+
+std::vector<PageItemOps::DeleteHook>& deleteHooks()
+{
+    static std::vector<PageItemOps::DeleteHook> hooks;
     return hooks;
 }
 
@@ -174,9 +195,7 @@ protected:
         const LayerList* list = layerListOf(db);
         if (!list || GetItemList().empty())
             return void(fail(u"delete layer: no layers given"));
-        std::vector<UID> doomed = GetItemList().uids();
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+        std::vector<UID> doomed = distinctItems(GetItemList());
         for (UID layer : doomed) {
             if (!isUserLayer(*db, layer))
                 return void(fail(u"delete layer: only user layers can be deleted"));
@@ -307,9 +326,7 @@ protected:
     {
         Database* db = GetItemList().GetDataBase();
         const PageList* pageList = db ? db->query<PageList>(db->GetRootUID()) : nullptr;
-        std::vector<UID> doomed = GetItemList().uids();
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+        std::vector<UID> doomed = distinctItems(GetItemList());
         if (!pageList || doomed.empty())
             return void(fail(u"delete pages: no pages given"));
         for (UID page : doomed)
@@ -451,9 +468,7 @@ protected:
     {
         Database* db = GetItemList().GetDataBase();
         const SpreadList* list = db ? db->query<SpreadList>(db->GetRootUID()) : nullptr;
-        std::vector<UID> doomed = GetItemList().uids();
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+        std::vector<UID> doomed = distinctItems(GetItemList());
         if (!list || doomed.empty())
             return void(fail(u"delete spreads: no spreads given"));
         for (UID spread : doomed)
@@ -872,6 +887,8 @@ UID PageItemOps::createSpline(Database& db, UID parent, const PMRect& bounds, in
     g->bounds = {0, 0, bounds.Width(), bounds.Height()};
     g->innerToParent = translation(bounds.left, bounds.top);
     db.modify<PathGeometry>(item)->kind = pathKind;
+    if (parent == kInvalidUID)
+        return item;
     db.modify<Hierarchy>(item)->parent = parent;
     db.modify<Hierarchy>(parent)->children.push_back(item);
     return item;
@@ -891,8 +908,23 @@ void PageItemOps::deleteItem(Database& db, UID item)
     for (size_t i = 0; i < order.size() && order.size() <= db.objectCount(); ++i)
         if (const Hierarchy* below = db.query<Hierarchy>(order[i]))
             order.insert(order.end(), below->children.begin(), below->children.end());
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        for (auto& hook : deleteHooks())
+            hook(db, *it);
         db.deleteObject(*it);
+    }
+}
+
+void PageItemOps::addDeleteHook(DeleteHook hook)
+{
+    if (hook)
+        deleteHooks().push_back(std::move(hook));
+}
+
+void PageItemOps::addCopyDoneHook(CopyDoneHook hook)
+{
+    if (hook)
+        copyDoneHooks().push_back(std::move(hook));
 }
 
 bool PageItemOps::mayChange(const Database& db, UID item, bool position, std::u16string& why)
@@ -1013,12 +1045,22 @@ std::vector<UID> PageItemOps::copyItems(Database& source, const std::vector<UID>
             targetToPasteboard.inverse().after(targetSpread.after(translation(offset.x, offset.y).after(relative)));
         const UID copy = copyObject(source, item, target, targetParent);
         if (copy == kInvalidUID)
-            return copies;
+            break;
         target.modify<Geometry>(copy)->innerToParent = placed;
         target.modify<Hierarchy>(targetParent)->children.push_back(copy);
         copies.push_back(copy);
     }
+    for (auto& hook : copyDoneHooks())
+        hook(source, target);
     return copies;
+}
+
+UID PageItemOps::copyTree(Database& source, UID item, Database& target, UID parent)
+{
+    const UID copy = copyObject(source, item, target, parent);
+    for (auto& hook : copyDoneHooks())
+        hook(source, target);
+    return copy;
 }
 
 void registerLayoutCommands(ClassRegistry& r)

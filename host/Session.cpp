@@ -18,6 +18,7 @@
 #include "host/StyleInfo.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
+#include "host/TextFrames.h"
 
 namespace host {
 
@@ -69,6 +70,7 @@ void Session::registerBuiltins()
     // Text: stories, styles and their commands.
     TextCommands::registerAll(fRegistry);
     LayoutEngine::registerLayout(fRegistry);
+    TextFrames::registerAll(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
     registerProgressStrings(*this);
 }
