@@ -721,48 +721,35 @@ bool goxPageItem::reflowItems(const std::vector<goxPageItem*>& items, double lim
             y = t;
             first = false;
         }
-        double dx = x - l, dy = y - t;
-        const double r2 = r + dx, b2 = b + dy;
-        const double extent = across ? r2 - S : b2 - S;
-        const bool tooLong = M != 0.0 && extent > M;
-        const bool atStart = across ? x == S : y == S;
-        if (across) {
-            if (atStart && !tooLong) {
-                E = b2 + G;
-                x = r2 + G;
-            } else if (atStart) {
-                E = b2 + G;
-                y = b2 + G;
-                x = S;
-            } else if (tooLong) {
-                dx = S - l;
-                dy = E - t;
-                x = S + (r - l) + G;
-                y = E;
-                E = E + (b - t) + G;
-            } else {
-                x = r2 + G;
-                E = std::max(E, b2 + G);
-            }
+        // Work in row coordinates: u along a row, v across the rows (x and y when across, else
+        // y and x), so that one set of cases serves rows and columns.
+        const double u0 = across ? l : t, v0 = across ? t : l, u1 = across ? r : b, v1 = across ? b : r;
+        double& cu = across ? x : y;
+        double& cv = across ? y : x;
+        double du = cu - u0, dv = cv - v0;
+        const double u1Moved = u1 + du, v1Moved = v1 + dv;
+        const bool tooLong = M != 0.0 && u1Moved - S > M;
+        const bool atStart = cu == S;
+        if (atStart && !tooLong) {
+            E = v1Moved + G;
+            cu = u1Moved + G;
+        } else if (atStart) {
+            // The item fills its row alone; the next one starts a new row.
+            E = v1Moved + G;
+            cv = v1Moved + G;
+            cu = S;
+        } else if (tooLong) {
+            // The item starts a new row at E.
+            du = S - u0;
+            dv = E - v0;
+            cu = S + (u1 - u0) + G;
+            cv = E;
+            E = E + (v1 - v0) + G;
         } else {
-            if (atStart && !tooLong) {
-                E = r2 + G;
-                y = b2 + G;
-            } else if (atStart) {
-                E = r2 + G;
-                x = r2 + G;
-                y = S;
-            } else if (tooLong) {
-                dx = E - l;
-                dy = S - t;
-                y = S + (b - t) + G;
-                x = E;
-                E = E + (r - l) + G;
-            } else {
-                y = b2 + G;
-                E = std::max(E, r2 + G);
-            }
+            cu = u1Moved + G;
+            E = std::max(E, v1Moved + G);
         }
+        double dx = across ? du : dv, dy = across ? dv : du;
         dy = limitedMove(t, dy, limit, true);
         if ((std::fabs(dx) > 0.0001 || std::fabs(dy) > 0.0001) && item->fHelper)
             item->fHelper->move(dx, dy);

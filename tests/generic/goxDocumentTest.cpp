@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "goxDocument.h"
+#include "goxPageFactory.h"
+#include "goxPageItemIterator.h"
 #include "support/PageItemDoubles.h"
 
 using kovatest::DocumentHelperDouble;
@@ -132,6 +134,33 @@ TEST(goxDocument, LayerDataMap)
     EXPECT_EQ(mapped[L"Prices"].versionObjectID, L"V2");
     EXPECT_EQ(mapped[L"Prices"].contextID.getID(), L"ctx-V2");
     EXPECT_EQ(mapped[L"Prices"].versionIDs, (std::set<std::wstring>{L"V1", L"V2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(goxPageFactory, WithoutAnImplementationEveryAnswerIsEmpty)
+{
+    goxPageFactory::Implementation* before = goxPageFactory::install(nullptr);
+    const goxPageItemFilter filter;
+    goxDocument document(new DocumentHelperDouble());
+    goxPageItem item;
+    EXPECT_EQ(goxPageFactory::createPageItemIterator(filter, &document), nullptr);
+    EXPECT_EQ(goxPageFactory::createPageItemIterator(filter, &item), nullptr);
+    EXPECT_EQ(goxPageFactory::createChildIterator(filter, &item), nullptr);
+    EXPECT_TRUE(goxPageFactory::getPageItemIDData(item) == goxPageItemIDData());
+    EXPECT_EQ(goxPageFactory::getPageItem(goxPageItemIDData(), -1), nullptr);
+    EXPECT_EQ(goxPageFactory::getDocument(&item), nullptr);
+    goxPageFactory::install(before);
+
+    // Installed: forwarded; an empty pointer has an unset ID.
+    kovatest::FrameStore store;
+    kovatest::PageFactoryDouble factory(store);
+    const kovatest::Frame& frame = store.add(kovatest::Frame::Text, L"L", 0, 0, 1, 1);
+    EXPECT_TRUE(goxPageFactory::getPageItemIDData(store.item(frame)) == store.idOf(frame.uid));
+    EXPECT_TRUE(goxPageFactory::getPageItemIDData(std::unique_ptr<goxPageItem>()) == goxPageItemIDData());
+    EXPECT_NE(goxPageFactory::getPageItem(store.idOf(frame.uid), -1), nullptr);
 }
 
 }  // namespace
