@@ -6,6 +6,9 @@
 // copy of the sample data set.
 #include <string>
 
+#include "goxBase64Utils.h"
+#include "goxDBInterface.h"
+#include "goxKOVAStringUtils.h"
 #include "goxLog.h"
 #include "support/DataSetCopy.h"
 #include "support/TempHome.h"
@@ -48,10 +51,38 @@ inline std::string generatedProducts(int products)
     return xml;
 }
 
-// A copy of the sample data set whose catalogue also holds the generated products.
-inline void addGeneratedProducts(kovatest::DataSetCopy& data, int products)
-{
-    data.edit("objects.xml", "</objects>", generatedProducts(products) + "</objects>");
-}
+// The sample server on a copy of its data set with `products` generated products, logged in as
+// its demo user (with the log up) for the object's lifetime.
+class GeneratedServer {
+public:
+    explicit GeneratedServer(int products) : server(prepare(data, products))
+    {
+        loggedIn = server.running() &&
+                   goxDBInterface::it()->authenticate(
+                       goxKOVAStringUtils::fromUTF8(server.httpServer()), L"demo",
+                       goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4), L"", 0, L"", "");
+    }
+    ~GeneratedServer() { goxDBInterface::it()->clearUserDetailForTesting(); }
+    GeneratedServer(const GeneratedServer&) = delete;
+    GeneratedServer& operator=(const GeneratedServer&) = delete;
+
+    int port() const { return std::atoi(server.httpServer().substr(server.httpServer().rfind(':') + 1).c_str()); }
+
+private:
+    static kovatest::SampleServerProcess::Options prepare(kovatest::DataSetCopy& data, int products)
+    {
+        initialiseLog();
+        data.edit("objects.xml", "</objects>", generatedProducts(products) + "</objects>");
+        kovatest::SampleServerProcess::Options options;
+        options.dataDir = data.path();
+        return options;
+    }
+
+    kovatest::DataSetCopy data;
+
+public:
+    kovatest::SampleServerProcess server;
+    bool loggedIn = false;
+};
 
 }  // namespace kovabench

@@ -13,14 +13,8 @@
 
 #include "SampleServerBench.h"
 #include "ObjectRetrievalWSBinding.h"
-#include "goxBase64Utils.h"
-#include "goxDBInterface.h"
-#include "goxKOVAAppDataHolder.h"
-#include "goxKOVAStringUtils.h"
-#include "goxKOVAUtils.h"
 #include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
-#include "support/TempHome.h"
 
 namespace {
 
@@ -62,26 +56,15 @@ public:
 private:
     Replies()
     {
-        kovabench::initialiseLog();
-        TempHome home;
-        kovatest::DataSetCopy data;
-        kovabench::addGeneratedProducts(data, kCatalogueSize);
-        kovatest::SampleServerProcess::Options options;
-        options.dataDir = data.path();
-        kovatest::SampleServerProcess server(options);
-        const std::string url = server.httpServer();
-        port = std::atoi(url.substr(url.rfind(':') + 1).c_str());
-        if (!server.running() ||
-            !goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(url), L"demo",
-                                                goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4),
-                                                L"", 0, L"", ""))
+        kovabench::GeneratedServer generated(kCatalogueSize);
+        if (!generated.loggedIn)
             return;
-        const size_t perProduct = answer(server, 50).size() / 50;
+        port = generated.port();
+        const size_t perProduct = answer(generated.server, 50).size() / 50;
         for (int kilobytes : {256, 1024, 4096}) {
             const int products = std::min<int>(kCatalogueSize, static_cast<int>(kilobytes * 1024 / perProduct) + 1);
-            answers[kilobytes] = answer(server, products);
+            answers[kilobytes] = answer(generated.server, products);
         }
-        goxDBInterface::it()->clearUserDetailForTesting();
     }
 
     // Sends the request once through the client, then replays its bytes to capture the answer.

@@ -48,48 +48,41 @@ std::vector<goxKOVAObjectRef> probes(int64_t entries)
     return result;
 }
 
-void BM_AttributeValueHit(benchmark::State& state)
+// Times `lookup` (object → address of the answer) over objects spread across a filled cache.
+template <class Lookup>
+void timeHits(benchmark::State& state, Lookup lookup)
 {
     fill(state.range(0));
     const std::vector<goxKOVAObjectRef> objects = probes(state.range(0));
-    const goxAttribID name = attribute(L"attr.name");
-    goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
     size_t i = 0;
-    for (auto _ : state) {
-        const goxAttributeValue& v =
-            service->getAttributeValue(kContext, kWorkspace, objects[i++ & 1023], name, L"", L"");
-        benchmark::DoNotOptimize(&v);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lookup(objects[i++ & 1023]));
     state.SetComplexityN(state.range(0));
+}
+
+void BM_AttributeValueHit(benchmark::State& state)
+{
+    const goxAttribID name = attribute(L"attr.name");
+    timeHits(state, [&](const goxKOVAObjectRef& object) {
+        return &goxObjectRetrievalInterface::it()->getAttributeValue(kContext, kWorkspace, object, name, L"", L"");
+    });
 }
 
 void BM_TableValueHit(benchmark::State& state)
 {
-    fill(state.range(0));
-    const std::vector<goxKOVAObjectRef> objects = probes(state.range(0));
-    goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
     const goxAttribID specs = attribute(L"tbl.specs");
-    size_t i = 0;
-    for (auto _ : state) {
-        const goxTable& t = service->getTableValue(kContext, kWorkspace, objects[i++ & 1023], specs, L"", L"");
-        benchmark::DoNotOptimize(&t);
-    }
-    state.SetComplexityN(state.range(0));
+    timeHits(state, [&](const goxKOVAObjectRef& object) {
+        return &goxObjectRetrievalInterface::it()->getTableValue(kContext, kWorkspace, object, specs, L"", L"");
+    });
 }
 
 void BM_AssetDetailHit(benchmark::State& state)
 {
-    fill(state.range(0));
-    const std::vector<goxKOVAObjectRef> objects = probes(state.range(0));
-    goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
     const goxAttribID image = attribute(L"ref.mainImage");
-    size_t i = 0;
-    for (auto _ : state) {
-        const std::vector<goxAssetDetail>& a =
-            service->getAssetDetail(kContext, kWorkspace, objects[i++ & 1023], image, goxKOVAObjectRef(), L"");
-        benchmark::DoNotOptimize(&a);
-    }
-    state.SetComplexityN(state.range(0));
+    timeHits(state, [&](const goxKOVAObjectRef& object) {
+        return &goxObjectRetrievalInterface::it()->getAssetDetail(kContext, kWorkspace, object, image,
+                                                                  goxKOVAObjectRef(), L"");
+    });
 }
 
 }  // namespace

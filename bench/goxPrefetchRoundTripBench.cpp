@@ -9,16 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "goxBase64Utils.h"
-#include "goxDBInterface.h"
 #include "goxKOVAAppDataHolder.h"
-#include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxQueryHolder.h"
 #include "SampleServerBench.h"
-#include "support/TempHome.h"
 
 namespace {
 
@@ -100,17 +96,9 @@ void BM_PrefetchRoundTrips(benchmark::State& state)
     const int values = static_cast<int>(state.range(0));
     const int assetForm = static_cast<int>(state.range(1));
     const int products = values / 5;
-    kovabench::initialiseLog();
-    TempHome home;
-    kovatest::DataSetCopy data;
-    kovabench::addGeneratedProducts(data, products);
-    kovatest::SampleServerProcess::Options options;
-    options.dataDir = data.path();
-    kovatest::SampleServerProcess server(options);
-    if (!server.running() ||
-        !goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(server.httpServer()), L"demo",
-                                            goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4),
-                                            L"", 0, L"", "")) {
+    kovabench::GeneratedServer generated(products);
+    const kovatest::SampleServerProcess& server = generated.server;
+    if (!generated.loggedIn) {
         state.SkipWithError("no sample server");
         return;
     }
@@ -146,7 +134,6 @@ void BM_PrefetchRoundTrips(benchmark::State& state)
     if (!fetched)
         state.SkipWithError("prefetch failed");
     goxObjectDetailAdaptor::setPollPause(pause);
-    goxDBInterface::it()->clearUserDetailForTesting();
 }
 
 }  // namespace
