@@ -8,6 +8,7 @@
 #include "host/TaggedText.h"
 #include "host/StyleInfo.h"
 #include "host/TextComposer.h"
+#include "host/TextEditHooks.h"
 #include "host/TextIterator.h"
 #include "host/TextStyles.h"
 
@@ -49,6 +50,16 @@ protected:
         const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID());
         if ((removed || inserted) && table && !table->hyperlinks.empty())
             db.modify<HyperlinkTable>(db.GetRootUID())->textChanged(uid, index, removed, inserted);
+        if (removed || inserted)
+            TextEditHooks::changed(db, uid, index, removed, inserted);
+    }
+    // Whether structure and tables allow the edit; fails the command when not.
+    bool allowed(const Database& db, UID uid, int32_t position, int32_t removed, const std::u32string& inserted)
+    {
+        const std::u16string refusal = TextEditHooks::check(db, uid, position, removed, inserted);
+        if (!refusal.empty())
+            fail(refusal);
+        return refusal.empty();
     }
 };
 
@@ -64,7 +75,7 @@ protected:
         Database* db = nullptr;
         UID uid = kInvalidUID;
         TextModel* model = story(db, uid);
-        if (!model)
+        if (!model || !allowed(*db, uid, position, 0, text))
             return;
         if (!model->insert(position, text))
             return fail(u"the insert position lies outside the story");
@@ -84,7 +95,7 @@ protected:
         Database* db = nullptr;
         UID uid = kInvalidUID;
         TextModel* model = story(db, uid);
-        if (!model)
+        if (!model || !allowed(*db, uid, position, length, {}))
             return;
         std::vector<UID> inlines;
         if (!model->remove(position, length, &inlines))
@@ -117,7 +128,7 @@ protected:
         UID uid = kInvalidUID;
         if (!copy)
             return fail(u"nothing to paste");
-        if (!story(db, uid))
+        if (!story(db, uid) || !allowed(*db, uid, position, 0, copy->text))
             return;
         TextCopy piece = *copy;
         for (TextRun& run : piece.paragraphs)
@@ -219,6 +230,8 @@ protected:
         const char32_t c = TextChar::BreakChar(kind ? kind->value : 0);
         if (!range || c == 0)
             return fail(u"no break kind or position");
+        if (!allowed(*db, uid, range->start, std::max(0, range->end - range->start), std::u32string(1, c)))
+            return;
         if (range->end > range->start && !model->remove(range->start, range->end - range->start))
             return fail(u"the range lies outside the story");
         if (!model->insert(range->start, std::u32string(1, c)))
@@ -293,6 +306,7 @@ protected:
             const HyperlinkTable* table = db->query<HyperlinkTable>(db->GetRootUID());
             if (table && !table->hyperlinks.empty())
                 db->modify<HyperlinkTable>(db->GetRootUID())->storyDeleted(uid);
+            TextEditHooks::storyDeleted(*db, uid);
             db->deleteObject(uid);
         }
     }
