@@ -31,6 +31,15 @@ PMMatrix parentToPasteboard(Database& db, UID item)
 }
 
 // The spreads and master spreads of a document.
+// The command's items, sorted and each once: the delete commands take a list that may repeat.
+std::vector<UID> distinctItems(const UIDList& items)
+{
+    std::vector<UID> uids = items.uids();
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    return uids;
+}
+
 std::vector<UID> allSpreads(const Database& db)
 {
     std::vector<UID> spreads = db.query<SpreadList>(db.GetRootUID())->spreads;
@@ -174,9 +183,7 @@ protected:
         const LayerList* list = layerListOf(db);
         if (!list || GetItemList().empty())
             return void(fail(u"delete layer: no layers given"));
-        std::vector<UID> doomed = GetItemList().uids();
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+        std::vector<UID> doomed = distinctItems(GetItemList());
         for (UID layer : doomed) {
             if (!isUserLayer(*db, layer))
                 return void(fail(u"delete layer: only user layers can be deleted"));
@@ -307,9 +314,7 @@ protected:
     {
         Database* db = GetItemList().GetDataBase();
         const PageList* pageList = db ? db->query<PageList>(db->GetRootUID()) : nullptr;
-        std::vector<UID> doomed = GetItemList().uids();
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+        std::vector<UID> doomed = distinctItems(GetItemList());
         if (!pageList || doomed.empty())
             return void(fail(u"delete pages: no pages given"));
         for (UID page : doomed)
@@ -451,9 +456,7 @@ protected:
     {
         Database* db = GetItemList().GetDataBase();
         const SpreadList* list = db ? db->query<SpreadList>(db->GetRootUID()) : nullptr;
-        std::vector<UID> doomed = GetItemList().uids();
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+        std::vector<UID> doomed = distinctItems(GetItemList());
         if (!list || doomed.empty())
             return void(fail(u"delete spreads: no spreads given"));
         for (UID spread : doomed)

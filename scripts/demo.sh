@@ -2,7 +2,10 @@
 # The end-to-end demo: installs what is missing, builds, starts the bundled sample server on a
 # free loopback port, logs in as a sample user with the demo driver (as the host's server mode
 # will), prints the user's contexts, workspaces, the conversion table and the sample's root
-# attribute group, writes one value of a sample product, and stops the server.
+# attribute group, reads a product with its images, searches, prints plan states and an export,
+# converts host tagged text into the server's tags, writes one value of a sample product, stops
+# the server, and draws the spreads of the sample catalogue template as SVG files in
+# ${DEMO_OUT:-demo-out} for a person to look at.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,4 +49,14 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 # The driver keeps its process folder (log, CA file) in a throw-away home.
 mkdir -p "$WORK/home"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo
+
+# The sample catalogue template, drawn spread by spread.
+OUT=${DEMO_OUT:-demo-out}
+mkdir -p "$OUT"
+SVG_BIN="$BUILD_DIR/tools/spread-svg/kova-spread-svg"
+for n in 1 2 3 4 5 6 7 8 9; do
+  "$SVG_BIN" samples/templates/catalogue.json "$n" "$OUT/catalogue-spread-$n.svg" 2>/dev/null || break
+  echo "Drew spread $n of samples/templates/catalogue.json: $OUT/catalogue-spread-$n.svg"
+done
+[[ -s "$OUT/catalogue-spread-1.svg" ]] || { echo "demo: the sample template could not be drawn" >&2; exit 1; }
 echo "Demo finished"

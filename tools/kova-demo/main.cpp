@@ -1,6 +1,8 @@
 // kova-demo: logs in to a KOVA server and prints the user's contexts, workspaces, the server's
-// conversion table and the root attribute group of the sample data set, then writes one
-// attribute value of a sample product and prints the server's verdict on it.
+// conversion table and the root attribute group of the sample data set, reads a sample product
+// with its images, searches the catalogue, prints the plan states of a publication and a
+// product's export text, converts a piece of host tagged text into the server's tags, then
+// writes one attribute value of the sample product and prints the server's verdict on it.
 //
 //   kova-demo --server URL --user NAME   (the password is read from KOVA_PASSWORD)
 //
@@ -21,6 +23,9 @@
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
 #include "goxObjectWriteInterface.h"
+#include "goxPagePlanState.h"
+#include "goxSearchParameters.h"
+#include "goxStringToKOVA.h"
 #include "host/Session.h"
 
 namespace {
@@ -157,6 +162,45 @@ int main(int argc, char** argv) {
     printAlerts();
     bool productOK = db->isOK(product) && !product.assets.empty() && !product.assets[0].content.empty();
 
+    // Finding: the products whose name holds "camera", then the plan states of the sample
+    // publication and the export text of the product.
+    goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
+    goxSearchParameters search;
+    search.searchTypes = {goxSearchParameters::kProduct};
+    search.searchString = L"camera";
+    search.workspace = goxDBInterface::getMainWorkspaceID();
+    search.context = goxContextID(L"1");
+    search.resultCount = 10;
+    const std::vector<goxObjectDetail> found = retrieval->search(search);
+    std::printf("\nSearching products for \"camera\": %zu found\n", found.size());
+    for (const goxObjectDetail& hit : found)
+        std::printf("  %-6s %s\n", utf8(hit.object.getObjectID()).c_str(), utf8(hit.name).c_str());
+
+    const std::vector<goxPagePlanState> plans =
+        retrieval->checkPlansForPublication(goxKOVAObjectRef(L"PUB1", L"Publication"), {L"PP1", L"PP2", L"PP3", L"PP4"});
+    static const char* const stateNames[] = {"ok", "bad", "changed by a user", "changed on the server"};
+    std::printf("\nPlan states of publication PUB1 (%zu):\n", plans.size());
+    for (const goxPagePlanState& plan : plans)
+        std::printf("  %-4s %-22s %s\n", utf8(plan.planID).c_str(),
+                    plan.state >= 0 && plan.state <= 3 ? stateNames[plan.state] : "unknown",
+                    utf8(plan.planPath).c_str());
+
+    const std::wstring exported =
+        retrieval->getExportResult(goxKOVAObjectRef(L"P100", L"Product"), goxContextID(L"1"), goxDBInterface::getMainWorkspaceID());
+    std::string exportLine = utf8(exported);
+    std::replace(exportLine.begin(), exportLine.end(), '\n', ' ');
+    if (exportLine.size() > 160)
+        exportLine = exportLine.substr(0, 160) + "...";
+    std::printf("\nExport text of P100 (%zu characters): %s\n", exported.size(), exportLine.c_str());
+    printAlerts();
+    const bool findingOK = !found.empty() && !plans.empty() && !exported.empty();
+
+    // Host tagged text, as a story's text would be exported, in the server's tags.
+    std::wstring tagged = L"<pstyle:Body>Compact <cTypeface:Bold>X100<cTypeface:> camera, black";
+    std::printf("\nHost tagged text:   %s\n", utf8(tagged).c_str());
+    goxStringToKOVA::it()->process(tagged, L"");
+    std::printf("Server tagged text: %s\n", utf8(tagged).c_str());
+
     // One value of the sample product P100, written in the first context and the main workspace.
     bool writeOK = false;
     if (!contexts.empty()) {
@@ -182,5 +226,7 @@ int main(int argc, char** argv) {
     }
     printAlerts();
 
-    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !writeOK ? 1 : 0;
+    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK
+               ? 1
+               : 0;
 }

@@ -179,16 +179,8 @@ void SampleServer::handle(const httplib::Request& req, httplib::Response& res) {
             handleSoap(req, res, path, it->second);
             return;
         }
-        InjectedFault injected;
-        std::string reply;
-        const bool hasFault = takeFault(path, injected);
-        if (hasFault && applyFault(injected, req, res, reply))
+        if (answerHttp(req, res, path))
             return;
-        if (answerHttpEndpoint(data, req, res, path)) {
-            if (hasFault)
-                spoilHttpReply(injected, res);
-            return;
-        }
     } else if (req.method == "GET") {
         handleGet(req, res, path);
         return;
@@ -338,17 +330,24 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
     res.set_content(reply, "text/xml; charset=utf-8");
 }
 
-void SampleServer::handleGet(const httplib::Request& req, httplib::Response& res, const std::string& path) {
+// A plain HTTP endpoint (REST, downloads): an injected fault first, then the endpoint's own
+// answer, spoiled afterwards when the fault asks for it. False when no endpoint answered.
+bool SampleServer::answerHttp(const httplib::Request& req, httplib::Response& res, const std::string& path) {
     InjectedFault injected;
     std::string reply;
     const bool hasFault = takeFault(path, injected);
     if (hasFault && applyFault(injected, req, res, reply))
+        return true;
+    if (!answerHttpEndpoint(data, req, res, path))
+        return false;
+    if (hasFault)
+        spoilHttpReply(injected, res);
+    return true;
+}
+
+void SampleServer::handleGet(const httplib::Request& req, httplib::Response& res, const std::string& path) {
+    if (answerHttp(req, res, path))
         return;
-    if (answerHttpEndpoint(data, req, res, path)) {
-        if (hasFault)
-            spoilHttpReply(injected, res);
-        return;
-    }
     res.status = 404;
     res.set_content("No such resource: " + path + "\n", "text/plain");
 }

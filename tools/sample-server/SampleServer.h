@@ -35,6 +35,7 @@ private:
     void handleSoap(const httplib::Request& req, httplib::Response& res, const std::string& path,
                     const SoapService& service);
     void handleGet(const httplib::Request& req, httplib::Response& res, const std::string& path);
+    bool answerHttp(const httplib::Request& req, httplib::Response& res, const std::string& path);
 
     // Counts the request under the operation's name and takes the fault to inject, if any.
     bool takeFault(const std::string& operation, InjectedFault& out);
