@@ -238,5 +238,22 @@ constexpr ClassID kPlaceItemInGraphicFrameCmdBoss = 0x2c20;
 constexpr ClassID kSendToBackCmdBoss = 0x2c77;
 constexpr ClassID kRelinkCmdBoss = 0x8c60;
 // ---- end of structure, tables and graphics ----
+// ---- Text frames, threading and inline items ----
+constexpr ClassID kMultiColumnItemBoss = 0xca13;  // the text frame: first child of its spline
+constexpr ClassID kFrameItemBoss = 0x18e;          // one column of a text frame
+constexpr ClassID kInlineBoss = 0x262;             // an inline object, anchored at a U+FFFC
+constexpr InterfaceID IID_IPARCEL = 0x18f;         // a column's text parcel
+constexpr InterfaceID IID_IFRAMELIST = 0x240;      // on the story: its text frames in thread order
+constexpr InterfaceID IID_IFRAMELISTCOMPOSER = 0x241;
+constexpr InterfaceID IID_IINLINEDATA = 0x254;     // on the inline object: its story
+constexpr InterfaceID IID_ITEXTCOLUMNSIZER = 0x256;  // a text frame's columns
+constexpr InterfaceID IID_IOWNEDITEM = 0x282;      // on the inline object: its anchor
+constexpr InterfaceID IID_ITEXTFRAMECMDDATA = 0xca14;
+constexpr ClassID kTextLinkCmdBoss = 0x213;
+constexpr ClassID kTextUnlinkCmdBoss = 0x214;
+constexpr ClassID kChangeInlineCmdBoss = 0x20a;  // anchors a parentless item at a U+FFFC
+constexpr ClassID kNewTextFrameCmdBoss = 0xca15;
+constexpr ClassID kTextFrameOptionsCmdBoss = 0xca16;  // columns, gutter, fixed width, insets
+// ---- end of text frames ----
 
 } // namespace host

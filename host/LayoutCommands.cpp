@@ -95,9 +95,21 @@ UID layerNamed(Database& db, const std::u16string& name)
     return layer;
 }
 
-std::vector<std::function<void(Database&, UID, Database&, UID)>>& copyHooks()
+std::vector<PageItemOps::CopyHook>& copyHooks()
 {
-    static std::vector<std::function<void(Database&, UID, Database&, UID)>> hooks;
+    static std::vector<PageItemOps::CopyHook> hooks;
+    return hooks;
+}
+
+std::vector<PageItemOps::CopyDoneHook>& copyDoneHooks()
+{
+    static std::vector<PageItemOps::CopyDoneHook> hooks;
+    return hooks;
+}
+
+std::vector<PageItemOps::DeleteHook>& deleteHooks()
+{
+    static std::vector<PageItemOps::DeleteHook> hooks;
     return hooks;
 }
 
@@ -875,6 +887,8 @@ UID PageItemOps::createSpline(Database& db, UID parent, const PMRect& bounds, in
     g->bounds = {0, 0, bounds.Width(), bounds.Height()};
     g->innerToParent = translation(bounds.left, bounds.top);
     db.modify<PathGeometry>(item)->kind = pathKind;
+    if (parent == kInvalidUID)
+        return item;
     db.modify<Hierarchy>(item)->parent = parent;
     db.modify<Hierarchy>(parent)->children.push_back(item);
     return item;
@@ -894,8 +908,23 @@ void PageItemOps::deleteItem(Database& db, UID item)
     for (size_t i = 0; i < order.size() && order.size() <= db.objectCount(); ++i)
         if (const Hierarchy* below = db.query<Hierarchy>(order[i]))
             order.insert(order.end(), below->children.begin(), below->children.end());
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        for (auto& hook : deleteHooks())
+            hook(db, *it);
         db.deleteObject(*it);
+    }
+}
+
+void PageItemOps::addDeleteHook(DeleteHook hook)
+{
+    if (hook)
+        deleteHooks().push_back(std::move(hook));
+}
+
+void PageItemOps::addCopyDoneHook(CopyDoneHook hook)
+{
+    if (hook)
+        copyDoneHooks().push_back(std::move(hook));
 }
 
 bool PageItemOps::mayChange(const Database& db, UID item, bool position, std::u16string& why)
@@ -1016,12 +1045,22 @@ std::vector<UID> PageItemOps::copyItems(Database& source, const std::vector<UID>
             targetToPasteboard.inverse().after(targetSpread.after(translation(offset.x, offset.y).after(relative)));
         const UID copy = copyObject(source, item, target, targetParent);
         if (copy == kInvalidUID)
-            return copies;
+            break;
         target.modify<Geometry>(copy)->innerToParent = placed;
         target.modify<Hierarchy>(targetParent)->children.push_back(copy);
         copies.push_back(copy);
     }
+    for (auto& hook : copyDoneHooks())
+        hook(source, target);
     return copies;
+}
+
+UID PageItemOps::copyTree(Database& source, UID item, Database& target, UID parent)
+{
+    const UID copy = copyObject(source, item, target, parent);
+    for (auto& hook : copyDoneHooks())
+        hook(source, target);
+    return copy;
 }
 
 void registerLayoutCommands(ClassRegistry& r)

@@ -298,10 +298,13 @@ public:
 
 class PageItemOps {
 public:
-    // An empty frame in the parent (at the front), its bounds in the parent's coordinates.
+    // An empty frame in the parent (at the front), its bounds in the parent's coordinates; without
+    // a parent (kInvalidUID) a frame that belongs to nothing yet (an inline object takes it).
     static UID createSpline(Database& db, UID parent, const PMRect& bounds, int32_t pathKind = 2);
-    // Deletes an item and everything below it.
+    // Deletes an item and everything below it; the delete hooks see every object before it goes.
     static void deleteItem(Database& db, UID item);
+    using DeleteHook = std::function<void(Database& db, UID object)>;
+    static void addDeleteHook(DeleteHook hook);
     // Whether the item may change: its layer is unlocked (and, for position changes, neither it
     // nor a group above it is position-locked). The text names the fault.
     static bool mayChange(const Database& db, UID item, bool position, std::u16string& why);
@@ -313,6 +316,12 @@ public:
     // Hooks run for every object copied (text engines copy what hangs below their frames).
     using CopyHook = std::function<void(Database& source, UID from, Database& target, UID to)>;
     static void addCopyHook(CopyHook hook);
+    // Hooks run once the copies of one copyItems or copyTree are all made.
+    using CopyDoneHook = std::function<void(Database& source, Database& target)>;
+    static void addCopyDoneHook(CopyDoneHook hook);
+    // A copy of an object and everything below it under a parent (kInvalidUID: none), components
+    // copied, swatches mapped, the copy hooks run; the parent's children are not changed.
+    static UID copyTree(Database& source, UID item, Database& target, UID parent);
     // The swatch of the target named like the source's swatch, made when missing.
     static UID mapSwatch(Database& source, UID swatch, Database& target);
 };

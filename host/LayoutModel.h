@@ -322,11 +322,23 @@ public:
 
 // ---- Page items ----
 
-// Marks a spline as a frame that can hold a graphic.
+// Marks a spline as a frame that can hold a graphic or text: a text frame names its text content
+// (the multi-column item, its first child) and the insets of its text, left, top, right, bottom.
 class GraphicFrameData : public FieldComponent<GraphicFrameData, IID_IGRAPHICFRAMEDATA> {
 public:
-    template <class F> void fields(F&) {}
+    UID textContent = kInvalidUID;
+    PMRect insets;
+    template <class F> void fields(F& f)
+    {
+        f("textContent", textContent);
+        f("insets", insets);
+    }
     friend bool operator==(const GraphicFrameData&, const GraphicFrameData&) = default;
+
+    UID GetTextContentUID() const { return textContent; }
+    bool IsTextFrame() const { return textContent != kInvalidUID; }
+    // The insets as a rectangle of widths (left, top, right, bottom).
+    void GetInsets(PMRect* out) const { *out = insets; }
 };
 
 // The path of a spline: its kind; its bounds are the geometry's (inner coordinates).

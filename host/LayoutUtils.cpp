@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/CmdUtils.h"
+#include "host/LayoutCommands.h"
 #include "host/LayoutEngine.h"
 #include "host/TransformUtils.h"
 
@@ -76,6 +78,25 @@ int32_t PathUtils::GetPathShape(const UIDRef& item) const
     const Database* db = item.GetDataBase();
     const PathGeometry* path = db ? db->query<PathGeometry>(item.GetUID()) : nullptr;
     return path ? path->kind : -1;
+}
+
+UIDRef PathUtils::CreateRectangleSpline(const UIDRef& parent, const PMRect& bounds, int32_t, int32_t, int32_t) const
+{
+    Database* db = parent.GetDataBase();
+    if (!db)
+        return {};
+    if (parent.GetUID() != kInvalidUID) {
+        auto command = CmdUtils::CreateCommand(kNewPageItemCmdBoss);
+        command->query<NewPageItemCmdData>()->Set(kSplineItemBoss, parent, bounds);
+        if (CmdUtils::ProcessCommand(command.get()) != kSuccess)
+            return {};
+        return UIDRef(db, command->GetItemList()[0]);
+    }
+    UID made = kInvalidUID;
+    if (!(bounds.Width() >= 0 && bounds.Height() >= 0))
+        return {};
+    LayoutEngine::runInternal(kNewPageItemCmdBoss, [&](Command&) { made = PageItemOps::createSpline(*db, kInvalidUID, bounds); });
+    return made == kInvalidUID ? UIDRef() : UIDRef(db, made);
 }
 
 namespace {

@@ -55,6 +55,11 @@ public:
     static constexpr InterfaceID kIID = IID_IPATHUTILS;
     // The path's shape: the kinds of PathGeometry (2 rectangle, 3 rounded rectangle); -1 without a path.
     int32_t GetPathShape(const UIDRef& item) const;
+    // A new rectangular frame, its bounds in the parent's coordinates (a new page item), or with a
+    // null parent UID a frame that belongs to nothing yet (for an inline object). The further
+    // arguments are the host's. The null reference when it cannot be made.
+    UIDRef CreateRectangleSpline(const UIDRef& parent, const PMRect& bounds, int32_t attributes = 2, int32_t flag = 1,
+                                 int32_t space = 2) const;
 };
 
 class BoundsUtils {

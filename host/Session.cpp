@@ -20,6 +20,7 @@
 #include "host/StyleInfo.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
+#include "host/TextFrames.h"
 
 namespace host {
 
@@ -71,6 +72,7 @@ void Session::registerBuiltins()
     // Text: stories, styles and their commands.
     TextCommands::registerAll(fRegistry);
     LayoutEngine::registerLayout(fRegistry);
+    TextFrames::registerAll(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
     // Structure, tables and graphics.
     StructureOps::registerAll(fRegistry);

@@ -7,8 +7,10 @@
 #include "host/StyleGroupHierarchy.h"
 #include "host/TaggedText.h"
 #include "host/StyleInfo.h"
+#include "host/LayoutCommands.h"
 #include "host/TextComposer.h"
 #include "host/TextEditHooks.h"
+#include "host/TextFrames.h"
 #include "host/TextIterator.h"
 #include "host/TextStyles.h"
 
@@ -21,28 +23,36 @@ void fail(const std::u16string& text)
     Session::current().SetGlobalErrorCode(kFailure, text);
 }
 
-// A command on one story: the first item of its list.
+// The story named by a command's item entry, for reading; null (and the command failed) when
+// there is none or, when asked, it is locked.
+const TextModel* storyOf(const Database* db, UID uid, bool refuseLocked)
+{
+    const TextModel* model = db ? db->query<TextModel>(uid) : nullptr;
+    if (!model)
+        fail(u"the command names no story");
+    else if (refuseLocked && model->locked)
+        fail(u"the story is locked");
+    else
+        return model;
+    return nullptr;
+}
+
+// A command on one story, the first item of its list: it runs only on a story that is there and
+// not locked.
 class StoryCommand : public Command {
 public:
     using Command::Command;
 
 protected:
-    // The story's text model for changing; null (and the command failed) when there is no story
-    // or it is locked.
-    TextModel* story(Database*& db, UID& uid)
+    void Do() final
     {
-        db = GetItemList().GetDataBase();
-        uid = GetItemList().empty() ? kInvalidUID : GetItemList()[0];
-        if (!db || !db->query<TextModel>(uid)) {
-            fail(u"the command names no story");
-            return nullptr;
-        }
-        if (db->query<TextModel>(uid)->locked) {
-            fail(u"the story is locked");
-            return nullptr;
-        }
-        return db->modify<TextModel>(uid);
+        Database* db = GetItemList().GetDataBase();
+        const UID uid = GetItemList().empty() ? kInvalidUID : GetItemList()[0];
+        if (storyOf(db, uid, true))
+            apply(*db, uid, *db->modify<TextModel>(uid));
     }
+    virtual void apply(Database& db, UID uid, TextModel& model) = 0;
+
     // Damages the composition from the edit and moves the story's hyperlink sources along.
     void edited(Database& db, UID uid, int32_t index, int32_t removed = 0, int32_t inserted = 0)
     {
@@ -54,7 +64,7 @@ protected:
             TextEditHooks::changed(db, uid, index, removed, inserted);
     }
     // Whether structure and tables allow the edit; fails the command when not.
-    bool allowed(const Database& db, UID uid, int32_t position, int32_t removed, const std::u32string& inserted)
+    static bool allowed(const Database& db, UID uid, int32_t position, int32_t removed, const std::u32string& inserted)
     {
         const std::u16string refusal = TextEditHooks::check(db, uid, position, removed, inserted);
         if (!refusal.empty())
@@ -70,16 +80,13 @@ public:
     std::u32string text;
 
 protected:
-    void Do() override
+    void apply(Database& db, UID uid, TextModel& model) override
     {
-        Database* db = nullptr;
-        UID uid = kInvalidUID;
-        TextModel* model = story(db, uid);
-        if (!model || !allowed(*db, uid, position, 0, text))
+        if (!allowed(db, uid, position, 0, text))
             return;
-        if (!model->insert(position, text))
+        if (!model.insert(position, text))
             return fail(u"the insert position lies outside the story");
-        edited(*db, uid, position, 0, static_cast<int32_t>(text.size()));
+        edited(db, uid, position, 0, static_cast<int32_t>(text.size()));
     }
 };
 
@@ -90,19 +97,16 @@ public:
     int32_t length = 0;
 
 protected:
-    void Do() override
+    void apply(Database& db, UID uid, TextModel& model) override
     {
-        Database* db = nullptr;
-        UID uid = kInvalidUID;
-        TextModel* model = story(db, uid);
-        if (!model || !allowed(*db, uid, position, length, {}))
+        if (!allowed(db, uid, position, length, {}))
             return;
         std::vector<UID> inlines;
-        if (!model->remove(position, length, &inlines))
+        if (!model.remove(position, length, &inlines))
             return fail(u"the range to delete lies outside the story or takes its last paragraph end");
         for (UID item : inlines)
-            db->deleteObject(item);
-        edited(*db, uid, position, length, 0);
+            PageItemOps::deleteItem(db, item);
+        edited(db, uid, position, length, 0);
     }
 };
 
@@ -115,6 +119,14 @@ UID mapStyle(Database& db, const Database* source, StyleKind kind, UID style)
     return name.empty() ? kInvalidUID : TextStyles::findOrCreate(db, kind, name, source->query<TextAttributes>(style));
 }
 
+void mapStyles(Database& db, const Database* source, TextCopy& piece)
+{
+    for (TextRun& run : piece.paragraphs)
+        run.style = mapStyle(db, source, StyleKind::Paragraph, run.style);
+    for (TextRun& run : piece.charRuns)
+        run.style = mapStyle(db, source, StyleKind::Character, run.style);
+}
+
 class PasteTextCmd : public StoryCommand {
 public:
     PasteTextCmd() : StoryCommand(kPasteTextCmdBoss) {}
@@ -122,24 +134,20 @@ public:
     std::shared_ptr<const TextCopy> copy;
 
 protected:
-    void Do() override
+    void apply(Database& db, UID uid, TextModel& model) override
     {
-        Database* db = nullptr;
-        UID uid = kInvalidUID;
         if (!copy)
             return fail(u"nothing to paste");
-        if (!story(db, uid) || !allowed(*db, uid, position, 0, copy->text))
-            return;
         TextCopy piece = *copy;
-        for (TextRun& run : piece.paragraphs)
-            run.style = mapStyle(*db, copy->source, StyleKind::Paragraph, run.style);
-        for (TextRun& run : piece.charRuns)
-            run.style = mapStyle(*db, copy->source, StyleKind::Character, run.style);
-        // An inline object belongs to one anchor: the pasted anchors come without objects.
-        piece.inlines.assign(piece.inlines.size(), kInvalidUID);
-        if (!db->modify<TextModel>(uid)->insert(position, piece))
+        mapStyles(db, copy->source, piece);
+        if (position < 0 || position >= model.TotalLength())
             return fail(u"the paste position lies outside the story");
-        edited(*db, uid, position, 0, static_cast<int32_t>(piece.text.size()));
+        if (!allowed(db, uid, position, 0, piece.text))
+            return;
+        // An inline object belongs to one anchor: the pasted anchors get copies of the objects.
+        piece.inlines = TextCommands::copyInlines(copy->source, piece.inlines, db, uid);
+        db.modify<TextModel>(uid)->insert(position, piece);
+        edited(db, uid, position, 0, static_cast<int32_t>(piece.text.size()));
     }
 };
 
@@ -153,29 +161,24 @@ public:
     bool clearOverrides = false;
 
 protected:
-    void Do() override
+    void apply(Database& db, UID uid, TextModel& model) override
     {
-        Database* db = nullptr;
-        UID uid = kInvalidUID;
-        TextModel* model = story(db, uid);
-        if (!model)
-            return;
         const bool paragraph = strand == kParaStrandBoss;
         if (!paragraph && strand != kCharStrandBoss)
             return fail(u"unknown strand");
-        const ClassID styleClass = db->GetClass(style);
+        const ClassID styleClass = db.GetClass(style);
         if (style != kInvalidUID ? styleClass != (paragraph ? kParaStyleBoss : kCharStyleBoss) : paragraph)
             return fail(u"no such style");
-        if (start < 0 || length < 0 || start + static_cast<int64_t>(length) > model->TotalLength())
+        if (start < 0 || length < 0 || start + static_cast<int64_t>(length) > model.TotalLength())
             return fail(u"the range lies outside the story");
         if (paragraph)
-            model->setParagraphStyle(start, length, style, clearOverrides);
+            model.setParagraphStyle(start, length, style, clearOverrides);
         else
-            model->setCharStyle(start, length, style, clearOverrides);
+            model.setCharStyle(start, length, style, clearOverrides);
         int32_t from = start;
         if (paragraph)
-            model->paragraphAt(start, &from);
-        edited(*db, uid, from);
+            model.paragraphAt(start, &from);
+        edited(db, uid, from);
     }
 };
 
@@ -189,25 +192,20 @@ public:
     TaggedOverrides tagged;
 
 protected:
-    void Do() override
+    void apply(Database& db, UID uid, TextModel& model) override
     {
-        Database* db = nullptr;
-        UID uid = kInvalidUID;
-        TextModel* model = story(db, uid);
-        if (!model)
-            return;
-        if (start < 0 || length < 0 || start + static_cast<int64_t>(length) > model->TotalLength())
+        if (start < 0 || length < 0 || start + static_cast<int64_t>(length) > model.TotalLength())
             return fail(u"the range lies outside the story");
         int32_t from = start;
         if (strand == kParaStrandBoss) {
-            model->applyParagraphOverrides(start, length, attributes, tagged);
-            model->paragraphAt(start, &from);
+            model.applyParagraphOverrides(start, length, attributes, tagged);
+            model.paragraphAt(start, &from);
         } else if (strand == kCharStrandBoss) {
-            model->applyCharOverrides(start, length, attributes, tagged);
+            model.applyCharOverrides(start, length, attributes, tagged);
         } else {
             return fail(u"unknown strand");
         }
-        edited(*db, uid, from);
+        edited(db, uid, from);
     }
 };
 
@@ -218,25 +216,23 @@ public:
     InsertBreakCmd() : StoryCommand(kInsertBreakCmdBoss) {}
 
 protected:
-    void Do() override
+    void apply(Database& db, UID uid, TextModel& model) override
     {
         const RangeData* range = query<RangeData>();
         const IntData* kind = query<IntData>();
-        Database* db = nullptr;
-        UID uid = kInvalidUID;
-        TextModel* model = story(db, uid);
-        if (!model)
-            return;
         const char32_t c = TextChar::BreakChar(kind ? kind->value : 0);
         if (!range || c == 0)
             return fail(u"no break kind or position");
-        if (!allowed(*db, uid, range->start, std::max(0, range->end - range->start), std::u32string(1, c)))
+        if (!allowed(db, uid, range->start, std::max(0, range->end - range->start), std::u32string(1, c)))
             return;
-        if (range->end > range->start && !model->remove(range->start, range->end - range->start))
+        std::vector<UID> inlines;
+        if (range->end > range->start && !model.remove(range->start, range->end - range->start, &inlines))
             return fail(u"the range lies outside the story");
-        if (!model->insert(range->start, std::u32string(1, c)))
+        for (UID item : inlines)
+            PageItemOps::deleteItem(db, item);
+        if (!model.insert(range->start, std::u32string(1, c)))
             return fail(u"the break position lies outside the story");
-        edited(*db, uid, range->start, std::max(0, range->end - range->start), 1);
+        edited(db, uid, range->start, std::max(0, range->end - range->start), 1);
     }
 };
 
@@ -249,11 +245,10 @@ protected:
     {
         const IntData* flag = query<IntData>();
         Database* db = GetItemList().GetDataBase();
-        for (size_t i = 0; i < GetItemList().size(); ++i) {
-            TextModel* model = db ? db->modify<TextModel>(GetItemList()[i]) : nullptr;
-            if (!model)
-                return fail(u"the command names no story");
-            model->locked = flag && flag->value != 0;
+        for (UID uid : GetItemList().uids()) {
+            if (!storyOf(db, uid, false))
+                return;
+            db->modify<TextModel>(uid)->locked = flag && flag->value != 0;
         }
     }
 };
@@ -267,21 +262,14 @@ protected:
     void Do() override
     {
         Database* db = GetItemList().GetDataBase();
-        StoryList* list = db ? db->modify<StoryList>(db->GetRootUID()) : nullptr;
-        if (!list)
-            return fail(u"the document has no story list");
-        const UID uid = db->createObject(kTextStoryBoss);
+        const UID uid = db ? TextCommands::makeStory(*db, text) : kInvalidUID;
         if (uid == kInvalidUID)
             return fail(u"no story can be made");
-        list->stories.push_back(uid);
-        TextModel* model = db->modify<TextModel>(uid);
-        model->setParagraphStyle(0, 1, TextStyles::defaultParagraphStyle(*db), false);
-        model->insert(0, text);
         itemList() = UIDList(db, {uid});
     }
 };
 
-// Deletes the stories of its item list with their inline objects.
+// Deletes the stories of its item list with their inline objects and frames.
 class DeleteUIDCmd : public Command {
 public:
     DeleteUIDCmd() : Command(kDeleteUIDCmdBoss) {}
@@ -290,24 +278,19 @@ protected:
     void Do() override
     {
         Database* db = GetItemList().GetDataBase();
-        for (size_t i = 0; i < GetItemList().size(); ++i) {
-            const UID uid = GetItemList()[i];
-            const TextModel* model = db ? db->query<TextModel>(uid) : nullptr;
-            if (!model)
-                return fail(u"the command names no story");
-            if (model->locked)
-                return fail(u"the story is locked");
-            for (UID item : model->inlines)
-                if (item != kInvalidUID)
-                    db->deleteObject(item);
-            StoryList* list = db->modify<StoryList>(db->GetRootUID());
-            if (list)
-                std::erase(list->stories, uid);
-            const HyperlinkTable* table = db->query<HyperlinkTable>(db->GetRootUID());
-            if (table && !table->hyperlinks.empty())
-                db->modify<HyperlinkTable>(db->GetRootUID())->storyDeleted(uid);
-            TextEditHooks::storyDeleted(*db, uid);
-            db->deleteObject(uid);
+        for (UID uid : GetItemList().uids())
+            if (!storyOf(db, uid, true))
+                return;
+        for (UID uid : GetItemList().uids()) {
+            // The frames go first; a story whose frame list is empty is not deleted with them.
+            std::vector<UID> frames;
+            if (const FrameList* list = db->query<FrameList>(uid)) {
+                frames = list->frames;
+                db->modify<FrameList>(uid)->frames.clear();
+            }
+            for (UID frame : frames)
+                PageItemOps::deleteItem(*db, TextFrames::splineOf(*db, frame));
+            TextCommands::discardStory(*db, uid);
         }
     }
 };
@@ -516,6 +499,72 @@ ErrorCode TextCommands::SetAttributes(Database& db, UID object, const TextAttrib
     *command->query<TextAttributes>() = attributes;
     command->SetItemList(UIDList(&db, {object}));
     return CmdUtils::ProcessCommand(command.get());
+}
+
+UID TextCommands::makeStory(Database& db, const std::u32string& text)
+{
+    StoryList* list = db.modify<StoryList>(db.GetRootUID());
+    const UID uid = list ? db.createObject(kTextStoryBoss) : kInvalidUID;
+    if (uid == kInvalidUID)
+        return kInvalidUID;
+    db.modify<StoryList>(db.GetRootUID())->stories.push_back(uid);
+    TextModel* model = db.modify<TextModel>(uid);
+    model->setParagraphStyle(0, 1, TextStyles::defaultParagraphStyle(db), false);
+    model->insert(0, text);
+    return uid;
+}
+
+void TextCommands::discardStory(Database& db, UID story)
+{
+    const TextModel* model = db.query<TextModel>(story);
+    if (!model)
+        return;
+    for (UID item : std::vector<UID>(model->inlines))
+        if (item != kInvalidUID)
+            PageItemOps::deleteItem(db, item);
+    if (db.query<StoryList>(db.GetRootUID()))
+        std::erase(db.modify<StoryList>(db.GetRootUID())->stories, story);
+    const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID());
+    if (table && !table->hyperlinks.empty())
+        db.modify<HyperlinkTable>(db.GetRootUID())->storyDeleted(story);
+    TextEditHooks::storyDeleted(db, story);
+    db.deleteObject(story);
+}
+
+std::vector<UID> TextCommands::copyInlines(const Database* source, const std::vector<UID>& inlines, Database& target,
+                                           UID story)
+{
+    std::vector<UID> copies;
+    for (UID item : inlines) {
+        UID copy = kInvalidUID;
+        // The source is only read; the copy functions take any database of the session.
+        if (source && source->GetClass(item) == kInlineBoss)
+            copy = PageItemOps::copyTree(const_cast<Database&>(*source), item, target, kInvalidUID);
+        if (copy != kInvalidUID)
+            target.modify<InlineData>(copy)->story = story;
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+UID TextCommands::copyStory(Database& source, UID story, Database& target)
+{
+    const TextModel* from = source.query<TextModel>(story);
+    const UID uid = from ? makeStory(target, {}) : kInvalidUID;
+    if (uid == kInvalidUID)
+        return kInvalidUID;
+    if (const TextAttributes* attributes = source.query<TextAttributes>(story))
+        target.copyComponent(uid, *attributes);
+    TextCopy piece = from->copy(0, from->TotalLength(), &source);
+    mapStyles(target, &source, piece);
+    piece.inlines = copyInlines(&source, piece.inlines, target, uid);
+    // The copy's text replaces the new story's single paragraph end.
+    TextModel* model = target.modify<TextModel>(uid);
+    model->insert(0, piece);
+    model->remove(model->TotalLength() - 2, 1);
+    model->locked = from->locked;
+    TextEditHooks::storyCopied(source, story, target, uid);
+    return uid;
 }
 
 } // namespace host

@@ -60,6 +60,20 @@ public:
     static ErrorCode SetLocked(Database& db, UID story, bool locked);
     static UID CreateStyle(Database& db, ClassID styleClass, const std::u16string& name, const TextAttributes* attributes);
     static ErrorCode SetAttributes(Database& db, UID object, const TextAttributes& attributes);
+
+    // Inside a command: a new story holding the text, in the document's story list.
+    static UID makeStory(Database& db, const std::u32string& text);
+    // Inside a command: removes a story with its inline objects from the document (its frames
+    // are the caller's).
+    static void discardStory(Database& db, UID story);
+    // Inside a command: a new story in the target, a copy of the source story with its
+    // attributes, formatting (styles matched by name, made when missing) and inline objects; no
+    // frames. kInvalidUID when it cannot be made.
+    static UID copyStory(Database& source, UID story, Database& target);
+    // Inside a command: copies of the inline objects of a pasted or copied text for the target
+    // story (kInvalidUID where there is none to copy).
+    static std::vector<UID> copyInlines(const Database* source, const std::vector<UID>& inlines, Database& target,
+                                        UID story);
 };
 
 // The copy of a story range, for PasteCmd.

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "host/Geometry.h"
+#include "host/Hierarchy.h"
 #include "host/Session.h"
 #include "host/TextStyles.h"
 
@@ -200,9 +202,15 @@ private:
         return parcels.size();
     }
 
+    // The given function's size, else the size of the frame the inline object holds.
     PMPoint inlineSize(int32_t index) const
     {
-        return fInlineSize ? fInlineSize(fDb, fStory, index, fModel.inlineAt(index)) : PMPoint{};
+        const UID item = fModel.inlineAt(index);
+        if (fInlineSize)
+            return fInlineSize(fDb, fStory, index, item);
+        const Hierarchy* h = fDb.query<Hierarchy>(item);
+        const Geometry* g = h && !h->children.empty() ? fDb.query<Geometry>(h->children.front()) : nullptr;
+        return g ? PMPoint{g->bounds.Width(), g->bounds.Height()} : PMPoint{};
     }
 
     WaxLine composeLine(int32_t index, const Parcel& parcel, bool paragraphStart)
@@ -386,11 +394,21 @@ bool TextEngine::isDamaged(const Database& db, UID story) const
     return entry && model && (entry->damaged || entry->stamp != model->stamp);
 }
 
+bool TextEngine::refreshParcels(Database& db, UID story)
+{
+    std::vector<Parcel> parcels;
+    if (!fParcelSource || !fParcelSource(db, story, parcels))
+        return false;
+    setParcels(db, story, std::move(parcels));
+    return true;
+}
+
 bool TextEngine::recompose(Database& db, UID story)
 {
     const TextModel* model = db.query<TextModel>(story);
     if (!model)
         return false;
+    refreshParcels(db, story);
     StoryComposition& entry = fCompositions[{&db, story}];
     if (!entry.damaged && entry.stamp == model->stamp)
         return true;
@@ -428,9 +446,13 @@ bool TextEngine::recompose(Database& db, UID story)
 void TextEngine::recomposeAll(Session& session)
 {
     for (const auto& document : session.documents()) {
-        for (auto& [key, entry] : fCompositions) {
-            if (key.first == document.get() && isDamaged(*document, key.second))
-                recompose(*document, key.second);
+        const StoryList* list = document->query<StoryList>(document->GetRootUID());
+        if (!list)
+            continue;
+        for (UID story : list->stories) {
+            const bool framed = refreshParcels(*document, story);
+            if ((framed || composition(*document, story)) && isDamaged(*document, story))
+                recompose(*document, story);
         }
     }
 }

@@ -76,6 +76,9 @@ struct StoryComposition {
 // The size of the inline object at a U+FFFC (width, height); zero for none.
 using InlineSizeFunction = std::function<PMPoint(const Database&, UID story, int32_t index, UID inlineItem)>;
 
+// The parcels of a story that has frames; false for a story without (its parcels are given).
+using ParcelSource = std::function<bool(const Database&, UID story, std::vector<Parcel>& out)>;
+
 struct TextCounters {
     uint64_t compositions = 0;  // story compositions that composed lines
     uint64_t lines = 0;         // lines composed
@@ -100,13 +103,17 @@ public:
     bool isDamaged(const Database& db, UID story) const;
     // Composes the story from its damage on; false when the story has no text model.
     bool recompose(Database& db, UID story);
-    // Composes every damaged story of the open documents (the idle task).
+    // Composes every damaged story of the open documents (the idle task); stories with frames
+    // take their parcels from them first.
     void recomposeAll(Session& session);
     // The text index at the glyph boundary nearest a point of a parcel (on the nearest line of
     // the parcel's frame); -1 when the frame shows no line.
     int32_t hitTest(const Database& db, UID story, size_t parcel, const PMPoint& point) const;
 
     void setInlineSize(InlineSizeFunction function) { fInlineSize = std::move(function); }
+    const InlineSizeFunction& inlineSize() const { return fInlineSize; }
+    // Where stories with frames take their parcels from before every composition.
+    void setParcelSource(ParcelSource source) { fParcelSource = std::move(source); }
     const TextCounters& counters() const { return fCounters; }
     TextCounters& counters() { return fCounters; }
     void forget(const Database* db);
@@ -114,7 +121,11 @@ public:
 
 private:
     std::map<std::pair<const Database*, UID>, StoryComposition> fCompositions;
+    // Gives the story its parcels from the source; false when the source has none for it.
+    bool refreshParcels(Database& db, UID story);
+
     InlineSizeFunction fInlineSize;
+    ParcelSource fParcelSource;
     TextCounters fCounters;
 };
 

@@ -11,6 +11,7 @@ struct Follower {
     TextEditHooks::Check check;
     TextEditHooks::Changed changed;
     TextEditHooks::Deleted deleted;
+    TextEditHooks::Copied copied;
 };
 
 std::vector<Follower>& followers()
@@ -21,12 +22,12 @@ std::vector<Follower>& followers()
 
 } // namespace
 
-void TextEditHooks::add(const std::string& name, Check check, Changed changed, Deleted deleted)
+void TextEditHooks::add(const std::string& name, Check check, Changed changed, Deleted deleted, Copied copied)
 {
     for (const Follower& follower : followers())
         if (follower.name == name)
             return;
-    followers().push_back({name, std::move(check), std::move(changed), std::move(deleted)});
+    followers().push_back({name, std::move(check), std::move(changed), std::move(deleted), std::move(copied)});
 }
 
 std::u16string TextEditHooks::check(const Database& db, UID story, int32_t position, int32_t removed,
@@ -54,6 +55,17 @@ void TextEditHooks::storyDeleted(Database& db, UID story)
     for (const Follower& follower : followers())
         if (follower.deleted)
             follower.deleted(db, story);
+}
+
+} // namespace host
+
+namespace host {
+
+void TextEditHooks::storyCopied(Database& source, UID from, Database& target, UID to)
+{
+    for (const Follower& follower : followers())
+        if (follower.copied)
+            follower.copied(source, from, target, to);
 }
 
 } // namespace host

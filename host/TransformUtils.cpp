@@ -3,12 +3,16 @@
 #include "host/Database.h"
 #include "host/Geometry.h"
 #include "host/Hierarchy.h"
+#include "host/TextFrames.h"
 
 namespace host {
 
 PMMatrix TransformUtils::InnerToParentMatrix(const UIDRef& item)
 {
     const Database* db = item.GetDataBase();
+    // An inline object stands where the composition put its anchor.
+    if (db && db->GetClass(item.GetUID()) == kInlineBoss)
+        return TextFrames::inlineToPasteboard(*db, item.GetUID());
     const Geometry* geometry = db ? db->query<Geometry>(item.GetUID()) : nullptr;
     return geometry ? geometry->innerToParent : PMMatrix();
 }

@@ -860,8 +860,10 @@ bool goxObjectDetailAdaptor::waitForProcessToFinish(const std::wstring& location
 }
 
 std::wstring goxObjectDetailAdaptor::getExportResult(const std::wstring& location, const goxContextID& context,
-                                                     const goxWorkspaceID& workspace)
+                                                     const goxWorkspaceID& workspace, bool* fetched)
 {
+    if (fetched)
+        *fetched = false;
     if (!loginComplete() || location.empty()) {
         goxLogMessage::error(GOX_SITE, "getExportResult called with invalid info [%ls], [%ls]\n",
                              userName().c_str(), location.c_str());
@@ -875,5 +877,7 @@ std::wstring goxObjectDetailAdaptor::getExportResult(const std::wstring& locatio
         return {};
     std::wstring text = textOf(bytes);
     goxTraceFlow::method(GOX_SITE, "BGProcess", "Export file is: %ls", text.c_str());
+    if (fetched)
+        *fetched = true;
     return text;
 }

@@ -111,9 +111,10 @@ public:
     // when the pauses reach the log option "exportWaitLimit" (seconds, default one hour).
     static bool waitForProcessToFinish(const std::wstring& location, const goxContextID& context,
                                        const goxWorkspaceID& workspace);
-    // The text at the result location; empty on failure.
+    // The text at the result location; empty on failure. `fetched`, when given, tells a
+    // failure (false) from an empty text.
     static std::wstring getExportResult(const std::wstring& location, const goxContextID& context,
-                                        const goxWorkspaceID& workspace);
+                                        const goxWorkspaceID& workspace, bool* fetched = nullptr);
 
     // The pause between export polls, in seconds; tests install one that does not sleep.
     using PauseFunction = void (*)(int seconds);

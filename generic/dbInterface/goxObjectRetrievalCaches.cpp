@@ -94,13 +94,6 @@ void goxObjectRetrievalInterface::clearPrefetchCache(bool keepUserTypes)
     exportResults.clear();
 }
 
-bool goxObjectRetrievalInterface::fetchExportText(const goxKOVAObjectRef&, const goxContextID&,
-                                                  const goxWorkspaceID&, std::wstring&)
-{
-    // The export process is not available in this build: nothing is fetched, nothing cached.
-    return false;
-}
-
 bool goxObjectRetrievalInterface::prefetchData(const std::vector<goxObjectDetailRequest>& requests, bool format)
 {
     goxTraceFlow::method(GOX_SITE, PREFETCH, "enter with %d requests\n", static_cast<int>(requests.size()));

@@ -373,11 +373,22 @@ std::wstring goxObjectRetrievalInterface::getExportResult(const goxKOVAObjectRef
     auto cached = exportResults.find(object);
     if (cached != exportResults.end())
         return cached->second;
+    std::wstring text;
+    fetchExportText(object, context, workspace, text);
+    return text;
+}
+
+bool goxObjectRetrievalInterface::fetchExportText(const goxKOVAObjectRef& object, const goxContextID& context,
+                                                  const goxWorkspaceID& workspace, std::wstring& text)
+{
+    text.clear();
     std::wstring location = goxObjectDetailAdaptor::startExportProcess(object, context, workspace);
     if (location.empty() || !goxObjectDetailAdaptor::waitForProcessToFinish(location, context, workspace))
-        return {};
+        return false;
     size_t status = location.find(L"status");
     if (status != std::wstring::npos)
         location = location.substr(0, status) + L"attachment/OUTPUTFILE";
-    return goxObjectDetailAdaptor::getExportResult(location, context, workspace);
+    bool fetched = false;
+    text = goxObjectDetailAdaptor::getExportResult(location, context, workspace, &fetched);
+    return fetched;
 }

@@ -1,13 +1,15 @@
 #pragma once
-// The logic plug-in's start-up and shutdown service: brings the log up when the host has
-// started, and stops the log's background checks when it quits.
+// The logic plug-in's start-up and shutdown service: brings the log up and installs the host
+// layer's page factory when the host has started; stops the log's background checks and
+// uninstalls the factory when it quits.
 #include "host/PlugInManager.h"
 
 class inKOVALogicStartupShutdown : public host::IStartupShutdownService {
 public:
     // Initialises the process-wide log (reads its options, rotates the cycling files, writes
-    // what was queued).
+    // what was queued) and installs the page factory.
     void Startup() override;
-    // Sets the log's shut-down flag: the options file is no longer looked at.
+    // Sets the log's shut-down flag (the options file is no longer looked at) and uninstalls the
+    // page factory.
     void Shutdown() override;
 };

@@ -6,6 +6,7 @@
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
+#include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
 #include "host/Session.h"
 #include "support/SampleServerProcess.h"
@@ -192,6 +193,59 @@ TEST_F(Caches, AssetListsDistinctAndTemporaryAssetsRemoveOnlyTheirOwn) {
     EXPECT_TRUE(service->getAssetCache().at(key(L"P1", goxAttribID::Factory::createAsset({}))).empty());
 }
 
+TEST_F(Caches, PlanRulesOfLeftoverRepliesAndGroups) {
+    // A reply that answered no request and carries a page plan: its values are keyed with its
+    // object ID as plan, its pseudo values with the plan passed in.
+    goxObjectDetail leftover;
+    leftover.object = goxKOVAObjectRef(L"P1", L"Product");
+    leftover.context = goxContextID(L"1");
+    leftover.workspace = goxWorkspaceID(L"Main");
+    leftover.versionObjectID = L"V1";
+    leftover.name = L"One";
+    leftover.userTypeID = L"Camera";
+    leftover.pagePlan.cells.emplace_back();
+    leftover.attributeValues.push_back(value(attr(L"A"), {L"a"}));
+    service->addObjectDetailToCache(leftover, L"");
+    ASSERT_TRUE(cached(key(L"P1", attr(L"A"), L"V1", L"P1")));
+    EXPECT_EQ(cached(key(L"P1", attr(L"A"), L"V1", L"P1"))->values, std::vector<std::wstring>{L"a"});
+    EXPECT_FALSE(cached(key(L"P1", attr(L"A"), L"V1", L"")));
+    ASSERT_TRUE(cached(key(L"P1", goxAttribID::Factory::createObjectName(), L"V1", L"")));
+    EXPECT_FALSE(cached(key(L"P1", goxAttribID::Factory::createObjectName(), L"V1", L"P1")));
+    EXPECT_EQ(service->getPrefetchedObjectUserType(leftover.object), L"Camera");
+
+    // Groups stored for two plans share one entry.
+    goxAttributeGroupValue group;
+    group.group = attr(L"G");
+    group.values.push_back(value(attr(L"m"), {L"1"}));
+    service->addToAttrGroupCache(key(L"P2", attr(L"G"), L"V1", L"PL1"), group);
+    service->addToAttrGroupCache(key(L"P2", attr(L"G"), L"V1", L"PL2"), group);
+    ASSERT_EQ(service->getAttributeGroupCache().size(), 1u);
+    EXPECT_EQ(service->getAttributeGroupCache().begin()->first.plan, NO_PLAN);
+    EXPECT_EQ(alertCount(), 0u);
+}
+
+TEST_F(Caches, UserTypesOfPrefetchedObjects) {
+    const goxKOVAObjectRef p1(L"P1", L"Product");
+    goxObjectDetail detail;
+    detail.object = p1;
+    detail.userTypeID = L"Camera";
+    detail.status = L"NOT FOUND";
+    service->addPrefetchedObjectUserType(detail);
+    EXPECT_FALSE(service->isPrefetchedObjectUserType(p1));
+    EXPECT_EQ(service->getPrefetchedObjectUserType(p1), L"Product");
+    detail.status = L"OK";
+    service->addPrefetchedObjectUserType(detail);
+    EXPECT_TRUE(service->isPrefetchedObjectUserType(p1));
+    EXPECT_EQ(service->getPrefetchedObjectUserType(p1), L"Camera");
+    detail.userTypeID = L"Lens";
+    service->addPrefetchedObjectUserType(detail);  // overwrites
+    EXPECT_EQ(service->getPrefetchedObjectUserType(p1), L"Lens");
+    service->clearPrefetchCache(true);
+    EXPECT_EQ(service->getPrefetchedObjectUserType(p1), L"Lens");
+    service->clearPrefetchCache(false);
+    EXPECT_EQ(service->getPrefetchedObjectUserType(p1), L"Product");
+}
+
 // ---- over the sample server
 
 namespace {
@@ -338,4 +392,35 @@ TEST_F(Prefetch, LookupsTellAFaultFromAnEmptyAnswer) {
     service->getAssetDetail(c, w, p100, attr(L"ref.mainImage"), goxKOVAObjectRef(), L"", &assets);
     service->getRefObjects(c, w, p100, L"", goxAttribID::SourceRefID(L"ref.accessory"), L"", &refs);
     EXPECT_FALSE(table || assets || refs);
+}
+
+namespace {
+
+void noPause(int) {}
+
+}  // namespace
+
+TEST_F(Prefetch, OnlyFinishedExportsAreCachedAndAFailedOneIsFetchedAgain) {
+    const auto before = goxObjectDetailAdaptor::setPollPause(noPause);
+    goxObjectDetailRequest exported = request(L"P100");
+    exported.setGetObjectDetails()->attributes.insert(goxAttribID::Factory::createExportData());
+    const std::wstring text = L"Export of P100 in 1/Main\nGröße ✓\n";
+
+    // A refused export caches nothing: the next prefetch exports again.
+    server.control("export?mode=reject");
+    EXPECT_TRUE(service->prefetchData({exported}, true));
+    EXPECT_TRUE(service->getExportResults().empty());
+    server.control("export?mode=normal&polls=1");
+    EXPECT_TRUE(service->prefetchData({exported}, true));
+    ASSERT_EQ(service->getExportResults().count(exported.object), 1u);
+    EXPECT_EQ(service->getExportResults().at(exported.object), text);
+
+    // A cached text is answered without a new export, by the walk and by getExportResult.
+    EXPECT_TRUE(service->setClearCacheOnPrefetch(false));
+    server.reset();
+    EXPECT_TRUE(service->prefetchData({exported}, true));
+    EXPECT_EQ(service->getExportResult(exported.object, exported.context, exported.workspace), text);
+    EXPECT_EQ(server.count("requests"), 1);  // the getObjectList call only
+    service->setClearCacheOnPrefetch(true);
+    goxObjectDetailAdaptor::setPollPause(before);
 }

@@ -1,0 +1,14 @@
+#include "inKOVAPageFactory.h"
+
+#include "inKOVAProgressBar.h"
+
+inKOVAPageFactory& inKOVAPageFactory::instance()
+{
+    static inKOVAPageFactory factory;
+    return factory;
+}
+
+std::unique_ptr<goxKOVAProgressBar> inKOVAPageFactory::createProgressBar(const std::wstring& title)
+{
+    return std::make_unique<inKOVAProgressBar>(title);
+}

@@ -1,0 +1,46 @@
+// The host layer's page factory and progress bar over the stand-in host.
+#include <gtest/gtest.h>
+
+#include "goxPageFactory.h"
+#include "host/ProgressBar.h"
+#include "inKOVALogicStartupShutdown.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using host::RangeProgressBar;
+
+TEST(PageFactory, StartupInstallsItAndItsBarsAreHostRangeBars)
+{
+    TempHome home;
+    EXPECT_EQ(goxPageFactory::createProgressBar(L"none"), nullptr);  // nothing installed yet
+    inKOVALogicStartupShutdown service;
+    service.Startup();
+    ASSERT_NE(goxPageFactory::installed(), nullptr);
+
+    RangeProgressBar::clearRecords();
+    {
+        std::unique_ptr<goxKOVAProgressBar> bar = goxPageFactory::createProgressBar(L"Waiting for Größe ✓ 7");
+        ASSERT_NE(bar, nullptr);
+        bar->showProgress(33);
+        bar->showProgress(100);
+        EXPECT_FALSE(bar->wasCancelled());
+        ASSERT_EQ(RangeProgressBar::records().size(), 1u);
+        EXPECT_TRUE(RangeProgressBar::records()[0].open);
+        RangeProgressBar::setCancelled(true);
+        EXPECT_TRUE(bar->wasCancelled());
+        RangeProgressBar::setCancelled(false);
+    }
+    const host::ProgressRecord& record = RangeProgressBar::records()[0];
+    EXPECT_EQ(record.title, u"Waiting for Größe ✓ 7");
+    EXPECT_EQ(record.minimum, 0);
+    EXPECT_EQ(record.maximum, 100);
+    EXPECT_EQ(record.positions, (std::vector<int32_t>{33, 100}));
+    EXPECT_FALSE(record.open);  // closed when deleted
+
+    service.Shutdown();
+    EXPECT_EQ(goxPageFactory::installed(), nullptr);
+    EXPECT_EQ(goxPageFactory::createProgressBar(L"late"), nullptr);
+}
+
+}  // namespace
