@@ -20,4 +20,5 @@ void StructureOps::registerAll(ClassRegistry& registry)
 }
 void StructureOps::syncCellElements(Database&, UID) {}
 void StructureOps::tableDeleted(Database&, UID) {}
+void StructureOps::tableCopied(Database&, UID, Database&, UID) {}
 } // namespace host

@@ -5,6 +5,7 @@
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
 #include "host/HyperlinkTable.h"
+#include "host/LayoutCommands.h"
 #include "host/LayoutUtils.h"
 #include "host/Session.h"
 #include "host/Structure.h"
@@ -155,6 +156,40 @@ void followStoryDeleted(Database& db, UID story)
             StructureOps::tableDeleted(db, e.table);
             db.deleteObject(e.table);
         }
+}
+
+// A copied story gets copies of its tables at the same anchors; swatches are matched by name
+// across documents.
+void followStoryCopied(Database& source, UID from, Database& target, UID to)
+{
+    const StoryTables* list = source.query<StoryTables>(from);
+    if (!list || list->tables.empty())
+        return;
+    auto swatch = [&](UID uid) { return &source == &target || uid == kInvalidUID ? uid : PageItemOps::mapSwatch(source, uid, target); };
+    std::vector<StoryTables::Entry> copies;
+    for (const StoryTables::Entry& e : list->tables) {
+        const TableModel* model = source.query<TableModel>(e.table);
+        const UID table = model ? target.createObject(kTableModelBoss) : kInvalidUID;
+        if (table == kInvalidUID)
+            continue;
+        TableModel copy = *model;
+        copy.story = to;
+        for (TableCell& cell : copy.cells) {
+            cell.element = kInvalidUID;
+            for (const TableAttr& attr : std::vector<TableAttr>(cell.attrs.attrs()))
+                if (attr.cls == kCellAttrFillColorBoss) {
+                    TableAttr mapped = attr;
+                    mapped.uid = swatch(attr.uid);
+                    cell.attrs.Add(mapped);
+                }
+            for (CellStroke& stroke : cell.strokes)
+                stroke.color = swatch(stroke.color), stroke.gapColor = swatch(stroke.gapColor);
+        }
+        *target.modify<TableModel>(table) = copy;
+        copies.push_back({table, e.anchor});
+        StructureOps::tableCopied(source, e.table, target, table);
+    }
+    target.modify<StoryTables>(to)->tables = copies;
 }
 
 // ---- Commands ----
@@ -803,7 +838,7 @@ void TableCommandsRegistry::registerAll(ClassRegistry& registry)
                                  [cls] { return std::make_unique<ApplyOverridesCmd>(cls); });
     registry.registerCommand(kApplyCellStrokesCmdBoss, "ApplyCellStrokesCmd", [] { return std::make_unique<ApplyCellStrokesCmd>(); });
     registry.registerCommand(kConvertRowsCmdBoss, "ConvertRowsCmd", [] { return std::make_unique<ConvertRowsCmd>(); });
-    TextEditHooks::add(kFollower, checkEdit, followEdit, followStoryDeleted);
+    TextEditHooks::add(kFollower, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
 }
 
 } // namespace host

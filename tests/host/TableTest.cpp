@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
+#include "host/FunctionCommand.h"
 #include "host/HostText.h"
 #include "host/Table.h"
 #include "host/TextCommands.h"
@@ -252,6 +253,29 @@ TEST_F(TableTest, CommandsAreUndoneByAbortingAndTablesAreSaved)
     broken.replace(at, 9, "\"cols\": 0");
     EXPECT_FALSE(DocumentFile::fromText(broken, session.registry(), session.commands().journal(), error));
     EXPECT_NE(error.find("column"), std::string::npos) << error;
+}
+
+TEST_F(TableTest, ACopiedStoryTakesItsTablesAlong)
+{
+    const UID table = insertTable(1, 2, 2);
+    fill(table, {1, 1}, u"cell");
+    TableAttr fill = *TableAttr::Create(kCellAttrFillColorBoss);
+    fill.uid = SwatchUtils().FindSwatch(db, u"[Black]");
+    TableAttrList list;
+    list.Add(fill);
+    ASSERT_EQ(commands(table).ApplyCellOverrides(GridArea(0, 0, 1, 1), list), kSuccess);
+    Database* other = newDocument();
+    UID copy = kInvalidUID;
+    FunctionCommand command([&](Command&) { copy = TextCommands::copyStory(*db, story, *other); });
+    ASSERT_EQ(process(&command), kSuccess);
+    const StoryTables& tables = *other->query<StoryTables>(copy);
+    ASSERT_EQ(tables.tables.size(), 1u);
+    EXPECT_EQ(tables.tables[0].anchor, 1);
+    const UID copied = tables.tables[0].table;
+    EXPECT_EQ(other->query<TableTextContainer>(copied)->GetCellThread({1, 1})->span, 5);
+    EXPECT_EQ(other->query<TableModel>(copied)->story, copy);
+    EXPECT_EQ(*other->query<TableAttrAccessor>(copied)->GetCellAttrUID({0, 0}, kCellAttrFillColorBoss),
+              SwatchUtils().FindSwatch(other, u"[Black]"));
 }
 
 } // namespace
