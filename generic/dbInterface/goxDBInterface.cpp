@@ -6,6 +6,7 @@
 #include "goxBase64Utils.h"
 #include "goxContextInterface.h"
 #include "goxConvInterface.h"
+#include "goxInterfaceUtils.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
@@ -83,11 +84,14 @@ bool goxDBInterface::authenticate(const std::wstring& server, const std::wstring
         fUserDetail.reset();
     }
 
+    // A new login starts on new connections: none kept for the previous login is used again.
+    goxInterfaceUtils::dropConnections();
     fUserDetail = std::make_unique<goxUserDetail>(userName, effectivePassword, server, proxyHost, proxyPort, proxyUser,
                                                   proxyPassword);
     std::wstring status = goxAuthenticateInterface::it()->authenticate(*fUserDetail);
     if (status != getOKString()) {
         fUserDetail.reset();
+        goxInterfaceUtils::dropConnections();
         clearCache();
         fNextNotifyTime = 0;
         return false;

@@ -10,6 +10,7 @@
 
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "goxPerformance.h"
 #include "goxReportError.h"
 #include "goxUserDetail.h"
+#include "kovaWSContext.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSH.h"
 
@@ -86,6 +88,11 @@ struct SetUpState {
     size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
     // Why the current call is refused; empty when it may go out.
     std::string refusal;
+    // What the context's connection was set up for (mode, server, proxy, CA file); a call set
+    // up for anything else starts on a new connection.
+    std::string connection;
+    // The CA file the TLS context was loaded from; the runtime keeps a pointer to it.
+    std::string caFile;
 };
 
 int copySetUpState(struct soap*, struct soap_plugin* dst, struct soap_plugin* src) {
@@ -148,9 +155,50 @@ int myDeleteFunction(struct soap*, struct soap_clist* entry) {
     return SOAP_OK;
 }
 
-void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
+// How the exchanges of a call are handled: sent, recorded, or played back from a recording.
+enum class CommsMode { Send, Record, PlayBack };
+
+CommsMode currentCommsMode() {
+    goxLog* log = goxLog::it();
+    if (log->isPlayBackRunning())
+        return CommsMode::PlayBack;
+    return log->isRecordingComms() ? CommsMode::Record : CommsMode::Send;
+}
+
+// What a kept connection depends on: a call set up for other values must not use it. The CA
+// file counts with its identity, so that a replaced bundle is loaded again.
+std::string connectionKey(CommsMode mode, const goxUserDetail& user, const std::string& caFile) {
+    std::string key(1, static_cast<char>('0' + static_cast<int>(mode)));
+    key += '\n' + goxKOVAStringUtils::toUTF8(user.server) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyHost) + ':' +
+           std::to_string(user.proxyPort) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyUser) + '\n' +
+           user.proxyPassword + '\n' + caFile;
+    struct stat info {};
+    if (!caFile.empty() && ::stat(caFile.c_str(), &info) == 0)
+        key += '\n' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + '/' +
+               std::to_string(info.st_size) + '/' + std::to_string(info.st_mtim.tv_sec) + '.' +
+               std::to_string(info.st_mtim.tv_nsec);
+    return key;
+}
+
+// Closes the context's connection and forgets its TLS context and session, so that the next
+// call connects anew and loads the CA file again.
+void dropConnection(struct soap* soap) {
+    soap_force_closesock(soap);
+    if (soap->session) {
+        SSL_SESSION_free(soap->session);
+        soap->session = nullptr;
+    }
+    if (soap->ctx) {
+        SSL_CTX_free(soap->ctx);
+        soap->ctx = nullptr;
+    }
+    soap->cafile = nullptr;
+}
+
+// Sets the context up for the call; false when the TLS set-up failed and the call is refused.
+bool setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user, CommsMode mode, SetUpState* state) {
     if (!soap)
-        return;
+        return true;
     const soap_mode modes = SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
     soap->mode |= modes;
     soap->imode |= modes;
@@ -164,32 +212,46 @@ void setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user) {
         soap->proxy_userid = soap_strdup(soap, goxKOVAStringUtils::toUTF8(user.proxyUser).c_str());
         soap->proxy_port = user.proxyPort;
         soap->proxy_passwd = soap_strdup(soap, goxInterfaceUtils::handlePassword(user.proxyPassword, true).c_str());
+    } else {
+        // A context kept from an earlier call must not go on through its proxy.
+        soap->proxy_host = nullptr;
+        soap->proxy_userid = nullptr;
+        soap->proxy_passwd = nullptr;
     }
 
-    if (goxLog::it()->isPlayBackRunning()) {
+    if (mode == CommsMode::PlayBack) {
         soap->frecv = replayRecv;
         soap->fsend = replaySend;
         soap->fopen = replayOpen;
-    } else if (goxLog::it()->isRecordingComms() && soap->fsend != recordSend) {
+    } else if (mode == CommsMode::Record && soap->fsend != recordSend) {
         sSend = soap->fsend;
         sRecv = soap->frecv;
         soap->fsend = recordSend;
         soap->frecv = recordRecv;
     }
 
-    if (isHTTPS) {
+    // A kept TLS context was loaded from the same CA file as it is now (the connection key
+    // holds the file's identity), so it is set up once per context and connection settings.
+    if (isHTTPS && !soap->ctx) {
         soap->fsslverify = goxInterfaceUtils::sslVerifyCallbackImpl;
-        const char* caFile = soap_strdup(soap, goxInterfaceUtils::getCertificatesFile().c_str());
+        const char* caFile =
+            state ? state->caFile.c_str() : soap_strdup(soap, goxInterfaceUtils::getCertificatesFile().c_str());
         // The CA file alone is trusted: not also OpenSSL's default locations, which the
         // environment (SSL_CERT_FILE, SSL_CERT_DIR) can point anywhere.
         if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_NO_DEFAULT_CA_PATH, nullptr,
                                     nullptr, caFile, nullptr, nullptr) != SOAP_OK) {
             std::string message = goxInterfaceUtils::makeErrorMessage(soap);
             goxReportError::method(GOX_SITE, "%s", message.c_str());
-            if (!goxLog::it()->isPlayBackRunning())
+            // Nothing of the failed set-up is kept: the next call loads the CA file again.
+            dropConnection(soap);
+            if (state)
+                state->connection.clear();
+            if (mode != CommsMode::PlayBack)
                 soap->fopen = refuseConnection;
+            return false;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -210,20 +272,31 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
             }
         }
     }
+    const CommsMode mode = currentCommsMode();
     SetUpState* state = soap ? setUpStateOf(soap) : nullptr;
     if (state) {
         soap->fopen = state->fopen;
         soap->fsend = state->fsend;
         soap->frecv = state->frecv;
         state->refusal = refusal;
+        std::string caFile = isHTTPS ? getCertificatesFile() : std::string();
+        std::string key = connectionKey(mode, userDetail, caFile);
+        if (key != state->connection) {
+            dropConnection(soap);
+            state->connection = std::move(key);
+            state->caFile = std::move(caFile);
+        }
     }
-    setKeepAlive(soap, isHTTPS, userDetail);
+    const bool secured = setKeepAlive(soap, isHTTPS, userDetail, mode, state);
     if (!soap)
         return;
     if (!allowed) {
         soap->fopen = refuseOpen;
         soap->fsend = refuseSend;
         soap->frecv = refuseRecv;
+    } else if (state && secured && mode == CommsMode::Send) {
+        // Only plain calls keep their context: recording and playback start on a fresh one.
+        kovaWSContext::allowReuse(soap);
     }
 
     goxPerformance::Item* item = nullptr;
@@ -236,6 +309,10 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
     }
     if (item && !info.empty())
         item->addInfo(info);
+}
+
+void goxInterfaceUtils::dropConnections() {
+    kovaWSContext::dropIdle();
 }
 
 std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {

@@ -21,6 +21,10 @@ public:
     static void configureSoap(const char*& endpoint, const goxUserDetail& userDetail, struct soap* soap,
                               const char* operation, const std::wstring& info);
 
+    // Drops every SOAP context kept between calls, and with it its connection: at a new login,
+    // or anything else that the kept connections must not outlive.
+    static void dropConnections();
+
     // "SOAP FAULT: " + fault code + " " + fault string, then "\nDetail: " + the detail when it
     // has one; empty without a context or an error. The text is data: never use it as a format.
     static std::string makeErrorMessage(struct soap* soap);

@@ -196,6 +196,7 @@ public:
     struct Options {
         std::string dataDir = KOVA_SOURCE_DIR "/samples/server";
         std::string certFile, keyFile;  // both set: also listen for HTTPS
+        int httpPort = 0, httpsPort = 0;  // 0: a free port (a set port starts a server again there)
     };
     // Options that also serve HTTPS with the server certificate `name` of a test CA.
     static Options httpsOptions(const TestCertificates& certs, const std::string& name) {
@@ -208,9 +209,11 @@ public:
     SampleServerProcess() : SampleServerProcess(Options()) {}
     explicit SampleServerProcess(const Options& options) {
         std::vector<std::string> args = {KOVA_BINARY_DIR "/tools/sample-server/kova-sample-server", "--data",
-                                         options.dataDir, "--exit-on-stdin-eof"};
+                                         options.dataDir, "--exit-on-stdin-eof", "--port",
+                                         std::to_string(options.httpPort)};
         if (!options.certFile.empty())
-            args.insert(args.end(), {"--https-port", "0", "--cert", options.certFile, "--key", options.keyFile});
+            args.insert(args.end(), {"--https-port", std::to_string(options.httpsPort), "--cert", options.certFile,
+                                     "--key", options.keyFile});
         std::vector<char*> argv;
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

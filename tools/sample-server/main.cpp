@@ -8,6 +8,7 @@
 // standard input ends when asked to, so that it never outlives the test that started it.
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "SampleServer.h"
@@ -31,6 +34,22 @@ int usage(const char* message) {
                  "usage: kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE] "
                  "[--exit-on-stdin-eof]\n");
     return 2;
+}
+
+// A worker on a kept-alive connection waits for the client's next request up to the library's
+// keep-alive time-out (seconds) before it sees the server stop. Shutting down the reading side of
+// every connection ends those waits at once, while a reply being written still goes out.
+void endKeptConnections() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        struct stat info {};
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (fd > STDERR_FILENO && fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode) &&
+            getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && !listening)
+            shutdown(fd, SHUT_RD);
+    }
 }
 
 int bindListener(httplib::Server& listener, int port) {
@@ -137,6 +156,7 @@ int main(int argc, char** argv) {
     http.stop();
     if (https)
         https->stop();
+    endKeptConnections();
     httpThread.join();
     if (httpsThread.joinable())
         httpsThread.join();

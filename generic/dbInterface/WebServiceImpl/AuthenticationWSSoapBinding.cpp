@@ -2,10 +2,14 @@
 
 #include "kovaWSContext.h"
 
+namespace {
+const char kService[] = "/IntegrationAPI/AuthenticationWS";
+}
+
 AuthenticationWSSoapBinding::AuthenticationWSSoapBinding()
-    : soap(kovaWSContext::create())
+    : soap(kovaWSContext::create(kService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/AuthenticationWS");
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
     endpoint = defaultEndpoint.c_str();
 }
 

@@ -2,10 +2,14 @@
 
 #include "kovaWSContext.h"
 
+namespace {
+const char kService[] = "/IntegrationAPI/ContextWS";
+}
+
 ContextWSSoapBinding::ContextWSSoapBinding()
-    : soap(kovaWSContext::create())
+    : soap(kovaWSContext::create(kService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/ContextWS");
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
     endpoint = defaultEndpoint.c_str();
 }
 

@@ -9,7 +9,8 @@
 
 class ConversionWSSoapBinding {
 public:
-    // The SOAP context this proxy owns; null when it could not be created.
+    // The SOAP context this proxy holds for its lifetime: one the service kept from an earlier
+    // call when there is one (see kovaWSContext); null when it could not be created.
     struct soap* soap;
     // The endpoint URL, initially the service's default endpoint.
     const char* endpoint;

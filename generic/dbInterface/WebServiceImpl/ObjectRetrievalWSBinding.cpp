@@ -2,9 +2,13 @@
 
 #include "kovaWSContext.h"
 
-ObjectRetrievalWSBinding::ObjectRetrievalWSBinding() : soap(kovaWSContext::create())
+namespace {
+const char kService[] = "/IntegrationAPI/ObjectRetrievalWS";
+}
+
+ObjectRetrievalWSBinding::ObjectRetrievalWSBinding() : soap(kovaWSContext::create(kService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/ObjectRetrievalWS");
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
     endpoint = defaultEndpoint.c_str();
     if (soap) {
         // Replies are read as trees: id and href are not resolved, so no record can refer to

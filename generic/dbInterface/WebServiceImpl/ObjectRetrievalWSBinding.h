@@ -12,7 +12,8 @@
 class ObjectRetrievalWSBinding
 {
 public:
-    // The SOAP context the proxy owns; null when it could not be created.
+    // The SOAP context this proxy holds for its lifetime: one the service kept from an earlier
+    // call when there is one (see kovaWSContext); null when it could not be created.
     struct soap *soap;
     // Narrow endpoint URL; the service's default endpoint until the caller sets another.
     const char *endpoint;

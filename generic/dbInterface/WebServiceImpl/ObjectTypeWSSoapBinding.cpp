@@ -2,10 +2,14 @@
 
 #include "kovaWSContext.h"
 
+namespace {
+const char kService[] = "/IntegrationAPI/ObjectTypeWS";
+}
+
 ObjectTypeWSSoapBinding::ObjectTypeWSSoapBinding()
-    : soap(kovaWSContext::create())
+    : soap(kovaWSContext::create(kService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/ObjectTypeWS");
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
     endpoint = defaultEndpoint.c_str();
 }
 

@@ -2,10 +2,14 @@
 
 #include "kovaWSContext.h"
 
+namespace {
+const char kService[] = "/IntegrationAPI/VersionWS";
+}
+
 VersionWSSoapBinding::VersionWSSoapBinding()
-    : soap(kovaWSContext::create())
+    : soap(kovaWSContext::create(kService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/VersionWS");
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
     endpoint = defaultEndpoint.c_str();
 }
 

@@ -2,10 +2,14 @@
 
 #include "kovaWSContext.h"
 
+namespace {
+const char kService[] = "/IntegrationAPI/WfmWS";
+}
+
 WfmWSSoapBinding::WfmWSSoapBinding()
-    : soap(kovaWSContext::create())
+    : soap(kovaWSContext::create(kService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint("/IntegrationAPI/WfmWS");
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
     endpoint = defaultEndpoint.c_str();
 }
 

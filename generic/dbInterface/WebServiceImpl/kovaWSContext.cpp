@@ -1,8 +1,17 @@
 #include "kovaWSContext.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include <openssl/ssl.h>
+#include <poll.h>
+
+#include "goxLog.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSTrafficLog.h"
 
@@ -14,17 +23,31 @@ const char kWirePluginId[] = "kovaWS-wire";
 
 struct WireData {
     int (*fposthdr)(struct soap*, const char*, const char*) = nullptr;
+    // The service whose calls the context serves; empty for a context that is never kept.
+    std::string service;
+    // Set by the call's set-up when the context may serve a later call; cleared at each release.
+    bool reusable = false;
+    uint64_t generation = 0;
+    // The hooks as the set-up left them: a context whose hooks were changed since is not kept.
+    SOAP_SOCKET (*fopen)(struct soap*, const char*, const char*, int) = nullptr;
+    int (*fclose)(struct soap*) = nullptr;
+    int (*fsend)(struct soap*, const char*, size_t) = nullptr;
+    size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
 };
+
+WireData* wireOf(struct soap* soap)
+{
+    return static_cast<WireData*>(soap_lookup_plugin(soap, kWirePluginId));
+}
 
 // The runtime is built with compression support and asks every server for a compressed reply.
 // The server's replies must stay plain XML on the wire, so that the traffic log and the
 // recordings of exchanges hold readable text: the Accept-Encoding header is left out.
 int postHeaderWithoutCompression(struct soap* soap, const char* key, const char* value)
 {
-    auto* data = static_cast<WireData*>(soap_lookup_plugin(soap, kWirePluginId));
     if (key && strcasecmp(key, "Accept-Encoding") == 0)
         return SOAP_OK;
-    return data->fposthdr(soap, key, value);
+    return wireOf(soap)->fposthdr(soap, key, value);
 }
 
 int copyWirePlugin(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
@@ -51,13 +74,123 @@ int registerWirePlugin(struct soap* soap, struct soap_plugin* p, void*)
     return SOAP_OK;
 }
 
+std::atomic<size_t> liveContexts{0};
+
+void freeContext(struct soap* soap)
+{
+    soap_free(soap);
+    --liveContexts;
+}
+
+// The contexts kept between calls, per service, each with its connection (when the server kept
+// it open). A call takes one out and puts it back after, so no two threads ever share one.
+class Pool {
+public:
+    Pool()
+    {
+        // Whatever freeing a context touches must outlive the pool, which frees the kept
+        // contexts when the process ends: the log (traffic hooks) and the TLS library.
+        goxLog::it();
+        OPENSSL_init_ssl(0, nullptr);
+    }
+    ~Pool() { drop(); }
+
+    struct soap* take(const std::string& service)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = idle.find(service);
+        if (found == idle.end() || found->second.empty())
+            return nullptr;
+        struct soap* soap = found->second.back();
+        found->second.pop_back();
+        return soap;
+    }
+    // Keeps the context when it was set up in the current generation and its service has room.
+    bool keep(struct soap* soap, const std::string& service, uint64_t setUpGeneration)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<struct soap*>& kept = idle[service];
+        if (setUpGeneration != generation || kept.size() >= kMaxIdlePerService)
+            return false;
+        kept.push_back(soap);
+        return true;
+    }
+    void drop()
+    {
+        std::map<std::string, std::vector<struct soap*>> dropped;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++generation;
+            dropped.swap(idle);
+        }
+        for (auto& [service, contexts] : dropped)
+            for (struct soap* soap : contexts)
+                freeContext(soap);
+    }
+    uint64_t current()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return generation;
+    }
+    size_t idleCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        size_t count = 0;
+        for (const auto& [service, contexts] : idle)
+            count += contexts.size();
+        return count;
+    }
+
+private:
+    // More than the threads that ever call one service at once; beyond it contexts are freed.
+    static constexpr size_t kMaxIdlePerService = 8;
+    std::mutex mutex;
+    std::map<std::string, std::vector<struct soap*>> idle;
+    uint64_t generation = 1;
+};
+
+Pool& pool()
+{
+    static Pool instance;
+    return instance;
+}
+
+bool fitForReuse(struct soap* soap)
+{
+    WireData* wire = wireOf(soap);
+    if (!wire || !wire->reusable || wire->service.empty())
+        return false;
+    wire->reusable = false;
+    // A well-formed answer (a reply or a SOAP fault) leaves the connection usable; after any
+    // other error (transport, time-out, a reply that could not be read) the context goes.
+    const int error = soap->error;
+    if (error != SOAP_OK && error != SOAP_CLI_FAULT && error != SOAP_SVR_FAULT && error != SOAP_FAULT)
+        return false;
+    if (soap->user != nullptr || soap->fopen != wire->fopen || soap->fclose != wire->fclose ||
+        soap->fsend != wire->fsend || soap->frecv != wire->frecv)
+        return false;
+    // Bytes after the reply (or the peer closing) would be read as the next call's reply.
+    if (soap_valid_socket(soap->socket)) {
+        pollfd ready{soap->socket, POLLIN, 0};
+        if (::poll(&ready, 1, 0) != 0 || (soap->ssl && SSL_pending(soap->ssl) > 0))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-struct soap* kovaWSContext::create()
+struct soap* kovaWSContext::create(const char* service)
 {
+    const std::string name = service ? service : "";
+    if (!name.empty()) {
+        if (struct soap* kept = pool().take(name))
+            return kept;
+    }
     struct soap* soap = soap_new();
     if (!soap)
         return nullptr;
+    ++liveContexts;
     if (!soap->namespaces)
         soap_set_namespaces(soap, namespaces);
     // The runtime checks the size before each item with ">", so its limit lets one item more
@@ -68,9 +201,10 @@ struct soap* kovaWSContext::create()
     soap->sendfd = -1;
     soap->recvfd = -1;
     if (soap_register_plugin(soap, registerWirePlugin) != SOAP_OK || kovaWSTrafficLog::install(soap) != SOAP_OK) {
-        soap_free(soap);
+        freeContext(soap);
         return nullptr;
     }
+    wireOf(soap)->service = name;
     return soap;
 }
 
@@ -78,9 +212,49 @@ void kovaWSContext::release(struct soap* soap)
 {
     if (!soap)
         return;
+    // The exchange is over: the traffic log writes the reply's last line now.
+    kovaWSTrafficLog::endExchange();
     soap_delete(soap, nullptr);
     soap_end(soap);
-    soap_free(soap);
+    if (fitForReuse(soap)) {
+        // The proxy settings pointed into the memory just released; the next set-up sets them.
+        soap->proxy_host = nullptr;
+        soap->proxy_userid = nullptr;
+        soap->proxy_passwd = nullptr;
+        soap->error = SOAP_OK;
+        const WireData* wire = wireOf(soap);
+        if (pool().keep(soap, wire->service, wire->generation))
+            return;
+    }
+    freeContext(soap);
+}
+
+void kovaWSContext::allowReuse(struct soap* soap)
+{
+    WireData* wire = soap ? wireOf(soap) : nullptr;
+    if (!wire)
+        return;
+    wire->reusable = true;
+    wire->generation = pool().current();
+    wire->fopen = soap->fopen;
+    wire->fclose = soap->fclose;
+    wire->fsend = soap->fsend;
+    wire->frecv = soap->frecv;
+}
+
+void kovaWSContext::dropIdle()
+{
+    pool().drop();
+}
+
+size_t kovaWSContext::liveCount()
+{
+    return liveContexts;
+}
+
+size_t kovaWSContext::idleCount()
+{
+    return pool().idleCount();
 }
 
 std::string kovaWSContext::defaultEndpoint(const char* path)

@@ -10,14 +10,28 @@ public:
     // The occurrence limit of repeated elements: a run of more items fails the read with 44.
     static constexpr size_t maxOccurs = 100000;
 
-    // A new context with the runtime's default modes, the bindings' namespace table, the
-    // occurrence limit and the wire hooks (plain HTTP head, traffic logging). Null when the
-    // runtime cannot allocate it.
-    static struct soap* create();
+    // A context for one call of `service` (the service's path): one kept from an earlier call
+    // of the same service (its connection perhaps still open) when there is one, else a new
+    // context with the runtime's default modes, the bindings' namespace table, the occurrence
+    // limit and the wire hooks (plain HTTP head, traffic logging). Without a service the
+    // context is always new and never kept. Null when the runtime cannot allocate it.
+    // Contexts are taken out and put back, so two threads never share one.
+    static struct soap* create(const char* service = nullptr);
 
-    // Frees every object that readers created in the context, its temporary data and the
-    // context itself. Accepts null.
+    // Ends a call: frees every object that readers created in the context and its temporary
+    // data; then keeps the context for a later call of its service when the call's set-up
+    // allowed that (allowReuse) and the call ended with a reply or a SOAP fault, else frees it.
+    // Accepts null.
     static void release(struct soap* soap);
+
+    // The set-up of the current call allows the context to be kept after it, as long as no
+    // hook is changed and the kept contexts are not dropped in between.
+    static void allowReuse(struct soap* soap);
+    // Frees every kept context (closing its connection); contexts in use are freed when released.
+    static void dropIdle();
+    // Contexts alive (in use or kept), and kept.
+    static size_t liveCount();
+    static size_t idleCount();
 
     // The service's default endpoint: "http://" + the placeholder host:port + path.
     static std::string defaultEndpoint(const char* path);

@@ -50,8 +50,7 @@ int copyPlugin(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
 
 void deletePlugin(struct soap*, struct soap_plugin* p)
 {
-    // The context's exchanges are over: the reply's last line goes to the log now.
-    soapLogger.flush();
+    kovaWSTrafficLog::endExchange();
     delete static_cast<TrafficData*>(p->data);
     p->data = nullptr;
 }
@@ -71,6 +70,11 @@ int registerPlugin(struct soap* soap, struct soap_plugin* p, void*)
 }
 
 }  // namespace
+
+void kovaWSTrafficLog::endExchange()
+{
+    soapLogger.flush();
+}
 
 int kovaWSTrafficLog::install(struct soap* soap)
 {

@@ -10,6 +10,8 @@ public:
     // callbacks installed later (recording, playback) wrap these in turn. SOAP_OK or the
     // runtime's error when the hook cannot be registered.
     static int install(struct soap* soap);
+    // An exchange is over: the reply's last line (which has no line break) is logged now.
+    static void endExchange();
 
     static constexpr const char* sentCategory = "soap:sent";
     static constexpr const char* receivedCategory = "soap:recv";
