@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <string>
 
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
+#include "host/DocumentFile.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
@@ -86,12 +89,17 @@ void applyOptions(Database& db, UID textFrame, const TextFrameCmdData& data)
     setColumnCount(db, textFrame, data.fColumns);
 }
 
-// Text frames of the command's item list (splines or multi-column items); empty and the command
-// failed when one is none or may not change.
-std::vector<UID> textFramesOf(const Command& command, const char16_t* what)
+// Text frames of the command's item list (splines or multi-column items), from one up to the
+// most given; empty and the command failed when there are more or none, or one is no text frame
+// or may not change.
+std::vector<UID> textFramesOf(const Command& command, const char16_t* what, size_t most = 1000)
 {
     Database* db = command.GetItemList().GetDataBase();
     std::vector<UID> frames;
+    if (command.GetItemList().empty() || command.GetItemList().size() > most) {
+        fail(std::u16string(what) + u": " + (most == 2 ? u"two text frames are needed" : u"text frames are needed"));
+        return {};
+    }
     std::u16string why;
     for (UID item : command.GetItemList().uids()) {
         const UID frame = db ? TextFrames::textFrameOf(*db, item) : kInvalidUID;
@@ -167,11 +175,9 @@ public:
 protected:
     void Do() override
     {
-        const std::vector<UID> frames = textFramesOf(*this, u"link");
-        if (frames.size() != 2 && Session::current().GetGlobalErrorCode() == kSuccess)
-            return fail(u"link: two text frames are needed");
+        const std::vector<UID> frames = textFramesOf(*this, u"link", 2);
         if (frames.size() != 2)
-            return;
+            return frames.empty() ? void() : fail(u"link: two text frames are needed");
         Database& db = *GetItemList().GetDataBase();
         const UID from = frames[0], to = frames[1];
         const UID story = TextFrames::storyOf(db, from);
@@ -235,12 +241,9 @@ public:
 protected:
     void Do() override
     {
-        const std::vector<UID> frames = textFramesOf(*this, u"unlink");
-        if (frames.empty()) {
-            if (Session::current().GetGlobalErrorCode() == kSuccess)
-                fail(u"unlink: a text frame is needed");
+        const std::vector<UID> frames = textFramesOf(*this, u"unlink", 2);
+        if (frames.empty())
             return;
-        }
         Database& db = *GetItemList().GetDataBase();
         const UID story = TextFrames::storyOf(db, frames[0]);
         std::vector<UID> thread = threadOf(db, story);
@@ -371,6 +374,52 @@ void objectDeleted(Database& db, UID object)
     if (db.query<FrameList>(story)->frames.empty())
         TextCommands::discardStory(db, story);
 }
+
+// Loaded documents: frames, their stories and inline objects name each other consistently.
+class TextStructureCheck {
+public:
+    TextStructureCheck(const Database& db, std::string& error) : fDb(db), fError(error) {}
+
+    bool run()
+    {
+        const StoryList* stories = fDb.query<StoryList>(fDb.GetRootUID());
+        std::set<UID> threaded;
+        for (UID story : stories ? stories->stories : std::vector<UID>()) {
+            const FrameList* list = fDb.query<FrameList>(story);
+            for (UID frame : list ? list->frames : std::vector<UID>()) {
+                const MultiColumnTextFrame* mc = fDb.query<MultiColumnTextFrame>(frame);
+                if (!mc || mc->story != story)
+                    return fail(story, "FrameList", "frames", "names " + std::to_string(frame) + ", no text frame of the story");
+                if (!threaded.insert(frame).second)
+                    return fail(story, "FrameList", "frames", "names " + std::to_string(frame) + " a second time");
+            }
+            const TextModel* model = fDb.query<TextModel>(story);
+            for (UID item : model ? model->inlines : std::vector<UID>()) {
+                const InlineData* data = fDb.query<InlineData>(item);
+                if (item != kInvalidUID && (!data || data->story != story))
+                    return fail(story, "TextModel", "inlines", "names " + std::to_string(item) + ", no inline object of the story");
+            }
+        }
+        for (UID uid : fDb.liveUIDs()) {
+            if (fDb.query<MultiColumnTextFrame>(uid) && !threaded.count(uid))
+                return fail(uid, "MultiColumnTextFrame", "story", "must be a story whose frame list holds the frame");
+            const GraphicFrameData* data = fDb.query<GraphicFrameData>(uid);
+            if (data && data->textContent != kInvalidUID && TextFrames::textFrameOf(fDb, uid) != data->textContent)
+                return fail(uid, "GraphicFrameData", "textContent", "must be the frame's first child, a text frame");
+        }
+        return true;
+    }
+
+private:
+    bool fail(UID uid, const char* component, const char* field, const std::string& what)
+    {
+        fError = "object " + std::to_string(uid) + ", " + component + ": \"" + field + "\" " + what;
+        return false;
+    }
+
+    const Database& fDb;
+    std::string& fError;
+};
 
 } // namespace
 
@@ -617,6 +666,18 @@ bool TextFrames::compose(Database& db, UID story)
     return TextEngine::current().recompose(db, story);
 }
 
+int32_t TextFrames::hitTest(const Database& db, UID item, const PMPoint& pasteboardPoint)
+{
+    const UID textFrame = textFrameOf(db, item);
+    const MultiColumnTextFrame* frame = db.query<MultiColumnTextFrame>(textFrame);
+    const int32_t first = frame ? frame->GetFirstFrameIndex() : -1;
+    if (first < 0)
+        return -1;
+    PMPoint inner = pasteboardPoint;
+    TransformUtils::TransformPasteboardPointToInner(UIDRef(const_cast<Database*>(&db), splineOf(db, textFrame)), inner);
+    return TextEngine::current().hitTest(db, frame->story, static_cast<size_t>(first), inner);
+}
+
 PMPoint TextFrames::inlineSize(const Database& db, UID inlineObject)
 {
     const Hierarchy* h = db.query<Hierarchy>(inlineObject);
@@ -728,6 +789,7 @@ void TextFrames::registerAll(ClassRegistry& r)
         PageItemOps::addCopyHook(frameCopied);
         PageItemOps::addCopyDoneHook(copiesDone);
         PageItemOps::addDeleteHook(objectDeleted);
+        DocumentFile::addStructureCheck([](const Database& db, std::string& error) { return TextStructureCheck(db, error).run(); });
         TextEngine::current().setParcelSource([](const Database& db, UID story, std::vector<Parcel>& out) {
             if (threadOf(db, story).empty())
                 return false;

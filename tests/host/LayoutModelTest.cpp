@@ -112,7 +112,7 @@ TEST_F(LayoutTest, ItemsOnPagesOwnersVisitsAndTheLayerCheck)
         }
     } visit;
     db->query<Spread>(cat::kSpread3)->VisitItems(visit, 0);
-    EXPECT_EQ(visit.seen, (std::vector<UID>{cat::kMSO, cat::kNote}));
+    EXPECT_EQ(visit.seen, (std::vector<UID>{cat::kMSO, cat::kStoryFrameA, cat::kStoryFrameB, cat::kNote}));
 
     // The layer check: visible and unlocked layers only.
     const LayerUtils* layerUtils = QueryUtils<LayerUtils>();
@@ -234,6 +234,18 @@ TEST_F(LayoutTest, BrokenStructureIsRefusedNamingTheObjectAndField)
         {"a fill naming no swatch",
          [&](nlohmann::json& d) { object(d, cat::kFrame)["components"]["GraphicStyle"]["fillSwatch"] = cat::kPage0; },
          "object 50, GraphicStyle: \"fillSwatch\" names 33, no swatch"},
+        {"a text frame its story does not list",
+         [&](nlohmann::json& d) { object(d, cat::kStory)["components"]["FrameList"]["frames"] = {65}; },
+         "object 70, MultiColumnTextFrame: \"story\" must be a story whose frame list holds the frame"},
+        {"a frame list naming no text frame",
+         [&](nlohmann::json& d) { object(d, cat::kStory)["components"]["FrameList"]["frames"] = {65, 70, 64}; },
+         "object 66, FrameList: \"frames\" names 64, no text frame of the story"},
+        {"text content that is not the first child",
+         [&](nlohmann::json& d) { object(d, cat::kStoryFrameA)["components"]["GraphicFrameData"]["textContent"] = 70; },
+         "object 64, GraphicFrameData: \"textContent\" must be the frame's first child, a text frame"},
+        {"an anchor naming no inline object",
+         [&](nlohmann::json& d) { object(d, cat::kStory)["components"]["TextModel"]["inlines"] = {cat::kInlineFrame}; },
+         "object 66, TextModel: \"inlines\" names 78, no inline object of the story"},
         {"a field of the wrong type",
          [&](nlohmann::json& d) { object(d, cat::kProducts)["components"]["DocumentLayer"]["locked"] = "yes"; },
          "object 7, DocumentLayer: \"locked\" must be true or false"},
