@@ -14,8 +14,10 @@
 #include "host/LayoutEngine.h"
 #include "host/ProgressBar.h"
 #include "host/StringData.h"
+#include "host/Structure.h"
 #include "host/StyleGroupHierarchy.h"
 #include "host/StyleGroupManager.h"
+#include "host/Table.h"
 #include "host/StyleInfo.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
@@ -74,6 +76,9 @@ void Session::registerBuiltins()
     TextFrames::registerAll(fRegistry);
     registerDocumentCommands(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
+    // Structure, tables and graphics.
+    StructureOps::registerAll(fRegistry);
+    TableCommandsRegistry::registerAll(fRegistry);
     registerProgressStrings(*this);
 }
 
