@@ -23,8 +23,29 @@ void appendUTF8(std::string& out, char32_t c)
     }
 }
 
-void appendUTF16(std::u16string& out, char32_t c)
+} // namespace
+
+std::string HostText::toUTF8(const std::u16string& text)
 {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+        appendUTF8(out, decodeUTF16(text, i));
+    return out;
+}
+
+char32_t HostText::decodeUTF16(const std::u16string& text, size_t& i)
+{
+    char32_t c = text[i++];
+    if (c >= 0xd800 && c < 0xdc00 && i < text.size() && text[i] >= 0xdc00 && text[i] < 0xe000)
+        return 0x10000 + ((c - 0xd800) << 10) + (text[i++] - 0xdc00);
+    return c >= 0xd800 && c < 0xe000 ? 0xfffd : c;
+}
+
+void HostText::appendUTF16(std::u16string& out, char32_t c)
+{
+    if (c > 0x10ffff || (c >= 0xd800 && c < 0xe000))
+        c = 0xfffd;
     if (c < 0x10000) {
         out += static_cast<char16_t>(c);
     } else {
@@ -32,25 +53,6 @@ void appendUTF16(std::u16string& out, char32_t c)
         out += static_cast<char16_t>(0xd800 + (c >> 10));
         out += static_cast<char16_t>(0xdc00 + (c & 0x3ff));
     }
-}
-
-} // namespace
-
-std::string HostText::toUTF8(const std::u16string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.size() && text[i + 1] >= 0xdc00 && text[i + 1] < 0xe000) {
-            c = 0x10000 + ((c - 0xd800) << 10) + (text[i + 1] - 0xdc00);
-            ++i;
-        } else if (c >= 0xd800 && c < 0xe000) {
-            c = 0xfffd;
-        }
-        appendUTF8(out, c);
-    }
-    return out;
 }
 
 std::u16string HostText::fromUTF8(const std::string& text)

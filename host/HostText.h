@@ -10,6 +10,11 @@ class HostText {
 public:
     static std::string toUTF8(const std::u16string& text);
     static std::u16string fromUTF8(const std::string& text);
+    // One code point of UTF-16 text at i, i moved past it; an unpaired surrogate gives U+FFFD.
+    static char32_t decodeUTF16(const std::u16string& text, size_t& i);
+    // A code point as UTF-16 (one unit, or a surrogate pair above U+FFFF); surrogates and code
+    // points beyond U+10FFFF become U+FFFD.
+    static void appendUTF16(std::u16string& out, char32_t c);
 };
 
 } // namespace host

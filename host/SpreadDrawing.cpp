@@ -8,6 +8,8 @@
 #include "host/HostText.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
+#include "host/TextFrames.h"
+#include "host/TextModel.h"
 #include "host/TransformUtils.h"
 
 namespace host {
@@ -159,6 +161,7 @@ private:
              << "\">\n";
         if (!Geometry::isGroupClass(cls))
             drawShape(item, *g, indent);
+        drawText(item, indent);
         for (size_t i = 0; i < h->children.size(); ++i) {
             // A multi-state object shows its first state; the others are drawn hidden.
             const bool hidden = cls == kMultiStateObjectBoss && i > 0;
@@ -198,6 +201,58 @@ private:
                  << "\" height=\"" << num(b.Height()) << "\""
                  << (kind == PathGeometry::kRoundedRectangle ? " rx=\"6\"" : "");
         fOut << " fill=\"" << fill << "\" " << stroke << "/>\n";
+    }
+
+    // The composed lines a text frame shows, each glyph at its place, its inline objects as
+    // their frames' rectangles, and a red mark at its bottom right when its story is overset and
+    // it is the last frame.
+    void drawText(UID item, const std::string& indent)
+    {
+        const UID textFrame = TextFrames::textFrameOf(fDb, item);
+        const MultiColumnTextFrame* frame = fDb.query<MultiColumnTextFrame>(textFrame);
+        const TextModel* model = frame ? fDb.query<TextModel>(frame->story) : nullptr;
+        const StoryComposition* c = model ? TextEngine::current().composition(fDb, frame->story) : nullptr;
+        const FrameList* list = c ? fDb.query<FrameList>(frame->story) : nullptr;
+        if (!list)
+            return;
+        const auto at = std::find(list->frames.begin(), list->frames.end(), textFrame);
+        const int32_t index = static_cast<int32_t>(at - list->frames.begin());
+        for (const WaxLine& line : c->lines) {
+            const Parcel& parcel = c->parcels[static_cast<size_t>(line.parcel)];
+            if (parcel.frame != index)
+                continue;
+            const double baseline = parcel.bounds.top + line.y;
+            std::u32string glyphs;
+            std::string xs;
+            double x = line.x;
+            double size = 0;  // a glyph advances half its point size
+            for (int32_t i = 0; i < line.length; ++i) {
+                const int32_t k = line.start + i;
+                const char32_t ch = model->text[static_cast<size_t>(k)];
+                if (ch == kTextChar_ObjectReplacement && model->inlineAt(k) != kInvalidUID) {
+                    const PMPoint size = TextFrames::inlineSize(fDb, model->inlineAt(k));
+                    fOut << indent << " <rect class=\"inline\" x=\"" << num(x) << "\" y=\"" << num(baseline - size.y)
+                         << "\" width=\"" << num(size.x) << "\" height=\"" << num(size.y)
+                         << "\" fill=\"none\" stroke=\"#008040\" stroke-width=\"0.5\"/>\n";
+                } else if (ch >= 0x20 && !TextChar::IsK2SpecificChar(ch)) {
+                    glyphs += ch;
+                    xs += (xs.empty() ? "" : " ") + num(x);
+                    if (size == 0 && ch != kTextChar_Space)
+                        size = 2 * line.advances[static_cast<size_t>(i)];
+                }
+                x += line.advances[static_cast<size_t>(i)];
+            }
+            if (size == 0)
+                continue;
+            fOut << indent << " <text class=\"line\" xml:space=\"preserve\" x=\"" << xs << "\" y=\"" << num(baseline)
+                 << "\" font-size=\"" << num(size) << "\">" << escape(toUTF16(glyphs)) << "</text>\n";
+        }
+        if (c->overset() && at + 1 == list->frames.end()) {
+            const PMRect b = fDb.query<Geometry>(item)->bounds;
+            fOut << indent << " <g class=\"overset\"><rect x=\"" << num(b.right - 8) << "\" y=\"" << num(b.bottom - 8)
+                 << "\" width=\"8\" height=\"8\" fill=\"white\" stroke=\"red\"/><text x=\"" << num(b.right - 6.5)
+                 << "\" y=\"" << num(b.bottom - 1) << "\" font-size=\"9\" fill=\"red\">+</text></g>\n";
+        }
     }
 
     const Database& fDb;

@@ -2,7 +2,9 @@
 // A spread drawn as SVG, for a person to see what a command did: the pasteboard, the pages with
 // their margins and column guides, and the page items by their bounds and transform, with fill
 // and stroke, layer by layer (hidden layers and the states of multi-state objects after the first
-// stay in the drawing, hidden) and a label with each item's UID. The drawing is deterministic:
+// stay in the drawing, hidden) and a label with each item's UID; text frames show the lines of
+// their story's last composition (each glyph where the composer put it, inline objects as
+// rectangles) and a red mark when the story is overset. The drawing is deterministic:
 // the same spread gives the same text.
 #include <string>
 

@@ -86,12 +86,17 @@ void applyOptions(Database& db, UID textFrame, const TextFrameCmdData& data)
     setColumnCount(db, textFrame, data.fColumns);
 }
 
-// Text frames of the command's item list (splines or multi-column items); empty and the command
-// failed when one is none or may not change.
-std::vector<UID> textFramesOf(const Command& command, const char16_t* what)
+// Text frames of the command's item list (splines or multi-column items), from one up to the
+// most given; empty and the command failed when there are more or none, or one is no text frame
+// or may not change.
+std::vector<UID> textFramesOf(const Command& command, const char16_t* what, size_t most = 1000)
 {
     Database* db = command.GetItemList().GetDataBase();
     std::vector<UID> frames;
+    if (command.GetItemList().empty() || command.GetItemList().size() > most) {
+        fail(std::u16string(what) + u": " + (most == 2 ? u"two text frames are needed" : u"text frames are needed"));
+        return {};
+    }
     std::u16string why;
     for (UID item : command.GetItemList().uids()) {
         const UID frame = db ? TextFrames::textFrameOf(*db, item) : kInvalidUID;
@@ -167,11 +172,9 @@ public:
 protected:
     void Do() override
     {
-        const std::vector<UID> frames = textFramesOf(*this, u"link");
-        if (frames.size() != 2 && Session::current().GetGlobalErrorCode() == kSuccess)
-            return fail(u"link: two text frames are needed");
+        const std::vector<UID> frames = textFramesOf(*this, u"link", 2);
         if (frames.size() != 2)
-            return;
+            return frames.empty() ? void() : fail(u"link: two text frames are needed");
         Database& db = *GetItemList().GetDataBase();
         const UID from = frames[0], to = frames[1];
         const UID story = TextFrames::storyOf(db, from);
@@ -235,12 +238,9 @@ public:
 protected:
     void Do() override
     {
-        const std::vector<UID> frames = textFramesOf(*this, u"unlink");
-        if (frames.empty()) {
-            if (Session::current().GetGlobalErrorCode() == kSuccess)
-                fail(u"unlink: a text frame is needed");
+        const std::vector<UID> frames = textFramesOf(*this, u"unlink", 2);
+        if (frames.empty())
             return;
-        }
         Database& db = *GetItemList().GetDataBase();
         const UID story = TextFrames::storyOf(db, frames[0]);
         std::vector<UID> thread = threadOf(db, story);

@@ -14,16 +14,8 @@ std::u32string toUTF32(const std::u16string& text)
 {
     std::u32string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.size() && text[i + 1] >= 0xdc00 && text[i + 1] < 0xe000) {
-            c = 0x10000 + ((c - 0xd800) << 10) + (text[i + 1] - 0xdc00);
-            ++i;
-        } else if (c >= 0xd800 && c < 0xe000) {
-            c = 0xfffd;
-        }
-        out += c;
-    }
+    for (size_t i = 0; i < text.size();)
+        out += HostText::decodeUTF16(text, i);
     return out;
 }
 
@@ -31,16 +23,8 @@ std::u16string toUTF16(const std::u32string& text)
 {
     std::u16string out;
     out.reserve(text.size());
-    for (char32_t c : text) {
-        if (c > 0x10ffff || (c >= 0xd800 && c < 0xe000))
-            c = 0xfffd;
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            out += static_cast<char16_t>(0xd800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xdc00 + ((c - 0x10000) & 0x3ff));
-        }
-    }
+    for (char32_t c : text)
+        HostText::appendUTF16(out, c);
     return out;
 }
 

@@ -304,7 +304,7 @@ TEST_F(LayoutTest, EachCommandIsDoneFailsCleanlyAndIsUndoneByAborting)
          [](Database& db, Command&) {
              EXPECT_FALSE(db.IsValidUID(cat::kMSO));
              EXPECT_FALSE(db.IsValidUID(60));
-             EXPECT_EQ(db.query<Hierarchy>(cat::kSpread3Layer1)->GetChildCount(), 0);
+             EXPECT_EQ(db.query<Hierarchy>(cat::kSpread3Layer1)->children, (std::vector<UID>{cat::kStoryFrameA, cat::kStoryFrameB}));
          },
          items(kDeleteCmdBoss, {cat::kGroupA}), u"locked"},
         {"copy", copy({cat::kFrame}, cat::kSpread3Layer1, {5, 5}),

@@ -42,6 +42,9 @@ constexpr UID kPage0 = 33, kPage1 = 39, kPage2 = 40, kPage3 = 46, kPage4 = 47;
 constexpr UID kSection1 = 48, kSection2 = 49;
 constexpr UID kFrame = 50, kGroup = 51, kGroupA = 52, kGroupB = 53, kButton = 54, kButtonFrame = 55;
 constexpr UID kMSO = 56, kNote = 61, kMasterLeft = 62, kMasterRight = 63;
+// The sample story: threaded through two text frames of two columns on spread 3, with an inline frame.
+constexpr UID kStoryFrameA = 64, kStoryFrameB = 69, kStory = 66, kInlineFrame = 78, kInline = 79;
+constexpr UID kHeadingStyle = 74, kBodyStyle = 75, kPriceStyle = 77;
 } // namespace cat
 
 class LayoutTest : public ::testing::Test {

@@ -112,7 +112,7 @@ TEST_F(LayoutTest, ItemsOnPagesOwnersVisitsAndTheLayerCheck)
         }
     } visit;
     db->query<Spread>(cat::kSpread3)->VisitItems(visit, 0);
-    EXPECT_EQ(visit.seen, (std::vector<UID>{cat::kMSO, cat::kNote}));
+    EXPECT_EQ(visit.seen, (std::vector<UID>{cat::kMSO, cat::kStoryFrameA, cat::kStoryFrameB, cat::kNote}));
 
     // The layer check: visible and unlocked layers only.
     const LayerUtils* layerUtils = QueryUtils<LayerUtils>();

@@ -3,6 +3,7 @@
 #include "LayoutFixture.h"
 
 #include "host/HostText.h"
+#include "host/SpreadDrawing.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
 #include "host/TextFrames.h"
@@ -319,6 +320,39 @@ TEST_F(TextFrameTest, InlineObjectsTakeTheirPlaceFromComposition)
     EXPECT_FALSE(db->IsValidUID(object));
     EXPECT_FALSE(db->IsValidUID(made.GetUID()));
     EXPECT_EQ(db->query<InlineData>(pasted)->GetAnchorIndex(), 4);
+}
+
+TEST_F(TextFrameTest, TheSampleStoryRunsThroughBothFramesAndDraws)
+{
+    compose(cat::kStory);
+    const StoryComposition& c = composition(cat::kStory);
+    EXPECT_FALSE(c.overset());
+    // Two frames of two columns 260 wide and 156 high; the body's 10 pt lines are 12 high.
+    ASSERT_EQ(c.parcels.size(), 4u);
+    EXPECT_EQ(c.parcels[1].bounds, (PMRect{276, 4, 536, 160}));
+    EXPECT_EQ(c.parcels[2].page, 4);
+    EXPECT_GT(mc(cat::kStoryFrameB).TextSpan(), 0);
+    EXPECT_EQ(mc(cat::kStoryFrameA).TextSpan() + mc(cat::kStoryFrameB).TextSpan(), db->query<TextModel>(cat::kStory)->TotalLength());
+    EXPECT_EQ(db->query<TextModel>(cat::kStory)->paragraphs.front().style, cat::kHeadingStyle);
+    EXPECT_DOUBLE_EQ(c.lines[0].height, 18 * 1.2);
+    // The inline frame's line is as high as the frame (30); the frame sits on its baseline.
+    const int32_t anchor = db->query<InlineData>(cat::kInline)->GetAnchorIndex();
+    const auto line = std::find_if(c.lines.begin(), c.lines.end(), [&](const WaxLine& l) { return l.start <= anchor && anchor < l.start + l.length; });
+    ASSERT_NE(line, c.lines.end());
+    EXPECT_DOUBLE_EQ(line->height, 30);
+    EXPECT_DOUBLE_EQ(pasteboard(*db, cat::kInlineFrame).bottom, pasteboard(*db, cat::kStoryFrameA).top + 4 + line->y);
+
+    const std::string svg = SpreadDrawing::toSVG(*db, cat::kSpread3);
+    EXPECT_NE(svg.find("<text class=\"line\" xml:space=\"preserve\" x=\"4 9 14"), std::string::npos);
+    EXPECT_NE(svg.find("<rect class=\"inline\""), std::string::npos);
+    EXPECT_EQ(svg.find("class=\"overset\""), std::string::npos);
+    // A shorter last frame oversets the story, which the drawing marks.
+    PMRect shorter = pasteboard(*db, cat::kStoryFrameB);
+    shorter.bottom = shorter.top + 30;
+    ASSERT_EQ(setBounds(cat::kStoryFrameB, shorter), kSuccess);
+    compose(cat::kStory);
+    EXPECT_TRUE(composition(cat::kStory).overset());
+    EXPECT_NE(SpreadDrawing::toSVG(*db, cat::kSpread3).find("class=\"overset\""), std::string::npos);
 }
 
 } // namespace

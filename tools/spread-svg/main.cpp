@@ -24,6 +24,7 @@ int main(int argc, char** argv)
         std::cerr << error << "\n";
         return 1;
     }
+    session.runIdleTasks();  // composes the stories, whose lines the drawing shows
     const long number = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1;
     const auto* spreads = db->query<host::SpreadList>(db->GetRootUID());
     const auto* masters = db->query<host::MasterSpreadList>(db->GetRootUID());
