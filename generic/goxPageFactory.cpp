@@ -1,5 +1,9 @@
 #include "goxPageFactory.h"
 
+#include "goxDocument.h"
+#include "goxPageItem.h"
+#include "goxPageItemIterator.h"
+
 namespace {
 
 goxPageFactory::Implementation*& current()
@@ -9,6 +13,39 @@ goxPageFactory::Implementation*& current()
 }
 
 }  // namespace
+
+std::unique_ptr<goxPageItemIterator> goxPageFactory::Implementation::createPageItemIterator(const goxPageItemFilter&,
+                                                                                            goxDocument*)
+{
+    return nullptr;
+}
+
+std::unique_ptr<goxPageItemIterator> goxPageFactory::Implementation::createPageItemIterator(const goxPageItemFilter&,
+                                                                                            goxPageItem*)
+{
+    return nullptr;
+}
+
+std::unique_ptr<goxPageItemIterator> goxPageFactory::Implementation::createChildIterator(const goxPageItemFilter&,
+                                                                                         goxPageItem*)
+{
+    return nullptr;
+}
+
+goxPageItemIDData goxPageFactory::Implementation::getPageItemIDData(const goxPageItem&)
+{
+    return goxPageItemIDData();
+}
+
+std::unique_ptr<goxPageItem> goxPageFactory::Implementation::getPageItem(const goxPageItemIDData&, int)
+{
+    return nullptr;
+}
+
+std::unique_ptr<goxDocument> goxPageFactory::Implementation::getDocument(goxPageItem*)
+{
+    return nullptr;
+}
 
 goxPageFactory::Implementation* goxPageFactory::install(Implementation* implementation)
 {
@@ -25,4 +62,42 @@ goxPageFactory::Implementation* goxPageFactory::installed()
 std::unique_ptr<goxKOVAProgressBar> goxPageFactory::createProgressBar(const std::wstring& title)
 {
     return current() ? current()->createProgressBar(title) : nullptr;
+}
+
+std::unique_ptr<goxPageItemIterator> goxPageFactory::createPageItemIterator(const goxPageItemFilter& filter,
+                                                                            goxDocument* document)
+{
+    return current() ? current()->createPageItemIterator(filter, document) : nullptr;
+}
+
+std::unique_ptr<goxPageItemIterator> goxPageFactory::createPageItemIterator(const goxPageItemFilter& filter,
+                                                                            goxPageItem* item)
+{
+    return current() ? current()->createPageItemIterator(filter, item) : nullptr;
+}
+
+std::unique_ptr<goxPageItemIterator> goxPageFactory::createChildIterator(const goxPageItemFilter& filter,
+                                                                         goxPageItem* item)
+{
+    return current() ? current()->createChildIterator(filter, item) : nullptr;
+}
+
+goxPageItemIDData goxPageFactory::getPageItemIDData(const goxPageItem& item)
+{
+    return current() ? current()->getPageItemIDData(item) : goxPageItemIDData();
+}
+
+goxPageItemIDData goxPageFactory::getPageItemIDData(const std::unique_ptr<goxPageItem>& item)
+{
+    return item ? getPageItemIDData(*item) : goxPageItemIDData();
+}
+
+std::unique_ptr<goxPageItem> goxPageFactory::getPageItem(const goxPageItemIDData& id, int unused)
+{
+    return current() ? current()->getPageItem(id, unused) : nullptr;
+}
+
+std::unique_ptr<goxDocument> goxPageFactory::getDocument(goxPageItem* item)
+{
+    return current() ? current()->getDocument(item) : nullptr;
 }

@@ -6,13 +6,29 @@
 #include <string>
 
 #include "goxKOVAProgressBar.h"
+#include "goxPageItemIDData.h"
+
+class goxDocument;
+class goxPageItem;
+class goxPageItemFilter;
+class goxPageItemIterator;
 
 class goxPageFactory {
 public:
+    // The host's side. The page item operations answer empty unless an implementation replaces them.
     class Implementation {
     public:
         virtual ~Implementation() = default;
         virtual std::unique_ptr<goxKOVAProgressBar> createProgressBar(const std::wstring& title) = 0;
+        virtual std::unique_ptr<goxPageItemIterator> createPageItemIterator(const goxPageItemFilter& filter,
+                                                                            goxDocument* document);
+        virtual std::unique_ptr<goxPageItemIterator> createPageItemIterator(const goxPageItemFilter& filter,
+                                                                            goxPageItem* item);
+        virtual std::unique_ptr<goxPageItemIterator> createChildIterator(const goxPageItemFilter& filter,
+                                                                         goxPageItem* item);
+        virtual goxPageItemIDData getPageItemIDData(const goxPageItem& item);
+        virtual std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int unused);
+        virtual std::unique_ptr<goxDocument> getDocument(goxPageItem* item);
     };
 
     // Installs the implementation (borrowed: it must outlive its installation); null uninstalls.
@@ -23,4 +39,23 @@ public:
     // A cancellable bar (range 0 to 100) titled `title`, shown until the caller deletes it; null
     // when no implementation is installed.
     static std::unique_ptr<goxKOVAProgressBar> createProgressBar(const std::wstring& title);
+
+    // The frames of the document that pass the filter (nothing for a document without host);
+    // the filter must outlive the iterator.
+    static std::unique_ptr<goxPageItemIterator> createPageItemIterator(const goxPageItemFilter& filter,
+                                                                       goxDocument* document);
+    // The frames of the document that holds the item.
+    static std::unique_ptr<goxPageItemIterator> createPageItemIterator(const goxPageItemFilter& filter,
+                                                                       goxPageItem* item);
+    // The item's children (group members, or the tables and inline items of a text frame).
+    static std::unique_ptr<goxPageItemIterator> createChildIterator(const goxPageItemFilter& filter,
+                                                                    goxPageItem* item);
+    // The ID of the item's frame; unset for an empty pointer.
+    static goxPageItemIDData getPageItemIDData(const goxPageItem& item);
+    static goxPageItemIDData getPageItemIDData(const std::unique_ptr<goxPageItem>& item);
+    // A new page item of the frame's kind; empty when the ID is unset or names nothing. The int is
+    // not used (callers pass -1).
+    static std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int unused);
+    // A new document (with its host helper) for the document that holds the item; empty when none.
+    static std::unique_ptr<goxDocument> getDocument(goxPageItem* item);
 };

@@ -20,7 +20,7 @@ public:
     // Equal when both are unset or both name the same item.
     bool operator==(const goxPageItemIDData& other) const;
     bool operator!=(const goxPageItemIDData& other) const { return !(*this == other); }
-    // By database (its address), then by UID; false when either is unset.
+    // By database (its address), then by UID; an unset ID comes before every set one.
     bool operator<(const goxPageItemIDData& other) const;
 
     // The UID in decimal; empty when unset.

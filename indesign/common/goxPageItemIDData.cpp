@@ -49,8 +49,9 @@ bool goxPageItemIDData::operator==(const goxPageItemIDData& other) const
 
 bool goxPageItemIDData::operator<(const goxPageItemIDData& other) const
 {
+    // An unset ID sorts before every set one, so that sets and maps keyed by IDs stay ordered.
     if (!fReference || !other.fReference)
-        return false;
+        return !fReference && other.fReference;
     const host::Database* a = fReference->GetDataBase();
     const host::Database* b = other.fReference->GetDataBase();
     if (a != b)

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "goxDocumentHelper.h"
+#include "support/DocumentHelperDouble.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
@@ -263,7 +264,7 @@ TEST(PlayBackFolder, OnlyColonFormPathsAreConverted)
     }
 }
 
-class DocumentDouble : public goxDocumentHelper {
+class DocumentDouble : public kovatest::DocumentHelperDouble {
 public:
     bool saveDocumentAs(const std::wstring& path, bool relative) const override
     {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 
 #include "goxPageItemIDData.h"
@@ -57,8 +58,10 @@ TEST_F(PageItemIDFixture, EqualityAndOrder)
     EXPECT_FALSE(a == b);
     EXPECT_FALSE(a == c);  // same UID, another document
 
-    EXPECT_FALSE(unset < a);
+    // An unset ID sorts before every set one (it used to be equivalent to all of them).
+    EXPECT_TRUE(unset < a);
     EXPECT_FALSE(a < unset);
+    EXPECT_FALSE(unset < unset2);
     EXPECT_TRUE(a < b);
     EXPECT_FALSE(b < a);
     EXPECT_FALSE(a < a2);
@@ -70,6 +73,14 @@ TEST_F(PageItemIDFixture, EqualityAndOrder)
     perFrame[a2] = 3;
     EXPECT_EQ(perFrame.size(), 2u);
     EXPECT_EQ(perFrame.begin()->second, 3);
+
+    // An unset key no longer lands on (or replaces) a set one.
+    perFrame[unset] = 9;
+    EXPECT_EQ(perFrame.size(), 3u);
+    EXPECT_EQ(perFrame[a], 3);
+    EXPECT_EQ(perFrame.begin()->second, 9);
+    std::set<goxPageItemIDData> processed{a};
+    EXPECT_EQ(processed.count(unset), 0u);
 }
 
 TEST_F(PageItemIDFixture, CopiesOwnTheirReference)

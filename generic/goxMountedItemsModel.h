@@ -1,0 +1,20 @@
+#pragma once
+// The record of one mounted plan cell, as the host document lists the mounted cells and the
+// mounted-items dialog shows them. The document model only passes it through.
+#include <set>
+#include <string>
+
+#include "goxPageItemIDData.h"
+
+class goxMountedItemsModel {
+public:
+    class MountedItems {
+    public:
+        const std::wstring& getProduceName() const { return productName; }
+
+        std::wstring productName;
+        std::wstring mountSource;
+        bool locked = false;
+        std::set<goxPageItemIDData> frames;  // the frames mounted in the cell
+    };
+};

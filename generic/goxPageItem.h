@@ -1,0 +1,221 @@
+#pragma once
+// The host-independent model of one frame (text frame, graphic frame, group, table part, button,
+// multi-state object). Every question about the real frame goes through the owned helper; a page
+// item without helper answers every host question with an empty default and changes nothing.
+// The kinds derive from it and replace its virtual operations; the base behaviour here is what
+// every kind falls back on. Page items are short-lived views: whoever receives one owns it.
+//
+// The frame's persisted data (its "KOVAPAGEDATA" and "KOVAPLACE") is never edited in place: an
+// operation copies it, changes the copy and stores the copy whole through the helper.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AttributeTransformation.h"
+#include "LayerVersionDetails.h"
+#include "goxBaseClass.h"
+#include "goxFrameUpdateData.h"
+#include "goxKOVAObjectRef.h"
+#include "goxKOVAPageItemDataHolder.h"
+#include "goxKOVAPlaceDataHolder.h"
+#include "goxLayerMap.h"
+#include "goxObjectDetail.h"
+#include "goxPageItemHelper.h"
+#include "goxPageItemIDData.h"
+#include "goxPlaceData.h"
+#include "goxSpaceUsageModel.h"
+#include "goxTable.h"
+#include "goxUpdateOptions.h"
+#include "goxVersionDetail.h"
+#include "goxVersionDetailList.h"
+#include "goxXMLElement.h"
+
+class goxDumpDocumentHandler;
+class goxPageItemTableHelper;
+class goxPageItemTextHelper;
+class goxQueryHolder;
+class goxTemplateItem;
+class goxVersionedRef;
+
+class goxPageItem : public goxBaseClass {
+public:
+    // How a layer action or relinking treats values; the base only passes it on.
+    enum DataUpdateRule { UpdateValue = 0, KeepMatchingValue = 1, DontUpdateValue = 2 };
+
+    // One entry of the cache that template application keeps per frame.
+    class CachedApplyToTemplateData {
+    public:
+        bool pending = true;         // false once applyToTemplate has run for it
+        int result = 0;              // its result, valid once pending is false
+        goxPageItem* item = nullptr;  // not owned
+    };
+    using ApplyCache = std::map<goxPageItemIDData, CachedApplyToTemplateData>;
+    using UpdateDataMap = std::map<goxPageItemIDData, goxFrameUpdateData>;
+
+    goxPageItem() = default;
+    // Takes the helper over (null allowed).
+    explicit goxPageItem(goxPageItemHelper* helper);
+    explicit goxPageItem(std::unique_ptr<goxPageItemHelper> helper);
+    goxPageItem(const goxPageItem&) = delete;
+    goxPageItem& operator=(const goxPageItem&) = delete;
+
+    // --- The virtual operations, in the order of the virtual table. ---
+    // Forgets the mounted items without deleting them and deletes the helper (not the frame).
+    ~goxPageItem() override;
+    // The frame's box, or with wholeSection that of its whole template section; with mustExist
+    // false when the frame is gone.
+    virtual bool getLocation(double& left, double& top, double& right, double& bottom, bool wholeSection,
+                             bool mustExist) const;
+    // The frame data's "CS".
+    virtual int getCanSplitOption() const;
+    // Whether the frame may split; moves the split point off the mounted items of a section.
+    virtual bool canSplit(double* splitPoint, bool moveUp) const;
+    // Rebinds the item to another frame.
+    virtual void setPageItemIDData(const goxPageItemIDData& id);
+    virtual void getUpdateQuery(goxQueryHolder& query, const goxUpdateOptions& options, bool flag);
+    virtual bool update(const goxUpdateOptions& options);
+    virtual int place(goxPlaceData& placeData);
+    virtual bool isFullyPlaced() const;
+    virtual void getLayerActionQuery(goxQueryHolder& query, const LayerVersionDetails& details, bool hasSource);
+    // Stores the version of the frame's layer (when the map names it) in the frame data.
+    virtual bool layerAction(const goxLayerMap& map, bool flag1, bool flag2, DataUpdateRule rule, bool flag4);
+    // The base form applies the base layer action, whatever the kind; the object is not used.
+    virtual bool changeKOVALinks(const goxKOVAObjectRef& object, const goxLayerMap& map, bool flag,
+                                 DataUpdateRule rule);
+    // Records the placement; the count becomes 0.
+    virtual int applyToTemplate(const goxPlaceData& placeData, bool flag, ApplyCache& cache, unsigned long* count,
+                                goxTemplateItem* parent);
+    // Tiles the mounted items within the frame's page.
+    virtual bool reflow();
+    virtual void copyInto(goxPageItem* destination, double dx, double dy);
+    // Re-fits the frame; true when its bottom moved by more than 0.001.
+    virtual bool adjust(double limit, double* newBottom);
+    virtual void move(double dx, double dy);
+    // Deletes the host frame.
+    virtual void destroy();
+    virtual int getOversetState() const;
+    virtual int appendAppliedContentFrom(const goxPageItem* source, const goxPlaceData& placeData, long start, long end);
+    virtual int pickupGalleyRange(const goxPageItem* source, const goxUpdateOptions& options, long start, long end);
+    // A new part for the same frame holding the mounted items below the split point.
+    virtual std::unique_ptr<goxPageItem> split(double splitPoint);
+    virtual std::unique_ptr<goxPageItem> resyncPageItem(goxPageItem* partner);
+    virtual int createTag(long start, long end, goxPlaceData::TagType type, const goxPlaceData& placeData);
+    // Adds the frame's source-reference query.
+    virtual void addDBQueryTo(goxQueryHolder& query);
+    virtual void addDBQueryTo(goxQueryHolder& query, const goxVersionDetailList& versions,
+                              const goxKOVAObjectRef& object, long start, long end);
+    // A record without object data, carrying the frame's context and master version.
+    virtual goxFrameUpdateData getUpdateData(goxQueryHolder& query, bool flag);
+    // Enters the frame's record into the map when it has object data.
+    virtual void getUpdateData(UpdateDataMap& map, goxQueryHolder& query, bool flag);
+    virtual bool compareFrameUpdateDataWithDB(const goxFrameUpdateData& frameData,
+                                              goxFrameUpdateData::UpdateData& update,
+                                              const goxFrameUpdateData::ObjectData& object, bool flag) const;
+    virtual void doneChildren(goxQueryHolder& query);
+    virtual void getSelDataHolder(long start, long end, goxKOVAPageItemDataHolder& data);
+    virtual bool mutateToTextRange(long start, long end);
+    virtual bool mutateToTextRangeInline(long start, long end, std::unique_ptr<goxPageItemHelper>& helper,
+                                         std::unique_ptr<goxPageItemTextHelper>& textHelper);
+    virtual void setTableCellData(const goxTable::Row::Cell& cell, const goxXMLElement& element, const goxTable& table,
+                                  const goxPageItemTableHelper* tableHelper);
+    virtual void addPlacedObjects(std::set<goxKOVAObjectRef>& objects);
+    virtual double getMinHeight() const;
+    virtual void getMountedLayerVersionData(goxLayerMap& map);
+    virtual std::wstring getLayerName() const;
+    // The frame data with its version context and workspace refreshed from the version service.
+    virtual goxKOVAPageItemDataHolder getKOVAPageItemDataWithVersionUpdates();
+    virtual void getSpaceUsage(goxSpaceUsageModel::FrameInfo& info) const;
+    virtual goxPageItemTextHelper* createTextHelper() const;
+    virtual goxPageItemTextHelper* getPageItemTextHelper() const;
+    virtual goxKOVAPlaceDataHolder getPlaceDataHolder() const;
+    virtual void setPlaceDataHolder(const goxKOVAPlaceDataHolder& data);
+    virtual goxPlaceData getPlaceDataForSelection(long start, long end, long* length);
+    virtual void replaceSelection(long start, long end, goxPlaceData& placeData);
+    // This item's own ID alone (a story part answers all the story's frames).
+    virtual std::vector<goxPageItemIDData> getPageItemDataList() const;
+    // Moves the frame's version information from old version IDs to new ones.
+    virtual void relinkDocument(const std::map<std::wstring, std::wstring>& sections,
+                                const std::map<std::wstring, goxVersionDetail>& versions,
+                                const goxUpdateOptions& options);
+    virtual goxTable::Row::Cell getCell() const;
+    virtual void updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef& ref, const goxTable& table,
+                                 const goxPageItemTableHelper* tableHelper, const goxUpdateOptions& options);
+    virtual bool canModify() const;
+    virtual bool canMove() const;
+    // With true: clears "D" (bit 1) and removes the source reference (bit 2), storing once.
+    virtual int setForTemplateSection(bool section);
+    virtual int getSpreadIndex() const;
+    virtual std::string getPageItemType() const;
+    virtual void findInvalidTransformations(std::set<AttributeTransformation>& found) const;
+    virtual bool removeAttributeTransformations(const std::set<AttributeTransformation>& transformations);
+    virtual void setLockState(bool lock);
+    virtual bool isLocked() const;
+    virtual void eraseVersionInformation();
+    virtual void dumpItem(goxDumpDocumentHandler& handler) const;
+    virtual void convertToTemplate(const goxObjectDetail& object, const std::wstring& name, int& a, int& b, int& c);
+    virtual int processTemplateSection(const goxPlaceData& placeData, ApplyCache& cache, unsigned long* count,
+                                       goxTemplateItem* parent);
+    virtual void handleTemplateSection(ApplyCache& cache, goxTemplateItem* parent);
+    // After a mount placed the section's parts: the item stands for the first part and reflows.
+    virtual void finishedMounting();
+    virtual bool processTemplateSectionLayerAction(const goxLayerMap& map, bool flag, DataUpdateRule rule);
+    virtual void applyToTemplateSection(goxTemplateItem* item, const goxPlaceData& placeData, ApplyCache& cache);
+    virtual bool updateChildren(const goxUpdateOptions& options);
+
+    // --- Non-virtual members. ---
+    // The frame's data; without helper one process-wide empty holder.
+    const goxKOVAPageItemDataHolder& getKOVAPageItemData() const;
+    void setKOVAPageItemData(const goxKOVAPageItemDataHolder& data);
+    // Without helper an item is neither equal nor unequal to anything.
+    bool operator==(const goxPageItem& other) const;
+    bool operator!=(const goxPageItem& other) const;
+    // True only when both items and both helpers exist and stand for the same frame.
+    bool equals(const goxPageItem* other) const;
+    bool isInItemBox(double x, double y) const;
+    bool isGroupItem() const;
+    // a > b + 0.00001.
+    static bool significantlyGreater(double a, double b) { return a > b + 0.00001; }
+    bool removeMountedItem(goxPageItem* item);
+    void addPageItem(std::set<goxPageItem*>& items) const;
+
+    // Adds the request's version IDs that the data does not list yet; true when any was added.
+    bool setAppliedVersionList(goxKOVAPageItemDataHolder& data, const goxPlaceData& placeData) const;
+    // Records in the frame data where a placement came from.
+    void storePlaceInfo(const goxPlaceData& placeData);
+
+    // A layer action's query for this frame; a section is queried once, through its last part.
+    void getLayerActionQuery(goxQueryHolder& query, const LayerVersionDetails& details);
+    // A copy of the frame data with the layer's version applied; nothing is stored.
+    goxKOVAPageItemDataHolder getAppliedLayerActionPageItemDataHolder(const LayerVersionDetails& details) const;
+
+    // The parts of this frame's template section, in document order; the caller deletes them.
+    std::vector<goxPageItem*> findAllSectionParts(bool all) const;
+    // True when this frame is the last part of its section, or the section has no parts.
+    bool lastPartInSection() const;
+
+    bool reflow(double limit);
+    // Tiles the items page by page, each within its page.
+    bool reflowItems(const std::vector<goxPageItem*>& items);
+    // Tiles the items in rows (across) or columns, wrapping at "MAX"; no move below the limit.
+    bool reflowItems(const std::vector<goxPageItem*>& items, double limit);
+    bool reflowItemsRTL(const std::vector<goxPageItem*>& items, double limit, const goxKOVAPageItemDataHolder& data);
+
+    goxPageItemHelper* getHelper() const { return fHelper.get(); }
+    const std::vector<goxPageItem*>& getMountedItems() const { return fMountedItems; }
+    double getSplitOffset() const { return fSplitOffset; }
+
+protected:
+    std::unique_ptr<goxPageItemHelper> fHelper;
+    std::vector<goxObjectDetail> fRefObjects;  // reference objects of the section not yet mounted
+    double fSplitOffset = 0.0;                 // this part's content offset within its section
+    std::vector<goxPageItem*> fMountedItems;   // the section's parts mounted for this frame; not owned
+};
+
+// Where a section's items end: across, the right and top of the lowest (then rightmost) item and
+// the extent from the leftmost left; otherwise the left and bottom of the rightmost (then lowest)
+// item and the extent from the topmost top. Exact comparisons; zeros for no items.
+void calcOldPosition(const std::vector<goxPageItem*>& items, bool across, double& x, double& y, double& extent);
+// The order of section parts: by top, then left, then layer name.
+bool topLeftCompare(const goxPageItem* a, const goxPageItem* b);

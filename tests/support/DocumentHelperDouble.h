@@ -1,0 +1,172 @@
+#pragma once
+// A host document for tests of the generic layer: document data, layers with their locks, page
+// geometry and a record of the calls that change the document. Clones share one state, as two
+// helpers on one host document do.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "goxDocumentHelper.h"
+#include "goxPageItemIterator.h"
+
+namespace kovatest {
+
+class DocumentHelperDouble : public goxDocumentHelper {
+public:
+    struct State {
+        goxKOVADocDataHolder docData;
+        std::map<std::wstring, bool> layers;    // layer name to locked
+        std::vector<goxPagePlaceData> pages;    // by page index
+        std::vector<std::string> calls;         // the changing operations, in order
+        std::wstring savedAs;
+        int helpersAlive = 0;
+    };
+
+    DocumentHelperDouble() : fState(std::make_shared<State>()) { ++fState->helpersAlive; }
+    explicit DocumentHelperDouble(std::shared_ptr<State> state) : fState(std::move(state)) { ++fState->helpersAlive; }
+    ~DocumentHelperDouble() override { --fState->helpersAlive; }
+
+    State& state() const { return *fState; }
+    const std::shared_ptr<State>& sharedState() const { return fState; }
+
+    std::unique_ptr<goxDocumentHelper> clone() const override { return std::make_unique<DocumentHelperDouble>(fState); }
+    void closeDocument(bool deleteFile) override { record(deleteFile ? "close+delete" : "close"); }
+    bool getBasicPagePlaceData(goxPagePlaceData& data, int page) const override
+    {
+        if (page < 0 || page >= static_cast<int>(fState->pages.size()))
+            return false;
+        data = fState->pages[static_cast<size_t>(page)];
+        return true;
+    }
+    bool getColumnData(goxPagePlaceData& data, int page, bool, const std::vector<goxPageItem*>&) const override
+    {
+        return getBasicPagePlaceData(data, page);
+    }
+    bool getColumnData(goxPagePlaceData& data, const goxLocation&, bool) const override
+    {
+        return getBasicPagePlaceData(data, 0);
+    }
+    bool getNextColumnData(goxPagePlaceData& data, bool, const std::vector<goxPageItem*>&, bool& pageAdded) const override
+    {
+        pageAdded = false;
+        return getBasicPagePlaceData(data, data.fPageIndex + 1);
+    }
+    bool setColumns(long, const goxPagePlaceData&) override { return record("setColumns"); }
+    bool getPageDimensions(double& top, double& left, double& right, double& bottom, int page) const override
+    {
+        goxPagePlaceData data;
+        if (!getBasicPagePlaceData(data, page))
+            return false;
+        top = data.fTop;
+        left = data.fLeft;
+        right = data.fRight;
+        bottom = data.fBottom;
+        return true;
+    }
+    bool getPasteboardDimensions(double&, double&, double&, double&, int) const override { return false; }
+    bool unplaceItem(const std::vector<goxKOVAObjectRef>&, bool, goxPlaceData&) override { return record("unplace"); }
+    bool unplaceItem(const goxPlanMountRef&) override { return record("unplace"); }
+    bool unplaceItem(goxPlaceData&) override { return record("unplace"); }
+    void markPlacedItems(const goxPlaceData&, std::vector<goxPageItem*>&, const goxDocumentNS::LayerDataMap&) override
+    {
+        record("markPlacedItems");
+    }
+    void markPlacedItems(const goxPlaceData&, std::vector<goxPageItem*>&, const goxDocumentNS::LayerDataMap&, double,
+                         double) override
+    {
+        record("markPlacedItems");
+    }
+    const goxKOVADocDataHolder& getKOVADocData() const override { return fState->docData; }
+    void setKOVADocData(const goxKOVADocDataHolder& data) override
+    {
+        fState->docData = data;
+        record("setKOVADocData");
+    }
+    std::wstring getDocumentName() const override { return L"Test.indd"; }
+    void saveDocument() const override {}
+    bool saveDocumentAs(const std::wstring& path, bool) const override
+    {
+        fState->savedAs = path;
+        return true;
+    }
+    std::vector<unsigned char> getDocumentData() const override { return {}; }
+    int getNumPages() const override { return static_cast<int>(fState->pages.size()); }
+    int getNumSpreads() const override { return static_cast<int>(fState->pages.size()); }
+    int getPageIndex(int pageNumber) const override { return pageNumber - 1; }
+    std::wstring getPageNumberPrefix(int) const override { return L""; }
+    int getPageNumber(int page) const override { return page + 1; }
+    std::wstring getPageNumberStr(int page) const override { return std::to_wstring(page + 1); }
+    void recomposeDocument() const override {}
+    std::vector<unsigned char> getPagePreview(int, bool, int) const override { return {}; }
+    bool moveItems(long, double, double, const std::set<goxPageItem*>&) override { return record("moveItems"); }
+    double resizeToAllowPageBelowMargin(const goxLocation&) override { return 0.0; }
+    void setPageHeight(const goxLocation&, double) override { record("setPageHeight"); }
+    void setVisibleLayers(const std::set<std::wstring>&) override { record("setVisibleLayers"); }
+    bool getPageInfo(goxSpaceUsageModel::PageInfo&, int) const override { return false; }
+    double convertMillimetresToPoints(double millimetres) const override { return millimetres * 72.0 / 25.4; }
+    void convertGOXToMillimetres(double& length) const override { length = length * 25.4 / 72.0; }
+    bool getPageNCoordinates(int, goxLocation&) override { return false; }
+    int getPageNumberAtLocation(const goxLocation&) override { return -1; }
+    void openWindow() const override {}
+    std::vector<goxPlanMountRef> getItemsMountedFromPlan(const std::wstring&) const override { return {}; }
+    void tidyTags() override { record("tidyTags"); }
+    bool applyMasterPage(const std::wstring&, int) override { return record("applyMasterPage"); }
+    std::wstring getMasterPageName(int) const override { return L""; }
+    std::unique_ptr<goxPageItemIterator> createPageItemIteratorForNthPage(const goxPageItemFilter&, int) const override
+    {
+        return nullptr;
+    }
+    int getPageIndex(int, bool, bool) const override { return 0; }
+    bool copyToDestination(long, double, double, const std::set<goxPageItem*>&, goxDocumentHelper*, const LayerMapping&,
+                           std::vector<goxPageItem*>&) const override
+    {
+        return false;
+    }
+    bool deletePages(int, int, goxLocation*, int) override { return record("deletePages"); }
+    void getMountedItems(std::set<goxPageItem*>&, const goxKOVAObjectRef&) const override {}
+    void getMountedItems(std::set<goxPageItem*>&, const goxPlaceData&) const override {}
+    std::map<goxCell, goxMountedItemsModel::MountedItems> getMountedCells() override { return {}; }
+    void relinkDocument(const std::map<std::wstring, std::wstring>&, const std::map<std::wstring, std::wstring>&) override
+    {
+        record("relinkDocument");
+    }
+    bool open(const std::wstring&, bool) override { return false; }
+    void setSectionStart(int) override { record("setSectionStart"); }
+    std::unique_ptr<goxDocumentHelper> openCopy() const override { return nullptr; }
+    std::vector<goxKOVAObjectRef> getPlacedItems(int) const override { return {}; }
+    bool canCreateOnLayer(const std::wstring& layer, bool answerIfNoSuchLayer) const override
+    {
+        const auto found = fState->layers.find(layer);
+        return found == fState->layers.end() ? answerIfNoSuchLayer : !found->second;
+    }
+    std::vector<goxObjectWriteDetail::NoteSetting> getNoteChanges(int) override { return {}; }
+    void clearNotesFromPageLayer(int, const std::wstring&) override { record("clearNotes"); }
+    std::set<std::wstring> getLayers(bool) const override
+    {
+        std::set<std::wstring> names;
+        for (const auto& layer : fState->layers)
+            names.insert(layer.first);
+        return names;
+    }
+    bool isValid() const override { return true; }
+    bool adoptOpenDocument(const std::wstring&) override { return false; }
+    void makeSinglePage(int, bool, const LayerMapping&, bool) override { record("makeSinglePage"); }
+    bool insertPages(unsigned long, long) override { return record("insertPages"); }
+    void displayErrorsOnDocument() override { record("displayErrors"); }
+    void markPage(int, const goxPlaceData&) override { record("markPage"); }
+    void addPageMarkings(goxDocumentNS::DocumentToPlanMap&) const override {}
+    void updatePlanMarking(int, const std::wstring&) override { record("updatePlanMarking"); }
+
+private:
+    bool record(const std::string& call) const
+    {
+        fState->calls.push_back(call);
+        return true;
+    }
+
+    std::shared_ptr<State> fState;
+};
+
+}  // namespace kovatest

@@ -1,0 +1,365 @@
+#pragma once
+// Frames for tests of the generic page item model: a FrameStore holds the frames of one stand-in
+// document (their "KOVAPAGEDATA" and "KOVAPLACE" as text, box, layer, page, spread and locks),
+// with IDs over UIDs of one stand-in host database. PageItemHelperDouble stands for one frame,
+// FrameListIterator walks the frames honouring the filter flags, and PageFactoryDouble installs
+// itself as the page factory for its lifetime.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DocumentHelperDouble.h"
+#include "goxDocument.h"
+#include "goxPageFactory.h"
+#include "goxPageItem.h"
+#include "goxPageItemFilter.h"
+#include "goxPageItemHelper.h"
+#include "goxPageItemIterator.h"
+#include "host/Session.h"
+#include "host/UIDRef.h"
+
+namespace kovatest {
+
+class FrameStore;
+
+struct Frame {
+    enum Kind { Text, Asset, Group, Table };
+
+    host::UID uid = 0;
+    Kind kind = Asset;
+    std::wstring pageData;   // the "KOVAPAGEDATA" text
+    std::wstring placeData;  // the "KOVAPLACE" text
+    double l = 0, t = 0, r = 0, b = 0;
+    std::wstring layer;
+    int page = 0;
+    int spread = 0;
+    bool frameLocked = false;
+    bool layerLocked = false;
+    bool exists = true;
+    bool rectangular = true;
+    bool master = false;              // on a master spread
+    host::UID parent = 0;             // the group that holds it, 0 at top level
+    std::optional<double> fitBottom;  // where the host's adjust puts the bottom
+    int dataStores = 0;               // changing stores of the page item data
+    int moves = 0;
+
+    // The page item data read from its text, changed and written back.
+    goxKOVAPageItemDataHolder data() const
+    {
+        return pageData.empty() ? goxKOVAPageItemDataHolder() : goxKOVAPageItemDataHolder(pageData);
+    }
+    void setData(const goxKOVAPageItemDataHolder& holder) { pageData = holder.toString(); }
+    void box(double left, double top, double right, double bottom)
+    {
+        l = left;
+        t = top;
+        r = right;
+        b = bottom;
+    }
+};
+
+class PageItemHelperDouble : public goxPageItemHelper {
+public:
+    PageItemHelperDouble(FrameStore& store, host::UID uid) : fStore(&store), fUID(uid) {}
+
+    host::UID uid() const { return fUID; }
+    FrameStore& store() const { return *fStore; }
+
+    bool equals(const goxPageItemHelper* other) const override
+    {
+        const auto* double_ = dynamic_cast<const PageItemHelperDouble*>(other);
+        return double_ && double_->fStore == fStore && double_->fUID == fUID;
+    }
+    bool isInItemBox(double x, double y) const override
+    {
+        const Frame* f = frame();
+        return f && x >= f->l && x <= f->r && y >= f->t && y <= f->b;
+    }
+    inline void setPageItemIDData(const goxPageItemIDData& id) override;
+    std::wstring getLayerName() const override { return frame() ? frame()->layer : std::wstring(); }
+    bool getLocation(double& left, double& top, double& right, double& bottom) const override
+    {
+        const Frame* f = frame();
+        if (!f)
+            return false;
+        left = f->l;
+        top = f->t;
+        right = f->r;
+        bottom = f->b;
+        return true;
+    }
+    const goxKOVAPageItemDataHolder& getKOVAPageItemData() const override
+    {
+        fData = frame() ? frame()->data() : goxKOVAPageItemDataHolder();
+        return fData;
+    }
+    void setKOVAPageItemData(const goxKOVAPageItemDataHolder& data) override
+    {
+        Frame* f = frame();
+        if (!f)
+            return;
+        const std::wstring text = data.toString();
+        if (text != f->pageData) {
+            f->pageData = text;
+            ++f->dataStores;
+        }
+    }
+    bool move(double dx, double dy) override
+    {
+        Frame* f = frame();
+        if (!f)
+            return false;
+        f->box(f->l + dx, f->t + dy, f->r + dx, f->b + dy);
+        ++f->moves;
+        return true;
+    }
+    void destroy() override
+    {
+        if (Frame* f = frame())
+            f->exists = false;
+    }
+    bool existsInDatabase() override { return frame() != nullptr; }
+    double setBottom(double bottom) override
+    {
+        Frame* f = frame();
+        if (!f)
+            return 0.0;
+        const double before = f->b;
+        f->b = bottom;
+        return before;
+    }
+    double setTop(double top) override
+    {
+        Frame* f = frame();
+        if (!f)
+            return 0.0;
+        const double before = f->t;
+        f->t = top;
+        return before;
+    }
+    void setWidth(double) override {}
+    std::unique_ptr<goxPageItemHelper> clone() const override
+    {
+        return std::make_unique<PageItemHelperDouble>(*fStore, fUID);
+    }
+    bool isGroupItem(int) const override { return frame() && frame()->kind == Frame::Group; }
+    void adjust() override
+    {
+        Frame* f = frame();
+        if (f && f->fitBottom && canMove())
+            f->b = *f->fitBottom;
+    }
+    bool canModify() const override { return frame() && !frame()->layerLocked; }
+    bool canMove() const override { return frame() && !frame()->layerLocked && !frame()->frameLocked; }
+    int getPageIndex() const override { return frame() ? frame()->page : -1; }
+    int getSpreadNumber() const override { return frame() ? frame()->spread : -1; }
+    inline std::unique_ptr<goxPageItem> duplicate() const override;
+    bool isRectangularBox() const override { return frame() && frame()->rectangular; }
+    goxKOVAPlaceDataHolder getPlaceDataHolder() const override
+    {
+        return frame() && !frame()->placeData.empty() ? goxKOVAPlaceDataHolder(frame()->placeData)
+                                                      : goxKOVAPlaceDataHolder();
+    }
+    bool setPlaceDataHolder(const goxKOVAPlaceDataHolder& data) override
+    {
+        Frame* f = frame();
+        if (!f)
+            return false;
+        f->placeData = data.toString();
+        return true;
+    }
+    void setFillColour(const std::wstring&, double) override {}
+
+private:
+    inline Frame* frame() const;
+
+    FrameStore* fStore;
+    host::UID fUID;
+    mutable goxKOVAPageItemDataHolder fData;
+};
+
+class FrameStore {
+public:
+    FrameStore() : fDatabase(host::Session::current().newDocument()) {}
+    ~FrameStore() { host::Session::current().closeDocument(fDatabase); }
+    FrameStore(const FrameStore&) = delete;
+    FrameStore& operator=(const FrameStore&) = delete;
+
+    // A new frame, after every frame so far in walk order.
+    Frame& add(Frame::Kind kind, const std::wstring& layer, double l, double t, double r, double b, int page = 0)
+    {
+        auto frame = std::make_unique<Frame>();
+        frame->uid = fNextUID++;
+        frame->kind = kind;
+        frame->layer = layer;
+        frame->box(l, t, r, b);
+        frame->page = page;
+        fFrames.push_back(std::move(frame));
+        return *fFrames.back();
+    }
+    // The frame while it exists.
+    Frame* find(host::UID uid)
+    {
+        for (auto& frame : fFrames)
+            if (frame->uid == uid)
+                return frame->exists ? frame.get() : nullptr;
+        return nullptr;
+    }
+    Frame* find(const goxPageItemIDData& id)
+    {
+        const host::UIDRef* ref = id.getReference();
+        return ref && ref->GetDataBase() == fDatabase ? find(ref->GetUID()) : nullptr;
+    }
+    goxPageItemIDData idOf(host::UID uid) const { return goxPageItemIDData(host::UIDRef(fDatabase, uid)); }
+    std::unique_ptr<goxPageItem> item(host::UID uid) { return std::make_unique<goxPageItem>(new PageItemHelperDouble(*this, uid)); }
+    std::unique_ptr<goxPageItem> item(const Frame& frame) { return item(frame.uid); }
+    // A copy of the frame, after every frame so far.
+    Frame* copy(host::UID uid)
+    {
+        Frame* original = find(uid);
+        if (!original || !copiesAllowed)
+            return nullptr;
+        auto frame = std::make_unique<Frame>(*original);
+        frame->uid = fNextUID++;
+        frame->dataStores = frame->moves = 0;
+        fFrames.push_back(std::move(frame));
+        return fFrames.back().get();
+    }
+    const std::vector<std::unique_ptr<Frame>>& frames() const { return fFrames; }
+    std::vector<host::UID> uids() const
+    {
+        std::vector<host::UID> out;
+        for (const auto& frame : fFrames)
+            out.push_back(frame->uid);
+        return out;
+    }
+
+    // The document that holds the frames (pages, layers, document data).
+    std::shared_ptr<DocumentHelperDouble::State> document = std::make_shared<DocumentHelperDouble::State>();
+    bool documentAvailable = true;  // whether the page factory gives the frames' document
+    bool copiesAllowed = true;
+
+private:
+    host::Database* fDatabase;
+    host::UID fNextUID = 100;
+    std::vector<std::unique_ptr<Frame>> fFrames;
+};
+
+inline Frame* PageItemHelperDouble::frame() const
+{
+    return fStore->find(fUID);
+}
+
+inline void PageItemHelperDouble::setPageItemIDData(const goxPageItemIDData& id)
+{
+    const host::UIDRef* ref = id.getReference();
+    fUID = ref ? ref->GetUID() : 0;
+}
+
+inline std::unique_ptr<goxPageItem> PageItemHelperDouble::duplicate() const
+{
+    Frame* copy = fStore->copy(fUID);
+    return copy ? fStore->item(copy->uid) : nullptr;
+}
+
+// Walks a list of frames of the store, yielding those that pass the filter.
+class FrameListIterator : public goxPageItemIterator {
+public:
+    FrameListIterator(FrameStore& store, const goxPageItemFilter& filter, std::vector<host::UID> uids)
+        : fStore(store), fFilter(filter), fUIDs(std::move(uids))
+    {
+    }
+    bool hasNext() override
+    {
+        while (++fIndex < fUIDs.size()) {
+            const Frame* frame = fStore.find(fUIDs[fIndex]);
+            if (frame && passes(*frame))
+                return true;
+        }
+        return false;
+    }
+    int getSpreadNumber() const override { return current() ? current()->spread : -1; }
+    int getPageIndex() const override { return current() ? current()->page : -1; }
+    std::unique_ptr<goxPageItem> get() override { return current() ? fStore.item(current()->uid) : nullptr; }
+
+private:
+    const Frame* current() const { return fIndex < fUIDs.size() ? fStore.find(fUIDs[fIndex]) : nullptr; }
+    bool passes(const Frame& frame) const
+    {
+        if (frame.master && !fFilter.masterSpreads)
+            return false;
+        if (frame.parent != 0 && !fFilter.enterGroups)
+            return false;
+        switch (frame.kind) {
+        case Frame::Text:
+            return fFilter.textItems;
+        case Frame::Asset:
+            return fFilter.assetItems;
+        case Frame::Group:
+            return fFilter.groupItems;
+        case Frame::Table:
+            return fFilter.tableItems;
+        }
+        return false;
+    }
+
+    FrameStore& fStore;
+    const goxPageItemFilter& fFilter;
+    std::vector<host::UID> fUIDs;
+    size_t fIndex = static_cast<size_t>(-1);
+};
+
+// The page factory over one frame store, installed for the double's lifetime.
+class PageFactoryDouble : public goxPageFactory::Implementation {
+public:
+    explicit PageFactoryDouble(FrameStore& store) : fStore(store), fBefore(goxPageFactory::install(this)) {}
+    ~PageFactoryDouble() override { goxPageFactory::install(fBefore); }
+
+    std::unique_ptr<goxKOVAProgressBar> createProgressBar(const std::wstring&) override { return nullptr; }
+    std::unique_ptr<goxPageItemIterator> createPageItemIterator(const goxPageItemFilter& filter,
+                                                                goxDocument* document) override
+    {
+        if (!document || !document->getHelper())
+            return nullptr;
+        return std::make_unique<FrameListIterator>(fStore, filter, fStore.uids());
+    }
+    std::unique_ptr<goxPageItemIterator> createPageItemIterator(const goxPageItemFilter& filter,
+                                                                goxPageItem*) override
+    {
+        return std::make_unique<FrameListIterator>(fStore, filter, fStore.uids());
+    }
+    std::unique_ptr<goxPageItemIterator> createChildIterator(const goxPageItemFilter& filter,
+                                                             goxPageItem* item) override
+    {
+        std::vector<host::UID> children;
+        const auto* helper = item ? dynamic_cast<const PageItemHelperDouble*>(item->getHelper()) : nullptr;
+        for (const auto& frame : fStore.frames())
+            if (helper && frame->parent == helper->uid())
+                children.push_back(frame->uid);
+        return std::make_unique<FrameListIterator>(fStore, filter, children);
+    }
+    goxPageItemIDData getPageItemIDData(const goxPageItem& item) override
+    {
+        const auto* helper = dynamic_cast<const PageItemHelperDouble*>(item.getHelper());
+        return helper && helper->uid() ? fStore.idOf(helper->uid()) : goxPageItemIDData();
+    }
+    std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int) override
+    {
+        const Frame* frame = fStore.find(id);
+        return frame ? fStore.item(frame->uid) : nullptr;
+    }
+    std::unique_ptr<goxDocument> getDocument(goxPageItem*) override
+    {
+        if (!fStore.documentAvailable)
+            return nullptr;
+        return std::make_unique<goxDocument>(new DocumentHelperDouble(fStore.document));
+    }
+
+private:
+    FrameStore& fStore;
+    goxPageFactory::Implementation* fBefore;
+};
+
+}  // namespace kovatest
