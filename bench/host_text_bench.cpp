@@ -9,7 +9,9 @@
 #include "host/Session.h"
 #include "host/TaggedText.h"
 #include "host/TextCommands.h"
+#include "host/LayoutModel.h"
 #include "host/TextComposer.h"
+#include "host/TextFrames.h"
 #include "host/TextModel.h"
 
 namespace {
@@ -48,6 +50,37 @@ void BM_EditLastFrameThenCompose(benchmark::State& state)
     session.closeDocument(db);
 }
 BENCHMARK(BM_EditLastFrameThenCompose)->Arg(100)->Arg(200)->Arg(400);
+
+// The same through real text frames: frames of one column on the first spread's "Layer 1",
+// threaded one after the other; their parcels come from the frames at every composition.
+void BM_EditLastTextFrameThenCompose(benchmark::State& state)
+{
+    Session& session = Session::current();
+    Database* db = session.newDocument();
+    const UID layer = db->query<Hierarchy>(db->query<SpreadList>(db->GetRootUID())->spreads[0])->children[1];
+    std::vector<UID> frames;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        frames.push_back(TextFrames::textFrameOf(*db, TextFrames::CreateTextFrame(UIDRef(db, layer), {0, 0, 200, 150})));
+    for (size_t i = 1; i < frames.size(); ++i)
+        TextFrames::Link(*db, frames[i - 1], frames[i]);
+    const UID story = TextFrames::storyOf(*db, frames[0]);
+    std::u16string text;
+    for (int64_t i = 0; i < state.range(0) * 10; ++i)
+        text += u"Some words of text\r";
+    const TextModelCmds* cmds = db->query<TextModelCmds>(story);
+    CmdUtils::ProcessCommand(cmds->InsertCmd(UIDRef(db, story), 0, text).get());
+    TextEngine::current().recompose(*db, story);
+    int32_t at = db->query<TextModel>(story)->TotalLength() - 5;
+    bool insert = true;
+    for (auto _ : state) {
+        auto command = insert ? cmds->InsertCmd(UIDRef(db, story), at, u"x") : cmds->DeleteCmd(UIDRef(db, story), at, 1);
+        CmdUtils::ProcessCommand(command.get());
+        insert = !insert;
+        TextEngine::current().recompose(*db, story);
+    }
+    session.closeDocument(db);
+}
+BENCHMARK(BM_EditLastTextFrameThenCompose)->Arg(100)->Arg(200)->Arg(400);
 
 std::u16string longText(int64_t characters)
 {

@@ -697,33 +697,32 @@ double unionBottom(const std::vector<goxPageItem*>& items)
     return b;
 }
 
-}  // namespace
-
-bool goxPageItem::reflowItems(const std::vector<goxPageItem*>& items, double limit)
+// Tiles the items in rows (across) or columns from the first item's corner, wrapping when a row
+// would grow beyond the maximum; right to left mirrors the rows. The cases work in row
+// coordinates: u along a row, v across the rows, with the horizontal axis negated when mirrored,
+// so that one set of cases serves rows, columns and right-to-left rows.
+bool tileItems(const std::vector<goxPageItem*>& items, double limit, const goxKOVAPageItemDataHolder& data,
+               double splitOffset, bool rightToLeft)
 {
-    const goxKOVAPageItemDataHolder data = getKOVAPageItemData();
-    if (data.multiAcross && data.rightToLeft)
-        return reflowItemsRTL(items, limit, data);
-    const bool across = data.multiAcross;
-    const double M = data.maxDistance != 0.0 ? data.maxDistance - fSplitOffset : 0.0;
+    const bool across = rightToLeft || data.multiAcross;
+    const double mirror = rightToLeft ? -1.0 : 1.0;
+    const double M = data.maxDistance != 0.0 ? data.maxDistance - splitOffset : 0.0;
     const double G = data.gap;
     const double before = unionBottom(items);
-    double S = 0, x = 0, y = 0, E = 0;
+    double S = 0, x = 0, y = 0, E = 0;  // x in mirrored units
     bool first = true;
     for (goxPageItem* item : items) {
         Box box;
         if (!box.read(item))
             continue;
-        const double l = box.l, t = box.t, r = box.r, b = box.b;
+        const double l = rightToLeft ? -box.r : box.l, r = rightToLeft ? -box.l : box.r, t = box.t, b = box.b;
+        const double u0 = across ? l : t, v0 = across ? t : l, u1 = across ? r : b, v1 = across ? b : r;
         if (first) {
-            S = across ? l : t;
+            S = u0;
             x = l;
             y = t;
             first = false;
         }
-        // Work in row coordinates: u along a row, v across the rows (x and y when across, else
-        // y and x), so that one set of cases serves rows and columns.
-        const double u0 = across ? l : t, v0 = across ? t : l, u1 = across ? r : b, v1 = across ? b : r;
         double& cu = across ? x : y;
         double& cv = across ? y : x;
         double du = cu - u0, dv = cv - v0;
@@ -749,69 +748,35 @@ bool goxPageItem::reflowItems(const std::vector<goxPageItem*>& items, double lim
             cu = u1Moved + G;
             E = std::max(E, v1Moved + G);
         }
-        double dx = across ? du : dv, dy = across ? dv : du;
-        dy = limitedMove(t, dy, limit, true);
-        if ((std::fabs(dx) > 0.0001 || std::fabs(dy) > 0.0001) && item->fHelper)
-            item->fHelper->move(dx, dy);
+        const double dx = mirror * (across ? du : dv);
+        const double dy = limitedMove(t, across ? dv : du, limit, !rightToLeft);
+        if ((std::fabs(dx) > 0.0001 || std::fabs(dy) > 0.0001) && item->getHelper())
+            item->getHelper()->move(dx, dy);
         box.read(item);
         goxTraceFlow::method(GOX_SITE, kCategory,
-                             "Done tile - next left %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top %.1f, "
-                             "bottom %.1f\n",
-                             x, y, E, box.l, box.t, box.b);
+                             rightToLeft ? "Done tile - next right %.1f, next top %.1f, row pos %.1f.  Item at left "
+                                           "%.1f, top %.1f, bottom %.1f\n"
+                                         : "Done tile - next left %.1f, next top %.1f, row pos %.1f.  Item at left "
+                                           "%.1f, top %.1f, bottom %.1f\n",
+                             mirror * x, y, E, box.l, box.t, box.b);
     }
     return std::fabs(unionBottom(items) - before) > 0.001;
+}
+
+}  // namespace
+
+bool goxPageItem::reflowItems(const std::vector<goxPageItem*>& items, double limit)
+{
+    const goxKOVAPageItemDataHolder data = getKOVAPageItemData();
+    if (data.multiAcross && data.rightToLeft)
+        return reflowItemsRTL(items, limit, data);
+    return tileItems(items, limit, data, fSplitOffset, false);
 }
 
 bool goxPageItem::reflowItemsRTL(const std::vector<goxPageItem*>& items, double limit,
                                  const goxKOVAPageItemDataHolder& data)
 {
-    const double M = data.maxDistance != 0.0 ? data.maxDistance - fSplitOffset : 0.0;
-    const double G = data.gap;
-    const double before = unionBottom(items);
-    double S = 0, x = 0, y = 0, E = 0;
-    bool first = true;
-    for (goxPageItem* item : items) {
-        Box box;
-        if (!box.read(item))
-            continue;
-        const double l = box.l, t = box.t, r = box.r, b = box.b;
-        if (first) {
-            S = r;
-            x = r;
-            y = t;
-            first = false;
-        }
-        double dx = x - r, dy = y - t;
-        const double l2 = l + dx, b2 = b + dy;
-        const bool tooLong = M != 0.0 && S - l2 > M;
-        const bool atStart = x == S;
-        if (atStart && !tooLong) {
-            E = b2 + G;
-            x = l2 - G;
-        } else if (atStart) {
-            y = b2 + G;
-            x = S;
-            E = y;
-        } else if (tooLong) {
-            dx = S - r;
-            dy = E - t;
-            x = S - (r - l) - G;
-            y = E;
-            E = E + (b - t) + G;
-        } else {
-            x = l2 - G;
-            E = std::max(E, b2 + G);
-        }
-        dy = limitedMove(t, dy, limit, false);
-        if ((std::fabs(dx) > 0.0001 || std::fabs(dy) > 0.0001) && item->fHelper)
-            item->fHelper->move(dx, dy);
-        box.read(item);
-        goxTraceFlow::method(GOX_SITE, kCategory,
-                             "Done tile - next right %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top %.1f, "
-                             "bottom %.1f\n",
-                             x, y, E, box.l, box.t, box.b);
-    }
-    return std::fabs(unionBottom(items) - before) > 0.001;
+    return tileItems(items, limit, data, fSplitOffset, true);
 }
 
 void calcOldPosition(const std::vector<goxPageItem*>& items, bool across, double& x, double& y, double& extent)

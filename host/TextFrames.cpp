@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <string>
 
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
+#include "host/DocumentFile.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
@@ -372,6 +375,52 @@ void objectDeleted(Database& db, UID object)
         TextCommands::discardStory(db, story);
 }
 
+// Loaded documents: frames, their stories and inline objects name each other consistently.
+class TextStructureCheck {
+public:
+    TextStructureCheck(const Database& db, std::string& error) : fDb(db), fError(error) {}
+
+    bool run()
+    {
+        const StoryList* stories = fDb.query<StoryList>(fDb.GetRootUID());
+        std::set<UID> threaded;
+        for (UID story : stories ? stories->stories : std::vector<UID>()) {
+            const FrameList* list = fDb.query<FrameList>(story);
+            for (UID frame : list ? list->frames : std::vector<UID>()) {
+                const MultiColumnTextFrame* mc = fDb.query<MultiColumnTextFrame>(frame);
+                if (!mc || mc->story != story)
+                    return fail(story, "FrameList", "frames", "names " + std::to_string(frame) + ", no text frame of the story");
+                if (!threaded.insert(frame).second)
+                    return fail(story, "FrameList", "frames", "names " + std::to_string(frame) + " a second time");
+            }
+            const TextModel* model = fDb.query<TextModel>(story);
+            for (UID item : model ? model->inlines : std::vector<UID>()) {
+                const InlineData* data = fDb.query<InlineData>(item);
+                if (item != kInvalidUID && (!data || data->story != story))
+                    return fail(story, "TextModel", "inlines", "names " + std::to_string(item) + ", no inline object of the story");
+            }
+        }
+        for (UID uid : fDb.liveUIDs()) {
+            if (fDb.query<MultiColumnTextFrame>(uid) && !threaded.count(uid))
+                return fail(uid, "MultiColumnTextFrame", "story", "must be a story whose frame list holds the frame");
+            const GraphicFrameData* data = fDb.query<GraphicFrameData>(uid);
+            if (data && data->textContent != kInvalidUID && TextFrames::textFrameOf(fDb, uid) != data->textContent)
+                return fail(uid, "GraphicFrameData", "textContent", "must be the frame's first child, a text frame");
+        }
+        return true;
+    }
+
+private:
+    bool fail(UID uid, const char* component, const char* field, const std::string& what)
+    {
+        fError = "object " + std::to_string(uid) + ", " + component + ": \"" + field + "\" " + what;
+        return false;
+    }
+
+    const Database& fDb;
+    std::string& fError;
+};
+
 } // namespace
 
 // ---- Components ----
@@ -617,6 +666,18 @@ bool TextFrames::compose(Database& db, UID story)
     return TextEngine::current().recompose(db, story);
 }
 
+int32_t TextFrames::hitTest(const Database& db, UID item, const PMPoint& pasteboardPoint)
+{
+    const UID textFrame = textFrameOf(db, item);
+    const MultiColumnTextFrame* frame = db.query<MultiColumnTextFrame>(textFrame);
+    const int32_t first = frame ? frame->GetFirstFrameIndex() : -1;
+    if (first < 0)
+        return -1;
+    PMPoint inner = pasteboardPoint;
+    TransformUtils::TransformPasteboardPointToInner(UIDRef(const_cast<Database*>(&db), splineOf(db, textFrame)), inner);
+    return TextEngine::current().hitTest(db, frame->story, static_cast<size_t>(first), inner);
+}
+
 PMPoint TextFrames::inlineSize(const Database& db, UID inlineObject)
 {
     const Hierarchy* h = db.query<Hierarchy>(inlineObject);
@@ -728,6 +789,7 @@ void TextFrames::registerAll(ClassRegistry& r)
         PageItemOps::addCopyHook(frameCopied);
         PageItemOps::addCopyDoneHook(copiesDone);
         PageItemOps::addDeleteHook(objectDeleted);
+        DocumentFile::addStructureCheck([](const Database& db, std::string& error) { return TextStructureCheck(db, error).run(); });
         TextEngine::current().setParcelSource([](const Database& db, UID story, std::vector<Parcel>& out) {
             if (threadOf(db, story).empty())
                 return false;

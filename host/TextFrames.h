@@ -161,6 +161,9 @@ public:
     static double columnWidth(const Database& db, UID item);
     // Refreshes the story's parcels from its frames and composes it from its damage on.
     static bool compose(Database& db, UID story);
+    // The text index at the glyph boundary nearest a pasteboard point, on the nearest line the
+    // frame shows in the last composition; -1 when it shows none.
+    static int32_t hitTest(const Database& db, UID item, const PMPoint& pasteboardPoint);
     // Inner-to-pasteboard matrix of an inline object: at its anchor's glyph, its top on the
     // line's baseline minus its height; the identity when the anchor is not composed.
     static PMMatrix inlineToPasteboard(const Database& db, UID inlineObject);

@@ -354,6 +354,11 @@ TEST_F(PageItem, UpdateOfAFrameThatIsNoSectionUpdatesItsChildren)
     EXPECT_FALSE(kind.update(options));
     EXPECT_EQ(kind.childUpdates, 2);
     EXPECT_TRUE(goxPageItem().update(options));
+
+    // A section (its last part here) is not a frame whose children are updated.
+    options.templateSection = true;
+    EXPECT_TRUE(kind.update(options));
+    EXPECT_EQ(kind.childUpdates, 2);
 }
 
 TEST_F(PageItem, UpdateDataOfAFrameWithoutObjectDataEntersNothing)
@@ -368,6 +373,26 @@ TEST_F(PageItem, UpdateDataOfAFrameWithoutObjectDataEntersNothing)
     EXPECT_EQ(item->getUpdateData(query, false).context.getID(), L"C1");
     item->getUpdateData(map, query, false);
     EXPECT_TRUE(map.empty());
+
+    // A kind that reports object data replaces the frame's entry.
+    class Reporting : public goxPageItem {
+    public:
+        using goxPageItem::getUpdateData;
+        using goxPageItem::goxPageItem;
+        goxFrameUpdateData getUpdateData(goxQueryHolder&, bool) override
+        {
+            goxFrameUpdateData data;
+            data.add(goxFrameUpdateData::ObjectData(), goxFrameUpdateData::UpdateData(1, 2));
+            data.version = L"V";
+            return data;
+        }
+    };
+    Reporting kind(new kovatest::PageItemHelperDouble(store, frame.uid));
+    map[store.idOf(frame.uid)].version = L"old";
+    kind.getUpdateData(map, query, false);
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.begin()->second.version, L"V");
+    EXPECT_EQ(map.begin()->second.updates.size(), 1u);
 }
 
 TEST_F(PageItem, FinishedMountingHandsTheItemToTheFirstPart)

@@ -155,6 +155,12 @@ TEST_F(TextFrameTest, ThreadedFramesComposeColumnByColumnAndOverset)
     EXPECT_EQ(db->query<FrameList>(s)->QueryFrameContaining(12), db->query<Hierarchy>(textFrame(a))->children[1]);
     EXPECT_EQ(db->query<FrameList>(s)->QueryFrameContaining(44), kInvalidUID);
     EXPECT_EQ(db->query<TextParcel>(db->query<Hierarchy>(textFrame(b))->children[1])->GetTextStart(), 30);
+    // Hit tests in pasteboard points: spread 1 lies at x 144 on the pasteboard. Frame b's second
+    // column starts at x 40 of the frame; its second line holds "hhhhh" (35 to 39).
+    const PMRect bBoard = pasteboard(*db, b);
+    EXPECT_EQ(TextFrames::hitTest(*db, b, {bBoard.left + 40 + 13, bBoard.top + 20}), 37);
+    EXPECT_EQ(TextFrames::hitTest(*db, b, {bBoard.left - 50, bBoard.top + 2}), 20);
+    EXPECT_EQ(TextFrames::hitTest(*db, a, {pasteboard(*db, a).right + 100, pasteboard(*db, a).bottom + 100}), 20);
 
     // A taller last frame takes the rest.
     const uint64_t lines = TextEngine::current().counters().lines;
