@@ -33,20 +33,26 @@ UID threadedStory(Database& db, int64_t frames)
     return story;
 }
 
+// Inserts a character near the story's end and deletes it again, composing after each edit.
+void editThenCompose(benchmark::State& state, Database& db, UID story)
+{
+    const TextModelCmds* cmds = db.query<TextModelCmds>(story);
+    const int32_t at = db.query<TextModel>(story)->TotalLength() - 5;
+    bool insert = true;
+    for (auto _ : state) {
+        auto command = insert ? cmds->InsertCmd(UIDRef(&db, story), at, u"x") : cmds->DeleteCmd(UIDRef(&db, story), at, 1);
+        CmdUtils::ProcessCommand(command.get());
+        insert = !insert;
+        TextEngine::current().recompose(db, story);
+    }
+}
+
 void BM_EditLastFrameThenCompose(benchmark::State& state)
 {
     Session& session = Session::current();
     Database* db = session.newDocument();
     const UID story = threadedStory(*db, state.range(0));
-    const TextModelCmds* cmds = db->query<TextModelCmds>(story);
-    int32_t at = db->query<TextModel>(story)->TotalLength() - 5;
-    bool insert = true;
-    for (auto _ : state) {
-        auto command = insert ? cmds->InsertCmd(UIDRef(db, story), at, u"x") : cmds->DeleteCmd(UIDRef(db, story), at, 1);
-        CmdUtils::ProcessCommand(command.get());
-        insert = !insert;
-        TextEngine::current().recompose(*db, story);
-    }
+    editThenCompose(state, *db, story);
     session.closeDocument(db);
 }
 BENCHMARK(BM_EditLastFrameThenCompose)->Arg(100)->Arg(200)->Arg(400);
@@ -70,14 +76,7 @@ void BM_EditLastTextFrameThenCompose(benchmark::State& state)
     const TextModelCmds* cmds = db->query<TextModelCmds>(story);
     CmdUtils::ProcessCommand(cmds->InsertCmd(UIDRef(db, story), 0, text).get());
     TextEngine::current().recompose(*db, story);
-    int32_t at = db->query<TextModel>(story)->TotalLength() - 5;
-    bool insert = true;
-    for (auto _ : state) {
-        auto command = insert ? cmds->InsertCmd(UIDRef(db, story), at, u"x") : cmds->DeleteCmd(UIDRef(db, story), at, 1);
-        CmdUtils::ProcessCommand(command.get());
-        insert = !insert;
-        TextEngine::current().recompose(*db, story);
-    }
+    editThenCompose(state, *db, story);
     session.closeDocument(db);
 }
 BENCHMARK(BM_EditLastTextFrameThenCompose)->Arg(100)->Arg(200)->Arg(400);

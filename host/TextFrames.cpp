@@ -522,8 +522,9 @@ int32_t MultiColumnTextFrame::TextStart() const
 int32_t MultiColumnTextFrame::TextSpan() const
 {
     const int32_t first = GetFirstFrameIndex();
+    const int32_t last = GetLastFrameIndex();
     int32_t span = 0;
-    for (int32_t p = first; first >= 0 && p <= GetLastFrameIndex(); ++p)
+    for (int32_t p = first; first >= 0 && p <= last; ++p)
         if (const ParcelText* t = parcelText(*GetDataBase(), story, p))
             span += t->span;
     return span;

@@ -187,12 +187,17 @@ TEST_F(TextFrameTest, LinkingAppendsTheSecondStoryAndUnlinkingGivesTheRestANewOn
     insert(story(a), 0, u"one");
     insert(story(b), 0, u"two\rthree");
     const UID gone = story(b);
+    const UID styled = TextCommands::CreateStyle(*db, kParaStyleBoss, u"Last", nullptr);
+    auto apply = db->query<TextModelCmds>(gone)->ApplyStyleCmd(UIDRef(db, gone), 4, 1, styled, kParaStrandBoss, false);
+    ASSERT_EQ(process(apply.get()), kSuccess);
     ASSERT_EQ(TextFrames::Link(*db, textFrame(a), textFrame(b)), kSuccess);
     EXPECT_EQ(storyText(story(a)), u"one\rtwo\rthree\r");
     EXPECT_FALSE(inStoryList(gone));
     EXPECT_FALSE(db->IsValidUID(gone));
     ASSERT_TRUE(db->query<TextModel>(story(a))->consistent());
     EXPECT_EQ(db->query<TextModel>(story(a))->paragraphs.size(), 3u);
+    EXPECT_EQ(db->query<TextModel>(story(a))->paragraphs.back().style, styled);
+    EXPECT_NE(db->query<TextModel>(story(a))->paragraphs.front().style, styled);
 
     struct Refusal {
         const char* what;
