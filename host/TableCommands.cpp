@@ -30,33 +30,17 @@ bool isTableChar(char32_t c)
     return c == kTextChar_TableStart || c == kTextChar_TableContinued || c == kTextChar_TableEnd;
 }
 
-// A story edit made by a table command: the text changes, compositions are damaged, hyperlink
-// sources and structure follow; the tables themselves are kept by the command.
-void editStory(Database& db, UID story, int32_t position, int32_t removed, const TextCopy* piece,
-               const std::u32string* chars = nullptr)
+void editStory(Database& db, UID story, int32_t position, int32_t removed, const TextCopy* piece)
 {
-    TextModel* model = db.modify<TextModel>(story);
-    std::vector<UID> inlines;
-    if (removed > 0)
-        model->remove(position, removed, &inlines);
-    for (UID item : inlines)
-        if (item != kInvalidUID)
-            db.deleteObject(item);
-    const int32_t inserted = piece ? static_cast<int32_t>(piece->text.size()) : chars ? static_cast<int32_t>(chars->size()) : 0;
     if (piece)
-        model->insert(position, *piece);
-    else if (chars)
-        model->insert(position, *chars);
-    TextEngine::current().edited(db, story, *model, position);
-    const HyperlinkTable* links = db.query<HyperlinkTable>(db.GetRootUID());
-    if (links && !links->hyperlinks.empty())
-        db.modify<HyperlinkTable>(db.GetRootUID())->textChanged(story, position, removed, inserted);
-    TextEditHooks::changed(db, story, position, removed, inserted, kFollower);
+        TextEditHooks::editStory(db, story, position, removed, *piece, kFollower);
+    else
+        TextEditHooks::editStory(db, story, position, removed, std::u32string(), kFollower);
 }
 
 void insertChars(Database& db, UID story, int32_t position, const std::u32string& text)
 {
-    editStory(db, story, position, 0, nullptr, &text);
+    TextEditHooks::editStory(db, story, position, 0, text, kFollower);
 }
 
 // Moves the anchors of the story's tables after `after` (a table UID, or every table at or past
@@ -838,7 +822,7 @@ void TableCommandsRegistry::registerAll(ClassRegistry& registry)
                                  [cls] { return std::make_unique<ApplyOverridesCmd>(cls); });
     registry.registerCommand(kApplyCellStrokesCmdBoss, "ApplyCellStrokesCmd", [] { return std::make_unique<ApplyCellStrokesCmd>(); });
     registry.registerCommand(kConvertRowsCmdBoss, "ConvertRowsCmd", [] { return std::make_unique<ConvertRowsCmd>(); });
-    TextEditHooks::add(kFollower, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
+    TextEditHooks::add(kFollower, 0, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
 }
 
 } // namespace host

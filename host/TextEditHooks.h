@@ -11,6 +11,7 @@
 namespace host {
 
 class Database;
+struct TextCopy;
 
 class TextEditHooks {
 public:
@@ -23,8 +24,9 @@ public:
     // A story was copied whole (same text, same indexes) into a new story, maybe of another document.
     using Copied = std::function<void(Database& source, UID from, Database& target, UID to)>;
 
-    // Registers a follower once by name (a second registration of the name is ignored).
-    static void add(const std::string& name, Check check, Changed changed, Deleted deleted, Copied copied = {});
+    // Registers a follower once by name (a second registration of the name is ignored). Followers
+    // are told in ascending rank (tables before the structure that may hold them).
+    static void add(const std::string& name, int rank, Check check, Changed changed, Deleted deleted, Copied copied = {});
     static std::u16string check(const Database& db, UID story, int32_t position, int32_t removed,
                                 const std::u32string& inserted);
     // Tells every follower but the one named `except` (which made the edit itself).
@@ -32,6 +34,13 @@ public:
                         const std::string& except = {});
     static void storyDeleted(Database& db, UID story);
     static void storyCopied(Database& source, UID from, Database& target, UID to);
+
+    // A story edit made by the host itself inside a command (no checks): the text changes,
+    // compositions are damaged, hyperlink sources and the followers but `except` follow.
+    static void editStory(Database& db, UID story, int32_t position, int32_t removed, const std::u32string& chars,
+                          const std::string& except = {});
+    static void editStory(Database& db, UID story, int32_t position, int32_t removed, const TextCopy& piece,
+                          const std::string& except = {});
 };
 
 } // namespace host
