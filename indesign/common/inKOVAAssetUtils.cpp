@@ -10,7 +10,9 @@
 
 #include "goxAssetDetail.h"
 #include "goxContextID.h"
+#include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
+#include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
@@ -61,6 +63,23 @@ bool colonPath(const std::wstring& relative, std::wstring& out)
             return true;
         start = slash + 1;
     }
+}
+
+// The name with the addition put before its last "."; a name without "." is replaced by the
+// addition followed by ".indd".
+std::wstring withAddition(const std::wstring& name, const std::wstring& addition)
+{
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos)
+        return addition + L".indd";
+    return name.substr(0, dot) + addition + name.substr(dot);
+}
+
+// The stamped write of the asset to the name (made a safe path component) inside the folder.
+std::wstring writeInto(std::wstring folder, const std::wstring& name, const goxAssetDetail& asset)
+{
+    goxKOVAAssetUtils::appendToPath(folder, goxKOVAAssetUtils::safePathComponent(name));
+    return inKOVAAssetUtils::writeData(folder, asset);
 }
 
 } // namespace
@@ -184,4 +203,29 @@ bool goxKOVAAssetUtils::readData(const std::wstring& path, std::vector<uint8_t>&
     }
     ::close(fd);
     return true;
+}
+
+std::wstring goxKOVAAssetUtils::getTemplateDetail(const goxAssetDetail& asset)
+{
+    return writeInto(goxKOVAUtils::getKOVAAppDataHolder(false).templatePath, asset.name, asset);
+}
+
+std::wstring goxKOVAAssetUtils::getTemplateDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref)
+{
+    return writeInto(getFolderPath(kTmpFolder), withAddition(asset.name, getFileAddition(ref)), asset);
+}
+
+std::wstring goxKOVAAssetUtils::getDocumentDetail(const std::wstring& name)
+{
+    return inKOVAAssetUtils::getDocumentFile(name);
+}
+
+std::wstring goxKOVAAssetUtils::getDocumentDetail(const goxAssetDetail& asset)
+{
+    return writeInto(goxKOVAUtils::getDocumentsFolder(), asset.name, asset);
+}
+
+std::wstring goxKOVAAssetUtils::getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref)
+{
+    return writeInto(getFolderPath(kTmpFolder), withAddition(asset.name, L"[" + ref.getObjectID() + L"]"), asset);
 }
