@@ -88,6 +88,8 @@ public:
     explicit TextStore(const std::u32string& text) : ChunkedList(text.begin(), text.end()) {}
     std::u32string substr(size_t position, size_t length) const;
     std::u32string str() const { return substr(0, size()); }
+    // Callers that want the plain string get it.
+    operator std::u32string() const { return str(); }
     void insert(size_t position, const std::u32string& text) { replace(position, 0, text.data(), text.size()); }
     int32_t anchorsBefore(int32_t index) const { return static_cast<int32_t>(weightBefore(static_cast<size_t>(index))); }
 };
