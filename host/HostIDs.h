@@ -150,6 +150,94 @@ constexpr ClassID kSetMasterPageCmdBoss = 0x5114;
 constexpr InterfaceID IID_INEWPAGEITEMCMDDATA = 0x5120;
 // ---- end of the layout model ----
 
+// ---- Structure, tables and graphics ----
+// Structure (XML elements, tags)
+constexpr InterfaceID IID_IIDXMLELEMENT = 0xbf01;        // an element: tag, attributes, parent, children, content
+constexpr InterfaceID IID_IXMLTAG = 0xbf02;              // a tag: its name
+constexpr InterfaceID IID_IXMLTAGLIST = 0xbf03;          // on the document: tags and the root element
+constexpr InterfaceID IID_ISTORYSTRUCTURE = 0xbf05;      // on a story: the ranges of its elements
+constexpr InterfaceID IID_IXMLREFERENCEDATA = 0xbf08;    // on stories, table models, page items
+constexpr InterfaceID IID_IXMLUTILS = 0xbf1d;
+constexpr InterfaceID IID_IXMLIMPORTOPTIONS = 0xbf27;
+constexpr InterfaceID IID_IXMLELEMENTCOMMANDS = 0xbf30;
+constexpr InterfaceID IID_IXMLATTRIBUTECOMMANDS = 0xbf3c;
+constexpr InterfaceID IID_IXMLTAGCOMMANDS = 0xbf3d;
+constexpr InterfaceID IID_IIMPORTXMLDATA = 0xbf60;
+constexpr InterfaceID IID_IPMUNKNOWNDATA = 0x1018;       // a command's data that carries one object
+constexpr ClassID kXMLElementBoss = 0xbf10;
+constexpr ClassID kXMLTagBoss = 0xbf11;
+constexpr ClassID kImportXMLFileCmdBoss = 0xbf0d;
+constexpr ClassID kImportXMLDataBoss = 0xbf9c;
+constexpr ClassID kCreateElementCmdBoss = 0xbf40;
+constexpr ClassID kMoveElementCmdBoss = 0xbf41;
+constexpr ClassID kDeleteElementCmdBoss = 0xbf42;
+constexpr ClassID kSetElementTagCmdBoss = 0xbf43;
+constexpr ClassID kXMLAttributeCmdBoss = 0xbf44;
+constexpr ClassID kCreateTagCmdBoss = 0xbf47;
+// Tables
+constexpr ClassID kTableModelBoss = 0xb608;
+constexpr ClassID kTableFrameBoss = 0xb651;
+constexpr InterfaceID IID_ITABLEATTRINT = 0xb602;        // value interfaces of table attributes
+constexpr InterfaceID IID_ITABLEATTRREAL = 0xb614;
+constexpr InterfaceID IID_ITABLEATTRUID = 0xb61c;
+constexpr InterfaceID IID_ITABLEMODEL = 0xb606;
+constexpr InterfaceID IID_ITABLEATTRACCESSOR = 0xb612;
+constexpr InterfaceID IID_ITABLEGEOMETRY = 0xb61e;
+constexpr InterfaceID IID_ITABLEUTILS = 0xb624;
+constexpr InterfaceID IID_ITABLEFRAME = 0xb62e;
+constexpr InterfaceID IID_ITABLECOMMANDS = 0xb63b;
+constexpr InterfaceID IID_ITABLETEXTCONTAINER = 0xb64f;
+constexpr InterfaceID IID_ITABLELAYOUT = 0xb65f;
+constexpr InterfaceID IID_ISTORYTABLES = 0xb6f0;         // on a story: its tables in anchor order
+// Table attributes, by class
+constexpr ClassID kRowAttrHeightBoss = 0xb60c;
+constexpr ClassID kCellAttrLeftInsetBoss = 0xb62b;
+constexpr ClassID kCellAttrTopInsetBoss = 0xb62c;
+constexpr ClassID kCellAttrRightInsetBoss = 0xb62d;
+constexpr ClassID kCellAttrBottomInsetBoss = 0xb62e;
+constexpr ClassID kCellAttrFillColorBoss = 0xb63d;
+constexpr ClassID kCellAttrFillTintBoss = 0xb63e;
+constexpr ClassID kCellAttrRotationBoss = 0xb675;
+constexpr ClassID kCellAttrVertJustificationBoss = 0xb677;
+constexpr ClassID kRowAttrAutoGrowBoss = 0xb69f;
+constexpr ClassID kRowAttrKeepWithNextBoss = 0xb6a1;
+constexpr ClassID kCellAttrTextDirectionBoss = 0xb6e1;
+constexpr ClassID kTableAttrStrokeOrderBoss = 0x1040e;
+// Stroke types
+constexpr ClassID kSolidPathStrokerBoss = 0x5a29;
+constexpr ClassID kDashedPathStrokerBoss = 0x5a2a;
+constexpr ClassID kDottedPathStrokerBoss = 0x5a2b;
+// Table commands
+constexpr ClassID kInsertTableCmdBoss = 0xb700;
+constexpr ClassID kInsertRowsCmdBoss = 0xb701;
+constexpr ClassID kDeleteRowsCmdBoss = 0xb702;
+constexpr ClassID kResizeRowsCmdBoss = 0xb703;
+constexpr ClassID kResizeColsCmdBoss = 0xb704;
+constexpr ClassID kMergeCellsCmdBoss = 0xb705;
+constexpr ClassID kApplyCellOverridesCmdBoss = 0xb706;
+constexpr ClassID kApplyRowOverridesCmdBoss = 0xb707;
+constexpr ClassID kApplyTableOverridesCmdBoss = 0xb708;
+constexpr ClassID kApplyCellStrokesCmdBoss = 0xb709;
+constexpr ClassID kConvertRowsCmdBoss = 0xb70a;
+// Graphics and links
+constexpr InterfaceID IID_IPLACEPIDATA = 0x2c02;
+constexpr InterfaceID IID_ITRANSFORM = 0x2c07;
+constexpr InterfaceID IID_IITEMLOCKDATA = 0x2c50;
+constexpr InterfaceID IID_IIMPORTRESOURCECMDDATA = 0x7307;
+constexpr InterfaceID IID_IIMAGEDATA = 0x7310;           // on an image item: its native size
+constexpr InterfaceID IID_ILINKMANAGER = 0x8c41;         // on the document: links and resources
+constexpr InterfaceID IID_ILINKOBJECT = 0x8c42;          // on a linked item: its link
+constexpr InterfaceID IID_ILINKUTILS = 0x8c4d;
+constexpr InterfaceID IID_ILINKFACADE = 0x8c57;
+constexpr InterfaceID IID_IURIUTILS = 0x16204;
+constexpr ClassID kImportResourceCmdBoss = 0x7304;
+constexpr ClassID kImageItemBoss = 0x7311;
+constexpr ClassID kPlacedNonGraphicItemBoss = 0x7312;
+constexpr ClassID kRemoveFromHierarchyCmdBoss = 0x2c1a;
+constexpr ClassID kPlaceItemInGraphicFrameCmdBoss = 0x2c20;
+constexpr ClassID kSendToBackCmdBoss = 0x2c77;
+constexpr ClassID kRelinkCmdBoss = 0x8c60;
+// ---- end of structure, tables and graphics ----
 // ---- Text frames, threading and inline items ----
 constexpr ClassID kMultiColumnItemBoss = 0xca13;  // the text frame: first child of its spline
 constexpr ClassID kFrameItemBoss = 0x18e;          // one column of a text frame

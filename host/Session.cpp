@@ -13,8 +13,10 @@
 #include "host/LayoutEngine.h"
 #include "host/ProgressBar.h"
 #include "host/StringData.h"
+#include "host/Structure.h"
 #include "host/StyleGroupHierarchy.h"
 #include "host/StyleGroupManager.h"
+#include "host/Table.h"
 #include "host/StyleInfo.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
@@ -72,6 +74,9 @@ void Session::registerBuiltins()
     LayoutEngine::registerLayout(fRegistry);
     TextFrames::registerAll(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
+    // Structure, tables and graphics.
+    StructureOps::registerAll(fRegistry);
+    TableCommandsRegistry::registerAll(fRegistry);
     registerProgressStrings(*this);
 }
 

@@ -9,6 +9,7 @@
 #include "host/StyleInfo.h"
 #include "host/LayoutCommands.h"
 #include "host/TextComposer.h"
+#include "host/TextEditHooks.h"
 #include "host/TextFrames.h"
 #include "host/TextIterator.h"
 #include "host/TextStyles.h"
@@ -59,6 +60,16 @@ protected:
         const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID());
         if ((removed || inserted) && table && !table->hyperlinks.empty())
             db.modify<HyperlinkTable>(db.GetRootUID())->textChanged(uid, index, removed, inserted);
+        if (removed || inserted)
+            TextEditHooks::changed(db, uid, index, removed, inserted);
+    }
+    // Whether structure and tables allow the edit; fails the command when not.
+    static bool allowed(const Database& db, UID uid, int32_t position, int32_t removed, const std::u32string& inserted)
+    {
+        const std::u16string refusal = TextEditHooks::check(db, uid, position, removed, inserted);
+        if (!refusal.empty())
+            fail(refusal);
+        return refusal.empty();
     }
 };
 
@@ -71,6 +82,8 @@ public:
 protected:
     void apply(Database& db, UID uid, TextModel& model) override
     {
+        if (!allowed(db, uid, position, 0, text))
+            return;
         if (!model.insert(position, text))
             return fail(u"the insert position lies outside the story");
         edited(db, uid, position, 0, static_cast<int32_t>(text.size()));
@@ -86,6 +99,8 @@ public:
 protected:
     void apply(Database& db, UID uid, TextModel& model) override
     {
+        if (!allowed(db, uid, position, length, {}))
+            return;
         std::vector<UID> inlines;
         if (!model.remove(position, length, &inlines))
             return fail(u"the range to delete lies outside the story or takes its last paragraph end");
@@ -127,6 +142,8 @@ protected:
         mapStyles(db, copy->source, piece);
         if (position < 0 || position >= model.TotalLength())
             return fail(u"the paste position lies outside the story");
+        if (!allowed(db, uid, position, 0, piece.text))
+            return;
         // An inline object belongs to one anchor: the pasted anchors get copies of the objects.
         piece.inlines = TextCommands::copyInlines(copy->source, piece.inlines, db, uid);
         db.modify<TextModel>(uid)->insert(position, piece);
@@ -206,6 +223,8 @@ protected:
         const char32_t c = TextChar::BreakChar(kind ? kind->value : 0);
         if (!range || c == 0)
             return fail(u"no break kind or position");
+        if (!allowed(db, uid, range->start, std::max(0, range->end - range->start), std::u32string(1, c)))
+            return;
         std::vector<UID> inlines;
         if (range->end > range->start && !model.remove(range->start, range->end - range->start, &inlines))
             return fail(u"the range lies outside the story");
@@ -508,6 +527,7 @@ void TextCommands::discardStory(Database& db, UID story)
     const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID());
     if (table && !table->hyperlinks.empty())
         db.modify<HyperlinkTable>(db.GetRootUID())->storyDeleted(story);
+    TextEditHooks::storyDeleted(db, story);
     db.deleteObject(story);
 }
 
@@ -543,6 +563,7 @@ UID TextCommands::copyStory(Database& source, UID story, Database& target)
     model->insert(0, piece);
     model->remove(model->TotalLength() - 2, 1);
     model->locked = from->locked;
+    TextEditHooks::storyCopied(source, story, target, uid);
     return uid;
 }
 

@@ -17,6 +17,13 @@ namespace {
 const char* const PREFETCH = "Prefetch";
 const char* const SERVICE = "goxObjectRetrievalInterface";
 
+// The empty attribute ID of object keys, for lookups by reference.
+const goxAttribID& noAttribute()
+{
+    static const goxAttribID none;
+    return none;
+}
+
 bool debugOn(const char* category)
 {
     return goxLog::it()->isOn(goxLog::debug, category);
@@ -57,7 +64,7 @@ goxAttribID withSource(const goxAttribID& attribute, const goxAttribID& sourceOf
 
 // ---- the key
 
-int goxObjectRetrievalInterface::AttrAssetKey::compare(const AttrAssetKey& other) const
+int goxObjectRetrievalInterface::KeyView::compare(const KeyView& other) const
 {
     if (int c = goxDB_ID::compareText(context.getID(), other.context.getID())) return c;
     if (int c = goxDB_ID::compareText(workspace.getID(), other.workspace.getID())) return c;
@@ -67,7 +74,7 @@ int goxObjectRetrievalInterface::AttrAssetKey::compare(const AttrAssetKey& other
     return goxDB_ID::compareText(plan, other.plan);
 }
 
-std::wstring goxObjectRetrievalInterface::AttrAssetKey::toString() const
+std::wstring goxObjectRetrievalInterface::KeyView::toString() const
 {
     return context.getID() + L";" + workspace.getID() + L";" + object.getObjectID() + L";" +
            object.getObjectTypeID() + L";" + attribute.toString() + L";" + version + L";" + plan;
@@ -464,7 +471,7 @@ bool goxObjectRetrievalInterface::removeFromAssetCache(const AttrAssetKey& key, 
 
 template <class Map>
 void goxObjectRetrievalInterface::traceMiss(const char* function, const char* category, const char* missFormat,
-                                            const char* keyFormat, const AttrAssetKey& key, const Map& cache)
+                                            const char* keyFormat, const KeyView& key, const Map& cache)
 {
     if (!debugOn(category))
         return;
@@ -495,7 +502,7 @@ const goxAttributeValue& goxObjectRetrievalInterface::getAttributeValue(const go
     // The arguments may refer into the result object of the previous call: the answer is built
     // apart and assigned at the end.
     const goxAttribID::SourceRefID source = attribute.getSourceRef();
-    AttrAssetKey key(context, workspace, object, attribute, version, plan);
+    const KeyView key{context, workspace, object, source.getID().empty() ? attribute : noAttribute(), version, plan};
     if (source.getID().empty()) {
         auto hit = attributeValueCache.find(key);
         if (hit != attributeValueCache.end()) {
@@ -503,7 +510,6 @@ const goxAttributeValue& goxObjectRetrievalInterface::getAttributeValue(const go
             return hit->second;
         }
     } else {
-        key.attribute = goxAttribID();
         auto hit = referenceObjectCache.find(key);
         if (hit != referenceObjectCache.end()) {
             auto list = hit->second.find(source);
@@ -543,7 +549,7 @@ const goxAttributeGroupValue& goxObjectRetrievalInterface::getAttributeGroupValu
                                                                                   const goxAttribID& groupAttribute,
                                                                                   const std::wstring& version)
 {
-    const AttrAssetKey key(context, workspace, object, groupAttribute, version, NO_PLAN);
+    const KeyView key{context, workspace, object, groupAttribute, version, NO_PLAN};
     auto hit = attributeGroupCache.find(key);
     if (hit != attributeGroupCache.end())
         return hit->second;
@@ -568,7 +574,7 @@ const goxTable& goxObjectRetrievalInterface::getTableValue(const goxContextID& c
 {
     if (fetched)
         *fetched = true;
-    const AttrAssetKey key(context, workspace, object, tableAttribute, version, plan);
+    const KeyView key{context, workspace, object, tableAttribute, version, plan};
     auto hit = tableCache.find(key);
     if (hit != tableCache.end())
         return hit->second;
@@ -594,8 +600,12 @@ const std::vector<goxAssetDetail>& goxObjectRetrievalInterface::getAssetDetail(
 {
     if (fetched)
         *fetched = true;
-    const goxAttribID a = goxAttribID::Factory::createNoNth(referenceType);
-    const AttrAssetKey key(context, workspace, object, a, NO_VERSION, NO_PLAN);
+    // The reference type without its price number; copied only when it has one.
+    goxAttribID noNth;
+    if (referenceType.getPriceNumber() != 0)
+        noNth = goxAttribID::Factory::createNoNth(referenceType);
+    const goxAttribID& a = referenceType.getPriceNumber() != 0 ? noNth : referenceType;
+    const KeyView key{context, workspace, object, a, NO_VERSION, NO_PLAN};
     auto hit = assetCache.find(key);
     if (hit != assetCache.end())
         return hit->second;
@@ -630,7 +640,7 @@ const std::vector<goxObjectDetail>& goxObjectRetrievalInterface::getRefObjects(
 {
     if (fetched)
         *fetched = true;
-    const AttrAssetKey key(context, workspace, object, goxAttribID(), version, plan);
+    const KeyView key{context, workspace, object, noAttribute(), version, plan};
     auto hit = referenceObjectCache.find(key);
     if (hit != referenceObjectCache.end()) {
         auto list = hit->second.find(source);

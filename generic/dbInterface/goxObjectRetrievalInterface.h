@@ -34,6 +34,20 @@ class goxObjectRetrievalInterface : public Observer {
 public:
     // The key of the caches: context, workspace, object, attribute, version and plan, ordered in
     // that order (context before workspace).
+    // The parts of a key by reference: lookups search the caches with it and copy nothing.
+    struct KeyView {
+        // Negative, zero or positive: the first member that differs decides.
+        int compare(const KeyView& other) const;
+        std::wstring toString() const;
+
+        const goxContextID& context;
+        const goxWorkspaceID& workspace;
+        const goxKOVAObjectRef& object;
+        const goxAttribID& attribute;
+        const std::wstring& version;
+        const std::wstring& plan;
+    };
+
     class AttrAssetKey {
     public:
         AttrAssetKey() = default;
@@ -42,12 +56,13 @@ public:
             : context(context), workspace(workspace), object(object), attribute(attribute), version(version),
               plan(plan) {}
 
+        KeyView view() const { return {context, workspace, object, attribute, version, plan}; }
         // Negative, zero or positive: the first member that differs decides.
-        int compare(const AttrAssetKey& other) const;
+        int compare(const AttrAssetKey& other) const { return view().compare(other.view()); }
         bool operator<(const AttrAssetKey& other) const { return compare(other) < 0; }
         // For traces: context, workspace, object ID, object type, attribute, version and plan
         // joined by ";".
-        std::wstring toString() const;
+        std::wstring toString() const { return view().toString(); }
 
         goxContextID context;
         goxWorkspaceID workspace;
@@ -56,6 +71,15 @@ public:
         std::wstring version;
         std::wstring plan;
     };
+    // Orders keys, and keys against key views, so that a lookup needs no key of its own.
+    struct KeyLess {
+        using is_transparent = void;
+        bool operator()(const AttrAssetKey& a, const AttrAssetKey& b) const { return a.compare(b) < 0; }
+        bool operator()(const AttrAssetKey& a, const KeyView& b) const { return a.view().compare(b) < 0; }
+        bool operator()(const KeyView& a, const AttrAssetKey& b) const { return a.compare(b.view()) < 0; }
+    };
+    template <class Value>
+    using KeyMap = std::map<AttrAssetKey, Value, KeyLess>;
     using SourceMap = std::map<goxAttribID::SourceRefID, std::vector<goxObjectDetail>, goxObjectDetail::SourceLess>;
 
     // Puts asset details a caller already knows into the asset cache for the scope of the
@@ -69,7 +93,7 @@ public:
         TempCachedAssets& operator=(const TempCachedAssets&) = delete;
 
     private:
-        std::map<AttrAssetKey, std::vector<goxAssetDetail>> addedAssets;
+        KeyMap<std::vector<goxAssetDetail>> addedAssets;
     };
 
     // The service, created on first use; never null.
@@ -213,11 +237,11 @@ public:
                                                       bool* fetched = nullptr);
 
     // The caches, for inspection.
-    const std::map<AttrAssetKey, goxAttributeValue>& getAttributeValueCache() const { return attributeValueCache; }
-    const std::map<AttrAssetKey, std::vector<goxAssetDetail>>& getAssetCache() const { return assetCache; }
-    const std::map<AttrAssetKey, SourceMap>& getReferenceObjectCache() const { return referenceObjectCache; }
-    const std::map<AttrAssetKey, goxTable>& getTableCache() const { return tableCache; }
-    const std::map<AttrAssetKey, goxAttributeGroupValue>& getAttributeGroupCache() const { return attributeGroupCache; }
+    const KeyMap<goxAttributeValue>& getAttributeValueCache() const { return attributeValueCache; }
+    const KeyMap<std::vector<goxAssetDetail>>& getAssetCache() const { return assetCache; }
+    const KeyMap<SourceMap>& getReferenceObjectCache() const { return referenceObjectCache; }
+    const KeyMap<goxTable>& getTableCache() const { return tableCache; }
+    const KeyMap<goxAttributeGroupValue>& getAttributeGroupCache() const { return attributeGroupCache; }
     const std::map<goxKOVAObjectRef, std::wstring>& getExportResults() const { return exportResults; }
 
     // Texts of the status of a one-request answer that is not the server's.
@@ -248,14 +272,14 @@ private:
     // Debug trace of a miss and the keys of the cache searched.
     template <class Map>
     void traceMiss(const char* function, const char* category, const char* missFormat, const char* keyFormat,
-                   const AttrAssetKey& key, const Map& cache);
+                   const KeyView& key, const Map& cache);
 
     bool clearCacheOnPrefetch = true;
-    std::map<AttrAssetKey, goxAttributeValue> attributeValueCache;
-    std::map<AttrAssetKey, std::vector<goxAssetDetail>> assetCache;
-    std::map<AttrAssetKey, SourceMap> referenceObjectCache;
-    std::map<AttrAssetKey, goxTable> tableCache;
-    std::map<AttrAssetKey, goxAttributeGroupValue> attributeGroupCache;
+    KeyMap<goxAttributeValue> attributeValueCache;
+    KeyMap<std::vector<goxAssetDetail>> assetCache;
+    KeyMap<SourceMap> referenceObjectCache;
+    KeyMap<goxTable> tableCache;
+    KeyMap<goxAttributeGroupValue> attributeGroupCache;
     std::map<goxKOVAObjectRef, std::wstring> userTypes;
     std::map<goxKOVAObjectRef, std::wstring> exportResults;
     // Result objects of the lookups.

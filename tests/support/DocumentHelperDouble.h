@@ -21,6 +21,8 @@ public:
         std::vector<goxPagePlaceData> pages;    // by page index
         std::vector<std::string> calls;         // the changing operations, in order
         std::wstring savedAs;
+        std::wstring name = L"Test.indd";
+        int saves = 0;
         int helpersAlive = 0;
     };
 
@@ -84,8 +86,8 @@ public:
         fState->docData = data;
         record("setKOVADocData");
     }
-    std::wstring getDocumentName() const override { return L"Test.indd"; }
-    void saveDocument() const override {}
+    std::wstring getDocumentName() const override { return fState->name; }
+    void saveDocument() const override { ++fState->saves; }
     bool saveDocumentAs(const std::wstring& path, bool) const override
     {
         fState->savedAs = path;

@@ -206,6 +206,23 @@ TEST_F(ConnectionReuse, RefusedCallsStayRefusedOnAKeptConnection) {
     EXPECT_EQ(contexts(secure), 3u);
 }
 
+TEST_F(ConnectionReuse, BytesAfterAReplyAreNeverReadAsTheNextReply) {
+    const goxUserDetail user = demo(server.httpServer());
+    ASSERT_EQ(contexts(user), 3u);
+    // The same reply followed, within its body, by a whole second HTTP response.
+    const std::string request = server.requests().back();
+    const std::string reply = kovatest::httpBody(kovatest::HttpConnection(server.httpPort).exchange(request));
+    ASSERT_NE(reply.find("getContextListResponse"), std::string::npos) << reply;
+    const std::string empty = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                              "<SOAP-ENV:Body/></SOAP-ENV:Envelope>";
+    const std::string smuggled = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                 std::to_string(empty.size()) + "\r\n\r\n" + empty;
+    ASSERT_TRUE(server.cannedReply("getContextList", reply + smuggled));
+    EXPECT_EQ(contexts(user), 3u);
+    EXPECT_EQ(contexts(user), 3u) << "the second reply came from the server";
+    EXPECT_EQ(server.count("op getContextList"), 4);
+}
+
 TEST_F(ConnectionReuse, RecordingAndPlaybackNeverUseAKeptContext) {
     const goxUserDetail user = demo(server.httpServer());
     ASSERT_EQ(contexts(user), 3u);

@@ -1,0 +1,88 @@
+#pragma once
+// Helpers of the benchmarks against the sample server: a log that is up (as in the plug-in, where
+// start-up initialises it; an uninitialised log keeps every message, the SOAP traffic included)
+// and a generated catalogue: products G0..G<n-1>, each with a name, a description, a price with
+// three terms, an image, a small table and references to the next two products, served from a
+// copy of the sample data set.
+#include <string>
+
+#include "goxBase64Utils.h"
+#include "goxDBInterface.h"
+#include "goxKOVAStringUtils.h"
+#include "goxLog.h"
+#include "support/DataSetCopy.h"
+#include "support/TempHome.h"
+
+namespace kovabench {
+
+// Initialises the log once, under a temporary home without log options: nothing is logged.
+inline void initialiseLog()
+{
+    static TempHome home;
+    static const bool initialised = (goxLog::it()->initialise(), true);
+    (void)initialised;
+}
+
+inline std::string generatedProducts(int products)
+{
+    std::string xml;
+    for (int i = 0; i < products; ++i) {
+        const std::string id = "G" + std::to_string(i);
+        const std::string next = "G" + std::to_string((i + 1) % products);
+        const std::string after = "G" + std::to_string((i + 2) % products);
+        xml += "<object id=\"" + id + "\" type=\"Product\" name=\"Product " + id + "\" userType=\"Camera\">"
+               "<value attrib=\"attr.name\">Product " + id + "</value>"
+               "<value attrib=\"attr.description\">Description of " + id + " – Größe ✓, „quoted“ & more</value>"
+               "<value attrib=\"attr.keywords\">Black</value><value attrib=\"attr.keywords\">Silver</value>"
+               "<price attrib=\"attr.price\" termItem=\"1\"><term number=\"1\">" + std::to_string(100 + i) +
+               ".00</term><term number=\"2\">" + std::to_string(90 + i) + ".00</term><term number=\"5\">" +
+               std::to_string(80 + i) + ".00</term></price>"
+               "<assetRef refType=\"ref.mainImage\" asset=\"AS100\"/>"
+               "<reference refType=\"ref.accessory\" id=\"" + next + "\" type=\"Product\"/>"
+               "<reference refType=\"ref.accessory\" id=\"" + after + "\" type=\"Product\"/>"
+               "<table id=\"TechSpecs\"><tableType>TechSpecs</tableType><width size=\"200\" unit=\"3\"/>"
+               "<columns><width size=\"100\" unit=\"3\"/></columns><columns><width size=\"100\" unit=\"3\"/></columns>";
+        for (const char* row : {"Weight", "Width", "Height", "Material", "Colour"})
+            xml += std::string("<rows><height size=\"12\" unit=\"3\"/><cells><content>") + row +
+                   "</content></cells><cells><content>" + std::to_string(i) + " " + row +
+                   "</content></cells></rows>";
+        xml += "</table></object>\n";
+    }
+    return xml;
+}
+
+// The sample server on a copy of its data set with `products` generated products, logged in as
+// its demo user (with the log up) for the object's lifetime.
+class GeneratedServer {
+public:
+    explicit GeneratedServer(int products) : server(prepare(data, products))
+    {
+        loggedIn = server.running() &&
+                   goxDBInterface::it()->authenticate(
+                       goxKOVAStringUtils::fromUTF8(server.httpServer()), L"demo",
+                       goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4), L"", 0, L"", "");
+    }
+    ~GeneratedServer() { goxDBInterface::it()->clearUserDetailForTesting(); }
+    GeneratedServer(const GeneratedServer&) = delete;
+    GeneratedServer& operator=(const GeneratedServer&) = delete;
+
+    int port() const { return std::atoi(server.httpServer().substr(server.httpServer().rfind(':') + 1).c_str()); }
+
+private:
+    static kovatest::SampleServerProcess::Options prepare(kovatest::DataSetCopy& data, int products)
+    {
+        initialiseLog();
+        data.edit("objects.xml", "</objects>", generatedProducts(products) + "</objects>");
+        kovatest::SampleServerProcess::Options options;
+        options.dataDir = data.path();
+        return options;
+    }
+
+    kovatest::DataSetCopy data;
+
+public:
+    kovatest::SampleServerProcess server;
+    bool loggedIn = false;
+};
+
+}  // namespace kovabench

@@ -1,0 +1,552 @@
+#include "host/Table.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "host/Database.h"
+#include "host/Session.h"
+#include "host/TextModel.h"
+
+namespace host {
+
+// ---- Attributes ----
+
+std::optional<TableAttr::Kind> TableAttr::KindOf(ClassID cls)
+{
+    switch (cls) {
+    case kRowAttrHeightBoss:
+    case kCellAttrLeftInsetBoss:
+    case kCellAttrTopInsetBoss:
+    case kCellAttrRightInsetBoss:
+    case kCellAttrBottomInsetBoss:
+    case kCellAttrFillTintBoss:
+    case kCellAttrRotationBoss:
+        return Kind::Real;
+    case kCellAttrFillColorBoss:
+        return Kind::UIDValue;
+    case kCellAttrVertJustificationBoss:
+    case kRowAttrAutoGrowBoss:
+    case kRowAttrKeepWithNextBoss:
+    case kCellAttrTextDirectionBoss:
+    case kTableAttrStrokeOrderBoss:
+        return Kind::Integer;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TableAttr> TableAttr::Create(ClassID cls)
+{
+    const std::optional<Kind> kind = KindOf(cls);
+    const ClassRegistry& registry = Session::current().registry();
+    if (!kind || !registry.findClass(cls) || registry.isUnavailable(cls))
+        return std::nullopt;
+    TableAttr attr;
+    attr.cls = cls;
+    attr.kind = *kind;
+    return attr;
+}
+
+namespace {
+
+TableAttr defaultAttr(ClassID cls)
+{
+    TableAttr attr;
+    attr.cls = cls;
+    attr.kind = TableAttr::KindOf(cls).value_or(TableAttr::Kind::Real);
+    switch (cls) {
+    case kCellAttrLeftInsetBoss:
+    case kCellAttrTopInsetBoss:
+    case kCellAttrRightInsetBoss:
+    case kCellAttrBottomInsetBoss:
+        attr.real = kDefaultCellInset;
+        break;
+    case kCellAttrFillTintBoss:
+        attr.real = 100;
+        break;
+    case kRowAttrAutoGrowBoss:
+    case kTableAttrStrokeOrderBoss:
+        attr.integer = 1;
+        break;
+    default:
+        break;
+    }
+    return attr;
+}
+
+} // namespace
+
+void TableAttrList::Add(const TableAttr& attr)
+{
+    for (TableAttr& have : fAttrs)
+        if (have.cls == attr.cls) {
+            have = attr;
+            return;
+        }
+    fAttrs.push_back(attr);
+}
+
+const TableAttr* TableAttrList::Find(ClassID cls) const
+{
+    for (const TableAttr& have : fAttrs)
+        if (have.cls == cls)
+            return &have;
+    return nullptr;
+}
+
+bool TableAttrList::Remove(ClassID cls)
+{
+    return std::erase_if(fAttrs, [cls](const TableAttr& a) { return a.cls == cls; }) > 0;
+}
+
+// ---- The model ----
+
+void TableModel::init(int32_t rowCount, int32_t colCount, double rowHeight, double colWidth)
+{
+    rows = rowCount;
+    cols = colCount;
+    rowHeights.assign(rowCount, rowHeight);
+    colWidths.assign(colCount, colWidth);
+    rowAttrs.assign(rowCount, {});
+    cells.assign(static_cast<size_t>(rowCount) * colCount, {});
+    for (int32_t r = 0; r < rowCount; ++r)
+        for (int32_t c = 0; c < colCount; ++c)
+            cellAt({r, c}).anchor = {r, c};
+}
+
+GridAddress TableModel::GetCellAnchor(GridAddress a) const
+{
+    return inTable(a) ? cellAt(a).anchor : GridAddress{kBadCoord, kBadCoord};
+}
+
+GridSpan TableModel::GetCellSpan(GridAddress a) const
+{
+    return inTable(a) ? cellAt(cellAt(a).anchor).span : GridSpan{0, 0};
+}
+
+int32_t TableModel::CanMerge(const GridArea& area) const
+{
+    if (area.empty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > rows || area.rightCol > cols)
+        return 0;
+    if ((area.bottomRow - area.topRow) * (area.rightCol - area.leftCol) < 2)
+        return 0;
+    auto part = [this](int32_t row) { return row < headerRows ? 0 : row >= rows - footerRows ? 2 : 1; };
+    if (part(area.topRow) != part(area.bottomRow - 1))
+        return 0;
+    for (int32_t r = area.topRow; r < area.bottomRow; ++r)
+        for (int32_t c = area.leftCol; c < area.rightCol; ++c) {
+            const GridAddress anchor = cellAt({r, c}).anchor;
+            const GridArea merged(anchor, cellAt(anchor).span);
+            if (merged.topRow < area.topRow || merged.leftCol < area.leftCol || merged.bottomRow > area.bottomRow ||
+                merged.rightCol > area.rightCol)
+                return 0;
+        }
+    return 1;
+}
+
+std::vector<GridAddress> TableModel::anchors() const
+{
+    std::vector<GridAddress> out;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c)
+            if (cellAt({r, c}).anchor == GridAddress{r, c})
+                out.push_back({r, c});
+    return out;
+}
+
+int32_t TableModel::cellOffset(GridAddress anchor) const
+{
+    if (!inTable(anchor) || !(cellAt(anchor).anchor == anchor))
+        return -1;
+    int32_t offset = 1;
+    const size_t end = static_cast<size_t>(anchor.row) * cols + anchor.col;
+    for (size_t i = 0; i < end; ++i)
+        if (cells[i].anchor.row * cols + cells[i].anchor.col == static_cast<int32_t>(i))
+            offset += cells[i].textSpan;
+    return offset;
+}
+
+std::optional<GridAddress> TableModel::cellAtOffset(int32_t offset) const
+{
+    int32_t at = 1;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].anchor.row * cols + cells[i].anchor.col != static_cast<int32_t>(i))
+            continue;
+        if (offset >= at && offset < at + cells[i].textSpan)
+            return cells[i].anchor;
+        at += cells[i].textSpan;
+    }
+    return std::nullopt;
+}
+
+int32_t TableModel::totalSpan() const
+{
+    int32_t span = 2;
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].anchor.row * cols + cells[i].anchor.col == static_cast<int32_t>(i))
+            span += cells[i].textSpan;
+    return span;
+}
+
+TableAttr TableModel::cellAttr(GridAddress a, ClassID cls) const
+{
+    if (inTable(a))
+        if (const TableAttr* attr = cellAt(cellAt(a).anchor).attrs.Find(cls))
+            return *attr;
+    if (const TableAttr* attr = tableAttrs.Find(cls))
+        return *attr;
+    return defaultAttr(cls);
+}
+
+TableAttr TableModel::rowAttr(int32_t row, ClassID cls) const
+{
+    if (row >= 0 && row < rows) {
+        if (cls == kRowAttrHeightBoss) {
+            TableAttr attr = defaultAttr(cls);
+            attr.real = rowHeights[row];
+            return attr;
+        }
+        if (const TableAttr* attr = rowAttrs[row].Find(cls))
+            return *attr;
+    }
+    if (const TableAttr* attr = tableAttrs.Find(cls))
+        return *attr;
+    return defaultAttr(cls);
+}
+
+namespace {
+
+nlohmann::json writeAttrs(const TableAttrList& list)
+{
+    nlohmann::json out = nlohmann::json::array();
+    for (const TableAttr& a : list.attrs()) {
+        if (a.kind == TableAttr::Kind::Real)
+            out.push_back({a.cls, a.real});
+        else if (a.kind == TableAttr::Kind::Integer)
+            out.push_back({a.cls, a.integer});
+        else
+            out.push_back({a.cls, a.uid});
+    }
+    return out;
+}
+
+bool readAttrs(const nlohmann::json& in, TableAttrList& list, std::string& error)
+{
+    if (!in.is_array())
+        return error = "attributes must be an array", false;
+    for (const nlohmann::json& item : in) {
+        if (!item.is_array() || item.size() != 2 || !item[0].is_number_unsigned() || !item[1].is_number())
+            return error = "an attribute must be [class, value]", false;
+        const ClassID cls = item[0].get<ClassID>();
+        const std::optional<TableAttr::Kind> kind = TableAttr::KindOf(cls);
+        if (!kind)
+            return error = "unknown table attribute class " + std::to_string(cls), false;
+        TableAttr attr;
+        attr.cls = cls;
+        attr.kind = *kind;
+        if (*kind == TableAttr::Kind::Real)
+            attr.real = item[1].get<double>();
+        else if (*kind == TableAttr::Kind::Integer)
+            attr.integer = item[1].get<int32_t>();
+        else
+            attr.uid = item[1].get<UID>();
+        list.Add(attr);
+    }
+    return true;
+}
+
+nlohmann::json writeStroke(const CellStroke& s)
+{
+    return {{"weight", s.weight}, {"color", s.color}, {"tint", s.tint}, {"overprint", s.overprint},
+            {"gapColor", s.gapColor}, {"gapTint", s.gapTint}, {"gapOverprint", s.gapOverprint}, {"type", s.type}};
+}
+
+bool readStroke(const nlohmann::json& in, CellStroke& s, std::string& error)
+{
+    try {
+        s.weight = in.value("weight", s.weight);
+        s.color = in.value("color", s.color);
+        s.tint = in.value("tint", s.tint);
+        s.overprint = in.value("overprint", s.overprint);
+        s.gapColor = in.value("gapColor", s.gapColor);
+        s.gapTint = in.value("gapTint", s.gapTint);
+        s.gapOverprint = in.value("gapOverprint", s.gapOverprint);
+        s.type = in.value("type", s.type);
+    } catch (const nlohmann::json::exception&) {
+        return error = "a stroke field has the wrong type", false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TableModel::write(nlohmann::json& out) const
+{
+    out = {{"story", story}, {"rows", rows}, {"cols", cols}, {"headerRows", headerRows}, {"footerRows", footerRows},
+           {"rowHeights", rowHeights}, {"colWidths", colWidths}};
+    nlohmann::json rowList = nlohmann::json::array();
+    for (int32_t r = 0; r < rows; ++r)
+        if (!rowAttrs[r].empty())
+            rowList.push_back({{"row", r}, {"attrs", writeAttrs(rowAttrs[r])}});
+    out["rowAttrs"] = rowList;
+    out["tableAttrs"] = writeAttrs(tableAttrs);
+    nlohmann::json cellList = nlohmann::json::array();
+    for (const GridAddress& a : anchors()) {
+        const TableCell& cell = cellAt(a);
+        nlohmann::json item = {{"at", {a.row, a.col}}, {"text", cell.textSpan}};
+        if (!(cell.span == GridSpan{}))
+            item["span"] = {cell.span.rows, cell.span.cols};
+        if (!cell.attrs.empty())
+            item["attrs"] = writeAttrs(cell.attrs);
+        if (cell.strokes != std::array<CellStroke, 4>{}) {
+            item["strokes"] = nlohmann::json::array();
+            for (const CellStroke& s : cell.strokes)
+                item["strokes"].push_back(writeStroke(s));
+        }
+        if (cell.element != kInvalidUID)
+            item["element"] = cell.element;
+        cellList.push_back(item);
+    }
+    out["cells"] = cellList;
+}
+
+bool TableModel::read(const nlohmann::json& in, std::string& error)
+{
+    try {
+        story = in.at("story").get<UID>();
+        const int32_t r = in.at("rows").get<int32_t>();
+        const int32_t c = in.at("cols").get<int32_t>();
+        if (r < 1 || c < 1 || r > 100000 || c > 1000)
+            return error = "a table needs at least one row and one column", false;
+        init(r, c, 0, 0);
+        headerRows = in.value("headerRows", 0);
+        footerRows = in.value("footerRows", 0);
+        if (headerRows < 0 || footerRows < 0 || headerRows + footerRows > rows)
+            return error = "header and footer rows do not fit the table", false;
+        rowHeights = in.at("rowHeights").get<std::vector<double>>();
+        colWidths = in.at("colWidths").get<std::vector<double>>();
+        if (rowHeights.size() != static_cast<size_t>(rows) || colWidths.size() != static_cast<size_t>(cols))
+            return error = "rowHeights and colWidths must have one entry per row and column", false;
+        for (const nlohmann::json& item : in.value("rowAttrs", nlohmann::json::array())) {
+            const int32_t row = item.at("row").get<int32_t>();
+            if (row < 0 || row >= rows || !readAttrs(item.at("attrs"), rowAttrs[row], error))
+                return error = "rowAttrs: " + (error.empty() ? "row out of range" : error), false;
+        }
+        if (in.contains("tableAttrs") && !readAttrs(in.at("tableAttrs"), tableAttrs, error))
+            return false;
+        // Covered slots are filled from the anchors' spans; a slot left over is an empty anchor.
+        std::vector<bool> taken(cells.size(), false);
+        for (const nlohmann::json& item : in.at("cells")) {
+            const GridAddress a{item.at("at").at(0).get<int32_t>(), item.at("at").at(1).get<int32_t>()};
+            GridSpan span;
+            if (item.contains("span"))
+                span = {item["span"].at(0).get<int32_t>(), item["span"].at(1).get<int32_t>()};
+            const GridArea area(a, span);
+            if (!inTable(a) || span.rows < 1 || span.cols < 1 || area.bottomRow > rows || area.rightCol > cols)
+                return error = "a cell lies outside the table", false;
+            for (int32_t y = area.topRow; y < area.bottomRow; ++y)
+                for (int32_t x = area.leftCol; x < area.rightCol; ++x) {
+                    const size_t slot = static_cast<size_t>(y) * cols + x;
+                    if (taken[slot])
+                        return error = "two cells cover one grid place", false;
+                    taken[slot] = true;
+                    cells[slot].anchor = a;
+                }
+            TableCell& cell = cellAt(a);
+            cell.span = span;
+            cell.textSpan = item.at("text").get<int32_t>();
+            if (cell.textSpan < 1)
+                return error = "a cell's text span must hold its end mark", false;
+            if (item.contains("attrs") && !readAttrs(item["attrs"], cell.attrs, error))
+                return false;
+            if (item.contains("strokes")) {
+                if (!item["strokes"].is_array() || item["strokes"].size() != 4)
+                    return error = "a cell has four strokes", false;
+                for (size_t i = 0; i < 4; ++i)
+                    if (!readStroke(item["strokes"][i], cell.strokes[i], error))
+                        return false;
+            }
+            cell.element = item.value("element", kInvalidUID);
+        }
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("table model: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+// ---- The story's tables ----
+
+const StoryTables::Entry* StoryTables::find(UID table) const
+{
+    for (const Entry& entry : tables)
+        if (entry.table == table)
+            return &entry;
+    return nullptr;
+}
+
+const StoryTables::Entry* StoryTables::tableAt(const Database& db, int32_t index) const
+{
+    auto it = std::upper_bound(tables.begin(), tables.end(), index,
+                               [](int32_t i, const Entry& e) { return i < e.anchor; });
+    if (it == tables.begin())
+        return nullptr;
+    --it;
+    const TableModel* model = db.query<TableModel>(it->table);
+    return model && index < it->anchor + model->totalSpan() ? &*it : nullptr;
+}
+
+void StoryTables::write(nlohmann::json& out) const
+{
+    out = nlohmann::json::array();
+    for (const Entry& entry : tables)
+        out.push_back({entry.table, entry.anchor});
+}
+
+bool StoryTables::read(const nlohmann::json& in, std::string& error)
+{
+    tables.clear();
+    if (!in.is_array())
+        return error = "must be an array of [table, anchor]", false;
+    for (const nlohmann::json& item : in) {
+        if (!item.is_array() || item.size() != 2 || !item[0].is_number_unsigned() || !item[1].is_number_integer())
+            return error = "must be an array of [table, anchor]", false;
+        const Entry entry{item[0].get<UID>(), item[1].get<int32_t>()};
+        if (!tables.empty() && entry.anchor <= tables.back().anchor)
+            return error = "tables must be listed in anchor order", false;
+        tables.push_back(entry);
+    }
+    return true;
+}
+
+// ---- Facades ----
+
+UIDRef TableTextContainer::GetTextModel() const
+{
+    const TableModel* model = GetDataBase() ? GetDataBase()->query<TableModel>(GetUID()) : nullptr;
+    return model ? UIDRef(GetDataBase(), model->story) : UIDRef();
+}
+
+int32_t TableTextContainer::GetAnchorTextIndex() const
+{
+    const UIDRef story = GetTextModel();
+    const StoryTables* list = story.GetDataBase() ? story.GetDataBase()->query<StoryTables>(story.GetUID()) : nullptr;
+    const StoryTables::Entry* entry = list ? list->find(GetUID()) : nullptr;
+    return entry ? entry->anchor : -1;
+}
+
+int32_t TableTextContainer::GetSpan() const
+{
+    const TableModel* model = GetDataBase() ? GetDataBase()->query<TableModel>(GetUID()) : nullptr;
+    return model ? model->totalSpan() : 0;
+}
+
+std::optional<CellThread> TableTextContainer::GetCellThread(GridAddress cell) const
+{
+    const TableModel* model = GetDataBase() ? GetDataBase()->query<TableModel>(GetUID()) : nullptr;
+    const int32_t anchor = GetAnchorTextIndex();
+    if (!model || anchor < 0 || !model->inTable(cell))
+        return std::nullopt;
+    const GridAddress at = model->GetCellAnchor(cell);
+    return CellThread{anchor + model->cellOffset(at), model->cellAt(at).textSpan};
+}
+
+std::optional<GridAddress> TableTextContainer::GetCellAt(int32_t index) const
+{
+    const TableModel* model = GetDataBase() ? GetDataBase()->query<TableModel>(GetUID()) : nullptr;
+    const int32_t anchor = GetAnchorTextIndex();
+    if (!model || anchor < 0)
+        return std::nullopt;
+    return model->cellAtOffset(index - anchor);
+}
+
+namespace {
+
+const TableModel* modelOf(const Component& c)
+{
+    return c.GetDataBase() ? c.GetDataBase()->query<TableModel>(c.GetUID()) : nullptr;
+}
+
+template <class T>
+std::optional<T> valueOf(const TableAttr& attr)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return attr.kind == TableAttr::Kind::Real ? std::optional<T>(attr.real) : std::nullopt;
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return attr.kind == TableAttr::Kind::Integer ? std::optional<T>(attr.integer) : std::nullopt;
+    else
+        return attr.kind == TableAttr::Kind::UIDValue ? std::optional<T>(attr.uid) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> TableAttrAccessor::GetCellAttrReal(GridAddress cell, ClassID cls) const
+{
+    const TableModel* model = modelOf(*this);
+    return model && model->inTable(cell) ? valueOf<double>(model->cellAttr(cell, cls)) : std::nullopt;
+}
+
+std::optional<int32_t> TableAttrAccessor::GetCellAttrInt(GridAddress cell, ClassID cls) const
+{
+    const TableModel* model = modelOf(*this);
+    return model && model->inTable(cell) ? valueOf<int32_t>(model->cellAttr(cell, cls)) : std::nullopt;
+}
+
+std::optional<UID> TableAttrAccessor::GetCellAttrUID(GridAddress cell, ClassID cls) const
+{
+    const TableModel* model = modelOf(*this);
+    return model && model->inTable(cell) ? valueOf<UID>(model->cellAttr(cell, cls)) : std::nullopt;
+}
+
+std::optional<double> TableAttrAccessor::GetRowAttrReal(int32_t row, ClassID cls) const
+{
+    const TableModel* model = modelOf(*this);
+    return model && row >= 0 && row < model->rows ? valueOf<double>(model->rowAttr(row, cls)) : std::nullopt;
+}
+
+std::optional<int32_t> TableAttrAccessor::GetRowAttrInt(int32_t row, ClassID cls) const
+{
+    const TableModel* model = modelOf(*this);
+    return model && row >= 0 && row < model->rows ? valueOf<int32_t>(model->rowAttr(row, cls)) : std::nullopt;
+}
+
+std::optional<int32_t> TableAttrAccessor::GetTableAttrInt(ClassID cls) const
+{
+    const TableModel* model = modelOf(*this);
+    if (!model)
+        return std::nullopt;
+    const TableAttr* attr = model->tableAttrs.Find(cls);
+    return valueOf<int32_t>(attr ? *attr : model->rowAttr(-1, cls));
+}
+
+std::optional<CellStroke> TableAttrAccessor::GetCellStroke(GridAddress cell, int32_t side) const
+{
+    const TableModel* model = modelOf(*this);
+    const int index = side == kCellSideLeft ? 0 : side == kCellSideTop ? 1 : side == kCellSideRight ? 2 : side == kCellSideBottom ? 3 : -1;
+    if (!model || !model->inTable(cell) || index < 0)
+        return std::nullopt;
+    return model->cellAt(model->GetCellAnchor(cell)).strokes[index];
+}
+
+double TableGeometry::GetRowHeights(RowRange range) const
+{
+    const TableModel* model = modelOf(*this);
+    double sum = 0;
+    for (int32_t r = range.start; model && r < range.start + range.count; ++r)
+        if (r >= 0 && r < model->rows)
+            sum += model->rowHeights[r];
+    return sum;
+}
+
+double TableGeometry::GetColWidths(ColRange range) const
+{
+    const TableModel* model = modelOf(*this);
+    double sum = 0;
+    for (int32_t c = range.start; model && c < range.start + range.count; ++c)
+        if (c >= 0 && c < model->cols)
+            sum += model->colWidths[c];
+    return sum;
+}
+
+} // namespace host

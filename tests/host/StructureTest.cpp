@@ -1,0 +1,265 @@
+// The document's structure: elements over text ranges with their markers, following edits,
+// tagged tables with cell elements, element and attribute commands, XML import, undo and saving.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "LayoutFixture.h"
+#include "support/TempHome.h"
+#include "host/FunctionCommand.h"
+#include "host/HostText.h"
+#include "host/Structure.h"
+#include "host/Table.h"
+#include "host/TextCommands.h"
+
+using namespace host;
+using namespace layout_test;
+
+namespace {
+
+constexpr char32_t M = 0xfeff;
+
+class StructureTest : public LayoutTest {
+protected:
+    Database* db = nullptr;
+    UID story = kInvalidUID;
+    const XMLElementCommands& elements = *QueryUtils<XMLElementCommands>();
+    const XMLAttributeCommands& attributes = *QueryUtils<XMLAttributeCommands>();
+    const XMLUtils& utils = *QueryUtils<XMLUtils>();
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        db = newDocument();
+        story = TextCommands::NewStory(*db, u"hello world");
+    }
+    XMLReference tag(int32_t start, int32_t end, const std::u16string& name = u"KOVAREF",
+                     const XMLReference& parent = kInvalidXMLReference)
+    {
+        XMLReference made;
+        EXPECT_EQ(elements.CreateElement(name, kInvalidUID, UIDRef(db, story), start, end, parent, true, 0, &made), kSuccess)
+            << HostText::toUTF8(takeError());
+        return made;
+    }
+    std::u32string text() { return db->query<TextModel>(story)->text; }
+    std::pair<int32_t, int32_t> indices(const XMLReference& e)
+    {
+        int32_t s = -1, end = -1;
+        utils.GetElementIndices(e, s, end);
+        return {s, end};
+    }
+    XMLReference at(int32_t index) { return utils.GetElementAt(UIDRef(db, story), index); }
+    ErrorCode edit(int32_t at, int32_t removed, const std::u16string& inserted = {})
+    {
+        const TextModelCmds& cmds = *db->query<TextModelCmds>(story);
+        if (removed > 0) {
+            auto del = cmds.DeleteCmd(UIDRef(db, story), at, removed);
+            if (process(del.get()) != kSuccess)
+                return kFailure;
+        }
+        if (inserted.empty())
+            return kSuccess;
+        auto ins = cmds.InsertCmd(UIDRef(db, story), at, inserted);
+        return process(ins.get());
+    }
+};
+
+TEST_F(StructureTest, ElementsOverRangesHaveTheirMarkersAndTheInnermostHoldsAnIndex)
+{
+    const XMLReference ref = tag(0, 5);  // "hello"
+    EXPECT_EQ(text(), (std::u32string{M} + U"hello" + M + U" world\r"));
+    EXPECT_EQ(indices(ref), std::make_pair(0, 6));
+    const XMLReference storyElement = db->query<XMLReferenceData>(story)->GetReference();
+    ASSERT_NE(storyElement.Instantiate(), nullptr);
+    EXPECT_EQ(storyElement.Instantiate()->GetTagString(), u"Story");
+    EXPECT_EQ(storyElement.Instantiate()->GetParent(), utils.QueryRootElement(db));
+    EXPECT_EQ(storyElement.Instantiate()->GetContentItem(), story);
+    EXPECT_EQ(storyElement.Instantiate()->GetContentKind(), kXMLContentItem);
+    const XMLReference inner = tag(2, 5, u"Inner");  // "ell"
+    EXPECT_EQ(inner.Instantiate()->GetParent(), ref);
+    EXPECT_EQ(indices(inner), std::make_pair(2, 6));
+    EXPECT_EQ(indices(ref), std::make_pair(0, 8));
+    // A range that takes a sibling in makes it its child.
+    const XMLReference outer = tag(0, 9, u"Outer");
+    EXPECT_EQ(ref.Instantiate()->GetParent(), outer);
+    EXPECT_EQ(outer.Instantiate()->GetChildCount(), 1);
+    // Outer 0..10, KOVAREF 1..9, Inner 3..7: a marker belongs to the enclosing element.
+    const struct {
+        int32_t index;
+        XMLReference element;
+    } cases[] = {{0, storyElement}, {1, outer}, {2, ref}, {3, ref}, {4, inner}, {7, ref},
+                 {8, ref}, {9, outer}, {10, storyElement}, {11, storyElement}};
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.index), c.element) << c.index;
+    EXPECT_EQ(kInvalidXMLReference, XMLReference());
+    EXPECT_EQ(kInvalidXMLReference.Instantiate(), nullptr);
+    // A range that cuts an element apart is refused.
+    EXPECT_NE(elements.CreateElement(u"Bad", kInvalidUID, UIDRef(db, story), 2, 10, kInvalidXMLReference), kSuccess);
+    takeError();
+    EXPECT_NE(elements.CreateElement(u"1bad", kInvalidUID, UIDRef(db, story), 10, 11, kInvalidXMLReference), kSuccess);
+    takeError();
+}
+
+TEST_F(StructureTest, ElementsFollowEditsAndRefuseToLoseOneMarker)
+{
+    const XMLReference ref = tag(6, 11);  // "world": markers at 6 and 12
+    ASSERT_EQ(edit(0, 0, u">>"), kSuccess);  // before: both move
+    EXPECT_EQ(indices(ref), std::make_pair(8, 14));
+    ASSERT_EQ(edit(14, 0, u"!"), kSuccess);  // at the end marker: inside
+    EXPECT_EQ(indices(ref), std::make_pair(8, 15));
+    ASSERT_EQ(edit(8, 0, u"<"), kSuccess);  // at the start marker: before
+    EXPECT_EQ(indices(ref), std::make_pair(9, 16));
+    ASSERT_EQ(edit(10, 2), kSuccess);  // inside
+    EXPECT_EQ(indices(ref), std::make_pair(9, 14));
+    const std::string before = LayoutTest::text(*db);
+    EXPECT_NE(edit(8, 3), kSuccess) << "takes the start marker only";
+    EXPECT_EQ(takeError(), u"the range takes one marker of a structure element without the other");
+    EXPECT_TRUE(sameAs(*db, before));
+    ASSERT_EQ(edit(8, 7), kSuccess);  // both markers: the element goes
+    EXPECT_EQ(ref.Instantiate(), nullptr);
+    EXPECT_EQ(db->query<StoryStructure>(story)->ranges.size(), 0u);
+    EXPECT_EQ(db->query<XMLReferenceData>(story)->GetReference().Instantiate()->GetChildCount(), 0);
+}
+
+TEST_F(StructureTest, TaggedTablesMoveCellTextByOneAndCellElementsSpanCellTexts)
+{
+    ASSERT_EQ(QueryUtils<TableUtils>()->InsertTable(UIDRef(db, story), 5, 2, 2, 1, 0, 0, 0), kSuccess);
+    const UID table = QueryUtils<TableUtils>()->GetTableModel(UIDRef(db, story), 5).GetUID();
+    const TableTextContainer& cells = *db->query<TableTextContainer>(table);
+    ASSERT_EQ(edit(cells.GetCellThread({1, 1})->start, 0, u"abc"), kSuccess);
+    const int32_t cellStart = cells.GetCellThread({1, 1})->start;
+    XMLReference tableElement;
+    ASSERT_EQ(elements.CreateTableElement(u"Table", u"KOVAREF", UIDRef(db, table), &tableElement), kSuccess);
+    EXPECT_EQ(cells.GetAnchorTextIndex(), 6);
+    EXPECT_EQ(cells.GetCellThread({1, 1})->start, cellStart + 1);
+    EXPECT_EQ(indices(tableElement), std::make_pair(5, 6 + cells.GetSpan()));
+    EXPECT_EQ(tableElement.Instantiate()->GetChildCount(), 4);
+    const TableModel& model = *db->query<TableModel>(table);
+    const XMLReference cell(db, model.cellAt({1, 1}).element);
+    EXPECT_EQ(cell.Instantiate()->GetTagString(), u"KOVAREF");
+    EXPECT_EQ(indices(cell), std::make_pair(cellStart + 1, cellStart + 4));  // "abc", then its end mark
+    EXPECT_EQ(at(cellStart + 2), cell);
+    EXPECT_EQ(at(cellStart + 4), tableElement) << "the end mark belongs to the table";
+    // An element inside the cell, under the cell's element.
+    const XMLReference inside = tag(cellStart + 2, cellStart + 3, u"KOVAREF", cell);
+    EXPECT_EQ(inside.Instantiate()->GetParent(), cell);
+    EXPECT_EQ(cells.GetCellThread({1, 1})->span, 6);
+    EXPECT_EQ(at(cellStart + 3), inside);
+    // New rows get cell elements; merged cells lose theirs.
+    ASSERT_EQ(db->query<TableCommands>(table)->InsertRows({1, 1}, 1, 0), kSuccess);
+    EXPECT_EQ(tableElement.Instantiate()->GetChildCount(), 6);
+    EXPECT_NE(db->query<TableModel>(table)->cellAt({2, 1}).element, kInvalidUID);
+    ASSERT_EQ(db->query<TableCommands>(table)->MergeCells(GridArea(1, 0, 3, 1)), kSuccess);
+    EXPECT_EQ(tableElement.Instantiate()->GetChildCount(), 5);
+    EXPECT_EQ(XMLReference(db, db->query<TableModel>(table)->cellAt({1, 0}).element).Instantiate()->cell, (GridAddress{1, 0}));
+    // Deleting the table's span leaves its element as a plain range between its markers.
+    ASSERT_EQ(edit(cells.GetAnchorTextIndex(), cells.GetSpan()), kSuccess);
+    EXPECT_EQ(tableElement.Instantiate()->GetContentKind(), kXMLContentRange);
+    EXPECT_EQ(tableElement.Instantiate()->GetChildCount(), 0);
+    EXPECT_EQ(indices(tableElement), std::make_pair(5, 6));
+}
+
+TEST_F(StructureTest, DeletingWithChildrenAttributesTagsAndUndo)
+{
+    const XMLReference outer = tag(0, 11, u"Outer");
+    const XMLReference inner = tag(1, 6, u"KOVAREF");
+    const std::string before = LayoutTest::text(*db);
+    CommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(attributes.CreateAttribute(inner, u"ID", u"42"), kSuccess);
+    EXPECT_NE(attributes.CreateAttribute(inner, u"ID", u"43"), kSuccess);
+    takeError();
+    ASSERT_EQ(attributes.CreateAttribute(inner, u"PV", u"x"), kSuccess);
+    ASSERT_EQ(attributes.SetAttributeValue(inner, u"ID", u"7"), kSuccess);
+    ASSERT_EQ(attributes.DeleteAttribute(inner, u"PV"), kSuccess);
+    EXPECT_NE(attributes.DeleteAttribute(inner, u"PV"), kSuccess);
+    takeError();
+    EXPECT_EQ(inner.Instantiate()->GetAttributeCount(), 1);
+    EXPECT_EQ(inner.Instantiate()->GetAttributeValue(u"ID"), u"7");
+    UID tagUID = kInvalidUID;
+    ASSERT_EQ(QueryUtils<XMLTagCommands>()->CreateTag(db, u"Price", kInvalidUID, &tagUID), kSuccess);
+    EXPECT_NE(QueryUtils<XMLTagCommands>()->CreateTag(db, u"Price"), kSuccess);
+    takeError();
+    ASSERT_EQ(elements.SetElementTag(inner, tagUID), kSuccess);
+    EXPECT_EQ(inner.Instantiate()->GetTagString(), u"Price");
+    ASSERT_EQ(elements.DeleteElement(outer), kSuccess);
+    EXPECT_EQ(text(), U"hello world\r") << "markers go, text stays";
+    EXPECT_EQ(inner.Instantiate(), nullptr);
+    EXPECT_NE(elements.DeleteElement(utils.QueryRootElement(db)), kSuccess);
+    takeError();
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_TRUE(sameAs(*db, before));
+    EXPECT_EQ(inner.Instantiate()->GetTagString(), u"KOVAREF");
+    // Saved and read back as it is.
+    std::string error;
+    auto reread = DocumentFile::fromText(LayoutTest::text(*db), session.registry(), session.commands().journal(), error);
+    ASSERT_TRUE(reread) << error;
+    EXPECT_TRUE(db->sameContent(*reread));
+}
+
+TEST_F(StructureTest, ContentItemsMovesAndStories)
+{
+    const XMLReference ref = tag(0, 5);
+    XMLReference group;
+    ASSERT_EQ(elements.CreateElementForContent(u"Group", kInvalidUID, UIDRef(db, story), kInvalidXMLReference, -1),
+              kFailure) << "the story has its element already";
+    takeError();
+    const UID other = TextCommands::NewStory(*db, u"other");
+    ASSERT_EQ(elements.CreateElementForContent(u"Story", kInvalidUID, UIDRef(db, other), kInvalidXMLReference, 0, &group),
+              kSuccess);
+    EXPECT_EQ(utils.QueryRootElement(db).Instantiate()->GetNthChild(0), group);
+    EXPECT_EQ(group.Instantiate()->GetContentItem(), other);
+    // A range element may move only where its text lies.
+    EXPECT_NE(elements.MoveElement(ref, group, 0), kSuccess);
+    takeError();
+    const XMLReference storyElement = db->query<XMLReferenceData>(story)->GetReference();
+    ASSERT_EQ(elements.MoveElement(storyElement, group, 0), kSuccess);
+    EXPECT_EQ(storyElement.Instantiate()->GetParent(), group);
+    EXPECT_NE(elements.MoveElement(group, storyElement, 0), kSuccess) << "not below itself";
+    takeError();
+    // A copied story takes its elements; a deleted story's element keeps no content.
+    Database* copyDoc = newDocument();
+    UID copy = kInvalidUID;
+    FunctionCommand command([&](Command&) { copy = TextCommands::copyStory(*db, story, *copyDoc); });
+    ASSERT_EQ(process(&command), kSuccess);
+    const XMLReference copied = copyDoc->query<XMLReferenceData>(copy)->GetReference();
+    ASSERT_NE(copied.Instantiate(), nullptr);
+    ASSERT_EQ(copied.Instantiate()->GetChildCount(), 1);
+    const XMLReference copiedRef = copied.Instantiate()->GetNthChild(0);
+    int32_t s = 0, e = 0;
+    ASSERT_TRUE(utils.GetElementIndices(copiedRef, s, e));
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(0, 6));
+    ASSERT_EQ(TextCommands::DeleteStory(*db, story), kSuccess);
+    EXPECT_EQ(storyElement.Instantiate()->GetContentKind(), kXMLContentNone);
+    EXPECT_EQ(storyElement.Instantiate()->GetChildCount(), 0);
+    EXPECT_EQ(ref.Instantiate(), nullptr);
+}
+
+TEST_F(StructureTest, XMLImportReplacesTheContentAndAMalformedFileChangesNothing)
+{
+    const XMLReference target = tag(0, 5, u"AlphaIndex");
+    TempHome home;
+    const std::string good = home.path() + "/index.xml";
+    const std::string bad = home.path() + "/bad.xml";
+    std::ofstream(good) << "<AlphaIndex lang=\"en\">A<PageNumber>\t12</PageNumber>\nB</AlphaIndex>";
+    std::ofstream(bad) << "<AlphaIndex><PageNumber>12</AlphaIndex>";
+    auto import = [&](const std::string& file) {
+        auto cmd = CmdUtils::CreateCommand(kImportXMLFileCmdBoss);
+        cmd->query<ImportXMLData>()->Set(db, file, target, 0);
+        return process(cmd.get());
+    };
+    const std::string before = LayoutTest::text(*db);
+    EXPECT_NE(import(bad), kSuccess);
+    EXPECT_NE(takeError().find(u"cannot be read"), std::u16string::npos);
+    EXPECT_TRUE(sameAs(*db, before));
+    EXPECT_NE(import(home.path() + "/missing.xml"), kSuccess);
+    takeError();
+    ASSERT_EQ(import(good), kSuccess);
+    EXPECT_EQ(text(), (std::u32string{M} + U"A" + M + U"\t12" + M + U"\rB" + M + U" world\r"));
+    EXPECT_EQ(target.Instantiate()->GetAttributeValue(u"lang"), u"en");
+    ASSERT_EQ(target.Instantiate()->GetChildCount(), 1);
+    const XMLReference page = target.Instantiate()->GetNthChild(0);
+    EXPECT_EQ(page.Instantiate()->GetTagString(), u"PageNumber");
+    EXPECT_EQ(indices(page), std::make_pair(2, 6));
+    EXPECT_EQ(indices(target), std::make_pair(0, 9));
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// Tables in stories: the text span, cell threads, edits that follow or are refused, the table
+// commands, attributes, undo by aborting, and saving.
+#include <gtest/gtest.h>
+
+#include "LayoutFixture.h"
+#include "host/FunctionCommand.h"
+#include "host/HostText.h"
+#include "host/Table.h"
+#include "host/TextCommands.h"
+
+using namespace host;
+using namespace layout_test;
+
+namespace {
+
+class TableTest : public LayoutTest {
+protected:
+    Database* db = nullptr;
+    UID story = kInvalidUID;
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        db = newDocument();
+        story = TextCommands::NewStory(*db, u"ab");
+    }
+    // Inserts a table at the index; its UID.
+    UID insertTable(int32_t at, int32_t rows, int32_t cols, int32_t header = 0, int32_t footer = 0)
+    {
+        const ErrorCode code = QueryUtils<TableUtils>()->InsertTable(UIDRef(db, story), at, rows, cols, header, footer, 0, 0);
+        EXPECT_EQ(code, kSuccess) << HostText::toUTF8(takeError());
+        return QueryUtils<TableUtils>()->GetTableModel(UIDRef(db, story), at).GetUID();
+    }
+    const TableModel& model(UID table) { return *db->query<TableModel>(table); }
+    const TableCommands& commands(UID table) { return *db->query<TableCommands>(table); }
+    const TableTextContainer& container(UID table) { return *db->query<TableTextContainer>(table); }
+    std::u32string text() { return db->query<TextModel>(story)->text; }
+    ErrorCode insertText(int32_t at, const std::u16string& s)
+    {
+        auto cmd = db->query<TextModelCmds>(story)->InsertCmd(UIDRef(db, story), at, s);
+        return process(cmd.get());
+    }
+    ErrorCode deleteText(int32_t at, int32_t length)
+    {
+        auto cmd = db->query<TextModelCmds>(story)->DeleteCmd(UIDRef(db, story), at, length);
+        return process(cmd.get());
+    }
+    // Puts text into a cell (at its end).
+    void fill(UID table, GridAddress cell, const std::u16string& s)
+    {
+        const CellThread t = *container(table).GetCellThread(cell);
+        ASSERT_EQ(insertText(t.start + t.span - 1, s), kSuccess);
+    }
+    std::u32string cellText(UID table, GridAddress cell)
+    {
+        const CellThread t = *container(table).GetCellThread(cell);
+        return text().substr(t.start, t.span - 1);
+    }
+};
+
+constexpr char32_t S = 0x16, E = 0x17, C = 0x18;
+
+TEST_F(TableTest, TableTextSpansAnchorCellsAndClosingMark)
+{
+    const UID table = insertTable(1, 2, 2);
+    EXPECT_EQ(text(), (std::u32string{U'a', S, E, E, E, E, C, U'b', U'\r'}));
+    EXPECT_EQ(container(table).GetAnchorTextIndex(), 1);
+    EXPECT_EQ(container(table).GetSpan(), 6);
+    EXPECT_EQ(container(table).GetTextModel(), UIDRef(db, story));
+    fill(table, {0, 1}, u"xy");
+    fill(table, {1, 0}, u"z");
+    EXPECT_EQ(text(), (std::u32string{U'a', S, E, U'x', U'y', E, U'z', E, E, C, U'b', U'\r'}));
+    const CellThread t = *container(table).GetCellThread({0, 1});
+    EXPECT_EQ(t.start, 3);
+    EXPECT_EQ(t.span, 3);  // "xy" and the end mark
+    EXPECT_EQ(*container(table).GetCellAt(5), (GridAddress{0, 1}));  // the end mark is the cell's
+    EXPECT_EQ(*container(table).GetCellAt(6), (GridAddress{1, 0}));
+    // Text before the table moves it; a second table keeps anchor order.
+    ASSERT_EQ(insertText(0, u"__"), kSuccess);
+    EXPECT_EQ(container(table).GetAnchorTextIndex(), 3);
+    const UID second = insertTable(12, 1, 1);
+    EXPECT_EQ(db->query<StoryTables>(story)->tables.size(), 2u);
+    EXPECT_EQ(QueryUtils<TableUtils>()->GetTableAt(UIDRef(db, story), 11).GetUID(), table);
+    EXPECT_EQ(QueryUtils<TableUtils>()->GetTableAt(UIDRef(db, story), 14).GetUID(), second);
+    EXPECT_EQ(QueryUtils<TableUtils>()->GetTableAt(UIDRef(db, story), 2).GetUID(), kInvalidUID);
+}
+
+TEST_F(TableTest, EditsThatCutIntoATableAreRefusedAndTheWholeSpanDeletesIt)
+{
+    const UID table = insertTable(1, 1, 2);  // a S E E C b CR, cells at 2 and 3
+    fill(table, {0, 0}, u"xyz");             // a S x y z E E C b
+    struct Case {
+        int32_t at, length;
+        bool ok;
+    } cases[] = {
+        {2, 2, true},    // inside the first cell's text
+        {4, 2, false},   // takes the cell's end mark
+        {0, 2, false},   // takes the table's start mark only
+        {6, 3, false},   // from the last end mark over the closing mark
+    };
+    for (const Case& c : cases) {
+        const std::string before = LayoutTest::text(*db);
+        EXPECT_EQ(deleteText(c.at, c.length) == kSuccess, c.ok) << c.at << "+" << c.length;
+        if (!c.ok) {
+            EXPECT_TRUE(sameAs(*db, before)) << c.at;
+        } else {
+            EXPECT_EQ(cellText(table, {0, 0}), U"z");
+        }
+        takeError();
+    }
+    EXPECT_NE(insertText(5, u"q"), kSuccess) << "between the last end mark and the closing mark";
+    takeError();
+    EXPECT_NE(insertText(0, u"\x17"), kSuccess) << "table characters come only with tables";
+    takeError();
+    EXPECT_NE(QueryUtils<TableUtils>()->InsertTable(UIDRef(db, story), 2, 1, 1, 0, 0, 0, 0), kSuccess) << "no nesting";
+    takeError();
+    ASSERT_EQ(deleteText(1, container(table).GetSpan()), kSuccess);
+    EXPECT_EQ(db->GetClass(table), kInvalidClass);
+    EXPECT_TRUE(db->query<StoryTables>(story)->tables.empty());
+    EXPECT_EQ(text(), U"ab\r");
+}
+
+TEST_F(TableTest, RowsInsertDeleteMergeAndHeaderFooter)
+{
+    const UID table = insertTable(0, 3, 2, 1);
+    const TableCommands& cmds = commands(table);
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 2; ++c)
+            fill(table, {r, c}, std::u16string(1, char16_t(u'a' + r * 2 + c)));
+    // Merge the body's first column over rows 1 and 2: the texts join in the anchor cell.
+    ASSERT_EQ(cmds.MergeCells(GridArea(1, 0, 3, 1)), kSuccess);
+    EXPECT_EQ(model(table).GetCellSpan({2, 0}), (GridSpan{2, 1}));
+    EXPECT_EQ(model(table).GetCellAnchor({2, 0}), (GridAddress{1, 0}));
+    EXPECT_EQ(cellText(table, {1, 0}), U"ce");
+    EXPECT_EQ(cellText(table, {2, 0}), U"ce");
+    EXPECT_EQ(model(table).anchors().size(), 5u);
+    // A header row crossing into the body cannot merge.
+    EXPECT_EQ(model(table).CanMerge(GridArea(0, 1, 2, 2)), 0);
+    EXPECT_NE(cmds.MergeCells(GridArea(0, 1, 2, 2)), kSuccess);
+    takeError();
+    // Rows inserted inside the merged cell join it; the new cell of column 1 is empty.
+    ASSERT_EQ(cmds.InsertRows({1, 1}, 1, 0), kSuccess);
+    EXPECT_EQ(model(table).rows, 4);
+    EXPECT_EQ(model(table).GetCellSpan({1, 0}), (GridSpan{3, 1}));
+    EXPECT_EQ(cellText(table, {2, 1}), U"");
+    EXPECT_EQ(cellText(table, {3, 1}), U"f");
+    EXPECT_EQ(model(table).rowHeights[2], kDefaultRowHeight);
+    // Rows after the last body row.
+    ASSERT_EQ(cmds.InsertRows({3, 2}, 1, 15), kSuccess);
+    EXPECT_EQ(model(table).rows, 6);
+    EXPECT_EQ(model(table).rowHeights[5], 15);
+    // Deleting a row inside the merged cell shrinks it; deleting its anchor row alone is refused.
+    EXPECT_NE(cmds.DeleteRows({1, 1}), kSuccess);
+    takeError();
+    ASSERT_EQ(cmds.DeleteRows({2, 1}), kSuccess);
+    EXPECT_EQ(model(table).GetCellSpan({1, 0}), (GridSpan{2, 1}));
+    ASSERT_EQ(cmds.DeleteRows({3, 2}), kSuccess);
+    EXPECT_EQ(model(table).rows, 3);
+    EXPECT_EQ(container(table).GetSpan(), 2 + 5 + 6);  // five cells, letters a b ce d f
+    // Header and footer rows; a merged cell may not cross into the footer.
+    EXPECT_NE(cmds.ConvertRows({2, 1}, 2), kSuccess);
+    takeError();
+    ASSERT_EQ(cmds.InsertRows({2, 1}, 1, 0), kSuccess);
+    ASSERT_EQ(cmds.ConvertRows({3, 1}, 2), kSuccess);
+    EXPECT_EQ(model(table).GetFooterRows(), (RowRange{3, 1}));
+    EXPECT_EQ(model(table).GetBodyRows(), (RowRange{1, 2}));
+    EXPECT_NE(cmds.ConvertRows({0, 3}, 1), kSuccess) << "no body row would be left";
+    takeError();
+    EXPECT_NE(cmds.DeleteRows({0, 4}), kSuccess);
+    takeError();
+}
+
+TEST_F(TableTest, AttributesByClassStrokesAndDefaults)
+{
+    const UID table = insertTable(0, 2, 2);
+    const TableCommands& cmds = commands(table);
+    const TableAttrAccessor& read = *db->query<TableAttrAccessor>(table);
+    EXPECT_EQ(*read.GetCellAttrReal({0, 0}, kCellAttrLeftInsetBoss), kDefaultCellInset);
+    EXPECT_EQ(*read.GetRowAttrInt(0, kRowAttrAutoGrowBoss), 1);
+    EXPECT_EQ(read.GetCellStroke({0, 0}, kCellSideTop)->type, kSolidPathStrokerBoss);
+
+    TableAttrList list;
+    TableAttr inset = *TableAttr::Create(kCellAttrTopInsetBoss);
+    inset.real = 2;
+    TableAttr vj = *TableAttr::Create(kCellAttrVertJustificationBoss);
+    vj.integer = 3;
+    TableAttr fill = *TableAttr::Create(kCellAttrFillColorBoss);
+    fill.uid = 12;
+    list.Add(inset), list.Add(vj), list.Add(fill);
+    ASSERT_EQ(cmds.ApplyCellOverrides(GridArea(1, 0, 2, 2), list), kSuccess);
+    EXPECT_EQ(*read.GetCellAttrReal({1, 1}, kCellAttrTopInsetBoss), 2);
+    EXPECT_EQ(*read.GetCellAttrInt({1, 0}, kCellAttrVertJustificationBoss), 3);
+    EXPECT_EQ(*read.GetCellAttrUID({1, 0}, kCellAttrFillColorBoss), 12u);
+    EXPECT_EQ(*read.GetCellAttrReal({0, 0}, kCellAttrTopInsetBoss), kDefaultCellInset);
+    EXPECT_FALSE(read.GetCellAttrInt({1, 0}, kCellAttrTopInsetBoss)) << "a real attribute has no integer value";
+
+    TableAttrList rowList;
+    TableAttr height = *TableAttr::Create(kRowAttrHeightBoss);
+    height.real = 30;
+    TableAttr grow = *TableAttr::Create(kRowAttrAutoGrowBoss);
+    grow.integer = 0;
+    rowList.Add(height), rowList.Add(grow);
+    ASSERT_EQ(cmds.ApplyRowOverrides({0, 1}, rowList), kSuccess);
+    EXPECT_EQ(db->query<TableGeometry>(table)->GetRowHeights({0, 2}), 30 + kDefaultRowHeight);
+    EXPECT_EQ(*read.GetRowAttrInt(0, kRowAttrAutoGrowBoss), 0);
+
+    CellStrokeData none;
+    none.sides = kCellSideLeft | kCellSideTop;
+    none.mask = kStrokeWeight | kStrokeType;
+    none.stroke.weight = 0;
+    none.stroke.type = kDashedPathStrokerBoss;
+    ASSERT_EQ(cmds.ApplyCellStrokes(GridArea(0, 0, 1, 2), none), kSuccess);
+    EXPECT_EQ(read.GetCellStroke({0, 1}, kCellSideLeft)->weight, 0);
+    EXPECT_EQ(read.GetCellStroke({0, 1}, kCellSideTop)->type, kDashedPathStrokerBoss);
+    EXPECT_EQ(read.GetCellStroke({0, 1}, kCellSideRight)->weight, 1);
+    none.stroke.type = 0x1234;
+    EXPECT_NE(cmds.ApplyCellStrokes(GridArea(0, 0, 1, 1), none), kSuccess) << "unknown stroke type";
+    takeError();
+
+    session.registry().setUnavailable(kRowAttrKeepWithNextBoss);
+    EXPECT_FALSE(TableAttr::Create(kRowAttrKeepWithNextBoss));
+    EXPECT_FALSE(TableAttr::Create(0x4242));
+    session.registry().setUnavailable(kMergeCellsCmdBoss);
+    EXPECT_NE(cmds.MergeCells(GridArea(0, 0, 2, 2)), kSuccess);
+    takeError();
+}
+
+TEST_F(TableTest, CommandsAreUndoneByAbortingAndTablesAreSaved)
+{
+    const UID table = insertTable(1, 2, 3, 1);
+    fill(table, {1, 1}, u"kept");
+    const std::string before = LayoutTest::text(*db);
+    CommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    const TableCommands& cmds = commands(table);
+    ASSERT_EQ(cmds.InsertRows({1, 2}, 1, 0), kSuccess);
+    ASSERT_EQ(cmds.MergeCells(GridArea(1, 0, 3, 2)), kSuccess);
+    ASSERT_EQ(cmds.ResizeCols({0, 3}, 50), kSuccess);
+    fill(table, {3, 2}, u"more");
+    ASSERT_EQ(cmds.DeleteRows({2, 1}), kSuccess);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_TRUE(sameAs(*db, before));
+    EXPECT_EQ(cellText(table, {1, 1}), U"kept");
+
+    ASSERT_EQ(cmds.MergeCells(GridArea(0, 0, 1, 3)), kSuccess);
+    const std::string saved = LayoutTest::text(*db);
+    std::string error;
+    auto reread = DocumentFile::fromText(saved, session.registry(), session.commands().journal(), error);
+    ASSERT_TRUE(reread) << error;
+    EXPECT_TRUE(db->sameContent(*reread));
+    // A hand-broken table is refused with the field at fault.
+    std::string broken = saved;
+    const size_t at = broken.find("\"cols\": 3");
+    ASSERT_NE(at, std::string::npos);
+    broken.replace(at, 9, "\"cols\": 0");
+    EXPECT_FALSE(DocumentFile::fromText(broken, session.registry(), session.commands().journal(), error));
+    EXPECT_NE(error.find("column"), std::string::npos) << error;
+}
+
+TEST_F(TableTest, ACopiedStoryTakesItsTablesAlong)
+{
+    const UID table = insertTable(1, 2, 2);
+    fill(table, {1, 1}, u"cell");
+    TableAttr fill = *TableAttr::Create(kCellAttrFillColorBoss);
+    fill.uid = SwatchUtils().FindSwatch(db, u"[Black]");
+    TableAttrList list;
+    list.Add(fill);
+    ASSERT_EQ(commands(table).ApplyCellOverrides(GridArea(0, 0, 1, 1), list), kSuccess);
+    Database* other = newDocument();
+    UID copy = kInvalidUID;
+    FunctionCommand command([&](Command&) { copy = TextCommands::copyStory(*db, story, *other); });
+    ASSERT_EQ(process(&command), kSuccess);
+    const StoryTables& tables = *other->query<StoryTables>(copy);
+    ASSERT_EQ(tables.tables.size(), 1u);
+    EXPECT_EQ(tables.tables[0].anchor, 1);
+    const UID copied = tables.tables[0].table;
+    EXPECT_EQ(other->query<TableTextContainer>(copied)->GetCellThread({1, 1})->span, 5);
+    EXPECT_EQ(other->query<TableModel>(copied)->story, copy);
+    EXPECT_EQ(*other->query<TableAttrAccessor>(copied)->GetCellAttrUID({0, 0}, kCellAttrFillColorBoss),
+              SwatchUtils().FindSwatch(other, u"[Black]"));
+}
+
+} // namespace
