@@ -3,7 +3,9 @@
 // A goxDocument is a short-lived view made for one operation; destroying it deletes the helper but
 // leaves the host document open (close closes it). Without helper every forwarding member answers
 // its empty result.
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,13 +14,20 @@
 #include "goxDocumentNS.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAObjectRef.h"
+#include "goxLayerMap.h"
+#include "goxObjectDetailRequest.h"
 #include "goxLocation.h"
+#include "goxPageItem.h"
+#include "goxPageItemFilter.h"
 #include "goxPagePlaceData.h"
 #include "goxPagePlanState.h"
+#include "goxSpaceUsageModel.h"
+#include "goxUpdateOptions.h"
+#include "goxVersionDetail.h"
 #include "goxVersionDetailList.h"
 
 class goxDocumentHelper;
-class goxPageItem;
+class goxPageItemIterator;
 
 class goxDocument : public goxBaseClass {
 public:
@@ -51,6 +60,59 @@ public:
     // without layer mappings owns the layers of the given frames.
     static goxDocumentNS::LayerDataMap getLayerDataMap(const goxVersionDetailList& versions,
                                                        std::vector<goxPageItem*>& frames);
+
+    // --- Updating the whole document from the server. ---
+    // Which frames an update walks; inline items of a text frame pass true.
+    static goxPageItemFilter getUpdateFilter(const goxUpdateOptions& options, bool inlineItems);
+    // Every frame's queries in one prefetch, then every frame updated from the caches; true when
+    // every story part was updated. A prefetch that fails changes nothing and answers false.
+    bool update(const goxUpdateOptions& options);
+    // The second pass of an update over any iterator: story parts last to first, each once.
+    static bool updateIteratorItems(std::unique_ptr<goxPageItemIterator>& iterator, const goxUpdateOptions& options);
+    // Shows the versions of the layer map on their layers; as update, a failed prefetch changes
+    // nothing and answers false.
+    bool layerAction(const goxLayerMap& map, bool tryTableContent, goxPageItem::DataUpdateRule rule, bool lastFlag);
+    static bool layerActionIteratorItems(std::unique_ptr<goxPageItemIterator>& iterator, const goxLayerMap& map,
+                                         bool flag1, bool flag2, goxPageItem::DataUpdateRule rule, bool flag4);
+    // Per frame what it shows that differs from the server. Without writeback the prefetched data
+    // stays cached for performUpdates. Empty when the server data could not be fetched.
+    goxPageItem::UpdateDataMap getUpdateData(bool writeback);
+    // Applies the chosen ranges, from the end of each story towards its start; stops at the
+    // first failure.
+    bool performUpdates(goxPageItem::UpdateDataMap& map);
+
+    // Moves the frames and the document's own references from old versions, plans and sections
+    // to new ones, then updates every frame.
+    void relinkDocument(const std::map<std::wstring, std::wstring>& versions,
+                        const std::map<std::wstring, std::wstring>& plans,
+                        const std::map<std::wstring, std::wstring>& sections, bool deleteUnmappedVersion,
+                        bool updateAllValues, bool tryTableContentUpdate);
+
+    // --- Frame IDs, frame data and placed objects. ---
+    // What a page holds for one version.
+    class PlaceData {
+    public:
+        std::set<std::wstring> layers;
+        std::set<goxKOVAObjectRef> objects;
+        std::vector<goxSpaceUsageModel::FrameInfo> frames;
+    };
+    using PlaceMap = std::map<std::wstring, PlaceData>;
+    using UsedIDMap = std::map<std::wstring, std::wstring>;
+
+    bool canSetFrameID(goxPageItem* frame, const std::wstring& id);
+    // True when at least one duplicate frame ID on a page was replaced.
+    bool ensureUniqueFrameIDs();
+    void assignUniqueID(goxKOVAPageItemDataHolder& data, const std::wstring& base, const std::wstring& owner,
+                        UsedIDMap& used, std::unique_ptr<goxPageItem>& frame);
+    std::map<goxPageItemIDData, goxKOVAPageItemDataHolder> getPageItemDataHolders();
+    std::vector<goxObjectDetailRequest> getPlacedObjects();
+    goxLayerMap getMountedLayerVersionData();
+    void findInvalidTransformations(std::set<AttributeTransformation>& found) const;
+    bool removeTransformations(const std::set<AttributeTransformation>& transformations);
+    // Adds the frame's layer, objects and record to the version's entry.
+    void setVersionPlaceMapEntry(const std::wstring& versionID, PlaceMap& map,
+                                 const std::set<goxKOVAObjectRef>& objects, const std::wstring& layerName,
+                                 const goxSpaceUsageModel::FrameInfo& frame) const;
 
     goxDocumentHelper* getHelper() const { return fHelper; }
 

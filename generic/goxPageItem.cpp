@@ -9,6 +9,8 @@
 #include "goxDocumentHelper.h"
 #include "goxLogMessage.h"
 #include "goxPageFactory.h"
+#include "goxPageItemFilter.h"
+#include "goxPageItemIterator.h"
 #include "goxPagePlaceData.h"
 #include "goxQueryHolder.h"
 #include "goxVersionInterface.h"
@@ -370,9 +372,94 @@ std::vector<goxPageItemIDData> goxPageItem::getPageItemDataList() const
     return {goxPageFactory::getPageItemIDData(*this)};
 }
 
-void goxPageItem::relinkDocument(const std::map<std::wstring, std::wstring>&,
-                                 const std::map<std::wstring, goxVersionDetail>&, const goxUpdateOptions&)
+const goxVersionDetail* getMappedVersionDetail(const std::map<std::wstring, goxVersionDetail>& versions,
+                                               const std::wstring& versionID, const std::wstring& layerName)
 {
+    const auto own = versions.find(versionID);
+    if (own != versions.end())
+        return &own->second;
+    for (const auto& [id, detail] : versions)
+        for (const auto& [templateLayer, mapping] : detail)
+            if (mapping.documentLayer == layerName)
+                return &detail;
+    if (versions.size() == 1 && versions.begin()->second.empty())
+        return &versions.begin()->second;
+    return nullptr;
+}
+
+namespace {
+
+std::wstring joined(const std::set<std::wstring, goxXMLElement::KeyLess>& texts)
+{
+    std::wstring out;
+    for (const std::wstring& text : texts)
+        out += (out.empty() ? L"" : L"; ") + text;
+    return out;
+}
+
+}  // namespace
+
+void goxPageItem::relinkDocument(const std::map<std::wstring, std::wstring>&,
+                                 const std::map<std::wstring, goxVersionDetail>& versions,
+                                 const goxUpdateOptions& options)
+{
+    goxKOVAPageItemDataHolder data = getKOVAPageItemData();
+    std::wstring master = data.getMasterVersionObjectID();
+    const goxKOVAPageItemDataHolder::VersionSet applied = data.appliedVersions;
+    if (master.empty() && !applied.empty()) {
+        master = *applied.begin();
+        goxLogMessage::warning(GOX_SITE, "Item had no master version set using first in the applied list");
+    }
+    if (master.empty())
+        return;
+    const std::wstring layer = getLayerName();
+    const bool dropUnmapped = options.versionChange == 2;
+    const auto ownEntry = versions.find(master);
+    if (ownEntry != versions.end()) {
+        data.masterVersionObjectID = ownEntry->second.versionID;
+        data.setMasterVersionContextID(ownEntry->second.contextID);
+    }
+    goxKOVAPageItemDataHolder::VersionSet mapped;
+    goxKOVAPageItemDataHolder::VersionSet kept;
+    for (const std::wstring& version : applied) {
+        if (const goxVersionDetail* detail = getMappedVersionDetail(versions, version, layer)) {
+            mapped.insert(detail->versionID);
+            kept.insert(detail->versionID);
+        } else if (!dropUnmapped) {
+            goxTraceFlow::method(GOX_SITE, "getMountedLayerVersionData", "applied version not mapped %ls on layer %ls",
+                                 version.c_str(), layer.c_str());
+            kept.insert(version);
+        }
+    }
+    data.appliedVersions = kept;
+    if (mapped.size() < applied.size() && !dropUnmapped) {
+        goxLogMessage::error(GOX_SITE, "relinkDocument is leaving %d versions unmapped",
+                             static_cast<int>(applied.size() - mapped.size()));
+        if (goxLog::it()->isOn(goxLog::debug, "getMountedLayerVersionData")) {
+            std::set<std::wstring, goxXMLElement::KeyLess> keys;
+            for (const auto& entry : versions)
+                keys.insert(entry.first);
+            goxTraceFlow::method(GOX_SITE, "getMountedLayerVersionData", "appliedVersions %ls vs %ls\n",
+                                 joined(kept).c_str(), joined(keys).c_str());
+        }
+    }
+    if (ownEntry == versions.end()) {
+        const goxVersionDetail* detail = getMappedVersionDetail(versions, master, layer);
+        if (!kept.empty()) {
+            data.masterVersionObjectID = *kept.begin();
+        } else if (dropUnmapped) {
+            destroy();
+            return;
+        } else if (detail) {
+            data.masterVersionObjectID = detail->versionID;
+            data.setMasterVersionContextID(detail->contextID);
+        } else {
+            data.masterVersionObjectID.clear();
+            goxLogMessage::error(GOX_SITE, "relinkDocument is not mapping master version %ls, will leave empty",
+                                 master.c_str());
+        }
+    }
+    setKOVAPageItemData(data);
 }
 
 goxTable::Row::Cell goxPageItem::getCell() const
@@ -491,6 +578,13 @@ bool goxPageItem::processTemplateSectionLayerAction(const goxLayerMap&, bool, Da
 }
 
 void goxPageItem::applyToTemplateSection(goxTemplateItem*, const goxPlaceData&, ApplyCache&) {}
+
+void goxPageItem::updateContents(const goxUpdateOptions& options)
+{
+    const goxPageItemFilter filter(true, true, true, true, true, false, true, false, false, false);
+    std::unique_ptr<goxPageItemIterator> children = goxPageFactory::createChildIterator(filter, this);
+    goxDocument::updateIteratorItems(children, options);
+}
 
 bool goxPageItem::updateChildren(const goxUpdateOptions&)
 {

@@ -184,6 +184,8 @@ public:
     bool setAppliedVersionList(goxKOVAPageItemDataHolder& data, const goxPlaceData& placeData) const;
     // Records in the frame data where a placement came from.
     void storePlaceInfo(const goxPlaceData& placeData);
+    // Updates the frame's children (group members, tables and inline items) with the options.
+    void updateContents(const goxUpdateOptions& options);
 
     // A layer action's query for this frame; a section is queried once, through its last part.
     void getLayerActionQuery(goxQueryHolder& query, const LayerVersionDetails& details);
@@ -212,6 +214,11 @@ protected:
     double fSplitOffset = 0.0;                 // this part's content offset within its section
     std::vector<goxPageItem*> fMountedItems;   // the section's parts mounted for this frame; not owned
 };
+
+// The detail a relinked version maps to: its own entry, else the first entry with a layer
+// mapping onto the layer, else the only entry when it maps no layers; null when none.
+const goxVersionDetail* getMappedVersionDetail(const std::map<std::wstring, goxVersionDetail>& versions,
+                                               const std::wstring& versionID, const std::wstring& layerName);
 
 // Where a section's items end: across, the right and top of the lowest (then rightmost) item and
 // the extent from the leftmost left; otherwise the left and bottom of the rightmost (then lowest)

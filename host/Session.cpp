@@ -7,6 +7,7 @@
 #include "host/DocumentData.h"
 #include "host/DocumentFile.h"
 #include "host/Geometry.h"
+#include "host/Graphics.h"
 #include "host/Hierarchy.h"
 #include "host/HostIDs.h"
 #include "host/HostText.h"
@@ -77,6 +78,7 @@ void Session::registerBuiltins()
     // Structure, tables and graphics.
     StructureOps::registerAll(fRegistry);
     TableCommandsRegistry::registerAll(fRegistry);
+    GraphicsOps::registerAll(fRegistry);
     registerProgressStrings(*this);
 }
 

@@ -1,5 +1,6 @@
 // The document's structure: elements over text ranges with their markers, following edits,
 // tagged tables with cell elements, element and attribute commands, XML import, undo and saving.
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "LayoutFixture.h"
 #include "support/TempHome.h"
 #include "host/FunctionCommand.h"
+#include "host/Graphics.h"
 #include "host/HostText.h"
 #include "host/Structure.h"
 #include "host/Table.h"
@@ -260,6 +262,39 @@ TEST_F(StructureTest, XMLImportReplacesTheContentAndAMalformedFileChangesNothing
     EXPECT_EQ(page.Instantiate()->GetTagString(), u"PageNumber");
     EXPECT_EQ(indices(page), std::make_pair(2, 6));
     EXPECT_EQ(indices(target), std::make_pair(0, 9));
+}
+
+} // namespace
+
+namespace {
+
+// The sample template: a tagged story with "KOVAREF" elements, a table with a header row and a
+// merged cell, and a graphic frame showing a sample image linked by a relative path.
+TEST_F(LayoutTest, TheStructureSampleTemplateOpensWithItsElementsTableAndImage)
+{
+    std::string error;
+    Database* db = session.openDocument(std::string(KOVA_SOURCE_DIR) + "/samples/templates/structure.json", error);
+    ASSERT_NE(db, nullptr) << error;
+    opened.push_back(db);
+    const UID story = db->query<StoryList>(db->GetRootUID())->stories.at(0);
+    const XMLReference storyElement = db->query<XMLReferenceData>(story)->GetReference();
+    ASSERT_NE(storyElement.Instantiate(), nullptr);
+    int kovarefs = 0;
+    for (int32_t i = 0; i < storyElement.Instantiate()->GetChildCount(); ++i)
+        kovarefs += storyElement.Instantiate()->GetNthChild(i).Instantiate()->GetTagString() == u"KOVAREF";
+    EXPECT_EQ(kovarefs, 2);
+    const StoryTables& tables = *db->query<StoryTables>(story);
+    ASSERT_EQ(tables.tables.size(), 1u);
+    const TableModel& table = *db->query<TableModel>(tables.tables[0].table);
+    EXPECT_EQ(table.headerRows, 1);
+    EXPECT_EQ(table.GetCellSpan({1, 0}), (GridSpan{2, 1}));
+    EXPECT_NE(db->query<XMLReferenceData>(tables.tables[0].table)->element, kInvalidUID);
+    const LinkManager& links = *db->query<LinkManager>(db->GetRootUID());
+    ASSERT_EQ(links.links.size(), 1u);
+    const Link& link = *links.QueryLinkByUID(links.links[0]);
+    EXPECT_TRUE(std::filesystem::exists(link.GetFullPath())) << link.GetFullPath();
+    EXPECT_EQ(db->query<Geometry>(link.item)->bounds, PMRect(0, 0, 144, 96));
+    EXPECT_TRUE(PageItemTypeUtils().IsGraphicFrame(UIDRef(db, db->query<Hierarchy>(link.item)->parent)));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // FrameListIterator walks the frames honouring the filter flags, and PageFactoryDouble installs
 // itself as the page factory for its lifetime.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ struct Frame {
     host::UID parent = 0;             // the group that holds it, 0 at top level
     std::optional<double> fitBottom;  // where the host's adjust puts the bottom
     int dataStores = 0;               // changing stores of the page item data
+    std::wstring text;                // the content a test kind placed into it
     int moves = 0;
 
     // The page item data read from its text, changed and written back.
@@ -213,7 +215,14 @@ public:
         return ref && ref->GetDataBase() == fDatabase ? find(ref->GetUID()) : nullptr;
     }
     goxPageItemIDData idOf(host::UID uid) const { return goxPageItemIDData(host::UIDRef(fDatabase, uid)); }
-    std::unique_ptr<goxPageItem> item(host::UID uid) { return std::make_unique<goxPageItem>(new PageItemHelperDouble(*this, uid)); }
+    // A page item of the frame: made by the maker when one is set, else a plain goxPageItem.
+    std::unique_ptr<goxPageItem> item(host::UID uid)
+    {
+        if (maker)
+            if (std::unique_ptr<goxPageItem> made = maker(uid))
+                return made;
+        return std::make_unique<goxPageItem>(new PageItemHelperDouble(*this, uid));
+    }
     std::unique_ptr<goxPageItem> item(const Frame& frame) { return item(frame.uid); }
     // A copy of the frame, after every frame so far.
     Frame* copy(host::UID uid)
@@ -240,6 +249,8 @@ public:
     std::shared_ptr<DocumentHelperDouble::State> document = std::make_shared<DocumentHelperDouble::State>();
     bool documentAvailable = true;  // whether the page factory gives the frames' document
     bool copiesAllowed = true;
+    // Makes the page items of the frames (the kinds under test); empty for plain page items.
+    std::function<std::unique_ptr<goxPageItem>(host::UID)> maker;
 
 private:
     host::Database* fDatabase;

@@ -276,6 +276,20 @@ std::string nestedXml(const pugi::xml_node& object, const pugi::xml_node& sub, c
             if (target)
                 out += detailXml("refObjects", target, "", sub, r, refType, filter, true);
         }
+        // An asset reference type names asset objects: each comes as an object of the type "Asset"
+        // carrying its asset (with content as the sub-selector asks).
+        Wishes w = readWishes(sub);
+        for (pugi::xml_node ref : object.children("assetRef")) {
+            pugi::xml_node asset = ObjectStore::findAsset(r.root, ref.attribute("asset").value());
+            if (refType != ref.attribute("refType").value() || !asset)
+                continue;
+            out += std::string("<refObjects") + attribute("objectType", "Asset") + ">" + xmlElement("status", "OK");
+            if (w.allAsset)
+                out += assetXml("assets", asset, refType, ref.attribute("transformation").value(), w.assetForm, r);
+            out += xmlElement("contextID", r.context) + xmlElement("name", asset.attribute("name").value()) +
+                   xmlElement("objectID", asset.attribute("id").value()) + xmlElement("workspaceID", r.workspace) +
+                   xmlElement("refTypeID", refType) + xmlElement("nodeFilter", filter) + "</refObjects>";
+        }
     } else {
         for (pugi::xml_node child : object.children("child")) {
             if (!listedUnder(child, filter))

@@ -1,0 +1,75 @@
+#pragma once
+// Collects the update data of one frame (what it shows of which server object), removes the
+// pieces that the server still holds unchanged, and writes a document's update data as the
+// reply of the "checkDBUpdate" action.
+#include <set>
+#include <string>
+
+#include "goxAssetDetail.h"
+#include "goxAttribID.h"
+#include "goxBaseClass.h"
+#include "goxContextID.h"
+#include "goxFrameUpdateData.h"
+#include "goxKOVAObjectRef.h"
+#include "goxKOVAPageItemDataHolder.h"
+#include "goxPageItem.h"
+#include "goxPageItemIDData.h"
+#include "goxWorkspaceID.h"
+
+class goxDocument;
+
+class goxFrameUpdateDataManipulator : public goxBaseClass {
+public:
+    // The collector the "checkDBUpdate" action runs on.
+    static goxFrameUpdateDataManipulator& it();
+
+    goxFrameUpdateDataManipulator(const goxContextID& context, const std::wstring& version);
+    explicit goxFrameUpdateDataManipulator(const goxFrameUpdateData& data);
+    ~goxFrameUpdateDataManipulator() override = default;
+
+    // Appends the other's pieces per object; this collector's context and version stay.
+    goxFrameUpdateDataManipulator& operator+=(const goxFrameUpdateDataManipulator& other);
+
+    // The assets an asset frame shows.
+    void add(const goxKOVAPageItemDataHolder& data, const std::set<goxAssetDetail>& assets);
+    // An attribute value; an equal piece already listed is not added again.
+    void add(const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& object,
+             const goxAttribID& attribute, int32_t start, int32_t end, const std::wstring& placedValue,
+             const std::wstring& separator, const std::wstring& failText, const std::wstring& serverValue);
+    // A table.
+    void add(const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& object,
+             const goxAttribID& attribute, int32_t start, int32_t end, const std::wstring& placedTable);
+    // A template section (true) or a repeat area (false) and the objects placed in it.
+    void add(const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& object,
+             const std::set<goxKOVAObjectRef>& placedObjects, const goxAttribID::SourceRefID& source,
+             bool templateSection, int32_t start, int32_t end);
+    // A conditional reference; added whatever the identifying values.
+    void add(const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& object,
+             int32_t start, int32_t end);
+    // An attribute group and the attributes placed from it.
+    void add(const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& object,
+             const std::set<goxAttribID>& placedAttributes, const goxAttribID& group, int32_t start, int32_t end);
+
+    // Keeps only the pieces that differ from the server (read through the caches); frames left
+    // without pieces leave the map.
+    static void removeNoChangeItems(goxPageItem::UpdateDataMap& map, bool writeback);
+    static void removeNoChangeItems(goxFrameUpdateData& data, const goxPageItemIDData& frame, bool writeback);
+
+    static const wchar_t* getElementName() { return L"checkDBUpdate"; }
+    // Answers a "checkDBUpdate" request for the document.
+    std::wstring perform(goxDocument& document, const std::wstring& request);
+    // The reply text for update data already collected.
+    static std::wstring writeReply(const goxPageItem::UpdateDataMap& map, bool writeback, bool fullTable);
+
+    goxFrameUpdateData frameData;
+
+private:
+    goxFrameUpdateDataManipulator() = default;
+    // The context an add uses: the one passed in, else the collector's.
+    const goxContextID& contextFor(const goxContextID& context) const
+    {
+        return context.empty() ? frameData.context : context;
+    }
+    void append(const goxFrameUpdateData::ObjectData& object, const goxFrameUpdateData::UpdateData& update,
+                bool unlessListed);
+};

@@ -1,0 +1,205 @@
+// Placed graphics: PNG and JPEG imported at their native sizes, placed, relinked, copied; corrupt,
+// missing and empty files refused; links and file streams.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "LayoutFixture.h"
+#include "support/TempHome.h"
+#include "host/FunctionCommand.h"
+#include "host/Graphics.h"
+#include "host/HostText.h"
+
+using namespace host;
+using namespace layout_test;
+
+namespace {
+
+std::string sample(const std::string& name)
+{
+    return std::string(KOVA_SOURCE_DIR) + "/samples/images/" + name;
+}
+
+class GraphicsTest : public LayoutTest {
+protected:
+    Database* db = nullptr;
+    UID frame = kInvalidUID;
+    TempHome home;
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        db = newDocument();
+        const UID layer = spreads(*db).QueryNthSpread(0)->QueryLayer(layers(*db).FindByName(u"Layer 1"))->GetUID();
+        frame = makeFrame(*db, layer, PMRect(100, 100, 300, 250));
+    }
+    void TearDown() override
+    {
+        GraphicsOps::setWrapImportsInContainer(false);
+        LayoutTest::TearDown();
+    }
+    std::string uri(const std::string& path) { return URIUtils().FileToURI(IDFile(path)); }
+    // Imports a file; the item (kInvalidUID on failure, the error text left set).
+    UID import(const std::string& path)
+    {
+        auto cmd = CmdUtils::CreateCommand(kImportResourceCmdBoss);
+        cmd->query<ImportResourceCmdData>()->Set(db, uri(path));
+        return process(cmd.get()) == kSuccess ? cmd->GetItemList()[0] : kInvalidUID;
+    }
+    ErrorCode place(UID item, double x, double y)
+    {
+        auto cmd = CmdUtils::CreateCommand(kPlaceItemInGraphicFrameCmdBoss);
+        const PMRect b = db->query<Geometry>(item)->bounds;
+        cmd->query<PlacePIData>()->Set(UIDRef(db, frame), {PMPoint(b.left + x, b.top + y), PMPoint(b.right + x, b.bottom + y)}, false);
+        cmd->SetItemList(UIDList(db, {item}));
+        return process(cmd.get());
+    }
+    UID linkOf(UID item) { return db->query<LinkObject>(item)->link; }
+    std::string copyOf(const std::string& name, size_t keep = std::string::npos)
+    {
+        std::ifstream in(sample(name), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::string path = home.path() + "/" + std::to_string(keep) + "-" + name;
+        std::ofstream(path, std::ios::binary) << bytes.substr(0, keep);
+        return path;
+    }
+};
+
+TEST_F(GraphicsTest, PngAndJpegComeInAtTheirNativeSizes)
+{
+    const struct {
+        const char* file;
+        const char* format;
+        double width, height, dpi;
+    } cases[] = {
+        {"sample-300dpi.png", "PNG", 14.4, 7.2, 300},    // 60 × 30 px
+        {"sample-nodensity.png", "PNG", 50, 25, 72},     // no resolution: 72 dpi
+        {"sample-144dpi.jpg", "JPEG", 20, 10, 144},      // 40 × 20 px
+    };
+    for (const auto& c : cases) {
+        const UID item = import(sample(c.file));
+        ASSERT_NE(item, kInvalidUID) << c.file << HostText::toUTF8(takeError());
+        EXPECT_EQ(db->GetClass(item), kImageItemBoss);
+        const ImageData& image = *db->query<ImageData>(item);
+        EXPECT_EQ(HostText::toUTF8(image.format), c.format);
+        EXPECT_EQ(image.xResolution, c.dpi) << c.file;
+        EXPECT_NEAR(db->query<Geometry>(item)->bounds.right, c.width, 1e-9) << c.file;
+        EXPECT_NEAR(db->query<Geometry>(item)->bounds.bottom, c.height, 1e-9) << c.file;
+        const Link& link = *db->query<LinkManager>(db->GetRootUID())->QueryLinkByUID(linkOf(item));
+        EXPECT_EQ(link.GetFullPath(), sample(c.file));
+        EXPECT_EQ(HostText::toUTF8(link.GetShortName()), c.file);
+        EXPECT_EQ(db->query<LinkManager>(db->GetRootUID())->QueryLinksByObjectUID(item), std::vector<UID>{linkOf(item)});
+    }
+    // Placed into the frame at an offset, sent to the back, scaled against its native size.
+    const UID item = import(sample("sample-300dpi.png"));
+    const UID second = import(sample("sample-144dpi.jpg"));
+    ASSERT_EQ(place(item, 10, 5), kSuccess);
+    ASSERT_EQ(place(second, 0, 0), kSuccess);
+    EXPECT_EQ(db->query<Hierarchy>(frame)->children, (std::vector<UID>{item, second}));
+    EXPECT_EQ(pasteboard(*db, item), PMRect(pasteboard(*db, frame).left + 10, pasteboard(*db, frame).top + 5,
+                                            pasteboard(*db, frame).left + 10 + 14.4, pasteboard(*db, frame).top + 5 + 7.2));
+    auto back = CmdUtils::CreateCommand(kSendToBackCmdBoss);
+    back->SetItemList(UIDList(db, {second}));
+    ASSERT_EQ(process(back.get()), kSuccess);
+    EXPECT_EQ(db->query<Hierarchy>(frame)->GetChildUID(0), second);
+    EXPECT_NE(place(item, 0, 0), kSuccess) << "a placed item is placed once";
+    takeError();
+    double sx = 0, sy = 0;
+    ASSERT_TRUE(TransformFacade().GetItemScale(UIDRef(db, item), CoordinateSpace{1, PMMatrix()}, &sx, &sy));
+    EXPECT_EQ(sx, 1.0);
+}
+
+TEST_F(GraphicsTest, CorruptMissingAndEmptyFilesAreRefusedAndChangeNothing)
+{
+    const std::string text = home.path() + "/notes.txt";
+    std::ofstream(text) << "plain text";
+    const struct {
+        std::string path;
+        const char16_t* says;
+    } cases[] = {
+        {copyOf("sample-300dpi.png", 60), u"is corrupt"},     // cut inside the image data
+        {copyOf("sample-144dpi.jpg", 300), u"is corrupt"},
+        {copyOf("sample-144dpi.jpg", 0), u"does not exist or is empty"},
+        {home.path() + "/missing.png", u"does not exist or is empty"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = LayoutTest::text(*db);
+        EXPECT_EQ(import(c.path), kInvalidUID) << c.path;
+        EXPECT_NE(takeError().find(c.says), std::u16string::npos) << c.path;
+        EXPECT_TRUE(sameAs(*db, before)) << c.path;
+    }
+    const UID other = import(text);
+    ASSERT_NE(other, kInvalidUID);
+    EXPECT_EQ(db->GetClass(other), kPlacedNonGraphicItemBoss);
+    EXPECT_FALSE(PageItemTypeUtils().IsGraphicFrame(UIDRef(db, other)));
+    // The test switch wraps an image in a container.
+    GraphicsOps::setWrapImportsInContainer(true);
+    const UID box = import(sample("sample-300dpi.png"));
+    ASSERT_NE(box, kInvalidUID);
+    EXPECT_EQ(db->GetClass(box), kGroupItemBoss);
+    EXPECT_EQ(db->GetClass(db->query<Hierarchy>(box)->GetChildUID(0)), kImageItemBoss);
+}
+
+TEST_F(GraphicsTest, RelinkKeepsTheItemForTheSameFormatAndReplacesItOtherwise)
+{
+    const UID item = import(sample("sample-300dpi.png"));
+    ASSERT_EQ(place(item, 0, 0), kSuccess);
+    const UID link = linkOf(item);
+    const LinkFacade& facade = *QueryUtils<LinkFacade>();
+    UID newLink = kInvalidUID;
+    ASSERT_EQ(facade.RelinkLink(UIDRef(db, link), uri(sample("sample-nodensity.png")), 0, &newLink), kSuccess);
+    EXPECT_EQ(newLink, link);
+    EXPECT_EQ(db->query<Hierarchy>(frame)->children, std::vector<UID>{item});
+    EXPECT_EQ(db->query<Geometry>(item)->bounds, PMRect(0, 0, 50, 25));
+    const std::string before = LayoutTest::text(*db);
+    EXPECT_NE(facade.RelinkLink(UIDRef(db, link), uri(copyOf("sample-300dpi.png", 60)), 0, &newLink), kSuccess);
+    takeError();
+    EXPECT_TRUE(sameAs(*db, before));
+    ASSERT_EQ(facade.RelinkLink(UIDRef(db, link), uri(sample("sample-144dpi.jpg")), 0, &newLink), kSuccess);
+    const UID replacement = db->query<Hierarchy>(frame)->GetChildUID(0);
+    EXPECT_NE(replacement, item);
+    EXPECT_EQ(db->GetClass(item), kInvalidClass);
+    EXPECT_EQ(db->query<Link>(link)->item, replacement);
+    EXPECT_EQ(db->query<Geometry>(replacement)->bounds, PMRect(0, 0, 20, 10));
+    IDFile file;
+    ASSERT_TRUE(LinkUtils().GetLinkFile(UIDRef(db, link), file));
+    EXPECT_EQ(file.GetPath(), sample("sample-144dpi.jpg"));
+    // Deleting the image takes its link along.
+    FunctionCommand del([&](Command&) { PageItemOps::deleteItem(*db, replacement); });
+    ASSERT_EQ(process(&del), kSuccess);
+    EXPECT_EQ(db->GetClass(link), kInvalidClass);
+    EXPECT_TRUE(db->query<LinkManager>(db->GetRootUID())->links.empty());
+}
+
+TEST_F(GraphicsTest, CopiesGetTheirOwnLinksRelativePathsAndFileStreams)
+{
+    const UID item = import(sample("sample-144dpi.jpg"));
+    ASSERT_EQ(place(item, 0, 0), kSuccess);
+    Database* other = newDocument();
+    const UID layer = spreads(*other).QueryNthSpread(0)->QueryLayer(layers(*other).FindByName(u"Layer 1"))->GetUID();
+    std::vector<UID> copies;
+    FunctionCommand copy([&](Command&) { copies = PageItemOps::copyItems(*db, {frame}, *other, layer, PMPoint(0, 0)); });
+    ASSERT_EQ(process(&copy), kSuccess);
+    const UID copiedImage = other->query<Hierarchy>(copies.at(0))->GetChildUID(0);
+    const UID copiedLink = other->query<LinkObject>(copiedImage)->link;
+    EXPECT_EQ(other->query<Link>(copiedLink)->item, copiedImage);
+    EXPECT_EQ(other->query<LinkManager>(other->GetRootUID())->links, std::vector<UID>{copiedLink});
+    // Saved with a relative path, the link reads from the document's folder.
+    std::string error;
+    ASSERT_TRUE(session.saveDocumentAs(*db, home.path() + "/doc.json", error)) << error;
+    std::filesystem::copy_file(sample("sample-144dpi.jpg"), home.path() + "/pic.jpg");
+    FunctionCommand relative([&](Command&) { db->modify<Link>(linkOf(item))->path = "pic.jpg"; });
+    ASSERT_EQ(process(&relative), kSuccess);
+    EXPECT_EQ(db->query<Link>(linkOf(item))->GetFullPath(), home.path() + "/pic.jpg");
+    // File streams tell a missing or empty file.
+    EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(home.path() + "/none")), nullptr);
+    EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(copyOf("sample-144dpi.jpg", 0))), nullptr);
+    auto out = StreamUtil::CreateFileStreamWrite(IDFile(home.path() + "/out.xml"));
+    ASSERT_NE(out, nullptr);
+    out->Write("<a/>");
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(home.path() + "/out.xml"))->bytes(), "<a/>");
+    EXPECT_EQ(StreamUtil::CreateFileStreamWrite(IDFile(home.path() + "/no/such/folder.xml")), nullptr);
+}
+
+} // namespace
