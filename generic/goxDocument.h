@@ -11,6 +11,7 @@
 
 #include "goxBaseClass.h"
 #include "goxContextID.h"
+#include "AttributeTransformation.h"
 #include "goxDocumentNS.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAObjectRef.h"
@@ -106,6 +107,10 @@ public:
                         UsedIDMap& used, std::unique_ptr<goxPageItem>& frame);
     std::map<goxPageItemIDData, goxKOVAPageItemDataHolder> getPageItemDataHolders();
     std::vector<goxObjectDetailRequest> getPlacedObjects();
+    // Per version the layers, objects and space-usage records of the page's placed frames.
+    PlaceMap getPlacedItemList(int page) const;
+    // Per layer the versions placed on it, of one page or of all pages (-1).
+    std::map<std::wstring, std::set<std::wstring>> getLayerVersionUsage(int page) const;
     goxLayerMap getMountedLayerVersionData();
     void findInvalidTransformations(std::set<AttributeTransformation>& found) const;
     bool removeTransformations(const std::set<AttributeTransformation>& transformations);

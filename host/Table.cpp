@@ -109,10 +109,47 @@ void TableModel::init(int32_t rowCount, int32_t colCount, double rowHeight, doub
     rowHeights.assign(rowCount, rowHeight);
     colWidths.assign(colCount, colWidth);
     rowAttrs.assign(rowCount, {});
-    cells.assign(static_cast<size_t>(rowCount) * colCount, {});
-    for (int32_t r = 0; r < rowCount; ++r)
+    fRows.clear();
+    for (int32_t r = 0; r < rowCount; ++r) {
+        auto row = std::make_shared<Row>();
+        row->cells.resize(colCount);
         for (int32_t c = 0; c < colCount; ++c)
-            cellAt({r, c}).anchor = {r, c};
+            row->cells[c].anchor = {r, c};
+        fRows.push_back(std::move(row));
+    }
+}
+
+TableCell& TableModel::cellAt(GridAddress a)
+{
+    std::shared_ptr<Row>& row = fRows[a.row];
+    if (row.use_count() > 1)
+        row = std::make_shared<Row>(*row);
+    row->textSum = -1;
+    return row->cells[a.col];
+}
+
+int32_t TableModel::rowTextSum(int32_t r) const
+{
+    const Row& row = *fRows[r];
+    if (row.textSum < 0) {
+        row.textSum = 0;
+        for (int32_t c = 0; c < cols; ++c)
+            if (row.cells[c].anchor.row == r && row.cells[c].anchor.col == c)
+                row.textSum += row.cells[c].textSpan;
+    }
+    return row.textSum;
+}
+
+bool operator==(const TableModel& a, const TableModel& b)
+{
+    if (a.story != b.story || a.rows != b.rows || a.cols != b.cols || a.headerRows != b.headerRows ||
+        a.footerRows != b.footerRows || a.rowHeights != b.rowHeights || a.colWidths != b.colWidths ||
+        a.rowAttrs != b.rowAttrs || !(a.tableAttrs == b.tableAttrs) || a.fRows.size() != b.fRows.size())
+        return false;
+    for (size_t r = 0; r < a.fRows.size(); ++r)
+        if (a.fRows[r] != b.fRows[r] && *a.fRows[r] != *b.fRows[r])
+            return false;
+    return true;
 }
 
 GridAddress TableModel::GetCellAnchor(GridAddress a) const
@@ -160,22 +197,33 @@ int32_t TableModel::cellOffset(GridAddress anchor) const
     if (!inTable(anchor) || !(cellAt(anchor).anchor == anchor))
         return -1;
     int32_t offset = 1;
-    const size_t end = static_cast<size_t>(anchor.row) * cols + anchor.col;
-    for (size_t i = 0; i < end; ++i)
-        if (cells[i].anchor.row * cols + cells[i].anchor.col == static_cast<int32_t>(i))
-            offset += cells[i].textSpan;
+    for (int32_t r = 0; r < anchor.row; ++r)
+        offset += rowTextSum(r);
+    const std::vector<TableCell>& row = fRows[anchor.row]->cells;
+    for (int32_t c = 0; c < anchor.col; ++c)
+        if (row[c].anchor == GridAddress{anchor.row, c})
+            offset += row[c].textSpan;
     return offset;
 }
 
 std::optional<GridAddress> TableModel::cellAtOffset(int32_t offset) const
 {
     int32_t at = 1;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i].anchor.row * cols + cells[i].anchor.col != static_cast<int32_t>(i))
+    for (int32_t r = 0; r < rows; ++r) {
+        const int32_t sum = rowTextSum(r);
+        if (offset >= at + sum) {
+            at += sum;
             continue;
-        if (offset >= at && offset < at + cells[i].textSpan)
-            return cells[i].anchor;
-        at += cells[i].textSpan;
+        }
+        const std::vector<TableCell>& row = fRows[r]->cells;
+        for (int32_t c = 0; c < cols; ++c) {
+            if (!(row[c].anchor == GridAddress{r, c}))
+                continue;
+            if (offset >= at && offset < at + row[c].textSpan)
+                return GridAddress{r, c};
+            at += row[c].textSpan;
+        }
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -183,9 +231,8 @@ std::optional<GridAddress> TableModel::cellAtOffset(int32_t offset) const
 int32_t TableModel::totalSpan() const
 {
     int32_t span = 2;
-    for (size_t i = 0; i < cells.size(); ++i)
-        if (cells[i].anchor.row * cols + cells[i].anchor.col == static_cast<int32_t>(i))
-            span += cells[i].textSpan;
+    for (int32_t r = 0; r < rows; ++r)
+        span += rowTextSum(r);
     return span;
 }
 
@@ -336,7 +383,7 @@ bool TableModel::read(const nlohmann::json& in, std::string& error)
         if (in.contains("tableAttrs") && !readAttrs(in.at("tableAttrs"), tableAttrs, error))
             return false;
         // Covered slots are filled from the anchors' spans; a slot left over is an empty anchor.
-        std::vector<bool> taken(cells.size(), false);
+        std::vector<bool> taken(static_cast<size_t>(rows) * cols, false);
         for (const nlohmann::json& item : in.at("cells")) {
             const GridAddress a{item.at("at").at(0).get<int32_t>(), item.at("at").at(1).get<int32_t>()};
             GridSpan span;
@@ -351,7 +398,7 @@ bool TableModel::read(const nlohmann::json& in, std::string& error)
                     if (taken[slot])
                         return error = "two cells cover one grid place", false;
                     taken[slot] = true;
-                    cells[slot].anchor = a;
+                    cellAt({y, x}).anchor = a;
                 }
             TableCell& cell = cellAt(a);
             cell.span = span;

@@ -13,6 +13,7 @@
 // TableAttrAccessor (0xb612) and TableGeometry (0xb61e) read; TableCommands (0xb63b) changes, one
 // command each, undone by aborting; TableUtils (0xb624) inserts a table into a story.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,7 +160,6 @@ public:
     int32_t footerRows = 0;
     std::vector<double> rowHeights;  // set heights
     std::vector<double> colWidths;
-    std::vector<TableCell> cells;    // rows × cols, row by row
     std::vector<TableAttrList> rowAttrs;
     TableAttrList tableAttrs;
 
@@ -172,8 +172,9 @@ public:
     RowRange GetFooterRows() const { return {rows - footerRows, footerRows}; }
     RowRange GetBodyRows() const { return {headerRows, rows - headerRows - footerRows}; }
     bool inTable(GridAddress a) const { return a.row >= 0 && a.row < rows && a.col >= 0 && a.col < cols; }
-    const TableCell& cellAt(GridAddress a) const { return cells[static_cast<size_t>(a.row) * cols + a.col]; }
-    TableCell& cellAt(GridAddress a) { return cells[static_cast<size_t>(a.row) * cols + a.col]; }
+    const TableCell& cellAt(GridAddress a) const { return fRows[a.row]->cells[a.col]; }
+    // For changing: the row is copied first when a saved copy of the model shares it.
+    TableCell& cellAt(GridAddress a);
     // The anchor of the cell that covers the address ({kBadCoord, kBadCoord} outside the table).
     GridAddress GetCellAnchor(GridAddress a) const;
     GridSpan GetCellSpan(GridAddress a) const;
@@ -195,7 +196,18 @@ public:
 
     void write(nlohmann::json& out) const override;
     bool read(const nlohmann::json& in, std::string& error) override;
-    friend bool operator==(const TableModel&, const TableModel&) = default;
+    friend bool operator==(const TableModel& a, const TableModel& b);
+
+private:
+    // The cells row by row. Copies of the model (the journal's) share the rows until one changes,
+    // so a command that changes one cell copies one row, not the table.
+    struct Row {
+        std::vector<TableCell> cells;
+        mutable int32_t textSum = -1;  // the text spans of the row's anchor cells; -1 when not known
+        friend bool operator==(const Row& a, const Row& b) { return a.cells == b.cells; }
+    };
+    std::vector<std::shared_ptr<Row>> fRows;
+    int32_t rowTextSum(int32_t row) const;
 };
 
 // The tables of a story, in anchor order, with their anchors.

@@ -158,7 +158,8 @@ void followStoryCopied(Database& source, UID from, Database& target, UID to)
             continue;
         TableModel copy = *model;
         copy.story = to;
-        for (TableCell& cell : copy.cells) {
+        for (const GridAddress& a : copy.anchors()) {
+            TableCell& cell = copy.cellAt(a);
             cell.element = kInvalidUID;
             for (const TableAttr& attr : std::vector<TableAttr>(cell.attrs.attrs()))
                 if (attr.cls == kCellAttrFillColorBoss) {

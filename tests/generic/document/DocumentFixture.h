@@ -111,6 +111,24 @@ private:
     host::UID fUID;
 };
 
+// A host document whose pages walk the frames of the store that lie on them.
+class PagedDocumentHelper : public DocumentHelperDouble {
+public:
+    PagedDocumentHelper(FrameStore& store) : DocumentHelperDouble(store.document), fStore(store) {}
+    std::unique_ptr<goxPageItemIterator> createPageItemIteratorForNthPage(const goxPageItemFilter& filter,
+                                                                          int page) const override
+    {
+        std::vector<host::UID> onPage;
+        for (const auto& frame : fStore.frames())
+            if (frame->page == page)
+                onPage.push_back(frame->uid);
+        return std::make_unique<FrameListIterator>(fStore, filter, onPage);
+    }
+
+private:
+    FrameStore& fStore;
+};
+
 // The document: its frames, their kinds and the page factory over them.
 class DocumentOfFrames {
 public:
@@ -160,7 +178,7 @@ public:
     AssetHost assets;
     KindLog log;
     PageFactoryDouble factory{store};
-    goxDocument document{new DocumentHelperDouble(store.document)};
+    goxDocument document{new PagedDocumentHelper(store)};
 };
 
 }  // namespace kovatest

@@ -5,6 +5,7 @@
 
 #include "DocumentFixture.h"
 #include "goxDBInterface.h"
+#include "support/CachedLog.h"
 #include "support/SampleLogin.h"
 
 using kovatest::Frame;
@@ -167,6 +168,50 @@ TEST_F(DocumentUpdate, LayerActionRebuildsTheDropVersionsAndDontUpdateValuePasse
     EXPECT_FALSE(document.layerAction(map, false, goxPageItem::UpdateValue, false));
     EXPECT_TRUE(log.layerActions.empty());
     EXPECT_EQ(store.document->docData.dropVersions, docData.dropVersions);
+}
+
+TEST_F(DocumentUpdate, RelinkMovesVersionsThenUpdatesInOneRoundTrip)
+{
+    const auto versioned = [this](Frame& frame, const std::wstring& version) {
+        goxKOVAPageItemDataHolder data = frame.data();
+        data.masterVersionObjectID = version;
+        data.appliedVersions = {version};
+        frame.setData(data);
+    };
+    Frame& loose = text(L"P100");
+    versioned(loose, L"V-100");
+    Frame& group = store.add(Frame::Group, L"Layer 1", 0, 0, 10, 10);
+    Frame& member = text(L"P101");
+    member.parent = group.uid;
+    versioned(member, L"V-100");
+    Frame& locked = text(L"P103");
+    versioned(locked, L"V-100");
+    locked.layerLocked = true;
+
+    kovatest::CachedLog messages;
+    document.relinkDocument({{L"V-100", L"V-200"}}, {{L"PL1", L"PL2"}}, {}, false, true, false);
+    EXPECT_EQ(loose.data().masterVersionObjectID, L"V-200");
+    EXPECT_EQ(loose.data().masterVersionContextID.getID(), L"2");
+    EXPECT_EQ(member.data().masterVersionObjectID, L"V-200");  // relinked inside the group
+    EXPECT_EQ(locked.data().masterVersionObjectID, L"V-100");
+    EXPECT_EQ(messages.count("Page item cannot be modified - relink is skipping"), 1u);
+    EXPECT_EQ(calls("getObjectList"), 1);
+    EXPECT_EQ(log.updated, std::vector<host::UID>{loose.uid});  // members are not updated one by one
+    EXPECT_EQ(loose.text, L"X100 Kamera, Herbstausgabe");  // the new version's value
+    EXPECT_EQ(store.document->calls.back(), "relinkDocument");
+
+    // Without updating values nothing is fetched; a failed fetch skips the update pass.
+    log.updated.clear();
+    server->reset();
+    document.relinkDocument({}, {}, {}, false, false, false);
+    EXPECT_EQ(calls("getObjectList"), 0);
+    EXPECT_EQ(log.updated.size(), 1u);
+    log.updated.clear();
+    ASSERT_TRUE(server->injectFault("getObjectList", "kind=fault&string=busy&times=5"));
+    kovatest::CachedLog failure;
+    document.relinkDocument({}, {}, {}, false, true, false);
+    EXPECT_TRUE(log.updated.empty());
+    EXPECT_EQ(failure.count("could not be fetched"), 1u);
 }
 
 }  // namespace
