@@ -25,16 +25,6 @@ goxPageItemFilter frameDataFilter()
     return goxPageItemFilter(true, true, false, true, true, true, true, false, false, false);
 }
 
-template <class Visit>
-void forEach(std::unique_ptr<goxPageItemIterator> iterator, Visit&& visit)
-{
-    while (iterator && iterator->hasNext()) {
-        std::unique_ptr<goxPageItem> item = iterator->get();
-        if (item)
-            visit(item);
-    }
-}
-
 }  // namespace
 
 bool goxDocument::canSetFrameID(goxPageItem* frame, const std::wstring& id)
@@ -53,7 +43,7 @@ bool goxDocument::canSetFrameID(goxPageItem* frame, const std::wstring& id)
         return false;
     }
     bool free = true;
-    forEach(std::move(iterator), [&](std::unique_ptr<goxPageItem>& other) {
+    forEachPageItem(std::move(iterator), [&](std::unique_ptr<goxPageItem>& other) {
         if (free && other->getKOVAPageItemData().frameID == id && *other != *frame)
             free = false;
     });
@@ -75,7 +65,7 @@ bool goxDocument::ensureUniqueFrameIDs()
             goxReportError::method(GOX_SITE, "iterator problem for ensureUniqueFrameIDs");
             return false;
         }
-        forEach(std::move(first), [&](std::unique_ptr<goxPageItem>& frame) {
+        forEachPageItem(std::move(first), [&](std::unique_ptr<goxPageItem>& frame) {
             const std::wstring& id = frame->getKOVAPageItemData().frameID;
             if (!id.empty() && !used.count(id))
                 used[id] = goxPageFactory::getPageItemIDData(*frame).toString();
@@ -85,7 +75,7 @@ bool goxDocument::ensureUniqueFrameIDs()
             goxReportError::method(GOX_SITE, "iterator problem for ensureUniqueFrameIDs");
             return false;
         }
-        forEach(std::move(second), [&](std::unique_ptr<goxPageItem>& frame) {
+        forEachPageItem(std::move(second), [&](std::unique_ptr<goxPageItem>& frame) {
             goxKOVAPageItemDataHolder data = frame->getKOVAPageItemData();
             const std::wstring uid = goxPageFactory::getPageItemIDData(*frame).toString();
             const std::wstring id = data.frameID;
@@ -120,7 +110,7 @@ std::map<goxPageItemIDData, goxKOVAPageItemDataHolder> goxDocument::getPageItemD
 {
     std::map<goxPageItemIDData, goxKOVAPageItemDataHolder> result;
     const goxPageItemFilter filter = frameDataFilter();
-    forEach(goxPageFactory::createPageItemIterator(filter, this), [&](std::unique_ptr<goxPageItem>& frame) {
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, this), [&](std::unique_ptr<goxPageItem>& frame) {
         result[goxPageFactory::getPageItemIDData(*frame)] = frame->getKOVAPageItemData();
     });
     return result;
@@ -130,7 +120,7 @@ std::vector<goxObjectDetailRequest> goxDocument::getPlacedObjects()
 {
     goxQueryHolder query;
     const goxPageItemFilter filter = frameDataFilter();
-    forEach(goxPageFactory::createPageItemIterator(filter, this),
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, this),
             [&](std::unique_ptr<goxPageItem>& frame) { frame->getUpdateData(query, false); });
     return query.getQueryRequests();
 }
@@ -153,7 +143,7 @@ goxDocument::PlaceMap goxDocument::getPlacedItemList(int page) const
     std::vector<Unversioned> unversioned;
     std::map<std::wstring, std::set<std::wstring>> layerVersions;
     std::set<std::wstring> pageVersions;
-    forEach(std::move(iterator), [&](std::unique_ptr<goxPageItem>& frame) {
+    forEachPageItem(std::move(iterator), [&](std::unique_ptr<goxPageItem>& frame) {
         const std::wstring layer = frame->getLayerName();
         if (layer == noteLayer || layer == L"ActualNotes")
             return;
@@ -219,7 +209,7 @@ goxLayerMap goxDocument::getMountedLayerVersionData()
 {
     goxLayerMap map;
     const goxPageItemFilter filter(true, true, false, true, true, false, true, true, false, false);
-    forEach(goxPageFactory::createPageItemIterator(filter, this),
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, this),
             [&](std::unique_ptr<goxPageItem>& frame) { frame->getMountedLayerVersionData(map); });
     return map;
 }
@@ -227,7 +217,7 @@ goxLayerMap goxDocument::getMountedLayerVersionData()
 void goxDocument::findInvalidTransformations(std::set<AttributeTransformation>& found) const
 {
     const goxPageItemFilter filter(true, false, false, false, true, false, true, true, false, false);
-    forEach(goxPageFactory::createPageItemIterator(filter, const_cast<goxDocument*>(this)),
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, const_cast<goxDocument*>(this)),
             [&](std::unique_ptr<goxPageItem>& frame) { frame->findInvalidTransformations(found); });
 }
 
@@ -235,7 +225,7 @@ bool goxDocument::removeTransformations(const std::set<AttributeTransformation>&
 {
     bool result = true;
     const goxPageItemFilter filter(true, false, false, false, true, false, true, true, false, false);
-    forEach(goxPageFactory::createPageItemIterator(filter, this), [&](std::unique_ptr<goxPageItem>& frame) {
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, this), [&](std::unique_ptr<goxPageItem>& frame) {
         if (!frame->removeAttributeTransformations(transformations))
             result = false;
     });

@@ -26,11 +26,7 @@ goxPageItemFilter layerActionFilter()
 template <class Visit>
 void forEachItem(std::unique_ptr<goxPageItemIterator> iterator, Visit&& visit)
 {
-    while (iterator && iterator->hasNext()) {
-        std::unique_ptr<goxPageItem> item = iterator->get();
-        if (item)
-            visit(*item);
-    }
+    forEachPageItem(std::move(iterator), [&](std::unique_ptr<goxPageItem>& item) { visit(*item); });
 }
 
 // The second pass shared by update and layer action: for each frame not yet handled, its story

@@ -19,3 +19,15 @@ public:
     // A new page item of the right kind for the current frame; empty when none.
     virtual std::unique_ptr<goxPageItem> get() = 0;
 };
+
+// Runs the visitor on every page item the iterator yields (positions that yield none are
+// skipped); each item is deleted after its visit unless the visitor took it.
+template <class Visit>
+void forEachPageItem(std::unique_ptr<goxPageItemIterator> iterator, Visit&& visit)
+{
+    while (iterator && iterator->hasNext()) {
+        std::unique_ptr<goxPageItem> item = iterator->get();
+        if (item)
+            visit(item);
+    }
+}
