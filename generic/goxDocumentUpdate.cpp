@@ -74,6 +74,20 @@ bool fetched(const std::vector<goxObjectDetailRequest>& requests, bool format, c
     return false;
 }
 
+// Fetches the first pass's batch; then a fresh iterator for the second pass with the counts
+// reset, or, when the fetch failed, the cache cleared and false.
+bool startSecondPass(const goxQueryHolder& query, const goxPageItemFilter& filter, goxDocument* document,
+                     const char* operation, std::unique_ptr<goxPageItemIterator>& iterator)
+{
+    if (!fetched(query.getQueryRequests(), true, operation)) {
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        return false;
+    }
+    iterator = goxPageFactory::createPageItemIterator(filter, document);
+    goxUpdateCounts::it()->reset();
+    return true;
+}
+
 }  // namespace
 
 goxPageItemFilter goxDocument::getUpdateFilter(const goxUpdateOptions& options, bool inlineItems)
@@ -99,12 +113,9 @@ bool goxDocument::update(const goxUpdateOptions& options)
             item.getUpdateQuery(query, options, false);
     });
     goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
-    if (!fetched(query.getQueryRequests(), true, "update")) {
-        service->clearPrefetchCache(false);
+    std::unique_ptr<goxPageItemIterator> iterator;
+    if (!startSecondPass(query, filter, this, "update", iterator))
         return false;
-    }
-    std::unique_ptr<goxPageItemIterator> iterator = goxPageFactory::createPageItemIterator(filter, this);
-    goxUpdateCounts::it()->reset();
     const bool result = updateIteratorItems(iterator, options);
     goxUpdateCounts::it()->logUpdates(options.displayUpdateCount);
     service->clearPrefetchCache(false);
@@ -146,12 +157,9 @@ bool goxDocument::layerAction(const goxLayerMap& map, bool tryTableContent, goxP
         }
     });
     goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
-    if (!fetched(query.getQueryRequests(), true, "layerAction")) {
-        service->clearPrefetchCache(false);
+    std::unique_ptr<goxPageItemIterator> iterator;
+    if (!startSecondPass(query, filter, this, "layerAction", iterator))
         return false;
-    }
-    std::unique_ptr<goxPageItemIterator> iterator = goxPageFactory::createPageItemIterator(filter, this);
-    goxUpdateCounts::it()->reset();
     const bool keepFlags = rule != goxPageItem::DontUpdateValue;
     const bool result = layerActionIteratorItems(iterator, map, true, keepFlags && tryTableContent, rule,
                                                  keepFlags && lastFlag);

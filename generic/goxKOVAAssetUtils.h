@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class goxAssetDetail;
 class goxKOVAObjectRef;
 
 class goxKOVAAssetUtils {
@@ -41,6 +42,23 @@ public:
     // "[" + cleaned object ID + "]-" + a per-process counter in base 62: unique in the process.
     static std::wstring getFileAddition(const goxKOVAObjectRef& ref);
     static std::wstring getFileAddition(const std::wstring& objectID);
+
+    // Local copies of server files (host layer). Each writes the asset's content there by the
+    // stamped write (a file with the asset's edit date and size is left alone) and answers the
+    // file's path. Names from the server are made safe path components, so a copy never leaves
+    // its folder.
+    // The template folder preference ("TP"), the asset's name.
+    static std::wstring getTemplateDetail(const goxAssetDetail& asset);
+    // The temporary folder, the asset's name with getFileAddition(ref) before its last "." (a name
+    // without "." becomes the addition followed by ".indd"): a new name at every call.
+    static std::wstring getTemplateDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref);
+    // The path of the name in the documents folder; nothing is written.
+    static std::wstring getDocumentDetail(const std::wstring& name);
+    // The documents folder, the asset's name.
+    static std::wstring getDocumentDetail(const goxAssetDetail& asset);
+    // The temporary folder, the asset's name with "[" object ID "]" before its last "." (a name
+    // without "." becomes "[" object ID "].indd").
+    static std::wstring getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref);
 
     // Whole-file writing and reading. With `posix` set the file is written through POSIX calls
     // (recordings, downloads); otherwise through the host's file streams.

@@ -2,6 +2,7 @@
 // How automatic pagination mounts objects: the request for one pagination position, the mount
 // settings of one object, and the server's response with its section and page rules.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "goxKOVAObjectRef.h"
 #include "goxServiceResult.h"
 #include "goxVersionDetail.h"
+
+class goxCachedDoc;
 
 class goxMount {
 public:
@@ -59,6 +62,9 @@ public:
         double balanceGap = 0.0;
         double minFirstSplitSize = 0.0;
         double minLastSplitSize = 0.0;
+        // The template document opened for this info by the document cache; empty when none was
+        // opened. Not compared.
+        std::shared_ptr<goxCachedDoc> cachedDoc;
     };
 
     class Response : public goxServiceResult {

@@ -9,7 +9,9 @@
 #include <ctime>
 
 #include "goxAssetDetail.h"
+#include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
+#include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 
@@ -30,6 +32,23 @@ bool writeHostFile(const std::string& path, const std::vector<uint8_t>& bytes)
         return false;
     const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// The name with the addition put before its last "."; a name without "." is replaced by the
+// addition followed by ".indd".
+std::wstring withAddition(const std::wstring& name, const std::wstring& addition)
+{
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos)
+        return addition + L".indd";
+    return name.substr(0, dot) + addition + name.substr(dot);
+}
+
+// The stamped write of the asset to the name (made a safe path component) inside the folder.
+std::wstring writeInto(std::wstring folder, const std::wstring& name, const goxAssetDetail& asset)
+{
+    goxKOVAAssetUtils::appendToPath(folder, goxKOVAAssetUtils::safePathComponent(name));
+    return inKOVAAssetUtils::writeData(folder, asset);
 }
 
 } // namespace
@@ -107,4 +126,29 @@ bool goxKOVAAssetUtils::readData(const std::wstring& path, std::vector<uint8_t>&
     }
     ::close(fd);
     return true;
+}
+
+std::wstring goxKOVAAssetUtils::getTemplateDetail(const goxAssetDetail& asset)
+{
+    return writeInto(goxKOVAUtils::getKOVAAppDataHolder(false).templatePath, asset.name, asset);
+}
+
+std::wstring goxKOVAAssetUtils::getTemplateDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref)
+{
+    return writeInto(getFolderPath(kTmpFolder), withAddition(asset.name, getFileAddition(ref)), asset);
+}
+
+std::wstring goxKOVAAssetUtils::getDocumentDetail(const std::wstring& name)
+{
+    return inKOVAAssetUtils::getDocumentFile(name);
+}
+
+std::wstring goxKOVAAssetUtils::getDocumentDetail(const goxAssetDetail& asset)
+{
+    return writeInto(goxKOVAUtils::getDocumentsFolder(), asset.name, asset);
+}
+
+std::wstring goxKOVAAssetUtils::getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref)
+{
+    return writeInto(getFolderPath(kTmpFolder), withAddition(asset.name, L"[" + ref.getObjectID() + L"]"), asset);
 }

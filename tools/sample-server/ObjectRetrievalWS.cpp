@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -49,6 +50,8 @@ struct Reading {
     const pugi::xml_node root;
     std::string folder;
     std::string context, workspace;
+    // Documents the client holds open: asset ID to the version it holds.
+    std::map<std::string, std::string> known;
 };
 
 // The selector's wishes, read once.
@@ -145,12 +148,17 @@ std::string assetXml(const char* tag, const pugi::xml_node& asset, const std::st
     std::string path = r.folder + "/" + asset.attribute("file").value();
     std::string bytes;
     bool present = readFile(path, bytes);
+    // A document the client holds in the asset's current version is answered without content.
+    auto held = r.known.find(asset.attribute("id").value());
+    const bool current = held != r.known.end() && held->second == asset.attribute("version").value();
+    if (current)
+        present = false;
     std::string out = std::string("<") + tag;
     out += attribute("refObjectTypeID", "Asset") + attribute("refObjectVersion", asset.attribute("version").value());
     out += attribute("editDate", asset.attribute("editDate").value());
     out += attribute("width", asset.attribute("width").as_string("0"));
     out += attribute("height", asset.attribute("height").as_string("0"));
-    if (form == 3) {
+    if (form == 3 && !current) {
         out += attribute("needsDownload", "true");
         if (present)
             out += attribute("sizeString", std::to_string(bytes.size()));
@@ -404,9 +412,12 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
 std::string getObjectList(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
     return data.objects->read([&](const pugi::xml_node root) {
         std::string out = "<getObjectListReturn>";
+        std::map<std::string, std::string> known;
+        for (pugi::xml_node held : request.child("arrayOfAssetDetail_3").children("value"))
+            known[childText(held, "refObjectID")] = held.attribute("refObjectVersion").value();
         for (pugi::xml_node retriever : request.child("arrayOfObjectDetailRetriever_2").children("value")) {
             Reading r{data, root, data.objects->folder(), childText(retriever, "contextID"),
-                      childText(retriever, "workspaceID")};
+                      childText(retriever, "workspaceID"), known};
             std::string id = childText(retriever, "objectID");
             std::string type = retriever.attribute("objectTypeID").value();
             pugi::xml_node object = ObjectStore::findObject(root, id, type);
@@ -442,7 +453,7 @@ std::string wireXml(const char* tag, const pugi::xml_node& stored) {
 
 std::string objectDetailXml(const char* tag, const pugi::xml_node& object, const DataSet& data,
                             const pugi::xml_node& root, const std::string& context, const std::string& workspace) {
-    Reading r{data, root, data.objects->folder(), context, workspace};
+    Reading r{data, root, data.objects->folder(), context, workspace, {}};
     return detailXml(tag, object, "", pugi::xml_node(), r, "", "", false);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
+#include "support/CachedLog.h"
 
 namespace {
 
@@ -84,6 +85,9 @@ TEST_F(CheckDBUpdate, EachBlock)
     for (const Case& c : cases)
         EXPECT_EQ(goxFrameUpdateDataManipulator::writeReply(frameWith({c.piece}), false, c.fullTable), wrapped(c.lines))
             << c.piece.type;
+    kovatest::CachedLog messages;
+    goxFrameUpdateDataManipulator::writeReply(frameWith({unknown}), false, false);
+    EXPECT_EQ(messages.count("Unknown updateData type"), 1u);
 }
 
 TEST_F(CheckDBUpdate, AddRules)
