@@ -154,7 +154,9 @@ std::string assetXml(const char* tag, const pugi::xml_node& asset, const std::st
     if (current)
         present = false;
     std::string out = std::string("<") + tag;
-    out += attribute("refObjectTypeID", "Asset") + attribute("refObjectVersion", asset.attribute("version").value());
+    // Template and document files are assets of their own document objects.
+    out += attribute("refObjectTypeID", asset.attribute("type").as_string("Asset")) +
+           attribute("refObjectVersion", asset.attribute("version").value());
     out += attribute("editDate", asset.attribute("editDate").value());
     out += attribute("width", asset.attribute("width").as_string("0"));
     out += attribute("height", asset.attribute("height").as_string("0"));
