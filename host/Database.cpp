@@ -112,6 +112,7 @@ Component* Database::change(UID uid, InterfaceID iid)
         slot->savedEpoch = epoch;
     }
     ++fChangeCount;
+    ++fChangesByInterface[iid];
     return slot->component.get();
 }
 
@@ -144,6 +145,7 @@ void Database::restoreComponent(UID uid, InterfaceID iid, std::unique_ptr<Compon
         slot->component = std::move(before);
         slot->savedEpoch = 0;
         ++fChangeCount;
+        ++fChangesByInterface[iid];
     }
 }
 

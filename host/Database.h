@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,13 @@ public:
     void setName(const std::u16string& name) { fName = name; }
     // Counts every change; a saved document remembers the count it was saved at.
     uint64_t changeCount() const { return fChangeCount; }
+    // The changes of one interface's components (undo included): a cache built from everything
+    // but that interface stays valid while changeCount() less this count stays the same.
+    uint64_t changeCount(InterfaceID iid) const
+    {
+        auto it = fChangesByInterface.find(iid);
+        return it == fChangesByInterface.end() ? 0 : it->second;
+    }
     bool isModified() const { return fChangeCount != fSavedChangeCount; }
     void markSaved() { fSavedChangeCount = fChangeCount; }
     // Counts a change made outside the journal (a component that read an older form of itself).
@@ -125,6 +133,7 @@ private:
     std::u16string fName;
     uint64_t fChangeCount = 0;
     uint64_t fSavedChangeCount = 0;
+    std::unordered_map<InterfaceID, uint64_t> fChangesByInterface;
     bool fChangedByLoading = false;
     bool fTemplate = false;
     std::set<std::pair<UID, InterfaceID>> fHidden;

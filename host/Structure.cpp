@@ -10,6 +10,7 @@
 
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
+#include "host/DocumentFile.h"
 #include "host/HostText.h"
 #include "host/JsonFields.h"
 #include "host/LayoutUtils.h"
@@ -1125,6 +1126,22 @@ protected:
     }
 };
 
+// A loaded document's element ranges must lie on markers of their stories.
+bool checkRanges(const Database& db, std::string& error)
+{
+    for (UID story : db.liveUIDs()) {
+        const StoryStructure* s = db.query<StoryStructure>(story);
+        const TextModel* text = db.query<TextModel>(story);
+        if (!s || !text)
+            continue;
+        for (const StoryStructure::Range& r : s->ranges)
+            if (!db.query<XMLElement>(r.element) || text->charAt(r.start) != kMarker || text->charAt(r.end) != kMarker)
+                return error = "story " + std::to_string(story) + ": element " + std::to_string(r.element) +
+                               " does not lie on two markers of the story", false;
+    }
+    return true;
+}
+
 } // namespace
 
 void StructureOps::registerAll(ClassRegistry& registry)
@@ -1150,6 +1167,7 @@ void StructureOps::registerAll(ClassRegistry& registry)
         registry.registerCommand(cls, name, [c = cls] { return std::make_unique<StructureCmd>(c); });
     registry.registerCommand(kImportXMLFileCmdBoss, "ImportXMLFileCmd", [] { return std::make_unique<ImportXMLFileCmd>(); },
                              {IID_IIMPORTXMLDATA});
+    DocumentFile::addStructureCheck(checkRanges);
     TextEditHooks::add(kFollower, 1, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
 }
 

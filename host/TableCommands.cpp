@@ -4,6 +4,7 @@
 
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
+#include "host/DocumentFile.h"
 #include "host/HyperlinkTable.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutUtils.h"
@@ -175,6 +176,31 @@ void followStoryCopied(Database& source, UID from, Database& target, UID to)
         StructureOps::tableCopied(source, e.table, target, table);
     }
     target.modify<StoryTables>(to)->tables = copies;
+}
+
+// A loaded document's tables must match their stories' text: marks where the models put them.
+bool checkTables(const Database& db, std::string& error)
+{
+    for (UID story : db.liveUIDs()) {
+        const StoryTables* list = db.query<StoryTables>(story);
+        const TextModel* text = db.query<TextModel>(story);
+        if (!list || !text)
+            continue;
+        const std::string place = "story " + std::to_string(story) + ": table ";
+        for (const StoryTables::Entry& e : list->tables) {
+            const TableModel* model = db.query<TableModel>(e.table);
+            if (!model || model->story != story)
+                return error = place + std::to_string(e.table) + " is no table of the story", false;
+            const int32_t span = model->totalSpan();
+            if (e.anchor < 0 || e.anchor + span > text->TotalLength() - 1 || text->charAt(e.anchor) != kTextChar_TableStart ||
+                text->charAt(e.anchor + span - 1) != kTextChar_TableEnd)
+                return error = place + std::to_string(e.table) + " does not match the story's text", false;
+            for (const GridAddress& a : model->anchors())
+                if (text->charAt(e.anchor + model->cellOffset(a) + model->cellAt(a).textSpan - 1) != kTextChar_TableContinued)
+                    return error = place + std::to_string(e.table) + ": a cell's end mark is missing", false;
+        }
+    }
+    return true;
 }
 
 // ---- Commands ----
@@ -823,6 +849,7 @@ void TableCommandsRegistry::registerAll(ClassRegistry& registry)
                                  [cls] { return std::make_unique<ApplyOverridesCmd>(cls); });
     registry.registerCommand(kApplyCellStrokesCmdBoss, "ApplyCellStrokesCmd", [] { return std::make_unique<ApplyCellStrokesCmd>(); });
     registry.registerCommand(kConvertRowsCmdBoss, "ConvertRowsCmd", [] { return std::make_unique<ConvertRowsCmd>(); });
+    DocumentFile::addStructureCheck(checkTables);
     TextEditHooks::add(kFollower, 0, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
 }
 

@@ -128,9 +128,11 @@ public:
     {
         const std::vector<Parcel>& parcels = fOut.parcels;
         std::vector<WaxLine>& lines = fOut.lines;
-        size_t keep = 0;
-        while (keep < lines.size() && lines[keep].parcel < static_cast<int32_t>(fromParcel))
-            ++keep;
+        // Lines are in parcel order.
+        const size_t keep = static_cast<size_t>(
+            std::partition_point(lines.begin(), lines.end(),
+                                 [fromParcel](const WaxLine& line) { return line.parcel < static_cast<int32_t>(fromParcel); }) -
+            lines.begin());
         lines.resize(keep);
         const size_t composedBefore = lines.size();
 
@@ -173,7 +175,7 @@ public:
         }
         fOut.composedTo = index;
         fOut.textLength = length;
-        fillParcelText();
+        fillParcelText(fromParcel, keep);
         return lines.size() - composedBefore;
     }
 
@@ -279,13 +281,17 @@ private:
         return line;
     }
 
-    void fillParcelText()
+    // The parcels' text from a parcel on, whose first line is given; the parcels before it keep
+    // theirs.
+    void fillParcelText(size_t fromParcel, size_t firstLine)
     {
         std::vector<ParcelText>& out = fOut.parcelText;
-        out.assign(fOut.parcels.size(), ParcelText());
-        size_t l = 0;
-        int32_t textEnd = 0;
-        for (size_t p = 0; p < out.size(); ++p) {
+        out.resize(fOut.parcels.size());
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(std::min(fromParcel, out.size())), out.end(), ParcelText());
+        size_t l = firstLine;
+        int32_t textEnd = l > 0 ? fOut.lines[l - 1].start + fOut.lines[l - 1].length : 0;
+        fOut.firstEmptyParcel = out.size();  // none before: composition starts before the first
+        for (size_t p = fromParcel; p < out.size(); ++p) {
             out[p].start = textEnd;
             out[p].firstLine = l;
             while (l < fOut.lines.size() && fOut.lines[l].parcel == static_cast<int32_t>(p)) {
@@ -296,6 +302,8 @@ private:
                 ++out[p].lineCount;
                 ++l;
             }
+            if (out[p].lineCount == 0)
+                fOut.firstEmptyParcel = std::min(fOut.firstEmptyParcel, p);
         }
     }
 
@@ -396,11 +404,22 @@ bool TextEngine::isDamaged(const Database& db, UID story) const
 
 bool TextEngine::refreshParcels(Database& db, UID story)
 {
+    // Parcels come from the layout alone: while the document changed in nothing but story text
+    // since the last refresh, they are the ones it found.
+    const uint64_t layoutChanges = db.changeCount() - db.changeCount(TextModel::kIID);
+    auto known = fCompositions.find({&db, story});
+    if (known != fCompositions.end() && known->second.layoutChanges == layoutChanges)
+        return known->second.framed;
     std::vector<Parcel> parcels;
-    if (!fParcelSource || !fParcelSource(db, story, parcels))
-        return false;
-    setParcels(db, story, std::move(parcels));
-    return true;
+    const bool framed = fParcelSource && fParcelSource(db, story, parcels);
+    if (framed)
+        setParcels(db, story, std::move(parcels));
+    known = fCompositions.find({&db, story});
+    if (known != fCompositions.end()) {
+        known->second.layoutChanges = layoutChanges;
+        known->second.framed = framed;
+    }
+    return framed;
 }
 
 bool TextEngine::recompose(Database& db, UID story)
@@ -420,14 +439,18 @@ bool TextEngine::recompose(Database& db, UID story)
     int32_t probe = std::min(damage, model->TotalLength());
     if (probe > 0 && model->text[probe - 1] != kTextChar_CR && !TextChar::IsBreak(model->text[probe - 1]))
         --probe;
-    for (size_t p = 0; p < entry.parcelText.size() && p < entry.parcels.size(); ++p) {
-        const ParcelText& text = entry.parcelText[p];
-        if (text.lineCount == 0 || text.start > probe)
-            break;
-        if (firstParcelOfFrame(entry.parcels, p)) {
-            fromParcel = p;
-            fromIndex = text.start;
-        }
+    // The parcels up to the first empty one or the first starting after the probe (their starts
+    // grow): the last of them that begins a frame.
+    const std::vector<ParcelText>& texts = entry.parcelText;
+    size_t stop = std::min({entry.firstEmptyParcel, texts.size(), entry.parcels.size()});
+    stop = static_cast<size_t>(std::upper_bound(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(stop), probe,
+                                                [](int32_t index, const ParcelText& text) { return index < text.start; }) -
+                               texts.begin());
+    if (stop > 0) {
+        fromParcel = stop - 1;
+        while (!firstParcelOfFrame(entry.parcels, fromParcel))
+            --fromParcel;
+        fromIndex = texts[fromParcel].start;
     }
     if (damage == 0 || fromIndex > model->TotalLength()) {
         fromParcel = 0;

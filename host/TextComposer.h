@@ -68,6 +68,11 @@ struct StoryComposition {
     std::vector<ParcelText> parcelText;
     int32_t composedTo = 0;         // the index after the last character placed
     int32_t textLength = 0;         // the story's length when composed
+    size_t firstEmptyParcel = 0;    // the first parcel without lines (parcels.size() when none)
+    // The parcels come from the story's frames (`framed`) as they were when the document's
+    // changes other than text edits numbered `layoutChanges`.
+    uint64_t layoutChanges = UINT64_MAX;
+    bool framed = false;
     bool overset() const { return composedTo < textLength; }
     // The parcels of a frame, as [first, last).
     std::pair<size_t, size_t> frameParcels(int32_t frame) const;

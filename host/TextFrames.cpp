@@ -225,10 +225,9 @@ private:
                 db.modify<InlineData>(item)->story = story;
         TextModel* model = db.modify<TextModel>(story);
         model->insert(at, piece);
-        const int32_t length = model->paragraphs.back().length;
-        model->paragraphs.back() = last;
-        model->paragraphs.back().length = length;
-        model->invalidateIndex();
+        TextRun lastParagraph = last;
+        lastParagraph.length = model->paragraphs.back().length;
+        model->paragraphs.set(model->paragraphs.size() - 1, lastParagraph);
     }
 };
 

@@ -28,66 +28,77 @@ std::u16string toUTF16(const std::u32string& text)
     return out;
 }
 
-TextModel::TextModel() : text(1, kTextChar_CR), paragraphs(1), charRuns(1), stamp(newStamp())
+std::u16string toUTF16(const TextStore& text)
 {
-    paragraphs[0].length = 1;
-    charRuns[0].length = 1;
+    std::u16string out;
+    out.reserve(text.size());
+    for (char32_t c : text)
+        HostText::appendUTF16(out, c);
+    return out;
+}
+
+std::u32string TextStore::substr(size_t position, size_t length) const
+{
+    position = std::min(position, size());
+    length = std::min(length, size() - position);
+    std::u32string out;
+    out.reserve(length);
+    for (auto it = iteratorAt(position); out.size() < length; ++it)
+        out += *it;
+    return out;
+}
+
+TextRunPos RunList::at(int32_t index) const
+{
+    const auto [run, before] = findWeight(std::max(index, 0));
+    return TextRunPos{run, static_cast<int32_t>(before)};
+}
+
+size_t RunList::splitAt(int32_t index)
+{
+    if (index >= totalWeight())
+        return size();
+    const TextRunPos pos = at(index);
+    if (pos.start == index)
+        return pos.run;
+    TextRun head = (*this)[pos.run];
+    TextRun tail = head;
+    head.length = index - pos.start;
+    tail.length -= head.length;
+    const TextRun both[] = {head, tail};
+    replace(pos.run, 1, both, 2);
+    return pos.run + 1;
+}
+
+void RunList::mergeAround(size_t from, size_t to)
+{
+    from = from > 0 ? from - 1 : 0;
+    to = std::min(to + 1, size());
+    if (from >= to)
+        return;
+    std::vector<TextRun> out;
+    const std::vector<TextRun> runs = slice(from, to - from);
+    for (const TextRun& run : runs) {
+        if (run.length <= 0)
+            continue;
+        if (!out.empty() && out.back().sameFormat(run))
+            out.back().length += run.length;
+        else
+            out.push_back(run);
+    }
+    if (out.size() != runs.size())
+        replace(from, to - from, out.data(), out.size());
+}
+
+TextModel::TextModel()
+    : text{kTextChar_CR}, paragraphs{TextRun{1, kInvalidUID, {}, {}}}, charRuns{TextRun{1, kInvalidUID, {}, {}}}, stamp(newStamp())
+{
 }
 
 uint64_t TextModel::newStamp()
 {
     static std::atomic<uint64_t> stamp{0};
     return ++stamp;
-}
-
-TextModel::RunPos TextModel::runAt(const std::vector<TextRun>& runs, int32_t index)
-{
-    RunPos pos;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (index < pos.start + runs[i].length || i + 1 == runs.size()) {
-            pos.run = i;
-            return pos;
-        }
-        pos.start += runs[i].length;
-    }
-    return pos;
-}
-
-void TextModel::buildIndex() const
-{
-    if (fIndexed)
-        return;
-    auto starts = [](const std::vector<TextRun>& runs, std::vector<int32_t>& out) {
-        out.clear();
-        out.reserve(runs.size());
-        int32_t start = 0;
-        for (const TextRun& run : runs) {
-            out.push_back(start);
-            start += run.length;
-        }
-    };
-    starts(paragraphs, fParagraphStarts);
-    starts(charRuns, fCharStarts);
-    fIndexed = true;
-}
-
-TextModel::RunPos TextModel::find(const std::vector<int32_t>& starts, int32_t index)
-{
-    auto it = std::upper_bound(starts.begin(), starts.end(), index);
-    const size_t run = it == starts.begin() ? 0 : static_cast<size_t>(it - starts.begin()) - 1;
-    return RunPos{run, starts.empty() ? 0 : starts[run]};
-}
-
-TextModel::RunPos TextModel::paragraphRun(int32_t index) const
-{
-    buildIndex();
-    return find(fParagraphStarts, index);
-}
-
-TextModel::RunPos TextModel::charRun(int32_t index) const
-{
-    buildIndex();
-    return find(fCharStarts, index);
 }
 
 const TextRun& TextModel::paragraphAt(int32_t index, int32_t* start) const
@@ -108,8 +119,7 @@ const TextRun& TextModel::charRunAt(int32_t index, int32_t* start) const
 
 int32_t TextModel::inlineIndex(int32_t index) const
 {
-    index = std::clamp(index, 0, TotalLength());
-    return static_cast<int32_t>(std::count(text.begin(), text.begin() + index, kTextChar_ObjectReplacement));
+    return text.anchorsBefore(std::clamp(index, 0, TotalLength()));
 }
 
 UID TextModel::inlineAt(int32_t index) const
@@ -118,39 +128,6 @@ UID TextModel::inlineAt(int32_t index) const
         return kInvalidUID;
     const size_t k = static_cast<size_t>(inlineIndex(index));
     return k < inlines.size() ? inlines[k] : kInvalidUID;
-}
-
-size_t TextModel::splitAt(std::vector<TextRun>& runs, int32_t index)
-{
-    int32_t start = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (index == start)
-            return i;
-        if (index < start + runs[i].length) {
-            TextRun tail = runs[i];
-            tail.length = start + runs[i].length - index;
-            runs[i].length = index - start;
-            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
-            return i + 1;
-        }
-        start += runs[i].length;
-    }
-    return runs.size();
-}
-
-void TextModel::merge(std::vector<TextRun>& runs)
-{
-    std::vector<TextRun> out;
-    out.reserve(runs.size());
-    for (TextRun& run : runs) {
-        if (run.length <= 0)
-            continue;
-        if (!out.empty() && out.back().sameFormat(run))
-            out.back().length += run.length;
-        else
-            out.push_back(std::move(run));
-    }
-    runs = std::move(out);
 }
 
 bool TextModel::insert(int32_t position, const std::u32string& characters)
@@ -162,7 +139,6 @@ bool TextModel::insert(int32_t position, const std::u32string& characters)
 
 bool TextModel::insert(int32_t position, const TextCopy& piece)
 {
-    fIndexed = false;
     const int32_t n = static_cast<int32_t>(piece.text.size());
     if (position < 0 || position >= TotalLength())
         return false;
@@ -170,18 +146,20 @@ bool TextModel::insert(int32_t position, const TextCopy& piece)
         return true;
 
     // Characters: the piece's runs, or the formatting of the character before the position.
-    size_t at = splitAt(charRuns, position);
+    const size_t at = charRuns.splitAt(position);
+    size_t added = 1;
     if (!piece.charRuns.empty()) {
-        charRuns.insert(charRuns.begin() + static_cast<std::ptrdiff_t>(at), piece.charRuns.begin(), piece.charRuns.end());
+        charRuns.insert(at, piece.charRuns);
+        added = piece.charRuns.size();
     } else {
         TextRun run = charRuns[at > 0 ? at - 1 : at];
         run.length = n;
-        charRuns.insert(charRuns.begin() + static_cast<std::ptrdiff_t>(at), run);
+        charRuns.insert(at, &run, 1);
     }
-    merge(charRuns);
+    charRuns.mergeAround(at, at + added);
 
     // Paragraphs: each CR of the piece ends a paragraph.
-    RunPos para = runAt(paragraphs, position);
+    const RunPos para = paragraphs.at(position);
     const TextRun host = paragraphs[para.run];
     std::vector<TextRun> pieces;
     int32_t lastEnd = 0;
@@ -196,14 +174,15 @@ bool TextModel::insert(int32_t position, const TextCopy& piece)
         ++k;
     }
     if (pieces.empty()) {
-        paragraphs[para.run].length += n;
+        TextRun grown = host;
+        grown.length += n;
+        paragraphs.set(para.run, grown);
     } else {
         pieces.front().length += position - para.start;
         TextRun tail = host;
         tail.length = host.length - (position - para.start) + (n - lastEnd);
         pieces.push_back(tail);
-        paragraphs.erase(paragraphs.begin() + static_cast<std::ptrdiff_t>(para.run));
-        paragraphs.insert(paragraphs.begin() + static_cast<std::ptrdiff_t>(para.run), pieces.begin(), pieces.end());
+        paragraphs.replace(para.run, 1, pieces.data(), pieces.size());
     }
 
     // Inline objects: one entry per anchor of the piece.
@@ -223,7 +202,6 @@ bool TextModel::insert(int32_t position, const TextCopy& piece)
 
 bool TextModel::remove(int32_t position, int32_t length, std::vector<UID>* removedInlines)
 {
-    fIndexed = false;
     if (position < 0 || length < 0 || position + static_cast<int64_t>(length) > TotalLength() - 1)
         return false;
     if (length == 0)
@@ -240,18 +218,17 @@ bool TextModel::remove(int32_t position, int32_t length, std::vector<UID>* remov
         inlines.erase(inlines.begin() + first, inlines.begin() + std::min<size_t>(last, inlines.size()));
 
     // Characters.
-    size_t a = splitAt(charRuns, position);
-    size_t b = splitAt(charRuns, end);
-    charRuns.erase(charRuns.begin() + static_cast<std::ptrdiff_t>(a), charRuns.begin() + static_cast<std::ptrdiff_t>(b));
-    merge(charRuns);
+    const size_t a = charRuns.splitAt(position);
+    const size_t b = charRuns.splitAt(end);
+    charRuns.erase(a, b - a);
+    charRuns.mergeAround(a, a);
 
     // Paragraphs: the first joined paragraph takes the rest of the last.
-    RunPos pa = runAt(paragraphs, position);
-    RunPos pc = runAt(paragraphs, end);
-    const int32_t mergedEnd = pc.start + paragraphs[pc.run].length - length;
-    paragraphs[pa.run].length = mergedEnd - pa.start;
-    paragraphs.erase(paragraphs.begin() + static_cast<std::ptrdiff_t>(pa.run) + 1,
-                     paragraphs.begin() + static_cast<std::ptrdiff_t>(pc.run) + 1);
+    const RunPos pa = paragraphs.at(position);
+    const RunPos pc = paragraphs.at(end);
+    TextRun joined = paragraphs[pa.run];
+    joined.length = pc.start + paragraphs[pc.run].length - length - pa.start;
+    paragraphs.replace(pa.run, pc.run - pa.run + 1, &joined, 1);
 
     text.erase(static_cast<size_t>(position), static_cast<size_t>(length));
     return true;
@@ -266,16 +243,17 @@ TextCopy TextModel::copy(int32_t position, int32_t length, const Database* sourc
     const int32_t end = position + length;
     out.text = text.substr(static_cast<size_t>(position), static_cast<size_t>(length));
     // The parts of the runs inside the range.
-    auto cut = [position, end](const std::vector<TextRun>& runs, std::vector<TextRun>& parts) {
-        int32_t start = 0;
-        for (const TextRun& run : runs) {
+    auto cut = [position, end](const RunList& runs, std::vector<TextRun>& parts) {
+        const RunPos first = runs.at(position);
+        int32_t start = first.start;
+        for (auto it = runs.iteratorAt(first.run); it != runs.end() && start < end; ++it) {
             const int32_t from = std::max(start, position);
-            const int32_t to = std::min(start + run.length, end);
+            const int32_t to = std::min(start + it->length, end);
             if (from < to) {
-                parts.push_back(run);
+                parts.push_back(*it);
                 parts.back().length = to - from;
             }
-            start += run.length;
+            start += it->length;
         }
     };
     cut(charRuns, out.charRuns);
@@ -290,28 +268,30 @@ TextCopy TextModel::copy(int32_t position, int32_t length, const Database* sourc
 template <class Change>
 void TextModel::changeParagraphs(int32_t start, int32_t length, Change change)
 {
-    fIndexed = false;
     start = std::clamp(start, 0, TotalLength() - 1);
     const int32_t last = std::clamp(start + std::max(length, 1) - 1, start, TotalLength() - 1);
-    RunPos a = runAt(paragraphs, start);
-    RunPos b = runAt(paragraphs, last);
-    for (size_t i = a.run; i <= b.run; ++i)
-        change(paragraphs[i]);
+    const RunPos a = paragraphs.at(start);
+    const RunPos b = paragraphs.at(last);
+    std::vector<TextRun> runs = paragraphs.slice(a.run, b.run - a.run + 1);
+    for (TextRun& run : runs)
+        change(run);
+    paragraphs.replace(a.run, runs.size(), runs.data(), runs.size());
 }
 
 template <class Change>
 void TextModel::changeChars(int32_t start, int32_t length, Change change)
 {
-    fIndexed = false;
     start = std::clamp(start, 0, TotalLength());
     const int32_t end = std::clamp(start + std::max(length, 0), start, TotalLength());
     if (start == end)
         return;
-    size_t a = splitAt(charRuns, start);
-    size_t b = splitAt(charRuns, end);
-    for (size_t i = a; i < b; ++i)
-        change(charRuns[i]);
-    merge(charRuns);
+    const size_t a = charRuns.splitAt(start);
+    const size_t b = charRuns.splitAt(end);
+    std::vector<TextRun> runs = charRuns.slice(a, b - a);
+    for (TextRun& run : runs)
+        change(run);
+    charRuns.replace(a, runs.size(), runs.data(), runs.size());
+    charRuns.mergeAround(a, b);
 }
 
 void TextModel::setParagraphStyle(int32_t start, int32_t length, UID style, bool clearOverrides)
@@ -372,22 +352,26 @@ bool TextModel::consistent() const
     }
     if (sum != TotalLength())
         return false;
-    int32_t start = 0;
-    for (const TextRun& run : paragraphs) {
-        if (run.length <= 0 || start + static_cast<int64_t>(run.length) > TotalLength())
+    // Every CR ends the paragraph that the runs say ends there.
+    auto run = paragraphs.begin();
+    int64_t paragraphEnd = 0;
+    int32_t index = 0;
+    for (char32_t c : text) {
+        if (index == paragraphEnd) {
+            if (run == paragraphs.end() || run->length <= 0)
+                return false;
+            paragraphEnd += (run++)->length;
+        }
+        ++index;
+        if ((c == kTextChar_CR) != (index == paragraphEnd))
             return false;
-        const int32_t end = start + run.length;
-        if (text[end - 1] != kTextChar_CR ||
-            std::find(text.begin() + start, text.begin() + end - 1, kTextChar_CR) != text.begin() + end - 1)
-            return false;
-        start = end;
     }
-    return start == TotalLength();
+    return run == paragraphs.end() && paragraphEnd == TotalLength();
 }
 
 namespace {
 
-nlohmann::json runsJson(const std::vector<TextRun>& runs)
+nlohmann::json runsJson(const RunList& runs)
 {
     nlohmann::json out = nlohmann::json::array();
     for (const TextRun& run : runs) {
@@ -400,13 +384,13 @@ nlohmann::json runsJson(const std::vector<TextRun>& runs)
     return out;
 }
 
-bool readRuns(const nlohmann::json& in, const char* key, std::vector<TextRun>& runs, std::string& error)
+bool readRuns(const nlohmann::json& in, const char* key, RunList& list, std::string& error)
 {
     if (!in.contains(key) || !in[key].is_array()) {
         error = std::string("\"") + key + "\" must be a list of runs";
         return false;
     }
-    runs.clear();
+    std::vector<TextRun> runs;
     for (const nlohmann::json& entry : in[key]) {
         TextRun run;
         double length = 0;
@@ -422,6 +406,7 @@ bool readRuns(const nlohmann::json& in, const char* key, std::vector<TextRun>& r
         run.length = static_cast<int32_t>(length);
         runs.push_back(std::move(run));
     }
+    list = RunList(runs);
     return true;
 }
 
@@ -438,7 +423,6 @@ void TextModel::write(nlohmann::json& out) const
 
 bool TextModel::read(const nlohmann::json& in, std::string& error)
 {
-    fIndexed = false;
     std::u16string units;
     if (!JsonFields::readString(in, "text", units, error) || !readRuns(in, "paragraphs", paragraphs, error) ||
         !readRuns(in, "characters", charRuns, error) || !JsonFields::readUIDs(in, "inlines", inlines, error))
@@ -450,7 +434,7 @@ bool TextModel::read(const nlohmann::json& in, std::string& error)
         }
         locked = in["locked"].get<bool>();
     }
-    text = toUTF32(units);
+    text = TextStore(toUTF32(units));
     if (!consistent()) {
         error = "\"text\" must end in a paragraph end (CR) and the runs must cover it, one paragraph per CR";
         return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ChunkedList.h"
 #include "host/Component.h"
 #include "host/HostIDs.h"
 #include "host/TextAttributes.h"
@@ -67,6 +68,47 @@ struct TextRun {
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
+struct TextRunPos {
+    size_t run = 0;     // the run's place in its list
+    int32_t start = 0;  // the text index of its first character
+};
+
+struct AnchorWeight {
+    int64_t operator()(char32_t c) const { return c == kTextChar_ObjectReplacement ? 1 : 0; }
+};
+struct RunLengthWeight {
+    int64_t operator()(const TextRun& run) const { return run.length; }
+};
+
+// A story's characters, in chunks shared between copies of the story; the anchors (U+FFFC) before
+// an index are counted from the chunks' sums.
+class TextStore : public ChunkedList<char32_t, AnchorWeight, 1024> {
+public:
+    using ChunkedList::ChunkedList;
+    explicit TextStore(const std::u32string& text) : ChunkedList(text.begin(), text.end()) {}
+    std::u32string substr(size_t position, size_t length) const;
+    std::u32string str() const { return substr(0, size()); }
+    // Callers that want the plain string get it.
+    operator std::u32string() const { return str(); }
+    void insert(size_t position, const std::u32string& text) { replace(position, 0, text.data(), text.size()); }
+    int32_t anchorsBefore(int32_t index) const { return static_cast<int32_t>(weightBefore(static_cast<size_t>(index))); }
+};
+
+// A story's paragraph or character runs, in chunks shared between copies of the story, found by
+// text index from the chunks' lengths.
+class RunList : public ChunkedList<TextRun, RunLengthWeight, 64> {
+public:
+    using ChunkedList::ChunkedList;
+    explicit RunList(const std::vector<TextRun>& runs) : ChunkedList(runs.begin(), runs.end()) {}
+    // The run holding a text index (the last run for the index past the end).
+    TextRunPos at(int32_t index) const;
+    // Splits the run holding the index so that a run starts there; that run's place (the size
+    // for the index at the end).
+    size_t splitAt(int32_t index);
+    // Joins neighbours of the same format and drops empty runs among the runs [from − 1, to + 1).
+    void mergeAround(size_t from, size_t to);
+};
+
 // A copy of a story range with its formatting and inline objects, for pasting (the host's scrap).
 // Paragraphs list the range's paragraphs in order; the last one may be cut short (no CR).
 struct TextCopy {
@@ -81,9 +123,10 @@ class TextModel : public ComponentOf<TextModel, IID_ITEXTMODEL> {
 public:
     TextModel();
 
-    std::u32string text;
-    std::vector<TextRun> paragraphs;
-    std::vector<TextRun> charRuns;
+    // Text and runs are shared in chunks with the journal's copies: an edit copies a few chunks.
+    TextStore text;
+    RunList paragraphs;
+    RunList charRuns;
     std::vector<UID> inlines;  // the object anchored at each U+FFFC, in text order
     bool locked = false;
     // Changes with every edit and never repeats within a session: compositions remember it.
@@ -91,19 +134,15 @@ public:
     static uint64_t newStamp();
 
     int32_t TotalLength() const { return static_cast<int32_t>(text.size()); }
-    char32_t charAt(int32_t index) const { return index >= 0 && index < TotalLength() ? text[index] : 0; }
+    char32_t charAt(int32_t index) const
+    {
+        return index >= 0 && index < TotalLength() ? text[static_cast<size_t>(index)] : 0;
+    }
 
     // Strands: the run holding an index (the last run for the index past the end).
-    struct RunPos {
-        size_t run = 0;
-        int32_t start = 0;
-    };
-    static RunPos runAt(const std::vector<TextRun>& runs, int32_t index);
-    // The same through an index of run starts kept with the model (logarithmic).
-    RunPos paragraphRun(int32_t index) const;
-    RunPos charRun(int32_t index) const;
-    // Code that changes the runs directly (not through the edits here) drops the index.
-    void invalidateIndex() { fIndexed = false; }
+    using RunPos = TextRunPos;
+    RunPos paragraphRun(int32_t index) const { return paragraphs.at(index); }
+    RunPos charRun(int32_t index) const { return charRuns.at(index); }
     const TextRun& paragraphAt(int32_t index, int32_t* start = nullptr) const;
     const TextRun& charRunAt(int32_t index, int32_t* start = nullptr) const;
     // The inline object anchored at a U+FFFC (kInvalidUID for another character or none).
@@ -138,15 +177,6 @@ public:
     }
 
 private:
-    void buildIndex() const;
-    static RunPos find(const std::vector<int32_t>& starts, int32_t index);
-    mutable std::vector<int32_t> fParagraphStarts;
-    mutable std::vector<int32_t> fCharStarts;
-    mutable bool fIndexed = false;
-
-    // Splits the run list so that a run starts at the index; the run's position in the list.
-    static size_t splitAt(std::vector<TextRun>& runs, int32_t index);
-    static void merge(std::vector<TextRun>& runs);
     template <class Change>
     void changeParagraphs(int32_t start, int32_t length, Change change);
     template <class Change>
@@ -166,5 +196,6 @@ public:
 // Text in and out of UTF-16 host strings (surrogate pairs are one code point).
 std::u32string toUTF32(const std::u16string& text);
 std::u16string toUTF16(const std::u32string& text);
+std::u16string toUTF16(const TextStore& text);
 
 } // namespace host

@@ -253,6 +253,14 @@ TEST_F(TableTest, CommandsAreUndoneByAbortingAndTablesAreSaved)
     broken.replace(at, 9, "\"cols\": 0");
     EXPECT_FALSE(DocumentFile::fromText(broken, session.registry(), session.commands().journal(), error));
     EXPECT_NE(error.find("column"), std::string::npos) << error;
+    // A table whose marks the story's text does not hold is refused.
+    broken = saved;
+    const size_t anchor = broken.find("\"StoryTables\": [");
+    ASSERT_NE(anchor, std::string::npos);
+    const size_t number = broken.find_first_of("0123456789", broken.find(',', anchor));
+    broken.replace(number, 1, "0");
+    EXPECT_FALSE(DocumentFile::fromText(broken, session.registry(), session.commands().journal(), error));
+    EXPECT_NE(error.find("does not match"), std::string::npos) << error;
 }
 
 TEST_F(TableTest, ACopiedStoryTakesItsTablesAlong)

@@ -247,3 +247,95 @@ TEST_F(TextTest, IteratorAndComposeScannerReadTheStory)
 
 } // namespace
 } // namespace text_test
+
+namespace text_test {
+namespace {
+
+// Chunks of eight, weighing their value: many chunks from a few items.
+struct ValueWeight {
+    int64_t operator()(int value) const { return value; }
+};
+using SmallList = host::ChunkedList<int, ValueWeight, 8>;
+
+TEST(ChunkedListTest, EditsMatchAPlainListAndCopiesKeepTheirItems)
+{
+    SmallList list;
+    std::vector<int> plain;
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const size_t at = next(static_cast<uint32_t>(plain.size()) + 1);
+        const size_t length = std::min<size_t>(next(step % 50 == 0 ? 40 : 4), plain.size() - at);
+        std::vector<int> items(next(step % 3 == 0 ? 30 : 5));
+        for (int& item : items)
+            item = static_cast<int>(next(3)) + 1;
+        const SmallList before = list;
+        const std::vector<int> plainBefore = plain;
+        list.replace(at, length, items.data(), items.size());
+        plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(at), plain.begin() + static_cast<std::ptrdiff_t>(at + length));
+        plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.end());
+
+        ASSERT_EQ(std::vector<int>(list.begin(), list.end()), plain) << "step " << step;
+        ASSERT_EQ(std::vector<int>(before.begin(), before.end()), plainBefore) << "step " << step;
+        int64_t weight = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(list[i], plain[i]);
+            ASSERT_EQ(list.weightBefore(i), weight);
+            ASSERT_EQ(list.findWeight(weight + plain[i] - 1), std::make_pair(i, weight));
+            weight += plain[i];
+        }
+        ASSERT_EQ(list.totalWeight(), weight);
+        if (!plain.empty()) {
+            ASSERT_EQ(list.findWeight(weight + 5).first, plain.size() - 1);
+        }
+    }
+    EXPECT_EQ(list.slice(3, 4), std::vector<int>(plain.begin() + 3, plain.begin() + 7));
+}
+
+// A story longer than a few chunks of text and runs: edits across chunk ends keep the text, one
+// paragraph per CR and the formatting where it was, and aborting brings the story back.
+TEST_F(TextTest, EditsOfALongStoryKeepItConsistent)
+{
+    std::u16string plain;
+    for (int i = 0; i < 300; ++i)
+        plain += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" of a long story\r";
+    const UID story = TextCommands::NewStory(*db, plain.substr(0, plain.size() - 1));
+    ASSERT_EQ(charOverride(story, 1000, 3000, kTextAttrPointSizeBoss, 20.0), kSuccess);
+    const TextModel original = model(story);
+
+    CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    struct Edit {
+        bool insert;
+        int32_t at;
+        int32_t n;
+        const char16_t* s;
+    };
+    const Edit edits[] = {
+        {true, 1023, 0, u"x\ry"}, {false, 900, 300, nullptr}, {true, 0, 0, u"\r\r"},
+        {false, 5000, 2, nullptr}, {true, 3500, 0, u"\uFFFCz"}, {false, 10, 1500, nullptr},
+    };
+    for (const Edit& e : edits) {
+        ASSERT_EQ(e.insert ? insert(story, e.at, e.s) : remove(story, e.at, e.n), kSuccess);
+        if (e.insert)
+            plain.insert(static_cast<size_t>(e.at), e.s);
+        else
+            plain.erase(static_cast<size_t>(e.at), static_cast<size_t>(e.n));
+        ASSERT_EQ(text(story), plain);
+        ASSERT_TRUE(model(story).consistent());
+        EXPECT_EQ(model(story).paragraphs.size(), static_cast<size_t>(std::count(plain.begin(), plain.end(), u'\r')));
+    }
+    // 1000 to 4000 were enlarged; after the edits that range is 10 to 2207.
+    EXPECT_EQ(model(story).charRunAt(9).overrides.count(kTextAttrPointSizeBoss), 0u);
+    EXPECT_EQ(model(story).charRunAt(10).overrides.count(kTextAttrPointSizeBoss), 1u);
+    EXPECT_EQ(model(story).charRunAt(2206).overrides.count(kTextAttrPointSizeBoss), 1u);
+    EXPECT_EQ(model(story).charRunAt(2207).overrides.count(kTextAttrPointSizeBoss), 0u);
+    EXPECT_EQ(model(story).inlines.size(), 1u);
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_TRUE(model(story) == original);
+}
+
+} // namespace
+} // namespace text_test
