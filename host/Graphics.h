@@ -51,7 +51,7 @@ public:
     int32_t height = 0;
     double xResolution = 72;
     double yResolution = 72;
-    PMRect nativeBounds() const { return PMRect(0, 0, width * 72.0 / xResolution, height * 72.0 / yResolution); }
+    PMRect nativeBounds() const { return PMRect{0, 0, width * 72.0 / xResolution, height * 72.0 / yResolution}; }
     void write(nlohmann::json& out) const override;
     bool read(const nlohmann::json& in, std::string& error) override;
     friend bool operator==(const ImageData&, const ImageData&) = default;

@@ -4,7 +4,7 @@
 # will), prints the user's contexts, workspaces, the conversion table and the sample's root
 # attribute group, reads a product with its images, searches, prints plan states and an export,
 # converts host tagged text into the server's tags, writes one value of a sample product, stops
-# the server, and draws the spreads of the sample catalogue template as SVG files in
+# the server, and draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.
 # Exits non-zero when any step fails.
 set -euo pipefail
@@ -50,13 +50,16 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 mkdir -p "$WORK/home"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo
 
-# The sample catalogue template, drawn spread by spread.
+# The sample templates (a catalogue with a threaded two-column story; a tagged story with a
+# table and a placed image), drawn spread by spread.
 OUT=${DEMO_OUT:-demo-out}
 mkdir -p "$OUT"
 SVG_BIN="$BUILD_DIR/tools/spread-svg/kova-spread-svg"
-for n in 1 2 3 4 5 6 7 8 9; do
-  "$SVG_BIN" samples/templates/catalogue.json "$n" "$OUT/catalogue-spread-$n.svg" 2>/dev/null || break
-  echo "Drew spread $n of samples/templates/catalogue.json: $OUT/catalogue-spread-$n.svg"
+for template in catalogue structure; do
+  for n in 1 2 3 4 5 6 7 8 9; do
+    "$SVG_BIN" "samples/templates/$template.json" "$n" "$OUT/$template-spread-$n.svg" 2>/dev/null || break
+    echo "Drew spread $n of samples/templates/$template.json: $OUT/$template-spread-$n.svg"
+  done
+  [[ -s "$OUT/$template-spread-1.svg" ]] || { echo "demo: samples/templates/$template.json could not be drawn" >&2; exit 1; }
 done
-[[ -s "$OUT/catalogue-spread-1.svg" ]] || { echo "demo: the sample template could not be drawn" >&2; exit 1; }
 echo "Demo finished"
