@@ -1,13 +1,16 @@
 #include "inKOVALogicStartupShutdown.h"
 
+#include "goxCachedDocHelper.h"
 #include "goxLog.h"
 #include "goxPageFactory.h"
+#include "inKOVACachedDocHelper.h"
 #include "inKOVAPageFactory.h"
 
 void inKOVALogicStartupShutdown::Startup()
 {
     goxLog::it()->initialise();
     goxPageFactory::install(&inKOVAPageFactory::instance());
+    goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
 }
 
 void inKOVALogicStartupShutdown::Shutdown()
@@ -16,4 +19,6 @@ void inKOVALogicStartupShutdown::Shutdown()
     // Generic code gets no more host objects once the plug-in is going away.
     if (goxPageFactory::installed() == &inKOVAPageFactory::instance())
         goxPageFactory::install(nullptr);
+    if (goxCachedDocHelper::Factory::installed() == &inKOVACachedDocHelper::factory())
+        goxCachedDocHelper::Factory::install(nullptr);
 }

@@ -1,8 +1,10 @@
 // The host layer's page factory and progress bar over the stand-in host.
 #include <gtest/gtest.h>
 
+#include "goxCachedDocHelper.h"
 #include "goxPageFactory.h"
 #include "host/ProgressBar.h"
+#include "inKOVACachedDocHelper.h"
 #include "inKOVALogicStartupShutdown.h"
 #include "support/TempHome.h"
 
@@ -14,9 +16,13 @@ TEST(PageFactory, StartupInstallsItAndItsBarsAreHostRangeBars)
 {
     TempHome home;
     EXPECT_EQ(goxPageFactory::createProgressBar(L"none"), nullptr);  // nothing installed yet
+    EXPECT_EQ(goxCachedDocHelper::Factory::createCachedDocHelper(), nullptr);
     inKOVALogicStartupShutdown service;
     service.Startup();
     ASSERT_NE(goxPageFactory::installed(), nullptr);
+    std::unique_ptr<goxCachedDocHelper> cached = goxCachedDocHelper::Factory::createCachedDocHelper();
+    ASSERT_NE(dynamic_cast<inKOVACachedDocHelper*>(cached.get()), nullptr);
+    EXPECT_FALSE(cached->isOpen());
 
     RangeProgressBar::clearRecords();
     {
@@ -41,6 +47,7 @@ TEST(PageFactory, StartupInstallsItAndItsBarsAreHostRangeBars)
     service.Shutdown();
     EXPECT_EQ(goxPageFactory::installed(), nullptr);
     EXPECT_EQ(goxPageFactory::createProgressBar(L"late"), nullptr);
+    EXPECT_EQ(goxCachedDocHelper::Factory::createCachedDocHelper(), nullptr);
 }
 
 }  // namespace

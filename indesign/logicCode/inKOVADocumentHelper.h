@@ -1,0 +1,103 @@
+#pragma once
+// The host document adaptor: goxDocumentHelper over one host document, held only by its
+// reference. Every operation queries what it needs from the reference at its start; a missing
+// host interface is asserted under its variable's name and gives the operation's empty result.
+// The helper never owns the document: creating or destroying one opens or closes nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "goxDocumentHelper.h"
+#include "host/UIDRef.h"
+
+class inKOVADocumentHelper : public goxDocumentHelper {
+public:
+    explicit inKOVADocumentHelper(const host::UIDRef& document) : fDocument(document) {}
+
+    const host::UIDRef& getDocumentRef() const { return fDocument; }
+
+    std::unique_ptr<goxDocumentHelper> clone() const override;
+    void closeDocument(bool deleteFile) override;
+    bool getBasicPagePlaceData(goxPagePlaceData& data, int page) const override;
+    bool getColumnData(goxPagePlaceData& data, int page, bool withUsedSpace,
+                       const std::vector<goxPageItem*>& ignored) const override;
+    bool getColumnData(goxPagePlaceData& data, const goxLocation& location, bool withUsedSpace) const override;
+    bool getNextColumnData(goxPagePlaceData& data, bool withUsedSpace, const std::vector<goxPageItem*>& ignored,
+                           bool& pageAdded) const override;
+    bool setColumns(long page, const goxPagePlaceData& data) override;
+    bool getPageDimensions(double& top, double& left, double& right, double& bottom, int page) const override;
+    bool getPasteboardDimensions(double& top, double& left, double& right, double& bottom, int spread) const override;
+    bool unplaceItem(const std::vector<goxKOVAObjectRef>& objects, bool placeInGalley, goxPlaceData& out) override;
+    bool unplaceItem(const goxPlanMountRef& mount) override;
+    bool unplaceItem(goxPlaceData& placeData) override;
+    void markPlacedItems(const goxPlaceData& placeData, std::vector<goxPageItem*>& frames,
+                         const goxDocumentNS::LayerDataMap& layers) override;
+    void markPlacedItems(const goxPlaceData& placeData, std::vector<goxPageItem*>& frames,
+                         const goxDocumentNS::LayerDataMap& layers, double deltaX, double deltaY) override;
+    const goxKOVADocDataHolder& getKOVADocData() const override;
+    void setKOVADocData(const goxKOVADocDataHolder& data) override;
+    std::wstring getDocumentName() const override;
+    void saveDocument() const override;
+    bool saveDocumentAs(const std::wstring& path, bool inDocumentsFolder) const override;
+    std::vector<unsigned char> getDocumentData() const override;
+    int getNumPages() const override;
+    int getNumSpreads() const override;
+    int getPageIndex(int pageNumber) const override;
+    std::wstring getPageNumberPrefix(int page) const override;
+    int getPageNumber(int page) const override;
+    std::wstring getPageNumberStr(int page) const override;
+    void recomposeDocument() const override;
+    std::vector<unsigned char> getPagePreview(int page, bool itemsOnly, int zoom) const override;
+    bool moveItems(long page, double yOffset, double xOffset, const std::set<goxPageItem*>& items) override;
+    double resizeToAllowPageBelowMargin(const goxLocation& location) override;
+    void setPageHeight(const goxLocation& location, double height) override;
+    void setVisibleLayers(const std::set<std::wstring>& layers) override;
+    bool getPageInfo(goxSpaceUsageModel::PageInfo& info, int page) const override;
+    double convertMillimetresToPoints(double millimetres) const override;
+    void convertGOXToMillimetres(double& length) const override;
+    bool getPageNCoordinates(int pageNumber, goxLocation& location) override;
+    int getPageNumberAtLocation(const goxLocation& location) override;
+    void openWindow() const override;
+    std::vector<goxPlanMountRef> getItemsMountedFromPlan(const std::wstring& planID) const override;
+    void tidyTags() override;
+    bool applyMasterPage(const std::wstring& masterName, int page) override;
+    std::wstring getMasterPageName(int page) const override;
+    std::unique_ptr<goxPageItemIterator> createPageItemIteratorForNthPage(const goxPageItemFilter& filter,
+                                                                          int page) const override;
+    int getPageIndex(int spreadNumber, bool leftPage, bool quiet) const override;
+    bool copyToDestination(long page, double yOffset, double xOffset, const std::set<goxPageItem*>& items,
+                           goxDocumentHelper* destination, const LayerMapping& layers,
+                           std::vector<goxPageItem*>& copies) const override;
+    bool deletePages(int firstPage, int endPage, goxLocation* location, int sectionStart) override;
+    void getMountedItems(std::set<goxPageItem*>& items, const goxKOVAObjectRef& object) const override;
+    void getMountedItems(std::set<goxPageItem*>& items, const goxPlaceData& placeData) const override;
+    std::map<goxCell, goxMountedItemsModel::MountedItems> getMountedCells() override;
+    void relinkDocument(const std::map<std::wstring, std::wstring>& plans,
+                        const std::map<std::wstring, std::wstring>& sections) override;
+    bool open(const std::wstring& path, bool noWindow) override;
+    void setSectionStart(int pageNumber) override;
+    std::unique_ptr<goxDocumentHelper> openCopy() const override;
+    std::vector<goxKOVAObjectRef> getPlacedItems(int page) const override;
+    bool canCreateOnLayer(const std::wstring& layer, bool answerIfNoSuchLayer) const override;
+    std::vector<goxObjectWriteDetail::NoteSetting> getNoteChanges(int page) override;
+    void clearNotesFromPageLayer(int page, const std::wstring& layer) override;
+    std::set<std::wstring> getLayers(bool flag) const override;
+    bool isValid() const override;
+    bool adoptOpenDocument(const std::wstring& path) override;
+    void makeSinglePage(int spreadNumber, bool leftPage, const LayerMapping& layers, bool flag) override;
+    bool insertPages(unsigned long count, long page) override;
+    bool createLayer(const std::wstring& layer) override;
+    void displayErrorsOnDocument() override;
+    void markPage(int pageNumber, const goxPlaceData& placeData) override;
+    void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const override;
+    void updatePlanMarking(int page, const std::wstring& planID) override;
+
+    // Added by the host adaptor: closes in the host's close mode (1 for closeDocument(bool)).
+    // With deleteFile the document's file goes once the host's scheduled commands run; the
+    // delete-file command is scheduled even when the document has no file.
+    virtual void closeDocument(int32_t closeMode, bool deleteFile);
+
+private:
+    host::UIDRef fDocument;
+};
