@@ -50,6 +50,10 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 mkdir -p "$WORK/home"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo
 
+# The calls above kept one connection per service: the server counts requests and connections.
+echo
+echo "Sample server: $(curl -fsS "http://127.0.0.1:$PORT/_control/counts" | head -2 | tr '\n' ' ')"
+
 # The sample templates (a catalogue with a threaded two-column story; a tagged story with a
 # table and a placed image), drawn spread by spread.
 OUT=${DEMO_OUT:-demo-out}
