@@ -30,9 +30,44 @@ const StoredObject* Database::live(UID uid) const
     return fObjects.get(uid);
 }
 
+const StoredObject* Database::any(UID uid) const
+{
+    if (uid < kFirstTransientUID)
+        return live(uid);
+    auto it = fTransient.find(uid);
+    return it == fTransient.end() ? nullptr : it->second.get();
+}
+
+UID Database::createTransientObject(ClassID classID)
+{
+    if (fNextTransientUID == 0xffffffffu)
+        return kInvalidUID;
+    auto object = makeObject(classID);
+    if (!object)
+        return kInvalidUID;
+    const UID uid = fNextTransientUID++;
+    fTransient.emplace(uid, std::move(object));
+    return uid;
+}
+
+bool Database::deleteTransientObject(UID uid)
+{
+    return fTransient.erase(uid) > 0;
+}
+
+Component* Database::transientComponent(UID uid, InterfaceID iid)
+{
+    auto it = uid >= kFirstTransientUID ? fTransient.find(uid) : fTransient.end();
+    ComponentSlot* slot = it == fTransient.end() ? nullptr : it->second->find(iid);
+    if (!slot)
+        return nullptr;
+    slot->component->bindOwner(this, uid);
+    return slot->component.get();
+}
+
 ClassID Database::GetClass(UID uid) const
 {
-    const StoredObject* object = live(uid);
+    const StoredObject* object = any(uid);
     return object ? object->classID : kInvalidClass;
 }
 
@@ -56,7 +91,7 @@ std::unique_ptr<StoredObject> Database::makeObject(ClassID classID) const
 
 UID Database::createObject(ClassID classID)
 {
-    if (!fJournal.inCommand() || fNextUID == 0xffffffffu || fRegistry.isUnavailable(classID))
+    if (!fJournal.inCommand() || fNextUID >= kFirstTransientUID || fRegistry.isUnavailable(classID))
         return kInvalidUID;
     auto object = makeObject(classID);
     if (!object)
@@ -83,7 +118,7 @@ bool Database::deleteObject(UID uid)
 
 const Component* Database::find(UID uid, InterfaceID iid) const
 {
-    const StoredObject* object = live(uid);
+    const StoredObject* object = any(uid);
     const ComponentSlot* slot = object ? object->find(iid) : nullptr;
     if (!slot || (!fHidden.empty() && fHidden.count({uid, iid})))
         return nullptr;
@@ -171,7 +206,7 @@ void Database::restoreObject(UID uid, std::unique_ptr<StoredObject> object)
 
 bool Database::loadObject(UID uid, std::unique_ptr<StoredObject> object)
 {
-    if (uid == kInvalidUID || !object || !fObjects.put(uid, std::move(object)))
+    if (uid == kInvalidUID || uid >= kFirstTransientUID || !object || !fObjects.put(uid, std::move(object)))
         return false;
     if (uid >= fNextUID)
         fNextUID = uid + 1;

@@ -43,6 +43,22 @@ public:
     // Deletes an object (not the root); false when it does not exist or no command runs.
     bool deleteObject(UID uid);
 
+    // Objects that exist only while the document is open, made by the host from its own state
+    // (the table frames of the composition): found like any object, but never journaled, saved,
+    // compared or listed, and made or deleted outside commands. Their UIDs count from
+    // kFirstTransientUID up, apart from the document's own.
+    static constexpr UID kFirstTransientUID = 0xf0000000u;
+    UID createTransientObject(ClassID classID);
+    bool deleteTransientObject(UID uid);
+    // A component of a transient object, for the host that fills it in; null for other objects.
+    Component* transientComponent(UID uid, InterfaceID iid);
+    template <class T>
+    T* modifyTransient(UID uid)
+    {
+        return static_cast<T*>(transientComponent(uid, T::kIID));
+    }
+    size_t transientCount() const { return fTransient.size(); }
+
     template <class T>
     const T* query(UID uid) const
     {
@@ -137,6 +153,10 @@ private:
     bool fChangedByLoading = false;
     bool fTemplate = false;
     std::set<std::pair<UID, InterfaceID>> fHidden;
+    std::unordered_map<UID, std::unique_ptr<StoredObject>> fTransient;
+    UID fNextTransientUID = kFirstTransientUID;
+    // A live or transient object.
+    const StoredObject* any(UID uid) const;
 };
 
 } // namespace host

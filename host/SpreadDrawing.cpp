@@ -221,31 +221,10 @@ private:
             const Parcel& parcel = c->parcels[static_cast<size_t>(line.parcel)];
             if (parcel.frame != index)
                 continue;
-            const double baseline = parcel.bounds.top + line.y;
-            std::u32string glyphs;
-            std::string xs;
-            double x = line.x;
-            double size = 0;  // a glyph advances half its point size
-            for (int32_t i = 0; i < line.length; ++i) {
-                const int32_t k = line.start + i;
-                const char32_t ch = model->text[static_cast<size_t>(k)];
-                if (ch == kTextChar_ObjectReplacement && model->inlineAt(k) != kInvalidUID) {
-                    const PMPoint size = TextFrames::inlineSize(fDb, model->inlineAt(k));
-                    fOut << indent << " <rect class=\"inline\" x=\"" << num(x) << "\" y=\"" << num(baseline - size.y)
-                         << "\" width=\"" << num(size.x) << "\" height=\"" << num(size.y)
-                         << "\" fill=\"none\" stroke=\"#008040\" stroke-width=\"0.5\"/>\n";
-                } else if (ch >= 0x20 && !TextChar::IsK2SpecificChar(ch)) {
-                    glyphs += ch;
-                    xs += (xs.empty() ? "" : " ") + num(x);
-                    if (size == 0 && ch != kTextChar_Space)
-                        size = 2 * line.advances[static_cast<size_t>(i)];
-                }
-                x += line.advances[static_cast<size_t>(i)];
-            }
-            if (size == 0)
-                continue;
-            fOut << indent << " <text class=\"line\" xml:space=\"preserve\" x=\"" << xs << "\" y=\"" << num(baseline)
-                 << "\" font-size=\"" << num(size) << "\">" << escape(toUTF16(glyphs)) << "</text>\n";
+            if (line.tablePart >= 0)
+                drawTablePart(*model, c->tableParts[static_cast<size_t>(line.tablePart)], indent);
+            else
+                drawLine(*model, line, 0, parcel.bounds.top + line.y, indent);
         }
         if (c->overset() && at + 1 == list->frames.end()) {
             const PMRect b = fDb.query<Geometry>(item)->bounds;
@@ -253,6 +232,54 @@ private:
                  << "\" width=\"8\" height=\"8\" fill=\"white\" stroke=\"red\"/><text x=\"" << num(b.right - 6.5)
                  << "\" y=\"" << num(b.bottom - 1) << "\" font-size=\"9\" fill=\"red\">+</text></g>\n";
         }
+    }
+
+    // One line's glyphs from x0 on (the line's x is added), on a baseline.
+    void drawLine(const TextModel& model, const WaxLine& line, double x0, double baseline, const std::string& indent)
+    {
+        std::u32string glyphs;
+        std::string xs;
+        double x = x0 + line.x;
+        double size = 0;  // a glyph advances half its point size
+        for (int32_t i = 0; i < line.length; ++i) {
+            const int32_t k = line.start + i;
+            const char32_t ch = model.text[static_cast<size_t>(k)];
+            if (ch == kTextChar_ObjectReplacement && model.inlineAt(k) != kInvalidUID) {
+                const PMPoint size = TextFrames::inlineSize(fDb, model.inlineAt(k));
+                fOut << indent << " <rect class=\"inline\" x=\"" << num(x) << "\" y=\"" << num(baseline - size.y)
+                     << "\" width=\"" << num(size.x) << "\" height=\"" << num(size.y)
+                     << "\" fill=\"none\" stroke=\"#008040\" stroke-width=\"0.5\"/>\n";
+            } else if (ch >= 0x20 && !TextChar::IsK2SpecificChar(ch)) {
+                glyphs += ch;
+                xs += (xs.empty() ? "" : " ") + num(x);
+                if (size == 0 && ch != kTextChar_Space)
+                    size = 2 * line.advances[static_cast<size_t>(i)];
+            }
+            x += line.advances[static_cast<size_t>(i)];
+        }
+        if (size == 0)
+            return;
+        fOut << indent << " <text class=\"line\" xml:space=\"preserve\" x=\"" << xs << "\" y=\"" << num(baseline)
+             << "\" font-size=\"" << num(size) << "\">" << escape(toUTF16(glyphs)) << "</text>\n";
+    }
+
+    // A table part: each cell's rectangle and the lines of its text that it shows.
+    void drawTablePart(const TextModel& model, const TablePart& part, const std::string& indent)
+    {
+        fOut << indent << " <g class=\"table-part\">\n";
+        for (const TableCellLayout& cell : part.cells) {
+            fOut << indent << "  <rect class=\"cell\" x=\"" << num(part.bounds.left + cell.bounds.left) << "\" y=\""
+                 << num(part.bounds.top + cell.bounds.top) << "\" width=\"" << num(cell.bounds.Width()) << "\" height=\""
+                 << num(cell.bounds.Height()) << "\" fill=\"none\" stroke=\"black\" stroke-width=\"0.5\"/>\n";
+            int32_t shown = 0;
+            for (const WaxLine& line : cell.lines) {
+                if (shown >= cell.shownSpan)
+                    break;
+                shown += line.length;
+                drawLine(model, line, part.bounds.left + cell.text.left, part.bounds.top + cell.text.top + line.y, indent + " ");
+            }
+        }
+        fOut << indent << " </g>\n";
     }
 
     const Database& fDb;

@@ -11,6 +11,7 @@
 #include "host/Session.h"
 #include "host/Structure.h"
 #include "host/Table.h"
+#include "host/TableLayout.h"
 #include "host/TextComposer.h"
 #include "host/TextEditHooks.h"
 #include "host/TextModel.h"
@@ -281,6 +282,12 @@ protected:
         }
         return db->modify<TableModel>(uid);
     }
+    // A change of the model alone: the story composes again from the table.
+    static void damage(Database& db, const TableModel& model, UID uid)
+    {
+        if (TextModel* text = db.modify<TextModel>(model.story))
+            TextEngine::current().edited(db, model.story, *text, std::max(0, anchorOf(db, model, uid)));
+    }
     static int32_t anchorOf(Database& db, const TableModel& model, UID uid)
     {
         const StoryTables* list = db.query<StoryTables>(model.story);
@@ -466,6 +473,7 @@ protected:
         if (!(size > 0) || size > 1e6)
             return fail(u"a row height or column width must be positive");
         std::fill(sizes.begin() + range.start, sizes.begin() + range.start + range.count, size);
+        damage(*db, *model, uid);
     }
 };
 
@@ -578,7 +586,7 @@ protected:
             for (const TableAttr& attr : list.attrs())
                 model->tableAttrs.Add(attr);
         }
-        TextEngine::current().edited(*db, model->story, *db->modify<TextModel>(model->story), anchorOf(*db, *model, uid));
+        damage(*db, *model, uid);
     }
 };
 
@@ -675,6 +683,7 @@ protected:
                 return fail(u"a merged cell would cross header, body and footer");
         model->headerRows = header;
         model->footerRows = footer;
+        damage(*db, *model, uid);
     }
 };
 
@@ -824,6 +833,7 @@ void TableCommandsRegistry::registerAll(ClassRegistry& registry)
                            {IID_ITABLEMODEL, IID_ITABLETEXTCONTAINER, IID_ITABLEATTRACCESSOR, IID_ITABLEGEOMETRY,
                             IID_ITABLECOMMANDS, IID_IXMLREFERENCEDATA});
     registry.addInterfaces(kTextStoryBoss, {IID_ISTORYTABLES});
+    TableLayoutRegistry::registerAll(registry);
     // Attribute and stroke type classes: registered so that they can be made (and made unavailable).
     const std::pair<ClassID, const char*> attributes[] = {
         {kRowAttrHeightBoss, "RowAttrHeight"}, {kCellAttrLeftInsetBoss, "CellAttrLeftInset"},

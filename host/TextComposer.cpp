@@ -4,10 +4,15 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 #include "host/Geometry.h"
 #include "host/Hierarchy.h"
 #include "host/Session.h"
+#include "host/Table.h"
+#include "host/TableLayout.h"
+#include "host/TextFrames.h"
 #include "host/TextStyles.h"
 
 namespace host {
@@ -135,6 +140,11 @@ public:
             lines.begin());
         lines.resize(keep);
         const size_t composedBefore = lines.size();
+        std::vector<TablePart>& parts = fOut.tableParts;
+        parts.erase(std::find_if(parts.begin(), parts.end(),
+                                 [fromParcel](const TablePart& part) { return part.parcel >= static_cast<int32_t>(fromParcel); }),
+                    parts.end());
+        fTables = fDb.query<StoryTables>(fStory);
 
         const int32_t length = fModel.TotalLength();
         int32_t index = fromIndex;
@@ -158,6 +168,10 @@ public:
                     break;
             }
             pending = 0;
+            if (const StoryTables::Entry* table = fTables ? fTables->tableAt(fDb, index) : nullptr) {
+                if (layoutTable(*table, index, p, top, parcelEmpty))
+                    continue;
+            }
             WaxLine line = composeLine(index, parcels[p], paragraphStart);
             if (top + line.height > parcels[p].bounds.Height() + kFitTolerance) {
                 ++p;
@@ -232,6 +246,10 @@ private:
         std::vector<double> advances;
         for (int32_t i = index; i < length; ++i) {
             const char32_t c = fModel.text[i];
+            if (c == kTextChar_TableStart && i > index) {
+                end = i;  // a table stands on its own lines
+                break;
+            }
             fCursor.moveTo(i);
             double advance = 0;
             if (c == kTextChar_Tab)
@@ -242,7 +260,7 @@ private:
                 advance = fCursor.pointSize / 4;
             else if (!zeroAdvance(c))
                 advance = fCursor.pointSize / 2;
-            if (c == kTextChar_CR || TextChar::IsBreak(c)) {
+            if (c == kTextChar_CR || TextChar::IsBreak(c) || c == kTextChar_TableContinued) {
                 advances.push_back(0);
                 end = i + 1;
                 line.endsInReturn = c == kTextChar_CR;
@@ -281,6 +299,243 @@ private:
         return line;
     }
 
+    // ---- Tables ----
+
+    // Rows laid out together: their heights and their cells (bounds from the block's top).
+    struct RowBlock {
+        int32_t first = 0;
+        int32_t end = 0;
+        std::vector<double> heights;
+        std::vector<TableCellLayout> cells;
+        double height = 0;
+    };
+
+    // The first row after the rows that a merged cell joins to row `first` (within [first, limit)).
+    static int32_t groupEnd(const TableModel& m, int32_t first, int32_t limit)
+    {
+        int32_t end = first + 1;
+        for (int32_t r = first; r < end; ++r)
+            for (int32_t c = 0; c < m.cols; ++c) {
+                const GridAddress a = m.cellAt({r, c}).anchor;
+                end = std::max(end, std::min(limit, a.row + m.cellAt(a).span.rows));
+            }
+        return end;
+    }
+
+    // The story index of a row's text (the first cell anchored in it); the table's closing mark
+    // for the row count.
+    int32_t rowTextStart(const TableModel& m, int32_t anchor, int32_t row) const
+    {
+        if (row >= m.rows)
+            return anchor + m.totalSpan() - 1;
+        for (int32_t c = 0; c < m.cols; ++c)
+            if (m.cellAt({row, c}).anchor == GridAddress{row, c})
+                return anchor + m.cellOffset({row, c});
+        return -1;
+    }
+
+    // Composes a cell's text in its text area; answers the height of its lines.
+    double layoutCellText(TableCellLayout& cell, double width)
+    {
+        const Parcel area{PMRect{0, 0, width, 1e12}, 0, 0};
+        const int32_t end = cell.start + cell.span;
+        double y = 0;
+        for (int32_t i = cell.start; i < end;) {
+            const bool paragraphStart = i == cell.start || fModel.text[i - 1] == kTextChar_CR;
+            WaxLine line = composeLine(i, area, paragraphStart);
+            if (line.length <= 0)
+                break;
+            y += line.height;
+            line.y = y;
+            line.parcel = -1;
+            i = line.start + line.length;
+            cell.lines.push_back(std::move(line));
+        }
+        return y;
+    }
+
+    RowBlock layoutRows(const TableModel& m, int32_t anchor, int32_t first, int32_t end)
+    {
+        RowBlock block;
+        block.first = first;
+        block.end = end;
+        block.heights.assign(m.rowHeights.begin() + first, m.rowHeights.begin() + end);
+        std::vector<double> colLeft(static_cast<size_t>(m.cols) + 1, 0);
+        for (int32_t c = 0; c < m.cols; ++c)
+            colLeft[c + 1] = colLeft[c] + m.colWidths[c];
+        std::vector<double> needs;  // per cell: text height plus insets
+        int32_t at = rowTextStart(m, anchor, first);
+        for (int32_t r = first; r < end; ++r)
+            for (int32_t c = 0; c < m.cols; ++c) {
+                if (!(m.cellAt({r, c}).anchor == GridAddress{r, c}))
+                    continue;
+                const TableCell& source = m.cellAt({r, c});
+                TableCellLayout cell;
+                cell.cell = {r, c};
+                cell.spanned = {std::min(source.span.rows, end - r), std::min(source.span.cols, m.cols - c)};
+                cell.start = at;
+                cell.span = source.textSpan;
+                at += source.textSpan;
+                const double left = m.cellAttr(cell.cell, kCellAttrLeftInsetBoss).real;
+                const double top = m.cellAttr(cell.cell, kCellAttrTopInsetBoss).real;
+                const double right = m.cellAttr(cell.cell, kCellAttrRightInsetBoss).real;
+                const double bottom = m.cellAttr(cell.cell, kCellAttrBottomInsetBoss).real;
+                const int32_t lastCol = std::min(m.cols, c + source.span.cols);
+                cell.bounds = PMRect{colLeft[c], 0, colLeft[lastCol], 0};
+                cell.text = PMRect{colLeft[c] + left, top, colLeft[lastCol] - right, -bottom};  // insets until the rows are known
+                needs.push_back(layoutCellText(cell, std::max(0.0, cell.text.Width())) + top + bottom);
+                block.cells.push_back(std::move(cell));
+            }
+        auto grows = [&](int32_t row) { return m.rowAttr(row, kRowAttrAutoGrowBoss).integer != 0; };
+        // Cells of one row first, then merged cells, which add what they lack to their last row.
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < block.cells.size(); ++i) {
+                const TableCellLayout& cell = block.cells[i];
+                const int32_t rows = std::min(m.cellAt(cell.cell).span.rows, end - cell.cell.row);
+                if ((rows > 1) != (pass == 1))
+                    continue;
+                const int32_t lastRow = cell.cell.row + rows - 1;
+                double have = 0;
+                for (int32_t r = cell.cell.row; r <= lastRow; ++r)
+                    have += block.heights[r - first];
+                if (needs[i] > have + kFitTolerance && grows(lastRow))
+                    block.heights[lastRow - first] += needs[i] - have;
+            }
+        std::vector<double> rowTop(block.heights.size() + 1, 0);
+        for (size_t r = 0; r < block.heights.size(); ++r)
+            rowTop[r + 1] = rowTop[r] + block.heights[r];
+        block.height = rowTop.back();
+        for (TableCellLayout& cell : block.cells) {
+            const int32_t rows = std::min(m.cellAt(cell.cell).span.rows, end - cell.cell.row);
+            cell.bounds.top = rowTop[cell.cell.row - first];
+            cell.bounds.bottom = rowTop[cell.cell.row - first + rows];
+            const double topInset = cell.text.top;
+            const double bottomInset = -cell.text.bottom;
+            cell.text.top = cell.bounds.top + topInset;
+            cell.text.bottom = std::max(cell.text.top, cell.bounds.bottom - bottomInset);
+            cell.shownSpan = 0;
+            for (const WaxLine& line : cell.lines) {
+                if (line.y > cell.text.Height() + kFitTolerance)
+                    break;
+                cell.shownSpan += line.length;
+            }
+        }
+        return block;
+    }
+
+    // Adds a block's rows and cells to a part, below what it holds.
+    static void addBlock(TablePart& part, const RowBlock& block, double& y)
+    {
+        double top = y;
+        for (int32_t r = block.first; r < block.end; ++r) {
+            part.rows.push_back({r, top, block.heights[r - block.first]});
+            top += block.heights[r - block.first];
+        }
+        for (TableCellLayout cell : block.cells) {
+            cell.bounds.top += y;
+            cell.bounds.bottom += y;
+            cell.text.top += y;
+            cell.text.bottom += y;
+            part.cells.push_back(std::move(cell));
+        }
+        y += block.height;
+    }
+
+    // Lays out the table from its anchor, or from the row group whose text starts at the index
+    // (the parts before it kept): parts into the parcels from p on. False when the index is
+    // neither; the index, parcel and top end after the table, or at its first row left over.
+    bool layoutTable(const StoryTables::Entry& entry, int32_t& index, size_t& p, double& top, bool& parcelEmpty)
+    {
+        const TableModel* model = fDb.query<TableModel>(entry.table);
+        if (!model)
+            return false;
+        const TableModel& m = *model;
+        const int32_t bodyFirst = m.headerRows;
+        const int32_t bodyEnd = m.rows - m.footerRows;
+        int32_t row = bodyFirst;
+        int32_t ordinal = 0;
+        if (index != entry.anchor) {
+            const std::optional<GridAddress> cell = m.cellAtOffset(index - entry.anchor);
+            if (!cell || cell->row < bodyFirst || cell->row >= bodyEnd || rowTextStart(m, entry.anchor, cell->row) != index)
+                return false;
+            row = cell->row;
+            for (const TablePart& part : fOut.tableParts)
+                ordinal += part.table == entry.table ? 1 : 0;
+        }
+        const std::vector<Parcel>& parcels = fOut.parcels;
+        const RowBlock header = layoutRows(m, entry.anchor, 0, bodyFirst);
+        const RowBlock footer = layoutRows(m, entry.anchor, bodyEnd, m.rows);
+        const double width = std::accumulate(m.colWidths.begin(), m.colWidths.end(), 0.0);
+        const int32_t tableEnd = entry.anchor + m.totalSpan();
+        std::optional<RowBlock> next;  // the next body rows, laid out once
+        while (row < bodyEnd && p < parcels.size()) {
+            const double room = parcels[p].bounds.Height() - top;
+            TablePart part;
+            part.table = entry.table;
+            part.ordinal = ordinal;
+            part.parcel = static_cast<int32_t>(p);
+            part.headerRows = {0, bodyFirst};
+            part.footerRows = {bodyEnd, m.footerRows};
+            double y = 0;
+            addBlock(part, header, y);
+            double used = header.height + footer.height;
+            const int32_t firstRow = row;
+            while (row < bodyEnd) {
+                if (!next)
+                    next = layoutRows(m, entry.anchor, row, groupEnd(m, row, bodyEnd));
+                const bool fits = used + next->height <= room + kFitTolerance;
+                // The first rows go alone into an empty parcel that cannot hold them.
+                if (!fits && !(row == firstRow && parcelEmpty))
+                    break;
+                used += next->height;
+                addBlock(part, *next, y);
+                row = next->end;
+                next.reset();
+            }
+            if (row == firstRow) {  // nothing fits here: the next parcel
+                ++p;
+                top = 0;
+                parcelEmpty = true;
+                continue;
+            }
+            addBlock(part, footer, y);
+            part.bodyRows = {firstRow, row - firstRow};
+            part.last = row >= bodyEnd;
+            const PMRect& bounds = parcels[p].bounds;
+            part.bounds = PMRect{bounds.left, bounds.top + top, bounds.left + width, bounds.top + top + y};
+            WaxLine line;
+            line.start = ordinal == 0 ? entry.anchor : rowTextStart(m, entry.anchor, firstRow);
+            int32_t end = part.last ? tableEnd : rowTextStart(m, entry.anchor, row);
+            if (part.last && end < fModel.TotalLength() && fModel.text[end] == kTextChar_CR) {
+                ++end;  // the table's paragraph ends with it
+                line.endsInReturn = true;
+            }
+            line.length = end - line.start;
+            line.parcel = part.parcel;
+            line.x = bounds.left;
+            line.height = y;
+            top += y;
+            line.y = top;
+            line.width = width;
+            line.advances.assign(static_cast<size_t>(line.length), 0.0);
+            line.tablePart = static_cast<int32_t>(fOut.tableParts.size());
+            part.line = fOut.lines.size();
+            index = end;
+            fOut.lines.push_back(std::move(line));
+            fOut.tableParts.push_back(std::move(part));
+            parcelEmpty = false;
+            ++ordinal;
+            if (row < bodyEnd) {  // the table goes on in the next parcel
+                ++p;
+                top = 0;
+                parcelEmpty = true;
+            }
+        }
+        if (row < bodyEnd)
+            index = ordinal == 0 ? entry.anchor : rowTextStart(m, entry.anchor, row);  // overset from here
+        return true;
+    }
+
     // The parcels' text from a parcel on, whose first line is given; the parcels before it keep
     // theirs.
     void fillParcelText(size_t fromParcel, size_t firstLine)
@@ -313,6 +568,7 @@ private:
     StoryComposition& fOut;
     const InlineSizeFunction& fInlineSize;
     AttrCursor fCursor;
+    const StoryTables* fTables = nullptr;
 };
 
 } // namespace
@@ -326,6 +582,98 @@ std::pair<size_t, size_t> StoryComposition::frameParcels(int32_t frame) const
     while (last < parcels.size() && parcels[last].frame == frame)
         ++last;
     return {first, last};
+}
+
+namespace {
+
+bool isInsideTable(const Database& db, UID story, int32_t index)
+{
+    const StoryTables* tables = db.query<StoryTables>(story);
+    const StoryTables::Entry* entry = tables ? tables->tableAt(db, index) : nullptr;
+    return entry && index != entry->anchor;
+}
+
+} // namespace
+
+bool TextEngine::isTableResumePoint(const Database& db, UID story, int32_t index)
+{
+    const StoryTables* tables = db.query<StoryTables>(story);
+    const StoryTables::Entry* entry = tables ? tables->tableAt(db, index) : nullptr;
+    const TableModel* m = entry ? db.query<TableModel>(entry->table) : nullptr;
+    if (!m || index == entry->anchor)
+        return false;
+    const std::optional<GridAddress> cell = m->cellAtOffset(index - entry->anchor);
+    if (!cell || cell->row < m->headerRows || cell->row >= m->rows - m->footerRows)
+        return false;
+    // The row's first cell starts there, and no merged cell comes down into the row.
+    for (int32_t c = 0; c < m->cols; ++c) {
+        const GridAddress a = m->cellAt({cell->row, c}).anchor;
+        if (a.row != cell->row)
+            return false;
+    }
+    return m->cellOffset({cell->row, 0}) == index - entry->anchor;
+}
+
+void TextEngine::syncTableFrames(Database& db, UID story, StoryComposition& entry, size_t firstPart,
+                                 std::vector<std::pair<std::pair<UID, int32_t>, UID>> pool)
+{
+    const FrameList* frameList = db.query<FrameList>(story);
+    for (size_t i = firstPart; i < entry.tableParts.size(); ++i) {
+        TablePart& part = entry.tableParts[i];
+        part.frame = kInvalidUID;
+        for (auto& [key, frame] : pool)
+            if (frame != kInvalidUID && key == std::make_pair(part.table, part.ordinal)) {
+                part.frame = frame;
+                frame = kInvalidUID;
+                break;
+            }
+        if (part.frame == kInvalidUID)
+            part.frame = db.createTransientObject(kTableFrameBoss);
+        if (TableFrame* frame = db.modifyTransient<TableFrame>(part.frame)) {
+            frame->story = story;
+            frame->table = part.table;
+        }
+        if (Hierarchy* h = db.modifyTransient<Hierarchy>(part.frame))
+            h->parent = frameList && entry.framed ? frameList->GetNthFrameUID(part.parcel) : kInvalidUID;
+        if (Geometry* g = db.modifyTransient<Geometry>(part.frame))
+            g->bounds = part.bounds;
+    }
+    for (const auto& [key, frame] : pool)
+        if (frame != kInvalidUID)
+            db.deleteTransientObject(frame);
+}
+
+std::vector<const TablePart*> StoryComposition::partsOf(UID table) const
+{
+    std::vector<const TablePart*> out;
+    for (const TablePart& part : tableParts)
+        if (part.table == table)
+            out.push_back(&part);
+    return out;
+}
+
+const TablePart* StoryComposition::partOfFrame(UID frame) const
+{
+    for (const TablePart& part : tableParts)
+        if (part.frame == frame)
+            return &part;
+    return nullptr;
+}
+
+const TableCellLayout* TablePart::cellAt(GridAddress a) const
+{
+    for (const TableCellLayout& cell : cells)
+        if (GridArea(cell.cell, cell.spanned).contains(a))
+            return &cell;
+    return nullptr;
+}
+
+const TableRowLayout* TablePart::rowAt(int32_t row) const
+{
+    for (const TableRowLayout& r : rows)
+        if (r.row == row)
+            return &r;
+    return nullptr;
 }
 
 TextEngine& TextEngine::current()
@@ -452,12 +800,22 @@ bool TextEngine::recompose(Database& db, UID story)
             --fromParcel;
         fromIndex = texts[fromParcel].start;
     }
-    if (damage == 0 || fromIndex > model->TotalLength()) {
+    // Inside a table, composition resumes only at a part's first body rows.
+    if (damage == 0 || fromIndex > model->TotalLength() ||
+        (fromIndex > 0 && !isTableResumePoint(db, story, fromIndex) && isInsideTable(db, story, fromIndex))) {
         fromParcel = 0;
         fromIndex = 0;
     }
+    // The table frames of the parts composed again go back to a pool, by table and place.
+    std::vector<std::pair<std::pair<UID, int32_t>, UID>> pool;
+    size_t firstPart = 0;
+    while (firstPart < entry.tableParts.size() && entry.tableParts[firstPart].parcel < static_cast<int32_t>(fromParcel))
+        ++firstPart;
+    for (size_t i = firstPart; i < entry.tableParts.size(); ++i)
+        pool.push_back({{entry.tableParts[i].table, entry.tableParts[i].ordinal}, entry.tableParts[i].frame});
     Composer composer(db, story, *model, entry, fInlineSize);
     const size_t lines = composer.run(fromParcel, fromIndex);
+    syncTableFrames(db, story, entry, firstPart, std::move(pool));
     entry.stamp = model->stamp;
     entry.damaged = false;
     entry.damage = entry.composedTo;

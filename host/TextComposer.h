@@ -15,6 +15,18 @@
 // paragraph's first line, right indent narrows. A column break or break-before mode 2 continues in
 // the next parcel, mode 3 in the next frame, mode 4 in the next frame on a later page; what the
 // last parcel cannot hold is overset.
+//
+// Tables: a table stands on its own lines at its anchor (the text before the anchor ends a line;
+// a paragraph end right after its closing mark belongs to the table). A row is as high as its set
+// height or, with auto-grow (on by default), its tallest cell's composed text plus the cell's top
+// and bottom insets when that is more; a merged cell adds what it lacks to its last row. Cell text
+// is composed by the same rules in the cell's width less its left and right insets; a cell shows
+// the lines that fit its height less its insets (vertical justification and rotation are kept,
+// not laid out). Body rows enter a parcel while they fit, together with the header rows on top and
+// the footer rows at the foot of every part; rows that a merged cell joins go together. The table
+// goes on at a row boundary in the next parcel; the first rows go alone into an empty parcel too
+// small for them. Each part is one wax line over the table text it holds (the first part from the
+// anchor, the last through the closing mark) and a TablePart with its rows and cells.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +36,7 @@
 
 #include "host/Database.h"
 #include "host/PMGeometry.h"
+#include "host/Table.h"
 #include "host/TextModel.h"
 
 namespace host {
@@ -50,6 +63,47 @@ struct WaxLine {
     double width = 0;    // the advances of its characters, hanging spaces included
     std::vector<double> advances;  // one per character
     bool endsInReturn = false;  // its last character is a paragraph end
+    int32_t tablePart = -1;     // a table part's line: its index in the composition's tableParts
+};
+
+// A row of a table part: its top from the part's top and its height.
+struct TableRowLayout {
+    int32_t row = 0;
+    double top = 0;
+    double height = 0;
+};
+
+// A cell of a table part. Its rectangle and text area are in part coordinates (x from the table's
+// left, y from the part's top); its lines in text area coordinates. The cell shows the characters
+// from its text start on of the lines that fit its text area, its end mark included when all fit.
+struct TableCellLayout {
+    GridAddress cell;
+    GridSpan spanned;       // the rows and columns it covers
+    PMRect bounds;
+    PMRect text;
+    int32_t start = 0;      // its first text index in the story
+    int32_t span = 0;       // its characters, its end mark included
+    int32_t shownSpan = 0;
+    std::vector<WaxLine> lines;
+};
+
+// One part of a table: the rows it shows in one parcel (header rows, body rows, footer rows).
+struct TablePart {
+    UID table = kInvalidUID;
+    int32_t ordinal = 0;    // among the table's parts
+    int32_t parcel = 0;
+    size_t line = 0;        // its wax line
+    bool last = false;      // the table ends in this part
+    RowRange headerRows;
+    RowRange bodyRows;
+    RowRange footerRows;
+    std::vector<TableRowLayout> rows;   // shown, top to bottom
+    std::vector<TableCellLayout> cells; // shown, by row, then column
+    PMRect bounds;          // parcel coordinates (the frame's inner coordinates)
+    UID frame = kInvalidUID;  // its table frame (class 0xb651), a transient object of the document
+    // The cell laid out at an address (a merged cell at any of its places); null when not shown.
+    const TableCellLayout* cellAt(GridAddress a) const;
+    const TableRowLayout* rowAt(int32_t row) const;
 };
 
 struct ParcelText {
@@ -69,6 +123,7 @@ struct StoryComposition {
     int32_t composedTo = 0;         // the index after the last character placed
     int32_t textLength = 0;         // the story's length when composed
     size_t firstEmptyParcel = 0;    // the first parcel without lines (parcels.size() when none)
+    std::vector<TablePart> tableParts;  // in story order
     // The parcels come from the story's frames (`framed`) as they were when the document's
     // changes other than text edits numbered `layoutChanges`.
     uint64_t layoutChanges = UINT64_MAX;
@@ -76,6 +131,9 @@ struct StoryComposition {
     bool overset() const { return composedTo < textLength; }
     // The parcels of a frame, as [first, last).
     std::pair<size_t, size_t> frameParcels(int32_t frame) const;
+    // The parts of a table, in order; the part of a table frame; null when none.
+    std::vector<const TablePart*> partsOf(UID table) const;
+    const TablePart* partOfFrame(UID frame) const;
 };
 
 // The size of the inline object at a U+FFFC (width, height); zero for none.
@@ -114,6 +172,9 @@ public:
     // The text index at the glyph boundary nearest a point of a parcel (on the nearest line of
     // the parcel's frame); -1 when the frame shows no line.
     int32_t hitTest(const Database& db, UID story, size_t parcel, const PMPoint& point) const;
+    // Whether a story index inside a table's span (past its anchor) is where a part can start: the
+    // first body row of a row group. Composition resumes there.
+    static bool isTableResumePoint(const Database& db, UID story, int32_t index);
 
     void setInlineSize(InlineSizeFunction function) { fInlineSize = std::move(function); }
     const InlineSizeFunction& inlineSize() const { return fInlineSize; }
@@ -128,6 +189,10 @@ private:
     std::map<std::pair<const Database*, UID>, StoryComposition> fCompositions;
     // Gives the story its parcels from the source; false when the source has none for it.
     bool refreshParcels(Database& db, UID story);
+    // Gives the table parts from the first one on their table frames: those of the same table
+    // and place keep theirs, the frames left over are deleted.
+    void syncTableFrames(Database& db, UID story, StoryComposition& entry, size_t firstPart,
+                         std::vector<std::pair<std::pair<UID, int32_t>, UID>> pool);
 
     InlineSizeFunction fInlineSize;
     ParcelSource fParcelSource;

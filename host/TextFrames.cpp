@@ -12,6 +12,7 @@
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
+#include "host/TableLayout.h"
 #include "host/TextCommands.h"
 #include "host/TransformUtils.h"
 
@@ -582,14 +583,29 @@ int32_t InlineData::GetAnchorIndex() const
 
 UID OwnedItem::GetOwnerStoryUID() const
 {
-    const InlineData* data = GetDataBase() ? GetDataBase()->query<InlineData>(GetUID()) : nullptr;
+    const Database* db = GetDataBase();
+    if (const TableFrame* frame = db ? db->query<TableFrame>(GetUID()) : nullptr)
+        return frame->story;
+    const InlineData* data = db ? db->query<InlineData>(GetUID()) : nullptr;
     return data ? data->story : kInvalidUID;
 }
 
 int32_t OwnedItem::GetTextIndex() const
 {
-    const InlineData* data = GetDataBase() ? GetDataBase()->query<InlineData>(GetUID()) : nullptr;
+    const Database* db = GetDataBase();
+    if (const TableFrame* frame = db ? db->query<TableFrame>(GetUID()) : nullptr) {
+        const TableTextContainer* text = db->query<TableTextContainer>(frame->table);
+        return text ? text->GetAnchorTextIndex() : -1;
+    }
+    const InlineData* data = db ? db->query<InlineData>(GetUID()) : nullptr;
     return data ? data->GetAnchorIndex() : -1;
+}
+
+UIDRef OwnedItem::GetOwnerFrameRef() const
+{
+    const Database* db = GetDataBase();
+    const TableFrame* frame = db ? db->query<TableFrame>(GetUID()) : nullptr;
+    return frame ? frame->GetFrameRef() : UIDRef();
 }
 
 // ---- TextFrames ----

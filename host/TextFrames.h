@@ -118,12 +118,15 @@ public:
     int32_t GetAnchorIndex() const;
 };
 
-// On the inline object: the same as the story's owned item.
+// On the inline object: the same as the story's owned item. On a table frame: its story, its
+// table's anchor and the story frame that owns it.
 class OwnedItem : public ComponentOf<OwnedItem, IID_IOWNEDITEM> {
 public:
     friend bool operator==(const OwnedItem&, const OwnedItem&) = default;
     UID GetOwnerStoryUID() const;
     int32_t GetTextIndex() const;
+    // The story frame (a column) that owns a table frame; the null reference otherwise.
+    UIDRef GetOwnerFrameRef() const;
 };
 
 // Data of the text frame commands: where a new frame goes (the parent and its bounds in the
