@@ -24,6 +24,7 @@ public:
         std::wstring name = L"Test.indd";
         int saves = 0;
         int helpersAlive = 0;
+        std::map<int, std::wstring> pageMarks;  // page number to the plan ID of the page's marking
     };
 
     DocumentHelperDouble() : fState(std::make_shared<State>()) { ++fState->helpersAlive; }
@@ -109,8 +110,26 @@ public:
     bool getPageInfo(goxSpaceUsageModel::PageInfo&, int) const override { return false; }
     double convertMillimetresToPoints(double millimetres) const override { return millimetres * 72.0 / 25.4; }
     void convertGOXToMillimetres(double& length) const override { length = length * 25.4 / 72.0; }
-    bool getPageNCoordinates(int, goxLocation&) override { return false; }
-    int getPageNumberAtLocation(const goxLocation&) override { return -1; }
+    // The page's top-left corner; false for a page number outside the document.
+    bool getPageNCoordinates(int pageNumber, goxLocation& location) override
+    {
+        goxPagePlaceData data;
+        if (!getBasicPagePlaceData(data, getPageIndex(pageNumber)))
+            return false;
+        location = goxLocation(data.fLeft, data.fTop);
+        return true;
+    }
+    // The number of the first page whose bounds hold the point.
+    int getPageNumberAtLocation(const goxLocation& location) override
+    {
+        for (size_t index = 0; index < fState->pages.size(); ++index) {
+            const goxPagePlaceData& page = fState->pages[index];
+            if (location.x >= page.fLeft && location.x <= page.fRight && location.y >= page.fTop &&
+                location.y <= page.fBottom)
+                return getPageNumber(static_cast<int>(index));
+        }
+        return -1;
+    }
     void openWindow() const override {}
     std::vector<goxPlanMountRef> getItemsMountedFromPlan(const std::wstring&) const override { return {}; }
     void tidyTags() override { record("tidyTags"); }
@@ -158,7 +177,12 @@ public:
     bool insertPages(unsigned long, long) override { return record("insertPages"); }
     void displayErrorsOnDocument() override { record("displayErrors"); }
     void markPage(int, const goxPlaceData&) override { record("markPage"); }
-    void addPageMarkings(goxDocumentNS::DocumentToPlanMap&) const override {}
+    void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const override
+    {
+        for (const auto& [page, plan] : fState->pageMarks)
+            if (!plan.empty())
+                ++marks[page][plan];
+    }
     void updatePlanMarking(int, const std::wstring&) override { record("updatePlanMarking"); }
 
 private:
