@@ -148,6 +148,17 @@ public:
     // an empty plan ID means every plan.
     std::map<std::wstring, goxPagePlan> getMountedPlanData(const std::wstring& planID) const;
 
+    // --- Server documents opened for editing. ---
+    // Writes the object's document to a local file (templates into the template folder, others
+    // into the documents folder) and opens it in a window, or shows the open document of that
+    // file again unchanged; an opened document's stored data then name the object, its owner,
+    // the context and the version. A failed request writes and opens nothing.
+    void openDBDocument(const goxKOVAObjectRef& object, const goxContextID& context);
+    // Opens the server document that owns the actual page, then brings in the pages' notes.
+    void openDBDocumentForActualPage(const goxObjectDetail& actualPage);
+    // Brings the notes of the document's planned pages onto its notes layer.
+    void importNotes();
+
     goxDocumentHelper* getHelper() const { return fHelper; }
 
 private:

@@ -25,6 +25,11 @@ public:
         int saves = 0;
         int helpersAlive = 0;
         std::map<int, std::wstring> pageMarks;  // page number to the plan ID of the page's marking
+        // The files the host has open as documents (shared by the states of one host) and the
+        // file this document was opened from or adopted; open succeeds only when allowed.
+        std::shared_ptr<std::set<std::wstring>> openFiles = std::make_shared<std::set<std::wstring>>();
+        std::wstring path;
+        bool openSucceeds = false;
     };
 
     DocumentHelperDouble() : fState(std::make_shared<State>()) { ++fState->helpersAlive; }
@@ -130,7 +135,7 @@ public:
         }
         return -1;
     }
-    void openWindow() const override {}
+    void openWindow() const override { record("openWindow"); }
     std::vector<goxPlanMountRef> getItemsMountedFromPlan(const std::wstring&) const override { return {}; }
     void tidyTags() override { record("tidyTags"); }
     bool applyMasterPage(const std::wstring&, int) override { return record("applyMasterPage"); }
@@ -153,7 +158,15 @@ public:
     {
         record("relinkDocument");
     }
-    bool open(const std::wstring&, bool) override { return false; }
+    bool open(const std::wstring& path, bool noWindow) override
+    {
+        if (!fState->openSucceeds)
+            return false;
+        record(noWindow ? "open" : "open+window");
+        fState->path = path;
+        fState->openFiles->insert(path);
+        return true;
+    }
     void setSectionStart(int) override { record("setSectionStart"); }
     std::unique_ptr<goxDocumentHelper> openCopy() const override { return nullptr; }
     std::vector<goxKOVAObjectRef> getPlacedItems(int) const override { return {}; }
@@ -172,7 +185,14 @@ public:
         return names;
     }
     bool isValid() const override { return true; }
-    bool adoptOpenDocument(const std::wstring&) override { return false; }
+    bool adoptOpenDocument(const std::wstring& path) override
+    {
+        if (!fState->openFiles->count(path))
+            return false;
+        record("adopt");
+        fState->path = path;
+        return true;
+    }
     void makeSinglePage(int, bool, const LayerMapping&, bool) override { record("makeSinglePage"); }
     bool insertPages(unsigned long, long) override { return record("insertPages"); }
     void displayErrorsOnDocument() override { record("displayErrors"); }
