@@ -1,6 +1,7 @@
 // The stand-in host's structure and tables: finding the element at a text index costs the same in
 // a story of N and 2N tagged ranges; filling a table cell by cell (text, strokes, one attribute
-// list per cell) and composing once follows the number of cells.
+// list per cell) and composing once follows the number of cells; adding a row to a table that runs
+// over many parcels composes its last part only, so it costs the same for N and 2N rows.
 #include <benchmark/benchmark.h>
 
 #include "host/CmdUtils.h"
@@ -78,5 +79,60 @@ void FillTable(benchmark::State& state)
     state.counters["cells"] = rows * 20.0;
 }
 BENCHMARK(FillTable)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A rows × 5 table with a header row over parcels that hold four rows each, every cell with text.
+struct LongTable {
+    Database* db = nullptr;
+    UID story = kInvalidUID;
+    UID table = kInvalidUID;
+    explicit LongTable(int32_t rows)
+    {
+        db = Session::current().newDocument();
+        story = TextCommands::NewStory(*db, u"x");
+        QueryUtils<TableUtils>()->InsertTable(UIDRef(db, story), 0, rows, 5, 1, 0, 0, 0);
+        table = QueryUtils<TableUtils>()->GetTableModel(UIDRef(db, story), 0).GetUID();
+        const TableTextContainer& container = *db->query<TableTextContainer>(table);
+        const TextModelCmds& text = *db->query<TextModelCmds>(story);
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < 5; ++c) {
+                auto insert = text.InsertCmd(UIDRef(db, story), container.GetCellThread({r, c})->start, u"cell text");
+                CmdUtils::ProcessCommand(insert.get());
+            }
+        std::vector<Parcel> parcels;
+        for (int32_t p = 0; p < rows / 3 + 40; ++p)
+            parcels.push_back(Parcel{PMRect{0, 0, 400, 100}, p, p});
+        TextEngine::current().setParcels(*db, story, parcels);
+        TextEngine::current().recompose(*db, story);
+    }
+    ~LongTable() { Session::current().closeDocument(db); }
+};
+
+// Adds a row at the table's end (not timed) and composes (timed).
+void AddRowToLongTable(benchmark::State& state)
+{
+    LongTable t(static_cast<int32_t>(state.range(0)));
+    const uint64_t lines = TextEngine::current().counters().lines;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TableModel& model = *t.db->query<TableModel>(t.table);
+        t.db->query<TableCommands>(t.table)->InsertRows({model.rows - 1, 1}, 1, 0);
+        state.ResumeTiming();
+        TextEngine::current().recompose(*t.db, t.story);
+    }
+    state.counters["lines/compose"] = static_cast<double>(TextEngine::current().counters().lines - lines) /
+                                      static_cast<double>(state.iterations());
+}
+BENCHMARK(AddRowToLongTable)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// For comparison: composing the whole table again.
+void ComposeLongTable(benchmark::State& state)
+{
+    LongTable t(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state) {
+        TextEngine::current().damageAll(*t.db);
+        TextEngine::current().recompose(*t.db, t.story);
+    }
+}
+BENCHMARK(ComposeLongTable)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 } // namespace

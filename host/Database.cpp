@@ -32,20 +32,25 @@ const StoredObject* Database::live(UID uid) const
 
 const StoredObject* Database::any(UID uid) const
 {
-    if (uid < kFirstTransientUID)
-        return live(uid);
+    if (const StoredObject* object = live(uid))
+        return object;
+    if (fTransient.empty())
+        return nullptr;
     auto it = fTransient.find(uid);
     return it == fTransient.end() ? nullptr : it->second.get();
 }
 
 UID Database::createTransientObject(ClassID classID)
 {
-    if (fNextTransientUID == 0xffffffffu)
-        return kInvalidUID;
-    auto object = makeObject(classID);
+    // Above the document's own UIDs (a document whose UIDs run that high shares the range, and
+    // its new objects pass over the transient ones).
+    UID uid = std::max(fNextTransientUID, fNextUID);
+    while (uid != 0xffffffffu && fTransient.count(uid))
+        ++uid;
+    auto object = uid == 0xffffffffu ? nullptr : makeObject(classID);
     if (!object)
         return kInvalidUID;
-    const UID uid = fNextTransientUID++;
+    fNextTransientUID = uid + 1;
     fTransient.emplace(uid, std::move(object));
     return uid;
 }
@@ -57,7 +62,7 @@ bool Database::deleteTransientObject(UID uid)
 
 Component* Database::transientComponent(UID uid, InterfaceID iid)
 {
-    auto it = uid >= kFirstTransientUID ? fTransient.find(uid) : fTransient.end();
+    auto it = fTransient.find(uid);
     ComponentSlot* slot = it == fTransient.end() ? nullptr : it->second->find(iid);
     if (!slot)
         return nullptr;
@@ -91,12 +96,16 @@ std::unique_ptr<StoredObject> Database::makeObject(ClassID classID) const
 
 UID Database::createObject(ClassID classID)
 {
-    if (!fJournal.inCommand() || fNextUID >= kFirstTransientUID || fRegistry.isUnavailable(classID))
+    // UIDs that transient objects hold are passed over.
+    UID uid = fNextUID;
+    while (uid != 0xffffffffu && !fTransient.empty() && fTransient.count(uid))
+        ++uid;
+    if (!fJournal.inCommand() || uid == 0xffffffffu || fRegistry.isUnavailable(classID))
         return kInvalidUID;
     auto object = makeObject(classID);
     if (!object)
         return kInvalidUID;
-    const UID uid = fNextUID++;
+    fNextUID = uid + 1;
     object->createdEpoch = fJournal.epoch();
     fObjects.put(uid, std::move(object));
     ++fLiveCount;
@@ -206,7 +215,7 @@ void Database::restoreObject(UID uid, std::unique_ptr<StoredObject> object)
 
 bool Database::loadObject(UID uid, std::unique_ptr<StoredObject> object)
 {
-    if (uid == kInvalidUID || uid >= kFirstTransientUID || !object || !fObjects.put(uid, std::move(object)))
+    if (uid == kInvalidUID || !object || !fObjects.put(uid, std::move(object)))
         return false;
     if (uid >= fNextUID)
         fNextUID = uid + 1;

@@ -46,7 +46,8 @@ public:
     // Objects that exist only while the document is open, made by the host from its own state
     // (the table frames of the composition): found like any object, but never journaled, saved,
     // compared or listed, and made or deleted outside commands. Their UIDs count from
-    // kFirstTransientUID up, apart from the document's own.
+    // kFirstTransientUID up (above the document's own when those run higher), and the document's
+    // new objects never take one.
     static constexpr UID kFirstTransientUID = 0xf0000000u;
     UID createTransientObject(ClassID classID);
     bool deleteTransientObject(UID uid);
