@@ -179,6 +179,20 @@ public:
     // list is emptied; a document's list is emptied once no text or asset frame shows a version.
     void tidyTags();
 
+    // --- Copying frames between documents. ---
+    // Copies the frames onto the destination's page, moved by the offsets onto the mapped layers.
+    // A copy showing a version is moved to the destination's version of its layer once the user
+    // agrees (asked once per version and call); refused copies are removed. The kept copies are
+    // appended and belong to the caller. Nothing happens unless both documents have a host.
+    void copyToDestination(goxDocument& destination, long pageIndex, double yOffset, double xOffset,
+                           const std::set<goxPageItem*>& items, const goxVersionDetailList& versions,
+                           const std::map<std::wstring, std::set<std::wstring>>& layers,
+                           std::vector<goxPageItem*>& copies);
+    // Copies what the source holds from the plan onto the page, shifted across from the plan's
+    // first page of the source, and records the plan's cells on the copies.
+    void pickupPlanItems(const goxDocument& source, const goxKOVAObjectRef& plan,
+                         const std::vector<std::wstring>& versionIDs, const goxObjectDetail& planDetail, int pageIndex);
+
     goxDocumentHelper* getHelper() const { return fHelper; }
 
 private:
