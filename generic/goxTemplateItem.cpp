@@ -311,7 +311,12 @@ void goxTemplateItem::buildApplyCache(ApplyCache& cache)
 bool goxTemplateItem::takeReplacement(goxPageItem* firstChild)
 {
     std::unique_ptr<goxPageItem> replacement = fPageItem->resyncPageItem(firstChild);
-    if (!replacement || replacement.get() == fPageItem.get())
+    if (replacement.get() == fPageItem.get()) {
+        // A kind that answers with the item itself hands over no second owner.
+        replacement.release();
+        return false;
+    }
+    if (!replacement)
         return false;
     fPageItem = std::move(replacement);
     return true;
