@@ -23,6 +23,8 @@
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
 #include "host/TextFrames.h"
+#include "host/TextUtilities.h"
+#include "host/Wax.h"
 
 namespace host {
 
@@ -81,6 +83,8 @@ void Session::registerBuiltins()
     StructureOps::registerAll(fRegistry);
     TableCommandsRegistry::registerAll(fRegistry);
     GraphicsOps::registerAll(fRegistry);
+    registerTextUtilities(fRegistry);
+    registerWax(fRegistry);
     registerProgressStrings(*this);
 }
 

@@ -14,6 +14,7 @@
 #include "host/Session.h"
 #include "host/TableLayout.h"
 #include "host/TextCommands.h"
+#include "host/TextUtilities.h"
 #include "host/TransformUtils.h"
 
 namespace host {
@@ -146,6 +147,8 @@ protected:
         db->modify<GraphicFrameData>(item)->textContent = textFrame;
         db->modify<MultiColumnTextFrame>(textFrame)->story = story;
         db->modify<FrameList>(story)->frames = {textFrame};
+        if (data->fVertical)
+            db->modify<StoryOptions>(story)->vertical = true;
         applyOptions(*db, textFrame, *data);
         SetItemList(UIDList(db, {item}));
     }

@@ -104,6 +104,8 @@ public:
     int32_t GetTextStart() const;
     int32_t GetTextSpan() const;
     UID GetFrameUID() const;  // the multi-column item
+    // The object carrying its parcel list and text parcel list (the multi-column item).
+    UID GetParcelListUID() const { return GetFrameUID(); }
 };
 
 // On the inline object: the story that anchors it.
@@ -146,6 +148,7 @@ public:
     double fGutter = 12;
     double fFixedWidth = 0;
     PMRect fInsets;
+    bool fVertical = false;  // a new frame's story options
 };
 
 class TextFrames {
