@@ -6,6 +6,7 @@
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/HostText.h"
+#include "host/SpreadDrawing.h"
 #include "host/Table.h"
 #include "host/TableLayout.h"
 #include "host/TextCommands.h"
@@ -127,6 +128,16 @@ TEST_F(TableLayoutTest, ATableStandsOnItsOwnLinesAndRowsGrowWithTheirCellText)
     const PMRect text = f.GetCellBounds({1, 0}, kCellBoundsText);
     EXPECT_EQ(f.GetCellTextIndex({1, 0}, {text.left + 12.1, text.top + kLine + 3}), full.start + 12);
     EXPECT_EQ(f.GetCellTextIndex({1, 0}, {text.right + 50, text.top + kLine + 3}), full.start + 15);  // not past the end mark
+
+    // The spread's drawing shows the part's six cells and the lines they show.
+    const std::string svg = SpreadDrawing::toSVG(*db, cat::kSpread1);
+    size_t cells = 0;
+    for (size_t at = svg.find("class=\"cell\""); at != std::string::npos; at = svg.find("class=\"cell\"", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 6u);
+    EXPECT_NE(svg.find(">aaaaaaaaaa</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">aaaaa</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("bbbbbbbbbbb"), std::string::npos);  // the fixed row shows one line of ten
 }
 
 TEST_F(TableLayoutTest, RowsGoOnInTheNextFramesWithHeaderRowsRepeatedAndFooterRowsAtTheirFoot)
