@@ -74,7 +74,8 @@ public:
                 return &e;
         return nullptr;
     }
-    // Text of a range: plain drops the markers; tagged writes them as start and end tags.
+    // Text of a range: plain drops the markers; tagged writes the markers of the elements inside
+    // the range as start and end tags (an element the range begins or ends with is left out).
     std::wstring read(long start, long end, bool tagged) const
     {
         std::wstring out;
@@ -88,6 +89,8 @@ public:
             if (!tagged)
                 continue;
             for (const Element& e : elements) {
+                if (e.start == start || e.end == end - 1)
+                    continue;
                 if (e.start == i)
                     out += e.element.toString(goxXMLElement::START_TAG);
                 else if (e.end == i)
@@ -160,18 +163,26 @@ public:
         elements.push_back(e);
     }
 
-    // The frames: frame k shows `capacities[k]` characters after those of the frames before it.
+    // The frames: frame k holds `capacities[k]` characters after those of the frames before
+    // it; the last frame holds the rest of the story too but shows only its capacity (the rest
+    // is overset).
     std::pair<long, long> frameRange(size_t frame) const
     {
         long start = 0;
         for (size_t k = 0; k < frame && k < capacities.size(); ++k)
             start += capacities[k];
         start = std::min(start, length());
-        const long capacity = frame < capacities.size() ? capacities[frame] : 0;
-        return {start, std::min(start + capacity, length())};
+        if (frame + 1 >= capacities.size())
+            return {start, length()};
+        return {start, std::min(start + capacities[frame], length())};
     }
     // Where the text the last frame shows ends.
-    long shownEnd() const { return frameRange(capacities.empty() ? 0 : capacities.size() - 1).second; }
+    long shownEnd() const
+    {
+        const size_t last = capacities.empty() ? 0 : capacities.size() - 1;
+        const long start = frameRange(last).first;
+        return std::min(start + (capacities.empty() ? 0 : capacities[last]), length());
+    }
 
     bool fails(const std::string& operation) const { return failing.count(operation) != 0; }
     void log(const std::string& line) { calls.push_back(line); }
@@ -307,7 +318,7 @@ public:
         if (threadStart)
             *threadStart = 0;
         if (lastShown)
-            *lastShown = range.second;
+            *lastShown = fFrame + 1 >= fStory->capacities.size() ? fStory->shownEnd() : range.second;
     }
     long deleteTable() override { return 0; }
     bool deleteTables(const std::vector<goxPageItemTable*>&) override { return false; }

@@ -4,6 +4,7 @@
 // its "V" key), made by a text page item that knows them.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "goxCondRef.h"
 #include "goxPageItemText.h"
@@ -27,9 +28,11 @@ public:
         setAttrValue(L"O", L"OT", object);
         return true;
     }
-    void process(goxKOVATextIteratorPtr&, goxPageItemText*, bool) override
+    void process(goxKOVATextIteratorPtr&, goxPageItemText* item, bool) override
     {
         ++processed;
+        order.push_back(getAttrValue(L"N"));
+        actionStates.push_back(item ? item->getActionState() : 0);
         fHasValue = !getAttrValue(L"V").empty();
     }
     void addDBQueryTo(goxQueryHolder& query, const goxKOVATextIteratorPtr& iterator, goxPageItemText* item,
@@ -39,8 +42,16 @@ public:
         goxVersionedRef::addDBQueryTo(query, iterator, item, flag);
     }
     bool willResolve(goxPageItemText*) override { return !getAttrValue(L"V").empty(); }
+    static void reset()
+    {
+        processed = queried = 0;
+        order.clear();
+        actionStates.clear();
+    }
     static inline int processed = 0;
     static inline int queried = 0;
+    static inline std::vector<std::wstring> order;  // the "N" keys, in processing order
+    static inline std::vector<uint32_t> actionStates;  // the item's action state while processing
 };
 
 // A condition that counts the collections it is asked for.
