@@ -2,11 +2,14 @@
 // Static host utilities of the logic plug-in's host layer: host error codes and commands with
 // one failure report, the document behind a reference or a host object, and the host reference
 // behind a page item ID.
+#include <memory>
+
 #include "host/Command.h"
 #include "host/Component.h"
 #include "host/DocumentData.h"
 #include "host/UIDRef.h"
 
+class goxPageItem;
 class goxPageItemIDData;
 
 class inKOVALogicUtils {
@@ -25,4 +28,15 @@ public:
     // Processes the command; a failure is reported as "Process Command failed (%d : %s)\n" with
     // the host's code and text, and the host's error code is reset. The caller keeps the command.
     static bool processCommand(host::Command* command);
+
+    // The kinds of generic page item that wrap host page items, in the order they are tested.
+    enum class PageItemKind { None, Text, MultiState, Button, Asset, Group, Table, Unknown };
+    // The first kind whose test the item passes: text frame, multi-state object, button, graphic
+    // frame, group (or a frame all of whose children are groups), table. None for the null
+    // reference.
+    static PageItemKind getPageItemKind(const host::UIDRef& item);
+    // A new generic page item of the item's kind, owning its helpers; none for the null reference
+    // (silently) and for a kind that has no model here ("Don't know how to handle that item\n" at
+    // error level).
+    static std::unique_ptr<goxPageItem> createPageItem(const host::UIDRef& item);
 };
