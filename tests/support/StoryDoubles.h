@@ -11,6 +11,7 @@
 // StoryFactoryDouble is the page factory that makes those iterators.
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -66,13 +67,19 @@ public:
     }
 
     long length() const { return static_cast<long>(text.size()); }
-    // The element whose opening marker stands at the position.
+    // The element whose opening marker stands at the position (an index rebuilt after edits,
+    // so that long stories do not make the walks slower than they are).
     const Element* elementAt(long position) const
     {
-        for (const Element& e : elements)
-            if (e.start == position)
-                return &e;
-        return nullptr;
+        if (fIndexed != elements.size() || fIndexedVersion != fVersion) {
+            fByStart.clear();
+            for (size_t i = 0; i < elements.size(); ++i)
+                fByStart[elements[i].start] = i;
+            fIndexed = elements.size();
+            fIndexedVersion = fVersion;
+        }
+        const auto found = fByStart.find(position);
+        return found == fByStart.end() ? nullptr : &elements[found->second];
     }
     // Text of a range: plain drops the markers; tagged writes the markers of the elements inside
     // the range as start and end tags (an element the range begins or ends with is left out).
@@ -124,6 +131,7 @@ public:
 
     void insert(long position, const std::wstring& inserted)
     {
+        ++fVersion;
         const long n = static_cast<long>(inserted.size());
         text.insert(static_cast<size_t>(position), inserted);
         for (Element& e : elements) {
@@ -136,6 +144,7 @@ public:
     // Removes the range; an element that loses a marker goes with it.
     void erase(long start, long end)
     {
+        ++fVersion;
         const long n = end - start;
         text.erase(static_cast<size_t>(start), static_cast<size_t>(n));
         std::vector<Element> kept;
@@ -197,6 +206,12 @@ public:
     std::vector<std::string> calls;
     std::set<std::string> failing;  // operations that answer failure and change nothing
     int iteratorsCreated = 0;
+
+private:
+    mutable std::map<long, size_t> fByStart;
+    mutable size_t fIndexed = static_cast<size_t>(-1);
+    mutable unsigned fIndexedVersion = 0;
+    unsigned fVersion = 1;
 };
 
 class StoryTextHelper : public goxPageItemTextHelper {
