@@ -107,20 +107,27 @@ struct LongTable {
     ~LongTable() { Session::current().closeDocument(db); }
 };
 
-// Adds a row at the table's end (not timed) and composes (timed).
+// Adds a row at the table's end (not timed) and composes (timed); then takes the row away again
+// and composes (not timed), so that every round starts from the same table.
 void AddRowToLongTable(benchmark::State& state)
 {
     LongTable t(static_cast<int32_t>(state.range(0)));
-    const uint64_t lines = TextEngine::current().counters().lines;
+    const TableCommands& commands = *t.db->query<TableCommands>(t.table);
+    uint64_t timedLines = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const TableModel& model = *t.db->query<TableModel>(t.table);
-        t.db->query<TableCommands>(t.table)->InsertRows({model.rows - 1, 1}, 1, 0);
+        const int32_t rows = t.db->query<TableModel>(t.table)->rows;
+        commands.InsertRows({rows - 1, 1}, 1, 0);
+        const uint64_t before = TextEngine::current().counters().lines;
         state.ResumeTiming();
         TextEngine::current().recompose(*t.db, t.story);
+        state.PauseTiming();
+        timedLines += TextEngine::current().counters().lines - before;
+        commands.DeleteRows({rows, 1});
+        TextEngine::current().recompose(*t.db, t.story);
+        state.ResumeTiming();
     }
-    state.counters["lines/compose"] = static_cast<double>(TextEngine::current().counters().lines - lines) /
-                                      static_cast<double>(state.iterations());
+    state.counters["lines/compose"] = static_cast<double>(timedLines) / static_cast<double>(state.iterations());
 }
 BENCHMARK(AddRowToLongTable)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
