@@ -7,6 +7,8 @@
 #include <vector>
 
 class goxKOVAAppDataHolder;
+class goxKOVADocDataHolder;
+class goxPageItem;
 
 class goxKOVAUtils {
 public:
@@ -26,6 +28,10 @@ public:
     static const goxKOVAAppDataHolder& getKOVAAppDataHolder(bool flag = false);
     // Stores the preferences; a changed process folder is announced to its observers.
     static void setKOVAAppDataHolder(const goxKOVAAppDataHolder& holder);
+
+    // The settings of the document that holds the page item (read-only). One default holder,
+    // the same object each time, for an item without host frame or document.
+    static const goxKOVADocDataHolder& getKOVADocDataHolder(goxPageItem* pageItem);
 
     // Processes the host's scheduled commands; a failure other than a cancel is reported and
     // the host's error code cleared.

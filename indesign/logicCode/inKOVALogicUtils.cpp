@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "goxKOVAStringUtils.h"
+#include "goxLogMessage.h"
+#include "goxPageItem.h"
 #include "goxPageItemIDData.h"
 #include "goxReportError.h"
 #include "host/CmdUtils.h"
@@ -15,6 +17,7 @@
 #include "host/PMString.h"
 #include "host/Session.h"
 #include "inKOVACompatUtils.h"
+#include "inKOVAPageItemHelper.h"
 #include "inKOVAStringUtils.h"
 
 bool inKOVALogicUtils::chkSuccess(long code, const char* format)
@@ -160,4 +163,37 @@ host::UID inKOVALogicUtils::getLayerUID(const host::UIDRef& document, const std:
     if (!processCommand(newLayerCmd.get()))
         return host::kInvalidUID;
     return db->query<host::LayerList>(document.GetUID())->FindByName(hostName);
+}
+
+inKOVALogicUtils::PageItemKind inKOVALogicUtils::getPageItemKind(const host::UIDRef& item)
+{
+    if (item == host::UIDRef::gNull)
+        return PageItemKind::None;
+    const inKOVAPageItemHelper helper(item);
+    if (helper.isTextItem())
+        return PageItemKind::Text;
+    // Multi-state objects and buttons are groups too: they are tested first.
+    if (helper.isMultiStateObject())
+        return PageItemKind::MultiState;
+    if (helper.isButton())
+        return PageItemKind::Button;
+    if (helper.isAssetItem())
+        return PageItemKind::Asset;
+    if (helper.isGroupItem(0))
+        return PageItemKind::Group;
+    if (helper.isTableItem())
+        return PageItemKind::Table;
+    return PageItemKind::Unknown;
+}
+
+std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef& item)
+{
+    const PageItemKind kind = getPageItemKind(item);
+    if (kind == PageItemKind::None)
+        return nullptr;
+    // Each kind gets its branch here, in the order of the tests, once its model and host helpers
+    // exist (text frames, multi-state objects, buttons, graphic frames, groups, tables); until
+    // then it is no kind this factory can make, never another kind.
+    goxLogMessage::error(GOX_SITE, "Don't know how to handle that item\n");
+    return nullptr;
 }

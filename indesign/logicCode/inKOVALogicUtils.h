@@ -2,6 +2,7 @@
 // Static host utilities of the logic plug-in's host layer: host error codes and commands with
 // one failure report, the document behind a reference or a host object, and the host reference
 // behind a page item ID.
+#include <memory>
 #include <string>
 
 #include "host/Command.h"
@@ -15,6 +16,7 @@ class DocumentLayer;
 class Geometry;
 }
 
+class goxPageItem;
 class goxPageItemIDData;
 
 class inKOVALogicUtils {
@@ -48,4 +50,14 @@ public:
     // The UID of the document's layer of that name; with create a missing layer is made first.
     // kInvalidUID when there is none.
     static host::UID getLayerUID(const host::UIDRef& document, const std::wstring& name, bool create);
+    // The kinds of generic page item that wrap host page items, in the order they are tested.
+    enum class PageItemKind { None, Text, MultiState, Button, Asset, Group, Table, Unknown };
+    // The first kind whose test the item passes: text frame, multi-state object, button, graphic
+    // frame, group (or a frame all of whose children are groups), table. None for the null
+    // reference.
+    static PageItemKind getPageItemKind(const host::UIDRef& item);
+    // A new generic page item of the item's kind, owning its helpers; none for the null reference
+    // (silently) and for a kind that has no model here ("Don't know how to handle that item\n" at
+    // error level).
+    static std::unique_ptr<goxPageItem> createPageItem(const host::UIDRef& item);
 };

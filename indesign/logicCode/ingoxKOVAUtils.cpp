@@ -9,17 +9,22 @@
 #include "MacFileSystemIterator.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
+#include "goxKOVADocDataHolder.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
+#include "goxPageItem.h"
 #include "goxReportError.h"
 #include "host/CmdUtils.h"
+#include "host/Database.h"
 #include "host/Session.h"
 #include "host/UIDList.h"
 #include "inKOVALogicAppPersistData.h"
 #include "inKOVALogicBosses.h"
+#include "inKOVALogicDocPersistData.h"
 #include "inKOVALogicID.h"
+#include "inKOVAPageItemHelper.h"
 
 namespace {
 
@@ -135,6 +140,30 @@ void goxKOVAUtils::setKOVAAppDataHolder(const goxKOVAAppDataHolder& holder)
     // What the command did not store stays as it was; its error is nobody's business.
     if (host::CmdUtils::ProcessCommand(setDataCmd.get()) != host::kSuccess)
         session.SetGlobalErrorCode(host::kSuccess);
+}
+
+const goxKOVADocDataHolder& goxKOVAUtils::getKOVADocDataHolder(goxPageItem* pageItem)
+{
+    static const goxKOVADocDataHolder mt;
+    const auto* helper = pageItem ? dynamic_cast<const inKOVAPageItemHelper*>(pageItem->getHelper()) : nullptr;
+    if (!helper)
+        return mt;
+    const host::UIDRef frame = helper->getFrameUIDRef();
+    if (frame == host::UIDRef::gNull)
+        return mt;
+    const host::Database* database = frame.GetDataBase();
+    if (!database) {
+        goxAssert::method(GOX_SITE, "database");
+        return mt;
+    }
+    if (database->GetRootUID() == host::kInvalidUID)
+        return mt;
+    const IinKOVALogicDocPersistData* logicDocData = database->query<IinKOVALogicDocPersistData>(database->GetRootUID());
+    if (!logicDocData) {
+        goxAssert::method(GOX_SITE, "logicDocData");
+        return mt;
+    }
+    return logicDocData->getData();
 }
 
 void goxKOVAUtils::flushScheduledCommands()
