@@ -24,6 +24,7 @@
 #include "host/TextComposer.h"
 #include "host/TextFrames.h"
 #include "host/TextUtilities.h"
+#include "host/Wax.h"
 
 namespace host {
 
@@ -83,6 +84,7 @@ void Session::registerBuiltins()
     TableCommandsRegistry::registerAll(fRegistry);
     GraphicsOps::registerAll(fRegistry);
     registerTextUtilities(fRegistry);
+    registerWax(fRegistry);
     registerProgressStrings(*this);
 }
 

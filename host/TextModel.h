@@ -16,6 +16,7 @@
 #include "host/Component.h"
 #include "host/HostIDs.h"
 #include "host/TextAttributes.h"
+#include "host/UIDRef.h"
 
 namespace host {
 
@@ -148,6 +149,9 @@ public:
     // The inline object anchored at a U+FFFC (kInvalidUID for another character or none).
     UID inlineAt(int32_t index) const;
     int32_t inlineIndex(int32_t index) const;  // how many U+FFFC lie before the index
+    // The text parcel list (the text frame) that shows the index in the last composition, the
+    // story's last frame for text no frame shows; the null reference without frames (host/Wax.h).
+    UIDRef QueryTextParcelList(int32_t index) const;
 
     // Edits. Inserted text takes the character formatting of the character before it (at the
     // start, of the first) unless the piece brings its own; paragraph ends in it split the
