@@ -25,6 +25,7 @@
 #include "host/TextFrames.h"
 #include "host/TextUtilities.h"
 #include "host/Wax.h"
+#include "host/TextStrands.h"
 
 namespace host {
 
@@ -85,6 +86,7 @@ void Session::registerBuiltins()
     GraphicsOps::registerAll(fRegistry);
     registerTextUtilities(fRegistry);
     registerWax(fRegistry);
+    registerTextStrands(fRegistry);
     registerProgressStrings(*this);
 }
 
