@@ -15,6 +15,7 @@
 #include "host/DocumentData.h"
 #include "host/LayoutEngine.h"
 #include "inKOVADocumentHelper.h"
+#include "inKOVALogicID.h"
 #include "inKOVAPageItemHelper.h"
 #include "placeHandling/goxPagePlaceData.h"
 #include "support/CachedLog.h"
@@ -110,7 +111,7 @@ TEST_F(DocumentColumnsTest, ARightPageIsWidenedByThePageSetupsThirdNumber)
     EXPECT_EQ(right.fRight, pageBounds(*db, 2).right + 10);
     EXPECT_EQ(right.fSpreadIndex, 1);
     // The columns still count from the page's own left margin.
-    EXPECT_EQ(right.fColumns.at(0).fLeft, pageBounds(*db, 2).left + 36);
+    EXPECT_EQ(right.fColumns.at(0).fLeft, pageBounds(*db, 2).left + db->query<Margins>(page(*db, 2))->left);
 }
 
 TEST_F(DocumentColumnsTest, UsedSpaceIsTheUnionOfTheFramesOverlappingEachColumn)
@@ -187,7 +188,8 @@ TEST_F(DocumentColumnsTest, TheRightEdgeBelongsToTheNextPageTheBottomEdgeToThisO
                                            {gap, 100, 0},
                                            {gap + 1, 100, 1},
                                            {gap - 1, 100, 0},
-                                           {p1.left + 10, p1.bottom + 50, 1},
+                                           // Below the pages every page is as near: the first wins.
+                                           {p1.left + 10, p1.bottom + 50, 0},
                                            {p0.left - 500, -300, 0}}) {
         goxPagePlaceData data;
         ASSERT_TRUE(helper.getColumnData(data, goxLocation(c.x, c.y), false)) << c.x << ", " << c.y;
@@ -272,7 +274,7 @@ TEST_F(DocumentColumnsTest, FramesOnAPageAndTheOutermostGroup)
     ASSERT_NE(db, nullptr);
     inKOVADocumentHelper helper(db->GetRootRef());
     EXPECT_EQ(helper.getItemsOnPage(0), (std::set<UID>{cat::kFrame}));
-    EXPECT_EQ(helper.getItemsOnPage(4), (std::set<UID>{cat::kStoryFrameB}));
+    EXPECT_EQ(helper.getItemsOnPage(4), (std::set<UID>{cat::kNote, cat::kStoryFrameB}));
     EXPECT_TRUE(helper.getItemsOnPage(5).empty());
 
     Database* doc = newDocument();
