@@ -21,6 +21,7 @@
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
 #include "goxPagePlaceData.h"
+#include "goxPagePlan.h"
 #include "goxPagePlanState.h"
 #include "goxSpaceUsageModel.h"
 #include "goxUpdateOptions.h"
@@ -118,6 +119,45 @@ public:
     void setVersionPlaceMapEntry(const std::wstring& versionID, PlaceMap& map,
                                  const std::set<goxKOVAObjectRef>& objects, const std::wstring& layerName,
                                  const goxSpaceUsageModel::FrameInfo& frame) const;
+
+    // --- Plans on the document's pages. ---
+    // Page number to the plan the page belongs to.
+    using PageToPlanMap = std::map<int, std::wstring>;
+    // Per page number and plan ID the marked text and asset frames of the page (groups entered)
+    // and the page's own marking that carry the plan.
+    goxDocumentNS::DocumentToPlanMap getDocumentToPlanMap() const;
+    // Per page the plan with the most marks; on equal counts the smaller plan ID.
+    PageToPlanMap getPageToPlanMap() const;
+    // The page at the location and its plan, counted from its frames only (page markings aside);
+    // empty when the location is on no page or no frame of the page carries a plan.
+    PageToPlanMap getPageToPlanMap(const goxLocation& location) const;
+    // The server's plan states of every page number of the document in the section; empty when
+    // the call fails.
+    std::vector<goxPagePlanState> getPagePlanState(const goxKOVAObjectRef& section);
+    // The document's data with the template size measured from its frames, when the stored size
+    // is not set or no longer fits; the document is not changed.
+    void getTemplateSizes(goxKOVADocDataHolder& holder) const;
+    // Moves the marked frames of the page to the plan; publication-section frames are resolved to
+    // the section. Always true.
+    bool modifyPlansOnPage(int pageNumber, const std::wstring& planID, const goxKOVAObjectRef& planObject,
+                           const goxKOVAObjectRef& section);
+    // The IDs the server reports back for the plans and the publication; nothing is sent for no plans.
+    std::vector<std::wstring> checkPlansForPublication(const std::set<std::wstring>& planIDs,
+                                                       const goxKOVAObjectRef& publication);
+    // Per plan the cells and mounts the document's frames hold (only the cell areas are filled);
+    // an empty plan ID means every plan.
+    std::map<std::wstring, goxPagePlan> getMountedPlanData(const std::wstring& planID) const;
+
+    // --- Server documents opened for editing. ---
+    // Writes the object's document to a local file (templates into the template folder, others
+    // into the documents folder) and opens it in a window, or shows the open document of that
+    // file again unchanged; an opened document's stored data then name the object, its owner,
+    // the context and the version. A failed request writes and opens nothing.
+    void openDBDocument(const goxKOVAObjectRef& object, const goxContextID& context);
+    // Opens the server document that owns the actual page, then brings in the pages' notes.
+    void openDBDocumentForActualPage(const goxObjectDetail& actualPage);
+    // Brings the notes of the document's planned pages onto its notes layer.
+    void importNotes();
 
     goxDocumentHelper* getHelper() const { return fHelper; }
 

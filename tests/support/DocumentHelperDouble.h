@@ -24,6 +24,12 @@ public:
         std::wstring name = L"Test.indd";
         int saves = 0;
         int helpersAlive = 0;
+        std::map<int, std::wstring> pageMarks;  // page number to the plan ID of the page's marking
+        // The files the host has open as documents (shared by the states of one host) and the
+        // file this document was opened from or adopted; open succeeds only when allowed.
+        std::shared_ptr<std::set<std::wstring>> openFiles = std::make_shared<std::set<std::wstring>>();
+        std::wstring path;
+        bool openSucceeds = false;
     };
 
     DocumentHelperDouble() : fState(std::make_shared<State>()) { ++fState->helpersAlive; }
@@ -109,9 +115,27 @@ public:
     bool getPageInfo(goxSpaceUsageModel::PageInfo&, int) const override { return false; }
     double convertMillimetresToPoints(double millimetres) const override { return millimetres * 72.0 / 25.4; }
     void convertGOXToMillimetres(double& length) const override { length = length * 25.4 / 72.0; }
-    bool getPageNCoordinates(int, goxLocation&) override { return false; }
-    int getPageNumberAtLocation(const goxLocation&) override { return -1; }
-    void openWindow() const override {}
+    // The page's top-left corner; false for a page number outside the document.
+    bool getPageNCoordinates(int pageNumber, goxLocation& location) override
+    {
+        goxPagePlaceData data;
+        if (!getBasicPagePlaceData(data, getPageIndex(pageNumber)))
+            return false;
+        location = goxLocation(data.fLeft, data.fTop);
+        return true;
+    }
+    // The number of the first page whose bounds hold the point.
+    int getPageNumberAtLocation(const goxLocation& location) override
+    {
+        for (size_t index = 0; index < fState->pages.size(); ++index) {
+            const goxPagePlaceData& page = fState->pages[index];
+            if (location.x >= page.fLeft && location.x <= page.fRight && location.y >= page.fTop &&
+                location.y <= page.fBottom)
+                return getPageNumber(static_cast<int>(index));
+        }
+        return -1;
+    }
+    void openWindow() const override { record("openWindow"); }
     std::vector<goxPlanMountRef> getItemsMountedFromPlan(const std::wstring&) const override { return {}; }
     void tidyTags() override { record("tidyTags"); }
     bool applyMasterPage(const std::wstring&, int) override { return record("applyMasterPage"); }
@@ -134,7 +158,15 @@ public:
     {
         record("relinkDocument");
     }
-    bool open(const std::wstring&, bool) override { return false; }
+    bool open(const std::wstring& path, bool noWindow) override
+    {
+        if (!fState->openSucceeds)
+            return false;
+        record(noWindow ? "open" : "open+window");
+        fState->path = path;
+        fState->openFiles->insert(path);
+        return true;
+    }
     void setSectionStart(int) override { record("setSectionStart"); }
     std::unique_ptr<goxDocumentHelper> openCopy() const override { return nullptr; }
     std::vector<goxKOVAObjectRef> getPlacedItems(int) const override { return {}; }
@@ -153,12 +185,24 @@ public:
         return names;
     }
     bool isValid() const override { return true; }
-    bool adoptOpenDocument(const std::wstring&) override { return false; }
+    bool adoptOpenDocument(const std::wstring& path) override
+    {
+        if (!fState->openFiles->count(path))
+            return false;
+        record("adopt");
+        fState->path = path;
+        return true;
+    }
     void makeSinglePage(int, bool, const LayerMapping&, bool) override { record("makeSinglePage"); }
     bool insertPages(unsigned long, long) override { return record("insertPages"); }
     void displayErrorsOnDocument() override { record("displayErrors"); }
     void markPage(int, const goxPlaceData&) override { record("markPage"); }
-    void addPageMarkings(goxDocumentNS::DocumentToPlanMap&) const override {}
+    void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const override
+    {
+        for (const auto& [page, plan] : fState->pageMarks)
+            if (!plan.empty())
+                ++marks[page][plan];
+    }
     void updatePlanMarking(int, const std::wstring&) override { record("updatePlanMarking"); }
 
 private:

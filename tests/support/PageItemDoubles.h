@@ -275,11 +275,14 @@ inline std::unique_ptr<goxPageItem> PageItemHelperDouble::duplicate() const
     return copy ? fStore->item(copy->uid) : nullptr;
 }
 
-// Walks a list of frames of the store, yielding those that pass the filter.
+// Walks a list of frames of the store, yielding those that pass the filter. Frames that a member
+// of the root holds (a nested group's members) pass only when the filter enters groups; the root
+// is 0 for a walk of the document.
 class FrameListIterator : public goxPageItemIterator {
 public:
-    FrameListIterator(FrameStore& store, const goxPageItemFilter& filter, std::vector<host::UID> uids)
-        : fStore(store), fFilter(filter), fUIDs(std::move(uids))
+    FrameListIterator(FrameStore& store, const goxPageItemFilter& filter, std::vector<host::UID> uids,
+                      host::UID root = 0)
+        : fStore(store), fFilter(filter), fUIDs(std::move(uids)), fRoot(root)
     {
     }
     bool hasNext() override
@@ -301,7 +304,7 @@ private:
     {
         if (frame.master && !fFilter.masterSpreads)
             return false;
-        if (frame.parent != 0 && !fFilter.enterGroups)
+        if (frame.parent != fRoot && !fFilter.enterGroups)
             return false;
         switch (frame.kind) {
         case Frame::Text:
@@ -319,6 +322,7 @@ private:
     FrameStore& fStore;
     const goxPageItemFilter& fFilter;
     std::vector<host::UID> fUIDs;
+    host::UID fRoot;
     size_t fIndex = static_cast<size_t>(-1);
 };
 
@@ -341,15 +345,17 @@ public:
     {
         return std::make_unique<FrameListIterator>(fStore, filter, fStore.uids());
     }
+    // The members of a group or the inline frames of a text frame, in store order; a nested
+    // group's members follow the nested group.
     std::unique_ptr<goxPageItemIterator> createChildIterator(const goxPageItemFilter& filter,
                                                              goxPageItem* item) override
     {
-        std::vector<host::UID> children;
         const auto* helper = item ? dynamic_cast<const PageItemHelperDouble*>(item->getHelper()) : nullptr;
-        for (const auto& frame : fStore.frames())
-            if (helper && frame->parent == helper->uid())
-                children.push_back(frame->uid);
-        return std::make_unique<FrameListIterator>(fStore, filter, children);
+        if (!helper)
+            return nullptr;
+        std::vector<host::UID> children;
+        descendants(helper->uid(), children);
+        return std::make_unique<FrameListIterator>(fStore, filter, children, helper->uid());
     }
     goxPageItemIDData getPageItemIDData(const goxPageItem& item) override
     {
@@ -369,6 +375,15 @@ public:
     }
 
 private:
+    void descendants(host::UID parent, std::vector<host::UID>& out) const
+    {
+        for (const auto& frame : fStore.frames())
+            if (frame->parent == parent) {
+                out.push_back(frame->uid);
+                descendants(frame->uid, out);
+            }
+    }
+
     FrameStore& fStore;
     goxPageFactory::Implementation* fBefore;
 };

@@ -316,7 +316,8 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
                       const pugi::xml_node& selector, const Reading& r, const std::string& refTypeID,
                       const std::string& nodeFilter, bool nested) {
     pugi::xml_node version;
-    std::string status = "OK";
+    // An object may carry the status it is answered with (a document locked by another user).
+    std::string status = object.attribute("status").as_string("OK");
     if (!versionID.empty()) {
         version = object.find_child_by_attribute("version", "id", versionID.c_str());
         if (!version)

@@ -1,0 +1,103 @@
+// Opening a document stored on the server for editing: written to a local file (templates into
+// the template folder, everything else into the documents folder) and opened in a window, or
+// the open document of that file shown again; its stored data then name the server object, its
+// owner, the context and the version.
+#include "goxDBInterface.h"
+#include "goxDocument.h"
+#include "goxDocumentHelper.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxObjectDetailSelector.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxReportError.h"
+
+namespace {
+
+// Where the asset of an object of that type is kept locally. A template's content is written
+// there now unless the same file is there already.
+std::wstring getDownloadFilePath(const std::wstring& typeID, const goxAssetDetail& asset)
+{
+    if (typeID == goxKOVAObjectRef::Factory::createTemplateType().getObjectTypeID() ||
+        typeID == goxKOVAObjectRef::Factory::createPageTemplateDocType().getObjectTypeID())
+        return goxKOVAAssetUtils::getTemplateDetail(asset);
+    return goxKOVAAssetUtils::getDocumentDetail(asset.name);
+}
+
+goxObjectDetailRequest mainWorkspaceRequest(const goxContextID& context, const goxKOVAObjectRef& object)
+{
+    goxObjectDetailRequest request;
+    request.workspace = goxDBInterface::getMainWorkspaceID();
+    request.context = context;
+    request.object = object;
+    return request;
+}
+
+// The stored owner when any path leads to the object through it, else the owner on the last
+// path that has one; unchanged when no path has an owner.
+goxKOVAObjectRef findOwner(const std::vector<std::vector<goxObjectDetail>>& paths, const goxKOVAObjectRef& stored)
+{
+    goxKOVAObjectRef owner = stored;
+    for (const std::vector<goxObjectDetail>& path : paths) {
+        if (path.size() < 2)
+            continue;
+        const goxKOVAObjectRef& candidate = path[path.size() - 2].object;
+        if (candidate == stored)
+            return stored;
+        owner = candidate;
+    }
+    return owner;
+}
+
+}  // namespace
+
+void goxDocument::openDBDocument(const goxKOVAObjectRef& object, const goxContextID& context)
+{
+    if (!fHelper)
+        return;
+    goxObjectDetailRequest request = mainWorkspaceRequest(context, object);
+    goxObjectDetailSelector* selector = request.setGetObjectDetails();
+    selector->assetForm = 3;
+    selector->getAllAsset = true;
+    const goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    // A failed request (reported by the retrieval service) leaves everything as it was.
+    if (reply.status != L"OK" || reply.assets.size() != 1)
+        return;
+    const goxAssetDetail& asset = reply.assets.front();
+    if (asset.name.empty() || asset.content.empty()) {
+        goxShowAlert::method(GOX_SITE, "0xa7b00kKOVAInvalidDocToOpen", goxLog::error);
+        return;
+    }
+    const std::wstring path = getDownloadFilePath(reply.userTypeID, asset);
+    if (fHelper->adoptOpenDocument(path)) {
+        fHelper->openWindow();
+        return;
+    }
+    goxKOVAAssetUtils::writeData(path, asset.content, false);
+    if (!fHelper->open(path, false))
+        return;
+
+    const goxKOVADocDataHolder before = fHelper->getKOVADocData();
+    goxKOVADocDataHolder data = before;
+    data.contextID = reply.context;
+    data.objectRef = object;
+    data.versionID = asset.version;
+    data.parentObjectRef =
+        findOwner(goxObjectRetrievalInterface::it()->getPathsToObject(request), data.parentObjectRef);
+    if (data != before)
+        fHelper->setKOVADocData(data);
+}
+
+void goxDocument::openDBDocumentForActualPage(const goxObjectDetail& actualPage)
+{
+    const std::vector<std::vector<goxObjectDetail>> paths = goxObjectRetrievalInterface::it()->getPathsToObject(
+        mainWorkspaceRequest(actualPage.context, actualPage.object));
+    if (!paths.empty() && paths.front().size() >= 2)
+        openDBDocument(paths.front()[paths.front().size() - 2].object, actualPage.context);
+    if (fHelper && fHelper->isValid())
+        importNotes();
+}
+
+void goxDocument::importNotes()
+{
+    // The notes of the planned pages are mounted by the flat plan handler; until it is part of
+    // the plug-in there is nothing to bring onto the notes layer.
+}

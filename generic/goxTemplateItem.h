@@ -1,0 +1,155 @@
+#pragma once
+// The copied template frames of one module, as a tree: each item owns the page item of its frame
+// and, as children, the items of the frame's members (the members of a group, the inline frames
+// of a text frame). The item keeps the bounds its frame had when the item was made, so that a
+// frame that was filled, moved or deleted can still be placed relative to where it began.
+//
+// Placement drives the tree: it builds it, locates the anchors between siblings, applies the
+// place data to every frame (which may grow, shrink, replace or delete frames), re-finds frames
+// whose page items were replaced, lets anchored frames follow the frames they hang from, splits
+// an item that does not fit, and saves the tree as records to rebuild it for another attempt.
+//
+// Anchors and keep-together partners are siblings (children of one item, or the top-level items
+// of one placement) and are never owned.
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "goxPageItem.h"
+#include "goxPlaceHandler.h"
+
+class goxPlaceData;
+
+class goxTemplateItem {
+public:
+    using ApplyCache = goxPageItem::ApplyCache;
+    using ItemMap = std::map<goxPageItemIDData, goxTemplateItem*>;
+    using Record = goxPlaceHandler::TemplateItemRecord;
+
+    // Takes the page item over (null allowed); with findChildren the children are the page item's
+    // members, wrapped in turn.
+    goxTemplateItem(std::unique_ptr<goxPageItem> pageItem, goxTemplateItem* parent, bool findChildren = true);
+    // Rebuilds an item and its children from a record, entering each into items under its ID.
+    // The anchors are resolved afterwards, by finishCreateFromRecord once the tree is complete.
+    goxTemplateItem(const Record& record, ItemMap& items, goxTemplateItem* parent);
+    goxTemplateItem(const goxTemplateItem&) = delete;
+    goxTemplateItem& operator=(const goxTemplateItem&) = delete;
+    // Deletes the children and split parts (last first), the associates and the page item.
+    virtual ~goxTemplateItem();
+
+    // Resolves this item's own anchors (not its children's) through the items of the tree.
+    void finishCreateFromRecord(const Record& record, const ItemMap& items);
+    // The saved form; empty when the item has no page item. Children without page item (and
+    // their subtrees) are left out.
+    Record getRecord() const;
+
+    // New items for the page item's members (text frames, graphic frames and group-like items;
+    // no tables; nested groups not entered), in topLeftCompare order; the caller owns them.
+    std::vector<goxTemplateItem*> findChildren(goxPageItem* pageItem);
+    // By stored top, then left, then the layer name of the page item (exact comparisons).
+    static bool topLeftCompare(const goxTemplateItem* a, const goxTemplateItem* b);
+    // Appends a child and takes it over; nothing for null.
+    void addChild(goxTemplateItem* child);
+    void clearChildren();
+
+    // Associates another frame with the item: it belongs to the item's bounds and moves with it.
+    // Takes the page item over either way; false (and deleted) when empty or already associated.
+    bool addAssociate(goxPageItem* pageItem);
+    // Adds the item's frames: a template section's mounted items, else the page item and the
+    // associates.
+    void addPageItem(std::set<goxPageItem*>& items) const;
+
+    // The bounds of the page item (its whole section when it is part of one) widened by the
+    // associates; the values stay as they are when the item has no page item.
+    void getLocation(double& left, double& top, double& right, double& bottom) const;
+    double getLeft(double offset) const;
+    double getRight(double offset) const;
+    double getTop(double offset) const;
+    // Without page item the item has no height: the stored top less the offset.
+    double getBottom(double offset) const;
+
+    int getCanSplitOption() const;
+    bool canSplit(double* splitPoint, bool flag) const;
+    // Splits the frame at the point. The returned item (kept in this item's split parts) holds
+    // the part that stays; this item goes on with the remainder, its children and keep items.
+    // Null when the frame cannot split there or the item has no page item.
+    goxTemplateItem* split(double splitPoint);
+
+    // Enters the subtree's page items into the cache.
+    void buildApplyCache(ApplyCache& cache);
+    // Applies the place data to the frame and then to its children: 0 failed, 1 applied, 2 the
+    // frame was deleted (or all its children were).
+    int applyToTemplate(const goxPlaceData& placeData, bool flag, ApplyCache& cache);
+    int applyToTemplateForChildren(const goxPlaceData& placeData, ApplyCache& cache);
+    // Replaces page items whose host objects were replaced; the outermost call prunes the cache.
+    void resyncPageItems(ApplyCache& cache);
+    // Destroys the frame of the page item when it is this item's or a descendant's.
+    bool destroyItem(goxPageItem* pageItem);
+
+    // --- Anchors and keep-together. ---
+    void locateAnchorItems(const std::vector<goxTemplateItem*>& siblings);
+    void locateTopAnchorItem(const std::vector<goxTemplateItem*>& siblings);
+    void locateHorizAnchorItem(const std::vector<goxTemplateItem*>& siblings);
+    // Drops keep items that would close a loop back to this item.
+    void checkKeepNextItems();
+    bool keepItemsReferences(const goxTemplateItem* item) const;
+    // This item, then the items it keeps with it, depth first.
+    void getItemsToKeepTogether(std::vector<goxTemplateItem*>& out);
+    // Lets the item follow its anchors, re-fits it and its children; true when anything changed.
+    bool adjust(double limit);
+    bool adjustForAnchors(double limit);
+    // After a move: re-reads the bounds and drops anchors that did not move with the items.
+    void updateAfterMove(const std::vector<goxTemplateItem*>& movedItems);
+    void fixDeletedAnchor();
+    // Moves the frame back when a new page pushed it to the right; true when anything changed.
+    bool fixShiftByNewPage();
+
+    // --- Reading the item. ---
+    goxPageItem* getPageItem() const { return fPageItem.get(); }
+    goxTemplateItem* getParent() const { return fParent; }
+    const std::vector<goxTemplateItem*>& getChildren() const { return fChildren; }
+    const std::vector<goxTemplateItem*>& getSplitItems() const { return fSplitItems; }
+    const std::vector<std::unique_ptr<goxPageItem>>& getAssociates() const { return fAssociates; }
+    bool isTemplateSection() const { return fIsTemplateSection; }
+    const std::set<goxTemplateItem*>& getTopAnchors() const { return fTopAnchors; }
+    goxTemplateItem* getHorizAnchor() const { return fHorizAnchor; }
+    double getTopAnchorDistance() const { return fTopAnchorDistance; }
+    double getHorizAnchorDistance() const { return fHorizAnchorDistance; }
+    int getTopAnchorType() const { return fTopAnchorType; }
+    int getHorizAnchorType() const { return fHorizAnchorType; }
+    const std::vector<goxTemplateItem*>& getKeepItems() const { return fKeepItems; }
+    // The bounds the frame had when the item was made (or last re-read after a move).
+    double storedLeft() const { return fLeft; }
+    double storedTop() const { return fTop; }
+    double storedRight() const { return fRight; }
+    double storedBottom() const { return fBottom; }
+
+private:
+    void init(std::unique_ptr<goxPageItem> pageItem, goxTemplateItem* parent, bool findChildren);
+    // Holds the replacement the page item offers for itself, if any; true when it replaced.
+    bool takeReplacement(goxPageItem* firstChild);
+    bool keepItemsReferences(const goxTemplateItem* item, std::set<const goxTemplateItem*>& visited) const;
+    void getItemsToKeepTogether(std::vector<goxTemplateItem*>& out, std::set<const goxTemplateItem*>& visited);
+
+    std::unique_ptr<goxPageItem> fPageItem;
+    goxTemplateItem* fParent = nullptr;
+    std::vector<goxTemplateItem*> fChildren;    // owned
+    std::vector<goxTemplateItem*> fSplitItems;  // owned
+    std::vector<std::unique_ptr<goxPageItem>> fAssociates;
+    double fLeft = 0.0;
+    double fTop = 0.0;
+    double fRight = 0.0;
+    double fBottom = 0.0;
+    bool fIsTemplateSection = false;
+    std::set<goxTemplateItem*> fTopAnchors;
+    goxTemplateItem* fHorizAnchor = nullptr;
+    double fTopAnchorDistance = 0.0;
+    double fHorizAnchorDistance = 0.0;
+    int fTopAnchorType = 0;
+    int fHorizAnchorType = 0;
+    std::vector<goxTemplateItem*> fKeepItems;
+};
+
+// Whether item's page item is the page item of one of the items or of their descendants.
+bool isInItemList(const std::vector<goxTemplateItem*>& items, const goxTemplateItem* item);

@@ -1,0 +1,642 @@
+// The template item tree of a module's copied frames: children in page order, applying place
+// data, splitting, records, destroying frames, and the anchors and keep-together relations
+// between siblings that let frames follow each other.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "goxTemplateItem.h"
+#include "support/CachedLog.h"
+#include "support/LogicEventDoubles.h"
+#include "support/PageItemDoubles.h"
+
+using kovatest::Frame;
+
+namespace {
+
+host::UID uidOf(const goxPageItem* item)
+{
+    const auto* helper = item ? dynamic_cast<const kovatest::PageItemHelperDouble*>(item->getHelper()) : nullptr;
+    return helper ? helper->uid() : 0;
+}
+
+host::UID uidOf(const goxTemplateItem* item)
+{
+    return item ? uidOf(item->getPageItem()) : 0;
+}
+
+// What the scripted frames do when the tree drives them.
+struct Script {
+    std::map<host::UID, int> applyResult;                  // 1 when absent; 2 also deletes the frame
+    std::vector<host::UID> applied;                        // in order
+    std::map<host::UID, host::UID> replacedBy;             // what a resync answers
+    std::set<host::UID> splittable;                        // frames that split (the remainder below)
+    std::map<host::UID, std::vector<host::UID>> sections;  // a section frame's copies
+};
+
+// A frame whose template application, resync and split follow the script.
+class ScriptedItem : public goxPageItem {
+public:
+    ScriptedItem(kovatest::FrameStore& store, Script& script, host::UID uid)
+        : goxPageItem(new kovatest::PageItemHelperDouble(store, uid)), fStore(store), fScript(script), fUID(uid)
+    {
+    }
+    int applyToTemplate(const goxPlaceData&, bool, ApplyCache&, unsigned long*, goxTemplateItem* item) override
+    {
+        fScript.applied.push_back(fUID);
+        const auto copies = fScript.sections.find(fUID);
+        if (copies != fScript.sections.end()) {
+            // The section places one copy per object and hands them to the tree.
+            item->clearChildren();
+            for (host::UID copy : copies->second) {
+                auto* child = new goxTemplateItem(fStore.item(copy), item, false);
+                fMountedItems.push_back(child->getPageItem());
+                item->addChild(child);
+            }
+            return 1;
+        }
+        const auto found = fScript.applyResult.find(fUID);
+        const int result = found == fScript.applyResult.end() ? 1 : found->second;
+        if (result == 2)
+            destroy();
+        return result;
+    }
+    std::unique_ptr<goxPageItem> resyncPageItem(goxPageItem*) override
+    {
+        const auto found = fScript.replacedBy.find(fUID);
+        return found == fScript.replacedBy.end() ? nullptr : fStore.item(found->second);
+    }
+    std::unique_ptr<goxPageItem> split(double point) override
+    {
+        Frame* frame = fStore.find(fUID);
+        if (!frame || !fScript.splittable.count(fUID))
+            return nullptr;
+        Frame& rest = fStore.add(frame->kind, frame->layer, frame->l, point, frame->r, frame->b);
+        frame->b = point;
+        return fStore.item(rest.uid);
+    }
+
+private:
+    kovatest::FrameStore& fStore;
+    Script& fScript;
+    host::UID fUID;
+};
+
+class TemplateTree : public ::testing::Test {
+protected:
+    TemplateTree()
+    {
+        store.maker = [this](host::UID uid) { return std::make_unique<ScriptedItem>(store, script, uid); };
+    }
+
+    Frame& frame(double l, double t, double r, double b, host::UID parent = 0, const std::wstring& layer = L"Layer 1",
+                 Frame::Kind kind = Frame::Asset)
+    {
+        Frame& f = store.add(kind, layer, l, t, r, b);
+        f.parent = parent;
+        return f;
+    }
+    // A top-level item over the frame, owned by the test.
+    goxTemplateItem* top(const Frame& f)
+    {
+        owned.push_back(std::make_unique<goxTemplateItem>(store.item(f), nullptr));
+        return owned.back().get();
+    }
+    std::vector<host::UID> uids(const std::vector<goxTemplateItem*>& items)
+    {
+        std::vector<host::UID> out;
+        for (const goxTemplateItem* item : items)
+            out.push_back(uidOf(item));
+        return out;
+    }
+
+    kovatest::FrameStore store;
+    kovatest::PageFactoryDouble factory{store};
+    Script script;
+    std::vector<std::unique_ptr<goxTemplateItem>> owned;
+};
+
+TEST_F(TemplateTree, ChildrenInTopLeftOrderThenByLayerName)
+{
+    Frame& g = frame(0, 0, 200, 200, 0, L"Layer 1", Frame::Group);
+    const Frame& beta = frame(0, 10, 50, 20, g.uid, L"Beta");
+    const Frame& alpha = frame(0, 10, 50, 20, g.uid, L"Alpha");
+    const Frame& upper = frame(20, 5, 50, 20, g.uid, L"Zeta");
+    const Frame& alphaToo = frame(0, 10, 50, 20, g.uid, L"Alpha");  // equal keys keep the host's order
+    const Frame& right = frame(30, 10, 50, 20, g.uid, L"Alpha");
+    frame(0, 0, 10, 10, g.uid, L"Layer 1", Frame::Table);           // tables are no children
+    Frame& nested = frame(0, 100, 50, 150, g.uid, L"Layer 1", Frame::Group);
+    const Frame& nestedMember = frame(0, 110, 50, 120, nested.uid);
+
+    goxTemplateItem* tree = top(g);
+    EXPECT_EQ(uids(tree->getChildren()),
+              (std::vector<host::UID>{upper.uid, alpha.uid, alphaToo.uid, beta.uid, right.uid, nested.uid}));
+    EXPECT_EQ(uids(tree->getChildren().back()->getChildren()), std::vector<host::UID>{nestedMember.uid});
+    EXPECT_EQ(tree->getChildren()[0]->getParent(), tree);
+    EXPECT_EQ(tree->storedTop(), 0);
+    EXPECT_EQ(tree->storedRight(), 200);
+}
+
+TEST_F(TemplateTree, ChildResultsDecideTheParentResult)
+{
+    struct Case {
+        std::vector<int> children;
+        int result;
+        size_t applied;  // children applied
+        bool parentKeepsItem;
+    };
+    const Case cases[] = {
+        {{1, 1}, 1, 2, true},
+        {{2, 2}, 2, 2, false},  // every child deleted: the parent drops its model object
+        {{2, 1}, 1, 2, true},
+        {{0, 1}, 0, 1, true},  // the first failure stops the application
+        {{1, 0, 2}, 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        Frame& g = frame(0, 0, 200, 200, 0, L"Layer 1", Frame::Group);
+        std::vector<host::UID> children;
+        for (size_t i = 0; i < c.children.size(); ++i) {
+            const Frame& child = frame(0, 10.0 * static_cast<double>(i), 50, 5 + 10.0 * static_cast<double>(i), g.uid);
+            script.applyResult[child.uid] = c.children[i];
+            children.push_back(child.uid);
+        }
+        goxTemplateItem* tree = top(g);
+        goxPageItem::ApplyCache cache;
+        tree->buildApplyCache(cache);
+        script.applied.clear();
+        kovatest::CachedLog log;
+        EXPECT_EQ(tree->applyToTemplate(goxPlaceData(), true, cache), c.result);
+        EXPECT_EQ(script.applied.size(), c.applied + 1);
+        EXPECT_EQ(tree->getPageItem() != nullptr, c.parentKeepsItem);
+        EXPECT_TRUE(store.find(g.uid));  // the group frame itself stays
+        // Deleted children leave the cache and report their stored bounds.
+        size_t deleted = 0;
+        for (size_t i = 0; i < c.applied; ++i)
+            if (c.children[i] == 2) {
+                ++deleted;
+                EXPECT_EQ(cache.count(store.idOf(children[i])), 0u);
+                EXPECT_EQ(tree->getChildren()[i]->getPageItem(), nullptr);
+            }
+        EXPECT_EQ(log.count("Page Item Deleted Top:"), deleted);
+        EXPECT_EQ(log.count("Calling applyToTemplate () Top:   0.00, Left:   0.00, Bottom: 200.00, Right: 200.00 Layer 1"),
+                  1u);
+    }
+}
+
+TEST_F(TemplateTree, ItemWithoutPageItemAnswersFromStoredBounds)
+{
+    const Frame& f = frame(10, 20, 60, 80);
+    script.applyResult[f.uid] = 2;
+    goxTemplateItem* item = top(f);
+    goxPageItem::ApplyCache cache;
+    EXPECT_EQ(item->applyToTemplate(goxPlaceData(), false, cache), 2);
+    ASSERT_EQ(item->getPageItem(), nullptr);
+    EXPECT_EQ(item->getBottom(0), 20);  // no height
+    EXPECT_EQ(item->getTop(5), 15);
+    EXPECT_EQ(item->getBottom(5), 15);
+    EXPECT_EQ(item->getLeft(2), 8);
+    EXPECT_EQ(item->getRight(2), 58);
+    double splitPoint = 50;
+    EXPECT_FALSE(item->canSplit(&splitPoint, false));
+    EXPECT_EQ(item->split(50), nullptr);
+    EXPECT_EQ(item->applyToTemplate(goxPlaceData(), false, cache), 0);
+    EXPECT_EQ(item->getRecord().pageItemID, goxPageItemIDData());
+}
+
+TEST_F(TemplateTree, SplitHandsThePlacedPartToANewItem)
+{
+    Frame& f = frame(0, 100, 100, 300);
+    script.splittable.insert(f.uid);
+    const Frame& above = frame(0, 0, 100, 50);
+    goxTemplateItem* anchor = top(above);
+    goxTemplateItem* item = top(f);
+    item->locateAnchorItems({anchor, item});
+    ASSERT_EQ(item->getTopAnchors().size(), 1u);
+    const Frame& early = frame(0, 110, 100, 140);  // ends above the split point
+    const Frame& late = frame(0, 190, 100, 260);
+    EXPECT_TRUE(item->addAssociate(store.item(early).release()));
+    EXPECT_TRUE(item->addAssociate(store.item(late).release()));
+    EXPECT_FALSE(item->addAssociate(store.item(late).release()));  // already there
+    EXPECT_FALSE(item->addAssociate(nullptr));
+
+    kovatest::EventObserverDouble observer;
+    std::vector<host::UID> eventItems;
+    observer.action = [&](goxKOVALogicEvent& hub) { eventItems.push_back(uidOf(hub.getPageItem())); };
+    kovatest::CachedLog log;
+    goxTemplateItem* placed = item->split(200);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(observer.seen, (std::vector<std::wstring>{L"splitMountedItem", L"splitRemainderItem"}));
+    const host::UID remainder = uidOf(item);
+    EXPECT_EQ(eventItems, (std::vector<host::UID>{f.uid, remainder}));
+    EXPECT_NE(remainder, f.uid);
+    EXPECT_EQ(uidOf(placed), f.uid);
+    EXPECT_EQ(item->getSplitItems(), std::vector<goxTemplateItem*>{placed});
+    EXPECT_EQ(placed->getParent(), item->getParent());
+    EXPECT_TRUE(placed->getChildren().empty());
+    ASSERT_EQ(item->getAssociates().size(), 1u);
+    EXPECT_EQ(uidOf(item->getAssociates()[0].get()), late.uid);
+    EXPECT_TRUE(item->getTopAnchors().empty());
+    EXPECT_EQ(log.count("message Page Item Split Top: 100.00, Left:   0.00, Bottom: 300.00, Right: 100.00, Split point: 200.00"),
+              1u);
+
+    // A frame that cannot split there: nothing changes.
+    script.splittable.clear();
+    EXPECT_EQ(item->split(250), nullptr);
+    EXPECT_EQ(uidOf(item), remainder);
+    EXPECT_EQ(item->getSplitItems().size(), 1u);
+}
+
+TEST_F(TemplateTree, RecordsLeaveOutItemsThatLostTheirFrames)
+{
+    Frame& root = frame(0, 0, 200, 200, 0, L"Layer 1", Frame::Group);
+    Frame& middle = frame(0, 0, 100, 100, root.uid, L"Layer 1", Frame::Group);
+    const Frame& inner = frame(0, 0, 50, 50, middle.uid);
+    const Frame& side = frame(0, 150, 100, 180, root.uid);
+    goxTemplateItem* tree = top(root);
+    ASSERT_EQ(tree->getChildren().size(), 2u);
+
+    EXPECT_EQ(tree->getRecord().children.size(), 2u);
+    EXPECT_EQ(tree->getRecord().children[0].children.size(), 1u);
+    // The only child of the middle item is destroyed: the middle item drops its model object.
+    EXPECT_TRUE(tree->destroyItem(store.item(inner).get()));
+    EXPECT_FALSE(store.find(inner.uid));
+    EXPECT_EQ(tree->getChildren()[0]->getPageItem(), nullptr);
+    EXPECT_TRUE(store.find(middle.uid));
+    const goxPlaceHandler::TemplateItemRecord record = tree->getRecord();
+    EXPECT_EQ(record.pageItemID, store.idOf(root.uid));
+    ASSERT_EQ(record.children.size(), 1u);
+    EXPECT_EQ(record.children[0].pageItemID, store.idOf(side.uid));
+    EXPECT_FALSE(tree->destroyItem(store.item(inner).get()));  // nothing holds it any more
+}
+
+TEST_F(TemplateTree, TreeRebuiltFromRecordsRestoresItsAnchors)
+{
+    Frame& g = frame(0, 0, 100, 50, 0, L"Layer 1", Frame::Group);
+    const Frame& first = frame(0, 0, 100, 20, g.uid);
+    const Frame& second = frame(0, 30, 100, 40, g.uid);
+    const Frame& below = frame(0, 70, 100, 90);
+    const Frame& gone = frame(0, 100, 100, 120);
+    std::vector<goxTemplateItem*> tops{top(g), top(below), top(gone)};
+    for (goxTemplateItem* item : tops)
+        item->locateAnchorItems(tops);
+    ASSERT_EQ(tops[1]->getTopAnchorType(), 2);
+    std::vector<goxPlaceHandler::TemplateItemRecord> records;
+    for (const goxTemplateItem* item : tops)
+        records.push_back(item->getRecord());
+    store.find(gone.uid)->exists = false;
+
+    goxTemplateItem::ItemMap items;
+    std::vector<std::unique_ptr<goxTemplateItem>> rebuilt;
+    for (const auto& record : records)
+        rebuilt.push_back(std::make_unique<goxTemplateItem>(record, items, nullptr));
+    for (size_t i = 0; i < rebuilt.size(); ++i) {
+        rebuilt[i]->finishCreateFromRecord(records[i], items);
+        for (size_t c = 0; c < rebuilt[i]->getChildren().size(); ++c)
+            rebuilt[i]->getChildren()[c]->finishCreateFromRecord(records[i].children[c], items);
+    }
+    EXPECT_EQ(items.size(), 5u);
+    EXPECT_EQ(rebuilt[1]->getTopAnchors(), std::set<goxTemplateItem*>{rebuilt[0].get()});
+    EXPECT_EQ(rebuilt[1]->getTopAnchorType(), 2);
+    EXPECT_EQ(rebuilt[1]->getTopAnchorDistance(), 20);
+    const goxTemplateItem* secondItem = rebuilt[0]->getChildren()[1];
+    EXPECT_EQ(uidOf(secondItem), second.uid);
+    EXPECT_EQ(secondItem->getTopAnchors(), std::set<goxTemplateItem*>{rebuilt[0]->getChildren()[0]});
+    EXPECT_EQ(secondItem->getTopAnchorDistance(), 10);
+    EXPECT_EQ(rebuilt[0]->getChildren()[1]->getParent(), rebuilt[0].get());
+    // The frame that no longer exists gives an item without page item.
+    EXPECT_EQ(rebuilt[2]->getPageItem(), nullptr);
+    (void)first;
+}
+
+TEST_F(TemplateTree, DestroyingAPartOfATemplateSection)
+{
+    Frame& section = frame(0, 0, 100, 100, 0, L"Layer 1", Frame::Group);
+    goxKOVAPageItemDataHolder data;
+    data.attribID.setSourceRef(goxAttribID::SourceRefID(L"DS"), L"");
+    section.setData(data);
+    const Frame& a = frame(0, 0, 100, 40);
+    const Frame& b = frame(0, 50, 100, 90);
+    script.sections[section.uid] = {a.uid, b.uid};
+    goxTemplateItem* tree = top(section);
+    goxPageItem::ApplyCache cache;
+    EXPECT_EQ(tree->applyToTemplate(goxPlaceData(), true, cache), 1);
+    EXPECT_TRUE(tree->isTemplateSection());
+    EXPECT_EQ(script.applied, std::vector<host::UID>{section.uid});  // the parts are not visited
+    ASSERT_EQ(tree->getChildren().size(), 2u);
+    goxTemplateItem* partB = tree->getChildren()[1];
+    partB->locateAnchorItems(tree->getChildren());
+    ASSERT_EQ(partB->getTopAnchors().size(), 1u);
+    std::set<goxPageItem*> frames;
+    tree->addPageItem(frames);
+    EXPECT_EQ(frames.size(), 2u);
+
+    EXPECT_TRUE(tree->destroyItem(store.item(a).get()));
+    EXPECT_FALSE(store.find(a.uid));
+    EXPECT_EQ(tree->getPageItem()->getMountedItems(), std::vector<goxPageItem*>{partB->getPageItem()});
+    EXPECT_TRUE(partB->getTopAnchors().empty());
+    EXPECT_NE(tree->getPageItem(), nullptr);
+    EXPECT_TRUE(tree->destroyItem(store.item(b).get()));
+    EXPECT_EQ(tree->getPageItem(), nullptr);  // no part left
+    EXPECT_TRUE(store.find(section.uid));
+}
+
+TEST_F(TemplateTree, ReplacedPageItemsArePrunedFromTheCache)
+{
+    Frame& g = frame(0, 0, 100, 100, 0, L"Layer 1", Frame::Group);
+    const Frame& child = frame(0, 0, 50, 50, g.uid);
+    const Frame& replacement = frame(0, 0, 50, 50);
+    goxTemplateItem* tree = top(g);
+    goxPageItem::ApplyCache cache;
+    tree->buildApplyCache(cache);
+    ASSERT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache[store.idOf(child.uid)].item, tree->getChildren()[0]->getPageItem());
+
+    script.replacedBy[child.uid] = replacement.uid;
+    tree->resyncPageItems(cache);
+    EXPECT_EQ(uidOf(tree->getChildren()[0]), replacement.uid);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.count(store.idOf(child.uid)), 0u);
+
+    // Applying drops the ID of a page item that its kind replaced.
+    const Frame& other = frame(0, 0, 50, 50);
+    script.replacedBy[replacement.uid] = other.uid;
+    goxPageItem::ApplyCache applyCache;
+    tree->buildApplyCache(applyCache);
+    EXPECT_EQ(tree->applyToTemplate(goxPlaceData(), false, applyCache), 1);
+    EXPECT_EQ(uidOf(tree->getChildren()[0]), other.uid);
+    EXPECT_EQ(applyCache.count(store.idOf(replacement.uid)), 0u);
+}
+
+// --- Anchors and keep-together. ---
+
+struct Sibling {
+    double l, t, r, b;
+    std::wstring layer = L"Layer 1";
+    std::set<std::wstring> versions = {};
+};
+
+struct LayoutCase {
+    const char* name;
+    std::vector<Sibling> siblings;  // in walk order
+    size_t subject;
+    bool keepWithNext;
+    bool alignBottom;
+    int type;
+    double distance;
+    std::set<size_t> anchors;
+    std::vector<size_t> keeps;
+};
+
+TEST_F(TemplateTree, TopAnchorsAndKeepItemsOfSiblingLayouts)
+{
+    const LayoutCase cases[] = {
+        {"same tops", {{0, 10, 50, 20}, {10, 10, 60, 30}}, 1, false, false, 0, 0, {}, {}},
+        {"same top walked first", {{0, 30, 50, 40}, {0, 0, 50, 10}, {10, 30, 60, 50}}, 2, false, false, 0, 0, {}, {}},
+        {"gap 0", {{0, 0, 50, 10}, {0, 10, 50, 20}}, 1, false, false, 2, 0, {0}, {}},
+        {"0.000005 lower", {{0, 0, 50, 10}, {0, 0.000005, 50, 20}}, 1, false, false, 0, 0, {}, {}},
+        {"0.00002 lower", {{0, 0, 50, 10}, {0, 0.00002, 50, 20}}, 1, false, false, 1, 0.00002, {0}, {}},
+        {"all of the winning type",
+         {{0, 0, 40, 10}, {50, 0, 100, 20}, {0, 5, 20, 40}, {0, 30, 100, 40}},
+         3,
+         false,
+         false,
+         2,
+         10,
+         {0, 1},
+         {}},
+        {"no horizontal overlap", {{60, 0, 100, 10}, {0, 20, 50, 30}}, 1, false, false, 0, 0, {}, {}},
+        {"AMB without a shared version",
+         {{0, 0, 50, 10, L"Layer 1", {L"V1"}}, {0, 20, 50, 30, L"Layer 1", {L"V2"}}},
+         1,
+         false,
+         true,
+         0,
+         0,
+         {},
+         {}},
+        {"AMB with a shared version",
+         {{0, 0, 50, 10, L"Layer 1", {L"V1", L"V3"}}, {0, 20, 50, 30, L"Layer 1", {L"V2", L"V3"}}},
+         1,
+         false,
+         true,
+         2,
+         10,
+         {0},
+         {}},
+        {"keep bands without KWN",
+         {{0, 0, 100, 10}, {0, 20, 40, 30}, {60, 20, 100, 30}},
+         0,
+         false,
+         false,
+         0,
+         0,
+         {},
+         {}},
+        {"keep bands with KWN",
+         {{0, 0, 100, 10}, {0, 20, 40, 30}, {60, 20, 100, 30}, {0, 40, 40, 50}, {45, 25, 55, 35, L"Other"}},
+         0,
+         true,
+         false,
+         0,
+         0,
+         {},
+         {1, 2}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<goxTemplateItem*> items;
+        for (size_t i = 0; i < c.siblings.size(); ++i) {
+            const Sibling& s = c.siblings[i];
+            Frame& f = frame(s.l, s.t, s.r, s.b, 0, s.layer);
+            goxKOVAPageItemDataHolder data;
+            data.appliedVersions.insert(s.versions.begin(), s.versions.end());
+            data.keepWithNext = i == c.subject && c.keepWithNext;
+            data.alignMountBottom = i == c.subject && c.alignBottom;
+            f.setData(data);
+            items.push_back(top(f));
+        }
+        goxTemplateItem* subject = items[c.subject];
+        subject->locateTopAnchorItem(items);
+        EXPECT_EQ(subject->getTopAnchorType(), c.type);
+        EXPECT_DOUBLE_EQ(subject->getTopAnchorDistance(), c.distance);
+        std::set<goxTemplateItem*> anchors;
+        for (size_t i : c.anchors)
+            anchors.insert(items[i]);
+        EXPECT_EQ(subject->getTopAnchors(), anchors);
+        std::vector<goxTemplateItem*> keeps;
+        for (size_t i : c.keeps)
+            keeps.push_back(items[i]);
+        EXPECT_EQ(subject->getKeepItems(), keeps);
+    }
+}
+
+TEST_F(TemplateTree, KeepLoopIsRemovedWithItsError)
+{
+    goxKOVAPageItemDataHolder keep;
+    keep.keepWithNext = true;
+    Frame& x = frame(0, 0, 50, 10);
+    Frame& y = frame(0, 20, 100, 30);
+    Frame& w = frame(60, 35, 100, 45);
+    x.setData(keep);
+    y.setData(keep);
+    std::vector<goxTemplateItem*> items{top(x), top(y), top(w)};
+    items[0]->locateTopAnchorItem(items);
+    ASSERT_EQ(items[0]->getKeepItems(), std::vector<goxTemplateItem*>{items[1]});
+
+    // y moves above both: it would keep x, which keeps y.
+    y.box(0, -20, 100, -10);
+    items[1]->updateAfterMove(items);
+    kovatest::CachedLog log;
+    items[1]->locateTopAnchorItem({items[1], items[0], items[2]});
+    EXPECT_EQ(log.count("setKeepNext - loop detected, set ignored"), 1u);
+    EXPECT_EQ(items[1]->getKeepItems(), std::vector<goxTemplateItem*>{items[2]});
+    std::vector<goxTemplateItem*> together;
+    items[0]->getItemsToKeepTogether(together);
+    EXPECT_EQ(together, (std::vector<goxTemplateItem*>{items[0], items[1], items[2]}));
+    EXPECT_TRUE(items[0]->keepItemsReferences(items[2]));
+    EXPECT_FALSE(items[2]->keepItemsReferences(items[0]));
+}
+
+class Adjusting : public TemplateTree {
+protected:
+    // An anchor frame and an item below it at a distance of 10, anchored top to bottom.
+    void SetUp() override
+    {
+        anchorFrame = &frame(0, 0, 100, 50);
+        itemFrame = &frame(0, 60, 100, 80);
+        items = {top(*anchorFrame), top(*itemFrame)};
+        for (goxTemplateItem* item : items)
+            item->locateAnchorItems(items);
+        ASSERT_EQ(items[1]->getTopAnchorType(), 2);
+    }
+
+    Frame* anchorFrame = nullptr;
+    Frame* itemFrame = nullptr;
+    std::vector<goxTemplateItem*> items;
+};
+
+TEST_F(Adjusting, TopToBottomFollowsItsAnchorUpToTheLimit)
+{
+    struct Case {
+        double anchorBottom;
+        double limit;
+        double top;  // the item's top afterwards
+        bool moved;
+    };
+    const Case cases[] = {
+        {70, 1000, 80, true},
+        {40, 1000, 50, true},      // pulled up when the anchor shrinks
+        {70, 75, 75, true},        // stops at the limit
+        {70, 50, 60, false},       // already below the limit: no vertical move
+        {50.00009, 1000, 60, false},  // a shift of at most 0.0001 is no move
+        {50.00011, 1000, 60.00011, true},
+    };
+    for (const Case& c : cases) {
+        anchorFrame->b = c.anchorBottom;
+        itemFrame->box(0, 60, 100, 80);
+        kovatest::CachedLog log;
+        EXPECT_EQ(items[1]->adjust(c.limit), c.moved) << c.anchorBottom << " " << c.limit;
+        EXPECT_DOUBLE_EQ(itemFrame->t, c.top);
+        EXPECT_EQ(log.count("Page Item Moved Top:"), c.moved ? 1u : 0u);
+    }
+}
+
+TEST_F(Adjusting, ItemTakesThePlaceOfItsLostAnchors)
+{
+    EXPECT_TRUE(items[0]->destroyItem(store.item(*anchorFrame).get()));
+    EXPECT_TRUE(items[1]->adjust(1000));
+    EXPECT_EQ(itemFrame->t, 0);  // where the highest removed anchor began
+    EXPECT_EQ(itemFrame->b, 20);
+    // fixDeletedAnchor drops the lost anchor; nothing moves any more.
+    items[1]->fixDeletedAnchor();
+    EXPECT_TRUE(items[1]->getTopAnchors().empty());
+    EXPECT_FALSE(items[1]->adjust(1000));
+}
+
+TEST_F(Adjusting, ItemThatCannotMoveReportsIt)
+{
+    anchorFrame->b = 70;
+    itemFrame->frameLocked = true;
+    kovatest::CachedLog log;
+    EXPECT_FALSE(items[1]->adjust(1000));
+    EXPECT_EQ(log.count("move required in adjust but item cannot be moved"), 1u);
+    EXPECT_EQ(itemFrame->t, 60);
+}
+
+TEST_F(Adjusting, AssociatesMoveWithTheItem)
+{
+    const Frame& associate = frame(0, 85, 100, 95);
+    items[1]->addAssociate(store.item(associate).release());
+    anchorFrame->b = 55;
+    EXPECT_TRUE(items[1]->adjust(1000));
+    EXPECT_EQ(itemFrame->t, 65);
+    EXPECT_EQ(store.find(associate.uid)->t, 90);
+}
+
+TEST_F(Adjusting, MovedItemsKeepOnlyAnchorsThatMovedWithThem)
+{
+    const Frame& other = frame(0, 0, 100, 40);
+    items.push_back(top(other));
+    items[1]->locateTopAnchorItem(items);
+    ASSERT_EQ(items[1]->getTopAnchors().size(), 2u);
+    itemFrame->box(0, 160, 100, 180);
+    items[1]->updateAfterMove({items[0], items[1]});
+    EXPECT_EQ(items[1]->storedTop(), 160);
+    EXPECT_EQ(items[1]->getTopAnchors(), std::set<goxTemplateItem*>{items[0]});
+    items[1]->updateAfterMove({items[1]});
+    EXPECT_TRUE(items[1]->getTopAnchors().empty());
+}
+
+TEST_F(TemplateTree, TopToTopFollowsTheLowestStartingAnchor)
+{
+    const Frame& tall = frame(0, 0, 50, 100);
+    Frame& beside = frame(40, 20, 100, 40);
+    std::vector<goxTemplateItem*> items{top(tall), top(beside)};
+    items[1]->locateAnchorItems(items);
+    ASSERT_EQ(items[1]->getTopAnchorType(), 1);
+    EXPECT_EQ(items[1]->getTopAnchorDistance(), 20);
+    store.find(tall.uid)->box(0, 5, 50, 100);
+    EXPECT_TRUE(items[1]->adjust(0));  // no limit for top to top
+    EXPECT_EQ(beside.t, 25);
+}
+
+TEST_F(TemplateTree, HorizontalAnchorsFollowTheRightEdge)
+{
+    for (int type : {1, 2}) {
+        Frame& g = frame(0, 0, 200, 100, 0, L"Layer 1", Frame::Group);
+        goxKOVAPageItemDataHolder data;
+        data.groupAlign = type;
+        g.setData(data);
+        // Type 1: the item's left follows the right of the frame to its left; type 2: its right
+        // follows the right of the frame that reaches furthest right at or beyond it.
+        Frame& anchor = type == 1 ? frame(0, 0, 40, 10, g.uid) : frame(0, 20, 100, 30, g.uid);
+        Frame& follower = type == 1 ? frame(50, 0, 90, 10, g.uid) : frame(10, 0, 60, 10, g.uid);
+        goxTemplateItem* tree = top(g);
+        tree->locateAnchorItems({tree});
+        goxTemplateItem* item = uidOf(tree->getChildren()[0]) == follower.uid ? tree->getChildren()[0]
+                                                                               : tree->getChildren()[1];
+        ASSERT_EQ(item->getHorizAnchorType(), type);
+        EXPECT_EQ(uidOf(item->getHorizAnchor()), anchor.uid);
+        EXPECT_EQ(item->getHorizAnchorDistance(), type == 1 ? -10 : 40);
+        anchor.r += 5;
+        EXPECT_TRUE(tree->adjust(1000));
+        EXPECT_EQ(follower.l, type == 1 ? 55 : 15);
+    }
+}
+
+TEST_F(TemplateTree, ShiftByANewPageIsTakenBack)
+{
+    Frame& f = frame(10, 10, 50, 50);
+    goxTemplateItem* item = top(f);
+    EXPECT_FALSE(item->fixShiftByNewPage());
+    f.box(40, 10, 80, 50);
+    EXPECT_TRUE(item->fixShiftByNewPage());
+    EXPECT_EQ(f.l, 10);
+    EXPECT_EQ(f.r, 50);
+}
+
+}  // namespace

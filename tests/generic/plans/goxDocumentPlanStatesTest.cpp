@@ -1,0 +1,64 @@
+// Plan states of a document's pages and plan IDs checked for a publication, against the sample
+// server's publication "PUB1" and its section "SEC1".
+#include <gtest/gtest.h>
+
+#include "PlanDocument.h"
+#include "goxDBInterface.h"
+#include "goxObjectRetrievalInterface.h"
+#include "support/SampleLogin.h"
+
+using kovatest::Frame;
+
+namespace {
+
+class DocumentPlanStates : public kovatest::SampleLoginTest, public kovatest::PlanDocument {
+protected:
+    void SetUp() override
+    {
+        SampleLoginTest::SetUp();
+        startAndLogin();
+    }
+    void TearDown() override { goxDBInterface::it()->clearUserDetailForTesting(); }
+};
+
+TEST_F(DocumentPlanStates, EveryPageNumberIsAskedOnceInOrderWithItsPlan)
+{
+    store.document->pages.resize(5);
+    store.document->docData.objectRef = goxKOVAObjectRef(L"DOC1", L"GOXDocument");
+    marked(Frame::Text, 3, L"PP1");
+    marked(Frame::Asset, 1, L"PPX");
+    marked(Frame::Asset, 1, L"PPX");
+    marked(Frame::Asset, 1, L"PP1");
+
+    const std::vector<goxPagePlanState> states =
+        document.getPagePlanState(goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1"));
+    EXPECT_EQ(calls("getPlanState"), 1);
+    const std::string request = lastRequest();
+    EXPECT_NE(request.find(">DOC1<"), std::string::npos) << request;
+    EXPECT_NE(request.find(">SEC1<"), std::string::npos) << request;
+    std::vector<std::pair<int, std::wstring>> answered;
+    for (const goxPagePlanState& state : states)
+        answered.emplace_back(state.pageNumber, state.planID);
+    // Pages without a plan are asked by number; the server names the plan it keeps for page 5.
+    EXPECT_EQ(answered, (std::vector<std::pair<int, std::wstring>>{
+                            {1, L""}, {2, L"PPX"}, {3, L""}, {4, L"PP1"}, {5, L"PP2"}}));
+}
+
+TEST_F(DocumentPlanStates, AFailedCallAnswersNoStates)
+{
+    ASSERT_TRUE(server->injectFault("getPlanState", "kind=fault&string=busy&times=5"));
+    EXPECT_TRUE(document.getPagePlanState(goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1")).empty());
+}
+
+TEST_F(DocumentPlanStates, PlansAreCheckedInSetOrderAndNoPlansSendNothing)
+{
+    const goxKOVAObjectRef publication(L"PUB1", L"Publication");
+    EXPECT_TRUE(document.checkPlansForPublication({}, publication).empty());
+    EXPECT_EQ(calls("checkPlansForPublication"), 0);
+
+    EXPECT_EQ(document.checkPlansForPublication({L"PP3", L"PP1", L"PPX"}, publication),
+              (std::vector<std::wstring>{L"PP1", L"PP3", L"PPX"}));
+    EXPECT_EQ(calls("checkPlansForPublication"), 1);
+}
+
+}  // namespace
