@@ -42,6 +42,28 @@ const host::Geometry* queryPageGeometry(host::Database* db, const host::PageList
     return pageGeometry;
 }
 
+// The n-th page's geometry when the document has that page; out of range, none.
+const host::Geometry* queryPageGeometryInRange(const host::PageList* pageList, host::Database* db, long page)
+{
+    if (!pageList) {
+        goxAssert::method(GOX_SITE, "pageList");
+        return nullptr;
+    }
+    if (page < 0 || page >= pageList->GetPageCount())
+        return nullptr;
+    return queryPageGeometry(db, *pageList, static_cast<int>(page));
+}
+
+// Fills the place data of the page with its columns and, when asked, their used space.
+bool fillPage(const inKOVADocumentHelper& helper, const host::Geometry* pageGeometry, goxPagePlaceData& data,
+              int page, bool withUsedSpace, const std::vector<goxPageItem*>& excluded)
+{
+    if (!pageGeometry || !helper.getColumnData(*pageGeometry, pasteboardBounds(*pageGeometry), data, page))
+        return false;
+    data.fPageIndex = page;
+    return !withUsedSpace || helper.getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, excluded);
+}
+
 // Collects, for one page, the top and bottom of every item of its spread that carries page item
 // data and overlaps a column, leaving out the excluded items.
 class SpacedUsedCollector : public host::ItemManipulator {
@@ -208,18 +230,9 @@ bool inKOVADocumentHelper::getColumnData(goxPagePlaceData& data, int page, bool 
 {
     if (fDocument == host::UIDRef::gNull)
         return false;
-    const host::PageList* pageList = queryOnDocument<host::PageList>();
-    if (!pageList) {
-        goxAssert::method(GOX_SITE, "pageList");
-        return false;
-    }
-    if (page < 0 || page >= pageList->GetPageCount())
-        return false;
-    const host::Geometry* pageGeometry = queryPageGeometry(documentDatabase(), *pageList, page);
-    if (!pageGeometry || !getColumnData(*pageGeometry, pasteboardBounds(*pageGeometry), data, page))
-        return false;
-    data.fPageIndex = page;
-    return !withUsedSpace || getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, ignored);
+    const host::Geometry* pageGeometry =
+        queryPageGeometryInRange(queryOnDocument<host::PageList>(), documentDatabase(), page);
+    return fillPage(*this, pageGeometry, data, page, withUsedSpace, ignored);
 }
 
 bool inKOVADocumentHelper::getBasicPagePlaceData(goxPagePlaceData& data, int page) const
@@ -261,13 +274,7 @@ bool inKOVADocumentHelper::getColumnData(goxPagePlaceData& data, const goxLocati
             }
         }
     }
-    if (nearest < 0)
-        return false;
-    const host::Geometry* pageGeometry = queryPageGeometry(db, *pageList, nearest);
-    if (!pageGeometry || !getColumnData(*pageGeometry, pasteboardBounds(*pageGeometry), data, nearest))
-        return false;
-    data.fPageIndex = nearest;
-    return !withUsedSpace || getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, {});
+    return nearest >= 0 && fillPage(*this, queryPageGeometry(db, *pageList, nearest), data, nearest, withUsedSpace, {});
 }
 
 bool inKOVADocumentHelper::getNextColumnData(goxPagePlaceData& data, bool withUsedSpace,
@@ -297,24 +304,15 @@ bool inKOVADocumentHelper::getNextColumnData(goxPagePlaceData& data, bool withUs
     }
     if (next >= count)
         return false;
-    const host::Geometry* pageGeometry = queryPageGeometry(documentDatabase(), *pageList, next);
-    if (!pageGeometry || !getColumnData(*pageGeometry, pasteboardBounds(*pageGeometry), data, next))
-        return false;
-    return !withUsedSpace || getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, ignored);
+    return fillPage(*this, queryPageGeometry(documentDatabase(), *pageList, next), data, next, withUsedSpace, ignored);
 }
 
 bool inKOVADocumentHelper::setColumns(long page, const goxPagePlaceData& data)
 {
     if (data.fColumns.empty())
         return false;
-    const host::PageList* pageList = queryOnDocument<host::PageList>();
-    if (!pageList) {
-        goxAssert::method(GOX_SITE, "pageList");
-        return false;
-    }
-    if (page < 0 || page >= pageList->GetPageCount())
-        return false;
-    const host::Geometry* pageGeometry = queryPageGeometry(documentDatabase(), *pageList, static_cast<int>(page));
+    const host::Geometry* pageGeometry =
+        queryPageGeometryInRange(queryOnDocument<host::PageList>(), documentDatabase(), page);
     if (!pageGeometry)
         return false;
     // Stacked columns need at least three, the first two sharing their left edge.
