@@ -24,6 +24,13 @@ struct Bounds {
     double l = 0, t = 0, r = 0, b = 0;
 };
 
+Bounds locationOf(const goxTemplateItem& item)
+{
+    Bounds b;
+    item.getLocation(b.l, b.t, b.r, b.b);
+    return b;
+}
+
 bool hasDataSource(const goxPageItem& item)
 {
     return !item.getKOVAPageItemData().attribID.getSourceRef().empty();
@@ -225,42 +232,26 @@ void goxTemplateItem::getLocation(double& left, double& top, double& right, doub
 
 double goxTemplateItem::getLeft(double offset) const
 {
-    if (fPageItem) {
-        Bounds b;
-        getLocation(b.l, b.t, b.r, b.b);
-        return b.l;
-    }
+    if (fPageItem)
+        return locationOf(*this).l;
     return fHorizAnchor ? fHorizAnchor->getLeft(offset) : fLeft - offset;
 }
 
 double goxTemplateItem::getRight(double offset) const
 {
-    if (fPageItem) {
-        Bounds b;
-        getLocation(b.l, b.t, b.r, b.b);
-        return b.r;
-    }
+    if (fPageItem)
+        return locationOf(*this).r;
     return fHorizAnchor ? fHorizAnchor->getRight(offset) : fRight - offset;
 }
 
 double goxTemplateItem::getTop(double offset) const
 {
-    if (fPageItem) {
-        Bounds b;
-        getLocation(b.l, b.t, b.r, b.b);
-        return b.t;
-    }
-    return fTop - offset;
+    return fPageItem ? locationOf(*this).t : fTop - offset;
 }
 
 double goxTemplateItem::getBottom(double offset) const
 {
-    if (fPageItem) {
-        Bounds b;
-        getLocation(b.l, b.t, b.r, b.b);
-        return b.b;
-    }
-    return fTop - offset;
+    return fPageItem ? locationOf(*this).b : fTop - offset;
 }
 
 // --- Splitting. ---
@@ -320,7 +311,12 @@ void goxTemplateItem::buildApplyCache(ApplyCache& cache)
 bool goxTemplateItem::takeReplacement(goxPageItem* firstChild)
 {
     std::unique_ptr<goxPageItem> replacement = fPageItem->resyncPageItem(firstChild);
-    if (!replacement || replacement.get() == fPageItem.get())
+    if (replacement.get() == fPageItem.get()) {
+        // A kind that answers with the item itself hands over no second owner.
+        replacement.release();
+        return false;
+    }
+    if (!replacement)
         return false;
     fPageItem = std::move(replacement);
     return true;

@@ -10,6 +10,7 @@
 #include "host/Command.h"
 #include "host/HostIDs.h"
 #include "host/IDFile.h"
+#include "host/PMGeometry.h"
 #include "host/Session.h"
 
 namespace host {
@@ -94,6 +95,12 @@ public:
     static ErrorCode CloseDocument(const UIDRef& document, bool save = false, int32_t uiFlags = 0,
                                    bool allowCancel = false, int32_t closeMode = 1);
     static void OpenLayoutWindow(const UIDRef& document);
+    // A new text frame under the parent (bounds in the parent's coordinates) with the columns (0:
+    // one) and a new story, which takes the vertical flag as its story options; `story`, when
+    // given, receives the story. The frame's spline, or the null reference when it cannot be made
+    // (the error code and text are left set). The last argument is the host's.
+    static UIDRef CreateTextFrame(const UIDRef& parent, const PMRect& bounds, int32_t columns, bool vertical,
+                                  UIDRef* story = nullptr, int32_t flag = 1);
 };
 
 class ScriptUtils {

@@ -267,4 +267,22 @@ constexpr ClassID kNewTextFrameCmdBoss = 0xca15;
 constexpr ClassID kTextFrameOptionsCmdBoss = 0xca16;  // columns, gutter, fixed width, insets
 // ---- end of text frames ----
 
+// ---- Story options, thread dictionaries, text utilities, text wrap, arranging, wax ----
+constexpr InterfaceID IID_ISTORYOPTIONS = 0x257;               // on the story: options frames made for it take
+constexpr InterfaceID IID_ITEXTSTORYTHREADDICT = 0x26c;        // on the story and on its tables
+constexpr InterfaceID IID_ITEXTSTORYTHREADDICTHIER = 0x2ff;    // on the story: its dictionaries in a chain
+constexpr InterfaceID IID_ITEXTUTILS = 0x28a;                  // utility: text frames of page items
+constexpr InterfaceID IID_ITEXTINSETUTILS = 0x620b;            // utility: the insets of a frame's text
+constexpr InterfaceID IID_ITEXTWRAPUTILS = 0x3734;             // utility: text wrap of lists of items
+constexpr InterfaceID IID_ITEXTWRAPSETTINGS = 0x3735;          // on splines and images
+constexpr ClassID kSetIgnoreTextWrapCmdBoss = 0x3736;           // bool data: the items ignore text wrap
+constexpr ClassID kCopyTextWrapCmdBoss = 0x3737;                // the first item's wrap to the others
+constexpr ClassID kSendBackwardCmdBoss = 0x2c76;                // one place back in the stacking order
+constexpr InterfaceID IID_IPARCELLIST = 0x191;                 // on a text frame: its columns
+constexpr InterfaceID IID_IWAXSTRAND = 0x247;                  // on the story: its composed lines
+constexpr InterfaceID IID_IWAXGLYPHS = 0x24e;                  // glyph data of a wax run
+constexpr InterfaceID IID_ITEXTPARCELLIST = 0x276;             // on a text frame: the text of its columns
+constexpr InterfaceID IID_ITEXTPARCELLISTCOMPOSER = 0x28f;     // on a text frame: composes through a column
+// ---- end of story options to wax ----
+
 } // namespace host

@@ -23,6 +23,7 @@
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
 #include "host/TextFrames.h"
+#include "host/TextUtilities.h"
 
 namespace host {
 
@@ -81,6 +82,7 @@ void Session::registerBuiltins()
     StructureOps::registerAll(fRegistry);
     TableCommandsRegistry::registerAll(fRegistry);
     GraphicsOps::registerAll(fRegistry);
+    registerTextUtilities(fRegistry);
     registerProgressStrings(*this);
 }
 

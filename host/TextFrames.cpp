@@ -13,6 +13,7 @@
 #include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "host/TextCommands.h"
+#include "host/TextUtilities.h"
 #include "host/TransformUtils.h"
 
 namespace host {
@@ -145,6 +146,8 @@ protected:
         db->modify<GraphicFrameData>(item)->textContent = textFrame;
         db->modify<MultiColumnTextFrame>(textFrame)->story = story;
         db->modify<FrameList>(story)->frames = {textFrame};
+        if (data->fVertical)
+            db->modify<StoryOptions>(story)->vertical = true;
         applyOptions(*db, textFrame, *data);
         SetItemList(UIDList(db, {item}));
     }

@@ -143,6 +143,7 @@ public:
     double fGutter = 12;
     double fFixedWidth = 0;
     PMRect fInsets;
+    bool fVertical = false;  // a new frame's story options
 };
 
 class TextFrames {
