@@ -159,6 +159,40 @@ public:
     // Brings the notes of the document's planned pages onto its notes layer.
     void importNotes();
 
+    // --- Placed items: taken out, marked, tidied. ---
+    // Take the objects out and place them again with other settings. Placing again needs the
+    // placement entry point, which the plug-in does not have yet: both answer false and change
+    // nothing.
+    bool changePlacedItem(const std::vector<goxKOVAObjectRef>& objects, const std::wstring& mountSource,
+                          const goxVersionDetail& version, bool placeInGalley, bool useFreeSpace);
+    bool changePlacedItem(const goxKOVAObjectRef& object, bool placeInGalley, bool replace,
+                          const std::wstring& versionID, const std::wstring& mountSource, int mountType);
+    // Takes the objects' placements out; true when the host listed items to place again.
+    bool unplaceItem(const std::vector<goxKOVAObjectRef>& objects, bool placeInGalley);
+    // Records the placement on the frames with the versions of their layers; the offsets are kept
+    // on the frames ("Xd", "Yd"), 0 in the second form.
+    void markPlacedItems(const goxPlaceData& placeData, std::vector<goxPageItem*>& items,
+                         const goxVersionDetailList& versions, double xOffset, double yOffset);
+    void markPlacedItems(const goxPlaceData& placeData, std::vector<goxPageItem*> items,
+                         const goxVersionDetailList& versions);
+    // Lets the host tidy the tags. A template's frames lose every version and its drop-version
+    // list is emptied; a document's list is emptied once no text or asset frame shows a version.
+    void tidyTags();
+
+    // --- Copying frames between documents. ---
+    // Copies the frames onto the destination's page, moved by the offsets onto the mapped layers.
+    // A copy showing a version is moved to the destination's version of its layer once the user
+    // agrees (asked once per version and call); refused copies are removed. The kept copies are
+    // appended and belong to the caller. Nothing happens unless both documents have a host.
+    void copyToDestination(goxDocument& destination, long pageIndex, double yOffset, double xOffset,
+                           const std::set<goxPageItem*>& items, const goxVersionDetailList& versions,
+                           const std::map<std::wstring, std::set<std::wstring>>& layers,
+                           std::vector<goxPageItem*>& copies);
+    // Copies what the source holds from the plan onto the page, shifted across from the plan's
+    // first page of the source, and records the plan's cells on the copies.
+    void pickupPlanItems(const goxDocument& source, const goxKOVAObjectRef& plan,
+                         const std::vector<std::wstring>& versionIDs, const goxObjectDetail& planDetail, int pageIndex);
+
     goxDocumentHelper* getHelper() const { return fHelper; }
 
 private:

@@ -1,6 +1,7 @@
 #include "goxPageFactory.h"
 
 #include "goxDocument.h"
+#include "goxKOVATextIterator.h"
 #include "goxPageItem.h"
 #include "goxPageItemIterator.h"
 
@@ -43,6 +44,11 @@ std::unique_ptr<goxPageItem> goxPageFactory::Implementation::getPageItem(const g
 }
 
 std::unique_ptr<goxDocument> goxPageFactory::Implementation::getDocument(goxPageItem*)
+{
+    return nullptr;
+}
+
+std::unique_ptr<goxKOVATextIterator> goxPageFactory::Implementation::createKOVATextIterator(goxPageItemTextHelper*)
 {
     return nullptr;
 }
@@ -100,4 +106,9 @@ std::unique_ptr<goxPageItem> goxPageFactory::getPageItem(const goxPageItemIDData
 std::unique_ptr<goxDocument> goxPageFactory::getDocument(goxPageItem* item)
 {
     return current() ? current()->getDocument(item) : nullptr;
+}
+
+std::unique_ptr<goxKOVATextIterator> goxPageFactory::createKOVATextIterator(goxPageItemTextHelper* helper)
+{
+    return current() && helper ? current()->createKOVATextIterator(helper) : nullptr;
 }

@@ -9,7 +9,9 @@
 #include "goxPageItemIDData.h"
 
 class goxDocument;
+class goxKOVATextIterator;
 class goxPageItem;
+class goxPageItemTextHelper;
 class goxPageItemFilter;
 class goxPageItemIterator;
 
@@ -29,6 +31,7 @@ public:
         virtual goxPageItemIDData getPageItemIDData(const goxPageItem& item);
         virtual std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int unused);
         virtual std::unique_ptr<goxDocument> getDocument(goxPageItem* item);
+        virtual std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper);
     };
 
     // Installs the implementation (borrowed: it must outlive its installation); null uninstalls.
@@ -58,4 +61,7 @@ public:
     static std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int unused);
     // A new document (with its host helper) for the document that holds the item; empty when none.
     static std::unique_ptr<goxDocument> getDocument(goxPageItem* item);
+    // A new tag iterator over the helper's story, standing at the start of the helper's text;
+    // empty for a null helper.
+    static std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper);
 };

@@ -36,6 +36,7 @@ class goxDumpDocumentHandler;
 class goxPageItemTableHelper;
 class goxPageItemTextHelper;
 class goxQueryHolder;
+class goxRef;
 class goxTemplateItem;
 class goxVersionedRef;
 
@@ -189,6 +190,9 @@ public:
 
     // A layer action's query for this frame; a section is queried once, through its last part.
     void getLayerActionQuery(goxQueryHolder& query, const LayerVersionDetails& details);
+    // Merges one reference's version into the layer map under the layer name; what conflicts
+    // with another reference on the same layer is left empty.
+    static void setLayerMap(const goxRef& ref, goxLayerMap& map, const std::wstring& layerName);
     // A copy of the frame data with the layer's version applied; nothing is stored.
     goxKOVAPageItemDataHolder getAppliedLayerActionPageItemDataHolder(const LayerVersionDetails& details) const;
 

@@ -7,6 +7,7 @@
 #include "goxQueryHolder.h"
 #include "goxReportError.h"
 #include "goxUpdateCounts.h"
+#include "goxVersionedRef.h"
 
 namespace {
 
@@ -247,7 +248,17 @@ void goxPageItemAsset::addPlacedObjects(std::set<goxKOVAObjectRef>& objects)
             objects.insert(asset.object);
 }
 
-void goxPageItemAsset::getMountedLayerVersionData(goxLayerMap&) {}
+void goxPageItemAsset::getMountedLayerVersionData(goxLayerMap& map)
+{
+    if (!fHelper)
+        return;
+    const goxVersionedRef ref = fHelper->getVersionedRef();
+    if (!ref.isValid()) {
+        goxTraceFlow::method(GOX_SITE, "getMountedLayerVersionData", "asset skipped - invalid goxVersionedRef\n");
+        return;
+    }
+    setLayerMap(ref, map, getLayerName());
+}
 
 void goxPageItemAsset::getSpaceUsage(goxSpaceUsageModel::FrameInfo& info) const
 {

@@ -39,7 +39,7 @@ public:
     void doneChildren(goxQueryHolder& query) override;
     void getSelDataHolder(long start, long end, goxKOVAPageItemDataHolder& data) override;
     void addPlacedObjects(std::set<goxKOVAObjectRef>& objects) override;
-    // Comes with the reference tags (the frame's versioned reference): adds nothing yet.
+    // Adds the frame's layer with the version of its data, when that names a valid version.
     void getMountedLayerVersionData(goxLayerMap& map) override;
     void getSpaceUsage(goxSpaceUsageModel::FrameInfo& info) const override;
     goxTable::Row::Cell getCell() const override;

@@ -12,6 +12,7 @@
 #include "goxPageItemIDData.h"
 
 class goxPageItem;
+class goxVersionedRef;
 
 class goxPageItemHelper : public goxBaseClass {
 public:
@@ -28,9 +29,9 @@ public:
     virtual const goxKOVAPageItemDataHolder& getKOVAPageItemData() const = 0;
     // Stores the data as one undoable change; data equal to what is stored changes nothing.
     virtual void setKOVAPageItemData(const goxKOVAPageItemDataHolder& data) = 0;
-    // The slot of the versioned reference built from the frame's data; the reference tags give it
-    // its result. Nothing here yet.
-    virtual void getVersionedRef() const {}
+    // A versioned reference built from the frame's data (its version object, workspace, template
+    // context and version context).
+    virtual goxVersionedRef getVersionedRef() const;
     virtual bool move(double dx, double dy) = 0;
     // Deletes the host frame; afterwards the helper stands for nothing.
     virtual void destroy() = 0;

@@ -127,6 +127,11 @@ T readSigned(const std::wstring& v, long long min, long long max)
 
 }  // namespace
 
+bool goxXMLElement::isNameCharacter(wchar_t c)
+{
+    return isNameChar(c);
+}
+
 bool goxXMLElement::KeyLess::operator()(const std::wstring& a, const std::wstring& b) const
 {
     const size_t n = std::min(a.size(), b.size());

@@ -130,6 +130,9 @@ public:
     // Every child element of a content text, appended to the children.
     void parseHierarchyContent(const std::wstring& content);
 
+    // A letter, mark or digit of element and key names (a fixed table, whatever the locale).
+    static bool isNameCharacter(wchar_t c);
+
     static std::wstring toEntity(const std::wstring& text);
     // Decodes the five entities in [first, end) of text; the range is clamped to the text.
     static std::wstring fromEntity(const std::wstring& text, size_t first, size_t end);

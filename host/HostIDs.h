@@ -36,7 +36,7 @@ constexpr InterfaceID IID_IINTDATA = 0x1002;
 constexpr ClassID kCharStyleBoss = 0x21a;
 constexpr ClassID kCharStyleGroupBoss = 0xca02;
 constexpr ClassID kParaStrandBoss = 0x236;   // paragraph attribute strand
-constexpr ClassID kCharStrandBoss = 0x237;   // character attribute strand
+constexpr ClassID kCharStrandBoss = 0x235;   // character attribute strand
 constexpr ClassID kTaggedTextExportProviderBoss = 0x8a14;
 constexpr ClassID kTaggedTextImportProviderBoss = 0x8a15;
 // Text commands.
@@ -283,6 +283,13 @@ constexpr InterfaceID IID_IWAXSTRAND = 0x247;                  // on the story: 
 constexpr InterfaceID IID_IWAXGLYPHS = 0x24e;                  // glyph data of a wax run
 constexpr InterfaceID IID_ITEXTPARCELLIST = 0x276;             // on a text frame: the text of its columns
 constexpr InterfaceID IID_ITEXTPARCELLISTCOMPOSER = 0x28f;     // on a text frame: composes through a column
+constexpr ClassID kOwnedItemStrandBoss = 0x208;               // the story's owned item strand
+constexpr ClassID kTextTargetBoss = 0x2c0;                    // a story range that suites work on
+constexpr InterfaceID IID_ITEXTSTRAND = 0x208;                // run lengths of a strand
+constexpr InterfaceID IID_IATTRIBUTESTRAND = 0x20a;           // styles and overrides of a strand
+constexpr InterfaceID IID_IOWNEDITEMSTRAND = 0x215;           // objects anchored in the text
+constexpr InterfaceID IID_ITEXTTARGET = 0x27e;
+constexpr InterfaceID IID_IPARASTYLESUITE = 0x2b2;            // on a text target: its paragraph style
 // ---- end of story options to wax ----
 
 } // namespace host

@@ -24,6 +24,8 @@
 #include "host/TextComposer.h"
 #include "host/TextFrames.h"
 #include "host/TextUtilities.h"
+#include "host/Wax.h"
+#include "host/TextStrands.h"
 
 namespace host {
 
@@ -83,6 +85,8 @@ void Session::registerBuiltins()
     TableCommandsRegistry::registerAll(fRegistry);
     GraphicsOps::registerAll(fRegistry);
     registerTextUtilities(fRegistry);
+    registerWax(fRegistry);
+    registerTextStrands(fRegistry);
     registerProgressStrings(*this);
 }
 

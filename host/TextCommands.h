@@ -40,7 +40,7 @@ public:
     std::unique_ptr<Command> InsertCmd(const UIDRef& story, int32_t position, const std::u16string& text) const;
     std::unique_ptr<Command> DeleteCmd(const UIDRef& story, int32_t position, int32_t length) const;
     std::unique_ptr<Command> PasteCmd(const UIDRef& story, int32_t position, std::shared_ptr<const TextCopy> copy) const;
-    // Applies a paragraph (strand 0x236) or character (0x237) style to a range; clearOverrides
+    // Applies a paragraph (strand 0x236) or character (0x235) style to a range; clearOverrides
     // drops the local overrides of what it applies to.
     std::unique_ptr<Command> ApplyStyleCmd(const UIDRef& story, int32_t start, int32_t length, UID style,
                                            ClassID strand, bool clearOverrides) const;

@@ -104,6 +104,8 @@ public:
     int32_t GetTextStart() const;
     int32_t GetTextSpan() const;
     UID GetFrameUID() const;  // the multi-column item
+    // The object carrying its parcel list and text parcel list (the multi-column item).
+    UID GetParcelListUID() const { return GetFrameUID(); }
 };
 
 // On the inline object: the story that anchors it.

@@ -16,10 +16,14 @@
 #include "host/Component.h"
 #include "host/HostIDs.h"
 #include "host/TextAttributes.h"
+#include "host/UIDRef.h"
 
 namespace host {
 
 class Database;
+class TextStrand;
+class AttributeStrand;
+class OwnedItemStrand;
 
 constexpr char32_t kTextChar_CR = 0x0d;
 constexpr char32_t kTextChar_LF = 0x0a;
@@ -148,6 +152,14 @@ public:
     // The inline object anchored at a U+FFFC (kInvalidUID for another character or none).
     UID inlineAt(int32_t index) const;
     int32_t inlineIndex(int32_t index) const;  // how many U+FFFC lie before the index
+    // The text parcel list (the text frame) that shows the index in the last composition, the
+    // story's last frame for text no frame shows; the null reference without frames (host/Wax.h).
+    UIDRef QueryTextParcelList(int32_t index) const;
+    // Strands (host/TextStrands.h): run lengths and attributes of the paragraph (0x236) and
+    // character (0x235) strands; the owned item strand (0x208). Null for another strand class.
+    std::unique_ptr<TextStrand> QueryStrand(ClassID strand) const;
+    std::unique_ptr<AttributeStrand> QueryAttributeStrand(ClassID strand) const;
+    std::unique_ptr<OwnedItemStrand> QueryOwnedItemStrand(ClassID strand = kOwnedItemStrandBoss) const;
 
     // Edits. Inserted text takes the character formatting of the character before it (at the
     // start, of the first) unless the piece brings its own; paragraph ends in it split the

@@ -8,6 +8,8 @@
 #include "host/Table.h"
 #include "host/TextCommands.h"
 #include "host/TextFrames.h"
+#include "host/TextModel.h"
+#include "host/TextStrands.h"
 #include "host/TextUtilities.h"
 
 namespace layout_test {
@@ -203,6 +205,71 @@ TEST_F(TextUtilitiesTest, SendBackwardMovesItemsOnePlaceKeepingRunsTogether)
     EXPECT_EQ(sendBackward({cat::kInline}), kFailure);
     EXPECT_NE(takeError().find(u"no item in a parent"), std::u16string::npos);
     EXPECT_TRUE(sameAs(*db, before));
+}
+
+TEST_F(TextUtilitiesTest, StrandsAnswerRunsStylesOverridesAndOwnedItems)
+{
+    Database* doc = newDocument();
+    const UID story = TextCommands::NewStory(*doc, u"one\rtwo two\rthree");
+    const UID body = TextCommands::CreateStyle(*doc, kParaStyleBoss, u"Body", nullptr);
+    const TextModelCmds& cmds = *doc->query<TextModelCmds>(story);
+    const UIDRef ref(doc, story);
+    ASSERT_EQ(process(cmds.ApplyStyleCmd(ref, 4, 8, body, kParaStrandBoss, false).get()), kSuccess);
+    ASSERT_EQ(process(cmds.ApplyOverridesCmd(ref, 4, 8, kParaStrandBoss, {{kTextAttrPointSizeBoss, 10.0}}).get()), kSuccess);
+    ASSERT_EQ(process(cmds.ApplyOverridesCmd(ref, 4, 3, kCharStrandBoss,
+                                             {{kTextAttrFontStyleBoss, std::u16string(u"Italic")}}).get()),
+              kSuccess);
+    const TextModel& model = *doc->query<TextModel>(story);
+
+    // Run lengths: from the index to the end of its paragraph ("two two\r" is 4..11) or character run.
+    auto paragraphs = model.QueryStrand(kParaStrandBoss);
+    ASSERT_NE(paragraphs, nullptr);
+    EXPECT_EQ(paragraphs->GetRunLength(5), 7);
+    EXPECT_EQ(paragraphs->GetRunLength(4), 8);
+    EXPECT_EQ(paragraphs->GetRunLength(-1), 0);
+    EXPECT_EQ(paragraphs->GetRunLength(model.TotalLength()), 0);
+    EXPECT_EQ(model.QueryStrand(kCharStrandBoss)->GetRunLength(4), 3);
+
+    // Styles and overrides with the run's start.
+    auto paraAttributes = model.QueryAttributeStrand(kParaStrandBoss);
+    int32_t start = -1;
+    EXPECT_EQ(paraAttributes->GetStyleUID(9, &start), body);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(paraAttributes->GetLocalOverrides(9).count(kTextAttrPointSizeBoss), 1u);
+    EXPECT_NE(paraAttributes->GetStyleUID(0), body);
+    auto charAttributes = model.QueryAttributeStrand(kCharStrandBoss);
+    EXPECT_EQ(charAttributes->GetStyleUID(5, &start), kInvalidUID);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(charAttributes->GetLocalOverrides(5).count(kTextAttrFontStyleBoss), 1u);
+    EXPECT_TRUE(charAttributes->GetLocalOverrides(8).empty());
+
+    // Other strand classes give nothing.
+    EXPECT_EQ(model.QueryStrand(kOwnedItemStrandBoss), nullptr);
+    EXPECT_EQ(model.QueryAttributeStrand(0x999), nullptr);
+    EXPECT_EQ(model.QueryOwnedItemStrand(kParaStrandBoss), nullptr);
+
+    // The text target's paragraph style suite: the style at the range's start.
+    auto target = CreateObject<TextTarget>(kTextTargetBoss);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->QueryParaStyleSuite(), nullptr);
+    target->SetRange(ref, 6, 6);
+    EXPECT_EQ(target->QueryParaStyleSuite()->GetParagraphStyleUID(), body);
+    target->SetRange(ref, 0, 2);
+    EXPECT_NE(target->QueryParaStyleSuite()->GetParagraphStyleUID(), body);
+}
+
+TEST_F(TextUtilitiesTest, OwnedItemStrandListsTheInlineObjectsOfARange)
+{
+    const TextModel& model = *db->query<TextModel>(cat::kStory);
+    const int32_t anchor = db->query<InlineData>(cat::kInline)->GetAnchorIndex();
+    ASSERT_GT(anchor, 0);
+    auto strand = model.QueryOwnedItemStrand();
+    ASSERT_NE(strand, nullptr);
+    using Item = OwnedItemStrand::OwnedItem;
+    EXPECT_EQ(strand->CollectOwnedItems(0, model.TotalLength()), (std::vector<Item>{{cat::kInline, kInlineBoss, anchor}}));
+    EXPECT_EQ(strand->CollectOwnedItems(anchor, 1).size(), 1u);
+    EXPECT_TRUE(strand->CollectOwnedItems(0, anchor).empty());  // the end is not in the range
+    EXPECT_TRUE(strand->CollectOwnedItems(anchor + 1, 100).empty());
 }
 
 } // namespace

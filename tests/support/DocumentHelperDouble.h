@@ -2,6 +2,7 @@
 // A host document for tests of the generic layer: document data, layers with their locks, page
 // geometry and a record of the calls that change the document. Clones share one state, as two
 // helpers on one host document do.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +31,13 @@ public:
         std::shared_ptr<std::set<std::wstring>> openFiles = std::make_shared<std::set<std::wstring>>();
         std::wstring path;
         bool openSucceeds = false;
+        // The objects placed in the document (unplaceItem lists those it is asked for), and what
+        // markPlacedItems was handed.
+        std::vector<goxKOVAObjectRef> placedObjects;
+        std::vector<goxPlaceData> markedPlaceData;
+        goxDocumentNS::LayerDataMap markedLayers;
+        std::pair<double, double> markedOffsets;
+        size_t markedFrames = 0;
     };
 
     DocumentHelperDouble() : fState(std::make_shared<State>()) { ++fState->helpersAlive; }
@@ -74,16 +82,28 @@ public:
         return true;
     }
     bool getPasteboardDimensions(double&, double&, double&, double&, int) const override { return false; }
-    bool unplaceItem(const std::vector<goxKOVAObjectRef>&, bool, goxPlaceData&) override { return record("unplace"); }
+    bool unplaceItem(const std::vector<goxKOVAObjectRef>& objects, bool, goxPlaceData& out) override
+    {
+        for (const goxKOVAObjectRef& object : objects)
+            if (std::find(fState->placedObjects.begin(), fState->placedObjects.end(), object) !=
+                fState->placedObjects.end())
+                out.appendItem(object);
+        return record("unplace");
+    }
     bool unplaceItem(const goxPlanMountRef&) override { return record("unplace"); }
     bool unplaceItem(goxPlaceData&) override { return record("unplace"); }
-    void markPlacedItems(const goxPlaceData&, std::vector<goxPageItem*>&, const goxDocumentNS::LayerDataMap&) override
+    void markPlacedItems(const goxPlaceData& placeData, std::vector<goxPageItem*>& frames,
+                         const goxDocumentNS::LayerDataMap& layers) override
     {
-        record("markPlacedItems");
+        markPlacedItems(placeData, frames, layers, 0.0, 0.0);
     }
-    void markPlacedItems(const goxPlaceData&, std::vector<goxPageItem*>&, const goxDocumentNS::LayerDataMap&, double,
-                         double) override
+    void markPlacedItems(const goxPlaceData& placeData, std::vector<goxPageItem*>& frames,
+                         const goxDocumentNS::LayerDataMap& layers, double deltaX, double deltaY) override
     {
+        fState->markedPlaceData.push_back(placeData);
+        fState->markedLayers = layers;
+        fState->markedOffsets = {deltaX, deltaY};
+        fState->markedFrames = frames.size();
         record("markPlacedItems");
     }
     const goxKOVADocDataHolder& getKOVADocData() const override { return fState->docData; }

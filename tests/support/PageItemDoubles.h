@@ -201,13 +201,14 @@ public:
         fFrames.push_back(std::move(frame));
         return *fFrames.back();
     }
-    // The frame while it exists.
+    // The frame while it exists. Frames are never taken out of the list and UIDs are handed out
+    // in list order, so the UID gives the frame's place at once.
     Frame* find(host::UID uid)
     {
-        for (auto& frame : fFrames)
-            if (frame->uid == uid)
-                return frame->exists ? frame.get() : nullptr;
-        return nullptr;
+        if (uid < kFirstUID || uid - kFirstUID >= fFrames.size())
+            return nullptr;
+        Frame* frame = fFrames[uid - kFirstUID].get();
+        return frame->exists ? frame : nullptr;
     }
     Frame* find(const goxPageItemIDData& id)
     {
@@ -253,8 +254,9 @@ public:
     std::function<std::unique_ptr<goxPageItem>(host::UID)> maker;
 
 private:
+    static constexpr host::UID kFirstUID = 100;
     host::Database* fDatabase;
-    host::UID fNextUID = 100;
+    host::UID fNextUID = kFirstUID;
     std::vector<std::unique_ptr<Frame>> fFrames;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 // A document of three pages side by side (595 by 842 points, 5 points of pasteboard between
 // them) over the frame doubles, with frames marked as placed from page plans.
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,85 @@
 #include "support/PageItemDoubles.h"
 
 namespace kovatest {
+
+// A frame that reports its master version as the version mounted on its layer.
+class VersionedCopy : public goxPageItem {
+public:
+    using goxPageItem::goxPageItem;
+    void getMountedLayerVersionData(goxLayerMap& map) override
+    {
+        const std::wstring version = getKOVAPageItemData().masterVersionObjectID;
+        if (!version.empty())
+            map[getLayerName()].versionObjectID = version;
+    }
+};
+
+// A version in context 1 mapping template layers onto document layers, owning them itself.
+inline goxVersionDetail version(const std::wstring& id, const std::map<std::wstring, std::wstring>& layers)
+{
+    goxVersionDetail detail;
+    detail.versionID = id;
+    detail.contextID = goxContextID(L"1");
+    for (const auto& [templateLayer, documentLayer] : layers)
+        detail.layerMappings[templateLayer] = {documentLayer, id, goxContextID(L"1"), goxWorkspaceID(L"Main")};
+    return detail;
+}
+
+// A host document whose frames are those of a store: copies go into the destination's store,
+// moved by the offsets onto the page and the first mapped layer; mounted cells are set by the test.
+class StoreDocumentHelper : public DocumentHelperDouble {
+public:
+    explicit StoreDocumentHelper(FrameStore& store) : DocumentHelperDouble(store.document), fStore(store) {}
+
+    bool copyToDestination(long page, double yOffset, double xOffset, const std::set<goxPageItem*>& items,
+                           goxDocumentHelper* destination, const LayerMapping& layers,
+                           std::vector<goxPageItem*>& copies) const override
+    {
+        state().calls.push_back("copyToDestination");
+        auto* target = dynamic_cast<StoreDocumentHelper*>(destination);
+        if (!target)
+            return false;
+        std::vector<host::UID> uids;
+        for (const goxPageItem* item : items)
+            if (const auto* helper = dynamic_cast<const PageItemHelperDouble*>(item->getHelper()))
+                uids.push_back(helper->uid());
+        std::sort(uids.begin(), uids.end());
+        for (host::UID uid : uids) {
+            const Frame* frame = fStore.find(uid);
+            if (!frame)
+                continue;
+            const auto mapped = layers.find(frame->layer);
+            const std::wstring layer =
+                mapped != layers.end() && !mapped->second.empty() ? *mapped->second.begin() : frame->layer;
+            Frame& copy = target->fStore.add(frame->kind, layer, frame->l + xOffset, frame->t + yOffset,
+                                             frame->r + xOffset, frame->b + yOffset, static_cast<int>(page));
+            copy.pageData = frame->pageData;
+            copy.placeData = frame->placeData;
+            copies.push_back(target->fStore.item(copy).release());
+        }
+        return true;
+    }
+    std::vector<goxPlanMountRef> getItemsMountedFromPlan(const std::wstring& planID) const override
+    {
+        std::vector<goxPlanMountRef> out;
+        for (const goxPlanMountRef& mount : mounts)
+            if (mount.planID == planID)
+                out.push_back(mount);
+        return out;
+    }
+    void getMountedItems(std::set<goxPageItem*>& items, const goxKOVAObjectRef& object) const override
+    {
+        for (const auto& frame : fStore.frames())
+            if (frame->exists && !frame->placeData.empty() &&
+                goxKOVAPlaceDataHolder(frame->placeData).object == object)
+                items.insert(fStore.item(*frame).release());
+    }
+
+    std::vector<goxPlanMountRef> mounts;
+
+private:
+    FrameStore& fStore;
+};
 
 class PlanDocument {
 public:
@@ -54,9 +136,18 @@ public:
         return frame;
     }
 
+    // The store's frames become VersionedCopy items.
+    void makeVersionedCopies()
+    {
+        store.maker = [this](host::UID uid) -> std::unique_ptr<goxPageItem> {
+            return std::make_unique<VersionedCopy>(new PageItemHelperDouble(store, uid));
+        };
+    }
+
     FrameStore store;
     PageFactoryDouble factory{store};
-    goxDocument document{new DocumentHelperDouble(store.document)};
+    StoreDocumentHelper* host = new StoreDocumentHelper(store);
+    goxDocument document{host};
 };
 
 }  // namespace kovatest

@@ -1,5 +1,5 @@
 // Plan states of a document's pages and plan IDs checked for a publication, against the sample
-// server's publication "PUB1" and its section "SEC1".
+// server's publication "PUB1" and its section "SEC1"; a plan picked up with the server's versions.
 #include <gtest/gtest.h>
 
 #include "PlanDocument.h"
@@ -59,6 +59,32 @@ TEST_F(DocumentPlanStates, PlansAreCheckedInSetOrderAndNoPlansSendNothing)
     EXPECT_EQ(document.checkPlansForPublication({L"PP3", L"PP1", L"PPX"}, publication),
               (std::vector<std::wstring>{L"PP1", L"PP3", L"PPX"}));
     EXPECT_EQ(calls("checkPlansForPublication"), 1);
+}
+
+TEST_F(DocumentPlanStates, APickedUpPlanIsMarkedWithTheLayersOfItsVersions)
+{
+    kovatest::PlanDocument source;
+    goxKOVAPlaceDataHolder holder;
+    holder.planID = L"PP1";
+    holder.cell = goxCell(10, 20, 50, 60, L"c1");
+    holder.object = goxKOVAObjectRef(L"P100", L"Product");
+    source.store.add(Frame::Text, L"Products EN", 10, 50, 40, 90).placeData = holder.toString();
+    goxPlanMountRef mount;
+    mount.objects = {holder.object};
+    mount.planID = L"PP1";
+    mount.cell = holder.cell;
+    source.host->mounts = {mount};
+    goxObjectDetail plan;
+    plan.object = goxKOVAObjectRef(L"PP1", L"Planned Page");
+    plan.pagePlan.versionObjectIDs = {L"V-100"};
+
+    document.pickupPlanItems(source.document, plan.object, {L"V-100"}, plan, 0);
+    ASSERT_EQ(store.frames().size(), 1u);
+    EXPECT_EQ(store.frames()[0]->layer, L"Products EN");
+    const goxDocumentNS::LayerDataMap& layers = store.document->markedLayers;
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers.at(L"Products EN").versionObjectID, L"V-100");
+    EXPECT_EQ(layers.at(L"Prices").versionObjectID, L"V-110");
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#include "goxPageItemHelper.h"
+
+#include "goxVersionedRef.h"
+
+goxVersionedRef goxPageItemHelper::getVersionedRef() const
+{
+    return goxVersionedRef(getKOVAPageItemData());
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The page item of one text frame (or of the text of a table cell, or of inline text) whose story
+// holds reference tags. It never reads or edits the story itself: it reaches it through its text
+// helper and walks the tags with a tag iterator the host makes for that helper. For every tag the
+// walk meets it makes one reference object of the tag's class (getRefHandler) and lets it do the
+// work; the references call back for the item-wide settings that steer them: the action state
+// (which version, context, workspace and object to write into the tags, whether the update is
+// forced, whether values may change) and the update options of the running update.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "LayerVersionDetails.h"
+#include "goxContextID.h"
+#include "goxKOVAObjectRef.h"
+#include "goxKOVATextIterator.h"
+#include "goxPageItem.h"
+#include "goxPageItemTextHelper.h"
+#include "goxWorkspaceID.h"
+
+class goxRef;
+
+class goxPageItemText : public goxPageItem {
+public:
+    // Bits of the action state.
+    enum ActionState : uint32_t {
+        kActionSetContext = 0x0001,                // write the override context into each reference
+        kActionSetWorkspace = 0x0002,              // write the override workspace
+        kActionSetObject = 0x0004,                 // write the layer-action object
+        kActionOverrideVersion = 0x0008,           // write even where a context or workspace is set
+        kActionSetVersionObject = 0x0010,          // write the override version object ID
+        kActionForced = 0x0020,                    // forced update; with kActionSetObject always write it
+        kActionClearTemplateContext = 0x0040,      // remove "C" from each reference
+        kActionKeepMatchingValue = 0x0080,         // keep a placed value that matches
+        kActionVersionChange = 0x0100,             // a version change is applied
+        kActionRepeatArea = 0x0200,                // update repeat areas without update options
+        kActionSuppressAttributeResolve = 0x0400,  // references do not resolve attribute values
+        kActionClearVersion = 0x0800,              // remove "VO" from each reference
+        kActionDontUpdateValue = 0x1000,           // placed values stay, only tags change
+        kActionUpdateTableMarkings = 0x2000,       // table markings are to be updated
+    };
+
+    // How far the forward walk goes.
+    enum ProcessControl {
+        kProcessAll = 0,                  // every tag; never stop for overflow
+        kProcessStopAtTableOverflow = 1,  // like kProcessStopAtOverflow, testing only table tags
+        kProcessStopAtOverflow = 2,       // stop at the first tag outside an overset frame
+    };
+
+    // The reference classes, by the tag names that select them, in the order names are tried.
+    enum RefKind {
+        kTextRef,                      // "KOVAREF"
+        kCondRef,                      // "KOVACOND"
+        kRepeatRef,                    // "KOVAREPEAT"
+        kRepeatObjectRef,              // "KOVAOBJ"
+        kTableRef,                     // "KOVATABLE"
+        kAttributeGroupRef,            // "KOVAGROUP"
+        kAttributeGroupAttributeRef,   // "KOVAAGOBJ"
+        kRefKindCount
+    };
+    // The tag name of a kind.
+    static const wchar_t* getRefKindName(RefKind kind);
+
+    // Takes both helpers over (either may be null); the options are borrowed (may be null).
+    goxPageItemText(goxPageItemHelper* helper, goxPageItemTextHelper* textHelper, const goxUpdateOptions* options);
+    // No helpers, no options: the new text page item adopts its helpers later.
+    goxPageItemText();
+    // Deletes the pending reference, then the text helper, then the base the page item helper.
+    ~goxPageItemText() override;
+
+    // --- Overrides of goxPageItem. ---
+    // The base's, then the text helper's.
+    void setPageItemIDData(const goxPageItemIDData& id) override;
+    // No pending reference.
+    bool isFullyPlaced() const override;
+    // Copies this frame's text into the target's story near the point (a text target with a helper only).
+    void copyInto(goxPageItem* destination, double x, double y) override;
+    int getOversetState() const override;
+    std::unique_ptr<goxPageItem> resyncPageItem(goxPageItem* item) override;
+    void setTableCellData(const goxTable::Row::Cell& cell, const goxXMLElement& element, const goxTable& table,
+                          const goxPageItemTableHelper* tableHelper) override;
+    // The largest minimum height of the inline children, never below 0.5.
+    double getMinHeight() const override;
+    // A new text helper cloned from this item's (owned by the caller); null without one.
+    goxPageItemTextHelper* createTextHelper() const override;
+    // The item's own text helper (not a copy).
+    goxPageItemTextHelper* getPageItemTextHelper() const override;
+    // The IDs of all frames of the story, in story order.
+    std::vector<goxPageItemIDData> getPageItemDataList() const override;
+    void updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef& ref, const goxTable& table,
+                         const goxPageItemTableHelper* tableHelper, const goxUpdateOptions& options) override;
+    bool canModify() const override;
+    std::string getPageItemType() const override { return "TEXT"; }
+    // The frame, then its assets and whole tables, then the story.
+    void setLockState(bool lock) override;
+    bool isLocked() const override;
+    // Comes with the document dump: writes nothing yet.
+    void dumpItem(goxDumpDocumentHandler& handler) const override;
+
+    // --- Own virtual operations. ---
+    virtual void resetPageItemTableModelIDData(const goxPageItemIDData& id);
+    // Inserts text at the story position nearest to the point.
+    virtual bool insertText(const std::wstring& text, double x, double y);
+
+    // --- State. ---
+    // With update options their "forced" switch, else bit kActionForced.
+    bool isForcedUpdate() const;
+    bool isRepeatAreaUpdate() const;
+    bool isAttributeGroupUpdate() const;
+    bool isUpdateActive() const { return fUpdateOptions != nullptr; }
+    bool isVersionChangeActive() const { return (fActionState & kActionVersionChange) != 0; }
+    bool isSuppressAttributeResolve() const { return (fActionState & kActionSuppressAttributeResolve) != 0; }
+    bool isKeepMatchingValue() const { return (fActionState & kActionKeepMatchingValue) != 0; }
+    void setDontUpdateValue() { fActionState |= kActionDontUpdateValue; }
+    bool isDontUpdateValue() const { return (fActionState & kActionDontUpdateValue) != 0; }
+    bool isUpdateTableMarkings() const { return (fActionState & kActionUpdateTableMarkings) != 0; }
+    bool isForTemplateSection() const { return fForTemplateSection; }
+    bool isContinuingPlace() const { return fContinuingPlace; }
+
+    uint32_t getActionState() const { return fActionState; }
+    void setActionState(uint32_t state) { fActionState = state; }
+    const goxUpdateOptions* getUpdateOptions() const { return fUpdateOptions; }
+    void setUpdateOptions(const goxUpdateOptions* options) { fUpdateOptions = options; }
+    long getProcessToIndex() const { return fProcessToIndex; }
+    void setProcessToIndex(long index) { fProcessToIndex = index; }
+    goxRef* getContinuingRef() const { return fContinuingRef.get(); }
+
+    // Layer actions and relinking: a version change with the details' version, context and workspace.
+    void setActionStates(const LayerVersionDetails& details);
+    // An update: the options' version change, table markings and value rule, or-ed onto the state.
+    void setActionStateForUpdate();
+    // The action state, overrides and update options of another item (nothing for null).
+    void copyActionSettings(const goxPageItemText* other);
+
+    // --- The reference walk. ---
+    // The reference of the iterator's current tag, with the given parent; null for a name no
+    // class answers to and for a reference the running update leaves out. skipContent (the caller
+    // sets it false) becomes true when a marked tag was left out: its content is still to be walked.
+    std::unique_ptr<goxRef> getRefHandler(const goxKOVATextIteratorPtr& iterator, bool& skipContent,
+                                          goxRef* parent) const;
+    // The iterator at the innermost tag enclosing the story range, taken out of the caller's
+    // pointer when it is that iterator; null when no tag encloses it.
+    goxKOVATextIteratorPtr iterToRange(goxKOVATextIteratorPtr& iterator, long start, long end) const;
+    goxKOVATextIteratorPtr getIteratorForRange(long start, long end) const;
+    // Walks this frame forward from fProcessToIndex, processes the references and records where the
+    // next frame must start; answers how many references had a value.
+    int32_t processText(ProcessControl control);
+    // Processes the references of a story range; answers how many had a value.
+    int32_t processTextRange(long start, long end);
+    // Processes every top-level reference from the last to the first.
+    void processInReverse();
+    // Applies the action state to one reference; true when it changed it.
+    bool performAction(goxRef* reference, bool keepObject);
+    // Writes one reference back into its tag.
+    void replaceReference(goxKOVATextIteratorPtr& iterator, goxRef* reference, bool suppressResolution);
+
+    // --- Dump. ---
+    void dumpTextRange(std::ostream& out, long from, long threadStart, long to) const;
+    void dumpStaticText(std::ostream& out, long from, long to) const;
+
+    // --- Members that forward to the helpers. ---
+    void setFillColour(const std::wstring& colour, double tint);
+    double getUsedWidth() const;
+    goxPageItemIDData getNextLinkedFrame() const;
+    bool isLastFrame() const;
+
+protected:
+    // Makes the reference object of a tag whose name selects the kind; null while the kind's class
+    // is not part of this system yet.
+    virtual std::unique_ptr<goxRef> createRef(RefKind kind, const goxXMLElement& tag, goxRef* parent) const;
+
+    uint32_t fActionState = 0;
+    goxContextID fContextID;               // the override context
+    goxWorkspaceID fWorkspaceID;           // the override workspace
+    goxKOVAObjectRef fObjectRef;           // the layer-action object
+    std::wstring fVersionObjectID;         // the override version object ID
+    const goxUpdateOptions* fUpdateOptions = nullptr;  // the running update's options; not owned
+    long fProcessToIndex = 0;              // where the forward walk of this frame starts
+    std::unique_ptr<goxRef> fContinuingRef;  // the reference that did not fit into this frame
+    bool fForTemplateSection = false;
+    bool fContinuingPlace = false;         // an adjustment continues a placement
+    std::unique_ptr<goxPageItemTextHelper> fTextHelper;
+};

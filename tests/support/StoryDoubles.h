@@ -1,0 +1,543 @@
+#pragma once
+// A story for tests of the text page item and the reference tags, without the host's text
+// model. Story holds the characters, with reference tags either as literal text or as marked
+// elements (a U+FEFF marker character at each end, the element's keys kept beside the text),
+// the frames that show it (each shows a number of characters; the text beyond the last is
+// overset), a call log and injectable failures. StoryTextHelper is the text helper of one frame
+// of a story; StoryTagIterator walks a story the way the host's story iterator does (marked
+// elements at state 1 with content offsets 1 and length - 1, inline tags by the base
+// recogniser, delete counts, positions kept across changes by the story's growth, an end kept
+// as a distance from the story's end, whether a tag is shown, the frame-level element first).
+// StoryFactoryDouble is the page factory that makes those iterators.
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PageItemDoubles.h"
+#include "goxKOVATextIterator.h"
+#include "goxPageItemTextHelper.h"
+#include "goxXMLElement.h"
+
+namespace kovatest {
+
+constexpr wchar_t kMarker = 0xFEFF;
+
+class Story {
+public:
+    // A marked element: its keys and the positions of its two marker characters.
+    struct Element {
+        goxXMLElement element;
+        long start = 0;
+        long end = 0;
+    };
+
+    Story() = default;
+    explicit Story(const std::wstring& initial) { append(initial); }
+
+    // Appends text; "[[" + start tag ... "]]" spans become marked elements, e.g.
+    // L"ab[[<KOVACOND RA=\"1\">x]]c" (nesting allowed). Returns the story.
+    Story& append(const std::wstring& source)
+    {
+        std::vector<size_t> open;
+        size_t i = 0;
+        while (i < source.size()) {
+            if (source.compare(i, 2, L"[[") == 0) {
+                const size_t close = source.find(L'>', i);
+                Element e;
+                e.element.setString(source.substr(i + 2, close - i - 1));
+                e.start = static_cast<long>(text.size());
+                text += kMarker;
+                elements.push_back(e);
+                open.push_back(elements.size() - 1);
+                i = close + 1;
+            } else if (source.compare(i, 2, L"]]") == 0) {
+                elements[open.back()].end = static_cast<long>(text.size());
+                text += kMarker;
+                open.pop_back();
+                i += 2;
+            } else {
+                text += source[i++];
+            }
+        }
+        return *this;
+    }
+
+    long length() const { return static_cast<long>(text.size()); }
+    // The element whose opening marker stands at the position (an index rebuilt after edits,
+    // so that long stories do not make the walks slower than they are).
+    const Element* elementAt(long position) const
+    {
+        if (fIndexed != elements.size() || fIndexedVersion != fVersion) {
+            fByStart.clear();
+            for (size_t i = 0; i < elements.size(); ++i)
+                fByStart[elements[i].start] = i;
+            fIndexed = elements.size();
+            fIndexedVersion = fVersion;
+        }
+        const auto found = fByStart.find(position);
+        return found == fByStart.end() ? nullptr : &elements[found->second];
+    }
+    // Text of a range: plain drops the markers; tagged writes the markers of the elements inside
+    // the range as start and end tags (an element the range begins or ends with is left out).
+    std::wstring read(long start, long end, bool tagged) const
+    {
+        std::wstring out;
+        start = std::clamp<long>(start, 0, length());
+        end = std::clamp<long>(end, start, length());
+        for (long i = start; i < end; ++i) {
+            if (text[i] != kMarker) {
+                out += text[i];
+                continue;
+            }
+            if (!tagged)
+                continue;
+            for (const Element& e : elements) {
+                if (e.start == start || e.end == end - 1)
+                    continue;
+                if (e.start == i)
+                    out += e.element.toString(goxXMLElement::START_TAG);
+                else if (e.end == i)
+                    out += e.element.toString(goxXMLElement::END_TAG);
+            }
+        }
+        return out;
+    }
+    // The text as a test reads it: marked elements as "[[" + start tag ... "]]".
+    std::wstring shown() const
+    {
+        std::wstring out;
+        for (long i = 0; i < length(); ++i) {
+            const Element* opening = nullptr;
+            bool closing = false;
+            for (const Element& e : elements) {
+                if (e.start == i)
+                    opening = &e;
+                else if (e.end == i)
+                    closing = true;
+            }
+            if (opening)
+                out += L"[[" + opening->element.toString(goxXMLElement::START_TAG);
+            else if (closing)
+                out += L"]]";
+            else
+                out += text[i];
+        }
+        return out;
+    }
+
+    void insert(long position, const std::wstring& inserted)
+    {
+        ++fVersion;
+        const long n = static_cast<long>(inserted.size());
+        text.insert(static_cast<size_t>(position), inserted);
+        for (Element& e : elements) {
+            if (e.start >= position)
+                e.start += n;
+            if (e.end >= position)
+                e.end += n;
+        }
+    }
+    // Removes the range; an element that loses a marker goes with it.
+    void erase(long start, long end)
+    {
+        ++fVersion;
+        const long n = end - start;
+        text.erase(static_cast<size_t>(start), static_cast<size_t>(n));
+        std::vector<Element> kept;
+        for (Element e : elements) {
+            const bool startGone = e.start >= start && e.start < end;
+            const bool endGone = e.end >= start && e.end < end;
+            if (startGone || endGone)
+                continue;
+            if (e.start >= end)
+                e.start -= n;
+            if (e.end >= end)
+                e.end -= n;
+            kept.push_back(e);
+        }
+        elements = kept;
+    }
+    void mark(const goxXMLElement& element, long start, long end)
+    {
+        insert(end, std::wstring(1, kMarker));
+        insert(start, std::wstring(1, kMarker));
+        Element e;
+        e.element = element;
+        e.start = start;
+        e.end = end + 1;
+        elements.push_back(e);
+    }
+
+    // The frames: frame k holds `capacities[k]` characters after those of the frames before
+    // it; the last frame holds the rest of the story too but shows only its capacity (the rest
+    // is overset).
+    std::pair<long, long> frameRange(size_t frame) const
+    {
+        long start = 0;
+        for (size_t k = 0; k < frame && k < capacities.size(); ++k)
+            start += capacities[k];
+        start = std::min(start, length());
+        if (frame + 1 >= capacities.size())
+            return {start, length()};
+        return {start, std::min(start + capacities[frame], length())};
+    }
+    // Where the text the last frame shows ends.
+    long shownEnd() const
+    {
+        const size_t last = capacities.empty() ? 0 : capacities.size() - 1;
+        const long start = frameRange(last).first;
+        return std::min(start + (capacities.empty() ? 0 : capacities[last]), length());
+    }
+
+    bool fails(const std::string& operation) const { return failing.count(operation) != 0; }
+    void log(const std::string& line) { calls.push_back(line); }
+
+    std::wstring text;
+    std::vector<Element> elements;
+    std::vector<long> capacities{LONG_MAX / 4};
+    int oversetState = -1;  // what getOversetState answers; -1: 1 when text is beyond the last frame, else 2
+    goxXMLElement frameElement;  // the frame's own element; reported first when it carries keys
+    std::vector<goxPageItemIDData> parts;
+    bool locked = false;
+    std::vector<std::string> calls;
+    std::set<std::string> failing;  // operations that answer failure and change nothing
+    int iteratorsCreated = 0;
+
+private:
+    mutable std::map<long, size_t> fByStart;
+    mutable size_t fIndexed = static_cast<size_t>(-1);
+    mutable unsigned fIndexedVersion = 0;
+    unsigned fVersion = 1;
+};
+
+class StoryTextHelper : public goxPageItemTextHelper {
+public:
+    explicit StoryTextHelper(std::shared_ptr<Story> story, size_t frame = 0) : fStory(std::move(story)), fFrame(frame) {}
+
+    Story& story() const { return *fStory; }
+    size_t frame() const { return fFrame; }
+
+    std::unique_ptr<goxPageItemTextHelper> clone() const override
+    {
+        return std::make_unique<StoryTextHelper>(fStory, fFrame);
+    }
+    void setPageItemIDData(const goxPageItemIDData&) override { fStory->log("setPageItemIDData"); }
+    void resetPageItemTableModelIDData(const goxPageItemIDData&) override { fStory->log("resetPageItemTableModelIDData"); }
+    bool insertText(const std::wstring& text, long position, bool tagged) override
+    {
+        fStory->log("insertText " + std::to_string(position) + (tagged ? " tagged" : " plain"));
+        if (fStory->fails("insertText") || !valid(position, position))
+            return false;
+        fStory->insert(position, text);
+        return true;
+    }
+    bool insertResolvedAttrib(const std::wstring& text, const goxXMLElement& element, long position) override
+    {
+        fStory->log("insertResolvedAttrib " + std::to_string(position));
+        if (fStory->fails("insertResolvedAttrib") || !valid(position, position))
+            return false;
+        fStory->insert(position, text);
+        fStory->mark(element, position, position + static_cast<long>(text.size()));
+        return true;
+    }
+    bool modifyResolvedAttrib(const std::wstring& text, const goxXMLElement& element, long start, long end) override
+    {
+        fStory->log("modifyResolvedAttrib " + std::to_string(start) + " " + std::to_string(end));
+        if (fStory->fails("modifyResolvedAttrib") || !valid(start, end))
+            return false;
+        fStory->erase(start, end);
+        fStory->insert(start, text);
+        fStory->mark(element, start, start + static_cast<long>(text.size()));
+        return true;
+    }
+    bool replaceResolvedAttrib(const std::wstring& text, long start, long end) override
+    {
+        return replaceText(text, start, end);
+    }
+    bool replaceText(const std::wstring& text, long start, long end) override
+    {
+        fStory->log("replaceText " + std::to_string(start) + " " + std::to_string(end));
+        if (fStory->fails("replaceText") || !valid(start, end))
+            return false;
+        fStory->erase(start, end);
+        fStory->insert(start, text);
+        return true;
+    }
+    bool duplicateText(long start, long end, long position) override
+    {
+        if (!valid(start, end) || !valid(position, position))
+            return false;
+        fStory->insert(position, fStory->text.substr(start, end - start));
+        return true;
+    }
+    bool markRange(const goxXMLElement& element, long start, long end) override
+    {
+        fStory->log("markRange " + std::to_string(start) + " " + std::to_string(end));
+        if (fStory->fails("markRange") || !valid(start, end))
+            return false;
+        fStory->mark(element, start, end);
+        return true;
+    }
+    bool deleteText(long start, long end) override
+    {
+        fStory->log("deleteText " + std::to_string(start) + " " + std::to_string(end));
+        if (fStory->fails("deleteText") || !valid(start, end))
+            return false;
+        if (end > start)
+            fStory->erase(start, end);
+        return true;
+    }
+    long getInsertPos(double, double) override { return fStory->frameRange(fFrame).second; }
+    void copyInto(goxPageItemTextHelper* target, double, double) override
+    {
+        auto* other = dynamic_cast<StoryTextHelper*>(target);
+        if (!other)
+            return;
+        const auto range = fStory->frameRange(fFrame);
+        other->story().insert(other->story().length(), fStory->text.substr(range.first, range.second - range.first));
+    }
+    bool copyRangeInto(goxPageItemTextHelper*, long, long, long) override { return false; }
+    bool adjust(double) override { return false; }
+    int getOversetState() const override
+    {
+        if (fStory->oversetState >= 0)
+            return fStory->oversetState;
+        return fStory->shownEnd() < fStory->length() ? 1 : 2;
+    }
+    std::unique_ptr<goxPageItem> createSplitPart(double, double, bool, bool* gotContent) override
+    {
+        if (gotContent)
+            *gotContent = false;
+        return nullptr;
+    }
+    std::wstring getText(long start, long end, bool tagged) const override { return fStory->read(start, end, tagged); }
+    std::wstring getRawText(long start, long end) const override
+    {
+        return valid(start, end) ? fStory->text.substr(start, end - start) : std::wstring();
+    }
+    void applyStyle(const std::wstring&, long, long) override {}
+    void appendFormattedTag(std::wstring&, const std::wstring&, int, int) override {}
+    void removeUnwantedFormatting(std::wstring&, bool) override {}
+    // The story ends with a final return beyond its text, as a host story does: its last index
+    // is the text's length.
+    void getTextRange(long& first, long& last, long& storyLast, long* threadStart, long* lastShown) const override
+    {
+        const auto range = fStory->frameRange(fFrame);
+        first = range.first;
+        last = range.second;
+        storyLast = fStory->length();
+        if (threadStart)
+            *threadStart = 0;
+        if (lastShown)
+            *lastShown = fFrame + 1 >= fStory->capacities.size() ? fStory->shownEnd() : range.second;
+    }
+    long deleteTable() override { return 0; }
+    bool deleteTables(const std::vector<goxPageItemTable*>&) override { return false; }
+    void replaceTable(const std::wstring&) override {}
+    bool updateTagging(const goxXMLElement&, long) override { return false; }
+    void setTableCellData(const goxTable::Row::Cell&, const goxXMLElement&, const goxTable&,
+                          const goxPageItemTableHelper*) override
+    {
+        fStory->log("setTableCellData");
+    }
+    std::wstring getWritebackText(long start, long end, const std::wstring&) override { return getText(start, end, false); }
+    double getUsedWidth() const override { return 42.0; }
+    double getUsedHeight() const override { return 0.0; }
+    void convertTableUnit(goxTable::Dimension&) const override {}
+    double getFrameWidth() const override { return 0.0; }
+    int insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long, bool, int) override { return 0; }
+    std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long, long) const override { return {}; }
+    std::vector<goxPageItemIDData> getParts() const override { return fStory->parts; }
+    bool canModify() const override { return !fStory->locked; }
+    void updateTableCell(const goxTable::Row::Cell&, const goxVersionedRef&, const goxTable&,
+                         const goxPageItemTableHelper*, const goxUpdateOptions&) override
+    {
+        fStory->log("updateTableCell");
+    }
+    std::wstring stringToKOVA(const std::wstring& text, const std::wstring&) override { return text; }
+    int removeControlChars(std::wstring&) override { return 0; }
+    void beginInsertResolvedAttrib(long position, goxXMLElement&) override
+    {
+        fStory->log("beginInsertResolvedAttrib " + std::to_string(position));
+    }
+    void setLockState(bool lock) override { fStory->locked = lock; }
+    bool isLocked() const override { return fStory->locked; }
+
+private:
+    bool valid(long start, long end) const { return start >= 0 && end >= start && end <= fStory->length(); }
+
+    std::shared_ptr<Story> fStory;
+    size_t fFrame;
+};
+
+class StoryTagIterator : public goxKOVATextIterator {
+public:
+    explicit StoryTagIterator(StoryTextHelper* helper) : fHelper(helper)
+    {
+        if (!fHelper)
+            return;
+        ++fHelper->story().iteratorsCreated;
+        long first = 0, last = 0, storyLast = 0;
+        fHelper->getTextRange(first, last, storyLast, nullptr, nullptr);
+        fRangeEnd = last;
+        fStoryLast = storyLast;
+        fPosition = std::min(first, fStoryLast);
+        const auto& keys = fHelper->story().frameElement.getAttributes();
+        fFramePending = keys.size() == 1 ? keys.begin()->first != L"CELLORIGINS" : !keys.empty();
+    }
+
+    int next() override
+    {
+        fState = kNone;
+        fScanned.clear();
+        fMaxBefore = fMaxAfter = -1;
+        setElement(L"", true);
+        if (fPosition < 0 || !fHelper)
+            return fState;
+        const Story& story = fHelper->story();
+        if (fFramePending) {
+            fFramePending = false;
+            long first = 0, last = 0, storyLast = 0;
+            fHelper->getTextRange(first, last, storyLast, nullptr, nullptr);
+            setLocation(storyLast);
+            fDataLength = storyLast - first;
+            static_cast<goxXMLElement&>(*this) = story.frameElement;
+            fContentStart = static_cast<int32_t>(first);
+            fContentEnd = static_cast<int32_t>(storyLast);
+            fState = kMarked;
+            return fState;
+        }
+        while (true) {
+            long limit = fStoryLast - fEndDistance;
+            if (fPending.empty())
+                limit = std::min(limit, fRangeEnd);
+            if (fPosition >= limit || fPosition >= story.length())
+                return fState;
+            const wchar_t c = story.text[fPosition];
+            if (fMarkerSearch && fPending.empty() && c == kMarker) {
+                const Story::Element* element = story.elementAt(fPosition);
+                if (element && element->element.getElementName().compare(0, 4, L"KOVA") == 0) {
+                    static_cast<goxXMLElement&>(*this) = element->element;
+                    fDataLength = element->end - element->start + 1;
+                    fContentStart = 1;
+                    fContentEnd = static_cast<int32_t>(fDataLength - 1);
+                    fPosition += fDataLength;
+                    fState = kMarked;
+                    return fState;
+                }
+            }
+            fScanned.push_back(c);
+            if (fMaxBefore < 0)
+                fMaxBefore = 0;
+            ++fMaxBefore;
+            if (c == 0x16 || c == 0x17 || c == 0x18) {
+                fMaxBefore = 0;
+                if (fMaxAfter < 0)
+                    fMaxAfter = static_cast<long>(fScanned.size()) - 1;
+            }
+            if (aSubStrMatch()) {
+                ++fPosition;
+                fMaxBefore -= fDataLength;
+                fState = kInline;
+                return fState;
+            }
+            ++fPosition;
+        }
+    }
+    long getLocation() const override { return fPosition < 0 ? 0 : fPosition - fDataLength; }
+    long getEndLocation() const override { return fPosition < 0 ? 0 : fPosition; }
+    void setLocation(long location) override
+    {
+        if (fPosition < 0)
+            return;
+        const long target = std::min(location, fStoryLast);
+        if (target != fPosition) {
+            fPosition = target;
+            fDataLength = 0;
+        }
+    }
+    void setEnd(long end) override
+    {
+        fEndSet = true;
+        fRangeEnd = fStoryLast;
+        fEndDistance = end < fStoryLast ? fStoryLast - end : 0;
+    }
+    void startFrom(long location) override
+    {
+        fPosition = std::clamp<long>(location, 0, fStoryLast);
+        if (location > 0)
+            fFramePending = false;
+    }
+    long getMaxDeleteBefore() const override { return fMaxBefore < 0 ? static_cast<long>(fScanned.size()) : fMaxBefore; }
+    long getMaxDeleteAfter() const override { return fMaxAfter < 0 ? static_cast<long>(fScanned.size()) : fMaxAfter; }
+    void preChange() override
+    {
+        if (fPosition < 0)
+            return;
+        fSaved = fPosition;
+        fPosition = -1;
+    }
+    void postChange(long location) override
+    {
+        if (fPosition >= 0 || !fHelper)
+            return;
+        long first = 0, last = 0, storyLast = 0;
+        fHelper->getTextRange(first, last, storyLast, nullptr, nullptr);
+        const long growth = storyLast - fStoryLast;
+        fStoryLast = storyLast;
+        fRangeEnd = fEndSet ? storyLast : last;
+        if (location == -1)
+            location = fSaved + growth;
+        fPosition = std::clamp<long>(location, 0, fStoryLast);
+        fDataLength += growth;
+    }
+    void postChangeAdjusted(int delta, long location) override
+    {
+        fSaved += delta;
+        fDataLength += delta;
+        postChange(location);
+    }
+    bool currentInFrame() const override
+    {
+        const long location = getLocation();
+        if (!fHelper || fPosition < 0 || location < 0)
+            return false;
+        return location < fHelper->story().shownEnd();
+    }
+    void adjustPosition(int delta) override
+    {
+        if (fPosition < 0)
+            return;
+        fPosition += delta;
+        fDataLength += delta;
+    }
+
+private:
+    StoryTextHelper* fHelper;
+    long fRangeEnd = 0;
+    long fStoryLast = 0;
+    long fEndDistance = 0;
+    long fSaved = 0;
+    bool fFramePending = false;
+    bool fEndSet = false;
+    long fMaxBefore = -1;
+    long fMaxAfter = -1;
+    long fPosition = -1;  // -1: no position between preChange and postChange
+};
+
+// The page factory over a frame store that also makes tag iterators over stories.
+class StoryFactoryDouble : public PageFactoryDouble {
+public:
+    using PageFactoryDouble::PageFactoryDouble;
+    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper) override
+    {
+        auto* story = dynamic_cast<StoryTextHelper*>(helper);
+        return story ? std::make_unique<StoryTagIterator>(story) : nullptr;
+    }
+};
+
+}  // namespace kovatest
