@@ -98,6 +98,8 @@ public:
     bool isLocked() const override;
     // Comes with the document dump: writes nothing yet.
     void dumpItem(goxDumpDocumentHandler& handler) const override;
+    // The template item applies the place data to this frame as to any other.
+    void applyToTemplateSection(goxTemplateItem* item, const goxPlaceData& placeData, ApplyCache& cache) override;
 
     // --- Own virtual operations. ---
     virtual void resetPageItemTableModelIDData(const goxPageItemIDData& id);
@@ -167,6 +169,9 @@ public:
     bool isLastFrame() const;
 
 protected:
+    // Processes the content of a tag the running update left out; answers how many references
+    // in it had a value.
+    int32_t processSkippedContent(goxKOVATextIterator& iterator);
     // Makes the reference object of a tag whose name selects the kind; null while the kind's class
     // is not part of this system yet.
     virtual std::unique_ptr<goxRef> createRef(RefKind kind, const goxXMLElement& tag, goxRef* parent) const;
