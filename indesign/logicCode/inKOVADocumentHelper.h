@@ -18,6 +18,7 @@
 namespace host {
 class Geometry;
 class Spread;
+class SpreadList;
 }
 
 class inKOVADocumentHelper : public goxDocumentHelper {
@@ -156,6 +157,9 @@ protected:
         host::Database* db = documentDatabase();
         return db ? db->query<T>(fDocument.GetUID()) : nullptr;
     }
+    // The spread at an index of the document's spread list, through its geometry; null, asserted
+    // as "nthSpreadGeom" or "theSpread", when either is missing.
+    const host::Spread* queryNthSpread(const host::SpreadList& spreadList, int32_t index) const;
 
 private:
     host::UIDRef fDocument;
