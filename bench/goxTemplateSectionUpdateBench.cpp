@@ -7,6 +7,7 @@
 #include "goxPageItem.h"
 #include "goxUpdateCounts.h"
 #include "support/PageItemDoubles.h"
+#include "support/RefObjectsCache.h"
 
 namespace {
 
@@ -18,23 +19,6 @@ constexpr int kParts = 5;
 goxKOVAObjectRef product(const std::wstring& id)
 {
     return goxKOVAObjectRef(id, L"Product");
-}
-
-void serve(const std::wstring& parent, const std::vector<std::wstring>& ids)
-{
-    goxObjectDetailRequest request(goxWorkspaceID(L"Main"), goxContextID(L"1"), product(parent), goxContextID(L"1"),
-                                   L"", L"");
-    request.getSelector(kSource);
-    goxObjectDetail reply;
-    reply.object = request.object;
-    reply.context = request.context;
-    reply.workspace = request.workspace;
-    for (const std::wstring& id : ids) {
-        goxObjectDetail ref;
-        ref.object = product(id);
-        reply.children[kSource].push_back(ref);
-    }
-    goxObjectRetrievalInterface::it()->addToCache(reply, request);
 }
 
 void updateSections(benchmark::State& state)
@@ -61,7 +45,7 @@ void updateSections(benchmark::State& state)
             data.gap = 10;
             frame.setData(data);
         }
-        serve(parent, ids);
+        kovatest::cacheRefObjects(product(parent), kSource, ids);
     }
     goxUpdateOptions options = goxUpdateOptions::everything(false);
     options.templateSection = true;
