@@ -24,13 +24,9 @@ std::wstring flatConditions(int n)
     return text;
 }
 
-void report(benchmark::State& state, const kovatest::Story& story, int runs)
-{
-    state.counters["iteratorsPerTag"] =
-        static_cast<double>(story.iteratorsCreated) / (static_cast<double>(state.range(0)) * runs);
-}
-
-void BM_ProcessInReverse(benchmark::State& state)
+// Runs the walk over a story of state.range(0) flat conditions and reports the iterators made per tag.
+template <class Walk>
+void runFlat(benchmark::State& state, Walk&& walk)
 {
     kovatest::StoryFixture fixture;
     fixture.story->append(flatConditions(static_cast<int>(state.range(0))));
@@ -38,38 +34,37 @@ void BM_ProcessInReverse(benchmark::State& state)
     int runs = 0;
     fixture.story->iteratorsCreated = 0;
     for (auto _ : state) {
-        text->processInReverse();
+        walk(*text);
         ++runs;
     }
-    report(state, *fixture.story, runs);
+    state.counters["iteratorsPerTag"] =
+        static_cast<double>(fixture.story->iteratorsCreated) / (static_cast<double>(state.range(0)) * runs);
+}
+
+void BM_ProcessInReverse(benchmark::State& state)
+{
+    runFlat(state, [](goxPageItemText& text) { text.processInReverse(); });
 }
 BENCHMARK(BM_ProcessInReverse)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The second pass with an iterator that scans from the story's start for every tag.
 void BM_ProcessInReverseFromStoryStart(benchmark::State& state)
 {
-    kovatest::StoryFixture fixture;
-    fixture.story->append(flatConditions(static_cast<int>(state.range(0))));
-    auto text = fixture.item();
-    int runs = 0;
-    fixture.story->iteratorsCreated = 0;
-    for (auto _ : state) {
+    runFlat(state, [](goxPageItemText& text) {
         std::vector<std::pair<long, long>> recorded;
-        goxKOVATextIteratorPtr it = goxPageFactory::createKOVATextIterator(text->getPageItemTextHelper());
+        goxKOVATextIteratorPtr it = goxPageFactory::createKOVATextIterator(text.getPageItemTextHelper());
         while (it->next() != 0) {
             bool skip = false;
-            if (text->getRefHandler(it, skip, nullptr))
+            if (text.getRefHandler(it, skip, nullptr))
                 recorded.emplace_back(it->getLocation(), it->getEndLocation());
         }
         for (auto r = recorded.rbegin(); r != recorded.rend(); ++r) {
-            goxKOVATextIteratorPtr found = text->getIteratorForRange(r->first, r->second);
+            goxKOVATextIteratorPtr found = text.getIteratorForRange(r->first, r->second);
             bool skip = false;
-            if (std::unique_ptr<goxRef> ref = found ? text->getRefHandler(found, skip, nullptr) : nullptr)
-                ref->process(found, text.get(), false);
+            if (std::unique_ptr<goxRef> ref = found ? text.getRefHandler(found, skip, nullptr) : nullptr)
+                ref->process(found, &text, false);
         }
-        ++runs;
-    }
-    report(state, *fixture.story, runs);
+    });
 }
 BENCHMARK(BM_ProcessInReverseFromStoryStart)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -74,9 +74,12 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
     const long contentStart = location + iterator->getContentStart();
     const long contentEnd = location + iterator->getContentEnd();
 
-    // A hidden condition comes back first; processing the restored text decides afresh.
-    if (!fIsTextTag && replaceDeletedContent(location, iterator, item, true))
+    // A hidden condition comes back first; processing the restored text decides afresh. When the
+    // host cannot restore it, it stays hidden as it is.
+    if (!fIsTextTag && !getTextDeleted().empty()) {
+        replaceDeletedContent(location, iterator, item, true);
         return;
+    }
 
     iterator->preChange();
     fHasValue = isRequireAll();
@@ -91,9 +94,13 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         // The textual tag becomes a marked range around its content.
         iterator->preChange();
         const long newContentEnd = processedEnd - (end - contentEnd);
-        helper->deleteText(newContentEnd, newContentEnd + static_cast<long>(closeTag.size()));
-        helper->markRange(*this, contentStart, newContentEnd);
-        helper->deleteText(location, contentStart);
+        // A host that cannot mark the range leaves the tag as text, to be tried again.
+        if (helper->deleteText(newContentEnd, newContentEnd + static_cast<long>(closeTag.size()))) {
+            if (helper->markRange(*this, contentStart, newContentEnd))
+                helper->deleteText(location, contentStart);
+            else
+                helper->insertText(closeTag, newContentEnd, false);
+        }
         iterator->postChange(-1);
         return;
     }
@@ -127,21 +134,16 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         }
         setTextDeleted(saved);
         iterator->preChange();
-        helper->beginInsertResolvedAttrib(start, *this);
-        helper->deleteText(start, stop);
-        helper->insertResolvedAttrib(L"", *this, start);
+        hideRange(helper, start, stop, L"");
         iterator->postChange(-1);
         return;
     }
     setTextDeleted(getTag() + helper->getText(contentStart, savedContentEnd, false) + closeTag);
     iterator->preChange();
-    if (fIsTextTag) {
-        helper->beginInsertResolvedAttrib(location, *this);
-        helper->deleteText(location, restoredEnd);
-        helper->insertResolvedAttrib(getFailText(), *this, location);
-    } else {
-        helper->modifyResolvedAttrib(getFailText(), *this, location, restoredEnd);
-    }
+    if (fIsTextTag)
+        hideRange(helper, location, restoredEnd, getFailText());
+    else if (!helper->modifyResolvedAttrib(getFailText(), *this, location, restoredEnd))
+        eraseKey(TEXTDELETED_KEY);
     iterator->postChange(-1);
 }
 
@@ -207,14 +209,14 @@ bool goxCondRef::compareUpdateDataWithDB(const goxKOVATextIteratorPtr& iterator,
     goxKOVATextIterator tags(saved);
     if (tags.next() == goxKOVATextIterator::kNone)
         return true;
-    // The server's values of the saved references come with the text reference; until then no
-    // saved reference reads a value, and the page agrees with the server.
-    bool anyValue = false;
     goxKOVATextIteratorPtr walker = savedContentWalker(saved, tags);
     while (item && walker->next() != goxKOVATextIterator::kNone) {
         bool skipped = false;
         if (std::unique_ptr<goxRef> inner = item->getRefHandler(walker, skipped, this))
             update.placedAttributes.insert(inner->getAttribID());
     }
-    return !anyValue;
+    // The server's values of the saved references are read with the text reference, which is
+    // not part of this system yet: until then no saved reference has a value to show, and the
+    // page agrees with the server.
+    return true;
 }

@@ -224,16 +224,23 @@ int32_t goxPageItemText::processTextRange(long start, long end)
             reference->process(iterator, this, false);
             count += reference->hasValue() ? 1 : 0;
         } else if (skipContent) {
-            count += 1;
-            const std::pair<long, long> content = contentRange(*iterator);
-            if (content.second > content.first) {
-                // The nested references change the story under this walk.
-                iterator->preChange();
-                count += processTextRange(content.first, content.second);
-                iterator->postChange(-1);
-            }
+            count += 1 + processSkippedContent(*iterator);
         }
     }
+    return count;
+}
+
+int32_t goxPageItemText::processSkippedContent(goxKOVATextIterator& iterator)
+{
+    // A marked tag's content offsets count from its location: the walk must not take them for
+    // story positions (only the frame-level element's are).
+    const std::pair<long, long> content = contentRange(iterator);
+    if (content.second <= content.first)
+        return 0;
+    // The nested references change the story under the walk.
+    iterator.preChange();
+    const int32_t count = processTextRange(content.first, content.second);
+    iterator.postChange(-1);
     return count;
 }
 
@@ -272,15 +279,7 @@ int32_t goxPageItemText::processText(ProcessControl control)
             }
             lastEnd = iterator->getEndLocation();
         } else if (skipContent) {
-            count += 1;
-            // A marked tag's content offsets count from its location: the walk must not take
-            // them for story positions (only the frame-level element's are).
-            const std::pair<long, long> content = contentRange(*iterator);
-            if (content.second > content.first) {
-                iterator->preChange();
-                count += processTextRange(content.first, content.second);
-                iterator->postChange(-1);
-            }
+            count += 1 + processSkippedContent(*iterator);
         }
         if (count > 0 && check && !iterator->currentInFrame() && getOversetState() != 0) {
             fProcessToIndex = firstStop >= 0 ? firstStop : lastEnd;

@@ -167,6 +167,9 @@ public:
     bool isLastFrame() const;
 
 protected:
+    // Processes the content of a tag the running update left out; answers how many references
+    // in it had a value.
+    int32_t processSkippedContent(goxKOVATextIterator& iterator);
     // Makes the reference object of a tag whose name selects the kind; null while the kind's class
     // is not part of this system yet.
     virtual std::unique_ptr<goxRef> createRef(RefKind kind, const goxXMLElement& tag, goxRef* parent) const;

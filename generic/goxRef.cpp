@@ -325,11 +325,23 @@ bool goxRef::handleDeleteAction(long position, const goxKOVATextIteratorPtr& ite
     setAttrValue(TEXTDELETED_KEY, saved);
 
     // The range becomes an empty resolved attribute carrying this element, "DELT" included.
-    helper->beginInsertResolvedAttrib(start, *this);
-    helper->deleteText(start, end);
-    helper->insertResolvedAttrib(L"", *this, start);
+    const bool hidden = hideRange(helper, start, end, L"");
     iterator->postChange(-1);
-    return true;
+    return hidden;
+}
+
+bool goxRef::hideRange(goxPageItemTextHelper* helper, long start, long end, const std::wstring& shown)
+{
+    helper->beginInsertResolvedAttrib(start, *this);
+    if (!helper->deleteText(start, end)) {
+        eraseKey(TEXTDELETED_KEY);
+        return false;
+    }
+    if (helper->insertResolvedAttrib(shown, *this, start))
+        return true;
+    helper->insertText(getTextDeleted(), start, false);
+    eraseKey(TEXTDELETED_KEY);
+    return false;
 }
 
 bool goxRef::replaceDeletedContent(long position, goxKOVATextIteratorPtr& iterator, goxPageItemText* item,
@@ -341,10 +353,19 @@ bool goxRef::replaceDeletedContent(long position, goxKOVATextIteratorPtr& iterat
         return false;
     const long endLocation = iterator->getEndLocation();
     iterator->preChange();
-    helper->deleteText(position, endLocation);
+    // The placeholder goes; when the host cannot put the saved text in its place, the
+    // placeholder (with "DELT") comes back.
+    if (!helper->deleteText(position, endLocation)) {
+        iterator->postChange(-1);
+        return false;
+    }
     long first = 0, last = 0, storyBefore = 0, storyAfter = 0;
     helper->getTextRange(first, last, storyBefore, nullptr, nullptr);
-    helper->insertText(saved, position, false);
+    if (!helper->insertText(saved, position, false)) {
+        helper->insertResolvedAttrib(L"", *this, position);
+        iterator->postChange(-1);
+        return false;
+    }
     helper->getTextRange(first, last, storyAfter, nullptr, nullptr);
 
     long resume = position;

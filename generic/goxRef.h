@@ -131,6 +131,12 @@ public:
     goxRef* getParent() const { return fParent; }
 
 protected:
+    // Replaces the story range by a resolved attribute showing `shown` and carrying this element,
+    // "DELT" included. When the host cannot delete the range the story stays as it was; when it
+    // deleted the range but cannot insert the attribute, the saved text goes back in its place.
+    // Either way "DELT" is removed and the answer is false.
+    bool hideRange(goxPageItemTextHelper* helper, long start, long end, const std::wstring& shown);
+
     bool fHasValue = false;  // this reference, or one nested in it, resolved to a value
     goxRef* fParent = nullptr;
     std::set<goxKOVAObjectRef>* fPlacedObjects = nullptr;                // while addPlacedObjects runs

@@ -481,6 +481,12 @@ void FrameListComposer::RecomposeThruLastFrame() const
         TextFrames::compose(*GetDataBase(), GetUID());
 }
 
+bool MultiColumnTextFrame::IsMultiColumn() const
+{
+    const TextColumnSizer* sizer = GetDataBase() ? GetDataBase()->query<TextColumnSizer>(GetUID()) : nullptr;
+    return sizer && sizer->columns > 1;
+}
+
 UID MultiColumnTextFrame::GetSplineUID() const
 {
     return GetDataBase() ? TextFrames::splineOf(*GetDataBase(), GetUID()) : kInvalidUID;

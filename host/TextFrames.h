@@ -73,6 +73,8 @@ public:
     UID GetPreviousFrame() const;
     // 1 when the frame shows no text in the last composition, 0 otherwise (the flag is the host's).
     int32_t GetIsEmpty(int32_t flag = 0) const;
+    // Whether the frame has more than one column.
+    bool IsMultiColumn() const;
 };
 
 // On the multi-column item: the columns.

@@ -83,6 +83,11 @@ TEST_F(WaxTest, LinesRunsAndGlyphsOfAThreadedStoryInLineCoordinates)
     EXPECT_EQ(parcels.GetParcelIndex(column), 0);
     EXPECT_EQ(parcels.GetParcelIndex(db->query<ParcelList>(textFrame(second))->GetNthParcelUID(0)), -1);
     EXPECT_EQ(db->query<TextParcel>(column)->GetParcelListUID(), textFrame(first));
+    EXPECT_FALSE(db->query<MultiColumnTextFrame>(textFrame(first))->IsMultiColumn());
+    ASSERT_EQ(TextFrames::SetOptions(*db, second, 2, 12, 0, {}), kSuccess);
+    EXPECT_TRUE(db->query<MultiColumnTextFrame>(textFrame(second))->IsMultiColumn());
+    ASSERT_EQ(TextFrames::SetOptions(*db, second, 1, 12, 0, {}), kSuccess);
+    compose(story);
 
     EXPECT_EQ(db->query<WaxStrand>(story)->GetLineCount(), 2);
     auto it = lines(story);

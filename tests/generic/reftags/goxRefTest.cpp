@@ -290,6 +290,38 @@ TEST_F(CondRef, TheUpdateDataOfAHiddenConditionKeepsWhatItsReferencesShare)
     }
 }
 
+TEST_F(CondRef, WhenTheHostFailsTheStoryLosesNothing)
+{
+    const std::wstring source = L"xa<KOVACOND DB=\"1\" DA=\"1\">content</KOVACOND>bz";
+    // Hiding: a refused delete leaves the story; a refused insert puts the saved text back.
+    for (const char* failing : {"deleteText", "insertResolvedAttrib"}) {
+        *story = Story(source);
+        story->failing = {failing};
+        processFirst();
+        EXPECT_EQ(story->read(0, story->length(), false).substr(0, 11), L"xa<KOVACOND") << failing;
+        EXPECT_NE(story->text.find(L">content</KOVACOND>bz"), std::wstring::npos) << failing;
+        for (const Story::Element& e : story->elements)
+            EXPECT_FALSE(e.element.hasAttrKey(L"DELT")) << failing;
+    }
+    // Marking a shown condition: a refused mark leaves the tag as text.
+    *story = Story(L"a<KOVACOND RA=\"1\">in</KOVACOND>b");
+    story->failing = {"markRange"};
+    processFirst();
+    EXPECT_EQ(story->text, L"a<KOVACOND RA=\"1\">in</KOVACOND>b");
+    // Restoring: a refused delete or insert keeps the hidden text in its placeholder.
+    for (const char* failing : {"deleteText", "insertText"}) {
+        goxXMLElement hidden = element(L"<KOVACOND>");
+        hidden.setAttrValue(L"DELT", L"<KOVACOND RA=\"1\">kept</KOVACOND>");
+        *story = Story(L"ab");
+        story->mark(hidden, 1, 1);
+        story->failing = {failing};
+        processFirst();
+        EXPECT_EQ(story->read(0, story->length(), false), L"ab") << failing;
+        ASSERT_EQ(story->elements.size(), 1u) << failing;
+        EXPECT_EQ(deleted(), L"<KOVACOND RA=\"1\">kept</KOVACOND>") << failing;
+    }
+}
+
 TEST_F(CondRef, PlaceDataMakesTheTagAndComesBack)
 {
     goxPlaceData placeData;
