@@ -16,6 +16,7 @@
 #include "goxPageItemHelper.h"
 #include "goxPlaceData.h"
 #include "goxReportError.h"
+#include "goxTemplateItem.h"
 #include "goxVersionInterface.h"
 #include "goxXMLElement.h"
 
@@ -601,7 +602,17 @@ std::wstring goxKOVALogicEvent::getPageID() const
                 return std::to_wstring(index);
         }
     }
-    // The page of the first template item with one comes with the template items.
+    if (fTemplateItems) {
+        for (const goxTemplateItem* item : *fTemplateItems) {
+            const goxPageItem* pageItem = item ? item->getPageItem() : nullptr;
+            const goxPageItemHelper* helper = pageItem ? pageItem->getHelper() : nullptr;
+            if (!helper)
+                continue;
+            index = helper->getPageIndex();
+            if (index >= 0)
+                return std::to_wstring(index);
+        }
+    }
     return std::to_wstring(index);
 }
 

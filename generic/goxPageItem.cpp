@@ -80,20 +80,6 @@ void goxPageItem::setPageItemIDData(const goxPageItemIDData& id)
 
 void goxPageItem::getUpdateQuery(goxQueryHolder&, const goxUpdateOptions&, bool) {}
 
-bool goxPageItem::update(const goxUpdateOptions& options)
-{
-    if (getKOVAPageItemData().attribID.getSourceRef().empty() || !options.templateSection)
-        return updateChildren(options);
-    // A section is rebuilt once, from its last part.
-    if (!lastPartInSection())
-        return true;
-    if (!options.isObjectIncluded(getPlaceDataHolder().autopageMountObject))
-        return true;
-    // Rebuilding the parts from the section's reference objects belongs to the template-section
-    // update; until it is part of the plug-in the section is left as it is.
-    return true;
-}
-
 int goxPageItem::place(goxPlaceData&)
 {
     return 1;
@@ -585,17 +571,6 @@ void goxPageItem::dumpItem(goxDumpDocumentHandler&) const {}
 
 void goxPageItem::convertToTemplate(const goxObjectDetail&, const std::wstring&, int&, int&, int&) {}
 
-int goxPageItem::processTemplateSection(const goxPlaceData&, ApplyCache&, unsigned long* count, goxTemplateItem*)
-{
-    // Setting a section up while placing belongs to the template-section placing; until it is
-    // part of the plug-in a section frame is placed like any other frame.
-    if (count)
-        *count = 0;
-    return 1;
-}
-
-void goxPageItem::handleTemplateSection(ApplyCache&, goxTemplateItem*) {}
-
 void goxPageItem::finishedMounting()
 {
     fRefObjects.clear();
@@ -610,12 +585,6 @@ void goxPageItem::finishedMounting()
         setPageItemIDData(goxPageFactory::getPageItemIDData(*first));
     }
     reflow();
-}
-
-bool goxPageItem::processTemplateSectionLayerAction(const goxLayerMap&, bool, DataUpdateRule)
-{
-    // Rebuilding a section for a layer belongs to the template-section layer action.
-    return true;
 }
 
 void goxPageItem::applyToTemplateSection(goxTemplateItem*, const goxPlaceData&, ApplyCache&) {}

@@ -188,6 +188,24 @@ public:
     // Updates the frame's children (group members, tables and inline items) with the options.
     void updateContents(const goxUpdateOptions& options);
 
+    // --- Template sections: placing, rebuilding and relinking the parts. ---
+    // Binds the copy (the template item's page item) to the object, fills it and mounts it.
+    void handleCopiedSection(std::unique_ptr<goxTemplateItem>& item, const goxKOVAObjectRef& object,
+                             ApplyCache& cache);
+    // Updates the parts whose object is still referenced; they and their objects leave the lists.
+    void updatePageItems(std::vector<goxPageItem*>& parts, std::vector<goxObjectDetail>& objects,
+                         const goxUpdateOptions& options);
+    // Rebuilds the remaining parts, one per remaining object, in order; both leave the lists.
+    void updateReplaceItems(std::vector<goxPageItem*>& parts, std::vector<goxObjectDetail>& objects);
+    // Lays out a new copy of this frame per object after (x, y), wrapping at "MAX".
+    void updateAddItems(double x, double y, double run, std::vector<goxObjectDetail>& objects, bool forced);
+    // Rebinds this part to the object and rebuilds its contents (an empty object clears them).
+    void replaceContents(const goxObjectDetail& object);
+    // Relinks existing parts to reference objects; relinked parts and the objects they took
+    // leave the lists.
+    void existingItemLayerAction(std::vector<goxPageItem*>& parts, std::vector<goxObjectDetail>& objects,
+                                 bool matchByObject, const goxLayerMap& map, bool flag, DataUpdateRule rule);
+
     // A layer action's query for this frame; a section is queried once, through its last part.
     void getLayerActionQuery(goxQueryHolder& query, const LayerVersionDetails& details);
     // Merges one reference's version into the layer map under the layer name; what conflicts

@@ -6,6 +6,7 @@
 #include "goxObjectRetrievalInterface.h"
 #include "goxQueryHolder.h"
 #include "goxReportError.h"
+#include "goxTemplateItem.h"
 #include "goxUpdateCounts.h"
 #include "goxVersionedRef.h"
 
@@ -388,7 +389,12 @@ void goxPageItemAsset::convertToTemplate(const goxObjectDetail& object, const st
     ++notConverted;
 }
 
-void goxPageItemAsset::applyToTemplateSection(goxTemplateItem*, const goxPlaceData&, ApplyCache&) {}
+void goxPageItemAsset::applyToTemplateSection(goxTemplateItem* item, const goxPlaceData& placeData, ApplyCache& cache)
+{
+    // The part (the template item's page item) is filled as a frame of its own, not as a section.
+    if (item)
+        item->applyToTemplate(placeData, false, cache);
+}
 
 int goxPageItemAsset::importAssetData(bool clearFirst, bool versionChanged, bool applySizeOption,
                                       DataUpdateRule rule)

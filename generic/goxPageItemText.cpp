@@ -10,6 +10,7 @@
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
 #include "goxRef.h"
+#include "goxTemplateItem.h"
 #include "goxVersionedRef.h"
 
 namespace {
@@ -403,6 +404,12 @@ void goxPageItemText::replaceReference(goxKOVATextIteratorPtr& iterator, goxRef*
 // ---- dump ----
 
 void goxPageItemText::dumpItem(goxDumpDocumentHandler&) const {}
+
+void goxPageItemText::applyToTemplateSection(goxTemplateItem* item, const goxPlaceData& placeData, ApplyCache& cache)
+{
+    if (item)
+        item->applyToTemplate(placeData, false, cache);
+}
 
 void goxPageItemText::dumpTextRange(std::ostream& out, long from, long threadStart, long to) const
 {

@@ -98,6 +98,8 @@ public:
     bool isLocked() const override;
     // Comes with the document dump: writes nothing yet.
     void dumpItem(goxDumpDocumentHandler& handler) const override;
+    // The template item applies the place data to this frame as to any other.
+    void applyToTemplateSection(goxTemplateItem* item, const goxPlaceData& placeData, ApplyCache& cache) override;
 
     // --- Own virtual operations. ---
     virtual void resetPageItemTableModelIDData(const goxPageItemIDData& id);

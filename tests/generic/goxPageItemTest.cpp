@@ -355,9 +355,10 @@ TEST_F(PageItem, UpdateOfAFrameThatIsNoSectionUpdatesItsChildren)
     EXPECT_EQ(kind.childUpdates, 2);
     EXPECT_TRUE(goxPageItem().update(options));
 
-    // A section (its last part here) is not a frame whose children are updated.
+    // A section (its last part here) is not a frame whose children are updated. Its reference
+    // objects cannot be read here (no server), so the update fails and leaves it as it is.
     options.templateSection = true;
-    EXPECT_TRUE(kind.update(options));
+    EXPECT_FALSE(kind.update(options));
     EXPECT_EQ(kind.childUpdates, 2);
 }
 

@@ -1,0 +1,360 @@
+// Template sections over the frame doubles: placing a section frame (one part per reference
+// object, the document's section counter), rebuilding it in an update (parts kept, rebuilt,
+// added after the section and removed) and relinking it in a layer action. The reference objects
+// come from the prefetch cache; an object that is not cached cannot be fetched here (no login),
+// which is how a failed lookup looks.
+#include <gtest/gtest.h>
+
+#include "goxObjectRetrievalInterface.h"
+#include "goxPageItem.h"
+#include "goxTemplateItem.h"
+#include "goxUpdateCounts.h"
+#include "support/PageItemDoubles.h"
+
+using kovatest::Frame;
+
+namespace {
+
+const goxAttribID::SourceRefID kSource(L"ref.accessory");
+
+// Relinking records the object and binds the frame to it, as the kinds do.
+class RelinkItem : public goxPageItem {
+public:
+    RelinkItem(kovatest::FrameStore& store, host::UID uid, std::vector<std::wstring>& log)
+        : goxPageItem(new kovatest::PageItemHelperDouble(store, uid)), fLog(log)
+    {
+    }
+    bool changeKOVALinks(const goxKOVAObjectRef& object, const goxLayerMap& map, bool flag, DataUpdateRule rule) override
+    {
+        const auto* helper = static_cast<const kovatest::PageItemHelperDouble*>(getHelper());
+        fLog.push_back(std::to_wstring(helper->uid()) + L":" + object.getObjectID());
+        goxPageItem::changeKOVALinks(object, map, flag, rule);
+        goxKOVAPageItemDataHolder data = getKOVAPageItemData();
+        data.objectRef = object;
+        setKOVAPageItemData(data);
+        return true;
+    }
+    // Filling a part counts as an update of its own, which a section rebuild must not count.
+    void applyToTemplateSection(goxTemplateItem*, const goxPlaceData&, ApplyCache&) override
+    {
+        goxUpdateCounts::it()->incrementCount(goxUpdateCounts::textType);
+        goxUpdateCounts::it()->incrementCount(goxUpdateCounts::templateSectionType);
+    }
+
+private:
+    std::vector<std::wstring>& fLog;
+};
+
+class SectionBuild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        goxUpdateCounts::it()->reset();
+        store.maker = [this](host::UID uid) { return std::make_unique<RelinkItem>(store, uid, relinks); };
+    }
+    void TearDown() override { goxObjectRetrievalInterface::it()->clearPrefetchCache(false); }
+
+    static goxKOVAObjectRef product(const std::wstring& id) { return goxKOVAObjectRef(id, L"Product"); }
+
+    // The reference objects of the parent as the server would have answered them.
+    void serve(const std::vector<std::wstring>& ids, const std::wstring& parent = L"PARENT")
+    {
+        goxObjectDetailRequest request(goxWorkspaceID(L"Main"), goxContextID(L"1"), product(parent), goxContextID(L"1"),
+                                       L"", L"");
+        request.getSelector(kSource);
+        goxObjectDetail reply;
+        reply.object = request.object;
+        reply.context = request.context;
+        reply.workspace = request.workspace;
+        reply.children[kSource];
+        for (const std::wstring& id : ids) {
+            goxObjectDetail ref;
+            ref.object = product(id);
+            reply.children[kSource].push_back(ref);
+        }
+        goxObjectRetrievalInterface::it()->addToCache(reply, request);
+    }
+    // A frame of section 1 on "Products" showing the object (none for the template frame).
+    Frame& part(const std::wstring& object, double top, bool deleteWhenEmpty = false)
+    {
+        Frame& f = store.add(Frame::Asset, L"Products", 0, top, 10, top + 10);
+        goxKOVAPageItemDataHolder data;
+        data.attribID.setSourceRef(kSource, L"");
+        data.templateContextID = goxContextID(L"1");
+        data.workspaceID = goxWorkspaceID(L"Main");
+        data.sectionID = 1;
+        data.parentObjectRef = product(L"PARENT");
+        data.gap = 10;
+        data.deleteIfNoContent = deleteWhenEmpty;
+        if (!object.empty())
+            data.objectRef = product(object);
+        f.setData(data);
+        return f;
+    }
+    // The objects the section's existing frames show, in store order.
+    std::vector<std::wstring> shown() const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& f : store.frames())
+            if (f->exists)
+                out.push_back(f->data().objectRef.getObjectID());
+        return out;
+    }
+    std::vector<std::pair<double, double>> corners() const
+    {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& f : store.frames())
+            if (f->exists)
+                out.emplace_back(f->l, f->t);
+        return out;
+    }
+    static goxUpdateOptions sections(bool forced = false)
+    {
+        goxUpdateOptions options = goxUpdateOptions::everything(forced);
+        options.templateSection = true;
+        options.forced = forced;
+        return options;
+    }
+    static int sectionCount() { return goxUpdateCounts::it()->templateSectionCount; }
+
+    kovatest::FrameStore store;
+    kovatest::PageFactoryDouble factory{store};
+    std::vector<std::wstring> relinks;
+};
+
+// --- Placing. ---
+
+TEST_F(SectionBuild, PlacingMakesOnePartPerReferenceObjectAndTheTemplateFrameGoes)
+{
+    serve({L"P2", L"P3", L"P4"});
+    Frame& frame = part(L"", 0);
+    goxKOVAPageItemDataHolder data = frame.data();
+    data.sectionID = 0;
+    data.parentObjectRef = goxKOVAObjectRef();
+    frame.setData(data);
+    store.document->docData.sectionID = 4;
+    goxPlaceData placeData;
+    placeData.appendItem(product(L"PARENT"));
+
+    goxTemplateItem root(store.item(frame), nullptr);
+    goxPageItem::ApplyCache cache;
+    unsigned long count = 0;
+    EXPECT_EQ(root.getPageItem()->processTemplateSection(placeData, cache, &count, &root), 1);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(store.document->docData.sectionID, 5);
+    EXPECT_FALSE(frame.exists);
+    ASSERT_EQ(root.getChildren().size(), 3u);
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P2", L"P3", L"P4"}));
+    for (const auto& f : store.frames())
+        if (f->exists) {
+            EXPECT_EQ(f->data().sectionID, 5);
+            EXPECT_EQ(f->data().parentObjectRef, product(L"PARENT"));
+        }
+    // The item stands for the first part now, and mounts all three.
+    EXPECT_EQ(root.getPageItem()->getMountedItems().size(), 3u);
+    EXPECT_EQ(static_cast<const kovatest::PageItemHelperDouble*>(root.getPageItem()->getHelper())->uid(),
+              store.frames()[1]->uid);
+}
+
+TEST_F(SectionBuild, PlacingResultsWithoutObjects)
+{
+    struct Case {
+        const char* name;
+        bool served;  // the lookup answered (an empty list); else it failed
+        bool deleteWhenEmpty;
+        int result;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"empty, kept", true, false, 1, true},
+        {"empty, delete when empty", true, true, 2, false},
+        {"lookup failed, delete when empty", false, true, 1, true},
+        {"lookup failed", false, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        if (c.served)
+            serve({});
+        Frame& frame = part(L"", 0, c.deleteWhenEmpty);
+        goxPlaceData placeData;
+        placeData.appendItem(product(L"PARENT"));
+        goxTemplateItem root(store.item(frame), nullptr);
+        goxPageItem::ApplyCache cache;
+        unsigned long count = 7;
+        goxPageItem* item = root.getPageItem();
+        EXPECT_EQ(item->processTemplateSection(placeData, cache, &count, &root), c.result);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(frame.exists, c.kept);
+        EXPECT_EQ(item->getHelper() != nullptr, c.kept);
+        EXPECT_EQ(item->getMountedItems().size(), c.kept ? 1u : 0u);
+        frame.exists = false;
+    }
+}
+
+TEST_F(SectionBuild, AFrameWithoutSourceIsNoSection)
+{
+    Frame& frame = store.add(Frame::Asset, L"Products", 0, 0, 10, 10);
+    goxPlaceData placeData;
+    placeData.appendItem(product(L"PARENT"));
+    goxPageItem::ApplyCache cache;
+    EXPECT_EQ(store.item(frame)->processTemplateSection(placeData, cache, nullptr, nullptr), 1);
+    EXPECT_EQ(store.document->docData.sectionID, 0);
+    EXPECT_EQ(frame.dataStores, 0);
+}
+
+// --- Update. ---
+
+TEST_F(SectionBuild, UpdateKeepsReferencedPartsAndRemovesTheRest)
+{
+    serve({L"P3", L"P1"});
+    part(L"P1", 0);
+    part(L"P2", 20);
+    part(L"P3", 40);
+    Frame& last = part(L"P4", 60);
+    EXPECT_TRUE(store.item(last)->update(sections()));
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P1", L"P3"}));
+    EXPECT_EQ(sectionCount(), 2);
+}
+
+TEST_F(SectionBuild, UpdateRebuildsPartsForNewObjectsAndAddsCopiesAfterTheSection)
+{
+    serve({L"P1", L"N1", L"N2", L"N3"});
+    part(L"P1", 0);
+    part(L"P2", 20);
+    Frame& last = part(L"P3", 40);
+    EXPECT_TRUE(store.item(last)->update(sections()));
+    // P2 and P3 are rebuilt for N1 and N2; N3 gets a copy below the last part, a gap apart.
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P1", L"N1", L"N2", L"N3"}));
+    EXPECT_EQ(corners().back(), (std::pair<double, double>(0, 60)));
+    // Two rebuilt, one added; the rebuilding itself is not counted.
+    EXPECT_EQ(sectionCount(), 3);
+    EXPECT_EQ(goxUpdateCounts::it()->textCount, 0);
+}
+
+TEST_F(SectionBuild, AddedCopiesWrapToANewColumnAtTheMaximumDistance)
+{
+    serve({L"P1", L"N1", L"N2", L"N3"});
+    Frame& only = part(L"P1", 0);
+    goxKOVAPageItemDataHolder data = only.data();
+    data.maxDistance = 45;
+    only.setData(data);
+    EXPECT_TRUE(store.item(only)->update(sections()));
+    // Runs: 20+10, 40+10 fit; the third starts a new column right of the section.
+    EXPECT_EQ(corners(), (std::vector<std::pair<double, double>>{{0, 0}, {0, 20}, {20, 0}, {20, 20}}));
+}
+
+TEST_F(SectionBuild, UpdateWithoutObjectsKeepsTheLastPartEmptied)
+{
+    serve({});
+    part(L"P1", 0);
+    part(L"P2", 20);
+    Frame& last = part(L"P3", 40);
+    auto item = store.item(last);
+    EXPECT_TRUE(item->update(sections()));
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L""}));
+    EXPECT_TRUE(last.exists);
+    EXPECT_NE(item->getHelper(), nullptr);
+}
+
+TEST_F(SectionBuild, UpdateWhereThisFrameIsSurplusReleasesItsHelper)
+{
+    serve({L"P1"});
+    part(L"P1", 0);
+    Frame& last = part(L"P2", 20);
+    auto item = store.item(last);
+    EXPECT_TRUE(item->update(sections()));
+    EXPECT_FALSE(last.exists);
+    EXPECT_EQ(item->getHelper(), nullptr);
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P1"}));
+}
+
+TEST_F(SectionBuild, AFailedLookupLeavesTheSectionAsItWas)
+{
+    Frame& first = part(L"P1", 0);
+    Frame& last = part(L"P2", 20);
+    const std::wstring before = first.pageData + last.pageData;
+    EXPECT_FALSE(store.item(last)->update(sections()));
+    goxLayerMap map;
+    map[L"Products"].versionObjectID = L"V2";
+    EXPECT_TRUE(store.item(last)->processTemplateSectionLayerAction(map, false, goxPageItem::UpdateValue));
+    EXPECT_EQ(first.pageData + last.pageData, before);
+    EXPECT_TRUE(first.exists && last.exists);
+    EXPECT_EQ(store.frames().size(), 2u);
+    EXPECT_TRUE(relinks.empty());
+}
+
+TEST_F(SectionBuild, OnlyTheLastPartRebuilds)
+{
+    serve({});
+    Frame& first = part(L"P1", 0);
+    part(L"P2", 20);
+    EXPECT_TRUE(store.item(first)->update(sections()));
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P1", L"P2"}));
+}
+
+// --- Layer actions. ---
+
+TEST_F(SectionBuild, LayerActionOverFourPartsWithTwoObjects)
+{
+    serve({L"P3", L"P1"});
+    const Frame& a = part(L"P1", 0);
+    part(L"P2", 20);
+    const Frame& c = part(L"P3", 40);
+    Frame& last = part(L"P4", 60);
+    goxLayerMap map;
+    EXPECT_TRUE(store.item(last)->processTemplateSectionLayerAction(map, false, goxPageItem::UpdateValue));
+    EXPECT_EQ(relinks, (std::vector<std::wstring>{std::to_wstring(a.uid) + L":P1", std::to_wstring(c.uid) + L":P3"}));
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P1", L"P3"}));
+}
+
+TEST_F(SectionBuild, LayerActionOverFourPartsWithSixObjectsAddsTwo)
+{
+    serve({L"P1", L"P2", L"N1", L"P3", L"P4", L"N2"});
+    part(L"P1", 0);
+    part(L"P2", 20);
+    part(L"P3", 40);
+    Frame& last = part(L"P4", 60);
+    goxLayerMap map;
+    EXPECT_TRUE(store.item(last)->processTemplateSectionLayerAction(map, false, goxPageItem::UpdateValue));
+    EXPECT_EQ(relinks.size(), 4u);
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P1", L"P2", L"P3", L"P4", L"N1", L"N2"}));
+    EXPECT_EQ(corners().back(), (std::pair<double, double>(0, 100)));
+}
+
+TEST_F(SectionBuild, LayerActionPairsUnmatchedPartsWithObjectsOneEach)
+{
+    serve({L"N1", L"N2"});
+    const Frame& a = part(L"P1", 0);
+    const Frame& b = part(L"P2", 20);
+    Frame& last = part(L"P3", 40);
+    goxLayerMap map;
+    EXPECT_TRUE(store.item(last)->processTemplateSectionLayerAction(map, false, goxPageItem::UpdateValue));
+    EXPECT_EQ(relinks, (std::vector<std::wstring>{std::to_wstring(a.uid) + L":N1", std::to_wstring(b.uid) + L":N2"}));
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"N1", L"N2"}));
+}
+
+TEST_F(SectionBuild, LayerActionWithoutObjectsUnbindsTheLastPart)
+{
+    serve({});
+    part(L"P1", 0);
+    Frame& last = part(L"P2", 20);
+    goxLayerMap map;
+    EXPECT_TRUE(store.item(last)->processTemplateSectionLayerAction(map, false, goxPageItem::UpdateValue));
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L""}));
+    EXPECT_EQ(relinks, (std::vector<std::wstring>{std::to_wstring(last.uid) + L":"}));
+}
+
+TEST_F(SectionBuild, LayerActionKeepingValuesRelinksEveryPartToItsOwnObject)
+{
+    serve({L"N1"});
+    const Frame& a = part(L"P1", 0);
+    Frame& last = part(L"P2", 20);
+    goxLayerMap map;
+    EXPECT_TRUE(store.item(last)->processTemplateSectionLayerAction(map, false, goxPageItem::DontUpdateValue));
+    EXPECT_EQ(relinks, (std::vector<std::wstring>{std::to_wstring(a.uid) + L":P1", std::to_wstring(last.uid) + L":P2"}));
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P1", L"P2"}));
+}
+
+}  // namespace
