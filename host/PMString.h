@@ -29,6 +29,10 @@ public:
     void Insert(const char* narrow, int32_t position = 0x7fffffff, int32_t count = 0, int32_t encoding = -1);
     void Append(const std::u16string& text) { fText += text; }
     void AppendNumber(int32_t number);
+    // The number the text reads as: optional blanks, an optional sign and decimal digits, up to
+    // the first other character. 0 for text that starts with no number; error (when given) is
+    // then set to 1, else to 0.
+    int32_t GetAsNumber(int32_t* error = nullptr) const;
     // The text in the platform encoding (UTF-8).
     std::string GetPlatformString(int32_t encoding = -1) const;
 

@@ -4,6 +4,7 @@
 // workspace), the open documents, application persistent data, string tables, the measurement
 // system, flags, and recorded alerts and questions (never blocking; answers are set in advance by a
 // test or by the runner).
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -112,6 +113,11 @@ public:
     int instanceNumber() const { return fInstanceNumber; }
     void setInstanceNumber(int number) { fInstanceNumber = number; }
 
+    // The locale's feature set (the first field of the host's locale ID, PMLocaleId): its high
+    // byte names the script family of the installed edition. Tests set it; the default is 0x0100.
+    int16_t localeFeatureSet() const { return fLocaleFeatureSet; }
+    void setLocaleFeatureSet(int16_t featureSet) { fLocaleFeatureSet = featureSet; }
+
     // The measurement system: points, or millimetres of 72/25.4 points.
     MeasurementUnit measurementUnit() const { return fUnit; }
     void setMeasurementUnit(MeasurementUnit unit) { fUnit = unit; }
@@ -181,6 +187,7 @@ private:
     bool fScriptRunning = false;
     int fInstanceNumber = 0;
     MeasurementUnit fUnit = MeasurementUnit::Points;
+    int16_t fLocaleFeatureSet = 0x0100;
     std::string fLanguage = "en";
     std::map<std::string, std::map<std::u16string, std::u16string>> fStrings;
     std::vector<AlertRecord> fAlerts;

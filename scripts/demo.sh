@@ -4,7 +4,8 @@
 # will), prints the user's contexts, workspaces, the conversion table and the sample's root
 # attribute group, reads a product with its images, searches, prints plan states and an export,
 # converts host tagged text into the server's tags, writes one value of a sample product, stops
-# the server, and draws the spreads of the sample templates as SVG files in
+# the server, prints the pages and layers of the sample catalogue template as the host layer reads
+# them, and draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.
 # Exits non-zero when any step fails.
 set -euo pipefail
@@ -53,6 +54,12 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$POR
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
 echo "Sample server: $(curl -fsS "http://127.0.0.1:$PORT/_control/counts" | head -2 | tr '\n' ' ')"
+
+# The sample catalogue template opened through the host layer's document adaptor: each page's
+# index, number and prefix, its page, margin and column boxes, and the layers.
+echo
+"$BUILD_DIR/tools/kova-pages/kova-pages" samples/templates/catalogue.json
+echo
 
 # The sample templates (a catalogue with a threaded two-column story; a tagged story with a
 # table and a placed image), drawn spread by spread.

@@ -9,7 +9,13 @@
 #include <vector>
 
 #include "goxDocumentHelper.h"
+#include "host/Database.h"
+#include "host/LayoutEngine.h"
 #include "host/UIDRef.h"
+
+namespace host {
+class Spread;
+}
 
 class inKOVADocumentHelper : public goxDocumentHelper {
 public:
@@ -97,7 +103,47 @@ public:
     // With deleteFile the document's file goes once the host's scheduled commands run; the
     // delete-file command is scheduled even when the document has no file.
     virtual void closeDocument(int32_t closeMode, bool deleteFile);
+    // Added by the host adaptor: appends a copy of every spread of another open document (its
+    // root reference) with pages of the given size; false at the first failure, the spreads
+    // appended so far staying.
+    virtual bool appendDocument(host::PageSize pageSize, host::UIDRef source);
+    // Moves the items of every user layer onto the first user layer, spread by spread.
+    virtual bool flattenDocument();
+
+    // Pages and spreads. The index of the spread holding the page; 0 for an unbound helper or a
+    // page outside the document.
+    int getSpreadIndex(long page) const;
+    // The spread holding the page; the index becomes the page's index within that spread. Null
+    // past the last page.
+    const host::Spread* queryISpreadForPageIndex(int& page) const;
+    // Appends a page after the last page, with its master and size, between the beforeAddPage
+    // and afterAddPage events; true when the page was added.
+    bool createPage() const;
+
+    // Layers. Shows the user layers named and deletes every other user layer.
+    void setLayers(const std::set<std::wstring>& layers);
+    // Renames, duplicates and deletes user layers so that the document's layers take the names
+    // that the mapping's destinations ask for.
+    void applyLayerMapping(const LayerMapping& mapping);
+    // Deletes every spread but the one numbered (from 1; the first when out of range).
+    void makeSingleSpread(int spreadNumber);
+
+protected:
+    // The document's database while the document is open; null for an unbound or closed one.
+    host::Database* documentDatabase() const;
+    // A component of the document (its root object): page, spread, layer or section list, the
+    // document interface; null when the document or the component is missing.
+    template <class T>
+    const T* queryOnDocument() const
+    {
+        host::Database* db = documentDatabase();
+        return db ? db->query<T>(fDocument.GetUID()) : nullptr;
+    }
 
 private:
     host::UIDRef fDocument;
 };
+
+// A new user layer of the layer list's document (the reference of its layer list), visible and
+// unlocked; kInvalidUID, reported, when the host made none.
+host::UID createLayer(const host::UIDRef& layerList, const std::wstring& name);

@@ -1,5 +1,7 @@
 #include "inKOVALogicUtils.h"
 
+#include <memory>
+
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
@@ -7,9 +9,16 @@
 #include "goxReportError.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
+#include "host/Geometry.h"
+#include "host/Hierarchy.h"
+#include "host/HostIDs.h"
+#include "host/LayoutCommands.h"
+#include "host/LayoutModel.h"
 #include "host/PMString.h"
 #include "host/Session.h"
+#include "inKOVACompatUtils.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAStringUtils.h"
 
 bool inKOVALogicUtils::chkSuccess(long code, const char* format)
 {
@@ -65,6 +74,95 @@ bool inKOVALogicUtils::processCommand(host::Command* command)
     session.SetGlobalErrorCode(host::kSuccess);
     goxReportError::method(GOX_SITE, "Process Command failed (%d : %s)\n", static_cast<int>(code), text.c_str());
     return false;
+}
+
+bool inKOVALogicUtils::isInSpread(const host::Geometry* spreadGeometry, const host::PMRect& rect)
+{
+    if (!spreadGeometry)
+        return false;
+    constexpr double kTolerance = 1e-8;
+    const host::PMRect bounds = spreadGeometry->GetBoundingBox(spreadGeometry->GetInnerToPasteboardMatrix());
+    return bounds.left - kTolerance <= rect.left && rect.left <= bounds.right + kTolerance &&
+           bounds.top - kTolerance <= rect.top && rect.top <= bounds.bottom + kTolerance;
+}
+
+bool inKOVALogicUtils::getPageItemCreateData(host::UIDRef& parent, host::PMRect& rect, const host::DocumentLayer* layer,
+                                             const host::UIDRef& document)
+{
+    host::Database* db = document.GetDataBase();
+    const host::SpreadList* spreadList = db ? db->query<host::SpreadList>(document.GetUID()) : nullptr;
+    if (!spreadList) {
+        goxAssert::method(GOX_SITE, "spreadList");
+        return false;
+    }
+    for (int32_t i = 0; i < spreadList->GetSpreadCount(); ++i) {
+        const host::Geometry* nthSpreadGeom = spreadList->QueryNthSpreadGeom(i);
+        if (!nthSpreadGeom) {
+            goxAssert::method(GOX_SITE, "nthSpreadGeom");
+            return false;
+        }
+        if (!isInSpread(nthSpreadGeom, rect))
+            continue;
+        const host::Spread* spread = db->query<host::Spread>(nthSpreadGeom->GetUID());
+        if (!spread) {
+            goxAssert::method(GOX_SITE, "spread");
+            return false;
+        }
+        const host::SpreadLayer* spreadLayer = layer ? spread->QueryLayer(layer->GetUID(), 0, false) : nullptr;
+        if (!spreadLayer) {
+            goxAssert::method(GOX_SITE, "spreadLayer");
+            return false;
+        }
+        parent = spreadLayer->GetUIDRef();
+        inKOVACompatUtils::PasteboardToInner(spread->GetUIDRef(), rect);
+        return true;
+    }
+    return false;
+}
+
+host::UIDRef inKOVALogicUtils::getSplineItem(const host::UIDRef& item)
+{
+    host::Database* db = item.GetDataBase();
+    if (!db || !db->query<host::Hierarchy>(item.GetUID()))
+        return host::UIDRef::gNull;
+    for (host::UID uid = item.GetUID(); uid != host::kInvalidUID;) {
+        if (db->GetClass(uid) == host::kSplineItemBoss)
+            return host::UIDRef(db, uid);
+        const host::Hierarchy* hierarchy = db->query<host::Hierarchy>(uid);
+        if (!hierarchy)
+            break;
+        uid = hierarchy->GetParentUID();
+    }
+    return host::UIDRef::gNull;
+}
+
+host::UID inKOVALogicUtils::getLayerUID(const host::UIDRef& document, const std::wstring& name, bool create)
+{
+    const std::u16string hostName = inKOVAStringUtils::toPMString(name).text();
+    host::Database* db = document.GetDataBase();
+    const host::LayerList* layerList = db ? db->query<host::LayerList>(document.GetUID()) : nullptr;
+    if (!layerList) {
+        goxAssert::method(GOX_SITE, "layerList");
+        return host::kInvalidUID;
+    }
+    const host::UID found = layerList->FindByName(hostName);
+    if (found != host::kInvalidUID || !create)
+        return found;
+    std::unique_ptr<host::Command> newLayerCmd = host::CmdUtils::CreateCommand(host::kNewLayerCmdBoss);
+    if (!newLayerCmd) {
+        goxAssert::method(GOX_SITE, "newLayerCmd");
+        return host::kInvalidUID;
+    }
+    host::NewLayerCmdData* newLayerData = newLayerCmd->query<host::NewLayerCmdData>();
+    if (!newLayerData) {
+        goxAssert::method(GOX_SITE, "newLayerData");
+        return host::kInvalidUID;
+    }
+    host::UID colour = host::kInvalidUID;
+    newLayerData->Set(layerList->GetUIDRef(), hostName, true, false, true, false, colour, true, true);
+    if (!processCommand(newLayerCmd.get()))
+        return host::kInvalidUID;
+    return db->query<host::LayerList>(document.GetUID())->FindByName(hostName);
 }
 
 inKOVALogicUtils::PageItemKind inKOVALogicUtils::getPageItemKind(const host::UIDRef& item)

@@ -3,11 +3,18 @@
 // one failure report, the document behind a reference or a host object, and the host reference
 // behind a page item ID.
 #include <memory>
+#include <string>
 
 #include "host/Command.h"
 #include "host/Component.h"
 #include "host/DocumentData.h"
+#include "host/PMGeometry.h"
 #include "host/UIDRef.h"
+
+namespace host {
+class DocumentLayer;
+class Geometry;
+}
 
 class goxPageItem;
 class goxPageItemIDData;
@@ -29,6 +36,20 @@ public:
     // the host's code and text, and the host's error code is reset. The caller keeps the command.
     static bool processCommand(host::Command* command);
 
+    // Whether the rectangle's top-left corner (pasteboard coordinates) lies on the spread of the
+    // geometry, within 1e-8; false without a geometry.
+    static bool isInSpread(const host::Geometry* spreadGeometry, const host::PMRect& rect);
+    // Where a new frame at the rectangle (pasteboard coordinates) goes: the spread layer of the
+    // document layer on the first spread holding the rectangle's top-left corner becomes the
+    // parent, and the rectangle is turned into that spread's inner coordinates. False, with both
+    // unchanged, when no spread holds it.
+    static bool getPageItemCreateData(host::UIDRef& parent, host::PMRect& rect, const host::DocumentLayer* layer,
+                                      const host::UIDRef& document);
+    // The nearest spline item (a frame) at or above the item; UIDRef::gNull when there is none.
+    static host::UIDRef getSplineItem(const host::UIDRef& item);
+    // The UID of the document's layer of that name; with create a missing layer is made first.
+    // kInvalidUID when there is none.
+    static host::UID getLayerUID(const host::UIDRef& document, const std::wstring& name, bool create);
     // The kinds of generic page item that wrap host page items, in the order they are tested.
     enum class PageItemKind { None, Text, MultiState, Button, Asset, Group, Table, Unknown };
     // The first kind whose test the item passes: text frame, multi-state object, button, graphic
