@@ -1,5 +1,6 @@
 #pragma once
 // Value types of the document model that the host document interface passes in and out.
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -24,5 +25,14 @@ using LayerDataMap = std::map<std::wstring, LayerData>;
 
 // Page number to plan ID to the number of marked frames (and page marks) that carry the plan.
 using DocumentToPlanMap = std::map<int, std::map<std::wstring, int>>;
+
+// One event of the sweep that measures the used space of a page's columns: the top (start) or
+// the bottom of an item in one column (counted from 0).
+class ColumnUsedData {
+public:
+    int32_t column = 0;
+    double position = 0.0;
+    bool start = false;
+};
 
 }  // namespace goxDocumentNS

@@ -46,6 +46,26 @@ void deleteAll(std::vector<goxPageItem*>& items)
     items.clear();
 }
 
+// Destroys the host frames of the parts left over and deletes the part objects. A section left
+// without objects keeps the part that is `self`, which `keep` empties. True when self's own host
+// frame was destroyed.
+template <class Keep>
+bool removeSurplusParts(std::vector<goxPageItem*>& parts, const goxPageItem& self, size_t objects, Keep&& keep)
+{
+    bool selfDestroyed = false;
+    for (goxPageItem* part : parts) {
+        if (objects > 0 || *part != self) {
+            selfDestroyed |= *part == self;
+            part->destroy();
+        } else {
+            keep(*part);
+        }
+        delete part;
+    }
+    parts.clear();
+    return selfDestroyed;
+}
+
 void countSectionUpdate()
 {
     goxUpdateCounts::it()->incrementCount(goxUpdateCounts::templateSectionType);
@@ -211,20 +231,12 @@ bool goxPageItem::update(const goxUpdateOptions& options)
     if (options.forced)
         for (size_t surplus = parts.size(); surplus > objects.size(); --surplus)
             countSectionUpdate();
-    for (goxPageItem* part : parts) {
-        if (n > 0 || *part != *this) {
-            const bool self = *part == *this;
-            part->destroy();
-            // This frame is gone with the part: the item answers as one without frame from now on.
-            if (self)
-                fHelper.reset();
-        } else {
-            part->replaceContents(goxObjectDetail());
-        }
-        delete part;
-        if (!options.forced)
+    if (!options.forced)
+        for (size_t i = 0; i < parts.size(); ++i)
             countSectionUpdate();
-    }
+    // This frame may go with the surplus parts: the item then answers as one without frame.
+    if (removeSurplusParts(parts, *this, n, [](goxPageItem& part) { part.replaceContents(goxObjectDetail()); }))
+        fHelper.reset();
     return true;
 }
 
@@ -370,17 +382,9 @@ bool goxPageItem::processTemplateSectionLayerAction(const goxLayerMap& map, bool
         run += data.gap;
         updateAddItems(x, y, run, objects, false);
     }
-    for (goxPageItem* part : parts) {
-        if (n > 0 || *part != *this) {
-            const bool self = *part == *this;
-            part->destroy();
-            if (self)
-                fHelper.reset();
-        } else {
-            changeKOVALinks(goxKOVAObjectRef(), map, flag, rule);
-        }
-        delete part;
-    }
+    if (removeSurplusParts(parts, *this, n,
+                           [&](goxPageItem&) { changeKOVALinks(goxKOVAObjectRef(), map, flag, rule); }))
+        fHelper.reset();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
+#include "goxPageItemText.h"
 #include "goxPerformance.h"
 #include "goxPlaceData.h"
 
@@ -37,10 +38,9 @@ bool hasDataSource(const goxPageItem& item)
 }
 
 // Filling a text frame may create or remove its inline frames, so its children are found again.
-bool isTextPageItem(const goxPageItem*)
+bool isTextPageItem(const goxPageItem* item)
 {
-    // The text page item is not part of the model yet; no frame answers as one.
-    return false;
+    return dynamic_cast<const goxPageItemText*>(item) != nullptr;
 }
 
 bool overlapsHorizontally(const goxTemplateItem& a, const goxTemplateItem& b)

@@ -5,16 +5,20 @@
 // The helper never owns the document: creating or destroying one opens or closes nothing.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "goxDocumentHelper.h"
 #include "host/Database.h"
 #include "host/LayoutEngine.h"
+#include "host/PMGeometry.h"
 #include "host/UIDRef.h"
 
 namespace host {
+class Geometry;
 class Spread;
+class SpreadList;
 }
 
 class inKOVADocumentHelper : public goxDocumentHelper {
@@ -120,6 +124,20 @@ public:
     // and afterAddPage events; true when the page was added.
     bool createPage() const;
 
+    // Columns and used space. Fills the place data of one page from its geometry and pasteboard
+    // bounds: spread, index, edges, side, and its columns appended; false when a host interface
+    // is missing.
+    bool getColumnData(const host::Geometry& pageGeometry, const host::PMRect& bounds, goxPagePlaceData& data,
+                       int page) const;
+    // Adds to each column the ranges taken by the items of the page's spread that carry page item
+    // data, leaving out the excluded items.
+    bool getUsedSpace(const host::Geometry& pageGeometry, host::UID pageUID, goxPagePlaceData& data,
+                      const std::vector<goxPageItem*>& excluded) const;
+    // The UIDs of the frames on the page.
+    std::set<host::UID> getItemsOnPage(int page) const;
+    // The outermost group around the item; the item itself when it is in no group.
+    static host::UIDRef getTopPageItem(const host::UIDRef& item);
+
     // Layers. Shows the user layers named and deletes every other user layer.
     void setLayers(const std::set<std::wstring>& layers);
     // Renames, duplicates and deletes user layers so that the document's layers take the names
@@ -139,6 +157,9 @@ protected:
         host::Database* db = documentDatabase();
         return db ? db->query<T>(fDocument.GetUID()) : nullptr;
     }
+    // The spread at an index of the document's spread list, through its geometry; null, asserted
+    // as "nthSpreadGeom" or "theSpread", when either is missing.
+    const host::Spread* queryNthSpread(const host::SpreadList& spreadList, int32_t index) const;
 
 private:
     host::UIDRef fDocument;

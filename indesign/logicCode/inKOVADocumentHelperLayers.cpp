@@ -470,17 +470,10 @@ void inKOVADocumentHelper::makeSinglePage(int spreadNumber, bool leftPage, const
         goxAssert::method(GOX_SITE, "spreadList");
         return;
     }
-    const host::Geometry* nthSpreadGeom = spreadList->QueryNthSpreadGeom(0);
-    if (!nthSpreadGeom) {
-        goxAssert::method(GOX_SITE, "nthSpreadGeom");
+    const host::Spread* theSpread = queryNthSpread(*spreadList, 0);
+    if (!theSpread)
         return;
-    }
     host::Database* db = documentDatabase();
-    const host::Spread* theSpread = db->query<host::Spread>(nthSpreadGeom->GetUID());
-    if (!theSpread) {
-        goxAssert::method(GOX_SITE, "theSpread");
-        return;
-    }
     const host::LayoutUtils* layoutUtils = host::QueryUtils<host::LayoutUtils>();
     if (!layoutUtils) {
         goxAssert::method(GOX_SITE, "layoutUtils");

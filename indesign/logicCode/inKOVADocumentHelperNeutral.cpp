@@ -1,23 +1,10 @@
-// The document adaptor's operations on columns and used space, placement marks, notes
+// The document adaptor's operations on placement marks, notes
 // and plan markings, whose host bodies are not written yet: each answers its empty value (false,
 // 0, -1, an empty string, list or object) and changes nothing, as every operation of the adaptor
 // does when a host interface it needs is missing.
 #include "goxPageItemIterator.h"
 #include "inKOVADocumentHelper.h"
 
-bool inKOVADocumentHelper::getBasicPagePlaceData(goxPagePlaceData&, int) const { return false; }
-bool inKOVADocumentHelper::getColumnData(goxPagePlaceData&, int, bool, const std::vector<goxPageItem*>&) const
-{
-    return false;
-}
-bool inKOVADocumentHelper::getColumnData(goxPagePlaceData&, const goxLocation&, bool) const { return false; }
-bool inKOVADocumentHelper::getNextColumnData(goxPagePlaceData&, bool, const std::vector<goxPageItem*>&,
-                                             bool& pageAdded) const
-{
-    pageAdded = false;
-    return false;
-}
-bool inKOVADocumentHelper::setColumns(long, const goxPagePlaceData&) { return false; }
 bool inKOVADocumentHelper::unplaceItem(const std::vector<goxKOVAObjectRef>&, bool, goxPlaceData&) { return false; }
 bool inKOVADocumentHelper::unplaceItem(const goxPlanMountRef&) { return false; }
 bool inKOVADocumentHelper::unplaceItem(goxPlaceData&) { return false; }

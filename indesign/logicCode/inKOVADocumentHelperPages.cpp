@@ -67,6 +67,19 @@ host::Database* inKOVADocumentHelper::documentDatabase() const
     return db && host::Session::current().isOpen(db) ? db : nullptr;
 }
 
+const host::Spread* inKOVADocumentHelper::queryNthSpread(const host::SpreadList& spreadList, int32_t index) const
+{
+    const host::Geometry* nthSpreadGeom = spreadList.QueryNthSpreadGeom(index);
+    if (!nthSpreadGeom) {
+        goxAssert::method(GOX_SITE, "nthSpreadGeom");
+        return nullptr;
+    }
+    const host::Spread* theSpread = documentDatabase()->query<host::Spread>(nthSpreadGeom->GetUID());
+    if (!theSpread)
+        goxAssert::method(GOX_SITE, "theSpread");
+    return theSpread;
+}
+
 // ---- Counts ----
 
 int inKOVADocumentHelper::getNumSpreads() const
@@ -160,16 +173,9 @@ int inKOVADocumentHelper::getPageIndex(int spreadNumber, bool leftPage, bool qui
     host::Database* db = documentDatabase();
     int result = 0;
     for (int32_t i = 0; i < spreadNumber; ++i) {
-        const host::Geometry* nthSpreadGeom = spreadList->QueryNthSpreadGeom(i);
-        if (!nthSpreadGeom) {
-            goxAssert::method(GOX_SITE, "nthSpreadGeom");
+        const host::Spread* theSpread = queryNthSpread(*spreadList, i);
+        if (!theSpread)
             return 0;
-        }
-        const host::Spread* theSpread = db->query<host::Spread>(nthSpreadGeom->GetUID());
-        if (!theSpread) {
-            goxAssert::method(GOX_SITE, "theSpread");
-            return 0;
-        }
         if (i + 1 < spreadNumber) {
             result += theSpread->GetNumPages();
             continue;
@@ -219,18 +225,10 @@ const host::Spread* inKOVADocumentHelper::queryISpreadForPageIndex(int& page) co
         goxAssert::method(GOX_SITE, "spreadList");
         return nullptr;
     }
-    host::Database* db = documentDatabase();
     for (int32_t i = 0; i < spreadList->GetSpreadCount(); ++i) {
-        const host::Geometry* nthSpreadGeom = spreadList->QueryNthSpreadGeom(i);
-        if (!nthSpreadGeom) {
-            goxAssert::method(GOX_SITE, "nthSpreadGeom");
+        const host::Spread* theSpread = queryNthSpread(*spreadList, i);
+        if (!theSpread)
             return nullptr;
-        }
-        const host::Spread* theSpread = db->query<host::Spread>(nthSpreadGeom->GetUID());
-        if (!theSpread) {
-            goxAssert::method(GOX_SITE, "theSpread");
-            return nullptr;
-        }
         if (page < theSpread->GetNumPages())
             return theSpread;
         page -= theSpread->GetNumPages();

@@ -5,6 +5,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
+#include "goxPageItemGroup.h"
 #include "goxPageItemIDData.h"
 #include "goxReportError.h"
 #include "host/CmdUtils.h"
@@ -17,6 +18,7 @@
 #include "host/PMString.h"
 #include "host/Session.h"
 #include "inKOVACompatUtils.h"
+#include "inKOVAPageItemGroupHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAStringUtils.h"
 
@@ -192,8 +194,10 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
     if (kind == PageItemKind::None)
         return nullptr;
     // Each kind gets its branch here, in the order of the tests, once its model and host helpers
-    // exist (text frames, multi-state objects, buttons, graphic frames, groups, tables); until
-    // then it is no kind this factory can make, never another kind.
+    // exist (text frames, multi-state objects, buttons, graphic frames, tables); until then it is
+    // no kind this factory can make, never another kind.
+    if (kind == PageItemKind::Group)
+        return std::make_unique<goxPageItemGroup>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item));
     goxLogMessage::error(GOX_SITE, "Don't know how to handle that item\n");
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "goxPageItemText.h"
 #include "goxTemplateItem.h"
 #include "support/CachedLog.h"
 #include "support/LogicEventDoubles.h"
@@ -185,6 +186,46 @@ TEST_F(TemplateTree, ChildResultsDecideTheParentResult)
         EXPECT_EQ(log.count("Calling applyToTemplate () Top:   0.00, Left:   0.00, Bottom: 200.00, Right: 200.00 Layer 1"),
                   1u);
     }
+}
+
+// A text frame whose filling adds an inline frame and removes one.
+class FillingText : public goxPageItemText {
+public:
+    FillingText(kovatest::FrameStore& store, host::UID uid, host::UID removed)
+        : goxPageItemText(new kovatest::PageItemHelperDouble(store, uid), nullptr, nullptr), fStore(store),
+          fUID(uid), fRemoved(removed)
+    {
+    }
+    int applyToTemplate(const goxPlaceData&, bool, ApplyCache&, unsigned long*, goxTemplateItem*) override
+    {
+        fStore.find(fRemoved)->exists = false;
+        fStore.add(Frame::Asset, L"Layer 1", 0, 5, 10, 10).parent = fUID;
+        return 1;
+    }
+
+private:
+    kovatest::FrameStore& fStore;
+    host::UID fUID;
+    host::UID fRemoved;
+};
+
+TEST_F(TemplateTree, TextFrameFindsItsInlineFramesAgainAfterFilling)
+{
+    Frame& text = frame(0, 0, 100, 100, 0, L"Layer 1", Frame::Text);
+    const Frame& kept = frame(0, 20, 10, 30, text.uid);
+    const Frame& removed = frame(0, 40, 10, 50, text.uid);
+    store.maker = [&](host::UID uid) -> std::unique_ptr<goxPageItem> {
+        if (uid == text.uid)
+            return std::make_unique<FillingText>(store, uid, removed.uid);
+        return std::make_unique<ScriptedItem>(store, script, uid);
+    };
+    goxTemplateItem* tree = top(text);
+    ASSERT_EQ(uids(tree->getChildren()), (std::vector<host::UID>{kept.uid, removed.uid}));
+    goxPageItem::ApplyCache cache;
+    EXPECT_EQ(tree->applyToTemplate(goxPlaceData(), false, cache), 1);
+    const host::UID added = store.frames().back()->uid;
+    EXPECT_EQ(uids(tree->getChildren()), (std::vector<host::UID>{added, kept.uid}));
+    EXPECT_EQ(script.applied, (std::vector<host::UID>{added, kept.uid}));  // the new list is filled
 }
 
 TEST_F(TemplateTree, ItemWithoutPageItemAnswersFromStoredBounds)

@@ -10,6 +10,7 @@
 #include "goxTemplateItem.h"
 #include "goxUpdateCounts.h"
 #include "support/PageItemDoubles.h"
+#include "support/RefObjectsCache.h"
 
 using kovatest::Frame;
 
@@ -60,20 +61,7 @@ protected:
     // The reference objects of the parent as the server would have answered them.
     void serve(const std::vector<std::wstring>& ids, const std::wstring& parent = L"PARENT")
     {
-        goxObjectDetailRequest request(goxWorkspaceID(L"Main"), goxContextID(L"1"), product(parent), goxContextID(L"1"),
-                                       L"", L"");
-        request.getSelector(kSource);
-        goxObjectDetail reply;
-        reply.object = request.object;
-        reply.context = request.context;
-        reply.workspace = request.workspace;
-        reply.children[kSource];
-        for (const std::wstring& id : ids) {
-            goxObjectDetail ref;
-            ref.object = product(id);
-            reply.children[kSource].push_back(ref);
-        }
-        goxObjectRetrievalInterface::it()->addToCache(reply, request);
+        kovatest::cacheRefObjects(product(parent), kSource, ids);
     }
     // A frame of section 1 on "Products" showing the object (none for the template frame).
     Frame& part(const std::wstring& object, double top, bool deleteWhenEmpty = false)

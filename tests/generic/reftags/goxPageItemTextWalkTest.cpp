@@ -174,6 +174,27 @@ TEST_F(TextWalk, AMarkedTagLeftOutOfAnUpdateHasItsContentProcessedWhereItStands)
                               L"[[<KOVAREF A=\"a\" >[[<KOVACOND RA=\"1\" >in]]]]");
 }
 
+TEST_F(TextWalk, TheFrameLevelElementKeepsItsStoryPositions)
+{
+    // The second frame's own element is reported first; left out of the update, its content
+    // (the frame's text, given as story positions) is walked where it stands.
+    goxUpdateOptions options;
+    story->append(L"0123456789<KOVACOND RA=\"1\">in</KOVACOND>");
+    story->capacities = {10, 1000};
+    story->frameElement.setString(L"<KOVAREF A=\"a\">");
+    auto second = item(1, &options);
+    EXPECT_EQ(second->processText(goxPageItemText::kProcessAll), 2);
+    EXPECT_EQ(story->shown(), L"0123456789[[<KOVACOND RA=\"1\" >in]]");
+
+    // A frame element whose one key is the cell origins is not reported.
+    *story = Story(L"<KOVACOND RA=\"1\">in</KOVACOND>");
+    story->frameElement.setString(L"<KOVAREF CELLORIGINS=\"x\">");
+    auto first = item(0, &options);
+    goxKOVATextIteratorPtr it = iterator(*first);
+    ASSERT_EQ(it->next(), 2);
+    EXPECT_EQ(it->getElementName(), L"KOVACOND");
+}
+
 TEST_F(TextWalk, ReverseProcessingGoesFromTheLastTagToTheFirst)
 {
     story->append(L"a[[<KOVAREF N=\"1\">x]]b<KOVAREF N=\"2\">y</KOVAREF>c[[<KOVAREF N=\"3\">z]]d[[<KOVAZZZ>q]]");

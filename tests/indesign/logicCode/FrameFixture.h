@@ -1,17 +1,18 @@
 #pragma once
-// Stand-in documents for the host layer's frame tests: new documents or the sample catalogue,
-// frames and groups made by the host's own commands, small changes made as function commands,
-// and the commands processed since a mark.
+// Stand-in documents for the host layer's frame tests: the host tests' documents (new ones or the
+// sample catalogue) with the logic plug-in's classes registered, frames and groups made by the
+// host's own commands, small changes made as function commands, and the commands processed since
+// a mark.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "host/CmdUtils.h"
 #include "host/Database.h"
 #include "host/FunctionCommand.h"
 #include "host/LayoutCommands.h"
+#include "host/LayoutFixture.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "inKOVALogicBosses.h"
@@ -20,49 +21,15 @@ namespace frametest {
 
 using namespace host;
 
-inline std::string cataloguePath()
-{
-    return std::string(KOVA_SOURCE_DIR) + "/samples/templates/catalogue.json";
-}
+namespace cat = layout_test::cat;
 
-// The sample catalogue's objects by UID, as the file names them.
-namespace cat {
-constexpr UID kFrame = 50, kGroup = 51, kGroupA = 52, kButton = 54, kMSO = 56, kNote = 61;
-constexpr UID kStoryFrameA = 64, kStoryFrameB = 69, kInline = 79;
-constexpr UID kRed = 12;
-} // namespace cat
-
-class FrameTest : public ::testing::Test {
+class FrameTest : public layout_test::LayoutTest {
 protected:
     void SetUp() override
     {
         inKOVALogicBosses::ensureRegistered();
-        session.SetGlobalErrorCode(kSuccess);
-        session.resetFaults();
+        LayoutTest::SetUp();
         session.clearAlerts();
-    }
-    void TearDown() override
-    {
-        session.resetFaults();
-        session.commands().clearInjectedFailures();
-        for (Database* open : opened)
-            session.closeDocument(open);
-        session.SetGlobalErrorCode(kSuccess);
-    }
-    Database* catalogue()
-    {
-        std::string error;
-        Database* db = session.openDocument(cataloguePath(), error, true);
-        EXPECT_NE(db, nullptr) << error;
-        if (db)
-            opened.push_back(db);
-        return db;
-    }
-    Database* newDocument()
-    {
-        Database* db = session.newDocument();
-        opened.push_back(db);
-        return db;
     }
     // The spread layer of a document layer (by name) in the n-th spread.
     static UID spreadLayer(Database& db, int32_t spread, const std::u16string& layer = u"Layer 1")
@@ -76,10 +43,9 @@ protected:
     // A new empty frame; its bounds in the parent's coordinates.
     static UID frame(Database& db, UID parent, const PMRect& bounds)
     {
-        auto command = CmdUtils::CreateCommand(kNewPageItemCmdBoss);
-        command->query<NewPageItemCmdData>()->Set(kSplineItemBoss, UIDRef(&db, parent), bounds);
-        EXPECT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
-        return command->GetItemList().empty() ? kInvalidUID : command->GetItemList()[0];
+        const UID made = layout_test::makeFrame(db, parent, bounds);
+        EXPECT_NE(made, kInvalidUID);
+        return made;
     }
     // A new group of items that share one parent.
     static UID group(Database& db, const std::vector<UID>& members)
@@ -105,8 +71,6 @@ protected:
     size_t commandsSinceMark() const { return session.commands().processedLog().size() - fMark; }
     void markCommands() { fMark = session.commands().processedLog().size(); }
 
-    Session& session = Session::current();
-    std::vector<Database*> opened;
     size_t fMark = 0;
 };
 

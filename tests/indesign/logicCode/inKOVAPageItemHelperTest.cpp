@@ -264,18 +264,73 @@ TEST_F(PageItemHelperTest, PageIndexAndSpreadNumber)
     }
 }
 
-TEST_F(PageItemHelperTest, DuplicateCopiesIntoTheSameParent)
+// A host that pastes copies with an offset: after each copy command, the last item of the armed
+// parent moves right and down by the offset.
+struct PasteOffset {
+    static PasteOffset& it()
+    {
+        static PasteOffset offset;
+        return offset;
+    }
+    void arm(UID parentUID, double by)
+    {
+        static const bool installed = [] {
+            PageItemOps::addCopyDoneHook([](Database&, Database& target) {
+                PasteOffset& o = PasteOffset::it();
+                const Hierarchy* h = target.query<Hierarchy>(o.parent);
+                if (o.parent == kInvalidUID || !h || h->children.empty())
+                    return;
+                PMMatrix& m = target.modify<Geometry>(h->children.back())->innerToParent;
+                m.tx += o.offset;
+                m.ty += o.offset;
+            });
+            return true;
+        }();
+        (void)installed;
+        parent = parentUID;
+        offset = by;
+    }
+    UID parent = kInvalidUID;
+    double offset = 0;
+};
+
+TEST_F(PageItemHelperTest, DuplicateMovesTheCopyOntoTheSourceUnlessItIsAlmostThere)
+{
+    struct Case {
+        double offset;
+        size_t moves;
+    };
+    for (const Case& c : std::vector<Case>{{5, 1}, {0.00005, 0}, {0, 0}}) {
+        Database* db = nullptr;
+        const UID member = frameInNewDocument(db);
+        const UID source = group(*db, {member});
+        const UID parent = spreadLayer(*db, 0);
+        PasteOffset::it().arm(parent, c.offset);
+        markCommands();
+        std::unique_ptr<goxPageItem> copy = inKOVAPageItemHelper(UIDRef(db, source)).duplicate();
+        PasteOffset::it().arm(kInvalidUID, 0);
+        ASSERT_NE(copy, nullptr) << c.offset;
+        EXPECT_EQ(copy->getPageItemType(), "GROUP");
+        const Hierarchy* h = db->query<Hierarchy>(parent);
+        ASSERT_EQ(h->GetChildCount(), 2);
+        const UID made = h->GetChildUID(1);
+        EXPECT_TRUE(inKOVAPageItemHelper(UIDRef(db, made)).equals(copy->getHelper()));
+        const PMRect from = LayoutEngine::pasteboardBounds(*db, source), to = LayoutEngine::pasteboardBounds(*db, made);
+        EXPECT_NEAR(to.left - from.left, c.moves ? 0 : c.offset, 1e-12) << c.offset;
+        EXPECT_NEAR(to.top - from.top, c.moves ? 0 : c.offset, 1e-12) << c.offset;
+        // The copy, then the move when one was needed.
+        EXPECT_EQ(commandsSinceMark(), 1 + c.moves) << c.offset;
+    }
+}
+
+TEST_F(PageItemHelperTest, DuplicateOfAKindWithoutModelLeavesTheHostsCopy)
 {
     Database* db = nullptr;
     const UID item = frameInNewDocument(db);
     const UID parent = spreadLayer(*db, 0);
     kovatest::CachedLog log;
-    // No page item kind of the model wraps a plain frame yet: the host's copy stays, none is
-    // answered.
     EXPECT_EQ(inKOVAPageItemHelper(UIDRef(db, item)).duplicate(), nullptr);
-    const Hierarchy* h = db->query<Hierarchy>(parent);
-    ASSERT_EQ(h->GetChildCount(), 2);
-    EXPECT_EQ(LayoutEngine::pasteboardBounds(*db, h->GetChildUID(1)), LayoutEngine::pasteboardBounds(*db, item));
+    EXPECT_EQ(db->query<Hierarchy>(parent)->GetChildCount(), 2);
     EXPECT_EQ(log.count("Don't know how to handle that item"), 1u);
 }
 
@@ -324,7 +379,7 @@ TEST_F(PageItemHelperTest, TheDocumentDataOfAPageItem)
     EXPECT_EQ(log.count("logicDocData"), 1u);
 }
 
-TEST_F(PageItemHelperTest, TheFactoryMakesNoItemOfAKindWithoutModel)
+TEST_F(PageItemHelperTest, TheFactoryMakesGroupsAndNoItemOfAKindWithoutModel)
 {
     Database* db = catalogue();
     ASSERT_NE(db, nullptr);
@@ -334,6 +389,11 @@ TEST_F(PageItemHelperTest, TheFactoryMakesNoItemOfAKindWithoutModel)
     for (UID item : {cat::kFrame, cat::kStoryFrameA, cat::kButton, cat::kMSO})
         EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef(db, item)), nullptr);
     EXPECT_EQ(log.count("Don't know how to handle that item"), 4u);
+    // A group becomes a group page item with both helpers on the group.
+    std::unique_ptr<goxPageItem> group = inKOVALogicUtils::createPageItem(UIDRef(db, cat::kGroup));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getPageItemType(), "GROUP");
+    EXPECT_TRUE(inKOVAPageItemHelper(UIDRef(db, cat::kGroup)).equals(group->getHelper()));
 }
 
 TEST_F(PageItemHelperTest, TheGroupHelperFollowsItsID)

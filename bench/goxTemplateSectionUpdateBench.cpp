@@ -1,0 +1,67 @@
+// The update pass over a document of S template sections of 5 parts each: every frame is
+// updated in turn, each section's last part finds the section's parts and keeps them (the
+// reference objects, cached, are the parts' own). Report time(2S)/time(S).
+#include <benchmark/benchmark.h>
+
+#include "goxObjectRetrievalInterface.h"
+#include "goxPageItem.h"
+#include "goxUpdateCounts.h"
+#include "support/PageItemDoubles.h"
+#include "support/RefObjectsCache.h"
+
+namespace {
+
+using kovatest::Frame;
+
+const goxAttribID::SourceRefID kSource(L"ref.accessory");
+constexpr int kParts = 5;
+
+goxKOVAObjectRef product(const std::wstring& id)
+{
+    return goxKOVAObjectRef(id, L"Product");
+}
+
+void updateSections(benchmark::State& state)
+{
+    const int sections = static_cast<int>(state.range(0));
+    kovatest::FrameStore store;
+    kovatest::PageFactoryDouble factory{store};
+    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    for (int s = 1; s <= sections; ++s) {
+        const std::wstring parent = L"PAR" + std::to_wstring(s);
+        std::vector<std::wstring> ids;
+        for (int k = 0; k < kParts; ++k) {
+            const std::wstring id = parent + L"-" + std::to_wstring(k);
+            ids.push_back(id);
+            const double top = 20.0 * k;
+            Frame& frame = store.add(Frame::Asset, L"Products", 100.0 * s, top, 100.0 * s + 10, top + 10);
+            goxKOVAPageItemDataHolder data;
+            data.attribID.setSourceRef(kSource, L"");
+            data.templateContextID = goxContextID(L"1");
+            data.workspaceID = goxWorkspaceID(L"Main");
+            data.sectionID = s;
+            data.parentObjectRef = product(parent);
+            data.objectRef = product(id);
+            data.gap = 10;
+            frame.setData(data);
+        }
+        kovatest::cacheRefObjects(product(parent), kSource, ids);
+    }
+    goxUpdateOptions options = goxUpdateOptions::everything(false);
+    options.templateSection = true;
+    const std::vector<host::UID> uids = store.uids();
+    for (auto _ : state) {
+        goxUpdateCounts::it()->reset();
+        for (host::UID uid : uids)
+            store.item(uid)->update(options);
+    }
+    state.counters["sections"] = sections;
+    state.counters["frames"] = static_cast<double>(uids.size());
+    if (store.uids().size() != uids.size())
+        state.SkipWithError("the update changed the sections");
+    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+}
+
+}  // namespace
+
+BENCHMARK(updateSections)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
