@@ -255,10 +255,12 @@ TEST_F(Relink, VersionRules)
         EXPECT_EQ(data.masterVersionContextID.getID(), c.newContext) << c.name;
         EXPECT_EQ(std::set<std::wstring>(data.appliedVersions.begin(), data.appliedVersions.end()), c.newApplied)
             << c.name;
-        if (*c.logged)
+        if (*c.logged) {
             EXPECT_EQ(log.count(c.logged), 1u) << c.name;
-        if (c.master.empty() && c.applied.empty())
+        }
+        if (c.master.empty() && c.applied.empty()) {
             EXPECT_EQ(frame.dataStores, storesBefore) << c.name;
+        }
     }
 }
 
