@@ -80,15 +80,7 @@ protected:
         f.setData(data);
         return f;
     }
-    // The objects the section's existing frames show, in store order.
-    std::vector<std::wstring> shown() const
-    {
-        std::vector<std::wstring> out;
-        for (const auto& f : store.frames())
-            if (f->exists)
-                out.push_back(f->data().objectRef.getObjectID());
-        return out;
-    }
+    std::vector<std::wstring> shown() const { return store.shownObjects(); }
     std::vector<std::pair<double, double>> corners() const
     {
         std::vector<std::pair<double, double>> out;

@@ -238,6 +238,15 @@ public:
         return fFrames.back().get();
     }
     const std::vector<std::unique_ptr<Frame>>& frames() const { return fFrames; }
+    // The objects the existing frames show, in store order.
+    std::vector<std::wstring> shownObjects() const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& f : fFrames)
+            if (f->exists)
+                out.push_back(f->data().objectRef.getObjectID());
+        return out;
+    }
     std::vector<host::UID> uids() const
     {
         std::vector<host::UID> out;

@@ -16,6 +16,8 @@
 #include "support/AssetHelperDouble.h"
 #include "support/DocumentHelperDouble.h"
 #include "support/PageItemDoubles.h"
+#include "support/SampleLogin.h"
+#include "goxDBInterface.h"
 
 namespace kovatest {
 
@@ -179,6 +181,22 @@ public:
     KindLog log;
     PageFactoryDouble factory{store};
     goxDocument document{new PagedDocumentHelper(store)};
+};
+
+// A document of frames with a user logged in to the sample server and empty prefetch caches.
+class LoggedInDocumentTest : public SampleLoginTest, public DocumentOfFrames {
+protected:
+    void SetUp() override
+    {
+        SampleLoginTest::SetUp();
+        startAndLogin();
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    }
+    void TearDown() override
+    {
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        goxDBInterface::it()->clearUserDetailForTesting();
+    }
 };
 
 }  // namespace kovatest

@@ -12,19 +12,8 @@ using kovatest::Frame;
 
 namespace {
 
-class DocumentUpdate : public kovatest::SampleLoginTest, public kovatest::DocumentOfFrames {
+class DocumentUpdate : public kovatest::LoggedInDocumentTest {
 protected:
-    void SetUp() override
-    {
-        SampleLoginTest::SetUp();
-        startAndLogin();
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-    }
-    void TearDown() override
-    {
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        goxDBInterface::it()->clearUserDetailForTesting();
-    }
     static goxUpdateOptions everything()
     {
         goxUpdateOptions options = goxUpdateOptions::everything(false);

@@ -10,19 +10,8 @@ using kovatest::Frame;
 
 namespace {
 
-class SectionServer : public kovatest::SampleLoginTest, public kovatest::DocumentOfFrames {
+class SectionServer : public kovatest::LoggedInDocumentTest {
 protected:
-    void SetUp() override
-    {
-        SampleLoginTest::SetUp();
-        startAndLogin();
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-    }
-    void TearDown() override
-    {
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        goxDBInterface::it()->clearUserDetailForTesting();
-    }
     // A part of the section of P100's accessories showing their main image.
     Frame& part(const std::wstring& object, double top)
     {
@@ -36,14 +25,7 @@ protected:
         frame.setData(data);
         return frame;
     }
-    std::vector<std::wstring> shown() const
-    {
-        std::vector<std::wstring> out;
-        for (const auto& f : store.frames())
-            if (f->exists)
-                out.push_back(f->data().objectRef.getObjectID());
-        return out;
-    }
+    std::vector<std::wstring> shown() const { return store.shownObjects(); }
     static goxUpdateOptions sections()
     {
         goxUpdateOptions options = goxUpdateOptions::everything(false);
