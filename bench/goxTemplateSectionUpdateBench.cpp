@@ -1,10 +1,15 @@
 // The update pass over a document of S template sections of 5 parts each: every frame is
 // updated in turn, each section's last part finds the section's parts and keeps them (the
-// reference objects, cached, are the parts' own). Report time(2S)/time(S).
+// reference objects, cached, are the parts' own). Report time(2S)/time(S), with the pass's index
+// of section parts open (as the document's passes run) and without it (every search walks the
+// document).
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageItem.h"
+#include "goxSectionPartIndex.h"
 #include "goxUpdateCounts.h"
 #include "support/PageItemDoubles.h"
 #include "support/RefObjectsCache.h"
@@ -24,6 +29,7 @@ goxKOVAObjectRef product(const std::wstring& id)
 void updateSections(benchmark::State& state)
 {
     const int sections = static_cast<int>(state.range(0));
+    const bool indexed = state.range(1) != 0;
     kovatest::FrameStore store;
     kovatest::PageFactoryDouble factory{store};
     goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
@@ -50,12 +56,18 @@ void updateSections(benchmark::State& state)
     goxUpdateOptions options = goxUpdateOptions::everything(false);
     options.templateSection = true;
     const std::vector<host::UID> uids = store.uids();
+    const unsigned long walksBefore = goxSectionPartIndex::walks();
     for (auto _ : state) {
+        std::optional<goxSectionPartIndex::Pass> pass;
+        if (indexed)
+            pass.emplace();
         goxUpdateCounts::it()->reset();
         for (host::UID uid : uids)
             store.item(uid)->update(options);
     }
     state.counters["sections"] = sections;
+    state.counters["indexWalksPerPass"] =
+        static_cast<double>(goxSectionPartIndex::walks() - walksBefore) / static_cast<double>(state.iterations());
     state.counters["frames"] = static_cast<double>(uids.size());
     if (store.uids().size() != uids.size())
         state.SkipWithError("the update changed the sections");
@@ -64,4 +76,10 @@ void updateSections(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(updateSections)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(updateSections)
+    ->ArgNames({"sections", "indexed"})
+    ->Args({50, 0})
+    ->Args({100, 0})
+    ->Args({50, 1})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond);

@@ -4,8 +4,8 @@
 
 #include "goxPageFactory.h"
 #include "goxPageItem.h"
-#include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
+#include "goxSectionPartIndex.h"
 
 AbstractSectionPartScanner::AbstractSectionPartScanner(const goxPageItem* item) : fItem(item)
 {
@@ -25,25 +25,39 @@ bool AbstractSectionPartScanner::isMatchingSection(const goxKOVAPageItemDataHold
     return part && part->getLayerName() == fLayerName;
 }
 
+goxPageItemFilter AbstractSectionPartScanner::partFilter()
+{
+    return goxPageItemFilter(true, true, true, false, true, false, true, false, false, false);
+}
+
+void AbstractSectionPartScanner::offer(std::unique_ptr<goxPageItem> part, int pageIndex, bool all)
+{
+    if (!part)
+        return;
+    const goxKOVAPageItemDataHolder& data = part->getKOVAPageItemData();
+    if (!isMatchingSection(data, part.get()))
+        return;
+    if (!all && (data.objectRef == fParentObject || data.objectRef.empty()))
+        return;
+    goxPageItem* raw = part.release();
+    if (!processSectionPart(raw, pageIndex))
+        delete raw;
+}
+
 void AbstractSectionPartScanner::scanItems(bool all)
 {
-    // Text, asset and group frames with groups entered; nothing inside tables.
-    const goxPageItemFilter filter(true, true, true, false, true, false, true, false, false, false);
+    std::vector<goxSectionPartIndex::Entry> entries;
+    if (goxSectionPartIndex::find(fItem, fSectionID, fLayerName, entries)) {
+        // Each noted frame is read again: one destroyed or changed since is left out.
+        for (const goxSectionPartIndex::Entry& entry : entries)
+            offer(goxPageFactory::getPageItem(entry.id, -1), entry.pageIndex, all);
+        return;
+    }
+    const goxPageItemFilter filter = partFilter();
     std::unique_ptr<goxPageItemIterator> iterator =
         goxPageFactory::createPageItemIterator(filter, const_cast<goxPageItem*>(fItem));
-    while (iterator && iterator->hasNext()) {
-        std::unique_ptr<goxPageItem> part = iterator->get();
-        if (!part)
-            continue;
-        const goxKOVAPageItemDataHolder& data = part->getKOVAPageItemData();
-        if (!isMatchingSection(data, part.get()))
-            continue;
-        if (!all && (data.objectRef == fParentObject || data.objectRef.empty()))
-            continue;
-        goxPageItem* raw = part.release();
-        if (!processSectionPart(raw, iterator->getPageIndex()))
-            delete raw;
-    }
+    while (iterator && iterator->hasNext())
+        offer(iterator->get(), iterator->getPageIndex(), all);
 }
 
 bool PageItemSectionPartCollector::processSectionPart(goxPageItem* part, int pageIndex)

@@ -11,6 +11,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItemIterator.h"
 #include "goxQueryHolder.h"
+#include "goxSectionPartIndex.h"
 #include "goxUpdateCounts.h"
 #include "goxVersionInterface.h"
 
@@ -106,6 +107,7 @@ goxPageItemFilter goxDocument::getUpdateFilter(const goxUpdateOptions& options, 
 
 bool goxDocument::update(const goxUpdateOptions& options)
 {
+    const goxSectionPartIndex::Pass pass;
     const goxPageItemFilter filter = getUpdateFilter(options, false);
     goxQueryHolder query;
     forEachItem(goxPageFactory::createPageItemIterator(filter, this), [&](goxPageItem& item) {
@@ -131,6 +133,7 @@ bool goxDocument::updateIteratorItems(std::unique_ptr<goxPageItemIterator>& iter
 bool goxDocument::layerAction(const goxLayerMap& map, bool tryTableContent, goxPageItem::DataUpdateRule rule,
                               bool lastFlag)
 {
+    const goxSectionPartIndex::Pass pass;
     goxKOVADocDataHolder docData = getDocDataHolder();
     std::set<std::wstring> kept;
     std::map<std::wstring, std::wstring> versionMap;
@@ -198,6 +201,7 @@ bool goxDocument::layerActionIteratorItems(std::unique_ptr<goxPageItemIterator>&
 
 goxPageItem::UpdateDataMap goxDocument::getUpdateData(bool writeback)
 {
+    const goxSectionPartIndex::Pass pass;
     goxPageItem::UpdateDataMap map;
     goxQueryHolder query;
     const goxPageItemFilter filter = layerActionFilter();
@@ -262,6 +266,7 @@ void dropOverlaps(std::vector<goxFrameUpdateData::UpdateData>& list)
 
 bool goxDocument::performUpdates(goxPageItem::UpdateDataMap& map)
 {
+    const goxSectionPartIndex::Pass pass;
     goxUpdateCounts* counts = goxUpdateCounts::it();
     goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
     counts->reset();
@@ -339,6 +344,8 @@ void goxDocument::relinkDocument(const std::map<std::wstring, std::wstring>& ver
     });
     filter.enterGroups = false;
 
+    // Relinking may have renumbered sections: the index opens only now.
+    const goxSectionPartIndex::Pass pass;
     bool update = true;
     if (updateAllValues) {
         goxTraceFlow::method(GOX_SITE, "relinkDocument", "build updateQuery\n");

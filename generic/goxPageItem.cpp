@@ -13,6 +13,7 @@
 #include "goxPageItemIterator.h"
 #include "goxPagePlaceData.h"
 #include "goxQueryHolder.h"
+#include "goxSectionPartIndex.h"
 #include "goxVersionInterface.h"
 #include "goxVersionedRef.h"
 
@@ -149,13 +150,16 @@ void goxPageItem::move(double dx, double dy)
         goxLogMessage::warning(GOX_SITE, "goxPageItem::move ignored - frame cannot move");
         return;
     }
+    goxSectionPartIndex::drop();
     fHelper->move(dx, dy);
 }
 
 void goxPageItem::destroy()
 {
-    if (fHelper)
-        fHelper->destroy();
+    if (!fHelper)
+        return;
+    goxSectionPartIndex::drop();
+    fHelper->destroy();
 }
 
 int goxPageItem::getOversetState() const
@@ -854,8 +858,10 @@ bool tileItems(const std::vector<goxPageItem*>& items, double limit, const goxKO
         }
         const double dx = mirror * (across ? du : dv);
         const double dy = limitedMove(t, across ? dv : du, limit, !rightToLeft);
-        if ((std::fabs(dx) > 0.0001 || std::fabs(dy) > 0.0001) && item->getHelper())
+        if ((std::fabs(dx) > 0.0001 || std::fabs(dy) > 0.0001) && item->getHelper()) {
+            goxSectionPartIndex::drop();
             item->getHelper()->move(dx, dy);
+        }
         box.read(item);
         goxTraceFlow::method(GOX_SITE, kCategory,
                              rightToLeft ? "Done tile - next right %.1f, next top %.1f, row pos %.1f.  Item at left "

@@ -6,6 +6,7 @@
 #include "goxObjectRetrievalInterface.h"
 #include "goxQueryHolder.h"
 #include "goxReportError.h"
+#include "goxSectionPartIndex.h"
 #include "goxTemplateItem.h"
 #include "goxUpdateCounts.h"
 #include "goxVersionedRef.h"
@@ -460,8 +461,10 @@ void goxPageItemAsset::resetAssetPath(bool) {}
 
 void goxPageItemAsset::deleteFrame()
 {
-    if (fHelper)
+    if (fHelper) {
+        goxSectionPartIndex::drop();
         fHelper->destroy();
+    }
     fHelper.reset();
     fAssetHelper.reset();
 }

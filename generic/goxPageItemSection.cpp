@@ -2,9 +2,11 @@
 // (one copy of the template frame per reference object), rebuilding it in a document update
 // (parts kept, rebuilt, added and removed), and relinking it in a layer action.
 //
-// A section is always acted on through its last part; its parts are found anew on every pass
-// from their frame data (same section ID, layer and source-bearing attribute).
+// A section is always acted on through its last part; its parts are found from their frame data
+// (same section ID, layer and source-bearing attribute), in a document pass through the pass's
+// index of section parts. Whatever adds, removes or moves parts does so inside an index change.
 #include <algorithm>
+#include <optional>
 
 #include "AbstractSectionPartScanner.h"
 #include "goxDocument.h"
@@ -13,6 +15,7 @@
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageFactory.h"
 #include "goxPageItem.h"
+#include "goxSectionPartIndex.h"
 #include "goxTemplateItem.h"
 #include "goxUpdateCounts.h"
 #include "goxVersionInterface.h"
@@ -96,6 +99,7 @@ int goxPageItem::processTemplateSection(const goxPlaceData& placeData, ApplyCach
     goxKOVAPageItemDataHolder data = getKOVAPageItemDataWithVersionUpdates();
     if (data.attribID.getSourceRef().empty())
         return 1;
+    const goxSectionPartIndex::Change change;
     if (setForTemplateSection(false) != 0)
         goxLogMessage::error(GOX_SITE,
                              "Delete no content and/or source reference removed on template section in apply to template");
@@ -207,7 +211,10 @@ bool goxPageItem::update(const goxUpdateOptions& options)
     std::vector<goxPageItem*> parts = findAllSectionParts(true);
     const bool across = data.multiAcross;
     const double gap = data.gap;
+    // Parts updated in place leave the section's frames as they are; anything else rebuilds it.
+    std::optional<goxSectionPartIndex::Change> change;
     if (options.forced) {
+        change.emplace();
         std::sort(parts.begin(), parts.end(), topLeftCompare);
         reflowItems(parts);
     }
@@ -218,6 +225,8 @@ bool goxPageItem::update(const goxUpdateOptions& options)
     run += gap;
     if (!options.forced)
         updatePageItems(parts, objects, options);
+    if (!change && (!parts.empty() || !objects.empty()))
+        change.emplace();
     updateReplaceItems(parts, objects);
     if (!objects.empty()) {
         updateAddItems(x, y, run, objects, options.forced);
@@ -292,6 +301,7 @@ void goxPageItem::updateAddItems(double x, double y, double run, std::vector<gox
         goxLogMessage::error(GOX_SITE, "updateAddItems has invalid page item helper");
         return;
     }
+    const goxSectionPartIndex::Change change;
     const goxKOVAPageItemDataHolder data = getKOVAPageItemData();
     const bool across = data.multiAcross;
     const double maxDistance = data.maxDistance;
@@ -341,6 +351,7 @@ void goxPageItem::replaceContents(const goxObjectDetail& object)
         goxLogMessage::error(GOX_SITE, "Error creating items to operate on");
         return;
     }
+    const goxSectionPartIndex::Change change;
     goxKOVAPageItemDataHolder data = getKOVAPageItemData();
     data.objectRef = object.object;
     setKOVAPageItemData(data);
@@ -376,6 +387,10 @@ bool goxPageItem::processTemplateSectionLayerAction(const goxLayerMap& map, bool
     double x = 0, y = 0, run = 0;
     calcOldPosition(parts, data.multiAcross, x, y, run);
     existingItemLayerAction(parts, objects, true, map, flag, rule);
+    // Parts relinked to their own objects leave the section's frames as they are.
+    std::optional<goxSectionPartIndex::Change> change;
+    if (!parts.empty() || !objects.empty())
+        change.emplace();
     existingItemLayerAction(parts, objects, false, map, flag, rule);
     if (!objects.empty()) {
         (data.multiAcross ? x : y) += data.gap;

@@ -5,8 +5,11 @@
 // which is how a failed lookup looks.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageItem.h"
+#include "goxSectionPartIndex.h"
 #include "goxTemplateItem.h"
 #include "goxUpdateCounts.h"
 #include "support/PageItemDoubles.h"
@@ -272,6 +275,83 @@ TEST_F(SectionBuild, OnlyTheLastPartRebuilds)
     part(L"P2", 20);
     EXPECT_TRUE(store.item(first)->update(sections()));
     EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P1", L"P2"}));
+}
+
+// A pass over every frame, as the document's update and layer action walk them, over four
+// sections: one gets new objects (two rebuilt or relinked, one added), one is kept, one loses two
+// parts, one is kept. With the pass's index of section parts the sections come out as when every
+// search walks the document; the index walks it once at the start and once after each rebuilt
+// section.
+TEST_F(SectionBuild, PassesWithThePartIndexRebuildAsWithout)
+{
+    struct Outcome {
+        std::vector<std::wstring> shown;
+        std::vector<std::pair<double, double>> corners;
+        unsigned long walks = 0;
+    };
+    const auto run = [](bool indexed, bool layerAction) {
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        kovatest::FrameStore frames;
+        kovatest::PageFactoryDouble pages{frames};
+        std::vector<std::wstring> log;
+        frames.maker = [&](host::UID uid) { return std::make_unique<RelinkItem>(frames, uid, log); };
+        const auto section = [&](int id, const std::wstring& parent, const std::vector<std::wstring>& objects,
+                                 const std::vector<std::wstring>& served) {
+            for (size_t k = 0; k < objects.size(); ++k) {
+                const double left = 100.0 * id, top = 20.0 * static_cast<double>(k);
+                Frame& f = frames.add(Frame::Asset, L"Products", left, top, left + 10, top + 10);
+                goxKOVAPageItemDataHolder data;
+                data.attribID.setSourceRef(kSource, L"");
+                data.templateContextID = goxContextID(L"1");
+                data.workspaceID = goxWorkspaceID(L"Main");
+                data.sectionID = id;
+                data.parentObjectRef = product(parent);
+                data.objectRef = product(objects[k]);
+                data.gap = 10;
+                f.setData(data);
+            }
+            kovatest::cacheRefObjects(product(parent), kSource, served);
+        };
+        section(1, L"PA", {L"A1", L"A2", L"A3"}, {L"A1", L"N1", L"N2", L"N3"});
+        section(2, L"PB", {L"B1", L"B2"}, {L"B1", L"B2"});
+        section(3, L"PC", {L"C1", L"C2", L"C3"}, {L"C2"});
+        section(4, L"PD", {L"D1", L"D2"}, {L"D1", L"D2"});
+        const unsigned long before = goxSectionPartIndex::walks();
+        {
+            std::optional<goxSectionPartIndex::Pass> pass;
+            if (indexed)
+                pass.emplace();
+            for (host::UID uid : frames.uids()) {
+                if (!frames.find(uid))
+                    continue;
+                if (layerAction) {
+                    EXPECT_TRUE(frames.item(uid)->processTemplateSectionLayerAction(goxLayerMap(), false,
+                                                                                    goxPageItem::UpdateValue));
+                } else {
+                    EXPECT_TRUE(frames.item(uid)->update(sections()));
+                }
+            }
+        }
+        Outcome outcome;
+        outcome.shown = frames.shownObjects();
+        for (const auto& f : frames.frames())
+            if (f->exists)
+                outcome.corners.emplace_back(f->l, f->t);
+        outcome.walks = goxSectionPartIndex::walks() - before;
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        return outcome;
+    };
+    for (bool layerAction : {false, true}) {
+        const Outcome walking = run(false, layerAction);
+        const Outcome indexed = run(true, layerAction);
+        EXPECT_EQ(walking.shown,
+                  (std::vector<std::wstring>{L"A1", L"N1", L"N2", L"B1", L"B2", L"C2", L"D1", L"D2", L"N3"}))
+            << layerAction;
+        EXPECT_EQ(indexed.shown, walking.shown) << layerAction;
+        EXPECT_EQ(indexed.corners, walking.corners) << layerAction;
+        EXPECT_EQ(walking.walks, 0u);
+        EXPECT_EQ(indexed.walks, 3u) << layerAction;
+    }
 }
 
 // --- Layer actions. ---

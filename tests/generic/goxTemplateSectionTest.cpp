@@ -3,6 +3,7 @@
 
 #include "AbstractSectionPartScanner.h"
 #include "goxPageItem.h"
+#include "goxSectionPartIndex.h"
 #include "support/PageItemDoubles.h"
 
 using kovatest::Frame;
@@ -71,6 +72,55 @@ TEST_F(TemplateSection, LastPartInSection)
     EXPECT_TRUE(store.item(last)->lastPartInSection());
     // No parts at all (nothing matches a frame without helper): true.
     EXPECT_TRUE(goxPageItem().lastPartInSection());
+}
+
+// Inside a pass, searches come from one walk of the document and answer as walking would; a frame
+// destroyed or moved out of the section since drops out, a frame the index has not seen makes it
+// walk again, and nothing comes from the index while a section changes.
+TEST_F(TemplateSection, SearchesInAPassComeFromTheIndex)
+{
+    const Frame& a = part(1, L"Products", L"P1");
+    part(1, L"Prices", L"P2");
+    part(2, L"Products", L"P3");
+    const Frame& parent = part(1, L"Products", L"PARENT", true, 3);
+    Frame& b = part(1, L"Products", L"P5", true, 2);
+    const Frame& c = part(1, L"Products", L"P6");
+
+    std::vector<std::vector<host::UID>> walked;
+    for (const auto& f : store.frames())
+        walked.push_back(uidsOf(store.item(*f)->findAllSectionParts(true)));
+
+    const goxSectionPartIndex::Pass pass;
+    const unsigned long before = goxSectionPartIndex::walks();
+    for (size_t k = 0; k < store.frames().size(); ++k)
+        EXPECT_EQ(uidsOf(store.item(*store.frames()[k])->findAllSectionParts(true)), walked[k]) << k;
+    EXPECT_EQ(uidsOf(store.item(a)->findAllSectionParts(false)), (std::vector<host::UID>{a.uid, b.uid, c.uid}));
+    const auto first = store.item(a);
+    PageItemSectionPartCollector collector(first.get());
+    EXPECT_EQ(uidsOf(collector.getAll(false)).size(), 3u);
+    EXPECT_EQ(collector.getHighestPageIndex(), 2);
+    EXPECT_EQ(goxSectionPartIndex::walks() - before, 1u);
+
+    // Changed data is read again: b leaves the section.
+    goxKOVAPageItemDataHolder data = b.data();
+    data.sectionID = 9;
+    b.setData(data);
+    EXPECT_EQ(uidsOf(store.item(a)->findAllSectionParts(true)), (std::vector<host::UID>{a.uid, parent.uid, c.uid}));
+    // A destroyed frame drops out (and the index with it).
+    store.item(c)->destroy();
+    EXPECT_EQ(uidsOf(store.item(a)->findAllSectionParts(true)), (std::vector<host::UID>{a.uid, parent.uid}));
+    EXPECT_EQ(goxSectionPartIndex::walks() - before, 2u);
+    // A new frame searched from is not in the index: the document is walked again.
+    const Frame& d = part(1, L"Products", L"P7");
+    EXPECT_EQ(uidsOf(store.item(d)->findAllSectionParts(true)), (std::vector<host::UID>{a.uid, parent.uid, d.uid}));
+    EXPECT_EQ(goxSectionPartIndex::walks() - before, 3u);
+    {
+        const goxSectionPartIndex::Change change;
+        const Frame& e = part(1, L"Products", L"P8");
+        EXPECT_EQ(uidsOf(store.item(a)->findAllSectionParts(true)),
+                  (std::vector<host::UID>{a.uid, parent.uid, d.uid, e.uid}));
+        EXPECT_EQ(goxSectionPartIndex::walks() - before, 3u);
+    }
 }
 
 }  // namespace
