@@ -108,7 +108,9 @@ struct LongTable {
 };
 
 // Adds a row at the table's end (not timed) and composes (timed); then takes the row away again
-// and composes (not timed), so that every round starts from the same table.
+// and composes (not timed), so that every round starts from the same table. With 200 rows the
+// new row joins the last part (two lines composed); with 400 and 1600 it starts a part of its own
+// after a full one (three lines), so those two compare like with like.
 void AddRowToLongTable(benchmark::State& state)
 {
     LongTable t(static_cast<int32_t>(state.range(0)));
@@ -129,7 +131,7 @@ void AddRowToLongTable(benchmark::State& state)
     }
     state.counters["lines/compose"] = static_cast<double>(timedLines) / static_cast<double>(state.iterations());
 }
-BENCHMARK(AddRowToLongTable)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AddRowToLongTable)->Arg(200)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
 // For comparison: composing the whole table again.
 void ComposeLongTable(benchmark::State& state)

@@ -791,11 +791,12 @@ void StructureOps::syncCellElements(Database& db, UID table)
             db.modify<TableModel>(table)->cellAt(anchors[i]).element = order[i];
         }
     // Covered cells carry no element; elements of cells that went are deleted.
-    TableModel* m = db.modify<TableModel>(table);
-    for (int32_t r = 0; r < m->rows; ++r)
-        for (int32_t c = 0; c < m->cols; ++c)
-            if (!(m->cellAt({r, c}).anchor == GridAddress{r, c}))
-                m->cellAt({r, c}).element = kInvalidUID;
+    // (Read first: changing a cell copies its row when the journal shares it.)
+    const TableModel* now = db.query<TableModel>(table);
+    for (int32_t r = 0; r < now->rows; ++r)
+        for (int32_t c = 0; c < now->cols; ++c)
+            if (!(now->cellAt({r, c}).anchor == GridAddress{r, c}) && now->cellAt({r, c}).element != kInvalidUID)
+                db.modify<TableModel>(table)->cellAt({r, c}).element = kInvalidUID;
     std::vector<UID> gone;
     for (UID child : elementOf(db, tableElement)->children)
         if (!used.count(child) && std::find(order.begin(), order.end(), child) == order.end())

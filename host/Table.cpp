@@ -110,6 +110,7 @@ void TableModel::init(int32_t rowCount, int32_t colCount, double rowHeight, doub
     colWidths.assign(colCount, colWidth);
     rowAttrs.assign(rowCount, {});
     fRows.clear();
+    fRowStart.clear();
     for (int32_t r = 0; r < rowCount; ++r) {
         auto row = std::make_shared<Row>();
         row->cells.resize(colCount);
@@ -119,13 +120,81 @@ void TableModel::init(int32_t rowCount, int32_t colCount, double rowHeight, doub
     }
 }
 
-TableCell& TableModel::cellAt(GridAddress a)
+TableModel::Row& TableModel::ownRow(int32_t r)
 {
-    std::shared_ptr<Row>& row = fRows[a.row];
+    std::shared_ptr<Row>& row = fRows[r];
     if (row.use_count() > 1)
         row = std::make_shared<Row>(*row);
-    row->textSum = -1;
-    return row->cells[a.col];
+    return *row;
+}
+
+TableCell& TableModel::cellAt(GridAddress a)
+{
+    Row& row = ownRow(a.row);
+    row.textSum = -1;
+    forgetRowStartsAfter(a.row);
+    return row.cells[a.col];
+}
+
+void TableModel::insertRows(int32_t at, int32_t count, double height)
+{
+    forgetRowStartsAfter(at);
+    std::vector<std::shared_ptr<Row>> added;
+    for (int32_t r = at; r < at + count; ++r) {
+        auto row = std::make_shared<Row>();
+        row->cells.resize(cols);
+        for (int32_t c = 0; c < cols; ++c)
+            row->cells[c].anchor = {r, c};
+        added.push_back(std::move(row));
+    }
+    fRows.insert(fRows.begin() + at, added.begin(), added.end());
+    rowHeights.insert(rowHeights.begin() + at, count, height);
+    rowAttrs.insert(rowAttrs.begin() + at, count, TableAttrList());
+    rows += count;
+    // Anchors in the moved rows move with them; a row's anchor cells stay its anchor cells, so its
+    // text sum holds.
+    for (int32_t r = at + count; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c)
+            if (fRows[r]->cells[c].anchor.row >= at)
+                ownRow(r).cells[c].anchor.row += count;
+}
+
+void TableModel::deleteRows(int32_t start, int32_t count)
+{
+    const int32_t end = start + count;
+    // Merged cells from above that reach into the rows cover row `start`; each is shortened once,
+    // at its anchor's column.
+    for (int32_t c = 0; c < cols; ++c) {
+        const GridAddress a = fRows[start]->cells[c].anchor;
+        if (a.row < start && a.col == c) {
+            GridSpan& span = ownRow(a.row).cells[c].span;
+            span.rows -= std::min(a.row + span.rows, end) - start;
+        }
+    }
+    forgetRowStartsAfter(start);
+    fRows.erase(fRows.begin() + start, fRows.begin() + end);
+    rowHeights.erase(rowHeights.begin() + start, rowHeights.begin() + end);
+    rowAttrs.erase(rowAttrs.begin() + start, rowAttrs.begin() + end);
+    rows -= count;
+    for (int32_t r = start; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c)
+            if (fRows[r]->cells[c].anchor.row >= end)
+                ownRow(r).cells[c].anchor.row -= count;
+}
+
+void TableModel::forgetRowStartsAfter(int32_t row) const
+{
+    if (fRowStart.size() > static_cast<size_t>(row) + 1)
+        fRowStart.resize(static_cast<size_t>(row) + 1);
+}
+
+void TableModel::knowRowStarts(int32_t row, int32_t offset) const
+{
+    if (fRowStart.empty())
+        fRowStart.push_back(1);  // the start mark
+    const size_t last = static_cast<size_t>(std::min(row, rows));
+    while (fRowStart.size() <= last && fRowStart.back() <= offset)
+        fRowStart.push_back(fRowStart.back() + rowTextSum(static_cast<int32_t>(fRowStart.size()) - 1));
 }
 
 int32_t TableModel::rowTextSum(int32_t r) const
@@ -192,13 +261,19 @@ std::vector<GridAddress> TableModel::anchors() const
     return out;
 }
 
+int32_t TableModel::rowOffset(int32_t row) const
+{
+    if (row < 0 || row > rows)
+        return -1;
+    knowRowStarts(row);
+    return fRowStart[row];
+}
+
 int32_t TableModel::cellOffset(GridAddress anchor) const
 {
     if (!inTable(anchor) || !(cellAt(anchor).anchor == anchor))
         return -1;
-    int32_t offset = 1;
-    for (int32_t r = 0; r < anchor.row; ++r)
-        offset += rowTextSum(r);
+    int32_t offset = rowOffset(anchor.row);
     const std::vector<TableCell>& row = fRows[anchor.row]->cells;
     for (int32_t c = 0; c < anchor.col; ++c)
         if (row[c].anchor == GridAddress{anchor.row, c})
@@ -208,32 +283,28 @@ int32_t TableModel::cellOffset(GridAddress anchor) const
 
 std::optional<GridAddress> TableModel::cellAtOffset(int32_t offset) const
 {
-    int32_t at = 1;
-    for (int32_t r = 0; r < rows; ++r) {
-        const int32_t sum = rowTextSum(r);
-        if (offset >= at + sum) {
-            at += sum;
-            continue;
-        }
-        const std::vector<TableCell>& row = fRows[r]->cells;
-        for (int32_t c = 0; c < cols; ++c) {
-            if (!(row[c].anchor == GridAddress{r, c}))
-                continue;
-            if (offset >= at && offset < at + row[c].textSpan)
-                return GridAddress{r, c};
-            at += row[c].textSpan;
-        }
+    knowRowStarts(rows, offset);
+    // The last row starting at or before the offset (rows without text of their own start where
+    // the next one does); rows reaches the closing mark.
+    const auto next = std::upper_bound(fRowStart.begin(), fRowStart.end(), offset);
+    const int32_t r = static_cast<int32_t>(next - fRowStart.begin()) - 1;
+    if (r < 0 || r >= rows)
         return std::nullopt;
+    int32_t at = fRowStart[r];
+    const std::vector<TableCell>& row = fRows[r]->cells;
+    for (int32_t c = 0; c < cols; ++c) {
+        if (!(row[c].anchor == GridAddress{r, c}))
+            continue;
+        if (offset < at + row[c].textSpan)
+            return GridAddress{r, c};
+        at += row[c].textSpan;
     }
     return std::nullopt;
 }
 
 int32_t TableModel::totalSpan() const
 {
-    int32_t span = 2;
-    for (int32_t r = 0; r < rows; ++r)
-        span += rowTextSum(r);
-    return span;
+    return rowOffset(rows) + 1;
 }
 
 TableAttr TableModel::cellAttr(GridAddress a, ClassID cls) const

@@ -13,6 +13,7 @@
 // TableAttrAccessor (0xb612) and TableGeometry (0xb61e) read; TableCommands (0xb63b) changes, one
 // command each, undone by aborting; TableUtils (0xb624) inserts a table into a story.
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,8 +174,18 @@ public:
     RowRange GetBodyRows() const { return {headerRows, rows - headerRows - footerRows}; }
     bool inTable(GridAddress a) const { return a.row >= 0 && a.row < rows && a.col >= 0 && a.col < cols; }
     const TableCell& cellAt(GridAddress a) const { return fRows[a.row]->cells[a.col]; }
-    // For changing: the row is copied first when a saved copy of the model shares it.
+    // For changing: the row is copied first when a saved copy of the model shares it. The text
+    // offsets known for the rows after it are dropped (they are found again when asked for).
     TableCell& cellAt(GridAddress a);
+    // Inserts `count` rows of empty cells, each its own anchor, `height` high and without row
+    // attributes, before row `at` (0 .. rows); the rows from `at` on move down with the anchors in
+    // them. Merged cells across the place are the caller's. The rows before `at` stay as they are,
+    // their text offsets too.
+    void insertRows(int32_t at, int32_t count, double height);
+    // Removes rows start .. start + count − 1; the rows after them move up with the anchors in
+    // them, and merged cells from above that reach into them lose those rows. The caller makes
+    // sure no merged cell anchored in them reaches past them.
+    void deleteRows(int32_t start, int32_t count);
     // The anchor of the cell that covers the address ({kBadCoord, kBadCoord} outside the table).
     GridAddress GetCellAnchor(GridAddress a) const;
     GridSpan GetCellSpan(GridAddress a) const;
@@ -183,6 +194,9 @@ public:
     int32_t CanMerge(const GridArea& area) const;
     // The anchor cells in anchor order (by row, then column).
     std::vector<GridAddress> anchors() const;
+    // Characters from the table's anchor to the text of the first cell anchored in row `row` or
+    // after it (the start mark counts); for `rows`, to the closing mark; -1 outside 0 .. rows.
+    int32_t rowOffset(int32_t row) const;
     // Characters from the table's anchor to the cell's text (the start mark counts); -1 when the
     // address names no anchor cell.
     int32_t cellOffset(GridAddress anchor) const;
@@ -207,7 +221,17 @@ private:
         friend bool operator==(const Row& a, const Row& b) { return a.cells == b.cells; }
     };
     std::vector<std::shared_ptr<Row>> fRows;
+    // fRowStart[r]: rowOffset(r), known for the first rows (up to all rows and the closing mark);
+    // extended when asked past them, cut back to the row of any change. Never saved or compared;
+    // copies of the model (the journal's) take it with the rows it was found from.
+    mutable std::vector<int32_t> fRowStart;
     int32_t rowTextSum(int32_t row) const;
+    // The row for changing, copied first when a saved copy of the model shares it.
+    Row& ownRow(int32_t row);
+    // Extends the known row offsets through row `row`, stopping early at a row that starts past
+    // `offset`.
+    void knowRowStarts(int32_t row, int32_t offset = std::numeric_limits<int32_t>::max()) const;
+    void forgetRowStartsAfter(int32_t row) const;
 };
 
 // The tables of a story, in anchor order, with their anchors.

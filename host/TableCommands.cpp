@@ -1,6 +1,7 @@
 // The table commands, the table utilities, and the follower that keeps tables in step with the
 // edits of their stories.
 #include <algorithm>
+#include <utility>
 
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
@@ -333,53 +334,35 @@ protected:
             return fail(u"the rows to insert lie outside the table");
         const int32_t row = at.start + (position == 1 ? 1 : 0);
         const int32_t n = at.count;
-        const TableModel old = *model;
-        model->init(old.rows + n, old.cols, 0, 0);
-        model->story = old.story;
-        model->colWidths = old.colWidths;
-        model->tableAttrs = old.tableAttrs;
-        model->headerRows = old.headerRows + (row > 0 && row < old.headerRows ? n : 0);
-        model->footerRows = old.footerRows + (old.footerRows > 0 && row > old.rows - old.footerRows ? n : 0);
-        auto moved = [&](GridAddress a) { return GridAddress{a.row >= row ? a.row + n : a.row, a.col}; };
-        for (int32_t r = 0; r < old.rows; ++r) {
-            const int32_t to = r >= row ? r + n : r;
-            model->rowHeights[to] = old.rowHeights[r];
-            model->rowAttrs[to] = old.rowAttrs[r];
-            for (int32_t c = 0; c < old.cols; ++c) {
-                TableCell cell = old.cellAt({r, c});
-                cell.anchor = moved(cell.anchor);
-                model->cellAt({to, c}) = cell;
-            }
-        }
-        int32_t newCells = 0;
-        for (int32_t r = row; r < row + n; ++r) {
-            model->rowHeights[r] = height > 0 ? height : kDefaultRowHeight;
-            for (int32_t c = 0; c < old.cols; ++c) {
-                // A merged cell across the insertion place takes the new row in.
-                const bool across = row > 0 && row < old.rows && old.cellAt({row - 1, c}).anchor == old.cellAt({row, c}).anchor;
-                TableCell& cell = model->cellAt({r, c});
-                if (across) {
-                    cell.anchor = moved(old.cellAt({row, c}).anchor);
-                } else {
-                    cell.anchor = {r, c};
-                    ++newCells;
-                }
-            }
-        }
-        for (int32_t c = 0; c < old.cols; ++c)
-            if (row > 0 && row < old.rows && old.cellAt({row - 1, c}).anchor == old.cellAt({row, c}).anchor) {
-                const GridAddress a = old.cellAt({row, c}).anchor;
-                if (a.col == c)
-                    model->cellAt(a).span.rows += n;
-            }
+        const TableModel& m = *model;
+        const UID story = m.story;
+        // A merged cell across the insertion place takes the new rows in: its anchor by column.
+        std::vector<GridAddress> across(static_cast<size_t>(m.cols), GridAddress{kBadCoord, kBadCoord});
+        if (row > 0 && row < m.rows)
+            for (int32_t c = 0; c < m.cols; ++c)
+                if (m.cellAt({row - 1, c}).anchor == m.cellAt({row, c}).anchor)
+                    across[c] = m.cellAt({row, c}).anchor;
         // The new cells' end marks go after the text of every cell anchored above the new rows.
-        int32_t offset = 1;
-        for (const GridAddress& a : old.anchors())
-            if (a.row < row)
-                offset += old.cellAt(a).textSpan;
-        const int32_t anchor = anchorOf(*db, old, uid);
-        shiftTables(*db, old.story, anchor + 1, newCells, uid);
-        insertChars(*db, old.story, anchor + offset, std::u32string(newCells, kTextChar_TableContinued));
+        const int32_t offset = m.rowOffset(row);
+        const int32_t header = m.headerRows + (row > 0 && row < m.headerRows ? n : 0);
+        const int32_t footer = m.footerRows + (m.footerRows > 0 && row > m.rows - m.footerRows ? n : 0);
+        model->insertRows(row, n, height > 0 ? height : kDefaultRowHeight);
+        model->headerRows = header;
+        model->footerRows = footer;
+        int32_t newCells = 0;
+        for (int32_t c = 0; c < m.cols; ++c) {
+            if (across[c].row == kBadCoord) {
+                newCells += n;
+                continue;
+            }
+            for (int32_t r = row; r < row + n; ++r)
+                model->cellAt({r, c}).anchor = across[c];  // anchored above the new rows: not moved
+            if (across[c].col == c)
+                model->cellAt(across[c]).span.rows += n;
+        }
+        const int32_t anchor = anchorOf(*db, m, uid);
+        shiftTables(*db, story, anchor + 1, newCells, uid);
+        insertChars(*db, story, anchor + offset, std::u32string(newCells, kTextChar_TableContinued));
         StructureOps::syncCellElements(*db, uid);
     }
 };
@@ -402,53 +385,35 @@ protected:
         if (rows.count >= model->rows)
             return fail(u"a table keeps at least one row; delete its text to delete the table");
         const int32_t end = rows.start + rows.count;
-        const TableModel old = *model;
+        const TableModel& m = *model;
+        const UID story = m.story;
         int32_t from = -1;
         int32_t length = 0;
-        for (const GridAddress& a : old.anchors()) {
-            const GridArea area(a, old.cellAt(a).span);
-            if (a.row >= rows.start && a.row < end) {
-                if (area.bottomRow > end)
+        for (int32_t r = rows.start; r < end; ++r)
+            for (int32_t c = 0; c < m.cols; ++c) {
+                const GridAddress a{r, c};
+                if (!(m.cellAt(a).anchor == a))
+                    continue;
+                if (GridArea(a, m.cellAt(a).span).bottomRow > end)
                     return fail(u"the rows cut a merged cell");
                 if (from < 0)
-                    from = old.cellOffset(a);
-                length += old.cellAt(a).textSpan;
+                    from = m.cellOffset(a);
+                length += m.cellAt(a).textSpan;
             }
-        }
-        const int32_t remaining = old.rows - rows.count;
-        const int32_t header = old.headerRows - std::max(0, std::min(end, old.headerRows) - rows.start);
-        const int32_t footStart = old.rows - old.footerRows;
-        const int32_t footer = old.footerRows - std::max(0, end - std::max(rows.start, footStart));
+        const int32_t remaining = m.rows - rows.count;
+        const int32_t header = m.headerRows - std::max(0, std::min(end, m.headerRows) - rows.start);
+        const int32_t footStart = m.rows - m.footerRows;
+        const int32_t footer = m.footerRows - std::max(0, end - std::max(rows.start, footStart));
         if (header + footer >= remaining)
             return fail(u"a table keeps a body row");
-        model->init(remaining, old.cols, 0, 0);
-        model->story = old.story;
-        model->colWidths = old.colWidths;
-        model->tableAttrs = old.tableAttrs;
+        const int32_t anchor = anchorOf(*db, m, uid);
+        model->deleteRows(rows.start, rows.count);
         model->headerRows = header;
         model->footerRows = footer;
-        auto moved = [&](GridAddress a) { return GridAddress{a.row >= end ? a.row - rows.count : a.row, a.col}; };
-        for (int32_t r = 0; r < old.rows; ++r) {
-            if (r >= rows.start && r < end)
-                continue;
-            const int32_t to = r >= end ? r - rows.count : r;
-            model->rowHeights[to] = old.rowHeights[r];
-            model->rowAttrs[to] = old.rowAttrs[r];
-            for (int32_t c = 0; c < old.cols; ++c) {
-                TableCell cell = old.cellAt({r, c});
-                cell.anchor = moved(cell.anchor);
-                if (cell.anchor == GridAddress{to, c}) {
-                    const int32_t bottom = r + cell.span.rows;
-                    cell.span.rows -= std::max(0, std::min(bottom, end) - std::max(r, rows.start));
-                }
-                model->cellAt({to, c}) = cell;
-            }
-        }
         StructureOps::syncCellElements(*db, uid);
         if (length > 0) {
-            const int32_t anchor = anchorOf(*db, old, uid);
-            shiftTables(*db, old.story, anchor + 1, -length, uid);
-            editStory(*db, old.story, anchor + from, length, nullptr);
+            shiftTables(*db, story, anchor + 1, -length, uid);
+            editStory(*db, story, anchor + from, length, nullptr);
         }
     }
 };
@@ -679,7 +644,7 @@ protected:
         // A merged cell may not cross from one part into another.
         auto part = [&](int32_t row) { return row < header ? 0 : row >= model->rows - footer ? 2 : 1; };
         for (const GridAddress& a : model->anchors())
-            if (part(a.row) != part(a.row + model->cellAt(a).span.rows - 1))
+            if (part(a.row) != part(a.row + std::as_const(*model).cellAt(a).span.rows - 1))
                 return fail(u"a merged cell would cross header, body and footer");
         model->headerRows = header;
         model->footerRows = footer;

@@ -121,6 +121,16 @@ int charBreakMode(char32_t c)
                                       : 0;
 }
 
+// The first table part in a parcel from `fromParcel` on (parts are in parcel order).
+size_t firstPartFrom(const StoryComposition& c, size_t fromParcel)
+{
+    return static_cast<size_t>(std::partition_point(c.tableParts.begin(), c.tableParts.end(),
+                                                    [fromParcel](const TablePart& part) {
+                                                        return part.parcel < static_cast<int32_t>(fromParcel);
+                                                    }) -
+                               c.tableParts.begin());
+}
+
 class Composer {
 public:
     Composer(const Database& db, UID story, const TextModel& model, StoryComposition& out, const InlineSizeFunction& inlineSize)
@@ -141,9 +151,7 @@ public:
         lines.resize(keep);
         const size_t composedBefore = lines.size();
         std::vector<TablePart>& parts = fOut.tableParts;
-        parts.erase(std::find_if(parts.begin(), parts.end(),
-                                 [fromParcel](const TablePart& part) { return part.parcel >= static_cast<int32_t>(fromParcel); }),
-                    parts.end());
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(firstPartFrom(fOut, fromParcel)), parts.end());
         fTables = fDb.query<StoryTables>(fStory);
 
         const int32_t length = fModel.TotalLength();
@@ -459,8 +467,10 @@ private:
             if (!cell || cell->row < bodyFirst || cell->row >= bodyEnd || rowTextStart(m, entry.anchor, cell->row) != index)
                 return false;
             row = cell->row;
-            for (const TablePart& part : fOut.tableParts)
-                ordinal += part.table == entry.table ? 1 : 0;
+            // The table's parts kept are the last ones before this one.
+            const std::vector<TablePart>& kept = fOut.tableParts;
+            const auto last = std::find_if(kept.rbegin(), kept.rend(), [&](const TablePart& part) { return part.table == entry.table; });
+            ordinal = last == kept.rend() ? 0 : last->ordinal + 1;
         }
         const std::vector<Parcel>& parcels = fOut.parcels;
         const RowBlock header = layoutRows(m, entry.anchor, 0, bodyFirst);
@@ -808,9 +818,7 @@ bool TextEngine::recompose(Database& db, UID story)
     }
     // The table frames of the parts composed again go back to a pool, by table and place.
     std::vector<std::pair<std::pair<UID, int32_t>, UID>> pool;
-    size_t firstPart = 0;
-    while (firstPart < entry.tableParts.size() && entry.tableParts[firstPart].parcel < static_cast<int32_t>(fromParcel))
-        ++firstPart;
+    const size_t firstPart = firstPartFrom(entry, fromParcel);
     for (size_t i = firstPart; i < entry.tableParts.size(); ++i)
         pool.push_back({{entry.tableParts[i].table, entry.tableParts[i].ordinal}, entry.tableParts[i].frame});
     Composer composer(db, story, *model, entry, fInlineSize);

@@ -1,6 +1,8 @@
 // Table layout as part of composition: tables on their own lines, row heights from cell text,
 // parts through threaded frames with repeated header rows and footer rows, the table frames of the
 // parts (bounds, rows, cells, hit tests, owners, state) and composing again from the last part.
+#include <tuple>
+
 #include "LayoutFixture.h"
 
 #include "host/CmdUtils.h"
@@ -292,6 +294,36 @@ TEST_F(TableLayoutTest, RowsAddedToALongTableComposeFromItsLastPart)
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].frameRef, before[i].frameRef);
     EXPECT_EQ(after[6].bodyRows, (RowRange{19, 2}));
+    // The parts, their lines' text and their cells' text starts are those of composing the whole
+    // story again: after that row, and after rows added inside the table with text in them.
+    auto expectAsComposedAnew = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        auto summary = [&] {
+            std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>> out;
+            for (const WaxLine& line : composition().lines)
+                out.emplace_back(line.start, line.length, line.parcel, line.tablePart, -1, -1, -1);
+            for (const TablePart& part : composition().tableParts)
+                for (const TableCellLayout& cell : part.cells)
+                    out.emplace_back(part.ordinal, part.parcel, part.bodyRows.start, cell.cell.row, cell.cell.col, cell.start, cell.span);
+            return out;
+        };
+        const auto resumed = summary();
+        TextEngine::current().damageAll(*db);
+        compose();
+        EXPECT_EQ(resumed, summary());
+    };
+    expectAsComposedAnew("a row at the end");
+    ASSERT_EQ(commands(table).InsertRows({10, 1}, 0, 0), kSuccess);
+    fill(table, {10, 0}, u"new");
+    compose();
+    expectAsComposedAnew("a row inside");
+    ASSERT_EQ(commands(table).DeleteRows({20, 1}), kSuccess);
+    ASSERT_EQ(commands(table).InsertRows({19, 1}, 1, 0), kSuccess);
+    fill(table, {20, 0}, u"last");
+    compose();
+    expectAsComposedAnew("a row deleted and one added at the end");
+    ASSERT_EQ(commands(table).DeleteRows({10, 1}), kSuccess);
+    compose();
     // An undone change composes from the start and gives the same parts.
     {
         CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();

@@ -1,5 +1,8 @@
 // Tables in stories: the text span, cell threads, edits that follow or are refused, the table
-// commands, attributes, undo by aborting, and saving.
+// commands, attributes, undo by aborting, and saving; the text offsets of cells and rows across
+// edits interleaved with lookups.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
@@ -58,6 +61,40 @@ protected:
 };
 
 constexpr char32_t S = 0x16, E = 0x17, C = 0x18;
+
+// The model's text offsets against a count from scratch over its anchor cells, and the story's
+// marks where the offsets put them.
+void expectOffsetsAsCounted(const TableModel& m, const std::u32string& text, int32_t anchor, const std::string& where)
+{
+    SCOPED_TRACE(where);
+    std::vector<GridAddress> cellAt;  // by offset from the table's anchor
+    std::vector<int32_t> rowStart(static_cast<size_t>(m.rows) + 1, -1);
+    cellAt.push_back({kBadCoord, kBadCoord});  // the start mark
+    for (const GridAddress& a : m.anchors()) {
+        const int32_t offset = static_cast<int32_t>(cellAt.size());
+        for (int32_t r = a.row; r >= 0 && rowStart[r] < 0; --r)
+            rowStart[r] = offset;
+        ASSERT_EQ(m.cellOffset(a), offset) << a.row << "," << a.col;
+        cellAt.insert(cellAt.end(), static_cast<size_t>(m.cellAt(a).textSpan), a);
+        ASSERT_EQ(text.at(static_cast<size_t>(anchor + static_cast<int32_t>(cellAt.size()) - 1)), E) << a.row << "," << a.col;
+    }
+    const int32_t closing = static_cast<int32_t>(cellAt.size());
+    for (int32_t r = m.rows; r >= 0 && rowStart[r] < 0; --r)
+        rowStart[r] = closing;
+    EXPECT_EQ(m.totalSpan(), closing + 1);
+    EXPECT_EQ(text.at(static_cast<size_t>(anchor)), S);
+    EXPECT_EQ(text.at(static_cast<size_t>(anchor + closing)), C);
+    for (int32_t r = -1; r <= m.rows + 1; ++r)
+        EXPECT_EQ(m.rowOffset(r), r < 0 || r > m.rows ? -1 : rowStart[r]) << "row " << r;
+    for (int32_t offset = -1; offset <= closing + 1; ++offset) {
+        const std::optional<GridAddress> found = m.cellAtOffset(offset);
+        const bool inCell = offset > 0 && offset < closing;
+        ASSERT_EQ(found.has_value(), inCell) << "offset " << offset;
+        if (inCell) {
+            ASSERT_EQ(*found, cellAt[offset]) << "offset " << offset;
+        }
+    }
+}
 
 TEST_F(TableTest, TableTextSpansAnchorCellsAndClosingMark)
 {
@@ -284,6 +321,120 @@ TEST_F(TableTest, ACopiedStoryTakesItsTablesAlong)
     EXPECT_EQ(other->query<TableModel>(copied)->story, copy);
     EXPECT_EQ(*other->query<TableAttrAccessor>(copied)->GetCellAttrUID({0, 0}, kCellAttrFillColorBoss),
               SwatchUtils().FindSwatch(other, u"[Black]"));
+}
+
+// Cell offsets are known for the first rows and found again from the row of a change: copies of
+// the model sharing rows (the journal's) keep theirs, and partial lookups between changes never
+// answer a stale offset.
+TEST_F(TableTest, CellOffsetsFollowChangesToACopyAndItsRowsWithoutTouchingTheOriginal)
+{
+    TableModel m;
+    m.init(6, 3, 10, 10);
+    for (int32_t r = 0; r < 6; ++r)
+        m.cellAt({r, r % 3}).textSpan = 1 + r;
+    // Rows 2 and 3 merged across the table: row 3 has no text of its own.
+    for (int32_t r = 2; r < 4; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            m.cellAt({r, c}).anchor = {2, 0};
+    m.cellAt({2, 0}).span = {2, 3};
+    // Lookups that know only the first rows, then a change below them and one above them.
+    EXPECT_EQ(m.cellAtOffset(2), (GridAddress{0, 1}));
+    m.cellAt({4, 0}).textSpan = 7;
+    EXPECT_EQ(m.cellAtOffset(9), (GridAddress{4, 0})) << "where rows 3 and 4 start";
+    EXPECT_EQ(m.cellOffset({5, 2}), 1 + 3 + 4 + 1 + 0 + (7 + 5 + 1) + 2);  // rows' sums, then (5,0) and (5,1)
+    m.cellAt({1, 2}).textSpan = 3;
+    const TableModel original = m;  // shares every row, and the offsets known
+    TableModel copy = m;
+    copy.cellAt({2, 1}).textSpan += 5;
+    copy.insertRows(6, 2, 10);   // appended: the known offsets stay, the closing mark moves on
+    copy.deleteRows(0, 1);
+    copy.insertRows(1, 1, 10);
+    for (const TableModel* each : std::initializer_list<const TableModel*>{&original, &copy, &m}) {
+        std::u32string text(1, S);
+        for (const GridAddress& a : each->anchors())
+            text += std::u32string(static_cast<size_t>(each->cellAt(a).textSpan - 1), U'x') + E;
+        text += C;
+        expectOffsetsAsCounted(*each, text, 0, each == &copy ? "copy" : "original");
+    }
+    EXPECT_TRUE(original == m);
+    EXPECT_EQ(copy.rows, 8);
+    EXPECT_EQ(copy.rowHeights.size(), 8u);
+    EXPECT_EQ(copy.cellAt({1, 0}).textSpan, 1) << "the inserted row's cells are empty";
+}
+
+// Text edits in cells, rows inserted and deleted (at the end too), merges and header rows, each
+// after lookups that leave the offsets known for some rows only; some inside a sequence that is
+// then aborted; and the saved document read back.
+TEST_F(TableTest, CellOffsetsStayRightAcrossEditsInterleavedWithLookups)
+{
+    const UID table = insertTable(1, 4, 3, 1);
+    const TableCommands& cmds = commands(table);
+    std::mt19937 random(26);
+    auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    auto check = [&](const std::string& where) {
+        expectOffsetsAsCounted(model(table), text(), container(table).GetAnchorTextIndex(), where);
+    };
+    // One change, chosen at random; a refused one changes nothing.
+    auto change = [&](int step) {
+        const TableModel& m = model(table);
+        const GridAddress cell = m.GetCellAnchor({pick(m.rows), pick(m.cols)});
+        const CellThread t = *container(table).GetCellThread(cell);
+        switch (pick(7)) {
+        case 0:
+        case 1:
+            (void)insertText(t.start + pick(t.span), std::u16string(static_cast<size_t>(1 + pick(3)), u'a' + char16_t(step % 26)));
+            break;
+        case 2:
+            if (t.span > 1)
+                (void)deleteText(t.start + pick(t.span - 1), 1);
+            break;
+        case 3:
+            (void)cmds.InsertRows({pick(m.rows), 1 + pick(2)}, pick(2), 0);
+            break;
+        case 4:
+            if (m.rows > 3)
+                (void)cmds.DeleteRows({pick(m.rows), 1 + pick(2)});
+            break;
+        case 5: {
+            const int32_t top = pick(m.rows), left = pick(m.cols);
+            (void)cmds.MergeCells(GridArea(top, left, top + 1 + pick(2), left + 1 + pick(2)));
+            break;
+        }
+        default:
+            (void)cmds.ConvertRows({0, 1 + pick(2)}, 1);
+            break;
+        }
+        takeError();
+        // A lookup or two that learns the offsets of some rows only.
+        const TableModel& now = model(table);
+        (void)now.cellAtOffset(pick(now.totalSpan()));
+        (void)now.rowOffset(pick(now.rows));
+    };
+    for (int step = 0; step < 120; ++step) {
+        if (step % 15 == 14) {
+            const std::string before = LayoutTest::text(*db);
+            check("before the sequence at step " + std::to_string(step));
+            CommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+            for (int i = 0; i < 4; ++i)
+                change(step);
+            check("inside the sequence at step " + std::to_string(step));
+            CmdUtils::AbortCommandSequence(seq);
+            takeError();
+            ASSERT_TRUE(sameAs(*db, before)) << step;
+        } else {
+            change(step);
+        }
+        check("step " + std::to_string(step));
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(model(table).anchors().size(), 4u);
+    // Read back, the table's offsets are found from its saved cells.
+    std::string error;
+    auto reread = DocumentFile::fromText(LayoutTest::text(*db), session.registry(), session.commands().journal(), error);
+    ASSERT_TRUE(reread) << error;
+    expectOffsetsAsCounted(*reread->query<TableModel>(table), reread->query<TextModel>(story)->text,
+                           container(table).GetAnchorTextIndex(), "read back");
 }
 
 } // namespace
