@@ -80,7 +80,9 @@ void FillTable(benchmark::State& state)
 }
 BENCHMARK(FillTable)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A rows × 5 table with a header row over parcels that hold four rows each, every cell with text.
+// A rows × 5 table with a header row over parcels that hold five rows each (the header and four
+// body rows), every cell with text. With 200, 400 or 1600 rows the last part holds three body
+// rows, so a row added at the end joins it in each case.
 struct LongTable {
     Database* db = nullptr;
     UID story = kInvalidUID;
@@ -99,8 +101,8 @@ struct LongTable {
                 CmdUtils::ProcessCommand(insert.get());
             }
         std::vector<Parcel> parcels;
-        for (int32_t p = 0; p < rows / 3 + 40; ++p)
-            parcels.push_back(Parcel{PMRect{0, 0, 400, 100}, p, p});
+        for (int32_t p = 0; p < rows / 4 + 40; ++p)
+            parcels.push_back(Parcel{PMRect{0, 0, 400, 125}, p, p});
         TextEngine::current().setParcels(*db, story, parcels);
         TextEngine::current().recompose(*db, story);
     }
@@ -108,9 +110,7 @@ struct LongTable {
 };
 
 // Adds a row at the table's end (not timed) and composes (timed); then takes the row away again
-// and composes (not timed), so that every round starts from the same table. With 200 rows the
-// new row joins the last part (two lines composed); with 400 and 1600 it starts a part of its own
-// after a full one (three lines), so those two compare like with like.
+// and composes (not timed), so that every round starts from the same table.
 void AddRowToLongTable(benchmark::State& state)
 {
     LongTable t(static_cast<int32_t>(state.range(0)));
