@@ -40,16 +40,8 @@ void updateSections(benchmark::State& state)
             const std::wstring id = parent + L"-" + std::to_wstring(k);
             ids.push_back(id);
             const double top = 20.0 * k;
-            Frame& frame = store.add(Frame::Asset, L"Products", 100.0 * s, top, 100.0 * s + 10, top + 10);
-            goxKOVAPageItemDataHolder data;
-            data.attribID.setSourceRef(kSource, L"");
-            data.templateContextID = goxContextID(L"1");
-            data.workspaceID = goxWorkspaceID(L"Main");
-            data.sectionID = s;
-            data.parentObjectRef = product(parent);
-            data.objectRef = product(id);
-            data.gap = 10;
-            frame.setData(data);
+            store.add(Frame::Asset, L"Products", 100.0 * s, top, 100.0 * s + 10, top + 10)
+                .setData(kovatest::sectionPartData(kSource, s, product(parent), id));
         }
         kovatest::cacheRefObjects(product(parent), kSource, ids);
     }

@@ -56,7 +56,8 @@ public:
     // The ID of the item's frame; unset for an empty pointer.
     static goxPageItemIDData getPageItemIDData(const goxPageItem& item);
     static goxPageItemIDData getPageItemIDData(const std::unique_ptr<goxPageItem>& item);
-    // A new page item of the frame's kind; empty when the ID is unset or names nothing. The int is
+    // A new page item of the frame's kind, the same as an iterator yields for that frame (the
+    // section part index relies on it); empty when the ID is unset or names nothing. The int is
     // not used (callers pass -1).
     static std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int unused);
     // A new document (with its host helper) for the document that holds the item; empty when none.

@@ -224,7 +224,7 @@ void goxObjectRetrievalInterface::addFilledDetailsToCache(const goxObjectDetail&
     if (!detail.children.empty())
         referenceObjectCache[K] = detail.children;
 
-    const std::wstring& childrenMarker = goxAttribID::Factory::createChildrenSource(L"").getSourceRef().getID();
+    const std::wstring childrenMarker = goxAttribID::Factory::createChildrenSource(L"").getSourceRef().getID();
     for (const auto& [source, sub] : selector->subSelectors) {
         std::vector<goxObjectDetail> refs = detail.getRefObjects(source);
         bool referenceSource = source.getID() != childrenMarker;

@@ -70,16 +70,8 @@ protected:
     Frame& part(const std::wstring& object, double top, bool deleteWhenEmpty = false)
     {
         Frame& f = store.add(Frame::Asset, L"Products", 0, top, 10, top + 10);
-        goxKOVAPageItemDataHolder data;
-        data.attribID.setSourceRef(kSource, L"");
-        data.templateContextID = goxContextID(L"1");
-        data.workspaceID = goxWorkspaceID(L"Main");
-        data.sectionID = 1;
-        data.parentObjectRef = product(L"PARENT");
-        data.gap = 10;
+        goxKOVAPageItemDataHolder data = kovatest::sectionPartData(kSource, 1, product(L"PARENT"), object);
         data.deleteIfNoContent = deleteWhenEmpty;
-        if (!object.empty())
-            data.objectRef = product(object);
         f.setData(data);
         return f;
     }
@@ -299,16 +291,8 @@ TEST_F(SectionBuild, PassesWithThePartIndexRebuildAsWithout)
                                  const std::vector<std::wstring>& served) {
             for (size_t k = 0; k < objects.size(); ++k) {
                 const double left = 100.0 * id, top = 20.0 * static_cast<double>(k);
-                Frame& f = frames.add(Frame::Asset, L"Products", left, top, left + 10, top + 10);
-                goxKOVAPageItemDataHolder data;
-                data.attribID.setSourceRef(kSource, L"");
-                data.templateContextID = goxContextID(L"1");
-                data.workspaceID = goxWorkspaceID(L"Main");
-                data.sectionID = id;
-                data.parentObjectRef = product(parent);
-                data.objectRef = product(objects[k]);
-                data.gap = 10;
-                f.setData(data);
+                frames.add(Frame::Asset, L"Products", left, top, left + 10, top + 10)
+                    .setData(kovatest::sectionPartData(kSource, id, product(parent), objects[k]));
             }
             kovatest::cacheRefObjects(product(parent), kSource, served);
         };
