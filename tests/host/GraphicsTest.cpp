@@ -31,7 +31,7 @@ protected:
         LayoutTest::SetUp();
         db = newDocument();
         const UID layer = spreads(*db).QueryNthSpread(0)->QueryLayer(layers(*db).FindByName(u"Layer 1"))->GetUID();
-        frame = makeFrame(*db, layer, PMRect(100, 100, 300, 250));
+        frame = makeFrame(*db, layer, PMRect{100, 100, 300, 250});
     }
     void TearDown() override
     {
@@ -50,7 +50,7 @@ protected:
     {
         auto cmd = CmdUtils::CreateCommand(kPlaceItemInGraphicFrameCmdBoss);
         const PMRect b = db->query<Geometry>(item)->bounds;
-        cmd->query<PlacePIData>()->Set(UIDRef(db, frame), {PMPoint(b.left + x, b.top + y), PMPoint(b.right + x, b.bottom + y)}, false);
+        cmd->query<PlacePIData>()->Set(UIDRef(db, frame), {PMPoint{b.left + x, b.top + y}, PMPoint{b.right + x, b.bottom + y}}, false);
         cmd->SetItemList(UIDList(db, {item}));
         return process(cmd.get());
     }
@@ -96,8 +96,8 @@ TEST_F(GraphicsTest, PngAndJpegComeInAtTheirNativeSizes)
     ASSERT_EQ(place(item, 10, 5), kSuccess);
     ASSERT_EQ(place(second, 0, 0), kSuccess);
     EXPECT_EQ(db->query<Hierarchy>(frame)->children, (std::vector<UID>{item, second}));
-    EXPECT_EQ(pasteboard(*db, item), PMRect(pasteboard(*db, frame).left + 10, pasteboard(*db, frame).top + 5,
-                                            pasteboard(*db, frame).left + 10 + 14.4, pasteboard(*db, frame).top + 5 + 7.2));
+    EXPECT_EQ(pasteboard(*db, item), (PMRect{pasteboard(*db, frame).left + 10, pasteboard(*db, frame).top + 5,
+                                            pasteboard(*db, frame).left + 10 + 14.4, pasteboard(*db, frame).top + 5 + 7.2}));
     auto back = CmdUtils::CreateCommand(kSendToBackCmdBoss);
     back->SetItemList(UIDList(db, {second}));
     ASSERT_EQ(process(back.get()), kSuccess);
@@ -150,7 +150,7 @@ TEST_F(GraphicsTest, RelinkKeepsTheItemForTheSameFormatAndReplacesItOtherwise)
     ASSERT_EQ(facade.RelinkLink(UIDRef(db, link), uri(sample("sample-nodensity.png")), 0, &newLink), kSuccess);
     EXPECT_EQ(newLink, link);
     EXPECT_EQ(db->query<Hierarchy>(frame)->children, std::vector<UID>{item});
-    EXPECT_EQ(db->query<Geometry>(item)->bounds, PMRect(0, 0, 50, 25));
+    EXPECT_EQ(db->query<Geometry>(item)->bounds, (PMRect{0, 0, 50, 25}));
     const std::string before = LayoutTest::text(*db);
     EXPECT_NE(facade.RelinkLink(UIDRef(db, link), uri(copyOf("sample-300dpi.png", 60)), 0, &newLink), kSuccess);
     takeError();
@@ -160,7 +160,7 @@ TEST_F(GraphicsTest, RelinkKeepsTheItemForTheSameFormatAndReplacesItOtherwise)
     EXPECT_NE(replacement, item);
     EXPECT_EQ(db->GetClass(item), kInvalidClass);
     EXPECT_EQ(db->query<Link>(link)->item, replacement);
-    EXPECT_EQ(db->query<Geometry>(replacement)->bounds, PMRect(0, 0, 20, 10));
+    EXPECT_EQ(db->query<Geometry>(replacement)->bounds, (PMRect{0, 0, 20, 10}));
     IDFile file;
     ASSERT_TRUE(LinkUtils().GetLinkFile(UIDRef(db, link), file));
     EXPECT_EQ(file.GetPath(), sample("sample-144dpi.jpg"));
@@ -178,7 +178,7 @@ TEST_F(GraphicsTest, CopiesGetTheirOwnLinksRelativePathsAndFileStreams)
     Database* other = newDocument();
     const UID layer = spreads(*other).QueryNthSpread(0)->QueryLayer(layers(*other).FindByName(u"Layer 1"))->GetUID();
     std::vector<UID> copies;
-    FunctionCommand copy([&](Command&) { copies = PageItemOps::copyItems(*db, {frame}, *other, layer, PMPoint(0, 0)); });
+    FunctionCommand copy([&](Command&) { copies = PageItemOps::copyItems(*db, {frame}, *other, layer, PMPoint{0, 0}); });
     ASSERT_EQ(process(&copy), kSuccess);
     const UID copiedImage = other->query<Hierarchy>(copies.at(0))->GetChildUID(0);
     const UID copiedLink = other->query<LinkObject>(copiedImage)->link;

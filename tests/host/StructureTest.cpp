@@ -293,7 +293,7 @@ TEST_F(LayoutTest, TheStructureSampleTemplateOpensWithItsElementsTableAndImage)
     ASSERT_EQ(links.links.size(), 1u);
     const Link& link = *links.QueryLinkByUID(links.links[0]);
     EXPECT_TRUE(std::filesystem::exists(link.GetFullPath())) << link.GetFullPath();
-    EXPECT_EQ(db->query<Geometry>(link.item)->bounds, PMRect(0, 0, 144, 96));
+    EXPECT_EQ(db->query<Geometry>(link.item)->bounds, (PMRect{0, 0, 144, 96}));
     EXPECT_TRUE(PageItemTypeUtils().IsGraphicFrame(UIDRef(db, db->query<Hierarchy>(link.item)->parent)));
 }
 
