@@ -82,7 +82,8 @@ TEST_F(PageItemHelperTest, TheNullReferenceAndADestroyedHelperAnswerNeutrallyWit
 TEST_F(PageItemHelperTest, APointBelongsToTheBoxWithinTheEdgeTolerance)
 {
     Database* db = nullptr;
-    inKOVAPageItemHelper helper(UIDRef(db, frameInNewDocument(db)));
+    const UID item = frameInNewDocument(db);
+    inKOVAPageItemHelper helper(UIDRef(db, item));
     ASSERT_TRUE(helper.isAssetItem());
     const PMRect r = helper.getLocation();
     ASSERT_DOUBLE_EQ(r.Width(), 200);
@@ -106,7 +107,8 @@ TEST_F(PageItemHelperTest, APointBelongsToTheBoxWithinTheEdgeTolerance)
 TEST_F(PageItemHelperTest, TopAndBottomMoveOneEdgeAndAnEqualEdgeRunsNoCommand)
 {
     Database* db = nullptr;
-    inKOVAPageItemHelper helper(UIDRef(db, frameInNewDocument(db)));
+    const UID item = frameInNewDocument(db);
+    inKOVAPageItemHelper helper(UIDRef(db, item));
     const PMRect r = helper.getLocation();
 
     markCommands();
