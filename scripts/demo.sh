@@ -68,8 +68,8 @@ mkdir -p "$OUT"
 SVG_BIN="$BUILD_DIR/tools/spread-svg/kova-spread-svg"
 for template in catalogue structure; do
   for n in 1 2 3 4 5 6 7 8 9; do
-    "$SVG_BIN" "samples/templates/$template.json" "$n" "$OUT/$template-spread-$n.svg" 2>/dev/null || break
-    echo "Drew spread $n of samples/templates/$template.json: $OUT/$template-spread-$n.svg"
+    drawn=$("$SVG_BIN" "samples/templates/$template.json" "$n" "$OUT/$template-spread-$n.svg" 2>/dev/null) || break
+    echo "Drew $drawn of samples/templates/$template.json: $OUT/$template-spread-$n.svg"
   done
   [[ -s "$OUT/$template-spread-1.svg" ]] || { echo "demo: samples/templates/$template.json could not be drawn" >&2; exit 1; }
 done

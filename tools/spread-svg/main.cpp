@@ -1,7 +1,8 @@
 // Draws a spread of a stand-in host document as SVG, so that a person can see what a command did.
 // Usage: kova-spread-svg DOCUMENT.json [SPREAD-NUMBER] [OUT.svg]
 // The spread number counts from 1 (default 1); master spreads follow the document's spreads.
-// Without OUT the drawing goes to standard output.
+// Without OUT the drawing goes to standard output; with OUT, standard output names what was drawn
+// ("spread 2", "master spread 1").
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -45,5 +46,11 @@ int main(int argc, char** argv)
     }
     std::ofstream out(argv[3], std::ios::binary);
     out << svg;
-    return out ? 0 : 1;
+    if (!out)
+        return 1;
+    if (number <= count)
+        std::cout << "spread " << number << "\n";
+    else
+        std::cout << "master spread " << number - count << "\n";
+    return 0;
 }
