@@ -400,8 +400,7 @@ void goxStringToKOVA::finish(std::wstring& text, const std::set<std::wstring>& p
             out += text[k];
     text = std::move(out);
     ensureTagNesting(text, pairs);
-    while (stripRedundantTagsPass(text, pairs)) {
-    }
+    stripAllRedundantTags(text, pairs);
 }
 
 void goxStringToKOVA::ensureTagNesting(std::wstring& text) const
@@ -444,9 +443,66 @@ void goxStringToKOVA::ensureTagNesting(std::wstring& text, const std::set<std::w
 
 void goxStringToKOVA::stripRedundantTags(std::wstring& text) const
 {
-    const std::set<std::wstring> pairs = pairNames();
-    while (stripRedundantTagsPass(text, pairs)) {
+    stripAllRedundantTags(text, pairNames());
+}
+
+void goxStringToKOVA::stripAllRedundantTags(std::wstring& text, const std::set<std::wstring>& pairs)
+{
+    // A "<" inside a tag ("\<" before a tag, say) makes tags overlap, which the passes read
+    // character by character: such text goes through them.
+    bool inTag = false;
+    for (wchar_t c : text) {
+        if (c == L'<') {
+            if (inTag) {
+                while (stripRedundantTagsPass(text, pairs)) {
+                }
+                return;
+            }
+            inTag = true;
+        } else if (c == L'>') {
+            inTag = false;
+        }
     }
+    // Otherwise tags are whole tokens and removing a tag with its partner is cancelling a pair:
+    // one walk with a stack of the pair tags written reaches what repeated passes reach, without
+    // a pass per nesting level. A tag that is the partner of the pair tag just written removes
+    // both, which may make the one before that adjacent to the next tag.
+    struct Written {
+        size_t start;
+        size_t end;
+        std::wstring partner;
+    };
+    std::vector<Written> written;
+    std::wstring out;
+    out.reserve(text.size());
+    bool removed = false;
+    for (size_t p = 0; p < text.size();) {
+        if (text[p] != L'<') {
+            out += text[p++];
+            continue;
+        }
+        if (!written.empty() && written.back().end == out.size() &&
+            text.compare(p, written.back().partner.size(), written.back().partner) == 0) {
+            p += written.back().partner.size();
+            out.resize(written.back().start);
+            written.pop_back();
+            removed = true;
+            continue;
+        }
+        const TagAt tag = tagAt(text, p, text.find(L'>', p));
+        if (tag.q == npos) {
+            out += text[p++];
+            continue;
+        }
+        if (pairs.count(tag.name)) {
+            const size_t start = out.size();
+            written.push_back({start, start + tag.q + 1 - p, tag.close ? L"<" + tag.name + L">" : L"</" + tag.inner + L">"});
+        }
+        out.append(text, p, tag.q + 1 - p);
+        p = tag.q + 1;
+    }
+    if (removed)
+        text = std::move(out);
 }
 
 bool goxStringToKOVA::stripRedundantTagsPass(std::wstring& text, const std::set<std::wstring>& pairs)

@@ -90,6 +90,8 @@ private:
     static void finish(std::wstring& text, const std::set<std::wstring>& pairs);
     static void ensureTagNesting(std::wstring& text, const std::set<std::wstring>& pairs);
     static bool stripRedundantTagsPass(std::wstring& text, const std::set<std::wstring>& pairs);
+    // Passes until one removes nothing, or what they would reach in one walk.
+    static void stripAllRedundantTags(std::wstring& text, const std::set<std::wstring>& pairs);
     static std::set<std::wstring> getEnclosingTags(const std::wstring& text, const std::set<std::wstring>& pairs);
 
     // Conversions by the first character of their start text, in table order within a key.

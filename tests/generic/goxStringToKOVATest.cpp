@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,6 +203,69 @@ TEST(StringToKOVA, NestingAndRedundantTagsOnTheirOwn)
     position = 0;
     EXPECT_FALSE(converter->isKOVATag(position, L"<u>"));
     EXPECT_EQ(position, 0u);
+}
+
+// Repeated passes, each removing every pair tag directly followed by its partner ("<b></b>",
+// "</b><b>") from left to right, until one removes nothing: what stripping must reach.
+std::wstring strippedByPasses(std::wstring text, const std::set<std::wstring>& pairs)
+{
+    for (bool removed = true; removed;) {
+        removed = false;
+        std::wstring out;
+        for (size_t p = 0; p < text.size();) {
+            const size_t q = text[p] == L'<' ? text.find(L'>', p) : std::wstring::npos;
+            if (q != std::wstring::npos && q > p + 1) {
+                const std::wstring inner = text.substr(p + 1, q - p - 1);
+                const bool close = inner[0] == L'/';
+                const std::wstring name = close ? inner.substr(1) : inner;
+                const std::wstring partner = close ? L"<" + name + L">" : L"</" + inner + L">";
+                if (pairs.count(name) && text.compare(q + 1, partner.size(), partner) == 0) {
+                    p = q + 1 + partner.size();
+                    removed = true;
+                    continue;
+                }
+            }
+            out += text[p++];
+        }
+        text = out;
+    }
+    return text;
+}
+
+// Deeply nested and long runs of redundant pairs, and random mixes of pair tags, other tags, text,
+// escaped and stray angle brackets: stripping gives what the passes give.
+TEST(StringToKOVA, StrippingRedundantTagsReachesWhatRepeatedPassesReach)
+{
+    goxStringToKOVA::it()->init({entry(L"b", L"<B>", L"</B>"), entry(L"i", L"<I>", L"</I>")});
+    const goxStringToKOVA* converter = goxStringToKOVA::it();
+    const std::set<std::wstring> pairs{L"b", L"i"};
+
+    std::wstring deep;
+    for (int k = 0; k < 2000; ++k)
+        deep = (k % 2 ? L"<b>" : L"<i>") + deep + (k % 2 ? L"</b>" : L"</i>");
+    std::wstring runs = L"<b>";
+    for (int k = 0; k < 2000; ++k)
+        runs += L"x</b><b>";
+    runs += L"</b>";
+    std::wstring text = L"a" + deep + L"c";
+    converter->stripRedundantTags(text);
+    EXPECT_EQ(text, L"ac");
+    text = runs;
+    converter->stripRedundantTags(text);
+    EXPECT_EQ(text, L"<b>" + std::wstring(2000, L'x') + L"</b>");
+
+    const std::vector<std::wstring> tokens{L"<b>", L"</b>", L"<i>", L"</i>", L"<u>", L"</u>", L"<b x>",
+                                           L"</b x>", L"x", L"<", L">", L"\\<", L"<>", L"</>"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::wstring mix;
+        const size_t length = random() % 14;
+        for (size_t k = 0; k < length; ++k)
+            mix += tokens[random() % tokens.size()];
+        std::wstring stripped = mix;
+        converter->stripRedundantTags(stripped);
+        ASSERT_EQ(stripped, strippedByPasses(mix, pairs)) << utf8(mix);
+    }
 }
 
 TEST(StringToKOVA, DifferenceIgnoresALeadingPart)
