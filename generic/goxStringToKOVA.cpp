@@ -76,6 +76,12 @@ TagAt tagAt(const std::wstring& text, size_t p, size_t q)
     return tag;
 }
 
+// The tag whose direct follower makes a pair tag redundant: "</b>" after "<b>", "<b>" after "</b>".
+std::wstring partnerOf(const TagAt& tag)
+{
+    return tag.close ? L"<" + tag.name + L">" : L"</" + tag.inner + L">";
+}
+
 // Whether only tags lie in [from, to): every ">" there ends the text or is directly followed by "<".
 bool onlyTagsBetween(const std::wstring& text, size_t from, size_t to)
 {
@@ -496,7 +502,7 @@ void goxStringToKOVA::stripAllRedundantTags(std::wstring& text, const std::set<s
         }
         if (pairs.count(tag.name)) {
             const size_t start = out.size();
-            written.push_back({start, start + tag.q + 1 - p, tag.close ? L"<" + tag.name + L">" : L"</" + tag.inner + L">"});
+            written.push_back({start, start + tag.q + 1 - p, partnerOf(tag)});
         }
         out.append(text, p, tag.q + 1 - p);
         p = tag.q + 1;
@@ -519,7 +525,7 @@ bool goxStringToKOVA::stripRedundantTagsPass(std::wstring& text, const std::set<
                 gt = text.size();  // none left: stays beyond every later "<"
             const TagAt tag = tagAt(text, p, gt < text.size() ? gt : npos);
             if (tag.q != npos && pairs.count(tag.name)) {
-                const std::wstring partner = tag.close ? L"<" + tag.name + L">" : L"</" + tag.inner + L">";
+                const std::wstring partner = partnerOf(tag);
                 if (text.compare(tag.q + 1, partner.size(), partner) == 0) {
                     p = tag.q + 1 + partner.size();
                     removed = true;
