@@ -30,6 +30,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItemText.h"
 #include "goxQueryHolder.h"
+#include "goxRef.h"
 #include "host/Session.h"
 #include "support/StoryDoubles.h"
 
