@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -112,7 +113,7 @@ std::string shapeElement(int32_t kind, const PMRect& b)
 
 class Drawer {
 public:
-    explicit Drawer(const Database& db) : fDb(db) {}
+    Drawer(const Database& db, const std::string& linkFolder) : fDb(db), fLinkFolder(linkFolder) {}
 
     std::string draw(UID spreadUID)
     {
@@ -262,7 +263,9 @@ private:
         const Link* link = object ? fDb.query<Link>(object->link) : nullptr;
         if (!link)
             return uri;
-        const std::string path = link->GetFullPath();
+        std::string path = link->GetFullPath();
+        if (fDb.filePath().empty() && !fLinkFolder.empty() && std::filesystem::path(path).is_relative())
+            path = (std::filesystem::path(fLinkFolder) / path).lexically_normal().string();
         ImageInfo info;
         bool isImage = false;
         std::string error;
@@ -392,18 +395,19 @@ private:
     }
 
     const Database& fDb;
+    const std::string fLinkFolder;
     std::ostringstream fOut;
     std::map<UID, std::string> fImages;
 };
 
 } // namespace
 
-std::string SpreadDrawing::toSVG(const Database& db, UID spread)
+std::string SpreadDrawing::toSVG(const Database& db, UID spread, const std::string& linkFolder)
 {
     const ClassID cls = db.GetClass(spread);
     if (cls != kSpreadBoss && cls != kMasterSpreadBoss)
         return {};
-    return Drawer(db).draw(spread);
+    return Drawer(db, linkFolder).draw(spread);
 }
 
 } // namespace host

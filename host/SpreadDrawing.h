@@ -17,8 +17,10 @@ namespace host {
 
 class SpreadDrawing {
 public:
-    // The SVG text of a spread or master spread; empty when the UID is neither.
-    static std::string toSVG(const Database& db, UID spread);
+    // The SVG text of a spread or master spread; empty when the UID is neither. A document
+    // without a file of its own (opened as a copy, or from a template) reads its relative image
+    // links from `linkFolder`, the folder of the file it came from.
+    static std::string toSVG(const Database& db, UID spread, const std::string& linkFolder = {});
 };
 
 } // namespace host

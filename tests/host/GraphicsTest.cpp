@@ -257,6 +257,16 @@ TEST_F(GraphicsTest, DrawingEmbedsAPlacedImageClippedToItsFrameOrMarksAMissingLi
         EXPECT_NE(svg.find("id=\"item-" + std::to_string(frame) + "\""), std::string::npos);
         EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
     }
+
+    // A template opened as a copy has no folder of its own: its relative link is read from the
+    // folder of the file it came from.
+    std::string error;
+    Database* copy = session.openDocument(std::string(KOVA_SOURCE_DIR) + "/samples/templates/structure.json", error, true);
+    ASSERT_NE(copy, nullptr) << error;
+    svg = SpreadDrawing::toSVG(*copy, spreads(*copy).QueryNthSpread(0)->GetUID(),
+                               std::string(KOVA_SOURCE_DIR) + "/samples/templates");
+    EXPECT_NE(svg.find("href=\"data:image/jpeg;base64,"), std::string::npos);
+    EXPECT_EQ(svg.find("missing-link"), std::string::npos);
 }
 
 } // namespace
