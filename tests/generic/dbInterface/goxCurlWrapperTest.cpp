@@ -495,14 +495,17 @@ TEST_F(CurlTest, TransfersKeepTheirConnectionUntilAFailureAUserOrAServerChanges)
     goxInterfaceUtils::dropConnections();
     login("demo", "demo", server.httpServer());
     std::string body;
+    const std::vector<unsigned char> bytes = {'x'};
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(get("/restapi/whoami", body));
-        CurlWrapper upload("/IntegrationAPI/fileupload", "0xa7a00kKOVAErrorInDocumentUpload", "uploadFile");
-        upload.formAdd("path", "/kept/" + std::to_string(i));
-        upload.formAdd("data", std::vector<unsigned char>{'x'});
-        upload.setUsePost();
-        upload.addDownloadFunction(collect, &body, true);
-        ASSERT_TRUE(upload.perform());
+        {
+            CurlWrapper upload("/IntegrationAPI/fileupload", "0xa7a00kKOVAErrorInDocumentUpload", "uploadFile");
+            upload.formAdd("path", "/kept/" + std::to_string(i));
+            upload.formAdd("data", bytes);
+            upload.setUsePost();
+            upload.addDownloadFunction(collect, &body, true);
+            ASSERT_TRUE(upload.perform());
+        }
         CurlWrapper download("/IntegrationAPI/documentdownload", "0xa7a00kKOVAErrorInDocumentDownload", "downloadFile");
         download.formAdd("bgProcessID", std::string("p-1"));
         download.addDownloadFunction(collect, &body, true);

@@ -55,6 +55,7 @@ TEST(goxValueMoves, AMovedTableIsWhatACopyWouldBe)
                       L"\t\t<td colspan=\"1\" rowspan=\"1\" >d</td>\n"
                       L"\t</tr>\n"
                       L"</table>\n");
+    source.mergeEmpties();  // lays the cells out on the grid: the column cells designate them
     ASSERT_NE(source.getColumnCell(1, 0), nullptr);
     const goxTable copy = source;
     goxTable moved = std::move(source);
@@ -66,8 +67,9 @@ TEST(goxValueMoves, AMovedTableIsWhatACopyWouldBe)
             const goxTable::Row::Cell* had = copy.getColumnCell(r, c);
             const goxTable::Row::Cell* has = assigned.getColumnCell(r, c);
             ASSERT_EQ(has != nullptr, had != nullptr) << r << "," << c;
-            if (has)
+            if (has) {
                 EXPECT_EQ(has->fContent, had->fContent) << r << "," << c;
+            }
         }
     EXPECT_EQ(assigned.getColumnCell(1, 0)->fContent, L"tall");
 }
