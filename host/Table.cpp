@@ -113,6 +113,7 @@ void TableModel::init(int32_t rowCount, int32_t colCount, double rowHeight, doub
     rowAttrs = std::vector<TableAttrList>(rowCount);
     fChunks.clear();
     fRowStart.clear();
+    forgetTextSum();
     std::vector<std::shared_ptr<Row>> added;
     for (int32_t r = 0; r < rowCount; ++r) {
         auto row = std::make_shared<Row>();
@@ -161,6 +162,7 @@ void TableModel::appendRows(std::vector<std::shared_ptr<Row>>& added)
 TableCell& TableModel::cellAt(GridAddress a)
 {
     Row& row = ownRow(a.row);
+    noteRowChange(a.row);
     row.textSum = -1;
     forgetRowStartsAfter(a.row);
     return row.cells[a.col];
@@ -169,6 +171,7 @@ TableCell& TableModel::cellAt(GridAddress a)
 void TableModel::insertRows(int32_t at, int32_t count, double height)
 {
     forgetRowStartsAfter(at);
+    forgetTextSum();
     std::vector<std::shared_ptr<Row>> added;
     for (int32_t r = at; r < at + count; ++r) {
         auto row = std::make_shared<Row>();
@@ -209,6 +212,7 @@ void TableModel::deleteRows(int32_t start, int32_t count)
         }
     }
     forgetRowStartsAfter(start);
+    forgetTextSum();
     int32_t firstTaken = 0;
     std::vector<std::shared_ptr<Row>> tail = takeRowsFrom(start, firstTaken);
     tail.erase(tail.begin() + (start - firstTaken), tail.begin() + (end - firstTaken));
@@ -222,6 +226,40 @@ void TableModel::deleteRows(int32_t start, int32_t count)
         for (int32_t c = 0; c < cols; ++c)
             if (row(r).cells[c].anchor.row >= end)
                 ownRow(r).cells[c].anchor.row -= count;
+}
+
+void TableModel::noteRowChange(int32_t row)
+{
+    if (fTextSum < 0 || std::find(fChangedRows.begin(), fChangedRows.end(), row) != fChangedRows.end())
+        return;
+    // A few rows are changed between two questions for the span; beyond them it is summed anew.
+    if (fChangedRows.size() >= 16) {
+        forgetTextSum();
+        return;
+    }
+    fTextSum -= rowTextSum(row);
+    fChangedRows.push_back(row);
+}
+
+void TableModel::forgetTextSum() const
+{
+    fTextSum = -1;
+    fChangedRows.clear();
+}
+
+int32_t TableModel::textSum() const
+{
+    if (fTextSum < 0) {
+        fChangedRows.clear();
+        fTextSum = 0;
+        for (int32_t r = 0; r < rows; ++r)
+            fTextSum += rowTextSum(r);
+        return fTextSum;
+    }
+    for (int32_t r : fChangedRows)
+        fTextSum += rowTextSum(r);
+    fChangedRows.clear();
+    return fTextSum;
 }
 
 void TableModel::forgetRowStartsAfter(int32_t row) const
@@ -354,7 +392,7 @@ std::optional<GridAddress> TableModel::cellAtOffset(int32_t offset) const
 
 int32_t TableModel::totalSpan() const
 {
-    return rowOffset(rows) + 1;
+    return 1 + textSum() + 1;  // the marks around the cells' text
 }
 
 TableAttr TableModel::cellAttr(GridAddress a, ClassID cls) const

@@ -276,6 +276,16 @@ private:
     // extended when asked past them, cut back to the row of any change. Never saved or compared;
     // copies of the model (the journal's) take it with the rows it was found from.
     mutable std::vector<int32_t> fRowStart;
+    // The text spans of every row's anchor cells added up, when known (-1 when not), less those of
+    // the rows changed since (fChangedRows), which are added again when it is next asked for: the
+    // table's span is asked for at every edit of its story, and the rows after an edited one are
+    // not walked again for it. Never saved or compared; copies take it with their rows.
+    mutable int32_t fTextSum = -1;
+    mutable std::vector<int32_t> fChangedRows;
+    int32_t textSum() const;
+    // A row whose cells are about to change, before they do.
+    void noteRowChange(int32_t row);
+    void forgetTextSum() const;
     int32_t rowTextSum(int32_t row) const;
     // The row for changing, copied first when a saved copy of the model shares it.
     Row& ownRow(int32_t row);
