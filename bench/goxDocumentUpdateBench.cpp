@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SampleServerBench.h"
+#include "goxPageFactory.h"
 #include "generic/document/DocumentFixture.h"
 #include "host/Session.h"
 
@@ -84,6 +85,8 @@ std::vector<double> timeSizes(kovabench::GeneratedServer& generated, std::vector
     options.displayUpdateCount = false;
     std::vector<double> seconds;
     for (auto& document : documents) {
+        // The page factory is the process's: each document's own serves its update.
+        goxPageFactory::install(&document->factory);
         generated.server.reset();
         const auto start = std::chrono::steady_clock::now();
         if (updateData) {
@@ -122,6 +125,10 @@ void scaling(benchmark::State& state, bool updateData)
         state.counters[name + " min"] = *std::min_element(ratios[i - 1].begin(), ratios[i - 1].end());
         state.counters[name + " max"] = *std::max_element(ratios[i - 1].begin(), ratios[i - 1].end());
     }
+    // Each document's factory puts back the one before it: the last made goes first.
+    goxPageFactory::install(&documents.back()->factory);
+    while (!documents.empty())
+        documents.pop_back();
     if (!ok)
         state.SkipWithError("update failed");
 }
