@@ -78,9 +78,11 @@ TEST_F(LayoutTest, CataloguePagesSidesSectionsAndColumns)
     db->query<Margins>(cat::kPage2)->GetMargins(&l, &t, &r, &b, true);
     EXPECT_EQ((std::vector<double>{l, t, r, b}), (std::vector<double>{48, 36, 36, 36}));
 
-    // Spreads lie left to right, bounds touching; pages touch inside them.
-    EXPECT_EQ(pasteboard(*db, cat::kSpread2), (PMRect{900, -36, 2412, 828}));
-    EXPECT_EQ(pasteboard(*db, cat::kPage2), (PMRect{1656, 0, 2268, 792}));
+    // Spreads lie top to bottom, bounds touching, master spreads after them; pages touch inside
+    // them.
+    EXPECT_EQ(pasteboard(*db, cat::kSpread2), (PMRect{0, 828, 1512, 1692}));
+    EXPECT_EQ(pasteboard(*db, cat::kPage2), (PMRect{756, 864, 1368, 1656}));
+    EXPECT_EQ(pasteboard(*db, cat::kMasterB).top, 3420);
     EXPECT_EQ(db->query<MasterSpread>(cat::kMasterB)->GetName(), u"B-Master");
 }
 
@@ -274,7 +276,7 @@ TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
     EXPECT_EQ(SpreadDrawing::toSVG(*db, cat::kSpread2), expected);
     // Hidden layers and the later states of a multi-state object are drawn hidden.
     const std::string third = SpreadDrawing::toSVG(*db, cat::kSpread3);
-    EXPECT_NE(third.find("data-layer=\"Notes\" transform=\"matrix(1 0 0 1 2556 0)\" visibility=\"hidden\""),
+    EXPECT_NE(third.find("data-layer=\"Notes\" transform=\"matrix(1 0 0 1 144 1728)\" visibility=\"hidden\""),
               std::string::npos);
     EXPECT_NE(third.find("<g visibility=\"hidden\">\n   <g class=\"group\" id=\"item-59\""), std::string::npos);
     EXPECT_TRUE(SpreadDrawing::toSVG(*db, cat::kFrame).empty());
