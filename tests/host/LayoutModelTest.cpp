@@ -153,9 +153,9 @@ TEST_F(LayoutTest, BoundsSelectorsAndScale)
               (PMRect{199, 49, 301, 131}));
     // A group answers the union of its members; in pasteboard space the spread's place is added.
     EXPECT_EQ(bounds->GetBounds(UIDRef(db, cat::kGroup), pasteboardSpace, BoundsUtils::kPathBounds),
-              (PMRect{1094, 50, 1344, 130}));
+              (PMRect{194, 914, 444, 994}));
     EXPECT_EQ(bounds->GetBounds(UIDRef(db, cat::kGroup), pasteboardSpace, BoundsUtils::kOuterStrokeBounds),
-              (PMRect{1094, 49, 1345, 131}));
+              (PMRect{194, 913, 445, 995}));
     double sx = 0, sy = 0;
     EXPECT_TRUE(QueryUtils<TransformFacade>()->GetItemScale(UIDRef(db, cat::kFrame), parentSpace, &sx, &sy));
     EXPECT_EQ(sx, 1);
