@@ -20,6 +20,7 @@ constexpr size_t kMaxHead = 64 * 1024;
 struct ReplyState {
     int (*fsend)(struct soap*, const char*, size_t) = nullptr;
     size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
+    int (*fprepareinitrecv)(struct soap*) = nullptr;
 
     enum class Phase { Head, Body, Through };
     Phase phase = Phase::Head;
@@ -148,6 +149,15 @@ int sendFollowed(struct soap* soap, const char* data, size_t length)
     return result;
 }
 
+// The runtime begins to receive a message: what arrives next is a new reply, also when no
+// request went out before it (a reply read from a stream).
+int beginReceiving(struct soap* soap)
+{
+    ReplyState* s = stateOf(soap);
+    s->restart();
+    return s->fprepareinitrecv ? s->fprepareinitrecv(soap) : SOAP_OK;
+}
+
 size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
 {
     ReplyState* s = stateOf(soap);
@@ -190,12 +200,14 @@ int registerPlugin(struct soap* soap, struct soap_plugin* p, void*)
     auto* s = new ReplyState;
     s->fsend = soap->fsend;
     s->frecv = soap->frecv;
+    s->fprepareinitrecv = soap->fprepareinitrecv;
     p->id = kPluginId;
     p->data = s;
     p->fcopy = copyPlugin;
     p->fdelete = deletePlugin;
     soap->fsend = sendFollowed;
     soap->frecv = receiveFollowed;
+    soap->fprepareinitrecv = beginReceiving;
     return SOAP_OK;
 }
 
