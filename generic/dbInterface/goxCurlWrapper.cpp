@@ -1,5 +1,6 @@
 #include "goxCurlWrapper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -95,32 +96,91 @@ bool isAuthHeader(const std::string& name)
     return equalsIgnoringCase("authorization") || equalsIgnoringCase("proxy-authorization");
 }
 
-// A header block with the credentials of its authorization headers replaced by "****"; the
-// scheme word ("Basic") stays, as it tells how the client authenticated.
-std::string maskHeaders(const char* data, size_t size)
+// A transfer's address as the log shows it: without user information ("user:password@").
+std::string addressForLog(const std::string& url)
 {
-    std::string block(data, size);
+    const size_t scheme = url.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+    if (at == std::string::npos || at < start || at >= end)
+        return url;
+    return url.substr(0, start) + url.substr(at + 1);
+}
+
+// Longer than any auth header name; a longer name or first word is taken as no name, no scheme.
+constexpr size_t kLongestWord = 32;
+
+// The next block of a stream of header lines with the credentials of its authorization headers
+// replaced by "****"; the scheme word ("Basic") stays, as it tells how the client authenticated.
+// What the block leaves open (a name, a value) carries over to the next block in `mask`.
+std::string maskHeaders(const char* data, size_t size, goxInterfaceUtils::CurlWrapper::HeaderMask& mask)
+{
+    using At = goxInterfaceUtils::CurlWrapper::HeaderMask::At;
     std::string out;
-    size_t start = 0;
-    while (start < block.size()) {
-        size_t end = block.find('\n', start);
-        size_t next = end == std::string::npos ? block.size() : end + 1;
-        std::string line = block.substr(start, next - start);
-        size_t colon = line.find(':');
-        if (colon != std::string::npos && isAuthHeader(line.substr(0, colon))) {
-            size_t valueStart = line.find_first_not_of(' ', colon + 1);
-            size_t lineEnd = line.find_first_of("\r\n");
-            if (lineEnd == std::string::npos)
-                lineEnd = line.size();
-            std::string value = valueStart == std::string::npos || valueStart >= lineEnd
-                                    ? std::string()
-                                    : line.substr(valueStart, lineEnd - valueStart);
-            size_t space = value.find(' ');
-            std::string kept = space == std::string::npos ? std::string() : value.substr(0, space + 1);
-            line = line.substr(0, colon + 1) + " " + kept + "****" + line.substr(lineEnd);
+    out.reserve(size);
+    for (size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        const bool lineEnd = c == '\r' || c == '\n';
+        switch (mask.at) {
+        case At::Name:
+            out += c;
+            if (lineEnd) {
+                mask.name.clear();
+            } else if (c == ':') {
+                if (isAuthHeader(mask.name)) {
+                    out += ' ';
+                    mask.at = At::Blank;
+                } else {
+                    mask.at = At::Other;
+                }
+                mask.name.clear();
+            } else if (mask.name.size() < kLongestWord) {
+                mask.name += c;
+            } else {
+                mask.name.clear();
+                mask.at = At::Other;
+            }
+            break;
+        case At::Other:
+            out += c;
+            if (lineEnd)
+                mask.at = At::Name;
+            break;
+        case At::Blank:
+            if (lineEnd) {
+                out += "****";
+                out += c;
+                mask.at = At::Name;
+            } else if (c != ' ' && c != '\t') {
+                mask.scheme.assign(1, c);
+                mask.at = At::Scheme;
+            }
+            break;
+        case At::Scheme: {
+            const bool shortWord = mask.scheme.size() < kLongestWord;
+            if (!lineEnd && c != ' ' && shortWord) {
+                mask.scheme += c;
+                break;
+            }
+            // A blank after a short first word ends the scheme. A value of one word, or one whose
+            // first word is too long for a scheme, is a token: nothing of it is shown.
+            if (c == ' ' && shortWord)
+                out += mask.scheme + " ";
+            out += "****";
+            if (lineEnd)
+                out += c;
+            mask.scheme.clear();
+            mask.at = lineEnd ? At::Name : At::Hidden;
+            break;
         }
-        out += line;
-        start = next;
+        case At::Hidden:
+            if (lineEnd) {
+                out += c;
+                mask.at = At::Name;
+            }
+            break;
+        }
     }
     return out;
 }
@@ -288,6 +348,9 @@ bool goxInterfaceUtils::CurlWrapper::perform()
 {
     if (!handle)
         return false;
+    // The debug trace masks what this transfer's blocks carry over from one to the next.
+    debugState = DebugState();
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &debugState);
     if (reportCurlCode(curl_easy_perform(handle)))
         return false;
     long status = 0;
@@ -296,6 +359,11 @@ bool goxInterfaceUtils::CurlWrapper::perform()
     if (status < 400)
         return true;
     goxLogMessage::error(GOX_SITE, "curl response: %d\n", static_cast<int>(status));
+    // No alert for an HTTP status: one warning line says which address answered so.
+    const char* url = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url);
+    goxLogMessage::warning(GOX_SITE, "HTTP status %d from %s\n", static_cast<int>(status),
+                           addressForLog(url ? url : "").c_str());
     return false;
 }
 
@@ -345,13 +413,20 @@ void goxInterfaceUtils::CurlWrapper::logCurlStatistics()
 
 std::string goxInterfaceUtils::CurlWrapper::debugText(curl_infotype type, const char* data, size_t size)
 {
+    DebugState state;
+    return debugText(type, data, size, state);
+}
+
+std::string goxInterfaceUtils::CurlWrapper::debugText(curl_infotype type, const char* data, size_t size,
+                                                      DebugState& state)
+{
     switch (type) {
     case CURLINFO_TEXT:
         return "== Info: " + std::string(data, size);
     case CURLINFO_HEADER_IN:
-        return "<= Recv header " + maskHeaders(data, size);
+        return "<= Recv header " + maskHeaders(data, size, state.received);
     case CURLINFO_HEADER_OUT:
-        return "=> Send header " + maskHeaders(data, size);
+        return "=> Send header " + maskHeaders(data, size, state.sent);
     // Bodies may be binary and may carry anything the caller sends; only their length is traced.
     case CURLINFO_DATA_IN:
         return "<= Recv data, " + std::to_string(size) + " bytes\n";
@@ -363,9 +438,11 @@ std::string goxInterfaceUtils::CurlWrapper::debugText(curl_infotype type, const 
     }
 }
 
-int goxInterfaceUtils::CurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, size_t size, void*)
+int goxInterfaceUtils::CurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, size_t size, void* userData)
 {
-    std::string text = debugText(type, data, size);
+    DebugState none;
+    DebugState& state = userData ? *static_cast<DebugState*>(userData) : none;
+    std::string text = debugText(type, data, size, state);
     if (!text.empty())
         goxTraceFlow::method(GOX_SITE, CATEGORY, "%s", text.c_str());
     return 0;

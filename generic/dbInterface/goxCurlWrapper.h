@@ -53,8 +53,26 @@ public:
     // Shows and logs a failed library call; true when `code` is an error.
     bool reportCurlCode(CURLcode code);
 
-    // The debug trace's form of one block of the library's debug data: auth header values are
-    // masked, body and TLS bytes are given by their length only. Empty for blocks not traced.
+    // Where the masking of one stream of header lines stands between two blocks: the library
+    // hands a request or reply head over in blocks cut anywhere (over TLS a long head comes in
+    // several), a header name or an authorization value included.
+    struct HeaderMask {
+        enum class At { Name, Other, Blank, Scheme, Hidden };
+        At at = At::Name;
+        std::string name;    // the line's text before its colon, while it may name an auth header
+        std::string scheme;  // the value's first word, held back until a blank shows it is the scheme
+    };
+    // The debug trace's state for one transfer: the sent and the received head.
+    struct DebugState {
+        HeaderMask sent;
+        HeaderMask received;
+    };
+
+    // The debug trace's form of one block of the library's debug data: the credentials of auth
+    // headers are masked (a value cut across blocks included, through the transfer's state),
+    // body and TLS bytes are given by their length only. Empty for blocks not traced.
+    static std::string debugText(curl_infotype type, const char* data, size_t size, DebugState& state);
+    // The same for a block that holds whole header lines.
     static std::string debugText(curl_infotype type, const char* data, size_t size);
 
 private:
@@ -70,4 +88,5 @@ private:
     curl_mime* form = nullptr;
     curl_slist* headerList = nullptr;
     bool formAttached = false;
+    DebugState debugState;  // of the transfer that perform() runs
 };

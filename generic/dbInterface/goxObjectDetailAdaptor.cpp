@@ -15,6 +15,7 @@
 #include "goxReportError.h"
 #include "goxUserDetail.h"
 #include "goxXMLElement.h"
+#include "kovaWSContext.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -128,6 +129,21 @@ void appendAttributes(const std::vector<obj__AttributeValue*>& list, const goxCo
             appendAttribute(a, context, workspace, out);
 }
 
+// The nesting of the recursive conversions (details within details, variants within variants)
+// on this thread. Records below the depth to which a reply is read are not converted, so that
+// a record built otherwise does not take the stack with it.
+thread_local unsigned tNesting = 0;
+
+class Nesting {
+public:
+    Nesting() { ++tNesting; }
+    ~Nesting() { --tNesting; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    // Whether the records nested in the one being converted are converted too.
+    bool mayDescend() const { return tNesting < kovaWSContext::maxReplyDepth; }
+};
+
 }  // namespace
 
 std::wstring goxObjectDetailAdaptor::convert(const std::string& text)
@@ -164,6 +180,7 @@ goxObjectDetail goxObjectDetailAdaptor::convert(const obj__ObjectDetail* d)
     goxObjectDetail r;
     if (!d)
         return r;
+    const Nesting nesting;
     r.status = decoded(d->status);
     r.workspace = goxWorkspaceID(decoded(d->workspaceID));
     r.context = goxContextID(decoded(d->contextID));
@@ -180,8 +197,10 @@ goxObjectDetail goxObjectDetailAdaptor::convert(const obj__ObjectDetail* d)
         r.isMarketPublication = *d->isMarketPublication;
     if (d->isModule)
         r.isModule = *d->isModule;
-    handleRefObjectsConvertion(r, d->objectDetail);
-    handleRefObjectsConvertion(r, d->refObjects);
+    if (nesting.mayDescend()) {
+        handleRefObjectsConvertion(r, d->objectDetail);
+        handleRefObjectsConvertion(r, d->refObjects);
+    }
     appendAttributes(d->attributes, r.context, r.workspace, r.attributeValues);
     r.attributeGroupValues.reserve(d->attributeGroupValues.size());
     for (const obj__AttributeGroupValues* g : d->attributeGroupValues) {
@@ -498,14 +517,17 @@ goxPagePlan::Variant goxObjectDetailAdaptor::convert(const obj__PlanVariant* v)
     goxPagePlan::Variant variant;
     if (!v)
         return variant;
+    const Nesting nesting;
     variant.versionObjectID = decoded(v->versionObjectID);
     variant.name = decoded(v->name);
     variant.context = goxContextID(decoded(v->contextID));
     if (v->isDefault)
         variant.isDefault = *v->isDefault;
-    variant.priceVariants.reserve(v->priceVariants.size());
-    for (const obj__PlanVariant* p : v->priceVariants)
-        variant.priceVariants.push_back(convert(p));
+    if (nesting.mayDescend()) {
+        variant.priceVariants.reserve(v->priceVariants.size());
+        for (const obj__PlanVariant* p : v->priceVariants)
+            variant.priceVariants.push_back(convert(p));
+    }
     variant.mountLayers = decodedList(v->mountLayers);
     variant.info = decoded(v->info);
     return variant;

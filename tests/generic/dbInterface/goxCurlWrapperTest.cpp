@@ -56,6 +56,14 @@ bool logged(const std::string& text) {
     return false;
 }
 
+// How many warnings of that text were logged.
+int warnings(const std::string& text) {
+    int count = 0;
+    for (const goxLog::CachedLogMessage& m : goxLog::it()->getCachedMessages())
+        count += m.level == goxLog::warning && !m.wide && m.message == text ? 1 : 0;
+    return count;
+}
+
 uint32_t transfers() {
     const goxPerformance::StatisticsMap& all = goxPerformance::getStatistics();
     auto category = all.find(goxPerformance::APPSERVER_CALL);
@@ -160,6 +168,10 @@ TEST_F(CurlTest, HttpStatusesBelow400SucceedAndOthersFailWithoutAlert) {
         EXPECT_EQ(get("/restapi/status/" + std::to_string(c.status), body), c.ok) << c.status;
         EXPECT_EQ(transfers(), before + 1) << "statistics are recorded for every completed transfer";
         EXPECT_EQ(logged("curl response: " + std::to_string(c.status) + "\n"), !c.ok) << c.status;
+        // One warning names the status and the address, without credentials.
+        const std::string warning = "HTTP status " + std::to_string(c.status) + " from " + server.httpServer() +
+                                    "/restapi/status/" + std::to_string(c.status) + "\n";
+        EXPECT_EQ(warnings(warning), c.ok ? 0 : 1) << warning;
     }
     // A missing resource and a server error page fail the same way.
     std::string body;
@@ -454,6 +466,66 @@ TEST(goxCurlWrapperTrace, MasksCredentialsAndTracesBodiesByLength) {
     EXPECT_EQ(CurlWrapper::debugText(CURLINFO_SSL_DATA_IN, body, 3), "");
     EXPECT_EQ(CurlWrapper::debugText(CURLINFO_SSL_DATA_OUT, body, 3), "");
     EXPECT_EQ(CurlWrapper::debugText(CURLINFO_TEXT, "hello\n", 6), "== Info: hello\n");
+}
+
+TEST(goxCurlWrapperTrace, AnAuthorizationValueCutAcrossBlocksStaysHidden) {
+    const std::string head = "POST /x HTTP/1.1\r\nHost: h\r\nAuthorization: Basic ZGVtbzpzM2NyZXQ=\r\n"
+                             "Proxy-Authorization:  c2VjcmV0LXRva2Vu\r\nX-Long-Header-Name-Beyond-Any-Auth: v\r\n\r\n";
+    const std::string masked = "POST /x HTTP/1.1\r\nHost: h\r\nAuthorization: Basic ****\r\n"
+                               "Proxy-Authorization: ****\r\nX-Long-Header-Name-Beyond-Any-Auth: v\r\n\r\n";
+    const std::string prefix = "=> Send header ";
+    // The head in blocks of the given sizes through one transfer's state, prefixes taken off.
+    auto traced = [&](const std::vector<size_t>& cuts) {
+        CurlWrapper::DebugState state;
+        std::string out;
+        size_t from = 0;
+        for (size_t to : cuts) {
+            const std::string block = CurlWrapper::debugText(CURLINFO_HEADER_OUT, head.data() + from, to - from, state);
+            EXPECT_EQ(block.rfind(prefix, 0), 0u);
+            out += block.substr(prefix.size());
+            // A reply head in between has its own state and does not disturb the request's.
+            CurlWrapper::debugText(CURLINFO_HEADER_IN, "Authorization", 13, state);
+            from = to;
+        }
+        return out;
+    };
+    EXPECT_EQ(traced({head.size()}), masked);
+    for (size_t cut = 1; cut < head.size(); ++cut)
+        EXPECT_EQ(traced({cut, head.size()}), masked) << "cut at " << cut;
+    std::vector<size_t> everyByte;
+    for (size_t i = 1; i <= head.size(); ++i)
+        everyByte.push_back(i);
+    EXPECT_EQ(traced(everyByte), masked);
+}
+
+TEST_F(CurlTls, ALongPasswordOverHttpsLeavesNothingOfItsBasicValueInTheTrace) {
+    SampleServerProcess server(with("loopback"));
+    ASSERT_TRUE(server.running());
+    trust();
+    ASSERT_TRUE(goxLog::it()->isOn(goxLog::debug, "CurlWrapper"));
+    // 60,000 characters that do not repeat within any short stretch.
+    std::string password;
+    uint32_t seed = 12345;
+    const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int i = 0; i < 60000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        password += alphabet[(seed >> 16) % 62];
+    }
+    login("demo", password, server.httpsServer());
+    const size_t before = logLines("CurlWrapper").size();
+    std::string body;
+    get("/restapi/whoami", body);
+    std::string trace;
+    const std::vector<std::string> lines = logLines("CurlWrapper");
+    for (size_t i = before; i < lines.size(); ++i)
+        trace += lines[i];
+    // The head comes in more than one block, the first ending inside the value.
+    EXPECT_NE(trace.find("Authorization: Basic ****"), std::string::npos) << trace.substr(0, 2000);
+    // No stretch of 12 characters of the Basic value or of the password appears.
+    const std::string basic = base64("demo:" + password);
+    for (const std::string* secret : {&basic, static_cast<const std::string*>(&password)})
+        for (size_t at = 0; at + 12 <= secret->size(); at += 6)
+            ASSERT_EQ(trace.find(secret->substr(at, 12)), std::string::npos) << "at " << at;
 }
 
 TEST_F(CurlTest, TheDebugTraceOfATransferHoldsNoSecret) {

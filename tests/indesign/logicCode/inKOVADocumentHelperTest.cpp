@@ -275,6 +275,10 @@ TEST_F(DocumentHelperTest, TheCacheDescribesItsDocument)
     ref.GetDataBase()->hideComponent(ref.GetUID(), IID_IINKOVALOGICDOCPERSISTDATA);
     EXPECT_TRUE(cached.getBasicData().name.empty());
     EXPECT_EQ(cached.getFullPath(wide(folder), L"x.kdoc"), wide(folder + "x.kdoc"));
+    // A name is one component of the folder, whatever separators it carries.
+    EXPECT_EQ(cached.getFullPath(wide(folder), L"../x.kdoc"), wide(folder + ".._x.kdoc"));
+    EXPECT_EQ(cached.getFullPath(wide(folder), L"/abs"), wide(folder + "_abs"));
+    EXPECT_EQ(cached.getFullPath(wide(folder), L".."), wide(folder + "__"));
 }
 
 TEST_F(DocumentHelperTest, ANeverSavedCacheDocumentIsCopiedFromItsFileUntilSaved)
