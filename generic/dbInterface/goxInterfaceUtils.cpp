@@ -204,9 +204,6 @@ bool setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user, Co
     soap->mode |= modes;
     soap->imode |= modes;
     soap->omode |= modes;
-    // The request is written once into the context's buffer and sent with its length, rather
-    // than written twice, once to count its bytes and once to send them.
-    soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_STORE;
 
     // The one time-out setting bounds every wait of the call: connecting, sending and receiving.
     soap->recv_timeout = goxKOVAUtils::getKOVAAppDataHolder(true).soapTimeout;
