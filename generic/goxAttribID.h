@@ -25,8 +25,8 @@ public:
             : goxDB_ID(std::move(id)), fNodeFilter(std::move(nodeFilter)) {}
         SourceRefID(const SourceRefID&) = default;
         SourceRefID& operator=(const SourceRefID&) = default;
-        SourceRefID(SourceRefID&&) noexcept = default;
-        SourceRefID& operator=(SourceRefID&&) noexcept = default;
+        SourceRefID(SourceRefID&&) = default;
+        SourceRefID& operator=(SourceRefID&&) = default;
         ~SourceRefID() override = default;
 
         // IDs first, then node filters.
@@ -48,8 +48,8 @@ public:
             : goxDB_ID(std::move(id)), fTarget(std::move(target)) {}
         AttributeRefID(const AttributeRefID&) = default;
         AttributeRefID& operator=(const AttributeRefID&) = default;
-        AttributeRefID(AttributeRefID&&) noexcept = default;
-        AttributeRefID& operator=(AttributeRefID&&) noexcept = default;
+        AttributeRefID(AttributeRefID&&) = default;
+        AttributeRefID& operator=(AttributeRefID&&) = default;
         ~AttributeRefID() override = default;
 
         // IDs first, then target objects.
@@ -86,8 +86,8 @@ public:
         : goxDB_ID(std::move(id)), fPriceNumber(priceNumber), fTransformation(std::move(transformation)) {}
     goxAttribID(const goxAttribID&) = default;
     goxAttribID& operator=(const goxAttribID&) = default;
-    goxAttribID(goxAttribID&&) noexcept = default;
-    goxAttribID& operator=(goxAttribID&&) noexcept = default;
+    goxAttribID(goxAttribID&&) = default;
+    goxAttribID& operator=(goxAttribID&&) = default;
     // Reads the ten keys of the element form.
     explicit goxAttribID(const goxXMLElement& element);
     ~goxAttribID() override = default;

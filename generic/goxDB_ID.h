@@ -10,8 +10,8 @@ public:
     explicit goxDB_ID(std::wstring id) : fID(std::move(id)) {}
     goxDB_ID(const goxDB_ID&) = default;
     goxDB_ID& operator=(const goxDB_ID&) = default;
-    goxDB_ID(goxDB_ID&&) noexcept = default;
-    goxDB_ID& operator=(goxDB_ID&&) noexcept = default;
+    goxDB_ID(goxDB_ID&&) = default;
+    goxDB_ID& operator=(goxDB_ID&&) = default;
     virtual ~goxDB_ID() = default;
 
     // Lexicographic by code point over the common length; then the shorter is smaller.

@@ -3,6 +3,7 @@
 #include "goxDocument.h"
 #include "goxKOVATextIterator.h"
 #include "goxPageItem.h"
+#include "goxPageItemAssetNew.h"
 #include "goxPageItemIterator.h"
 
 namespace {
@@ -49,6 +50,11 @@ std::unique_ptr<goxDocument> goxPageFactory::Implementation::getDocument(goxPage
 }
 
 std::unique_ptr<goxKOVATextIterator> goxPageFactory::Implementation::createKOVATextIterator(goxPageItemTextHelper*)
+{
+    return nullptr;
+}
+
+std::unique_ptr<goxPageItemAssetNew> goxPageFactory::Implementation::createAssetPageItem()
 {
     return nullptr;
 }
@@ -111,4 +117,9 @@ std::unique_ptr<goxDocument> goxPageFactory::getDocument(goxPageItem* item)
 std::unique_ptr<goxKOVATextIterator> goxPageFactory::createKOVATextIterator(goxPageItemTextHelper* helper)
 {
     return current() && helper ? current()->createKOVATextIterator(helper) : nullptr;
+}
+
+std::unique_ptr<goxPageItemAssetNew> goxPageFactory::createAssetPageItem()
+{
+    return current() ? current()->createAssetPageItem() : nullptr;
 }

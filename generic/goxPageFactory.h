@@ -11,6 +11,7 @@
 class goxDocument;
 class goxKOVATextIterator;
 class goxPageItem;
+class goxPageItemAssetNew;
 class goxPageItemTextHelper;
 class goxPageItemFilter;
 class goxPageItemIterator;
@@ -32,6 +33,7 @@ public:
         virtual std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int unused);
         virtual std::unique_ptr<goxDocument> getDocument(goxPageItem* item);
         virtual std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper);
+        virtual std::unique_ptr<goxPageItemAssetNew> createAssetPageItem();
     };
 
     // Installs the implementation (borrowed: it must outlive its installation); null uninstalls.
@@ -65,4 +67,7 @@ public:
     // A new tag iterator over the helper's story, standing at the start of the helper's text;
     // empty for a null helper.
     static std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper);
+    // A new image page item whose frame is still to be made, over the host's creator; empty
+    // when no implementation makes one.
+    static std::unique_ptr<goxPageItemAssetNew> createAssetPageItem();
 };

@@ -73,6 +73,10 @@ public:
 
     goxPageItemAssetHelper* getAssetHelper() const { return fAssetHelper.get(); }
 
+protected:
+    // Replaces (and deletes) the asset helper held before.
+    void setAssetHelper(std::unique_ptr<goxPageItemAssetHelper> helper) { fAssetHelper = std::move(helper); }
+
 private:
     // Deletes the host frame and forgets both helpers.
     void deleteFrame();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "goxAttributeGroupAttributeRef.h"
+#include "goxAttributeGroupRef.h"
 #include "goxCondRef.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
@@ -11,6 +13,7 @@
 #include "goxPageItemIterator.h"
 #include "goxRef.h"
 #include "goxTemplateItem.h"
+#include "goxTextRef.h"
 #include "goxVersionedRef.h"
 
 namespace {
@@ -159,11 +162,17 @@ void goxPageItemText::copyActionSettings(const goxPageItemText* other)
 std::unique_ptr<goxRef> goxPageItemText::createRef(RefKind kind, const goxXMLElement& tag, goxRef* parent) const
 {
     switch (kind) {
+    case kTextRef:
+        return std::make_unique<goxTextRef>(tag, parent);
     case kCondRef:
         return std::make_unique<goxCondRef>(tag, parent);
+    case kAttributeGroupRef:
+        return std::make_unique<goxAttributeGroupRef>(tag, parent);
+    case kAttributeGroupAttributeRef:
+        return std::make_unique<goxAttributeGroupAttributeRef>(tag, parent);
     default:
-        // The text, repeat, repeat-object, table and attribute-group classes are not part of
-        // this system yet: their tags yield no reference, like an unknown name.
+        // The repeat, repeat-object and table classes are not part of this system yet: their
+        // tags yield no reference, like an unknown name.
         return nullptr;
     }
 }

@@ -1,6 +1,7 @@
 #include "goxCurlWrapper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <locale>
 #include <mutex>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "goxBase64Utils.h"
 #include "goxDBInterface.h"
@@ -28,6 +31,78 @@ void initialiseLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Bumped to drop every thread's kept handle (see dropKeptConnections).
+std::atomic<uint64_t> keptGeneration{1};
+
+// The handle a thread keeps between transfers, with the connection it left open.
+struct KeptHandle {
+    CURL* handle = nullptr;
+    std::string connection;
+    uint64_t generation = 0;
+    KeptHandle() = default;
+    KeptHandle(const KeptHandle&) = delete;
+    KeptHandle& operator=(const KeptHandle&) = delete;
+    ~KeptHandle() { drop(); }
+    void drop()
+    {
+        if (handle)
+            curl_easy_cleanup(handle);
+        handle = nullptr;
+        connection.clear();
+    }
+};
+
+KeptHandle& keptHandle()
+{
+    thread_local KeptHandle kept;
+    return kept;
+}
+
+// What a connection is made for: a transfer for other values must not use it. The credentials
+// take part so that no user's transfer goes out on a connection another user opened; the CA file
+// takes part with its identity, so that a replaced bundle is loaded again.
+std::string connectionKey(const goxUserDetail& user, const std::string& caFile)
+{
+    std::string key = goxKOVAStringUtils::toUTF8(user.server) + '\n' + goxKOVAStringUtils::toUTF8(user.userName) +
+                      '\n' + user.password + '\n' + goxKOVAStringUtils::toUTF8(user.proxyHost) + ':' +
+                      std::to_string(user.proxyPort) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyUser) + '\n' +
+                      user.proxyPassword + '\n' + caFile;
+    struct stat info {};
+    if (!caFile.empty() && ::stat(caFile.c_str(), &info) == 0)
+        key += '\n' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + '/' +
+               std::to_string(info.st_size) + '/' + std::to_string(info.st_mtim.tv_sec) + '.' +
+               std::to_string(info.st_mtim.tv_nsec);
+    return key;
+}
+
+// The thread's kept handle when it was kept for the connection and not dropped since (it then
+// goes on with its open connection), else a new handle; null when none can be made.
+CURL* takeHandle(const std::string& connection)
+{
+    KeptHandle& kept = keptHandle();
+    if (kept.handle && (kept.connection != connection || kept.generation != keptGeneration.load()))
+        kept.drop();
+    CURL* handle = kept.handle;
+    kept.handle = nullptr;
+    kept.connection.clear();
+    return handle ? handle : curl_easy_init();
+}
+
+// Keeps the handle, with its options reset and its connections open, for the thread's next
+// transfer; a thread keeps one.
+void keepHandle(CURL* handle, std::string connection)
+{
+    curl_easy_reset(handle);
+    KeptHandle& kept = keptHandle();
+    if (kept.handle) {
+        curl_easy_cleanup(handle);
+        return;
+    }
+    kept.handle = handle;
+    kept.connection = std::move(connection);
+    kept.generation = keptGeneration.load();
 }
 
 bool tracing()
@@ -201,7 +276,10 @@ goxInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* errorK
         return;
     }
     initialiseLibrary();
-    handle = curl_easy_init();
+    bool isHTTPS = false;
+    goxInterfaceUtils::hasHTTPPrefix(goxKOVAStringUtils::toUTF8(userDetail->server), isHTTPS);
+    connection = connectionKey(*userDetail, isHTTPS ? goxInterfaceUtils::getCertificatesFile() : std::string());
+    handle = takeHandle(connection);
     if (!handle) {
         goxLogMessage::error(GOX_SITE, "Problem creating curl connection\n");
         return;
@@ -215,9 +293,13 @@ goxInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* errorK
 
 goxInterfaceUtils::CurlWrapper::~CurlWrapper()
 {
-    // The handle goes first: it refers to the form and the header list until then.
+    // The handle lets go of the form and the header list first: it refers to them until then.
+    // After a failed transfer its connection is closed with it, else it is kept for the next.
     if (handle) {
-        curl_easy_cleanup(handle);
+        if (failed)
+            curl_easy_cleanup(handle);
+        else
+            keepHandle(handle, std::move(connection));
         curl_mime_free(form);
     }
     curl_slist_free_all(headerList);
@@ -351,13 +433,16 @@ bool goxInterfaceUtils::CurlWrapper::perform()
     // The debug trace masks what this transfer's blocks carry over from one to the next.
     debugState = DebugState();
     curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &debugState);
-    if (reportCurlCode(curl_easy_perform(handle)))
+    if (reportCurlCode(curl_easy_perform(handle))) {
+        failed = true;
         return false;
+    }
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     logCurlStatistics();
     if (status < 400)
         return true;
+    failed = true;
     goxLogMessage::error(GOX_SITE, "curl response: %d\n", static_cast<int>(status));
     // No alert for an HTTP status: one warning line says which address answered so.
     const char* url = nullptr;
@@ -409,6 +494,12 @@ void goxInterfaceUtils::CurlWrapper::logCurlStatistics()
          << "s, download speed " << static_cast<double>(download) / 1000000.0 << "Mb/s "
          << "s, upload speed " << static_cast<double>(upload) / 1000000.0 << "Mb/s";
     goxTraceFlow::method(GOX_SITE, CATEGORY, "http transfer info: %s\n", info.str().c_str());
+}
+
+void goxInterfaceUtils::CurlWrapper::dropKeptConnections()
+{
+    ++keptGeneration;
+    keptHandle().drop();
 }
 
 std::string goxInterfaceUtils::CurlWrapper::debugText(curl_infotype type, const char* data, size_t size)

@@ -8,6 +8,12 @@
 // Order of use: construct, add form parts or post fields, set the receiver, perform, destroy.
 // Without a complete user detail (user name, password and server) the wrapper is inert and
 // perform() is false, silently.
+//
+// Connections are kept: each thread keeps one library handle between transfers, with the
+// connection it left open, and the next transfer on that thread uses it again when it is made for
+// the same server, proxy, user and CA file (the file's identity included, so a replaced file is
+// loaded anew). A transfer made for anything else, a failed transfer and dropKeptConnections()
+// close the kept connection; two threads or two users never share one.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -75,6 +81,10 @@ public:
     // The same for a block that holds whole header lines.
     static std::string debugText(curl_infotype type, const char* data, size_t size);
 
+    // Closes the connections kept between transfers: this thread's at once, every other thread's
+    // before its next transfer.
+    static void dropKeptConnections();
+
 private:
     curl_slist* setCurlConnection(const std::string& path);
     void attachForm();
@@ -89,4 +99,7 @@ private:
     curl_slist* headerList = nullptr;
     bool formAttached = false;
     DebugState debugState;  // of the transfer that perform() runs
+    // What the handle's connections are made for; the handle is kept after the transfer under it.
+    std::string connection;
+    bool failed = false;
 };

@@ -16,6 +16,7 @@
 
 #include "goxBase64Utils.h"
 #include "goxCACerts.h"
+#include "goxCurlWrapper.h"
 #include "goxDBInterface.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
@@ -317,6 +318,7 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
 
 void goxInterfaceUtils::dropConnections() {
     kovaWSContext::dropIdle();
+    CurlWrapper::dropKeptConnections();
 }
 
 namespace {

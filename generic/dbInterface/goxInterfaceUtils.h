@@ -21,8 +21,9 @@ public:
     static void configureSoap(const char*& endpoint, const goxUserDetail& userDetail, struct soap* soap,
                               const char* operation, const std::wstring& info);
 
-    // Drops every SOAP context kept between calls, and with it its connection: at a new login,
-    // or anything else that the kept connections must not outlive.
+    // Drops every SOAP context kept between calls and every handle the HTTP transfers keep, and
+    // with them their connections: at a new login, or anything else that the kept connections
+    // must not outlive.
     static void dropConnections();
 
     // "SOAP FAULT: " + fault code + " " + fault string, then "\nDetail: " + the detail when it

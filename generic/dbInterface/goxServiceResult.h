@@ -12,8 +12,8 @@ public:
     explicit goxServiceResult(const std::wstring& status) : status(status) {}
     goxServiceResult(const goxServiceResult&) = default;
     goxServiceResult& operator=(const goxServiceResult&) = default;
-    goxServiceResult(goxServiceResult&&) noexcept = default;
-    goxServiceResult& operator=(goxServiceResult&&) noexcept = default;
+    goxServiceResult(goxServiceResult&&) = default;
+    goxServiceResult& operator=(goxServiceResult&&) = default;
     ~goxServiceResult() = default;
 
     // Writes "goxServiceResult(<status>)" and a line end.

@@ -8,17 +8,23 @@
 // elements at state 1 with content offsets 1 and length - 1, inline tags by the base
 // recogniser, delete counts, positions kept across changes by the story's growth, an end kept
 // as a distance from the story's end, whether a tag is shown, the frame-level element first).
-// StoryFactoryDouble is the page factory that makes those iterators.
+// StoryFactoryDouble is the page factory that makes those iterators, and new image page items over
+// a recording creator (InlineImageCreator) whose frames go into the frame store.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "AssetHelperDouble.h"
 #include "PageItemDoubles.h"
+#include "goxKOVAStringUtils.h"
 #include "goxKOVATextIterator.h"
+#include "goxPageItemAssetNew.h"
 #include "goxPageItemTextHelper.h"
 #include "goxXMLElement.h"
 
@@ -162,6 +168,45 @@ public:
         }
         elements = kept;
     }
+    // Copies the range to the position, with the marked elements that lie wholly inside it.
+    void duplicate(long start, long end, long position)
+    {
+        std::vector<Element> inside;
+        for (const Element& e : elements)
+            if (e.start >= start && e.end < end)
+                inside.push_back(e);
+        insert(position, text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+        for (Element e : inside) {
+            e.start += position - start;
+            e.end += position - start;
+            elements.push_back(e);
+        }
+    }
+    // Tagged text as the host's import reads it: "<0x000D>" is a return, a backslash makes the
+    // next character literal.
+    static std::wstring decode(const std::wstring& tagged)
+    {
+        static const std::wstring kReturn = L"<0x000D>";
+        std::wstring out;
+        for (size_t i = 0; i < tagged.size(); ++i) {
+            if (tagged.compare(i, kReturn.size(), kReturn) == 0) {
+                out += L'\r';
+                i += kReturn.size() - 1;
+            } else if (tagged[i] == L'\\' && i + 1 < tagged.size()) {
+                out += tagged[++i];
+            } else {
+                out += tagged[i];
+            }
+        }
+        return out;
+    }
+    Element* elementStartingAt(long position)
+    {
+        for (Element& e : elements)
+            if (e.start == position)
+                return &e;
+        return nullptr;
+    }
     void mark(const goxXMLElement& element, long start, long end)
     {
         insert(end, std::wstring(1, kMarker));
@@ -207,6 +252,9 @@ public:
     std::vector<std::string> calls;
     std::set<std::string> failing;  // operations that answer failure and change nothing
     int iteratorsCreated = 0;
+    // The page item data of the template section the story lies in, when it lies in one.
+    std::optional<goxKOVAPageItemDataHolder> templateSection;
+    std::vector<std::wstring> exports;  // the texts insertIndexExport was given
 
 private:
     mutable std::map<long, size_t> fByStart;
@@ -233,7 +281,7 @@ public:
         fStory->log("insertText " + std::to_string(position) + (tagged ? " tagged" : " plain"));
         if (fStory->fails("insertText") || !valid(position, position))
             return false;
-        fStory->insert(position, text);
+        fStory->insert(position, Story::decode(text));
         return true;
     }
     bool insertResolvedAttrib(const std::wstring& text, const goxXMLElement& element, long position) override
@@ -270,9 +318,11 @@ public:
     }
     bool duplicateText(long start, long end, long position) override
     {
-        if (!valid(start, end) || !valid(position, position))
+        fStory->log("duplicateText " + std::to_string(start) + " " + std::to_string(end) + " " +
+                    std::to_string(position));
+        if (fStory->fails("duplicateText") || !valid(start, end) || !valid(position, position) || start >= end)
             return false;
-        fStory->insert(position, fStory->text.substr(start, end - start));
+        fStory->duplicate(start, end, position);
         return true;
     }
     bool markRange(const goxXMLElement& element, long start, long end) override
@@ -320,8 +370,12 @@ public:
     {
         return valid(start, end) ? fStory->text.substr(start, end - start) : std::wstring();
     }
-    void applyStyle(const std::wstring&, long, long) override {}
-    void appendFormattedTag(std::wstring&, const std::wstring&, int, int) override {}
+    void applyStyle(const std::wstring& styleName, long start, long end) override
+    {
+        fStory->log("applyStyle " + goxKOVAStringUtils::toUTF8(styleName) + " " + std::to_string(start) + " " +
+                    std::to_string(end));
+    }
+    void appendFormattedTag(std::wstring& out, const std::wstring& tag, int, int) override { out += tag; }
     void removeUnwantedFormatting(std::wstring&, bool) override {}
     // The story ends with a final return beyond its text, as a host story does: its last index
     // is the text's length.
@@ -339,7 +393,31 @@ public:
     long deleteTable() override { return 0; }
     bool deleteTables(const std::vector<goxPageItemTable*>&) override { return false; }
     void replaceTable(const std::wstring&) override {}
-    bool updateTagging(const goxXMLElement&, long) override { return false; }
+    // Rewrites the keys of the element marked at the position (its name stays).
+    bool updateTagging(const goxXMLElement& element, long position) override
+    {
+        fStory->log("updateTagging " + std::to_string(position));
+        Story::Element* marked = fStory->elementStartingAt(position);
+        if (!marked || fStory->fails("updateTagging"))
+            return false;
+        const std::wstring name = marked->element.getElementName();
+        marked->element = element;
+        marked->element.setElement(name);
+        return true;
+    }
+    bool insertIndexExport(const std::wstring& text, const goxXMLElement&, long start, long end) override
+    {
+        fStory->log("insertIndexExport " + std::to_string(start) + " " + std::to_string(end));
+        fStory->exports.push_back(text);
+        return false;
+    }
+    bool getTemplateSectionPageItemDataHolder(goxKOVAPageItemDataHolder& data) override
+    {
+        if (!fStory->templateSection)
+            return false;
+        data = *fStory->templateSection;
+        return true;
+    }
     void setTableCellData(const goxTable::Row::Cell&, const goxXMLElement&, const goxTable&,
                           const goxPageItemTableHelper*) override
     {
@@ -530,15 +608,98 @@ private:
     long fPosition = -1;  // -1: no position between preChange and postChange
 };
 
-// The page factory over a frame store that also makes tag iterators over stories.
+// The host's creator of new image frames, recording what it is asked. A frame it makes joins the
+// frame store (an asset frame on the text frame's page, as large as asked) with the helpers of
+// the asset doubles, so that placing into it shows in the store and in the asset host.
+class InlineImageCreator : public goxPageItemAssetNewHelper {
+public:
+    struct Record {
+        std::vector<std::string> calls;  // "create", "createInline INDEX WIDTHxHEIGHT", ...
+        std::vector<host::UID> made;     // the frames made, in order
+        bool refuse = false;             // the host makes no frame
+    };
+
+    InlineImageCreator(FrameStore& store, AssetHost& assets, Record& record)
+        : fStore(store), fAssets(assets), fRecord(record)
+    {
+    }
+    bool setLocation(const goxLocation& topLeft, double right, double bottom) override
+    {
+        fRecord.calls.push_back("setLocation");
+        fBox = {topLeft.x, topLeft.y, right, bottom};
+        return true;
+    }
+    bool setLocation(goxPageItemText&) override { return false; }
+    bool setDocument(goxDocument&) override { return true; }
+    bool create() override
+    {
+        fRecord.calls.push_back("create");
+        return make(fBox[0], fBox[1], fBox[2], fBox[3]);
+    }
+    bool createInline(goxPageItemText&, long index, double width, double height) override
+    {
+        fRecord.calls.push_back("createInline " + std::to_string(index) + " " + number(width) + "x" + number(height));
+        return make(0, 0, width, height);
+    }
+    bool makeInline(goxPageItemText&, long, const goxPageItemIDData&) override { return false; }
+    bool setLayer(const std::wstring&, bool) override { return true; }
+    std::unique_ptr<goxPageItemHelper> getPageItemHelper() override
+    {
+        return fUID ? std::make_unique<PageItemHelperDouble>(fStore, fUID) : nullptr;
+    }
+    std::unique_ptr<goxPageItemAssetHelper> getPageItemAssetHelper() override
+    {
+        return fUID ? std::make_unique<AssetHelperDouble>(fStore, fAssets, fUID) : nullptr;
+    }
+
+private:
+    static std::string number(double value)
+    {
+        std::string text = std::to_string(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+        return text;
+    }
+    bool make(double l, double t, double r, double b)
+    {
+        if (fRecord.refuse)
+            return false;
+        fUID = fStore.add(Frame::Asset, L"Layer", l, t, r, b).uid;
+        fRecord.made.push_back(fUID);
+        return true;
+    }
+
+    FrameStore& fStore;
+    AssetHost& fAssets;
+    Record& fRecord;
+    std::array<double, 4> fBox{0, 0, 0, 0};
+    host::UID fUID = 0;
+};
+
+// The page factory over a frame store that also makes tag iterators over stories and new image
+// page items over the recording creator.
 class StoryFactoryDouble : public PageFactoryDouble {
 public:
-    using PageFactoryDouble::PageFactoryDouble;
+    explicit StoryFactoryDouble(FrameStore& store) : PageFactoryDouble(store), fStore(store) {}
     std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper) override
     {
         auto* story = dynamic_cast<StoryTextHelper*>(helper);
         return story ? std::make_unique<StoryTagIterator>(story) : nullptr;
     }
+    std::unique_ptr<goxPageItemAssetNew> createAssetPageItem() override
+    {
+        if (!makesImages)
+            return nullptr;
+        return std::make_unique<goxPageItemAssetNew>(new InlineImageCreator(fStore, assets, images));
+    }
+
+    bool makesImages = true;
+    AssetHost assets;
+    InlineImageCreator::Record images;
+
+private:
+    FrameStore& fStore;
 };
 
 }  // namespace kovatest

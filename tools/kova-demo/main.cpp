@@ -2,7 +2,8 @@
 // conversion table and the root attribute group of the sample data set, reads a sample product
 // with its images, searches the catalogue, prints the plan states of a publication and a
 // product's export text, converts a piece of host tagged text into the server's tags, then
-// writes one attribute value of the sample product and prints the server's verdict on it.
+// writes one attribute value of the sample product and prints the server's verdict on it, and
+// finally prints a story with reference tags before and after processing it against the server.
 //
 //   kova-demo --server URL --user NAME   (the password is read from KOVA_PASSWORD)
 //
@@ -26,7 +27,12 @@
 #include "goxPagePlanState.h"
 #include "goxSearchParameters.h"
 #include "goxStringToKOVA.h"
+#include "goxPageFactory.h"
+#include "goxPageItemText.h"
+#include "goxQueryHolder.h"
+#include "goxRef.h"
 #include "host/Session.h"
+#include "support/StoryDoubles.h"
 
 namespace {
 
@@ -55,6 +61,59 @@ void printGroup(const goxAttributeGroupDetail& group, int depth) {
     std::printf("%s\n", line.c_str());
     for (const goxAttributeGroupDetail& child : group.getChildGroups())
         printGroup(child, depth + 1);
+}
+
+// A story with reference tags, fetched in one prefetch and processed as a text frame's update
+// does. Until the host's story adaptor comes, the story is held in memory by the story double
+// of the tests. Answers whether the processed story reads as expected.
+bool processStory()
+{
+    kovatest::FrameStore store;
+    kovatest::StoryFactoryDouble factory(store);
+    kovatest::Frame& frame = store.add(kovatest::Frame::Text, L"Layer", 0, 0, 300, 400);
+    auto story = std::make_shared<kovatest::Story>(
+        L"Name: <KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\"/>\r"
+        L"Name (context 2): <KOVAREF A=\"attr.name\" C=\"2\" O=\"P100\" OT=\"Product\"/>\r"
+        L"Keywords: <KOVAREF A=\"attr.keywords\" C=\"1\" O=\"P100\" OT=\"Product\" RS=\" / \"/>\r"
+        L"Camera bag weighs <KOVAREF A=\"attr.weight\" C=\"1\" DB=\"8\" DA=\"1\" O=\"P104\" OT=\"Product\"/>.\r"
+        L"Dimensions: <KOVAGROUP AG=\"grp.dimensions\" C=\"1\" O=\"P100\" OT=\"Product\" RS=\", \">"
+        L"<KOVAREF A=\"varlo.pseudoAttrValue\" C=\"1\"/></KOVAGROUP>");
+    goxPageItemText text(new kovatest::PageItemHelperDouble(store, frame.uid), new kovatest::StoryTextHelper(story),
+                         nullptr);
+    auto print = [](const std::wstring& lines) {
+        std::string out = utf8(lines);
+        std::replace(out.begin(), out.end(), '\r', '\n');
+        size_t start = 0;
+        while (start < out.size()) {
+            size_t end = out.find('\n', start);
+            if (end == std::string::npos)
+                end = out.size();
+            std::printf("  | %s\n", out.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+    };
+    std::printf("\nA story before processing:\n");
+    print(story->text);
+
+    goxQueryHolder query;
+    goxKOVATextIteratorPtr tags = goxPageFactory::createKOVATextIterator(text.getPageItemTextHelper());
+    while (tags && tags->next() != goxKOVATextIterator::kNone) {
+        bool skipped = false;
+        if (std::unique_ptr<goxRef> tag = text.getRefHandler(tags, skipped, nullptr))
+            tag->addDBQueryTo(query, tags, &text, false);
+    }
+    const bool fetched = goxObjectRetrievalInterface::it()->prefetchData(query.getQueryRequests(), true);
+    const int resolved = text.processText(goxPageItemText::kProcessAll);
+    const std::wstring after = story->read(0, story->length(), false);
+    std::printf("After processing (%s prefetch, %d tags with values, %zu marked ranges):\n",
+                fetched ? "one" : "a failed", resolved, story->elements.size());
+    print(after);
+    for (const kovatest::Story::Element& e : story->elements)
+        if (!e.element.getAttrValue(L"DELT").empty())
+            std::printf("  a tag without value keeps the text it removed: \"%s\"\n",
+                        utf8(e.element.getAttrValue(L"DELT")).c_str());
+    return fetched && after == L"Name: X100 Camera\rName (context 2): X100 Kamera\rKeywords: Black / Silver\r"
+                               L"Camera bag\rDimensions: 120 mm, 80 mm, 450 g";
 }
 
 const char* resultText(goxObjectWriteDetail::Attrib::WriteResult result) {
@@ -226,7 +285,11 @@ int main(int argc, char** argv) {
     }
     printAlerts();
 
-    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK
+    const bool storyOK = processStory();
+    printAlerts();
+
+    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
+                   !storyOK
                ? 1
                : 0;
 }

@@ -372,11 +372,16 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
 
     for (const auto& [group, asked] : w.groups) {
         out += "<attributeGroupValues>" + xmlElement("attributeID", group);
+        // A known group answers with all its attributes: the attributes a selector names are
+        // those the client reads of the attribute objects (the group's "meta" attributes), not a
+        // choice of members. An unknown group answers with what was asked.
         std::vector<Wishes::Attrib> members = asked;
         auto known = r.data.groups.find(group);
-        if (members.empty() && known != r.data.groups.end())
+        if (known != r.data.groups.end()) {
+            members.clear();
             for (const std::string& id : known->second.attributes)
                 members.push_back({id, "", "", {}});
+        }
         for (const Wishes::Attrib& a : members)
             out += attributeXml(object, version, a, r, w.assetForm);
         out += "</attributeGroupValues>";

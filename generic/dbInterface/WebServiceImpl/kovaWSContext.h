@@ -15,10 +15,11 @@ public:
 
     // A context for one call of `service` (the service's path): one kept from an earlier call
     // of the same service (its connection perhaps still open) when there is one, else a new
-    // context with the runtime's default modes, reading replies as trees (no id/href resolved)
-    // to the depth bound, the bindings' namespace table, the occurrence limit and the wire hooks
-    // (plain HTTP head, the reply's end at its announced length, traffic logging). Without a service the
-    // context is always new and never kept. Null when the runtime cannot allocate it.
+    // context with the runtime's default modes, reading replies as trees (no id/href resolved,
+    // an element with href read as absent) to the depth bound, the bindings' namespace table,
+    // the occurrence limit and the wire hooks (plain HTTP head, the reply's end at its announced
+    // length, traffic logging). Without a service the context is always new and never kept.
+    // Null when the runtime cannot allocate it.
     // Contexts are taken out and put back, so two threads never share one.
     static struct soap* create(const char* service = nullptr);
 

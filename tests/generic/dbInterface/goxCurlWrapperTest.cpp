@@ -553,3 +553,91 @@ TEST_F(CurlTest, TheDebugTraceOfATransferHoldsNoSecret) {
                                       base64("proxyuser:proxy pass"), std::string("proxy pass")})
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret << "\n" << trace;
 }
+
+// Transfers keep their connection: REST calls, uploads and downloads go out on one connection;
+// a failed transfer, another user and another server each start a new one.
+TEST_F(CurlTest, TransfersKeepTheirConnectionUntilAFailureAUserOrAServerChanges) {
+    SampleServerProcess server;
+    SampleServerProcess other;
+    ASSERT_TRUE(server.running());
+    ASSERT_TRUE(other.running());
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    preferences.curlTimeout = 1;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    goxInterfaceUtils::dropConnections();
+    login("demo", "demo", server.httpServer());
+    std::string body;
+    const std::vector<unsigned char> bytes = {'x'};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(get("/restapi/whoami", body));
+        {
+            CurlWrapper upload("/IntegrationAPI/fileupload", "0xa7a00kKOVAErrorInDocumentUpload", "uploadFile");
+            upload.formAdd("path", "/kept/" + std::to_string(i));
+            upload.formAdd("data", bytes);
+            upload.setUsePost();
+            upload.addDownloadFunction(collect, &body, true);
+            ASSERT_TRUE(upload.perform());
+        }
+        CurlWrapper download("/IntegrationAPI/documentdownload", "0xa7a00kKOVAErrorInDocumentDownload", "downloadFile");
+        download.formAdd("bgProcessID", std::string("p-1"));
+        download.addDownloadFunction(collect, &body, true);
+        ASSERT_TRUE(download.perform());
+    }
+    EXPECT_EQ(server.count("requests"), 15);
+    EXPECT_EQ(server.count("connections"), 1);
+
+    // A failed transfer closes its connection: an error status and a time-out alike.
+    int connections = 1;
+    for (const char* fault : {"kind=http500&times=1", "kind=delay&ms=1500&times=1"}) {
+        ASSERT_TRUE(server.injectFault("/restapi/whoami", fault));
+        EXPECT_FALSE(get("/restapi/whoami", body)) << fault;
+        EXPECT_TRUE(get("/restapi/whoami", body)) << fault;
+        EXPECT_TRUE(get("/restapi/whoami", body)) << fault;
+        EXPECT_EQ(server.count("connections"), ++connections) << fault;
+    }
+
+    // Another user's transfers never go out on a connection the first user opened, and back again
+    // the first user's do not take the other's.
+    login("editor", "edit & publish", server.httpServer());
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(body.substr(body.size() - 12), "user editor\n");
+    login("demo", "demo", server.httpServer());
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), connections + 2);
+
+    // Another server, then this one again.
+    login("demo", "demo", other.httpServer());
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(other.count("connections"), 1);
+    login("demo", "demo", server.httpServer());
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), connections + 3);
+    // A new login drops what was kept.
+    goxInterfaceUtils::dropConnections();
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), connections + 4);
+}
+
+TEST_F(CurlTls, AChangedCAFileStartsANewConnection) {
+    SampleServerProcess server(with("loopback"));
+    ASSERT_TRUE(server.running());
+    trust();
+    login("demo", "demo", server.httpsServer());
+    std::string body;
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), 1);
+    // The same certificates written again with one more line: loaded anew, on a new connection.
+    std::ofstream(processFolder / "cacerts.pem", std::ios::app) << "\n";
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), 2);
+    // A file that no longer trusts the server: refused, although a trusted connection is open.
+    TestCertificates otherCA;
+    ASSERT_TRUE(otherCA.ok);
+    std::filesystem::copy_file(otherCA.caFile(), processFolder / "cacerts.pem",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("requests"), 4);
+}

@@ -86,8 +86,8 @@ TEST_F(TextWalk, NamesAndTheUpdateFilter)
             }
         }
     }
-    // Without the stand-ins only the conditions are built.
-    *story = Story(L"[[<KOVAREF>x]][[<KOVACOND>y]]");
+    // Without the stand-ins the system's own classes are built; a repeat has none yet.
+    *story = Story(L"[[<KOVAREPEAT>x]][[<KOVACOND>y]]");
     auto plain = item();
     plain->standIns = false;
     goxKOVATextIteratorPtr it = iterator(*plain);
