@@ -1,10 +1,20 @@
 // Reading an object list reply: the bytes of a getObjectList answer about the generated
 // catalogue (tables, price terms, nested references), read from memory by the generated reader
 // alone, read and converted into object details, and, over the same bytes, a bare libxml2 parse
-// and a bare pugixml parse. Replies of 0.25, 1 and 4 MB show whether the time per MB stays flat.
+// and a bare pugixml parse, interleaved in one process. Replies of 0.25, 1 and 4 MB show whether
+// the time per MB stays flat.
+//
+// Run: build/bench/goxObjectDetailConversionBench --benchmark_repetitions=5 (it starts the
+// sample server itself to capture the replies); the ratio counters of the repetitions give the
+// range.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
@@ -56,6 +66,38 @@ public:
 private:
     Replies()
     {
+        // With KOVA_BENCH_REPLIES naming a folder, the answers are kept there between runs
+        // (reply-<KB>.http), so that a profiler can skip the capture.
+        const char* folder = std::getenv("KOVA_BENCH_REPLIES");
+        kovabench::initialiseLog();
+        if (folder && load(folder))
+            return;
+        capture();
+        if (folder)
+            for (const auto& [kilobytes, http] : answers)
+                std::ofstream(fileOf(folder, kilobytes), std::ios::binary) << http;
+    }
+
+    static std::string fileOf(const char* folder, int kilobytes)
+    {
+        return std::string(folder) + "/reply-" + std::to_string(kilobytes) + ".http";
+    }
+
+    bool load(const char* folder)
+    {
+        for (int kilobytes : {256, 1024, 4096}) {
+            std::ifstream in(fileOf(folder, kilobytes), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            if (!in || bytes.str().empty())
+                return false;
+            answers[kilobytes] = bytes.str();
+        }
+        return true;
+    }
+
+    void capture()
+    {
         kovabench::GeneratedServer generated(kCatalogueSize);
         if (!generated.loggedIn)
             return;
@@ -82,75 +124,119 @@ private:
     std::map<int, std::string> answers;
 };
 
-void setBytes(benchmark::State& state, const std::string& body)
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values)
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
-    state.counters["replyKB"] = static_cast<double>(body.size()) / 1024.0;
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
-// The generated reader over the whole HTTP answer, as the client reads it; with `convert` the
-// records also become object details.
-void readReply(benchmark::State& state, bool convert)
+// Reads the whole HTTP answer with the generated reader, as the client reads it; with `convert`
+// the records also become object details. The number of details, or -1 when the reply could
+// not be read.
+// The bytes not yet received by the reader, handed out as a socket would hand them.
+struct Unread {
+    const char* next = nullptr;
+    size_t left = 0;
+} unread;
+
+size_t receiveFromMemory(struct soap*, char* buffer, size_t length)
+{
+    const size_t n = std::min(length, unread.left);
+    std::memcpy(buffer, unread.next, n);
+    unread.next += n;
+    unread.left -= n;
+    return n;
+}
+
+long readReply(ObjectRetrievalWSBinding& binding, const std::string& http, bool convert)
+{
+    unread = {http.data(), http.size()};
+    binding.soap->frecv = receiveFromMemory;
+    obj__getObjectListResponse response;
+    response._return = nullptr;
+    long details = -1;
+    if (soap_recv_obj__getObjectList(binding.soap, response) == SOAP_OK && response._return) {
+        details = static_cast<long>(response._return->value.size());
+        if (convert) {
+            std::vector<goxObjectDetail> converted;
+            goxObjectDetailAdaptor::vectorConvert(response._return->value, converted);
+            details = static_cast<long>(converted.size());
+            benchmark::DoNotOptimize(converted.data());
+        }
+    }
+    soap_destroy(binding.soap);
+    soap_end(binding.soap);
+    return details;
+}
+
+void libxml2Parse(const std::string& body)
+{
+    xmlDocPtr document = xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, nullptr, 0);
+    benchmark::DoNotOptimize(document);
+    xmlFreeDoc(document);
+}
+
+void pugixmlParse(const std::string& body)
+{
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_buffer(body.data(), body.size()));
+}
+
+// One iteration runs the four readers over the same bytes in turn, in a rotating order, in one
+// process on one heap: read and convert, read alone, libxml2, pugixml. The counters are the
+// medians per reader and the speed of the client's reading as a share of the bare parsers'
+// (time of the parser / time of the reader: 0.5 means half the parser's speed).
+void BM_ReplyReading(benchmark::State& state)
 {
     const std::string& http = Replies::of(static_cast<int>(state.range(0)));
     if (http.empty()) {
         state.SkipWithError("no reply from the sample server");
         return;
     }
+    const std::string body = kovatest::httpBody(http);
     ObjectRetrievalWSBinding binding;
     binding.soap->imode |= SOAP_C_UTFSTRING;
-    size_t details = 0;
+    enum { kConvert, kRead, kLibxml2, kPugixml, kReaders };
+    std::vector<double> times[kReaders];
+    long details = 0;
+    unsigned turn = 0;
     for (auto _ : state) {
-        std::istringstream in(http);
-        binding.soap->is = &in;
-        obj__getObjectListResponse response;
-        response._return = nullptr;
-        if (soap_recv_obj__getObjectList(binding.soap, response) != SOAP_OK || !response._return) {
+        for (unsigned i = 0; i < kReaders; ++i) {
+            const unsigned reader = (turn + i) % kReaders;
+            const Clock::time_point start = Clock::now();
+            switch (reader) {
+            case kConvert: details = readReply(binding, http, true); break;
+            case kRead: readReply(binding, http, false); break;
+            case kLibxml2: libxml2Parse(body); break;
+            case kPugixml: pugixmlParse(body); break;
+            }
+            times[reader].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        ++turn;
+        if (details < 0) {
             state.SkipWithError("the reply could not be read");
             break;
         }
-        if (convert) {
-            std::vector<goxObjectDetail> converted;
-            goxObjectDetailAdaptor::vectorConvert(response._return->value, converted);
-            details = converted.size();
-            benchmark::DoNotOptimize(converted.data());
-        }
-        soap_destroy(binding.soap);
-        soap_end(binding.soap);
-        binding.soap->is = nullptr;
     }
-    setBytes(state, kovatest::httpBody(http));
-    if (convert)
-        state.counters["details"] = static_cast<double>(details);
-}
-
-void BM_ReadReply(benchmark::State& state) { readReply(state, false); }
-void BM_ReadAndConvertReply(benchmark::State& state) { readReply(state, true); }
-
-void BM_Libxml2Parse(benchmark::State& state)
-{
-    const std::string body = kovatest::httpBody(Replies::of(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        xmlDocPtr document = xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, nullptr, 0);
-        benchmark::DoNotOptimize(document);
-        xmlFreeDoc(document);
-    }
-    setBytes(state, body);
-}
-
-void BM_PugixmlParse(benchmark::State& state)
-{
-    const std::string body = kovatest::httpBody(Replies::of(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_buffer(body.data(), body.size()));
-    }
-    setBytes(state, body);
+    const double convert = median(times[kConvert]), read = median(times[kRead]);
+    const double libxml2 = median(times[kLibxml2]), pugixml = median(times[kPugixml]);
+    state.counters["replyKB"] = static_cast<double>(body.size()) / 1024.0;
+    state.counters["details"] = static_cast<double>(details);
+    state.counters["convert_ms"] = convert;
+    state.counters["read_ms"] = read;
+    state.counters["libxml2_ms"] = libxml2;
+    state.counters["pugixml_ms"] = pugixml;
+    state.counters["convert_vs_libxml2"] = convert > 0 ? libxml2 / convert : 0;
+    state.counters["read_vs_libxml2"] = read > 0 ? libxml2 / read : 0;
+    state.counters["convert_vs_pugixml"] = convert > 0 ? pugixml / convert : 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReadReply)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndConvertReply)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libxml2Parse)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParse)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyReading)->Arg(256)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyReading)->Arg(1024)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyReading)->Arg(4096)->Iterations(8)->Unit(benchmark::kMillisecond);

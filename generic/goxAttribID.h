@@ -5,6 +5,7 @@
 // same type names the pseudo attributes ("varlo." IDs) that the system computes itself.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "goxDB_ID.h"
 #include "goxKOVAObjectRef.h"
@@ -20,8 +21,8 @@ public:
     class SourceRefID : public goxDB_ID {
     public:
         SourceRefID() = default;
-        explicit SourceRefID(const std::wstring& id, const std::wstring& nodeFilter = std::wstring())
-            : goxDB_ID(id), fNodeFilter(nodeFilter) {}
+        explicit SourceRefID(std::wstring id, std::wstring nodeFilter = std::wstring())
+            : goxDB_ID(std::move(id)), fNodeFilter(std::move(nodeFilter)) {}
         SourceRefID(const SourceRefID&) = default;
         SourceRefID& operator=(const SourceRefID&) = default;
         SourceRefID(SourceRefID&&) = default;
@@ -43,8 +44,8 @@ public:
     class AttributeRefID : public goxDB_ID {
     public:
         AttributeRefID() = default;
-        explicit AttributeRefID(const std::wstring& id, const goxKOVAObjectRef& target = goxKOVAObjectRef())
-            : goxDB_ID(id), fTarget(target) {}
+        explicit AttributeRefID(std::wstring id, goxKOVAObjectRef target = goxKOVAObjectRef())
+            : goxDB_ID(std::move(id)), fTarget(std::move(target)) {}
         AttributeRefID(const AttributeRefID&) = default;
         AttributeRefID& operator=(const AttributeRefID&) = default;
         AttributeRefID(AttributeRefID&&) = default;
@@ -81,8 +82,8 @@ public:
     static const wchar_t* const CHILDREN_SOURCE_ID;
 
     goxAttribID() = default;
-    goxAttribID(const std::wstring& id, int32_t priceNumber, const goxTransformation::ID& transformation)
-        : goxDB_ID(id), fPriceNumber(priceNumber), fTransformation(transformation) {}
+    goxAttribID(std::wstring id, int32_t priceNumber, goxTransformation::ID transformation)
+        : goxDB_ID(std::move(id)), fPriceNumber(priceNumber), fTransformation(std::move(transformation)) {}
     goxAttribID(const goxAttribID&) = default;
     goxAttribID& operator=(const goxAttribID&) = default;
     goxAttribID(goxAttribID&&) = default;
@@ -125,7 +126,7 @@ public:
     const SourceRefID& getSourceRef() const { return fSourceRef; }
     const AttributeRefID& getAttributeRef() const { return fAttributeRef; }
     // Replaces the whole attribute reference, target included.
-    void setAttributeRefWithTarget(const AttributeRefID& ref) { fAttributeRef = ref; }
+    void setAttributeRefWithTarget(AttributeRefID ref) { fAttributeRef = std::move(ref); }
     int32_t getTermProperty() const { return fTermProperty; }
     void setTermProperty(int32_t termProperty) { fTermProperty = termProperty; }
     int32_t getValueMode() const { return fValueMode; }

@@ -5,5 +5,5 @@
 class goxContextID : public goxDB_ID {
 public:
     goxContextID() = default;
-    explicit goxContextID(const std::wstring& id) : goxDB_ID(id) {}
+    explicit goxContextID(std::wstring id) : goxDB_ID(std::move(id)) {}
 };

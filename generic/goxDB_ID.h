@@ -2,11 +2,12 @@
 // Base of every server ID kind (contexts, workspaces, transformations, tasks, user types,
 // attributes): the ID text as the server spells it, one copy/compare/order behaviour.
 #include <string>
+#include <utility>
 
 class goxDB_ID {
 public:
     goxDB_ID() = default;
-    explicit goxDB_ID(const std::wstring& id) : fID(id) {}
+    explicit goxDB_ID(std::wstring id) : fID(std::move(id)) {}
     goxDB_ID(const goxDB_ID&) = default;
     goxDB_ID& operator=(const goxDB_ID&) = default;
     goxDB_ID(goxDB_ID&&) = default;

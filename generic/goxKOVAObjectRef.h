@@ -3,6 +3,7 @@
 // a planned page...) by its object ID and object type ID; a reference with only a type ID names
 // a type. The key by which objects are fetched, cached, placed, tagged and written back.
 #include <string>
+#include <utility>
 
 class goxXMLElement;
 class goxAttribID;
@@ -10,8 +11,8 @@ class goxAttribID;
 class goxKOVAObjectRef {
 public:
     goxKOVAObjectRef() = default;
-    goxKOVAObjectRef(const std::wstring& objectID, const std::wstring& objectTypeID)
-        : fObjectID(objectID), fObjectTypeID(objectTypeID) {}
+    goxKOVAObjectRef(std::wstring objectID, std::wstring objectTypeID)
+        : fObjectID(std::move(objectID)), fObjectTypeID(std::move(objectTypeID)) {}
     // From an "objectref" element ("O" and "OT"); any other element gives an empty reference.
     explicit goxKOVAObjectRef(const goxXMLElement& element);
     goxKOVAObjectRef(const goxKOVAObjectRef&) = default;

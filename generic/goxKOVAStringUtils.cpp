@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwctype>
 
 #include "goxLogMessage.h"
@@ -158,15 +160,57 @@ std::string goxKOVAStringUtils::toUTF8(const std::wstring* text)
     return text ? toUTF8(*text) : std::string();
 }
 
-std::wstring goxKOVAStringUtils::fromUTF8(const std::string& text)
+namespace {
+
+// Decodes well-formed UTF-8 straight into wide text, one code point per unit; false at the
+// first ill-formed or truncated sequence. The rules are those of convertUTF8toUTF32.
+bool decodeUTF8(const std::string& text, std::wstring& out)
 {
-    if (text.empty())
-        return {};
+    out.resize(text.size());
+    wchar_t* o = out.data();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = s + text.size();
+    while (s < end) {
+        // Runs of ASCII, the bulk of server texts, eight bytes at a time.
+        while (end - s >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            for (int i = 0; i < 8; ++i)
+                o[i] = static_cast<wchar_t>(s[i]);
+            o += 8;
+            s += 8;
+        }
+        if (s == end)
+            break;
+        if (*s < 0x80) {
+            *o++ = static_cast<wchar_t>(*s++);
+            continue;
+        }
+        const int extra = trailingBytes(*s);
+        if (extra >= end - s || !isLegalUTF8(s, extra + 1))
+            return false;
+        char32_t c = *s++ & (0xFF >> (extra + 2));
+        for (int i = 0; i < extra; ++i)
+            c = (c << 6) | (*s++ & 0x3F);
+        if (c > kMaxLegal || isSurrogate(c))
+            return false;
+        *o++ = static_cast<wchar_t>(c);
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    return true;
+}
+
+// The slow path of fromUTF8 for text that is not UTF-8: names the failure and its first bytes
+// in the log.
+std::wstring rejectUTF8(const std::string& text)
+{
     std::u32string out;
-    ConversionResult r = convertUTF8toUTF32(text, out);
-    if (r != conversionOK) {
+    goxKOVAStringUtils::ConversionResult r = goxKOVAStringUtils::convertUTF8toUTF32(text, out);
+    if (r != goxKOVAStringUtils::conversionOK) {
         // The dump of a long text is cut so that the whole message fits one log line.
-        const size_t shown = std::min<size_t>(text.size(), kMaxDumpedBytes);
+        const size_t shown = std::min<size_t>(text.size(), goxKOVAStringUtils::kMaxDumpedBytes);
         std::string dump;
         char buf[16];
         for (size_t i = 0; i < shown; ++i) {
@@ -179,6 +223,23 @@ std::wstring goxKOVAStringUtils::fromUTF8(const std::string& text)
         return {};
     }
     return fromU32(out.substr(0, out.find(U'\0')));
+}
+
+}  // namespace
+
+std::wstring goxKOVAStringUtils::fromUTF8(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    std::wstring out;
+    if (decodeUTF8(text, out)) {
+        // Text after an embedded U+0000 does not reach the result.
+        const size_t nul = out.find(L'\0');
+        if (nul != std::wstring::npos)
+            out.resize(nul);
+        return out;
+    }
+    return rejectUTF8(text);
 }
 
 std::wstring goxKOVAStringUtils::fromUTF8(const std::string* text)

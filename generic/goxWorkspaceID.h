@@ -5,5 +5,5 @@
 class goxWorkspaceID : public goxDB_ID {
 public:
     goxWorkspaceID() = default;
-    explicit goxWorkspaceID(const std::wstring& id) : goxDB_ID(id) {}
+    explicit goxWorkspaceID(std::wstring id) : goxDB_ID(std::move(id)) {}
 };

@@ -289,7 +289,7 @@ goxAttributeValue goxObjectDetailAdaptor::convert(const obj__AttributeValue* a, 
     vectorConvert(a->assetReferences, v.assets, context, workspace);
     id.setAttributeRefWithTarget(goxAttribID::AttributeRefID(
         decoded(a->referenceID), goxKOVAObjectRef(decoded(a->refTargetObjectID), decoded(a->refTargetObjectTypeID))));
-    v.attribute = id;
+    v.attribute = std::move(id);
     return v;
 }
 
@@ -367,7 +367,7 @@ goxReference goxObjectDetailAdaptor::convert(const obj__Reference* ref, const go
         id.setValueMode(*ref->valueMode);
     id.setAttributeRefWithTarget(goxAttribID::AttributeRefID(
         decoded(ref->referenceID), goxKOVAObjectRef(decoded(ref->targetObjectID), decoded(ref->targetObjectTypeID))));
-    r.attribute = id;
+    r.attribute = std::move(id);
     r.object = goxKOVAObjectRef(decoded(ref->objectID), convert(ref->objectTypeID));
     vectorConvert(ref->assetReferences, r.assets, context, workspace);
     return r;

@@ -13,7 +13,7 @@ public:
     class ID : public goxDB_ID {
     public:
         ID() = default;
-        explicit ID(const std::wstring& id) : goxDB_ID(id) {}
+        explicit ID(std::wstring id) : goxDB_ID(std::move(id)) {}
     };
 
     // Orders transformations by display name alone, code unit by code unit (upper case before
