@@ -5,6 +5,7 @@
 
 #include "TagValues.h"
 #include "goxFrameUpdateDataManipulator.h"
+#include "goxKOVAPlaceDataHolder.h"
 #include "goxPageFactory.h"
 #include "goxQueryHolder.h"
 #include "goxTextRef.h"
@@ -357,6 +358,37 @@ TEST_F(TextRef, TemplateSectionsRepointTheTagThroughTheirReference)
 
     story->templateSection.reset();
     EXPECT_FALSE(textRef(L"A=\"attr.name\"").adaptToTemplateSection(text.get()));
+}
+
+TEST_F(TextRef, QueriesCarryThePlanAndLeaveTheObjectToATemplateSection)
+{
+    goxKOVAPlaceDataHolder place;
+    place.planID = L"PP1";
+    frame.placeData = place.toString();
+    struct Case {
+        const wchar_t* type;
+        bool section;
+        const wchar_t* object;  // the object the query names
+    };
+    const Case cases[] = {
+        {L"Product", false, L"P100"},
+        {L"Product", true, L""},
+        {L"Attribute", true, L"P100"},
+    };
+    for (const Case& c : cases) {
+        text->fForTemplateSection = c.section;
+        goxQueryHolder query;
+        if (c.section)  // the section's level of the query names the object
+            query.setRootQuery(goxContextID(L"1"), goxWorkspaceID(), goxKOVAObjectRef(L"S", L"Product"), L"", L"PP1");
+        goxTextRef r = textRef(L"A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"" + std::wstring(c.type) + L"\"");
+        r.addDBQueryTo(query, nullptr, text.get(), false);
+        const std::vector<goxObjectDetailRequest> requests = query.getQueryRequests();
+        ASSERT_EQ(requests.size(), 1u) << c.type << c.section;
+        EXPECT_EQ(requests[0].plan, L"PP1");
+        EXPECT_EQ(requests[0].object.getObjectID(), *c.object ? c.object : L"S") << c.type << c.section;
+        ASSERT_NE(requests[0].setGetObjectDetails(), nullptr);
+        EXPECT_EQ(requests[0].setGetObjectDetails()->attributes.count(TagValues::attribute(L"attr.name")), 1u);
+    }
 }
 
 TEST_F(TextRef, UpdateDataReportsASecondVersionOncePerLaterTag)
