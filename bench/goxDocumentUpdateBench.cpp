@@ -2,9 +2,18 @@
 // of a product, half frames of a test kind reading the product's name) over N/10 generated
 // products of the sample server. `update` and `getUpdateData(false)` each fetch everything in one
 // getObjectList call (the server's count is reported); the time should grow linearly with N.
+// `DocumentUpdateScaling` times 1,000, 2,000, 4,000 and 8,000 frames side by side against one
+// server, the sizes interleaved in each round, and reports the smallest and largest ratio of each
+// doubling over the rounds.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
 #include "SampleServerBench.h"
+#include "goxPageFactory.h"
 #include "generic/document/DocumentFixture.h"
 #include "host/Session.h"
 
@@ -68,7 +77,75 @@ void BM_DocumentUpdateData(benchmark::State& state)
     run(state, true);
 }
 
+// One round of the scaling benchmark: each size's update (or update data) once, in seconds.
+std::vector<double> timeSizes(kovabench::GeneratedServer& generated, std::vector<std::unique_ptr<BenchDocument>>& documents,
+                              bool updateData, bool& ok)
+{
+    goxUpdateOptions options = goxUpdateOptions::everything(false);
+    options.displayUpdateCount = false;
+    std::vector<double> seconds;
+    for (auto& document : documents) {
+        // The page factory is the process's: each document's own serves its update.
+        goxPageFactory::install(&document->factory);
+        generated.server.reset();
+        const auto start = std::chrono::steady_clock::now();
+        if (updateData) {
+            benchmark::DoNotOptimize(document->document.getUpdateData(false).size());
+            goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        } else {
+            ok = document->document.update(options) && ok;
+        }
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return seconds;
+}
+
+void scaling(benchmark::State& state, bool updateData)
+{
+    const std::vector<int> sizes = {1000, 2000, 4000, 8000};
+    kovabench::GeneratedServer generated(sizes.back() / 10);
+    if (!generated.loggedIn) {
+        state.SkipWithError("no sample server");
+        return;
+    }
+    std::vector<std::unique_ptr<BenchDocument>> documents;
+    for (int frames : sizes)
+        documents.push_back(std::make_unique<BenchDocument>(frames, frames / 10));
+    bool ok = true;
+    timeSizes(generated, documents, updateData, ok);  // warm-up: the first update of each places everything
+    std::vector<std::vector<double>> ratios(sizes.size() - 1);
+    for (auto _ : state) {
+        const std::vector<double> seconds = timeSizes(generated, documents, updateData, ok);
+        for (size_t i = 1; i < sizes.size(); ++i)
+            ratios[i - 1].push_back(seconds[i] / seconds[i - 1]);
+        state.counters["s@8k"] = seconds.back();
+    }
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        const std::string name = std::to_string(sizes[i] / 1000) + "k/" + std::to_string(sizes[i - 1] / 1000) + "k";
+        state.counters[name + " min"] = *std::min_element(ratios[i - 1].begin(), ratios[i - 1].end());
+        state.counters[name + " max"] = *std::max_element(ratios[i - 1].begin(), ratios[i - 1].end());
+    }
+    // Each document's factory puts back the one before it: the last made goes first.
+    goxPageFactory::install(&documents.back()->factory);
+    while (!documents.empty())
+        documents.pop_back();
+    if (!ok)
+        state.SkipWithError("update failed");
+}
+
+void BM_DocumentUpdateScaling(benchmark::State& state)
+{
+    scaling(state, false);
+}
+
+void BM_DocumentUpdateDataScaling(benchmark::State& state)
+{
+    scaling(state, true);
+}
+
 }  // namespace
 
-BENCHMARK(BM_DocumentUpdate)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocumentUpdateData)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentUpdate)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentUpdateData)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentUpdateScaling)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DocumentUpdateDataScaling)->Iterations(5)->Unit(benchmark::kSecond);

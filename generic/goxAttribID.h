@@ -24,6 +24,8 @@ public:
             : goxDB_ID(id), fNodeFilter(nodeFilter) {}
         SourceRefID(const SourceRefID&) = default;
         SourceRefID& operator=(const SourceRefID&) = default;
+        SourceRefID(SourceRefID&&) = default;
+        SourceRefID& operator=(SourceRefID&&) = default;
         ~SourceRefID() override = default;
 
         // IDs first, then node filters.
@@ -45,6 +47,8 @@ public:
             : goxDB_ID(id), fTarget(target) {}
         AttributeRefID(const AttributeRefID&) = default;
         AttributeRefID& operator=(const AttributeRefID&) = default;
+        AttributeRefID(AttributeRefID&&) = default;
+        AttributeRefID& operator=(AttributeRefID&&) = default;
         ~AttributeRefID() override = default;
 
         // IDs first, then target objects.
@@ -81,6 +85,8 @@ public:
         : goxDB_ID(id), fPriceNumber(priceNumber), fTransformation(transformation) {}
     goxAttribID(const goxAttribID&) = default;
     goxAttribID& operator=(const goxAttribID&) = default;
+    goxAttribID(goxAttribID&&) = default;
+    goxAttribID& operator=(goxAttribID&&) = default;
     // Reads the ten keys of the element form.
     explicit goxAttribID(const goxXMLElement& element);
     ~goxAttribID() override = default;

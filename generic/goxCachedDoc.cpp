@@ -305,15 +305,20 @@ goxCachedDocHelper* goxDocumentCache::open(OpenMode mode, const std::wstring& pa
 goxCachedDocHelper* goxDocumentCache::open(OpenMode mode, const std::wstring& folder, const std::wstring& name,
                                            bool deleteOnClose)
 {
+    // The name comes from the server: it names a file inside the folder and nothing beyond it.
+    // Without a folder there is nothing to open (an empty folder would mean the root).
+    const std::wstring file = goxKOVAAssetUtils::safePathComponent(name);
+    if (folder.empty() || file.empty())
+        return nullptr;
     std::lock_guard<std::recursive_mutex> lock(fMutex);
     tidyCache();
-    if (goxCachedDocHelper* hit = find(name)) {
-        goxTraceFlow::method(GOX_SITE, kCategory, "Document %ls already open. Returning doc from cache.", name.c_str());
+    if (goxCachedDocHelper* hit = find(file)) {
+        goxTraceFlow::method(GOX_SITE, kCategory, "Document %ls already open. Returning doc from cache.", file.c_str());
         return hit;
     }
     std::wstring path;
     if (std::unique_ptr<goxCachedDocHelper> temporary = goxCachedDocHelper::Factory::createCachedDocHelper())
-        path = temporary->getFullPath(folder, name);
+        path = temporary->getFullPath(folder, file);
     else
         return nullptr;
     return open(mode, path, false, deleteOnClose);

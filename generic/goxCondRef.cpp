@@ -110,7 +110,7 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
     if (goxKOVATextIteratorPtr walker = goxPageFactory::createKOVATextIterator(helper)) {
         walker->startFrom(contentStart);
         walker->setEnd(processedEnd);
-        while (walker->next() != goxKOVATextIterator::kNone) {
+        while (walker->nextInContent(contentStart) != goxKOVATextIterator::kNone) {
             bool skipped = false;
             if (std::unique_ptr<goxRef> inner = item->getRefHandler(walker, skipped, this))
                 inner->replaceDeletedContent(walker->getLocation(), walker, item, false);
@@ -119,6 +119,8 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
     iterator->postChange(-1);
     const long restoredEnd = iterator->getEndLocation();
 
+    // The content is saved with the tags of the references inside it, so that the restored
+    // text is linked to the server again; the characters saved around the tag are plain text.
     setTextDeleted(L"");
     const long savedContentEnd = fIsTextTag ? restoredEnd - static_cast<long>(closeTag.size()) : restoredEnd - 1;
     long start = 0, stop = 0;
@@ -126,7 +128,7 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         std::wstring saved;
         if (location > start)
             saved = helper->getText(start, location, false);
-        saved += getTag() + helper->getText(contentStart, savedContentEnd, false) + closeTag;
+        saved += getTag() + helper->getText(contentStart, savedContentEnd, true) + closeTag;
         const long afterTag = iterator->getEndLocation();
         if (afterTag < stop) {
             saved += helper->getText(afterTag, stop, false);
@@ -138,7 +140,7 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         iterator->postChange(-1);
         return;
     }
-    setTextDeleted(getTag() + helper->getText(contentStart, savedContentEnd, false) + closeTag);
+    setTextDeleted(getTag() + helper->getText(contentStart, savedContentEnd, true) + closeTag);
     iterator->preChange();
     if (fIsTextTag)
         hideRange(helper, location, restoredEnd, getFailText());

@@ -9,6 +9,8 @@ public:
     explicit goxDB_ID(const std::wstring& id) : fID(id) {}
     goxDB_ID(const goxDB_ID&) = default;
     goxDB_ID& operator=(const goxDB_ID&) = default;
+    goxDB_ID(goxDB_ID&&) = default;
+    goxDB_ID& operator=(goxDB_ID&&) = default;
     virtual ~goxDB_ID() = default;
 
     // Lexicographic by code point over the common length; then the shorter is smaller.

@@ -77,15 +77,18 @@ public:
     static bool layerActionIteratorItems(std::unique_ptr<goxPageItemIterator>& iterator, const goxLayerMap& map,
                                          bool flag1, bool flag2, goxPageItem::DataUpdateRule rule, bool flag4);
     // Per frame what it shows that differs from the server. Without writeback the prefetched data
-    // stays cached for performUpdates. Empty when the server data could not be fetched.
-    goxPageItem::UpdateDataMap getUpdateData(bool writeback);
+    // stays cached for performUpdates. Empty when the server data could not be fetched or
+    // compared; `failure` then receives the reported text (and is cleared otherwise).
+    goxPageItem::UpdateDataMap getUpdateData(bool writeback, std::wstring* failure = nullptr);
     // Applies the chosen ranges, from the end of each story towards its start; stops at the
     // first failure.
     bool performUpdates(goxPageItem::UpdateDataMap& map);
 
     // Moves the frames and the document's own references from old versions, plans and sections
-    // to new ones, then updates every frame.
-    void relinkDocument(const std::map<std::wstring, std::wstring>& versions,
+    // to new ones, then updates every frame. False when the new versions' details could not be
+    // fetched (nothing is changed then) or when the update's server data could not be fetched
+    // (the frames are relinked, their values left as they were).
+    bool relinkDocument(const std::map<std::wstring, std::wstring>& versions,
                         const std::map<std::wstring, std::wstring>& plans,
                         const std::map<std::wstring, std::wstring>& sections, bool deleteUnmappedVersion,
                         bool updateAllValues, bool tryTableContentUpdate);
@@ -109,9 +112,12 @@ public:
     std::map<goxPageItemIDData, goxKOVAPageItemDataHolder> getPageItemDataHolders();
     std::vector<goxObjectDetailRequest> getPlacedObjects();
     // Per version the layers, objects and space-usage records of the page's placed frames.
-    PlaceMap getPlacedItemList(int page) const;
-    // Per layer the versions placed on it, of one page or of all pages (-1).
-    std::map<std::wstring, std::set<std::wstring>> getLayerVersionUsage(int page) const;
+    // Where `fetched` is given it becomes false, and the list is empty, when frames without
+    // versions needed version details that could not be fetched.
+    PlaceMap getPlacedItemList(int page, bool* fetched = nullptr) const;
+    // Per layer the versions placed on it, of one page or of all pages (-1); `fetched` as for
+    // getPlacedItemList, for any of the pages.
+    std::map<std::wstring, std::set<std::wstring>> getLayerVersionUsage(int page, bool* fetched = nullptr) const;
     goxLayerMap getMountedLayerVersionData();
     void findInvalidTransformations(std::set<AttributeTransformation>& found) const;
     bool removeTransformations(const std::set<AttributeTransformation>& transformations);
@@ -189,8 +195,10 @@ public:
                            const std::map<std::wstring, std::set<std::wstring>>& layers,
                            std::vector<goxPageItem*>& copies);
     // Copies what the source holds from the plan onto the page, shifted across from the plan's
-    // first page of the source, and records the plan's cells on the copies.
-    void pickupPlanItems(const goxDocument& source, const goxKOVAObjectRef& plan,
+    // first page of the source, and records the plan's cells on the copies. False, with nothing
+    // copied, when either document or the page is missing or the versions' details could not be
+    // fetched; true also when the source holds nothing of the plan.
+    bool pickupPlanItems(const goxDocument& source, const goxKOVAObjectRef& plan,
                          const std::vector<std::wstring>& versionIDs, const goxObjectDetail& planDetail, int pageIndex);
 
     goxDocumentHelper* getHelper() const { return fHelper; }

@@ -59,6 +59,7 @@ public:
 
     // Opening into the cache: the new entry holds one reference.
     goxCachedDocHelper* open(OpenMode mode, const std::wstring& path, bool ensureSaved, bool deleteOnClose);
+    // By name in a folder: the name is made one path component; an empty folder or name opens nothing.
     goxCachedDocHelper* open(OpenMode mode, const std::wstring& folder, const std::wstring& name, bool deleteOnClose);
     goxCachedDocHelper* get(const goxKOVAObjectRef& object, const goxAssetDetail& asset, OpenMode mode);
     goxCachedDocHelper* getCachedDocHelper(const goxObjectDetailRequest& request, OpenMode mode);

@@ -91,14 +91,25 @@ void goxDocument::copyToDestination(goxDocument& destination, long pageIndex, do
     }
 }
 
-void goxDocument::pickupPlanItems(const goxDocument& source, const goxKOVAObjectRef& plan,
+bool goxDocument::pickupPlanItems(const goxDocument& source, const goxKOVAObjectRef& plan,
                                   const std::vector<std::wstring>& versionIDs, const goxObjectDetail& planDetail,
                                   int pageIndex)
 {
     if (!fHelper || pageIndex >= fHelper->getNumPages() || !source.fHelper)
-        return;
+        return false;
+    // Copies made with layer mappings or plan versions that could not be fetched would land on
+    // the wrong layers and record no versions: both lookups are checked before anything is copied.
+    const auto notFetched = [] {
+        goxLogMessage::error(GOX_SITE, "pickupPlanItems: the version details could not be fetched - nothing is "
+                                       "picked up\n");
+        return false;
+    };
+    bool versionsFetched = true;
+    const goxVersionDetailList versions = goxVersionInterface::it()->getMapping(versionIDs, &versionsFetched);
+    if (!versionsFetched)
+        return notFetched();
     goxDocumentHelper::LayerMapping layers;
-    for (const goxVersionDetail& version : goxVersionInterface::it()->getMapping(versionIDs))
+    for (const goxVersionDetail& version : versions)
         for (const auto& [templateLayer, mapping] : version)
             layers[mapping.documentLayer] = {mapping.documentLayer};
 
@@ -111,16 +122,19 @@ void goxDocument::pickupPlanItems(const goxDocument& source, const goxKOVAObject
             break;
         }
     if (!found || sourcePage == -1)
-        return;
+        return true;
     goxLocation sourceOrigin;
     goxLocation targetOrigin;
     if (!source.fHelper->getPageNCoordinates(sourcePage, sourceOrigin) ||
         !fHelper->getPageNCoordinates(fHelper->getPageNumber(pageIndex), targetOrigin))
-        return;
+        return false;
     const double xShift = targetOrigin.x - sourceOrigin.x;
 
     const std::vector<goxPlanMountRef> cells = source.fHelper->getItemsMountedFromPlan(plan.getObjectID());
-    const goxVersionDetailList planVersions = goxVersionInterface::it()->getMapping(planDetail.pagePlan.versionObjectIDs);
+    const goxVersionDetailList planVersions =
+        goxVersionInterface::it()->getMapping(planDetail.pagePlan.versionObjectIDs, &versionsFetched);
+    if (!versionsFetched)
+        return notFetched();
     for (const goxPlanMountRef& cell : cells) {
         goxPlaceData placeData;
         for (const goxKOVAObjectRef& object : cell.objects)
@@ -146,4 +160,5 @@ void goxDocument::pickupPlanItems(const goxDocument& source, const goxKOVAObject
         for (goxPageItem* copy : copies)
             delete copy;
     }
+    return true;
 }

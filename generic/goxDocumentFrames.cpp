@@ -125,8 +125,10 @@ std::vector<goxObjectDetailRequest> goxDocument::getPlacedObjects()
     return query.getQueryRequests();
 }
 
-goxDocument::PlaceMap goxDocument::getPlacedItemList(int page) const
+goxDocument::PlaceMap goxDocument::getPlacedItemList(int page, bool* fetched) const
 {
+    if (fetched)
+        *fetched = true;
     PlaceMap result;
     if (!fHelper)
         return result;
@@ -164,8 +166,16 @@ goxDocument::PlaceMap goxDocument::getPlacedItemList(int page) const
     });
     if (unversioned.empty())
         return result;
-    const goxVersionDetailList details =
-        goxVersionInterface::it()->getMapping(std::vector<std::wstring>(pageVersions.begin(), pageVersions.end()));
+    bool versionsFetched = true;
+    const goxVersionDetailList details = goxVersionInterface::it()->getMapping(
+        std::vector<std::wstring>(pageVersions.begin(), pageVersions.end()), &versionsFetched);
+    if (!versionsFetched) {
+        // Without the layer mappings the unversioned frames would all be filed under no version.
+        goxLogMessage::error(GOX_SITE, "getPlacedItemList: the version details could not be fetched\n");
+        if (fetched)
+            *fetched = false;
+        return PlaceMap();
+    }
     for (const Unversioned& frame : unversioned) {
         const auto known = layerVersions.find(frame.layer);
         if (known != layerVersions.end() && !known->second.empty()) {
@@ -188,14 +198,23 @@ goxDocument::PlaceMap goxDocument::getPlacedItemList(int page) const
     return result;
 }
 
-std::map<std::wstring, std::set<std::wstring>> goxDocument::getLayerVersionUsage(int page) const
+std::map<std::wstring, std::set<std::wstring>> goxDocument::getLayerVersionUsage(int page, bool* fetched) const
 {
+    if (fetched)
+        *fetched = true;
     std::map<std::wstring, std::set<std::wstring>> result;
     if (!fHelper)
         return result;
     const int pages = fHelper->getNumPages();
     for (int current = page < 0 ? 0 : page; current < pages; ++current) {
-        for (const auto& [version, placed] : getPlacedItemList(current))
+        bool pageFetched = true;
+        const PlaceMap placedItems = getPlacedItemList(current, &pageFetched);
+        if (!pageFetched) {
+            if (fetched)
+                *fetched = false;
+            return {};
+        }
+        for (const auto& [version, placed] : placedItems)
             for (const std::wstring& layer : placed.layers)
                 if (!layer.empty() && !version.empty())
                     result[layer].insert(version);

@@ -12,8 +12,10 @@
 
 namespace {
 
+const char* const kDownloadErrorKey = "0xa7a00kKOVAErrorInDocumentDownload";
+
 // Where the asset of an object of that type is kept locally. A template's content is written
-// there now unless the same file is there already.
+// there now unless the same file is there already; empty when it has no place or cannot be written.
 std::wstring getDownloadFilePath(const std::wstring& typeID, const goxAssetDetail& asset)
 {
     if (typeID == goxKOVAObjectRef::Factory::createTemplateType().getObjectTypeID() ||
@@ -67,11 +69,21 @@ void goxDocument::openDBDocument(const goxKOVAObjectRef& object, const goxContex
         return;
     }
     const std::wstring path = getDownloadFilePath(reply.userTypeID, asset);
+    // No local place for the document (no template folder, or its copy could not be written).
+    if (path.empty()) {
+        goxShowAlert::method(GOX_SITE, kDownloadErrorKey, L"cannot store " + asset.name, goxLog::error);
+        return;
+    }
     if (fHelper->adoptOpenDocument(path)) {
         fHelper->openWindow();
         return;
     }
-    goxKOVAAssetUtils::writeData(path, asset.content, false);
+    // Whatever is at the path after a failed write (nothing, part of the content, an older
+    // file) is not the server's document, so nothing is opened.
+    if (!goxKOVAAssetUtils::writeData(path, asset.content, false)) {
+        goxShowAlert::method(GOX_SITE, kDownloadErrorKey, L"cannot write " + path, goxLog::error);
+        return;
+    }
     if (!fHelper->open(path, false))
         return;
 

@@ -199,8 +199,10 @@ bool goxDocument::layerActionIteratorItems(std::unique_ptr<goxPageItemIterator>&
         traceProcessed);
 }
 
-goxPageItem::UpdateDataMap goxDocument::getUpdateData(bool writeback)
+goxPageItem::UpdateDataMap goxDocument::getUpdateData(bool writeback, std::wstring* failure)
 {
+    if (failure)
+        failure->clear();
     const goxSectionPartIndex::Pass pass;
     goxPageItem::UpdateDataMap map;
     goxQueryHolder query;
@@ -209,13 +211,20 @@ goxPageItem::UpdateDataMap goxDocument::getUpdateData(bool writeback)
                 [&](goxPageItem& item) { item.getUpdateData(map, query, writeback); });
     goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
     if (!map.empty()) {
-        if (!fetched(query.getQueryRequests(), !writeback, "getUpdateData")) {
-            // Comparing with empty caches would list every piece as changed: nothing is answered.
+        // Comparing with data the server could not deliver would list pieces as changed, or as
+        // removed on the server: nothing is answered then.
+        bool compared = fetched(query.getQueryRequests(), !writeback, "getUpdateData");
+        if (compared && !goxFrameUpdateDataManipulator::removeNoChangeItems(map, writeback)) {
+            goxLogMessage::error(GOX_SITE, "getUpdateData: server data for the comparison could not be fetched");
+            compared = false;
+        }
+        if (!compared) {
+            if (failure)
+                *failure = L"The server data could not be fetched";
             map.clear();
             service->clearPrefetchCache(writeback);
             return map;
         }
-        goxFrameUpdateDataManipulator::removeNoChangeItems(map, writeback);
     }
     if (writeback)
         service->clearPrefetchCache(true);
@@ -308,7 +317,7 @@ bool goxDocument::performUpdates(goxPageItem::UpdateDataMap& map)
     return result;
 }
 
-void goxDocument::relinkDocument(const std::map<std::wstring, std::wstring>& versions,
+bool goxDocument::relinkDocument(const std::map<std::wstring, std::wstring>& versions,
                                  const std::map<std::wstring, std::wstring>& plans,
                                  const std::map<std::wstring, std::wstring>& sections, bool deleteUnmappedVersion,
                                  bool updateAllValues, bool tryTableContentUpdate)
@@ -318,9 +327,18 @@ void goxDocument::relinkDocument(const std::map<std::wstring, std::wstring>& ver
     for (const auto& [oldID, newID] : versions)
         if (deleteUnmappedVersion || oldID != newID)
             wanted.insert(newID);
+    bool versionsFetched = true;
     const goxVersionDetailList fetchedDetails =
         wanted.empty() ? goxVersionDetailList()
-                       : goxVersionInterface::it()->getMapping(std::vector<std::wstring>(wanted.begin(), wanted.end()));
+                       : goxVersionInterface::it()->getMapping(std::vector<std::wstring>(wanted.begin(), wanted.end()),
+                                                               &versionsFetched);
+    if (!versionsFetched) {
+        // Versions the lookup could not answer would read as unknown ones: frames would lose
+        // their versions, or be deleted when unmapped versions are dropped.
+        goxLogMessage::error(GOX_SITE, "relinkDocument: the version details could not be fetched - the document is "
+                                       "left as it was");
+        return false;
+    }
     std::map<std::wstring, goxVersionDetail> details;
     for (const auto& [oldID, newID] : versions)
         for (const goxVersionDetail& detail : fetchedDetails)
@@ -369,4 +387,5 @@ void goxDocument::relinkDocument(const std::map<std::wstring, std::wstring>& ver
     if (fHelper)
         fHelper->relinkDocument(plans, sections);
     goxTraceFlow::method(GOX_SITE, "relinkDocument", "done\n");
+    return update;
 }

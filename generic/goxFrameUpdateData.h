@@ -98,6 +98,8 @@ public:
     goxFrameUpdateData() = default;
     goxFrameUpdateData(const goxFrameUpdateData&) = default;
     goxFrameUpdateData& operator=(const goxFrameUpdateData&) = default;
+    goxFrameUpdateData(goxFrameUpdateData&&) = default;
+    goxFrameUpdateData& operator=(goxFrameUpdateData&&) = default;
     ~goxFrameUpdateData() override = default;
 
     // Appends the piece to the list of its object, in adding order.

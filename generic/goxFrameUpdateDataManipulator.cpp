@@ -117,19 +117,22 @@ void goxFrameUpdateDataManipulator::add(const goxContextID& context, const goxWo
            UpdateData(group, start, end, placed), false);
 }
 
-void goxFrameUpdateDataManipulator::removeNoChangeItems(goxPageItem::UpdateDataMap& map, bool writeback)
+bool goxFrameUpdateDataManipulator::removeNoChangeItems(goxPageItem::UpdateDataMap& map, bool writeback)
 {
     for (auto entry = map.begin(); entry != map.end();) {
-        removeNoChangeItems(entry->second, entry->first, writeback);
+        if (!removeNoChangeItems(entry->second, entry->first, writeback))
+            return false;
         entry = entry->second.updates.empty() ? map.erase(entry) : std::next(entry);
     }
+    return true;
 }
 
 namespace {
 
-// Whether the piece still matches the server (read through the caches).
+// Whether the piece still matches the server (read through the caches). `fetched` becomes false
+// when the server's side could not be looked up; the answer then means nothing.
 bool unchanged(const goxFrameUpdateData& data, UpdateData& update, const ObjectData& object,
-               const goxPageItemIDData& frame, bool writeback)
+               const goxPageItemIDData& frame, bool writeback, bool& fetched)
 {
     goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
     switch (update.type) {
@@ -140,8 +143,11 @@ bool unchanged(const goxFrameUpdateData& data, UpdateData& update, const ObjectD
             placedObject = update.assetVersions.begin()->first;
             placedVersion = update.assetVersions.begin()->second;
         }
-        const std::vector<goxAssetDetail> answer = service->getAssetDetail(
-            object.context, object.workspace, object.object, update.attribute, placedObject, placedVersion);
+        const std::vector<goxAssetDetail> answer =
+            service->getAssetDetail(object.context, object.workspace, object.object, update.attribute, placedObject,
+                                    placedVersion, &fetched);
+        if (!fetched)
+            return false;
         const bool plain = update.attribute == goxAttribID::Factory::createAsset(goxAttribID::SourceRefID());
         const std::vector<goxAssetDetail> mount = goxPageItemAsset::buildMountAssetList(answer, update.attribute, plain);
         if (mount.size() != update.assetVersions.size())
@@ -154,8 +160,11 @@ bool unchanged(const goxFrameUpdateData& data, UpdateData& update, const ObjectD
     case 6: {
         const std::unique_ptr<goxPageItem> item = goxPageFactory::getPageItem(frame, -1);
         const std::wstring plan = item ? item->getPlaceDataHolder().planID : std::wstring();
-        const std::vector<goxObjectDetail> refs =
-            service->getRefObjects(object.context, object.workspace, object.object, object.version, object.source, plan);
+        const std::vector<goxObjectDetail> refs = service->getRefObjects(
+            object.context, object.workspace, object.object, object.version, object.source, plan, &fetched);
+        // A lookup that could not be made is no answer that the server holds no objects.
+        if (!fetched)
+            return false;
         update.databaseObjects.clear();
         for (const goxObjectDetail& ref : refs)
             update.databaseObjects.insert(ref.object);
@@ -180,19 +189,24 @@ bool unchanged(const goxFrameUpdateData& data, UpdateData& update, const ObjectD
 
 }  // namespace
 
-void goxFrameUpdateDataManipulator::removeNoChangeItems(goxFrameUpdateData& data, const goxPageItemIDData& frame,
+bool goxFrameUpdateDataManipulator::removeNoChangeItems(goxFrameUpdateData& data, const goxPageItemIDData& frame,
                                                         bool writeback)
 {
     for (auto entry = data.updates.begin(); entry != data.updates.end();) {
         goxFrameUpdateData::UpdateList& list = entry->second;
         for (size_t position = 0; position < list.size();) {
-            if (unchanged(data, list[position], entry->first, frame, writeback))
+            bool fetched = true;
+            const bool same = unchanged(data, list[position], entry->first, frame, writeback, fetched);
+            if (!fetched)
+                return false;
+            if (same)
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
             else
                 ++position;
         }
         entry = list.empty() ? data.updates.erase(entry) : std::next(entry);
     }
+    return true;
 }
 
 namespace {
@@ -329,10 +343,11 @@ void writeEntry(Reply& reply, const UpdateData& update, bool fullTable)
 }  // namespace
 
 std::wstring goxFrameUpdateDataManipulator::writeReply(const goxPageItem::UpdateDataMap& map, bool writeback,
-                                                       bool fullTable)
+                                                       bool fullTable, const std::wstring& failure)
 {
     Reply reply;
     goxXMLElement root = element(getElementName());
+    root.setAttrValue(L"error", failure);
     root.setAttrValue(L"writeback", writeback);
     reply.open(root);
     for (const auto& [frame, data] : map) {
@@ -362,5 +377,7 @@ std::wstring goxFrameUpdateDataManipulator::perform(goxDocument& document, const
     parsed.setString(request);
     const bool writeback = parsed.getAttrValue(L"writeback") == L"1";
     const bool fullTable = parsed.getAttrValue(L"outputFullTable") == L"1";
-    return writeReply(document.getUpdateData(writeback), writeback, fullTable);
+    std::wstring failure;
+    const goxPageItem::UpdateDataMap map = document.getUpdateData(writeback, &failure);
+    return writeReply(map, writeback, fullTable, failure);
 }

@@ -51,15 +51,25 @@ public:
              const std::set<goxAttribID>& placedAttributes, const goxAttribID& group, int32_t start, int32_t end);
 
     // Keeps only the pieces that differ from the server (read through the caches); frames left
-    // without pieces leave the map.
-    static void removeNoChangeItems(goxPageItem::UpdateDataMap& map, bool writeback);
-    static void removeNoChangeItems(goxFrameUpdateData& data, const goxPageItemIDData& frame, bool writeback);
+    // without pieces leave the map. False when a piece's server side could not be looked up (no
+    // login, a failed call): the walk stops there and the data is then of no use.
+    static bool removeNoChangeItems(goxPageItem::UpdateDataMap& map, bool writeback);
+    static bool removeNoChangeItems(goxFrameUpdateData& data, const goxPageItemIDData& frame, bool writeback);
 
     static const wchar_t* getElementName() { return L"checkDBUpdate"; }
-    // Answers a "checkDBUpdate" request for the document.
+    // Answers a "checkDBUpdate" request for the document. The reply's forms:
+    // - a document without changes: "<checkDBUpdate >", a line break and "</checkDBUpdate>"
+    //   ("writeback"="1" in the open tag when the request asked for writeback);
+    // - a document with changes: the same element with one "FrameData" block per frame between;
+    // - the server data could not be fetched or compared: the element without frames whose open
+    //   tag carries "error" with the reported text, e.g.
+    //   "<checkDBUpdate error=\"The server data could not be fetched\" >". Callers tell a failed
+    //   check from "no changes" by that attribute alone.
     std::wstring perform(goxDocument& document, const std::wstring& request);
-    // The reply text for update data already collected.
-    static std::wstring writeReply(const goxPageItem::UpdateDataMap& map, bool writeback, bool fullTable);
+    // The reply text for update data already collected; a non-empty `failure` is written as the
+    // root's "error" attribute.
+    static std::wstring writeReply(const goxPageItem::UpdateDataMap& map, bool writeback, bool fullTable,
+                                   const std::wstring& failure = std::wstring());
 
     goxFrameUpdateData frameData;
 

@@ -18,6 +18,8 @@ public:
     explicit goxKOVAAppDataHolder(const std::wstring& text);
     goxKOVAAppDataHolder(const goxKOVAAppDataHolder&) = default;
     goxKOVAAppDataHolder& operator=(const goxKOVAAppDataHolder&) = default;
+    goxKOVAAppDataHolder(goxKOVAAppDataHolder&&) = default;
+    goxKOVAAppDataHolder& operator=(goxKOVAAppDataHolder&&) = default;
 
     bool operator==(const goxKOVAAppDataHolder& other) const;
     bool operator!=(const goxKOVAAppDataHolder& other) const { return !(*this == other); }

@@ -58,9 +58,10 @@ public:
     static bool documentExists(const std::wstring& name, bool* isOpen = nullptr);
     // Local copies of server files (host layer). Each writes the asset's content there by the
     // stamped write (a file with the asset's edit date and size is left alone) and answers the
-    // file's path. Names from the server are made safe path components, so a copy never leaves
+    // file's path, or an empty path when the file could not be written. Names from the server are made safe path components, so a copy never leaves
     // its folder.
-    // The template folder preference ("TP"), the asset's name.
+    // The template folder preference ("TP"), the asset's name; an empty path, and nothing
+    // written, when no template folder is set.
     static std::wstring getTemplateDetail(const goxAssetDetail& asset);
     // The temporary folder, the asset's name with getFileAddition(ref) before its last "." (a name
     // without "." becomes the addition followed by ".indd"): a new name at every call.
@@ -74,7 +75,8 @@ public:
     static std::wstring getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref);
 
     // Whole-file writing and reading. With `posix` set the file is written through POSIX calls
-    // (recordings, downloads); otherwise through the host's file streams.
+    // (recordings, downloads); otherwise through the host's file streams. True only when every
+    // byte was written.
     static bool writeData(const std::wstring& path, const std::vector<uint8_t>& bytes, bool posix);
     // Appends the file's bytes to `bytes`; false (and `bytes` untouched) when it cannot be opened.
     static bool readData(const std::wstring& path, std::vector<uint8_t>& bytes, bool posix);

@@ -48,6 +48,8 @@ public:
     goxKOVADocDataHolder() = default;
     goxKOVADocDataHolder(const goxKOVADocDataHolder&) = default;
     goxKOVADocDataHolder& operator=(const goxKOVADocDataHolder&) = default;
+    goxKOVADocDataHolder(goxKOVADocDataHolder&&) = default;
+    goxKOVADocDataHolder& operator=(goxKOVADocDataHolder&&) = default;
 
     // Every member, the template sizes too, even while they are not set.
     bool operator==(const goxKOVADocDataHolder& other) const;

@@ -52,23 +52,25 @@ goxAttribID attributeID(const std::wstring& id)
     return goxAttribID(id, 0, goxTransformation::ID());
 }
 
-// A server path from script text: empty when it holds a control character that could split or
-// end the request line; otherwise every byte a URL path cannot hold is percent-encoded, "/"
-// kept, so plain paths go out unchanged.
+// The server path a script names, as it wrote it, in UTF-8: empty when it holds a control
+// character (CR and LF would split the request line, NUL end it). A space and the bytes of
+// non-ASCII characters cannot stand in a request line and go out percent-encoded; everything
+// else, "%", "?", ";" and "=" included, is sent as written.
 std::string restPath(const std::wstring& name)
 {
-    if (name.find_first_of(std::wstring(L"\r\n\0", 3)) != std::wstring::npos)
-        return std::string();
+    for (wchar_t c : name)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            return std::string();
+    static const char hex[] = "0123456789ABCDEF";
     std::string path;
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t slash = name.find(L'/', start);
-        const size_t end = slash == std::wstring::npos ? name.size() : slash;
-        path += goxKOVAStringUtils::percentEncode(name.substr(start, end - start));
-        if (slash == std::wstring::npos)
-            break;
-        path += '/';
-        start = slash + 1;
+    for (unsigned char c : goxKOVAStringUtils::toUTF8(name)) {
+        if (c == ' ' || c >= 0x80) {
+            path += '%';
+            path += hex[c >> 4];
+            path += hex[c & 0xF];
+        } else {
+            path += static_cast<char>(c);
+        }
     }
     return path;
 }
@@ -641,8 +643,8 @@ std::wstring goxKOVALogicEvent::getAttributeValue(const std::wstring& attribute)
             return std::wstring();
         const goxAttribID id = attributeID(attribute);
         for (const goxObjectWriteDetail::Attrib& write : fWriteDetail->attributes)
-            if (write.attribID == id)
-                return write.values.size() == 1 ? write.values.front() : std::wstring();
+            if (write.attribID == id && write.values.size() == 1)
+                return write.values.front();
         return std::wstring();
     }
     const auto paths = retrieval->getPathsToObject(goxObjectDetailRequest(

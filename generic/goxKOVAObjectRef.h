@@ -16,6 +16,8 @@ public:
     explicit goxKOVAObjectRef(const goxXMLElement& element);
     goxKOVAObjectRef(const goxKOVAObjectRef&) = default;
     goxKOVAObjectRef& operator=(const goxKOVAObjectRef&) = default;
+    goxKOVAObjectRef(goxKOVAObjectRef&&) = default;
+    goxKOVAObjectRef& operator=(goxKOVAObjectRef&&) = default;
 
     const std::wstring& getObjectID() const { return fObjectID; }
     const std::wstring& getObjectTypeID() const { return fObjectTypeID; }

@@ -103,6 +103,8 @@ public:
     explicit goxKOVAPageItemDataHolder(const std::wstring& text);
     goxKOVAPageItemDataHolder(const goxKOVAPageItemDataHolder&) = default;
     goxKOVAPageItemDataHolder& operator=(const goxKOVAPageItemDataHolder&) = default;
+    goxKOVAPageItemDataHolder(goxKOVAPageItemDataHolder&&) = default;
+    goxKOVAPageItemDataHolder& operator=(goxKOVAPageItemDataHolder&&) = default;
 
     // Every member, the parts of the cell origins that the text form does not keep included.
     bool operator==(const goxKOVAPageItemDataHolder& other) const;

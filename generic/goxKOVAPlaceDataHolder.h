@@ -36,6 +36,8 @@ public:
     goxKOVAPlaceDataHolder() = default;
     goxKOVAPlaceDataHolder(const goxKOVAPlaceDataHolder&) = default;
     goxKOVAPlaceDataHolder& operator=(const goxKOVAPlaceDataHolder&) = default;
+    goxKOVAPlaceDataHolder(goxKOVAPlaceDataHolder&&) = default;
+    goxKOVAPlaceDataHolder& operator=(goxKOVAPlaceDataHolder&&) = default;
     // The request's current item, destination, plan, cell (bounds rounded to whole numbers),
     // template, section and mount object, with the given offset.
     goxKOVAPlaceDataHolder(const goxPlaceData& request, double deltaX, double deltaY);

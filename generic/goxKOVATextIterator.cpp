@@ -6,7 +6,44 @@
 
 namespace {
 const char* const kTraceCategory = "goxKOVALogic::goxKOVATextIterator";
+
+// The quotes the element reader takes around a value: U+0022, the guillemets and the typographic
+// double quotes.
+bool isQuote(wchar_t c)
+{
+    return c == L'"' || c == 0x00AB || c == 0x00BB || c == 0x201C || c == 0x201D;
 }
+
+// Follows the keys of an open tag by one character (after its name, before its ">") and answers
+// whether the character lies inside a quoted value, the quotes themselves included. Values are
+// read as the element reader reads them: a value opened by U+0022 ends only at U+0022, one opened
+// by a typographic quote at any quote.
+bool readsKeyValue(goxKOVATextIterator::SearchState& tag, wchar_t c)
+{
+    using S = goxKOVATextIterator::SearchState;
+    switch (tag.fKeyState) {
+    case S::kBetweenKeys:
+        if (goxXMLElement::isNameCharacter(c))
+            tag.fKeyState = S::kInKey;
+        return false;
+    case S::kInKey:
+        if (!goxXMLElement::isNameCharacter(c))
+            tag.fKeyState = S::kAfterKey;
+        return false;
+    case S::kAfterKey:
+        if (!isQuote(c))
+            return false;
+        tag.fPlainQuote = c == L'"';
+        tag.fKeyState = S::kInValue;
+        return true;
+    case S::kInValue:
+        if (tag.fPlainQuote ? c == L'"' : isQuote(c))
+            tag.fKeyState = S::kBetweenKeys;
+        return true;
+    }
+    return false;
+}
+}  // namespace
 
 const std::wstring& goxKOVATextIterator::OPEN_TAG_START()
 {
@@ -79,8 +116,10 @@ bool goxKOVATextIterator::aSubStrMatch()
             top.fInContent = true;  // the ">" that ends the name also ends the open tag
         return false;
     }
+    if (!top.fInContent && c != L'>' && readsKeyValue(top, c))
+        return false;
     if (c == L'/') {
-        // Anywhere before the open tag's ">", values included, a "/" makes the open tag end the
+        // Before the open tag's ">", outside the values, a "/" makes the open tag end the
         // element.
         if (!top.fInContent)
             top.fClosing = true;
@@ -170,4 +209,23 @@ void goxKOVATextIterator::adjustPosition(int delta)
 int goxKOVATextIterator::getState() const
 {
     return fState;
+}
+
+bool goxKOVATextIterator::isFrameElement() const
+{
+    return getState() == kMarked && getContentEnd() == getEndLocation();
+}
+
+int goxKOVATextIterator::nextInContent(long start)
+{
+    int state = next();
+    if (state != kNone && isFrameElement()) {
+        // Reporting it cleared the pending element; the walk starts again where it began. An
+        // iterator that reports it once more ends the walk.
+        startFrom(start);
+        state = next();
+        if (state != kNone && isFrameElement())
+            return kNone;
+    }
+    return state;
 }

@@ -23,6 +23,11 @@ public:
         unsigned long fStart = 0;  // index in fScanned of the open tag's "<"
         bool fClosing = false;     // the next ">" closes the element
         bool fInContent = false;   // the open tag's ">" has been seen
+        // Where the open tag's keys are read, as the element reader reads them: a quote after a
+        // key opens its value, and a "/" inside a value is part of the value.
+        enum KeyState : unsigned char { kBetweenKeys, kInKey, kAfterKey, kInValue };
+        KeyState fKeyState = kBetweenKeys;
+        bool fPlainQuote = false;  // the value being read was opened by U+0022
     };
 
     // The states `next` answers.
@@ -66,6 +71,16 @@ public:
     // The table page item marks the iterator as standing on a structure element before a table
     // reference processes its table.
     void setState(int state) { fState = state; }
+
+    // Whether the current tag is the frame-level element that the host's iterator reports first:
+    // its content offsets are story positions, so its content ends where the element ends.
+    bool isFrameElement() const;
+    // `next` for a walk over a tag's content that was started (`startFrom`) at `start`. The
+    // host's iterator reports the frame-level element first when a walk starts at the frame's
+    // first position, which is 0 in a story's first frame. That element encloses the whole frame
+    // and is never a tag inside a content: the walk passes over it and goes on from `start`, so
+    // that the content is not taken for a tag of itself and walked again and again.
+    int nextInContent(long start);
 
     // "<KOVA": what every reference tag's text starts with.
     static const std::wstring& OPEN_TAG_START();

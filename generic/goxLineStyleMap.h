@@ -57,6 +57,8 @@ public:
     goxLineStyleMap() = default;
     goxLineStyleMap(const goxLineStyleMap&) = default;
     goxLineStyleMap& operator=(const goxLineStyleMap&) = default;
+    goxLineStyleMap(goxLineStyleMap&&) = default;
+    goxLineStyleMap& operator=(goxLineStyleMap&&) = default;
 
     // Same styles in the same order and the same insets; the version takes no part.
     bool operator==(const goxLineStyleMap& other) const;

@@ -15,6 +15,9 @@ public:
     explicit goxPageItemIDData(const host::UIDRef& reference);
     goxPageItemIDData(const goxPageItemIDData& other);
     goxPageItemIDData& operator=(const goxPageItemIDData& other);
+    // Takes the other's reference; the other is left unset.
+    goxPageItemIDData(goxPageItemIDData&& other) noexcept;
+    goxPageItemIDData& operator=(goxPageItemIDData&& other) noexcept;
     virtual ~goxPageItemIDData();
 
     // Equal when both are unset or both name the same item.

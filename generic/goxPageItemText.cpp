@@ -25,10 +25,33 @@ std::pair<long, long> contentRange(const goxKOVATextIterator& iterator)
 {
     const long start = iterator.getContentStart();
     const long end = iterator.getContentEnd();
-    if (end == iterator.getEndLocation())
+    if (iterator.isFrameElement())
         return {start, end};
     const long location = iterator.getLocation();
     return {location + start, location + end};
+}
+
+// The innermost tag around a story range, looked for from where the iterator stands; a walk
+// over a tag's content says where it began (walkStart), the caller's own walk passes -1.
+goxKOVATextIteratorPtr enclosingTag(goxPageItemTextHelper* helper, goxKOVATextIteratorPtr& iterator, long start,
+                                    long end, long walkStart)
+{
+    if (!iterator)
+        return nullptr;
+    do {
+        const int state = walkStart < 0 ? iterator->next() : iterator->nextInContent(walkStart);
+        if (state == goxKOVATextIterator::kNone)
+            return nullptr;
+    } while (iterator->getLocation() > start || iterator->getEndLocation() < end);
+
+    if (goxKOVATextIteratorPtr inner = goxPageFactory::createKOVATextIterator(helper)) {
+        const std::pair<long, long> content = contentRange(*iterator);
+        inner->startFrom(content.first);
+        inner->setEnd(content.second);
+        if (goxKOVATextIteratorPtr found = enclosingTag(helper, inner, start, end, content.first))
+            return found;
+    }
+    return std::move(iterator);
 }
 
 void writeLine(std::ostream& out, const std::wstring& text)
@@ -197,21 +220,7 @@ std::unique_ptr<goxRef> goxPageItemText::getRefHandler(const goxKOVATextIterator
 
 goxKOVATextIteratorPtr goxPageItemText::iterToRange(goxKOVATextIteratorPtr& iterator, long start, long end) const
 {
-    if (!iterator)
-        return nullptr;
-    do {
-        if (iterator->next() == goxKOVATextIterator::kNone)
-            return nullptr;
-    } while (iterator->getLocation() > start || iterator->getEndLocation() < end);
-
-    if (goxKOVATextIteratorPtr inner = goxPageFactory::createKOVATextIterator(fTextHelper.get())) {
-        const std::pair<long, long> content = contentRange(*iterator);
-        inner->startFrom(content.first);
-        inner->setEnd(content.second);
-        if (goxKOVATextIteratorPtr found = iterToRange(inner, start, end))
-            return found;
-    }
-    return std::move(iterator);
+    return enclosingTag(fTextHelper.get(), iterator, start, end, -1);
 }
 
 goxKOVATextIteratorPtr goxPageItemText::getIteratorForRange(long start, long end) const
@@ -228,7 +237,7 @@ int32_t goxPageItemText::processTextRange(long start, long end)
     iterator->startFrom(start);
     iterator->setEnd(end);
     int32_t count = 0;
-    while (iterator->next() != goxKOVATextIterator::kNone) {
+    while (iterator->nextInContent(start) != goxKOVATextIterator::kNone) {
         bool skipContent = false;
         if (std::unique_ptr<goxRef> reference = getRefHandler(iterator, skipContent, nullptr)) {
             reference->process(iterator, this, false);
@@ -318,17 +327,32 @@ void goxPageItemText::processInReverse()
         long scanStart, start, end;
     };
     std::vector<Recorded> recorded;
-    {
-        goxKOVATextIteratorPtr iterator = goxPageFactory::createKOVATextIterator(fTextHelper.get());
-        if (!iterator)
-            return;
-        while (iterator->next() != goxKOVATextIterator::kNone) {
+    // A marked tag that the update leaves out still has its content walked, as the forward walk
+    // does: the tags in it are recorded in their place. walkStart is -1 for the story's walk.
+    const auto record = [&](auto& self, goxKOVATextIteratorPtr& iterator, long walkStart) -> void {
+        while ((walkStart < 0 ? iterator->next() : iterator->nextInContent(walkStart)) != goxKOVATextIterator::kNone) {
             bool skipContent = false;
             if (getRefHandler(iterator, skipContent, nullptr)) {
                 const long start = iterator->getLocation();
                 recorded.push_back({start - iterator->getMaxDeleteBefore(), start, iterator->getEndLocation()});
+            } else if (skipContent) {
+                const std::pair<long, long> content = contentRange(*iterator);
+                goxKOVATextIteratorPtr inner = content.second > content.first
+                                                   ? goxPageFactory::createKOVATextIterator(fTextHelper.get())
+                                                   : nullptr;
+                if (!inner)
+                    continue;
+                inner->startFrom(content.first);
+                inner->setEnd(content.second);
+                self(self, inner, content.first);
             }
         }
+    };
+    {
+        goxKOVATextIteratorPtr iterator = goxPageFactory::createKOVATextIterator(fTextHelper.get());
+        if (!iterator)
+            return;
+        record(record, iterator, -1);
     }
     // Processing a reference changes the text only from its own start onward, so the positions
     // recorded before it stay valid. Each search starts where the text before its tag begins
@@ -403,10 +427,20 @@ void goxPageItemText::replaceReference(goxKOVATextIteratorPtr& iterator, goxRef*
     const long endLocation = iterator->getEndLocation();
     const long contentStart = iterator->getContentStart();
     const bool withContent = iterator->getContentEnd() > contentStart;
+    // A tag without content is written whole: where the reference's tag text is an open tag
+    // only, it becomes an empty element, for an open tag without its close would take in every
+    // tag after it.
+    std::wstring written = reference->toString(goxXMLElement::START_TAG);
+    if (!withContent) {
+        written = reference->getTag();
+        const std::wstring closeTag = reference->toString(goxXMLElement::END_TAG);
+        const bool whole = written.ends_with(L"/>") || (written.size() > closeTag.size() && written.ends_with(closeTag));
+        if (!whole)
+            written = reference->toString(goxXMLElement::EMPTY_ELEMENT);
+    }
     iterator->preChange();
     fTextHelper->deleteText(location, withContent ? location + contentStart : endLocation);
-    fTextHelper->insertText(withContent ? reference->toString(goxXMLElement::START_TAG) : reference->getTag(),
-                            location, true);
+    fTextHelper->insertText(written, location, true);
     iterator->postChange(-1);
 }
 

@@ -125,6 +125,9 @@ public:
     // Copies every field but the plan mount object, the maximum of mounts, the mount offset, the
     // two column models and the balance pages, start X, page bottom and page indexes.
     goxPlaceData& operator=(const goxPlaceData& other);
+    // Takes every field, as the copy does. Assignment from a temporary stays the copy's
+    // assignment, which carries fewer fields.
+    goxPlaceData(goxPlaceData&& other) = default;
     ~goxPlaceData() = default;
 
     // Compares the request's identity and options; see the source for what takes no part.

@@ -14,6 +14,8 @@ public:
     goxPlanMountRef() = default;
     goxPlanMountRef(const goxPlanMountRef&) = default;
     goxPlanMountRef& operator=(const goxPlanMountRef&) = default;
+    goxPlanMountRef(goxPlanMountRef&&) = default;
+    goxPlanMountRef& operator=(goxPlanMountRef&&) = default;
     ~goxPlanMountRef() = default;
 
     // Whether the two name the same cell of the same plan (the mount source and type aside).

@@ -172,7 +172,7 @@ void goxRef::moveToEnd(const goxKOVATextIteratorPtr& iterator, goxPageItemText* 
         return;
     walker->startFrom(start);
     walker->setEnd(end);
-    while (walker->next() != goxKOVATextIterator::kNone) {
+    while (walker->nextInContent(start) != goxKOVATextIterator::kNone) {
         bool skipped = false;
         std::unique_ptr<goxRef> child = item->getRefHandler(walker, skipped, this);
         if (!child) {
@@ -374,7 +374,7 @@ bool goxRef::replaceDeletedContent(long position, goxKOVATextIteratorPtr& iterat
             walker->startFrom(position);
             walker->setEnd(position + (storyAfter - storyBefore));
             int count = 0;
-            while (walker->next() != goxKOVATextIterator::kNone) {
+            while (walker->nextInContent(position) != goxKOVATextIterator::kNone) {
                 bool skipped = false;
                 std::unique_ptr<goxRef> child = item->getRefHandler(walker, skipped, this);
                 if (child) {
@@ -405,7 +405,7 @@ bool goxRef::processRange(long start, long end, goxPageItemText* item)
         return true;
     walker->startFrom(start);
     walker->setEnd(end);
-    while (walker->next() != goxKOVATextIterator::kNone)
+    while (walker->nextInContent(start) != goxKOVATextIterator::kNone)
         processEmbedded(walker, item);
     return true;
 }

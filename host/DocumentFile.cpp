@@ -49,6 +49,54 @@ bool fail(std::string& error, const std::string& message)
     return false;
 }
 
+// The member of an object, or null when it has none: a reference into the tree, never a copy
+// (copying a value copies everything below it, one stack frame per level).
+const json& member(const json& object, const char* key)
+{
+    static const json none;
+    if (!object.is_object())
+        return none;
+    const auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
+// Builds the tree as the library's own reader does, but stops at the first object or list that
+// lies deeper than the bound, before anything of it is built. Walks of a tree (copies, dumps,
+// component readers) take a stack frame per level, so a deeper file is refused as a whole.
+class BoundedReader : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<json>;
+
+    explicit BoundedReader(json& root) : Base(root, true) {}
+
+    bool start_object(std::size_t length) { return enter() && Base::start_object(length); }
+    bool start_array(std::size_t length) { return enter() && Base::start_array(length); }
+    bool end_object()
+    {
+        --fDepth;
+        return Base::end_object();
+    }
+    bool end_array()
+    {
+        --fDepth;
+        return Base::end_array();
+    }
+
+    bool tooDeep() const { return fTooDeep; }
+
+private:
+    bool enter()
+    {
+        if (++fDepth <= DocumentFile::kMaxDepth)
+            return true;
+        fTooDeep = true;
+        return false;
+    }
+
+    size_t fDepth = 0;
+    bool fTooDeep = false;
+};
+
 } // namespace
 
 std::unique_ptr<Database> DocumentFile::fromText(const std::string& text, const ClassRegistry& registry,
@@ -56,22 +104,27 @@ std::unique_ptr<Database> DocumentFile::fromText(const std::string& text, const 
 {
     json document;
     try {
-        document = json::parse(text);
+        BoundedReader reader(document);
+        if (!json::sax_parse(text, &reader)) {
+            error = reader.tooDeep() ? "not a document file: nesting deeper than " + std::to_string(kMaxDepth) + " levels"
+                                     : std::string("not a document file");
+            return nullptr;
+        }
     } catch (const json::exception& e) {
         error = std::string("not a document file: ") + e.what();
         return nullptr;
     }
-    if (!document.is_object() || document.value("format", json()) != kFormat) {
+    if (!document.is_object() || member(document, "format") != kFormat) {
         error = std::string("not a document file: \"format\" must be \"") + kFormat + "\"";
         return nullptr;
     }
-    if (document.value("version", json()) != kVersion) {
+    if (member(document, "version") != kVersion) {
         error = "unsupported document file version";
         return nullptr;
     }
-    const json& root = document.value("root", json());
-    const json& next = document.value("nextUID", json());
-    const json& objects = document.value("objects", json());
+    const json& root = member(document, "root");
+    const json& next = member(document, "nextUID");
+    const json& objects = member(document, "objects");
     if (!root.is_number_unsigned() || !next.is_number_unsigned() || !objects.is_array()) {
         error = "\"root\" and \"nextUID\" must be UIDs and \"objects\" a list";
         return nullptr;
@@ -95,12 +148,12 @@ std::unique_ptr<Database> DocumentFile::fromText(const std::string& text, const 
     }
     database->setNextUID(nextUID);
     database->fRoot = root.get<UID>();
-    const json& isTemplate = document.value("template", json(false));
-    if (!isTemplate.is_boolean()) {
+    const auto isTemplate = document.find("template");
+    if (isTemplate != document.end() && !isTemplate->is_boolean()) {
         error = "\"template\" must be true or false";
         return nullptr;
     }
-    database->fTemplate = isTemplate.get<bool>();
+    database->fTemplate = isTemplate != document.end() && isTemplate->get<bool>();
     if (!database->live(database->fRoot)) {
         error = "the root object " + std::to_string(database->fRoot) + " is missing";
         return nullptr;
@@ -130,12 +183,12 @@ bool DocumentFile::readObject(const json& entry, size_t index, Database& databas
     const std::string where = "object #" + std::to_string(index + 1);
     if (!entry.is_object())
         return fail(error, where + ": must be an object");
-    const json& uid = entry.value("uid", json());
+    const json& uid = member(entry, "uid");
     if (!uid.is_number_unsigned() || uid.get<uint64_t>() == 0 || uid.get<uint64_t>() >= nextUID)
         return fail(error, where + ": \"uid\" must be a UID from 1 below \"nextUID\"");
     uidOut = uid.get<UID>();
     const std::string place = "object " + std::to_string(uidOut);
-    const json& className = entry.value("class", json());
+    const json& className = member(entry, "class");
     const ClassInfo* cls = className.is_string() ? registry.findClass(className.get<std::string>()) : nullptr;
     if (!cls || cls->makeCommand)
         return fail(error, place + ": unknown class " + className.dump());

@@ -5,6 +5,7 @@
 // always gives the same text and a round trip is exact. A file that cannot be read gives no
 // database and a message that names the place of the fault. A hand-written file may carry
 // "template": true: it then opens as a new, untitled document (saving writes no such mark).
+// Nesting beyond kMaxDepth levels is refused with a message that names the bound.
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ public:
 
     static constexpr const char* kFormat = "kova-host-document";
     static constexpr int kVersion = 1;
+    // Objects and lists nested deeper than this refuse the whole file, before it is built.
+    static constexpr size_t kMaxDepth = 512;
 
 private:
     static std::vector<StructureCheck>& structureChecks();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -44,22 +45,19 @@ int64_t FileUtils::GetFileSize(const IDFile& file)
 
 namespace {
 
+// The absolute form of a path (against the working folder) without repeated or trailing
+// separators, "." components, or ".." components with what they step back over.
 std::string lexical(const std::string& path)
 {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos)
-            slash = path.size();
-        const std::string part = path.substr(start, slash - start);
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
-        start = slash + 1;
-    }
-    std::string result = !path.empty() && path[0] == '/' ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i)
-        result += (i ? "/" : "") + parts[i];
+    if (path.empty())
+        return path;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        absolute = path;
+    std::string result = absolute.lexically_normal().string();
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
     return result;
 }
 

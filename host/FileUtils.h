@@ -18,8 +18,9 @@ public:
     static bool DoesFileExist(const IDFile& file) { return file.Exists(); }
     // The size in bytes; -1 when the file cannot be read.
     static int64_t GetFileSize(const IDFile& file);
-    // The host's file equality: the same file or folder when both exist, else the same path once
-    // repeated and trailing separators and "." components are dropped.
+    // The host's file equality: the same file or folder (device and inode) when both exist, else
+    // the same absolute path once repeated and trailing separators, "." and ".." components are
+    // resolved.
     static bool IsSameFile(const IDFile& a, const IDFile& b);
     // Composes decomposed sequences in place (Unicode normalization form C).
     static void NormalizeUnComposedUnicodeChars(PMString* text);

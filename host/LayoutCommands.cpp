@@ -369,7 +369,7 @@ protected:
             else
                 LayoutEngine::layoutSpread(*db, spread);
         }
-        LayoutEngine::layoutSpreadRow(*db, db->query<SpreadList>(db->GetRootUID())->spreads);
+        LayoutEngine::arrangeSpreads(*db);
         LayoutEngine::repairSections(*db);
     }
 };
@@ -478,7 +478,7 @@ protected:
             return void(fail(u"delete spreads: a document keeps at least one spread"));
         for (UID spread : doomed)
             deleteSpread(*db, spread);
-        LayoutEngine::layoutSpreadRow(*db, db->query<SpreadList>(db->GetRootUID())->spreads);
+        LayoutEngine::arrangeSpreads(*db);
         LayoutEngine::repairSections(*db);
     }
 };

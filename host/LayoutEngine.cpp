@@ -173,22 +173,33 @@ void LayoutEngine::layoutSpread(Database& db, UID spread)
     const PMRect bounds{-kPasteboardSide, -kPasteboardTopBottom, x + kPasteboardSide, height + kPasteboardTopBottom};
     if (db.query<Geometry>(spread)->bounds != bounds)
         db.modify<Geometry>(spread)->bounds = bounds;
-    const UID root = db.GetRootUID();
-    layoutSpreadRow(db, db.GetClass(spread) == kMasterSpreadBoss ? db.query<MasterSpreadList>(root)->masters
-                                                                  : db.query<SpreadList>(root)->spreads);
+    arrangeSpreads(db);
 }
 
-void LayoutEngine::layoutSpreadRow(Database& db, const std::vector<UID>& spreads)
+void LayoutEngine::arrangeSpreads(Database& db)
 {
-    double left = 0;
+    // The spreads, then the master spreads, one below the other: the first spread's pages have
+    // their tops at 0, each spread's bounds begin where the bounds of the one above end, and
+    // every spread's bounds begin at x 0.
+    const UID root = db.GetRootUID();
+    std::vector<UID> spreads;
+    if (const SpreadList* list = db.query<SpreadList>(root))
+        spreads = list->spreads;
+    if (const MasterSpreadList* masters = db.query<MasterSpreadList>(root))
+        spreads.insert(spreads.end(), masters->masters.begin(), masters->masters.end());
+    bool first = true;
+    double top = 0;
     for (UID spread : spreads) {
         const Geometry* g = db.query<Geometry>(spread);
         if (!g)
             continue;
-        const PMMatrix at{1, 0, 0, 1, left - g->bounds.left, 0};
+        if (first)
+            top = g->bounds.top;
+        first = false;
+        const PMMatrix at{1, 0, 0, 1, -g->bounds.left, top - g->bounds.top};
         if (g->innerToParent != at)
             db.modify<Geometry>(spread)->innerToParent = at;
-        left += g->bounds.Width();
+        top += g->bounds.Height();
     }
 }
 
@@ -430,6 +441,9 @@ void LayoutEngine::setupNewDocument(Database& db)
     (void)masterPage;
     const auto [spread, page] = makeSpread(kSpreadBoss);
     setup<SpreadList>(db, root, IID_ISPREADLIST)->spreads = {spread};
+    // The master spread lies below the spread (see arrangeSpreads).
+    setup<Geometry>(db, master, IID_IGEOMETRY)->innerToParent = {1, 0, 0, 1, kPasteboardSide,
+                                                                 792 + 2 * kPasteboardTopBottom};
     setup<MasterPage>(db, page, IID_IMASTERPAGE)->master = master;
     const UID section = db.setupObject(kSectionBoss);
     setup<Section>(db, section, IID_ISECTION)->startPage = page;

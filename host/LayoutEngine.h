@@ -35,9 +35,13 @@ public:
     static void setupNewDocument(Database& db);
 
     // Lays the pages of a spread out again (left to right, touching, tops at 0) with its bounds,
-    // then every spread of its list (left to right, bounds touching).
+    // then arranges the spreads.
     static void layoutSpread(Database& db, UID spread);
-    static void layoutSpreadRow(Database& db, const std::vector<UID>& spreads);
+    // Stacks the spreads top to bottom on the pasteboard, the master spreads after them: each
+    // spread's bounds begin where those of the one above end (so that the pasteboard above and
+    // below its pages lies between two spreads), all begin at x 0, and the first spread's pages
+    // have their tops at 0.
+    static void arrangeSpreads(Database& db);
     static void layoutAll(Database& db);
 
     // 0 left, 1 single, 2 right.

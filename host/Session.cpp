@@ -7,6 +7,7 @@
 #include "host/DocumentCommands.h"
 #include "host/DocumentData.h"
 #include "host/DocumentFile.h"
+#include "host/FileUtils.h"
 #include "host/Geometry.h"
 #include "host/Graphics.h"
 #include "host/Hierarchy.h"
@@ -200,8 +201,12 @@ bool Session::closeDocument(Database* document, int32_t closeMode)
 
 Database* Session::findDocument(const std::string& path) const
 {
+    // Documents are matched by their file, not by how its path is spelt.
+    if (path.empty())
+        return nullptr;
+    const IDFile file(path);
     for (const auto& document : fDocuments)
-        if (!path.empty() && document->filePath() == path)
+        if (!document->filePath().empty() && FileUtils::IsSameFile(IDFile(document->filePath()), file))
             return document.get();
     return nullptr;
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <sstream>
 
+#include "host/Graphics.h"
 #include "host/HostText.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
@@ -67,9 +70,50 @@ std::string colour(const Database& db, UID swatch, double tint)
     return buffer;
 }
 
+// Standard Base64 with padding, for data URIs.
+std::string base64(const std::string& bytes)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+                           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += alphabet[v >> 6 & 63];
+        out += alphabet[v & 63];
+    }
+    if (i < bytes.size()) {
+        const bool two = i + 1 < bytes.size();
+        const uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+                           (two ? static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 : 0);
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += two ? alphabet[v >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// The outline of a path kind within bounds, as an SVG element without its paint (open at the end).
+std::string shapeElement(int32_t kind, const PMRect& b)
+{
+    if (kind == PathGeometry::kOval)
+        return "<ellipse cx=\"" + num(b.left + b.Width() / 2) + "\" cy=\"" + num(b.top + b.Height() / 2) + "\" rx=\"" +
+               num(b.Width() / 2) + "\" ry=\"" + num(b.Height() / 2) + "\"";
+    if (kind == PathGeometry::kLine)
+        return "<line x1=\"" + num(b.left) + "\" y1=\"" + num(b.top) + "\" x2=\"" + num(b.right) + "\" y2=\"" +
+               num(b.bottom) + "\"";
+    return "<rect x=\"" + num(b.left) + "\" y=\"" + num(b.top) + "\" width=\"" + num(b.Width()) + "\" height=\"" +
+           num(b.Height()) + "\"" + (kind == PathGeometry::kRoundedRectangle ? " rx=\"6\"" : "");
+}
+
 class Drawer {
 public:
-    explicit Drawer(const Database& db) : fDb(db) {}
+    Drawer(const Database& db, const std::string& linkFolder) : fDb(db), fLinkFolder(linkFolder) {}
 
     std::string draw(UID spreadUID)
     {
@@ -159,15 +203,30 @@ private:
                            : cls == kMultiStateObjectBoss ? "multi-state" : "item";
         fOut << indent << "<g class=\"" << kind << "\" id=\"item-" << item << "\" transform=\"" << matrix(g->innerToParent)
              << "\">\n";
-        if (!Geometry::isGroupClass(cls))
+        if (cls == kImageItemBoss)
+            drawImage(item, *g, indent);
+        else if (!Geometry::isGroupClass(cls))
             drawShape(item, *g, indent);
         drawText(item, indent);
         for (size_t i = 0; i < h->children.size(); ++i) {
+            const UID child = h->children[i];
             // A multi-state object shows its first state; the others are drawn hidden.
             const bool hidden = cls == kMultiStateObjectBoss && i > 0;
+            // An image placed in a frame shows only within the frame's outline.
+            const bool clipped = fDb.GetClass(child) == kImageItemBoss && !Geometry::isGroupClass(cls);
             if (hidden)
                 fOut << indent << " <g visibility=\"hidden\">\n";
-            drawItem(h->children[i], depth + (hidden ? 2 : 1));
+            if (clipped) {
+                const PathGeometry* path = fDb.query<PathGeometry>(item);
+                fOut << indent << " <clipPath id=\"clip-" << child << "\">"
+                     << shapeElement(path ? path->kind : PathGeometry::kRectangle, g->bounds) << "/></clipPath>\n";
+                fOut << indent << " <g clip-path=\"url(#clip-" << child << ")\">\n";
+            }
+            drawItem(child, depth + (hidden ? 2 : 1) + (clipped ? 1 : 0));
+            if (clipped)
+                fOut << indent << " </g>\n";
+            if (clipped && imageURI(child).empty())
+                drawMissingLink(g->bounds, indent);
             if (hidden)
                 fOut << indent << " </g>\n";
         }
@@ -187,20 +246,73 @@ private:
         const std::string stroke = weight > 0 ? "stroke=\"" + colour(fDb, style->strokeSwatch, 100) + "\" stroke-width=\"" +
                                                     num(weight) + "\""
                                               : "stroke=\"#2060ff\" stroke-width=\"0.5\" stroke-dasharray=\"4 2\"";
-        const PMRect b = g.bounds;
         const int32_t kind = path ? path->kind : PathGeometry::kRectangle;
-        fOut << indent << " ";
-        if (kind == PathGeometry::kOval)
-            fOut << "<ellipse cx=\"" << num(b.left + b.Width() / 2) << "\" cy=\"" << num(b.top + b.Height() / 2) << "\" rx=\""
-                 << num(b.Width() / 2) << "\" ry=\"" << num(b.Height() / 2) << "\"";
-        else if (kind == PathGeometry::kLine)
-            fOut << "<line x1=\"" << num(b.left) << "\" y1=\"" << num(b.top) << "\" x2=\"" << num(b.right) << "\" y2=\""
-                 << num(b.bottom) << "\"";
-        else
-            fOut << "<rect x=\"" << num(b.left) << "\" y=\"" << num(b.top) << "\" width=\"" << num(b.Width())
-                 << "\" height=\"" << num(b.Height()) << "\""
-                 << (kind == PathGeometry::kRoundedRectangle ? " rx=\"6\"" : "");
+        fOut << indent << " " << shapeElement(kind, g.bounds);
         fOut << " fill=\"" << fill << "\" " << stroke << "/>\n";
+    }
+
+    // The linked file of an image item as a data URI of its bytes; empty when the link is missing
+    // or its file cannot be read as a PNG or JPEG image.
+    const std::string& imageURI(UID image)
+    {
+        const auto known = fImages.find(image);
+        if (known != fImages.end())
+            return known->second;
+        std::string& uri = fImages[image];
+        const LinkObject* object = fDb.query<LinkObject>(image);
+        const Link* link = object ? fDb.query<Link>(object->link) : nullptr;
+        if (!link)
+            return uri;
+        std::string path = link->GetFullPath();
+        if (fDb.filePath().empty() && !fLinkFolder.empty() && std::filesystem::path(path).is_relative())
+            path = (std::filesystem::path(fLinkFolder) / path).lexically_normal().string();
+        ImageInfo info;
+        bool isImage = false;
+        std::string error;
+        if (!ImageReader::read(path, info, isImage, error) || !isImage)
+            return uri;
+        const auto stream = StreamUtil::CreateFileStreamRead(IDFile(path));
+        if (!stream)
+            return uri;
+        uri = std::string("data:image/") + (info.format == "PNG" ? "png" : "jpeg") + ";base64," + base64(stream->bytes());
+        return uri;
+    }
+
+    // An image item: its file's pixels over its bounds, or, when the file cannot be had, its
+    // bounds outlined (the frame around it carries the missing-link mark).
+    void drawImage(UID item, const Geometry& g, const std::string& indent)
+    {
+        const PMRect b = g.bounds;
+        const std::string& uri = imageURI(item);
+        if (uri.empty()) {
+            fOut << indent << " <rect class=\"image-bounds\" x=\"" << num(b.left) << "\" y=\"" << num(b.top) << "\" width=\""
+                 << num(b.Width()) << "\" height=\"" << num(b.Height())
+                 << "\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"0.5\" stroke-dasharray=\"2 2\"/>\n";
+            if (!hasFrame(item))
+                drawMissingLink(b, indent);
+            return;
+        }
+        fOut << indent << " <image x=\"" << num(b.left) << "\" y=\"" << num(b.top) << "\" width=\"" << num(b.Width())
+             << "\" height=\"" << num(b.Height()) << "\" preserveAspectRatio=\"none\" href=\"" << uri << "\"/>\n";
+    }
+
+    bool hasFrame(UID item) const
+    {
+        const Hierarchy* h = fDb.query<Hierarchy>(item);
+        const UID parent = h ? h->parent : kInvalidUID;
+        const ClassID cls = fDb.GetClass(parent);
+        return fDb.query<Geometry>(parent) && !Geometry::isGroupClass(cls) && cls != kSpreadLayerBoss;
+    }
+
+    // A frame whose image's link is missing or unreadable: a red cross over it and the words.
+    void drawMissingLink(const PMRect& b, const std::string& indent)
+    {
+        fOut << indent << " <g class=\"missing-link\" stroke=\"#c00000\" stroke-width=\"1\">"
+             << "<line x1=\"" << num(b.left) << "\" y1=\"" << num(b.top) << "\" x2=\"" << num(b.right) << "\" y2=\"" << num(b.bottom)
+             << "\"/><line x1=\"" << num(b.left) << "\" y1=\"" << num(b.bottom) << "\" x2=\"" << num(b.right) << "\" y2=\""
+             << num(b.top) << "\"/><text x=\"" << num(b.left + b.Width() / 2) << "\" y=\"" << num(b.top + b.Height() / 2 + 4)
+             << "\" font-size=\"10\" text-anchor=\"middle\" fill=\"#c00000\" stroke=\"white\" stroke-width=\"3\" "
+             << "paint-order=\"stroke\">missing link</text></g>\n";
     }
 
     // The composed lines a text frame shows, each glyph at its place, its inline objects as
@@ -283,17 +395,19 @@ private:
     }
 
     const Database& fDb;
+    const std::string fLinkFolder;
     std::ostringstream fOut;
+    std::map<UID, std::string> fImages;
 };
 
 } // namespace
 
-std::string SpreadDrawing::toSVG(const Database& db, UID spread)
+std::string SpreadDrawing::toSVG(const Database& db, UID spread, const std::string& linkFolder)
 {
     const ClassID cls = db.GetClass(spread);
     if (cls != kSpreadBoss && cls != kMasterSpreadBoss)
         return {};
-    return Drawer(db).draw(spread);
+    return Drawer(db, linkFolder).draw(spread);
 }
 
 } // namespace host

@@ -4,7 +4,10 @@
 // and stroke, layer by layer (hidden layers and the states of multi-state objects after the first
 // stay in the drawing, hidden) and a label with each item's UID; text frames show the lines of
 // their story's last composition (each glyph where the composer put it, inline objects as
-// rectangles) and a red mark when the story is overset. The drawing is deterministic:
+// rectangles) and a red mark when the story is overset; an image placed in a frame shows its
+// linked file's pixels (embedded as a data URI, so the drawing stands alone) at the image's
+// transform, clipped to the frame, or a red "missing link" mark over the frame when the file is
+// missing or cannot be read. The drawing is deterministic:
 // the same spread gives the same text.
 #include <string>
 
@@ -14,8 +17,10 @@ namespace host {
 
 class SpreadDrawing {
 public:
-    // The SVG text of a spread or master spread; empty when the UID is neither.
-    static std::string toSVG(const Database& db, UID spread);
+    // The SVG text of a spread or master spread; empty when the UID is neither. A document
+    // without a file of its own (opened as a copy, or from a template) reads its relative image
+    // links from `linkFolder`, the folder of the file it came from.
+    static std::string toSVG(const Database& db, UID spread, const std::string& linkFolder = {});
 };
 
 } // namespace host

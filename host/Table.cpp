@@ -1,6 +1,8 @@
 #include "host/Table.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -106,31 +108,61 @@ void TableModel::init(int32_t rowCount, int32_t colCount, double rowHeight, doub
 {
     rows = rowCount;
     cols = colCount;
-    rowHeights.assign(rowCount, rowHeight);
+    rowHeights = std::vector<double>(rowCount, rowHeight);
     colWidths.assign(colCount, colWidth);
-    rowAttrs.assign(rowCount, {});
-    fRows.clear();
+    rowAttrs = std::vector<TableAttrList>(rowCount);
+    fChunks.clear();
     fRowStart.clear();
+    forgetTextSum();
+    std::vector<std::shared_ptr<Row>> added;
     for (int32_t r = 0; r < rowCount; ++r) {
         auto row = std::make_shared<Row>();
         row->cells.resize(colCount);
         for (int32_t c = 0; c < colCount; ++c)
             row->cells[c].anchor = {r, c};
-        fRows.push_back(std::move(row));
+        added.push_back(std::move(row));
     }
+    appendRows(added);
 }
 
 TableModel::Row& TableModel::ownRow(int32_t r)
 {
-    std::shared_ptr<Row>& row = fRows[r];
+    std::shared_ptr<Chunk>& chunk = fChunks[static_cast<size_t>(r) / kChunkRows];
+    if (chunk.use_count() > 1)
+        chunk = std::make_shared<Chunk>(*chunk);
+    std::shared_ptr<Row>& row = chunk->rows[static_cast<size_t>(r) % kChunkRows];
     if (row.use_count() > 1)
         row = std::make_shared<Row>(*row);
     return *row;
 }
 
+std::vector<std::shared_ptr<TableModel::Row>> TableModel::takeRowsFrom(int32_t from, int32_t& firstTaken)
+{
+    const size_t first = static_cast<size_t>(from) / kChunkRows;
+    firstTaken = static_cast<int32_t>(first * kChunkRows);
+    std::vector<std::shared_ptr<Row>> taken;
+    for (size_t i = first; i < fChunks.size(); ++i)
+        taken.insert(taken.end(), fChunks[i]->rows.begin(), fChunks[i]->rows.end());
+    fChunks.resize(std::min(first, fChunks.size()));
+    return taken;
+}
+
+void TableModel::appendRows(std::vector<std::shared_ptr<Row>>& added)
+{
+    for (size_t start = 0; start < added.size(); start += kChunkRows) {
+        auto chunk = std::make_shared<Chunk>();
+        const size_t end = std::min(start + kChunkRows, added.size());
+        chunk->rows.assign(std::make_move_iterator(added.begin() + static_cast<ptrdiff_t>(start)),
+                           std::make_move_iterator(added.begin() + static_cast<ptrdiff_t>(end)));
+        fChunks.push_back(std::move(chunk));
+    }
+    added.clear();
+}
+
 TableCell& TableModel::cellAt(GridAddress a)
 {
     Row& row = ownRow(a.row);
+    noteRowChange(a.row);
     row.textSum = -1;
     forgetRowStartsAfter(a.row);
     return row.cells[a.col];
@@ -139,6 +171,7 @@ TableCell& TableModel::cellAt(GridAddress a)
 void TableModel::insertRows(int32_t at, int32_t count, double height)
 {
     forgetRowStartsAfter(at);
+    forgetTextSum();
     std::vector<std::shared_ptr<Row>> added;
     for (int32_t r = at; r < at + count; ++r) {
         auto row = std::make_shared<Row>();
@@ -147,15 +180,22 @@ void TableModel::insertRows(int32_t at, int32_t count, double height)
             row->cells[c].anchor = {r, c};
         added.push_back(std::move(row));
     }
-    fRows.insert(fRows.begin() + at, added.begin(), added.end());
-    rowHeights.insert(rowHeights.begin() + at, count, height);
-    rowAttrs.insert(rowAttrs.begin() + at, count, TableAttrList());
+    // The chunks from the one that holds row `at` on are made again; those before stay shared.
+    int32_t firstTaken = 0;
+    std::vector<std::shared_ptr<Row>> tail = takeRowsFrom(at, firstTaken);
+    tail.insert(tail.begin() + (at - firstTaken), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
+    appendRows(tail);
+    std::vector<double>& heights = rowHeights.edit();
+    heights.insert(heights.begin() + at, count, height);
+    std::vector<TableAttrList>& attrs = rowAttrs.edit();
+    attrs.insert(attrs.begin() + at, count, TableAttrList());
     rows += count;
     // Anchors in the moved rows move with them; a row's anchor cells stay its anchor cells, so its
     // text sum holds.
     for (int32_t r = at + count; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c)
-            if (fRows[r]->cells[c].anchor.row >= at)
+            if (row(r).cells[c].anchor.row >= at)
                 ownRow(r).cells[c].anchor.row += count;
 }
 
@@ -165,21 +205,61 @@ void TableModel::deleteRows(int32_t start, int32_t count)
     // Merged cells from above that reach into the rows cover row `start`; each is shortened once,
     // at its anchor's column.
     for (int32_t c = 0; c < cols; ++c) {
-        const GridAddress a = fRows[start]->cells[c].anchor;
+        const GridAddress a = row(start).cells[c].anchor;
         if (a.row < start && a.col == c) {
             GridSpan& span = ownRow(a.row).cells[c].span;
             span.rows -= std::min(a.row + span.rows, end) - start;
         }
     }
     forgetRowStartsAfter(start);
-    fRows.erase(fRows.begin() + start, fRows.begin() + end);
-    rowHeights.erase(rowHeights.begin() + start, rowHeights.begin() + end);
-    rowAttrs.erase(rowAttrs.begin() + start, rowAttrs.begin() + end);
+    forgetTextSum();
+    int32_t firstTaken = 0;
+    std::vector<std::shared_ptr<Row>> tail = takeRowsFrom(start, firstTaken);
+    tail.erase(tail.begin() + (start - firstTaken), tail.begin() + (end - firstTaken));
+    appendRows(tail);
+    std::vector<double>& heights = rowHeights.edit();
+    heights.erase(heights.begin() + start, heights.begin() + end);
+    std::vector<TableAttrList>& attrs = rowAttrs.edit();
+    attrs.erase(attrs.begin() + start, attrs.begin() + end);
     rows -= count;
     for (int32_t r = start; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c)
-            if (fRows[r]->cells[c].anchor.row >= end)
+            if (row(r).cells[c].anchor.row >= end)
                 ownRow(r).cells[c].anchor.row -= count;
+}
+
+void TableModel::noteRowChange(int32_t row)
+{
+    if (fTextSum < 0 || std::find(fChangedRows.begin(), fChangedRows.end(), row) != fChangedRows.end())
+        return;
+    // A few rows are changed between two questions for the span; beyond them it is summed anew.
+    if (fChangedRows.size() >= 16) {
+        forgetTextSum();
+        return;
+    }
+    fTextSum -= rowTextSum(row);
+    fChangedRows.push_back(row);
+}
+
+void TableModel::forgetTextSum() const
+{
+    fTextSum = -1;
+    fChangedRows.clear();
+}
+
+int32_t TableModel::textSum() const
+{
+    if (fTextSum < 0) {
+        fChangedRows.clear();
+        fTextSum = 0;
+        for (int32_t r = 0; r < rows; ++r)
+            fTextSum += rowTextSum(r);
+        return fTextSum;
+    }
+    for (int32_t r : fChangedRows)
+        fTextSum += rowTextSum(r);
+    fChangedRows.clear();
+    return fTextSum;
 }
 
 void TableModel::forgetRowStartsAfter(int32_t row) const
@@ -199,25 +279,33 @@ void TableModel::knowRowStarts(int32_t row, int32_t offset) const
 
 int32_t TableModel::rowTextSum(int32_t r) const
 {
-    const Row& row = *fRows[r];
-    if (row.textSum < 0) {
-        row.textSum = 0;
+    const Row& cells = row(r);
+    if (cells.textSum < 0) {
+        cells.textSum = 0;
         for (int32_t c = 0; c < cols; ++c)
-            if (row.cells[c].anchor.row == r && row.cells[c].anchor.col == c)
-                row.textSum += row.cells[c].textSpan;
+            if (cells.cells[c].anchor.row == r && cells.cells[c].anchor.col == c)
+                cells.textSum += cells.cells[c].textSpan;
     }
-    return row.textSum;
+    return cells.textSum;
 }
 
 bool operator==(const TableModel& a, const TableModel& b)
 {
     if (a.story != b.story || a.rows != b.rows || a.cols != b.cols || a.headerRows != b.headerRows ||
         a.footerRows != b.footerRows || a.rowHeights != b.rowHeights || a.colWidths != b.colWidths ||
-        a.rowAttrs != b.rowAttrs || !(a.tableAttrs == b.tableAttrs) || a.fRows.size() != b.fRows.size())
+        a.rowAttrs != b.rowAttrs || !(a.tableAttrs == b.tableAttrs) || a.fChunks.size() != b.fChunks.size())
         return false;
-    for (size_t r = 0; r < a.fRows.size(); ++r)
-        if (a.fRows[r] != b.fRows[r] && *a.fRows[r] != *b.fRows[r])
+    for (size_t i = 0; i < a.fChunks.size(); ++i) {
+        const std::vector<std::shared_ptr<TableModel::Row>>& ra = a.fChunks[i]->rows;
+        const std::vector<std::shared_ptr<TableModel::Row>>& rb = b.fChunks[i]->rows;
+        if (a.fChunks[i] == b.fChunks[i])
+            continue;
+        if (ra.size() != rb.size())
             return false;
+        for (size_t r = 0; r < ra.size(); ++r)
+            if (ra[r] != rb[r] && *ra[r] != *rb[r])
+                return false;
+    }
     return true;
 }
 
@@ -274,10 +362,10 @@ int32_t TableModel::cellOffset(GridAddress anchor) const
     if (!inTable(anchor) || !(cellAt(anchor).anchor == anchor))
         return -1;
     int32_t offset = rowOffset(anchor.row);
-    const std::vector<TableCell>& row = fRows[anchor.row]->cells;
+    const std::vector<TableCell>& cells = row(anchor.row).cells;
     for (int32_t c = 0; c < anchor.col; ++c)
-        if (row[c].anchor == GridAddress{anchor.row, c})
-            offset += row[c].textSpan;
+        if (cells[c].anchor == GridAddress{anchor.row, c})
+            offset += cells[c].textSpan;
     return offset;
 }
 
@@ -291,20 +379,20 @@ std::optional<GridAddress> TableModel::cellAtOffset(int32_t offset) const
     if (r < 0 || r >= rows)
         return std::nullopt;
     int32_t at = fRowStart[r];
-    const std::vector<TableCell>& row = fRows[r]->cells;
+    const std::vector<TableCell>& cells = row(r).cells;
     for (int32_t c = 0; c < cols; ++c) {
-        if (!(row[c].anchor == GridAddress{r, c}))
+        if (!(cells[c].anchor == GridAddress{r, c}))
             continue;
-        if (offset < at + row[c].textSpan)
+        if (offset < at + cells[c].textSpan)
             return GridAddress{r, c};
-        at += row[c].textSpan;
+        at += cells[c].textSpan;
     }
     return std::nullopt;
 }
 
 int32_t TableModel::totalSpan() const
 {
-    return rowOffset(rows) + 1;
+    return 1 + textSum() + 1;  // the marks around the cells' text
 }
 
 TableAttr TableModel::cellAttr(GridAddress a, ClassID cls) const
@@ -402,7 +490,7 @@ bool readStroke(const nlohmann::json& in, CellStroke& s, std::string& error)
 void TableModel::write(nlohmann::json& out) const
 {
     out = {{"story", story}, {"rows", rows}, {"cols", cols}, {"headerRows", headerRows}, {"footerRows", footerRows},
-           {"rowHeights", rowHeights}, {"colWidths", colWidths}};
+           {"rowHeights", rowHeights.get()}, {"colWidths", colWidths}};
     nlohmann::json rowList = nlohmann::json::array();
     for (int32_t r = 0; r < rows; ++r)
         if (!rowAttrs[r].empty())
@@ -448,7 +536,7 @@ bool TableModel::read(const nlohmann::json& in, std::string& error)
             return error = "rowHeights and colWidths must have one entry per row and column", false;
         for (const nlohmann::json& item : in.value("rowAttrs", nlohmann::json::array())) {
             const int32_t row = item.at("row").get<int32_t>();
-            if (row < 0 || row >= rows || !readAttrs(item.at("attrs"), rowAttrs[row], error))
+            if (row < 0 || row >= rows || !readAttrs(item.at("attrs"), rowAttrs.edit()[row], error))
                 return error = "rowAttrs: " + (error.empty() ? "row out of range" : error), false;
         }
         if (in.contains("tableAttrs") && !readAttrs(in.at("tableAttrs"), tableAttrs, error))

@@ -152,6 +152,41 @@ struct CellThread {
     int32_t span = 0;
 };
 
+// A vector that copies share until one of them changes: the model's per-row lists, which cell
+// edits never change, so that the journal's copy of a long table does not copy them.
+template <class T>
+class SharedVector {
+public:
+    SharedVector() = default;
+    SharedVector(std::vector<T> values) : fValues(std::make_shared<std::vector<T>>(std::move(values))) {}
+    const std::vector<T>& get() const { return fValues ? *fValues : empty(); }
+    // For changing: copied first when another copy shares it.
+    std::vector<T>& edit()
+    {
+        if (!fValues)
+            fValues = std::make_shared<std::vector<T>>();
+        else if (fValues.use_count() > 1)
+            fValues = std::make_shared<std::vector<T>>(*fValues);
+        return *fValues;
+    }
+    size_t size() const { return get().size(); }
+    const T& operator[](size_t i) const { return get()[i]; }
+    typename std::vector<T>::const_iterator begin() const { return get().begin(); }
+    typename std::vector<T>::const_iterator end() const { return get().end(); }
+    friend bool operator==(const SharedVector& a, const SharedVector& b)
+    {
+        return a.fValues == b.fValues || a.get() == b.get();
+    }
+
+private:
+    static const std::vector<T>& empty()
+    {
+        static const std::vector<T> none;
+        return none;
+    }
+    std::shared_ptr<std::vector<T>> fValues;
+};
+
 class TableModel : public ComponentOf<TableModel, IID_ITABLEMODEL> {
 public:
     UID story = kInvalidUID;
@@ -159,9 +194,9 @@ public:
     int32_t cols = 0;
     int32_t headerRows = 0;
     int32_t footerRows = 0;
-    std::vector<double> rowHeights;  // set heights
+    SharedVector<double> rowHeights;  // set heights
     std::vector<double> colWidths;
-    std::vector<TableAttrList> rowAttrs;
+    SharedVector<TableAttrList> rowAttrs;
     TableAttrList tableAttrs;
 
     // A table of the size with empty cells.
@@ -173,7 +208,7 @@ public:
     RowRange GetFooterRows() const { return {rows - footerRows, footerRows}; }
     RowRange GetBodyRows() const { return {headerRows, rows - headerRows - footerRows}; }
     bool inTable(GridAddress a) const { return a.row >= 0 && a.row < rows && a.col >= 0 && a.col < cols; }
-    const TableCell& cellAt(GridAddress a) const { return fRows[a.row]->cells[a.col]; }
+    const TableCell& cellAt(GridAddress a) const { return row(a.row).cells[a.col]; }
     // For changing: the row is copied first when a saved copy of the model shares it. The text
     // offsets known for the rows after it are dropped (they are found again when asked for).
     TableCell& cellAt(GridAddress a);
@@ -213,18 +248,44 @@ public:
     friend bool operator==(const TableModel& a, const TableModel& b);
 
 private:
-    // The cells row by row. Copies of the model (the journal's) share the rows until one changes,
-    // so a command that changes one cell copies one row, not the table.
+    // The cells row by row, the rows in chunks of kChunkRows (every chunk full but the last).
+    // Copies of the model (the journal's) share the chunks and the rows until one changes, so a
+    // command that changes one cell copies one chunk of row pointers and one row, and a copy of
+    // the model copies one pointer per chunk, not the table.
     struct Row {
         std::vector<TableCell> cells;
         mutable int32_t textSum = -1;  // the text spans of the row's anchor cells; -1 when not known
         friend bool operator==(const Row& a, const Row& b) { return a.cells == b.cells; }
     };
-    std::vector<std::shared_ptr<Row>> fRows;
+    static constexpr size_t kChunkRows = 64;
+    struct Chunk {
+        std::vector<std::shared_ptr<Row>> rows;
+    };
+    std::vector<std::shared_ptr<Chunk>> fChunks;
+    const std::shared_ptr<Row>& rowPointer(int32_t r) const
+    {
+        return fChunks[static_cast<size_t>(r) / kChunkRows]->rows[static_cast<size_t>(r) % kChunkRows];
+    }
+    const Row& row(int32_t r) const { return *rowPointer(r); }
+    // Takes the rows of the chunk that holds row `from` and of every chunk after it out of the
+    // chunks, in order; `firstTaken` is the first row taken. The chunks before stay shared.
+    std::vector<std::shared_ptr<Row>> takeRowsFrom(int32_t from, int32_t& firstTaken);
+    // Appends the rows in new chunks (the chunks there are must all be full).
+    void appendRows(std::vector<std::shared_ptr<Row>>& added);
     // fRowStart[r]: rowOffset(r), known for the first rows (up to all rows and the closing mark);
     // extended when asked past them, cut back to the row of any change. Never saved or compared;
     // copies of the model (the journal's) take it with the rows it was found from.
     mutable std::vector<int32_t> fRowStart;
+    // The text spans of every row's anchor cells added up, when known (-1 when not), less those of
+    // the rows changed since (fChangedRows), which are added again when it is next asked for: the
+    // table's span is asked for at every edit of its story, and the rows after an edited one are
+    // not walked again for it. Never saved or compared; copies take it with their rows.
+    mutable int32_t fTextSum = -1;
+    mutable std::vector<int32_t> fChangedRows;
+    int32_t textSum() const;
+    // A row whose cells are about to change, before they do.
+    void noteRowChange(int32_t row);
+    void forgetTextSum() const;
     int32_t rowTextSum(int32_t row) const;
     // The row for changing, copied first when a saved copy of the model shares it.
     Row& ownRow(int32_t row);

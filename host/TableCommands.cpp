@@ -432,7 +432,7 @@ protected:
         TableModel* model = table(db, uid);
         if (!model)
             return;
-        std::vector<double>& sizes = GetClassID() == kResizeRowsCmdBoss ? model->rowHeights : model->colWidths;
+        std::vector<double>& sizes = GetClassID() == kResizeRowsCmdBoss ? model->rowHeights.edit() : model->colWidths;
         if (range.start < 0 || range.count < 1 || range.start + range.count > static_cast<int32_t>(sizes.size()))
             return fail(u"the range lies outside the table");
         if (!(size > 0) || size > 1e6)
@@ -542,9 +542,9 @@ protected:
                     if (attr.cls == kRowAttrHeightBoss) {
                         if (!(attr.real > 0))
                             return fail(u"a row height must be positive");
-                        model->rowHeights[r] = attr.real;
+                        model->rowHeights.edit()[r] = attr.real;
                     } else {
-                        model->rowAttrs[r].Add(attr);
+                        model->rowAttrs.edit()[r].Add(attr);
                     }
                 }
         } else {

@@ -11,7 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-./scripts/build.sh
+# Only what the demo runs: the sample server, the drivers, the drawing tool and the logic
+# plug-in module; the tests and benchmarks are left to scripts/test.sh.
+./scripts/build.sh kova-sample-server kova-demo kova-pages kova-spread-svg inKOVALogicCS6
 
 SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
 DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"

@@ -14,6 +14,8 @@ public:
     goxAssetDetail();
     goxAssetDetail(const goxAssetDetail&) = default;
     goxAssetDetail& operator=(const goxAssetDetail&) = default;
+    goxAssetDetail(goxAssetDetail&&) = default;
+    goxAssetDetail& operator=(goxAssetDetail&&) = default;
     ~goxAssetDetail() = default;
 
     // One line for traces and object dumps: every item followed by ", ", the last one too.

@@ -14,7 +14,8 @@ public:
     // transformation per entry in order, a nil entry as a default transformation.
     static std::vector<goxTransformation> convert(const attrib__TransformList* list);
     // The default group for null; else the group with its status as it came (never checked),
-    // its child groups to any depth and its attributes.
+    // its child groups and its attributes. Groups nested deeper than a reply may be read
+    // (kovaWSContext::maxReplyDepth levels, the group itself the first) are left out.
     static goxAttributeGroupDetail convert(const attrib__AttributeGroupDetail* detail);
 
     // Appends one value per source entry, in order.

@@ -1,5 +1,7 @@
 #include "goxCurlWrapper.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +9,8 @@
 #include <locale>
 #include <mutex>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "goxBase64Utils.h"
 #include "goxDBInterface.h"
@@ -27,6 +31,78 @@ void initialiseLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Bumped to drop every thread's kept handle (see dropKeptConnections).
+std::atomic<uint64_t> keptGeneration{1};
+
+// The handle a thread keeps between transfers, with the connection it left open.
+struct KeptHandle {
+    CURL* handle = nullptr;
+    std::string connection;
+    uint64_t generation = 0;
+    KeptHandle() = default;
+    KeptHandle(const KeptHandle&) = delete;
+    KeptHandle& operator=(const KeptHandle&) = delete;
+    ~KeptHandle() { drop(); }
+    void drop()
+    {
+        if (handle)
+            curl_easy_cleanup(handle);
+        handle = nullptr;
+        connection.clear();
+    }
+};
+
+KeptHandle& keptHandle()
+{
+    thread_local KeptHandle kept;
+    return kept;
+}
+
+// What a connection is made for: a transfer for other values must not use it. The credentials
+// take part so that no user's transfer goes out on a connection another user opened; the CA file
+// takes part with its identity, so that a replaced bundle is loaded again.
+std::string connectionKey(const goxUserDetail& user, const std::string& caFile)
+{
+    std::string key = goxKOVAStringUtils::toUTF8(user.server) + '\n' + goxKOVAStringUtils::toUTF8(user.userName) +
+                      '\n' + user.password + '\n' + goxKOVAStringUtils::toUTF8(user.proxyHost) + ':' +
+                      std::to_string(user.proxyPort) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyUser) + '\n' +
+                      user.proxyPassword + '\n' + caFile;
+    struct stat info {};
+    if (!caFile.empty() && ::stat(caFile.c_str(), &info) == 0)
+        key += '\n' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + '/' +
+               std::to_string(info.st_size) + '/' + std::to_string(info.st_mtim.tv_sec) + '.' +
+               std::to_string(info.st_mtim.tv_nsec);
+    return key;
+}
+
+// The thread's kept handle when it was kept for the connection and not dropped since (it then
+// goes on with its open connection), else a new handle; null when none can be made.
+CURL* takeHandle(const std::string& connection)
+{
+    KeptHandle& kept = keptHandle();
+    if (kept.handle && (kept.connection != connection || kept.generation != keptGeneration.load()))
+        kept.drop();
+    CURL* handle = kept.handle;
+    kept.handle = nullptr;
+    kept.connection.clear();
+    return handle ? handle : curl_easy_init();
+}
+
+// Keeps the handle, with its options reset and its connections open, for the thread's next
+// transfer; a thread keeps one.
+void keepHandle(CURL* handle, std::string connection)
+{
+    curl_easy_reset(handle);
+    KeptHandle& kept = keptHandle();
+    if (kept.handle) {
+        curl_easy_cleanup(handle);
+        return;
+    }
+    kept.handle = handle;
+    kept.connection = std::move(connection);
+    kept.generation = keptGeneration.load();
 }
 
 bool tracing()
@@ -95,32 +171,91 @@ bool isAuthHeader(const std::string& name)
     return equalsIgnoringCase("authorization") || equalsIgnoringCase("proxy-authorization");
 }
 
-// A header block with the credentials of its authorization headers replaced by "****"; the
-// scheme word ("Basic") stays, as it tells how the client authenticated.
-std::string maskHeaders(const char* data, size_t size)
+// A transfer's address as the log shows it: without user information ("user:password@").
+std::string addressForLog(const std::string& url)
 {
-    std::string block(data, size);
+    const size_t scheme = url.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+    if (at == std::string::npos || at < start || at >= end)
+        return url;
+    return url.substr(0, start) + url.substr(at + 1);
+}
+
+// Longer than any auth header name; a longer name or first word is taken as no name, no scheme.
+constexpr size_t kLongestWord = 32;
+
+// The next block of a stream of header lines with the credentials of its authorization headers
+// replaced by "****"; the scheme word ("Basic") stays, as it tells how the client authenticated.
+// What the block leaves open (a name, a value) carries over to the next block in `mask`.
+std::string maskHeaders(const char* data, size_t size, goxInterfaceUtils::CurlWrapper::HeaderMask& mask)
+{
+    using At = goxInterfaceUtils::CurlWrapper::HeaderMask::At;
     std::string out;
-    size_t start = 0;
-    while (start < block.size()) {
-        size_t end = block.find('\n', start);
-        size_t next = end == std::string::npos ? block.size() : end + 1;
-        std::string line = block.substr(start, next - start);
-        size_t colon = line.find(':');
-        if (colon != std::string::npos && isAuthHeader(line.substr(0, colon))) {
-            size_t valueStart = line.find_first_not_of(' ', colon + 1);
-            size_t lineEnd = line.find_first_of("\r\n");
-            if (lineEnd == std::string::npos)
-                lineEnd = line.size();
-            std::string value = valueStart == std::string::npos || valueStart >= lineEnd
-                                    ? std::string()
-                                    : line.substr(valueStart, lineEnd - valueStart);
-            size_t space = value.find(' ');
-            std::string kept = space == std::string::npos ? std::string() : value.substr(0, space + 1);
-            line = line.substr(0, colon + 1) + " " + kept + "****" + line.substr(lineEnd);
+    out.reserve(size);
+    for (size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        const bool lineEnd = c == '\r' || c == '\n';
+        switch (mask.at) {
+        case At::Name:
+            out += c;
+            if (lineEnd) {
+                mask.name.clear();
+            } else if (c == ':') {
+                if (isAuthHeader(mask.name)) {
+                    out += ' ';
+                    mask.at = At::Blank;
+                } else {
+                    mask.at = At::Other;
+                }
+                mask.name.clear();
+            } else if (mask.name.size() < kLongestWord) {
+                mask.name += c;
+            } else {
+                mask.name.clear();
+                mask.at = At::Other;
+            }
+            break;
+        case At::Other:
+            out += c;
+            if (lineEnd)
+                mask.at = At::Name;
+            break;
+        case At::Blank:
+            if (lineEnd) {
+                out += "****";
+                out += c;
+                mask.at = At::Name;
+            } else if (c != ' ' && c != '\t') {
+                mask.scheme.assign(1, c);
+                mask.at = At::Scheme;
+            }
+            break;
+        case At::Scheme: {
+            const bool shortWord = mask.scheme.size() < kLongestWord;
+            if (!lineEnd && c != ' ' && shortWord) {
+                mask.scheme += c;
+                break;
+            }
+            // A blank after a short first word ends the scheme. A value of one word, or one whose
+            // first word is too long for a scheme, is a token: nothing of it is shown.
+            if (c == ' ' && shortWord)
+                out += mask.scheme + " ";
+            out += "****";
+            if (lineEnd)
+                out += c;
+            mask.scheme.clear();
+            mask.at = lineEnd ? At::Name : At::Hidden;
+            break;
         }
-        out += line;
-        start = next;
+        case At::Hidden:
+            if (lineEnd) {
+                out += c;
+                mask.at = At::Name;
+            }
+            break;
+        }
     }
     return out;
 }
@@ -141,7 +276,10 @@ goxInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* errorK
         return;
     }
     initialiseLibrary();
-    handle = curl_easy_init();
+    bool isHTTPS = false;
+    goxInterfaceUtils::hasHTTPPrefix(goxKOVAStringUtils::toUTF8(userDetail->server), isHTTPS);
+    connection = connectionKey(*userDetail, isHTTPS ? goxInterfaceUtils::getCertificatesFile() : std::string());
+    handle = takeHandle(connection);
     if (!handle) {
         goxLogMessage::error(GOX_SITE, "Problem creating curl connection\n");
         return;
@@ -155,9 +293,13 @@ goxInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* errorK
 
 goxInterfaceUtils::CurlWrapper::~CurlWrapper()
 {
-    // The handle goes first: it refers to the form and the header list until then.
+    // The handle lets go of the form and the header list first: it refers to them until then.
+    // After a failed transfer its connection is closed with it, else it is kept for the next.
     if (handle) {
-        curl_easy_cleanup(handle);
+        if (failed)
+            curl_easy_cleanup(handle);
+        else
+            keepHandle(handle, std::move(connection));
         curl_mime_free(form);
     }
     curl_slist_free_all(headerList);
@@ -288,14 +430,25 @@ bool goxInterfaceUtils::CurlWrapper::perform()
 {
     if (!handle)
         return false;
-    if (reportCurlCode(curl_easy_perform(handle)))
+    // The debug trace masks what this transfer's blocks carry over from one to the next.
+    debugState = DebugState();
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &debugState);
+    if (reportCurlCode(curl_easy_perform(handle))) {
+        failed = true;
         return false;
+    }
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     logCurlStatistics();
     if (status < 400)
         return true;
+    failed = true;
     goxLogMessage::error(GOX_SITE, "curl response: %d\n", static_cast<int>(status));
+    // No alert for an HTTP status: one warning line says which address answered so.
+    const char* url = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url);
+    goxLogMessage::warning(GOX_SITE, "HTTP status %d from %s\n", static_cast<int>(status),
+                           addressForLog(url ? url : "").c_str());
     return false;
 }
 
@@ -343,15 +496,28 @@ void goxInterfaceUtils::CurlWrapper::logCurlStatistics()
     goxTraceFlow::method(GOX_SITE, CATEGORY, "http transfer info: %s\n", info.str().c_str());
 }
 
+void goxInterfaceUtils::CurlWrapper::dropKeptConnections()
+{
+    ++keptGeneration;
+    keptHandle().drop();
+}
+
 std::string goxInterfaceUtils::CurlWrapper::debugText(curl_infotype type, const char* data, size_t size)
+{
+    DebugState state;
+    return debugText(type, data, size, state);
+}
+
+std::string goxInterfaceUtils::CurlWrapper::debugText(curl_infotype type, const char* data, size_t size,
+                                                      DebugState& state)
 {
     switch (type) {
     case CURLINFO_TEXT:
         return "== Info: " + std::string(data, size);
     case CURLINFO_HEADER_IN:
-        return "<= Recv header " + maskHeaders(data, size);
+        return "<= Recv header " + maskHeaders(data, size, state.received);
     case CURLINFO_HEADER_OUT:
-        return "=> Send header " + maskHeaders(data, size);
+        return "=> Send header " + maskHeaders(data, size, state.sent);
     // Bodies may be binary and may carry anything the caller sends; only their length is traced.
     case CURLINFO_DATA_IN:
         return "<= Recv data, " + std::to_string(size) + " bytes\n";
@@ -363,9 +529,11 @@ std::string goxInterfaceUtils::CurlWrapper::debugText(curl_infotype type, const 
     }
 }
 
-int goxInterfaceUtils::CurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, size_t size, void*)
+int goxInterfaceUtils::CurlWrapper::curlDebug(CURL*, curl_infotype type, char* data, size_t size, void* userData)
 {
-    std::string text = debugText(type, data, size);
+    DebugState none;
+    DebugState& state = userData ? *static_cast<DebugState*>(userData) : none;
+    std::string text = debugText(type, data, size, state);
     if (!text.empty())
         goxTraceFlow::method(GOX_SITE, CATEGORY, "%s", text.c_str());
     return 0;

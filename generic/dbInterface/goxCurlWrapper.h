@@ -8,6 +8,12 @@
 // Order of use: construct, add form parts or post fields, set the receiver, perform, destroy.
 // Without a complete user detail (user name, password and server) the wrapper is inert and
 // perform() is false, silently.
+//
+// Connections are kept: each thread keeps one library handle between transfers, with the
+// connection it left open, and the next transfer on that thread uses it again when it is made for
+// the same server, proxy, user and CA file (the file's identity included, so a replaced file is
+// loaded anew). A transfer made for anything else, a failed transfer and dropKeptConnections()
+// close the kept connection; two threads or two users never share one.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -53,9 +59,31 @@ public:
     // Shows and logs a failed library call; true when `code` is an error.
     bool reportCurlCode(CURLcode code);
 
-    // The debug trace's form of one block of the library's debug data: auth header values are
-    // masked, body and TLS bytes are given by their length only. Empty for blocks not traced.
+    // Where the masking of one stream of header lines stands between two blocks: the library
+    // hands a request or reply head over in blocks cut anywhere (over TLS a long head comes in
+    // several), a header name or an authorization value included.
+    struct HeaderMask {
+        enum class At { Name, Other, Blank, Scheme, Hidden };
+        At at = At::Name;
+        std::string name;    // the line's text before its colon, while it may name an auth header
+        std::string scheme;  // the value's first word, held back until a blank shows it is the scheme
+    };
+    // The debug trace's state for one transfer: the sent and the received head.
+    struct DebugState {
+        HeaderMask sent;
+        HeaderMask received;
+    };
+
+    // The debug trace's form of one block of the library's debug data: the credentials of auth
+    // headers are masked (a value cut across blocks included, through the transfer's state),
+    // body and TLS bytes are given by their length only. Empty for blocks not traced.
+    static std::string debugText(curl_infotype type, const char* data, size_t size, DebugState& state);
+    // The same for a block that holds whole header lines.
     static std::string debugText(curl_infotype type, const char* data, size_t size);
+
+    // Closes the connections kept between transfers: this thread's at once, every other thread's
+    // before its next transfer.
+    static void dropKeptConnections();
 
 private:
     curl_slist* setCurlConnection(const std::string& path);
@@ -70,4 +98,8 @@ private:
     curl_mime* form = nullptr;
     curl_slist* headerList = nullptr;
     bool formAttached = false;
+    DebugState debugState;  // of the transfer that perform() runs
+    // What the handle's connections are made for; the handle is kept after the transfer under it.
+    std::string connection;
+    bool failed = false;
 };

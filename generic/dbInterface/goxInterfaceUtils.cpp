@@ -16,6 +16,7 @@
 
 #include "goxBase64Utils.h"
 #include "goxCACerts.h"
+#include "goxCurlWrapper.h"
 #include "goxDBInterface.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
@@ -30,6 +31,7 @@
 #include "kovaWSContext.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSH.h"
+#include "kovaWSReplyEnd.h"
 
 namespace {
 
@@ -204,7 +206,10 @@ bool setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user, Co
     soap->imode |= modes;
     soap->omode |= modes;
 
+    // The one time-out setting bounds every wait of the call: connecting, sending and receiving.
     soap->recv_timeout = goxKOVAUtils::getKOVAAppDataHolder(true).soapTimeout;
+    soap->send_timeout = soap->recv_timeout;
+    soap->connect_timeout = soap->recv_timeout;
 
     if (!user.proxyHost.empty()) {
         // Copies in the context's own memory live exactly as long as the call.
@@ -313,7 +318,33 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
 
 void goxInterfaceUtils::dropConnections() {
     kovaWSContext::dropIdle();
+    CurlWrapper::dropKeptConnections();
 }
+
+namespace {
+
+// What happened, in the system's own words, for the failures whose runtime text misleads (the
+// runtime calls every end of input a time-out, and a reply that is no SOAP message "HTTP 200
+// OK"); null for the others, whose runtime text stands alone.
+const char* failureSentence(struct soap* soap) {
+    if (soap->error == SOAP_EOF) {
+        switch (kovaWSReplyEnd::ending(soap)) {
+        case kovaWSReplyEnd::Ending::AtLength:
+            return "The server's reply is incomplete: it ends with elements still open";
+        case kovaWSReplyEnd::Ending::Closed:
+            return "The server closed the connection before its reply was complete";
+        default:
+            return nullptr;
+        }
+    }
+    if (soap->error == SOAP_LEVEL)
+        return "The server's reply nests its elements too deeply";
+    if (soap->error == 200 || (soap->error == SOAP_NO_DATA && soap->status == 200))
+        return "The server's reply is not a SOAP message";
+    return nullptr;
+}
+
+}  // namespace
 
 std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
     if (!soap || soap->error == SOAP_OK)
@@ -322,7 +353,12 @@ std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
         soap_set_fault(soap);
     const char* code = *soap_faultcode(soap);
     const char* text = *soap_faultstring(soap);
-    std::string message = std::string("SOAP FAULT: ") + (code ? code : "") + " " + (text ? text : "");
+    std::string message = std::string("SOAP FAULT: ") + (code ? code : "") + " ";
+    // The runtime's own text follows the sentence, for diagnosis.
+    if (const char* sentence = failureSentence(soap))
+        message += std::string(sentence) + " (" + (text ? text : "") + ")";
+    else
+        message += text ? text : "";
     const char** detail = soap_faultdetail(soap);
     if (detail && *detail)
         message += std::string("\nDetail: ") + *detail;

@@ -1,6 +1,6 @@
 #pragma once
 // What every SOAP call of the plug-in shares: the set-up of the proxy's endpoint and SOAP context
-// from the logged-in user (server, keep-alive, UTF-8, receive time-out, proxy, TLS against the
+// from the logged-in user (server, keep-alive, UTF-8, time-outs, proxy, TLS against the
 // CA file, recording or playback of exchanges, a timing record), the error text of a failed
 // call, and the helpers the HTTP client wrapper shares with it.
 #include <string>
@@ -21,12 +21,16 @@ public:
     static void configureSoap(const char*& endpoint, const goxUserDetail& userDetail, struct soap* soap,
                               const char* operation, const std::wstring& info);
 
-    // Drops every SOAP context kept between calls, and with it its connection: at a new login,
-    // or anything else that the kept connections must not outlive.
+    // Drops every SOAP context kept between calls and every handle the HTTP transfers keep, and
+    // with them their connections: at a new login, or anything else that the kept connections
+    // must not outlive.
     static void dropConnections();
 
     // "SOAP FAULT: " + fault code + " " + fault string, then "\nDetail: " + the detail when it
-    // has one; empty without a context or an error. The text is data: never use it as a format.
+    // has one; empty without a context or an error. For a dropped connection, a reply that ends
+    // inside its XML, one nested too deeply and a reply that is no SOAP message, the fault string
+    // is the system's own sentence with the runtime's text after it in parentheses. The text is
+    // data: never use it as a format.
     static std::string makeErrorMessage(struct soap* soap);
 
     // True when the server begins with "http"; `isHTTPS` then says whether it begins with "https".

@@ -15,6 +15,7 @@
 #include "goxReportError.h"
 #include "goxUserDetail.h"
 #include "goxXMLElement.h"
+#include "kovaWSContext.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -128,6 +129,21 @@ void appendAttributes(const std::vector<obj__AttributeValue*>& list, const goxCo
             appendAttribute(a, context, workspace, out);
 }
 
+// The nesting of the recursive conversions (details within details, variants within variants)
+// on this thread. Records below the depth to which a reply is read are not converted, so that
+// a record built otherwise does not take the stack with it.
+thread_local unsigned tNesting = 0;
+
+class Nesting {
+public:
+    Nesting() { ++tNesting; }
+    ~Nesting() { --tNesting; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    // Whether the records nested in the one being converted are converted too.
+    bool mayDescend() const { return tNesting < kovaWSContext::maxReplyDepth; }
+};
+
 }  // namespace
 
 std::wstring goxObjectDetailAdaptor::convert(const std::string& text)
@@ -159,11 +175,12 @@ void goxObjectDetailAdaptor::vectorConvert(const std::vector<obj__ObjectRef*>& i
         out.push_back(convert(ref));
 }
 
-goxObjectDetail goxObjectDetailAdaptor::convert(const obj__ObjectDetail* d)
+namespace {
+
+// A detail's own values before and after its nested details. Kept out of the recursion over
+// nested details, so that their temporaries do not stay on the stack at every level.
+[[gnu::noinline]] void convertOwnHead(const obj__ObjectDetail* d, goxObjectDetail& r)
 {
-    goxObjectDetail r;
-    if (!d)
-        return r;
     r.status = decoded(d->status);
     r.workspace = goxWorkspaceID(decoded(d->workspaceID));
     r.context = goxContextID(decoded(d->contextID));
@@ -172,7 +189,7 @@ goxObjectDetail goxObjectDetailAdaptor::convert(const obj__ObjectDetail* d)
     r.name = decoded(d->name);
     r.nameParaStyleName = decoded(d->nameParaStyleName);
     if (d->defaultTemplate)
-        r.defaultTemplate = convert(d->defaultTemplate, r.context, r.workspace, false);
+        r.defaultTemplate = goxObjectDetailAdaptor::convert(d->defaultTemplate, r.context, r.workspace, false);
     r.userTypeID = decoded(d->userTypeID);
     r.versionObjectID = decoded(d->versionObjectID);
     r.baseObject = goxKOVAObjectRef(decoded(d->baseObjectID), decoded(d->baseObjectType));
@@ -180,8 +197,10 @@ goxObjectDetail goxObjectDetailAdaptor::convert(const obj__ObjectDetail* d)
         r.isMarketPublication = *d->isMarketPublication;
     if (d->isModule)
         r.isModule = *d->isModule;
-    handleRefObjectsConvertion(r, d->objectDetail);
-    handleRefObjectsConvertion(r, d->refObjects);
+}
+
+[[gnu::noinline]] void convertOwnTail(const obj__ObjectDetail* d, goxObjectDetail& r)
+{
     appendAttributes(d->attributes, r.context, r.workspace, r.attributeValues);
     r.attributeGroupValues.reserve(d->attributeGroupValues.size());
     for (const obj__AttributeGroupValues* g : d->attributeGroupValues) {
@@ -192,14 +211,45 @@ goxObjectDetail goxObjectDetailAdaptor::convert(const obj__ObjectDetail* d)
         appendAttributes(g->attributes, r.context, r.workspace, group.values);
         r.attributeGroupValues.push_back(std::move(group));
     }
-    vectorConvert(d->assets, r.assets, r.context, r.workspace);
+    goxObjectDetailAdaptor::vectorConvert(d->assets, r.assets, r.context, r.workspace);
     r.tables.reserve(d->tables.size());
     for (const obj__ComplexTable* t : d->tables)
         if (t)
-            r.tables.push_back(convert(t, r.context, r.workspace));
-    r.pagePlan = convert(d->pagePlan);
+            r.tables.push_back(goxObjectDetailAdaptor::convert(t, r.context, r.workspace));
+    r.pagePlan = goxObjectDetailAdaptor::convert(d->pagePlan);
     if (d->autoPage)
-        vectorConvert(d->autoPage->objects, r.autoPageObjects);
+        goxObjectDetailAdaptor::vectorConvert(d->autoPage->objects, r.autoPageObjects);
+}
+
+// Converts a present detail into `r`, its nested details within the depth bound.
+void convertInto(const obj__ObjectDetail* d, goxObjectDetail& r)
+{
+    const Nesting nesting;
+    convertOwnHead(d, r);
+    if (nesting.mayDescend()) {
+        goxObjectDetailAdaptor::handleRefObjectsConvertion(r, d->objectDetail);
+        goxObjectDetailAdaptor::handleRefObjectsConvertion(r, d->refObjects);
+    }
+    convertOwnTail(d, r);
+}
+
+// Where a nested detail is filed in its parent: under (reference type, node filter), or the
+// children source of the node filter.
+[[gnu::noinline]] goxAttribID::SourceRefID sourceOf(const obj__ObjectDetail* d)
+{
+    const std::wstring refType = decoded(d->refTypeID);
+    const std::wstring filter = decoded(d->nodeFilter);
+    return refType.empty() ? goxAttribID::Factory::createChildrenSource(filter).getSourceRef()
+                           : goxAttribID::SourceRefID(refType, filter);
+}
+
+}  // namespace
+
+goxObjectDetail goxObjectDetailAdaptor::convert(const obj__ObjectDetail* d)
+{
+    goxObjectDetail r;
+    if (d)
+        convertInto(d, r);
     return r;
 }
 
@@ -216,13 +266,11 @@ void goxObjectDetailAdaptor::handleRefObjectsConvertion(goxObjectDetail& parent,
     for (const obj__ObjectDetail* d : list) {
         if (!d)
             continue;
-        const std::wstring refType = decoded(d->refTypeID);
-        const std::wstring filter = decoded(d->nodeFilter);
-        goxAttribID::SourceRefID key = refType.empty()
-                                           ? goxAttribID::Factory::createChildrenSource(filter).getSourceRef()
-                                           : goxAttribID::SourceRefID(refType, filter);
-        // The nested detail moves into its parent: a tree is never copied level by level.
-        parent.children[key].push_back(convert(d));
+        // The nested detail is converted in its place in the parent: a tree is never copied
+        // level by level, nor held as a temporary at each level.
+        std::vector<goxObjectDetail>& siblings = parent.children[sourceOf(d)];
+        siblings.emplace_back();
+        convertInto(d, siblings.back());
     }
 }
 
@@ -493,21 +541,43 @@ goxPagePlan::MountObject goxObjectDetailAdaptor::convert(const obj__CellMount* m
     return mount;
 }
 
-goxPagePlan::Variant goxObjectDetailAdaptor::convert(const obj__PlanVariant* v)
+namespace {
+
+// A variant's own values, kept out of the recursion over its price variants.
+[[gnu::noinline]] void convertOwn(const obj__PlanVariant* v, goxPagePlan::Variant& variant)
 {
-    goxPagePlan::Variant variant;
-    if (!v)
-        return variant;
     variant.versionObjectID = decoded(v->versionObjectID);
     variant.name = decoded(v->name);
     variant.context = goxContextID(decoded(v->contextID));
     if (v->isDefault)
         variant.isDefault = *v->isDefault;
-    variant.priceVariants.reserve(v->priceVariants.size());
-    for (const obj__PlanVariant* p : v->priceVariants)
-        variant.priceVariants.push_back(convert(p));
     variant.mountLayers = decodedList(v->mountLayers);
     variant.info = decoded(v->info);
+}
+
+// Converts a present variant into `variant`, its price variants within the depth bound, each
+// in its place.
+void convertInto(const obj__PlanVariant* v, goxPagePlan::Variant& variant)
+{
+    const Nesting nesting;
+    convertOwn(v, variant);
+    if (!nesting.mayDescend())
+        return;
+    variant.priceVariants.reserve(v->priceVariants.size());
+    for (const obj__PlanVariant* p : v->priceVariants) {
+        variant.priceVariants.emplace_back();
+        if (p)
+            convertInto(p, variant.priceVariants.back());
+    }
+}
+
+}  // namespace
+
+goxPagePlan::Variant goxObjectDetailAdaptor::convert(const obj__PlanVariant* v)
+{
+    goxPagePlan::Variant variant;
+    if (v)
+        convertInto(v, variant);
     return variant;
 }
 

@@ -24,6 +24,8 @@
 
 class goxObjectDetailAdaptor {
 public:
+    // Details nested in details, and plan variants in variants, are converted down to the depth
+    // to which a reply is read (kovaWSContext::maxReplyDepth levels); deeper ones are left out.
     static goxObjectDetail convert(const obj__ObjectDetail* detail);
     static void vectorConvert(const std::vector<obj__ObjectDetail*>& in, std::vector<goxObjectDetail>& out);
     // Converts the nested records and files each under its source in the parent's related map:

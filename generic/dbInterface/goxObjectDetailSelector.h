@@ -44,6 +44,8 @@ public:
     goxObjectDetailSelector() = default;
     goxObjectDetailSelector(const goxObjectDetailSelector&) = default;
     goxObjectDetailSelector& operator=(const goxObjectDetailSelector&) = default;
+    goxObjectDetailSelector(goxObjectDetailSelector&&) = default;
+    goxObjectDetailSelector& operator=(goxObjectDetailSelector&&) = default;
     ~goxObjectDetailSelector() = default;
 
     // The sub-selector for that source, created on first use. Stays valid until the entry is

@@ -1,6 +1,7 @@
 // The object data caches of the object retrieval service: prefetching, the filling of the caches
 // from object detail replies, and the lookups answered from them.
 #include <algorithm>
+#include <map>
 
 #include "goxDBInterface.h"
 #include "goxLog.h"
@@ -59,6 +60,78 @@ goxAttribID withSource(const goxAttribID& attribute, const goxAttribID& sourceOf
 {
     return goxObjectDetailAdaptor::createAttribID(attribute, sourceOf.getSourceRef());
 }
+
+// The replies of one list call, for matching them to its requests: each reply is taken once.
+class ReplyMatcher {
+public:
+    static constexpr size_t none = static_cast<size_t>(-1);
+
+    explicit ReplyMatcher(const std::vector<goxObjectDetail>& replies) : fTaken(replies.size(), false)
+    {
+        for (size_t d = 0; d < replies.size(); ++d) {
+            const goxObjectDetail& reply = replies[d];
+            fByObject[&reply.object].positions.push_back(d);
+            fByVersion[VersionKey{&reply.object, &reply.versionObjectID}].positions.push_back(d);
+            if (!isOK(reply))
+                fBad.positions.push_back(d);
+        }
+    }
+
+    // The first reply not taken yet for the object (and the version, when not empty); none
+    // when there is none. The reply is taken.
+    size_t take(const goxKOVAObjectRef& object, const std::wstring& version)
+    {
+        Queue* queue = nullptr;
+        if (version.empty()) {
+            auto found = fByObject.find(&object);
+            queue = found == fByObject.end() ? nullptr : &found->second;
+        } else {
+            auto found = fByVersion.find(VersionKey{&object, &version});
+            queue = found == fByVersion.end() ? nullptr : &found->second;
+        }
+        const size_t d = queue ? first(*queue) : none;
+        if (d != none)
+            fTaken[d] = true;
+        return d;
+    }
+    // Whether a bad status reply not taken yet comes before the position (any, for none).
+    bool badBefore(size_t position) { return first(fBad) < position; }
+    bool taken(size_t position) const { return fTaken[position]; }
+
+private:
+    // Positions in reply order; those before `next` are all taken.
+    struct Queue {
+        std::vector<size_t> positions;
+        size_t next = 0;
+    };
+    struct VersionKey {
+        const goxKOVAObjectRef* object;
+        const std::wstring* version;
+    };
+    struct ObjectLess {
+        bool operator()(const goxKOVAObjectRef* a, const goxKOVAObjectRef* b) const { return a->compare(*b) < 0; }
+    };
+    struct VersionLess {
+        bool operator()(const VersionKey& a, const VersionKey& b) const
+        {
+            if (int c = a.object->compare(*b.object))
+                return c < 0;
+            return *a.version < *b.version;
+        }
+    };
+
+    size_t first(Queue& queue) const
+    {
+        while (queue.next < queue.positions.size() && fTaken[queue.positions[queue.next]])
+            ++queue.next;
+        return queue.next < queue.positions.size() ? queue.positions[queue.next] : none;
+    }
+
+    std::vector<bool> fTaken;
+    std::map<const goxKOVAObjectRef*, Queue, ObjectLess> fByObject;
+    std::map<VersionKey, Queue, VersionLess> fByVersion;
+    Queue fBad;
+};
 
 }  // namespace
 
@@ -157,32 +230,33 @@ bool goxObjectRetrievalInterface::prefetchRun(std::vector<goxObjectDetailRequest
         return false;
     }
 
-    int badReplies = 0;
-    for (size_t q = 0; q < run.size();) {
+    // Each request takes, in request order, the first reply not taken yet that names its object
+    // (and its version, when it names one). The replies are indexed by object and by object and
+    // version, so matching follows the number of replies; a request that finds a bad status reply
+    // not taken before its own (or any, when it finds none) marks the run as answered badly.
+    ReplyMatcher matcher(details);
+    std::vector<bool> answered(run.size(), false);
+    bool badReplies = false;
+    for (size_t q = 0; q < run.size(); ++q) {
         const goxObjectDetailRequest& request = run[q];
-        bool matched = false;
-        for (size_t d = 0; d < details.size(); ++d) {
-            const goxObjectDetail& detail = details[d];
-            if (detail.object == request.object &&
-                (request.version.empty() || detail.versionObjectID == request.version)) {
-                addToCache(detail, request);
-                details.erase(details.begin() + static_cast<long>(d));
-                run.erase(run.begin() + static_cast<long>(q));
-                matched = true;
-                break;
-            }
-            if (!isOK(detail))
-                ++badReplies;
-        }
-        if (!matched)
-            ++q;
+        const size_t d = matcher.take(request.object, request.version);
+        if (matcher.badBefore(d))
+            badReplies = true;
+        if (d == ReplyMatcher::none)
+            continue;
+        addToCache(details[d], request);
+        answered[q] = true;
     }
 
-    if (badReplies != 0 && !run.empty()) {
+    const size_t unanswered = static_cast<size_t>(std::count(answered.begin(), answered.end(), false));
+    if (badReplies && unanswered != 0) {
         goxLogMessage::warning(GOX_SITE, "Received bad status replies, no information cached for %d requests\n",
-                               static_cast<int>(run.size()));
+                               static_cast<int>(unanswered));
     } else {
-        for (const goxObjectDetailRequest& q : run) {
+        for (size_t i = 0; i < run.size(); ++i) {
+            if (answered[i])
+                continue;
+            const goxObjectDetailRequest& q = run[i];
             goxLogMessage::info(GOX_SITE, "No result for object %ls\n", q.object.getObjectID().c_str());
             goxObjectDetail empty;
             empty.object = q.object;
@@ -191,8 +265,9 @@ bool goxObjectRetrievalInterface::prefetchRun(std::vector<goxObjectDetailRequest
             addFilledDetailsToCache(empty, q.version, q.plan, q.setGetObjectDetails());
         }
     }
-    for (const goxObjectDetail& detail : details)
-        addObjectDetailToCache(detail, L"");
+    for (size_t d = 0; d < details.size(); ++d)
+        if (!matcher.taken(d))
+            addObjectDetailToCache(details[d], L"");
     return true;
 }
 

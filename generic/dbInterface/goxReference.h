@@ -13,6 +13,8 @@ public:
     goxReference() = default;
     goxReference(const goxReference&) = default;
     goxReference& operator=(const goxReference&) = default;
+    goxReference(goxReference&&) = default;
+    goxReference& operator=(goxReference&&) = default;
     ~goxReference() = default;
 
     // Every member takes part: the type, both positions, the full attribute ID, the target

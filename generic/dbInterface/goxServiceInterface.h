@@ -11,5 +11,7 @@ protected:
     goxServiceInterface() = default;
     goxServiceInterface(const goxServiceInterface&) = default;
     goxServiceInterface& operator=(const goxServiceInterface&) = default;
+    goxServiceInterface(goxServiceInterface&&) = default;
+    goxServiceInterface& operator=(goxServiceInterface&&) = default;
     ~goxServiceInterface() = default;
 };

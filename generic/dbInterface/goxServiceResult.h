@@ -12,6 +12,8 @@ public:
     explicit goxServiceResult(const std::wstring& status) : status(status) {}
     goxServiceResult(const goxServiceResult&) = default;
     goxServiceResult& operator=(const goxServiceResult&) = default;
+    goxServiceResult(goxServiceResult&&) = default;
+    goxServiceResult& operator=(goxServiceResult&&) = default;
     ~goxServiceResult() = default;
 
     // Writes "goxServiceResult(<status>)" and a line end.

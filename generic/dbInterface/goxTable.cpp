@@ -254,6 +254,39 @@ goxTable& goxTable::operator=(const goxTable& source)
     return *this;
 }
 
+goxTable::goxTable(goxTable&& source) noexcept
+{
+    *this = std::move(source);
+}
+
+goxTable& goxTable::operator=(goxTable&& source) noexcept
+{
+    if (this == &source)
+        return *this;
+    fRuleWidthAdjustment = 0.0;
+    fTableType = std::move(source.fTableType);
+    fHeight = std::move(source.fHeight);
+    fWidth = std::move(source.fWidth);
+    fColumns = std::move(source.fColumns);
+    fRows = std::move(source.fRows);
+    fRules = RowColumnRules();
+    fMountPlugin = std::move(source.fMountPlugin);
+    fMountPluginData = std::move(source.fMountPluginData);
+    fUseMountPlugin = source.fUseMountPlugin;
+    fStrokeDrawingOrder = source.fStrokeDrawingOrder;
+    fIncludeRulesInWidth = source.fIncludeRulesInWidth;
+    // The taken column cells keep the positions they designated, now in this table's rows;
+    // entries that designate no cell become unset, as a copy leaves them.
+    for (Row& row : fRows)
+        for (CellIndex& index : row.fColumnCells)
+            if (!resolve(index))
+                index = CellIndex{};
+    source.fColumns.clear();
+    source.fRows.clear();
+    source.fRules = RowColumnRules();
+    return *this;
+}
+
 void goxTable::setTable(const goxTable& source, bool repoint)
 {
     fRuleWidthAdjustment = 0.0;

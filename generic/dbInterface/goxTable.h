@@ -132,6 +132,9 @@ public:
     goxTable() = default;
     goxTable(const goxTable& source);
     goxTable& operator=(const goxTable& source);
+    // As a copy, but the rows, cells and strings are taken over; the source is left empty.
+    goxTable(goxTable&& source) noexcept;
+    goxTable& operator=(goxTable&& source) noexcept;
     ~goxTable() = default;
 
     // Copies everything but the rules cache (which is emptied, to be rebuilt from the new

@@ -13,6 +13,8 @@ goxUserTypeDetail::ID goxUserTypeDetail::ID::createCommercialTermRoot() {
 goxUserTypeDetail::goxUserTypeDetail() = default;
 goxUserTypeDetail::goxUserTypeDetail(const goxUserTypeDetail&) = default;
 goxUserTypeDetail& goxUserTypeDetail::operator=(const goxUserTypeDetail&) = default;
+goxUserTypeDetail::goxUserTypeDetail(goxUserTypeDetail&&) noexcept = default;
+goxUserTypeDetail& goxUserTypeDetail::operator=(goxUserTypeDetail&&) noexcept = default;
 goxUserTypeDetail::~goxUserTypeDetail() = default;
 
 void goxUserTypeDetail::dump(FILE* stream) const {

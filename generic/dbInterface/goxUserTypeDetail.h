@@ -33,6 +33,8 @@ public:
     goxUserTypeDetail();
     goxUserTypeDetail(const goxUserTypeDetail&);
     goxUserTypeDetail& operator=(const goxUserTypeDetail&);
+    goxUserTypeDetail(goxUserTypeDetail&&) noexcept;
+    goxUserTypeDetail& operator=(goxUserTypeDetail&&) noexcept;
     ~goxUserTypeDetail();
 
     // Writes toString().

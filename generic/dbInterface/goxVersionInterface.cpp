@@ -25,11 +25,18 @@ void goxVersionInterface::update(Subject* subject) {
         goxVersionInterfaceAdaptor::fCache.clear();
 }
 
-goxVersionDetailList goxVersionInterface::getMapping(const std::vector<std::wstring>& ids) {
+goxVersionDetailList goxVersionInterface::getMapping(const std::vector<std::wstring>& ids, bool* fetched) {
+    if (fetched)
+        *fetched = true;
     goxVersionDetailList result;
-    const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (ids.empty() || !user.hasCredentials())
+    if (ids.empty())
         return result;
+    const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
+    if (!user.hasCredentials()) {
+        if (fetched)
+            *fetched = false;
+        return result;
+    }
 
     // The cached details up to the first miss.
     bool allCached = true;
@@ -43,6 +50,9 @@ goxVersionDetailList goxVersionInterface::getMapping(const std::vector<std::wstr
     }
     if (allCached)
         return result;
+    // Every way out below but a whole "OK" reply is a lookup that could not be made.
+    if (fetched)
+        *fetched = false;
 
     VersionWSSoapBinding proxy;
     goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, "getMapping", L"");
@@ -69,12 +79,16 @@ goxVersionDetailList goxVersionInterface::getMapping(const std::vector<std::wstr
     for (const version__VersionDetail* detail : reply->value)
         converted.push_back(goxVersionInterfaceAdaptor::convert(detail));
     goxVersionInterfaceAdaptor::setCache(converted);
+    if (fetched)
+        *fetched = true;
     return converted;
 }
 
-goxVersionDetail goxVersionInterface::getVersionDetail(const std::wstring& id) {
+goxVersionDetail goxVersionInterface::getVersionDetail(const std::wstring& id, bool* fetched) {
+    if (fetched)
+        *fetched = true;
     if (id.empty())
         return goxVersionDetail();
-    goxVersionDetailList list = getMapping({id});
+    goxVersionDetailList list = getMapping({id}, fetched);
     return list.empty() ? goxVersionDetail() : list.front();
 }

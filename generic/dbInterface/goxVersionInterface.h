@@ -22,9 +22,12 @@ public:
     // for every ID: after "OK" the reply's details in reply order (an unknown ID is absent);
     // after a failure, or a status other than "OK" (reported), the cached details before the
     // first uncached ID. Empty without IDs or without a logged-in user.
-    goxVersionDetailList getMapping(const std::vector<std::wstring>& ids);
-    // The first detail answered for the ID, or an empty detail.
-    goxVersionDetail getVersionDetail(const std::wstring& id);
+    // Where `fetched` is given it becomes false when details were wanted that could not be asked
+    // for (no login, a failed call, a reply without details or with another status than "OK"),
+    // so that a missing detail is not taken for a version the server does not know.
+    goxVersionDetailList getMapping(const std::vector<std::wstring>& ids, bool* fetched = nullptr);
+    // The first detail answered for the ID, or an empty detail; `fetched` as for getMapping.
+    goxVersionDetail getVersionDetail(const std::wstring& id, bool* fetched = nullptr);
 
 private:
     goxVersionInterface();

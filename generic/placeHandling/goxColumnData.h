@@ -21,6 +21,8 @@ public:
     }
     goxColumnData(const goxColumnData&) = default;
     goxColumnData& operator=(const goxColumnData&) = default;
+    goxColumnData(goxColumnData&&) = default;
+    goxColumnData& operator=(goxColumnData&&) = default;
     ~goxColumnData() = default;
 
     double fLeft = 0.0;

@@ -12,6 +12,8 @@ public:
     goxPagePlaceData() = default;
     goxPagePlaceData(const goxPagePlaceData&) = default;
     goxPagePlaceData& operator=(const goxPagePlaceData&) = default;
+    goxPagePlaceData(goxPagePlaceData&&) = default;
+    goxPagePlaceData& operator=(goxPagePlaceData&&) = default;
     ~goxPagePlaceData() = default;
 
     int32_t fSpreadIndex = 0;

@@ -29,6 +29,21 @@ goxPageItemIDData& goxPageItemIDData::operator=(const goxPageItemIDData& other)
     return *this;
 }
 
+goxPageItemIDData::goxPageItemIDData(goxPageItemIDData&& other) noexcept : fReference(other.fReference)
+{
+    other.fReference = nullptr;
+}
+
+goxPageItemIDData& goxPageItemIDData::operator=(goxPageItemIDData&& other) noexcept
+{
+    if (this != &other) {
+        delete fReference;
+        fReference = other.fReference;
+        other.fReference = nullptr;
+    }
+    return *this;
+}
+
 goxPageItemIDData::~goxPageItemIDData()
 {
     delete fReference;

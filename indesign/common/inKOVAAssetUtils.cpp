@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -145,13 +146,17 @@ std::wstring inKOVAAssetUtils::writeData(const std::wstring& path, const goxAsse
     struct stat st;
     if (::stat(file.c_str(), &st) == 0 && st.st_mtime == stamp && static_cast<uint64_t>(st.st_size) == content.size())
         return path;
-    if (writeHostFile(file, content)) {
-        struct timeval times[2];
-        times[0].tv_sec = stamp;
-        times[0].tv_usec = 0;
-        times[1] = times[0];
-        ::utimes(file.c_str(), times);
+    // A copy that could not be written is no copy: what is at the path (nothing, part of the
+    // content or an older file) must not be taken for the asset.
+    if (!writeHostFile(file, content)) {
+        goxLogMessage::error(GOX_SITE, "cannot write %s\n", file.c_str());
+        return std::wstring();
     }
+    struct timeval times[2];
+    times[0].tv_sec = stamp;
+    times[0].tv_usec = 0;
+    times[1] = times[0];
+    ::utimes(file.c_str(), times);
     return path;
 }
 
@@ -166,12 +171,15 @@ bool goxKOVAAssetUtils::writeData(const std::wstring& path, const std::vector<ui
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
-    return true;
+    // A short write (a full disk, a file size limit) or a failed close leaves no whole file.
+    const bool closed = ::close(fd) == 0;
+    return done == bytes.size() && closed;
 }
 
 bool goxKOVAAssetUtils::readData(const std::wstring& path, std::vector<uint8_t>& bytes, bool posix)
@@ -207,7 +215,11 @@ bool goxKOVAAssetUtils::readData(const std::wstring& path, std::vector<uint8_t>&
 
 std::wstring goxKOVAAssetUtils::getTemplateDetail(const goxAssetDetail& asset)
 {
-    return writeInto(goxKOVAUtils::getKOVAAppDataHolder(false).templatePath, asset.name, asset);
+    // Without a template folder there is no place for the copy (an empty folder would be the root).
+    const std::wstring& folder = goxKOVAUtils::getKOVAAppDataHolder(false).templatePath;
+    if (folder.empty())
+        return std::wstring();
+    return writeInto(folder, asset.name, asset);
 }
 
 std::wstring goxKOVAAssetUtils::getTemplateDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref)

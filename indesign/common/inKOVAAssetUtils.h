@@ -15,7 +15,7 @@ public:
 
     // The stamped write: writes the asset's content to the file unless the file already has the
     // asset's edit date (local time) as its modification time and the content's size; a written
-    // file gets the edit date as its modification time. Gives the file's path; nothing is
-    // reported when it cannot be written.
+    // file gets the edit date as its modification time. Gives the file's path, or an empty path
+    // when the file cannot be written (logged, not shown).
     static std::wstring writeData(const std::wstring& path, const goxAssetDetail& asset);
 };

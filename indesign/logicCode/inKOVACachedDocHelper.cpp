@@ -1,5 +1,6 @@
 #include "inKOVACachedDocHelper.h"
 
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
@@ -159,7 +160,8 @@ std::unique_ptr<goxCachedDocHelper> inKOVACachedDocHelper::clone() const
 std::wstring inKOVACachedDocHelper::getFullPath(const std::wstring& folder, const std::wstring& name) const
 {
     host::IDFile file = host::FileUtils::PMStringToSysFile(inKOVAStringUtils::toPMString(folder));
-    host::FileUtils::AppendPath(&file, inKOVAStringUtils::toPMString(name));
+    // One component: a name with separators or ".." stays inside the folder.
+    host::FileUtils::AppendPath(&file, inKOVAStringUtils::toPMString(goxKOVAAssetUtils::safePathComponent(name)));
     return inKOVAStringUtils::toStdWstring(host::FileUtils::IDFileToPMString(file), false);
 }
 

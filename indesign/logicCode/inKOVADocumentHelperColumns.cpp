@@ -3,6 +3,7 @@
 // column, the page at a location, the next page (added at the end when needed), the setting of a
 // page's columns, the frames on a page and the outermost group around an item.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -267,11 +268,15 @@ bool inKOVADocumentHelper::getColumnData(goxPagePlaceData& data, const goxLocati
             data.fPageIndex = page;
             return !withUsedSpace || getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, {});
         }
-        for (double distance : {bounds.left - x, x - bounds.right, bounds.top - y, y - bounds.bottom}) {
-            if (distance >= -kTolerance && (nearest < 0 || distance < nearestDistance - kTolerance)) {
-                nearest = page;
-                nearestDistance = distance;
-            }
+        // The distance to the page is the distance to its nearest edge, not to the line through
+        // that edge: a point beside one spread must not go to a page of another spread whose
+        // edge lies on the same line.
+        const double dx = std::max({bounds.left - x, x - bounds.right, 0.0});
+        const double dy = std::max({bounds.top - y, y - bounds.bottom, 0.0});
+        const double distance = std::hypot(dx, dy);
+        if (nearest < 0 || distance < nearestDistance - kTolerance) {
+            nearest = page;
+            nearestDistance = distance;
         }
     }
     return nearest >= 0 && fillPage(*this, queryPageGeometry(db, *pageList, nearest), data, nearest, withUsedSpace, {});

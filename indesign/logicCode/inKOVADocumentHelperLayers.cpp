@@ -231,10 +231,13 @@ void inKOVADocumentHelper::applyLayerMapping(const LayerMapping& mapping)
         if (found == present.end())
             continue;
         const host::UIDRef sourceRef = found->second;
+        // A mapping that keeps its source layer makes every other destination a copy of it;
+        // otherwise the source takes the first destination's name.
+        const bool keepsSource = destinations.count(source) != 0;
         for (const std::wstring& destination : destinations) {
             if (destination == source || present.count(destination))
                 continue;
-            if (destination == *destinations.begin()) {
+            if (!keepsSource && destination == *destinations.begin()) {
                 host::StringData* layerData = nullptr;
                 std::unique_ptr<host::Command> layerCmd =
                     layerCommand(host::kRenameLayerCmdBoss, sourceRef, &layerData, "layerCmd", "layerData");

@@ -6,10 +6,12 @@
 
 #include "goxCachedDoc.h"
 #include "goxCachedDocHelper.h"
+#include "goxDocument.h"
 #include "goxDocumentCache.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
+#include "goxPlaceData.h"
 #include "support/CachedDocHelperDouble.h"
 #include "support/TempHome.h"
 
@@ -244,4 +246,56 @@ TEST_F(DocumentCacheTest, RefreshSuppressionFindsWhatThisProcessOpened)
     }
     EXPECT_EQ(cache().entries().back().helper, before);
     cache().release(before);
+}
+
+TEST_F(DocumentCacheTest, AServerNamedTemplateOpensFromTheTemplateFolderOnly)
+{
+    // Files that the names below would reach if they were joined as paths.
+    TempHome::write(home.path() + "/x.json", "outside");
+    TempHome::write(home.path() + "/x", "outside");
+    TempHome::write(fFolder + "/T1.json", "inside");
+    TempHome::write(fFolder + "/.._x.json", "inside");
+    const std::wstring templates = goxKOVAStringUtils::fromUTF8(fFolder);
+    struct Case {
+        std::wstring templatePath;
+        std::wstring name;
+        std::string opened;  // the file opened, relative to the template folder; empty: none
+    };
+    const Case cases[] = {
+        {templates, L"T1.json", "T1.json"},
+        {templates, L"../x.json", ".._x.json"},
+        {templates, L"a/../../x", ""},
+        {templates, L"/abs", ""},
+        {templates, L"..", ""},
+        {templates, L"", ""},
+        // No template folder: nothing is opened, not even a name that the folder would hold.
+        {L"", L"T1.json", ""},
+        {L"", L"../x.json", ""},
+        {L"", L"a/../../x", ""},
+        {L"", L"/abs", ""},
+        {L"", L"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string label = goxKOVAStringUtils::toUTF8(L"[" + c.templatePath + L"] " + c.name);
+        goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+        preferences.templatePath = c.templatePath;
+        goxKOVAUtils::setKOVAAppDataHolder(preferences);
+        goxPlaceData placeData;
+        placeData.mountType = 1;
+        placeData.mountSource = c.name;
+        placeData.overrideDefaultTemplate = true;  // the local template folder, not the server's choice
+        goxDocument document;
+        const int opensBefore = factory.host->opens;
+        std::unique_ptr<goxCachedDoc> opened = goxCachedDoc::Factory::open(placeData, document);
+        if (c.opened.empty()) {
+            EXPECT_EQ(opened, nullptr) << label;
+            EXPECT_EQ(factory.host->opens, opensBefore) << label;
+        } else {
+            ASSERT_NE(opened, nullptr) << label;
+            EXPECT_EQ(goxKOVAStringUtils::toUTF8(double_(opened->getCachedDocHelper()).document()->path),
+                      fFolder + "/" + c.opened)
+                << label;
+        }
+    }
+    EXPECT_EQ(TempHome::read(home.path() + "/x.json"), "outside");
 }

@@ -237,20 +237,27 @@ TEST(LogicEvent, WriteDetailAttributesDuringBeforeDocumentWrite)
     EventPlatformDouble platform;
     goxDocument document;
     goxObjectWriteDetail write;
-    write.attributes.emplace_back(goxAttribID(L"attr.two", 0, goxTransformation::ID()),
-                                  std::vector<std::wstring>{L"a", L"b"});
+    const goxAttribID two(L"attr.two", 0, goxTransformation::ID());
+    const goxAttribID three(L"attr.three", 0, goxTransformation::ID());
+    write.attributes.emplace_back(two, std::vector<std::wstring>{L"a", L"b"});
+    // The first write of an ID holding exactly one value answers, after one holding two.
+    write.attributes.emplace_back(three, std::vector<std::wstring>{L"x", L"y"});
+    write.attributes.emplace_back(three, std::vector<std::wstring>{L"single"});
+    write.attributes.emplace_back(three, std::vector<std::wstring>{L"later"});
     std::vector<std::wstring> got;
     platform.script = [&](goxKOVALogicEvent& h) {
+        got = {h.getValue(L"attribute:attr.three")};
         EXPECT_TRUE(h.setValue(L"attribute:attr.note", L"first"));
         EXPECT_TRUE(h.setValue(L"attribute:attr.note", L"second"));
         EXPECT_TRUE(h.setValue(L"attribute:", L"ignored"));
         EXPECT_TRUE(h.setValue(L"objSetAttrVal", L"<w O=\"P7\" OT=\"Product\" A=\"attr.x\" V=\"v &amp; w\"/>"));
-        got = {h.getValue(L"attribute:attr.note"), h.getValue(L"attribute:attr.two"), h.getValue(L"attribute:none")};
+        for (const wchar_t* name : {L"attribute:attr.note", L"attribute:attr.two", L"attribute:none"})
+            got.push_back(h.getValue(name));
     };
     hub().beforeDocumentWrite(document, &write);
-    EXPECT_EQ(got, (std::vector<std::wstring>{L"second", L"", L""}));
-    ASSERT_EQ(write.attributes.size(), 2u);
-    EXPECT_EQ(write.attributes[1].values, std::vector<std::wstring>{L"second"});
+    EXPECT_EQ(got, (std::vector<std::wstring>{L"single", L"second", L"", L""}));
+    ASSERT_EQ(write.attributes.size(), 5u);
+    EXPECT_EQ(write.attributes[4].values, std::vector<std::wstring>{L"second"});
     ASSERT_EQ(write.additionalWrites.size(), 1u);
     EXPECT_EQ(write.additionalWrites[0].objectRef, goxKOVAObjectRef(L"P7", L"Product"));
     EXPECT_EQ(write.additionalWrites[0].attributes[0].attribID.getID(), L"attr.x");
@@ -286,18 +293,31 @@ TEST_F(LogicEventServerTest, AttributesThroughPlaceDataAndPlanOwner)
     EXPECT_EQ(hub().getValue(L"attribute:attr.name"), L"");
 }
 
-TEST_F(LogicEventServerTest, RestPathsGoOutEncodedAndControlCharactersNever)
+TEST_F(LogicEventServerTest, RestPathsGoOutAsWrittenAndControlCharactersNever)
 {
     startAndLogin();
     EXPECT_EQ(hub().getValue(L"/restapi/whoami"), L"user demo\n");
     EXPECT_NE(lastRequest().find("GET /restapi/whoami "), std::string::npos);
+    EXPECT_EQ(hub().getValue(L"/restapi/whoami?lang=en"), L"user demo\n");
 
-    hub().getValue(L"/restapi/no such/th\u00e9ng?x=1");
-    EXPECT_NE(lastRequest().find("GET /restapi/no%20such/th%C3%A9ng%3Fx%3D1 "), std::string::npos) << lastRequest();
+    // Queries, parameters and escapes as the script wrote them; a space and non-ASCII
+    // characters, which cannot stand in a request line, percent-encoded.
+    const std::pair<std::wstring, std::string> sent[] = {
+        {L"/restapi/whoami?lang=en", "/restapi/whoami?lang=en"},
+        {L"/restapi/objects/P%20100", "/restapi/objects/P%20100"},
+        {L"/restapi/objects/P100;type=Product", "/restapi/objects/P100;type=Product"},
+        {L"/restapi/no such/th\u00e9ng?x=1&y=a+b", "/restapi/no%20such/th%C3%A9ng?x=1&y=a+b"},
+    };
+    for (const auto& [name, path] : sent) {
+        hub().getValue(name);
+        EXPECT_EQ(lastRequest().rfind("GET " + path + " HTTP/", 0), 0u) << lastRequest();
+    }
 
     const int before = server->count("requests");
     for (const std::wstring& name : {std::wstring(L"/restapi/whoami\r\nX-Injected: 1"), std::wstring(L"/restapi/a\nb"),
-                                     std::wstring(L"/restapi/a\0b", 12)})
+                                     std::wstring(L"/restapi/a\rb"), std::wstring(L"/restapi/a\0b", 12),
+                                     std::wstring(L"/restapi/a\tb"), std::wstring(L"/restapi/a\x7f"),
+                                     std::wstring(L"/restapi/a\u0085")})
         EXPECT_EQ(hub().getValue(name), L"");
     EXPECT_EQ(server->count("requests"), before);
 }

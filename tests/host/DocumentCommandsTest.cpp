@@ -173,6 +173,9 @@ TEST_F(DocumentCommandsTest, FileUtilities)
         {folder + "x/y", folder + "x", false},
         {"/none/here", "/none//here/", true},
         {"/none/here", "/none/there", false},
+        // Paths of files that do not exist compare in their absolute, resolved forms.
+        {"/none/here", "/none/x/../here", true},
+        {std::filesystem::current_path().string() + "/none", "./none", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileUtils::IsSameFile(IDFile(c.a), IDFile(c.b)), c.same) << c.a << " " << c.b;

@@ -1,9 +1,12 @@
 // Document files: save, reopen, save as, open a copy, and malformed files.
 #include "KernelFixture.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 
 #include "host/DocumentData.h"
 #include "host/StyleInfo.h"
@@ -21,6 +24,32 @@ std::string tempPath(const std::string& name)
 void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs the call on a thread with a 256 KiB stack, so that a reader that spends a stack frame per
+// level of nesting fails on the files below, not only on far deeper ones.
+bool onSmallStack(std::function<void()> call)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    const bool started = pthread_create(
+                             &thread, &attributes,
+                             [](void* arg) -> void* {
+                                 (*static_cast<std::function<void()>*>(arg))();
+                                 return nullptr;
+                             },
+                             &call) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started)
+        pthread_join(thread, nullptr);
+    return started;
+}
+
+std::string nested(size_t depth, const std::string& inner = "0")
+{
+    return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
 } // namespace
@@ -127,6 +156,47 @@ TEST_F(KernelTest, MalformedFilesAreRejectedWithAClearError)
     ASSERT_NE(minimal, nullptr) << error;
     EXPECT_EQ(minimal->query<TestValue>(2)->value, 4);
     EXPECT_FALSE(good.empty());
+}
+
+TEST_F(KernelTest, DeepNestingIsRefusedBeforeTheTreeIsBuilt)
+{
+    const std::string head = R"({"format":"kova-host-document","version":1,"root":1,"nextUID":3,)";
+    const std::string document = R"({"uid":1,"class":"Document"})";
+    const std::string refused = "nesting deeper than 512 levels";
+    struct Case {
+        std::string text;
+        std::string message;  // empty: the file opens
+    };
+    // The document object is the first level.
+    const Case cases[] = {
+        {head + R"("ignored":)" + nested(511) + R"(,"objects":[)" + document + "]}", ""},
+        {head + R"("ignored":)" + nested(512) + R"(,"objects":[)" + document + "]}", refused},
+        {head + R"("ignored":)" + nested(100000) + R"(,"objects":[)" + document + "]}", refused},
+        {head + R"("objects":[)" + document + "," + nested(100000) + "]}", refused},
+        {head + R"("objects":[{"uid":2,"class":"TestItem","components":{"TestValue":{"value":)" +
+             nested(100000, "{\"a\":{}}") + "}}}," + document + "]}",
+         refused},
+        // Unclosed: refused at the bound, not read to the end.
+        {head + R"("ignored":)" + std::string(100000, '['), refused},
+        {head + R"("ignored":)" + [] {
+             std::string objects;
+             for (int i = 0; i < 100000; ++i)
+                 objects += R"({"a":)";
+             return objects + "0" + std::string(100000, '}');
+         }() + R"(,"objects":[)" + document + "]}",
+         refused},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Database> read;
+        std::string error;
+        ASSERT_TRUE(onSmallStack([&] { read = DocumentFile::fromText(c.text, session.registry(), session.commands().journal(), error); }));
+        if (c.message.empty()) {
+            EXPECT_NE(read, nullptr) << error;
+        } else {
+            EXPECT_EQ(read, nullptr);
+            EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+        }
+    }
 }
 
 TEST_F(KernelTest, HighUIDsCostNoMoreThanTheirObjects)

@@ -10,6 +10,7 @@
 #include "host/FunctionCommand.h"
 #include "host/Graphics.h"
 #include "host/HostText.h"
+#include "host/SpreadDrawing.h"
 
 using namespace host;
 using namespace layout_test;
@@ -200,6 +201,72 @@ TEST_F(GraphicsTest, CopiesGetTheirOwnLinksRelativePathsAndFileStreams)
     EXPECT_TRUE(out->Close());
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(home.path() + "/out.xml"))->bytes(), "<a/>");
     EXPECT_EQ(StreamUtil::CreateFileStreamWrite(IDFile(home.path() + "/no/such/folder.xml")), nullptr);
+}
+
+TEST_F(GraphicsTest, DrawingEmbedsAPlacedImageClippedToItsFrameOrMarksAMissingLink)
+{
+    const std::string png = copyOf("sample-300dpi.png");
+    const UID item = import(png);
+    ASSERT_EQ(place(item, 10, 5), kSuccess);
+    const UID spread = spreads(*db).QueryNthSpread(0)->GetUID();
+    std::ifstream in(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // The PNG's bytes in Base64, read back with the standard decoder of this test.
+    auto decode = [](const std::string& text) {
+        std::string out;
+        uint32_t bits = 0;
+        int count = 0;
+        for (char c : text) {
+            const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            const size_t v = alphabet.find(c);
+            if (v == std::string::npos)
+                break;
+            bits = bits << 6 | static_cast<uint32_t>(v);
+            if ((count += 6) >= 8)
+                out += static_cast<char>(bits >> (count -= 8) & 0xff);
+        }
+        return out;
+    };
+    std::string svg = SpreadDrawing::toSVG(*db, spread);
+    // The image at its offset in the frame, inside the frame's clip.
+    const std::string itemGroup =
+        "<g class=\"item\" id=\"item-" + std::to_string(item) + "\" transform=\"matrix(1 0 0 1 10 5)\">";
+    const size_t clip = svg.find("<g clip-path=\"url(#clip-" + std::to_string(item) + ")\">");
+    ASSERT_NE(clip, std::string::npos) << svg;
+    EXPECT_NE(svg.find("<clipPath id=\"clip-" + std::to_string(item) + "\"><rect x=\"0\" y=\"0\" width=\"200\" height=\"150\"/>"),
+              std::string::npos) << svg;
+    const size_t group = svg.find(itemGroup, clip);
+    ASSERT_NE(group, std::string::npos) << svg;
+    const std::string image = "<image x=\"0\" y=\"0\" width=\"14.4\" height=\"7.2\" preserveAspectRatio=\"none\" "
+                              "href=\"data:image/png;base64,";
+    const size_t at = svg.find(image, group);
+    ASSERT_NE(at, std::string::npos) << svg;
+    const size_t start = at + image.size();
+    EXPECT_EQ(decode(svg.substr(start, svg.find('"', start) - start)), bytes);
+    EXPECT_EQ(svg.find("missing-link"), std::string::npos);
+
+    // Without its file (gone, or no longer an image) the frame is drawn with the mark instead.
+    for (const std::string& damage : {std::string(), std::string("plain text")}) {
+        std::filesystem::remove(png);
+        if (!damage.empty())
+            std::ofstream(png, std::ios::binary) << damage;
+        svg = SpreadDrawing::toSVG(*db, spread);
+        EXPECT_EQ(svg.find("<image"), std::string::npos);
+        EXPECT_NE(svg.find("<g class=\"missing-link\""), std::string::npos) << svg;
+        EXPECT_NE(svg.find(">missing link</text>"), std::string::npos);
+        EXPECT_NE(svg.find("id=\"item-" + std::to_string(frame) + "\""), std::string::npos);
+        EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    }
+
+    // A template opened as a copy has no folder of its own: its relative link is read from the
+    // folder of the file it came from.
+    std::string error;
+    Database* copy = session.openDocument(std::string(KOVA_SOURCE_DIR) + "/samples/templates/structure.json", error, true);
+    ASSERT_NE(copy, nullptr) << error;
+    svg = SpreadDrawing::toSVG(*copy, spreads(*copy).QueryNthSpread(0)->GetUID(),
+                               std::string(KOVA_SOURCE_DIR) + "/samples/templates");
+    EXPECT_NE(svg.find("href=\"data:image/jpeg;base64,"), std::string::npos);
+    EXPECT_EQ(svg.find("missing-link"), std::string::npos);
 }
 
 } // namespace

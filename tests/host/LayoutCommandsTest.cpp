@@ -227,15 +227,16 @@ TEST_F(LayoutTest, EachCommandIsDoneFailsCleanlyAndIsUndoneByAborting)
              const UID page = c.GetItemList()[0];
              EXPECT_EQ(pages(db).GetPageIndex(page), 3);
              EXPECT_EQ(*db.query<Margins>(page), *db.query<Margins>(cat::kPage2));  // copied from its neighbour
-             EXPECT_EQ(pasteboard(db, page), (PMRect{2268, 0, 2880, 792}));
-             EXPECT_EQ(pasteboard(db, cat::kSpread3).left, 3024);  // the next spread moved along
+             EXPECT_EQ(pasteboard(db, page), (PMRect{1368, 864, 1980, 1656}));
+             // The spreads stay stacked, each beginning where the one above ends.
+             EXPECT_EQ(pasteboard(db, cat::kSpread3).top, pasteboard(db, cat::kSpread2).bottom);
          },
          newPage(cat::kSpread2, 1, 3), u"out of range"},
         {"delete pages", items(kDeletePageCmdBoss, {cat::kPage1, cat::kPage2}),
          [](Database& db, Command&) {
              EXPECT_EQ(spreads(db).GetSpreadCount(), 2);
              EXPECT_FALSE(db.IsValidUID(cat::kGroup));  // the items the pages owned went with them
-             EXPECT_EQ(pasteboard(db, cat::kSpread3).left, 900);
+             EXPECT_EQ(pasteboard(db, cat::kSpread3).top, 828);  // moved up into the gap
              std::u16string s;
              pages(db).GetPageString(cat::kPage3, &s, true);
              EXPECT_EQ(s, u"A-12");
@@ -285,7 +286,7 @@ TEST_F(LayoutTest, EachCommandIsDoneFailsCleanlyAndIsUndoneByAborting)
         {"move to spread", withUID(kMoveToSpreadCmdBoss, {cat::kFrame}, cat::kSpread3),
          [](Database& db, Command&) {
              EXPECT_EQ(db.query<Hierarchy>(cat::kFrame)->GetParentUID(), cat::kSpread3Layer1);
-             EXPECT_EQ(pasteboard(db, cat::kFrame), (PMRect{2628, 72, 2828, 172}));  // same place on its new spread
+             EXPECT_EQ(pasteboard(db, cat::kFrame), (PMRect{216, 1800, 416, 1900}));  // same place on its new spread
          },
          withUID(kMoveToSpreadCmdBoss, {cat::kGroup}, cat::kSpread3), u"locked"},
         {"translate", transform({cat::kFrame}, 0, {}, PMMatrix{1, 0, 0, 1, 10, 20}),
@@ -310,7 +311,7 @@ TEST_F(LayoutTest, EachCommandIsDoneFailsCleanlyAndIsUndoneByAborting)
         {"copy", copy({cat::kFrame}, cat::kSpread3Layer1, {5, 5}),
          [](Database& db, Command& c) {
              ASSERT_EQ(c.GetItemList().size(), 1u);
-             EXPECT_EQ(pasteboard(db, c.GetItemList()[0]), (PMRect{2633, 77, 2833, 177}));
+             EXPECT_EQ(pasteboard(db, c.GetItemList()[0]), (PMRect{221, 1805, 421, 1905}));
              EXPECT_EQ(db.query<GraphicStyle>(c.GetItemList()[0])->fillSwatch, cat::kRed);
          },
          copy({cat::kFrame}, cat::kSpread2Products, {}), u"locked"},

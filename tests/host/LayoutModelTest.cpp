@@ -78,9 +78,11 @@ TEST_F(LayoutTest, CataloguePagesSidesSectionsAndColumns)
     db->query<Margins>(cat::kPage2)->GetMargins(&l, &t, &r, &b, true);
     EXPECT_EQ((std::vector<double>{l, t, r, b}), (std::vector<double>{48, 36, 36, 36}));
 
-    // Spreads lie left to right, bounds touching; pages touch inside them.
-    EXPECT_EQ(pasteboard(*db, cat::kSpread2), (PMRect{900, -36, 2412, 828}));
-    EXPECT_EQ(pasteboard(*db, cat::kPage2), (PMRect{1656, 0, 2268, 792}));
+    // Spreads lie top to bottom, bounds touching, master spreads after them; pages touch inside
+    // them.
+    EXPECT_EQ(pasteboard(*db, cat::kSpread2), (PMRect{0, 828, 1512, 1692}));
+    EXPECT_EQ(pasteboard(*db, cat::kPage2), (PMRect{756, 864, 1368, 1656}));
+    EXPECT_EQ(pasteboard(*db, cat::kMasterB).top, 3420);
     EXPECT_EQ(db->query<MasterSpread>(cat::kMasterB)->GetName(), u"B-Master");
 }
 
@@ -151,9 +153,9 @@ TEST_F(LayoutTest, BoundsSelectorsAndScale)
               (PMRect{199, 49, 301, 131}));
     // A group answers the union of its members; in pasteboard space the spread's place is added.
     EXPECT_EQ(bounds->GetBounds(UIDRef(db, cat::kGroup), pasteboardSpace, BoundsUtils::kPathBounds),
-              (PMRect{1094, 50, 1344, 130}));
+              (PMRect{194, 914, 444, 994}));
     EXPECT_EQ(bounds->GetBounds(UIDRef(db, cat::kGroup), pasteboardSpace, BoundsUtils::kOuterStrokeBounds),
-              (PMRect{1094, 49, 1345, 131}));
+              (PMRect{194, 913, 445, 995}));
     double sx = 0, sy = 0;
     EXPECT_TRUE(QueryUtils<TransformFacade>()->GetItemScale(UIDRef(db, cat::kFrame), parentSpace, &sx, &sy));
     EXPECT_EQ(sx, 1);
@@ -274,7 +276,7 @@ TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
     EXPECT_EQ(SpreadDrawing::toSVG(*db, cat::kSpread2), expected);
     // Hidden layers and the later states of a multi-state object are drawn hidden.
     const std::string third = SpreadDrawing::toSVG(*db, cat::kSpread3);
-    EXPECT_NE(third.find("data-layer=\"Notes\" transform=\"matrix(1 0 0 1 2556 0)\" visibility=\"hidden\""),
+    EXPECT_NE(third.find("data-layer=\"Notes\" transform=\"matrix(1 0 0 1 144 1728)\" visibility=\"hidden\""),
               std::string::npos);
     EXPECT_NE(third.find("<g visibility=\"hidden\">\n   <g class=\"group\" id=\"item-59\""), std::string::npos);
     EXPECT_TRUE(SpreadDrawing::toSVG(*db, cat::kFrame).empty());

@@ -362,6 +362,50 @@ TEST_F(TableTest, CellOffsetsFollowChangesToACopyAndItsRowsWithoutTouchingTheOri
     EXPECT_EQ(copy.cellAt({1, 0}).textSpan, 1) << "the inserted row's cells are empty";
 }
 
+// A long table (its rows held in several shared parts): copies of the model share what they do
+// not change, rows inserted and deleted across the parts' boundaries keep every offset, and a
+// cell edit inside a sequence is undone exactly by aborting it, the saved form unchanged.
+TEST_F(TableTest, ALongTableIsCopiedSharedAndACellEditInItIsUndoneExactly)
+{
+    TableModel m;
+    m.init(200, 3, 10, 10);
+    for (int32_t r = 0; r < 200; ++r)
+        m.cellAt({r, r % 3}).textSpan = 1 + r % 5;
+    const TableModel original = m;
+    TableModel copy = m;
+    copy.cellAt({130, 1}).textSpan = 9;
+    for (const auto& [at, count] : std::initializer_list<std::pair<int32_t, int32_t>>{{64, 2}, {63, 1}, {200, 3}, {128, 70}})
+        copy.insertRows(at, count, 10);
+    copy.deleteRows(60, 10);
+    copy.deleteRows(190, 85);
+    copy.deleteRows(0, 64);
+    for (const TableModel* each : std::initializer_list<const TableModel*>{&original, &copy, &m}) {
+        std::u32string text(1, S);
+        for (const GridAddress& a : each->anchors())
+            text += std::u32string(static_cast<size_t>(each->cellAt(a).textSpan - 1), U'x') + E;
+        text += C;
+        expectOffsetsAsCounted(*each, text, 0, each == &copy ? "copy" : "original");
+    }
+    EXPECT_TRUE(original == m);
+    EXPECT_FALSE(copy == m);
+    EXPECT_EQ(copy.rows, 200 + 2 + 1 + 3 + 70 - 10 - 85 - 64);
+    EXPECT_EQ(copy.rowHeights.size(), static_cast<size_t>(copy.rows));
+    EXPECT_EQ(m.rowHeights.size(), 200u);
+
+    const UID table = insertTable(1, 300, 4, 1);
+    for (int32_t r : {0, 63, 64, 150, 299})
+        fill(table, {r, r % 4}, u"row " + HostText::fromUTF8(std::to_string(r)));
+    const std::string before = LayoutTest::text(*db);
+    CommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    fill(table, {150, 1}, u"undone");
+    EXPECT_EQ(cellText(table, {150, 1}), U"undone");
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_TRUE(sameAs(*db, before));
+    EXPECT_EQ(cellText(table, {150, 1}), U"");
+    EXPECT_EQ(cellText(table, {150, 2}), U"row 150");
+    expectOffsetsAsCounted(model(table), text(), container(table).GetAnchorTextIndex(), "after the abort");
+}
+
 // Text edits in cells, rows inserted and deleted (at the end too), merges and header rows, each
 // after lookups that leave the offsets known for some rows only; some inside a sequence that is
 // then aborted; and the saved document read back.

@@ -87,8 +87,9 @@ public:
         const auto found = fByStart.find(position);
         return found == fByStart.end() ? nullptr : &elements[found->second];
     }
-    // Text of a range: plain drops the markers; tagged writes the markers of the elements inside
-    // the range as start and end tags (an element the range begins or ends with is left out).
+    // Text of a range: plain drops the markers; tagged writes the elements that lie wholly inside
+    // the range as start and end tags around their text (an element whose markers are the
+    // range's first and last characters is left out: the range is that element's).
     std::wstring read(long start, long end, bool tagged) const
     {
         std::wstring out;
@@ -102,7 +103,7 @@ public:
             if (!tagged)
                 continue;
             for (const Element& e : elements) {
-                if (e.start == start || e.end == end - 1)
+                if (e.start < start || e.end >= end || (e.start == start && e.end == end - 1))
                     continue;
                 if (e.start == i)
                     out += e.element.toString(goxXMLElement::START_TAG);

@@ -305,7 +305,8 @@ TEST_F(SampleServerTest, InjectsFaultsPerOperation) {
     EXPECT_EQ(faultString(response), "Database down");
     EXPECT_NE(httpBody(response).find("<detail><info>retry</info></detail>"), std::string::npos);
 
-    for (const char* kind : {"malformed", "truncated"}) {
+    auto start = std::chrono::steady_clock::now();
+    for (const char* kind : {"malformed", "truncated", "malformed-complete"}) {
         ASSERT_TRUE(server.injectFault("getContextList", std::string("kind=") + kind));
         response = call(path, contextListRequest());
         EXPECT_EQ(httpStatus(response), 200) << kind;
@@ -313,9 +314,23 @@ TEST_F(SampleServerTest, InjectsFaultsPerOperation) {
         std::string body = httpBody(response);
         EXPECT_FALSE(doc.load_buffer(body.data(), body.size())) << kind;
     }
+    // The whole reply arrives, envelope closed, with an element left open inside the return.
+    const std::string open = httpBody(response);
+    EXPECT_NE(open.find("<unclosed></getContextListReturn></ns1:getContextListResponse></soapenv:Body>"
+                        "</soapenv:Envelope>"),
+              std::string::npos)
+        << open;
+
+    // A stalled request is never answered: its connection is dropped after the time given.
+    ASSERT_TRUE(server.injectFault(path, "kind=stall-read&ms=300&times=1"));
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(call(path, contextListRequest()), "");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(server.count("stalled"), 1);
+    EXPECT_EQ(httpStatus(call(path, contextListRequest())), 200) << "applies once";
 
     ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=300&times=1"));
-    auto start = std::chrono::steady_clock::now();
+    start = std::chrono::steady_clock::now();
     EXPECT_EQ(httpStatus(call(path, contextListRequest())), 200);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 

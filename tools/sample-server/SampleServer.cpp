@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -80,13 +81,10 @@ void spoilHttpReply(const InjectedFault& fault, httplib::Response& res) {
         sendHalf(res, res.body, res.get_header_value("Content-Type"));
 }
 
-// Closes the connection of the request under the server's feet, so that the client sees it end
-// without an answer.
-void dropConnection(const httplib::Request& req) {
-    if (req.ssl) {
-        ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
-        return;
-    }
+// The socket of the request's connection; -1 when it cannot be found.
+int connectionSocket(const httplib::Request& req) {
+    if (req.ssl)
+        return SSL_get_fd(req.ssl);
     for (int fd = 3; fd < 4096; ++fd) {
         sockaddr_storage local{}, peer{};
         socklen_t localLen = sizeof local, peerLen = sizeof peer;
@@ -95,11 +93,46 @@ void dropConnection(const httplib::Request& req) {
             continue;
         auto* l = reinterpret_cast<sockaddr_in*>(&local);
         auto* p = reinterpret_cast<sockaddr_in*>(&peer);
-        if (ntohs(l->sin_port) == req.local_port && ntohs(p->sin_port) == req.remote_port) {
-            ::shutdown(fd, SHUT_RDWR);
-            return;
-        }
+        if (ntohs(l->sin_port) == req.local_port && ntohs(p->sin_port) == req.remote_port)
+            return fd;
     }
+    return -1;
+}
+
+// Closes the connection of the request under the server's feet, so that the client sees it end
+// without an answer.
+void dropConnection(const httplib::Request& req) {
+    const int fd = connectionSocket(req);
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+// Holds a connection whose request head has been read without reading its body or answering,
+// for the given time or until the client gives up (or the server stops), then drops it: a server
+// that has accepted a request and stopped reading.
+void stallThenDrop(const httplib::Request& req, int milliseconds) {
+    const int fd = connectionSocket(req);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (fd >= 0 && std::chrono::steady_clock::now() < end) {
+        // The body stays unread, so readiness to read says nothing; a hang-up of either side does.
+        pollfd watch{fd, POLLRDHUP, 0};
+        if (::poll(&watch, 1, 50) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+            break;
+    }
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+// Leaves an element open inside the return of a reply's content: the reply stays complete on
+// the wire (its length announced, its body and envelope closed) but is no finished XML.
+std::string leaveElementOpen(std::string content) {
+    const size_t lastEnd = content.rfind("</");
+    if (lastEnd != std::string::npos)
+        return content.insert(lastEnd, "<unclosed>");
+    const size_t selfClosing = content.find("/>");
+    if (selfClosing != std::string::npos)
+        return content.erase(selfClosing, 1);
+    return content + "<return>";
 }
 
 // Splits "Basic <base64>" into its user and secret.
@@ -126,6 +159,14 @@ void SampleServer::install(httplib::Server& listener) {
     // calls, so a connection serves up to 100 requests (the library's default is 5).
     listener.set_tcp_nodelay(true);
     listener.set_keep_alive_max_count(100);
+    // A request to stall is taken as soon as its head is read, before its body.
+    listener.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        int milliseconds = 0;
+        if (!takeStall(req.path, milliseconds))
+            return httplib::Server::HandlerResponse::Unhandled;
+        stallThenDrop(req, milliseconds);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     listener.Get(".*", handler);
     listener.Post(".*", handler);
@@ -197,6 +238,23 @@ bool SampleServer::takeFault(const std::string& operation, InjectedFault& out) {
         if (it == faults.end())
             continue;
         out = it->second;
+        if (it->second.times > 0 && --it->second.times == 0)
+            faults.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool SampleServer::takeStall(const std::string& path, int& milliseconds) {
+    if (path.rfind("/_control/", 0) == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const std::string& key : {path, std::string("*")}) {
+        auto it = faults.find(key);
+        if (it == faults.end() || it->second.kind != "stall-read")
+            continue;
+        milliseconds = it->second.milliseconds;
+        ++stalled;
         if (it->second.times > 0 && --it->second.times == 0)
             faults.erase(it);
         return true;
@@ -314,6 +372,8 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
                          "</kova:authenticationFault>"};
         } else {
             std::string content = op->second.reply(request, data, *user, fault);
+            if (hasFault && injected.kind == "malformed-complete")
+                content = leaveElementOpen(std::move(content));
             if (fault.code.empty())
                 reply = envelope("<ns1:" + operation + "Response xmlns:ns1=\"" + service.ns + "\">" + content +
                                  "</ns1:" + operation + "Response>");
@@ -357,7 +417,7 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
     std::string out;
     if (req.path == "/_control/counts") {
         out = "requests " + std::to_string(requests) + "\nconnections " + std::to_string(connections.size()) +
-              "\nproxied " + std::to_string(proxied) + "\n";
+              "\nproxied " + std::to_string(proxied) + "\nstalled " + std::to_string(stalled) + "\n";
         for (const auto& [name, count] : operationCounts)
             out += "op " + name + " " + std::to_string(count) + "\n";
     } else if (req.path == "/_control/requests") {
@@ -371,8 +431,11 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         f.fault.code = req.has_param("code") ? req.get_param_value("code") : "soapenv:Server";
         f.fault.string = req.has_param("string") ? req.get_param_value("string") : "Injected fault";
         f.fault.detail = req.get_param_value("detail");
-        static const std::set<std::string> kinds = {"delay", "drop", "http500", "fault", "malformed", "truncated",
-                                                    "empty"};
+        static const std::set<std::string> kinds = {"delay",     "drop",  "http500",           "fault",     "malformed",
+                                                    "truncated", "empty", "malformed-complete", "stall-read"};
+        // A stalled request is held this long (by default) before its connection is dropped.
+        if (f.kind == "stall-read" && !req.has_param("ms"))
+            f.milliseconds = 1000;
         std::string op = req.get_param_value("op");
         if (!kinds.count(f.kind) || op.empty() || f.times == 0) {
             res.status = 400;
@@ -411,7 +474,7 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         operationCounts.clear();
         connections.clear();
         captured.clear();
-        requests = proxied = 0;
+        requests = proxied = stalled = 0;
         data.tasks = loaded.tasks;
         data.uploads->reset();
         data.objects->reset();

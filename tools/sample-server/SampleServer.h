@@ -15,7 +15,11 @@
 
 // A fault to inject into the answers of one operation (or "*" for every one).
 struct InjectedFault {
-    std::string kind;  // delay, drop, http500, fault, malformed, truncated, empty (HTTP 200, no body), canned
+    // delay, drop, http500, fault, malformed, truncated, empty (HTTP 200, no body), canned;
+    // malformed-complete: the whole reply with an element left open inside its return;
+    // stall-read: the request's head is read, its body never, and after `milliseconds` the
+    // connection is dropped (keyed by the request path or "*", as the operation is in the body).
+    std::string kind;
     int milliseconds = 0;
     int times = -1;  // how many requests it still applies to; -1 for every one
     SoapFault fault;
@@ -39,6 +43,8 @@ private:
 
     // Counts the request under the operation's name and takes the fault to inject, if any.
     bool takeFault(const std::string& operation, InjectedFault& out);
+    // Takes a stall-read fault for a request to the path, if any, with how long to hold it.
+    bool takeStall(const std::string& path, int& milliseconds);
     // Applies an injected fault; true when the request is answered (or dropped) by it.
     bool applyFault(const InjectedFault& fault, const httplib::Request& req, httplib::Response& res,
                     std::string& reply);
@@ -54,6 +60,7 @@ private:
     std::set<std::string> connections;
     int requests = 0;
     int proxied = 0;
+    int stalled = 0;
     std::vector<std::string> captured;
     std::map<std::string, InjectedFault> faults;
 };

@@ -4,6 +4,7 @@
 // Without OUT the drawing goes to standard output; with OUT, standard output names what was drawn
 // ("spread 2", "master spread 1").
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -35,7 +36,10 @@ int main(int argc, char** argv)
         spread = spreads->GetNthSpreadUID(static_cast<int32_t>(number - 1));
     else if (masters && number > count)
         spread = masters->GetNthMasterSpreadUID(static_cast<int32_t>(number - count - 1));
-    const std::string svg = host::SpreadDrawing::toSVG(*db, spread);
+    // Opened as a copy, the document has no folder of its own: its relative image links are
+    // read from the folder of the file.
+    const std::string folder = std::filesystem::absolute(argv[1]).parent_path().string();
+    const std::string svg = host::SpreadDrawing::toSVG(*db, spread, folder);
     if (svg.empty()) {
         std::cerr << "no spread " << number << " in " << argv[1] << "\n";
         return 1;

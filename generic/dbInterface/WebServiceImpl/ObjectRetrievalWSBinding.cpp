@@ -10,13 +10,6 @@ ObjectRetrievalWSBinding::ObjectRetrievalWSBinding() : soap(kovaWSContext::creat
 {
     static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
     endpoint = defaultEndpoint.c_str();
-    if (soap) {
-        // Replies are read as trees: id and href are not resolved, so no record can refer to
-        // itself or to an ancestor, and conversion always ends. The depth bound lies far above
-        // what real replies nest and keeps a hostile reply from exhausting the stack.
-        soap_set_imode(soap, SOAP_XML_TREE);
-        soap->maxlevel = maxReplyDepth;
-    }
 }
 
 ObjectRetrievalWSBinding::~ObjectRetrievalWSBinding()

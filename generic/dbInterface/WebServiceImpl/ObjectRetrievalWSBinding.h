@@ -18,9 +18,6 @@ public:
     // Narrow endpoint URL; the service's default endpoint until the caller sets another.
     const char *endpoint;
 
-    // The deepest XML nesting a reply may have; a deeper one fails the read.
-    static constexpr unsigned int maxReplyDepth = 256;
-
     ObjectRetrievalWSBinding();
     virtual ~ObjectRetrievalWSBinding();
 

@@ -13,6 +13,7 @@
 
 #include "goxLog.h"
 #include "kovaWSDefaultEndpoint.h"
+#include "kovaWSReplyEnd.h"
 #include "kovaWSTrafficLog.h"
 
 extern SOAP_NMAC struct Namespace namespaces[];
@@ -71,6 +72,15 @@ int registerWirePlugin(struct soap* soap, struct soap_plugin* p, void*)
     p->fcopy = copyWirePlugin;
     p->fdelete = deleteWirePlugin;
     soap->fposthdr = postHeaderWithoutCompression;
+    return SOAP_OK;
+}
+
+// Replies are read as trees, where a reference is never resolved: an element that refers to
+// another one (href) is read as absent, as a nil one is, rather than as an empty record.
+int referenceAsNil(struct soap* soap, const char*)
+{
+    if (soap_attr_value(soap, "href", 0, 0))
+        soap->null = 1;
     return SOAP_OK;
 }
 
@@ -196,11 +206,19 @@ struct soap* kovaWSContext::create(const char* service)
     // The runtime checks the size before each item with ">", so its limit lets one item more
     // through than it names.
     soap->maxoccurs = maxOccurs - 1;
+    // Replies are read as trees: id and href are not resolved, so no record can refer to itself
+    // or to an ancestor, and conversion always ends. The depth bound lies far above what real
+    // replies nest and keeps a hostile reply from exhausting the stack.
+    soap_set_imode(soap, SOAP_XML_TREE);
+    soap->maxlevel = maxReplyDepth;
+    soap->feltbegin = referenceAsNil;
     // Without a connection the runtime would fall back to standard output and input: a request
     // without a host must never be printed nor a reply awaited there.
     soap->sendfd = -1;
     soap->recvfd = -1;
-    if (soap_register_plugin(soap, registerWirePlugin) != SOAP_OK || kovaWSTrafficLog::install(soap) != SOAP_OK) {
+    // The reply's end is followed beneath the traffic log, which so logs what the reader gets.
+    if (soap_register_plugin(soap, registerWirePlugin) != SOAP_OK || kovaWSReplyEnd::install(soap) != SOAP_OK ||
+        kovaWSTrafficLog::install(soap) != SOAP_OK) {
         freeContext(soap);
         return nullptr;
     }

@@ -9,12 +9,17 @@ class kovaWSContext {
 public:
     // The occurrence limit of repeated elements: a run of more items fails the read with 44.
     static constexpr size_t maxOccurs = 100000;
+    // The deepest XML nesting a reply may have; a deeper one fails the read with SOAP_LEVEL.
+    // Conversions of recursive reply records stop at the same depth.
+    static constexpr unsigned int maxReplyDepth = 256;
 
     // A context for one call of `service` (the service's path): one kept from an earlier call
     // of the same service (its connection perhaps still open) when there is one, else a new
-    // context with the runtime's default modes, the bindings' namespace table, the occurrence
-    // limit and the wire hooks (plain HTTP head, traffic logging). Without a service the
-    // context is always new and never kept. Null when the runtime cannot allocate it.
+    // context with the runtime's default modes, reading replies as trees (no id/href resolved,
+    // an element with href read as absent) to the depth bound, the bindings' namespace table,
+    // the occurrence limit and the wire hooks (plain HTTP head, the reply's end at its announced
+    // length, traffic logging). Without a service the context is always new and never kept.
+    // Null when the runtime cannot allocate it.
     // Contexts are taken out and put back, so two threads never share one.
     static struct soap* create(const char* service = nullptr);
 

@@ -40,7 +40,7 @@ TEST(goxAttributeGroupAdaptor, TransformListKeepsNilEntriesOnlyWhenTheStatusIsOk
     EXPECT_TRUE(goxAttributeGroupAdaptor::convert(static_cast<const attrib__TransformList*>(nullptr)).empty());
 }
 
-TEST(goxAttributeGroupAdaptor, GroupTreeConvertsToAnyDepthWithItsStatusAsItCame) {
+TEST(goxAttributeGroupAdaptor, GroupTreeConvertsWithItsStatusAsItCame) {
     attrib__AttributeDetail width, nilNamed;
     width.id = "attr.width";
     width.name = "Breite";

@@ -56,6 +56,14 @@ bool logged(const std::string& text) {
     return false;
 }
 
+// How many warnings of that text were logged.
+int warnings(const std::string& text) {
+    int count = 0;
+    for (const goxLog::CachedLogMessage& m : goxLog::it()->getCachedMessages())
+        count += m.level == goxLog::warning && !m.wide && m.message == text ? 1 : 0;
+    return count;
+}
+
 uint32_t transfers() {
     const goxPerformance::StatisticsMap& all = goxPerformance::getStatistics();
     auto category = all.find(goxPerformance::APPSERVER_CALL);
@@ -160,6 +168,10 @@ TEST_F(CurlTest, HttpStatusesBelow400SucceedAndOthersFailWithoutAlert) {
         EXPECT_EQ(get("/restapi/status/" + std::to_string(c.status), body), c.ok) << c.status;
         EXPECT_EQ(transfers(), before + 1) << "statistics are recorded for every completed transfer";
         EXPECT_EQ(logged("curl response: " + std::to_string(c.status) + "\n"), !c.ok) << c.status;
+        // One warning names the status and the address, without credentials.
+        const std::string warning = "HTTP status " + std::to_string(c.status) + " from " + server.httpServer() +
+                                    "/restapi/status/" + std::to_string(c.status) + "\n";
+        EXPECT_EQ(warnings(warning), c.ok ? 0 : 1) << warning;
     }
     // A missing resource and a server error page fail the same way.
     std::string body;
@@ -456,6 +468,66 @@ TEST(goxCurlWrapperTrace, MasksCredentialsAndTracesBodiesByLength) {
     EXPECT_EQ(CurlWrapper::debugText(CURLINFO_TEXT, "hello\n", 6), "== Info: hello\n");
 }
 
+TEST(goxCurlWrapperTrace, AnAuthorizationValueCutAcrossBlocksStaysHidden) {
+    const std::string head = "POST /x HTTP/1.1\r\nHost: h\r\nAuthorization: Basic ZGVtbzpzM2NyZXQ=\r\n"
+                             "Proxy-Authorization:  c2VjcmV0LXRva2Vu\r\nX-Long-Header-Name-Beyond-Any-Auth: v\r\n\r\n";
+    const std::string masked = "POST /x HTTP/1.1\r\nHost: h\r\nAuthorization: Basic ****\r\n"
+                               "Proxy-Authorization: ****\r\nX-Long-Header-Name-Beyond-Any-Auth: v\r\n\r\n";
+    const std::string prefix = "=> Send header ";
+    // The head in blocks of the given sizes through one transfer's state, prefixes taken off.
+    auto traced = [&](const std::vector<size_t>& cuts) {
+        CurlWrapper::DebugState state;
+        std::string out;
+        size_t from = 0;
+        for (size_t to : cuts) {
+            const std::string block = CurlWrapper::debugText(CURLINFO_HEADER_OUT, head.data() + from, to - from, state);
+            EXPECT_EQ(block.rfind(prefix, 0), 0u);
+            out += block.substr(prefix.size());
+            // A reply head in between has its own state and does not disturb the request's.
+            CurlWrapper::debugText(CURLINFO_HEADER_IN, "Authorization", 13, state);
+            from = to;
+        }
+        return out;
+    };
+    EXPECT_EQ(traced({head.size()}), masked);
+    for (size_t cut = 1; cut < head.size(); ++cut)
+        EXPECT_EQ(traced({cut, head.size()}), masked) << "cut at " << cut;
+    std::vector<size_t> everyByte;
+    for (size_t i = 1; i <= head.size(); ++i)
+        everyByte.push_back(i);
+    EXPECT_EQ(traced(everyByte), masked);
+}
+
+TEST_F(CurlTls, ALongPasswordOverHttpsLeavesNothingOfItsBasicValueInTheTrace) {
+    SampleServerProcess server(with("loopback"));
+    ASSERT_TRUE(server.running());
+    trust();
+    ASSERT_TRUE(goxLog::it()->isOn(goxLog::debug, "CurlWrapper"));
+    // 60,000 characters that do not repeat within any short stretch.
+    std::string password;
+    uint32_t seed = 12345;
+    const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int i = 0; i < 60000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        password += alphabet[(seed >> 16) % 62];
+    }
+    login("demo", password, server.httpsServer());
+    const size_t before = logLines("CurlWrapper").size();
+    std::string body;
+    get("/restapi/whoami", body);
+    std::string trace;
+    const std::vector<std::string> lines = logLines("CurlWrapper");
+    for (size_t i = before; i < lines.size(); ++i)
+        trace += lines[i];
+    // The head comes in more than one block, the first ending inside the value.
+    EXPECT_NE(trace.find("Authorization: Basic ****"), std::string::npos) << trace.substr(0, 2000);
+    // No stretch of 12 characters of the Basic value or of the password appears.
+    const std::string basic = base64("demo:" + password);
+    for (const std::string* secret : {&basic, static_cast<const std::string*>(&password)})
+        for (size_t at = 0; at + 12 <= secret->size(); at += 6)
+            ASSERT_EQ(trace.find(secret->substr(at, 12)), std::string::npos) << "at " << at;
+}
+
 TEST_F(CurlTest, TheDebugTraceOfATransferHoldsNoSecret) {
     SampleServerProcess server;
     ASSERT_TRUE(server.running());
@@ -480,4 +552,92 @@ TEST_F(CurlTest, TheDebugTraceOfATransferHoldsNoSecret) {
     for (const std::string& secret : {std::string("s3cret"), base64("demo:s3cret pw"), base64("s3cret pw"),
                                       base64("proxyuser:proxy pass"), std::string("proxy pass")})
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret << "\n" << trace;
+}
+
+// Transfers keep their connection: REST calls, uploads and downloads go out on one connection;
+// a failed transfer, another user and another server each start a new one.
+TEST_F(CurlTest, TransfersKeepTheirConnectionUntilAFailureAUserOrAServerChanges) {
+    SampleServerProcess server;
+    SampleServerProcess other;
+    ASSERT_TRUE(server.running());
+    ASSERT_TRUE(other.running());
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    preferences.curlTimeout = 1;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    goxInterfaceUtils::dropConnections();
+    login("demo", "demo", server.httpServer());
+    std::string body;
+    const std::vector<unsigned char> bytes = {'x'};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(get("/restapi/whoami", body));
+        {
+            CurlWrapper upload("/IntegrationAPI/fileupload", "0xa7a00kKOVAErrorInDocumentUpload", "uploadFile");
+            upload.formAdd("path", "/kept/" + std::to_string(i));
+            upload.formAdd("data", bytes);
+            upload.setUsePost();
+            upload.addDownloadFunction(collect, &body, true);
+            ASSERT_TRUE(upload.perform());
+        }
+        CurlWrapper download("/IntegrationAPI/documentdownload", "0xa7a00kKOVAErrorInDocumentDownload", "downloadFile");
+        download.formAdd("bgProcessID", std::string("p-1"));
+        download.addDownloadFunction(collect, &body, true);
+        ASSERT_TRUE(download.perform());
+    }
+    EXPECT_EQ(server.count("requests"), 15);
+    EXPECT_EQ(server.count("connections"), 1);
+
+    // A failed transfer closes its connection: an error status and a time-out alike.
+    int connections = 1;
+    for (const char* fault : {"kind=http500&times=1", "kind=delay&ms=1500&times=1"}) {
+        ASSERT_TRUE(server.injectFault("/restapi/whoami", fault));
+        EXPECT_FALSE(get("/restapi/whoami", body)) << fault;
+        EXPECT_TRUE(get("/restapi/whoami", body)) << fault;
+        EXPECT_TRUE(get("/restapi/whoami", body)) << fault;
+        EXPECT_EQ(server.count("connections"), ++connections) << fault;
+    }
+
+    // Another user's transfers never go out on a connection the first user opened, and back again
+    // the first user's do not take the other's.
+    login("editor", "edit & publish", server.httpServer());
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(body.substr(body.size() - 12), "user editor\n");
+    login("demo", "demo", server.httpServer());
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), connections + 2);
+
+    // Another server, then this one again.
+    login("demo", "demo", other.httpServer());
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(other.count("connections"), 1);
+    login("demo", "demo", server.httpServer());
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), connections + 3);
+    // A new login drops what was kept.
+    goxInterfaceUtils::dropConnections();
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), connections + 4);
+}
+
+TEST_F(CurlTls, AChangedCAFileStartsANewConnection) {
+    SampleServerProcess server(with("loopback"));
+    ASSERT_TRUE(server.running());
+    trust();
+    login("demo", "demo", server.httpsServer());
+    std::string body;
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), 1);
+    // The same certificates written again with one more line: loaded anew, on a new connection.
+    std::ofstream(processFolder / "cacerts.pem", std::ios::app) << "\n";
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    ASSERT_TRUE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("connections"), 2);
+    // A file that no longer trusts the server: refused, although a trusted connection is open.
+    TestCertificates otherCA;
+    ASSERT_TRUE(otherCA.ok);
+    std::filesystem::copy_file(otherCA.caFile(), processFolder / "cacerts.pem",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(get("/restapi/whoami", body));
+    EXPECT_EQ(server.count("requests"), 4);
 }

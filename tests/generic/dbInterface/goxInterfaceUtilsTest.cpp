@@ -302,11 +302,14 @@ TEST_F(SoapSetUp, TimesTheWholeCallUnderTheOperationsName) {
         EXPECT_EQ(running->subCategory, L"getContextList");
         EXPECT_EQ(running->information, L"3 contexts");
         EXPECT_EQ(std::string(proxy.endpoint), "http://kova.invalid:1/IntegrationAPI/ContextWS");
-        // The modes and the receive time-out of the preferences ("STO", 900 by default).
+        // The modes and the time-out of the preferences ("STO", 900 by default), which bounds
+        // connecting and sending as well as receiving.
         for (soap_mode mode : {proxy.soap->mode, proxy.soap->imode, proxy.soap->omode})
             EXPECT_EQ(mode & (SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING), SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING);
         EXPECT_EQ(proxy.soap->recv_timeout, goxKOVAUtils::getKOVAAppDataHolder().soapTimeout);
         EXPECT_EQ(proxy.soap->recv_timeout, 900);
+        EXPECT_EQ(proxy.soap->send_timeout, 900);
+        EXPECT_EQ(proxy.soap->connect_timeout, 900);
         EXPECT_EQ(proxy.soap->proxy_host, nullptr);
     }
     // The proxy's end ends the item.

@@ -405,15 +405,16 @@ TEST_F(ObjectRetrieval, HostileRepliesEndCleanly) {
     EXPECT_TRUE(service->getObjectDetail({request(L"P100", L"Product")}).empty());
     EXPECT_EQ(host::Session::current().alerts().size(), 1u);
 
-    // A detail that names itself as its own child is read as a tree.
+    // A detail that names itself as its own child: the reference is not followed, the child is
+    // absent.
     ASSERT_TRUE(server.cannedReply(
         "getObjectList",
         objectListReply("<value id=\"d1\"><status>OK</status><objectID>P1</objectID><objectDetail href=\"#d1\"/></value>")));
     std::vector<goxObjectDetail> selfRef = service->getObjectDetail({request(L"P100", L"Product")});
     ASSERT_EQ(selfRef.size(), 1u);
     EXPECT_EQ(selfRef[0].object.getObjectID(), L"P1");
-    ASSERT_EQ(selfRef[0].getChildren().size(), 1u);
-    EXPECT_TRUE(selfRef[0].getChildren()[0].children.empty());
+    EXPECT_TRUE(selfRef[0].getChildren().empty());
+    EXPECT_TRUE(selfRef[0].children.empty());
 
     // Texts that are not UTF-8 become empty; the rest converts.
     for (const char* bad : {"\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"}) {

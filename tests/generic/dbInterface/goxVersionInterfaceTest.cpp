@@ -67,24 +67,38 @@ TEST_F(VersionService, FailuresAnswerTheCachedDetailsBeforeTheFirstMiss) {
     startAndLogin(data.path());
     versions->getMapping({L"V-100", L"V-110"});
 
-    for (const char* kind : {"fault", "malformed", "truncated"}) {
+    for (const char* kind : {"fault", "drop", "malformed", "truncated"}) {
         SCOPED_TRACE(kind);
         host::Session::current().clearAlerts();
         ASSERT_TRUE(server->injectFault("getMapping", std::string("kind=") + kind + "&times=1"));
-        EXPECT_EQ(idsOf(versions->getMapping({L"V-100", L"V-300", L"V-110"})), std::vector<std::wstring>{L"V-100"});
+        bool fetched = true;
+        EXPECT_EQ(idsOf(versions->getMapping({L"V-100", L"V-300", L"V-110"}, &fetched)),
+                  std::vector<std::wstring>{L"V-100"});
+        EXPECT_FALSE(fetched);
         EXPECT_EQ(alertCount(), 1u);
+        ASSERT_TRUE(server->injectFault("getMapping", std::string("kind=") + kind + "&times=1"));
+        fetched = true;
+        EXPECT_TRUE(versions->getVersionDetail(L"V-300", &fetched).empty());
+        EXPECT_FALSE(fetched);
     }
     EXPECT_EQ(alertText().rfind("SOAP FAULT: ", 0), 0u) << alertText();
 
     // A status other than "OK": reported once, the cached prefix answered.
     host::Session::current().clearAlerts();
-    EXPECT_EQ(idsOf(versions->getMapping({L"V-110", L"V-200"})), std::vector<std::wstring>{L"V-110"});
+    bool fetched = true;
+    EXPECT_EQ(idsOf(versions->getMapping({L"V-110", L"V-200"}, &fetched)), std::vector<std::wstring>{L"V-110"});
+    EXPECT_FALSE(fetched);
     ASSERT_EQ(alertCount(), 1u);
     EXPECT_EQ(alertText(), "WebService returned error ERROR: version locked");
 
-    // Nothing of the failed calls was cached: the miss is asked for again.
+    // Nothing of the failed calls was cached: the miss is asked for again. Answered and cached
+    // lookups, and an ID the server does not know, are fetched.
     server->reset();
-    EXPECT_EQ(idsOf(versions->getMapping({L"V-300"})), std::vector<std::wstring>{L"V-300"});
+    EXPECT_EQ(idsOf(versions->getMapping({L"V-300", L"V-999"}, &fetched)), std::vector<std::wstring>{L"V-300"});
+    EXPECT_TRUE(fetched);
+    fetched = false;
+    EXPECT_EQ(idsOf(versions->getMapping({L"V-300"}, &fetched)), std::vector<std::wstring>{L"V-300"});
+    EXPECT_TRUE(fetched);
     EXPECT_EQ(requests(), 1);
 }
 
@@ -98,9 +112,14 @@ TEST_F(VersionService, NothingIsSentWithoutIDsOrACompleteUserDetail) {
         {L"demo", "", url, L"", 0, L"", ""},
         {L"demo", "ZGVtbw==", L"", L"", 0, L"", ""},
     };
+    bool fetched = false;
+    EXPECT_TRUE(versions->getMapping({}, &fetched).empty());
+    EXPECT_TRUE(fetched);  // nothing wanted
     for (const goxUserDetail& user : incomplete) {
         goxDBInterface::it()->setUserDetailForTesting(user);
-        EXPECT_TRUE(versions->getMapping({L"V-100"}).empty());
+        fetched = true;
+        EXPECT_TRUE(versions->getMapping({L"V-100"}, &fetched).empty());
+        EXPECT_FALSE(fetched);
         EXPECT_TRUE(versions->getVersionDetail(L"V-100").empty());
     }
     EXPECT_EQ(requests(), 0);

@@ -178,7 +178,7 @@ TEST_F(DocumentUpdate, RelinkMovesVersionsThenUpdatesInOneRoundTrip)
     locked.layerLocked = true;
 
     kovatest::CachedLog messages;
-    document.relinkDocument({{L"V-100", L"V-200"}}, {{L"PL1", L"PL2"}}, {}, false, true, false);
+    EXPECT_TRUE(document.relinkDocument({{L"V-100", L"V-200"}}, {{L"PL1", L"PL2"}}, {}, false, true, false));
     EXPECT_EQ(loose.data().masterVersionObjectID, L"V-200");
     EXPECT_EQ(loose.data().masterVersionContextID.getID(), L"2");
     EXPECT_EQ(member.data().masterVersionObjectID, L"V-200");  // relinked inside the group
@@ -198,9 +198,59 @@ TEST_F(DocumentUpdate, RelinkMovesVersionsThenUpdatesInOneRoundTrip)
     log.updated.clear();
     ASSERT_TRUE(server->injectFault("getObjectList", "kind=fault&string=busy&times=5"));
     kovatest::CachedLog failure;
-    document.relinkDocument({}, {}, {}, false, true, false);
+    EXPECT_FALSE(document.relinkDocument({}, {}, {}, false, true, false));
     EXPECT_TRUE(log.updated.empty());
     EXPECT_EQ(failure.count("could not be fetched"), 1u);
+}
+
+TEST_F(DocumentUpdate, RelinkWithAFailedVersionLookupLeavesEveryFrameAsItWas)
+{
+    // A frame with its version applied, one holding only its master version, one locked.
+    Frame& applied = text(L"P100");
+    goxKOVAPageItemDataHolder data = applied.data();
+    data.masterVersionObjectID = L"V-100";
+    data.appliedVersions = {L"V-100", L"V-110"};
+    applied.setData(data);
+    Frame& masterOnly = text(L"P101");
+    data = masterOnly.data();
+    data.masterVersionObjectID = L"V-100";
+    masterOnly.setData(data);
+    Frame& unversioned = asset(L"P100", L"ref.mainImage");
+    const std::vector<Frame*> frames{&applied, &masterOnly, &unversioned};
+    std::vector<std::wstring> before;
+    for (const Frame* frame : frames)
+        before.push_back(frame->pageData);
+
+    for (const char* kind : {"fault", "drop", "malformed"}) {
+        for (bool deleteUnmapped : {false, true}) {
+            SCOPED_TRACE(std::string(kind) + (deleteUnmapped ? " deleting unmapped" : " keeping unmapped"));
+            goxDBInterface::it()->clearCache();
+            host::Session::current().clearAlerts();
+            server->reset();
+            ASSERT_TRUE(server->injectFault("getMapping", std::string("kind=") + kind + "&times=1"));
+            kovatest::CachedLog messages;
+            EXPECT_FALSE(document.relinkDocument({{L"V-100", L"V-200"}, {L"V-110", L"V-200"}}, {{L"PL1", L"PL2"}}, {},
+                                                 deleteUnmapped, true, false));
+            for (size_t i = 0; i < frames.size(); ++i) {
+                EXPECT_TRUE(frames[i]->exists) << i;
+                EXPECT_EQ(frames[i]->pageData, before[i]) << i;
+                EXPECT_EQ(frames[i]->dataStores, 0) << i;
+            }
+            EXPECT_TRUE(log.updated.empty());
+            EXPECT_EQ(calls("getObjectList"), 0);
+            EXPECT_TRUE(store.document->calls.empty());  // the document's own references untouched
+            EXPECT_EQ(alertCount(), 1u);
+            EXPECT_EQ(messages.count("the version details could not be fetched"), 1u);
+        }
+    }
+
+    // With the server answering again the same call relinks.
+    goxDBInterface::it()->clearCache();
+    EXPECT_TRUE(document.relinkDocument({{L"V-100", L"V-200"}, {L"V-110", L"V-200"}}, {}, {}, true, true, false));
+    EXPECT_EQ(applied.data().masterVersionObjectID, L"V-200");
+    const auto appliedAfter = applied.data().appliedVersions;
+    EXPECT_EQ(std::vector<std::wstring>(appliedAfter.begin(), appliedAfter.end()), std::vector<std::wstring>{L"V-200"});
+    EXPECT_EQ(masterOnly.data().masterVersionObjectID, L"V-200");
 }
 
 }  // namespace

@@ -154,12 +154,13 @@ TEST(PickupPlanItems, CopiesEveryCellShiftedFromThePlansFirstPageAndMarksThem)
     goxObjectDetail plan;
     plan.object = goxKOVAObjectRef(L"PP1", L"Planned Page");
 
-    target.document.pickupPlanItems(source.document, plan.object, {}, plan, 3);  // no such page
-    target.document.pickupPlanItems(goxDocument(), plan.object, {}, plan, 0);    // no source host
-    target.document.pickupPlanItems(source.document, goxKOVAObjectRef(L"PP9", L"Planned Page"), {}, plan, 0);
+    EXPECT_FALSE(target.document.pickupPlanItems(source.document, plan.object, {}, plan, 3));  // no such page
+    EXPECT_FALSE(target.document.pickupPlanItems(goxDocument(), plan.object, {}, plan, 0));    // no source host
+    // A plan the source does not hold: nothing to pick up.
+    EXPECT_TRUE(target.document.pickupPlanItems(source.document, goxKOVAObjectRef(L"PP9", L"Planned Page"), {}, plan, 0));
     EXPECT_TRUE(target.store.frames().empty());
 
-    target.document.pickupPlanItems(source.document, plan.object, {}, plan, 0);
+    EXPECT_TRUE(target.document.pickupPlanItems(source.document, plan.object, {}, plan, 0));
     ASSERT_EQ(target.store.frames().size(), 2u);
     // Shifted by the target page's x minus that of page 2, the plan's first page; not moved down.
     EXPECT_EQ(target.store.frames()[0]->l, 10);

@@ -61,6 +61,53 @@ TEST_F(DocumentPlanStates, PlansAreCheckedInSetOrderAndNoPlansSendNothing)
     EXPECT_EQ(calls("checkPlansForPublication"), 1);
 }
 
+// Plan "PP1" mounted into one cell of the source's first page: P100 on the layer "Products EN".
+class PickupFromServer : public DocumentPlanStates {
+protected:
+    PickupFromServer()
+    {
+        goxKOVAPlaceDataHolder holder;
+        holder.planID = L"PP1";
+        holder.cell = goxCell(10, 20, 50, 60, L"c1");
+        holder.object = goxKOVAObjectRef(L"P100", L"Product");
+        source.store.add(Frame::Text, L"Products EN", 10, 50, 40, 90).placeData = holder.toString();
+        goxPlanMountRef mount;
+        mount.objects = {holder.object};
+        mount.planID = L"PP1";
+        mount.cell = holder.cell;
+        source.host->mounts = {mount};
+        plan.object = goxKOVAObjectRef(L"PP1", L"Planned Page");
+    }
+    kovatest::PlanDocument source;
+    goxObjectDetail plan;
+};
+
+TEST_F(PickupFromServer, AFailedVersionLookupPicksUpNothing)
+{
+    // The layers' versions, or only the plan's versions, cannot be fetched.
+    struct Case {
+        std::vector<std::wstring> layerVersions;
+        std::vector<std::wstring> planVersions;
+    };
+    for (const Case& c : {Case{{L"V-100"}, {L"V-100"}}, Case{{}, {L"V-200"}}}) {
+        for (const char* kind : {"fault", "drop", "malformed"}) {
+            SCOPED_TRACE(kind);
+            goxDBInterface::it()->clearCache();
+            host::Session::current().clearAlerts();
+            ASSERT_TRUE(server->injectFault("getMapping", std::string("kind=") + kind));
+            plan.pagePlan.versionObjectIDs = c.planVersions;
+            EXPECT_FALSE(document.pickupPlanItems(source.document, plan.object, c.layerVersions, plan, 0));
+            EXPECT_TRUE(store.frames().empty());
+            EXPECT_TRUE(store.document->calls.empty());
+            EXPECT_TRUE(source.store.document->calls.empty());  // nothing copied
+            EXPECT_EQ(alertCount(), 1u);
+            server->control("clear-faults");
+        }
+    }
+    EXPECT_TRUE(document.pickupPlanItems(source.document, plan.object, {L"V-100"}, plan, 0));
+    EXPECT_EQ(store.frames().size(), 1u);
+}
+
 TEST_F(DocumentPlanStates, APickedUpPlanIsMarkedWithTheLayersOfItsVersions)
 {
     kovatest::PlanDocument source;
@@ -78,7 +125,7 @@ TEST_F(DocumentPlanStates, APickedUpPlanIsMarkedWithTheLayersOfItsVersions)
     plan.object = goxKOVAObjectRef(L"PP1", L"Planned Page");
     plan.pagePlan.versionObjectIDs = {L"V-100"};
 
-    document.pickupPlanItems(source.document, plan.object, {L"V-100"}, plan, 0);
+    EXPECT_TRUE(document.pickupPlanItems(source.document, plan.object, {L"V-100"}, plan, 0));
     ASSERT_EQ(store.frames().size(), 1u);
     EXPECT_EQ(store.frames()[0]->layer, L"Products EN");
     const goxDocumentNS::LayerDataMap& layers = store.document->markedLayers;

@@ -49,10 +49,16 @@ TEST(TagIterator, WhatMakesATag)
         std::vector<Found> found;
     };
     const Case cases[] = {
-        // Empty elements end at their "/>", with or without keys.
+        // Empty elements end at their "/>", with or without keys, also as the writer writes them.
         {L"x<KOVAREF/>y<KOVACOND RA=\"1\"/>", {{2, 1, 11, L"KOVAREF"}, {2, 12, 30, L"KOVACOND"}}},
-        // A "/" in a value ends the element at the open tag; its content and close tag are text.
-        {L"<KOVAREF O=\"x/y\">ab</KOVAREF>", {{2, 0, 17, L"KOVAREF"}}},
+        {L"<KOVACOND TF=\"n/a\" />z", {{2, 0, 21, L"KOVACOND"}}},
+        // A "/" inside a quoted value is data: the element goes on to its close tag (a fail text,
+        // a server value, a value in typographic quotes).
+        {L"<KOVAREF O=\"x/y\">ab</KOVAREF>", {{2, 0, 29, L"KOVAREF"}}},
+        {L"x<KOVACOND TF=\"n/a\" >content</KOVACOND>z", {{2, 1, 39, L"KOVACOND"}}},
+        {L"<KOVAREF V=\"http://h/p\" O=\"1\">v</KOVAREF><KOVAREF/>",
+         {{2, 0, 41, L"KOVAREF"}, {2, 41, 51, L"KOVAREF"}}},
+        {L"<KOVAREF O=\u201Cx/y\u201D>ab</KOVAREF>", {{2, 0, 29, L"KOVAREF"}}},
         // Nested tags belong to the outer tag's content.
         {L"<KOVAREPEAT><KOVAREF O=\"1\">v</KOVAREF></KOVAREPEAT>!", {{2, 0, 51, L"KOVAREPEAT"}}},
         // "_" ends the name: the close tag looked for is the part before it.

@@ -195,6 +195,44 @@ TEST_F(TextWalk, TheFrameLevelElementKeepsItsStoryPositions)
     EXPECT_EQ(it->getElementName(), L"KOVACOND");
 }
 
+TEST_F(TextWalk, AFirstFrameWalksItsContentOnce)
+{
+    // A story's first frame (its text starts at 0) whose own element has keys: the walks over
+    // the frame element's content must not meet the frame element again. The update leaves the
+    // group element out (its content is walked where it stands) and keeps the text references.
+    goxUpdateOptions options = goxUpdateOptions::everything(false);
+    options.attributeGroupUpdate = false;
+    struct Case {
+        const wchar_t* frameElement;
+        bool leftOut;
+    };
+    for (const Case& c : {Case{L"<KOVAREF N=\"f\" A=\"a\">", false}, Case{L"<KOVAGROUP N=\"f\" A=\"g\">", true}}) {
+        const auto reset = [&] {
+            *story = Story(L"ab[[<KOVAREF N=\"1\" A=\"a\" V=\"v\">cd]]ef<KOVAREF N=\"2\" A=\"a\">g</KOVAREF>h");
+            story->frameElement.setString(c.frameElement);
+            ValueRef::reset();
+        };
+        reset();
+        auto text = item(0, &options);
+        goxKOVATextIteratorPtr inner = text->getIteratorForRange(3, 4);
+        ASSERT_TRUE(inner) << c.frameElement;
+        EXPECT_EQ(inner->getAttrValue(L"N"), L"1") << c.frameElement;
+        // A range that no tag of the content encloses stands on the frame element itself.
+        goxKOVATextIteratorPtr frameLevel = text->getIteratorForRange(0, 1);
+        ASSERT_TRUE(frameLevel) << c.frameElement;
+        EXPECT_EQ(frameLevel->getAttrValue(L"N"), L"f") << c.frameElement;
+
+        // The forward walk: the frame element's reference, or, left out, each tag of its content.
+        EXPECT_EQ(text->processText(goxPageItemText::kProcessAll), c.leftOut ? 2 : 0) << c.frameElement;
+        using Order = std::vector<std::wstring>;
+        EXPECT_EQ(ValueRef::order, c.leftOut ? Order({L"1", L"2"}) : Order({L"f"})) << c.frameElement;
+        // The backward walk, from the last tag to the first.
+        reset();
+        text->processInReverse();
+        EXPECT_EQ(ValueRef::order, c.leftOut ? Order({L"2", L"1"}) : Order({L"f"})) << c.frameElement;
+    }
+}
+
 TEST_F(TextWalk, ReverseProcessingGoesFromTheLastTagToTheFirst)
 {
     story->append(L"a[[<KOVAREF N=\"1\">x]]b<KOVAREF N=\"2\">y</KOVAREF>c[[<KOVAREF N=\"3\">z]]d[[<KOVAZZZ>q]]");
@@ -305,13 +343,22 @@ TEST_F(TextWalk, ReplacingAReferenceRewritesItsTag)
     text->replaceReference(it, ref.get(), false);
     EXPECT_EQ(story->text, L"ab<KOVACOND TF=\"f\" >xy</KOVACOND>");
     EXPECT_EQ(story->calls, (std::vector<std::string>{"deleteText 2 12", "insertText 2 tagged"}));
-    // Without content: the whole tag.
-    *story = Story(L"ab<KOVACOND/>c");
-    it = iterator(*text);
-    ASSERT_NE(it->next(), 0);
-    ref = text->getRefHandler(it, skip, nullptr);
-    text->replaceReference(it, ref.get(), false);
-    EXPECT_EQ(story->text, L"ab<KOVACOND >c");
+    // Without content: the whole tag, written as a whole element (an open tag alone would take
+    // in the tags after it); the tags after it are still found.
+    for (const wchar_t* empty : {L"<KOVACOND/>", L"<KOVACOND></KOVACOND>"}) {
+        *story = Story(L"ab" + std::wstring(empty) + L"c<KOVACOND N=\"2\">d</KOVACOND>[[<KOVAREF N=\"3\">e]]");
+        it = iterator(*text);
+        ASSERT_NE(it->next(), 0);
+        ref = text->getRefHandler(it, skip, nullptr);
+        ref->setAttrValue(L"TF", L"n/a");
+        text->replaceReference(it, ref.get(), false);
+        EXPECT_EQ(story->text.substr(0, 24), L"ab<KOVACOND TF=\"n/a\" />c") << empty;
+        goxKOVATextIteratorPtr after = iterator(*text);
+        std::vector<std::wstring> found;
+        while (after->next() != 0)
+            found.push_back(after->getElementName() + after->getAttrValue(L"N"));
+        EXPECT_EQ(found, (std::vector<std::wstring>{L"KOVACOND", L"KOVACOND2", L"KOVAREF3"})) << empty;
+    }
 }
 
 TEST_F(TextWalk, TheDumpWritesStaticTextAndReferencesLineByLine)

@@ -245,6 +245,54 @@ TEST_F(CondRef, AHiddenMarkedConditionComesBackWhenItsReferencesHaveValues)
     EXPECT_EQ(story->shown(), L"a[[<KOVACOND >" L"<KOVAREF V=\"x\">x</KOVAREF>]]b");
 }
 
+TEST_F(CondRef, HiddenReferencesKeepTheirTagsAndComeBackLinked)
+{
+    story->append(L"x<KOVACOND RA=\"1\">[[<KOVAREF N=\"1\" V=\"a\">a]][[<KOVAREF N=\"2\">b]]</KOVACOND>z");
+    EXPECT_FALSE(processFirst()->hasValue());
+    const auto tag = [](const wchar_t* open, const wchar_t* content) {
+        const goxXMLElement e = element(open);
+        return e.toString(goxXMLElement::START_TAG) + content + e.toString(goxXMLElement::END_TAG);
+    };
+    const std::wstring first = tag(L"<KOVAREF N=\"1\" V=\"a\">", L"a");
+    ASSERT_EQ(story->elements.size(), 1u);
+    EXPECT_EQ(deleted(), tag(L"<KOVACOND RA=\"1\">", (first + tag(L"<KOVAREF N=\"2\">", L"b")).c_str()));
+
+    // The server has a value for the second reference now: both come back and are processed.
+    const std::wstring second = tag(L"<KOVAREF N=\"2\" V=\"b\">", L"b");
+    story->elements[0].element.setAttrValue(L"DELT", tag(L"<KOVACOND RA=\"1\">", (first + second).c_str()));
+    ValueRef::reset();
+    EXPECT_TRUE(processFirst()->hasValue());
+    EXPECT_EQ(ValueRef::order, (std::vector<std::wstring>{L"1", L"2"}));
+    EXPECT_EQ(story->shown(), L"x[[<KOVACOND RA=\"1\" >" + first + second + L"]]z");
+
+    // A text saved without its references' tags, as earlier versions saved it, reads as before.
+    *story = Story(L"x");
+    goxXMLElement hidden = element(L"<KOVACOND RA=\"1\">");
+    hidden.setAttrValue(L"DELT", L"<KOVACOND RA=\"1\" >ab</KOVACOND>");
+    story->mark(hidden, 1, 1);
+    story->text += L"z";
+    EXPECT_TRUE(processFirst()->hasValue());
+    EXPECT_EQ(story->shown(), L"x[[<KOVACOND RA=\"1\" >ab]]z");
+}
+
+TEST_F(CondRef, ASlashInAValueIsData)
+{
+    ValueRef::reset();
+    // A fail text with "/": the whole condition is hidden, the fail text shown in its place.
+    story->append(L"x<KOVACOND TF=\"n/a\">content</KOVACOND>z");
+    processFirst();
+    EXPECT_EQ(story->read(0, story->length(), false), L"xn/az");
+    ASSERT_EQ(story->elements.size(), 1u);
+    EXPECT_EQ(story->elements[0].element.getAttrValue(L"TF"), L"n/a");
+    EXPECT_EQ(deleted(), element(L"<KOVACOND TF=\"n/a\">").toString(goxXMLElement::START_TAG) + L"content</KOVACOND>");
+
+    // A server value with "/" inside the condition: the reference is found and has its value.
+    *story = Story(L"x<KOVACOND RA=\"1\"><KOVAREF N=\"1\" V=\"1/2\">1/2</KOVAREF></KOVACOND>z");
+    EXPECT_TRUE(processFirst()->hasValue());
+    EXPECT_EQ(ValueRef::order, std::vector<std::wstring>{L"1"});
+    EXPECT_EQ(story->shown(), L"x[[<KOVACOND RA=\"1\" ><KOVAREF N=\"1\" V=\"1/2\">1/2</KOVAREF>]]z");
+}
+
 TEST_F(CondRef, InnerHiddenTextIsRestoredBeforeTheOuterConditionHides)
 {
     story->append(L"<KOVACOND>a<KOVACOND>in</KOVACOND>b</KOVACOND>");

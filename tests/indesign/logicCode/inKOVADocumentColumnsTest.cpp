@@ -169,32 +169,51 @@ TEST_F(DocumentColumnsTest, OnlyItemsCarryingPageItemDataTakeSpace)
     EXPECT_EQ(ranges(data.fColumns[1]), (Ranges{{500, 600}}));
 }
 
-TEST_F(DocumentColumnsTest, TheRightEdgeBelongsToTheNextPageTheBottomEdgeToThisOne)
+TEST_F(DocumentColumnsTest, ALocationBelongsToItsPageOrTheNearestOne)
 {
+    // The sample catalogue: three spreads (pages 0; 1 and 2; 3 and 4) one below the other.
     Database* db = catalogue();
     ASSERT_NE(db, nullptr);
     inKOVADocumentHelper helper(db->GetRootRef());
-    const PMRect p0 = pageBounds(*db, 0), p1 = pageBounds(*db, 1), p2 = pageBounds(*db, 2);
+    const PMRect p0 = pageBounds(*db, 0), p1 = pageBounds(*db, 1), p2 = pageBounds(*db, 2), p3 = pageBounds(*db, 3),
+                 p4 = pageBounds(*db, 4);
     ASSERT_EQ(p1.right, p2.left);
-    const double gap = (p0.right + p1.left) / 2;  // on the pasteboard between spreads 1 and 2
+    ASSERT_LT(p0.bottom, p1.top);
+    ASSERT_LT(p2.bottom, p3.top);
+    const double gap = (p0.bottom + p1.top) / 2;  // on the pasteboard between spreads 1 and 2
     struct Case {
         double x, y;
         int page;
     };
-    for (const Case& c : std::vector<Case>{{p1.right, 100, 2},
-                                           {p1.right - 0.5, 100, 1},
+    for (const Case& c : std::vector<Case>{// The right edge belongs to the page on the right, the
+                                           // bottom edge to the page above it.
+                                           {p1.right, p1.top + 100, 2},
+                                           {p1.right - 0.5, p1.top + 100, 1},
                                            {p1.left + 10, p1.bottom, 1},
                                            {p0.left, p0.top, 0},
-                                           {gap, 100, 0},
-                                           {gap + 1, 100, 1},
-                                           {gap - 1, 100, 0},
-                                           // Below the pages every page is as near: the first wins.
-                                           {p1.left + 10, p1.bottom + 50, 0},
+                                           // Above, below and beside each spread: its own page.
+                                           {p0.left + 10, p0.top - 10, 0},
+                                           {p0.left + 10, p0.bottom + 10, 0},
+                                           {p0.left - 10, p0.top + 396, 0},
+                                           {p0.right + 10, p0.top + 396, 0},
+                                           {p1.left + 10, p1.top - 10, 1},
+                                           {p2.right - 10, p2.bottom + 10, 2},
+                                           {p1.left - 10, p1.top + 396, 1},
+                                           {p2.right + 10, p2.top + 396, 2},
+                                           {p3.left + 10, p3.top - 10, 3},
+                                           {p4.right - 10, p4.bottom + 10, 4},
+                                           {p3.left - 10, p3.top + 396, 3},
+                                           {p4.right + 10, p4.top + 396, 4},
+                                           // Halfway between two spreads the first page wins.
+                                           {p1.left + 10, gap, 0},
+                                           {p1.left + 10, gap + 1, 1},
+                                           {p1.left + 10, gap - 1, 0},
                                            {p0.left - 500, -300, 0}}) {
         goxPagePlaceData data;
         ASSERT_TRUE(helper.getColumnData(data, goxLocation(c.x, c.y), false)) << c.x << ", " << c.y;
         EXPECT_EQ(data.fPageIndex, c.page) << c.x << ", " << c.y;
         EXPECT_EQ(data.fLeft, pageBounds(*db, c.page).left);
+        EXPECT_EQ(data.fTop, pageBounds(*db, c.page).top);
     }
     goxPagePlaceData data;
     EXPECT_FALSE(inKOVADocumentHelper(UIDRef::gNull).getColumnData(data, goxLocation(0, 0), false));

@@ -218,6 +218,18 @@ TEST_F(DocumentHelperTest, AdoptingAnOpenDocument)
     EXPECT_FALSE(helper.isValid());
     EXPECT_TRUE(helper.adoptOpenDocument(wide(saved)));
     EXPECT_EQ(helper.getDocumentRef(), opener.getDocumentRef());
+    // The document is found by its file, however its path is spelt.
+    const std::string relative = std::filesystem::relative(saved).string();
+    for (const std::string& spelling : {folder + "/saved.kdoc", folder + "./saved.kdoc", relative}) {
+        inKOVADocumentHelper other(UIDRef::gNull);
+        EXPECT_TRUE(other.adoptOpenDocument(wide(spelling))) << spelling;
+        EXPECT_EQ(other.getDocumentRef(), opener.getDocumentRef()) << spelling;
+    }
+    // Opening it by another spelling brings the open document forward instead of a second one.
+    inKOVADocumentHelper again(UIDRef::gNull);
+    ASSERT_TRUE(again.open(wide(folder + "./saved.kdoc"), true));
+    EXPECT_EQ(again.getDocumentRef(), opener.getDocumentRef());
+    EXPECT_EQ(session.documents().size(), 1u);
 }
 
 TEST_F(DocumentHelperTest, TheCacheOpensClosesAndKeepsWhatAWindowShows)
@@ -275,6 +287,10 @@ TEST_F(DocumentHelperTest, TheCacheDescribesItsDocument)
     ref.GetDataBase()->hideComponent(ref.GetUID(), IID_IINKOVALOGICDOCPERSISTDATA);
     EXPECT_TRUE(cached.getBasicData().name.empty());
     EXPECT_EQ(cached.getFullPath(wide(folder), L"x.kdoc"), wide(folder + "x.kdoc"));
+    // A name is one component of the folder, whatever separators it carries.
+    EXPECT_EQ(cached.getFullPath(wide(folder), L"../x.kdoc"), wide(folder + ".._x.kdoc"));
+    EXPECT_EQ(cached.getFullPath(wide(folder), L"/abs"), wide(folder + "_abs"));
+    EXPECT_EQ(cached.getFullPath(wide(folder), L".."), wide(folder + "__"));
 }
 
 TEST_F(DocumentHelperTest, ANeverSavedCacheDocumentIsCopiedFromItsFileUntilSaved)

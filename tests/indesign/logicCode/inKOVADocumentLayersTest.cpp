@@ -131,7 +131,7 @@ struct MappingCase {
     Mapping mapping;
     Names after;
     std::map<std::wstring, int32_t> items;  // items on the layer of that name afterwards
-    bool renamed;                          // Alpha's layer now carries the name Beta
+    const char16_t* alphaLayer;            // the name Alpha's layer carries afterwards (null: none checked)
     size_t warnings;
 };
 
@@ -161,8 +161,8 @@ TEST_P(LayerMappingTest, RenamesDuplicatesAndDeletes)
         EXPECT_EQ(itemsOn(db, 0, layers(db).FindByName(inKOVAStringUtils::toPMString(name).text())), count)
             << goxKOVAStringUtils::toUTF8(name);
     }
-    if (c.renamed) {
-        EXPECT_EQ(layer(db, u"Beta"), alpha);
+    if (c.alphaLayer) {
+        EXPECT_EQ(layer(db, c.alphaLayer), alpha);
     }
     EXPECT_EQ(log.count("Last layer cannot be deleted"), c.warnings);
     EXPECT_TRUE(session.alerts().empty()) << lastAlert();
@@ -171,48 +171,71 @@ TEST_P(LayerMappingTest, RenamesDuplicatesAndDeletes)
 INSTANTIATE_TEST_SUITE_P(
     Mappings, LayerMappingTest,
     ::testing::Values(
-        MappingCase{"EmptyKeepsOnlyTheLastByName", {u"Alpha", u"Beta"}, {}, {L"Layer 1"}, {}, false, 1},
+        MappingCase{"EmptyKeepsOnlyTheLastByName", {u"Alpha", u"Beta"}, {}, {L"Layer 1"}, {}, nullptr, 1},
         MappingCase{"IdentityChangesNothing",
                     {u"Alpha"},
                     {{L"Alpha", {L"Alpha"}}, {L"Layer 1", {L"Layer 1"}}},
                     {L"Alpha", L"Layer 1"},
                     {{L"Alpha", 2}},
-                    false,
+                    nullptr,
                     0},
         MappingCase{"RenameIntoAMissingLayer",
                     {u"Alpha"},
                     {{L"Alpha", {L"Beta"}}, {L"Layer 1", {L"Layer 1"}}},
                     {L"Beta", L"Layer 1"},
                     {{L"Beta", 2}},
-                    true,
+                    u"Beta",
                     0},
         MappingCase{"APresentDestinationLeavesTheSourceToBeDeleted",
                     {u"Alpha", u"Beta"},
                     {{L"Alpha", {L"Beta"}}, {L"Layer 1", {L"Layer 1"}}},
                     {L"Beta", L"Layer 1"},
                     {{L"Beta", 0}},
-                    false,
+                    nullptr,
                     0},
         MappingCase{"RenameThenDuplicate",
                     {u"Alpha"},
                     {{L"Alpha", {L"Beta", L"Gamma"}}},
                     {L"Beta", L"Gamma"},
                     {{L"Beta", 2}, {L"Gamma", 2}},
-                    true,
+                    u"Beta",
                     0},
         MappingCase{"DuplicateBesideAPresentLayer",
                     {u"Alpha", u"Beta"},
                     {{L"Alpha", {L"Beta", L"Gamma"}}},
                     {L"Beta", L"Gamma"},
                     {{L"Beta", 0}, {L"Gamma", 2}},
-                    false,
+                    nullptr,
+                    0},
+        // A mapping that keeps its source keeps that layer whatever the names sort like; one
+        // that does not renames it.
+        MappingCase{"KeepingTheSourceBesideANameBeforeIt",
+                    {u"Alpha"},
+                    {{L"Alpha", {L"Alpha", L"Aa"}}},
+                    {L"Aa", L"Alpha"},
+                    {{L"Alpha", 2}, {L"Aa", 2}},
+                    u"Alpha",
+                    0},
+        MappingCase{"KeepingTheSourceBesideANameAfterIt",
+                    {u"Alpha"},
+                    {{L"Alpha", {L"Alpha", L"Zulu"}}},
+                    {L"Alpha", L"Zulu"},
+                    {{L"Alpha", 2}, {L"Zulu", 2}},
+                    u"Alpha",
+                    0},
+        MappingCase{"RenamingToANameBeforeIt",
+                    {u"Alpha"},
+                    {{L"Alpha", {L"Aa"}}},
+                    {L"Aa"},
+                    {{L"Aa", 2}},
+                    u"Aa",
                     0},
         MappingCase{"AnAbsentSourceKeepsItsDestinations",
                     {u"Alpha", u"Beta"},
                     {{L"Zeta", {L"Alpha"}}},
                     {L"Alpha"},
                     {{L"Alpha", 2}},
-                    false,
+                    nullptr,
                     0}),
     [](const ::testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 

@@ -133,6 +133,20 @@ TEST(AssetUtils, WholeFileWritingAndReading)
     EXPECT_FALSE(goxKOVAAssetUtils::writeData(fromUTF8(home.path() + "/no/such/folder/f"), {1}, true));
 }
 
+TEST(AssetUtils, WritesTheFileSystemRefusesAreFailures)
+{
+    TempHome home;
+    fs::create_directories(home.path() + "/a-folder");
+    goxAssetDetail asset;
+    asset.content = std::vector<uint8_t>(10000, 'a');
+    // A missing folder and a folder refuse the open; /dev/full takes the open and refuses the bytes.
+    for (const std::string& path : {home.path() + "/no/such/folder/f", home.path() + "/a-folder", std::string("/dev/full")}) {
+        for (bool posix : {true, false})
+            EXPECT_FALSE(goxKOVAAssetUtils::writeData(fromUTF8(path), asset.content, posix)) << path << " " << posix;
+        EXPECT_EQ(inKOVAAssetUtils::writeData(fromUTF8(path), asset), L"") << path;
+    }
+}
+
 TEST(AssetUtils, StampedWriteKeepsAnUnchangedCopy)
 {
     TempHome home;

@@ -22,6 +22,7 @@
 #include "WorkspaceWSSoapBinding.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSNamespaces.h"
+#include "ServiceCases.h"
 
 namespace {
 
@@ -166,6 +167,125 @@ TEST(SoapWire, ReturnElementIsReadUnderAnyNameAndMayBeAbsentOrNil)
             EXPECT_EQ(call.response._return->status, "OK");
         }
     }
+}
+
+// Reads replies of `op` (of the service in `ns`) through `call` on fresh proxies: a return that
+// refers to a record after it reads as absent, and so does a list entry (`entry`, the list
+// `list` of the return) that refers to the next entry or to no element at all; each call succeeds.
+template <class Proxy, class Response, class Call, class List>
+void expectReferencesReadAsAbsent(const char* ns, const char* op, const char* entry, Call call, List list)
+{
+    SCOPED_TRACE(op);
+    const std::string open = std::string("<ns1:") + op + "Response xmlns:ns1=\"" + ns + "\">";
+    const std::string close = std::string("</ns1:") + op + "Response>";
+    {
+        Proxy proxy;
+        CannedExchange wire(proxy.soap,
+            CannedExchange::soap11(open + "<r href=\"#r1\"/><r id=\"r1\"><status>OK</status></r>" + close));
+        Response response;
+        ASSERT_EQ(call(proxy, response), SOAP_OK);
+        EXPECT_EQ(response._return, nullptr);
+    }
+    for (const std::string target : {"#e1", "#nowhere"}) {
+        Proxy proxy;
+        CannedExchange wire(proxy.soap, CannedExchange::soap11(open + "<r><" + entry + " href=\"" + target + "\"/><" +
+                                                               entry + " id=\"e1\"/></r>" + close));
+        Response response;
+        ASSERT_EQ(call(proxy, response), SOAP_OK) << target;
+        ASSERT_NE(response._return, nullptr);
+        const auto& entries = response._return->*list;
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0], nullptr) << target;
+        EXPECT_NE(entries[1], nullptr);
+    }
+}
+
+TEST(SoapWire, ReferencesReadAsAbsentInEveryService)
+{
+    expectReferencesReadAsAbsent<AttributeGroupWSSoapBinding, attrib__getAttributeGroupResponse>(
+        "urn:AttributeGroupWS", "getAttributeGroup", "attributeGroups",
+        [](auto& p, auto& r) {
+            auto u = svc::user<attrib__UserDetail>();
+            return p.attrib__getAttributeGroup(&u, "g", "1", "Main", false, r);
+        },
+        &attrib__AttributeGroupDetail::attributeGroups);
+    expectReferencesReadAsAbsent<AuthenticationWSSoapBinding, auth__authenticateResponse>(
+        "urn:AuthenticationWS", "authenticate", "configValues",
+        [](auto& p, auto& r) {
+            auto u = svc::user<auth__UserDetail>();
+            return p.auth__authenticate(&u, r);
+        },
+        &auth__AuthReply::configValues);
+    expectReferencesReadAsAbsent<ContextWSSoapBinding, context__getContextListResponse>(
+        "urn:ContextWS", "getContextList", "value",
+        [](auto& p, auto& r) {
+            auto u = svc::user<context__UserDetail>();
+            return p.context__getContextList(&u, r);
+        },
+        &context__ContextDetailArray::value);
+    expectReferencesReadAsAbsent<ConversionWSSoapBinding, conv__getConvDetailResponse>(
+        "urn:ConvWS", "getConvDetail", "value",
+        [](auto& p, auto& r) {
+            auto u = svc::user<conv__UserDetail>();
+            return p.conv__getConvDetail(&u, "INDESIGN", r);
+        },
+        &conv__ConvDetailArray::value);
+    expectReferencesReadAsAbsent<ObjectRetrievalWSBinding, obj__getObjectListResponse>(
+        "urn:ObjectRetrievalWS", "getObjectList", "value",
+        [](auto& p, auto& r) {
+            auto u = svc::user<obj__UserDetail>();
+            return p.obj__getObjectList(&u, nullptr, nullptr, r);
+        },
+        &obj__ObjectDetailArray::value);
+    expectReferencesReadAsAbsent<ObjectTypeWSSoapBinding, objt__getObjectUserTypeIconResponse>(
+        "urn:ObjectTypeWS", "getObjectUserTypeIcon", "value",
+        [](auto& p, auto& r) {
+            auto u = svc::user<objt__UserDetail>();
+            return p.objt__getObjectUserTypeIcon(&u, nullptr, false, r);
+        },
+        &objt__ObjectUserTypeIconArray::value);
+    expectReferencesReadAsAbsent<ObjectWriteWSBinding, objw__writeResponse>(
+        "urn:ObjectWriteWS", "write", "attributes",
+        [](auto& p, auto& r) {
+            auto u = svc::user<objw__UserDetail>();
+            return p.objw__write(&u, nullptr, r);
+        },
+        &objw__ObjectWriteDetail::attributes);
+    expectReferencesReadAsAbsent<ReferenceTypeWSSoapBinding, refType__getProductReferenceTypeDetailListResponse>(
+        "urn:ReferenceTypeWS", "getProductReferenceTypeDetailList", "referenceTypeDetails",
+        [](auto& p, auto& r) {
+            auto u = svc::user<refType__UserDetail>();
+            return p.refType__getProductReferenceTypeDetailList(&u, "1", r);
+        },
+        &refType__ReferenceTypeDetailList::referenceTypeDetails);
+    expectReferencesReadAsAbsent<TableTypeWSSoapBinding, tableType__getListResponse>(
+        "urn:TableTypeWS", "getList", "value",
+        [](auto& p, auto& r) {
+            auto u = svc::user<tableType__UserDetail>();
+            return p.tableType__getList(&u, "", "1", "Main", r);
+        },
+        &tableType__TableTypeDetailArray::value);
+    expectReferencesReadAsAbsent<VersionWSSoapBinding, version__getMappingResponse>(
+        "urn:VersionWS", "getMapping", "value",
+        [](auto& p, auto& r) {
+            auto u = svc::user<version__UserDetail>();
+            return p.version__getMapping(&u, nullptr, r);
+        },
+        &version__VersionDetailArray::value);
+    expectReferencesReadAsAbsent<WfmWSSoapBinding, wfm__getTaskListResponse>(
+        "urn:WfmWS", "getTaskList", "values",
+        [](auto& p, auto& r) {
+            auto u = svc::user<wfm__UserDetail>();
+            return p.wfm__getTaskList(&u, "V-100", r);
+        },
+        &wfm__TaskInfoArray::values);
+    expectReferencesReadAsAbsent<WorkspaceWSSoapBinding, workspace__getWorkspaceListResponse>(
+        "urn:WorkspaceWS", "getWorkspaceList", "value",
+        [](auto& p, auto& r) {
+            auto u = svc::user<workspace__UserDetail>();
+            return p.workspace__getWorkspaceList(&u, r);
+        },
+        &workspace__WorkspaceDetailArray::value);
 }
 
 TEST(SoapWire, RepliesInSoap12EnvelopesAreRead)

@@ -343,6 +343,24 @@ TEST_F(Prefetch, MatchingInReplyOrderWithVersions) {
     EXPECT_EQ(name(L"P100", L""), L"one");
     EXPECT_EQ(name(L"P101", L""), L"<none>");
     EXPECT_EQ(cached(key(L"P101", attr(L"attr.nothere"))), nullptr);
+
+    // A bad detail counts against the unmatched requests only when a request had to pass it: taken
+    // at once by its own request it does not, passed first by another request it does.
+    struct Case {
+        std::vector<std::wstring> asked;
+        bool placeholder;
+    } cases[] = {{{L"P101", L"P100", L"P102"}, true}, {{L"P100", L"P101", L"P102"}, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_TRUE(server.cannedReply("getObjectList", reply(detail("P101", "NOT FOUND", "", "") +
+                                                              detail("P100", "OK", "one", ""))));
+        std::vector<goxObjectDetailRequest> requests;
+        for (const std::wstring& id : c.asked)
+            requests.push_back(request(id));
+        EXPECT_TRUE(service->prefetchData(requests, true));
+        EXPECT_EQ(name(L"P100", L""), L"one");
+        EXPECT_EQ(cached(key(L"P102", attr(L"attr.nothere"))) != nullptr, c.placeholder) << c.asked[0];
+    }
 }
 
 TEST_F(Prefetch, DisabledOrEmptyStillClears) {

@@ -1,0 +1,215 @@
+#include "kovaWSReplyEnd.h"
+
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kPluginId[] = "kovaWS-reply-end";
+
+// A head longer than this is not followed: the reply is passed on as it comes.
+constexpr size_t kMaxHead = 64 * 1024;
+
+struct ReplyState {
+    int (*fsend)(struct soap*, const char*, size_t) = nullptr;
+    size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
+
+    enum class Phase { Head, Body, Through };
+    Phase phase = Phase::Head;
+    std::string head;
+    uint64_t remaining = 0;  // body bytes still to come (Body)
+    kovaWSReplyEnd::Ending ending = kovaWSReplyEnd::Ending::Open;
+
+    // A new request goes out: what arrives next is a new reply.
+    void restart()
+    {
+        phase = Phase::Head;
+        head.clear();
+        remaining = 0;
+        ending = kovaWSReplyEnd::Ending::Open;
+    }
+};
+
+ReplyState* stateOf(struct soap* soap)
+{
+    return static_cast<ReplyState*>(soap_lookup_plugin(soap, kPluginId));
+}
+
+bool startsWithNoCase(const std::string& text, size_t at, const char* prefix)
+{
+    const size_t n = std::strlen(prefix);
+    return text.size() - at >= n && strncasecmp(text.c_str() + at, prefix, n) == 0;
+}
+
+// Reads the finished head: a 1xx head is followed by another one; a chunked reply or one
+// without a valid length is passed on as it comes; otherwise the body is counted.
+void takeHead(ReplyState& s)
+{
+    const std::string& h = s.head;
+    const size_t space = h.find(' ');
+    if (h.compare(0, 5, "HTTP/") == 0 && space != std::string::npos && space + 1 < h.size() && h[space + 1] == '1') {
+        s.head.clear();
+        return;
+    }
+    bool chunked = false, hasLength = false, validLength = true;
+    uint64_t length = 0;
+    for (size_t line = h.find('\n'); line != std::string::npos; line = h.find('\n', line)) {
+        ++line;
+        if (startsWithNoCase(h, line, "Transfer-Encoding:")) {
+            const size_t end = h.find('\n', line);
+            std::string value = h.substr(line, end == std::string::npos ? std::string::npos : end - line);
+            for (char& c : value)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            chunked = chunked || value.find("chunked") != std::string::npos;
+        } else if (startsWithNoCase(h, line, "Content-Length:")) {
+            size_t i = line + std::strlen("Content-Length:");
+            while (i < h.size() && (h[i] == ' ' || h[i] == '\t'))
+                ++i;
+            uint64_t value = 0;
+            size_t digits = 0;
+            for (; i < h.size() && h[i] >= '0' && h[i] <= '9' && digits < 19; ++i, ++digits)
+                value = value * 10 + static_cast<uint64_t>(h[i] - '0');
+            while (i < h.size() && (h[i] == ' ' || h[i] == '\t' || h[i] == '\r'))
+                ++i;
+            // Two different lengths, or one that is not a number, make the length unknown.
+            if (digits == 0 || (i < h.size() && h[i] != '\n') || (hasLength && value != length))
+                validLength = false;
+            hasLength = true;
+            length = value;
+        }
+    }
+    s.head.clear();
+    if (chunked || !hasLength || !validLength) {
+        s.phase = ReplyState::Phase::Through;
+        return;
+    }
+    s.phase = ReplyState::Phase::Body;
+    s.remaining = length;
+}
+
+// Follows the bytes just received; answers how many of them belong to the reply (those after
+// its announced end are cut off).
+size_t follow(ReplyState& s, const char* data, size_t count)
+{
+    size_t i = 0;
+    while (i < count) {
+        if (s.phase == ReplyState::Phase::Through)
+            return count;
+        if (s.phase == ReplyState::Phase::Head) {
+            // The head ends at its first empty line ("\r\n\r\n", or "\n\n" from a lax server).
+            const char c = data[i++];
+            s.head.push_back(c);
+            const size_t n = s.head.size();
+            if (c == '\n' && ((n >= 2 && s.head[n - 2] == '\n') || (n >= 4 && s.head.compare(n - 4, 4, "\r\n\r\n") == 0)))
+                takeHead(s);
+            else if (n > kMaxHead)
+                s.phase = ReplyState::Phase::Through;
+            continue;
+        }
+        const uint64_t take = std::min<uint64_t>(s.remaining, count - i);
+        s.remaining -= take;
+        i += static_cast<size_t>(take);
+        if (s.remaining == 0)
+            return i;
+    }
+    return count;
+}
+
+int64_t timeoutMicroseconds(int setting)
+{
+    return setting > 0 ? int64_t{setting} * 1000000 : -int64_t{setting};
+}
+
+// Whether a failed send or receive that took `elapsed` ran into the time-out `setting`.
+bool ranOutOfTime(int setting, std::chrono::steady_clock::duration elapsed)
+{
+    const int64_t limit = timeoutMicroseconds(setting);
+    const int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    return limit > 0 && took >= limit - limit / 10;
+}
+
+int sendFollowed(struct soap* soap, const char* data, size_t length)
+{
+    ReplyState* s = stateOf(soap);
+    s->restart();
+    const auto start = std::chrono::steady_clock::now();
+    const int result = s->fsend(soap, data, length);
+    if (result != SOAP_OK)
+        s->ending = ranOutOfTime(soap->send_timeout, std::chrono::steady_clock::now() - start)
+                        ? kovaWSReplyEnd::Ending::TimedOut
+                        : kovaWSReplyEnd::Ending::Closed;
+    return result;
+}
+
+size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
+{
+    ReplyState* s = stateOf(soap);
+    if (s->phase == ReplyState::Phase::Body && s->remaining == 0) {
+        s->ending = kovaWSReplyEnd::Ending::AtLength;
+        return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const size_t got = s->frecv(soap, buffer, length);
+    if (got == 0) {
+        if (s->ending == kovaWSReplyEnd::Ending::Open)
+            s->ending = ranOutOfTime(soap->recv_timeout, std::chrono::steady_clock::now() - start)
+                            ? kovaWSReplyEnd::Ending::TimedOut
+                            : kovaWSReplyEnd::Ending::Closed;
+        return 0;
+    }
+    const size_t kept = follow(*s, buffer, got);
+    if (kept < got && soap_valid_socket(soap->socket)) {
+        // More than the head announced: the connection carries bytes of no known reply and must
+        // not serve another call. Shut down, it is not kept with the context.
+        ::shutdown(soap->socket, SHUT_RDWR);
+    }
+    return kept;
+}
+
+int copyPlugin(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
+{
+    dst->data = new ReplyState(*static_cast<ReplyState*>(src->data));
+    return SOAP_OK;
+}
+
+void deletePlugin(struct soap*, struct soap_plugin* p)
+{
+    delete static_cast<ReplyState*>(p->data);
+    p->data = nullptr;
+}
+
+int registerPlugin(struct soap* soap, struct soap_plugin* p, void*)
+{
+    auto* s = new ReplyState;
+    s->fsend = soap->fsend;
+    s->frecv = soap->frecv;
+    p->id = kPluginId;
+    p->data = s;
+    p->fcopy = copyPlugin;
+    p->fdelete = deletePlugin;
+    soap->fsend = sendFollowed;
+    soap->frecv = receiveFollowed;
+    return SOAP_OK;
+}
+
+}  // namespace
+
+int kovaWSReplyEnd::install(struct soap* soap)
+{
+    if (!soap)
+        return SOAP_EOM;
+    return soap_register_plugin(soap, registerPlugin);
+}
+
+kovaWSReplyEnd::Ending kovaWSReplyEnd::ending(struct soap* soap)
+{
+    const ReplyState* s = soap ? stateOf(soap) : nullptr;
+    return s ? s->ending : Ending::Open;
+}

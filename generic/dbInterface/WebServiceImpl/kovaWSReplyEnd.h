@@ -1,0 +1,28 @@
+#pragma once
+// Ends the reading of a reply where its HTTP head says the body ends. The runtime reads on past
+// the announced Content-Length while elements of the XML are still open, and so waits for the
+// receive time-out on a reply that is complete on the wire but unfinished as XML. These hooks
+// follow each reply's head and body as they arrive and answer end of input once the announced
+// body is delivered, so that such a reply fails at once. Chunked replies and replies without a
+// length are passed on as they come.
+//
+// They also note how the last exchange ended, so that the error text of a failed call can say
+// what happened in the system's own words (the runtime has one text for a dropped connection
+// and a time-out).
+#include "stdsoap2.h"
+
+class kovaWSReplyEnd {
+public:
+    // Wraps the context's send and receive callbacks (the runtime's own, beneath every other
+    // hook). SOAP_OK or the runtime's error when the hook cannot be registered.
+    static int install(struct soap* soap);
+
+    // How the input of the context's last exchange ended.
+    enum class Ending {
+        Open,            // not ended by the hooks (still open, or ended by the runtime itself)
+        AtLength,        // the announced body was delivered, and more was asked for
+        Closed,          // the server closed or reset the connection before that
+        TimedOut,        // nothing arrived, or nothing could be sent, within the time-out
+    };
+    static Ending ending(struct soap* soap);
+};
