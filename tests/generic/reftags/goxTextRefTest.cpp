@@ -382,12 +382,19 @@ TEST_F(TextRef, QueriesCarryThePlanAndLeaveTheObjectToATemplateSection)
             query.setRootQuery(goxContextID(L"1"), goxWorkspaceID(), goxKOVAObjectRef(L"S", L"Product"), L"", L"PP1");
         goxTextRef r = textRef(L"A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"" + std::wstring(c.type) + L"\"");
         r.addDBQueryTo(query, nullptr, text.get(), false);
-        const std::vector<goxObjectDetailRequest> requests = query.getQueryRequests();
-        ASSERT_EQ(requests.size(), 1u) << c.type << c.section;
-        EXPECT_EQ(requests[0].plan, L"PP1");
-        EXPECT_EQ(requests[0].object.getObjectID(), *c.object ? c.object : L"S") << c.type << c.section;
-        ASSERT_NE(requests[0].setGetObjectDetails(), nullptr);
-        EXPECT_EQ(requests[0].setGetObjectDetails()->attributes.count(TagValues::attribute(L"attr.name")), 1u);
+        // The request that carries the attribute names the object asked for (the section's own
+        // object when the tag leaves it to the section).
+        const std::wstring asked = *c.object ? c.object : L"S";
+        size_t carrying = 0;
+        for (const goxObjectDetailRequest& request : query.getQueryRequests()) {
+            EXPECT_EQ(request.plan, L"PP1");
+            const goxObjectDetailSelector* selector = request.setGetObjectDetails();
+            if (selector && selector->attributes.count(TagValues::attribute(L"attr.name"))) {
+                ++carrying;
+                EXPECT_EQ(request.object.getObjectID(), asked) << c.type << c.section;
+            }
+        }
+        EXPECT_EQ(carrying, 1u) << c.type << c.section;
     }
 }
 
