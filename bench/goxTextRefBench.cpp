@@ -46,6 +46,7 @@ void BM_TextRefStory(benchmark::State& state)
         *fixture.story = kovatest::Story(textRefStory(n));
         goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
         server.server.reset();
+        text->setProcessToIndex(0);
         state.ResumeTiming();
 
         goxQueryHolder query;
@@ -97,7 +98,13 @@ struct GroupRun {
         kovatest::TagValues::clear();
         kovatest::TagValues::group(L"P1", L"grp", attributeIDs(n, 0));
         *fixture.story = kovatest::Story(L"x" + GROUP + L"y");
-        text->processText(goxPageItemText::kProcessAll);
+        process(*text);
+    }
+    // The whole story from its start (a walk remembers where it stopped).
+    static void process(goxPageItemText& item)
+    {
+        item.setProcessToIndex(0);
+        item.processText(goxPageItemText::kProcessAll);
     }
 };
 
@@ -113,7 +120,7 @@ void BM_GroupExpand(benchmark::State& state)
         kovatest::TagValues::group(L"P1", L"grp", attributeIDs(n, 0));
         *run.fixture.story = kovatest::Story(L"x" + GROUP + L"y");
         state.ResumeTiming();
-        run.text->processText(goxPageItemText::kProcessAll);
+        GroupRun::process(*run.text);
         state.PauseTiming();
         edits += run.fixture.story->calls.size();
         ++runs;
@@ -136,7 +143,7 @@ void BM_GroupUpdate(benchmark::State& state)
         kovatest::TagValues::group(L"P1", L"grp", attributeIDs(n, 10));
         run.fixture.story->calls.clear();
         state.ResumeTiming();
-        run.updating->processText(goxPageItemText::kProcessAll);
+        GroupRun::process(*run.updating);
         state.PauseTiming();
         edits += run.fixture.story->calls.size();
         ++runs;

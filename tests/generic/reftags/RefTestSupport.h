@@ -74,6 +74,7 @@ class TestTextItem : public goxPageItemText {
 public:
     using goxPageItemText::goxPageItemText;
     using goxPageItemText::fContextID;
+    using goxPageItemText::fForTemplateSection;
     using goxPageItemText::fObjectRef;
     using goxPageItemText::fVersionObjectID;
     using goxPageItemText::fWorkspaceID;

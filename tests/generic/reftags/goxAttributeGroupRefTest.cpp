@@ -101,6 +101,22 @@ TEST_F(AttributeGroup, TemplatesWithoutTagsAndWithoutSeparator)
     EXPECT_EQ(plain(), L"xa-valueb-valuey");
 }
 
+TEST_F(AttributeGroup, ARefusedEditLeavesTheLiteralGroupAsItWas)
+{
+    for (const char* refused : {"duplicateText", "markRange"}) {
+        TagValues::clear();
+        TagValues::group(L"P1", L"grp", {L"a", L"b"});
+        *story = Story(L"x" + GROUP_OPEN + VALUE_TAG + L"</KOVAGROUP>y");
+        const std::wstring before = story->text;
+        story->failing = {refused};
+        kovatest::CachedLog log;
+        processAll();
+        EXPECT_EQ(story->text, before) << refused;
+        EXPECT_TRUE(story->elements.empty()) << refused;
+        EXPECT_EQ(log.count("refused"), 1u) << refused;
+    }
+}
+
 TEST_F(AttributeGroup, UpdatesReuseRemoveAndAddParts)
 {
     struct Case {

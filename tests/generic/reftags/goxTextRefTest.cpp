@@ -5,6 +5,7 @@
 
 #include "TagValues.h"
 #include "goxFrameUpdateDataManipulator.h"
+#include "goxKOVAPlaceDataHolder.h"
 #include "goxPageFactory.h"
 #include "goxQueryHolder.h"
 #include "goxTextRef.h"
@@ -357,6 +358,44 @@ TEST_F(TextRef, TemplateSectionsRepointTheTagThroughTheirReference)
 
     story->templateSection.reset();
     EXPECT_FALSE(textRef(L"A=\"attr.name\"").adaptToTemplateSection(text.get()));
+}
+
+TEST_F(TextRef, QueriesCarryThePlanAndLeaveTheObjectToATemplateSection)
+{
+    goxKOVAPlaceDataHolder place;
+    place.planID = L"PP1";
+    frame.placeData = place.toString();
+    struct Case {
+        const wchar_t* type;
+        bool section;
+        const wchar_t* object;  // the object the query names
+    };
+    const Case cases[] = {
+        {L"Product", false, L"P100"},
+        {L"Product", true, L""},
+        {L"Attribute", true, L"P100"},
+    };
+    for (const Case& c : cases) {
+        text->fForTemplateSection = c.section;
+        goxQueryHolder query;
+        if (c.section)  // the section's level of the query names the object
+            query.setRootQuery(goxContextID(L"1"), goxWorkspaceID(), goxKOVAObjectRef(L"S", L"Product"), L"", L"PP1");
+        goxTextRef r = textRef(L"A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"" + std::wstring(c.type) + L"\"");
+        r.addDBQueryTo(query, nullptr, text.get(), false);
+        // The request that carries the attribute names the object asked for (the section's own
+        // object when the tag leaves it to the section).
+        const std::wstring asked = *c.object ? c.object : L"S";
+        size_t carrying = 0;
+        for (const goxObjectDetailRequest& request : query.getQueryRequests()) {
+            EXPECT_EQ(request.plan, L"PP1");
+            const goxObjectDetailSelector* selector = request.setGetObjectDetails();
+            if (selector && selector->attributes.count(TagValues::attribute(L"attr.name"))) {
+                ++carrying;
+                EXPECT_EQ(request.object.getObjectID(), asked) << c.type << c.section;
+            }
+        }
+        EXPECT_EQ(carrying, 1u) << c.type << c.section;
+    }
 }
 
 TEST_F(TextRef, UpdateDataReportsASecondVersionOncePerLaterTag)
