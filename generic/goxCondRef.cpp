@@ -4,6 +4,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItemText.h"
 #include "goxPageItemTextHelper.h"
+#include "goxTextRef.h"
 
 const wchar_t* const goxCondRef::ELEMENTNAME = L"KOVACOND";
 const wchar_t* const goxCondRef::REQUIRE_ALL_KEY = L"RA";
@@ -212,13 +213,20 @@ bool goxCondRef::compareUpdateDataWithDB(const goxKOVATextIteratorPtr& iterator,
     if (tags.next() == goxKOVATextIterator::kNone)
         return true;
     goxKOVATextIteratorPtr walker = savedContentWalker(saved, tags);
+    // The page agrees while no saved reference has a value on the server: a value would make the
+    // condition hold and show the hidden text.
+    bool agrees = true;
+    const std::wstring planID = item ? item->getPlaceDataHolder().planID : std::wstring();
     while (item && walker->next() != goxKOVATextIterator::kNone) {
         bool skipped = false;
-        if (std::unique_ptr<goxRef> inner = item->getRefHandler(walker, skipped, this))
-            update.placedAttributes.insert(inner->getAttribID());
+        std::unique_ptr<goxRef> inner = item->getRefHandler(walker, skipped, this);
+        if (!inner)
+            continue;
+        const std::wstring value =
+            goxTextRef::getValue(inner->getContextID(), inner->getWorkspaceID(), inner->getObjectRef(),
+                                 inner->getAttribID(), inner->getVersionObjectID(), L"", L"", planID);
+        update.placedAttributes.insert(inner->getAttribID());
+        agrees = agrees && value.empty();
     }
-    // The server's values of the saved references are read with the text reference, which is
-    // not part of this system yet: until then no saved reference has a value to show, and the
-    // page agrees with the server.
-    return true;
+    return agrees;
 }

@@ -12,6 +12,8 @@
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
 #include "goxRef.h"
+#include "goxRepeatObjectRef.h"
+#include "goxRepeatRef.h"
 #include "goxTemplateItem.h"
 #include "goxTextRef.h"
 #include "goxVersionedRef.h"
@@ -170,9 +172,13 @@ std::unique_ptr<goxRef> goxPageItemText::createRef(RefKind kind, const goxXMLEle
         return std::make_unique<goxAttributeGroupRef>(tag, parent);
     case kAttributeGroupAttributeRef:
         return std::make_unique<goxAttributeGroupAttributeRef>(tag, parent);
+    case kRepeatRef:
+        return std::make_unique<goxRepeatRef>(tag, parent);
+    case kRepeatObjectRef:
+        return std::make_unique<goxRepeatObjectRef>(tag, parent);
     default:
-        // The repeat, repeat-object and table classes are not part of this system yet: their
-        // tags yield no reference, like an unknown name.
+        // The table class is not part of this system yet: its tags yield no reference, like an
+        // unknown name.
         return nullptr;
     }
 }

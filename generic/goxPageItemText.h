@@ -20,6 +20,8 @@
 #include "goxPageItemTextHelper.h"
 #include "goxWorkspaceID.h"
 
+class goxFrameUpdateDataManipulator;
+class goxQueryHolder;
 class goxRef;
 
 class goxPageItemText : public goxPageItem {
@@ -100,11 +102,76 @@ public:
     void dumpItem(goxDumpDocumentHandler& handler) const override;
     // The template item applies the place data to this frame as to any other.
     void applyToTemplateSection(goxTemplateItem* item, const goxPlaceData& placeData, ApplyCache& cache) override;
+    // Places every item of the place data at the insertion point nearest to its destination, in
+    // list order; an item without object writes only its tag. Answers 1 when any item was placed.
+    int place(goxPlaceData& placeData) override;
+    // Wraps the story range in the tag of the tag type (repeat or condition); false when a tag
+    // could not be written (the story is then as it was).
+    int createTag(long start, long end, goxPlaceData::TagType type, const goxPlaceData& placeData) override;
+    // Copies a text frame's applied content (from its first position to its story's end, or the
+    // given range within that) to the end of this story and processes the tags copied.
+    int appendAppliedContentFrom(const goxPageItem* source, const goxPlaceData& placeData, long start,
+                                 long end) override;
+    // Replaces the tag covering the selection by the place data's reference.
+    void replaceSelection(long start, long end, goxPlaceData& placeData) override;
+    // Whether the range lies in this story, else whether an inline child (a table cell) takes it:
+    // this item then stands for that child's text.
+    bool mutateToTextRange(long start, long end) override;
+    // Ends the frame at y and continues the story in a new linked frame, which takes over the
+    // pending placement and the action settings.
+    std::unique_ptr<goxPageItem> split(double y) override;
+    // The update road: queries for the prefetch, the update from it, and the placed objects.
+    void getUpdateQuery(goxQueryHolder& query, const goxUpdateOptions& options, bool forTemplateSection) override;
+    // The frame's own source query, then every tag's.
+    void addDBQueryTo(goxQueryHolder& query) override;
+    // The queries of a layer version change: every tag once for each version that maps the frame's layer.
+    void addDBQueryTo(goxQueryHolder& query, const goxVersionDetailList& versions, const goxKOVAObjectRef& object,
+                      long start, long end) override;
+    // The story (one tag for a range), then the inline children; answers the children's result.
+    bool update(const goxUpdateOptions& options) override;
+    void addPlacedObjects(std::set<goxKOVAObjectRef>& objects) override;
+    // The comparison road: the placed values of the frame, and whether one entry still matches
+    // the server (the entry leaves with the server's value filled in).
+    using goxPageItem::getUpdateData;
+    goxFrameUpdateData getUpdateData(goxQueryHolder& query, bool writeback) override;
+    bool compareFrameUpdateDataWithDB(const goxFrameUpdateData& frameData, goxFrameUpdateData::UpdateData& update,
+                                      const goxFrameUpdateData::ObjectData& object, bool writeback) const override;
+    // The place data of the tag covering the selection (its start in *position when given);
+    // empty when no tag covers it.
+    goxPlaceData getPlaceDataForSelection(long start, long end, long* position) override;
+    // How the frame's area is used by plain text and placed attributes, and what does not fit.
+    void getSpaceUsage(goxSpaceUsageModel::FrameInfo& info) const override;
 
     // --- Own virtual operations. ---
     virtual void resetPageItemTableModelIDData(const goxPageItemIDData& id);
     // Inserts text at the story position nearest to the point.
     virtual bool insertText(const std::wstring& text, double x, double y);
+
+    // --- Placing. ---
+    // Like place, at a story position; items without object are processed all the same.
+    bool place(goxPlaceData& placeData, long position);
+    // Prepares the action state for placing: the frame's context and version object, the place
+    // data's object and workspace (else the frame's), forced or keep-values.
+    void setActionStates(const goxPlaceData& placeData);
+    // The reference of the place data's current item, without parent; null when its kind makes none.
+    std::unique_ptr<goxRef> createRefFromPlaceData(const goxPlaceData& placeData) const;
+    // The references the table cells of the story were placed from.
+    std::vector<goxReference> getTableCellOrigins() const;
+
+    // --- The update road. ---
+    // The queries of the tags of one object (every tag for an empty object), in the frame's
+    // context, version and workspace.
+    void addDBQueryTo(goxQueryHolder& query, const goxKOVAObjectRef& object);
+    // Every tag's update data (marked tags only for a write-back).
+    void getRefUpdateData(goxFrameUpdateDataManipulator& collector, goxQueryHolder& query, bool writeback);
+
+    // --- Space usage. ---
+    // The usage of a story range; the walk starts at iteratorStart.
+    void getSpaceUsage(goxSpaceUsageModel::FrameInfo& info, long from, long iteratorStart, long to, bool overset,
+                       bool attributesOnly) const;
+    void addUsageText(goxSpaceUsageModel::FrameInfo& info, long from, long to, bool overset) const;
+    void addUsageAttrib(goxSpaceUsageModel::FrameInfo& info, long from, long to, bool overset,
+                        const goxRef& reference) const;
 
     // --- State. ---
     // With update options their "forced" switch, else bit kActionForced.
@@ -169,6 +236,13 @@ public:
     bool isLastFrame() const;
 
 protected:
+    // A pending table reference runs its mount plug-in over this frame and the new part before
+    // split hands it over; nothing for other references.
+    void handOverContinuingTable(goxPageItemText* next);
+    // Whether a placed table still matches the server's; a table entry counts as unchanged
+    // while tables in text are not compared.
+    bool compareTableWithDB(const goxFrameUpdateData& frameData, goxFrameUpdateData::UpdateData& update,
+                            const goxFrameUpdateData::ObjectData& object) const;
     // Processes the content of a tag the running update left out; answers how many references
     // in it had a value.
     int32_t processSkippedContent(goxKOVATextIterator& iterator);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -184,6 +185,21 @@ public:
             elements.push_back(e);
         }
     }
+    // Copies a range of another story to the position, with the marked elements that lie
+    // wholly inside it.
+    void insertCopy(const Story& from, long start, long end, long position)
+    {
+        std::vector<Element> inside;
+        for (const Element& e : from.elements)
+            if (e.start >= start && e.end < end)
+                inside.push_back(e);
+        insert(position, from.text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+        for (Element e : inside) {
+            e.start += position - start;
+            e.end += position - start;
+            elements.push_back(e);
+        }
+    }
     // Tagged text as the host's import reads it: "<0x000D>" is a return, a backslash makes the
     // next character literal.
     static std::wstring decode(const std::wstring& tagged)
@@ -253,10 +269,15 @@ public:
     bool locked = false;
     std::vector<std::string> calls;
     std::set<std::string> failing;  // operations that answer failure and change nothing
+    int insertsLeft = -1;           // when 0 or more: insertText succeeds that many times more, then fails
     int iteratorsCreated = 0;
     // The page item data of the template section the story lies in, when it lies in one.
     std::optional<goxKOVAPageItemDataHolder> templateSection;
     std::vector<std::wstring> exports;  // the texts insertIndexExport was given
+    // Where createSplitPart puts the new linked frames (none without a store), and the page item
+    // it makes of a new part (a plain text page item unless set).
+    FrameStore* store = nullptr;
+    std::function<std::unique_ptr<goxPageItem>(goxPageItemHelper*, goxPageItemTextHelper*)> partMaker;
 
 private:
     mutable std::map<long, size_t> fByStart;
@@ -281,8 +302,10 @@ public:
     bool insertText(const std::wstring& text, long position, bool tagged) override
     {
         fStory->log("insertText " + std::to_string(position) + (tagged ? " tagged" : " plain"));
-        if (fStory->fails("insertText") || !valid(position, position))
+        if (fStory->insertsLeft == 0 || fStory->fails("insertText") || !valid(position, position))
             return false;
+        if (fStory->insertsLeft > 0)
+            --fStory->insertsLeft;
         fStory->insert(position, Story::decode(text));
         return true;
     }
@@ -353,7 +376,16 @@ public:
         const auto range = fStory->frameRange(fFrame);
         other->story().insert(other->story().length(), fStory->text.substr(range.first, range.second - range.first));
     }
-    bool copyRangeInto(goxPageItemTextHelper*, long, long, long) override { return false; }
+    bool copyRangeInto(goxPageItemTextHelper* target, long start, long end, long position) override
+    {
+        auto* other = dynamic_cast<StoryTextHelper*>(target);
+        fStory->log("copyRangeInto " + std::to_string(start) + " " + std::to_string(end) + " " +
+                    std::to_string(position));
+        if (!other || fStory->fails("copyRangeInto") || !valid(start, end) || !other->valid(position, position))
+            return false;
+        other->story().insertCopy(*fStory, start, end, position);
+        return true;
+    }
     bool adjust(double) override { return false; }
     int getOversetState() const override
     {
@@ -361,11 +393,28 @@ public:
             return fStory->oversetState;
         return fStory->shownEnd() < fStory->length() ? 1 : 2;
     }
-    std::unique_ptr<goxPageItem> createSplitPart(double, double, bool, bool* gotContent) override
+    // A new text frame of the store (from y down to the old bottom) that shows the story from
+    // where this frame ends: this frame keeps its capacity, the new one holds the rest.
+    std::unique_ptr<goxPageItem> createSplitPart(double y, double oldBottom, bool trial, bool* gotContent) override
     {
+        fStory->log("createSplitPart");
         if (gotContent)
             *gotContent = false;
-        return nullptr;
+        if (trial || !fStory->store || fStory->fails("createSplitPart"))
+            return nullptr;
+        Story& story = *fStory;
+        if (story.capacities.size() <= fFrame + 1)
+            story.capacities.resize(fFrame + 2, LONG_MAX / 4);
+        const host::UID uid = story.store->add(Frame::Text, L"Layer", 0, y, 100, oldBottom).uid;
+        if (!story.parts.empty())
+            story.parts.push_back(story.store->idOf(uid));
+        auto* helper = new PageItemHelperDouble(*story.store, uid);
+        auto* textHelper = new StoryTextHelper(fStory, fFrame + 1);
+        if (gotContent)
+            *gotContent = story.frameRange(fFrame + 1).second > story.frameRange(fFrame + 1).first;
+        if (story.partMaker)
+            return story.partMaker(helper, textHelper);
+        return std::make_unique<goxPageItemText>(helper, textHelper, nullptr);
     }
     std::wstring getText(long start, long end, bool tagged) const override { return fStory->read(start, end, tagged); }
     std::wstring getRawText(long start, long end) const override
@@ -431,7 +480,12 @@ public:
     void convertTableUnit(goxTable::Dimension&) const override {}
     double getFrameWidth() const override { return 0.0; }
     int insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long, bool, int) override { return 0; }
-    std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long, long) const override { return {}; }
+    // One rectangle per range: left and right are the range's story positions, top the frame's index.
+    std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const override
+    {
+        const double top = static_cast<double>(fFrame);
+        return {goxSpaceUsageModel::Rectangle(static_cast<double>(start), top, static_cast<double>(end), top + 1)};
+    }
     std::vector<goxPageItemIDData> getParts() const override { return fStory->parts; }
     bool canModify() const override { return !fStory->locked; }
     void updateTableCell(const goxTable::Row::Cell&, const goxVersionedRef&, const goxTable&,

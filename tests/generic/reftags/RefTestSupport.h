@@ -74,6 +74,7 @@ class TestTextItem : public goxPageItemText {
 public:
     using goxPageItemText::goxPageItemText;
     using goxPageItemText::fContextID;
+    using goxPageItemText::fContinuingRef;
     using goxPageItemText::fForTemplateSection;
     using goxPageItemText::fObjectRef;
     using goxPageItemText::fVersionObjectID;
@@ -94,7 +95,7 @@ protected:
 // One frame of a story in a frame store, with the factory that makes the story's iterators.
 class StoryFixture {
 public:
-    StoryFixture() : frame(store.add(Frame::Text, L"Layer", 0, 0, 100, 100)) {}
+    StoryFixture() : frame(store.add(Frame::Text, L"Layer", 0, 0, 100, 100)) { story->store = &store; }
 
     // A text page item over the story's first frame (or another frame), with optional options.
     std::unique_ptr<TestTextItem> item(size_t frameIndex = 0, const goxUpdateOptions* options = nullptr)

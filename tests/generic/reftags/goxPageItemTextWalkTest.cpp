@@ -5,6 +5,7 @@
 
 #include "RefTestSupport.h"
 #include "goxPageFactory.h"
+#include "goxRepeatRef.h"
 #include "support/CachedLog.h"
 
 using kovatest::Story;
@@ -57,7 +58,7 @@ TEST_F(TextWalk, NamesAndTheUpdateFilter)
         {L"KovaRef", nullptr, false, false},
         {L"KOVARE", nullptr, false, false},
         {L"KOVAREFS", nullptr, false, false},
-        {L"KOVAOBJ", nullptr, false, false},  // no class yet
+        {L"KOVAOBJ", nullptr, true, false},
         {L"KOVAREF", &attrsOfAnotherObject, false, true},
         {L"KOVACOND", &attrsOfAnotherObject, true, false},
         {L"KOVAREPEAT", &attrsOfAnotherObject, false, true},
@@ -86,14 +87,14 @@ TEST_F(TextWalk, NamesAndTheUpdateFilter)
             }
         }
     }
-    // Without the stand-ins the system's own classes are built; a repeat has none yet.
+    // Without the stand-ins the system's own classes are built.
     *story = Story(L"[[<KOVAREPEAT>x]][[<KOVACOND>y]]");
     auto plain = item();
     plain->standIns = false;
     goxKOVATextIteratorPtr it = iterator(*plain);
     bool skip = false;
     ASSERT_NE(it->next(), 0);
-    EXPECT_EQ(plain->getRefHandler(it, skip, nullptr), nullptr);
+    EXPECT_NE(dynamic_cast<goxRepeatRef*>(plain->getRefHandler(it, skip, nullptr).get()), nullptr);
     ASSERT_NE(it->next(), 0);
     EXPECT_NE(plain->getRefHandler(it, skip, nullptr), nullptr);
     EXPECT_FALSE(skip);

@@ -1,0 +1,445 @@
+#include "goxRepeatRef.h"
+
+#include <memory>
+
+#include "goxDiagnosticInfo.h"
+#include "goxFrameUpdateDataManipulator.h"
+#include "goxLogMessage.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxPageFactory.h"
+#include "goxPageItemHelper.h"
+#include "goxPageItemText.h"
+#include "goxPageItemTextHelper.h"
+#include "goxQueryHolder.h"
+#include "goxRepeatObjectRef.h"
+#include "goxUpdateCounts.h"
+#include "goxUpdateOptions.h"
+
+const wchar_t* const goxRepeatRef::ELEMENTNAME = L"KOVAREPEAT";
+const wchar_t* const goxRepeatRef::REPEAT_SEP_KEY = L"RS";
+const wchar_t* const goxRepeatRef::LINE1_KEY = L"L1S";
+const wchar_t* const goxRepeatRef::ODDLINE_KEY = L"OLS";
+const wchar_t* const goxRepeatRef::EVENLINE_KEY = L"ELS";
+const wchar_t* const goxRepeatRef::OLASTLINE_KEY = L"LLOS";
+const wchar_t* const goxRepeatRef::ELASTLINE_KEY = L"LLES";
+const wchar_t* const goxRepeatRef::OBJ_KEY = L"O";
+const wchar_t* const goxRepeatRef::OBJTYPE_KEY = L"OT";
+const wchar_t* const goxRepeatRef::NODE_FILTER_KEY = L"NF";
+
+namespace {
+
+const wchar_t* const RETURN_CODE = L"<0x000D>";
+
+// The index of the story's last character.
+long lastIndex(const goxPageItemTextHelper* helper)
+{
+    long first = 0, last = 0, storyLast = 0;
+    helper->getTextRange(first, last, storyLast, nullptr, nullptr);
+    return storyLast;
+}
+
+void editFailed(const char* what, long position)
+{
+    goxLogMessage::error(GOX_SITE, "KOVAREPEAT: %s %d refused; the list is left as it stands\n", what,
+                         static_cast<int>(position));
+}
+
+}  // namespace
+
+goxRepeatRef::goxRepeatRef(const goxXMLElement& tag, goxRef* parent) : goxVersionedRef(tag, parent) {}
+
+goxRepeatRef::goxRepeatRef(const goxPlaceData& placeData, goxRef* parent) : goxVersionedRef(placeData, parent)
+{
+    setElement(ELEMENTNAME);
+    const goxRepeatOptionsData& options = placeData.repeatOptions;
+    setAttrValue(REPEAT_SEP_KEY, placeData.getRepeatSeparator());
+    setAttrValue(LINE1_KEY, options.getFirstLineStyle());
+    setAttrValue(EVENLINE_KEY, options.getEvenLineStyle());
+    setAttrValue(ODDLINE_KEY, options.getOddLineStyle());
+    setAttrValue(OLASTLINE_KEY, options.getLastOddLineStyle());
+    setAttrValue(ELASTLINE_KEY, options.getLastEvenLineStyle());
+    setAttrValue(NODE_FILTER_KEY, options.getNodeFilter());
+}
+
+goxRepeatRef::~goxRepeatRef() = default;
+
+std::wstring goxRepeatRef::getTag()
+{
+    return toString(START_TAG);
+}
+
+std::wstring goxRepeatRef::getTagEnd() const
+{
+    return toString(END_TAG);
+}
+
+goxKOVAObjectRef goxRepeatRef::getObjectRef() const
+{
+    return goxRef::getObjectRef(OBJ_KEY, OBJTYPE_KEY);
+}
+
+bool goxRepeatRef::setObjectInfo(const goxKOVAObjectRef& object)
+{
+    if (object.empty() || object == getObjectRef())
+        return false;
+    setAttrValue(OBJ_KEY, OBJTYPE_KEY, object);
+    return true;
+}
+
+goxPlaceData goxRepeatRef::getAsGoxPlaceData()
+{
+    goxPlaceData placeData = goxVersionedRef::getAsGoxPlaceData();
+    placeData.tagType = goxPlaceData::Repeat;
+    placeData.setRepeatSeparator(getAttrValue(REPEAT_SEP_KEY));
+    goxRepeatOptionsData& options = placeData.repeatOptions;
+    options.setFirstLineStyle(getAttrValue(LINE1_KEY));
+    options.setEvenLineStyle(getAttrValue(EVENLINE_KEY));
+    options.setOddLineStyle(getAttrValue(ODDLINE_KEY));
+    options.setLastEvenLineStyle(getAttrValue(ELASTLINE_KEY));
+    options.setLastOddLineStyle(getAttrValue(OLASTLINE_KEY));
+    options.setNodeFilter(getNodeFilterAttrValue());
+    return placeData;
+}
+
+std::wstring goxRepeatRef::getNodeFilterAttrValue() const
+{
+    std::wstring filter;
+    goxXMLElement::getNodeFilterAttrValue(NODE_FILTER_KEY, filter);
+    return filter;
+}
+
+std::wstring goxRepeatRef::getStyleForRow(size_t row, size_t last) const
+{
+    const std::wstring& lastOdd = getAttrValue(OLASTLINE_KEY);
+    const std::wstring& lastEven = getAttrValue(ELASTLINE_KEY);
+    if (row == 0) {
+        if (!getAttrValue(LINE1_KEY).empty())
+            return getAttrValue(LINE1_KEY);
+        if (last == 0 && !lastOdd.empty())
+            return lastOdd;
+        return getAttrValue(ODDLINE_KEY);
+    }
+    if (row % 2 == 1)
+        return row == last && !lastEven.empty() ? lastEven : getAttrValue(EVENLINE_KEY);
+    return row == last && !lastOdd.empty() ? lastOdd : getAttrValue(ODDLINE_KEY);
+}
+
+// ---- children ----
+
+bool goxRepeatRef::getObjectList(const std::wstring& planID)
+{
+    fObjects.clear();
+    const goxKOVAObjectRef object = getObjectRef();
+    if (object.empty())
+        return true;
+    bool fetched = true;
+    fObjects = goxObjectRetrievalInterface::it()->getRefObjects(getContextID(), getWorkspaceID(), object,
+                                                                getVersionObjectID(), getNodeFilterAttrValue(),
+                                                                planID, &fetched);
+    if (!fetched)
+        goxLogMessage::error(GOX_SITE, "KOVAREPEAT: the children of %ls could not be fetched; the list stays\n",
+                             object.getObjectID().c_str());
+    return fetched;
+}
+
+void goxRepeatRef::setObjectOnRange(goxKOVATextIteratorPtr& iterator, long start, long end, goxPageItemText& item,
+                                    const goxKOVAObjectRef& object)
+{
+    if (!iterator)
+        return;
+    iterator->startFrom(start);
+    iterator->setEnd(end);
+    while (iterator->next() != goxKOVATextIterator::kNone) {
+        bool skipped = false;
+        std::unique_ptr<goxRef> part = item.getRefHandler(iterator, skipped, this);
+        if (!part) {
+            fHasValue = fHasValue || skipped;
+            continue;
+        }
+        part->setObjectInfo(object);
+        const goxUpdateCounts::Suspension quiet;
+        part->process(iterator, &item, false);
+    }
+}
+
+// ---- processing ----
+
+void goxRepeatRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool)
+{
+    goxPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
+    if (!iterator || !helper || item->isSuppressAttributeResolve())
+        return;
+    const long location = iterator->getLocation();
+    const long contentStart = location + iterator->getContentStart();
+    const long contentEnd = location + iterator->getContentEnd();
+    const bool changed = performAction(item, this, false);
+    if (iterator->getState() == goxKOVATextIterator::kInline) {
+        buildList(iterator, item);
+        return;
+    }
+    iterator->preChange();
+    if (changed)
+        helper->updateTagging(*this, location);
+    if (!item->isRepeatAreaUpdate() || item->isDontUpdateValue())
+        processRange(contentStart, contentEnd, item);
+    else
+        updateList(item, contentStart, contentEnd);
+    iterator->postChange(-1);
+}
+
+void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* item)
+{
+    goxPageItemTextHelper* helper = item->getPageItemTextHelper();
+    const long location = iterator->getLocation();
+    const long end = iterator->getEndLocation();
+    const long contentStart = location + iterator->getContentStart();
+    const long contentEnd = location + iterator->getContentEnd();
+
+    moveToEnd(iterator, item);
+    const std::wstring separator = getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY));
+    // Without the children the template stays as it is, to be built once they can be fetched.
+    if (!getObjectList(item->getPlaceDataHolder().planID))
+        return;
+
+    const long tagEnd = iterator->getEndLocation();
+    const long s0 = lastIndex(helper);
+    const long after = s0 - end;
+    // A return behind the tag keeps the copies apart from what follows; it goes with the tag.
+    helper->insertText(RETURN_CODE, tagEnd, true);
+    const long insertAt = tagEnd + (lastIndex(helper) - s0);
+    const long templateLength = contentEnd - contentStart;
+
+    goxDiagnosticInfo scope(L"Process KOVAREPEAT");
+    const size_t count = fObjects.size();
+    for (size_t i = count; i-- > 0;) {
+        goxRepeatObjectRef part(fObjects[i].object, this);
+        const std::wstring style = getStyleForRow(i, count - 1);
+        long separatorLength = 0;
+        if (i > 0 && !separator.empty()) {
+            const long before = lastIndex(helper);
+            helper->insertText(separator, insertAt, false);
+            separatorLength = lastIndex(helper) - before;
+        }
+        const long copyStart = insertAt + separatorLength;
+        const long copyEnd = copyStart + templateLength;
+        if (templateLength > 0)
+            helper->duplicateText(contentStart, contentEnd, copyStart);
+        if (!style.empty())
+            helper->applyStyle(style, copyStart, copyEnd);
+        scope.message(L"mark range %d-%d to object %ls", static_cast<int>(insertAt), static_cast<int>(copyEnd),
+                      part.toString(EMPTY_ELEMENT).c_str());
+        helper->markRange(part, copyStart, copyEnd);
+    }
+    if (contentStart < 0)
+        return;
+
+    iterator->preChange();
+    helper->markRange(*this, insertAt, lastIndex(helper) - after);
+    // The marking has one marker character at each end of the list.
+    processRange(insertAt + 1, lastIndex(helper) - after - 1, item);
+    helper->deleteText(location, insertAt);
+    iterator->postChange(-1);
+}
+
+void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long contentEnd)
+{
+    const std::wstring planID = item->getPlaceDataHolder().planID;
+    // A failed fetch is no answer: the parts stay, only the references inside are processed.
+    if (!getObjectList(planID)) {
+        processRange(contentStart, contentEnd, item);
+        return;
+    }
+    goxPageItemText work(item->getHelper() ? item->getHelper()->clone().release() : nullptr,
+                         item->createTextHelper(), nullptr);
+    work.copyActionSettings(item);
+    work.setUpdateOptions(nullptr);
+    goxPageItemTextHelper* helper = work.getPageItemTextHelper();
+    goxKOVATextIteratorPtr walker = goxPageFactory::createKOVATextIterator(helper);
+    if (!helper || !walker)
+        return;
+
+    std::set<goxKOVAObjectRef> wanted;
+    for (const goxObjectDetail& child : fObjects)
+        wanted.insert(child.object);
+    walker->startFrom(contentStart);
+    walker->setEnd(contentEnd);
+    const long after = lastIndex(helper) - contentEnd;
+    const bool forced = item->isForcedUpdate();
+
+    std::vector<PartState> parts;
+    while (walker->next() != goxKOVATextIterator::kNone) {
+        bool skipped = false;
+        std::unique_ptr<goxRef> part = work.getRefHandler(walker, skipped, this);
+        if (!part) {
+            fHasValue = fHasValue || skipped;
+            continue;
+        }
+        const auto found = forced ? wanted.end() : wanted.find(part->getObjectRef());
+        if (found == wanted.end()) {
+            parts.push_back({walker->getLocation(), walker->getEndLocation(), true});
+            continue;
+        }
+        part->process(walker, &work, false);
+        fHasValue = fHasValue || part->hasValue();
+        wanted.erase(found);
+        parts.push_back({walker->getLocation(), walker->getEndLocation(), false});
+    }
+
+    std::vector<goxKOVAObjectRef> fresh;
+    for (const goxObjectDetail& child : fObjects) {
+        const auto found = wanted.find(child.object);
+        if (found == wanted.end())
+            continue;
+        fresh.push_back(*found);
+        wanted.erase(found);
+    }
+    // The first stale parts take the new children, in order.
+    std::vector<size_t> reuse;
+    for (size_t i = 0; i < parts.size() && reuse.size() < fresh.size(); ++i)
+        if (parts[i].stale) {
+            reuse.push_back(i);
+            parts[i].stale = false;
+        }
+    if (!removeStaleParts(parts, helper))
+        return;
+
+    goxUpdateCounts* counts = goxUpdateCounts::it();
+    const goxUpdateOptions everything = goxUpdateOptions::everything(forced);
+    work.setUpdateOptions(&everything);
+    // Edited from the last down, so that the parts before keep their places.
+    for (size_t k = reuse.size(); k-- > 0;) {
+        PartState& part = parts[reuse[k]];
+        const long before = lastIndex(helper);
+        setObjectOnRange(walker, part.start, part.end, work, fresh[k]);
+        if (reuse[k] == 0)
+            part.end += lastIndex(helper) - before;
+        counts->incrementCount(goxUpdateCounts::repeatAreaType);
+    }
+    fresh.erase(fresh.begin(), fresh.begin() + static_cast<long>(reuse.size()));
+    if (fresh.empty() || parts.empty())
+        return;
+
+    // Further children get copies of the first part, each after a separator.
+    const long templateStart = parts[0].start;
+    const long templateEnd = parts[0].end;
+    const std::wstring separator = getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY));
+    for (const goxKOVAObjectRef& object : fresh) {
+        long position = lastIndex(helper) - after;
+        walker->preChange();
+        long separatorLength = 0;
+        if (!separator.empty()) {
+            const long before = lastIndex(helper);
+            if (!helper->insertText(separator, position, false)) {
+                editFailed("inserting a separator at", position);
+                walker->postChange(-1);
+                return;
+            }
+            separatorLength = lastIndex(helper) - before;
+            position += separatorLength;
+        }
+        if (!helper->duplicateText(templateStart, templateEnd, position)) {
+            editFailed("copying the first part to", position);
+            helper->deleteText(position - separatorLength, position);
+            walker->postChange(-1);
+            return;
+        }
+        walker->postChange(-1);
+        setObjectOnRange(walker, position, position + (templateEnd - templateStart), work, object);
+        counts->incrementCount(goxUpdateCounts::repeatAreaType);
+    }
+}
+
+bool goxRepeatRef::removeStaleParts(std::vector<PartState>& parts, goxPageItemTextHelper* helper)
+{
+    goxUpdateCounts* counts = goxUpdateCounts::it();
+    for (size_t i = parts.size(); i-- > 0;) {
+        if (!parts[i].stale)
+            continue;
+        long start = 0, end = 0;
+        if (i > 0) {
+            // The separator before the part goes with it.
+            start = parts[i - 1].end;
+            end = parts[i].end;
+        } else {
+            // The first part has no separator before it: it goes with what lies between it and
+            // the next part that stays (whose place moved back by what went between them), so
+            // that the area's markers and the other parts stay whole.
+            size_t next = 1;
+            while (next < parts.size() && parts[next].stale)
+                ++next;
+            start = parts[0].start;
+            end = next < parts.size() ? parts[next].start - (parts[next - 1].end - parts[0].end) : parts[0].end;
+        }
+        if (!helper->deleteText(start, end)) {
+            editFailed("deleting a part at", start);
+            return false;
+        }
+        counts->incrementCount(goxUpdateCounts::repeatAreaType);
+    }
+    return true;
+}
+
+// ---- collecting ----
+
+void goxRepeatRef::addDBQueryTo(goxQueryHolder& query, const goxKOVATextIteratorPtr& iterator, goxPageItemText* item,
+                                bool noObject)
+{
+    performAction(item, this, false);
+    const std::wstring planID = item ? item->getPlaceDataHolder().planID : std::wstring();
+    query.addObject(getContextID(), getWorkspaceID(), noObject ? goxKOVAObjectRef() : getObjectRef(),
+                    getVersionObjectID(), planID);
+    query.enterRepeat(getNodeFilterAttrValue());
+    fQueryHolder = &query;
+    moveToEnd(iterator, item);
+    fQueryHolder = nullptr;
+    query.leaveRepeat();
+}
+
+void goxRepeatRef::moveThruChild(const goxKOVATextIteratorPtr& iterator, goxPageItemText* item, goxRef* child,
+                                 long start, long)
+{
+    if (!child)
+        return;
+    if (fPlacedObjects) {
+        const goxKOVAObjectRef object = child->getObjectRef();
+        if (!object.empty())
+            fPlacedObjects->insert(object);
+    }
+    if (fUpdateDataManipulator) {
+        if (fQueryHolder)
+            child->getUpdateData(*fUpdateDataManipulator, *fQueryHolder, iterator, item, start, fUpdateFlag);
+        return;
+    }
+    if (fQueryHolder) {
+        // The attribute is asked for every repeated child: the copy's object stays out of the query.
+        child->performAction(item, child, false);
+        child->eraseKey(OBJ_KEY);
+        child->eraseKey(OBJTYPE_KEY);
+        child->addDBQueryTo(*fQueryHolder, iterator, item, true);
+    }
+}
+
+void goxRepeatRef::getUpdateData(goxFrameUpdateDataManipulator& manipulator, goxQueryHolder& query,
+                                 const goxKOVATextIteratorPtr& iterator, goxPageItemText* item, long position,
+                                 bool flag)
+{
+    if (!iterator)
+        return;
+    const long location = iterator->getLocation();
+    const long end = iterator->getEndLocation();
+    std::set<goxKOVAObjectRef> placed;
+    if (!flag)
+        fPlacedObjects = &placed;
+    goxRef::getUpdateData(manipulator, query, iterator, item, position, flag);
+    if (!flag) {
+        const std::wstring planID = item ? item->getPlaceDataHolder().planID : std::wstring();
+        const std::wstring filter = getNodeFilterAttrValue();
+        query.addObject(getContextID(), getWorkspaceID(), getObjectRef(), getVersionObjectID(), planID);
+        query.enterRepeat(filter);
+        query.leaveRepeat();
+        manipulator.add(getContextID(), getWorkspaceID(), getObjectRef(), placed,
+                        goxAttribID::Factory::createChildrenSource(filter).getSourceRef(), false,
+                        static_cast<int32_t>(location), static_cast<int32_t>(end));
+    }
+    fPlacedObjects = nullptr;
+}
