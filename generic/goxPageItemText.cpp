@@ -14,6 +14,7 @@
 #include "goxRef.h"
 #include "goxRepeatObjectRef.h"
 #include "goxRepeatRef.h"
+#include "goxTableRef.h"
 #include "goxTemplateItem.h"
 #include "goxTextRef.h"
 #include "goxVersionedRef.h"
@@ -176,9 +177,10 @@ std::unique_ptr<goxRef> goxPageItemText::createRef(RefKind kind, const goxXMLEle
         return std::make_unique<goxRepeatRef>(tag, parent);
     case kRepeatObjectRef:
         return std::make_unique<goxRepeatObjectRef>(tag, parent);
+    case kTableRef:
+        return std::make_unique<goxTableRef>(tag, parent);
     default:
-        // The table class is not part of this system yet: its tags yield no reference, like an
-        // unknown name.
+        // A name no class answers to yields no reference.
         return nullptr;
     }
 }
