@@ -165,8 +165,8 @@ bool printTables()
         std::string groups;
         for (unsigned long start = 0, end = 0; start < table.fRows.size(); start = end) {
             getMountRange(table, start, end, 0);
-            groups += (groups.empty() ? "" : ", ") + std::string("rows ") + std::to_string(start) +
-                      (end - start > 1 ? "-" + std::to_string(end - 1) : "");
+            groups += (groups.empty() ? "" : ", ") + std::string(end - start > 1 ? "rows " : "row ") +
+                      std::to_string(start) + (end - start > 1 ? "-" + std::to_string(end - 1) : "");
         }
         std::printf("  rows that stay together: %s\n", groups.c_str());
         ok = ok && fetched && !table.fRows.empty();

@@ -53,8 +53,10 @@ goxTable oneColumn(std::vector<int32_t> types)
 {
     goxTable table;
     table.fColumns = {column(10)};
-    for (int32_t type : types)
+    for (int32_t type : types) {
         table.fRows.push_back(row({{1, 1}}, type));
+        table.fRows.back().fCells[0].fContent = L"x";
+    }
     return table;
 }
 
@@ -274,8 +276,12 @@ TEST_F(TableRef, AnAssetThatCannotBeMeasuredKeepsItsSize)
 TEST_F(TableRef, AHeaderRowThatCannotBeKeptIsReset)
 {
     // A header cell reaching into a body row: the row becomes a body row, also without a frame.
-    goxTable table = oneColumn({1, 0, 0});
-    table.fRows[0].fCells[0].fRowSpan = 2;
+    goxTable table;
+    table.fColumns = {column(10), column(10)};
+    table.fRows = {row({{1, 2}, {1, 1}}, 1), row({{1, 1}}), row({{1, 1}, {1, 1}})};
+    for (goxTable::Row& r : table.fRows)
+        for (goxTable::Row::Cell& cell : r.fCells)
+            cell.fContent = L"x";
     goxTableRef::transformTableForGOX(table, nullptr);
     EXPECT_EQ(table.fRows[0].fType, 0);
 }
