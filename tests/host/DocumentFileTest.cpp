@@ -11,6 +11,8 @@
 #include "host/DocumentData.h"
 #include "host/StyleInfo.h"
 
+namespace DocumentFileTest {
+
 namespace kernel_test {
 
 namespace {
@@ -226,3 +228,5 @@ TEST_F(KernelTest, FailedSaveReportsAndLeavesTheDocumentUnsaved)
 }
 
 } // namespace kernel_test
+
+} // namespace DocumentFileTest

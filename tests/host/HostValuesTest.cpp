@@ -12,6 +12,8 @@
 #include "host/TransformUtils.h"
 #include "host/WideString.h"
 
+namespace HostValuesTest {
+
 namespace kernel_test {
 
 TEST(HostValues, PMStringTranslatesOnceByTheSessionTables)
@@ -112,3 +114,5 @@ TEST_F(KernelTest, TransformsFollowTheHierarchy)
 }
 
 } // namespace kernel_test
+
+} // namespace HostValuesTest

@@ -8,6 +8,8 @@
 #include "host/HostText.h"
 #include "host/StringData.h"
 
+namespace LayoutCommandsTest {
+
 namespace layout_test {
 
 namespace {
@@ -482,3 +484,5 @@ TEST_F(LayoutTest, UnavailableUtilitiesComponentsAndObjects)
 }
 
 } // namespace layout_test
+
+} // namespace LayoutCommandsTest

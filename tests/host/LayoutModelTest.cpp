@@ -12,6 +12,8 @@
 
 #include <iterator>
 
+namespace LayoutModelTest {
+
 namespace layout_test {
 
 TEST_F(LayoutTest, NewDocumentHasOnePageOnOneSpreadWithTheDefaults)
@@ -283,3 +285,5 @@ TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
 }
 
 } // namespace layout_test
+
+} // namespace LayoutModelTest

@@ -4,6 +4,8 @@
 #include "host/CmdUtils.h"
 #include "host/Hierarchy.h"
 
+namespace SequenceTest {
+
 namespace kernel_test {
 
 namespace {
@@ -293,3 +295,5 @@ TEST_F(KernelTest, CommandsNestAndASequenceLeftOpenFailsTheCommand)
 }
 
 } // namespace kernel_test
+
+} // namespace SequenceTest

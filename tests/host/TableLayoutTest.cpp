@@ -17,6 +17,8 @@
 #include "host/TextModel.h"
 #include "host/TransformUtils.h"
 
+namespace TableLayoutTest {
+
 namespace layout_test {
 namespace {
 
@@ -338,3 +340,5 @@ TEST_F(TableLayoutTest, RowsAddedToALongTableComposeFromItsLastPart)
 
 } // namespace
 } // namespace layout_test
+
+} // namespace TableLayoutTest

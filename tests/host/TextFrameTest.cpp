@@ -9,6 +9,8 @@
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 
+namespace TextFrameTest {
+
 namespace layout_test {
 namespace {
 
@@ -368,3 +370,5 @@ TEST_F(TextFrameTest, TheSampleStoryRunsThroughBothFramesAndDraws)
 
 } // namespace
 } // namespace layout_test
+
+} // namespace TextFrameTest

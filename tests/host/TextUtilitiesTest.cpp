@@ -12,6 +12,8 @@
 #include "host/TextStrands.h"
 #include "host/TextUtilities.h"
 
+namespace TextUtilitiesTest {
+
 namespace layout_test {
 namespace {
 
@@ -274,3 +276,5 @@ TEST_F(TextUtilitiesTest, OwnedItemStrandListsTheInlineObjectsOfARange)
 
 } // namespace
 } // namespace layout_test
+
+} // namespace TextUtilitiesTest

@@ -9,6 +9,8 @@
 #include "host/TextModel.h"
 #include "host/Wax.h"
 
+namespace WaxTest {
+
 namespace layout_test {
 namespace {
 
@@ -229,3 +231,5 @@ TEST_F(WaxTest, StoriesComposedIntoGivenParcelsHaveLinesWithoutFrames)
 
 } // namespace
 } // namespace layout_test
+
+} // namespace WaxTest

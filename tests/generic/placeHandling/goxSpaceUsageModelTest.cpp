@@ -3,6 +3,8 @@
 #include "goxPagePlaceData.h"
 #include "goxSpaceUsageModel.h"
 
+namespace goxSpaceUsageModelTest {
+
 namespace {
 
 TEST(SpaceUsageModel, PageItemFilterPassesFramesAndGroupsOnly)
@@ -51,3 +53,5 @@ TEST(PagePlaceData, DefaultsAndDeepCopies)
 }
 
 }  // namespace
+
+} // namespace goxSpaceUsageModelTest

@@ -29,6 +29,8 @@
 #include "support/CachedLog.h"
 #include "support/TempHome.h"
 
+namespace inKOVAPersistDataTest {
+
 using namespace host;
 
 namespace {
@@ -255,3 +257,5 @@ TEST_F(PersistDataTest, TheDeleteFileCommandDeletesItsPathAndNothingElse)
 }
 
 } // namespace
+
+} // namespace inKOVAPersistDataTest

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace CannedExchange {
+
 namespace {
 // A socket number that is never a real descriptor of the test process.
 constexpr SOAP_SOCKET kFakeSocket = 9999;
@@ -92,3 +94,5 @@ size_t CannedExchange::recv(struct soap* soap, char* buf, size_t n)
     self->fReplyPos += k;
     return k;
 }
+
+} // namespace CannedExchange

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace LoopbackServer {
+
 LoopbackServer::LoopbackServer(std::string reply)
     : fReply(std::move(reply))
 {
@@ -76,3 +78,5 @@ void LoopbackServer::serve()
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }
+
+} // namespace LoopbackServer
