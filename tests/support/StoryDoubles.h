@@ -257,6 +257,13 @@ public:
     // The page item data of the template section the story lies in, when it lies in one.
     std::optional<goxKOVAPageItemDataHolder> templateSection;
     std::vector<std::wstring> exports;  // the texts insertIndexExport was given
+    // Table lengths: points per unit for the host units (1, 2, 4) that convertTableUnit turns
+    // into points (unit 3); other units and a size of 0 stay as they are.
+    std::map<int32_t, double> pointsPerUnit;
+    double frameWidth = 0.0;
+    // The width the text uses: per character of the story when set, else the fixed width.
+    double usedWidth = 42.0;
+    double usedWidthPerCharacter = 0.0;
 
 private:
     mutable std::map<long, size_t> fByStart;
@@ -426,10 +433,22 @@ public:
         fStory->log("setTableCellData");
     }
     std::wstring getWritebackText(long start, long end, const std::wstring&) override { return getText(start, end, false); }
-    double getUsedWidth() const override { return 42.0; }
+    double getUsedWidth() const override
+    {
+        if (fStory->usedWidthPerCharacter > 0)
+            return fStory->usedWidthPerCharacter * static_cast<double>(fStory->read(0, fStory->length(), false).size());
+        return fStory->usedWidth;
+    }
     double getUsedHeight() const override { return 0.0; }
-    void convertTableUnit(goxTable::Dimension&) const override {}
-    double getFrameWidth() const override { return 0.0; }
+    void convertTableUnit(goxTable::Dimension& dimension) const override
+    {
+        const auto factor = fStory->pointsPerUnit.find(dimension.fUnit);
+        if (dimension.fSize == 0 || factor == fStory->pointsPerUnit.end())
+            return;
+        dimension.fSize *= factor->second;
+        dimension.fUnit = 3;
+    }
+    double getFrameWidth() const override { return fStory->frameWidth; }
     int insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long, bool, int) override { return 0; }
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long, long) const override { return {}; }
     std::vector<goxPageItemIDData> getParts() const override { return fStory->parts; }
