@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "Observer.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVADocDataHolder.h"

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace CannedExchange {
-
 namespace {
 // A socket number that is never a real descriptor of the test process.
 constexpr SOAP_SOCKET kFakeSocket = 9999;
@@ -94,5 +92,3 @@ size_t CannedExchange::recv(struct soap* soap, char* buf, size_t n)
     self->fReplyPos += k;
     return k;
 }
-
-} // namespace CannedExchange

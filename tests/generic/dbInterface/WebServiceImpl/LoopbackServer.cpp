@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 
-namespace LoopbackServer {
-
 LoopbackServer::LoopbackServer(std::string reply)
     : fReply(std::move(reply))
 {
@@ -78,5 +76,3 @@ void LoopbackServer::serve()
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }
-
-} // namespace LoopbackServer
