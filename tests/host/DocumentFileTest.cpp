@@ -13,7 +13,7 @@
 
 namespace DocumentFileTest {
 
-namespace kernel_test {
+using namespace kernel_test;
 
 namespace {
 
@@ -226,7 +226,5 @@ TEST_F(KernelTest, FailedSaveReportsAndLeavesTheDocumentUnsaved)
     EXPECT_NE(error.find("cannot write"), std::string::npos);
     EXPECT_TRUE(db->filePath().empty());
 }
-
-} // namespace kernel_test
 
 } // namespace DocumentFileTest

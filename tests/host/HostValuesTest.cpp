@@ -14,7 +14,7 @@
 
 namespace HostValuesTest {
 
-namespace kernel_test {
+using namespace kernel_test;
 
 TEST(HostValues, PMStringTranslatesOnceByTheSessionTables)
 {
@@ -112,7 +112,5 @@ TEST_F(KernelTest, TransformsFollowTheHierarchy)
     TransformUtils::TransformPasteboardRectToParent(UIDRef(db, inner), pasteboard);
     EXPECT_EQ(pasteboard, (PMRect{10, 20, 20, 30}));
 }
-
-} // namespace kernel_test
 
 } // namespace HostValuesTest

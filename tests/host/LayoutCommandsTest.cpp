@@ -10,7 +10,7 @@
 
 namespace LayoutCommandsTest {
 
-namespace layout_test {
+using namespace layout_test;
 
 namespace {
 
@@ -482,7 +482,5 @@ TEST_F(LayoutTest, UnavailableUtilitiesComponentsAndObjects)
         session.SetGlobalErrorCode(kSuccess);
     }
 }
-
-} // namespace layout_test
 
 } // namespace LayoutCommandsTest

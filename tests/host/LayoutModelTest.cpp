@@ -14,7 +14,7 @@
 
 namespace LayoutModelTest {
 
-namespace layout_test {
+using namespace layout_test;
 
 TEST_F(LayoutTest, NewDocumentHasOnePageOnOneSpreadWithTheDefaults)
 {
@@ -264,10 +264,6 @@ TEST_F(LayoutTest, BrokenStructureIsRefusedNamingTheObjectAndField)
     }
 }
 
-} // namespace layout_test
-
-namespace layout_test {
-
 TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
 {
     Database* db = catalogue();
@@ -283,7 +279,5 @@ TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
     EXPECT_NE(third.find("<g visibility=\"hidden\">\n   <g class=\"group\" id=\"item-59\""), std::string::npos);
     EXPECT_TRUE(SpreadDrawing::toSVG(*db, cat::kFrame).empty());
 }
-
-} // namespace layout_test
 
 } // namespace LayoutModelTest

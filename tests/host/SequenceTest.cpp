@@ -6,7 +6,7 @@
 
 namespace SequenceTest {
 
-namespace kernel_test {
+using namespace kernel_test;
 
 namespace {
 
@@ -263,10 +263,6 @@ TEST_F(KernelTest, UIDRefOrderAndEquality)
     session.closeDocument(other);
 }
 
-} // namespace kernel_test
-
-namespace kernel_test {
-
 TEST_F(KernelTest, CommandsNestAndASequenceLeftOpenFailsTheCommand)
 {
     const UID a = addItem(*db, 1);
@@ -293,7 +289,5 @@ TEST_F(KernelTest, CommandsNestAndASequenceLeftOpenFailsTheCommand)
     EXPECT_EQ(db->query<TestValue>(a)->value, 1);
     EXPECT_FALSE(session.commands().journal().active());
 }
-
-} // namespace kernel_test
 
 } // namespace SequenceTest

@@ -19,7 +19,7 @@
 
 namespace TableLayoutTest {
 
-namespace layout_test {
+using namespace layout_test;
 namespace {
 
 constexpr double kRow = kDefaultRowHeight;  // 22.4: one line of 14.4 and insets of 4
@@ -339,6 +339,5 @@ TEST_F(TableLayoutTest, RowsAddedToALongTableComposeFromItsLastPart)
 }
 
 } // namespace
-} // namespace layout_test
 
 } // namespace TableLayoutTest

@@ -11,7 +11,7 @@
 
 namespace TextFrameTest {
 
-namespace layout_test {
+using namespace layout_test;
 namespace {
 
 class TextFrameTest : public LayoutTest {
@@ -369,6 +369,5 @@ TEST_F(TextFrameTest, TheSampleStoryRunsThroughBothFramesAndDraws)
 }
 
 } // namespace
-} // namespace layout_test
 
 } // namespace TextFrameTest

@@ -14,7 +14,7 @@
 
 namespace TextUtilitiesTest {
 
-namespace layout_test {
+using namespace layout_test;
 namespace {
 
 class TextUtilitiesTest : public LayoutTest {
@@ -275,6 +275,5 @@ TEST_F(TextUtilitiesTest, OwnedItemStrandListsTheInlineObjectsOfARange)
 }
 
 } // namespace
-} // namespace layout_test
 
 } // namespace TextUtilitiesTest

@@ -11,7 +11,7 @@
 
 namespace WaxTest {
 
-namespace layout_test {
+using namespace layout_test;
 namespace {
 
 // At 12 pt a glyph advances 6, a space 3, and a line is 14.4 high.
@@ -230,6 +230,5 @@ TEST_F(WaxTest, StoriesComposedIntoGivenParcelsHaveLinesWithoutFrames)
 }
 
 } // namespace
-} // namespace layout_test
 
 } // namespace WaxTest
