@@ -400,7 +400,11 @@ public:
             *lastShown = fFrame + 1 >= fStory->capacities.size() ? fStory->shownEnd() : range.second;
     }
     long deleteTable() override { return 0; }
-    bool deleteTables(const std::vector<goxPageItemTable*>&) override { return false; }
+    bool deleteTables(const std::vector<goxPageItemTable*>& tables) override
+    {
+        fStory->log("deleteTables " + std::to_string(tables.size()));
+        return !tables.empty() && !fStory->fails("deleteTables");
+    }
     void replaceTable(const std::wstring&) override {}
     // Rewrites the keys of the element marked at the position (its name stays).
     bool updateTagging(const goxXMLElement& element, long position) override
