@@ -7,6 +7,8 @@
 #include "goxPageFactory.h"
 #include "support/CachedLog.h"
 
+namespace goxPageItemTextWalkTest {
+
 using kovatest::Story;
 using kovatest::ValueRef;
 
@@ -412,3 +414,5 @@ TEST_F(TextWalk, ForwardingMembers)
 }
 
 }  // namespace
+
+} // namespace goxPageItemTextWalkTest

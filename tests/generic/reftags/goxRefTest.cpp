@@ -8,6 +8,8 @@
 #include "goxQueryHolder.h"
 #include "support/CachedLog.h"
 
+namespace goxRefTest {
+
 using kovatest::CountingCondRef;
 using kovatest::Story;
 using kovatest::ValueRef;
@@ -385,3 +387,5 @@ TEST_F(CondRef, PlaceDataMakesTheTagAndComesBack)
 }
 
 }  // namespace
+
+} // namespace goxRefTest
