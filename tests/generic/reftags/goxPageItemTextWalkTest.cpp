@@ -8,6 +8,8 @@
 #include "goxRepeatRef.h"
 #include "support/CachedLog.h"
 
+namespace goxPageItemTextWalkTest {
+
 using kovatest::Story;
 using kovatest::ValueRef;
 
@@ -254,7 +256,7 @@ TEST_F(TextWalk, ReverseProcessingKeepsWhatATagMayRemoveBeforeItself)
     text->processInReverse();
     EXPECT_EQ(story->read(0, story->length(), false), L"sy");
     ASSERT_EQ(story->elements.size(), 2u);
-    EXPECT_EQ(story->elements[0].element.getAttrValue(L"DELT").substr(0, 10), L"x<KOVACOND");
+    EXPECT_EQ(story->elements[1].element.getAttrValue(L"DELT").substr(0, 10), L"x<KOVACOND");
 }
 
 class ActionCase {
@@ -413,3 +415,5 @@ TEST_F(TextWalk, ForwardingMembers)
 }
 
 }  // namespace
+
+} // namespace goxPageItemTextWalkTest
