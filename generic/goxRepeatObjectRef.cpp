@@ -61,11 +61,11 @@ void goxRepeatObjectRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemTe
     long contentStart = location + iterator->getContentStart();
     const long contentLength = iterator->getContentEnd() - iterator->getContentStart();
 
+    const long end = iterator->getEndLocation();
     iterator->preChange();
     if (fIsTextTag) {
         // The repeat writes this tag marked; a textual one is turned into a marked range.
         goxReportError::method(GOX_SITE, "goxRepeatObjectRef should be in ref form\n");
-        const long end = iterator->getEndLocation();
         const long close = end - static_cast<long>(std::wstring(TAG_END).size());
         helper->deleteText(close, end);
         helper->markRange(*this, contentStart, close);
