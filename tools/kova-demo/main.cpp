@@ -3,8 +3,10 @@
 // with its images, searches the catalogue, prints the plan states of a publication and a
 // product's export text, converts a piece of host tagged text into the server's tags, then
 // writes one attribute value of the sample product and prints the server's verdict on it, and
-// prints a story with reference tags before and after processing it against the server, and
-// finally two tables of the sample product as a table tag prepares them for a frame.
+// prints a story with reference tags before and after processing it against the server, two
+// tables of the sample product as a table tag prepares them for a frame, and finally a story with
+// a repeated list of a classification's children, built, then updated after a child's name was
+// written on the server.
 //
 //   kova-demo --server URL --user NAME   (the password is read from KOVA_PASSWORD)
 //
@@ -32,6 +34,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItemText.h"
 #include "goxQueryHolder.h"
+#include "goxUpdateOptions.h"
 #include "goxRef.h"
 #include "goxTableRef.h"
 #include "host/Session.h"
@@ -172,6 +175,61 @@ bool printTables()
         ok = ok && fetched && !table.fRows.empty();
     }
     return ok;
+}
+
+// A repeat of the children of the classification "Cameras" (CL2): the list of their names is
+// built into an in-memory story from the server's children; after a new name of P101 was written
+// on the server, the story is updated the way a document update does (one prefetch, then the
+// update). Answers whether the new name took its place and the rest stayed.
+bool repeatStory()
+{
+    kovatest::FrameStore store;
+    kovatest::StoryFactoryDouble factory(store);
+    kovatest::Frame& frame = store.add(kovatest::Frame::Text, L"Layer", 0, 0, 300, 400);
+    auto story = std::make_shared<kovatest::Story>(
+        L"Cameras: <KOVAREPEAT C=\"1\" O=\"CL2\" OT=\"Classification\" RS=\"\\n\" W=\"Main\">"
+        L"<KOVAREF A=\"attr.name\" C=\"1\" W=\"Main\"/></KOVAREPEAT>");
+    goxPageItemText text(new kovatest::PageItemHelperDouble(store, frame.uid), new kovatest::StoryTextHelper(story),
+                         nullptr);
+    auto print = [&story]() {
+        std::string out = utf8(story->read(0, story->length(), false));
+        std::replace(out.begin(), out.end(), '\r', '\n');
+        size_t start = 0;
+        while (start < out.size()) {
+            size_t end = out.find('\n', start);
+            if (end == std::string::npos)
+                end = out.size();
+            std::printf("  | %s\n", out.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+    };
+    std::printf("\nA repeat of the children of CL2 \"Cameras\":\n  | %s\n", utf8(story->text.str()).c_str());
+    text.processText(goxPageItemText::kProcessAll);
+    const std::wstring built = story->read(0, story->length(), false);
+    std::printf("Built (%zu marked ranges):\n", story->elements.size());
+    print();
+
+    goxObjectWriteDetail request;
+    request.contextID = goxContextID(L"1");
+    request.workspaceID = goxDBInterface::getMainWorkspaceID();
+    request.objectRef = goxKOVAObjectRef(L"P101", L"Product");
+    request.name = L"X200 Camera";
+    request.attributes = {goxObjectWriteDetail::Attrib(goxAttribID(L"attr.name", 0, goxTransformation::ID()),
+                                                       {L"X200 Mark II"})};
+    const bool written = goxDBInterface::it()->isOK(goxObjectWriteInterface::writeObject(request));
+    std::printf("Writing attr.name = \"X200 Mark II\" of P101: %s\n", written ? "written" : "refused");
+
+    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    const goxUpdateOptions options = goxUpdateOptions::everything(false);
+    goxQueryHolder query;
+    text.getUpdateQuery(query, options, false);
+    const bool fetched = goxObjectRetrievalInterface::it()->prefetchData(query.getQueryRequests(), true);
+    text.update(options);
+    const std::wstring updated = story->read(0, story->length(), false);
+    std::printf("Updated (%s prefetch):\n", fetched ? "one" : "a failed");
+    print();
+    return written && fetched && built == L"Cameras: X100 Camera\rX200 Camera\rX300 Camera" &&
+           updated == L"Cameras: X100 Camera\rX200 Mark II\rX300 Camera";
 }
 
 const char* resultText(goxObjectWriteDetail::Attrib::WriteResult result) {
@@ -347,9 +405,11 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool tablesOK = printTables();
     printAlerts();
+    const bool repeatOK = repeatStory();
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK
+                   !storyOK || !tablesOK || !repeatOK
                ? 1
                : 0;
 }
