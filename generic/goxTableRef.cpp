@@ -433,6 +433,10 @@ double calculateColumnWidth(std::unique_ptr<goxPageItemText>& scratch, const gox
             if (c >= column) {
                 if (c == column && cell.fColSpan == 1)
                     widest = std::max(widest, measureCell(*measuring, table, row, column, cell, styles));
+                // A cell of the column that reaches into the rows below still shifts their cells:
+                // their first cell then stands in the next column, not in this one.
+                if (c == column && cell.fRowSpan > 1)
+                    merged.push_back({row + cell.fRowSpan, c, cell.fColSpan});
                 break;
             }
             if (cell.fRowSpan > 1)
