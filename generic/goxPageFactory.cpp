@@ -5,6 +5,7 @@
 #include "goxPageItem.h"
 #include "goxPageItemAssetNew.h"
 #include "goxPageItemIterator.h"
+#include "goxPageItemTextNew.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ std::unique_ptr<goxKOVATextIterator> goxPageFactory::Implementation::createKOVAT
 }
 
 std::unique_ptr<goxPageItemAssetNew> goxPageFactory::Implementation::createAssetPageItem()
+{
+    return nullptr;
+}
+
+std::unique_ptr<goxPageItemTextNew> goxPageFactory::Implementation::createTextPageItem()
 {
     return nullptr;
 }
@@ -122,4 +128,9 @@ std::unique_ptr<goxKOVATextIterator> goxPageFactory::createKOVATextIterator(goxP
 std::unique_ptr<goxPageItemAssetNew> goxPageFactory::createAssetPageItem()
 {
     return current() ? current()->createAssetPageItem() : nullptr;
+}
+
+std::unique_ptr<goxPageItemTextNew> goxPageFactory::createTextPageItem()
+{
+    return current() ? current()->createTextPageItem() : nullptr;
 }

@@ -12,6 +12,7 @@ class goxDocument;
 class goxKOVATextIterator;
 class goxPageItem;
 class goxPageItemAssetNew;
+class goxPageItemTextNew;
 class goxPageItemTextHelper;
 class goxPageItemFilter;
 class goxPageItemIterator;
@@ -34,6 +35,7 @@ public:
         virtual std::unique_ptr<goxDocument> getDocument(goxPageItem* item);
         virtual std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper);
         virtual std::unique_ptr<goxPageItemAssetNew> createAssetPageItem();
+        virtual std::unique_ptr<goxPageItemTextNew> createTextPageItem();
     };
 
     // Installs the implementation (borrowed: it must outlive its installation); null uninstalls.
@@ -70,4 +72,7 @@ public:
     // A new image page item whose frame is still to be made, over the host's creator; empty
     // when no implementation makes one.
     static std::unique_ptr<goxPageItemAssetNew> createAssetPageItem();
+    // A new text page item whose frame is still to be made, over the host's creator; empty when
+    // no implementation makes one.
+    static std::unique_ptr<goxPageItemTextNew> createTextPageItem();
 };

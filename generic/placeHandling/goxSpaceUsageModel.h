@@ -4,6 +4,7 @@
 // content does not fit. All lengths are points in pasteboard coordinates, y growing downwards.
 // Every record is a plain value that owns its members.
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ public:
             : fLeft(left), fTop(top), fRight(right), fBottom(bottom)
         {
         }
+        // Grows, side by side, to include the given edges.
+        void expand(double left, double top, double right, double bottom);
+        // Overlap with some area; rectangles that only touch do not intersect.
+        bool intersects(const Rectangle& other) const;
+        // One line: indent, then the element with L, T, R and B (zeros included), a line feed.
+        std::wstring toString(const std::wstring& indent, const std::wstring& name) const;
+        // The same element in narrow characters, without indent or line feed.
+        void dump(std::ostream& out, const std::string& name) const;
+
         double fLeft = 0.0;
         double fTop = 0.0;
         double fRight = 0.0;
@@ -40,6 +50,8 @@ public:
         std::vector<Rectangle> fRects;
         std::wstring fText;
         std::set<goxAssetDetail> fAssets;
+
+        std::wstring toString(const std::wstring& indent) const;
     };
 
     // Content that did not fit into its frame: 0 plain text, 1 attribute text, 4 a table.
@@ -49,6 +61,8 @@ public:
         goxKOVAObjectRef fObject;
         goxAttribID fAttribute;
         std::wstring fText;
+
+        std::wstring toString(const std::wstring& indent) const;
     };
 
     class FrameInfo {
@@ -59,6 +73,9 @@ public:
         std::vector<OversetInfo> fOversets;
         goxKOVAPlaceDataHolder fPlaceData;
         std::wstring fLayer;
+
+        // The place data's own element renamed "Frame", with the role and the layer added.
+        std::wstring toString(const std::wstring& indent) const;
     };
 
     class PageInfo {
@@ -68,7 +85,32 @@ public:
         Rectangle fMargin;
         std::vector<Rectangle> fColumns;
         std::vector<FrameInfo> fFrames;
+
+        // The page's whole text: the "Page" element with its boxes and frames, one tab deeper.
+        std::wstring toString() const;
     };
+
+    // The names of the text form.
+    static const wchar_t* const RECT_ELEMENT;
+    static const wchar_t* const L_ATTRIB;
+    static const wchar_t* const T_ATTRIB;
+    static const wchar_t* const R_ATTRIB;
+    static const wchar_t* const B_ATTRIB;
+    static const wchar_t* const USAGE_ELEMENT;
+    static const wchar_t* const OVERSET_ELEMENT;
+    static const wchar_t* const TYPE_ATTRIB;
+    static const wchar_t* const OBJ_ATTRIB;
+    static const wchar_t* const OBJTYPE_ATTRIB;
+    static const wchar_t* const ATTRIB_ATTRIB;
+    static const wchar_t* const TEXT_ATTRIB;
+    static const wchar_t* const FRAME_ELEMENT;
+    static const wchar_t* const FRAMETYPE_ATTRIB;
+    static const wchar_t* const FRAMELAYER_ATTRIB;
+    static const wchar_t* const PAGE_ELEMENT;
+    static const wchar_t* const NUM_ATTRIB;
+    static const wchar_t* const MARGIN_ELEMENT;
+    static const wchar_t* const COLUMN_ELEMENT;
+    static const wchar_t* const ASSET_DETAILS_ELEMENT;
 
     // The filter that collects a page's frames: text frames, graphic frames and groups (with
     // multi-state objects and buttons) pass; no tables, no group members, no master spreads.

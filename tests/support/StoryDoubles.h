@@ -8,8 +8,9 @@
 // elements at state 1 with content offsets 1 and length - 1, inline tags by the base
 // recogniser, delete counts, positions kept across changes by the story's growth, an end kept
 // as a distance from the story's end, whether a tag is shown, the frame-level element first).
-// StoryFactoryDouble is the page factory that makes those iterators, and new image page items over
-// a recording creator (InlineImageCreator) whose frames go into the frame store.
+// StoryFactoryDouble is the page factory that makes those iterators, new image page items over
+// a recording creator (InlineImageCreator) and new text page items over another
+// (TextFrameCreator), whose frames go into the frame store; a new text frame holds a story of its own.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -25,6 +26,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVATextIterator.h"
 #include "goxPageItemAssetNew.h"
+#include "goxPageItemTextNew.h"
 #include "goxPageItemTextHelper.h"
 #include "goxXMLElement.h"
 
@@ -700,8 +702,80 @@ private:
     host::UID fUID = 0;
 };
 
-// The page factory over a frame store that also makes tag iterators over stories and new image
-// page items over the recording creator.
+// The host's creator of new text frames, recording what it is asked. A frame it makes joins the
+// frame store (a text frame on the recorded layer, with the recorded rectangle) and shows a new
+// empty story of its own, kept in the record.
+class TextFrameCreator : public goxPageItemTextNewHelper {
+public:
+    struct Record {
+        std::vector<std::string> calls;               // "setLocation", "setLayer NAME", "create", ...
+        std::vector<host::UID> made;                  // the frames made, in order
+        std::vector<std::shared_ptr<Story>> stories;  // their stories, in the same order
+        int refusals = 0;                             // how many creations the host refuses next
+    };
+
+    TextFrameCreator(FrameStore& store, Record& record) : fStore(store), fRecord(record) {}
+
+    bool setLocation(const goxLocation& topLeft, double right, double bottom) override
+    {
+        fRecord.calls.push_back("setLocation");
+        fBox = {topLeft.x, topLeft.y, right, bottom};
+        return true;
+    }
+    bool setLocation(const goxPageItemText* other) override
+    {
+        fRecord.calls.push_back("setLocation frame");
+        const goxPageItemHelper* helper = other ? other->getHelper() : nullptr;
+        if (!helper || !helper->getLocation(fBox[0], fBox[1], fBox[2], fBox[3]))
+            return false;
+        fLayer = helper->getLayerName();
+        return true;
+    }
+    bool setLayer(const std::wstring& layer, bool) override
+    {
+        fRecord.calls.push_back("setLayer " + goxKOVAStringUtils::toUTF8(layer));
+        fLayer = layer;
+        return true;
+    }
+    bool setDocument(goxDocument&) override
+    {
+        fRecord.calls.push_back("setDocument");
+        return true;
+    }
+    bool create() override
+    {
+        fRecord.calls.push_back("create");
+        if (fRecord.refusals > 0) {
+            --fRecord.refusals;
+            return false;
+        }
+        fUID = fStore.add(Frame::Text, fLayer, fBox[0], fBox[1], fBox[2], fBox[3]).uid;
+        fStory = std::make_shared<Story>();
+        fRecord.made.push_back(fUID);
+        fRecord.stories.push_back(fStory);
+        return true;
+    }
+    bool createFrom(const goxPageItemText* other) override { return setLocation(other) && create(); }
+    std::unique_ptr<goxPageItemHelper> getPageItemHelper() override
+    {
+        return fUID ? std::make_unique<PageItemHelperDouble>(fStore, fUID) : nullptr;
+    }
+    std::unique_ptr<goxPageItemTextHelper> getPageItemTextHelper() override
+    {
+        return fStory ? std::make_unique<StoryTextHelper>(fStory) : nullptr;
+    }
+
+private:
+    FrameStore& fStore;
+    Record& fRecord;
+    std::array<double, 4> fBox{0, 0, 0, 0};
+    std::wstring fLayer = L"Layer";
+    host::UID fUID = 0;
+    std::shared_ptr<Story> fStory;
+};
+
+// The page factory over a frame store that also makes tag iterators over stories, new image
+// page items and new text page items over the recording creators.
 class StoryFactoryDouble : public PageFactoryDouble {
 public:
     explicit StoryFactoryDouble(FrameStore& store) : PageFactoryDouble(store), fStore(store) {}
@@ -716,8 +790,16 @@ public:
             return nullptr;
         return std::make_unique<goxPageItemAssetNew>(new InlineImageCreator(fStore, assets, images));
     }
+    std::unique_ptr<goxPageItemTextNew> createTextPageItem() override
+    {
+        if (!makesTextFrames)
+            return nullptr;
+        return std::make_unique<goxPageItemTextNew>(new TextFrameCreator(fStore, textFrames));
+    }
 
     bool makesImages = true;
+    bool makesTextFrames = true;
+    TextFrameCreator::Record textFrames;
     AssetHost assets;
     InlineImageCreator::Record images;
 
