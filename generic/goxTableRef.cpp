@@ -20,6 +20,7 @@
 #include "goxPageItemIterator.h"
 #include "goxPageItemTable.h"
 #include "goxPageItemText.h"
+#include "goxPageItemTextNew.h"
 #include "goxPageItemTextHelper.h"
 #include "goxQueryHolder.h"
 #include "goxReportError.h"
@@ -347,11 +348,15 @@ namespace {
 
 // A new text frame next to the table's frame in which cell texts are measured. Empty when the
 // host makes none.
-std::unique_ptr<goxPageItemText> makeScratchFrame(goxPageItemText*)
+std::unique_ptr<goxPageItemText> makeScratchFrame(goxPageItemText* text)
 {
-    // New text frames come with the host's text frame creator; until then no cell text is
-    // measured and automatic columns get the minimum width.
-    return nullptr;
+    std::unique_ptr<goxPageItemTextNew> frame = goxPageFactory::createTextPageItem();
+    if (!frame)
+        return nullptr;
+    frame->setLocation(text);
+    if (!frame->create())
+        return nullptr;
+    return frame;
 }
 
 // Width of one cell: text measured in the scratch frame, images from their sizes scaled to the
