@@ -12,6 +12,7 @@
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
 #include "goxRef.h"
+#include "goxTableRef.h"
 #include "goxTemplateItem.h"
 #include "goxTextRef.h"
 #include "goxVersionedRef.h"
@@ -170,9 +171,11 @@ std::unique_ptr<goxRef> goxPageItemText::createRef(RefKind kind, const goxXMLEle
         return std::make_unique<goxAttributeGroupRef>(tag, parent);
     case kAttributeGroupAttributeRef:
         return std::make_unique<goxAttributeGroupAttributeRef>(tag, parent);
+    case kTableRef:
+        return std::make_unique<goxTableRef>(tag, parent);
     default:
-        // The repeat, repeat-object and table classes are not part of this system yet: their
-        // tags yield no reference, like an unknown name.
+        // The repeat and repeat-object classes are not part of this system yet: their tags yield
+        // no reference, like an unknown name.
         return nullptr;
     }
 }

@@ -2,13 +2,65 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "host/HostText.h"
 
 namespace host {
 
+FieldWriter::FieldWriter(nlohmann::json& out) : fOut(out)
+{
+    fOut = nlohmann::json::object();
+}
+
+void FieldWriter::operator()(const char* key, const double& v)
+{
+    fOut[key] = v;
+}
+
+void FieldWriter::operator()(const char* key, const int32_t& v)
+{
+    fOut[key] = v;
+}
+
+void FieldWriter::operator()(const char* key, const bool& v)
+{
+    fOut[key] = v;
+}
+
+void FieldWriter::operator()(const char* key, const UID& v)
+{
+    fOut[key] = v;
+}
+
 void FieldWriter::operator()(const char* key, const std::u16string& v)
 {
     fOut[key] = HostText::toUTF8(v);
+}
+
+void FieldWriter::operator()(const char* key, const std::vector<UID>& v)
+{
+    fOut[key] = v;
+}
+
+void FieldWriter::operator()(const char* key, const std::vector<double>& v)
+{
+    fOut[key] = v;
+}
+
+void FieldWriter::operator()(const char* key, const PMRect& v)
+{
+    fOut[key] = {v.left, v.top, v.right, v.bottom};
+}
+
+void FieldWriter::operator()(const char* key, const PMMatrix& v)
+{
+    fOut[key] = {v.a, v.b, v.c, v.d, v.tx, v.ty};
+}
+
+bool FieldReader::isObject() const
+{
+    return fIn.is_object();
 }
 
 const nlohmann::json* FieldReader::field(const char* key)

@@ -2,11 +2,12 @@
 // Persistent components described by their fields: a component lists its fields once, in
 // `fields(visitor)`, and is written and read from that list. Reading leaves a missing field at its
 // default (hand-written files may leave fields out) and names the field whose value has the wrong
-// type.
+// type. The writer and reader are out of line, so that the components' headers need only the
+// JSON library's declarations.
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "host/Component.h"
 #include "host/PMGeometry.h"
@@ -15,16 +16,17 @@ namespace host {
 
 class FieldWriter {
 public:
-    explicit FieldWriter(nlohmann::json& out) : fOut(out) {}
-    void operator()(const char* key, const double& v) { fOut[key] = v; }
-    void operator()(const char* key, const int32_t& v) { fOut[key] = v; }
-    void operator()(const char* key, const bool& v) { fOut[key] = v; }
-    void operator()(const char* key, const UID& v) { fOut[key] = v; }
+    // Makes `out` an empty object that the fields are written into.
+    explicit FieldWriter(nlohmann::json& out);
+    void operator()(const char* key, const double& v);
+    void operator()(const char* key, const int32_t& v);
+    void operator()(const char* key, const bool& v);
+    void operator()(const char* key, const UID& v);
     void operator()(const char* key, const std::u16string& v);
-    void operator()(const char* key, const std::vector<UID>& v) { fOut[key] = v; }
-    void operator()(const char* key, const std::vector<double>& v) { fOut[key] = v; }
-    void operator()(const char* key, const PMRect& v) { fOut[key] = {v.left, v.top, v.right, v.bottom}; }
-    void operator()(const char* key, const PMMatrix& v) { fOut[key] = {v.a, v.b, v.c, v.d, v.tx, v.ty}; }
+    void operator()(const char* key, const std::vector<UID>& v);
+    void operator()(const char* key, const std::vector<double>& v);
+    void operator()(const char* key, const PMRect& v);
+    void operator()(const char* key, const PMMatrix& v);
 
 private:
     nlohmann::json& fOut;
@@ -43,7 +45,7 @@ public:
     void operator()(const char* key, PMRect& v);
     void operator()(const char* key, PMMatrix& v);
     bool ok() const { return fOk; }
-    bool isObject() const { return fIn.is_object(); }
+    bool isObject() const;
 
 private:
     const nlohmann::json* field(const char* key);
@@ -60,7 +62,6 @@ class FieldComponent : public ComponentOf<Derived, IID> {
 public:
     void write(nlohmann::json& out) const override
     {
-        out = nlohmann::json::object();
         FieldWriter writer(out);
         const_cast<Derived&>(static_cast<const Derived&>(*this)).fields(writer);
     }

@@ -10,8 +10,6 @@
 #include <mutex>
 #include <sstream>
 
-#include <sys/stat.h>
-
 #include "goxBase64Utils.h"
 #include "goxDBInterface.h"
 #include "goxKOVAAppDataHolder.h"
@@ -69,11 +67,9 @@ std::string connectionKey(const goxUserDetail& user, const std::string& caFile)
                       '\n' + user.password + '\n' + goxKOVAStringUtils::toUTF8(user.proxyHost) + ':' +
                       std::to_string(user.proxyPort) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyUser) + '\n' +
                       user.proxyPassword + '\n' + caFile;
-    struct stat info {};
-    if (!caFile.empty() && ::stat(caFile.c_str(), &info) == 0)
-        key += '\n' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + '/' +
-               std::to_string(info.st_size) + '/' + std::to_string(info.st_mtim.tv_sec) + '.' +
-               std::to_string(info.st_mtim.tv_nsec);
+    const std::string identity = goxInterfaceUtils::fileIdentity(caFile);
+    if (!identity.empty())
+        key += '\n' + identity;
     return key;
 }
 

@@ -174,11 +174,9 @@ std::string connectionKey(CommsMode mode, const goxUserDetail& user, const std::
     key += '\n' + goxKOVAStringUtils::toUTF8(user.server) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyHost) + ':' +
            std::to_string(user.proxyPort) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyUser) + '\n' +
            user.proxyPassword + '\n' + caFile;
-    struct stat info {};
-    if (!caFile.empty() && ::stat(caFile.c_str(), &info) == 0)
-        key += '\n' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + '/' +
-               std::to_string(info.st_size) + '/' + std::to_string(info.st_mtim.tv_sec) + '.' +
-               std::to_string(info.st_mtim.tv_nsec);
+    const std::string identity = goxInterfaceUtils::fileIdentity(caFile);
+    if (!identity.empty())
+        key += '\n' + identity;
     return key;
 }
 
@@ -456,6 +454,15 @@ bool goxInterfaceUtils::checkServer(const std::wstring& server, std::string& err
         return refuse("has an invalid port");
     error.clear();
     return true;
+}
+
+std::string goxInterfaceUtils::fileIdentity(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return {};
+    return std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + '/' + std::to_string(info.st_size) +
+           '/' + std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
 }
 
 std::string goxInterfaceUtils::getCertificatesFile() {

@@ -48,6 +48,10 @@ public:
     // when it does not exist.
     static std::string getCertificatesFile();
 
+    // The identity of a file (device, inode, size, modification time), empty when it cannot be
+    // read: kept connections depend on the CA file's, so that a replaced bundle is loaded again.
+    static std::string fileIdentity(const std::string& path);
+
     static std::vector<unsigned char> decodeBase64(const std::string& text);
 
     // Opens the frame's server object in the desktop client: writes a "kova://" link naming the

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "host/Component.h"
 #include "host/Database.h"
@@ -15,6 +15,14 @@
 #include "host/MemoryXferBytes.h"
 #include "host/WideString.h"
 #include "inKOVAStringUtils.h"
+
+// The document file's side of the record, out of line so that the data interfaces' headers need
+// only the JSON library's declarations: the record's text as a JSON string, and back (false when
+// the value is not a string).
+struct inKOVAPersistentText {
+    static void write(nlohmann::json& out, const std::string& utf8);
+    static bool read(const nlohmann::json& in, std::string& utf8);
+};
 
 // How often a data interface rebuilt its holder from a string form (loading, saving, streaming):
 // reading preferences and settings must not cost a parse.
@@ -62,16 +70,17 @@ public:
         host::IPMStream back(written, host::IPMStream::kReading);
         host::WideString record;
         record.ReadWrite(&back);
-        out = host::HostText::toUTF8(record.units());
+        inKOVAPersistentText::write(out, host::HostText::toUTF8(record.units()));
     }
 
     bool read(const nlohmann::json& in, std::string& error) override
     {
-        if (!in.is_string()) {
+        std::string text;
+        if (!inKOVAPersistentText::read(in, text)) {
             error = "must be the data's string form";
             return false;
         }
-        host::WideString record(host::HostText::fromUTF8(in.get<std::string>()));
+        host::WideString record(host::HostText::fromUTF8(text));
         host::MemoryXferBytes bytes;
         host::IPMStream out(bytes, host::IPMStream::kWriting);
         record.ReadWrite(&out);

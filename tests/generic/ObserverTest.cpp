@@ -7,6 +7,8 @@
 #include "Observer.h"
 #include "Subject.h"
 
+namespace ObserverTest {
+
 namespace {
 
 struct Probe : Observer {
@@ -109,3 +111,5 @@ TEST(Observer, SubjectDestroyedInsideUpdate)
 }
 
 } // namespace
+
+} // namespace ObserverTest

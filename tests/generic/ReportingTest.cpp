@@ -5,6 +5,8 @@
 #include "goxReportError.h"
 #include "host/Session.h"
 
+namespace ReportingTest {
+
 namespace {
 
 const goxLog::CachedLogMessage& last()
@@ -155,3 +157,5 @@ TEST(LogModel, WideArgumentsFormatAsUtf8WhateverTheLocale)
     goxLogMessage::error(GOX_SITE, "name %ls, %.1f", L"Gr\u00f6\u00dfe \u20ac", 2.5);
     EXPECT_EQ(last().message, "name Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac, 2.5");
 }
+
+} // namespace ReportingTest

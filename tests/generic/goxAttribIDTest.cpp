@@ -6,6 +6,8 @@
 #include "goxContextID.h"
 #include "goxXMLElement.h"
 
+namespace goxAttribIDTest {
+
 namespace {
 
 using F = goxAttribID::Factory;
@@ -268,3 +270,5 @@ TEST(AttribID, PageItemDataHolderKeys)
     EXPECT_EQ(e.getPageItemDataHolderAttribID(L"ID", L"Nth", L"TFM", L"DS", L"").getSourceRef().getNodeFilter(), L"");
     EXPECT_EQ(e.getAttribID(L"ID"), plain(L"a"));
 }
+
+} // namespace goxAttribIDTest

@@ -15,6 +15,8 @@
 #include "support/CachedDocHelperDouble.h"
 #include "support/TempHome.h"
 
+namespace goxCachedDocTest {
+
 using kovatest::CachedDocFactoryDouble;
 using kovatest::CachedDocHelperDouble;
 using Mode = goxCachedDoc::Factory::OpenMode;
@@ -299,3 +301,5 @@ TEST_F(DocumentCacheTest, AServerNamedTemplateOpensFromTheTemplateFolderOnly)
     }
     EXPECT_EQ(TempHome::read(home.path() + "/x.json"), "outside");
 }
+
+} // namespace goxCachedDocTest

@@ -5,6 +5,8 @@
 #include "goxContextID.h"
 #include "goxWorkspaceID.h"
 
+namespace goxDB_IDTest {
+
 TEST(ServerIDs, OrderIsByCodePointThenLength)
 {
     const goxDB_ID empty, a(L"A"), ab(L"AB"), b(L"B"), lower(L"a");
@@ -30,3 +32,5 @@ TEST(ServerIDs, KindsShareBaseBehaviour)
     EXPECT_EQ(s.size(), 2u);
     EXPECT_EQ(s.begin()->getID(), L"a");
 }
+
+} // namespace goxDB_IDTest

@@ -9,6 +9,8 @@
 #include "goxLog.h"
 #include "support/TempHome.h"
 
+namespace goxDiagnosticInfoLogTest {
+
 namespace {
 
 class ScopesWithRules : public ::testing::Test {
@@ -64,3 +66,5 @@ TEST_F(ScopesWithRules, AdapterAtDebugWritesItsLinesAndRecorderBelowInfoWritesNo
 }
 
 } // namespace
+
+} // namespace goxDiagnosticInfoLogTest

@@ -5,6 +5,8 @@
 #include "goxDiagnosticInfo.h"
 #include "goxLog.h"
 
+namespace goxDiagnosticInfoTest {
+
 namespace {
 
 // Trace lines of the diagnostic adapter queued since construction.
@@ -104,3 +106,5 @@ TEST(DiagnosticInfo, LongMessageKeepsItsFirst4095Characters)
 }
 
 } // namespace
+
+} // namespace goxDiagnosticInfoTest

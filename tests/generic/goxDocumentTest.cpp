@@ -7,6 +7,8 @@
 #include "goxPageItemIterator.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxDocumentTest {
+
 using kovatest::DocumentHelperDouble;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(goxPageFactory, WithoutAnImplementationEveryAnswerIsEmpty)
 }
 
 }  // namespace
+
+} // namespace goxDocumentTest

@@ -2,6 +2,8 @@
 
 #include "goxFrameUpdateData.h"
 
+namespace goxFrameUpdateDataTest {
+
 namespace {
 
 using FUD = goxFrameUpdateData;
@@ -140,3 +142,5 @@ TEST(FrameUpdateData, KindConstructors)
 }
 
 }  // namespace
+
+} // namespace goxFrameUpdateDataTest

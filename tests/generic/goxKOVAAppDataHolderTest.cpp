@@ -4,6 +4,8 @@
 #include "goxLog.h"
 #include "host/Session.h"
 
+namespace goxKOVAAppDataHolderTest {
+
 namespace {
 
 TEST(AppDataHolder, DefaultStringHoldsExactlyTheDefaultKeys)
@@ -104,3 +106,5 @@ TEST(AppDataHolder, PreferencesAndNoteLayer)
 }
 
 } // namespace
+
+} // namespace goxKOVAAppDataHolderTest

@@ -4,6 +4,8 @@
 
 #include "goxKOVADocDataHolder.h"
 
+namespace goxKOVADocDataHolderTest {
+
 namespace {
 
 const std::wstring kEmptyStyles = L"LS=\"&lt;IN VER=&quot;1&quot; /&gt;\" ";
@@ -134,3 +136,5 @@ TEST(DocDataHolder, LineStylesTravelInside)
     EXPECT_DOUBLE_EQ(back.lineStyles.styles.at(0).get(goxLineStyleMap::LineStyle::GapTint), 30.0);
     EXPECT_NE(back, goxKOVADocDataHolder());
 }
+
+} // namespace goxKOVADocDataHolderTest

@@ -14,6 +14,8 @@
 #include "support/LogicEventDoubles.h"
 #include "support/SampleLogin.h"
 
+namespace goxKOVALogicEventTest {
+
 using kovatest::EventObserverDouble;
 using kovatest::EventPlatformDouble;
 using kovatest::ValueHandlerDouble;
@@ -321,3 +323,5 @@ TEST_F(LogicEventServerTest, RestPathsGoOutAsWrittenAndControlCharactersNever)
         EXPECT_EQ(hub().getValue(name), L"");
     EXPECT_EQ(server->count("requests"), before);
 }
+
+} // namespace goxKOVALogicEventTest

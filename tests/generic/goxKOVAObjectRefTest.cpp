@@ -6,6 +6,8 @@
 #include "goxXMLElement.h"
 #include "host/Session.h"
 
+namespace goxKOVAObjectRefTest {
+
 TEST(ObjectRef, OrderByObjectIDThenType)
 {
     const goxKOVAObjectRef one(L"1", L"Product"), twelve(L"12", L"Product"), two(L"2", L"Product");
@@ -110,3 +112,5 @@ TEST(ObjectRef, UnknownAssetKindIsReported)
     ASSERT_FALSE(host::Session::current().alerts().empty());
     EXPECT_NE(host::Session::current().alerts().back().text.find(u"Un-handled asset reference type"), std::u16string::npos);
 }
+
+} // namespace goxKOVAObjectRefTest

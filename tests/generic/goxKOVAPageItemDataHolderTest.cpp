@@ -7,6 +7,8 @@
 #include "goxKOVAPageItemDataHolder.h"
 #include "goxLog.h"
 
+namespace goxKOVAPageItemDataHolderTest {
+
 namespace {
 
 using Holder = goxKOVAPageItemDataHolder;
@@ -358,3 +360,5 @@ TEST(PageItemDataHolder, TermPropertyAndModeAreReportedAndDropped)
     EXPECT_NE(std::next(cached.rbegin())->message.find("termproperty should be empty."), std::string::npos);
     EXPECT_NE(cached.back().message.find("mode should be empty."), std::string::npos);
 }
+
+} // namespace goxKOVAPageItemDataHolderTest

@@ -2,6 +2,8 @@
 
 #include "goxKOVAPlaceDataHolder.h"
 
+namespace goxKOVAPlaceDataHolderTest {
+
 namespace {
 
 using Holder = goxKOVAPlaceDataHolder;
@@ -164,3 +166,5 @@ TEST(PlaceDataHolder, BackToARequest)
 }
 
 }  // namespace
+
+} // namespace goxKOVAPlaceDataHolderTest

@@ -4,6 +4,8 @@
 #include "goxLog.h"
 #include "host/Session.h"
 
+namespace goxKOVAStringUtilsTest {
+
 namespace {
 
 using U = goxKOVAStringUtils;
@@ -128,3 +130,5 @@ TEST(StringUtils, DoubleFromString)
 }
 
 } // namespace
+
+} // namespace goxKOVAStringUtilsTest

@@ -3,6 +3,8 @@
 #include "goxLineStyleMap.h"
 #include "goxLog.h"
 
+namespace goxLineStyleMapTest {
+
 namespace {
 
 using LS = goxLineStyleMap::LineStyle;
@@ -198,3 +200,5 @@ TEST(LineStyleMap, Equality)
     c.aboveInset = 1;
     EXPECT_NE(a, c);
 }
+
+} // namespace goxLineStyleMapTest

@@ -13,6 +13,8 @@
 #include "host/Session.h"
 #include "support/TempHome.h"
 
+namespace goxLogRecordingTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -287,3 +289,5 @@ TEST_F(Recording, TheCurrentDocumentIsSavedIntoTheRecording)
 }
 
 } // namespace
+
+} // namespace goxLogRecordingTest

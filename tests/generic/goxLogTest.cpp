@@ -14,6 +14,8 @@
 #include "goxLogMessage.h"
 #include "support/TempHome.h"
 
+namespace goxLogTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -383,3 +385,5 @@ TEST_F(Log, RuleNamingAMissingTargetSilencesItsCategory)
 }
 
 } // namespace
+
+} // namespace goxLogTest

@@ -7,6 +7,8 @@
 #include "goxScriptLogMessage.h"
 #include "support/TempHome.h"
 
+namespace goxLoggerTest {
+
 namespace {
 
 std::string masked(std::string text)
@@ -104,3 +106,5 @@ TEST_F(Logger, ScriptLogSuffixDefaultsToScript)
 }
 
 } // namespace
+
+} // namespace goxLoggerTest

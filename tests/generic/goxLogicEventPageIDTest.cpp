@@ -7,6 +7,8 @@
 #include "support/LogicEventDoubles.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxLogicEventPageIDTest {
+
 namespace {
 
 TEST(LogicEventPageID, FromTheFirstTemplateItemOnAPage)
@@ -45,3 +47,5 @@ TEST(LogicEventPageID, FromTheFirstTemplateItemOnAPage)
 }
 
 }  // namespace
+
+} // namespace goxLogicEventPageIDTest

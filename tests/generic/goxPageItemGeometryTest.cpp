@@ -8,6 +8,8 @@
 #include "support/CachedLog.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxPageItemGeometryTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -321,3 +323,5 @@ TEST_F(Geometry, ReflowWithinThePages)
 }
 
 }  // namespace
+
+} // namespace goxPageItemGeometryTest

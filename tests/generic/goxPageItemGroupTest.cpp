@@ -11,6 +11,8 @@
 #include "goxTemplateItem.h"
 #include "support/GroupHelperDouble.h"
 
+namespace goxPageItemGroupTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -376,3 +378,5 @@ TEST_F(GroupItem, UpdateChildrenAndSectionApplicationReachMembers)
 }
 
 }  // namespace
+
+} // namespace goxPageItemGroupTest

@@ -6,6 +6,8 @@
 #include "goxQueryHolder.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxPageItemQueryTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -104,3 +106,5 @@ TEST_F(FrameQueries, SourceReferenceQuery)
 }
 
 }  // namespace
+
+} // namespace goxPageItemQueryTest

@@ -8,6 +8,8 @@
 #include "support/CachedLog.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxPageItemTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -437,3 +439,5 @@ TEST_F(PageItem, FinishedMountingHandsTheItemToTheFirstPart)
 }
 
 }  // namespace
+
+} // namespace goxPageItemTest

@@ -6,6 +6,8 @@
 #include "support/PageItemDoubles.h"
 #include "support/SampleLogin.h"
 
+namespace goxPageItemVersionTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -66,3 +68,5 @@ TEST_F(FrameVersions, ReadOnlyQueriesStoreNothingForAnUnknownVersion)
 }
 
 }  // namespace
+
+} // namespace goxPageItemVersionTest

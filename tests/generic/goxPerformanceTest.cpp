@@ -10,11 +10,14 @@
 #include "goxPerformance.h"
 
 // Reaches the recorder's process-wide state, so that tests can look at the history and stage
-// the faults that the public operations cannot reach.
+// the faults that the public operations cannot reach. Outside the file's namespace: the recorder
+// names this class as its friend.
 class goxPerformanceTestAccess {
 public:
     static goxPerformance::State& state() { return goxPerformance::state(); }
 };
+
+namespace goxPerformanceTest {
 
 namespace {
 
@@ -366,3 +369,5 @@ TEST(Performance, ItemOwnedByASoapContextEndsWithIt)
 }
 
 } // namespace
+
+} // namespace goxPerformanceTest

@@ -6,6 +6,8 @@
 #include "goxPlaceData.h"
 #include "support/CachedLog.h"
 
+namespace goxPlaceDataTest {
+
 namespace {
 
 const goxKOVAObjectRef P1(L"P1", L"Product");
@@ -521,3 +523,5 @@ TEST(PlaceData, TraceOfBalancePositions)
 }
 
 }  // namespace
+
+} // namespace goxPlaceDataTest

@@ -6,6 +6,8 @@
 #include "goxQueryHolder.h"
 #include "support/CachedLog.h"
 
+namespace goxQueryHolderTest {
+
 namespace {
 
 const goxContextID C(L"ctx");
@@ -194,3 +196,5 @@ TEST(QueryHolder, RequestsOutliveTheHolder)
 }
 
 }  // namespace
+
+} // namespace goxQueryHolderTest

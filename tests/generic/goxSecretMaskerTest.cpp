@@ -9,6 +9,8 @@
 
 #include "goxSecretMasker.h"
 
+namespace goxSecretMaskerTest {
+
 namespace {
 
 std::string maskedWhole(std::string text) {
@@ -74,3 +76,5 @@ TEST(goxSecretMasker, ASecretLongerThanManyBlocksStaysHidden) {
         EXPECT_EQ(streamed.substr(streamed.size() - 22), std::string("<userName>u</userName>")) << "blocks of " << size;
     }
 }
+
+} // namespace goxSecretMaskerTest

@@ -20,6 +20,8 @@
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
 
+namespace goxStringToKOVATest {
+
 using kovatest::DataSetCopy;
 using kovatest::SampleServerProcess;
 
@@ -414,3 +416,5 @@ TEST_F(StringToKOVALogin, ANewLoginRebuildsTheConversions)
     EXPECT_EQ(convert(L"<cTypeface:Bold>x<cTypeface:>", L"<b>x</b>"), L"<b>x</b>");
     EXPECT_EQ(convert(L"<cTypeface:Bold>x<cTypeface:>", L"x"), L"x");
 }
+
+} // namespace goxStringToKOVATest

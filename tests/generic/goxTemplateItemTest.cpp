@@ -15,6 +15,8 @@
 #include "support/LogicEventDoubles.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxTemplateItemTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -681,3 +683,5 @@ TEST_F(TemplateTree, ShiftByANewPageIsTakenBack)
 }
 
 }  // namespace
+
+} // namespace goxTemplateItemTest

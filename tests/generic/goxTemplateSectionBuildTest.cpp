@@ -15,6 +15,8 @@
 #include "support/PageItemDoubles.h"
 #include "support/RefObjectsCache.h"
 
+namespace goxTemplateSectionBuildTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -402,3 +404,5 @@ TEST_F(SectionBuild, LayerActionKeepingValuesRelinksEveryPartToItsOwnObject)
 }
 
 }  // namespace
+
+} // namespace goxTemplateSectionBuildTest

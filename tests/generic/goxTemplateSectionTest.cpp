@@ -6,6 +6,8 @@
 #include "goxSectionPartIndex.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxTemplateSectionTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -124,3 +126,5 @@ TEST_F(TemplateSection, SearchesInAPassComeFromTheIndex)
 }
 
 }  // namespace
+
+} // namespace goxTemplateSectionTest

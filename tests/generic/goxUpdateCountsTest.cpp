@@ -8,6 +8,8 @@
 #include "support/CachedLog.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxUpdateCountsTest {
+
 namespace {
 
 class UpdateCounts : public ::testing::Test {
@@ -132,3 +134,5 @@ TEST_F(UpdateCounts, ProcessedRegister)
 }
 
 }  // namespace
+
+} // namespace goxUpdateCountsTest

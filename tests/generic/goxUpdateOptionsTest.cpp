@@ -3,6 +3,8 @@
 #include "goxUpdateOptions.h"
 #include "support/CachedLog.h"
 
+namespace goxUpdateOptionsTest {
+
 namespace {
 
 goxUpdateOptions read(const std::wstring& text)
@@ -163,3 +165,5 @@ TEST(UpdateOptions, Everything)
 }
 
 }  // namespace
+
+} // namespace goxUpdateOptionsTest

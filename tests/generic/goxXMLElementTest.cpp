@@ -5,6 +5,8 @@
 
 #include "goxXMLElement.h"
 
+namespace goxXMLElementTest {
+
 namespace {
 
 goxXMLElement named(const std::wstring& name)
@@ -498,3 +500,5 @@ TEST(XMLElementValues, NodeFilterAndElementReset)
     EXPECT_EQ(e.getChildren()[0].getElementName(), L"c");  // deep copy
     EXPECT_TRUE(sameTree(e, goxXMLElement(e)));
 }
+
+} // namespace goxXMLElementTest

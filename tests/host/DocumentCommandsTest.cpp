@@ -16,6 +16,8 @@
 #include "host/Session.h"
 #include "support/TempHome.h"
 
+namespace DocumentCommandsTest {
+
 using namespace host;
 
 namespace {
@@ -211,3 +213,5 @@ TEST_F(DocumentCommandsTest, UtilitiesByIDAndScriptManagers)
 }
 
 } // namespace
+
+} // namespace DocumentCommandsTest

@@ -11,7 +11,9 @@
 #include "host/DocumentData.h"
 #include "host/StyleInfo.h"
 
-namespace kernel_test {
+namespace DocumentFileTest {
+
+using namespace kernel_test;
 
 namespace {
 
@@ -225,4 +227,4 @@ TEST_F(KernelTest, FailedSaveReportsAndLeavesTheDocumentUnsaved)
     EXPECT_TRUE(db->filePath().empty());
 }
 
-} // namespace kernel_test
+} // namespace DocumentFileTest

@@ -12,6 +12,8 @@
 #include "host/HostText.h"
 #include "host/SpreadDrawing.h"
 
+namespace GraphicsTest {
+
 using namespace host;
 using namespace layout_test;
 
@@ -270,3 +272,5 @@ TEST_F(GraphicsTest, DrawingEmbedsAPlacedImageClippedToItsFrameOrMarksAMissingLi
 }
 
 } // namespace
+
+} // namespace GraphicsTest

@@ -12,7 +12,9 @@
 #include "host/TransformUtils.h"
 #include "host/WideString.h"
 
-namespace kernel_test {
+namespace HostValuesTest {
+
+using namespace kernel_test;
 
 TEST(HostValues, PMStringTranslatesOnceByTheSessionTables)
 {
@@ -111,4 +113,4 @@ TEST_F(KernelTest, TransformsFollowTheHierarchy)
     EXPECT_EQ(pasteboard, (PMRect{10, 20, 20, 30}));
 }
 
-} // namespace kernel_test
+} // namespace HostValuesTest

@@ -8,7 +8,9 @@
 #include "host/HostText.h"
 #include "host/StringData.h"
 
-namespace layout_test {
+namespace LayoutCommandsTest {
+
+using namespace layout_test;
 
 namespace {
 
@@ -481,4 +483,4 @@ TEST_F(LayoutTest, UnavailableUtilitiesComponentsAndObjects)
     }
 }
 
-} // namespace layout_test
+} // namespace LayoutCommandsTest

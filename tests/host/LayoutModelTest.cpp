@@ -12,7 +12,9 @@
 
 #include <iterator>
 
-namespace layout_test {
+namespace LayoutModelTest {
+
+using namespace layout_test;
 
 TEST_F(LayoutTest, NewDocumentHasOnePageOnOneSpreadWithTheDefaults)
 {
@@ -262,10 +264,6 @@ TEST_F(LayoutTest, BrokenStructureIsRefusedNamingTheObjectAndField)
     }
 }
 
-} // namespace layout_test
-
-namespace layout_test {
-
 TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
 {
     Database* db = catalogue();
@@ -282,4 +280,4 @@ TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
     EXPECT_TRUE(SpreadDrawing::toSVG(*db, cat::kFrame).empty());
 }
 
-} // namespace layout_test
+} // namespace LayoutModelTest

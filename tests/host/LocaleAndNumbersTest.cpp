@@ -7,6 +7,8 @@
 #include "host/PMString.h"
 #include "host/Session.h"
 
+namespace LocaleAndNumbersTest {
+
 using namespace host;
 
 TEST(LocaleSettingTest, TheFeatureSetIsTheSessionsAndSettable)
@@ -37,3 +39,5 @@ TEST(PMStringTest, GetAsNumberReadsTheLeadingNumber)
         EXPECT_EQ(PMString(std::u16string(c.text)).GetAsNumber(), c.number);
     }
 }
+
+} // namespace LocaleAndNumbersTest

@@ -9,6 +9,8 @@
 #include "host/Session.h"
 #include "support/TempHome.h"
 
+namespace PlugInLoaderTest {
+
 namespace {
 
 constexpr host::ImplementationID kStartupShutdownImpl = 0xa7a12;
@@ -68,3 +70,5 @@ TEST(PlugInLoader, RefusesWhatIsNoPlugInAndNamesTheFile)
 }
 
 } // namespace
+
+} // namespace PlugInLoaderTest

@@ -4,6 +4,8 @@
 #include "host/ProgressBar.h"
 #include "host/Session.h"
 
+namespace ProgressBarTest {
+
 namespace {
 
 using namespace host;
@@ -61,3 +63,5 @@ TEST(ProgressBar, TheWaitingTitleIsInTheStringTables)
 }
 
 } // namespace
+
+} // namespace ProgressBarTest

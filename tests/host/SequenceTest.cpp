@@ -4,7 +4,9 @@
 #include "host/CmdUtils.h"
 #include "host/Hierarchy.h"
 
-namespace kernel_test {
+namespace SequenceTest {
+
+using namespace kernel_test;
 
 namespace {
 
@@ -261,10 +263,6 @@ TEST_F(KernelTest, UIDRefOrderAndEquality)
     session.closeDocument(other);
 }
 
-} // namespace kernel_test
-
-namespace kernel_test {
-
 TEST_F(KernelTest, CommandsNestAndASequenceLeftOpenFailsTheCommand)
 {
     const UID a = addItem(*db, 1);
@@ -292,4 +290,4 @@ TEST_F(KernelTest, CommandsNestAndASequenceLeftOpenFailsTheCommand)
     EXPECT_FALSE(session.commands().journal().active());
 }
 
-} // namespace kernel_test
+} // namespace SequenceTest

@@ -14,6 +14,8 @@
 #include "host/Table.h"
 #include "host/TextCommands.h"
 
+namespace StructureTest {
+
 using namespace host;
 using namespace layout_test;
 
@@ -298,3 +300,5 @@ TEST_F(LayoutTest, TheStructureSampleTemplateOpensWithItsElementsTableAndImage)
 }
 
 } // namespace
+
+} // namespace StructureTest

@@ -17,7 +17,9 @@
 #include "host/TextModel.h"
 #include "host/TransformUtils.h"
 
-namespace layout_test {
+namespace TableLayoutTest {
+
+using namespace layout_test;
 namespace {
 
 constexpr double kRow = kDefaultRowHeight;  // 22.4: one line of 14.4 and insets of 4
@@ -337,4 +339,5 @@ TEST_F(TableLayoutTest, RowsAddedToALongTableComposeFromItsLastPart)
 }
 
 } // namespace
-} // namespace layout_test
+
+} // namespace TableLayoutTest

@@ -11,6 +11,8 @@
 #include "host/Table.h"
 #include "host/TextCommands.h"
 
+namespace TableTest {
+
 using namespace host;
 using namespace layout_test;
 
@@ -482,3 +484,5 @@ TEST_F(TableTest, CellOffsetsStayRightAcrossEditsInterleavedWithLookups)
 }
 
 } // namespace
+
+} // namespace TableTest

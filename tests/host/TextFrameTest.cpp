@@ -9,7 +9,9 @@
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 
-namespace layout_test {
+namespace TextFrameTest {
+
+using namespace layout_test;
 namespace {
 
 class TextFrameTest : public LayoutTest {
@@ -367,4 +369,5 @@ TEST_F(TextFrameTest, TheSampleStoryRunsThroughBothFramesAndDraws)
 }
 
 } // namespace
-} // namespace layout_test
+
+} // namespace TextFrameTest

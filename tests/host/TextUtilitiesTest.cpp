@@ -12,7 +12,9 @@
 #include "host/TextStrands.h"
 #include "host/TextUtilities.h"
 
-namespace layout_test {
+namespace TextUtilitiesTest {
+
+using namespace layout_test;
 namespace {
 
 class TextUtilitiesTest : public LayoutTest {
@@ -273,4 +275,5 @@ TEST_F(TextUtilitiesTest, OwnedItemStrandListsTheInlineObjectsOfARange)
 }
 
 } // namespace
-} // namespace layout_test
+
+} // namespace TextUtilitiesTest

@@ -9,7 +9,9 @@
 #include "host/TextModel.h"
 #include "host/Wax.h"
 
-namespace layout_test {
+namespace WaxTest {
+
+using namespace layout_test;
 namespace {
 
 // At 12 pt a glyph advances 6, a space 3, and a line is 14.4 high.
@@ -228,4 +230,5 @@ TEST_F(WaxTest, StoriesComposedIntoGivenParcelsHaveLinesWithoutFrames)
 }
 
 } // namespace
-} // namespace layout_test
+
+} // namespace WaxTest

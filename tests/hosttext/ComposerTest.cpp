@@ -2,7 +2,9 @@
 // first affected frame, hit tests and the idle task.
 #include "TextFixture.h"
 
-namespace text_test {
+namespace ComposerTest {
+
+using namespace text_test;
 namespace {
 
 Parcel parcel(double width, double height, int32_t frame = 0, int32_t page = 0)
@@ -209,4 +211,4 @@ TEST_F(ComposerTest, EditsDamageFromTheirFrameAndQueriesAnswerTheLastComposition
 }
 
 } // namespace
-} // namespace text_test
+} // namespace ComposerTest

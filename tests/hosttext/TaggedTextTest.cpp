@@ -5,7 +5,9 @@
 #include "host/MemoryXferBytes.h"
 #include "host/TaggedText.h"
 
-namespace text_test {
+namespace TaggedTextTest {
+
+using namespace text_test;
 namespace {
 
 std::string ascii(const std::vector<unsigned char>& bytes)
@@ -217,4 +219,4 @@ TEST_F(TaggedTextTest, ImportCreatesMissingStylesAndReportsPartialImports)
 }
 
 } // namespace
-} // namespace text_test
+} // namespace TaggedTextTest

@@ -4,7 +4,9 @@
 #include "TextFixture.h"
 #include "host/TextIterator.h"
 
-namespace text_test {
+namespace TextModelTest {
+
+using namespace text_test;
 namespace {
 
 TEST_F(TextTest, NewStoryEndsInParagraphEndAndIsListed)
@@ -217,9 +219,9 @@ TEST_F(TextTest, StoriesAndStylesSurviveSaveAndReopen)
 }
 
 } // namespace
-} // namespace text_test
+} // namespace TextModelTest
 
-namespace text_test {
+namespace TextModelTest {
 namespace {
 
 TEST_F(TextTest, IteratorAndComposeScannerReadTheStory)
@@ -246,9 +248,9 @@ TEST_F(TextTest, IteratorAndComposeScannerReadTheStory)
 }
 
 } // namespace
-} // namespace text_test
+} // namespace TextModelTest
 
-namespace text_test {
+namespace TextModelTest {
 namespace {
 
 // Chunks of eight, weighing their value: many chunks from a few items.
@@ -338,4 +340,4 @@ TEST_F(TextTest, EditsOfALongStoryKeepItConsistent)
 }
 
 } // namespace
-} // namespace text_test
+} // namespace TextModelTest

@@ -11,6 +11,8 @@
 #include "host/Session.h"
 #include "host/StringData.h"
 
+namespace goxPageItemIDDataTest {
+
 using namespace host;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(goxPlanMountRef, SameCellIgnoresMountSourceAndMergesNewObjects)
     EXPECT_TRUE(goxCell(1, 2, 3, 4, L"a") < goxCell(1, 2, 3, 4, L"b"));
     EXPECT_FALSE(goxCell() < goxCell());
 }
+
+} // namespace goxPageItemIDDataTest

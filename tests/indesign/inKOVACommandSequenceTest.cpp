@@ -10,6 +10,8 @@
 #include "inKOVABaseCommandSequence.h"
 #include "inKOVACommandSequence.h"
 
+namespace inKOVACommandSequenceTest {
+
 using namespace host;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(SequenceFixture, TimerIsNamedByTheTranslatedKey)
     EXPECT_EQ(functionState->second.count(L"Relink document"), 1u);
     EXPECT_EQ(functionState->second.count(L"0xa7a00kKOVALogicRelinkDocumentCmdKey"), 0u);
 }
+
+} // namespace inKOVACommandSequenceTest

@@ -15,6 +15,8 @@
 #include "host/StyleInfo.h"
 #include "inKOVACompatUtils.h"
 
+namespace inKOVACompatUtilsTest {
+
 using namespace host;
 
 namespace {
@@ -194,3 +196,5 @@ TEST(inKOVACompatUtils, DeleteFile)
     EXPECT_FALSE(inKOVACompatUtils::deleteFile(L""));
     std::filesystem::remove_all(folder);
 }
+
+} // namespace inKOVACompatUtilsTest

@@ -8,6 +8,8 @@
 #include "inKOVAStringUtils.h"
 #include "inKOVAVecUcharXfer.h"
 
+namespace inKOVAStringUtilsTest {
+
 using host::PMString;
 using host::WideString;
 
@@ -127,3 +129,5 @@ TEST(inKOVAVecUcharXfer, AppendsWritesAndReadsNothing)
     }
     EXPECT_EQ(target, (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4}));
 }
+
+} // namespace inKOVAStringUtilsTest

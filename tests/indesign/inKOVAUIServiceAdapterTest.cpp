@@ -4,6 +4,8 @@
 #include "goxLog.h"
 #include "goxUIServiceAdapter.h"
 
+namespace inKOVAUIServiceAdapterTest {
+
 namespace {
 
 const goxLog::CachedLogMessage& last()
@@ -52,3 +54,5 @@ TEST(UIServiceAdapter, MessageLine)
 }
 
 } // namespace
+
+} // namespace inKOVAUIServiceAdapterTest

@@ -21,6 +21,9 @@ struct AssetHost {
     std::map<host::UID, std::vector<std::vector<std::wstring>>> mounts;  // asset object IDs per mount
     std::map<host::UID, std::set<std::wstring>> fileNames;
     bool mountFails = false;
+    // The size of an asset's graphic placed at 100 percent, by asset object ID: a frame that
+    // mounts it takes that size from its top left corner.
+    std::map<std::wstring, std::pair<double, double>> graphicSizes;
     bool canModify = true;
 };
 
@@ -49,6 +52,10 @@ public:
         if (fHost.mountFails)
             return false;
         fHost.shown[fUID] = std::set<goxAssetDetail>(assets.begin(), assets.end());
+        Frame* frame = fStore.find(fUID);
+        const auto size = assets.empty() ? fHost.graphicSizes.end() : fHost.graphicSizes.find(assets[0].object.getObjectID());
+        if (frame && size != fHost.graphicSizes.end())
+            frame->box(frame->l, frame->t, frame->l + size->second.first, frame->t + size->second.second);
         goxUpdateCounts::it()->incrementCount(goxUpdateCounts::assetType);
         return true;
     }

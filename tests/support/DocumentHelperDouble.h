@@ -3,7 +3,9 @@
 // geometry and a record of the calls that change the document. Clones share one state, as two
 // helpers on one host document do.
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +40,8 @@ public:
         goxDocumentNS::LayerDataMap markedLayers;
         std::pair<double, double> markedOffsets;
         size_t markedFrames = 0;
+        // The pasteboard bounds of every spread (top, left, right, bottom); none when unset.
+        std::optional<std::array<double, 4>> pasteboard;
     };
 
     DocumentHelperDouble() : fState(std::make_shared<State>()) { ++fState->helpersAlive; }
@@ -81,7 +85,16 @@ public:
         bottom = data.fBottom;
         return true;
     }
-    bool getPasteboardDimensions(double&, double&, double&, double&, int) const override { return false; }
+    bool getPasteboardDimensions(double& top, double& left, double& right, double& bottom, int) const override
+    {
+        if (!fState->pasteboard)
+            return false;
+        top = (*fState->pasteboard)[0];
+        left = (*fState->pasteboard)[1];
+        right = (*fState->pasteboard)[2];
+        bottom = (*fState->pasteboard)[3];
+        return true;
+    }
     bool unplaceItem(const std::vector<goxKOVAObjectRef>& objects, bool, goxPlaceData& out) override
     {
         for (const goxKOVAObjectRef& object : objects)

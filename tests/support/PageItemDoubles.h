@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct Frame {
     int dataStores = 0;               // changing stores of the page item data
     std::wstring text;                // the content a test kind placed into it
     int moves = 0;
+    int table = 0;  // a table part: the host table it belongs to (0: a table of its own)
 
     // The page item data read from its text, changed and written back.
     goxKOVAPageItemDataHolder data() const
@@ -300,8 +302,13 @@ public:
     {
         while (++fIndex < fUIDs.size()) {
             const Frame* frame = fStore.find(fUIDs[fIndex]);
-            if (frame && passes(*frame))
-                return true;
+            if (!frame || !passes(*frame))
+                continue;
+            // Whole tables: one item per table, its first part.
+            if (frame->kind == Frame::Table && frame->table != 0 && fFilter.wholeTables &&
+                !fTables.insert(frame->table).second)
+                continue;
+            return true;
         }
         return false;
     }
@@ -335,6 +342,7 @@ private:
     std::vector<host::UID> fUIDs;
     host::UID fRoot;
     size_t fIndex = static_cast<size_t>(-1);
+    std::set<int> fTables;  // the tables yielded so far
 };
 
 // The page factory over one frame store, installed for the double's lifetime.

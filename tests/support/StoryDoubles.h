@@ -17,8 +17,10 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AssetHelperDouble.h"
@@ -33,6 +35,104 @@
 namespace kovatest {
 
 constexpr wchar_t kMarker = 0xFEFF;
+
+// A story's characters in a gap buffer: an edit moves the gap to its place and so costs the
+// distance from the edit before and its own length, not the length of the story behind it (the
+// edits of a walk go from the story's start to its end). Reads as a std::wstring.
+class StoryText {
+public:
+    StoryText() = default;
+    StoryText(std::wstring_view text) { insert(0, text); }
+
+    size_t size() const { return fBuffer.size() - gap(); }
+    bool empty() const { return size() == 0; }
+    wchar_t operator[](size_t i) const { return i < fGapStart ? fBuffer[i] : fBuffer[i + gap()]; }
+    std::wstring substr(size_t position, size_t count = std::wstring::npos) const
+    {
+        position = std::min(position, size());
+        count = std::min(count, size() - position);
+        std::wstring out;
+        out.reserve(count);
+        const size_t end = position + count;
+        if (position < fGapStart)
+            out.append(&fBuffer[position], std::min(end, fGapStart) - position);
+        if (end > fGapStart) {
+            const size_t from = std::max(position, fGapStart);
+            out.append(fBuffer.data() + from + gap(), end - from);
+        }
+        return out;
+    }
+    std::wstring str() const { return substr(0); }
+    operator std::wstring() const { return str(); }
+    size_t find(std::wstring_view what, size_t from = 0) const { return str().find(what, from); }
+    size_t find(wchar_t what, size_t from = 0) const { return str().find(what, from); }
+
+    void insert(size_t position, std::wstring_view text)
+    {
+        if (gap() < text.size()) {
+            // Grows the gap to at least the story's length, so that growing stays rare.
+            const size_t grown = std::max(text.size(), size()) + 64;
+            std::vector<wchar_t> buffer(size() + grown);
+            std::copy(fBuffer.begin(), fBuffer.begin() + static_cast<long>(fGapStart), buffer.begin());
+            std::copy(fBuffer.begin() + static_cast<long>(fGapEnd), fBuffer.end(),
+                      buffer.begin() + static_cast<long>(fGapStart + grown));
+            fGapEnd = fGapStart + grown;
+            fBuffer.swap(buffer);
+        }
+        moveGap(position);
+        std::copy(text.begin(), text.end(), fBuffer.begin() + static_cast<long>(fGapStart));
+        fGapStart += text.size();
+    }
+    void erase(size_t position, size_t count)
+    {
+        moveGap(position);
+        fGapEnd += std::min(count, fBuffer.size() - fGapEnd);
+    }
+    StoryText& operator+=(std::wstring_view text)
+    {
+        insert(size(), text);
+        return *this;
+    }
+    StoryText& operator+=(wchar_t c) { return *this += std::wstring_view(&c, 1); }
+
+    friend bool operator==(const StoryText& a, std::wstring_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < b.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const StoryText& text)
+    {
+        return out << goxKOVAStringUtils::toUTF8(text.str());
+    }
+
+private:
+    size_t gap() const { return fGapEnd - fGapStart; }
+    void moveGap(size_t position)
+    {
+        if (position < fGapStart) {
+            const size_t n = fGapStart - position;
+            std::copy_backward(fBuffer.begin() + static_cast<long>(position),
+                               fBuffer.begin() + static_cast<long>(fGapStart),
+                               fBuffer.begin() + static_cast<long>(fGapEnd));
+            fGapStart -= n;
+            fGapEnd -= n;
+        } else if (position > fGapStart) {
+            const size_t n = position - fGapStart;
+            std::copy(fBuffer.begin() + static_cast<long>(fGapEnd), fBuffer.begin() + static_cast<long>(fGapEnd + n),
+                      fBuffer.begin() + static_cast<long>(fGapStart));
+            fGapStart += n;
+            fGapEnd += n;
+        }
+    }
+
+    std::vector<wchar_t> fBuffer;
+    size_t fGapStart = 0;
+    size_t fGapEnd = 0;
+};
 
 class Story {
 public:
@@ -75,19 +175,13 @@ public:
     }
 
     long length() const { return static_cast<long>(text.size()); }
-    // The element whose opening marker stands at the position (an index rebuilt after edits,
-    // so that long stories do not make the walks slower than they are).
+    // The element whose opening marker stands at the position. The elements are kept in the
+    // order of their opening markers, so that finding one and editing the story cost what they
+    // touch and not the whole story's marks (a host story is not slower with more of them).
     const Element* elementAt(long position) const
     {
-        if (fIndexed != elements.size() || fIndexedVersion != fVersion) {
-            fByStart.clear();
-            for (size_t i = 0; i < elements.size(); ++i)
-                fByStart[elements[i].start] = i;
-            fIndexed = elements.size();
-            fIndexedVersion = fVersion;
-        }
-        const auto found = fByStart.find(position);
-        return found == fByStart.end() ? nullptr : &elements[found->second];
+        const auto found = firstFrom(position);
+        return found != elements.end() && found->start == position ? &*found : nullptr;
     }
     // Text of a range: plain drops the markers; tagged writes the elements that lie wholly inside
     // the range as start and end tags around their text (an element whose markers are the
@@ -97,40 +191,36 @@ public:
         std::wstring out;
         start = std::clamp<long>(start, 0, length());
         end = std::clamp<long>(end, start, length());
+        std::map<long, std::wstring> tags;
+        if (tagged)
+            for (auto e = firstFrom(start); e != elements.end() && e->start < end; ++e) {
+                if (e->end >= end || (e->start == start && e->end == end - 1))
+                    continue;
+                tags[e->start] = e->element.toString(goxXMLElement::START_TAG);
+                tags[e->end] = e->element.toString(goxXMLElement::END_TAG);
+            }
         for (long i = start; i < end; ++i) {
             if (text[i] != kMarker) {
                 out += text[i];
                 continue;
             }
-            if (!tagged)
-                continue;
-            for (const Element& e : elements) {
-                if (e.start < start || e.end >= end || (e.start == start && e.end == end - 1))
-                    continue;
-                if (e.start == i)
-                    out += e.element.toString(goxXMLElement::START_TAG);
-                else if (e.end == i)
-                    out += e.element.toString(goxXMLElement::END_TAG);
-            }
+            const auto found = tags.find(i);
+            if (found != tags.end())
+                out += found->second;
         }
         return out;
     }
     // The text as a test reads it: marked elements as "[[" + start tag ... "]]".
     std::wstring shown() const
     {
+        std::set<long> ends;
+        for (const Element& e : elements)
+            ends.insert(e.end);
         std::wstring out;
         for (long i = 0; i < length(); ++i) {
-            const Element* opening = nullptr;
-            bool closing = false;
-            for (const Element& e : elements) {
-                if (e.start == i)
-                    opening = &e;
-                else if (e.end == i)
-                    closing = true;
-            }
-            if (opening)
+            if (const Element* opening = elementAt(i))
                 out += L"[[" + opening->element.toString(goxXMLElement::START_TAG);
-            else if (closing)
+            else if (ends.count(i))
                 out += L"]]";
             else
                 out += text[i];
@@ -140,49 +230,46 @@ public:
 
     void insert(long position, const std::wstring& inserted)
     {
-        ++fVersion;
         const long n = static_cast<long>(inserted.size());
         text.insert(static_cast<size_t>(position), inserted);
-        for (Element& e : elements) {
-            if (e.start >= position)
-                e.start += n;
-            if (e.end >= position)
-                e.end += n;
+        const auto behind = firstFrom(position);
+        for (auto e = elements.begin(); e != behind; ++e)
+            if (e->end >= position)
+                e->end += n;
+        for (auto e = behind; e != elements.end(); ++e) {
+            e->start += n;
+            e->end += n;
         }
     }
     // Removes the range; an element that loses a marker goes with it.
     void erase(long start, long end)
     {
-        ++fVersion;
         const long n = end - start;
         text.erase(static_cast<size_t>(start), static_cast<size_t>(n));
-        std::vector<Element> kept;
-        for (Element e : elements) {
-            const bool startGone = e.start >= start && e.start < end;
-            const bool endGone = e.end >= start && e.end < end;
-            if (startGone || endGone)
-                continue;
+        std::erase_if(elements, [&](const Element& e) {
+            return (e.start >= start && e.start < end) || (e.end >= start && e.end < end);
+        });
+        for (Element& e : elements) {
             if (e.start >= end)
                 e.start -= n;
             if (e.end >= end)
                 e.end -= n;
-            kept.push_back(e);
         }
-        elements = kept;
     }
     // Copies the range to the position, with the marked elements that lie wholly inside it.
     void duplicate(long start, long end, long position)
     {
         std::vector<Element> inside;
-        for (const Element& e : elements)
-            if (e.start >= start && e.end < end)
-                inside.push_back(e);
+        for (auto e = firstFrom(start); e != elements.end() && e->start < end; ++e)
+            if (e->end < end)
+                inside.push_back(*e);
         insert(position, text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
-        for (Element e : inside) {
+        for (Element& e : inside) {
             e.start += position - start;
             e.end += position - start;
-            elements.push_back(e);
         }
+        elements.insert(firstFrom(position), std::make_move_iterator(inside.begin()),
+                        std::make_move_iterator(inside.end()));
     }
     // Tagged text as the host's import reads it: "<0x000D>" is a return, a backslash makes the
     // next character literal.
@@ -202,13 +289,7 @@ public:
         }
         return out;
     }
-    Element* elementStartingAt(long position)
-    {
-        for (Element& e : elements)
-            if (e.start == position)
-                return &e;
-        return nullptr;
-    }
+    Element* elementStartingAt(long position) { return const_cast<Element*>(elementAt(position)); }
     void mark(const goxXMLElement& element, long start, long end)
     {
         insert(end, std::wstring(1, kMarker));
@@ -217,7 +298,7 @@ public:
         e.element = element;
         e.start = start;
         e.end = end + 1;
-        elements.push_back(e);
+        elements.insert(firstFrom(start), std::move(e));
     }
 
     // The frames: frame k holds `capacities[k]` characters after those of the frames before
@@ -244,8 +325,8 @@ public:
     bool fails(const std::string& operation) const { return failing.count(operation) != 0; }
     void log(const std::string& line) { calls.push_back(line); }
 
-    std::wstring text;
-    std::vector<Element> elements;
+    StoryText text;
+    std::vector<Element> elements;  // in the order of their opening markers
     std::vector<long> capacities{LONG_MAX / 4};
     int oversetState = -1;  // what getOversetState answers; -1: 1 when text is beyond the last frame, else 2
     goxXMLElement frameElement;  // the frame's own element; reported first when it carries keys
@@ -257,12 +338,26 @@ public:
     // The page item data of the template section the story lies in, when it lies in one.
     std::optional<goxKOVAPageItemDataHolder> templateSection;
     std::vector<std::wstring> exports;  // the texts insertIndexExport was given
+    // Table lengths: points per unit for the host units (1, 2, 4) that convertTableUnit turns
+    // into points (unit 3); other units and a size of 0 stay as they are.
+    std::map<int32_t, double> pointsPerUnit;
+    double frameWidth = 0.0;
+    // The width the text uses: per character of the story when set, else the fixed width.
+    double usedWidth = 42.0;
+    double usedWidthPerCharacter = 0.0;
 
 private:
-    mutable std::map<long, size_t> fByStart;
-    mutable size_t fIndexed = static_cast<size_t>(-1);
-    mutable unsigned fIndexedVersion = 0;
-    unsigned fVersion = 1;
+    // The first element whose opening marker is at the position or after it.
+    std::vector<Element>::const_iterator firstFrom(long position) const
+    {
+        return std::lower_bound(elements.begin(), elements.end(), position,
+                                [](const Element& e, long p) { return e.start < p; });
+    }
+    std::vector<Element>::iterator firstFrom(long position)
+    {
+        return std::lower_bound(elements.begin(), elements.end(), position,
+                                [](const Element& e, long p) { return e.start < p; });
+    }
 };
 
 class StoryTextHelper : public goxPageItemTextHelper {
@@ -393,7 +488,11 @@ public:
             *lastShown = fFrame + 1 >= fStory->capacities.size() ? fStory->shownEnd() : range.second;
     }
     long deleteTable() override { return 0; }
-    bool deleteTables(const std::vector<goxPageItemTable*>&) override { return false; }
+    bool deleteTables(const std::vector<goxPageItemTable*>& tables) override
+    {
+        fStory->log("deleteTables " + std::to_string(tables.size()));
+        return !tables.empty() && !fStory->fails("deleteTables");
+    }
     void replaceTable(const std::wstring&) override {}
     // Rewrites the keys of the element marked at the position (its name stays).
     bool updateTagging(const goxXMLElement& element, long position) override
@@ -426,10 +525,22 @@ public:
         fStory->log("setTableCellData");
     }
     std::wstring getWritebackText(long start, long end, const std::wstring&) override { return getText(start, end, false); }
-    double getUsedWidth() const override { return 42.0; }
+    double getUsedWidth() const override
+    {
+        if (fStory->usedWidthPerCharacter > 0)
+            return fStory->usedWidthPerCharacter * static_cast<double>(fStory->read(0, fStory->length(), false).size());
+        return fStory->usedWidth;
+    }
     double getUsedHeight() const override { return 0.0; }
-    void convertTableUnit(goxTable::Dimension&) const override {}
-    double getFrameWidth() const override { return 0.0; }
+    void convertTableUnit(goxTable::Dimension& dimension) const override
+    {
+        const auto factor = fStory->pointsPerUnit.find(dimension.fUnit);
+        if (dimension.fSize == 0 || factor == fStory->pointsPerUnit.end())
+            return;
+        dimension.fSize *= factor->second;
+        dimension.fUnit = 3;
+    }
+    double getFrameWidth() const override { return fStory->frameWidth; }
     int insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long, bool, int) override { return 0; }
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long, long) const override { return {}; }
     std::vector<goxPageItemIDData> getParts() const override { return fStory->parts; }

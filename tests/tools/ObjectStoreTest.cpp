@@ -9,6 +9,8 @@
 
 #include "support/SampleServerProcess.h"
 
+namespace ObjectStoreTest {
+
 using namespace kovatest;
 
 namespace {
@@ -87,3 +89,5 @@ TEST(SampleServerObjectStore, DownloadsCatalogueAssets) {
     // Other IDs keep the generated content.
     EXPECT_EQ(httpBody(assetDownload(server.httpPort, "X1")).rfind("asset X1 Asset 1 Main\n", 0), 0u);
 }
+
+} // namespace ObjectStoreTest

@@ -10,6 +10,8 @@
 
 #include "support/SampleServerProcess.h"
 
+namespace SampleServerTest {
+
 using namespace kovatest;
 
 namespace {
@@ -460,3 +462,5 @@ TEST(SampleServerData, RefusesToStartWithoutItsDataSet) {
     SampleServerProcess server(options);
     EXPECT_FALSE(server.running());
 }
+
+} // namespace SampleServerTest

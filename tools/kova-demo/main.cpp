@@ -3,12 +3,14 @@
 // with its images, searches the catalogue, prints the plan states of a publication and a
 // product's export text, converts a piece of host tagged text into the server's tags, then
 // writes one attribute value of the sample product and prints the server's verdict on it, and
-// finally prints a story with reference tags before and after processing it against the server.
+// prints a story with reference tags before and after processing it against the server, and
+// finally two tables of the sample product as a table tag prepares them for a frame.
 //
 //   kova-demo --server URL --user NAME   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include "goxPageItemText.h"
 #include "goxQueryHolder.h"
 #include "goxRef.h"
+#include "goxTableRef.h"
 #include "host/Session.h"
 #include "support/StoryDoubles.h"
 
@@ -114,6 +117,61 @@ bool processStory()
                         utf8(e.element.getAttrValue(L"DELT")).c_str());
     return fetched && after == L"Name: X100 Camera\rName (context 2): X100 Kamera\rKeywords: Black / Silver\r"
                                L"Camera bag\rDimensions: 120 mm, 80 mm, 450 g";
+}
+
+// Two of the sample product's tables as a table tag fetches and prepares them for a 300 pt
+// frame of an in-memory story: the widths of the columns in points, the header and footer rows,
+// and the groups of rows that stay together. Answers whether both arrived and every column got
+// a width.
+bool printTables()
+{
+    kovatest::FrameStore store;
+    kovatest::StoryFactoryDouble factory(store);
+    kovatest::Frame& frame = store.add(kovatest::Frame::Text, L"Layer", 0, 0, 300, 400);
+    auto story = std::make_shared<kovatest::Story>();
+    story->frameWidth = 300;
+    story->usedWidthPerCharacter = 5;  // the stand-in's text measure
+    // Images without a size are measured on the pasteboard; the stand-in places the sample
+    // graphic at its pixel size.
+    store.document->pasteboard = std::array<double, 4>{-200, -400, 900, 700};
+    factory.assets.graphicSizes[L"AS200"] = {16, 16};
+    goxPageItemText text(new kovatest::PageItemHelperDouble(store, frame.uid), new kovatest::StoryTextHelper(story),
+                         nullptr);
+    bool ok = true;
+    for (const wchar_t* type : {L"TechSpecs", L"Accessories"}) {
+        goxXMLElement element;
+        element.setString(L"<KOVATABLE C=\"1\" O=\"P100\" OT=\"Product\" TT=\"" + std::wstring(type) + L"\"/>");
+        goxTableRef tag(element, nullptr);
+        goxTable table;
+        const bool fetched = tag.getValue(table, &text);
+        goxTableRef::setVariableSizes(table, &text);
+        std::printf("\nTable %s of P100 for a 300 pt frame (%s, %zu rows):\n  columns:", utf8(type).c_str(),
+                    fetched ? "fetched" : "the server did not answer", table.fRows.size());
+        for (const goxTable::Column& column : table.fColumns) {
+            std::printf(" %.1f pt%s", column.fWidth.fSize, column.fCalculated ? " (worked out)" : "");
+            ok = ok && column.fWidth.fUnit == 3 && column.fWidth.fSize > 0;
+        }
+        std::printf("\n");
+        for (size_t r = 0; r < table.fRows.size(); ++r) {
+            const goxTable::Row& row = table.fRows[r];
+            std::string cells;
+            for (const goxTable::Row::Cell& cell : row.fCells)
+                cells += (cells.empty() ? "" : " | ") + (cell.fContent.empty() && cell.containsAssets()
+                                                             ? std::string("[image]")
+                                                             : utf8(cell.fContent));
+            const char* kind = row.fType == goxTable::kHeaderRow ? "header" : row.fType == goxTable::kFooterRow ? "footer" : "row";
+            std::printf("  %-6s %zu: %s\n", kind, r, cells.c_str());
+        }
+        std::string groups;
+        for (unsigned long start = 0, end = 0; start < table.fRows.size(); start = end) {
+            getMountRange(table, start, end, 0);
+            groups += (groups.empty() ? "" : ", ") + std::string(end - start > 1 ? "rows " : "row ") +
+                      std::to_string(start) + (end - start > 1 ? "-" + std::to_string(end - 1) : "");
+        }
+        std::printf("  rows that stay together: %s\n", groups.c_str());
+        ok = ok && fetched && !table.fRows.empty();
+    }
+    return ok;
 }
 
 const char* resultText(goxObjectWriteDetail::Attrib::WriteResult result) {
@@ -287,9 +345,11 @@ int main(int argc, char** argv) {
 
     const bool storyOK = processStory();
     printAlerts();
+    const bool tablesOK = printTables();
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK
+                   !storyOK || !tablesOK
                ? 1
                : 0;
 }

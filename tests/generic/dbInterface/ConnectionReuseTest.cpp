@@ -29,6 +29,8 @@
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
 
+namespace ConnectionReuseTest {
+
 using kovatest::SampleServerProcess;
 using kovatest::TestCertificates;
 
@@ -293,3 +295,5 @@ TEST(kovaWSContextPool, ThreadsNeverShareAContext) {
     kovaWSContext::release(kovaWSContext::create("/a"));
     EXPECT_EQ(kovaWSContext::liveCount(), 0u);
 }
+
+} // namespace ConnectionReuseTest

@@ -23,6 +23,8 @@
 #include "support/SampleLogin.h"
 #include "support/SmallStack.h"
 
+namespace HostileServerTest {
+
 namespace {
 
 const goxUserDetail& user() {
@@ -236,3 +238,5 @@ TEST_F(HostileServer, AttributeGroupsAreReadTo200LevelsAndRefusedDeeper) {
         });
     }
 }
+
+} // namespace HostileServerTest

@@ -8,6 +8,8 @@
 #include "goxTableTypeInterface.h"
 #include "goxTaskInterface.h"
 
+namespace MetadataServiceFailureTest {
+
 namespace {
 
 struct Operation {
@@ -85,3 +87,5 @@ TEST_F(MetadataServiceFailure, AFaultAMalformedAndATruncatedReplyAreEachReported
         }
     }
 }
+
+} // namespace MetadataServiceFailureTest

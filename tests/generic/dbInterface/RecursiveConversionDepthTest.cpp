@@ -11,6 +11,8 @@
 #include "kovaWSContext.h"
 #include "support/SmallStack.h"
 
+namespace RecursiveConversionDepthTest {
+
 namespace {
 
 // A chain of `levels` records, each the only nested one of the one before; the first is the top.
@@ -67,3 +69,5 @@ TEST(RecursiveConversionDepth, StopsAtTheReplyDepthOnASmallStack) {
         });
     }
 }
+
+} // namespace RecursiveConversionDepthTest

@@ -13,6 +13,8 @@
 #include "kovaWSH.h"
 #include "support/SampleServerProcess.h"
 
+namespace RequestAdaptorWireTest {
+
 namespace {
 
 goxAttribID attrib(const std::wstring& id, int32_t priceNumber = 0) {
@@ -88,3 +90,5 @@ TEST(SoapUserDetail, IsAcceptedByTheServerWithANonAsciiUserAndTheStoredPassword)
     EXPECT_NE(requests[0].find("<in0><password>cMOkc3N3b3J0</password><userName>j\xc3\xbcrgen</userName></in0>"),
               std::string::npos);
 }
+
+} // namespace RequestAdaptorWireTest

@@ -5,6 +5,8 @@
 #include "goxAssetDetail.h"
 #include "goxReference.h"
 
+namespace goxAssetDetailTest {
+
 namespace {
 
 goxAssetDetail asset(const std::wstring& name, const std::wstring& id, const std::wstring& path = L"")
@@ -107,3 +109,5 @@ TEST(goxReference, EqualityComparesEveryMember)
 }
 
 } // namespace
+
+} // namespace goxAssetDetailTest

@@ -7,6 +7,8 @@
 #include "goxAttributeGroupAdaptor.h"
 #include "support/Dumped.h"
 
+namespace goxAttributeGroupAdaptorTest {
+
 using kovatest::dumped;
 
 namespace {
@@ -107,3 +109,5 @@ TEST(goxTransformation, OrderTextFormsAndNameCompare) {
     EXPECT_EQ(detail.toString(), L"goxAttributeDetail(attr.name, Name)");
     EXPECT_EQ(dumped(detail), "goxAttributeDetail(attr.name, Name)\n");
 }
+
+} // namespace goxAttributeGroupAdaptorTest

@@ -9,6 +9,8 @@
 #include "support/DataSetCopy.h"
 #include "support/SampleLogin.h"
 
+namespace goxAttributeGroupInterfaceTest {
+
 using kovatest::DataSetCopy;
 
 namespace {
@@ -292,3 +294,5 @@ TEST_F(AttributeGroups, EveryOperationFailsOnceWithItsDefault) {
     EXPECT_EQ(server->counts()["requests"], 0);
     EXPECT_EQ(alertCount(), 0u);
 }
+
+} // namespace goxAttributeGroupInterfaceTest

@@ -4,6 +4,8 @@
 
 #include "goxBase64Utils.h"
 
+namespace goxBase64UtilsTest {
+
 namespace {
 
 std::string encode(const std::string& bytes) {
@@ -59,3 +61,5 @@ TEST(goxBase64Utils, RoundTripsEveryByteValueAndLength) {
         EXPECT_EQ(decode(text), bytes);
     }
 }
+
+} // namespace goxBase64UtilsTest

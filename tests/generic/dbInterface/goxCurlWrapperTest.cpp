@@ -20,6 +20,8 @@
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
 
+namespace goxCurlWrapperTest {
+
 using kovatest::SampleServerProcess;
 using kovatest::TestCertificates;
 using CurlWrapper = goxInterfaceUtils::CurlWrapper;
@@ -641,3 +643,5 @@ TEST_F(CurlTls, AChangedCAFileStartsANewConnection) {
     EXPECT_FALSE(get("/restapi/whoami", body));
     EXPECT_EQ(server.count("requests"), 4);
 }
+
+} // namespace goxCurlWrapperTest

@@ -8,6 +8,8 @@
 #include "WstringSoapArrayHolder.h"
 #include "goxDBAdaptorTemplate.h"
 
+namespace goxDBAdaptorTemplateTest {
+
 namespace {
 
 // Shaped like a generated request class: a virtual destructor and a soap back-pointer.
@@ -144,3 +146,5 @@ TEST(SoapUserDetail, SendsThePasswordAsHeldAndTheNameAsUtf8) {
     EXPECT_EQ(detail.get()->password, "cMOkc3N3b3J0");
     EXPECT_EQ(detail.get()->soap, nullptr);
 }
+
+} // namespace goxDBAdaptorTemplateTest

@@ -22,6 +22,8 @@
 #include "support/DataSetCopy.h"
 #include "support/TempHome.h"
 
+namespace goxDBInterfaceTest {
+
 using kovatest::DataSetCopy;
 using kovatest::SampleServerProcess;
 using kovatest::TempFolder;
@@ -460,3 +462,5 @@ TEST(goxAuthenticateInterface, SplitString) {
     EXPECT_EQ(goxAuthenticateInterface::splitString("8.0.", "."), (V{"8", "0", ""}));
     EXPECT_EQ(goxAuthenticateInterface::splitString("8..1", "."), (V{"8", "", "1"}));
 }
+
+} // namespace goxDBInterfaceTest

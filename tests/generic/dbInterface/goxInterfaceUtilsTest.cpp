@@ -30,6 +30,8 @@
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
 
+namespace goxInterfaceUtilsTest {
+
 using kovatest::SampleServerProcess;
 using kovatest::TestCertificates;
 
@@ -712,3 +714,5 @@ TEST_F(SoapSetUp, ALongPasswordLeavesNoTraceInTheRecordingOrTheLog) {
     EXPECT_TRUE(std::filesystem::exists(processFolder / "comms" / "00002_Request.txt"))
         << "the request took more than one block";
 }
+
+} // namespace goxInterfaceUtilsTest

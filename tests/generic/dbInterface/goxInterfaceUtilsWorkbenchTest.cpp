@@ -15,6 +15,8 @@
 #include "goxKOVAPageItemDataHolder.h"
 #include "support/SampleServerProcess.h"
 
+namespace goxInterfaceUtilsWorkbenchTest {
+
 namespace {
 
 // A listening Unix-domain socket standing in for the desktop client.
@@ -165,3 +167,5 @@ TEST_F(Workbench, AClientThatHangsUpDoesNotKillTheHost) {
     EXPECT_FALSE(goxInterfaceUtils::callWorkbench(frame(std::wstring(4 << 20, L'x'), L"Product", L"1", L"Main")));
     client.stopClosing();
 }
+
+} // namespace goxInterfaceUtilsWorkbenchTest

@@ -18,6 +18,8 @@
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
 
+namespace goxObjectDetailRetrievalTest {
+
 using kovatest::SampleServerProcess;
 
 namespace {
@@ -485,3 +487,5 @@ TEST_F(ObjectRetrieval, AWrittenValueIsReadBack) {
     other.setGetObjectDetails()->attributes.insert(attr(L"attr.stock"));
     EXPECT_TRUE(findValue(service->getObjectDetail(other, true).attributeValues, L"attr.stock")->values.empty());
 }
+
+} // namespace goxObjectDetailRetrievalTest

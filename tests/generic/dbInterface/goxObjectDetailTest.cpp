@@ -9,6 +9,8 @@
 #include "goxObjectDetail.h"
 #include "goxObjectDetailRequest.h"
 
+namespace goxObjectDetailTest {
+
 namespace {
 
 std::string dumped(const goxObjectDetail& d) {
@@ -94,3 +96,5 @@ TEST(goxObjectDetailRequest, OwnsItsSelector) {
     a = alias;
     EXPECT_TRUE(a.selector);
 }
+
+} // namespace goxObjectDetailTest

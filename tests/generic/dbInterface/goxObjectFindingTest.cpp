@@ -14,6 +14,8 @@
 #include "goxPageFactory.h"
 #include "support/SampleLogin.h"
 
+namespace goxObjectFindingTest {
+
 using kovatest::SampleLoginTest;
 
 namespace {
@@ -507,3 +509,5 @@ TEST(FindingValues, NoFactoryNoBar) {
 }
 
 }  // namespace
+
+} // namespace goxObjectFindingTest

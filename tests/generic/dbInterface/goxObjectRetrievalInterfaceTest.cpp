@@ -6,6 +6,8 @@
 #include "goxObjectRetrievalInterface.h"
 #include "support/TempHome.h"
 
+namespace goxObjectRetrievalInterfaceTest {
+
 TEST(goxObjectRetrievalInterface, FormatIsTheHostName) {
     EXPECT_EQ(goxObjectRetrievalInterface::getFormat(), "InDesign");
     EXPECT_EQ(goxObjectRetrievalInterface::it(), goxObjectRetrievalInterface::it());
@@ -36,3 +38,5 @@ TEST(goxObjectRetrievalInterface, AssetLocationFollowsTheDefaultPathSwitch) {
     }
     service->setDefaultAssetPath(L"");
 }
+
+} // namespace goxObjectRetrievalInterfaceTest

@@ -7,6 +7,8 @@
 #include "goxAttribID.h"
 #include "goxObjectTypeInterface.h"
 
+namespace goxObjectTypeInterfaceTest {
+
 namespace {
 
 std::vector<unsigned char> fileBytes(const std::string& path) {
@@ -132,3 +134,5 @@ TEST_F(ObjectTypes, ANonOKDetailIsCachedAFaultIsNot) {
     EXPECT_EQ(detail(L"1", L"Main", L"Product").status, L"OK");
     EXPECT_EQ(detailCalls(), 3);
 }
+
+} // namespace goxObjectTypeInterfaceTest

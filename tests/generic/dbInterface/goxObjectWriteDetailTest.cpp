@@ -7,6 +7,8 @@
 #include "goxObjectWriteAdaptor.h"
 #include "goxObjectWriteInterface.h"
 
+namespace goxObjectWriteDetailTest {
+
 namespace {
 
 using Detail = goxObjectWriteDetail;
@@ -180,3 +182,5 @@ TEST(goxObjectWriteInterface, SendWriteFunctionKeepsAllButControlCharacters) {
     EXPECT_EQ(SendWriteFunction(bytes, 1, 0, &text), 0u);
     EXPECT_EQ(text, "x/docs/1\xc3\xa9.indd");
 }
+
+} // namespace goxObjectWriteDetailTest

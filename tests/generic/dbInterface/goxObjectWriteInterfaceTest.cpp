@@ -11,6 +11,8 @@
 #include "support/DataSetCopy.h"
 #include "support/SampleLogin.h"
 
+namespace goxObjectWriteInterfaceTest {
+
 using kovatest::DataSetCopy;
 
 namespace {
@@ -279,3 +281,5 @@ TEST_F(ObjectWrites, AFaultIsReportedOnceAndAnswersNoOk) {
     }
     EXPECT_EQ(alertText().rfind("SOAP FAULT: ", 0), 0u) << alertText();
 }
+
+} // namespace goxObjectWriteInterfaceTest

@@ -6,6 +6,8 @@
 #include "goxObjectWriteInterface.h"
 #include "support/SampleLogin.h"
 
+namespace goxObjectWriteUploadTest {
+
 namespace {
 
 class Uploads : public kovatest::SampleLoginTest {
@@ -88,3 +90,5 @@ TEST_F(Uploads, WriteFileToPathAnswersTrueForFailure) {
     EXPECT_TRUE(goxObjectWriteInterface::writeFileToPath(L"/exports/c.pdf", pdf));
     EXPECT_TRUE(server->requests().empty());
 }
+
+} // namespace goxObjectWriteUploadTest

@@ -6,6 +6,8 @@
 #include "kovaWSH.h"
 #include "support/SampleLogin.h"
 
+namespace goxReferenceTypeInterfaceTest {
+
 namespace {
 
 std::vector<std::wstring> namesOf(const std::vector<goxAttributeDetail>& list) {
@@ -99,3 +101,5 @@ TEST(ReferenceInterface, ConvertKeepsOnlyTheIDAndName) {
     EXPECT_EQ(detail.getName(), L"Bild \u00e9");
     EXPECT_EQ(ReferenceInterface::convert(nullptr).getName(), L"");
 }
+
+} // namespace goxReferenceTypeInterfaceTest

@@ -6,6 +6,8 @@
 #include "goxServiceResult.h"
 #include "goxUserDetail.h"
 
+namespace goxServiceResultTest {
+
 namespace {
 
 std::string dumped(const goxServiceResult& result, bool wideStream) {
@@ -68,3 +70,5 @@ TEST(goxUserDetail, EmptyHasEmptyTextsAndPortZero) {
     EXPECT_EQ(copy.proxyUser, L"pu");
     EXPECT_EQ(copy.proxyPassword, "cHA=");
 }
+
+} // namespace goxServiceResultTest

@@ -9,6 +9,8 @@
 #include "goxTable.h"
 #include "host/Session.h"
 
+namespace goxTableLayoutTest {
+
 namespace {
 
 using Cell = goxTable::Row::Cell;
@@ -553,3 +555,5 @@ TEST_F(goxTableLayout, OuterRuleWidths)
 }
 
 } // namespace
+
+} // namespace goxTableLayoutTest

@@ -4,6 +4,8 @@
 
 #include "goxTable.h"
 
+namespace goxTableTextTest {
+
 namespace {
 
 using Cell = goxTable::Row::Cell;
@@ -345,3 +347,5 @@ TEST(goxTableText, MountPlugin)
 }
 
 } // namespace
+
+} // namespace goxTableTextTest

@@ -3,6 +3,8 @@
 #include "support/SampleLogin.h"
 #include "goxTableTypeInterface.h"
 
+namespace goxTableTypeInterfaceTest {
+
 namespace {
 
 class TableTypes : public kovatest::SampleLoginTest {
@@ -55,3 +57,5 @@ TEST_F(TableTypes, AStatusOtherThanOKIsCopiedIntoEveryEntry) {
         EXPECT_EQ(entry.status, L"Partly hidden");
     EXPECT_FALSE(goxDBInterface::it()->isOK(technical[0]));
 }
+
+} // namespace goxTableTypeInterfaceTest

@@ -3,6 +3,8 @@
 #include "support/SampleLogin.h"
 #include "goxTaskInterface.h"
 
+namespace goxTaskInterfaceTest {
+
 namespace {
 
 class Tasks : public kovatest::SampleLoginTest {
@@ -142,3 +144,5 @@ TEST_F(Tasks, ARefusedLockIsNotHeldAndCarriesTheServersStatus) {
     EXPECT_TRUE(unknown.id.empty());
     EXPECT_EQ(alertCount(), 0u);
 }
+
+} // namespace goxTaskInterfaceTest

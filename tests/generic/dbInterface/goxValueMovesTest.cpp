@@ -28,6 +28,8 @@
 #include "placeHandling/goxColumnData.h"
 #include "placeHandling/goxPagePlaceData.h"
 
+namespace goxValueMovesTest {
+
 namespace {
 
 template <class... T>
@@ -75,3 +77,5 @@ TEST(goxValueMoves, AMovedTableIsWhatACopyWouldBe)
 }
 
 }  // namespace
+
+} // namespace goxValueMovesTest

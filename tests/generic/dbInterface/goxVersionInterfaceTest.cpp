@@ -10,6 +10,8 @@
 #include "support/DataSetCopy.h"
 #include "support/SampleLogin.h"
 
+namespace goxVersionInterfaceTest {
+
 using kovatest::DataSetCopy;
 
 using kovatest::dumped;
@@ -187,3 +189,5 @@ TEST(goxVersionInterfaceAdaptor, ConvertSkipsNullMappingsAndCachesUnderTheReplie
     EXPECT_EQ(goxVersionInterfaceAdaptor::fCache.count(L"V-\u00e9"), 1u);
     EXPECT_EQ(goxVersionInterfaceAdaptor::fCache.count(L""), 1u);
 }
+
+} // namespace goxVersionInterfaceTest

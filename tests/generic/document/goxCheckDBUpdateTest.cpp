@@ -4,6 +4,8 @@
 #include "DocumentFixture.h"
 #include "support/CachedLog.h"
 
+namespace goxCheckDBUpdateTest {
+
 namespace {
 
 using ObjectData = goxFrameUpdateData::ObjectData;
@@ -122,3 +124,5 @@ TEST_F(CheckDBUpdate, AddRules)
 }
 
 }  // namespace
+
+} // namespace goxCheckDBUpdateTest

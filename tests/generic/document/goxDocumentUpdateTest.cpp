@@ -8,6 +8,8 @@
 #include "support/CachedLog.h"
 #include "support/SampleLogin.h"
 
+namespace goxDocumentUpdateTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -254,3 +256,5 @@ TEST_F(DocumentUpdate, RelinkWithAFailedVersionLookupLeavesEveryFrameAsItWas)
 }
 
 }  // namespace
+
+} // namespace goxDocumentUpdateTest

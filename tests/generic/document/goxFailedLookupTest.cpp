@@ -7,6 +7,8 @@
 #include "support/CachedLog.h"
 #include "support/SampleLogin.h"
 
+namespace goxFailedLookupTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -135,3 +137,5 @@ TEST_F(FailedLookup, PlacedItemListsAnswerFailureWhenLayerMappingsCannotBeFetche
 }
 
 }  // namespace
+
+} // namespace goxFailedLookupTest

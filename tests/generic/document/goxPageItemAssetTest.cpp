@@ -5,6 +5,8 @@
 #include "DocumentFixture.h"
 #include "support/CachedLog.h"
 
+namespace goxPageItemAssetTest {
+
 using kovatest::Frame;
 using kovatest::shownAsset;
 
@@ -345,3 +347,5 @@ TEST_F(AssetFrame, VersionPlaceMapEntriesMerge)
 }
 
 }  // namespace
+
+} // namespace goxPageItemAssetTest

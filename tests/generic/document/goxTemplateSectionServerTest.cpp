@@ -6,6 +6,8 @@
 #include "goxDBInterface.h"
 #include "support/SampleLogin.h"
 
+namespace goxTemplateSectionServerTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -66,3 +68,5 @@ TEST_F(SectionServer, AFaultOnTheObjectListLeavesTheSectionAsItWas)
 }
 
 }  // namespace
+
+} // namespace goxTemplateSectionServerTest

@@ -8,6 +8,8 @@
 #include "host/Session.h"
 #include "support/CachedLog.h"
 
+namespace goxDocumentCopyTest {
+
 using kovatest::Frame;
 using kovatest::PlanDocument;
 using kovatest::version;
@@ -181,3 +183,5 @@ TEST(PickupPlanItems, CopiesEveryCellShiftedFromThePlansFirstPageAndMarksThem)
 }
 
 }  // namespace
+
+} // namespace goxDocumentCopyTest

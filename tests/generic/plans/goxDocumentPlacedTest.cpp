@@ -5,6 +5,8 @@
 #include "PlanDocument.h"
 #include "support/CachedLog.h"
 
+namespace goxDocumentPlacedTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -129,3 +131,5 @@ TEST_F(PlacedItems, MarkingHandsTheHostTheFramesLayerVersionsAndOffsets)
 }
 
 }  // namespace
+
+} // namespace goxDocumentPlacedTest

@@ -7,6 +7,8 @@
 #include "goxObjectRetrievalInterface.h"
 #include "support/SampleLogin.h"
 
+namespace goxDocumentPlanStatesTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -135,3 +137,5 @@ TEST_F(DocumentPlanStates, APickedUpPlanIsMarkedWithTheLayersOfItsVersions)
 }
 
 }  // namespace
+
+} // namespace goxDocumentPlanStatesTest

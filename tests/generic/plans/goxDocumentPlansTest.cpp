@@ -5,6 +5,8 @@
 
 #include "PlanDocument.h"
 
+namespace goxDocumentPlansTest {
+
 using kovatest::Frame;
 
 namespace {
@@ -179,3 +181,5 @@ TEST_F(DocumentPlans, TemplateSizeTakesGroupsWholeAndIsSetForADocumentWithoutOne
 }
 
 }  // namespace
+
+} // namespace goxDocumentPlansTest

@@ -11,6 +11,8 @@
 #include "goxTextRef.h"
 #include "support/CachedLog.h"
 
+namespace goxAttributeGroupRefTest {
+
 using kovatest::Story;
 using kovatest::TagValues;
 
@@ -321,3 +323,5 @@ TEST_F(AttributeGroup, APartFoundAsTextIsReportedAndMarked)
 }
 
 }  // namespace
+
+} // namespace goxAttributeGroupRefTest

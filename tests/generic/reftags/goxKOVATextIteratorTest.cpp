@@ -4,6 +4,8 @@
 #include "goxKOVATextIterator.h"
 #include "support/CachedLog.h"
 
+namespace goxKOVATextIteratorTest {
+
 namespace {
 
 struct Found {
@@ -145,3 +147,5 @@ TEST(TagIterator, TracesACloseTagLongerThanWhatWasGathered)
 }
 
 }  // namespace
+
+} // namespace goxKOVATextIteratorTest

@@ -6,6 +6,8 @@
 #include "goxPageFactory.h"
 #include "goxPageItemAssetNew.h"
 
+namespace goxPageItemAssetNewTest {
+
 using kovatest::TagValues;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(AssetNew, CreatingAsksTheHostOnce)
 }
 
 }  // namespace
+
+} // namespace goxPageItemAssetNewTest

@@ -7,6 +7,8 @@
 #include "goxPageFactory.h"
 #include "support/CachedLog.h"
 
+namespace goxPageItemTextWalkTest {
+
 using kovatest::Story;
 using kovatest::ValueRef;
 
@@ -253,7 +255,7 @@ TEST_F(TextWalk, ReverseProcessingKeepsWhatATagMayRemoveBeforeItself)
     text->processInReverse();
     EXPECT_EQ(story->read(0, story->length(), false), L"sy");
     ASSERT_EQ(story->elements.size(), 2u);
-    EXPECT_EQ(story->elements[0].element.getAttrValue(L"DELT").substr(0, 10), L"x<KOVACOND");
+    EXPECT_EQ(story->elements[1].element.getAttrValue(L"DELT").substr(0, 10), L"x<KOVACOND");
 }
 
 class ActionCase {
@@ -412,3 +414,5 @@ TEST_F(TextWalk, ForwardingMembers)
 }
 
 }  // namespace
+
+} // namespace goxPageItemTextWalkTest

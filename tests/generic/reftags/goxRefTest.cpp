@@ -8,6 +8,8 @@
 #include "goxQueryHolder.h"
 #include "support/CachedLog.h"
 
+namespace goxRefTest {
+
 using kovatest::CountingCondRef;
 using kovatest::Story;
 using kovatest::ValueRef;
@@ -189,7 +191,7 @@ TEST_F(CondRef, TheContentDecidesWhetherTheConditionShows)
         std::unique_ptr<goxRef> ref = processFirst();
         EXPECT_EQ(ref->hasValue(), c.shown) << c.content << c.requireAll;
         ASSERT_FALSE(story->elements.empty()) << c.content;
-        const Story::Element& cond = story->elements.back();
+        const Story::Element& cond = story->elements.front();
         EXPECT_EQ(cond.element.getElementName(), L"KOVACOND");
         EXPECT_EQ(cond.element.hasAttrKey(L"DELT"), !c.shown) << c.content << c.requireAll;
     }
@@ -385,3 +387,5 @@ TEST_F(CondRef, PlaceDataMakesTheTagAndComesBack)
 }
 
 }  // namespace
+
+} // namespace goxRefTest

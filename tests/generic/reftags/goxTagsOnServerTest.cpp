@@ -10,6 +10,8 @@
 #include "goxTextRef.h"
 #include "support/SampleLogin.h"
 
+namespace goxTagsOnServerTest {
+
 using kovatest::Story;
 
 namespace {
@@ -88,3 +90,5 @@ TEST_F(TagsOnServer, ExportDataIsPlacedAsIndexExportAndKeptAsDigest)
 }
 
 }  // namespace
+
+} // namespace goxTagsOnServerTest

@@ -11,6 +11,8 @@
 #include "goxTextRef.h"
 #include "support/CachedLog.h"
 
+namespace goxTextRefTest {
+
 using kovatest::Story;
 using kovatest::TagValues;
 
@@ -417,3 +419,5 @@ TEST_F(TextRef, UpdateDataReportsASecondVersionOncePerLaterTag)
 }
 
 }  // namespace
+
+} // namespace goxTextRefTest

@@ -9,6 +9,8 @@
 #include "support/CachedLog.h"
 #include "support/PageItemDoubles.h"
 
+namespace goxVersionedRefTest {
+
 namespace {
 
 goxVersionedRef tag(const std::wstring& text)
@@ -171,3 +173,5 @@ TEST(LayerMap, AnAssetFrameAddsItsVersionWhenItIsValid)
 }
 
 }  // namespace
+
+} // namespace goxVersionedRefTest

@@ -20,6 +20,8 @@
 #include "placeHandling/goxPagePlaceData.h"
 #include "support/CachedLog.h"
 
+namespace inKOVADocumentColumnsTest {
+
 using namespace frametest;
 
 namespace {
@@ -306,3 +308,5 @@ TEST_F(DocumentColumnsTest, FramesOnAPageAndTheOutermostGroup)
 }
 
 } // namespace
+
+} // namespace inKOVADocumentColumnsTest

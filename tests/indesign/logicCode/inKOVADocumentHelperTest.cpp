@@ -24,6 +24,8 @@
 #include "support/CachedLog.h"
 #include "support/TempHome.h"
 
+namespace inKOVADocumentHelperTest {
+
 using namespace host;
 
 namespace {
@@ -325,3 +327,5 @@ TEST_F(DocumentHelperTest, ANeverSavedCacheDocumentIsCopiedFromItsFileUntilSaved
 }
 
 } // namespace
+
+} // namespace inKOVADocumentHelperTest

@@ -17,6 +17,8 @@
 #include "inKOVAStringUtils.h"
 #include "support/CachedLog.h"
 
+namespace inKOVADocumentLayersTest {
+
 using namespace layout_docs;
 using namespace host;
 
@@ -417,3 +419,5 @@ TEST_F(DocumentLayersTest, SplineItemsAreFoundAtOrAboveAnItem)
 }
 
 } // namespace
+
+} // namespace inKOVADocumentLayersTest

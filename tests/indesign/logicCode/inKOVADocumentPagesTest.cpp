@@ -14,6 +14,8 @@
 #include "support/CachedLog.h"
 #include "support/LogicEventDoubles.h"
 
+namespace inKOVADocumentPagesTest {
+
 using namespace layout_docs;
 using namespace host;
 
@@ -464,3 +466,5 @@ TEST_F(DocumentPagesTest, AnUnboundHelperAnswersEmptyValues)
 }
 
 } // namespace
+
+} // namespace inKOVADocumentPagesTest

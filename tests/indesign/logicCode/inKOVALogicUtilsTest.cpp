@@ -24,6 +24,8 @@
 #include "support/CachedLog.h"
 #include "support/TempHome.h"
 
+namespace inKOVALogicUtilsTest {
+
 using namespace host;
 
 namespace {
@@ -247,3 +249,5 @@ TEST_F(AssetNamesTest, DocumentExistsTellsWhetherItIsOpen)
 }
 
 } // namespace
+
+} // namespace inKOVALogicUtilsTest

@@ -8,6 +8,8 @@
 #include "inKOVALogicStartupShutdown.h"
 #include "support/TempHome.h"
 
+namespace inKOVAPageFactoryTest {
+
 namespace {
 
 using host::RangeProgressBar;
@@ -51,3 +53,5 @@ TEST(PageFactory, StartupInstallsItAndItsBarsAreHostRangeBars)
 }
 
 }  // namespace
+
+} // namespace inKOVAPageFactoryTest

@@ -23,6 +23,8 @@
 #include "inKOVAPageItemHelper.h"
 #include "support/CachedLog.h"
 
+namespace inKOVAPageItemHelperTest {
+
 using namespace frametest;
 using Kind = inKOVALogicUtils::PageItemKind;
 
@@ -482,3 +484,5 @@ TEST_F(SplitSettingsTest, AdjustAndDestroyTellTheSplitSettingsAndChangeNothingEl
 }
 
 } // namespace
+
+} // namespace inKOVAPageItemHelperTest

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "Observer.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVADocDataHolder.h"
@@ -28,6 +30,8 @@
 #include "inKOVAPageItemDataPersist.h"
 #include "support/CachedLog.h"
 #include "support/TempHome.h"
+
+namespace inKOVAPersistDataTest {
 
 using namespace host;
 
@@ -255,3 +259,5 @@ TEST_F(PersistDataTest, TheDeleteFileCommandDeletesItsPathAndNothingElse)
 }
 
 } // namespace
+
+} // namespace inKOVAPersistDataTest

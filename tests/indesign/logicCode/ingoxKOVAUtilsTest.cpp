@@ -22,6 +22,8 @@
 #include "inKOVALogicAppPersistData.h"
 #include "support/TempHome.h"
 
+namespace ingoxKOVAUtilsTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -300,3 +302,5 @@ TEST(HostUtils, FlushingScheduledCommandsReportsFailuresButNotCancels)
 }
 
 } // namespace
+
+} // namespace ingoxKOVAUtilsTest

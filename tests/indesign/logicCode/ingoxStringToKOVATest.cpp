@@ -9,6 +9,8 @@
 #include "goxStringToKOVA.h"
 #include "host/Session.h"
 
+namespace ingoxStringToKOVATest {
+
 namespace {
 
 // The texts of the alerts shown since the last call, oldest first.
@@ -103,3 +105,5 @@ TEST(Unmapped, RemovesTheTagAndItsCloseOrReportsWhyNot)
         EXPECT_EQ(alerts, *c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{});
     }
 }
+
+} // namespace ingoxStringToKOVATest

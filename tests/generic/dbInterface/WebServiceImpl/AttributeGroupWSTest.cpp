@@ -1,6 +1,8 @@
 #include "AttributeGroupWSSoapBinding.h"
 #include "ServiceCases.h"
 
+namespace AttributeGroupWSTest {
+
 namespace {
 
 using Proxy = AttributeGroupWSSoapBinding;
@@ -194,3 +196,5 @@ TEST(AttributeGroupWS, PathReplies)
 }
 
 }  // namespace
+
+} // namespace AttributeGroupWSTest

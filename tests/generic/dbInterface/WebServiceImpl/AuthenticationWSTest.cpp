@@ -1,6 +1,8 @@
 #include "AuthenticationWSSoapBinding.h"
 #include "ServiceCases.h"
 
+namespace AuthenticationWSTest {
+
 namespace {
 
 using Proxy = AuthenticationWSSoapBinding;
@@ -86,3 +88,5 @@ TEST(AuthenticationWS, ConfigSettingReplies)
 }
 
 }  // namespace
+
+} // namespace AuthenticationWSTest

@@ -2,6 +2,8 @@
 #include "ServiceCases.h"
 #include "WorkspaceWSSoapBinding.h"
 
+namespace ContextWorkspaceWSTest {
+
 namespace {
 
 TEST(ContextWS, Request)
@@ -106,3 +108,5 @@ TEST(WorkspaceWS, DetailWritesTerminatedAsAttribute)
 }
 
 }  // namespace
+
+} // namespace ContextWorkspaceWSTest

@@ -2,6 +2,8 @@
 #include "ObjectTypeWSSoapBinding.h"
 #include "ServiceCases.h"
 
+namespace ConversionObjectTypeWSTest {
+
 namespace {
 
 TEST(ConversionWS, Request)
@@ -156,3 +158,5 @@ TEST(ObjectTypeWS, NullInfoIsWrittenNil)
 }
 
 }  // namespace
+
+} // namespace ConversionObjectTypeWSTest

@@ -12,6 +12,8 @@
 #include "kovaWSTrafficLog.h"
 #include "support/TempHome.h"
 
+namespace LoopbackCallTest {
+
 namespace {
 
 // The log lines that a stream of bytes gives: one per line break, empty ones left out.
@@ -97,3 +99,5 @@ TEST(SoapLoopback, RealCallSendsHeadAndBodyAndReadsAnUnexpectedReturnName)
 }
 
 }  // namespace
+
+} // namespace LoopbackCallTest

@@ -7,6 +7,8 @@
 #include <functional>
 #include <sstream>
 
+namespace ObjectRetrievalRegistryTest {
+
 using namespace objws_test;
 
 namespace
@@ -230,3 +232,9 @@ TEST(ObjectRetrievalRegistryMisc, ReadsTheContentOfARecognisedElement)
 }
 
 } // namespace
+
+} // namespace ObjectRetrievalRegistryTest
+
+#undef CLASS
+#undef WRAPPERS
+#undef VECTOR

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 
+namespace ObjectRetrievalReplyTest {
+
 using namespace objws_test;
 
 namespace
@@ -826,3 +828,8 @@ TEST(ObjectRetrievalReply, RepeatedElementLimit)
 }
 
 } // namespace
+
+} // namespace ObjectRetrievalReplyTest
+
+#undef OBJECT_LIST
+#undef CELL

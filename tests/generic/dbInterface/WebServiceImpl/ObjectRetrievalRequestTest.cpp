@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 
+namespace ObjectRetrievalRequestTest {
+
 using namespace objws_test;
 
 namespace
@@ -513,3 +515,5 @@ TEST(ObjectRetrievalProxy, WithoutAContextSendsNothingAndAnswersOutOfMemory)
 }
 
 } // namespace
+
+} // namespace ObjectRetrievalRequestTest

@@ -1,6 +1,8 @@
 #include "ObjectWriteWSBinding.h"
 #include "ServiceCases.h"
 
+namespace ObjectWriteWSTest {
+
 namespace {
 
 using Proxy = ObjectWriteWSBinding;
@@ -227,3 +229,5 @@ TEST(ObjectWriteWS, DocumentWriteReplies)
 }
 
 }  // namespace
+
+} // namespace ObjectWriteWSTest

@@ -2,6 +2,8 @@
 #include "ServiceCases.h"
 #include "TableTypeWSSoapBinding.h"
 
+namespace ReferenceTableTypeWSTest {
+
 namespace {
 
 using RefProxy = ReferenceTypeWSSoapBinding;
@@ -128,3 +130,5 @@ TEST(TableTypeWS, Replies)
 }
 
 }  // namespace
+
+} // namespace ReferenceTableTypeWSTest

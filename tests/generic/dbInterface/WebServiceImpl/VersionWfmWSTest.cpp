@@ -2,6 +2,8 @@
 #include "VersionWSSoapBinding.h"
 #include "WfmWSSoapBinding.h"
 
+namespace VersionWfmWSTest {
+
 namespace {
 
 using VersionProxy = VersionWSSoapBinding;
@@ -237,3 +239,5 @@ TEST(WfmWS, TaskWithoutDatesWritesNilDates)
 }
 
 }  // namespace
+
+} // namespace VersionWfmWSTest

@@ -24,6 +24,8 @@
 #include "kovaWSNamespaces.h"
 #include "ServiceCases.h"
 
+namespace WireConventionsTest {
+
 namespace {
 
 std::string authResponse(const std::string& inner)
@@ -570,3 +572,5 @@ TEST(SoapRegistry, ElementsAreReadByXsiTypeOrNameAndUnknownNamesAreRefused)
 }
 
 }  // namespace
+
+} // namespace WireConventionsTest

@@ -12,6 +12,8 @@
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
 
+namespace goxObjectRetrievalCachesTest {
+
 using Key = goxObjectRetrievalInterface::AttrAssetKey;
 
 namespace {
@@ -442,3 +444,5 @@ TEST_F(Prefetch, OnlyFinishedExportsAreCachedAndAFailedOneIsFetchedAgain) {
     service->setClearCacheOnPrefetch(true);
     goxObjectDetailAdaptor::setPollPause(before);
 }
+
+} // namespace goxObjectRetrievalCachesTest
