@@ -25,6 +25,7 @@
 #include "ObjectRetrievalWSBinding.h"
 #include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
+#include "kovaWSArena.h"
 
 namespace {
 
@@ -168,8 +169,10 @@ long readReply(ObjectRetrievalWSBinding& binding, const std::string& http, bool 
             benchmark::DoNotOptimize(converted.data());
         }
     }
+    // As a call's end does: the records go, their arena is kept for the next reply.
     soap_destroy(binding.soap);
     soap_end(binding.soap);
+    kovaWSArena::reset(binding.soap);
     return details;
 }
 

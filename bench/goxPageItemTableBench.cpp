@@ -87,6 +87,7 @@ void BM_SetVariableSizes(benchmark::State& state)
     kovatest::Tables tables(store);
     auto story = std::make_shared<kovatest::Story>();
     story->frameWidth = 300;
+    factory.textFrames.usedWidthPerCharacter = 1;
     kovatest::Frame& frame = tables.addText(story, 0, 0, 0, 300, 4000);
     std::unique_ptr<goxPageItemText> text = tables.text(frame);
     const goxTable automatic = makeTable(n, 0);
@@ -103,6 +104,8 @@ void BM_SetVariableSizes(benchmark::State& state)
         ++tablesSized;
         state.ResumeTiming();
     }
+    state.counters["scratchFramesPerColumn"] =
+        static_cast<double>(factory.textFrames.made.size()) / (kColumns * tablesSized);
     state.counters["usPerCell"] = benchmark::Counter(static_cast<double>(n) * kColumns * tablesSized,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -35,6 +35,17 @@ long lastIndex(const goxPageItemTextHelper* helper)
     return storyLast;
 }
 
+// A tag iterator over the story's range from start to end (null when the host makes none).
+goxKOVATextIteratorPtr boundedIterator(goxPageItemTextHelper* helper, long start, long end)
+{
+    goxKOVATextIteratorPtr tags = goxPageFactory::createKOVATextIterator(helper);
+    if (tags) {
+        tags->startFrom(start);
+        tags->setEnd(end);
+    }
+    return tags;
+}
+
 // A text page item over clones of another's helpers, with its action settings and options that
 // let every tag through (forced when the other's update is).
 class TemporaryItem {
@@ -326,14 +337,12 @@ void goxAttributeGroupRef::update(goxPageItemText* item, const goxAttributeGroup
     TemporaryItem temporary(*item);
     goxPageItemText& work = temporary.item();
     goxPageItemTextHelper* helper = work.getPageItemTextHelper();
-    goxKOVATextIteratorPtr walker = goxPageFactory::createKOVATextIterator(helper);
+    goxKOVATextIteratorPtr walker = boundedIterator(helper, contentStart, contentEnd);
     if (!helper || !walker)
         return;
     std::set<std::wstring> names;
     for (const goxAttributeValue& attribute : value.values)
         names.insert(attribute.attribute.getID());
-    walker->startFrom(contentStart);
-    walker->setEnd(contentEnd);
     const long d = lastIndex(helper) - contentEnd;
     const bool forced = item->isForcedUpdate();
 
@@ -555,22 +564,14 @@ void goxAttributeGroupRef::handleUnresolved(goxKOVATextIteratorPtr& iterator, go
     if (hasContent) {
         helper->appendFormattedTag(saved, getTextForGOX(toString(START_TAG)), static_cast<int>(location),
                                    static_cast<int>(endLocation));
-        goxKOVATextIteratorPtr parts = goxPageFactory::createKOVATextIterator(helper);
-        if (parts) {
-            parts->startFrom(contentStart);
-            parts->setEnd(contentEnd);
-        }
+        goxKOVATextIteratorPtr parts = boundedIterator(helper, contentStart, contentEnd);
         while (parts && parts->next() != goxKOVATextIterator::kNone) {
             if (parts->getElementName() != goxAttributeGroupAttributeRef::ELEMENTNAME)
                 continue;
             const long partStart = parts->getLocation() + parts->getContentStart();
             const long partEnd = parts->getLocation() + parts->getContentEnd();
             long position = partStart;
-            goxKOVATextIteratorPtr tags = goxPageFactory::createKOVATextIterator(helper);
-            if (tags) {
-                tags->startFrom(partStart);
-                tags->setEnd(partEnd);
-            }
+            goxKOVATextIteratorPtr tags = boundedIterator(helper, partStart, partEnd);
             while (tags && tags->next() != goxKOVATextIterator::kNone) {
                 if (tags->getElementName() != goxTextRef::ELEMENTNAME)
                     continue;

@@ -166,9 +166,10 @@ public:
     void importNotes();
 
     // --- Placed items: taken out, marked, tidied. ---
-    // Take the objects out and place them again with other settings. Placing again needs the
-    // placement entry point, which the plug-in does not have yet: both answer false and change
-    // nothing.
+    // Take the objects out and place them again with other settings. The first places again only
+    // with a mount source or a server presentation, and otherwise answers whether the host listed
+    // items to place; the second places again only with replace set (the object is then placed
+    // in the given version). Placing answers what the placement entry point answers.
     bool changePlacedItem(const std::vector<goxKOVAObjectRef>& objects, const std::wstring& mountSource,
                           const goxVersionDetail& version, bool placeInGalley, bool useFreeSpace);
     bool changePlacedItem(const goxKOVAObjectRef& object, bool placeInGalley, bool replace,

@@ -3,9 +3,13 @@
 // its version bookkeeping.
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
 #include "goxPageFactory.h"
 #include "goxPageItemIterator.h"
+#include "goxPlaceHandler.h"
+#include "goxVersionInterface.h"
 
 // The document's log lines go to its own category, whichever of its sources writes them.
 #define DOCUMENT_SITE "goxDocument.cpp", __LINE__, __func__
@@ -20,18 +24,39 @@ bool isTemplateDocument(goxKOVADocDataHolder::DataChoice level)
 
 }  // namespace
 
-bool goxDocument::changePlacedItem(const std::vector<goxKOVAObjectRef>&, const std::wstring&,
-                                   const goxVersionDetail&, bool, bool)
+bool goxDocument::changePlacedItem(const std::vector<goxKOVAObjectRef>& objects, const std::wstring& mountSource,
+                                   const goxVersionDetail&, bool placeInGalley, bool useFreeSpace)
 {
-    // Placing again goes through the placement entry point, which is not part of the plug-in
-    // yet: nothing is taken out or placed.
-    return false;
+    const goxKOVAAppDataHolder& preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    goxPlaceData placeData;
+    if (fHelper && fHelper->unplaceItem(objects, placeInGalley, placeData) &&
+        (preferences.presentationSource != 0 || !mountSource.empty())) {
+        placeData.setMountOptions(false, placeInGalley, useFreeSpace, 0.0);
+        placeData.mountSource = mountSource;
+        placeData.mountType = 1;
+        return goxPlaceHandler::place(*this, placeData, std::wstring());
+    }
+    // Nothing placed: true when the host listed items to place again.
+    return placeData.hasData();
 }
 
-bool goxDocument::changePlacedItem(const goxKOVAObjectRef&, bool, bool, const std::wstring&, const std::wstring&, int)
+bool goxDocument::changePlacedItem(const goxKOVAObjectRef& object, bool placeInGalley, bool replace,
+                                   const std::wstring& versionID, const std::wstring& mountSource, int mountType)
 {
-    // As above: nothing is taken out or placed until the placement entry point is there.
-    return false;
+    goxPlaceData placeData;
+    placeData.placeInGalley = placeInGalley;
+    placeData.appendItem(object);
+    if (!fHelper || !fHelper->unplaceItem(placeData))
+        return false;
+    if (!replace)
+        return true;
+    placeData.versionDetail = goxVersionInterface::it()->getVersionDetail(versionID);
+    placeData.addVersionObjectID(versionID);
+    if (!mountSource.empty()) {
+        placeData.mountSource = mountSource;
+        placeData.mountType = mountType;
+    }
+    return goxPlaceHandler::place(*this, placeData, std::wstring());
 }
 
 bool goxDocument::unplaceItem(const std::vector<goxKOVAObjectRef>& objects, bool placeInGalley)

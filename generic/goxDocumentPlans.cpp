@@ -10,6 +10,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItemIterator.h"
 #include "goxPlaceData.h"
+#include "goxPlaceHandler.h"
 
 namespace {
 
@@ -157,14 +158,6 @@ goxPagePlan::CellArea newCellArea(goxPagePlan& plan, const goxKOVAPlaceDataHolde
     return area;
 }
 
-// Resolves frames of a publication section to the section. The placement entry point fills this
-// in; until then the frames keep what they show.
-int resolveToSection(const std::set<goxPageItem*>&, goxPlaceData&, const goxKOVAObjectRef&,
-                     const goxVersionDetailList&)
-{
-    return 0;
-}
-
 }  // namespace
 
 goxDocumentNS::DocumentToPlanMap goxDocument::getDocumentToPlanMap() const
@@ -279,7 +272,8 @@ bool goxDocument::modifyPlansOnPage(int pageNumber, const std::wstring& planID, 
             placeData.plan = planObject;
             placeData.cell = goxCell();
             placeData.dontUpdateValue = true;
-            resolveToSection({&item}, placeData, section, goxVersionDetailList());
+            std::set<goxPageItem*> frames = {&item};
+            goxPlaceHandler::resolveToSection(frames, placeData, section, goxVersionDetailList());
         }
     });
     return true;

@@ -65,6 +65,13 @@ std::unique_ptr<goxPageItemTextNew> goxPageFactory::Implementation::createTextPa
     return nullptr;
 }
 
+std::unique_ptr<goxPageItem> goxPageFactory::Implementation::findPageItemAt(goxDocument*, const goxLocation&,
+                                                                            const goxPageItemFilter&,
+                                                                            const std::wstring&)
+{
+    return nullptr;
+}
+
 goxPageFactory::Implementation* goxPageFactory::install(Implementation* implementation)
 {
     Implementation* before = current();
@@ -133,4 +140,10 @@ std::unique_ptr<goxPageItemAssetNew> goxPageFactory::createAssetPageItem()
 std::unique_ptr<goxPageItemTextNew> goxPageFactory::createTextPageItem()
 {
     return current() ? current()->createTextPageItem() : nullptr;
+}
+
+std::unique_ptr<goxPageItem> goxPageFactory::findPageItemAt(goxDocument& document, const goxLocation& location,
+                                                            const goxPageItemFilter& filter, const std::wstring& layer)
+{
+    return current() ? current()->findPageItemAt(&document, location, filter, layer) : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "goxPageItemIDData.h"
 
 class goxDocument;
+class goxLocation;
 class goxKOVATextIterator;
 class goxPageItem;
 class goxPageItemAssetNew;
@@ -36,6 +37,8 @@ public:
         virtual std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper);
         virtual std::unique_ptr<goxPageItemAssetNew> createAssetPageItem();
         virtual std::unique_ptr<goxPageItemTextNew> createTextPageItem();
+        virtual std::unique_ptr<goxPageItem> findPageItemAt(goxDocument* document, const goxLocation& location,
+                                                            const goxPageItemFilter& filter, const std::wstring& layer);
     };
 
     // Installs the implementation (borrowed: it must outlive its installation); null uninstalls.
@@ -75,4 +78,8 @@ public:
     // A new text page item whose frame is still to be made, over the host's creator; empty when
     // no implementation makes one.
     static std::unique_ptr<goxPageItemTextNew> createTextPageItem();
+    // The first frame of the document, in document order, that passes the filter, contains the
+    // location and, for a non-empty layer name, lies on that layer; empty when none.
+    static std::unique_ptr<goxPageItem> findPageItemAt(goxDocument& document, const goxLocation& location,
+                                                       const goxPageItemFilter& filter, const std::wstring& layer);
 };

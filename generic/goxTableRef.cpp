@@ -20,6 +20,7 @@
 #include "goxPageItemIterator.h"
 #include "goxPageItemTable.h"
 #include "goxPageItemText.h"
+#include "goxPageItemTextNew.h"
 #include "goxPageItemTextHelper.h"
 #include "goxQueryHolder.h"
 #include "goxReportError.h"
@@ -347,11 +348,15 @@ namespace {
 
 // A new text frame next to the table's frame in which cell texts are measured. Empty when the
 // host makes none.
-std::unique_ptr<goxPageItemText> makeScratchFrame(goxPageItemText*)
+std::unique_ptr<goxPageItemText> makeScratchFrame(goxPageItemText* text)
 {
-    // New text frames come with the host's text frame creator; until then no cell text is
-    // measured and automatic columns get the minimum width.
-    return nullptr;
+    std::unique_ptr<goxPageItemTextNew> frame = goxPageFactory::createTextPageItem();
+    if (!frame)
+        return nullptr;
+    frame->setLocation(text);
+    if (!frame->create())
+        return nullptr;
+    return frame;
 }
 
 // Width of one cell: text measured in the scratch frame, images from their sizes scaled to the
@@ -433,6 +438,10 @@ double calculateColumnWidth(std::unique_ptr<goxPageItemText>& scratch, const gox
             if (c >= column) {
                 if (c == column && cell.fColSpan == 1)
                     widest = std::max(widest, measureCell(*measuring, table, row, column, cell, styles));
+                // A cell of the column that reaches into the rows below still shifts their cells:
+                // their first cell then stands in the next column, not in this one.
+                if (c == column && cell.fRowSpan > 1)
+                    merged.push_back({row + cell.fRowSpan, c, cell.fColSpan});
                 break;
             }
             if (cell.fRowSpan > 1)

@@ -5,6 +5,8 @@
 #include "goxDBInterface.h"
 #include "goxInterfaceUtils.h"
 #include "goxKOVAStringUtils.h"
+#include "goxLog.h"
+#include "goxLogError.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxReportError.h"
 
@@ -42,6 +44,9 @@ void goxConvInterface::loadCache() {
         goxReportError::method(GOX_SITE, "%s", goxInterfaceUtils::makeErrorMessage(proxy.soap).c_str());
     } else if (response._return) {
         fTable.reserve(response._return->value.size());
+        // Each entry is traced when the log takes information lines from this file; the texts are
+        // not converted for a line nobody reads.
+        const bool traced = goxLog::it()->isOn(goxLog::info, goxLogError::getCategory(__FILE__));
         for (const conv__ConvDetail* entry : response._return->value) {
             if (!entry)
                 continue;
@@ -54,12 +59,13 @@ void goxConvInterface::loadCache() {
             detail.convStart = goxKOVAStringUtils::fromUTF8(entry->convStart);
             detail.convStop = goxKOVAStringUtils::fromUTF8(entry->convStop);
             detail.wrapInTags = entry->wrapInTags && *entry->wrapInTags;
-            goxLogMessage::info(GOX_SITE, "goxConvDetail: %s, %d, %d, %s, %s, %s, %s",
-                                goxKOVAStringUtils::toUTF8(detail.status).c_str(), detail.pubID, detail.convNo,
-                                goxKOVAStringUtils::toUTF8(detail.name).c_str(),
-                                goxKOVAStringUtils::toUTF8(detail.convStart).c_str(),
-                                goxKOVAStringUtils::toUTF8(detail.convStop).c_str(),
-                                detail.wrapInTags ? "true" : "false");
+            if (traced)
+                goxLogMessage::info(GOX_SITE, "goxConvDetail: %s, %d, %d, %s, %s, %s, %s",
+                                    goxKOVAStringUtils::toUTF8(detail.status).c_str(), detail.pubID, detail.convNo,
+                                    goxKOVAStringUtils::toUTF8(detail.name).c_str(),
+                                    goxKOVAStringUtils::toUTF8(detail.convStart).c_str(),
+                                    goxKOVAStringUtils::toUTF8(detail.convStop).c_str(),
+                                    detail.wrapInTags ? "true" : "false");
             fTable.push_back(std::move(detail));
         }
     }

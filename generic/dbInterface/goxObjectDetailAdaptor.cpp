@@ -31,6 +31,12 @@ std::wstring decoded(const std::string* text) {
     return text ? goxKOVAStringUtils::fromUTF8(*text) : std::wstring();
 }
 
+// Sets `out` (empty so far) to an optional text when the reply has it.
+void decodeInto(std::wstring& out, const std::string* text) {
+    if (text)
+        out = goxKOVAStringUtils::fromUTF8(*text);
+}
+
 std::vector<std::wstring> decodedList(const std::vector<std::string>& texts) {
     std::vector<std::wstring> out;
     out.reserve(texts.size());
@@ -384,14 +390,14 @@ goxTable::Row::Cell goxObjectDetailAdaptor::convert(const obj__TableCell* c, con
     if (c->colSpan != 0)
         cell.fColSpan = c->colSpan;
     cell.fContent = convert(c->content);
-    cell.fTextStyle = decoded(c->textStyle);
-    cell.fBackgroundColour = decoded(c->backgroupColor);
-    cell.fRuleAbove = decoded(c->ruleAbove);
-    cell.fRuleBelow = decoded(c->ruleBelow);
-    cell.fRuleLeft = decoded(c->ruleLeft);
-    cell.fRuleRight = decoded(c->ruleRight);
+    decodeInto(cell.fTextStyle, c->textStyle);
+    decodeInto(cell.fBackgroundColour, c->backgroupColor);
+    decodeInto(cell.fRuleAbove, c->ruleAbove);
+    decodeInto(cell.fRuleBelow, c->ruleBelow);
+    decodeInto(cell.fRuleLeft, c->ruleLeft);
+    decodeInto(cell.fRuleRight, c->ruleRight);
     cell.fVJust = c->vjust;
-    cell.fProcessingFlags = decoded(c->processingFlags);
+    decodeInto(cell.fProcessingFlags, c->processingFlags);
     cell.fRotation = c->rotation;
     cell.fImageScale = c->imageScale;
     cell.fStoryDirection = c->storyDirection;
@@ -400,7 +406,7 @@ goxTable::Row::Cell goxObjectDetailAdaptor::convert(const obj__TableCell* c, con
         if (ref)
             cell.fReferences.push_back(convert(ref, context, workspace));
     if (cell.fReferences.empty())
-        cell.addReference(goxReference());
+        cell.fReferences.emplace_back();
     return cell;
 }
 

@@ -392,6 +392,23 @@ public:
             return nullptr;
         return std::make_unique<goxDocument>(new DocumentHelperDouble(fStore.document));
     }
+    // The first frame in store order that passes the filter, holds the location in its box and,
+    // for a non-empty layer name, lies on that layer.
+    std::unique_ptr<goxPageItem> findPageItemAt(goxDocument* document, const goxLocation& location,
+                                                const goxPageItemFilter& filter, const std::wstring& layer) override
+    {
+        if (!document || !document->getHelper())
+            return nullptr;
+        FrameListIterator frames(fStore, filter, fStore.uids());
+        while (frames.hasNext()) {
+            std::unique_ptr<goxPageItem> item = frames.get();
+            const Frame* frame = item ? fStore.find(goxPageFactory::getPageItemIDData(*item)) : nullptr;
+            if (frame && location.x >= frame->l && location.x <= frame->r && location.y >= frame->t &&
+                location.y <= frame->b && (layer.empty() || frame->layer == layer))
+                return item;
+        }
+        return nullptr;
+    }
 
 private:
     void descendants(host::UID parent, std::vector<host::UID>& out) const

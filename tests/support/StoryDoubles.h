@@ -854,6 +854,7 @@ public:
         std::vector<host::UID> made;                  // the frames made, in order
         std::vector<std::shared_ptr<Story>> stories;  // their stories, in the same order
         int refusals = 0;                             // how many creations the host refuses next
+        double usedWidthPerCharacter = 0.0;           // the text measure of the new stories, when set
     };
 
     TextFrameCreator(FrameStore& store, Record& record) : fStore(store), fRecord(record) {}
@@ -893,6 +894,7 @@ public:
         }
         fUID = fStore.add(Frame::Text, fLayer, fBox[0], fBox[1], fBox[2], fBox[3]).uid;
         fStory = std::make_shared<Story>();
+        fStory->usedWidthPerCharacter = fRecord.usedWidthPerCharacter;
         fRecord.made.push_back(fUID);
         fRecord.stories.push_back(fStory);
         return true;

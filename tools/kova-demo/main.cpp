@@ -133,7 +133,7 @@ bool printTables()
     kovatest::Frame& frame = store.add(kovatest::Frame::Text, L"Layer", 0, 0, 300, 400);
     auto story = std::make_shared<kovatest::Story>();
     story->frameWidth = 300;
-    story->usedWidthPerCharacter = 5;  // the stand-in's text measure
+    factory.textFrames.usedWidthPerCharacter = 5;  // the stand-in's text measure, in the scratch frames
     // Images without a size are measured on the pasteboard; the stand-in places the sample
     // graphic at its pixel size.
     store.document->pasteboard = std::array<double, 4>{-200, -400, 900, 700};

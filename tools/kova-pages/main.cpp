@@ -1,6 +1,7 @@
 // kova-pages: opens a document file through the host layer's document adaptor, as the logic
 // plug-in does, and prints each page's index, number and prefix, its page, margin and column
-// boxes, then the document's layers (visible ones marked).
+// boxes, its space usage text and its page template XML, then the document's layers (visible
+// ones marked).
 //
 //   kova-pages FILE
 //
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "goxKOVAStringUtils.h"
+#include "goxPageTemplateFrameData.h"
 #include "goxSpaceUsageModel.h"
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
@@ -58,6 +60,13 @@ int main(int argc, char** argv)
         std::printf("    page %s, margins %s\n", box(info.fPage).c_str(), box(info.fMargin).c_str());
         for (size_t c = 0; c < info.fColumns.size(); ++c)
             std::printf("    column %zu %s\n", c + 1, box(info.fColumns[c]).c_str());
+        std::printf("    space usage:\n");
+        const std::string usage = utf8(info.toString());
+        size_t start = 0;
+        for (size_t end = usage.find('\n'); end != std::string::npos; start = end + 1, end = usage.find('\n', start))
+            std::printf("      %s\n", usage.substr(start, end - start).c_str());
+        std::printf("    page template: %s\n",
+                    utf8(goxPageTemplateFrameData::getPageTemplateFrameData(document, page).getXML()).c_str());
         ok = ok && !info.fColumns.empty();
     }
     ok = ok && page > 0;

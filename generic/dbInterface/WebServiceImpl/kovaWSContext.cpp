@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include "goxLog.h"
+#include "kovaWSArena.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSReplyEnd.h"
 #include "kovaWSTrafficLog.h"
@@ -88,6 +89,9 @@ std::atomic<size_t> liveContexts{0};
 
 void freeContext(struct soap* soap)
 {
+    // The objects first, while their arena is still there; then the arena, then the context.
+    soap_delete(soap, nullptr);
+    kovaWSArena::detach(soap);
     soap_free(soap);
     --liveContexts;
 }
@@ -217,7 +221,8 @@ struct soap* kovaWSContext::create(const char* service)
     soap->sendfd = -1;
     soap->recvfd = -1;
     // The reply's end is followed beneath the traffic log, which so logs what the reader gets.
-    if (soap_register_plugin(soap, registerWirePlugin) != SOAP_OK || kovaWSReplyEnd::install(soap) != SOAP_OK ||
+    if (!kovaWSArena::attach(soap) || soap_register_plugin(soap, registerWirePlugin) != SOAP_OK ||
+        kovaWSReplyEnd::install(soap) != SOAP_OK ||
         kovaWSTrafficLog::install(soap) != SOAP_OK) {
         freeContext(soap);
         return nullptr;
@@ -232,8 +237,18 @@ void kovaWSContext::release(struct soap* soap)
         return;
     // The exchange is over: the traffic log writes the reply's last line now.
     kovaWSTrafficLog::endExchange();
+    // What soap_end does, less its clearing of the message's temporary tables (id and pointer
+    // hashes, namespace stack, attribute list): every call starts with soap_begin, which clears
+    // them anyway, and freeing the context clears them too. Clearing them twice per call walks
+    // some 6,000 hash slots for nothing.
     soap_delete(soap, nullptr);
-    soap_end(soap);
+    soap_dealloc(soap, nullptr);
+    while (struct soap_clist* entry = soap->clist) {
+        soap->clist = entry->next;
+        SOAP_FREE(soap, entry);
+    }
+    kovaWSArena::reset(soap);
+    soap_closesock(soap);
     if (fitForReuse(soap)) {
         // The proxy settings pointed into the memory just released; the next set-up sets them.
         soap->proxy_host = nullptr;

@@ -17,16 +17,17 @@ public:
     // of the same service (its connection perhaps still open) when there is one, else a new
     // context with the runtime's default modes, reading replies as trees (no id/href resolved,
     // an element with href read as absent) to the depth bound, the bindings' namespace table,
-    // the occurrence limit and the wire hooks (plain HTTP head, the reply's end at its announced
-    // length, traffic logging). Without a service the context is always new and never kept.
+    // the occurrence limit, the wire hooks (plain HTTP head, the reply's end at its announced
+    // length, traffic logging) and an arena for the records that readers create (kovaWSArena). Without a service the context is always new and never kept.
     // Null when the runtime cannot allocate it.
     // Contexts are taken out and put back, so two threads never share one.
     static struct soap* create(const char* service = nullptr);
 
-    // Ends a call: frees every object that readers created in the context and its temporary
-    // data; then keeps the context for a later call of its service when the call's set-up
-    // allowed that (allowReuse) and the call ended with a reply or a SOAP fault, else frees it.
-    // Accepts null.
+    // Ends a call: frees every object that readers created in the context and the memory the
+    // context allocated for the message (its temporary tables are cleared by the next call's
+    // start, or when the context is freed); then keeps the context for a later call of its
+    // service when the call's set-up allowed that (allowReuse) and the call ended with a reply
+    // or a SOAP fault, else frees it. Accepts null.
     static void release(struct soap* soap);
 
     // The set-up of the current call allows the context to be kept after it, as long as no

@@ -64,7 +64,7 @@ TEST_F(TablesOnServer, WorkedOutColumnsAndAnImageWithoutSize)
 {
     store.document->pasteboard = std::array<double, 4>{-200, -400, 900, 700};
     factory.assets.graphicSizes[L"AS200"] = {16, 16};
-    story->usedWidthPerCharacter = 5;
+    factory.textFrames.usedWidthPerCharacter = 5;
     bool fetched = false;
     goxTable table = fetch(L"P100", L"Accessories", fetched);
     ASSERT_TRUE(fetched);
@@ -77,8 +77,10 @@ TEST_F(TablesOnServer, WorkedOutColumnsAndAnImageWithoutSize)
 
     auto text = tables.text(frame);
     goxTableRef::setVariableSizes(table, text.get());
+    // The picture column is as wide as its widest cell: the header "Picture" (7 characters of 5
+    // points and the insets), wider than the image (a row without height keeps its 16 points).
     const double picture = table.fColumns[0].fWidth.fSize;
-    EXPECT_GT(picture, 0);
+    EXPECT_DOUBLE_EQ(picture, 7 * 5 + 8);
     // The weights 3 and 1 share what the picture column leaves of the frame's 300 points.
     EXPECT_NEAR(table.fColumns[1].fWidth.fSize, (300 - picture) * 3 / 4, 1e-9);
     EXPECT_NEAR(table.fColumns[2].fWidth.fSize, (300 - picture) / 4, 1e-9);

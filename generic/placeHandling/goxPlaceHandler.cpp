@@ -1,0 +1,276 @@
+#include "goxPlaceHandler.h"
+
+#include "goxCachedDoc.h"
+#include "goxDBInterface.h"
+#include "goxDocument.h"
+#include "goxDocumentHelper.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVALogicEvent.h"
+#include "goxKOVAUtils.h"
+#include "goxLogMessage.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxPageFactory.h"
+#include "goxPageItemAssetNew.h"
+#include "goxPageItemFilter.h"
+#include "goxPageItemTextNew.h"
+#include "goxReportError.h"
+#include "goxVersionInterface.h"
+
+goxPlaceHandler::PlaceAdaptor* goxPlaceHandler::fPlaceAdaptor = nullptr;
+goxPlaceHandler::AutopageMountSplitInfo* goxPlaceHandler::fActiveMountSplitInfo = nullptr;
+
+namespace {
+
+// Whether the request's current item names a server object (not an attribute reference).
+bool namesServerObject(const goxPlaceData& placeData)
+{
+    if (!placeData.hasData())
+        return false;
+    const goxKOVAObjectRef& object = placeData.getObjectRef();
+    return !object.empty() &&
+           object.getObjectTypeID() != goxKOVAObjectRef::Factory::createAttributeObjectRef(goxAttribID()).getObjectTypeID();
+}
+
+// Sets every column's bottom to the balancing bottom while the last balance page is filled.
+void capBalancePage(const goxPlaceData& placeData, goxPagePlaceData& page)
+{
+    const goxPlaceData::ColumnBalancingData& balancing = placeData.columnBalancing;
+    if (balancing.balancingActive && balancing.currentColumnModel == 3 &&
+        balancing.currentBalancePage == balancing.lastBalancePage)
+        for (uint32_t column = 0; column < page.fColumns.size(); ++column)
+            page.setColumnBottom(column, balancing.balancePageBottom);
+}
+
+}  // namespace
+
+goxPlaceHandler::goxPlaceHandler(goxDocument* source, goxDocument* destination, goxPlaceData& placeData)
+    : fLocation(&placeData.destLocation),
+      fSnapToColumn(placeData.snapToColumn),
+      fUseFreeSpace(placeData.useFreeSpace),
+      fSource(source),
+      fDestination(destination),
+      fDestinationHelper(destination ? destination->getHelper() : nullptr),
+      fPlaceData(&placeData)
+{
+}
+
+goxPlaceHandler::~goxPlaceHandler()
+{
+    prefetchData(std::vector<goxTemplateItem*>());
+    fPageModel.clear();
+}
+
+bool goxPlaceHandler::place(goxDocument& destination, goxPlaceData& placeData, std::wstring layer)
+{
+    if (!placeData.hasData())
+        return false;
+    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    const goxPlaceData::TextType type = placeData.getTextType();
+    const bool asset = type == goxPlaceData::Asset ||
+                       (placeData.mountType == 0 && goxDBInterface::it()->getObjectTypeKind(placeData.getObjectRef()) == 2);
+    if (asset)
+        return placeProperty(destination, placeData, true, layer);
+    switch (type) {
+    case goxPlaceData::AttributeText:
+    case goxPlaceData::Table:
+    case goxPlaceData::AttributeGroup:
+    case goxPlaceData::TemplateAttribute:
+        return placeProperty(destination, placeData, false, layer);
+    default:
+        return placeObject(destination, placeData);
+    }
+}
+
+std::unique_ptr<goxPlaceHandler> goxPlaceHandler::createMountHandler(goxDocument&, goxDocument&, goxPlaceData&)
+{
+    // The galley (place in galley), layout (mount type 3) and modular handlers join here.
+    return nullptr;
+}
+
+bool goxPlaceHandler::placeObject(goxDocument& destination, goxPlaceData& placeData)
+{
+    checkPublicationTemplate(destination, goxVersionInterface::it()->getMapping(placeData.versionObjectIDs));
+    bool result = true;
+    unsigned mounted = 0;
+    while (result && placeData.hasData()) {
+        // The commit count limits the items one call mounts; the cursor stays on the next one.
+        if (placeData.maxMounts != 0 && ++mounted > placeData.maxMounts)
+            return true;
+        goxLogMessage::info(GOX_SITE, "Mount start\n");
+        goxKOVALogicEvent::it().beforeMount(placeData, destination);
+
+        std::unique_ptr<goxCachedDoc> source;
+        if (!openDocFromCache(placeData, source, destination))
+            return false;
+        if (!source->getHelper())
+            return false;
+        if (goxDocumentHelper* helper = destination.getHelper())
+            helper->refreshAllLayers();
+
+        std::unique_ptr<goxPlaceHandler> handler = createMountHandler(*source, destination, placeData);
+        const goxKOVAObjectRef object = placeData.getObjectRef();
+        goxTraceFlow::method(GOX_SITE, "goxPlaceHandler", "placing %ls-%ls at %f/%f\n", object.getObjectID().c_str(),
+                             object.getObjectTypeID().c_str(), placeData.destLocation.x, placeData.destLocation.y);
+        result = handler ? handler->place() : true;
+
+        if (!placeData.placeInGalley) {
+            goxTraceFlow::method(GOX_SITE, "goxPlaceHandler", "ended at %f/%f, increasing by %f\n",
+                                 placeData.destLocation.x, placeData.destLocation.y, placeData.multiPlaceGap);
+            if (handler) {
+                placeData.increaseDestLocationByGap(handler->fPageModel, placeData.multiPlaceGap);
+            } else {
+                goxLogMessage::error(GOX_SITE, "No handler for mount - next mount location may be wrong");
+                placeData.increaseDestLocationByGap(goxPagePlaceData(), placeData.multiPlaceGap);
+            }
+            if (goxDocumentHelper* helper = destination.getHelper())
+                placeData.columnBalancing.balanceGapPoints =
+                    helper->convertMillimetresToPoints(placeData.columnBalancing.balanceGap);
+        }
+        goxKOVALogicEvent::it().afterMount(placeData, destination, handler.get());
+        goxLogMessage::info(GOX_SITE, "Mount done\n");
+        handler.reset();
+        source.reset();
+        ++placeData.currentItem;
+    }
+    return result;
+}
+
+bool goxPlaceHandler::placeProperty(goxDocument& destination, goxPlaceData& placeData, bool asset,
+                                    const std::wstring& layer)
+{
+    const goxPageItemFilter filter(!asset, asset, false, true, true, true, true, false, false, false);
+    std::unique_ptr<goxPageItem> item = goxPageFactory::findPageItemAt(destination, placeData.destLocation, filter, layer);
+    bool created = false;
+    if (!item && destination.canCreateOnLayer(placeData.layer, false)) {
+        createPropertyPageItem(placeData, destination, asset, item);
+        created = item != nullptr;
+    }
+    if (!item)
+        return false;
+
+    const bool serverObject = namesServerObject(placeData);
+    if (serverObject)
+        checkPublicationTemplate(destination, goxVersionInterface::it()->getMapping(placeData.versionObjectIDs));
+
+    // A frame on a layer that shows another version of the data is not placed into.
+    const std::wstring frameLayer = item->getHelper() ? item->getHelper()->getLayerName() : std::wstring();
+    const goxLayerMap mounted = destination.getMountedLayerVersionData();
+    const auto onLayer = mounted.find(frameLayer);
+    const std::wstring& versionID = placeData.versionDetail.versionID;
+    if (onLayer != mounted.end() && !onLayer->second.versionObjectID.empty() &&
+        onLayer->second.versionObjectID != versionID) {
+        goxReportError::method(GOX_SITE,
+                               "Mounting version \"%ls\" on layer \"%ls\" would cause a mismatch. Version \"%ls\" is "
+                               "already mounted on this layer",
+                               versionID.c_str(), frameLayer.c_str(), onLayer->second.versionObjectID.c_str());
+        goxShowAlert::method(GOX_SITE, "0xa7a00kKOVALayerMismatchKey", goxLog::error);
+        if (created && item->getHelper())
+            item->getHelper()->destroy();
+        return false;
+    }
+    if (versionID.empty() && serverObject)
+        goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoVersionMountedKey", goxLog::error);
+
+    if (!item->place(placeData))
+        return false;
+
+    if (serverObject) {
+        goxPlaceData marked(placeData);
+        if (goxDocumentHelper* helper = destination.getHelper()) {
+            std::set<goxPageItem*> before;
+            helper->getMountedItems(before, placeData.getObjectRef());
+            if (!before.empty()) {
+                const goxKOVAPlaceDataHolder first = (*before.begin())->getPlaceDataHolder();
+                marked.destLocation = goxLocation(first.x, first.y);
+                for (goxPageItem* old : before)
+                    delete old;
+            }
+            std::vector<goxPageItem*> frames = {item.get()};
+            helper->markPlacedItems(marked, frames, goxDocumentNS::LayerDataMap());
+        }
+    }
+    // Every item of the request counts as placed.
+    placeData.currentItem = static_cast<unsigned>(placeData.items.size());
+    std::unique_ptr<goxPageItem> resynced = item->resyncPageItem(nullptr);
+    if (resynced.get() == item.get())
+        resynced.release();
+    return true;
+}
+
+void goxPlaceHandler::createPropertyPageItem(goxPlaceData& placeData, goxDocument& destination, bool asset,
+                                             std::unique_ptr<goxPageItem>& item)
+{
+    goxPagePlaceData page;
+    destination.getColumnData(page, placeData.destLocation, false);
+    capBalancePage(placeData, page);
+
+    const double y = placeData.destLocation.y;
+    double x = placeData.destLocation.x;
+    for (const goxColumnData& column : page.fColumns)
+        if (column.fRight >= x) {
+            if (placeData.snapToColumn)
+                x = column.fLeft;
+            break;
+        }
+
+    double right = x + 100.0;
+    double bottom = y + 100.0;
+    const double value = placeData.assetSizeValue;
+    if (value > 0) {
+        switch (static_cast<int>(placeData.assetSizeOption)) {
+        case 0:
+        case 6:
+            right = x + value;
+            break;
+        case 1:
+        case 7:
+            bottom = y + value;
+            break;
+        case 3: {
+            // Columns count from 1: a value below 1 names none and keeps the default width.
+            const auto columns = static_cast<unsigned long>(value);
+            if (!page.fColumns.empty() && columns >= 1 && columns <= page.fColumns.size()) {
+                right = x + page.fColumns[columns - 1].fRight - page.fColumns.front().fLeft;
+                placeData.assetSizeOption = static_cast<goxKOVAPageItemDataHolder::AssetSizeOption>(0);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    const goxLocation topLeft(x, y);
+    if (asset) {
+        std::unique_ptr<goxPageItemAssetNew> frame = goxPageFactory::createAssetPageItem();
+        if (!frame)
+            return;
+        frame->setLocation(topLeft, right, bottom);
+        frame->setDocument(destination);
+        frame->setLayer(placeData.layer, false);
+        if (frame->create())
+            item = std::move(frame);
+    } else {
+        std::unique_ptr<goxPageItemTextNew> frame = goxPageFactory::createTextPageItem();
+        if (!frame)
+            return;
+        frame->setLocation(topLeft, right, bottom);
+        frame->setDocument(destination);
+        frame->setLayer(placeData.layer, false);
+        if (frame->create())
+            item = std::move(frame);
+    }
+}
+
+bool goxPlaceHandler::openDocFromCache(goxPlaceData& placeData, std::unique_ptr<goxCachedDoc>& document,
+                                       goxDocument& destination)
+{
+    document = goxCachedDoc::Factory::open(placeData, destination);
+    if (document)
+        return true;
+    const std::wstring text = L"Template name: " + placeData.mountSource +
+                              L" Override default: " + (placeData.overrideDefaultTemplate ? L"1" : L"0") +
+                              L" Template path: " + goxKOVAUtils::getKOVAAppDataHolder(false).templatePath;
+    goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoTemplateNotPlaced", text, goxLog::warning);
+    return false;
+}
