@@ -116,7 +116,10 @@ TEST_F(PlaceEntry, APropertyOnAnotherLayersFrameGetsANewFrameOnItsOwnLayer)
 {
     store.document->layers[L"Other"] = false;
     const Frame& other = store.add(Frame::Text, L"Other", 50, 50, 300, 300);
-    goxPlaceData placeData = request({goxKOVAObjectRef(L"P1", L"Product")}, goxPlaceData::AttributeText);
+    // A text item names its attribute: one without makes no tag, and the new frame would place nothing.
+    goxPlaceData placeData = request({}, goxPlaceData::AttributeText);
+    placeData.appendItem(goxKOVAObjectRef(L"P1", L"Product"), goxAttribID(L"attr.name", 0, goxTransformation::ID()),
+                         goxPlaceData::AttributeText);
     EXPECT_TRUE(goxPlaceHandler::place(destination, placeData, L"Layer 1"));
     ASSERT_EQ(factory.textFrames.made.size(), 1u);
     EXPECT_EQ(store.find(factory.textFrames.made[0])->layer, L"Layer 1");
