@@ -40,10 +40,11 @@ protected:
         const goxUpdateOptions options = goxUpdateOptions::everything(false);
         goxQueryHolder query;
         text->getUpdateQuery(query, options, false);
+        const int before = calls("getObjectList");
         ASSERT_TRUE(goxObjectRetrievalInterface::it()->prefetchData(query.getQueryRequests(), true));
-        EXPECT_EQ(calls("getObjectList"), 1);
+        EXPECT_EQ(calls("getObjectList"), before + 1);
         EXPECT_TRUE(text->update(options));
-        EXPECT_EQ(calls("getObjectList"), 1);  // everything came with the prefetch
+        EXPECT_EQ(calls("getObjectList"), before + 1);  // everything came with the prefetch
     }
     std::wstring plain() const { return story->read(0, story->length(), false); }
 };
@@ -59,6 +60,25 @@ TEST_F(RepeatOnServer, TheCamerasUnderTheirNodeFilter)
         processAll();
         EXPECT_EQ(plain(), expected) << goxKOVAStringUtils::toUTF8(story->shown());
     }
+}
+
+TEST_F(RepeatOnServer, ARenamedChildIsUpdatedInPlace)
+{
+    story->append(cameras(L""));
+    processAll();
+    goxObjectWriteDetail request;
+    request.contextID = goxContextID(L"1");
+    request.workspaceID = goxDBInterface::getMainWorkspaceID();
+    request.objectRef = goxKOVAObjectRef(L"P101", L"Product");
+    request.name = L"X200 Camera";
+    request.attributes = {goxObjectWriteDetail::Attrib(TagValues::attribute(L"attr.name"), {L"X200 Mark II"})};
+    ASSERT_TRUE(goxDBInterface::it()->isOK(goxObjectWriteInterface::writeObject(request)));
+    TagValues::clear();
+    goxUpdateCounts::it()->reset();
+    update();
+    EXPECT_EQ(plain(), L"Cameras: X100 Camera\rX200 Mark II\rX300 Camera.");
+    EXPECT_EQ(goxUpdateCounts::it()->repeatAreaCount, 0);
+    EXPECT_EQ(goxUpdateCounts::it()->textCount, 1);
 }
 
 TEST_F(RepeatOnServer, AFailedChildFetchLeavesTheListAsItIs)
