@@ -12,6 +12,7 @@
 #include "goxPageItemIterator.h"
 #include "goxPageItemText.h"
 #include "goxRepeatRef.h"
+#include "goxTableRef.h"
 #include "goxTextRef.h"
 
 namespace {
@@ -49,8 +50,7 @@ std::unique_ptr<goxRef> goxPageItemText::createRefFromPlaceData(const goxPlaceDa
     case goxPlaceData::TemplateAttribute:
         return std::make_unique<goxTextRef>(placeData, nullptr);
     case goxPlaceData::Table:
-        // Tables in text frames are placed by their own reference class, not part of this system yet.
-        return nullptr;
+        return std::make_unique<goxTableRef>(placeData, nullptr);
     case goxPlaceData::AttributeGroup:
         return std::make_unique<goxAttributeGroupRef>(placeData, nullptr);
     default:

@@ -15,6 +15,7 @@
 #include "goxPageItemText.h"
 #include "goxQueryHolder.h"
 #include "goxRef.h"
+#include "goxTableRef.h"
 #include "goxTextRef.h"
 #include "goxVersionInterface.h"
 
@@ -243,10 +244,15 @@ void goxPageItemText::getRefUpdateData(goxFrameUpdateDataManipulator& collector,
     }
 }
 
-bool goxPageItemText::compareTableWithDB(const goxFrameUpdateData&, goxFrameUpdateData::UpdateData&,
-                                         const goxFrameUpdateData::ObjectData&) const
+// A placed table is compared by its size on the server only: a server table with rows and
+// columns counts as changed, an empty one (or none) as unchanged.
+bool goxPageItemText::compareTableWithDB(const goxFrameUpdateData& frameData, goxFrameUpdateData::UpdateData& update,
+                                         const goxFrameUpdateData::ObjectData& object) const
 {
-    return true;
+    goxTable table;
+    goxTableRef::getValue(table, object.context, object.workspace, object.object, update.attribute,
+                          const_cast<goxPageItemText*>(this), frameData.version);
+    return table.fColumns.empty() || table.fRows.empty();
 }
 
 bool goxPageItemText::compareFrameUpdateDataWithDB(const goxFrameUpdateData& frameData,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "goxObjectRetrievalInterface.h"
+#include "goxFrameUpdateData.h"
+#include "goxPageItemText.h"
 #include "goxTableRef.h"
 #include "support/SampleLogin.h"
 #include "support/TableHelperDouble.h"
@@ -104,6 +106,27 @@ TEST_F(TablesOnServer, AFailedServerIsNotATableThatIsMissing)
     kept.fRows.resize(2);
     EXPECT_TRUE(tag.getValue(kept, nullptr));
     EXPECT_EQ(kept.fRows.size(), 2u);
+}
+
+// A text frame compares a placed table by the server's table alone: one with rows and columns
+// counts as changed, an object without that table as unchanged.
+TEST_F(TablesOnServer, TextFramesCompareTheirTablesByTheServersTable)
+{
+    goxFrameUpdateData frameData;
+    auto text = tables.text(frame);
+    const struct {
+        const wchar_t* object;
+        const wchar_t* type;
+        bool same;
+    } cases[] = {{L"P100", L"TechSpecs", false}, {L"P100", L"NoSuchTable", true}, {L"P104", L"TechSpecs", true}};
+    for (const auto& c : cases) {
+        goxFrameUpdateData::UpdateData entry(goxAttribID(c.type, 0, {}), 0, 1, L"t");
+        entry.type = 3;
+        const goxFrameUpdateData::ObjectData object(goxContextID(L"1"), goxWorkspaceID(),
+                                                    goxKOVAObjectRef(c.object, L"Product"), L"");
+        EXPECT_EQ(text->compareFrameUpdateDataWithDB(frameData, entry, object, false), c.same)
+            << std::string(c.object, c.object + wcslen(c.object));
+    }
 }
 
 }  // namespace goxTableRefServerTest
