@@ -335,15 +335,15 @@ TEST_F(TableRef, QueriesAndUpdateData)
 
 TEST_F(TableRef, TheTablesOfAFrame)
 {
-    const std::wstring spec = L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\"";
-    auto own = tables.addTable(tag(spec), story);
+    const std::wstring ownKeys = L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\"";
+    auto own = tables.addTable(tag(ownKeys), story);
     auto other = tables.addTable(tag(L"TT=\"TechSpecs\" O=\"P103\" OT=\"Product\""), story);
     auto unrelated = tables.addTable(tag(L"TT=\"SizeChart\" O=\"P100\" OT=\"Product\""), story);
     Frame& ownPart = tables.addPart(own, frame, 0, 0, 300, 50);
     tables.addPart(unrelated, frame, 0, 60, 300, 80);
     Frame& otherPart = tables.addPart(other, frame, 0, 100, 300, 150);
     auto item = text();
-    goxTableRef ref(tag(spec), nullptr);
+    goxTableRef ref(tag(ownKeys), nullptr);
 
     // Two tables of the type for different objects: both are found.
     auto found = ref.getTablesFromFrame(item.get(), false, false);
@@ -362,9 +362,9 @@ TEST_F(TableRef, TheTablesOfAFrame)
 
 TEST_F(TableRef, DeletingTouchesOnlyTheTagsOwnTables)
 {
-    const std::wstring spec = L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\"";
+    const std::wstring keys = L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\"";
     // A repeat placed one table per child: P103's table of the same type shares the frame.
-    auto own = tables.addTable(tag(spec), story);
+    auto own = tables.addTable(tag(keys), story);
     auto sibling = tables.addTable(tag(L"TT=\"TechSpecs\" O=\"P103\" OT=\"Product\""), story);
     Frame& first = tables.addPart(own, frame, 0, 0, 300, 50);
     tables.addPart(sibling, frame, 0, 60, 300, 90);
@@ -372,7 +372,7 @@ TEST_F(TableRef, DeletingTouchesOnlyTheTagsOwnTables)
     auto item = text();
 
     // The tag was relinked during the operation: the tables it owned are still its own.
-    goxTableRef ref(tag(spec), nullptr);
+    goxTableRef ref(tag(keys), nullptr);
     ref.setObjectInfo(goxKOVAObjectRef(L"P104", L"Product"));
     ref.deleteTableInFrame(item.get());
     EXPECT_EQ(own->callsOf("deleteToTableEnd"),
@@ -391,12 +391,12 @@ TEST_F(TableRef, PlugInTablesOfTheTagAcrossTheStory)
     goxTable placed = oneColumn({0});
     placed.fMountPlugin = L"SizeChartMounter";
     const std::wstring pv = L" PV=\"" + goxXMLElement::toEntity(placed.toString()) + L"\"";
-    const std::wstring spec = L"TT=\"SizeChart\" O=\"P101\" OT=\"Product\"" + pv;
-    story->append(L"[[<KOVATABLE " + spec + L">x]] [[<KOVATABLE TT=\"SizeChart\">y]] [[<KOVATABLE " + spec + L">z]]");
+    const std::wstring keys = L"TT=\"SizeChart\" O=\"P101\" OT=\"Product\"" + pv;
+    story->append(L"[[<KOVATABLE " + keys + L">x]] [[<KOVATABLE TT=\"SizeChart\">y]] [[<KOVATABLE " + keys + L">z]]");
     Frame& second = tables.addText(story, 1, 0, 400, 300, 800);
-    auto first = tables.addTable(tag(spec), story);
+    auto first = tables.addTable(tag(keys), story);
     auto foreign = tables.addTable(tag(L"TT=\"SizeChart\" O=\"P102\" OT=\"Product\"" + pv), story);
-    auto last = tables.addTable(tag(spec), story);
+    auto last = tables.addTable(tag(keys), story);
     first->anchor = 0;
     foreign->anchor = 4;
     last->anchor = 8;
@@ -404,7 +404,7 @@ TEST_F(TableRef, PlugInTablesOfTheTagAcrossTheStory)
     tables.addPart(foreign, frame, 0, 60, 300, 90);
     tables.addPart(last, second, 0, 400, 300, 450);
     auto item = text();
-    goxTableRef ref(tag(spec), nullptr);
+    goxTableRef ref(tag(keys), nullptr);
 
     // Writing the tag back re-tags the anchors of its own tables in the frame only.
     ref.setAttrValue(L"PS", L"state");
