@@ -7,7 +7,9 @@
 #include "goxPageItem.h"
 #include "goxPageItemGroup.h"
 #include "goxPageItemIDData.h"
+#include "goxPageItemText.h"
 #include "goxReportError.h"
+#include "goxXMLElement.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
 #include "host/Geometry.h"
@@ -17,9 +19,12 @@
 #include "host/LayoutModel.h"
 #include "host/PMString.h"
 #include "host/Session.h"
+#include "host/Structure.h"
+#include "host/WideString.h"
 #include "inKOVACompatUtils.h"
 #include "inKOVAPageItemGroupHelper.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemTextHelper.h"
 #include "inKOVAStringUtils.h"
 
 bool inKOVALogicUtils::chkSuccess(long code, const char* format)
@@ -167,6 +172,14 @@ host::UID inKOVALogicUtils::getLayerUID(const host::UIDRef& document, const std:
     return db->query<host::LayerList>(document.GetUID())->FindByName(hostName);
 }
 
+void inKOVALogicUtils::assignElement(goxXMLElement& target, const host::XMLElement& element)
+{
+    target.setElement(inKOVAStringUtils::toStdWstring(host::WideString(element.GetTagString())), true);
+    for (int32_t i = 0; i < element.GetAttributeCount(); ++i)
+        target.setAttrValue(inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeNameAt(i))),
+                            inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeValueAt(i))));
+}
+
 inKOVALogicUtils::PageItemKind inKOVALogicUtils::getPageItemKind(const host::UIDRef& item)
 {
     if (item == host::UIDRef::gNull)
@@ -196,6 +209,9 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
     // Each kind gets its branch here, in the order of the tests, once its model and host helpers
     // exist (text frames, multi-state objects, buttons, graphic frames, tables); until then it is
     // no kind this factory can make, never another kind.
+    if (kind == PageItemKind::Text)
+        return std::make_unique<goxPageItemText>(new inKOVAPageItemHelper(item), new inKOVAPageItemTextHelper(item),
+                                                 nullptr);
     if (kind == PageItemKind::Group)
         return std::make_unique<goxPageItemGroup>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item));
     goxLogMessage::error(GOX_SITE, "Don't know how to handle that item\n");
