@@ -5,9 +5,8 @@
 # attribute group, reads a product with its images, searches, prints plan states and an export,
 # converts host tagged text into the server's tags, writes one value of a sample product, prints
 # a table as a table mount script sees it ("FilteredTable" XML) before and after the script's
-# answer filters a column, stops
-# the server, prints the pages and layers of the sample catalogue template as the host layer reads
-# them, and draws the spreads of the sample templates as SVG files in
+# answer filters a column, stops the server, prints the pages and layers of the sample catalogue
+# template as the host layer reads them, and draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.
 # Exits non-zero when any step fails.
 set -euo pipefail
