@@ -24,6 +24,9 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     ok = session.addInterfaces(host::kSessionWorkspaceBoss, {IID_IINKOVALOGICAPPPERSISTDATA}) && ok;
     ok = session.addInterfaces(host::kDocBoss, {IID_IINKOVALOGICDOCPERSISTDATA}) && ok;
     ok = session.addInterfaces(host::kSplineItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
+    // Placed images carry the data naming the server asset they show.
+    ok = session.addInterfaces(host::kImageItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
+    ok = session.addInterfaces(host::kPlacedNonGraphicItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
     ok = registry.registerCommand(kinKOVASetAppDataCmdBoss, "inKOVASetAppDataCmd",
                                   [] { return std::make_unique<inKOVASetAppDataCmd>(); },
                                   {IID_IINKOVALOGICAPPPERSISTDATA}) && ok;

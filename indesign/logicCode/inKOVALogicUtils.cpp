@@ -5,6 +5,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
+#include "goxPageItemAsset.h"
 #include "goxPageItemGroup.h"
 #include "goxPageItemIDData.h"
 #include "goxReportError.h"
@@ -18,6 +19,7 @@
 #include "host/PMString.h"
 #include "host/Session.h"
 #include "inKOVACompatUtils.h"
+#include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemGroupHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAStringUtils.h"
@@ -196,6 +198,8 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
     // Each kind gets its branch here, in the order of the tests, once its model and host helpers
     // exist (text frames, multi-state objects, buttons, graphic frames, tables); until then it is
     // no kind this factory can make, never another kind.
+    if (kind == PageItemKind::Asset)
+        return std::make_unique<goxPageItemAsset>(new inKOVAPageItemHelper(item), new inKOVAPageItemAssetHelper(item));
     if (kind == PageItemKind::Group)
         return std::make_unique<goxPageItemGroup>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item));
     goxLogMessage::error(GOX_SITE, "Don't know how to handle that item\n");

@@ -1,5 +1,7 @@
 #include "inKOVAPageFactory.h"
 
+#include "goxPageItemAssetNew.h"
+#include "inKOVAPageItemAssetNewHelper.h"
 #include "inKOVAProgressBar.h"
 
 inKOVAPageFactory& inKOVAPageFactory::instance()
@@ -11,4 +13,9 @@ inKOVAPageFactory& inKOVAPageFactory::instance()
 std::unique_ptr<goxKOVAProgressBar> inKOVAPageFactory::createProgressBar(const std::wstring& title)
 {
     return std::make_unique<inKOVAProgressBar>(title);
+}
+
+std::unique_ptr<goxPageItemAssetNew> inKOVAPageFactory::createAssetPageItem()
+{
+    return std::make_unique<goxPageItemAssetNew>(new inKOVAPageItemAssetNewHelper());
 }

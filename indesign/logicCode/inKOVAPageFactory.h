@@ -10,4 +10,6 @@ public:
 
     // A new inKOVAProgressBar with that title.
     std::unique_ptr<goxKOVAProgressBar> createProgressBar(const std::wstring& title) override;
+    // A new goxPageItemAssetNew over a new inKOVAPageItemAssetNewHelper with nothing set yet.
+    std::unique_ptr<goxPageItemAssetNew> createAssetPageItem() override;
 };
