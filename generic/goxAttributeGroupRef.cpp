@@ -12,6 +12,7 @@
 #include "goxPageItemText.h"
 #include "goxPageItemTextHelper.h"
 #include "goxQueryHolder.h"
+#include "goxTextPartRemoval.h"
 #include "goxTextRef.h"
 #include "goxUpdateOptions.h"
 
@@ -432,30 +433,13 @@ std::vector<unsigned long> goxAttributeGroupRef::trimSpareParts(std::vector<Part
     if (!helper)
         return claimed;
 
+    const goxTextPartRemoval removal =
+        removeTextParts(parts, [](const PartState& part) { return part.spare; }, *helper);
     goxUpdateCounts* counts = goxUpdateCounts::it();
-    for (size_t i = parts.size(); i-- > 0;) {
-        if (!parts[i].spare)
-            continue;
-        long start = 0, end = 0;
-        if (i > 0) {
-            // The separator before the part goes with it.
-            start = parts[i - 1].end;
-            end = parts[i].end;
-        } else {
-            // The first part goes with the separator behind it, up to the first part that stays
-            // (whose place moved back by what was deleted between them).
-            size_t next = 1;
-            while (next < parts.size() && parts[next].spare)
-                ++next;
-            start = parts[0].start;
-            end = next < parts.size() ? parts[next].start - (parts[next - 1].end - parts[0].end) : parts[0].end;
-        }
-        if (!helper->deleteText(start, end)) {
-            editFailed("deleting a part at", start, end);
-            break;
-        }
+    for (size_t i = 0; i < removal.removed; ++i)
         counts->incrementCount(goxUpdateCounts::attributeGroupType);
-    }
+    if (removal.failed)
+        editFailed("deleting a part at", removal.failedStart, removal.failedEnd);
     return claimed;
 }
 

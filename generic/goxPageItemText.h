@@ -249,6 +249,10 @@ protected:
     // Makes the reference object of a tag whose name selects the kind; null while the kind's class
     // is not part of this system yet.
     virtual std::unique_ptr<goxRef> createRef(RefKind kind, const goxXMLElement& tag, goxRef* parent) const;
+    // Places every item of the place data at one story position, the last first so that they read
+    // in list order; with bareTags, an item without object writes its tag alone. Answers whether
+    // any item was placed.
+    bool placeItemsAt(goxPlaceData& placeData, long position, bool bareTags);
 
     uint32_t fActionState = 0;
     goxContextID fContextID;               // the override context

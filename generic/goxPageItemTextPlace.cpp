@@ -71,9 +71,21 @@ int goxPageItemText::place(goxPlaceData& placeData)
     if (!fTextHelper)
         return 0;
     const long position = fTextHelper->getInsertPos(placeData.destLocation.x, placeData.destLocation.y);
+    return placeItemsAt(placeData, position, true) ? 1 : 0;
+}
+
+bool goxPageItemText::place(goxPlaceData& placeData, long position)
+{
+    if (!fTextHelper)
+        return false;
+    return placeItemsAt(placeData, position, false);
+}
+
+bool goxPageItemText::placeItemsAt(goxPlaceData& placeData, long position, bool bareTags)
+{
     goxKOVATextIteratorPtr iterator = goxPageFactory::createKOVATextIterator(fTextHelper.get());
     if (!iterator)
-        return 0;
+        return false;
     goxKOVAPageItemDataHolder data = getKOVAPageItemData();
     const bool versionsChanged = setAppliedVersionList(data, placeData);
 
@@ -86,7 +98,7 @@ int goxPageItemText::place(goxPlaceData& placeData)
             continue;
         if (placeData.getTextType() == goxPlaceData::TemplateAttribute)
             fActionState = kActionSuppressAttributeResolve;
-        if (placeData.getObjectRef().empty()) {
+        if (bareTags && placeData.getObjectRef().empty()) {
             // Nothing to fetch: the tag alone is written, to be bound later.
             iterator->preChange();
             fTextHelper->insertText(reference->getTag(), position, true);
@@ -95,33 +107,6 @@ int goxPageItemText::place(goxPlaceData& placeData)
             iterator->setLocation(position);
             reference->process(iterator, this, false);
         }
-        fActionState = 0;
-        placed = true;
-    }
-    if (versionsChanged)
-        setKOVAPageItemData(data);
-    return placed ? 1 : 0;
-}
-
-bool goxPageItemText::place(goxPlaceData& placeData, long position)
-{
-    if (!fTextHelper)
-        return false;
-    goxKOVATextIteratorPtr iterator = goxPageFactory::createKOVATextIterator(fTextHelper.get());
-    if (!iterator)
-        return false;
-    goxKOVAPageItemDataHolder data = getKOVAPageItemData();
-    const bool versionsChanged = setAppliedVersionList(data, placeData);
-    bool placed = false;
-    for (size_t i = placeData.items.size(); i-- > 0;) {
-        placeData.currentItem = static_cast<unsigned>(i);
-        std::unique_ptr<goxRef> reference = createRefFromPlaceData(placeData);
-        if (!reference || !reference->isValid())
-            continue;
-        if (placeData.getTextType() == goxPlaceData::TemplateAttribute)
-            fActionState = kActionSuppressAttributeResolve;
-        iterator->setLocation(position);
-        reference->process(iterator, this, false);
         fActionState = 0;
         placed = true;
     }

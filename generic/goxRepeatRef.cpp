@@ -12,6 +12,7 @@
 #include "goxPageItemTextHelper.h"
 #include "goxQueryHolder.h"
 #include "goxRepeatObjectRef.h"
+#include "goxTextPartRemoval.h"
 #include "goxUpdateCounts.h"
 #include "goxUpdateOptions.h"
 
@@ -351,32 +352,14 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
 
 bool goxRepeatRef::removeStaleParts(std::vector<PartState>& parts, goxPageItemTextHelper* helper)
 {
+    const goxTextPartRemoval removal =
+        removeTextParts(parts, [](const PartState& part) { return part.stale; }, *helper);
     goxUpdateCounts* counts = goxUpdateCounts::it();
-    for (size_t i = parts.size(); i-- > 0;) {
-        if (!parts[i].stale)
-            continue;
-        long start = 0, end = 0;
-        if (i > 0) {
-            // The separator before the part goes with it.
-            start = parts[i - 1].end;
-            end = parts[i].end;
-        } else {
-            // The first part has no separator before it: it goes with what lies between it and
-            // the next part that stays (whose place moved back by what went between them), so
-            // that the area's markers and the other parts stay whole.
-            size_t next = 1;
-            while (next < parts.size() && parts[next].stale)
-                ++next;
-            start = parts[0].start;
-            end = next < parts.size() ? parts[next].start - (parts[next - 1].end - parts[0].end) : parts[0].end;
-        }
-        if (!helper->deleteText(start, end)) {
-            editFailed("deleting a part at", start);
-            return false;
-        }
+    for (size_t i = 0; i < removal.removed; ++i)
         counts->incrementCount(goxUpdateCounts::repeatAreaType);
-    }
-    return true;
+    if (removal.failed)
+        editFailed("deleting a part at", removal.failedStart);
+    return !removal.failed;
 }
 
 // ---- collecting ----

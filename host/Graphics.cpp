@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <jpeglib.h>
@@ -21,7 +22,10 @@
 #include "host/JsonFields.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutUtils.h"
+#include "host/LayoutEngine.h"
+#include "host/LayoutModel.h"
 #include "host/Session.h"
+#include "host/TextModel.h"
 #include "host/XMLReference.h"
 
 namespace host {
@@ -569,6 +573,72 @@ ErrorCode LinkFacade::RelinkLink(const UIDRef& link, const std::string& uri, int
     return code;
 }
 
+bool ItemLockData::GetInsertLock(bool withLayer) const
+{
+    const Database* db = GetDataBase();
+    if (!db)
+        return false;
+    if (const TextModel* story = db->query<TextModel>(GetUID()))
+        return story->locked;
+    const LockPosition* lock = db->query<LockPosition>(GetUID());
+    if (lock && lock->itemLocked)
+        return true;
+    if (!withLayer)
+        return false;
+    const SpreadLayer* layer = db->query<SpreadLayer>(LayoutEngine::spreadLayerOfItem(*db, GetUID()));
+    return layer && layer->IsLocked();
+}
+
+namespace {
+
+// The item's index among its parent's children; -1 without a parent.
+int32_t childIndex(const Database& db, UID item)
+{
+    const Hierarchy* h = db.query<Hierarchy>(item);
+    const Hierarchy* parent = h ? db.query<Hierarchy>(h->parent) : nullptr;
+    return parent ? parent->GetChildIndex(item) : -1;
+}
+
+} // namespace
+
+void Arranger::SortItems()
+{
+    const Database* db = fItems.GetDataBase();
+    if (!db)
+        return;
+    std::vector<UID> uids = fItems.uids();
+    std::stable_sort(uids.begin(), uids.end(), [&](UID a, UID b) { return childIndex(*db, a) < childIndex(*db, b); });
+    fItems = UIDList(fItems.GetDataBase(), uids);
+}
+
+bool Arranger::CanSendBack(UID behind) const
+{
+    const Database* db = fItems.GetDataBase();
+    if (!db)
+        return false;
+    if (behind != kInvalidUID) {
+        const int32_t limit = childIndex(*db, behind);
+        for (UID item : fItems.uids())
+            if (childIndex(*db, item) > limit)
+                return true;
+        return false;
+    }
+    // At the back when the listed children of each parent hold its first places.
+    std::map<UID, std::vector<int32_t>> byParent;
+    for (UID item : fItems.uids()) {
+        const Hierarchy* h = db->query<Hierarchy>(item);
+        if (h && h->parent != kInvalidUID)
+            byParent[h->parent].push_back(childIndex(*db, item));
+    }
+    for (auto& [parent, indexes] : byParent) {
+        std::sort(indexes.begin(), indexes.end());
+        for (size_t i = 0; i < indexes.size(); ++i)
+            if (indexes[i] != static_cast<int32_t>(i))
+                return true;
+    }
+    return false;
+}
+
 void GraphicsOps::setWrapImportsInContainer(bool on)
 {
     wrapInContainer() = on;
@@ -586,6 +656,9 @@ void GraphicsOps::registerAll(ClassRegistry& registry)
                            {IID_IHIERARCHY, IID_IGEOMETRY, IID_IIMAGEDATA, IID_ILINKOBJECT, IID_IXMLREFERENCEDATA});
     registry.registerClass(kPlacedNonGraphicItemBoss, "PlacedNonGraphicItem",
                            {IID_IHIERARCHY, IID_IGEOMETRY, IID_ILINKOBJECT, IID_IXMLREFERENCEDATA});
+    registry.registerInterface<ItemLockData>("ItemLockData", false);
+    registry.addInterfaces(kSplineItemBoss, {IID_IITEMLOCKDATA});
+    registry.addInterfaces(kTextStoryBoss, {IID_IITEMLOCKDATA});
     registry.registerClass(kLinkBoss, "Link", {IID_ILINK});
     registry.addInterfaces(kDocBoss, {IID_ILINKMANAGER});
     registry.registerCommand(kImportResourceCmdBoss, "ImportResourceCmd", [] { return std::make_unique<ImportResourceCmd>(); },

@@ -179,6 +179,31 @@ public:
                                                                   uint32_t type = 0, uint32_t creator = 0);
 };
 
+// Whether an item or a story may take content (0x2c50, on splines and stories). A spline is
+// locked by its item lock and, when the layer is asked about too, by a locked layer; a story by
+// its text lock.
+class ItemLockData : public ComponentOf<ItemLockData, IID_IITEMLOCKDATA> {
+public:
+    bool GetInsertLock(bool withLayer) const;
+    friend bool operator==(const ItemLockData&, const ItemLockData&) = default;
+};
+
+// Stacking order questions about a list of items: sorted, then whether sending them to the back
+// (behind an item, or of their parents with kInvalidUID) would move any of them.
+class Arranger {
+public:
+    explicit Arranger(const UIDList& items) : fItems(items) {}
+    // Orders the items by their place among their parent's children.
+    void SortItems();
+    // With kInvalidUID: false when the items already are the back-most children of their
+    // parents; with an item: false when every item is already behind it.
+    bool CanSendBack(UID behind) const;
+    const UIDList& GetItems() const { return fItems; }
+
+private:
+    UIDList fItems;
+};
+
 class GraphicsOps {
 public:
     static void registerAll(ClassRegistry& registry);

@@ -67,6 +67,22 @@ bool isPageItem(const Database& db, UID item)
            cls != kSpreadLayerBoss && db.query<Geometry>(item) && LayoutEngine::spreadLayerOfItem(db, item) != kInvalidUID;
 }
 
+// A page item without parent: made by an import or a copy to a document, not yet placed.
+bool isLooseItem(const Database& db, UID item)
+{
+    const ClassID cls = db.GetClass(item);
+    const Hierarchy* h = db.query<Hierarchy>(item);
+    return cls != kInvalidClass && cls != kPageBoss && cls != kSpreadBoss && cls != kMasterSpreadBoss &&
+           cls != kSpreadLayerBoss && db.query<Geometry>(item) && h && h->parent == kInvalidUID;
+}
+
+// A frame anchored in text: its parent is an inline object.
+bool isInlineFrame(const Database& db, UID item)
+{
+    const Hierarchy* h = db.query<Hierarchy>(item);
+    return h && db.query<Geometry>(item) && db.GetClass(h->parent) == kInlineBoss;
+}
+
 // Moves an item from its parent to the front of another parent.
 void reparent(Database& db, UID item, UID parent)
 {
@@ -704,6 +720,9 @@ protected:
         Database* db = GetItemList().GetDataBase();
         std::u16string why;
         for (UID item : GetItemList().uids()) {
+            // An item that belongs to nothing yet (just imported or copied) may go too.
+            if (db && isLooseItem(*db, item))
+                continue;
             if (!db || !isPageItem(*db, item))
                 return void(fail(u"delete: the item list must hold page items"));
             if (!PageItemOps::mayChange(*db, item, false, why))
@@ -729,6 +748,23 @@ protected:
         if (!from || !to || !data->fHandler)
             return void(fail(u"copy: items, a target and a data exchange handler are needed"));
         const ClassID targetClass = to->GetClass(target);
+        if (target == to->GetRootUID()) {
+            // Copies into a document: they belong to nothing, ready to be anchored in text.
+            std::vector<UID> loose;
+            for (UID item : data->fItems.uids()) {
+                if (!isPageItem(*from, item) && !isLooseItem(*from, item) && !isInlineFrame(*from, item))
+                    return void(fail(u"copy: the item list must hold page items"));
+            }
+            for (UID item : data->fItems.uids()) {
+                const UID copy = PageItemOps::copyTree(*from, item, *to, kInvalidUID);
+                if (copy == kInvalidUID)
+                    return void(fail(u"copy: cannot make the copies"));
+                to->modify<Geometry>(copy)->innerToParent = PMMatrix();
+                loose.push_back(copy);
+            }
+            SetItemList(UIDList(to, loose));
+            return;
+        }
         if (targetClass != kSpreadLayerBoss && !Geometry::isGroupClass(targetClass))
             return void(fail(u"copy: the target must be a spread layer or a group"));
         const UID layer = LayoutEngine::spreadLayerOfItem(*to, target);

@@ -55,6 +55,22 @@ bool PageItemTypeUtils::IsGraphicFrame(const UIDRef& item) const
     return db && db->find(item.GetUID(), IID_IGRAPHICFRAMEDATA) && !IsTextFrame(item);
 }
 
+bool PageItemTypeUtils::IsGraphic(const UIDRef& item) const
+{
+    const Database* db = item.GetDataBase();
+    if (!db)
+        return false;
+    if (db->GetClass(item.GetUID()) == kImageItemBoss)
+        return true;
+    if (!IsGroup(item))
+        return false;
+    const Hierarchy* h = db->query<Hierarchy>(item.GetUID());
+    for (UID child : h ? h->children : std::vector<UID>())
+        if (IsGraphic(UIDRef(item.GetDataBase(), child)))
+            return true;
+    return false;
+}
+
 bool PageItemTypeUtils::IsGroup(const UIDRef& item) const
 {
     const Database* db = item.GetDataBase();

@@ -44,6 +44,9 @@ public:
     // A spline whose first child is a text column frame (interface 0xca12).
     bool IsTextFrame(const UIDRef& item) const;
     bool IsGraphicFrame(const UIDRef& item) const;
+    // The second graphic test: an image, or a container whose members hold one. Non-graphic
+    // placed items pass neither test.
+    bool IsGraphic(const UIDRef& item) const;
     // Groups, buttons and multi-state objects are groups.
     bool IsGroup(const UIDRef& item) const;
     int32_t IsButton(const UIDRef& item) const;

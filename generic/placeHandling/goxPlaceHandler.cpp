@@ -241,8 +241,8 @@ void goxPlaceHandler::createPropertyPageItem(goxPlaceData& placeData, goxDocumen
     }
 
     const goxLocation topLeft(x, y);
-    if (asset) {
-        std::unique_ptr<goxPageItemAssetNew> frame = goxPageFactory::createAssetPageItem();
+    // Both kinds of new frame are placed the same way.
+    auto create = [&](auto frame) {
         if (!frame)
             return;
         frame->setLocation(topLeft, right, bottom);
@@ -250,16 +250,11 @@ void goxPlaceHandler::createPropertyPageItem(goxPlaceData& placeData, goxDocumen
         frame->setLayer(placeData.layer, false);
         if (frame->create())
             item = std::move(frame);
-    } else {
-        std::unique_ptr<goxPageItemTextNew> frame = goxPageFactory::createTextPageItem();
-        if (!frame)
-            return;
-        frame->setLocation(topLeft, right, bottom);
-        frame->setDocument(destination);
-        frame->setLayer(placeData.layer, false);
-        if (frame->create())
-            item = std::move(frame);
-    }
+    };
+    if (asset)
+        create(goxPageFactory::createAssetPageItem());
+    else
+        create(goxPageFactory::createTextPageItem());
 }
 
 bool goxPlaceHandler::openDocFromCache(goxPlaceData& placeData, std::unique_ptr<goxCachedDoc>& document,

@@ -25,6 +25,9 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     ok = session.addInterfaces(host::kDocBoss, {IID_IINKOVALOGICDOCPERSISTDATA}) && ok;
     for (host::ClassID item : {host::kSplineItemBoss, host::kGroupItemBoss, host::kButtonItemBoss, host::kMultiStateObjectBoss})
         ok = session.addInterfaces(item, {IID_IINKOVAPAGEITEMDATA}) && ok;
+    // Placed images carry the data naming the server asset they show.
+    ok = session.addInterfaces(host::kImageItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
+    ok = session.addInterfaces(host::kPlacedNonGraphicItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
     ok = registry.registerCommand(kinKOVASetAppDataCmdBoss, "inKOVASetAppDataCmd",
                                   [] { return std::make_unique<inKOVASetAppDataCmd>(); },
                                   {IID_IINKOVALOGICAPPPERSISTDATA}) && ok;

@@ -5,6 +5,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
+#include "goxPageItemAsset.h"
 #include "goxPageItemGroup.h"
 #include "goxPageItemIDData.h"
 #include "goxPageItemText.h"
@@ -22,6 +23,7 @@
 #include "host/Structure.h"
 #include "host/WideString.h"
 #include "inKOVACompatUtils.h"
+#include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemGroupHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
@@ -212,6 +214,8 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
     if (kind == PageItemKind::Text)
         return std::make_unique<goxPageItemText>(new inKOVAPageItemHelper(item), new inKOVAPageItemTextHelper(item),
                                                  nullptr);
+    if (kind == PageItemKind::Asset)
+        return std::make_unique<goxPageItemAsset>(new inKOVAPageItemHelper(item), new inKOVAPageItemAssetHelper(item));
     if (kind == PageItemKind::Group)
         return std::make_unique<goxPageItemGroup>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item));
     goxLogMessage::error(GOX_SITE, "Don't know how to handle that item\n");

@@ -22,6 +22,8 @@
 #include "inKOVAPageItemIterator.h"
 #include "inKOVAPageItemTableIterator.h"
 #include "inKOVAPageItemTextNewHelper.h"
+#include "goxPageItemAssetNew.h"
+#include "inKOVAPageItemAssetNewHelper.h"
 #include "inKOVAProgressBar.h"
 #include "inKOVAStringUtils.h"
 
@@ -185,4 +187,9 @@ std::unique_ptr<goxPageItem> inKOVAPageFactory::getPageItem(goxDocument& documen
         uid = std::min<unsigned long long>(uid * 10 + static_cast<unsigned long long>(uidText[at] - L'0'), 0xffffffffull);
     return inKOVALogicUtils::createPageItem(
         host::UIDRef(helper->getDocumentRef().GetDataBase(), static_cast<host::UID>(uid)));
+}
+
+std::unique_ptr<goxPageItemAssetNew> inKOVAPageFactory::createAssetPageItem()
+{
+    return std::make_unique<goxPageItemAssetNew>(new inKOVAPageItemAssetNewHelper());
 }

@@ -32,4 +32,6 @@ public:
     bool exists(const goxPageItemIDData& id) override;
     std::unique_ptr<goxDocument> openDocument(const std::wstring& path, bool noWindow) override;
     std::unique_ptr<goxPageItem> getPageItem(goxDocument& document, const std::wstring& uidText) override;
+    // A new goxPageItemAssetNew over a new inKOVAPageItemAssetNewHelper with nothing set yet.
+    std::unique_ptr<goxPageItemAssetNew> createAssetPageItem() override;
 };

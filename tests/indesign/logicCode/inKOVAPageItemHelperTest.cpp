@@ -13,6 +13,7 @@
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAUtils.h"
 #include "goxPageItem.h"
+#include "goxPageItemAsset.h"
 #include "host/DocumentFile.h"
 #include "host/LayoutUtils.h"
 #include "inKOVALogicDocPersistData.h"
@@ -327,15 +328,16 @@ TEST_F(PageItemHelperTest, DuplicateMovesTheCopyOntoTheSourceUnlessItIsAlmostThe
     }
 }
 
-TEST_F(PageItemHelperTest, DuplicateOfAKindWithoutModelLeavesTheHostsCopy)
+TEST_F(PageItemHelperTest, DuplicateOfAGraphicFrameGivesAnAssetItem)
 {
     Database* db = nullptr;
     const UID item = frameInNewDocument(db);
     const UID parent = spreadLayer(*db, 0);
     kovatest::CachedLog log;
-    EXPECT_EQ(inKOVAPageItemHelper(UIDRef(db, item)).duplicate(), nullptr);
+    const std::unique_ptr<goxPageItem> copy = inKOVAPageItemHelper(UIDRef(db, item)).duplicate();
+    EXPECT_NE(dynamic_cast<goxPageItemAsset*>(copy.get()), nullptr);
     EXPECT_EQ(db->query<Hierarchy>(parent)->GetChildCount(), 2);
-    EXPECT_EQ(log.count("Don't know how to handle that item"), 1u);
+    EXPECT_EQ(log.count("Don't know how to handle that item"), 0u);
 }
 
 TEST_F(PageItemHelperTest, TheSameDataTwiceRunsOneCommand)
@@ -388,9 +390,9 @@ TEST_F(PageItemHelperTest, TheFactoryMakesGroupsAndNoItemOfAKindWithoutModel)
     kovatest::CachedLog log;
     EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef::gNull), nullptr);
     EXPECT_TRUE(log.empty());
-    for (UID item : {cat::kFrame, cat::kButton, cat::kMSO})
+    for (UID item : {cat::kButton, cat::kMSO})
         EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef(db, item)), nullptr);
-    EXPECT_EQ(log.count("Don't know how to handle that item"), 3u);
+    EXPECT_EQ(log.count("Don't know how to handle that item"), 2u);
     // A group becomes a group page item with both helpers on the group.
     std::unique_ptr<goxPageItem> group = inKOVALogicUtils::createPageItem(UIDRef(db, cat::kGroup));
     ASSERT_NE(group, nullptr);
