@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 
 #include "goxAttribID.h"
 #include "goxAttributeValue.h"
 #include "goxDocument.h"
+#include "goxFilteredTable.h"
 #include "goxKOVAStringUtils.h"
+#include "goxLogMessage.h"
 #include "goxObjectDetailRequest.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxObjectWriteDetail.h"
@@ -425,13 +428,16 @@ void goxKOVALogicEvent::afterApplyToTemplate(std::vector<goxTemplateItem*>& item
     raiseEvent(kAfterApplyToTemplate);
 }
 
-void goxKOVALogicEvent::beforeTableMount(goxTable&)
+void goxKOVALogicEvent::beforeTableMount(goxTable& table)
 {
-    // The filtered copy of the table and its script-mount-plugin flag come with the table
-    // references; until then the event runs without a filtered table.
     EventScope scope(*this, EventScope::kTable);
-    fFilteredTable = nullptr;
+    // Scripts see and answer a filtered copy; of their answer only the switch to the script
+    // mount plug-in reaches the table.
+    goxFilteredTable filtered(table);
+    fFilteredTable = &filtered;
     raiseEvent(kBeforeTableMount);
+    table.fUseMountPlugin = filtered.getSourceTable().fUseMountPlugin;
+    fFilteredTable = nullptr;
 }
 
 void goxKOVALogicEvent::performTableMountPlugin(goxPageItem* item, goxFilteredTable& table)
@@ -675,9 +681,10 @@ std::wstring goxKOVALogicEvent::getValue(const std::wstring& name) const
         return fParagraphStyleName;
     if (name == PICKUP_ITEM_STATE)
         return fPickupItemState ? L"1" : L"0";
-    // The filtered table's XML and mount-plug-in data come with the table references.
-    if ((name == TABLE_PLUGIN_XML || name == TABLE_PLUGIN_DATA) && fFilteredTable)
-        return std::wstring();
+    if (name == TABLE_PLUGIN_XML && fFilteredTable)
+        return fFilteredTable->getPluginXMLString();
+    if (name == TABLE_PLUGIN_DATA && fFilteredTable)
+        return fFilteredTable->getTable().fMountPluginData;
     if (name == ROW_NUMBER)
         return std::to_wstring(fRowNumber);
     if (name == PROCESS_ID)
@@ -766,9 +773,18 @@ bool goxKOVALogicEvent::setValue(const std::wstring& name, const std::wstring& v
         fRetriggerEvent = value == L"1";
         return true;
     }
-    // Applying FilteredTable XML comes with the table references.
-    if (name == TABLE_PLUGIN_XML && fFilteredTable)
+    if (name == TABLE_PLUGIN_XML && fFilteredTable) {
+        // The script's text is outside input: whatever goes wrong applying it is logged here and
+        // passes no further.
+        try {
+            fFilteredTable->updateTablePluginXML(value);
+        } catch (const std::exception& e) {
+            goxLogMessage::error(GOX_SITE, "Exception setValue(\"tableXML\", value); %s\n", e.what());
+        } catch (...) {
+            goxLogMessage::error(GOX_SITE, "Exception setValue(\"tableXML\", value); %s\n", "unknown exception");
+        }
         return true;
+    }
     if (setPlatformValue(name, value))
         return true;
     if (fPlaceData) {

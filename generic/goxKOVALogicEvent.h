@@ -152,8 +152,8 @@ public:
     void afterLayoutPickup(const goxDocument& document, goxPlaceData& placeData);
     void notifyItemPickup(goxPlaceHandler* handler, goxPageItem* item, bool& pickup);
     void afterApplyToTemplate(std::vector<goxTemplateItem*>& items, goxPlaceHandler* handler);
-    // Raised without a filtered table until the table references build one; the table is not
-    // changed.
+    // Raised with a filtered copy of the table; only the copy's script mount plug-in flag is
+    // handed back into the table.
     void beforeTableMount(goxTable& table);
     void performTableMountPlugin(goxPageItem* item, goxFilteredTable& table);
     void beforeApplyToTemplate(goxPlaceData& placeData, std::vector<goxTemplateItem*>& items,

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "goxFilteredTable.h"
 #include "goxTable.h"
+#include "goxTableMount.h"
 #include "goxVersionedRef.h"
 
 class goxLineStyleMap;
@@ -25,6 +27,17 @@ class goxPageItemText;
 
 class goxTableRef : public goxVersionedRef {
 public:
+    // What a table mount plug-in answers to do next with the table.
+    enum MountAction {
+        kRestart = 0,
+        kTryThis = 1,              // replace the part with the answered table
+        kTryInNewColumn = 2,       // as kTryThis, in the next column or frame
+        kContinueWithThis = 3,     // place the answered table after the part
+        kContinueInNewColumn = 4,  // as kContinueWithThis, in the next column or frame
+        kDone = 5,
+        kError = 6
+    };
+
     static const wchar_t* const TAG_END;           // "/>"
     static const wchar_t* const ELEMENTNAME;       // "KOVATABLE"
     static const wchar_t* const EMPTY_ROW;         // "ER": the host table has an extra empty last row
@@ -39,7 +52,7 @@ public:
     goxTableRef(const goxXMLElement& tag, goxRef* parent);
     // A new tag for a table about to be placed: object and table type from the place data.
     goxTableRef(const goxPlaceData& data, goxRef* parent);
-    // Deletes the table part still pending.
+    // Drops the mount response, then the filtered table, then the table part still pending.
     ~goxTableRef() override;
 
     // --- Overrides of the reference base. ---
@@ -110,6 +123,21 @@ public:
     // name one, the object this tag was read with (before any setObjectInfo).
     bool isOwnTable(const goxVersionedRef& stored) const;
 
+    // --- The table mount plug-in. ---
+    // Reports a placed part of the tag's table (measured over its first maxRows rows when given)
+    // to the server's table mount plug-in, keeps the answer as the mount response and gives the
+    // table the tag is to use next; an empty table when there is none.
+    goxTable getTableAdaptedToMountPlugin(const goxPageItemTable* item, const unsigned long* maxRows);
+    // The plug-in's last answer; a fresh one has empty texts, no table and action kDone.
+    const goxTableMount::Response& getMountResponse() const { return fMountResponse; }
+    void setMountResponse(const goxTableMount::Response& response) { fMountResponse = response; }
+    // The table as the script mount plug-in sees and filters it.
+    goxFilteredTable& getFilteredTable() { return fFilteredTable; }
+    // Traces one exchange with the plug-in: as a line of a unit test script (category
+    // "writeTableForUnitTest") and as a summary ("TableMountPlugin"); each only when its category
+    // is logged at debug level.
+    static void traceTableMountResponse(const goxTableMount::Request& request, const goxTableMount::Response& response);
+
     bool isFromTag() const { return fFromTag; }
     unsigned long getRowsPlaced() const { return fRowsPlaced; }
     int getPresentationAction() const { return fPresentationAction; }
@@ -120,8 +148,14 @@ protected:
     bool fFromTag = false;                              // read from a tag (else made from place data)
     int fPresentationAction = 0;                        // what the last presentation step did
     goxKOVAObjectRef fReadObject;                       // the object as the tag was read or made
+    // Declared last so that they go first: the response, then the filtered table (which only
+    // points at the response).
+    goxFilteredTable fFilteredTable;        // the table as the script mount plug-in filters it
+    goxTableMount::Response fMountResponse;  // the mount plug-in's last answer
 
 private:
+    friend class AdaptTableToMountPlugin;
+
     // The tables of the frame of the tag's type, optionally only this tag's own.
     std::vector<std::unique_ptr<goxPageItemTable>> findTables(goxPageItemText* text, bool firstOnly, bool wholeTables,
                                                               bool ownOnly) const;

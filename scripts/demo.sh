@@ -3,10 +3,12 @@
 # free loopback port, logs in as a sample user with the demo driver (as the host's server mode
 # will), prints the user's contexts, workspaces, the conversion table and the sample's root
 # attribute group, reads a product with its images, searches, prints plan states and an export,
-# converts host tagged text into the server's tags, writes one value of a sample product, stops
-# the server, prints the pages and layers of the sample catalogue template as the host layer reads
-# them, mounts the sample product's images into the catalogue's empty frame through the host layer
-# (drawn as catalogue-mounted-spread-1.svg), and draws the spreads of the sample templates as SVG files in
+# converts host tagged text into the server's tags, writes one value of a sample product, prints
+# a table as a table mount script sees it ("FilteredTable" XML) before and after the script's
+# answer filters a column, mounts the sample product's images into the catalogue's empty frame
+# through the host layer (drawn as catalogue-mounted-spread-1.svg), stops the server, prints the
+# pages and layers of the sample catalogue template as the host layer reads them, and draws the
+# spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.
 # Exits non-zero when any step fails.
 set -euo pipefail

@@ -48,6 +48,8 @@ struct TableHost {
     std::shared_ptr<Story> story;      // the story that holds the table
     bool splitRefused = false;         // a trial split answers "cannot"
     std::vector<host::UID> parts;      // its frames, in order
+    // The rows [first, end) a part shows; a part not listed shows every row.
+    std::map<host::UID, std::pair<unsigned long, unsigned long>> partRows;
 
     int rows() const { return static_cast<int>(rowHeights.size()); }
     void setRows(const std::vector<double>& heights)
@@ -241,8 +243,24 @@ public:
         fTable->locked = locked;
     }
     bool isLocked() const override { return fTable->locked; }
-    unsigned long getPartRowCount() const override { return static_cast<unsigned long>(fTable->rows()); }
-    double getPartRowHeight(unsigned long row) const override { return getRowHeight(static_cast<int>(row)); }
+    unsigned long getPartRowCount() const override
+    {
+        const auto shown = fTable->partRows.find(fPart);
+        return shown == fTable->partRows.end() ? static_cast<unsigned long>(fTable->rows())
+                                               : shown->second.second - shown->second.first;
+    }
+    double getPartRowHeight(unsigned long row) const override
+    {
+        const auto shown = fTable->partRows.find(fPart);
+        const unsigned long first = shown == fTable->partRows.end() ? 0 : shown->second.first;
+        return getRowHeight(static_cast<int>(first + row));
+    }
+    // The page of the part's frame.
+    int getPartPageIndex() const override
+    {
+        const Frame* frame = fStore.find(fPart);
+        return frame ? frame->page : -1;
+    }
     void deleteToTableEnd() override { fTable->log("deleteToTableEnd " + std::to_string(fPart)); }
     bool getPositionRange(unsigned long& start, unsigned long& end) const override
     {

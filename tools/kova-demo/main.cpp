@@ -4,7 +4,8 @@
 // product's export text, converts a piece of host tagged text into the server's tags, then
 // writes one attribute value of the sample product and prints the server's verdict on it, and
 // prints a story with reference tags before and after processing it against the server, two
-// tables of the sample product as a table tag prepares them for a frame, and finally a story with
+// tables of the sample product as a table tag prepares them for a frame, a table as a table
+// mount script sees it before and after the script's answer, and finally a story with
 // a repeated list of a classification's children, built, then updated after a child's name was
 // written on the server. With --catalogue, the sample product's images are mounted through the
 // host layer into the empty graphic frame of that catalogue template (fit to the frame's width,
@@ -40,6 +41,7 @@
 #include "goxQueryHolder.h"
 #include "goxUpdateOptions.h"
 #include "goxRef.h"
+#include "goxKOVALogicEvent.h"
 #include "goxTableRef.h"
 #include "goxPageItemAsset.h"
 #include "host/CmdUtils.h"
@@ -54,6 +56,7 @@
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemHelper.h"
+#include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
 
 namespace {
@@ -191,6 +194,43 @@ bool printTables()
         ok = ok && fetched && !table.fRows.empty();
     }
     return ok;
+}
+
+// The table SizeChart of P101 as an event handler script acting as a table mount plug-in sees
+// it: its "FilteredTable" XML during beforeTableMount, then again after the script answered with
+// the second column filtered and the table switched to the script mount plug-in. Answers whether
+// the answer took: the second column filtered, the flag handed back, the table's columns kept.
+bool printFilteredTable()
+{
+    kovatest::FrameStore store;
+    kovatest::StoryFactoryDouble factory(store);
+    kovatest::Frame& frame = store.add(kovatest::Frame::Text, L"Layer", 0, 0, 300, 400);
+    goxPageItemText text(new kovatest::PageItemHelperDouble(store, frame.uid),
+                         new kovatest::StoryTextHelper(std::make_shared<kovatest::Story>()), nullptr);
+    goxXMLElement element;
+    element.setString(L"<KOVATABLE C=\"1\" O=\"P101\" OT=\"Product\" TT=\"SizeChart\"/>");
+    goxTableRef tag(element, nullptr);
+    goxTable table;
+    const bool fetched = tag.getValue(table, &text);
+
+    const std::wstring answer = L"<FilteredTable useScriptMountPlugin=\"1\"><FilteredColumn />"
+                                L"<FilteredColumn isFiltered=\"1\" /></FilteredTable>";
+    std::wstring before, after;
+    kovatest::EventPlatformDouble scripts;
+    scripts.script = [&](goxKOVALogicEvent& hub) {
+        before = hub.getValue(goxKOVALogicEvent::TABLE_PLUGIN_XML);
+        hub.setValue(goxKOVALogicEvent::TABLE_PLUGIN_XML, answer);
+        after = hub.getValue(goxKOVALogicEvent::TABLE_PLUGIN_XML);
+    };
+    goxKOVALogicEvent::it().beforeTableMount(table);
+    std::printf("\nTable SizeChart of P101 as a table mount script sees it (%s, %zu rows, %zu columns):\n  %s\n",
+                fetched ? "fetched" : "the server did not answer", table.fRows.size(), table.fColumns.size(),
+                utf8(before).c_str());
+    std::printf("After the script's answer %s:\n  %s\n", utf8(answer).c_str(), utf8(after).c_str());
+    std::printf("  the table now uses the script mount plug-in: %s; its columns: %zu\n",
+                table.fUseMountPlugin ? "yes" : "no", table.fColumns.size());
+    return fetched && after.find(L"<FilteredColumn isFiltered=\"1\" />") != std::wstring::npos &&
+           table.fUseMountPlugin && table.fColumns.size() == 2;
 }
 
 // A repeat of the children of the classification "Cameras" (CL2): the list of their names is
@@ -504,11 +544,13 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool tablesOK = printTables();
     printAlerts();
+    const bool filteredOK = printFilteredTable();
+    printAlerts();
     const bool repeatOK = repeatStory();
     printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK || !repeatOK
+                   !storyOK || !tablesOK || !filteredOK || !repeatOK
                ? 1
                : 0;
 }

@@ -1,5 +1,6 @@
 // Mount settings and table mounting of the sample server: getMountSettings answers the stored
-// settings of the object's type; tableMount answers by the state the client reports.
+// settings of the object's type; tableMount answers by the state the client reports, with the
+// entry's next state (or the state again) and the entry's table.
 #include "ObjectRetrievalWS.h"
 #include "ObjectStore.h"
 
@@ -27,8 +28,9 @@ std::string tableMount(const pugi::xml_node& request, const DataSet& data, const
             fault = {"soapenv:Client", "Unknown table mount state '" + state + "'", ""};
             return std::string();
         }
+        pugi::xml_attribute next = answer.attribute("next");
         std::string out = "<tableMountReturn" + xmlAttribute("action", answer.attribute("action").value()) + ">" +
-                          xmlElement("state", state);
+                          xmlElement("state", next ? std::string(next.value()) : state);
         if (pugi::xml_node table = answer.child("table"))
             out += wireXml("table", table);
         return out + "</tableMountReturn>";
