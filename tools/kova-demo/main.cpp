@@ -9,8 +9,9 @@
 // a repeated list of a classification's children, built, then updated after a child's name was
 // written on the server. With --catalogue, the sample product's images are mounted through the
 // host layer into the empty graphic frame of that catalogue template (fit to the frame's width,
-// across, 10 points apart, the frame sized to them); the frame's asset details are printed and,
-// with --svg, its spread is drawn into that file.
+// across, 10 points apart, the frame sized to them); the frame's asset details are printed, the
+// template's threaded story gets a new part below its last frame, and, with --svg, the image
+// frame's spread is drawn into that file.
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
