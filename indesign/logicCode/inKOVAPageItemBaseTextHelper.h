@@ -16,6 +16,11 @@
 
 class inKOVAPageItemBaseTextHelper : public goxPageItemTextHelper {
 public:
+    // The openings of a paragraph style tag in the host's abbreviated and verbose Tagged Text,
+    // shared by everything that reads or writes Tagged Text.
+    inline static const std::wstring kParaStyleTag = L"<pstyle:";
+    inline static const std::wstring kVerboseParaStyleTag = L"<ParaStyle:";
+
     // --- goxPageItemTextHelper, in slot order ---
     std::unique_ptr<goxPageItemTextHelper> clone() const override = 0;
     void setPageItemIDData(const goxPageItemIDData& id) override = 0;
