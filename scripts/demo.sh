@@ -6,7 +6,8 @@
 # converts host tagged text into the server's tags, writes one value of a sample product, prints
 # a table as a table mount script sees it ("FilteredTable" XML) before and after the script's
 # answer filters a column, mounts the sample product's images into the catalogue's empty frame
-# through the host layer (drawn as catalogue-mounted-spread-1.svg), stops the server, prints the
+# through the host layer (drawn as catalogue-mounted-spread-1.svg) and splits the catalogue story's
+# last frame into a new threaded part, stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, and
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.

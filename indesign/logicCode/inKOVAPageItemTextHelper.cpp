@@ -210,13 +210,6 @@ int inKOVAPageItemTextHelper::getOversetState() const
     return getOversetState(true);
 }
 
-std::unique_ptr<goxPageItem> inKOVAPageItemTextHelper::createSplitPart(double, double, bool, bool* gotContent)
-{
-    if (gotContent)
-        *gotContent = false;
-    return nullptr;
-}
-
 void inKOVAPageItemTextHelper::applyStyle(const std::wstring&, long, long) {}
 
 void inKOVAPageItemTextHelper::setTableCellData(const goxTable::Row::Cell&, const goxXMLElement&, const goxTable&,

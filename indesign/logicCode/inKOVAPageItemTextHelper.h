@@ -28,8 +28,16 @@ public:
     bool adjust(double limit) override;
     // The probed overset state.
     int getOversetState() const override;
-    // Splitting the frame comes later: no part.
-    std::unique_ptr<goxPageItem> createSplitPart(double y, double oldBottom, bool trial, bool* gotContent) override;
+    // The frame data of the template section the frame belongs to: its own when it names a data
+    // source, else that of the nearest enclosing group (groups only, not frames) that does.
+    bool getTemplateSectionPageItemDataHolder(goxKOVAPageItemDataHolder& data) override;
+    // Continues the story in a new frame between top and bottom with this frame's left and right
+    // edges and columns, threaded after it and stacked directly behind it. gotContent (when given)
+    // receives whether this frame still shows text after threading; the new part is removed again
+    // when it does not, or for a trial, and none is answered.
+    std::unique_ptr<goxPageItem> createSplitPart(double top, double bottom, bool trial, bool* gotContent) override;
+    // Index exports come with reading and writing story text: answers false, touching nothing.
+    bool insertIndexExport(const std::wstring& text, const goxXMLElement& element, long start, long end) override;
     // Styling comes with writing text: nothing.
     void applyStyle(const std::wstring& styleName, long start, long end) override;
     // The part of the story the frame shows: its first index, its end (the end of its last column,

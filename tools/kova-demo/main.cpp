@@ -9,8 +9,9 @@
 // a repeated list of a classification's children, built, then updated after a child's name was
 // written on the server. With --catalogue, the sample product's images are mounted through the
 // host layer into the empty graphic frame of that catalogue template (fit to the frame's width,
-// across, 10 points apart, the frame sized to them); the frame's asset details are printed and,
-// with --svg, its spread is drawn into that file.
+// across, 10 points apart, the frame sized to them); the frame's asset details are printed, the
+// template's threaded story gets a new part below its last frame, and, with --svg, the image
+// frame's spread is drawn into that file.
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
@@ -56,6 +57,8 @@
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemTextHelper.h"
+#include "host/TextFrames.h"
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
 
@@ -364,6 +367,44 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
         std::printf("  asset %s version %s: %s%s\n", utf8(detail.object.getObjectID()).c_str(), utf8(detail.version).c_str(),
                     utf8(detail.extraText.substr(detail.extraText.rfind(L'/') + 1)).c_str(),
                     detail.extraFlag ? "" : " (missing)");
+    // The sample story's last frame: a part below it continues the story.
+    host::UID lastFrame = host::kInvalidUID;
+    for (host::UID uid : db->liveUIDs())
+        if (db->GetClass(uid) == host::kSplineItemBoss && inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem()) {
+            const host::UID text = host::TextFrames::textFrameOf(*db, uid);
+            const auto* columns = db->query<host::MultiColumnTextFrame>(text);
+            if (columns && columns->GetPreviousFrame() != host::kInvalidUID && columns->IsLastFrame())
+                lastFrame = uid;
+        }
+    bool split = false;
+    if (lastFrame != host::kInvalidUID) {
+        host::Session::current().runIdleTasks();
+        const host::PMRect last = host::LayoutEngine::pasteboardBounds(*db, lastFrame);
+        inKOVAPageItemTextHelper text(host::UIDRef(db, lastFrame));
+        bool hasContent = false;
+        sequence = host::CmdUtils::BeginCommandSequence();
+        std::unique_ptr<goxPageItem> part = text.createSplitPart(last.bottom + 20, last.bottom + 120, false, &hasContent);
+        host::CmdUtils::EndCommandSequence(sequence);
+        long first = 0, end = 0, storyEnd = 0;
+        text.getTextRange(first, end, storyEnd, nullptr, nullptr);
+        std::printf("  createSplitPart below the story's last frame %u (text %ld to %ld): frame still shows text: %s\n",
+                    lastFrame, first, end, hasContent ? "yes" : "no");
+        const auto* partHelper = part ? dynamic_cast<const inKOVAPageItemHelper*>(part->getHelper()) : nullptr;
+        if (partHelper) {
+            const host::UID made = partHelper->getFrameUIDRef().GetUID();
+            const host::UID madeText = host::TextFrames::textFrameOf(*db, made);
+            const host::PMRect r = host::LayoutEngine::pasteboardBounds(*db, made);
+            const auto* columns = db->query<host::MultiColumnTextFrame>(madeText);
+            const auto* sizer = db->query<host::TextColumnSizer>(madeText);
+            std::printf("    new part %u at (%g, %g, %g, %g), %d columns, threaded after %u, %d characters shown\n", made,
+                        r.left, r.top, r.right, r.bottom, sizer ? sizer->GetNumberOfColumns() : 0,
+                        columns ? host::TextFrames::splineOf(*db, columns->GetPreviousFrame()) : 0U,
+                        columns ? columns->TextSpan() : 0);
+            split = true;
+        } else {
+            std::printf("    no part was left\n");
+        }
+    }
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
         std::FILE* out = std::fopen(svg.c_str(), "wb");
@@ -375,7 +416,7 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
         if (!written)
             return false;
     }
-    return mounted && images.size() == product.assets.size();
+    return mounted && split && images.size() == product.assets.size();
 }
 
 int main(int argc, char** argv) {

@@ -170,6 +170,9 @@ TEST_F(AssetHelperTest, SizeOptionsScaleTheNewestImage)
         // No maximum: the fixed scale asked for would be 0 %; the image keeps its size.
         {"option 2 without maximum", 2, 400, 300, 0, 80, 40, 80, 40, 0},
         {"option above 9 without maximum", 12, 400, 300, 0, 80, 40, 80, 40, 0},
+        // A frame without width or height gives no factor (it used to divide by zero).
+        {"frame without width", 6, 0, 300, 0, 80, 40, 80, 40, 0},
+        {"frame without height, proportional", 4, 300, 0, 0, 80, 40, 80, 40, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
