@@ -72,6 +72,12 @@ std::unique_ptr<goxPageItem> goxPageFactory::Implementation::findPageItemAt(goxD
     return nullptr;
 }
 
+std::unique_ptr<goxKOVACommandSequence> goxPageFactory::Implementation::createCommandSequence(const std::wstring&,
+                                                                                             bool)
+{
+    return nullptr;
+}
+
 goxPageFactory::Implementation* goxPageFactory::install(Implementation* implementation)
 {
     Implementation* before = current();
@@ -146,4 +152,9 @@ std::unique_ptr<goxPageItem> goxPageFactory::findPageItemAt(goxDocument& documen
                                                             const goxPageItemFilter& filter, const std::wstring& layer)
 {
     return current() ? current()->findPageItemAt(&document, location, filter, layer) : nullptr;
+}
+
+std::unique_ptr<goxKOVACommandSequence> goxPageFactory::createCommandSequence(const std::wstring& key, bool abortable)
+{
+    return current() ? current()->createCommandSequence(key, abortable) : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "goxKOVACommandSequence.h"
 #include "goxKOVAProgressBar.h"
 #include "goxPageItemIDData.h"
 
@@ -39,6 +40,7 @@ public:
         virtual std::unique_ptr<goxPageItemTextNew> createTextPageItem();
         virtual std::unique_ptr<goxPageItem> findPageItemAt(goxDocument* document, const goxLocation& location,
                                                             const goxPageItemFilter& filter, const std::wstring& layer);
+        virtual std::unique_ptr<goxKOVACommandSequence> createCommandSequence(const std::wstring& key, bool abortable);
     };
 
     // Installs the implementation (borrowed: it must outlive its installation); null uninstalls.
@@ -82,4 +84,7 @@ public:
     // location and, for a non-empty layer name, lies on that layer; empty when none.
     static std::unique_ptr<goxPageItem> findPageItemAt(goxDocument& document, const goxLocation& location,
                                                        const goxPageItemFilter& filter, const std::wstring& layer);
+    // A new command sequence named by the string key, open until the caller deletes it; an
+    // abortable one is undone unless ended normally. Empty when no implementation makes one.
+    static std::unique_ptr<goxKOVACommandSequence> createCommandSequence(const std::wstring& key, bool abortable);
 };

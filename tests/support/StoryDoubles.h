@@ -590,7 +590,11 @@ public:
         dimension.fUnit = 3;
     }
     double getFrameWidth() const override { return fStory->frameWidth; }
-    int insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long, bool, int) override { return 0; }
+    std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long,
+                                                          bool, int) override
+    {
+        return nullptr;
+    }
     // One rectangle per range: left and right are the range's story positions, top the frame's index.
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const override
     {
