@@ -4,6 +4,10 @@
 // and a bare pugixml parse, interleaved in one process. Replies of 0.25, 1 and 4 MB show whether
 // the time per MB stays flat.
 //
+// The hand-written readers of tables and attribute values read the plain records of the reply;
+// quick_per_reply counts the records they read per reply (the rest fall back on the generated
+// readers).
+//
 // Run: build/bench/goxObjectDetailConversionBench --benchmark_repetitions=5 (it starts the
 // sample server itself to capture the replies); the ratio counters of the repetitions give the
 // range.
@@ -26,6 +30,7 @@
 #include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
 #include "kovaWSArena.h"
+#include "kovaWSHotReaders.h"
 
 namespace {
 
@@ -135,7 +140,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Reads the whole HTTP answer with the generated reader, as the client reads it; with `convert`
+// Reads the whole HTTP answer with the client's readers, as the client reads it; with `convert`
 // the records also become object details. The number of details, or -1 when the reply could
 // not be read.
 // The bytes not yet received by the reader, handed out as a socket would hand them.
@@ -189,8 +194,9 @@ void pugixmlParse(const std::string& body)
     benchmark::DoNotOptimize(document.load_buffer(body.data(), body.size()));
 }
 
-// One iteration runs the four readers over the same bytes in turn, in a rotating order, in one
-// process on one heap: read and convert, read alone, libxml2, pugixml. The counters are the
+// One iteration runs the five readers over the same bytes in turn, in a rotating order, in one
+// process on one heap: read and convert, read alone, read and convert with the generated readers
+// only (the hand-written ones off), libxml2, pugixml. The counters are the
 // medians per reader and the speed of the client's reading as a share of the bare parsers'
 // (time of the parser / time of the reader: 0.5 means half the parser's speed).
 void BM_ReplyReading(benchmark::State& state)
@@ -203,10 +209,11 @@ void BM_ReplyReading(benchmark::State& state)
     const std::string body = kovatest::httpBody(http);
     ObjectRetrievalWSBinding binding;
     binding.soap->imode |= SOAP_C_UTFSTRING;
-    enum { kConvert, kRead, kLibxml2, kPugixml, kReaders };
+    enum { kConvert, kRead, kGenerated, kLibxml2, kPugixml, kReaders };
     std::vector<double> times[kReaders];
     long details = 0;
     unsigned turn = 0;
+    const size_t quickBefore = kovaWSHotReaders::quickReads();
     for (auto _ : state) {
         for (unsigned i = 0; i < kReaders; ++i) {
             const unsigned reader = (turn + i) % kReaders;
@@ -214,6 +221,11 @@ void BM_ReplyReading(benchmark::State& state)
             switch (reader) {
             case kConvert: details = readReply(binding, http, true); break;
             case kRead: readReply(binding, http, false); break;
+            case kGenerated:
+                kovaWSHotReaders::setEnabled(false);
+                readReply(binding, http, true);
+                kovaWSHotReaders::setEnabled(true);
+                break;
             case kLibxml2: libxml2Parse(body); break;
             case kPugixml: pugixmlParse(body); break;
             }
@@ -227,6 +239,10 @@ void BM_ReplyReading(benchmark::State& state)
     }
     const double convert = median(times[kConvert]), read = median(times[kRead]);
     const double libxml2 = median(times[kLibxml2]), pugixml = median(times[kPugixml]);
+    const double generated = median(times[kGenerated]);
+    // Records read by the hand-written readers, per reply read.
+    state.counters["quick_per_reply"] =
+        static_cast<double>(kovaWSHotReaders::quickReads() - quickBefore) / (2.0 * static_cast<double>(turn ? turn : 1));
     state.counters["replyKB"] = static_cast<double>(body.size()) / 1024.0;
     state.counters["details"] = static_cast<double>(details);
     state.counters["convert_ms"] = convert;
@@ -235,6 +251,8 @@ void BM_ReplyReading(benchmark::State& state)
     state.counters["pugixml_ms"] = pugixml;
     state.counters["convert_vs_libxml2"] = convert > 0 ? libxml2 / convert : 0;
     state.counters["read_vs_libxml2"] = read > 0 ? libxml2 / read : 0;
+    state.counters["generated_convert_ms"] = generated;
+    state.counters["generated_convert_vs_libxml2"] = generated > 0 ? libxml2 / generated : 0;
     state.counters["convert_vs_pugixml"] = convert > 0 ? pugixml / convert : 0;
 }
 

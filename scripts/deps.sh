@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   gsoap libgsoap-dev libssl-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev
   libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev libicu-dev

@@ -1,0 +1,209 @@
+// The hand-written readers of tables and attribute values read every reply exactly as the
+// generated readers do: for each reply below, read with them and without them, from one buffer
+// and from the socket in small pieces, the result (the read's error, or every field of the
+// records written back out) is the same. Plain replies take their quick way; anything else
+// (entities beyond the predefined five, odd text, comments, references, nil, unknown or
+// repeated children, bad numbers, broken or too deep XML, bytes split across reads) falls back.
+
+#include "ObjectRetrievalExchange.h"
+
+#include "kovaWSContext.h"
+#include "kovaWSHotReaders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace HotReadersTest
+{
+
+using namespace objws_test;
+
+// One object detail with `content` after its status.
+std::string detail(const std::string &content)
+{
+    return "<ns1:getObjectListResponse><r><value objectType=\"Product\"><status>OK</status>" + content +
+           "<objectID>P1</objectID></value></r></ns1:getObjectListResponse>";
+}
+
+std::string table(const std::string &rows)
+{
+    return "<tables><tableType>Specs</tableType><width size=\"200\" unit=\"3\"/>"
+           "<columns><width size=\"100\" unit=\"3\"/></columns>" +
+           rows + "</tables>";
+}
+
+std::string cellRow(const std::string &cell)
+{
+    return table("<rows><height size=\"12\" unit=\"3\"/><cells>" + cell + "</cells></rows>");
+}
+
+const std::string kPlainTable =
+    "<tables><tableType>Specs</tableType><width size=\"200.5\" unit=\"3\" noGrow=\"true\"/>"
+    "<height size=\"40\" unit=\"1\"/>"
+    "<columns><width size=\"100\" unit=\"3\"/><columnTypeID>c1</columnTypeID></columns><columns/>"
+    "<rows keepWithNext=\"true\" type=\"1\"><height size=\"12\" unit=\"3\"/>"
+    "<cells rowSpan=\"2\" colSpan=\"1\" vjust=\"1\" rotation=\"90\" storyDirection=\"1\" imageScale=\"50\">"
+    "<content>Weight</content><textStyle>bold</textStyle><backgroupColor>red</backgroupColor>"
+    "<ruleAbove>a</ruleAbove><ruleBelow>b</ruleBelow><ruleLeft>l</ruleLeft><ruleRight>r</ruleRight>"
+    "<processingFlags>f</processingFlags></cells><cells><content>12 kg</content></cells>"
+    "<rowTypeID>body</rowTypeID></rows>"
+    "<rows><cells/><cells><content/></cells><cells><content></content></cells></rows><rows/>"
+    "<mountPlugin>m</mountPlugin><mountPluginData>d</mountPluginData>"
+    "<strokeDrawingOrder>2</strokeDrawingOrder><includeRulesInWidth>1</includeRulesInWidth></tables>";
+
+const std::string kPlainAttributes =
+    "<attributes><attribID>attr.name</attribID><attribValue>Product</attribValue><attribValue>Second</attribValue>"
+    "<attribValue/></attributes>"
+    "<attributes termItem=\"1\" valueMode=\"2\"><attribID>attr.price</attribID>"
+    "<termValues number=\"1\"><value>100.00</value></termValues><termValues number=\"5\"/>"
+    "<transformation>t</transformation><refTypeID>ref</refTypeID><paraStyleName>p</paraStyleName>"
+    "<referenceID>r</referenceID><refTargetObjectID>o</refTargetObjectID></attributes><attributes/>";
+
+struct Case {
+    const char *name;
+    std::string body;
+    bool quick;  // at least one record takes the quick way when the reply is read from one buffer
+};
+
+std::string deepCell()
+{
+    std::string open, close;
+    for (int i = 0; i < 300; ++i) {
+        open += "<x>";
+        close += "</x>";
+    }
+    return cellRow("<content>a</content>" + open + close);
+}
+
+const Case kCases[] = {
+    {"PlainTable", detail(kPlainTable), true},
+    {"PlainAttributes", detail(kPlainAttributes), true},
+    {"NestedDetails", detail(kPlainAttributes + "<refObjects objectType=\"Product\"><status>OK</status>" + kPlainTable +
+                             kPlainAttributes + "</refObjects>"),
+     true},
+    {"PredefinedEntitiesAndUtf8",
+     detail(cellRow("<content>&lt;a&gt; &amp; &quot;b&quot; &apos;c&apos; Gr\xC3\xB6\xC3\x9F\x65 \xE2\x9C\x93</content>") +
+            "<attributes><attribID>&amp;</attribID><attribValue>\xE2\x80\x9Equoted\xE2\x80\x9C</attribValue></attributes>"),
+     true},
+    {"BlanksInTags", detail(table("<rows ><cells  rowSpan = '2'\n colSpan=\"3\" ><content >x</content ></cells ></rows>")),
+     true},
+    {"BlanksInText", detail(cellRow("<content>  two  spaces \t tab\nline\r\nend </content>")), false},
+    {"CharacterReferences", detail(cellRow("<content>caf&#233; &#x1F600;</content>")), false},
+    {"FourByteUtf8", detail(cellRow("<content>\xF0\x9F\x98\x80</content>")), false},
+    {"InvalidUtf8", detail(cellRow("<content>a\xFF\x62\xC0\x80\x80\xED\xA0\x80</content>")), false},
+    {"ControlCharacter", detail(cellRow("<content>a\x01\x62</content>")), false},
+    {"UnknownEntity", detail(cellRow("<content>&nbsp;</content>")), false},
+    {"Cdata", detail(cellRow("<content><![CDATA[<b>]]></content>")), false},
+    {"Comment", detail(table("<rows><!-- c --><cells><content>x</content></cells></rows>")), false},
+    {"NilCell", detail(table("<rows><cells xsi:nil=\"true\"/><cells><content>x</content></cells></rows>")), false},
+    {"HrefRow", detail(table("<rows href=\"#r1\"/><rows id=\"r1\"><cells><content>x</content></cells></rows>")),
+     false},
+    {"HrefTable", detail("<tables href=\"#t\"/><tables id=\"t\"><tableType>T</tableType></tables>"), false},
+    {"TypedRow", detail(table("<rows xsi:type=\"obj:TableRow\"><cells/></rows>")), false},
+    {"UnknownChild", detail(cellRow("<content>x</content><future><deep>1</deep></future>")), false},
+    {"RepeatedContent", detail(cellRow("<content>x</content><content>y</content>")), false},
+    {"RepeatedWidth", detail("<tables><width size=\"1\" unit=\"1\"/><width size=\"2\" unit=\"1\"/></tables>"), false},
+    {"PrefixedChild", detail(cellRow("<ns1:content>x</ns1:content>")), false},
+    {"NamespaceDeclaration", detail(table("<rows><cells xmlns=\"urn:x\"><content>x</content></cells></rows>")),
+     false},
+    {"References", detail(cellRow("<content>x</content><references objectTypeID=\"Product\" endPos=\"1\" startPos=\"0\">"
+                                  "<attribID>a</attribID></references>")),
+     false},
+    {"TermAsset", detail("<attributes><attribID>a</attribID><termValues number=\"1\"><asset refObjectTypeID=\"Asset\" "
+                         "refObjectVersion=\"1\" editDate=\"\" width=\"1\" height=\"2\"><name>n</name></asset>"
+                         "</termValues></attributes>"),
+     false},
+    {"AssetReferences", detail("<attributes><attribID>a</attribID><assetReferences refObjectTypeID=\"Asset\" "
+                               "refObjectVersion=\"1\" editDate=\"\" width=\"1\" height=\"2\"/></attributes>"),
+     false},
+    {"TargetTypeAttribute", detail("<attributes refTargetObjectTypeID=\"Product\"><attribID>a</attribID></attributes>"),
+     false},
+    {"NumberWithBlanks", detail(table("<rows><cells rowSpan=\" 2\"/></rows>")), false},
+    {"NumberWithEntity", detail(table("<rows><cells rowSpan=\"&#50;\"/></rows>")), false},
+    {"EmptyNumber", detail(table("<rows><cells rowSpan=\"\"/></rows>")), false},
+    {"BadNumber", detail(table("<rows><cells rowSpan=\"x\"/></rows>")), false},
+    {"BadTermItem", detail("<attributes termItem=\"x\"><attribID>a</attribID></attributes>"), false},
+    {"BadBooleanChild", detail("<tables><includeRulesInWidth>yes</includeRulesInWidth></tables>"), false},
+    {"UnknownAttribute", detail(table("<rows><cells foo=\"1\"/></rows>")), false},
+    {"DuplicateAttribute", detail(table("<rows><cells rowSpan=\"1\" rowSpan=\"2\"/></rows>")), false},
+    {"MismatchedEndTag", detail(table("<rows><cells><content>x</cells></rows>")), false},
+    {"UnclosedCell", detail("<tables><rows><cells><content>x</content></rows></tables>"), false},
+    {"TooDeep", detail(deepCell()), false},
+    {"HugeContent", detail(cellRow("<content>" + std::string(300000, 'x') + "</content>")), false},
+    {"EmptyRecords", detail("<tables/><attributes/>"), false},
+};
+
+// The HTTP answer that carries `body`.
+std::string http(const std::string &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+struct Unread {
+    const char *next = nullptr;
+    size_t left = 0;
+    size_t piece = 0;  // the most bytes one read returns; 0 for no limit
+};
+
+Unread unread;
+
+size_t receive(struct soap *, char *buffer, size_t length)
+{
+    size_t n = std::min(length, unread.left);
+    if (unread.piece)
+        n = std::min(n, unread.piece);
+    std::memcpy(buffer, unread.next, n);
+    unread.next += n;
+    unread.left -= n;
+    return n;
+}
+
+// The read's error and, when it succeeded, every record of the reply written back out.
+std::string readBack(const std::string &answer, bool quick, size_t piece, bool utf8 = true)
+{
+    kovaWSHotReaders::setEnabled(quick);
+    struct soap *soap = kovaWSContext::create();
+    if (utf8)
+        soap_set_imode(soap, SOAP_C_UTFSTRING);
+    unread = {answer.data(), answer.size(), piece};
+    soap->frecv = receive;
+    obj__getObjectListResponse response;
+    response._return = nullptr;
+    const int error = soap_recv_obj__getObjectList(soap, response);
+    std::string result = "error " + std::to_string(error);
+    if (error == SOAP_OK && response._return) {
+        struct soap *writer = soap_new1(SOAP_XML_TREE | SOAP_C_UTFSTRING);
+        std::ostringstream out;
+        writer->os = &out;
+        soap_write_obj__ObjectDetailArray(writer, response._return);
+        soap_free(writer);
+        result += "\n" + out.str();
+    }
+    kovaWSContext::release(soap);
+    kovaWSHotReaders::setEnabled(true);
+    return result;
+}
+
+class HotReaders : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(HotReaders, ReadExactlyAsTheGeneratedReaders)
+{
+    const std::string answer = http(envelope(GetParam().body));
+    const std::string expected = readBack(answer, false, 0);
+    const size_t before = kovaWSHotReaders::quickReads();
+    EXPECT_EQ(expected, readBack(answer, true, 0));
+    EXPECT_EQ(GetParam().quick, kovaWSHotReaders::quickReads() > before);
+    for (size_t piece : {1u, 7u, 61u, 1000u})
+        EXPECT_EQ(expected, readBack(answer, true, piece)) << "read in pieces of " << piece;
+    // A context that does not read UTF-8 strings keeps its own reading of other bytes.
+    EXPECT_EQ(readBack(answer, false, 0, false), readBack(answer, true, 0, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, HotReaders, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+} // namespace HotReadersTest
