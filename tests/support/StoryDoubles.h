@@ -512,6 +512,13 @@ public:
         return std::make_unique<goxPageItemText>(helper, textHelper, nullptr);
     }
     std::wstring getText(long start, long end, bool tagged) const override { return fStory->read(start, end, tagged); }
+    // A break is a form feed in the story's text.
+    void addBreakChar(long position, BreakType) override
+    {
+        fStory->log("addBreakChar " + std::to_string(position));
+        if (valid(position, position))
+            fStory->insert(position, L"\f");
+    }
     std::wstring getRawText(long start, long end) const override
     {
         return valid(start, end) ? fStory->text.substr(start, end - start) : std::wstring();
