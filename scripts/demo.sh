@@ -5,8 +5,10 @@
 # attribute group, reads a product with its images, searches, prints plan states and an export,
 # converts host tagged text into the server's tags, writes one value of a sample product, prints
 # a table as a table mount script sees it ("FilteredTable" XML) before and after the script's
-# answer filters a column, stops the server, prints the pages and layers of the sample catalogue
-# template as the host layer reads them, and draws the spreads of the sample templates as SVG files in
+# answer filters a column, mounts the sample product's images into the catalogue's empty frame
+# through the host layer (drawn as catalogue-mounted-spread-1.svg), stops the server, prints the
+# pages and layers of the sample catalogue template as the host layer reads them, and draws the
+# spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.
 # Exits non-zero when any step fails.
 set -euo pipefail
@@ -50,9 +52,13 @@ if [[ -z "$PORT" ]]; then
 fi
 echo "Sample server listening on http://127.0.0.1:$PORT"
 
-# The driver keeps its process folder (log, CA file) in a throw-away home.
-mkdir -p "$WORK/home"
-HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo
+# The driver keeps its process folder (log, CA file) in a throw-away home. It also mounts the
+# sample product's two images into the sample catalogue's empty frame through the host layer and
+# draws that spread.
+OUT=${DEMO_OUT:-demo-out}
+mkdir -p "$WORK/home" "$OUT"
+HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
+  --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg"
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
@@ -66,8 +72,6 @@ echo
 
 # The sample templates (a catalogue with a threaded two-column story; a tagged story with a
 # table and a placed image), drawn spread by spread.
-OUT=${DEMO_OUT:-demo-out}
-mkdir -p "$OUT"
 SVG_BIN="$BUILD_DIR/tools/spread-svg/kova-spread-svg"
 for template in catalogue structure; do
   for n in 1 2 3 4 5 6 7 8 9; do

@@ -70,7 +70,7 @@ public:
                        const goxKOVAPageItemDataHolder& versionSource);
 
     // --- Scaling and fitting ---
-    // Scales the item by percent / 100 about its centre, in its parent's coordinates.
+    // Scales the item by percent / 100 about its top-left corner, in its parent's coordinates.
     bool scaleItemCmd(const host::UIDRef& item, double percent);
     // Size the newest image (child 0): to the frame's width (n > 0: its share of n images, the gap
     // counted n times), its height, or proportionally into the frame; capped by the maximum

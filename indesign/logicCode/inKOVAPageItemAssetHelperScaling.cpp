@@ -91,12 +91,15 @@ bool inKOVAPageItemAssetHelper::scaleItemCmd(const host::UIDRef& item, double pe
     }
     host::PMRect box = itemGeom->GetBoundingBox();
     inKOVACompatUtils::InnerToParent(item, box);
-    const host::PMPoint centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    // About the top-left corner: an image sized after it was moved to its tile keeps its place
+    // there (about its centre it would leave the tile, overlapping its neighbours or the frame's
+    // edge).
+    const host::PMPoint corner{box.left, box.top};
     const double s = percent / 100.0;
     host::PMMatrix matrix;
     matrix.a = s;
     matrix.d = s;
-    transformData->Set(kParentSpace, centre, matrix, 2);
+    transformData->Set(kParentSpace, corner, matrix, 2);
     transformCmd->SetItemList(host::UIDList(item));
     return inKOVALogicUtils::processCommand(transformCmd.get());
 }

@@ -7,9 +7,13 @@
 // tables of the sample product as a table tag prepares them for a frame, a table as a table
 // mount script sees it before and after the script's answer, and finally a story with
 // a repeated list of a classification's children, built, then updated after a child's name was
-// written on the server.
+// written on the server. With --catalogue, the sample product's images are mounted through the
+// host layer into the empty graphic frame of that catalogue template (fit to the frame's width,
+// across, 10 points apart, the frame sized to them); the frame's asset details are printed and,
+// with --svg, its spread is drawn into that file.
 //
-//   kova-demo --server URL --user NAME   (the password is read from KOVA_PASSWORD)
+//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]
+//   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
 #include <algorithm>
@@ -39,14 +43,26 @@
 #include "goxRef.h"
 #include "goxKOVALogicEvent.h"
 #include "goxTableRef.h"
+#include "goxPageItemAsset.h"
+#include "host/CmdUtils.h"
+#include "host/Geometry.h"
+#include "host/Hierarchy.h"
+#include "host/LayoutEngine.h"
+#include "host/LayoutModel.h"
 #include "host/Session.h"
+#include "host/SpreadDrawing.h"
+#include "inKOVADocumentHelper.h"
+#include "inKOVALogicBosses.h"
+#include "inKOVALogicUtils.h"
+#include "inKOVAPageItemAssetHelper.h"
+#include "inKOVAPageItemHelper.h"
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
 
 namespace {
 
 int usage(const char* message) {
-    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME\n", message);
+    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]\n", message);
     return 2;
 }
 
@@ -286,14 +302,94 @@ const char* resultText(goxObjectWriteDetail::Attrib::WriteResult result) {
 
 }  // namespace
 
+// The first empty graphic frame of the document's first spread.
+host::UIDRef emptyGraphicFrame(const host::UIDRef& document)
+{
+    host::Database* db = document.GetDataBase();
+    const host::Spread* spread = db->query<host::Spread>(db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0));
+    for (host::UID layer : db->query<host::Hierarchy>(spread->GetUID())->children)
+        for (host::UID item : db->query<host::Hierarchy>(layer)->children) {
+            const inKOVAPageItemHelper helper(host::UIDRef(db, item));
+            if (!helper.isTextItem() && helper.isAssetItem() && db->query<host::Hierarchy>(item)->children.empty())
+                return host::UIDRef(db, item);
+        }
+    return host::UIDRef::gNull;
+}
+
+// Mounts the product's images into the catalogue's empty frame through the host layer, prints
+// what the frame shows and draws its spread.
+bool mountProductImages(const goxObjectDetail& product, const std::string& catalogue, const std::string& svg)
+{
+    inKOVALogicBosses::ensureRegistered();
+    inKOVADocumentHelper document(host::UIDRef::gNull);
+    if (!document.open(goxKOVAStringUtils::fromUTF8(catalogue), true)) {
+        std::printf("\n%s could not be opened\n", catalogue.c_str());
+        return false;
+    }
+    const host::UIDRef frame = emptyGraphicFrame(document.getDocumentRef());
+    std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(frame);
+    auto* asset = dynamic_cast<goxPageItemAsset*>(item.get());
+    if (!asset) {
+        std::printf("\n%s has no empty graphic frame\n", catalogue.c_str());
+        return false;
+    }
+    goxKOVAPageItemDataHolder data;
+    data.objectRef = product.object;
+    data.assetSizeOption = goxKOVAPageItemDataHolder::FIT_WIDTH_FIT_FRAME;
+    data.multiAcross = true;
+    data.gap = 10;
+    data.setTemplateContextID(goxContextID(L"1"));
+    data.setWorkspaceID(goxDBInterface::getMainWorkspaceID());
+
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    asset->getHelper()->setKOVAPageItemData(data);
+    const bool mounted = asset->getAssetHelper()->mountAssets(product.assets, data, asset->getHelper(), false, false);
+    host::CmdUtils::EndCommandSequence(sequence);
+
+    auto* helper = static_cast<inKOVAPageItemAssetHelper*>(asset->getAssetHelper());
+    host::Database* db = frame.GetDataBase();
+    const host::PMRect f = host::LayoutEngine::pasteboardBounds(*db, frame.GetUID());
+    std::printf("\nImages of %s mounted into frame %u of %s (fit to width, across, gap 10): %s\n",
+                utf8(product.object.getObjectID()).c_str(), frame.GetUID(), catalogue.c_str(), mounted ? "ok" : "failed");
+    std::printf("  frame now %g x %g pt\n", f.Width(), f.Height());
+    const host::UIDList images = helper->getDataLinkRefList();
+    for (size_t i = images.size(); i-- > 0;) {
+        const host::PMRect r = host::LayoutEngine::pasteboardBounds(*db, images[i]);
+        const goxKOVAPageItemDataHolder& imageData = inKOVAPageItemHelper(images.GetRef(i)).getKOVAPageItemData();
+        std::printf("  image %u: %s version %s at (%g, %g) in the frame, %g x %g pt\n", images[i],
+                    utf8(imageData.rootObjectRef.getObjectID()).c_str(), utf8(imageData.rootVersion).c_str(),
+                    r.left - f.left, r.top - f.top, r.Width(), r.Height());
+    }
+    for (const goxAssetDetail& detail : helper->getBasicAssetDetails(true))
+        std::printf("  asset %s version %s: %s%s\n", utf8(detail.object.getObjectID()).c_str(), utf8(detail.version).c_str(),
+                    utf8(detail.extraText.substr(detail.extraText.rfind(L'/') + 1)).c_str(),
+                    detail.extraFlag ? "" : " (missing)");
+    if (!svg.empty()) {
+        const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
+        std::FILE* out = std::fopen(svg.c_str(), "wb");
+        const std::string text = host::SpreadDrawing::toSVG(*db, spread);
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out)
+            std::fclose(out);
+        std::printf("  spread 1 drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
+        if (!written)
+            return false;
+    }
+    return mounted && images.size() == product.assets.size();
+}
+
 int main(int argc, char** argv) {
-    std::string server, user;
+    std::string server, user, catalogue, svg;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
             server = argv[++i];
         else if (std::strcmp(argv[i], "--user") == 0 && hasValue)
             user = argv[++i];
+        else if (std::strcmp(argv[i], "--catalogue") == 0 && hasValue)
+            catalogue = argv[++i];
+        else if (std::strcmp(argv[i], "--svg") == 0 && hasValue)
+            svg = argv[++i];
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -376,6 +472,9 @@ int main(int argc, char** argv) {
                     asset.content.size());
     printAlerts();
     bool productOK = db->isOK(product) && !product.assets.empty() && !product.assets[0].content.empty();
+    if (!catalogue.empty() && productOK)
+        productOK = mountProductImages(product, catalogue, svg);
+    printAlerts();
 
     // Finding: the products whose name holds "camera", then the plan states of the sample
     // publication and the export text of the product.

@@ -115,21 +115,38 @@ TEST_F(AssetHelperTest, ThreeAssetsAcrossShareTheWidthAndTheFrameFitsThem)
 {
     // Fit to width, frame sized: (300 - 3 × 10) / 3 = 90 points each, the gap counted three times.
     const UIDRef frame = makeFrame(300, 200, settings(0, true, 10));
+    const PMRect before = LayoutEngine::pasteboardBounds(*db, frame.GetUID());
     EXPECT_TRUE(mount(frame, {image(L"1", 100, 50), image(L"2", 100, 50), image(L"3", 100, 50)}));
     const std::vector<PMRect> t = tiles(frame);
     ASSERT_EQ(t.size(), 3u);
     expectRect(t[0], PMRect{0, 0, 90, 45});
     expectRect(t[1], PMRect{100, 0, 190, 45});
     expectRect(t[2], PMRect{200, 0, 290, 45});
-    // Scaled about their centres, the images moved in by half what they lost; the frame follows.
+    // Sized in place: the frame keeps its top-left corner and shrinks to them.
     const PMRect f = LayoutEngine::pasteboardBounds(*db, frame.GetUID());
     EXPECT_NEAR(f.Width(), 290, 1e-6);
     EXPECT_NEAR(f.Height(), 45, 1e-6);
+    EXPECT_NEAR(f.left, before.left, 1e-6);
+    EXPECT_NEAR(f.top, before.top, 1e-6);
     // Each image names its asset and version.
     const UIDList images = inKOVAPageItemAssetHelper(frame).getDataLinkRefList();
     const Holder& last = inKOVAPageItemHelper(images.GetRef(0)).getKOVAPageItemData();
     EXPECT_EQ(last.rootObjectRef, goxKOVAObjectRef(L"3", L"10"));
     EXPECT_EQ(last.rootVersion, L"1");
+}
+
+TEST_F(AssetHelperTest, GrowingImagesKeepTheirTiles)
+{
+    // Two images of different sizes grown to 90 points each stay side by side.
+    const UIDRef frame = makeFrame(200, 100, settings(0, true, 10));
+    EXPECT_TRUE(mount(frame, {image(L"1", 64, 48), image(L"2", 32, 24)}));
+    const std::vector<PMRect> t = tiles(frame);
+    ASSERT_EQ(t.size(), 2u);
+    expectRect(t[0], PMRect{0, 0, 90, 67.5});
+    expectRect(t[1], PMRect{100, 0, 190, 67.5});
+    const PMRect f = LayoutEngine::pasteboardBounds(*db, frame.GetUID());
+    EXPECT_NEAR(f.Width(), 190, 1e-6);
+    EXPECT_NEAR(f.Height(), 67.5, 1e-6);
 }
 
 TEST_F(AssetHelperTest, SizeOptionsScaleTheNewestImage)
@@ -146,8 +163,7 @@ TEST_F(AssetHelperTest, SizeOptionsScaleTheNewestImage)
         {"width capped at 150 %", 6, 400, 300, 150, 100, 50, 150, 75, 1},
         {"width already right", 6, 100, 300, 0, 100, 50, 100, 50, 0},
         {"height", 7, 400, 100, 0, 50, 50, 100, 100, 1},
-        // Scaled about its centre, then moved back to the start of the row.
-        {"into the frame, halved", 4, 100, 100, 0, 200, 100, 100, 50, 2},
+        {"into the frame, halved", 4, 100, 100, 0, 200, 100, 100, 50, 1},
         {"into the frame, fits", 4, 200, 100, 0, 200, 100, 200, 100, 0},
         {"fixed scale unset: 100 %", 9, 400, 300, 0, 80, 40, 80, 40, 0},
         {"maximum scale as fixed scale", 2, 400, 300, 50, 80, 40, 40, 20, 1},
