@@ -233,4 +233,33 @@ TEST_F(MountLoop, NoTurnForAFrameOffThePageColumns)
     EXPECT_EQ(calls("tableMount"), 0);
 }
 
+// Without a plug-in, a group of rows taller than a whole column puts the rest of the table into
+// the part at once, with an alert. Without readable limits there is no column to compare with
+// (once every group counted as too large).
+TEST_F(MountLoop, AGroupTallerThanAColumn)
+{
+    for (const bool readable : {true, false}) {
+        showPart({}, {72});
+        host->limitsReadable = readable;
+        host->columnHeight = 100;
+        host->frameBottom = 400;
+        host->distanceToFrameEnd = 500;
+        goxTable reference = table(1, 3);
+        const double heights[] = {150, 10, 10};
+        for (size_t r = 0; r < 3; ++r)
+            reference.fRows[r].fHeight = {3, heights[r], false};
+        auto ref = tag(reference, 0);
+        auto text = tables.text(first);
+        const size_t alerts = alertCount();
+        factory.sequences.calls.clear();
+        host->calls.clear();
+        EXPECT_TRUE(ref->continuePlace(goxTableRef::kMounting, text.get()));
+        EXPECT_EQ(host->callsOf("appendRows"), (std::vector<std::string>{"appendRows 0 2", "appendRows 2 3"}));
+        EXPECT_EQ(alertCount(), alerts + (readable ? 1 : 0)) << readable;
+        EXPECT_EQ(factory.sequences.calls.front(), "begin 0xa7a00kKOVALogicTableRefCmdKey abortable");
+        EXPECT_EQ(factory.sequences.calls.back(), "close");
+        host->parts.clear();
+    }
+}
+
 }  // namespace goxTableRefLoopTest
