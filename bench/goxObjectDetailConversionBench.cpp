@@ -8,6 +8,10 @@
 // quick_per_reply counts the records they read per reply (the rest fall back on the generated
 // readers).
 //
+// With KOVA_BENCH_PROFILE set, the 1 MB case runs two iterations and leaves out the generated
+// readers, for a profile of the client's reading (valgrind --tool=callgrind
+// --toggle-collect='*readReply*').
+//
 // Run: build/bench/goxObjectDetailConversionBench --benchmark_repetitions=5 (it starts the
 // sample server itself to capture the replies); the ratio counters of the repetitions give the
 // range.
@@ -222,6 +226,7 @@ void BM_ReplyReading(benchmark::State& state)
             case kConvert: details = readReply(binding, http, true); break;
             case kRead: readReply(binding, http, false); break;
             case kGenerated:
+                if (std::getenv("KOVA_BENCH_PROFILE")) break;
                 kovaWSHotReaders::setEnabled(false);
                 readReply(binding, http, true);
                 kovaWSHotReaders::setEnabled(true);
@@ -259,5 +264,5 @@ void BM_ReplyReading(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ReplyReading)->Arg(256)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplyReading)->Arg(1024)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyReading)->Arg(1024)->Iterations(std::getenv("KOVA_BENCH_PROFILE") ? 2 : 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyReading)->Arg(4096)->Iterations(8)->Unit(benchmark::kMillisecond);

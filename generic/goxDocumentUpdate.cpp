@@ -99,7 +99,7 @@ goxPageItemFilter goxDocument::getUpdateFilter(const goxUpdateOptions& options, 
     filter.groupItems = options.templateSection || !inlineItems;
     filter.tableItems = true;
     filter.enterGroups = !options.templateSection && inlineItems;
-    filter.hostCheck = false;
+    filter.layerCheck = false;
     filter.wholeTables = true;
     filter.masterSpreads = true;
     return filter;

@@ -72,6 +72,21 @@ std::unique_ptr<goxPageItem> goxPageFactory::Implementation::findPageItemAt(goxD
     return nullptr;
 }
 
+bool goxPageFactory::Implementation::exists(const goxPageItemIDData&)
+{
+    return false;
+}
+
+std::unique_ptr<goxDocument> goxPageFactory::Implementation::openDocument(const std::wstring&, bool)
+{
+    return nullptr;
+}
+
+std::unique_ptr<goxPageItem> goxPageFactory::Implementation::getPageItem(goxDocument&, const std::wstring&)
+{
+    return nullptr;
+}
+
 std::unique_ptr<goxKOVACommandSequence> goxPageFactory::Implementation::createCommandSequence(const std::wstring&,
                                                                                              bool)
 {
@@ -152,6 +167,21 @@ std::unique_ptr<goxPageItem> goxPageFactory::findPageItemAt(goxDocument& documen
                                                             const goxPageItemFilter& filter, const std::wstring& layer)
 {
     return current() ? current()->findPageItemAt(&document, location, filter, layer) : nullptr;
+}
+
+bool goxPageFactory::exists(const goxPageItemIDData& id)
+{
+    return current() ? current()->exists(id) : false;
+}
+
+std::unique_ptr<goxDocument> goxPageFactory::openDocument(const std::wstring& path, bool noWindow)
+{
+    return current() ? current()->openDocument(path, noWindow) : nullptr;
+}
+
+std::unique_ptr<goxPageItem> goxPageFactory::getPageItem(goxDocument& document, const std::wstring& uidText)
+{
+    return current() ? current()->getPageItem(document, uidText) : nullptr;
 }
 
 std::unique_ptr<goxKOVACommandSequence> goxPageFactory::createCommandSequence(const std::wstring& key, bool abortable)

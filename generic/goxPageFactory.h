@@ -40,6 +40,9 @@ public:
         virtual std::unique_ptr<goxPageItemTextNew> createTextPageItem();
         virtual std::unique_ptr<goxPageItem> findPageItemAt(goxDocument* document, const goxLocation& location,
                                                             const goxPageItemFilter& filter, const std::wstring& layer);
+        virtual bool exists(const goxPageItemIDData& id);
+        virtual std::unique_ptr<goxDocument> openDocument(const std::wstring& path, bool noWindow);
+        virtual std::unique_ptr<goxPageItem> getPageItem(goxDocument& document, const std::wstring& uidText);
         virtual std::unique_ptr<goxKOVACommandSequence> createCommandSequence(const std::wstring& key, bool abortable);
     };
 
@@ -84,6 +87,15 @@ public:
     // location and, for a non-empty layer name, lies on that layer; empty when none.
     static std::unique_ptr<goxPageItem> findPageItemAt(goxDocument& document, const goxLocation& location,
                                                        const goxPageItemFilter& filter, const std::wstring& layer);
+    // Whether the ID names an object that still exists (the object is not loaded); false when
+    // unset or when no implementation is installed.
+    static bool exists(const goxPageItemIDData& id);
+    // The one document opened from the file, without a window when noWindow is set; empty when it
+    // cannot be opened.
+    static std::unique_ptr<goxDocument> openDocument(const std::wstring& path, bool noWindow);
+    // The page item of the document whose UID the text gives in decimal digits (blanks before them
+    // skipped, anything after them ignored; no digits read as UID 0); empty when it names none.
+    static std::unique_ptr<goxPageItem> getPageItem(goxDocument& document, const std::wstring& uidText);
     // A new command sequence named by the string key, open until the caller deletes it; an
     // abortable one is undone unless ended normally. Empty when no implementation makes one.
     static std::unique_ptr<goxKOVACommandSequence> createCommandSequence(const std::wstring& key, bool abortable);

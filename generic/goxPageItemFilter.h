@@ -6,10 +6,10 @@ class goxPageItemFilter {
 public:
     goxPageItemFilter() = default;
     goxPageItemFilter(bool textItems, bool assetItems, bool groupItems, bool tableItems, bool enterGroups,
-                      bool hostCheck, bool wholeTables, bool masterSpreads, bool inlineOption, bool groupOption)
+                      bool layerCheck, bool wholeTables, bool masterSpreads, bool allInlineItems, bool directChildren)
         : textItems(textItems), assetItems(assetItems), groupItems(groupItems), tableItems(tableItems),
-          enterGroups(enterGroups), hostCheck(hostCheck), wholeTables(wholeTables), masterSpreads(masterSpreads),
-          inlineOption(inlineOption), groupOption(groupOption)
+          enterGroups(enterGroups), layerCheck(layerCheck), wholeTables(wholeTables), masterSpreads(masterSpreads),
+          allInlineItems(allInlineItems), directChildren(directChildren)
     {
     }
 
@@ -25,9 +25,9 @@ public:
     bool groupItems = false;     // groups, multi-state objects and buttons as items of their own
     bool tableItems = false;     // tables, and the walk into the tables and inline items of text frames
     bool enterGroups = false;    // the members of groups
-    bool hostCheck = false;      // top-level items must also pass the host's layout test
-    bool wholeTables = false;    // the table walk yields all frames of a table
+    bool layerCheck = false;     // top-level items must also pass the host layer's test of their layer
+    bool wholeTables = false;    // the table walk yields a table once, as its model (else each of its frames)
     bool masterSpreads = false;  // the master spreads after the document spreads
-    bool inlineOption = false;   // option of the inline-item walk
-    bool groupOption = false;    // option of the group walk
+    bool allInlineItems = false; // inline items inside reference tags and in table cells too
+    bool directChildren = false; // a multi-state object's plain child list (else the descendants it parents)
 };

@@ -18,7 +18,7 @@ bool ClassRegistry::registerClass(ClassID classID, const std::string& name, std:
 {
     if (classID == kInvalidClass || name.empty() || fClasses.count(classID) || fClassNames.count(name))
         return false;
-    ClassInfo info{classID, name, {}, nullptr};
+    ClassInfo info{classID, name, {}, nullptr, {}};
     fClasses.emplace(classID, std::move(info));
     fClassNames[name] = classID;
     if (!addInterfaces(classID, interfaces)) {
@@ -42,6 +42,27 @@ bool ClassRegistry::addInterfaces(ClassID classID, const std::vector<InterfaceID
     }
     cls->second.interfaces = std::move(merged);
     return true;
+}
+
+bool ClassRegistry::shareParentInterface(ClassID classID, InterfaceID iid)
+{
+    auto cls = fClasses.find(classID);
+    if (cls == fClasses.end() || !fInterfaces.count(iid))
+        return false;
+    const std::vector<InterfaceID>& own = cls->second.interfaces;
+    if (std::find(own.begin(), own.end(), iid) != own.end())
+        return false;
+    std::vector<InterfaceID>& shared = cls->second.fromParent;
+    if (std::find(shared.begin(), shared.end(), iid) == shared.end())
+        shared.push_back(iid);
+    return true;
+}
+
+bool ClassRegistry::sharesParentInterface(ClassID classID, InterfaceID iid) const
+{
+    const ClassInfo* cls = findClass(classID);
+    return cls && !cls->fromParent.empty() &&
+           std::find(cls->fromParent.begin(), cls->fromParent.end(), iid) != cls->fromParent.end();
 }
 
 bool ClassRegistry::registerCommand(ClassID classID, const std::string& name,

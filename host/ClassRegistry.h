@@ -26,6 +26,9 @@ struct ClassInfo {
     std::string name;          // the class's name in document files
     std::vector<InterfaceID> interfaces;
     std::function<std::unique_ptr<Command>()> makeCommand;  // set for command classes only
+    // Interfaces that objects of the class answer with their parent's component (the object has
+    // none of its own: nothing is stored or saved for it, and a change changes the parent's).
+    std::vector<InterfaceID> fromParent;
 };
 
 class ClassRegistry {
@@ -40,6 +43,10 @@ public:
     bool registerClass(ClassID classID, const std::string& name, std::vector<InterfaceID> interfaces);
     // Adds components to a class registered before; objects made from then on carry them.
     bool addInterfaces(ClassID classID, const std::vector<InterfaceID>& interfaces);
+    // Objects of the class answer the interface with their parent's component; false when the
+    // class is unknown, or carries the interface itself.
+    bool shareParentInterface(ClassID classID, InterfaceID iid);
+    bool sharesParentInterface(ClassID classID, InterfaceID iid) const;
     // A command class: the factory makes the command, the interfaces are its data components.
     bool registerCommand(ClassID classID, const std::string& name, std::function<std::unique_ptr<Command>()> make,
                          std::vector<InterfaceID> dataInterfaces = {});

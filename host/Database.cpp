@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "host/Hierarchy.h"
+#include "host/HostIDs.h"
+
 namespace host {
 
 Database::Database(const ClassRegistry& registry, Journal& journal) : fRegistry(registry), fJournal(journal) {}
@@ -70,6 +73,14 @@ Component* Database::transientComponent(UID uid, InterfaceID iid)
     return slot->component.get();
 }
 
+UID Database::parentSharing(const StoredObject& object, InterfaceID iid) const
+{
+    if (!fRegistry.sharesParentInterface(object.classID, iid))
+        return kInvalidUID;
+    const ComponentSlot* hierarchy = object.find(IID_IHIERARCHY);
+    return hierarchy ? static_cast<const Hierarchy*>(hierarchy->component.get())->parent : kInvalidUID;
+}
+
 ClassID Database::GetClass(UID uid) const
 {
     const StoredObject* object = any(uid);
@@ -129,8 +140,12 @@ const Component* Database::find(UID uid, InterfaceID iid) const
 {
     const StoredObject* object = any(uid);
     const ComponentSlot* slot = object ? object->find(iid) : nullptr;
-    if (!slot || (!fHidden.empty() && fHidden.count({uid, iid})))
+    if (!fHidden.empty() && fHidden.count({uid, iid}))
         return nullptr;
+    if (!slot) {
+        const UID parent = object ? parentSharing(*object, iid) : kInvalidUID;
+        return parent == kInvalidUID ? nullptr : find(parent, iid);
+    }
     slot->component->bindOwner(const_cast<Database*>(this), uid);
     return slot->component.get();
 }
@@ -147,6 +162,10 @@ Component* Database::change(UID uid, InterfaceID iid)
 {
     StoredObject* object = live(uid);
     ComponentSlot* slot = object ? object->find(iid) : nullptr;
+    if (!slot && object && !(!fHidden.empty() && fHidden.count({uid, iid}))) {
+        const UID parent = parentSharing(*object, iid);
+        return parent == kInvalidUID ? nullptr : change(parent, iid);
+    }
     if (!slot || !mayChange(iid) || (!fHidden.empty() && fHidden.count({uid, iid})))
         return nullptr;
     slot->component->bindOwner(this, uid);

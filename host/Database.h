@@ -158,6 +158,9 @@ private:
     UID fNextTransientUID = kFirstTransientUID;
     // A live or transient object.
     const StoredObject* any(UID uid) const;
+    // The parent whose component of the interface the object answers with (ClassRegistry::
+    // shareParentInterface); kInvalidUID when it has its own or none.
+    UID parentSharing(const StoredObject& object, InterfaceID iid) const;
 };
 
 } // namespace host

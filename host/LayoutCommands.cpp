@@ -666,15 +666,21 @@ protected:
         if (!db || !data || !bounds || (data->fRects.size() != 1 && data->fRects.size() != GetItemList().size()))
             return void(fail(u"set bounds: one rectangle, or one for each item"));
         std::u16string why;
-        for (size_t i = 0; i < GetItemList().size(); ++i) {
+        // An item answering with another's geometry (a text frame, its spline's) resizes that one.
+        std::vector<UID> items;
+        for (UID item : GetItemList().uids()) {
+            const Geometry* g = db->query<Geometry>(item);
+            items.push_back(g ? g->GetUID() : item);
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
             const PMRect& r = data->fRects[data->fRects.size() == 1 ? 0 : i];
-            if (!isPageItem(*db, GetItemList()[i]) || !(r.Width() >= 0 && r.Height() >= 0))
+            if (!isPageItem(*db, items[i]) || !(r.Width() >= 0 && r.Height() >= 0))
                 return void(fail(u"set bounds: page items and rectangles that are not inverted only"));
-            if (!PageItemOps::mayChange(*db, GetItemList()[i], true, why))
+            if (!PageItemOps::mayChange(*db, items[i], true, why))
                 return void(fail(u"set bounds: " + why));
         }
-        for (size_t i = 0; i < GetItemList().size(); ++i) {
-            const UID item = GetItemList()[i];
+        for (size_t i = 0; i < items.size(); ++i) {
+            const UID item = items[i];
             PMRect r = data->fRects[data->fRects.size() == 1 ? 0 : i];
             const GraphicStyle* style = db->query<GraphicStyle>(item);
             if (data->fBoundsKind == BoundsUtils::kOuterStrokeBounds && style) {

@@ -193,7 +193,8 @@ private:
     {
         const Geometry* g = fDb.query<Geometry>(item);
         const Hierarchy* h = fDb.query<Hierarchy>(item);
-        if (!g || !h || depth > 64)
+        // A text frame answers with its spline's geometry: the spline draws it.
+        if (!g || !h || depth > 64 || g->GetUID() != item)
             return;
         const std::string indent(static_cast<size_t>(depth), ' ');
         const ClassID cls = fDb.GetClass(item);

@@ -797,6 +797,8 @@ void TextFrames::registerAll(ClassRegistry& r)
     r.registerInterface<OwnedItem>("OwnedItem", false);
     r.registerInterface<TextFrameCmdData>("TextFrameCmdData", false);
     r.registerClass(kMultiColumnItemBoss, "MultiColumnItem", {IID_IHIERARCHY, IID_IMULTICOLUMNTEXTFRAME, IID_ITEXTCOLUMNSIZER});
+    // A text frame's geometry is its spline's: the same bounds in the same inner coordinates.
+    r.shareParentInterface(kMultiColumnItemBoss, IID_IGEOMETRY);
     r.registerClass(kFrameItemBoss, "FrameItem", {IID_IHIERARCHY, IID_IPARCEL});
     r.registerClass(kInlineBoss, "Inline", {IID_IHIERARCHY, IID_IINLINEDATA, IID_IOWNEDITEM});
     r.addInterfaces(kTextStoryBoss, {IID_IFRAMELIST, IID_IFRAMELISTCOMPOSER});

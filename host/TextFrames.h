@@ -7,7 +7,8 @@
 // The story's frame list (0x240) holds its text frames in thread order; their columns, frame by
 // frame, are the parcels the story is composed into (host/TextComposer.h). A column is the spline's
 // bounds less the insets, in n columns of (width − (n − 1) × gutter) / n, or of the fixed width;
-// its rectangle is in the spline's inner coordinates (the multi-column item has no geometry).
+// its rectangle is in the spline's inner coordinates. The multi-column item answers geometry
+// (0x16c8) with its spline's (bounds and transform); setting its bounding box resizes the spline.
 //
 // Deleting a story's last frame deletes the story; copying text frames copies their story, the
 // frames copied together staying threaded. An inline object (class 0x262) is anchored at a

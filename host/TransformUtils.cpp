@@ -14,6 +14,9 @@ PMMatrix TransformUtils::InnerToParentMatrix(const UIDRef& item)
     if (db && db->GetClass(item.GetUID()) == kInlineBoss)
         return TextFrames::inlineToPasteboard(*db, item.GetUID());
     const Geometry* geometry = db ? db->query<Geometry>(item.GetUID()) : nullptr;
+    // An object answering with its parent's geometry (a text frame) shares its inner coordinates.
+    if (geometry && geometry->GetUID() != item.GetUID())
+        return PMMatrix();
     return geometry ? geometry->innerToParent : PMMatrix();
 }
 

@@ -7,8 +7,8 @@
 # a table as a table mount script sees it ("FilteredTable" XML) before and after the script's
 # answer filters a column, mounts the sample product's images into the catalogue's empty frame
 # through the host layer (drawn as catalogue-mounted-spread-1.svg), stops the server, prints the
-# pages and layers of the sample catalogue template as the host layer reads them, and draws the
-# spreads of the sample templates as SVG files in
+# pages, layers and page factory walks of the sample templates as the host layer reads them, and
+# draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.
 # Exits non-zero when any step fails.
 set -euo pipefail
@@ -64,10 +64,15 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$POR
 echo
 echo "Sample server: $(curl -fsS "http://127.0.0.1:$PORT/_control/counts" | head -2 | tr '\n' ' ')"
 
-# The sample catalogue template opened through the host layer's document adaptor: each page's
-# index, number and prefix, its page, margin and column boxes, and the layers.
-echo
-"$BUILD_DIR/tools/kova-pages/kova-pages" samples/templates/catalogue.json
+# The sample templates opened through the host layer's document adaptor: each page's index,
+# number and prefix, its page, margin and column boxes, and the layers; then the page factory's
+# walk (kind, spread, page index and layer of each item, each text frame's text range followed by
+# its tables and inline items with their text indexes, master items last) and the item it finds
+# at the centre of the first inline frame.
+for template in catalogue structure; do
+  echo
+  "$BUILD_DIR/tools/kova-pages/kova-pages" "samples/templates/$template.json"
+done
 echo
 
 # The sample templates (a catalogue with a threaded two-column story; a tagged story with a

@@ -12,7 +12,7 @@ const goxPageItemFilter& goxSpaceUsageModel::getPageItemFilter()
     static goxPageItemFilter filter(true, true, true, true, true, true, true, false, false, false);
     filter.tableItems = false;
     filter.enterGroups = false;
-    filter.hostCheck = false;
+    filter.layerCheck = false;
     filter.wholeTables = false;
     return filter;
 }

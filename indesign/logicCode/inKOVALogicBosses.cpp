@@ -23,7 +23,8 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     ok = registry.registerInterface<inKOVAPageItemDataPersist>("IinKOVAPageItemData", true) && ok;
     ok = session.addInterfaces(host::kSessionWorkspaceBoss, {IID_IINKOVALOGICAPPPERSISTDATA}) && ok;
     ok = session.addInterfaces(host::kDocBoss, {IID_IINKOVALOGICDOCPERSISTDATA}) && ok;
-    ok = session.addInterfaces(host::kSplineItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
+    for (host::ClassID item : {host::kSplineItemBoss, host::kGroupItemBoss, host::kButtonItemBoss, host::kMultiStateObjectBoss})
+        ok = session.addInterfaces(item, {IID_IINKOVAPAGEITEMDATA}) && ok;
     // Placed images carry the data naming the server asset they show.
     ok = session.addInterfaces(host::kImageItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
     ok = session.addInterfaces(host::kPlacedNonGraphicItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;

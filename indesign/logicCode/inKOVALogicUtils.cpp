@@ -8,7 +8,9 @@
 #include "goxPageItemAsset.h"
 #include "goxPageItemGroup.h"
 #include "goxPageItemIDData.h"
+#include "goxPageItemText.h"
 #include "goxReportError.h"
+#include "goxXMLElement.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
 #include "host/Geometry.h"
@@ -18,10 +20,13 @@
 #include "host/LayoutModel.h"
 #include "host/PMString.h"
 #include "host/Session.h"
+#include "host/Structure.h"
+#include "host/WideString.h"
 #include "inKOVACompatUtils.h"
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemGroupHelper.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemTextHelper.h"
 #include "inKOVAStringUtils.h"
 
 bool inKOVALogicUtils::chkSuccess(long code, const char* format)
@@ -169,6 +174,14 @@ host::UID inKOVALogicUtils::getLayerUID(const host::UIDRef& document, const std:
     return db->query<host::LayerList>(document.GetUID())->FindByName(hostName);
 }
 
+void inKOVALogicUtils::assignElement(goxXMLElement& target, const host::XMLElement& element)
+{
+    target.setElement(inKOVAStringUtils::toStdWstring(host::WideString(element.GetTagString())), true);
+    for (int32_t i = 0; i < element.GetAttributeCount(); ++i)
+        target.setAttrValue(inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeNameAt(i))),
+                            inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeValueAt(i))));
+}
+
 inKOVALogicUtils::PageItemKind inKOVALogicUtils::getPageItemKind(const host::UIDRef& item)
 {
     if (item == host::UIDRef::gNull)
@@ -198,6 +211,9 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
     // Each kind gets its branch here, in the order of the tests, once its model and host helpers
     // exist (text frames, multi-state objects, buttons, graphic frames, tables); until then it is
     // no kind this factory can make, never another kind.
+    if (kind == PageItemKind::Text)
+        return std::make_unique<goxPageItemText>(new inKOVAPageItemHelper(item), new inKOVAPageItemTextHelper(item),
+                                                 nullptr);
     if (kind == PageItemKind::Asset)
         return std::make_unique<goxPageItemAsset>(new inKOVAPageItemHelper(item), new inKOVAPageItemAssetHelper(item));
     if (kind == PageItemKind::Group)

@@ -14,10 +14,12 @@
 namespace host {
 class DocumentLayer;
 class Geometry;
+class XMLElement;
 }
 
 class goxPageItem;
 class goxPageItemIDData;
+class goxXMLElement;
 
 class inKOVALogicUtils {
 public:
@@ -50,6 +52,9 @@ public:
     // The UID of the document's layer of that name; with create a missing layer is made first.
     // kInvalidUID when there is none.
     static host::UID getLayerUID(const host::UIDRef& document, const std::wstring& name, bool create);
+    // The target takes the host element's tag as its name (its attributes dropped, its children
+    // kept), then the host element's attributes in order. The host element's children are not read.
+    static void assignElement(goxXMLElement& target, const host::XMLElement& element);
     // The kinds of generic page item that wrap host page items, in the order they are tested.
     enum class PageItemKind { None, Text, MultiState, Button, Asset, Group, Table, Unknown };
     // The first kind whose test the item passes: text frame, multi-state object, button, graphic

@@ -6,17 +6,20 @@
 #include "IinKOVASplitSettings.h"
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
+#include "goxPageItemFilter.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
 #include "host/HostIDs.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutUtils.h"
+#include "host/TableLayout.h"
 #include "host/TextFrames.h"
 #include "inKOVACompatUtils.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemDataPersist.h"
+#include "inKOVAPageItemTableIterator.h"
 #include "inKOVAStringUtils.h"
 
 namespace {
@@ -83,10 +86,50 @@ bool inKOVAPageItemHelper::isInItemBox(double x, double y) const
     if (isNull())
         return false;
     const host::PMRect r = getLocation();
-    // A text frame's tables and inline items will take the points over them once their iterator
-    // exists; until then a text frame answers by its box like any frame.
-    return r.left - kEdgeTolerance <= x && x <= r.right + kEdgeTolerance && r.top - kEdgeTolerance <= y &&
-           y <= r.bottom + kEdgeTolerance;
+    if (!(r.left - kEdgeTolerance <= x && x <= r.right + kEdgeTolerance && r.top - kEdgeTolerance <= y &&
+          y <= r.bottom + kEdgeTolerance))
+        return false;
+    if (!isTextItem())
+        return true;
+    // A point over one of the text frame's tables or inline items belongs to that item.
+    const goxPageItemFilter filter(true, true, true, true, true, true, true, false, false, false);
+    inKOVAPageItemTableIterator children(filter);
+    children.setParentTextItem(fItem);
+    while (children.hasNext()) {
+        const host::UIDRef child = children.getCurrent();
+        if (inKOVAPageItemHelper(child).isTableItem()) {
+            if (tableContains(child, x, y))
+                return false;
+            continue;
+        }
+        std::unique_ptr<goxPageItem> item = children.get();
+        if (item && item->isInItemBox(x, y))
+            return false;
+    }
+    return true;
+}
+
+bool inKOVAPageItemHelper::tableContains(const host::UIDRef& table, double x, double y)
+{
+    const host::Database* db = table.GetDataBase();
+    if (!db)
+        return false;
+    std::vector<const host::TableFrame*> frames;
+    if (const host::TableLayout* layout = db->query<host::TableLayout>(table.GetUID())) {
+        for (const host::TableLayoutPart& part : layout->GetParts())
+            frames.push_back(part.frame());
+    } else {
+        frames.push_back(db->query<host::TableFrame>(table.GetUID()));
+    }
+    for (const host::TableFrame* frame : frames) {
+        if (!frame)
+            continue;
+        const host::PMRect b = frame->GetInnerToPasteboardMatrix().transform(frame->GetBounds());
+        if (b.left - kEdgeTolerance <= x && x <= b.right + kEdgeTolerance && b.top - kEdgeTolerance <= y &&
+            y <= b.bottom + kEdgeTolerance)
+            return true;
+    }
+    return false;
 }
 
 void inKOVAPageItemHelper::setPageItemIDData(const goxPageItemIDData& id)

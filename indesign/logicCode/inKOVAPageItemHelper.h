@@ -23,7 +23,8 @@ public:
 
     // --- goxPageItemHelper, in slot order ---
     bool equals(const goxPageItemHelper* other) const override;
-    // Inside the frame's bounds widened by 1e-8 on every edge.
+    // Inside the frame's bounds widened by 1e-8 on every edge; for a text frame, not over one of
+    // the tables or inline items anchored in the text it shows.
     bool isInItemBox(double x, double y) const override;
     void setPageItemIDData(const goxPageItemIDData& id) override;
     std::wstring getLayerName() const override;
@@ -91,6 +92,9 @@ public:
     // last frame. Null when there is none.
     static const host::SpreadLayer* querySpreadLayer(const host::UIDRef& item);
     static std::wstring getLayerName(const host::UIDRef& item);
+    // Whether the point (pasteboard coordinates, 1e-8 on every edge) lies over the table: a table
+    // model over any of its frames, a table frame over itself.
+    static bool tableContains(const host::UIDRef& table, double x, double y);
 
 protected:
     const host::UIDRef& itemRef() const { return fItem; }

@@ -2,12 +2,15 @@
 // their columns, deleting and copying frames with their stories, and inline objects.
 #include "LayoutFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "host/HostText.h"
 #include "host/SpreadDrawing.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
+#include "host/TransformUtils.h"
 
 namespace TextFrameTest {
 
@@ -127,6 +130,43 @@ TEST_F(TextFrameTest, ColumnsShareTheFrameLessInsetsAndGutters)
     }
     EXPECT_NE(TextFrames::SetOptions(*db, spline, 1, -1, 0, {}), kSuccess);
     EXPECT_NE(takeError().find(u"out of range"), std::u16string::npos);
+}
+
+TEST_F(TextFrameTest, TheTextFrameAnswersWithItsSplinesGeometryAndResizesIt)
+{
+    const UID spline = frame({100, 100, 400, 300});
+    const UID tf = textFrame(spline);
+    const Geometry* own = db->query<Geometry>(spline);
+    const Geometry* shared = db->query<Geometry>(tf);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetBoundingBox(), own->GetBoundingBox());
+    EXPECT_EQ(shared->GetInnerToPasteboardMatrix(), own->GetInnerToPasteboardMatrix());
+    EXPECT_EQ(TransformUtils::InnerToPasteboardMatrix(UIDRef(db, tf)), own->GetInnerToPasteboardMatrix());
+    const CoordinateSpace pasteboardSpace{0, {}};
+    EXPECT_EQ(QueryUtils<BoundsUtils>()->GetBounds(UIDRef(db, tf), pasteboardSpace, BoundsUtils::kPathBounds),
+              QueryUtils<BoundsUtils>()->GetBounds(UIDRef(db, spline), pasteboardSpace, BoundsUtils::kPathBounds));
+    // Nothing of it is stored: the saved multi-column item carries no geometry.
+    for (const auto& object : nlohmann::json::parse(text(*db))["objects"])
+        if (object["uid"] == tf)
+            EXPECT_FALSE(object.contains("components") && object["components"].contains("Geometry")) << object.dump();
+
+    // Setting the text frame's bounds resizes the spline, and the story composes into the new size.
+    insert(story(spline), 0, std::u16string(200, u'x'));
+    compose(story(spline));
+    const int32_t before = mc(spline).TextSpan();
+    const PMRect pasteboardBefore = pasteboard(*db, spline);
+    const PMRect taller{pasteboardBefore.left, pasteboardBefore.top, pasteboardBefore.right,
+                        pasteboardBefore.bottom + 100};
+    ASSERT_EQ(setBounds(tf, taller), kSuccess) << HostText::toUTF8(takeError());
+    EXPECT_EQ(pasteboard(*db, spline), taller);
+    compose(story(spline));
+    EXPECT_GE(mc(spline).TextSpan(), before);
+
+    // Hidden on the text frame, it is missing there only.
+    db->hideComponent(tf, IID_IGEOMETRY);
+    EXPECT_EQ(db->query<Geometry>(tf), nullptr);
+    EXPECT_NE(db->query<Geometry>(spline), nullptr);
+    db->clearHiddenComponents();
 }
 
 TEST_F(TextFrameTest, ThreadedFramesComposeColumnByColumnAndOverset)

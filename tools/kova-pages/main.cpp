@@ -1,12 +1,17 @@
 // kova-pages: opens a document file through the host layer's document adaptor, as the logic
 // plug-in does, and prints each page's index, number and prefix, its page, margin and column
 // boxes, its space usage text and its page template XML, then the document's layers (visible
-// ones marked).
+// ones marked), then the page factory's walk of the document: each item's kind, spread, page
+// index and layer, each text frame's text range followed by its tables and inline items with the
+// text indexes of their anchors, master items last; and the item that the page factory finds at
+// the centre of the first inline item.
 //
 //   kova-pages FILE
 //
 // Exits with 0 when the document opened and every page could be read, else 1 (2 for bad arguments).
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -14,8 +19,19 @@
 #include "goxPageTemplateFrameData.h"
 #include "goxSpaceUsageModel.h"
 #include "host/Session.h"
+#include "goxDocument.h"
+#include "goxLocation.h"
+#include "goxPageItem.h"
+#include "goxPageItemFilter.h"
+#include "host/LayoutEngine.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicBosses.h"
+#include "inKOVALogicUtils.h"
+#include "inKOVAPageFactory.h"
+#include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemIterator.h"
+#include "inKOVAPageItemTableIterator.h"
+#include "inKOVAPageItemTextHelper.h"
 
 namespace {
 
@@ -29,6 +45,61 @@ std::string box(const goxSpaceUsageModel::Rectangle& r)
     char text[128];
     std::snprintf(text, sizeof text, "(%g, %g, %g, %g)", r.fLeft, r.fTop, r.fRight, r.fBottom);
     return text;
+}
+
+const char* kindName(inKOVALogicUtils::PageItemKind kind)
+{
+    using Kind = inKOVALogicUtils::PageItemKind;
+    switch (kind) {
+    case Kind::Text: return "text frame";
+    case Kind::Asset: return "graphic frame";
+    case Kind::Group: return "group";
+    case Kind::MultiState: return "multi-state object";
+    case Kind::Button: return "button";
+    case Kind::Table: return "table";
+    default: return "item";
+    }
+}
+
+// The page factory's walk: text, graphic and group items, members, tables (whole) and inline
+// items, master spreads last. Answers the first inline item met (the null reference for none).
+host::UIDRef printWalk(const inKOVADocumentHelper& document)
+{
+    const goxPageItemFilter filter(true, true, true, true, true, false, true, true, false, false);
+    inKOVAPageItemIterator items(filter, &document);
+    std::map<host::UID, int> anchors;  // tables and inline items of the last text frame
+    host::UIDRef firstInline = host::UIDRef::gNull;
+    std::printf("  page factory walk:\n");
+    while (items.hasNext()) {
+        const host::UIDRef item = items.getCurrent();
+        const inKOVALogicUtils::PageItemKind kind = inKOVALogicUtils::getPageItemKind(item);
+        const auto anchor = anchors.find(item.GetUID());
+        const bool anchored = anchor != anchors.end();
+        std::printf("    %s%s %u: spread %d, page %d, layer \"%s\"", anchored ? "  " : "", kindName(kind), item.GetUID(),
+                    items.getSpreadNumber(), items.getPageIndex(), utf8(inKOVAPageItemHelper::getLayerName(item)).c_str());
+        if (anchored) {
+            const bool isTable = kind == inKOVALogicUtils::PageItemKind::Table;
+            if (!isTable) {
+                const host::PMRect b = host::LayoutEngine::pasteboardBounds(*item.GetDataBase(), item.GetUID());
+                std::printf(", inline %g x %g", b.Width(), b.Height());
+                if (firstInline == host::UIDRef::gNull)
+                    firstInline = item;
+            }
+            std::printf(", at text index %d", anchor->second);
+        }
+        if (kind == inKOVALogicUtils::PageItemKind::Text) {
+            const inKOVAPageItemTextHelper text(item);
+            long first = 0, last = 0, storyLast = 0;
+            text.getTextRange(first, last, storyLast, nullptr, nullptr);
+            std::printf("; text %ld to %ld of a story ending at %ld", first, last, storyLast);
+            inKOVAPageItemTableIterator children(filter);
+            children.setParentTextItem(&text);
+            while (children.hasNext())
+                anchors[children.getCurrent().GetUID()] = children.getTextIndex();
+        }
+        std::printf("\n");
+    }
+    return firstInline;
 }
 
 } // namespace
@@ -75,6 +146,19 @@ int main(int argc, char** argv)
     for (const std::wstring& layer : document.getLayers(false))
         std::printf(" \"%s\"%s", utf8(layer).c_str(), visible.count(layer) ? "" : " (hidden)");
     std::printf("\n");
+    const host::UIDRef firstInline = printWalk(document);
+    if (firstInline != host::UIDRef::gNull) {
+        const host::PMRect b = host::LayoutEngine::pasteboardBounds(*firstInline.GetDataBase(), firstInline.GetUID());
+        const goxLocation centre((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        goxDocument doc(new inKOVADocumentHelper(document.getDocumentRef()));
+        const goxPageItemFilter filter(true, true, false, true, true, false, true, false, false, false);
+        std::unique_ptr<goxPageItem> found = inKOVAPageFactory::instance().findPageItemAt(&doc, centre, filter, L"");
+        const host::UIDRef at = found ? inKOVALogicUtils::getUIDRef(inKOVAPageFactory::instance().getPageItemIDData(*found))
+                                      : host::UIDRef::gNull;
+        std::printf("  page factory item at (%g, %g): %s %u\n", centre.x, centre.y,
+                    found ? kindName(inKOVALogicUtils::getPageItemKind(at)) : "none", at.GetUID());
+        ok = ok && at == firstInline;
+    }
     document.closeDocument(false);
     return ok ? 0 : 1;
 }

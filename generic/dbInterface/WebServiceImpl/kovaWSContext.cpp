@@ -76,15 +76,6 @@ int registerWirePlugin(struct soap* soap, struct soap_plugin* p, void*)
     return SOAP_OK;
 }
 
-// Replies are read as trees, where a reference is never resolved: an element that refers to
-// another one (href) is read as absent, as a nil one is, rather than as an empty record.
-int referenceAsNil(struct soap* soap, const char*)
-{
-    if (soap_attr_value(soap, "href", 0, 0))
-        soap->null = 1;
-    return SOAP_OK;
-}
-
 std::atomic<size_t> liveContexts{0};
 
 void freeContext(struct soap* soap)
@@ -194,6 +185,15 @@ bool fitForReuse(struct soap* soap)
 
 }  // namespace
 
+// Replies are read as trees, where a reference is never resolved: an element that refers to
+// another one (href) is read as absent, as a nil one is, rather than as an empty record.
+int kovaWSContext::referenceAsNil(struct soap* soap, const char*)
+{
+    if (soap_attr_value(soap, "href", 0, 0))
+        soap->null = 1;
+    return SOAP_OK;
+}
+
 struct soap* kovaWSContext::create(const char* service)
 {
     const std::string name = service ? service : "";
@@ -215,7 +215,7 @@ struct soap* kovaWSContext::create(const char* service)
     // replies nest and keeps a hostile reply from exhausting the stack.
     soap_set_imode(soap, SOAP_XML_TREE);
     soap->maxlevel = maxReplyDepth;
-    soap->feltbegin = referenceAsNil;
+    soap->feltbegin = kovaWSContext::referenceAsNil;
     // Without a connection the runtime would fall back to standard output and input: a request
     // without a host must never be printed nor a reply awaited there.
     soap->sendfd = -1;

@@ -39,6 +39,10 @@ public:
     static size_t liveCount();
     static size_t idleCount();
 
+    // The hook that a context runs at the start of each element it reads (soap->feltbegin): an
+    // element with an href attribute is read as nil.
+    static int referenceAsNil(struct soap* soap, const char* tag);
+
     // The service's default endpoint: "http://" + the placeholder host:port + path.
     static std::string defaultEndpoint(const char* path);
 };

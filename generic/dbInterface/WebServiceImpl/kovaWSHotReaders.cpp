@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kovaWSContext.h"
 #include "kovaWSH.h"
 
 // The generated readers of the two records, renamed when the bindings are generated
@@ -162,6 +163,12 @@ public:
             out.clear();
             return true;
         }
+        return content(out) && endTag(element.name);
+    }
+
+    // Plain text up to the next end tag (not consumed): no child element, comment or CDATA.
+    bool content(std::string& out)
+    {
         const char* start = p;
         bool entities = false;
         while (p < end) {
@@ -181,7 +188,7 @@ public:
             if (c < 0x80 || !utf8 || !utf8Sequence())
                 return false;
         }
-        if (p >= end)
+        if (end - p < 2 || p[1] != '/')
             return false;
         const char* stop = p;
         if (!entities)
@@ -196,19 +203,24 @@ public:
                     out.append(run, q);
                     continue;
                 }
-                const char* save = p;
                 p = q;
                 char decoded = 0;
                 entity(&decoded);
                 q = p;
-                p = save;
                 out.push_back(decoded);
             }
+            p = stop;
         }
-        // Only the end tag may follow: no child element, comment or CDATA.
-        if (end - p < 2 || p[1] != '/')
-            return false;
-        return endTag(element.name);
+        return true;
+    }
+
+    // Whether the end tag of `element` follows (not consumed).
+    bool endTagFollows(const Name& element)
+    {
+        const char* at = p;
+        const bool follows = endTag(element);
+        p = at;
+        return follows;
     }
 
     // Gives the bytes read back to the context.
@@ -609,11 +621,19 @@ bool readAttributeValue(Scanner& in, obj__AttributeValue* attribute)
     return true;
 }
 
+// Whether the context's element hooks are the ones the quick way keeps to: none, or the reading
+// of href as nil (an element with attributes never takes the quick way).
+bool plainHooks(struct soap* soap)
+{
+    return (!soap->feltbegin || soap->feltbegin == kovaWSContext::referenceAsNil) && !soap->feltendin;
+}
+
 // Whether the element just peeked may be read the quick way: a plain element with content in
 // a lenient context whose next byte is the content's first.
 bool quickWayOpen(struct soap* soap, const char* tag, const void* record)
 {
-    return gEnabled.load(std::memory_order_relaxed) && record && soap->peeked && !soap->null && soap->body &&
+    return gEnabled.load(std::memory_order_relaxed) && plainHooks(soap) && record && soap->peeked && !soap->null &&
+           soap->body &&
            !*soap->id && !*soap->href && !*soap->type && !*soap->arrayType && !(soap->mode & SOAP_XML_STRICT) &&
            !soap->ahead && !soap->cdata && soap->level + kQuickDepth < soap->maxlevel && tag && *tag != '-' &&
            soap->bufidx < soap->buflen;
@@ -677,7 +697,150 @@ bool ownNumber(struct soap* soap, const char* name, int*& member)
     return member && soap_s2int(soap, t, member) == SOAP_OK;
 }
 
+// A text child that a generated reader offers (kovaWSGeneratedReaders.cmake), with the flag that
+// the generated reader keeps for it (1 until it is read).
+struct TextChild {
+    Name name;
+    size_t* flag;
+    std::string* value;      // a child held by value
+    std::string** optional;  // or an optional child
+};
+
+template <size_t N>
+TextChild child(const char (&name)[N], size_t& flag, std::string& value)
+{
+    return {{name, N - 1}, &flag, &value, nullptr};
+}
+
+template <size_t N>
+TextChild child(const char (&name)[N], size_t& flag, std::string*& value)
+{
+    return {{name, N - 1}, &flag, nullptr, &value};
+}
+
+template <size_t N>
+TextChild* find(TextChild (&children)[N], const char* at, size_t length)
+{
+    for (TextChild& c : children)
+        if (c.name.length == length && std::memcmp(c.name.at, at, length) == 0)
+            return *c.flag ? &c : nullptr;
+    return nullptr;
+}
+
+// Stores a text read, as the generated reader of the child would: an optional child gets a new
+// string. False when out of memory.
+bool store(struct soap* soap, const TextChild& c, std::string& text)
+{
+    if (c.value) {
+        *c.value = std::move(text);
+        return true;
+    }
+    std::string* value = kovaWS_instantiate_std__string(soap, -1, "", "", nullptr);
+    if (!value)
+        return false;
+    *value = std::move(text);
+    *c.optional = value;
+    return true;
+}
+
+// Reads the next child of a record when it is one of `children` whose flag is still 1 and its
+// content is plain text; true when it was read (and its flag passed). Otherwise nothing is
+// consumed and the generated reader reads the child.
+template <size_t N>
+bool quickTextChild(struct soap* soap, TextChild (&children)[N])
+{
+    if (!gEnabled.load(std::memory_order_relaxed) || !plainHooks(soap) || soap->ahead || soap->cdata ||
+        (soap->mode & SOAP_XML_STRICT) || soap->level + kQuickDepth >= soap->maxlevel || soap->bufidx >= soap->buflen)
+        return false;
+    std::string text;
+    if (!soap->peeked) {
+        Scanner in(soap);
+        StartTag tag;
+        if (!in.startTag(tag) || tag.count != 0)
+            return false;
+        TextChild* c = find(children, tag.name.at, tag.name.length);
+        if (!c || !in.text(tag, text))
+            return false;
+        // An empty child held by value is left as it is, as the generated reader leaves it.
+        if ((!tag.empty || !c->value) && !store(soap, *c, text))
+            return false;
+        in.commit();
+        --*c->flag;
+        gQuickReads.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    // The runtime has read the child's start tag already: the child starts as the generated
+    // reader starts it and ends as it ends it, and only its text is read here.
+    TextChild* c = find(children, soap->tag, std::strlen(soap->tag));
+    if (!c || soap->null || *soap->id || *soap->href || *soap->type)
+        return false;
+    if (soap_element_begin_in(soap, soap->tag, 0, nullptr)) {
+        soap->error = SOAP_OK;
+        soap_revert(soap);
+        return false;
+    }
+    if (soap->null) {
+        soap_revert(soap);
+        return false;
+    }
+    if (!soap->body) {
+        if (!c->value && !store(soap, *c, text)) {
+            soap_revert(soap);
+            return false;
+        }
+        --*c->flag;
+        gQuickReads.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    Scanner in(soap);
+    if (!in.content(text) || !in.endTagFollows(c->name) || !store(soap, *c, text)) {
+        soap_revert(soap);
+        return false;
+    }
+    in.commit();
+    if (soap_element_end_in(soap, c->name.at))
+        return false;
+    --*c->flag;
+    gQuickReads.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 }  // namespace
+
+bool kovaWS_quick_child_obj__ObjectDetail(struct soap* soap, obj__ObjectDetail* a, size_t& status, size_t& contextID,
+                                          size_t& documentPrefix, size_t& name, size_t& nameParaStyleName,
+                                          size_t& objectID, size_t& baseObjectID, size_t& workspaceID,
+                                          size_t& userTypeID, size_t& refTypeID, size_t& versionObjectID,
+                                          size_t& nodeFilter)
+{
+    TextChild children[] = {
+        child("status", status, a->status),
+        child("contextID", contextID, a->contextID),
+        child("name", name, a->name),
+        child("objectID", objectID, a->objectID),
+        child("workspaceID", workspaceID, a->workspaceID),
+        child("userTypeID", userTypeID, a->userTypeID),
+        child("refTypeID", refTypeID, a->refTypeID),
+        child("nodeFilter", nodeFilter, a->nodeFilter),
+        child("documentPrefix", documentPrefix, a->documentPrefix),
+        child("nameParaStyleName", nameParaStyleName, a->nameParaStyleName),
+        child("baseObjectID", baseObjectID, a->baseObjectID),
+        child("versionObjectID", versionObjectID, a->versionObjectID),
+    };
+    return quickTextChild(soap, children);
+}
+
+bool kovaWS_quick_child_obj__AssetDetail(struct soap* soap, obj__AssetDetail* a, size_t& name, size_t& referenceType,
+                                         size_t& refObjectID, size_t& relativePath)
+{
+    TextChild children[] = {
+        child("name", name, a->name),
+        child("referenceType", referenceType, a->referenceType),
+        child("refObjectID", refObjectID, a->refObjectID),
+        child("relativePath", relativePath, a->relativePath),
+    };
+    return quickTextChild(soap, children);
+}
 
 SOAP_FMAC3 obj__ComplexTable* SOAP_FMAC4 soap_in_obj__ComplexTable(struct soap* soap, const char* tag,
                                                                    obj__ComplexTable* a, const char* type)

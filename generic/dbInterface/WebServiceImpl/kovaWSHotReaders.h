@@ -1,16 +1,19 @@
 #pragma once
 // Hand-written readers for the records that fill most of an object list reply: tables (with
-// their columns, rows, cells and dimensions) and attribute values (with their term values).
-// They replace the generated readers of obj__ComplexTable and obj__AttributeValue and produce
-// the same records, but read the element's content straight from the context's receive buffer
-// with one switch on each child's name, instead of the runtime's element-by-element machinery.
+// their columns, rows, cells and dimensions) and attribute values (with their term values). They
+// replace the generated readers of obj__ComplexTable and obj__AttributeValue and produce the same
+// records, but read the element's content straight from the context's receive buffer with one
+// switch on each child's name, instead of the runtime's element-by-element machinery. The
+// generated readers of object details and asset details offer each child to a hand-written
+// reader first, which reads their text children (status, IDs, names, paths) the same way.
 //
 // They take the quick way only for plain content that lies wholly in the bytes already
 // received: unprefixed known children, the known attributes with plain values, text of
 // printable characters (UTF-8 when the context reads UTF-8 strings) with the five predefined
 // entities, no comments, CDATA, processing instructions, namespace declarations, id, href, nil
-// or type attributes, no repeated single child, and the context not in strict mode. On anything
-// else they hand the element, untouched, to the generated reader, which reads it as before.
+// or type attributes, no repeated single child, the context not in strict mode and with no
+// element hooks but its own. On anything else they hand the element, untouched, to the generated
+// reader, which reads it as before.
 #include <cstddef>
 
 namespace kovaWSHotReaders {
@@ -20,7 +23,8 @@ namespace kovaWSHotReaders {
 void setEnabled(bool enabled);
 bool enabled();
 
-// The records read the quick way since the process started (tables and attribute values).
+// The elements read the quick way since the process started (tables, attribute values and
+// text children).
 size_t quickReads();
 
 }  // namespace kovaWSHotReaders

@@ -15,13 +15,13 @@ TEST(SpaceUsageModel, PageItemFilterPassesFramesAndGroupsOnly)
 {
     const goxPageItemFilter& filter = goxSpaceUsageModel::getPageItemFilter();
     EXPECT_TRUE(filter.textItems && filter.assetItems && filter.groupItems);
-    EXPECT_FALSE(filter.tableItems || filter.enterGroups || filter.hostCheck || filter.wholeTables ||
-                 filter.masterSpreads || filter.inlineOption || filter.groupOption);
+    EXPECT_FALSE(filter.tableItems || filter.enterGroups || filter.layerCheck || filter.wholeTables ||
+                 filter.masterSpreads || filter.allInlineItems || filter.directChildren);
     EXPECT_EQ(&goxSpaceUsageModel::getPageItemFilter(), &filter);  // one process-wide filter
 
     const goxPageItemFilter simple = goxPageItemFilter::allSimpleItems();
     EXPECT_TRUE(simple.textItems && simple.assetItems && !simple.groupItems && simple.tableItems &&
-                simple.enterGroups && !simple.hostCheck && simple.wholeTables && !simple.masterSpreads);
+                simple.enterGroups && !simple.layerCheck && simple.wholeTables && !simple.masterSpreads);
 }
 
 TEST(SpaceUsageModel, RecordsAreDeepValues)

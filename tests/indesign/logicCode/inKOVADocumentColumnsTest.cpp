@@ -161,14 +161,20 @@ TEST_F(DocumentColumnsTest, OnlyItemsCarryingPageItemDataTakeSpace)
     Database* db = twoColumnDocument();
     const double left = pageBounds(*db, 0).left;
     const UID grouped = frameAt(*db, 0, {left + 40, 100, left + 200, 200});
-    group(*db, {grouped});  // the group carries no page item data, and the visit stays outside it
+    const UID groupUID = group(*db, {grouped});  // the group carries page item data and takes the space
     const UID plain = frameAt(*db, 0, {left + 320, 300, left + 400, 400});
     db->hideComponent(plain, IID_IINKOVAPAGEITEMDATA);
     frameAt(*db, 0, {left + 320, 500, left + 400, 600});
     goxPagePlaceData data;
     ASSERT_TRUE(inKOVADocumentHelper(db->GetRootRef()).getColumnData(data, 0, true, {}));
-    EXPECT_TRUE(data.fColumns[0].fUsedRanges.empty());
+    EXPECT_EQ(ranges(data.fColumns[0]), (Ranges{{100, 200}}));
     EXPECT_EQ(ranges(data.fColumns[1]), (Ranges{{500, 600}}));
+    // Without its data the group, and what it holds, takes none.
+    db->hideComponent(groupUID, IID_IINKOVAPAGEITEMDATA);
+    goxPagePlaceData without;
+    ASSERT_TRUE(inKOVADocumentHelper(db->GetRootRef()).getColumnData(without, 0, true, {}));
+    EXPECT_TRUE(without.fColumns[0].fUsedRanges.empty());
+    db->clearHiddenComponents();
 }
 
 TEST_F(DocumentColumnsTest, ALocationBelongsToItsPageOrTheNearestOne)

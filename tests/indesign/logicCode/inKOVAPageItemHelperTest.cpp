@@ -355,14 +355,12 @@ TEST_F(PageItemHelperTest, TheSameDataTwiceRunsOneCommand)
     EXPECT_EQ(helper.getKOVAPageItemData(), data);
     EXPECT_EQ(&helper.getKOVAPageItemData(), &db->query<IinKOVAPageItemData>(item)->getData());
 
-    // A group carries no page item data: it reads as one empty holder, asserted.
+    // A group carries page item data of its own.
     const UID g = group(*db, {item});
     kovatest::CachedLog log;
-    const goxKOVAPageItemDataHolder& first = inKOVAPageItemHelper(UIDRef(db, g)).getKOVAPageItemData();
-    const goxKOVAPageItemDataHolder& second = inKOVAPageItemHelper(UIDRef(db, g)).getKOVAPageItemData();
-    EXPECT_EQ(&first, &second);
-    EXPECT_EQ(first, goxKOVAPageItemDataHolder());
-    EXPECT_EQ(log.count("itemData"), 2u);
+    EXPECT_EQ(&inKOVAPageItemHelper(UIDRef(db, g)).getKOVAPageItemData(), &db->query<IinKOVAPageItemData>(g)->getData());
+    EXPECT_EQ(inKOVAPageItemHelper(UIDRef(db, g)).getKOVAPageItemData(), goxKOVAPageItemDataHolder());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(PageItemHelperTest, TheDocumentDataOfAPageItem)
@@ -392,9 +390,9 @@ TEST_F(PageItemHelperTest, TheFactoryMakesGroupsAndNoItemOfAKindWithoutModel)
     kovatest::CachedLog log;
     EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef::gNull), nullptr);
     EXPECT_TRUE(log.empty());
-    for (UID item : {cat::kStoryFrameA, cat::kButton, cat::kMSO})
+    for (UID item : {cat::kButton, cat::kMSO})
         EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef(db, item)), nullptr);
-    EXPECT_EQ(log.count("Don't know how to handle that item"), 3u);
+    EXPECT_EQ(log.count("Don't know how to handle that item"), 2u);
     // A group becomes a group page item with both helpers on the group.
     std::unique_ptr<goxPageItem> group = inKOVALogicUtils::createPageItem(UIDRef(db, cat::kGroup));
     ASSERT_NE(group, nullptr);

@@ -22,8 +22,8 @@ using namespace objws_test;
 // One object detail with `content` after its status.
 std::string detail(const std::string &content)
 {
-    return "<ns1:getObjectListResponse><r><value objectType=\"Product\"><status>OK</status>" + content +
-           "<objectID>P1</objectID></value></r></ns1:getObjectListResponse>";
+    return "<ns1:getObjectListResponse><r><value objectType=\"Product\"><status xsi:nil=\"true\"/>" + content +
+           "<objectID>P&#49;</objectID></value></r></ns1:getObjectListResponse>";
 }
 
 std::string table(const std::string &rows)
@@ -63,7 +63,7 @@ const std::string kPlainAttributes =
 struct Case {
     const char *name;
     std::string body;
-    bool quick;  // at least one record takes the quick way when the reply is read from one buffer
+    bool quick;  // a table, attribute value or text child of a detail or asset takes the quick way
 };
 
 std::string deepCell()
@@ -111,7 +111,7 @@ const Case kCases[] = {
                                   "<attribID>a</attribID></references>")),
      false},
     {"TermAsset", detail("<attributes><attribID>a</attribID><termValues number=\"1\"><asset refObjectTypeID=\"Asset\" "
-                         "refObjectVersion=\"1\" editDate=\"\" width=\"1\" height=\"2\"><name>n</name></asset>"
+                         "refObjectVersion=\"1\" editDate=\"\" width=\"1\" height=\"2\"><name>&#110;</name></asset>"
                          "</termValues></attributes>"),
      false},
     {"AssetReferences", detail("<attributes><attribID>a</attribID><assetReferences refObjectTypeID=\"Asset\" "
@@ -132,6 +132,28 @@ const Case kCases[] = {
     {"TooDeep", detail(deepCell()), false},
     {"HugeContent", detail(cellRow("<content>" + std::string(300000, 'x') + "</content>")), false},
     {"EmptyRecords", detail("<tables/><attributes/>"), false},
+    // Text children of details and assets, read after the runtime has read their start tag (after
+    // a run of records) or not.
+    {"DetailTexts",
+     "<ns1:getObjectListResponse><r><value><status>OK</status><attributes/><contextID>1</contextID>"
+     "<name>N &amp; M</name><documentPrefix>d</documentPrefix><nameParaStyleName>s</nameParaStyleName>"
+     "<baseObjectID>b</baseObjectID><tables/><workspaceID>Main</workspaceID><userTypeID>u</userTypeID>"
+     "<refObjects><status/><name></name></refObjects><refTypeID>r</refTypeID><nodeFilter>f</nodeFilter>"
+     "<versionObjectID>v</versionObjectID></value></r></ns1:getObjectListResponse>",
+     true},
+    {"DetailTextForms",
+     "<ns1:getObjectListResponse><r><value><status>A</status><status>B</status><attributes/>"
+     "<contextID xsi:nil=\"true\"/><contextID>2</contextID><name href=\"#x\"/><objectID foo=\"1\">o</objectID>"
+     "<tables/><workspaceID>caf&#233;</workspaceID><userTypeID><![CDATA[u]]></userTypeID><ns1:refTypeID>r</ns1:refTypeID>"
+     "<attributes/><nodeFilter>a<b/>c</nodeFilter><documentPrefix>x\ty</documentPrefix></value></r>"
+     "</ns1:getObjectListResponse>",
+     true},
+    {"Assets", detail("<assets refObjectTypeID=\"Asset\" refObjectVersion=\"3\" editDate=\"24.12.2025 13:45:10\" "
+                      "width=\"64\" height=\"48\"><name>x.png</name><referenceType>ref.main</referenceType>"
+                      "<refObjectID>AS1</refObjectID><relativePath>assets/x.png</relativePath></assets>"
+                      "<assets><name>a</name><name>b</name><content>AAEC</content><referenceType/>"
+                      "<relativePath>p&#47;q</relativePath><refObjectID>i</refObjectID></assets>"),
+     true},
 };
 
 // The HTTP answer that carries `body`.

@@ -1,0 +1,87 @@
+#pragma once
+// The common host base of the text helpers (the text frame, a table cell's text, a table's
+// story): goxPageItemTextHelper over one host story, which every operation obtains afresh through
+// the subclass's getTextModel. It keeps no state of its own; the host reference lives in the
+// subclasses. Operations this class does not carry out answer their neutral value (false, 0, an
+// empty text or list) and change nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "goxPageItemTextHelper.h"
+#include "host/TextModel.h"
+#include "host/UIDRef.h"
+#include "host/XMLReference.h"
+
+class inKOVAPageItemBaseTextHelper : public goxPageItemTextHelper {
+public:
+    // --- goxPageItemTextHelper, in slot order ---
+    std::unique_ptr<goxPageItemTextHelper> clone() const override = 0;
+    void setPageItemIDData(const goxPageItemIDData& id) override = 0;
+    // Rebinds with setPageItemIDData.
+    void resetPageItemTableModelIDData(const goxPageItemIDData& id) override;
+    bool insertText(const std::wstring& text, long position, bool tagged) override;
+    bool insertResolvedAttrib(const std::wstring& text, const goxXMLElement& element, long position) override;
+    bool modifyResolvedAttrib(const std::wstring& text, const goxXMLElement& element, long start, long end) override;
+    bool replaceResolvedAttrib(const std::wstring& text, long start, long end) override;
+    bool replaceText(const std::wstring& text, long start, long end) override;
+    bool duplicateText(long start, long end, long position) override;
+    bool markRange(const goxXMLElement& element, long start, long end) override;
+    bool deleteText(long start, long end) override;
+    long getInsertPos(double x, double y) override = 0;
+    void copyInto(goxPageItemTextHelper* target, double x, double y) override = 0;
+    bool copyRangeInto(goxPageItemTextHelper* target, long start, long end, long position) override;
+    bool adjust(double limit) override = 0;
+    // No story overflows here: 0 (the frame helper answers for frames).
+    int getOversetState() const override;
+    std::unique_ptr<goxPageItem> createSplitPart(double y, double oldBottom, bool trial, bool* gotContent) override = 0;
+    std::wstring getText(long start, long end, bool tagged) const override;
+    std::wstring getRawText(long start, long end) const override;
+    void applyStyle(const std::wstring& styleName, long start, long end) override = 0;
+    void appendFormattedTag(std::wstring& out, const std::wstring& tag, int a, int b) override;
+    void removeUnwantedFormatting(std::wstring& text, bool remove) override;
+    void getTextRange(long& first, long& last, long& storyLast, long* threadStart, long* lastShown) const override = 0;
+    long deleteTable() override;
+    bool deleteTables(const std::vector<goxPageItemTable*>& tables) override;
+    void replaceTable(const std::wstring& text) override;
+    bool updateTagging(const goxXMLElement& element, long position) override;
+    void setTableCellData(const goxTable::Row::Cell& cell, const goxXMLElement& element, const goxTable& table,
+                          const goxPageItemTableHelper* tableHelper) override = 0;
+    std::wstring getWritebackText(long start, long end, const std::wstring& text) override;
+    double getUsedWidth() const override;
+    // 0.
+    double getUsedHeight() const override;
+    void convertTableUnit(goxTable::Dimension& dimension) const override;
+    double getFrameWidth() const override;
+    int insertTableFragment(const goxTable& table, const goxXMLElement& element, long position, unsigned long rows,
+                            bool flag, int option) override;
+    std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const override;
+    std::vector<goxPageItemIDData> getParts() const override = 0;
+    bool canModify() const override;
+    // Nothing: only a cell's helper updates a cell.
+    void updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef& ref, const goxTable& table,
+                         const goxPageItemTableHelper* tableHelper, const goxUpdateOptions& options) override;
+    std::wstring stringToKOVA(const std::wstring& text, const std::wstring& other) override;
+    int removeControlChars(std::wstring& text) override;
+    // Nothing; false.
+    void setLockState(bool lock) override;
+    bool isLocked() const override;
+
+    // --- Added by the host base ---
+    virtual double getLeftRightInsets() const = 0;
+    // False.
+    virtual bool isRightToLeft() const;
+    // The story; null when there is none.
+    virtual const host::TextModel* getTextModel() const = 0;
+    // The text frame (multi-column item) that shows the text; the null reference here.
+    virtual host::UIDRef getFrameUIDRef() const;
+    // The table whose cell holds the text; the null reference here.
+    virtual host::UIDRef getTableModelUIDRef() const;
+    // The structure element of the frame; the invalid reference here.
+    virtual host::XMLReference getFrameXMLReference() const;
+    // The last index the text shows; -1 here.
+    virtual long getLastShownTextIndex() const;
+
+    // The story's reference (its database and UID); the null reference without story.
+    host::UIDRef getStoryRef() const;
+};
