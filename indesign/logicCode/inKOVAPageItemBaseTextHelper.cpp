@@ -1,6 +1,7 @@
 #include "inKOVAPageItemBaseTextHelper.h"
 
 #include "goxPageItem.h"
+#include "goxPageItemTable.h"
 
 void inKOVAPageItemBaseTextHelper::resetPageItemTableModelIDData(const goxPageItemIDData& id)
 {
@@ -110,10 +111,11 @@ double inKOVAPageItemBaseTextHelper::getFrameWidth() const
     return 0.0;
 }
 
-int inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long, bool,
-                                                      int)
+std::unique_ptr<goxPageItemTable> inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable&,
+                                                                                    const goxXMLElement&, long,
+                                                                                    unsigned long, bool, int)
 {
-    return 0;
+    return nullptr;
 }
 
 std::vector<goxSpaceUsageModel::Rectangle> inKOVAPageItemBaseTextHelper::getSpaceUsage(long, long) const
