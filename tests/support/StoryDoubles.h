@@ -29,6 +29,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVATextIterator.h"
 #include "goxPageItemAssetNew.h"
+#include "goxPageItemTable.h"
 #include "goxPageItemTextNew.h"
 #include "goxPageItemTextHelper.h"
 #include "goxXMLElement.h"
