@@ -2,8 +2,9 @@
 // The common host base of the text helpers (the text frame, a table cell's text, a table's
 // story): goxPageItemTextHelper over one host story, which every operation obtains afresh through
 // the subclass's getTextModel. It keeps no state of its own; the host reference lives in the
-// subclasses. Operations this class does not carry out answer their neutral value (false, 0, an
-// empty text or list) and change nothing.
+// subclasses. It reads the story's characters, its runs free of special characters and its lock,
+// and converts host text to the server's through goxStringToKOVA. Operations this class does not
+// carry out answer their neutral value (false, 0, an empty text or list) and change nothing.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 
 class inKOVAPageItemBaseTextHelper : public goxPageItemTextHelper {
 public:
+    // The openings of a paragraph style tag in the host's abbreviated and verbose Tagged Text,
+    // shared by everything that reads or writes Tagged Text.
+    inline static const std::wstring kParaStyleTag = L"<pstyle:";
+    inline static const std::wstring kVerboseParaStyleTag = L"<ParaStyle:";
+
     // --- goxPageItemTextHelper, in slot order ---
     std::unique_ptr<goxPageItemTextHelper> clone() const override = 0;
     void setPageItemIDData(const goxPageItemIDData& id) override = 0;
@@ -35,7 +41,10 @@ public:
     // No story overflows here: 0 (the frame helper answers for frames).
     int getOversetState() const override;
     std::unique_ptr<goxPageItem> createSplitPart(double y, double oldBottom, bool trial, bool* gotContent) override = 0;
+    // Plain: the characters, structure markers (U+FEFF) dropped and an inline anchor (U+FFFC)
+    // written as "&lt;FFCC&gt;". Tagged reads are not made here: empty. Empty for an empty range.
     std::wstring getText(long start, long end, bool tagged) const override;
+    // The characters unchanged.
     std::wstring getRawText(long start, long end) const override;
     void applyStyle(const std::wstring& styleName, long start, long end) override = 0;
     void appendFormattedTag(std::wstring& out, const std::wstring& tag, int a, int b) override;
@@ -59,12 +68,16 @@ public:
                                                           int strokeOrder) override;
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const override;
     std::vector<goxPageItemIDData> getParts() const override = 0;
+    // False when the story is locked (or missing).
     bool canModify() const override;
     // Nothing: only a cell's helper updates a cell.
     void updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef& ref, const goxTable& table,
                          const goxPageItemTableHelper* tableHelper, const goxUpdateOptions& options) override;
     std::wstring stringToKOVA(const std::wstring& text, const std::wstring& other) override;
+    // How many characters went.
     int removeControlChars(std::wstring& text) override;
+    // The runs of the range free of the host's special characters (TAB, LF and CR are text).
+    RangeList getExportableRanges(long start, long end) const override;
     // Nothing; false.
     void setLockState(bool lock) override;
     bool isLocked() const override;

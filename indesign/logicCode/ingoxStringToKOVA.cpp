@@ -4,13 +4,14 @@
 
 #include "goxReportError.h"
 #include "goxStringToKOVA.h"
+#include "inKOVAPageItemBaseTextHelper.h"
 
 namespace {
 
 constexpr size_t npos = std::wstring::npos;
 
 // The opening of a paragraph style tag in the host's abbreviated Tagged Text.
-const std::wstring kParaStyleTag = L"<pstyle:";
+const std::wstring& kParaStyleTag = inKOVAPageItemBaseTextHelper::kParaStyleTag;
 
 int hexDigit(wchar_t c)
 {

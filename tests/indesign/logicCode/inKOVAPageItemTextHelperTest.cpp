@@ -163,6 +163,44 @@ TEST_F(TextHelperTest, InsetsAndTheRightToLeftFlag)
     EXPECT_EQ(helper.getTextModel(), db->query<TextModel>(storyOf(spline)));
 }
 
+TEST_F(TextHelperTest, PlainAndRawReadsExportableRunsAndTheStoryLock)
+{
+    const UID spline = textFrame({100, 100, 400, 300});
+    const UID story = storyOf(spline);
+    // An element's markers around "cd", an inline anchor, a tab and a character beyond U+FFFF.
+    insert(story, 0, u"ab\xfeff" u"cd\xfeff\xfffc\t\U0001F600e");
+    inKOVAPageItemTextHelper helper(UIDRef(db, spline));
+    const long end = length(story) - 1;
+    EXPECT_EQ(helper.getText(0, end, false), L"abcd&lt;FFCC&gt;\t\U0001F600e");
+    EXPECT_EQ(helper.getRawText(0, end), L"ab\xfeff" L"cd\xfeff\xfffc\t\U0001F600e");
+    EXPECT_EQ(helper.getText(3, 3, false), L"");
+    EXPECT_EQ(helper.getText(5, 2, false), L"");
+
+    using Ranges = goxPageItemTextHelper::RangeList;
+    struct Case {
+        long start, end;
+        Ranges expected;
+    };
+    // Markers at 2 and 5, the anchor at 6, the tab at 7 (no split).
+    const Case cases[] = {{0, end, {{0, 2}, {3, 5}, {7, end}}},
+                          {0, 6, {{0, 2}, {3, 5}}},  // ends on special characters: no pair after them
+                          {3, 3, {{3, 3}}},
+                          {7, 9, {{7, 9}}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(helper.getExportableRanges(c.start, c.end), c.expected) << c.start << "-" << c.end;
+
+    EXPECT_TRUE(helper.canModify());
+    change([&] { db->modify<TextModel>(story)->locked = true; });
+    EXPECT_FALSE(helper.canModify());
+    EXPECT_FALSE(inKOVAPageItemTextHelper(UIDRef::gNull).canModify());
+
+    std::wstring tagged = L"<pstyle:Body>text";
+    helper.removeUnwantedFormatting(tagged, false);
+    EXPECT_EQ(tagged, L"<pstyle:Body>text");
+    helper.removeUnwantedFormatting(tagged, true);
+    EXPECT_EQ(tagged, L"text");
+}
+
 TEST_F(TextHelperTest, TheFactoryMakesTextItemsOfTextFrames)
 {
     const UID spline = textFrame({100, 100, 300, 300});

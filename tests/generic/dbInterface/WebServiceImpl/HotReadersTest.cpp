@@ -11,6 +11,7 @@
 #include "kovaWSHotReaders.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -163,6 +164,19 @@ std::string http(const std::string &body)
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+// The same answer sent in chunks of `size` bytes.
+std::string chunkedHttp(const std::string &body, size_t size)
+{
+    std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n";
+    char length[32];
+    for (size_t at = 0; at < body.size(); at += size) {
+        const size_t n = std::min(size, body.size() - at);
+        std::snprintf(length, sizeof length, "%zx\r\n", n);
+        out += length + body.substr(at, n) + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
 struct Unread {
     const char *next = nullptr;
     size_t left = 0;
@@ -221,6 +235,8 @@ TEST_P(HotReaders, ReadExactlyAsTheGeneratedReaders)
     EXPECT_EQ(GetParam().quick, kovaWSHotReaders::quickReads() > before);
     for (size_t piece : {1u, 7u, 61u, 1000u})
         EXPECT_EQ(expected, readBack(answer, true, piece)) << "read in pieces of " << piece;
+    // Chunk boundaries end the bytes that the quick way may read.
+    EXPECT_EQ(expected, readBack(chunkedHttp(envelope(GetParam().body), 45), true, 0));
     // A context that does not read UTF-8 strings keeps its own reading of other bytes.
     EXPECT_EQ(readBack(answer, false, 0, false), readBack(answer, true, 0, false));
 }
