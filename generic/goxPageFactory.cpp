@@ -87,6 +87,12 @@ std::unique_ptr<goxPageItem> goxPageFactory::Implementation::getPageItem(goxDocu
     return nullptr;
 }
 
+std::unique_ptr<goxKOVACommandSequence> goxPageFactory::Implementation::createCommandSequence(const std::wstring&,
+                                                                                             bool)
+{
+    return nullptr;
+}
+
 goxPageFactory::Implementation* goxPageFactory::install(Implementation* implementation)
 {
     Implementation* before = current();
@@ -176,4 +182,9 @@ std::unique_ptr<goxDocument> goxPageFactory::openDocument(const std::wstring& pa
 std::unique_ptr<goxPageItem> goxPageFactory::getPageItem(goxDocument& document, const std::wstring& uidText)
 {
     return current() ? current()->getPageItem(document, uidText) : nullptr;
+}
+
+std::unique_ptr<goxKOVACommandSequence> goxPageFactory::createCommandSequence(const std::wstring& key, bool abortable)
+{
+    return current() ? current()->createCommandSequence(key, abortable) : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "goxKOVACommandSequence.h"
 #include "goxKOVAProgressBar.h"
 #include "goxPageItemIDData.h"
 
@@ -42,6 +43,7 @@ public:
         virtual bool exists(const goxPageItemIDData& id);
         virtual std::unique_ptr<goxDocument> openDocument(const std::wstring& path, bool noWindow);
         virtual std::unique_ptr<goxPageItem> getPageItem(goxDocument& document, const std::wstring& uidText);
+        virtual std::unique_ptr<goxKOVACommandSequence> createCommandSequence(const std::wstring& key, bool abortable);
     };
 
     // Installs the implementation (borrowed: it must outlive its installation); null uninstalls.
@@ -94,4 +96,7 @@ public:
     // The page item of the document whose UID the text gives in decimal digits (blanks before them
     // skipped, anything after them ignored; no digits read as UID 0); empty when it names none.
     static std::unique_ptr<goxPageItem> getPageItem(goxDocument& document, const std::wstring& uidText);
+    // A new command sequence named by the string key, open until the caller deletes it; an
+    // abortable one is undone unless ended normally. Empty when no implementation makes one.
+    static std::unique_ptr<goxKOVACommandSequence> createCommandSequence(const std::wstring& key, bool abortable);
 };

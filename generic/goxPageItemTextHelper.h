@@ -112,9 +112,12 @@ public:
     virtual void convertTableUnit(goxTable::Dimension& dimension) const = 0;
     // 38.
     virtual double getFrameWidth() const = 0;
-    // 39. Inserts a table, or rows of one, built from the table value.
-    virtual int insertTableFragment(const goxTable& table, const goxXMLElement& element, long position,
-                                    unsigned long rows, bool flag, int option) = 0;
+    // 39. Inserts at the position an empty host table for the first rows of the table value (and
+    // an empty last row when more follow), tagged with the element; done tells that these are
+    // all of its rows. The new table part, the caller's; none when nothing was inserted.
+    virtual std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable& table, const goxXMLElement& element,
+                                                                  long position, unsigned long rows, bool done,
+                                                                  int strokeOrder) = 0;
     // 40. The rectangles the range occupies.
     virtual std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const = 0;
     // 41. The IDs of all frames of the story, in story order.

@@ -21,6 +21,7 @@
 #include "goxTableMount.h"
 #include "goxVersionedRef.h"
 
+class goxDocument;
 class goxLineStyleMap;
 class goxPageItemTable;
 class goxPageItemText;
@@ -124,6 +125,30 @@ public:
     bool isOwnTable(const goxVersionedRef& stored) const;
 
     // --- The table mount plug-in. ---
+    // Why the plug-in is asked: a first placement, an update of a placed table, or a split of the
+    // frame that holds the part.
+    enum MountState { kMounting = 0, kUpdating = 1, kSplitting = 2 };
+
+    // Adds the next groups of rows of the table to the part being filled while they fit, asking
+    // the plug-in (when the table names one) how to go on once the part is full or complete.
+    // Whether the table is fully placed.
+    bool continuePlace(MountState state, goxPageItemText* text);
+    bool continuePlace(goxPageItemText* text) override;
+    // Finds the frames of the pending part's story and runs one turn with the plug-in for the
+    // frame that holds the part; false when no turn ran.
+    bool callMountPlugin(goxPageItemText* text, MountState state, bool notInLastFrame);
+    // One turn for the frame at index of the story's frames; false when no turn ran.
+    bool callMountPlugin(std::vector<std::unique_ptr<goxPageItemText>>& frames, unsigned long index,
+                         goxPageItemText* text, MountState state);
+    // One exchange with the plug-in (the script's through event 30, else the server's) for the
+    // part in the frame.
+    goxTableMount::Response getTableMountResponse(goxDocument& document, goxPageItemText& frame,
+                                                  const std::wstring& state, bool dropExtraRow);
+    // Forgets the plug-in's last answer: the next request sends an empty state.
+    void resetMountPlugin();
+    // The part being filled and the rows of the table already in it.
+    void setPendingTableItem(std::unique_ptr<goxPageItemTable> part, unsigned long rowsPlaced);
+    goxPageItemTable* getPendingTableItem() const { return fPendingTableItem.get(); }
     // Reports a placed part of the tag's table (measured over its first maxRows rows when given)
     // to the server's table mount plug-in, keeps the answer as the mount response and gives the
     // table the tag is to use next; an empty table when there is none.
@@ -155,6 +180,10 @@ protected:
 
 private:
     friend class AdaptTableToMountPlugin;
+
+    // One turn of the loop for the frame at index: the exchange, then the answer acted on.
+    void handleMountPlugin(goxDocument& document, std::vector<std::unique_ptr<goxPageItemText>>& frames,
+                           unsigned long index, MountState state, goxPageItemText* text);
 
     // The tables of the frame of the tag's type, optionally only this tag's own.
     std::vector<std::unique_ptr<goxPageItemTable>> findTables(goxPageItemText* text, bool firstOnly, bool wholeTables,

@@ -3,9 +3,13 @@
 #include <map>
 #include <sstream>
 
+#include <algorithm>
+
 #include "goxDBInterface.h"
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
+#include "goxKOVACommandSequence.h"
+#include "goxKOVALogicEvent.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxObjectDetailSelector.h"
@@ -15,8 +19,10 @@
 #include "goxPageItemTable.h"
 #include "goxPageItemText.h"
 #include "goxPageItemTextHelper.h"
+#include "goxPerformance.h"
 #include "goxReportError.h"
 #include "goxTableRef.h"
+#include "goxUpdateCounts.h"
 #include "goxPagePlaceData.h"
 
 namespace {
@@ -227,4 +233,466 @@ goxTable AdaptTableToMountPlugin::processMountedTable(const goxPageItemTable* ta
                                static_cast<int>(response.action));
         return goxTable();
     }
+}
+
+// ---- the mount loop ----
+
+namespace {
+
+const char* const kTagCategory = "goxTableRef";
+const char* const kTableCategory = "Table";
+const wchar_t* const kSequenceKey = L"0xa7a00kKOVALogicTableRefCmdKey";
+// Turns that may be open at once, nested through continuePlace and callMountPlugin.
+constexpr int kMaxNestedTurns = 49;
+
+// The turns of the loop open at the moment. Counted through a scope, so that an exception
+// passing through a turn does not leave the count raised.
+int& openTurns()
+{
+    static int count = 0;
+    return count;
+}
+
+class TurnCount {
+public:
+    TurnCount() { ++openTurns(); }
+    ~TurnCount() { --openTurns(); }
+    TurnCount(const TurnCount&) = delete;
+    TurnCount& operator=(const TurnCount&) = delete;
+};
+
+// The column model of the frame's page; false for a frame on no page or a page without columns,
+// whose measures would rest on columns that are not there.
+bool pageColumns(goxDocument& document, const goxPageItemText& frame, goxPagePlaceData& page)
+{
+    const int index = frame.getHelper() ? frame.getHelper()->getPageIndex() : -1;
+    return index >= 0 && document.getHelper() && document.getHelper()->getBasicPagePlaceData(page, index) &&
+           !page.fColumns.empty();
+}
+
+}  // namespace
+
+void goxTableRef::resetMountPlugin()
+{
+    fMountResponse = goxTableMount::Response();
+}
+
+void goxTableRef::setPendingTableItem(std::unique_ptr<goxPageItemTable> part, unsigned long rowsPlaced)
+{
+    fPendingTableItem = std::move(part);
+    fRowsPlaced = rowsPlaced;
+}
+
+goxTableMount::Response goxTableRef::getTableMountResponse(goxDocument& document, goxPageItemText& frame,
+                                                           const std::wstring& state, bool dropExtraRow)
+{
+    goxTableMount::Response answer;
+    goxTableMount::Request request;
+    const goxDocumentHelper* helper = document.getHelper();
+    goxPagePlaceData page;
+    if (!helper || !pageColumns(document, frame, page))
+        return answer;
+
+    double left = 0, top = 0, right = 0, bottom = 0;
+    frame.getLocation(left, top, right, bottom, true, false);
+    request.frameWidth = right - left;
+    request.frameHeight = bottom - top;
+    request.pageColumnHeight = page.fColumns.front().fBottom - page.fColumns.front().fTop;
+    request.state = state;
+    request.mountedOnLeftPage = page.fLeftPage;
+    request.nextMountIsLeftPage = right >= page.fColumns.back().fLeft ? !page.fLeftPage : page.fLeftPage;
+    helper->convertGOXToMillimetres(request.frameWidth);
+    helper->convertGOXToMillimetres(request.frameHeight);
+    helper->convertGOXToMillimetres(request.pageColumnHeight);
+
+    const goxTable& table = fFilteredTable.getTable();
+    std::vector<double> oldWidths;
+    double usedHeight = 0.0;
+    if (std::unique_ptr<goxPageItemTable> part = getTableFromFrame(&frame)) {
+        goxPageItemTableHelper* partHelper = part->getTableHelper();
+        for (size_t i = 0; partHelper && i < table.fColumns.size(); ++i) {
+            double width = partHelper->getColWidth(static_cast<int>(i));
+            oldWidths.push_back(width);
+            helper->convertGOXToMillimetres(width);
+            request.colWidths.push_back(width);
+            request.colWidths.insert(request.colWidths.end(),
+                                     static_cast<size_t>(std::max(0, table.fColumns[i].fMergedColumns)), 0.0);
+        }
+        unsigned long rows = partHelper ? partHelper->getPartRowCount() : 0;
+        if (rows > fRowsPlaced) {
+            // The part ends with the extra row that marks more to come: not measured, and gone
+            // unless a first placement keeps it for the rows still to be added.
+            if (dropExtraRow)
+                partHelper->deleteRows(rows - 1, rows);
+            --rows;
+        }
+        for (unsigned long i = 0; i < rows; ++i) {
+            double height = partHelper->getPartRowHeight(i);
+            helper->convertGOXToMillimetres(height);
+            request.rowHeights.push_back(height);
+            usedHeight += height;
+            const int32_t dropped = i < table.fRows.size() ? table.fRows[i].fIgnoredRowsAfter : 0;
+            request.rowHeights.insert(request.rowHeights.end(), static_cast<size_t>(std::max(0, dropped)), 0.0);
+        }
+    }
+
+    if (table.fUseMountPlugin) {
+        fFilteredTable.setMountInfo(request, &answer);
+        goxKOVALogicEvent::it().performTableMountPlugin(&frame, fFilteredTable);
+        traceTableMountResponse(request, answer);
+        return answer;
+    }
+
+    goxObjectDetailRequest object(getWorkspaceID(), getContextID(), getObjectRef(), getContextID(),
+                                  getVersionObjectID(), L"");
+    if (goxObjectDetailSelector* selector = object.setGetObjectDetails()) {
+        selector->tables.insert(goxAttribID::Factory::createNoSource(getAttribID()));
+        selector->assetForm = goxObjectRetrievalInterface::it()->getImageType();
+        selector->tableForm = 2;
+    } else {
+        goxReportError::method(GOX_SITE, "callMountPlugin - check should never be reached.");
+    }
+    answer = goxObjectRetrievalInterface::it()->tableMounted(object, request);
+    // A call that failed or went unsent is no verdict of the plug-in.
+    if (answer.status != goxDBInterface::getOKString())
+        answer.action = kError;
+    if (answer.action != kDone && answer.action != kError) {
+        if (answer.table.fColumns.empty() || answer.table.fRows.empty()) {
+            answer.action = kError;
+            answer.state = L"Invalid table supplied from server";
+        } else if (answer.action == kTryInNewColumn && usedHeight >= request.pageColumnHeight) {
+            answer.action = kError;
+            answer.state = L"Server asked for next but table is full page height";
+            goxShowAlert::method(GOX_SITE, "0xa7a00kKOVATableRetryNextFullPage", goxLog::error);
+        }
+    }
+    if (answer.status.find(L"calcColumnWidthsReset") != std::wstring::npos) {
+        if (oldWidths.size() == answer.table.fColumns.size()) {
+            for (size_t i = 0; i < oldWidths.size(); ++i) {
+                answer.table.fColumns[i].fWidth.fUnit = 3;
+                answer.table.fColumns[i].fWidth.fSize = oldWidths[i];
+                goxTraceFlow::method(GOX_SITE, kTableCategory, "Restored %d width to %f\n", static_cast<int>(i),
+                                     oldWidths[i]);
+            }
+        } else if (answer.action != kDone && answer.action != kError) {
+            goxLogMessage::warning(GOX_SITE, "Table column count does not match (old %d, new %d)\n",
+                                   static_cast<int>(oldWidths.size()),
+                                   static_cast<int>(answer.table.fColumns.size()));
+        }
+    }
+    traceTableMountResponse(request, answer);
+    return answer;
+}
+
+void goxTableRef::handleMountPlugin(goxDocument& document, std::vector<std::unique_ptr<goxPageItemText>>& frames,
+                                    unsigned long index, MountState state, goxPageItemText* text)
+{
+    goxPerformance::Item timer(goxPerformance::FUNCTION_STATE, std::string("handleMountPlugin"));
+    const std::wstring requestState = fMountResponse.state;
+    goxTraceFlow::method(GOX_SITE, kTagCategory, "table %ls, index: %d, state %ls\n", getAttribID().getID().c_str(),
+                         static_cast<int>(index), requestState.c_str());
+    fMountResponse = getTableMountResponse(document, *frames[index], requestState, state != kMounting);
+
+    const TurnCount turn;
+    if (openTurns() > kMaxNestedTurns) {
+        goxLogMessage::error(GOX_SITE, "Call count passed 50 - ignoring");
+        return;
+    }
+    const bool last = index + 1 >= frames.size();
+    if (state != kSplitting && fMountResponse.action != kDone && !last)
+        deleteTableInFrame(frames[index + 1].get());
+
+    goxPageItemTableHelper* helper = fPendingTableItem ? fPendingTableItem->getTableHelper() : nullptr;
+    if (!helper)
+        return;
+    if (fMountResponse.action == kContinueWithThis) {
+        goxTableRef stored(helper->getXMLElement(), nullptr);
+        if (stored.hasEmptyLastRow()) {
+            const unsigned long rows = static_cast<unsigned long>(helper->getNumRows());
+            goxTraceFlow::method(GOX_SITE, kTagCategory, "Deleting empty last row %d\n", static_cast<int>(rows) - 1);
+            if (rows > 0)
+                helper->deleteRows(rows - 1, rows);
+            stored.setHasEmptyLastRow(false);
+            helper->setXMLElement(stored);
+        }
+    }
+    unsigned long start = 0, end = 0;
+    if (!helper->getPositionRange(start, end))
+        return;
+    long insertAt = static_cast<long>(end);
+
+    if (fMountResponse.action == kContinueInNewColumn) {
+        if (state == kMounting) {
+            goxTraceFlow::method(GOX_SITE, kTagCategory, "state reset - mounting (continue-next) and not splitting\n");
+            fMountResponse.state = requestState;
+            return;
+        }
+        if (goxPageItemTextHelper* textHelper = frames[index]->getPageItemTextHelper())
+            textHelper->addBreakChar(static_cast<long>(end), goxPageItemTextHelper::kDefaultBreak);
+        insertAt = static_cast<long>(end) + 1;
+        if (index + 1 < frames.size())
+            ++index;
+        else
+            goxLogMessage::debug(GOX_SITE, "Table plugin requested next but doesn't exist - ignored");
+        fMountResponse.action = kContinueWithThis;
+    }
+
+    switch (fMountResponse.action) {
+    case kTryInNewColumn: {
+        if (state == kMounting) {
+            goxTraceFlow::method(GOX_SITE, kTagCategory, "state reset - mounting\n");
+            fMountResponse.state = requestState;
+            if (last)
+                return;
+        }
+        if (goxPageItemTextHelper* textHelper = frames[index]->getPageItemTextHelper()) {
+            const long at = static_cast<long>(start);
+            if (at == 0) {
+                textHelper->addBreakChar(0, goxPageItemTextHelper::kDefaultBreak);
+            } else if (textHelper->getText(at - 1, at, false) == L"\r") {
+                // The paragraph return before the table becomes the break.
+                textHelper->deleteText(at - 1, at);
+                textHelper->addBreakChar(at - 1, goxPageItemTextHelper::kDefaultBreak);
+            } else {
+                textHelper->addBreakChar(at, goxPageItemTextHelper::kDefaultBreak);
+            }
+        }
+        if (!helper->getPositionRange(start, end) || index + 1 >= frames.size()) {
+            goxLogMessage::info(GOX_SITE, "Table plugin requested next but doesn't exist - breaking to split etc");
+            fMountResponse.state = requestState;
+            return;
+        }
+        ++index;
+        [[fallthrough]];
+    }
+    case kTryThis:
+        helper->deleteToTableEnd();
+        insertAt = static_cast<long>(start);
+        [[fallthrough]];
+    case kContinueWithThis: {
+        if (index >= frames.size()) {
+            goxLogMessage::error(GOX_SITE, "Invalid frame for table pagination plugin mount");
+            fPendingTableItem.reset();
+            return;
+        }
+        goxTable& table = fMountResponse.table;
+        transformTableForGOX(table, frames[index].get());
+        setVariableSizes(table, frames[index].get());
+        if (table.fColumns.empty() || table.fRows.empty()) {
+            goxLogMessage::error(GOX_SITE, "Table is invalid after transforming for GOX %ls\n",
+                                 fMountResponse.state.c_str());
+            fPendingTableItem.reset();
+            return;
+        }
+        unsigned long rows = 0;
+        getMountRange(table, 0, rows, 0);
+        setAttrValue(PLUGIN_STATE_KEY, requestState);
+        goxPageItemTextHelper* textHelper = frames[index]->getPageItemTextHelper();
+        std::unique_ptr<goxPageItemTable> part =
+            textHelper ? textHelper->insertTableFragment(table, *this, insertAt, rows, rows == table.fRows.size(),
+                                                         table.fStrokeDrawingOrder)
+                       : nullptr;
+        goxUpdateCounts::it()->addProcessedItem(part.get());
+        fPendingTableItem = std::move(part);
+        fRowsPlaced = rows;
+        if (!table.fUseMountPlugin)
+            fFilteredTable = goxFilteredTable(table);
+        if (state == kUpdating) {
+            goxPageItemTableHelper* partHelper = fPendingTableItem ? fPendingTableItem->getTableHelper() : nullptr;
+            std::unique_ptr<goxPageItemText> owner = partHelper ? partHelper->getOwner() : nullptr;
+            continuePlace(kUpdating, owner.get());
+        } else {
+            continuePlace(state, text);
+        }
+        return;
+    }
+    case kDone:
+        fPendingTableItem.reset();
+        return;
+    case kError:
+        goxLogMessage::error(GOX_SITE, "Error state from server in call tableMounted %ls\n",
+                             fMountResponse.state.c_str());
+        fPendingTableItem.reset();
+        return;
+    default:
+        return;
+    }
+}
+
+bool goxTableRef::callMountPlugin(std::vector<std::unique_ptr<goxPageItemText>>& frames, unsigned long index,
+                                  goxPageItemText* text, MountState state)
+{
+    goxPerformance::Item timer(goxPerformance::FUNCTION_STATE, std::string("callMountPlugin"));
+    goxPageItemTableHelper* helper = fPendingTableItem ? fPendingTableItem->getTableHelper() : nullptr;
+    if (!helper || !fFilteredTable.getTable().usesMountPlugin() || index >= frames.size())
+        return false;
+    const bool movesOn = state == kSplitting &&
+                         (fMountResponse.action == kTryInNewColumn || fMountResponse.action == kContinueInNewColumn);
+    if (index + 1 < frames.size() && !movesOn) {
+        long first = 0, lastIndex = 0, storyLast = 0;
+        unsigned long start = 0, end = 0;
+        if (goxPageItemTextHelper* next = frames[index + 1]->getPageItemTextHelper()) {
+            next->getTextRange(first, lastIndex, storyLast, nullptr, nullptr);
+            if (helper->getPositionRange(start, end) && static_cast<long>(start) >= first)
+                return false;  // the table already begins in the next frame
+        }
+    }
+    std::unique_ptr<goxDocument> document = goxPageFactory::getDocument(frames[index].get());
+    if (!document || !document->getHelper()) {
+        goxLogMessage::error(GOX_SITE, "Failed to obtain document from page item");
+        return false;
+    }
+    goxPagePlaceData page;
+    if (!pageColumns(*document, *frames[index], page)) {
+        goxLogMessage::error(GOX_SITE, "Table part is on no page with columns - no mount plug-in turn\n");
+        return false;
+    }
+    handleMountPlugin(*document, frames, index, state, text);
+    return true;
+}
+
+bool goxTableRef::callMountPlugin(goxPageItemText* text, MountState state, bool notInLastFrame)
+{
+    goxPageItemTableHelper* helper = fPendingTableItem ? fPendingTableItem->getTableHelper() : nullptr;
+    if (!fFilteredTable.getTable().usesMountPlugin() || !helper)
+        return false;
+    std::unique_ptr<goxPageItemTextHelper> story = helper->createTextHelper();
+    unsigned long start = 0, end = 0;
+    if (!story || !helper->getPositionRange(start, end))
+        return false;
+    std::vector<std::unique_ptr<goxPageItemText>> frames;
+    long found = -1;
+    for (const goxPageItemIDData& id : story->getParts()) {
+        std::unique_ptr<goxPageItem> item = goxPageFactory::getPageItem(id, -1);
+        auto* frame = dynamic_cast<goxPageItemText*>(item.get());
+        if (!frame)
+            continue;
+        item.release();
+        frames.emplace_back(frame);
+        if (found >= 0 || !frame->getPageItemTextHelper())
+            continue;
+        long first = 0, last = 0, storyLast = 0;
+        frame->getPageItemTextHelper()->getTextRange(first, last, storyLast, nullptr, nullptr);
+        if (first <= static_cast<long>(start) && static_cast<long>(start) < last)
+            found = static_cast<long>(frames.size()) - 1;
+    }
+    if (found < 0 || (notInLastFrame && static_cast<size_t>(found) + 1 == frames.size()) ||
+        !frames[static_cast<size_t>(found)]->getHelper() ||
+        frames[static_cast<size_t>(found)]->getHelper()->getPageIndex() < 0)
+        return false;
+    return callMountPlugin(frames, static_cast<unsigned long>(found), text, state);
+}
+
+bool goxTableRef::continuePlace(goxPageItemText* text)
+{
+    return continuePlace(kMounting, text);
+}
+
+bool goxTableRef::continuePlace(MountState state, goxPageItemText* text)
+{
+    goxPageItemTableHelper* helper = fPendingTableItem ? fPendingTableItem->getTableHelper() : nullptr;
+    if (!helper)
+        return isFullyPlaced();
+    const goxTable& table = fFilteredTable.getTable();
+    const unsigned long start0 = fRowsPlaced;
+    const unsigned long total = static_cast<unsigned long>(table.fRows.size());
+    unsigned long placed = fRowsPlaced;
+    const bool plugin = table.usesMountPlugin();
+    if (plugin && placed >= total) {
+        callMountPlugin(text, state, false);
+        return false;
+    }
+
+    double frameBottom = 0.0, columnHeight = 0.0;
+    const bool limits = text && helper->getLimits(*text, frameBottom, columnHeight);
+    if (plugin && !limits)
+        return false;
+
+    double remaining = 0.0;
+    bool bottomMoved = false;
+    double oldBottom = 0.0;
+    if (!plugin) {
+        remaining = fPendingTableItem->getDistanceToFrameEnd(true);
+    } else {
+        if (text && state != kUpdating && text->getHelper()) {
+            double left = 0, top = 0, right = 0, bottom = 0;
+            text->getHelper()->getLocation(left, top, right, bottom);
+            if (!goxPageItem::significantlyGreater(frameBottom, top))
+                return false;
+            oldBottom = text->getHelper()->setBottom(frameBottom);
+            bottomMoved = true;
+        }
+        remaining = helper->getRemainingSpace(start0, frameBottom, placed == total);
+    }
+
+    if (remaining > 0 && placed < total) {
+        std::unique_ptr<goxKOVACommandSequence> sequence = goxPageFactory::createCommandSequence(kSequenceKey, true);
+        const bool debug = goxLog::it()->isOn(goxLog::debug, kTagCategory);
+        while (placed < total && remaining > 0) {
+            getMountRange(table, fRowsPlaced, placed, remaining);
+            if (placed == fRowsPlaced)
+                break;
+            const int mark = sequence ? sequence->markRollbackState() : -1;
+            const double added = fPendingTableItem->addToTableFragment(table, *this, fRowsPlaced, placed, placed == total);
+            remaining -= added;
+            if (debug) {
+                if (plugin)
+                    goxTraceFlow::method(GOX_SITE, kTagCategory, "added to table (%d - %d) max %d, extra %f\n",
+                                         static_cast<int>(fRowsPlaced), static_cast<int>(placed),
+                                         static_cast<int>(total), added);
+                else
+                    goxTraceFlow::method(GOX_SITE, kTagCategory,
+                                         "added to table (%d - %d) max %d, extra %f, remainder calc: %f, helper: %f\n",
+                                         static_cast<int>(fRowsPlaced), static_cast<int>(placed),
+                                         static_cast<int>(total), added, remaining,
+                                         fPendingTableItem->getDistanceToFrameEnd(true));
+            }
+            if (plugin) {
+                remaining = helper->getRemainingSpace(start0, frameBottom, placed == total);
+                if (remaining < 0 && !(state == kUpdating && helper->isLastFrame())) {
+                    goxTraceFlow::method(GOX_SITE, kTagCategory, "rollback of %d - %d\n", static_cast<int>(fRowsPlaced),
+                                         static_cast<int>(placed));
+                    if (sequence && mark >= 0)
+                        sequence->rollback(static_cast<unsigned long>(mark));
+                    placed = fRowsPlaced;
+                    continue;
+                }
+            }
+            // A group taller than a whole column can never fit: all the rest goes in at once.
+            // Without readable limits there is no column height to compare with.
+            if (limits && added > columnHeight) {
+                fPendingTableItem->addToTableFragment(table, *this, placed, total, true);
+                placed = total;
+                goxShowAlert::method(GOX_SITE, "0xa7a00kKOVATableTooLargeToSplit", goxLog::error);
+            }
+            fRowsPlaced = placed;
+        }
+        if (sequence)
+            sequence->normalEnd();
+        if (debug && fPendingTableItem)
+            goxTraceFlow::method(GOX_SITE, kTagCategory, "Rowcount after continuePlace %d\n", helper->getNumRows());
+    }
+    if (bottomMoved)
+        text->getHelper()->setBottom(oldBottom);
+    goxTraceFlow::method(GOX_SITE, kTagCategory, "continuePlace done %d of %d for %ls\n", static_cast<int>(placed),
+                         static_cast<int>(total), getAttrValue(TABLE_KEY).c_str());
+
+    bool overset = false;
+    if (state == kUpdating && remaining < 0 && plugin && text && placed < total && text->isLastFrame()) {
+        goxTraceFlow::method(GOX_SITE, kTagCategory, "overset table is %ls, for object %ls\n",
+                             getAttrValue(TABLE_KEY).c_str(), getAttrValue(OBJ_KEY).c_str());
+        fPendingTableItem->addToTableFragment(table, *this, fRowsPlaced, total, true);
+        placed = total;
+        goxShowAlert::method(GOX_SITE, "0xa7a00kKOVAPagPluginTableOversetStringKey", goxLog::error);
+        overset = true;
+    } else if (remaining < 0) {
+        callMountPlugin(text, state, true);
+    }
+    if (placed >= total) {
+        if (!plugin || overset)
+            fPendingTableItem.reset();
+        else if (remaining > 0)
+            callMountPlugin(text, state, false);
+    }
+    return isFullyPlaced();
 }

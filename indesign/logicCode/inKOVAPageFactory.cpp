@@ -23,6 +23,8 @@
 #include "inKOVAPageItemTableIterator.h"
 #include "inKOVAPageItemTextNewHelper.h"
 #include "goxPageItemAssetNew.h"
+#include "goxKOVAStringUtils.h"
+#include "inKOVACommandSequence.h"
 #include "inKOVAPageItemAssetNewHelper.h"
 #include "inKOVAProgressBar.h"
 #include "inKOVAStringUtils.h"
@@ -192,4 +194,10 @@ std::unique_ptr<goxPageItem> inKOVAPageFactory::getPageItem(goxDocument& documen
 std::unique_ptr<goxPageItemAssetNew> inKOVAPageFactory::createAssetPageItem()
 {
     return std::make_unique<goxPageItemAssetNew>(new inKOVAPageItemAssetNewHelper());
+}
+
+std::unique_ptr<goxKOVACommandSequence> inKOVAPageFactory::createCommandSequence(const std::wstring& key,
+                                                                                bool abortable)
+{
+    return std::make_unique<inKOVACommandSequence>(host::PMString(goxKOVAStringUtils::toUTF8(key).c_str()), abortable);
 }

@@ -34,4 +34,6 @@ public:
     std::unique_ptr<goxPageItem> getPageItem(goxDocument& document, const std::wstring& uidText) override;
     // A new goxPageItemAssetNew over a new inKOVAPageItemAssetNewHelper with nothing set yet.
     std::unique_ptr<goxPageItemAssetNew> createAssetPageItem() override;
+    // A new inKOVACommandSequence named by the key.
+    std::unique_ptr<goxKOVACommandSequence> createCommandSequence(const std::wstring& key, bool abortable) override;
 };

@@ -4,6 +4,7 @@
 
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
+#include "goxPageItemTable.h"
 #include "goxStringToKOVA.h"
 #include "host/Database.h"
 #include "host/Graphics.h"
@@ -144,10 +145,11 @@ double inKOVAPageItemBaseTextHelper::getFrameWidth() const
     return 0.0;
 }
 
-int inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long, bool,
-                                                      int)
+std::unique_ptr<goxPageItemTable> inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable&,
+                                                                                    const goxXMLElement&, long,
+                                                                                    unsigned long, bool, int)
 {
-    return 0;
+    return nullptr;
 }
 
 std::vector<goxSpaceUsageModel::Rectangle> inKOVAPageItemBaseTextHelper::getSpaceUsage(long, long) const

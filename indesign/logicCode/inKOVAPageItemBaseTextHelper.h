@@ -62,8 +62,10 @@ public:
     double getUsedHeight() const override;
     void convertTableUnit(goxTable::Dimension& dimension) const override;
     double getFrameWidth() const override;
-    int insertTableFragment(const goxTable& table, const goxXMLElement& element, long position, unsigned long rows,
-                            bool flag, int option) override;
+    // Inserts nothing yet: none.
+    std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable& table, const goxXMLElement& element,
+                                                          long position, unsigned long rows, bool done,
+                                                          int strokeOrder) override;
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const override;
     std::vector<goxPageItemIDData> getParts() const override = 0;
     // False when the story is locked (or missing).

@@ -9,6 +9,7 @@
 #include "host/StringData.h"
 #include "inKOVABaseCommandSequence.h"
 #include "inKOVACommandSequence.h"
+#include "inKOVAPageFactory.h"
 
 namespace inKOVACommandSequenceTest {
 
@@ -150,6 +151,25 @@ TEST_F(SequenceFixture, GenericOwnerDeletesThroughTheInterface)
     set(u"through the interface");
     sequence.reset();
     EXPECT_EQ(text(), u"start");
+}
+
+// What generic code gets from the page factory: an abortable sequence that rolls back to a mark
+// and keeps the rest once ended.
+TEST_F(SequenceFixture, TheFactorysSequenceRollsBackToAMark)
+{
+    {
+        std::unique_ptr<goxKOVACommandSequence> sequence =
+            inKOVAPageFactory::instance().createCommandSequence(L"0xa7a00kKOVALogicTableRefCmdKey", true);
+        ASSERT_NE(sequence, nullptr);
+        set(u"first group");
+        const int mark = sequence->markRollbackState();
+        set(u"second group");
+        sequence->rollback(static_cast<unsigned long>(mark));
+        EXPECT_EQ(text(), u"first group");
+        sequence->normalEnd();
+    }
+    EXPECT_EQ(openSequences(), 0u);
+    EXPECT_EQ(text(), u"first group");
 }
 
 TEST_F(SequenceFixture, TimerIsNamedByTheTranslatedKey)

@@ -345,6 +345,50 @@ private:
     std::set<int> fTables;  // the tables yielded so far
 };
 
+// The command sequences a page factory double made, as lines: "begin KEY" (with " abortable"),
+// "mark N", "rollback N", "end", and "close" when one is deleted ("undone" for an abortable
+// sequence deleted without end). A test that keeps state of its own can undo it on rollback.
+struct SequenceRecord {
+    std::vector<std::string> calls;
+    std::function<void(unsigned long mark)> onMark;
+    std::function<void(unsigned long mark)> onRollback;
+};
+
+class RecordingCommandSequence : public goxKOVACommandSequence {
+public:
+    RecordingCommandSequence(SequenceRecord& record, const std::wstring& key, bool abortable)
+        : fRecord(record), fAbortable(abortable)
+    {
+        fRecord.calls.push_back("begin " + std::string(key.begin(), key.end()) + (abortable ? " abortable" : ""));
+    }
+    ~RecordingCommandSequence() override { fRecord.calls.push_back(fAbortable && !fEnded ? "undone" : "close"); }
+    void normalEnd() override
+    {
+        fEnded = true;
+        fRecord.calls.push_back("end");
+    }
+    int markRollbackState() override
+    {
+        const int mark = fMarks++;
+        fRecord.calls.push_back("mark " + std::to_string(mark));
+        if (fRecord.onMark)
+            fRecord.onMark(static_cast<unsigned long>(mark));
+        return mark;
+    }
+    void rollback(unsigned long mark) override
+    {
+        fRecord.calls.push_back("rollback " + std::to_string(mark));
+        if (fRecord.onRollback)
+            fRecord.onRollback(mark);
+    }
+
+private:
+    SequenceRecord& fRecord;
+    bool fAbortable;
+    bool fEnded = false;
+    int fMarks = 0;
+};
+
 // The page factory over one frame store, installed for the double's lifetime.
 class PageFactoryDouble : public goxPageFactory::Implementation {
 public:
@@ -386,6 +430,10 @@ public:
         const Frame* frame = fStore.find(id);
         return frame ? fStore.item(frame->uid) : nullptr;
     }
+    std::unique_ptr<goxKOVACommandSequence> createCommandSequence(const std::wstring& key, bool abortable) override
+    {
+        return std::make_unique<RecordingCommandSequence>(sequences, key, abortable);
+    }
     std::unique_ptr<goxDocument> getDocument(goxPageItem*) override
     {
         if (!fStore.documentAvailable)
@@ -409,6 +457,8 @@ public:
         }
         return nullptr;
     }
+
+    SequenceRecord sequences;
 
 private:
     void descendants(host::UID parent, std::vector<host::UID>& out) const

@@ -29,6 +29,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVATextIterator.h"
 #include "goxPageItemAssetNew.h"
+#include "goxPageItemTable.h"
 #include "goxPageItemTextNew.h"
 #include "goxPageItemTextHelper.h"
 #include "goxXMLElement.h"
@@ -512,6 +513,13 @@ public:
         return std::make_unique<goxPageItemText>(helper, textHelper, nullptr);
     }
     std::wstring getText(long start, long end, bool tagged) const override { return fStory->read(start, end, tagged); }
+    // A break is a form feed in the story's text.
+    void addBreakChar(long position, BreakType) override
+    {
+        fStory->log("addBreakChar " + std::to_string(position));
+        if (valid(position, position))
+            fStory->insert(position, L"\f");
+    }
     std::wstring getRawText(long start, long end) const override
     {
         return valid(start, end) ? fStory->text.substr(start, end - start) : std::wstring();
@@ -590,7 +598,11 @@ public:
         dimension.fUnit = 3;
     }
     double getFrameWidth() const override { return fStory->frameWidth; }
-    int insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long, bool, int) override { return 0; }
+    std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long,
+                                                          bool, int) override
+    {
+        return nullptr;
+    }
     // One rectangle per range: left and right are the range's story positions, top the frame's index.
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const override
     {

@@ -48,6 +48,12 @@ struct TableHost {
     std::shared_ptr<Story> story;      // the story that holds the table
     bool splitRefused = false;         // a trial split answers "cannot"
     std::vector<host::UID> parts;      // its frames, in order
+    // What getLimits answers (frame bottom and column height) when readable, and the space
+    // below the table in its frame.
+    bool limitsReadable = false;
+    double frameBottom = 0.0;
+    double columnHeight = 0.0;
+    double distanceToFrameEnd = 0.0;
     // The rows [first, end) a part shows; a part not listed shows every row.
     std::map<host::UID, std::pair<unsigned long, unsigned long>> partRows;
 
@@ -185,7 +191,7 @@ public:
     {
         fTable->log("deleteRows " + std::to_string(first) + " " + std::to_string(end));
     }
-    double getDistanceToFrameEnd(bool) const override { return 0.0; }
+    double getDistanceToFrameEnd(bool) const override { return fTable->distanceToFrameEnd; }
     int getNumRows() const override { return fTable->rows(); }
     double getRowHeight(int row) const override
     {
@@ -271,7 +277,14 @@ public:
         return true;
     }
     double getRemainingSpace(unsigned long, double, bool) override { return 0.0; }
-    bool getLimits(const goxPageItemText&, double&, double&) const override { return false; }
+    bool getLimits(const goxPageItemText&, double& frameBottom, double& columnHeight) const override
+    {
+        if (!fTable->limitsReadable)
+            return false;
+        frameBottom = fTable->frameBottom;
+        columnHeight = fTable->columnHeight;
+        return true;
+    }
     std::unique_ptr<goxPageItemText> getOwner() const override { return nullptr; }
 
 private:
