@@ -147,8 +147,9 @@ TEST_F(TextFrameTest, TheTextFrameAnswersWithItsSplinesGeometryAndResizesIt)
               QueryUtils<BoundsUtils>()->GetBounds(UIDRef(db, spline), pasteboardSpace, BoundsUtils::kPathBounds));
     // Nothing of it is stored: the saved multi-column item carries no geometry.
     for (const auto& object : nlohmann::json::parse(text(*db))["objects"])
-        if (object["uid"] == tf)
+        if (object["uid"] == tf) {
             EXPECT_FALSE(object.contains("components") && object["components"].contains("Geometry")) << object.dump();
+        }
 
     // Setting the text frame's bounds resizes the spline, and the story composes into the new size.
     insert(story(spline), 0, std::u16string(200, u'x'));
