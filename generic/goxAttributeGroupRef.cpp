@@ -25,7 +25,7 @@ const wchar_t* const goxAttributeGroupRef::ATTRIB_KEY = L"A";
 
 namespace {
 
-const wchar_t* const ATTRIBUTE_TYPE = L"Attribute";
+const wchar_t* const GROUP_ATTRIBUTE_TYPE = L"Attribute";
 const wchar_t* const RETURN_CODE = L"<0x000D>";
 
 // The index of the story's last character.
@@ -176,7 +176,7 @@ void goxAttributeGroupRef::moveThruChild(const goxKOVATextIteratorPtr& iterator,
     const goxAttribID id = child->getAttribID();
     if (!id.getID().empty()) {
         fMetaAttribIDs.insert(id);
-        if (child->getObjectRef().getObjectTypeID() != ATTRIBUTE_TYPE)
+        if (child->getObjectRef().getObjectTypeID() != GROUP_ATTRIBUTE_TYPE)
             fValueAttribIDs.insert(id);
     }
     if (fUpdateDataManipulator && fQueryHolder)

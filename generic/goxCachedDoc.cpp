@@ -23,7 +23,7 @@ namespace {
 const char* const kCategory = "goxCachedDoc";
 const char* const kDumpCategory = "dumpDocInfo";
 
-std::string utf8(const std::wstring& text)
+std::string cachedDocUtf8(const std::wstring& text)
 {
     return goxKOVAStringUtils::toUTF8(text);
 }
@@ -369,7 +369,7 @@ std::vector<goxAssetDetail> goxDocumentCache::knownDocuments(const OpenMode* mod
         goxAssetDetail basic = entry.fCachedDocHelper->getBasicData();
         if (basic.version.empty())
             continue;
-        goxTraceFlow::method(GOX_SITE, kCategory, "goxCached cache contains %s\n", utf8(basic.toString()).c_str());
+        goxTraceFlow::method(GOX_SITE, kCategory, "goxCached cache contains %s\n", cachedDocUtf8(basic.toString()).c_str());
         known.push_back(std::move(basic));
     }
     return known;

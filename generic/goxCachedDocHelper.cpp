@@ -4,7 +4,7 @@
 
 namespace {
 
-goxCachedDocHelper::Factory::Implementation*& current()
+goxCachedDocHelper::Factory::Implementation*& currentCachedDocFactory()
 {
     static goxCachedDocHelper::Factory::Implementation* implementation = nullptr;
     return implementation;
@@ -16,18 +16,18 @@ void goxCachedDocHelper::ensureSaved(const std::wstring&) {}
 
 goxCachedDocHelper::Factory::Implementation* goxCachedDocHelper::Factory::install(Implementation* implementation)
 {
-    Implementation* before = current();
-    current() = implementation;
+    Implementation* before = currentCachedDocFactory();
+    currentCachedDocFactory() = implementation;
     return before;
 }
 
 goxCachedDocHelper::Factory::Implementation* goxCachedDocHelper::Factory::installed()
 {
-    return current();
+    return currentCachedDocFactory();
 }
 
 std::unique_ptr<goxCachedDocHelper> goxCachedDocHelper::Factory::createCachedDocHelper()
 {
-    Implementation* implementation = current();
+    Implementation* implementation = currentCachedDocFactory();
     return implementation ? implementation->createCachedDocHelper() : nullptr;
 }

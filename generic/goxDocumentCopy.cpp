@@ -162,3 +162,5 @@ bool goxDocument::pickupPlanItems(const goxDocument& source, const goxKOVAObject
     }
     return true;
 }
+
+#undef DOCUMENT_SITE

@@ -124,3 +124,5 @@ void goxDocument::tidyTags()
     data.dropVersions.clear();
     fHelper->setKOVADocData(data);
 }
+
+#undef DOCUMENT_SITE

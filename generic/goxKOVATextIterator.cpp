@@ -5,7 +5,7 @@
 #include "goxLogMessage.h"
 
 namespace {
-const char* const kTraceCategory = "goxKOVALogic::goxKOVATextIterator";
+const char* const kTextIteratorCategory = "goxKOVALogic::goxKOVATextIterator";
 
 // The quotes the element reader takes around a value: U+0022, the guillemets and the typographic
 // double quotes.
@@ -132,7 +132,7 @@ bool goxKOVATextIterator::aSubStrMatch()
             closed = true;
         }
     } else if (n <= top.fCloseTag.size()) {
-        goxTraceFlow::method(GOX_SITE, kTraceCategory, "aSubStrMatch() not enough to match %d, %ls\n",
+        goxTraceFlow::method(GOX_SITE, kTextIteratorCategory, "aSubStrMatch() not enough to match %d, %ls\n",
                              static_cast<int>(n), top.fCloseTag.c_str());
     } else if (fScanned.compare(n - top.fCloseTag.size(), top.fCloseTag.size(), top.fCloseTag) == 0) {
         top.fClosing = true;

@@ -22,7 +22,7 @@ const wchar_t* const goxLineStyleMap::LINE_TYPE_ATTRIB = L"LT";
 
 namespace {
 
-const char* const kCategory = "LineStyles";
+const char* const kLineStyleCategory = "LineStyles";
 
 // Tint and line type that styles read from the flat format receive.
 constexpr double kFlatColourTint = 100.0;
@@ -212,7 +212,7 @@ std::wstring goxLineStyleMap::toString() const
         for (const LineStyle& style : styles)
             root.addChild(style);
         text = root.toString(goxXMLElement::HIERARCHY);
-        goxTraceFlow::method(GOX_SITE, kCategory, "to [%ls]\n", text.c_str());
+        goxTraceFlow::method(GOX_SITE, kLineStyleCategory, "to [%ls]\n", text.c_str());
     } else {
         // The flat format has no room for the tints, the gap colour and the line type.
         text = root.toString(goxXMLElement::EMPTY_ELEMENT);
@@ -222,14 +222,14 @@ std::wstring goxLineStyleMap::toString() const
                 flat.eraseKey(key);
             text += flat.toString(goxXMLElement::EMPTY_ELEMENT);
         }
-        goxTraceFlow::method(GOX_SITE, kCategory, "legacy to [%ls]\n", text.c_str());
+        goxTraceFlow::method(GOX_SITE, kLineStyleCategory, "legacy to [%ls]\n", text.c_str());
     }
     return text;
 }
 
 void goxLineStyleMap::fromString(const std::wstring& text)
 {
-    goxTraceFlow::method(GOX_SITE, kCategory, "from [%ls]\n", text.c_str());
+    goxTraceFlow::method(GOX_SITE, kLineStyleCategory, "from [%ls]\n", text.c_str());
     styles.clear();
     goxXMLElement root;
     const bool nested = text.find(std::wstring(VERS) + L"=\"") != std::wstring::npos;

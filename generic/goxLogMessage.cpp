@@ -64,6 +64,8 @@ void goxLogMessage::debug(const char* file, int line, const char* function, cons
     GOX_LOG_AT(goxLog::debug, goxLog::debug);
 }
 
+#undef GOX_LOG_AT
+
 void goxTraceFlow::method(const char*, int line, const char* function, const char* category, const char* format, ...)
 {
     const std::string cat = category ? category : "";

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kCategory = "goxPageItem";
+const char* const kPageItemCategory = "goxPageItem";
 
 // A box read through the page item's own location (no whole section, no existence test).
 struct Box {
@@ -68,7 +68,7 @@ bool goxPageItem::canSplit(double* splitPoint, bool moveUp) const
         return true;
     double point = *splitPoint;
     PageItemLocationCalculator(this).adjustSplitPoint(point, moveUp);
-    goxTraceFlow::method(GOX_SITE, kCategory, "Adjusting split point from %f to %f\n", *splitPoint, point);
+    goxTraceFlow::method(GOX_SITE, kPageItemCategory, "Adjusting split point from %f to %f\n", *splitPoint, point);
     *splitPoint = point;
     return true;
 }
@@ -204,7 +204,7 @@ std::unique_ptr<goxPageItem> goxPageItem::split(double splitPoint)
     if (!part->fMountedItems.empty())
         part->setPageItemIDData(goxPageFactory::getPageItemIDData(*part->fMountedItems.front()));
     part->fSplitOffset = getKOVAPageItemData().multiAcross ? 0.0 : (splitPoint - smallestTop) + fSplitOffset;
-    goxTraceFlow::method(GOX_SITE, kCategory, "Split - new item mounted items is %d, old kept %d\n",
+    goxTraceFlow::method(GOX_SITE, kPageItemCategory, "Split - new item mounted items is %d, old kept %d\n",
                          static_cast<int>(part->fMountedItems.size()), static_cast<int>(fMountedItems.size()));
     return part;
 }
@@ -764,7 +764,7 @@ bool goxPageItem::reflowItems(const std::vector<goxPageItem*>& items)
         const int page = item->fHelper ? item->fHelper->getPageIndex() : -1;
         Box box;
         box.read(item);
-        goxTraceFlow::method(GOX_SITE, kCategory, "item is at %d, %f, %f\n", page, box.l, box.t);
+        goxTraceFlow::method(GOX_SITE, kPageItemCategory, "item is at %d, %f, %f\n", page, box.l, box.t);
         if (page >= 0)
             lastPage = page;
         pages[lastPage].push_back(item);
@@ -793,7 +793,7 @@ double limitedMove(double top, double dy, double limit, bool trace)
     if (top + dy <= limit)
         return dy;
     if (trace)
-        goxTraceFlow::method(GOX_SITE, kCategory, "constrained move as it exceeeds t %f, dy %f, limit %f\n", top, dy,
+        goxTraceFlow::method(GOX_SITE, kPageItemCategory, "constrained move as it exceeeds t %f, dy %f, limit %f\n", top, dy,
                              limit);
     return limit > top ? limit - top : 0.0;
 }
@@ -863,7 +863,7 @@ bool tileItems(const std::vector<goxPageItem*>& items, double limit, const goxKO
             item->getHelper()->move(dx, dy);
         }
         box.read(item);
-        goxTraceFlow::method(GOX_SITE, kCategory,
+        goxTraceFlow::method(GOX_SITE, kPageItemCategory,
                              rightToLeft ? "Done tile - next right %.1f, next top %.1f, row pos %.1f.  Item at left "
                                            "%.1f, top %.1f, bottom %.1f\n"
                                          : "Done tile - next left %.1f, next top %.1f, row pos %.1f.  Item at left "

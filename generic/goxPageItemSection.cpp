@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kCategory = "goxPageItem";
+const char* const kSectionCategory = "goxPageItem";
 
 // The section's reference objects for the frame data; false when they could not be read (no
 // login, a failed call), which is not the same as a section without objects.
@@ -42,7 +42,7 @@ bool fetchRefObjects(const goxKOVAPageItemDataHolder& data, const std::wstring& 
     return fetched;
 }
 
-void deleteAll(std::vector<goxPageItem*>& items)
+void deleteSectionItems(std::vector<goxPageItem*>& items)
 {
     for (goxPageItem* item : items)
         delete item;
@@ -126,7 +126,7 @@ int goxPageItem::processTemplateSection(const goxPlaceData& placeData, ApplyCach
     // Without objects the frame stays (as the section's one part) unless it is to go when empty;
     // when the objects could not be read at all it stays whatever it is marked.
     if (!data.deleteIfNoContent || !fetched) {
-        goxTraceFlow::method(GOX_SITE, kCategory, "applyToTemplate adding this into fMountedItems %p\n",
+        goxTraceFlow::method(GOX_SITE, kSectionCategory, "applyToTemplate adding this into fMountedItems %p\n",
                              static_cast<void*>(this));
         fMountedItems.push_back(this);
         return 1;
@@ -138,8 +138,8 @@ int goxPageItem::processTemplateSection(const goxPlaceData& placeData, ApplyCach
 
 void goxPageItem::handleTemplateSection(ApplyCache& cache, goxTemplateItem* parent)
 {
-    if (goxLog::it()->isOn(goxLog::debug, kCategory))
-        goxTraceFlow::method(GOX_SITE, kCategory, "handleTemplateSection - for item %ls\n",
+    if (goxLog::it()->isOn(goxLog::debug, kSectionCategory))
+        goxTraceFlow::method(GOX_SITE, kSectionCategory, "handleTemplateSection - for item %ls\n",
                              goxPageFactory::getPageItemIDData(*this).toString().c_str());
     if (!fHelper || fRefObjects.empty())
         return;
@@ -172,8 +172,8 @@ void goxPageItem::handleCopiedSection(std::unique_ptr<goxTemplateItem>& item, co
     goxPageItem* copy = item ? item->getPageItem() : nullptr;
     if (!copy)
         return;
-    if (goxLog::it()->isOn(goxLog::debug, kCategory))
-        goxTraceFlow::method(GOX_SITE, kCategory, "handleCopiedSection - page item %ls, for object %ls\n",
+    if (goxLog::it()->isOn(goxLog::debug, kSectionCategory))
+        goxTraceFlow::method(GOX_SITE, kSectionCategory, "handleCopiedSection - page item %ls, for object %ls\n",
                              goxPageFactory::getPageItemIDData(*copy).toString().c_str(),
                              object.getObjectID().c_str());
     goxKOVAPageItemDataHolder data = copy->getKOVAPageItemData();
@@ -188,7 +188,7 @@ void goxPageItem::handleCopiedSection(std::unique_ptr<goxTemplateItem>& item, co
     copy = item->getPageItem();
     if (!copy)
         return;
-    goxTraceFlow::method(GOX_SITE, kCategory, "handleCopiedSection adding copied item to fMountedItems %p\n",
+    goxTraceFlow::method(GOX_SITE, kSectionCategory, "handleCopiedSection adding copied item to fMountedItems %p\n",
                          static_cast<void*>(copy));
     fMountedItems.push_back(copy);
 }
@@ -234,7 +234,7 @@ bool goxPageItem::update(const goxUpdateOptions& options)
             std::vector<goxPageItem*> all = findAllSectionParts(true);
             std::sort(all.begin(), all.end(), topLeftCompare);
             reflowItems(all);
-            deleteAll(all);
+            deleteSectionItems(all);
         }
     }
     if (options.forced)

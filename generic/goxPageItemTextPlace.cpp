@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kCategory = "goxPageItemText";
+const char* const kTextPlaceCategory = "goxPageItemText";
 
 long storyEnd(goxPageItemTextHelper& helper)
 {
@@ -219,7 +219,7 @@ std::unique_ptr<goxPageItem> goxPageItemText::split(double y)
 {
     if (!getKOVAPageItemData().attribID.getSourceRef().getID().empty())
         return goxPageItem::split(y);
-    goxTraceFlow::method(GOX_SITE, kCategory, "splitting the text frame fProcessToIndex %d\n",
+    goxTraceFlow::method(GOX_SITE, kTextPlaceCategory, "splitting the text frame fProcessToIndex %d\n",
                          static_cast<int>(fProcessToIndex));
     if (!fHelper)
         return nullptr;

@@ -9,16 +9,16 @@
 
 namespace {
 
-const char* const kTraceCategory = "performance";
+const char* const kPerformanceCategory = "performance";
 
-std::string utf8(const std::wstring& text)
+std::string performanceUtf8(const std::wstring& text)
 {
     return goxKOVAStringUtils::toUTF8(text);
 }
 
-bool tracing()
+bool performanceTracing()
 {
-    return goxLog::it()->isOn(goxLog::debug, kTraceCategory);
+    return goxLog::it()->isOn(goxLog::debug, kPerformanceCategory);
 }
 
 } // namespace
@@ -72,8 +72,8 @@ void goxPerformance::Item::init(const std::wstring& detail)
     record.start = clockReading();
     record.information = detail;
 
-    if (tracing())
-        goxTraceFlow::method(GOX_SITE, kTraceCategory, "created for %s, at %lu\n", utf8(name).c_str(),
+    if (performanceTracing())
+        goxTraceFlow::method(GOX_SITE, kPerformanceCategory, "created for %s, at %lu\n", performanceUtf8(name).c_str(),
                              static_cast<unsigned long>(record.start));
 
     State& s = state();
@@ -105,9 +105,9 @@ goxPerformance::Item::~Item()
     State& s = state();
     if (Record* record = findActiveRecord()) {
         record->duration = clockReading() - record->start;
-        if (tracing())
-            goxTraceFlow::method(GOX_SITE, kTraceCategory, "done for %s, at %lu (start %lu), calc duration %lu\n",
-                                 utf8(name).c_str(), static_cast<unsigned long>(clockReading()),
+        if (performanceTracing())
+            goxTraceFlow::method(GOX_SITE, kPerformanceCategory, "done for %s, at %lu (start %lu), calc duration %lu\n",
+                                 performanceUtf8(name).c_str(), static_cast<unsigned long>(clockReading()),
                                  static_cast<unsigned long>(record->start),
                                  static_cast<unsigned long>(record->duration));
         addToStatistics(record->category, record->subCategory, record->duration);
@@ -154,7 +154,7 @@ void goxPerformance::Item::addInfo(const std::wstring& text)
 {
     Record* record = findActiveRecord();
     if (!record) {
-        goxLogMessage::error(GOX_SITE, "Could not find old record adding info %s\n", utf8(text).c_str());
+        goxLogMessage::error(GOX_SITE, "Could not find old record adding info %s\n", performanceUtf8(text).c_str());
         return;
     }
     if (!record->information.empty())

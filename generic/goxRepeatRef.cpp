@@ -29,17 +29,17 @@ const wchar_t* const goxRepeatRef::NODE_FILTER_KEY = L"NF";
 
 namespace {
 
-const wchar_t* const RETURN_CODE = L"<0x000D>";
+const wchar_t* const REPEAT_RETURN_CODE = L"<0x000D>";
 
 // The index of the story's last character.
-long lastIndex(const goxPageItemTextHelper* helper)
+long lastRepeatIndex(const goxPageItemTextHelper* helper)
 {
     long first = 0, last = 0, storyLast = 0;
     helper->getTextRange(first, last, storyLast, nullptr, nullptr);
     return storyLast;
 }
 
-void editFailed(const char* what, long position)
+void repeatEditFailed(const char* what, long position)
 {
     goxLogMessage::error(GOX_SITE, "KOVAREPEAT: %s %d refused; the list is left as it stands\n", what,
                          static_cast<int>(position));
@@ -203,11 +203,11 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
         return;
 
     const long tagEnd = iterator->getEndLocation();
-    const long s0 = lastIndex(helper);
+    const long s0 = lastRepeatIndex(helper);
     const long after = s0 - end;
     // A return behind the tag keeps the copies apart from what follows; it goes with the tag.
-    helper->insertText(RETURN_CODE, tagEnd, true);
-    const long insertAt = tagEnd + (lastIndex(helper) - s0);
+    helper->insertText(REPEAT_RETURN_CODE, tagEnd, true);
+    const long insertAt = tagEnd + (lastRepeatIndex(helper) - s0);
     const long templateLength = contentEnd - contentStart;
 
     goxDiagnosticInfo scope(L"Process KOVAREPEAT");
@@ -217,9 +217,9 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
         const std::wstring style = getStyleForRow(i, count - 1);
         long separatorLength = 0;
         if (i > 0 && !separator.empty()) {
-            const long before = lastIndex(helper);
+            const long before = lastRepeatIndex(helper);
             helper->insertText(separator, insertAt, false);
-            separatorLength = lastIndex(helper) - before;
+            separatorLength = lastRepeatIndex(helper) - before;
         }
         const long copyStart = insertAt + separatorLength;
         const long copyEnd = copyStart + templateLength;
@@ -235,9 +235,9 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
         return;
 
     iterator->preChange();
-    helper->markRange(*this, insertAt, lastIndex(helper) - after);
+    helper->markRange(*this, insertAt, lastRepeatIndex(helper) - after);
     // The marking has one marker character at each end of the list.
-    processRange(insertAt + 1, lastIndex(helper) - after - 1, item);
+    processRange(insertAt + 1, lastRepeatIndex(helper) - after - 1, item);
     helper->deleteText(location, insertAt);
     iterator->postChange(-1);
 }
@@ -264,7 +264,7 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
         wanted.insert(child.object);
     walker->startFrom(contentStart);
     walker->setEnd(contentEnd);
-    const long after = lastIndex(helper) - contentEnd;
+    const long after = lastRepeatIndex(helper) - contentEnd;
     const bool forced = item->isForcedUpdate();
 
     std::vector<PartState> parts;
@@ -310,10 +310,10 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
     // Edited from the last down, so that the parts before keep their places.
     for (size_t k = reuse.size(); k-- > 0;) {
         PartState& part = parts[reuse[k]];
-        const long before = lastIndex(helper);
+        const long before = lastRepeatIndex(helper);
         setObjectOnRange(walker, part.start, part.end, work, fresh[k]);
         if (reuse[k] == 0)
-            part.end += lastIndex(helper) - before;
+            part.end += lastRepeatIndex(helper) - before;
         counts->incrementCount(goxUpdateCounts::repeatAreaType);
     }
     fresh.erase(fresh.begin(), fresh.begin() + static_cast<long>(reuse.size()));
@@ -325,21 +325,21 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
     const long templateEnd = parts[0].end;
     const std::wstring separator = getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY));
     for (const goxKOVAObjectRef& object : fresh) {
-        long position = lastIndex(helper) - after;
+        long position = lastRepeatIndex(helper) - after;
         walker->preChange();
         long separatorLength = 0;
         if (!separator.empty()) {
-            const long before = lastIndex(helper);
+            const long before = lastRepeatIndex(helper);
             if (!helper->insertText(separator, position, false)) {
-                editFailed("inserting a separator at", position);
+                repeatEditFailed("inserting a separator at", position);
                 walker->postChange(-1);
                 return;
             }
-            separatorLength = lastIndex(helper) - before;
+            separatorLength = lastRepeatIndex(helper) - before;
             position += separatorLength;
         }
         if (!helper->duplicateText(templateStart, templateEnd, position)) {
-            editFailed("copying the first part to", position);
+            repeatEditFailed("copying the first part to", position);
             helper->deleteText(position - separatorLength, position);
             walker->postChange(-1);
             return;
@@ -358,7 +358,7 @@ bool goxRepeatRef::removeStaleParts(std::vector<PartState>& parts, goxPageItemTe
     for (size_t i = 0; i < removal.removed; ++i)
         counts->incrementCount(goxUpdateCounts::repeatAreaType);
     if (removal.failed)
-        editFailed("deleting a part at", removal.failedStart);
+        repeatEditFailed("deleting a part at", removal.failedStart);
     return !removal.failed;
 }
 

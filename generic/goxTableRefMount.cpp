@@ -28,7 +28,7 @@
 namespace {
 
 const char* const kMountCategory = "TableMountPlugin";
-const char* const kUnitTestCategory = "writeTableForUnitTest";
+const char* const kMountUnitTestCategory = "writeTableForUnitTest";
 
 // The name a unit test script gives an action, and the word the summary trace uses.
 const char* actionName(int action)
@@ -44,7 +44,7 @@ const char* actionWord(int action)
     return action >= 0 && action <= 6 ? words[action] : "default???";
 }
 
-std::wstring joined(const std::vector<double>& values)
+std::wstring joinedValues(const std::vector<double>& values)
 {
     std::wostringstream out;
     for (size_t i = 0; i < values.size(); ++i)
@@ -59,10 +59,10 @@ void goxTableRef::traceTableMountResponse(const goxTableMount::Request& request,
 {
     const int rows = static_cast<int>(response.table.fRows.size());
     const int columns = static_cast<int>(response.table.fColumns.size());
-    if (goxLog::it()->isOn(goxLog::debug, kUnitTestCategory)) {
-        const std::wstring lists = L"rowHeights = new Double[]{" + joined(request.rowHeights) +
-                                   L"};\ncolWidths = new Double[]{" + joined(request.colWidths) + L"};";
-        goxTraceFlow::method(GOX_SITE, kUnitTestCategory,
+    if (goxLog::it()->isOn(goxLog::debug, kMountUnitTestCategory)) {
+        const std::wstring lists = L"rowHeights = new Double[]{" + joinedValues(request.rowHeights) +
+                                   L"};\ncolWidths = new Double[]{" + joinedValues(request.colWidths) + L"};";
+        goxTraceFlow::method(GOX_SITE, kMountUnitTestCategory,
                              "\n%ls\nstateString = checkState(getPaginationState(paginationPlugin, table, stateString, "
                              "rowHeights, colWidths, %f, %f, %f), PaginationReply.%s, %d, %d);",
                              lists.c_str(), request.frameWidth, request.frameHeight, request.pageColumnHeight,
@@ -240,7 +240,7 @@ goxTable AdaptTableToMountPlugin::processMountedTable(const goxPageItemTable* ta
 namespace {
 
 const char* const kTagCategory = "goxTableRef";
-const char* const kTableCategory = "Table";
+const char* const kMountTableCategory = "Table";
 const wchar_t* const kSequenceKey = L"0xa7a00kKOVALogicTableRefCmdKey";
 // Turns that may be open at once, nested through continuePlace and callMountPlugin.
 constexpr int kMaxNestedTurns = 49;
@@ -371,7 +371,7 @@ goxTableMount::Response goxTableRef::getTableMountResponse(goxDocument& document
             for (size_t i = 0; i < oldWidths.size(); ++i) {
                 answer.table.fColumns[i].fWidth.fUnit = 3;
                 answer.table.fColumns[i].fWidth.fSize = oldWidths[i];
-                goxTraceFlow::method(GOX_SITE, kTableCategory, "Restored %d width to %f\n", static_cast<int>(i),
+                goxTraceFlow::method(GOX_SITE, kMountTableCategory, "Restored %d width to %f\n", static_cast<int>(i),
                                      oldWidths[i]);
             }
         } else if (answer.action != kDone && answer.action != kError) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kCategory = "goxTemplateItem";
+const char* const kTemplateItemCategory = "goxTemplateItem";
 
 // A shift of at most this much in both directions is no move.
 constexpr double kNoShift = 0.0001;
@@ -493,16 +493,16 @@ void goxTemplateItem::locateTopAnchorItem(const std::vector<goxTemplateItem*>& s
         if (!fKeepItems.empty())
             checkKeepNextItems();
         if (keepWithNext)
-            goxTraceFlow::method(GOX_SITE, kCategory, "item at l: %f, t: %f, has %d keep items\n", fLeft, fTop,
+            goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "item at l: %f, t: %f, has %d keep items\n", fLeft, fTop,
                                  static_cast<int>(fKeepItems.size()));
     }
     if (fTopAnchorType == 1) {
         fTopAnchors = topToTop;
-        goxTraceFlow::method(GOX_SITE, kCategory, "item at l: %f, t: %f, TOP-TO-TOP anchored to %d items\n", fLeft,
+        goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "item at l: %f, t: %f, TOP-TO-TOP anchored to %d items\n", fLeft,
                              fTop, static_cast<int>(fTopAnchors.size()));
     } else if (fTopAnchorType == 2) {
         fTopAnchors = topToBottom;
-        goxTraceFlow::method(GOX_SITE, kCategory, "item at l: %f, t: %f, TOP-TO-BOTTOM anchored to %d items\n", fLeft,
+        goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "item at l: %f, t: %f, TOP-TO-BOTTOM anchored to %d items\n", fLeft,
                              fTop, static_cast<int>(fTopAnchors.size()));
     }
 }
@@ -707,7 +707,7 @@ void goxTemplateItem::fixDeletedAnchor()
             continue;
         }
         it = fKeepItems.erase(it);
-        goxTraceFlow::method(GOX_SITE, kCategory, "removing a keep item for item at l: %f, t: %f, now has %d keep items\n",
+        goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "removing a keep item for item at l: %f, t: %f, now has %d keep items\n",
                              fLeft, fTop, static_cast<int>(fKeepItems.size()));
     }
 }

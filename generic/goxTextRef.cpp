@@ -39,7 +39,7 @@ namespace {
 const wchar_t* const PSEUDO_KEYLETTER = L"varlo.pseudoKeyletter";
 const wchar_t* const PSEUDO_VARIANTINFO = L"varlo.pseudoVariantInfo";
 const wchar_t* const PSEUDO_EXPORTDATA = L"varlo.pseudoExportData";
-const wchar_t* const ATTRIBUTE_TYPE = L"Attribute";
+const wchar_t* const TEXT_ATTRIBUTE_TYPE = L"Attribute";
 
 bool isExportData(const goxAttribID& id)
 {
@@ -348,7 +348,7 @@ goxAttributeValue goxTextRef::getVariantInfoValue(goxPageItemText* item, const g
 bool goxTextRef::willResolve(goxPageItemText* item)
 {
     if (getObjectRef().empty())
-        performAction(item, this, getAttrValue(OBJTYPE_KEY) == ATTRIBUTE_TYPE);
+        performAction(item, this, getAttrValue(OBJTYPE_KEY) == TEXT_ATTRIBUTE_TYPE);
     if (!getFailText().empty())
         return true;
     return !getAttributeValue(item).empty();
@@ -384,7 +384,7 @@ void goxTextRef::addDBQueryTo(goxQueryHolder& query, const goxKOVATextIteratorPt
     if (adapted)
         id.setAttributeRef(goxAttribID::AttributeRefID());
     // In a template section the object comes from the section's level of the query.
-    const bool sectionLevel = object.getObjectTypeID() != ATTRIBUTE_TYPE && item && item->isForTemplateSection();
+    const bool sectionLevel = object.getObjectTypeID() != TEXT_ATTRIBUTE_TYPE && item && item->isForTemplateSection();
     query.addAttrib(id, getContextID(), getWorkspaceID(), sectionLevel ? goxKOVAObjectRef() : object,
                     getVersionObjectID(), planID(item));
 }
@@ -434,7 +434,7 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
     if (!iterator || !helper)
         return;
     const bool isInline = iterator->getState() != goxKOVATextIterator::kMarked;
-    const bool changed = performAction(item, this, getAttrValue(OBJTYPE_KEY) == ATTRIBUTE_TYPE);
+    const bool changed = performAction(item, this, getAttrValue(OBJTYPE_KEY) == TEXT_ATTRIBUTE_TYPE);
     long start = iterator->getLocation();
     long end = iterator->getEndLocation();
     goxDiagnosticInfo scope(L"Process KOVAREF");

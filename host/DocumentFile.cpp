@@ -43,7 +43,7 @@ std::string DocumentFile::toText(const Database& database)
 
 namespace {
 
-bool fail(std::string& error, const std::string& message)
+bool readFailed(std::string& error, const std::string& message)
 {
     error = message;
     return false;
@@ -182,29 +182,29 @@ bool DocumentFile::readObject(const json& entry, size_t index, Database& databas
     const ClassRegistry& registry = database.registry();
     const std::string where = "object #" + std::to_string(index + 1);
     if (!entry.is_object())
-        return fail(error, where + ": must be an object");
+        return readFailed(error, where + ": must be an object");
     const json& uid = member(entry, "uid");
     if (!uid.is_number_unsigned() || uid.get<uint64_t>() == 0 || uid.get<uint64_t>() >= nextUID)
-        return fail(error, where + ": \"uid\" must be a UID from 1 below \"nextUID\"");
+        return readFailed(error, where + ": \"uid\" must be a UID from 1 below \"nextUID\"");
     uidOut = uid.get<UID>();
     const std::string place = "object " + std::to_string(uidOut);
     const json& className = member(entry, "class");
     const ClassInfo* cls = className.is_string() ? registry.findClass(className.get<std::string>()) : nullptr;
     if (!cls || cls->makeCommand)
-        return fail(error, place + ": unknown class " + className.dump());
+        return readFailed(error, place + ": unknown class " + className.dump());
     out = database.makeObject(cls->classID);
     if (!out)
-        return fail(error, place + ": class " + className.dump() + " cannot be made");
+        return readFailed(error, place + ": class " + className.dump() + " cannot be made");
     if (!entry.contains("components"))
         return true;
     const json& components = entry["components"];
     if (!components.is_object())
-        return fail(error, place + ": \"components\" must be an object");
+        return readFailed(error, place + ": \"components\" must be an object");
     for (auto it = components.begin(); it != components.end(); ++it) {
         const InterfaceInfo* info = registry.findInterface(it.key());
         ComponentSlot* slot = info ? out->find(info->iid) : nullptr;
         if (!slot || !info->persistent)
-            return fail(error, place + ": class " + className.dump() + " has no persistent component \"" + it.key() + "\"");
+            return readFailed(error, place + ": class " + className.dump() + " has no persistent component \"" + it.key() + "\"");
         std::string message;
         bool read = false;
         try {
@@ -213,7 +213,7 @@ bool DocumentFile::readObject(const json& entry, size_t index, Database& databas
             message = e.what();  // a component that reads without checking types
         }
         if (!read)
-            return fail(error, place + ", " + it.key() + ": " + message);
+            return readFailed(error, place + ", " + it.key() + ": " + message);
         if (slot->component->takeChangedByRead())
             database.fChangedByLoading = true;
     }

@@ -32,11 +32,6 @@ namespace host {
 
 namespace {
 
-void fail(const std::u16string& text)
-{
-    Session::current().SetGlobalErrorCode(kFailure, text);
-}
-
 bool& wrapInContainer()
 {
     static bool on = false;

@@ -12,7 +12,7 @@ namespace host {
 
 namespace {
 
-bool fail(const std::u16string& text)
+bool refuse(const std::u16string& text)
 {
     Session::current().SetGlobalErrorCode(kFailure, text);
     return false;
@@ -142,12 +142,12 @@ protected:
         Database* db = data ? data->fLayerList.GetDataBase() : nullptr;
         const LayerList* list = layerListOf(db);
         if (!list)
-            return void(fail(u"new layer: no layer list"));
+            return void(refuse(u"new layer: no layer list"));
         if (data->fName.empty() || list->FindByName(data->fName) != kInvalidUID)
-            return void(fail(u"new layer: the name is empty or taken"));
+            return void(refuse(u"new layer: the name is empty or taken"));
         const UID layer = db->createObject(kDocumentLayerBoss);
         if (layer == kInvalidUID)
-            return void(fail(u"new layer: cannot make the layer"));
+            return void(refuse(u"new layer: cannot make the layer"));
         DocumentLayer* l = db->modify<DocumentLayer>(layer);
         l->name = data->fName;
         l->visible = data->fVisible;
@@ -173,7 +173,7 @@ protected:
         Database* db = GetItemList().GetDataBase();
         for (UID layer : GetItemList().uids())
             if (!db || !data || !isUserLayer(*db, layer))
-                return void(fail(u"layer command: the item list must hold user layers"));
+                return void(refuse(u"layer command: the item list must hold user layers"));
         for (UID layer : GetItemList().uids())
             db->modify<DocumentLayer>(layer)->*fFlag = data->value;
     }
@@ -192,10 +192,10 @@ protected:
         const StringData* name = query<StringData>();
         Database* db = GetItemList().GetDataBase();
         if (!db || GetItemList().size() != 1 || !isUserLayer(*db, GetItemList()[0]) || !name)
-            return void(fail(u"rename layer: the item list must hold one user layer"));
+            return void(refuse(u"rename layer: the item list must hold one user layer"));
         const UID found = layerListOf(db)->FindByName(name->Get());
         if (name->Get().empty() || (found != kInvalidUID && found != GetItemList()[0]))
-            return void(fail(u"rename layer: the name is empty or taken"));
+            return void(refuse(u"rename layer: the name is empty or taken"));
         db->modify<DocumentLayer>(GetItemList()[0])->name = name->Get();
     }
 };
@@ -210,16 +210,16 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const LayerList* list = layerListOf(db);
         if (!list || GetItemList().empty())
-            return void(fail(u"delete layer: no layers given"));
+            return void(refuse(u"delete layer: no layers given"));
         std::vector<UID> doomed = distinctItems(GetItemList());
         for (UID layer : doomed) {
             if (!isUserLayer(*db, layer))
-                return void(fail(u"delete layer: only user layers can be deleted"));
+                return void(refuse(u"delete layer: only user layers can be deleted"));
             if (db->query<DocumentLayer>(layer)->locked)
-                return void(fail(u"delete layer: the layer is locked"));
+                return void(refuse(u"delete layer: the layer is locked"));
         }
         if (static_cast<int32_t>(doomed.size()) >= list->GetCount() - 1)
-            return void(fail(u"delete layer: the last user layer cannot be deleted"));
+            return void(refuse(u"delete layer: the last user layer cannot be deleted"));
         for (UID layer : doomed) {
             for (UID spread : allSpreads(*db)) {
                 const SpreadLayer* spreadLayer = db->query<Spread>(spread)->QueryLayer(layer);
@@ -246,9 +246,9 @@ protected:
         Database* db = data ? data->fSource.GetDataBase() : nullptr;
         if (!db || data->fTarget.GetDataBase() != db || !isUserLayer(*db, data->fSource.GetUID()) ||
             !isUserLayer(*db, data->fTarget.GetUID()) || data->fSource == data->fTarget)
-            return void(fail(u"duplicate layer: source and target must be two user layers of one document"));
+            return void(refuse(u"duplicate layer: source and target must be two user layers of one document"));
         if (db->query<DocumentLayer>(data->fTarget.GetUID())->locked)
-            return void(fail(u"duplicate layer: the target layer is locked"));
+            return void(refuse(u"duplicate layer: the target layer is locked"));
         for (UID spread : allSpreads(*db)) {
             const Spread* s = db->query<Spread>(spread);
             const SpreadLayer* from = s->QueryLayer(data->fSource.GetUID());
@@ -273,15 +273,15 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const UID layer = data ? data->ref.GetUID() : kInvalidUID;
         if (!db || data->ref.GetDataBase() != db || !isUserLayer(*db, layer))
-            return void(fail(u"move to layer: the target must be a user layer of the items' document"));
+            return void(refuse(u"move to layer: the target must be a user layer of the items' document"));
         if (db->query<DocumentLayer>(layer)->locked)
-            return void(fail(u"move to layer: the target layer is locked"));
+            return void(refuse(u"move to layer: the target layer is locked"));
         std::u16string why;
         for (UID item : GetItemList().uids()) {
             if (!isPageItem(*db, item) || db->GetClass(db->query<Hierarchy>(item)->parent) != kSpreadLayerBoss)
-                return void(fail(u"move to layer: the item list must hold top-level page items"));
+                return void(refuse(u"move to layer: the item list must hold top-level page items"));
             if (!PageItemOps::mayChange(*db, item, false, why))
-                return void(fail(u"move to layer: " + why));
+                return void(refuse(u"move to layer: " + why));
         }
         for (UID item : GetItemList().uids()) {
             const Spread* spread = db->query<Spread>(LayoutEngine::spreadOfItem(*db, item));
@@ -312,13 +312,13 @@ protected:
         Database* db = data ? data->fSpread.GetDataBase() : nullptr;
         const Spread* spread = db ? db->query<Spread>(data->fSpread.GetUID()) : nullptr;
         if (!spread)
-            return void(fail(u"new page: no spread"));
+            return void(refuse(u"new page: no spread"));
         if (data->fCount < 1 || data->fPosition < 0 || data->fPosition > spread->GetNumPages())
-            return void(fail(u"new page: the page is out of range"));
+            return void(refuse(u"new page: the page is out of range"));
         const UID spreadUID = data->fSpread.GetUID();
         const std::vector<UID> pages = LayoutEngine::createPages(*db, spreadUID, data->fPosition, data->fCount, data->fSize);
         if (static_cast<int32_t>(pages.size()) != data->fCount)
-            return void(fail(u"new page: cannot make the pages"));
+            return void(refuse(u"new page: cannot make the pages"));
         applyMaster(*db, query<ApplyMasterCmdData>(), pages);
         LayoutEngine::layoutSpread(*db, spreadUID);
         SetItemList(UIDList(db, pages));
@@ -344,12 +344,12 @@ protected:
         const PageList* pageList = db ? db->query<PageList>(db->GetRootUID()) : nullptr;
         std::vector<UID> doomed = distinctItems(GetItemList());
         if (!pageList || doomed.empty())
-            return void(fail(u"delete pages: no pages given"));
+            return void(refuse(u"delete pages: no pages given"));
         for (UID page : doomed)
             if (pageList->GetPageIndex(page) < 0)
-                return void(fail(u"delete pages: the page is out of range"));
+                return void(refuse(u"delete pages: the page is out of range"));
         if (static_cast<int32_t>(doomed.size()) >= pageList->GetPageCount())
-            return void(fail(u"delete pages: a document keeps at least one page"));
+            return void(refuse(u"delete pages: a document keeps at least one page"));
         const BoolData* deleteEmpty = query<BoolData>();
         std::vector<UID> spreads;
         for (UID page : doomed) {
@@ -401,16 +401,16 @@ protected:
         Database* db = data ? data->fDocument.GetDataBase() : nullptr;
         const SpreadList* list = db ? db->query<SpreadList>(db->GetRootUID()) : nullptr;
         if (!list)
-            return void(fail(u"new spread: no document"));
+            return void(refuse(u"new spread: no document"));
         if (data->fCount < 1 || data->fPages < 1 || data->fPosition < -1 || data->fPosition > list->GetSpreadCount())
-            return void(fail(u"new spread: the spread is out of range"));
+            return void(refuse(u"new spread: the spread is out of range"));
         const BindingLocation* binding = query<BindingLocation>();
         std::vector<UID> made;
         for (int32_t i = 0; i < data->fCount; ++i) {
             const int32_t position = data->fPosition < 0 ? -1 : data->fPosition + i;
             const UID spread = LayoutEngine::createSpread(*db, position);
             if (spread == kInvalidUID)
-                return void(fail(u"new spread: cannot make the spread"));
+                return void(refuse(u"new spread: cannot make the spread"));
             if (binding)
                 db->modify<Spread>(spread)->binding = binding->fBinding;
             const std::vector<UID> pages = LayoutEngine::createPages(*db, spread, 0, data->fPages, data->fSize);
@@ -433,7 +433,7 @@ protected:
         Database* from = data ? data->fSource.GetDataBase() : nullptr;
         const UID source = data ? data->fSource.GetUID() : kInvalidUID;
         if (!from || from->GetClass(source) != kSpreadBoss)
-            return void(fail(u"duplicate spread: the source must be a spread"));
+            return void(refuse(u"duplicate spread: the source must be a spread"));
         Database* to = data->fTarget.GetDataBase() ? data->fTarget.GetDataBase() : from;
         UID target = data->fTarget.GetUID();
         const Spread* sourceSpread = from->query<Spread>(source);
@@ -441,10 +441,10 @@ protected:
             const int32_t at = from->query<SpreadList>(from->GetRootUID())->GetSpreadIndex(source) + 1;
             target = LayoutEngine::createSpread(*from, at);
             if (target == kInvalidUID)
-                return void(fail(u"duplicate spread: cannot make the spread"));
+                return void(refuse(u"duplicate spread: cannot make the spread"));
             LayoutEngine::createPages(*from, target, 0, sourceSpread->GetNumPages(), kPMPageSizeNeighbor);
         } else if (to->GetClass(target) != kSpreadBoss || (to == from && target == source)) {
-            return void(fail(u"duplicate spread: the target must be another spread"));
+            return void(refuse(u"duplicate spread: the target must be another spread"));
         }
         const Spread* targetSpread = to->query<Spread>(target);
         // The pages take the source's size, margins and columns (and its masters in one document).
@@ -467,7 +467,7 @@ protected:
                 continue;
             const UID layer = layerNamed(*to, from->query<SpreadLayer>(spreadLayer)->GetName());
             if (layer == kInvalidUID)
-                return void(fail(u"duplicate spread: cannot make the layer"));
+                return void(refuse(u"duplicate spread: cannot make the layer"));
             const UID targetLayer = to->query<Spread>(target)->QueryLayer(layer)->GetUID();
             PageItemOps::copyItems(*from, items, *to, targetLayer, {});
         }
@@ -486,12 +486,12 @@ protected:
         const SpreadList* list = db ? db->query<SpreadList>(db->GetRootUID()) : nullptr;
         std::vector<UID> doomed = distinctItems(GetItemList());
         if (!list || doomed.empty())
-            return void(fail(u"delete spreads: no spreads given"));
+            return void(refuse(u"delete spreads: no spreads given"));
         for (UID spread : doomed)
             if (list->GetSpreadIndex(spread) < 0)
-                return void(fail(u"delete spreads: the spread is out of range"));
+                return void(refuse(u"delete spreads: the spread is out of range"));
         if (static_cast<int32_t>(doomed.size()) >= list->GetSpreadCount())
-            return void(fail(u"delete spreads: a document keeps at least one spread"));
+            return void(refuse(u"delete spreads: a document keeps at least one spread"));
         for (UID spread : doomed)
             deleteSpread(*db, spread);
         LayoutEngine::arrangeSpreads(*db);
@@ -509,10 +509,10 @@ protected:
         const PageColumnsCmdData* data = query<PageColumnsCmdData>();
         Database* db = GetItemList().GetDataBase();
         if (!db || !data || data->fEdges.empty() || data->fEdges.size() % 2 != 0)
-            return void(fail(u"set columns: the edges must come in pairs"));
+            return void(refuse(u"set columns: the edges must come in pairs"));
         for (UID page : GetItemList().uids())
             if (db->GetClass(page) != kPageBoss)
-                return void(fail(u"set columns: the item list must hold pages"));
+                return void(refuse(u"set columns: the item list must hold pages"));
         for (UID page : GetItemList().uids()) {
             Columns* columns = db->modify<Columns>(page);
             columns->edges = data->fEdges;
@@ -532,11 +532,11 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const SectionList* list = db ? db->query<SectionList>(db->GetRootUID()) : nullptr;
         if (!data || !list || GetItemList().size() != 1 || list->GetSectionCount() == 0)
-            return void(fail(u"section settings: the item list must hold one section"));
+            return void(refuse(u"section settings: the item list must hold one section"));
         const UID section = GetItemList()[0];
         const auto at = std::find(list->sections.begin(), list->sections.end(), section);
         if (at == list->sections.end())
-            return void(fail(u"section settings: the item list must hold one section"));
+            return void(refuse(u"section settings: the item list must hold one section"));
         const int32_t index = static_cast<int32_t>(at - list->sections.begin());
         const PageList* pages = db->query<PageList>(db->GetRootUID());
         const int32_t start = pages->GetPageIndex(data->fStartPage);
@@ -544,9 +544,9 @@ protected:
         const bool inOrder = start >= 0 && (index == 0 ? start == 0 : start > starts[static_cast<size_t>(index) - 1]) &&
                              (static_cast<size_t>(index) + 1 >= starts.size() || start < starts[static_cast<size_t>(index) + 1]);
         if (!inOrder)
-            return void(fail(u"section settings: the start page is out of range"));
+            return void(refuse(u"section settings: the start page is out of range"));
         if (data->fStartNumber < 1)
-            return void(fail(u"section settings: page numbers start at 1"));
+            return void(refuse(u"section settings: page numbers start at 1"));
         Section* s = db->modify<Section>(section);
         s->startPage = data->fStartPage;
         s->startNumber = data->fStartNumber;
@@ -568,9 +568,9 @@ protected:
         Database* db = data ? data->fDocument.GetDataBase() : nullptr;
         const DocumentData* document = db ? db->query<DocumentData>(db->GetRootUID()) : nullptr;
         if (!document || !db->query<SpreadList>(db->GetRootUID()))
-            return void(fail(u"document setup: no document"));
+            return void(refuse(u"document setup: no document"));
         if (!(data->fSize.width > 0 && data->fSize.height > 0))
-            return void(fail(u"document setup: the page size must be above 0"));
+            return void(refuse(u"document setup: the page size must be above 0"));
         if (PageSetupPrefs* prefs = db->modify<PageSetupPrefs>(document->workspace)) {
             prefs->width = data->fSize.width;
             prefs->height = data->fSize.height;
@@ -596,13 +596,13 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const Spread* spread = db && data && data->ref.GetDataBase() == db ? db->query<Spread>(data->ref.GetUID()) : nullptr;
         if (!spread)
-            return void(fail(u"move to spread: the target must be a spread of the items' document"));
+            return void(refuse(u"move to spread: the target must be a spread of the items' document"));
         std::u16string why;
         for (UID item : GetItemList().uids()) {
             if (!isPageItem(*db, item) || db->GetClass(db->query<Hierarchy>(item)->parent) != kSpreadLayerBoss)
-                return void(fail(u"move to spread: the item list must hold top-level page items"));
+                return void(refuse(u"move to spread: the item list must hold top-level page items"));
             if (!PageItemOps::mayChange(*db, item, true, why))
-                return void(fail(u"move to spread: " + why));
+                return void(refuse(u"move to spread: " + why));
         }
         const UID target = data->ref.GetUID();
         for (UID item : GetItemList().uids()) {
@@ -638,13 +638,13 @@ protected:
         const TransformCmdData* data = query<TransformCmdData>();
         Database* db = GetItemList().GetDataBase();
         if (!db || !data || (data->fSpace.kind != 0 && data->fSpace.kind != 1))
-            return void(fail(u"transform: pasteboard or parent coordinates only"));
+            return void(refuse(u"transform: pasteboard or parent coordinates only"));
         std::u16string why;
         for (UID item : GetItemList().uids()) {
             if (!isPageItem(*db, item))
-                return void(fail(u"transform: the item list must hold page items"));
+                return void(refuse(u"transform: the item list must hold page items"));
             if (!PageItemOps::mayChange(*db, item, true, why))
-                return void(fail(u"transform: " + why));
+                return void(refuse(u"transform: " + why));
         }
         const PMPoint& r = data->fReference;
         const PMMatrix about = translation(r.x, r.y).after(data->fMatrix.after(translation(-r.x, -r.y)));
@@ -664,7 +664,7 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const BoundsUtils* bounds = QueryUtils<BoundsUtils>();
         if (!db || !data || !bounds || (data->fRects.size() != 1 && data->fRects.size() != GetItemList().size()))
-            return void(fail(u"set bounds: one rectangle, or one for each item"));
+            return void(refuse(u"set bounds: one rectangle, or one for each item"));
         std::u16string why;
         // An item answering with another's geometry (a text frame, its spline's) resizes that one.
         std::vector<UID> items;
@@ -675,9 +675,9 @@ protected:
         for (size_t i = 0; i < items.size(); ++i) {
             const PMRect& r = data->fRects[data->fRects.size() == 1 ? 0 : i];
             if (!isPageItem(*db, items[i]) || !(r.Width() >= 0 && r.Height() >= 0))
-                return void(fail(u"set bounds: page items and rectangles that are not inverted only"));
+                return void(refuse(u"set bounds: page items and rectangles that are not inverted only"));
             if (!PageItemOps::mayChange(*db, items[i], true, why))
-                return void(fail(u"set bounds: " + why));
+                return void(refuse(u"set bounds: " + why));
         }
         for (size_t i = 0; i < items.size(); ++i) {
             const UID item = items[i];
@@ -724,9 +724,9 @@ protected:
             if (db && isLooseItem(*db, item))
                 continue;
             if (!db || !isPageItem(*db, item))
-                return void(fail(u"delete: the item list must hold page items"));
+                return void(refuse(u"delete: the item list must hold page items"));
             if (!PageItemOps::mayChange(*db, item, false, why))
-                return void(fail(u"delete: " + why));
+                return void(refuse(u"delete: " + why));
         }
         for (UID item : GetItemList().uids())
             if (db->IsValidUID(item))
@@ -746,19 +746,19 @@ protected:
         Database* to = data ? data->fTarget.GetDataBase() : nullptr;
         const UID target = data ? data->fTarget.GetUID() : kInvalidUID;
         if (!from || !to || !data->fHandler)
-            return void(fail(u"copy: items, a target and a data exchange handler are needed"));
+            return void(refuse(u"copy: items, a target and a data exchange handler are needed"));
         const ClassID targetClass = to->GetClass(target);
         if (target == to->GetRootUID()) {
             // Copies into a document: they belong to nothing, ready to be anchored in text.
             std::vector<UID> loose;
             for (UID item : data->fItems.uids()) {
                 if (!isPageItem(*from, item) && !isLooseItem(*from, item) && !isInlineFrame(*from, item))
-                    return void(fail(u"copy: the item list must hold page items"));
+                    return void(refuse(u"copy: the item list must hold page items"));
             }
             for (UID item : data->fItems.uids()) {
                 const UID copy = PageItemOps::copyTree(*from, item, *to, kInvalidUID);
                 if (copy == kInvalidUID)
-                    return void(fail(u"copy: cannot make the copies"));
+                    return void(refuse(u"copy: cannot make the copies"));
                 to->modify<Geometry>(copy)->innerToParent = PMMatrix();
                 loose.push_back(copy);
             }
@@ -766,19 +766,19 @@ protected:
             return;
         }
         if (targetClass != kSpreadLayerBoss && !Geometry::isGroupClass(targetClass))
-            return void(fail(u"copy: the target must be a spread layer or a group"));
+            return void(refuse(u"copy: the target must be a spread layer or a group"));
         const UID layer = LayoutEngine::spreadLayerOfItem(*to, target);
         const SpreadLayer* spreadLayer = to->query<SpreadLayer>(layer);
         if (!spreadLayer || spreadLayer->IsLocked())
-            return void(fail(u"copy: the target layer is locked"));
+            return void(refuse(u"copy: the target layer is locked"));
         if (to->query<LayerList>(to->GetRootUID())->GetLayerIndex(spreadLayer->documentLayer) == 0)
-            return void(fail(u"copy: page items cannot go on the pages layer"));
+            return void(refuse(u"copy: page items cannot go on the pages layer"));
         for (UID item : data->fItems.uids())
             if (!isPageItem(*from, item))
-                return void(fail(u"copy: the item list must hold page items"));
+                return void(refuse(u"copy: the item list must hold page items"));
         const std::vector<UID> copies = PageItemOps::copyItems(*from, data->fItems.uids(), *to, target, data->fOffset);
         if (copies.size() != data->fItems.size())
-            return void(fail(u"copy: cannot make the copies"));
+            return void(refuse(u"copy: cannot make the copies"));
         SetItemList(UIDList(to, copies));
     }
 };
@@ -793,11 +793,11 @@ protected:
         const NewPageItemCmdData* data = query<NewPageItemCmdData>();
         Database* db = data ? data->fParent.GetDataBase() : nullptr;
         if (!db)
-            return void(fail(u"new page item: no parent"));
+            return void(refuse(u"new page item: no parent"));
         if (data->fClass == kSplineItemBoss)
             return makeSpline(*db, *data);
         if (!Geometry::isGroupClass(data->fClass))
-            return void(fail(u"new page item: a spline, group, button or multi-state object only"));
+            return void(refuse(u"new page item: a spline, group, button or multi-state object only"));
         makeGroup(*db, *data);
     }
 
@@ -809,14 +809,14 @@ private:
         const SpreadLayer* layer = db.query<SpreadLayer>(LayoutEngine::spreadLayerOfItem(db, parent));
         if ((cls != kSpreadLayerBoss && !Geometry::isGroupClass(cls)) || !layer || !layer->QueryDocLayer() ||
             !layer->QueryDocLayer()->userLayer)
-            return void(fail(u"new page item: the parent must be a spread layer of a user layer or a group"));
+            return void(refuse(u"new page item: the parent must be a spread layer of a user layer or a group"));
         if (layer->IsLocked())
-            return void(fail(u"new page item: the layer is locked"));
+            return void(refuse(u"new page item: the layer is locked"));
         if (!(data.fBounds.Width() >= 0 && data.fBounds.Height() >= 0))
-            return void(fail(u"new page item: the bounds are inverted"));
+            return void(refuse(u"new page item: the bounds are inverted"));
         const UID item = PageItemOps::createSpline(db, parent, data.fBounds, data.fPathKind);
         if (item == kInvalidUID)
-            return void(fail(u"new page item: cannot make the frame"));
+            return void(refuse(u"new page item: cannot make the frame"));
         SetItemList(UIDList(&db, {item}));
     }
 
@@ -824,18 +824,18 @@ private:
     {
         const std::vector<UID>& items = GetItemList().uids();
         if (items.empty() || GetItemList().GetDataBase() != &db)
-            return void(fail(u"new page item: a group needs items"));
+            return void(refuse(u"new page item: a group needs items"));
         const UID parent = db.query<Hierarchy>(items.front()) ? db.query<Hierarchy>(items.front())->parent : kInvalidUID;
         std::u16string why;
         for (UID item : items) {
             if (!isPageItem(db, item) || db.query<Hierarchy>(item)->parent != parent)
-                return void(fail(u"new page item: the items of a group must share their parent"));
+                return void(refuse(u"new page item: the items of a group must share their parent"));
             if (!PageItemOps::mayChange(db, item, false, why))
-                return void(fail(u"new page item: " + why));
+                return void(refuse(u"new page item: " + why));
         }
         const UID group = db.createObject(data.fClass);
         if (group == kInvalidUID)
-            return void(fail(u"new page item: cannot make the group"));
+            return void(refuse(u"new page item: cannot make the group"));
         // The group takes the place of its frontmost item; its members keep their stacking order.
         std::vector<UID> siblings = db.query<Hierarchy>(parent)->children;
         std::vector<UID> members;
@@ -877,14 +877,14 @@ protected:
         std::u16string why;
         for (UID item : GetItemList().uids()) {
             if (!db || !db->query<GraphicStyle>(item))
-                return void(fail(u"fill: the item list must hold frames"));
+                return void(refuse(u"fill: the item list must hold frames"));
             if (!PageItemOps::mayChange(*db, item, false, why))
-                return void(fail(u"fill: " + why));
+                return void(refuse(u"fill: " + why));
         }
         if (fColour && (!db || !db->query<Swatch>(fSwatch)))
-            return void(fail(u"fill: no such swatch"));
+            return void(refuse(u"fill: no such swatch"));
         if (!fColour && !(fTint >= 0 && fTint <= 100))
-            return void(fail(u"fill: the tint must lie from 0 to 100"));
+            return void(refuse(u"fill: the tint must lie from 0 to 100"));
         for (UID item : GetItemList().uids()) {
             GraphicStyle* style = db->modify<GraphicStyle>(item);
             if (fColour)

@@ -114,6 +114,11 @@ void Session::SetGlobalErrorCode(ErrorCode code, const std::u16string& text)
     fErrorString = code == kSuccess ? std::u16string() : text;
 }
 
+void fail(const std::u16string& text)
+{
+    Session::current().SetGlobalErrorCode(kFailure, text);
+}
+
 Database* Session::adopt(std::unique_ptr<Database> document)
 {
     fDocuments.push_back(std::move(document));

@@ -207,4 +207,8 @@ private:
     std::vector<BroadcastRecord> fBroadcasts;
 };
 
+// Refuses the command or call being run: the session's global error code becomes kFailure with
+// the text.
+void fail(const std::u16string& text);
+
 } // namespace host

@@ -25,11 +25,6 @@ namespace {
 const char* const kFollower = "structure";
 constexpr char32_t kMarker = kTextChar_ZeroWidthNoBreak;
 
-void fail(const std::u16string& text)
-{
-    Session::current().SetGlobalErrorCode(kFailure, text);
-}
-
 } // namespace
 
 // ---- Components ----
@@ -192,7 +187,7 @@ const XMLElement* elementOf(const Database& db, UID uid)
 }
 
 // The story that holds an element's text (kInvalidUID for none).
-UID storyOf(const Database& db, const XMLElement& e)
+UID storyOfElement(const Database& db, const XMLElement& e)
 {
     switch (e.contentKind) {
     case kXMLContentRange:
@@ -214,7 +209,7 @@ bool indicesOf(const Database& db, UID uid, int32_t& start, int32_t& end)
     const XMLElement* e = elementOf(db, uid);
     if (!e)
         return false;
-    const UID story = storyOf(db, *e);
+    const UID story = storyOfElement(db, *e);
     if (e->contentKind == kXMLContentRange || e->contentKind == kXMLContentTable) {
         const StoryStructure* s = db.query<StoryStructure>(story);
         const StoryStructure::Range* r = s ? s->find(uid) : nullptr;
@@ -492,7 +487,7 @@ void dropElements(Database& db, const std::vector<UID>& uids)
         const XMLElement* e = elementOf(db, uid);
         if (!e)
             continue;
-        const UID story = storyOf(db, *e);
+        const UID story = storyOfElement(db, *e);
         if ((e->contentKind == kXMLContentRange || e->contentKind == kXMLContentTable) && db.query<StoryStructure>(story))
             std::erase_if(db.modify<StoryStructure>(story)->ranges, [uid](const auto& r) { return r.element == uid; });
         if ((e->contentKind == kXMLContentItem || e->contentKind == kXMLContentTable) &&
@@ -578,7 +573,7 @@ UID createRangeElement(Database& db, UID tag, UID story, int32_t start, int32_t 
         for (const StoryStructure::Range& r : db.query<StoryStructure>(story)->ranges)
             if (r.start == start && r.element == parent)
                 parent = elementOf(db, parent)->parent;
-    } else if (!elementOf(db, parent) || storyOf(db, *elementOf(db, parent)) != story || !contains(db, parent, start, end)) {
+    } else if (!elementOf(db, parent) || storyOfElement(db, *elementOf(db, parent)) != story || !contains(db, parent, start, end)) {
         return fail(u"the parent element does not hold the range"), kInvalidUID;
     }
     const UID uid = makeElement(db, tag, kInvalidUID, kXMLContentRange, story);
@@ -600,13 +595,13 @@ void removeMarkers(Database& db, const std::vector<UID>& elements)
         const XMLElement* e = elementOf(db, uid);
         int32_t s = 0, end = 0;
         if (e && (e->contentKind == kXMLContentRange || e->contentKind == kXMLContentTable) && indicesOf(db, uid, s, end)) {
-            markers[storyOf(db, *e)].push_back(s);
-            markers[storyOf(db, *e)].push_back(end);
+            markers[storyOfElement(db, *e)].push_back(s);
+            markers[storyOfElement(db, *e)].push_back(end);
         }
     }
     for (UID uid : elements) {
         const XMLElement* e = elementOf(db, uid);
-        const UID story = e ? storyOf(db, *e) : kInvalidUID;
+        const UID story = e ? storyOfElement(db, *e) : kInvalidUID;
         if (story && db.query<StoryStructure>(story))
             std::erase_if(db.modify<StoryStructure>(story)->ranges, [uid](const auto& r) { return r.element == uid; });
     }
@@ -952,7 +947,7 @@ ErrorCode XMLElementCommands::DeleteElement(const XMLReference& element) const
             return fail(u"the root element cannot be deleted");
         if (e->contentKind == kXMLContentCell)
             return fail(u"a cell's element goes with its table's");
-        const UID story = storyOf(d, *e);
+        const UID story = storyOfElement(d, *e);
         if (story != kInvalidUID && d.query<TextModel>(story)->locked)
             return fail(u"the story is locked");
         deleteElement(d, element.GetUID());
@@ -1075,7 +1070,7 @@ protected:
         const XMLElement* target = db && data->element.GetDataBase() == db ? elementOf(*db, data->element.GetUID()) : nullptr;
         if (!target)
             return fail(u"the import names no element");
-        const UID story = storyOf(*db, *target);
+        const UID story = storyOfElement(*db, *target);
         int32_t start = 0, end = 0;
         if (story == kInvalidUID || !indicesOf(*db, data->element.GetUID(), start, end))
             return fail(u"the element has no text to import into");

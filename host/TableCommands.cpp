@@ -21,12 +21,7 @@ namespace host {
 
 namespace {
 
-const char* const kFollower = "tables";
-
-void fail(const std::u16string& text)
-{
-    Session::current().SetGlobalErrorCode(kFailure, text);
-}
+const char* const kTableFollower = "tables";
 
 bool isTableChar(char32_t c)
 {
@@ -36,14 +31,14 @@ bool isTableChar(char32_t c)
 void editStory(Database& db, UID story, int32_t position, int32_t removed, const TextCopy* piece)
 {
     if (piece)
-        TextEditHooks::editStory(db, story, position, removed, *piece, kFollower);
+        TextEditHooks::editStory(db, story, position, removed, *piece, kTableFollower);
     else
-        TextEditHooks::editStory(db, story, position, removed, std::u32string(), kFollower);
+        TextEditHooks::editStory(db, story, position, removed, std::u32string(), kTableFollower);
 }
 
 void insertChars(Database& db, UID story, int32_t position, const std::u32string& text)
 {
-    TextEditHooks::editStory(db, story, position, 0, text, kFollower);
+    TextEditHooks::editStory(db, story, position, 0, text, kTableFollower);
 }
 
 // Moves the anchors of the story's tables after `after` (a table UID, or every table at or past
@@ -65,7 +60,7 @@ void shiftTables(Database& db, UID story, int32_t position, int32_t delta, UID e
 
 // ---- The follower ----
 
-std::u16string checkEdit(const Database& db, UID story, int32_t position, int32_t removed, const std::u32string& inserted)
+std::u16string checkTableEdit(const Database& db, UID story, int32_t position, int32_t removed, const std::u32string& inserted)
 {
     if (std::any_of(inserted.begin(), inserted.end(), isTableChar))
         return u"table characters come only with tables";
@@ -94,7 +89,7 @@ std::u16string checkEdit(const Database& db, UID story, int32_t position, int32_
     return {};
 }
 
-void followEdit(Database& db, UID story, int32_t position, int32_t removed, int32_t inserted)
+void followTableEdit(Database& db, UID story, int32_t position, int32_t removed, int32_t inserted)
 {
     const StoryTables* list = db.query<StoryTables>(story);
     if (!list || list->tables.empty())
@@ -133,7 +128,7 @@ void followEdit(Database& db, UID story, int32_t position, int32_t removed, int3
     tables->tables = std::move(kept);
 }
 
-void followStoryDeleted(Database& db, UID story)
+void followTableStoryDeleted(Database& db, UID story)
 {
     const StoryTables* list = db.query<StoryTables>(story);
     if (!list)
@@ -147,7 +142,7 @@ void followStoryDeleted(Database& db, UID story)
 
 // A copied story gets copies of its tables at the same anchors; swatches are matched by name
 // across documents.
-void followStoryCopied(Database& source, UID from, Database& target, UID to)
+void followTableStoryCopied(Database& source, UID from, Database& target, UID to)
 {
     const StoryTables* list = source.query<StoryTables>(from);
     if (!list || list->tables.empty())
@@ -825,7 +820,7 @@ void TableCommandsRegistry::registerAll(ClassRegistry& registry)
     registry.registerCommand(kApplyCellStrokesCmdBoss, "ApplyCellStrokesCmd", [] { return std::make_unique<ApplyCellStrokesCmd>(); });
     registry.registerCommand(kConvertRowsCmdBoss, "ConvertRowsCmd", [] { return std::make_unique<ConvertRowsCmd>(); });
     DocumentFile::addStructureCheck(checkTables);
-    TextEditHooks::add(kFollower, 0, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
+    TextEditHooks::add(kTableFollower, 0, checkTableEdit, followTableEdit, followTableStoryDeleted, followTableStoryCopied);
 }
 
 } // namespace host

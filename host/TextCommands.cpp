@@ -18,11 +18,6 @@ namespace host {
 
 namespace {
 
-void fail(const std::u16string& text)
-{
-    Session::current().SetGlobalErrorCode(kFailure, text);
-}
-
 // The story named by a command's item entry, for reading; null (and the command failed) when
 // there is none or, when asked, it is locked.
 const TextModel* storyOf(const Database* db, UID uid, bool refuseLocked)

@@ -21,11 +21,6 @@ namespace host {
 
 namespace {
 
-void fail(const std::u16string& text)
-{
-    Session::current().SetGlobalErrorCode(kFailure, text);
-}
-
 const std::vector<UID>& columnsOf(const Database& db, UID textFrame)
 {
     static const std::vector<UID> none;

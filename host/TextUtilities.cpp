@@ -18,11 +18,6 @@ namespace host {
 
 namespace {
 
-void fail(const std::u16string& text)
-{
-    Session::current().SetGlobalErrorCode(kFailure, text);
-}
-
 // The item that carries the text wrap settings for a list entry: a text frame's spline, else the
 // item itself; kInvalidUID when it has none.
 UID wrapHolder(const Database& db, UID item)

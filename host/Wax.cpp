@@ -13,7 +13,7 @@ namespace host {
 
 namespace {
 
-const std::vector<UID>& columnsOf(const Database* db, UID textFrame)
+const std::vector<UID>& waxColumnsOf(const Database* db, UID textFrame)
 {
     static const std::vector<UID> none;
     const Hierarchy* h = db ? db->query<Hierarchy>(textFrame) : nullptr;
@@ -88,7 +88,7 @@ WaxLineRef makeLine(Database& db, UID story, const StoryComposition& c, const Wa
     return out;
 }
 
-const StoryComposition* compositionOf(const UIDRef& story)
+const StoryComposition* storyCompositionOf(const UIDRef& story)
 {
     return story.GetDataBase() ? TextEngine::current().composition(*story.GetDataBase(), story.GetUID()) : nullptr;
 }
@@ -99,18 +99,18 @@ const StoryComposition* compositionOf(const UIDRef& story)
 
 int32_t ParcelList::GetParcelCount() const
 {
-    return static_cast<int32_t>(columnsOf(GetDataBase(), GetUID()).size());
+    return static_cast<int32_t>(waxColumnsOf(GetDataBase(), GetUID()).size());
 }
 
 UID ParcelList::GetNthParcelUID(int32_t index) const
 {
-    const std::vector<UID>& columns = columnsOf(GetDataBase(), GetUID());
+    const std::vector<UID>& columns = waxColumnsOf(GetDataBase(), GetUID());
     return index >= 0 && static_cast<size_t>(index) < columns.size() ? columns[static_cast<size_t>(index)] : kInvalidUID;
 }
 
 int32_t ParcelList::GetParcelIndex(UID parcel) const
 {
-    const std::vector<UID>& columns = columnsOf(GetDataBase(), GetUID());
+    const std::vector<UID>& columns = waxColumnsOf(GetDataBase(), GetUID());
     auto at = std::find(columns.begin(), columns.end(), parcel);
     return at == columns.end() ? -1 : static_cast<int32_t>(at - columns.begin());
 }
@@ -125,7 +125,7 @@ namespace {
 
 const TextParcel* columnOf(const Database* db, UID textFrame, int32_t parcelIndex)
 {
-    const std::vector<UID>& columns = columnsOf(db, textFrame);
+    const std::vector<UID>& columns = waxColumnsOf(db, textFrame);
     return parcelIndex >= 0 && static_cast<size_t>(parcelIndex) < columns.size()
                ? db->query<TextParcel>(columns[static_cast<size_t>(parcelIndex)])
                : nullptr;
@@ -151,7 +151,7 @@ int32_t TextParcelList::GetFirstDamagedParcel() const
     const UID story = GetTextModelUID();
     const TextModel* model = db ? db->query<TextModel>(story) : nullptr;
     const FrameList* list = db ? db->query<FrameList>(story) : nullptr;
-    const std::vector<UID>& columns = columnsOf(db, GetUID());
+    const std::vector<UID>& columns = waxColumnsOf(db, GetUID());
     if (!model || !list || columns.empty())
         return -1;
     const StoryComposition* c = TextEngine::current().composition(*db, story);
@@ -207,7 +207,7 @@ const WaxRun* WaxLineRef::GetRun(int32_t index) const
 
 const WaxLineRef* WaxLineIterator::moveTo(int64_t line)
 {
-    const StoryComposition* c = compositionOf(fStory);
+    const StoryComposition* c = storyCompositionOf(fStory);
     if (!c || line < 0 || static_cast<size_t>(line) >= c->lines.size()) {
         fLine = -1;
         return nullptr;
@@ -219,7 +219,7 @@ const WaxLineRef* WaxLineIterator::moveTo(int64_t line)
 
 const WaxLineRef* WaxLineIterator::GetFirstWaxLine(int32_t textIndex)
 {
-    const StoryComposition* c = compositionOf(fStory);
+    const StoryComposition* c = storyCompositionOf(fStory);
     if (!c)
         return moveTo(-1);
     // Lines are in text order: the last one starting at or before the index.
@@ -247,7 +247,7 @@ std::unique_ptr<WaxLineIterator> WaxStrand::NewWaxLineIterator() const
 
 int32_t WaxStrand::GetLineCount() const
 {
-    const StoryComposition* c = compositionOf(UIDRef(GetDataBase(), GetUID()));
+    const StoryComposition* c = storyCompositionOf(UIDRef(GetDataBase(), GetUID()));
     return c ? static_cast<int32_t>(c->lines.size()) : 0;
 }
 

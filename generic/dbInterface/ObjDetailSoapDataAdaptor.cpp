@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text) {
+std::string detailUtf8(const std::wstring& text) {
     return goxKOVAStringUtils::toUTF8(text);
 }
 
@@ -17,11 +17,11 @@ const wchar_t* const OBJECT_ID_ID = L"varlo.pseudoObjectID";
 }  // namespace
 
 AttribSelectorSoapDataAdaptor::AttribSelectorSoapDataAdaptor(const ConvAttribSelector& value)
-    : SoapDataAdaptor(&value), attribID(utf8(value.getID())),
-      transformation(utf8(value.getTransformationID().getID())), sourceRef(utf8(value.getSourceRef().getID())),
-      attributeRef(utf8(value.getAttributeRef().getID())),
-      targetID(utf8(value.getAttributeRef().getTargetObject().getObjectID())),
-      targetType(utf8(value.getAttributeRef().getTargetObject().getObjectTypeID())),
+    : SoapDataAdaptor(&value), attribID(detailUtf8(value.getID())),
+      transformation(detailUtf8(value.getTransformationID().getID())), sourceRef(detailUtf8(value.getSourceRef().getID())),
+      attributeRef(detailUtf8(value.getAttributeRef().getID())),
+      targetID(detailUtf8(value.getAttributeRef().getTargetObject().getObjectID())),
+      targetType(detailUtf8(value.getAttributeRef().getTargetObject().getObjectTypeID())),
       termItem(value.getTermProperty()), valueMode(value.getValueMode())
 {
 }
@@ -49,15 +49,15 @@ void goxAttribSelectorSoapArrayHolder::setData(const std::set<ConvAttribSelector
 }
 
 AssetSelectorSoapDataAdaptor::AssetSelectorSoapDataAdaptor(const goxAssetSelector& value)
-    : SoapDataAdaptor(&value), objectID(utf8(value.object.getObjectID())),
-      objectTypeID(utf8(value.object.getObjectTypeID())), version(utf8(value.version))
+    : SoapDataAdaptor(&value), objectID(detailUtf8(value.object.getObjectID())),
+      objectTypeID(detailUtf8(value.object.getObjectTypeID())), version(detailUtf8(value.version))
 {
 }
 
 void AssetSelectorSoapDataAdaptor::buildData()
 {
     data = new obj__AssetSelector();
-    data->referenceType = utf8(value->referenceType.getID());
+    data->referenceType = detailUtf8(value->referenceType.getID());
     if (!value->object.empty()) {
         data->refObjectID = &objectID;
         data->refObjectTypeID = &objectTypeID;
@@ -84,7 +84,7 @@ AttribGroupSelectorSoapDataAdaptor::AttribGroupSelectorSoapDataAdaptor(const gox
 void AttribGroupSelectorSoapDataAdaptor::buildData()
 {
     data = new obj__AttributeGroupSelector();
-    data->attributeGroupID = utf8(value->groupID);
+    data->attributeGroupID = detailUtf8(value->groupID);
     data->attribSelectors = attribHolder.getVector();
 }
 
@@ -113,7 +113,7 @@ void goxObjSrcSelMapSoapArrayHolder::setData(const goxObjectDetailSelector::SubS
     for (const auto& [source, selector] : map) {
         (void)selector;
         if (source.getID() != goxAttribID::CHILDREN_SOURCE_ID) {
-            refTypeIDs.push_back(utf8(source.getID()));
+            refTypeIDs.push_back(detailUtf8(source.getID()));
             array[i]->refTypeID = &refTypeIDs.back();
         }
         ++i;
@@ -123,12 +123,12 @@ void goxObjSrcSelMapSoapArrayHolder::setData(const goxObjectDetailSelector::SubS
 ObjDetailSelectorSoapDataAdaptor::ObjDetailSelectorSoapDataAdaptor(const goxObjectDetailSelector& value,
                                                                    const std::wstring& nodeFilterText)
     : SoapDataAdaptor(&value), assetHolder(value.assetSelectors), groupHolder(value.attributeGroups),
-      nodeFilter(utf8(nodeFilterText)), versionListRequest(value.versionListRequest)
+      nodeFilter(detailUtf8(nodeFilterText)), versionListRequest(value.versionListRequest)
 {
     tableIDs.reserve(value.tables.size());
     for (const goxAttribID& table : value.tables)
         if (table.getID() != OBJECT_NAME_ID && table.getID() != OBJECT_ID_ID)
-            tableIDs.push_back(utf8(table.getID()));
+            tableIDs.push_back(detailUtf8(table.getID()));
 
     // An attribute asked for with several price numbers travels once, with all numbers above 0.
     const goxAttribID exportData = goxAttribID::Factory::createExportData();
@@ -165,9 +165,9 @@ void ObjDetailSelectorSoapDataAdaptor::buildData()
 }
 
 ObjDetailSoapDataAdaptor::ObjDetailSoapDataAdaptor(const goxObjectDetailRequest& value)
-    : SoapDataAdaptor(&value), contextID(utf8(value.context.getID())), objectID(utf8(value.object.getObjectID())),
-      objectTypeID(utf8(value.object.getObjectTypeID())), workspaceID(utf8(value.workspace.getID())),
-      plan(utf8(value.plan)), displayContextID(utf8(value.displayContext.getID()))
+    : SoapDataAdaptor(&value), contextID(detailUtf8(value.context.getID())), objectID(detailUtf8(value.object.getObjectID())),
+      objectTypeID(detailUtf8(value.object.getObjectTypeID())), workspaceID(detailUtf8(value.workspace.getID())),
+      plan(detailUtf8(value.plan)), displayContextID(detailUtf8(value.displayContext.getID()))
 {
     if (value.selector)
         selector = std::make_unique<ObjDetailSelectorSoapDataAdaptor>(*value.selector, std::wstring());
@@ -184,7 +184,7 @@ void ObjDetailSoapDataAdaptor::buildData()
     data->selector = selector ? selector->getData() : nullptr;
     data->workspaceID = workspaceID;
     if (!value->version.empty()) {
-        version = utf8(value->version);
+        version = detailUtf8(value->version);
         data->versionObjectID = &version;
     }
     data->planID = plan.empty() ? nullptr : &plan;
@@ -210,10 +210,10 @@ void ObjDetailSoapArrayHolder::fill(obj__ObjectDetailRetrieverArray& out)
 void AssetDetailSoapDataAdaptor::buildData()
 {
     data = new obj__AssetDetail();
-    data->name = utf8(value->name);
-    data->refObjectID = utf8(value->object.getObjectID());
-    data->refObjectTypeID = utf8(value->object.getObjectTypeID());
-    data->refObjectVersion = utf8(value->version);
+    data->name = detailUtf8(value->name);
+    data->refObjectID = detailUtf8(value->object.getObjectID());
+    data->refObjectTypeID = detailUtf8(value->object.getObjectTypeID());
+    data->refObjectVersion = detailUtf8(value->version);
     data->width = value->width;
     data->height = value->height;
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text) {
+std::string writeDetailUtf8(const std::wstring& text) {
     return goxKOVAStringUtils::toUTF8(text);
 }
 
@@ -16,25 +16,25 @@ AttributeWriteSoapDataAdaptor::AttributeWriteSoapDataAdaptor(const goxObjectWrit
 
 void AttributeWriteSoapDataAdaptor::buildData() {
     data = new objw__AttributeWriteValue();
-    data->attribID = utf8(value->attribID.getID());
-    data->referenceID = utf8(value->attribID.getAttributeRef().getID());
+    data->attribID = writeDetailUtf8(value->attribID.getID());
+    data->referenceID = writeDetailUtf8(value->attribID.getAttributeRef().getID());
     data->attribValue = fValues.getVector();
 }
 
 void goxKOVAObjectRefSoapDataAdaptor::buildData() {
     data = new objw__ObjectRef();
-    data->objectID = utf8(value->getObjectID());
-    data->objectTypeID = utf8(value->getObjectTypeID());
+    data->objectID = writeDetailUtf8(value->getObjectID());
+    data->objectTypeID = writeDetailUtf8(value->getObjectTypeID());
 }
 
 void AutoPageSectionSoapDataAdaptor::buildData() {
     data = new objw__AutopageSection();
     data->nthInSection = value->nthInSection;
-    data->sectionID = utf8(value->sectionID);
+    data->sectionID = writeDetailUtf8(value->sectionID);
 }
 
 NoteSettingSoapDataAdaptor::NoteSettingSoapDataAdaptor(const goxObjectWriteDetail::NoteSetting* value)
-    : SoapDataAdaptor(value), fNewText(utf8(value->newText)), fStatus(value->status) {}
+    : SoapDataAdaptor(value), fNewText(writeDetailUtf8(value->newText)), fStatus(value->status) {}
 
 void NoteSettingSoapDataAdaptor::buildData() {
     data = new objw__NoteSetting();
@@ -43,7 +43,7 @@ void NoteSettingSoapDataAdaptor::buildData() {
     data->r = value->right;
     data->b = value->bottom;
     data->status = &fStatus;
-    fNoteID = utf8(value->noteID);
+    fNoteID = writeDetailUtf8(value->noteID);
     data->noteID = fNoteID;
     if (!fNewText.empty())
         data->newText = &fNewText;
@@ -64,8 +64,8 @@ PageDetailSoapDataAdaptor::PageDetailSoapDataAdaptor(const goxObjectWriteDetail:
       fPlacedObjects(value->placedObjects),
       fAttributes(value->attributes),
       fNotes(value->noteSettings),
-      fVersionObjectID(utf8(value->versionObjectID)),
-      fPlannedPageObjectID(utf8(value->plannedPageObjectID)) {}
+      fVersionObjectID(writeDetailUtf8(value->versionObjectID)),
+      fPlannedPageObjectID(writeDetailUtf8(value->plannedPageObjectID)) {}
 
 void PageDetailSoapDataAdaptor::buildData() {
     data = new objw__PageDetail();
@@ -88,8 +88,8 @@ AdditionalWritesSoapDataAdaptor::AdditionalWritesSoapDataAdaptor(const goxObject
 void AdditionalWritesSoapDataAdaptor::buildData() {
     data = new objw__AdditionalWrites();
     data->attributes = fAttributes.getVector();
-    fObjectRef.objectID = utf8(fObjectRefCopy.getObjectID());
-    fObjectRef.objectTypeID = utf8(fObjectRefCopy.getObjectTypeID());
+    fObjectRef.objectID = writeDetailUtf8(fObjectRefCopy.getObjectID());
+    fObjectRef.objectTypeID = writeDetailUtf8(fObjectRefCopy.getObjectTypeID());
     fObjectRef.soap = nullptr;
     data->objectRef = &fObjectRef;
 }
@@ -103,16 +103,16 @@ ObjWriteDetailSoapDataAdaptor::ObjWriteDetailSoapDataAdaptor(const goxObjectWrit
 
 void ObjWriteDetailSoapDataAdaptor::buildData() {
     data = new objw__ObjectWriteDetail();
-    data->workspaceID = utf8(value->workspaceID.getID());
-    data->contextID = utf8(value->contextID.getID());
-    fObjectID = utf8(value->objectRef.getObjectID());
+    data->workspaceID = writeDetailUtf8(value->workspaceID.getID());
+    data->contextID = writeDetailUtf8(value->contextID.getID());
+    fObjectID = writeDetailUtf8(value->objectRef.getObjectID());
     if (!fObjectID.empty())
         data->objectID = &fObjectID;
-    data->objectType = utf8(value->objectRef.getObjectTypeID());
-    data->name = utf8(value->name);
+    data->objectType = writeDetailUtf8(value->objectRef.getObjectTypeID());
+    data->name = writeDetailUtf8(value->name);
     if (!value->parentRef.empty()) {
-        fParentObjectID = utf8(value->parentRef.getObjectID());
-        fParentObjectType = utf8(value->parentRef.getObjectTypeID());
+        fParentObjectID = writeDetailUtf8(value->parentRef.getObjectID());
+        fParentObjectType = writeDetailUtf8(value->parentRef.getObjectTypeID());
         data->parentObjectID = &fParentObjectID;
         data->parentObjectType = &fParentObjectType;
     }
@@ -120,11 +120,11 @@ void ObjWriteDetailSoapDataAdaptor::buildData() {
         fFilePath = sendDocumentToServer(data->name, value->documentData);
         data->filePath = &fFilePath;
     }
-    fBeforePageInternalID = utf8(value->beforePageInternalID);
+    fBeforePageInternalID = writeDetailUtf8(value->beforePageInternalID);
     data->beforePageInternalID = &fBeforePageInternalID;
     data->canWriteInheritedAttribute = &fCanWriteInheritedAttribute;
     data->renameExisting = value->renameExisting;
-    data->currentRevision = utf8(value->currentRevision);
+    data->currentRevision = writeDetailUtf8(value->currentRevision);
     data->pages = fPages.getVector();
     data->AdditionalWrites = fAdditionalWrites.getVector();
     data->attributes = fAttributes.getVector();

@@ -49,7 +49,7 @@ std::map<std::wstring, std::wstring> sPseudoNameCache;
 // An empty set records a lookup that found nothing.
 std::map<TransformKey, std::set<std::wstring>, TransformKeyLess> sTransformCache;
 
-std::string utf8(const goxDB_ID& id) {
+std::string idUtf8(const goxDB_ID& id) {
     return goxKOVAStringUtils::toUTF8(id.getID());
 }
 
@@ -111,7 +111,7 @@ goxAttributeGroupDetail goxAttributeGroupInterface::getAttributeGroupDetail(cons
     goxAttributeGroupDetail result;
     callServer("getAttributeGroupDetail", [&](AttributeGroupWSSoapBinding& proxy, attrib__UserDetail* user) {
         attrib__getAttributeGroupResponse response;
-        int rc = proxy.attrib__getAttributeGroup(user, utf8(group), utf8(context), utf8(workspace), recurse, response);
+        int rc = proxy.attrib__getAttributeGroup(user, idUtf8(group), idUtf8(context), idUtf8(workspace), recurse, response);
         if (rc == SOAP_OK)
             result = goxAttributeGroupAdaptor::convert(response._return);
         return rc;
@@ -128,7 +128,7 @@ std::vector<goxAttributeDetail> goxAttributeGroupInterface::getAttributeList(con
         attrib__StringArray array;
         array.value = holder.getVector();
         attrib__getAttributeDetailsResponse response;
-        int rc = proxy.attrib__getAttributeDetails(user, utf8(context), utf8(workspace), &array, response);
+        int rc = proxy.attrib__getAttributeDetails(user, idUtf8(context), idUtf8(workspace), &array, response);
         if (rc == SOAP_OK && response._return)
             goxAttributeGroupAdaptor::vectorConvert(response._return->attributeDetails, result);
         return rc;
@@ -142,7 +142,7 @@ std::vector<goxAttributeDetail> goxAttributeGroupInterface::getReferenceAttribut
     std::vector<goxAttributeDetail> result;
     callServer("getReferenceAttributes", [&](AttributeGroupWSSoapBinding& proxy, attrib__UserDetail* user) {
         attrib__getRefAttributesResponse response;
-        int rc = proxy.attrib__getRefAttributes(user, utf8(context), utf8(workspace), utf8(referenceType), response);
+        int rc = proxy.attrib__getRefAttributes(user, idUtf8(context), idUtf8(workspace), idUtf8(referenceType), response);
         if (rc == SOAP_OK && response._return)
             goxAttributeGroupAdaptor::vectorConvert(response._return->attributeDetails, result);
         return rc;
@@ -157,7 +157,7 @@ std::vector<goxTransformation> goxAttributeGroupInterface::getTransformations(co
     std::vector<goxTransformation> result;
     callServer("getTransformations", [&](AttributeGroupWSSoapBinding& proxy, attrib__UserDetail* user) {
         attrib__getTransformationsResponse response;
-        int rc = proxy.attrib__getTransformations(user, utf8(context), utf8(workspace),
+        int rc = proxy.attrib__getTransformations(user, idUtf8(context), idUtf8(workspace),
                                                   goxKOVAStringUtils::toUTF8(typeID), typeIsAttribute, response);
         if (rc == SOAP_OK)
             result = goxAttributeGroupAdaptor::convert(response._return);
@@ -175,12 +175,12 @@ goxAttributeGroupDetail goxAttributeGroupInterface::getPath(const std::wstring& 
         int rc;
         if (isGroup) {
             attrib__getPathToAttributeGroupResponse response;
-            rc = proxy.attrib__getPathToAttributeGroup(user, utf8(context), utf8(workspace), searchID, response);
+            rc = proxy.attrib__getPathToAttributeGroup(user, idUtf8(context), idUtf8(workspace), searchID, response);
             if (rc == SOAP_OK)
                 result = goxAttributeGroupAdaptor::convert(response._return);
         } else {
             attrib__getPathToAttributeResponse response;
-            rc = proxy.attrib__getPathToAttribute(user, utf8(context), utf8(workspace), searchID, response);
+            rc = proxy.attrib__getPathToAttribute(user, idUtf8(context), idUtf8(workspace), searchID, response);
             if (rc == SOAP_OK)
                 result = goxAttributeGroupAdaptor::convert(response._return);
         }
@@ -200,7 +200,7 @@ bool goxAttributeGroupInterface::isTransformValid(const goxContextID& context, c
     if (sTransformCache.empty()) {
         bool loaded = callServer("isTransformValid", [&](AttributeGroupWSSoapBinding& proxy, attrib__UserDetail* user) {
             attrib__getAllTransformationsResponse response;
-            int rc = proxy.attrib__getAllTransformations(user, utf8(context), utf8(workspace), response);
+            int rc = proxy.attrib__getAllTransformations(user, idUtf8(context), idUtf8(workspace), response);
             if (rc != SOAP_OK || !response._return)
                 return rc;
             // The status is not looked at: whatever list came is the server's.

@@ -21,7 +21,7 @@ const char* const PLUGIN_BUILD = "Thu Sep 21 05:22:48 PDT 2017";
 const char* const VERSION_MISMATCH_KEY = "0xa7a00kKOVAInterfaceVersionMissmatch";
 
 // The leading decimal number of a version text ("7.1.0" reads 7.1), read in the classic locale.
-double leadingNumber(const std::string& text) {
+double leadingDecimal(const std::string& text) {
     size_t end = 0;
     while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
                                  (text[end] == '.' && text.find('.') == end)))
@@ -114,7 +114,7 @@ std::wstring goxAuthenticateInterface::authenticate(const goxUserDetail& userDet
         }
 
         // Servers above interface version 6.2 send every setting with the login.
-        fSettingsFromLogin = server.size() >= 2 && leadingNumber(reply->version) > 6.2;
+        fSettingsFromLogin = server.size() >= 2 && leadingDecimal(reply->version) > 6.2;
         if (fSettingsFromLogin) {
             fConfigCache.clear();
             for (const auth__ConfigValue* value : reply->configValues)

@@ -169,7 +169,7 @@ CommsMode currentCommsMode() {
 
 // What a kept connection depends on: a call set up for other values must not use it. The CA
 // file counts with its identity, so that a replaced bundle is loaded again.
-std::string connectionKey(CommsMode mode, const goxUserDetail& user, const std::string& caFile) {
+std::string modeConnectionKey(CommsMode mode, const goxUserDetail& user, const std::string& caFile) {
     std::string key(1, static_cast<char>('0' + static_cast<int>(mode)));
     key += '\n' + goxKOVAStringUtils::toUTF8(user.server) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyHost) + ':' +
            std::to_string(user.proxyPort) + '\n' + goxKOVAStringUtils::toUTF8(user.proxyUser) + '\n' +
@@ -283,7 +283,7 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
         soap->frecv = state->frecv;
         state->refusal = refusal;
         std::string caFile = isHTTPS ? getCertificatesFile() : std::string();
-        std::string key = connectionKey(mode, userDetail, caFile);
+        std::string key = modeConnectionKey(mode, userDetail, caFile);
         if (key != state->connection) {
             dropConnection(soap);
             state->connection = std::move(key);

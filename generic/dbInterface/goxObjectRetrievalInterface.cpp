@@ -21,7 +21,7 @@ namespace {
 
 const char* const INDESIGN = "InDesign";
 
-bool loginComplete(const goxUserDetail& user)
+bool userLoginComplete(const goxUserDetail& user)
 {
     return !user.userName.empty() && !user.password.empty() && !user.server.empty();
 }
@@ -34,7 +34,7 @@ template <class Send, class Convert>
 bool call(const char* name, const std::wstring& info, Send send, Convert convert)
 {
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!loginComplete(user))
+    if (!userLoginComplete(user))
         return false;
     ObjectRetrievalWSBinding proxy;
     goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, name, info);
@@ -48,7 +48,7 @@ bool call(const char* name, const std::wstring& info, Send send, Convert convert
     return true;
 }
 
-std::string utf8(const std::wstring& text)
+std::string retrievalUtf8(const std::wstring& text)
 {
     return goxKOVAStringUtils::toUTF8(text);
 }
@@ -109,7 +109,7 @@ std::vector<goxObjectDetail> goxObjectRetrievalInterface::fetch(const std::vecto
         timing.addInfo(request.object.toString());
 
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!loginComplete(user)) {
+    if (!userLoginComplete(user)) {
         if (failure)
             *failure = NO_LOGIN_STATUS;
         return result;
@@ -192,14 +192,14 @@ std::vector<goxTypeAheadSearchResult> goxObjectRetrievalInterface::typeAheadSear
     const goxTypeAheadSearchParams& parameters)
 {
     std::vector<goxTypeAheadSearchResult> result;
-    std::string underID = utf8(parameters.searchUnder.getObjectID());
-    std::string underType = utf8(parameters.searchUnder.getObjectTypeID());
+    std::string underID = retrievalUtf8(parameters.searchUnder.getObjectID());
+    std::string underType = retrievalUtf8(parameters.searchUnder.getObjectTypeID());
     obj__TypeAheadParams record;
     record.searchUnderObjectID = &underID;
     record.searchUnderObjectTypeID = &underType;
-    record.contextID = utf8(parameters.context.getID());
-    record.workspaceID = utf8(parameters.workspace.getID());
-    record.searchString = utf8(parameters.searchString);
+    record.contextID = retrievalUtf8(parameters.context.getID());
+    record.workspaceID = retrievalUtf8(parameters.workspace.getID());
+    record.searchString = retrievalUtf8(parameters.searchString);
     record.resultLimit = parameters.resultLimit;
     record.product = parameters.product;
     record.asset = parameters.asset;
@@ -279,7 +279,7 @@ std::vector<goxPagePlanState> goxObjectRetrievalInterface::checkPlansForPublicat
     call(
         "checkPlansForPublication", publication.toString(),
         [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
-            return proxy.obj__checkPlansForPublication(user, utf8(publication.getObjectID()), &list, response);
+            return proxy.obj__checkPlansForPublication(user, retrievalUtf8(publication.getObjectID()), &list, response);
         },
         [&] { result = goxObjectDetailAdaptor::convert(response._return); });
     return result;
@@ -297,7 +297,7 @@ std::vector<goxPagePlanState> goxObjectRetrievalInterface::getPagePlanState(cons
     call(
         "getPagePlanState", section.toString(),
         [&](ObjectRetrievalWSBinding& proxy, obj__UserDetail* user) {
-            return proxy.obj__getPlanState(user, utf8(documentID), utf8(section.getObjectID()), &list, response);
+            return proxy.obj__getPlanState(user, retrievalUtf8(documentID), retrievalUtf8(section.getObjectID()), &list, response);
         },
         [&] { result = goxObjectDetailAdaptor::convert(response._return); });
     return result;

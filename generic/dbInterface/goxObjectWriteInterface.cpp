@@ -13,7 +13,7 @@
 namespace {
 
 const char* const TRANSFER_ERROR_KEY = "0xa7a00kKOVAErrorInDocumentTransfer";
-const char* const TRACE_CATEGORY = "goxObjectWriteInterface";
+const char* const WRITE_TRACE_CATEGORY = "goxObjectWriteInterface";
 
 // The timing information of a call: the object ID, ", ", the object type.
 std::wstring describe(const goxObjectWriteDetail& detail) {
@@ -23,7 +23,7 @@ std::wstring describe(const goxObjectWriteDetail& detail) {
 // One ObjectWriteWS call on a configured proxy; a failure is reported once under `operation`.
 // `call` makes the request and reads the reply while the proxy (which owns it) lives.
 template <class Call>
-bool callServer(ObjectWriteWSBinding& proxy, const char* operation, Call call) {
+bool callWriteServer(ObjectWriteWSBinding& proxy, const char* operation, Call call) {
     SoapUserDetail<objw__UserDetail> user(goxDBInterface::it()->getUserDetail());
     if (call(user.get()) == SOAP_OK)
         return true;
@@ -51,7 +51,7 @@ goxObjectWriteDetail goxObjectWriteInterface::writeObject(const goxObjectWriteDe
     objw__ObjectWriteDetail* data = request.getData();
     if (request.uploadFailed())
         return result;
-    callServer(proxy, "writeObject", [&](objw__UserDetail* userDetail) {
+    callWriteServer(proxy, "writeObject", [&](objw__UserDetail* userDetail) {
         objw__writeResponse response;
         int rc = proxy.objw__write(userDetail, data, response);
         if (rc == SOAP_OK)
@@ -74,7 +74,7 @@ goxObjectWriteDetail goxObjectWriteInterface::preDocumentWrite(const goxObjectWr
     objw__ObjectWriteDetail* data = request.getData();
     if (request.uploadFailed())
         return result;
-    callServer(proxy, "preDocumentWrite", [&](objw__UserDetail* userDetail) {
+    callWriteServer(proxy, "preDocumentWrite", [&](objw__UserDetail* userDetail) {
         objw__preDocumentWriteResponse response;
         int rc = proxy.objw__preDocumentWrite(userDetail, data, userType, response);
         if (rc == SOAP_OK && response._return) {
@@ -102,7 +102,7 @@ goxServiceResult goxObjectWriteInterface::documentWrite(const goxObjectWriteDeta
         return result;
     ObjectWriteWSBinding proxy;
     goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, "documentWrite", describe(detail));
-    callServer(proxy, "documentWrite", [&](objw__UserDetail* userDetail) {
+    callWriteServer(proxy, "documentWrite", [&](objw__UserDetail* userDetail) {
         objw__documentWriteResponse response;
         int rc = proxy.objw__documentWrite(userDetail, data, response);
         if (rc == SOAP_OK)
@@ -123,7 +123,7 @@ bool goxObjectWriteInterface::uploadDocumentToServer(const goxObjectWriteDetail&
 }
 
 bool goxObjectWriteInterface::writeFileToPath(const std::wstring& path, const std::vector<unsigned char>& bytes) {
-    goxTraceFlow::method(GOX_SITE, TRACE_CATEGORY, "enter write file to path for: %ls\n", path.c_str());
+    goxTraceFlow::method(GOX_SITE, WRITE_TRACE_CATEGORY, "enter write file to path for: %ls\n", path.c_str());
     if (!goxDBInterface::it()->getUserDetail().hasCredentials())
         return true;
     goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/fileupload", TRANSFER_ERROR_KEY, "writeFileToPath");
@@ -136,7 +136,7 @@ bool goxObjectWriteInterface::writeFileToPath(const std::wstring& path, const st
 
 std::string ObjWriteDetailSoapDataAdaptor::sendDocumentToServer(const std::string& name,
                                                                 const std::vector<unsigned char>& bytes) {
-    goxTraceFlow::method(GOX_SITE, TRACE_CATEGORY, "enter document upload for: %s\n", name.c_str());
+    goxTraceFlow::method(GOX_SITE, WRITE_TRACE_CATEGORY, "enter document upload for: %s\n", name.c_str());
     if (!goxDBInterface::it()->getUserDetail().hasCredentials())
         return {};
     goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/documentupload", TRANSFER_ERROR_KEY, "sendDocumentToServer");

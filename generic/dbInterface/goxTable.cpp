@@ -33,7 +33,7 @@ std::wstring escapeContent(const std::wstring& text)
 
 // Names of the text form are ASCII; anything else only has to stop a name the same way the
 // element reader does for the names this table looks for.
-bool isNameChar(wchar_t ch)
+bool isTableNameChar(wchar_t ch)
 {
     return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9') || ch > 0x7F;
 }
@@ -57,7 +57,7 @@ bool scanElement(std::wstring_view text, size_t& pos, ScannedElement& out)
         return false;
     }
     size_t p = lt + 1;
-    while (p < text.size() && isNameChar(text[p]))
+    while (p < text.size() && isTableNameChar(text[p]))
         ++p;
     out = ScannedElement{};
     out.name = text.substr(lt + 1, p - lt - 1);

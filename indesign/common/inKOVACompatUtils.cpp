@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kCategory = "inKOVACompatUtils";
+constexpr const char* kCompatCategory = "inKOVACompatUtils";
 
 const host::StyleGroupManager* styleManager(const host::UIDRef& workspace)
 {
@@ -97,7 +97,7 @@ host::UID inKOVACompatUtils::getDefaultParaStyleUID(const host::UIDRef& workspac
 host::UID inKOVACompatUtils::getParaStyleUID(const host::UIDRef& workspace, const host::PMString& name)
 {
     const std::wstring wanted = inKOVAStringUtils::toStdWstring(name, false);
-    goxTraceFlow::method(GOX_SITE, kCategory, "Searching for %ls\n", wanted.c_str());
+    goxTraceFlow::method(GOX_SITE, kCompatCategory, "Searching for %ls\n", wanted.c_str());
 
     const host::StyleGroupManager* manager = styleManager(workspace);
     if (!manager) {
@@ -132,13 +132,13 @@ host::UID inKOVACompatUtils::getParaStyleUID(const host::UIDRef& workspace, cons
                 if (c == wchar_t(host::StyleGroupHierarchy::kPathSeparator))
                     c = L':';
             if (colonPath == wanted) {
-                goxTraceFlow::method(GOX_SITE, kCategory,
+                goxTraceFlow::method(GOX_SITE, kCompatCategory,
                                      "Match found for style after replacing InDesign Style Group path separator: %ls\n",
                                      colonPath.c_str());
                 return uid;
             }
         }
-        goxTraceFlow::method(GOX_SITE, kCategory, "doesn't match style name %ls, path %ls\n",
+        goxTraceFlow::method(GOX_SITE, kCompatCategory, "doesn't match style name %ls, path %ls\n",
                              inKOVAStringUtils::toStdWstring(host::PMString(info->name), false).c_str(),
                              inKOVAStringUtils::toStdWstring(path, false).c_str());
     }

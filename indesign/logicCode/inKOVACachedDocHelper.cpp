@@ -19,7 +19,7 @@
 namespace {
 
 // The document's database while the document is open; a closed document's is gone.
-host::Database* openDatabase(const host::UIDRef& document)
+host::Database* openDocumentDatabase(const host::UIDRef& document)
 {
     host::Database* db = document.GetDataBase();
     return db && host::Session::current().isOpen(db) ? db : nullptr;
@@ -96,7 +96,7 @@ void inKOVACachedDocHelper::close(bool deleteFile)
 {
     if (fDocument == host::UIDRef::gNull)
         return;
-    if (host::Database* db = openDatabase(fDocument)) {
+    if (host::Database* db = openDocumentDatabase(fDocument)) {
         // A document that a window shows stays open, with its file.
         const host::PresentationList* windows = db->query<host::PresentationList>(fDocument.GetUID());
         if (windows && windows->size() > 0)
@@ -117,7 +117,7 @@ std::unique_ptr<goxDocumentHelper> inKOVACachedDocHelper::openCopy() const
 {
     if (!isOpen())
         return nullptr;
-    host::Database* db = openDatabase(fDocument);
+    host::Database* db = openDocumentDatabase(fDocument);
     const host::DocumentData* theDoc = db ? db->query<host::DocumentData>(fDocument.GetUID()) : nullptr;
     if (!theDoc) {
         goxAssert::method(GOX_SITE, "theDoc");
@@ -135,7 +135,7 @@ std::unique_ptr<goxDocumentHelper> inKOVACachedDocHelper::openCopy() const
 goxAssetDetail inKOVACachedDocHelper::getBasicData() const
 {
     goxAssetDetail detail;
-    host::Database* db = openDatabase(fDocument);
+    host::Database* db = openDocumentDatabase(fDocument);
     const IinKOVALogicDocPersistData* docPersist = db ? db->query<IinKOVALogicDocPersistData>(fDocument.GetUID()) : nullptr;
     if (!docPersist) {
         goxAssert::method(GOX_SITE, "docPersist");
@@ -167,7 +167,7 @@ std::wstring inKOVACachedDocHelper::getFullPath(const std::wstring& folder, cons
 
 void inKOVACachedDocHelper::ensureSaved(const std::wstring& path)
 {
-    host::Database* db = openDatabase(fDocument);
+    host::Database* db = openDocumentDatabase(fDocument);
     const host::DocumentData* theDoc = db ? db->query<host::DocumentData>(fDocument.GetUID()) : nullptr;
     if (!theDoc) {
         goxAssert::method(GOX_SITE, "theDoc");

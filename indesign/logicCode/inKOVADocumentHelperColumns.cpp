@@ -27,7 +27,7 @@ namespace {
 constexpr double kTolerance = 1e-8;
 
 // The geometry's bounding box in pasteboard coordinates.
-host::PMRect pasteboardBounds(const host::Geometry& geometry)
+host::PMRect geometryPasteboardBounds(const host::Geometry& geometry)
 {
     host::PMRect bounds = geometry.GetBoundingBox();
     inKOVACompatUtils::InnerToPasteboard(geometry.GetUIDRef(), bounds);
@@ -59,7 +59,7 @@ const host::Geometry* queryPageGeometryInRange(const host::PageList* pageList, h
 bool fillPage(const inKOVADocumentHelper& helper, const host::Geometry* pageGeometry, goxPagePlaceData& data,
               int page, bool withUsedSpace, const std::vector<goxPageItem*>& excluded)
 {
-    if (!pageGeometry || !helper.getColumnData(*pageGeometry, pasteboardBounds(*pageGeometry), data, page))
+    if (!pageGeometry || !helper.getColumnData(*pageGeometry, geometryPasteboardBounds(*pageGeometry), data, page))
         return false;
     data.fPageIndex = page;
     return !withUsedSpace || helper.getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, excluded);
@@ -101,7 +101,7 @@ public:
             goxAssert::method(GOX_SITE, "itemGeometry");
             return true;
         }
-        const host::PMRect bounds = pasteboardBounds(*itemGeometry);
+        const host::PMRect bounds = geometryPasteboardBounds(*itemGeometry);
         // A frame that only touches a column's edge takes nothing of it; the frame's extent is
         // not clipped to the column or the page.
         for (size_t i = 0; i < fColumns->size(); ++i) {
@@ -258,7 +258,7 @@ bool inKOVADocumentHelper::getColumnData(goxPagePlaceData& data, const goxLocati
         const host::Geometry* pageGeometry = queryPageGeometry(db, *pageList, page);
         if (!pageGeometry)
             return false;
-        const host::PMRect bounds = pasteboardBounds(*pageGeometry);
+        const host::PMRect bounds = geometryPasteboardBounds(*pageGeometry);
         // The right edge belongs to the page to the right, the bottom edge to this page.
         if (bounds.left - kTolerance <= x && x < bounds.right - kTolerance && bounds.top - kTolerance <= y &&
             y <= bounds.bottom + kTolerance) {

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr const char* kCategory = "inKOVADocumentHelper";
-constexpr double kTolerance = 1e-8;
+constexpr const char* kPagesCategory = "inKOVADocumentHelper";
+constexpr double kPageTolerance = 1e-8;
 
 bool inRange(int32_t index, const host::PageList& pageList)
 {
@@ -186,7 +186,7 @@ int inKOVADocumentHelper::getPageIndex(int spreadNumber, bool leftPage, bool qui
                 return result + page;
     }
     if (quiet)
-        goxTraceFlow::method(GOX_SITE, kCategory, "getPageIndex() page not found");
+        goxTraceFlow::method(GOX_SITE, kPagesCategory, "getPageIndex() page not found");
     else
         goxLogMessage::error(GOX_SITE, "Requested page not found %d, %d\n", spreadNumber, leftPage ? 1 : 0);
     return result;
@@ -431,8 +431,8 @@ bool inKOVADocumentHelper::deletePages(int firstPage, int endPage, goxLocation* 
         host::PMRect bounds;
         if (!pasteboardBounds(host::UIDRef(db, page), bounds, "pageGeom"))
             return false;
-        if (bounds.left - kTolerance <= point.x && point.x <= bounds.right + kTolerance &&
-            bounds.top - kTolerance <= point.y && point.y <= bounds.bottom + kTolerance) {
+        if (bounds.left - kPageTolerance <= point.x && point.x <= bounds.right + kPageTolerance &&
+            bounds.top - kPageTolerance <= point.y && point.y <= bounds.bottom + kPageTolerance) {
             inKOVACompatUtils::PasteboardToInner(host::UIDRef(db, page), point);
             chosen = page;
         }
@@ -602,7 +602,7 @@ void inKOVADocumentHelper::setPageHeight(const goxLocation&, double height)
         return;
     }
     const host::PMRect box = pageGeom->GetBoundingBox();
-    if (std::fabs(box.Height() - height) < kTolerance)
+    if (std::fabs(box.Height() - height) < kPageTolerance)
         return;
     std::unique_ptr<host::Command> setDataCmd = host::CmdUtils::CreateCommand(host::kDocSetupCmdBoss);
     if (!setDataCmd) {
@@ -733,7 +733,7 @@ bool inKOVADocumentHelper::getPageInfo(goxSpaceUsageModel::PageInfo& info, int p
             (stacked ? working.fBottom : working.fRight) = at;
             info.fColumns.push_back(working);
         }
-        goxTraceFlow::method(GOX_SITE, kCategory, "Column direction %d, position %d, %f\n", stacked ? 1 : 0,
+        goxTraceFlow::method(GOX_SITE, kPagesCategory, "Column direction %d, position %d, %f\n", stacked ? 1 : 0,
                              static_cast<int>(i), positions[i]);
     }
     return true;

@@ -27,7 +27,7 @@
 
 namespace {
 
-const host::Hierarchy* queryHierarchy(const host::UIDRef& item)
+const host::Hierarchy* queryAssetHierarchy(const host::UIDRef& item)
 {
     const host::Database* db = item.GetDataBase();
     return db ? db->query<host::Hierarchy>(item.GetUID()) : nullptr;
@@ -39,7 +39,7 @@ bool hasLink(const host::Database* db, host::UID item)
 }
 
 // Bounds of an item by the host's geometry utilities; an empty rectangle without them.
-host::PMRect boundsOf(const host::UIDRef& item, const host::CoordinateSpace& space, int32_t selector)
+host::PMRect itemBoundsOf(const host::UIDRef& item, const host::CoordinateSpace& space, int32_t selector)
 {
     const host::BoundsUtils* boundsUtils = host::QueryUtils<host::BoundsUtils>();
     if (!boundsUtils) {
@@ -52,7 +52,7 @@ host::PMRect boundsOf(const host::UIDRef& item, const host::CoordinateSpace& spa
 // The deepest linked item at or below the item, children first; the null reference when none.
 host::UIDRef getLowestDataLinkReference(const host::UIDRef& item)
 {
-    const host::Hierarchy* hier = queryHierarchy(item);
+    const host::Hierarchy* hier = queryAssetHierarchy(item);
     if (!hier)
         return host::UIDRef::gNull;
     for (host::UID child : hier->children) {
@@ -121,7 +121,7 @@ bool sameVersion(const std::wstring& a, const std::wstring& b)
 host::UIDList inKOVAPageItemAssetHelper::getDataLinkRefList() const
 {
     host::UIDList images(fFrame.GetDataBase());
-    const host::Hierarchy* hier = queryHierarchy(fFrame);
+    const host::Hierarchy* hier = queryAssetHierarchy(fFrame);
     if (!hier) {
         goxAssert::method(GOX_SITE, "hier");
         return images;
@@ -314,10 +314,10 @@ bool inKOVAPageItemAssetHelper::placeItemCmd(host::UIDRef& item, double x, doubl
         return false;
     }
     const host::PMRect bounds =
-        boundsOf(item, inKOVACompatUtils::getPasteboardCoordinateSpace(), host::BoundsUtils::kPathBounds);
+        itemBoundsOf(item, inKOVACompatUtils::getPasteboardCoordinateSpace(), host::BoundsUtils::kPathBounds);
     // Offsets count from the frame's inner top-left, wherever the frame's inner origin lies.
     const host::PMRect frame =
-        boundsOf(fFrame, inKOVACompatUtils::getInnerCoordinateSpace(), host::BoundsUtils::kPathBounds);
+        itemBoundsOf(fFrame, inKOVACompatUtils::getInnerCoordinateSpace(), host::BoundsUtils::kPathBounds);
     x += frame.left;
     y += frame.top;
     placePIData->Set(fFrame, {host::PMPoint{bounds.left + x, bounds.top + y}, host::PMPoint{bounds.right + x, bounds.bottom + y}},

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kCategory = "inKOVAPageItemTextHelper";
+constexpr const char* kSplitCategory = "inKOVAPageItemTextHelper";
 
 // The text frame (multi-column item) that the frame page item's graphic frame data names.
 host::UID getTextContentUID(const host::UIDRef& frame)
@@ -186,14 +186,14 @@ std::unique_ptr<goxPageItem> inKOVAPageItemTextHelper::createSplitPart(double to
     const bool empty = textFrame && textFrame->GetIsEmpty(0) == 1;
     long start = 0, end = 0, storyEnd = 0;
     getTextRange(start, end, storyEnd, nullptr, nullptr);
-    goxTraceFlow::method(GOX_SITE, kCategory, "createSplitPart - GetIsEmpty()=%s. frameStart=%d, frameEnd=%d\n",
+    goxTraceFlow::method(GOX_SITE, kSplitCategory, "createSplitPart - GetIsEmpty()=%s. frameStart=%d, frameEnd=%d\n",
                          empty ? "true" : "false", static_cast<int>(start), static_cast<int>(end));
     if (hasContent)
         *hasContent = !empty;
     if (empty || removeAfterTest) {
         inKOVAPageItemHelper(newFrame).destroy();
         item.reset();
-        goxTraceFlow::method(GOX_SITE, kCategory, "createSplitPart - no content so ignored\n");
+        goxTraceFlow::method(GOX_SITE, kSplitCategory, "createSplitPart - no content so ignored\n");
         return nullptr;
     }
     return item;

@@ -18,7 +18,7 @@
 namespace {
 
 // The size a collapsed or inverted side gets.
-constexpr double kMinimumSide = 18.0;
+constexpr double kMinimumTextSide = 18.0;
 
 } // namespace
 
@@ -31,9 +31,9 @@ bool inKOVAPageItemTextNewHelper::setLocation(const goxLocation& topLeft, double
     if (fRight <= fLeft || fBottom <= fTop) {
         goxReportError::method(GOX_SITE, "inKOVAPageItemTextNewHelper::setLocation size is 0");
         if (fRight <= fLeft)
-            fRight = fLeft + kMinimumSide;
+            fRight = fLeft + kMinimumTextSide;
         if (fBottom <= fTop)
-            fBottom = fTop + kMinimumSide;
+            fBottom = fTop + kMinimumTextSide;
     }
     fLocationSet = true;
     return true;

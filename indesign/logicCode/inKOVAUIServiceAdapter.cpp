@@ -5,23 +5,23 @@
 #include "goxUIServiceAdapter.h"
 
 namespace {
-const char* const kCategory = "goxUIServiceAdapter";
+const char* const kAdapterCategory = "goxUIServiceAdapter";
 }
 
 void goxUIServiceAdapter::sendDiagnosticInfo(const goxDiagnosticInfo& info, goxDiagnosticInfo::State state)
 {
     // The level question first: when tracing is off a report costs nothing more.
-    if (!goxLog::it()->isOn(goxLog::debug, kCategory))
+    if (!goxLog::it()->isOn(goxLog::debug, kAdapterCategory))
         return;
     // Text goes to the log as UTF-8, whatever the process locale.
-    goxTraceFlow::method(GOX_SITE, kCategory, "diagnostic info %s - %s\n",
+    goxTraceFlow::method(GOX_SITE, kAdapterCategory, "diagnostic info %s - %s\n",
                          goxKOVAStringUtils::toUTF8(info.getName()).c_str(),
                          state == goxDiagnosticInfo::ENTER ? "ENTER" : "EXIT");
 }
 
 void goxUIServiceAdapter::sendDiagnosticMessage(const std::wstring& text)
 {
-    if (!goxLog::it()->isOn(goxLog::debug, kCategory))
+    if (!goxLog::it()->isOn(goxLog::debug, kAdapterCategory))
         return;
-    goxTraceFlow::method(GOX_SITE, kCategory, "message %s\n", goxKOVAStringUtils::toUTF8(text).c_str());
+    goxTraceFlow::method(GOX_SITE, kAdapterCategory, "message %s\n", goxKOVAStringUtils::toUTF8(text).c_str());
 }

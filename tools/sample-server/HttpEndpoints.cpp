@@ -31,7 +31,7 @@ bool authorised(const DataSet& data, const httplib::Request& req, const std::str
     return decoded.substr(colon + 1) == expected;
 }
 
-void refuse(httplib::Response& res) {
+void refuseRequest(httplib::Response& res) {
     res.status = 401;
     res.set_header("WWW-Authenticate", "Basic realm=\"KOVA sample server\"");
     res.set_content("Authentication required\n", "text/plain");
@@ -157,7 +157,7 @@ bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httpli
     if (!known)
         return false;
     if (!authorised(data, req, path)) {
-        refuse(res);
+        refuseRequest(res);
         return true;
     }
 

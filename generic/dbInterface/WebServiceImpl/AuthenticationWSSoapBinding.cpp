@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/AuthenticationWS";
+const char kAuthenticationWSService[] = "/IntegrationAPI/AuthenticationWS";
 }
 
 AuthenticationWSSoapBinding::AuthenticationWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kAuthenticationWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kAuthenticationWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/ContextWS";
+const char kContextWSService[] = "/IntegrationAPI/ContextWS";
 }
 
 ContextWSSoapBinding::ContextWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kContextWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kContextWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

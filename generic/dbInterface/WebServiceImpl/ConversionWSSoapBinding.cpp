@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/ConvWS";
+const char kConversionWSService[] = "/IntegrationAPI/ConvWS";
 }
 
 ConversionWSSoapBinding::ConversionWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kConversionWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kConversionWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

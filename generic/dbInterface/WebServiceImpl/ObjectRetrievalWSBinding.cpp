@@ -3,12 +3,12 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/ObjectRetrievalWS";
+const char kObjectRetrievalWSService[] = "/IntegrationAPI/ObjectRetrievalWS";
 }
 
-ObjectRetrievalWSBinding::ObjectRetrievalWSBinding() : soap(kovaWSContext::create(kService))
+ObjectRetrievalWSBinding::ObjectRetrievalWSBinding() : soap(kovaWSContext::create(kObjectRetrievalWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kObjectRetrievalWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/ObjectTypeWS";
+const char kObjectTypeWSService[] = "/IntegrationAPI/ObjectTypeWS";
 }
 
 ObjectTypeWSSoapBinding::ObjectTypeWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kObjectTypeWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kObjectTypeWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/ObjectWriteWS";
+const char kObjectWriteWSService[] = "/IntegrationAPI/ObjectWriteWS";
 }
 
 ObjectWriteWSBinding::ObjectWriteWSBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kObjectWriteWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kObjectWriteWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

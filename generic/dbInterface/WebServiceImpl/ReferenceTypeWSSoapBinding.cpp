@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/ReferenceTypeWS";
+const char kReferenceTypeWSService[] = "/IntegrationAPI/ReferenceTypeWS";
 }
 
 ReferenceTypeWSSoapBinding::ReferenceTypeWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kReferenceTypeWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kReferenceTypeWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

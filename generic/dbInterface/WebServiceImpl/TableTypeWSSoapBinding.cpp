@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/TableTypeWS";
+const char kTableTypeWSService[] = "/IntegrationAPI/TableTypeWS";
 }
 
 TableTypeWSSoapBinding::TableTypeWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kTableTypeWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kTableTypeWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

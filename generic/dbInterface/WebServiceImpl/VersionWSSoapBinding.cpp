@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/VersionWS";
+const char kVersionWSService[] = "/IntegrationAPI/VersionWS";
 }
 
 VersionWSSoapBinding::VersionWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kVersionWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kVersionWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

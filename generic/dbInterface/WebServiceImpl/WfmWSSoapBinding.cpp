@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/WfmWS";
+const char kWfmWSService[] = "/IntegrationAPI/WfmWS";
 }
 
 WfmWSSoapBinding::WfmWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kWfmWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kWfmWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

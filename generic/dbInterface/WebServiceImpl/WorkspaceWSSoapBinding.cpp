@@ -3,13 +3,13 @@
 #include "kovaWSContext.h"
 
 namespace {
-const char kService[] = "/IntegrationAPI/WorkspaceWS";
+const char kWorkspaceWSService[] = "/IntegrationAPI/WorkspaceWS";
 }
 
 WorkspaceWSSoapBinding::WorkspaceWSSoapBinding()
-    : soap(kovaWSContext::create(kService))
+    : soap(kovaWSContext::create(kWorkspaceWSService))
 {
-    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kService);
+    static const std::string defaultEndpoint = kovaWSContext::defaultEndpoint(kWorkspaceWSService);
     endpoint = defaultEndpoint.c_str();
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char kPluginId[] = "kovaWS-traffic";
+const char kTrafficPluginId[] = "kovaWS-traffic";
 
 struct TrafficData {
     int (*fsend)(struct soap*, const char*, size_t) = nullptr;
@@ -16,7 +16,7 @@ struct TrafficData {
 
 TrafficData* dataOf(struct soap* soap)
 {
-    return static_cast<TrafficData*>(soap_lookup_plugin(soap, kPluginId));
+    return static_cast<TrafficData*>(soap_lookup_plugin(soap, kTrafficPluginId));
 }
 
 // `name` is the category as the log's rule lookup takes it; built by the callers on first use,
@@ -42,28 +42,28 @@ size_t receiveTraced(struct soap* soap, char* buffer, size_t length)
     return got;
 }
 
-int copyPlugin(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
+int copyTrafficPlugin(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
 {
     dst->data = new TrafficData(*static_cast<TrafficData*>(src->data));
     return SOAP_OK;
 }
 
-void deletePlugin(struct soap*, struct soap_plugin* p)
+void deleteTrafficPlugin(struct soap*, struct soap_plugin* p)
 {
     kovaWSTrafficLog::endExchange();
     delete static_cast<TrafficData*>(p->data);
     p->data = nullptr;
 }
 
-int registerPlugin(struct soap* soap, struct soap_plugin* p, void*)
+int registerTrafficPlugin(struct soap* soap, struct soap_plugin* p, void*)
 {
     auto* data = new TrafficData;
     data->fsend = soap->fsend;
     data->frecv = soap->frecv;
-    p->id = kPluginId;
+    p->id = kTrafficPluginId;
     p->data = data;
-    p->fcopy = copyPlugin;
-    p->fdelete = deletePlugin;
+    p->fcopy = copyTrafficPlugin;
+    p->fdelete = deleteTrafficPlugin;
     soap->fsend = sendTraced;
     soap->frecv = receiveTraced;
     return SOAP_OK;
@@ -80,5 +80,5 @@ int kovaWSTrafficLog::install(struct soap* soap)
 {
     if (!soap)
         return SOAP_EOM;
-    return soap_register_plugin(soap, registerPlugin);
+    return soap_register_plugin(soap, registerTrafficPlugin);
 }
