@@ -259,8 +259,6 @@ std::wstring inKOVAPageItemBaseTextHelper::getRawText(long start, long end) cons
     return text;
 }
 
-void inKOVAPageItemBaseTextHelper::appendFormattedTag(std::wstring&, const std::wstring&, int, int) {}
-
 void inKOVAPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring& text, bool remove)
 {
     if (remove)

@@ -107,17 +107,19 @@ public:
     // The paragraph style of the name in the workspace; when there is none, an event handler may
     // make it, else it is made here after a warning. kInvalidUID when it cannot be had.
     static host::UID getStyleUID(const std::wstring& name, const host::UIDRef& workspace);
-    // The deepest structure element below the one at the index whose extent holds the index.
-    static const host::XMLElement* queryElemAtLocation(const host::TextModel* textModel, long index);
     // Writes the text at the position (see insertText); `length` receives how many characters
     // went in once the insertion got that far.
     bool textImportSequence(long position, const std::wstring& text, bool plain, unsigned long& length);
 
 private:
     // The tagged road of textImportSequence, for a text the escape pass prepared.
-    bool taggedImport(const host::TextModel& model, long position, const std::wstring& prepared, unsigned long& length);
+    bool taggedImport(const host::UIDRef& story, long position, const std::wstring& prepared, unsigned long& length);
 
 public:
+    // Fills `opening` and `closing` with the Tagged Text around text inserted just after the
+    // position (a marker is put in, read as Tagged Text and taken out again); with stripLeading
+    // the opening loses its paragraph style tag. False when the marker cannot be read back.
+    bool getTagFormatting(long position, long end, std::wstring& opening, std::wstring& closing, bool stripLeading);
 
     // --- Added by the host base ---
     virtual double getLeftRightInsets() const = 0;

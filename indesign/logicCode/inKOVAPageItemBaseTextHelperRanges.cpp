@@ -18,6 +18,7 @@
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemBaseTextHelper.h"
 #include "inKOVAStringUtils.h"
+#include "inKOVATextIterator.h"
 
 namespace {
 
@@ -34,25 +35,6 @@ bool startsWith(const std::wstring& text, const std::wstring& prefix)
 std::u16string hostName(const std::wstring& text)
 {
     return inKOVACompatUtils::getXMLNameString(text).units();
-}
-
-// The deepest element below `element` whose extent holds the index; null when no child holds it.
-const host::XMLElement* scanChildrenForLocation(const host::XMLElement* element, int32_t index)
-{
-    const host::XMLUtils* xmlUtils = host::QueryUtils<host::XMLUtils>();
-    for (int32_t i = 0; i < element->GetChildCount(); ++i) {
-        const host::XMLElement* child = element->GetNthChild(i).Instantiate();
-        if (!child) {
-            goxAssert::method(GOX_SITE, "xmlElement");
-            continue;
-        }
-        int32_t start = 0, end = 0;
-        if (!xmlUtils->GetElementIndices(child->GetXMLReference(), start, end) || index < start || index > end)
-            continue;
-        const host::XMLElement* deeper = scanChildrenForLocation(child, index);
-        return deeper ? deeper : child;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -109,7 +91,7 @@ bool inKOVAPageItemBaseTextHelper::modifyResolvedAttrib(const std::wstring& text
     // A text that brings its own paragraph style replaces the whole element.
     if (startsWith(text, kParaStyleTag) || startsWith(text, kVerboseParaStyleTag))
         return deleteText(start, end) && insertResolvedAttrib(text, element, start);
-    const host::XMLElement* elem = queryElemAtLocation(model, start);
+    const host::XMLElement* elem = inKOVATextIterator::queryElemAtLocation(model, static_cast<int32_t>(start)).Instantiate();
     if (!elem) {
         goxAssert::method(GOX_SITE, "elem");
         return false;
@@ -336,7 +318,7 @@ bool inKOVAPageItemBaseTextHelper::updateTagging(const goxXMLElement& element, l
     }
     long first = 0, last = 0, textEnd = 0;
     getTextRange(first, last, textEnd, nullptr, nullptr);
-    setElemAttributes(queryElemAtLocation(model, position), element);
+    setElemAttributes(inKOVATextIterator::queryElemAtLocation(model, static_cast<int32_t>(position)).Instantiate(), element);
     // Callers have always been told that nothing was updated.
     return false;
 }
@@ -385,23 +367,4 @@ host::UID inKOVAPageItemBaseTextHelper::getStyleUID(const std::wstring& name, co
     inKOVALogicUtils::processCommand(createStyleCmd.get());
     goxKOVALogicEvent::it().afterParagraphStyleCreation(document, name);
     return inKOVACompatUtils::getParaStyleUID(workspace, styleName);
-}
-
-const host::XMLElement* inKOVAPageItemBaseTextHelper::queryElemAtLocation(const host::TextModel* textModel, long index)
-{
-    if (!textModel)
-        return nullptr;
-    const host::XMLUtils* xmlUtils = host::QueryUtils<host::XMLUtils>();
-    const host::XMLReference at = xmlUtils->GetElementAt(textModel->GetUIDRef(), static_cast<int32_t>(index));
-    if (at == host::kInvalidXMLReference) {
-        goxTraceFlow::method(GOX_SITE, "inKOVALogic::inKOVATextIterator", "getXMLAtLocation() no XML Data[%d]\n",
-                             static_cast<int>(index));
-        return nullptr;
-    }
-    const host::XMLElement* element = at.Instantiate();
-    if (!element) {
-        goxAssert::method(GOX_SITE, "xmlElement");
-        return nullptr;
-    }
-    return scanChildrenForLocation(element, static_cast<int32_t>(index));
 }

@@ -12,6 +12,7 @@
 #include "host/TextStrands.h"
 #include "host/TextStyles.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "inKOVATextIterator.h"
 #include "support/CachedLog.h"
 
 namespace inKOVAStoryRangesTest {
@@ -32,7 +33,7 @@ protected:
     // The element whose start marker stands at the index.
     const XMLElement* queryElement(int32_t at) const
     {
-        return inKOVAPageItemBaseTextHelper::queryElemAtLocation(db->query<TextModel>(story), at);
+        return inKOVATextIterator::queryElemAtLocation(db->query<TextModel>(story), at).Instantiate();
     }
     UID paraStyle(const std::u16string& name)
     {

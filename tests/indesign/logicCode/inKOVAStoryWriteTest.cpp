@@ -7,6 +7,7 @@
 #include "TextFrameDocs.h"
 #include "goxXMLElement.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "inKOVATextIterator.h"
 
 namespace inKOVAStoryWriteTest {
 
@@ -55,13 +56,28 @@ TEST_F(StoryWriteTest, AResolvedValueIsTaggedAsAReferenceElement)
     inKOVAPageItemTextHelper helper = helperWith(u"price: EUR");
     EXPECT_TRUE(helper.insertResolvedAttrib(L"12", ref(L"price"), 7));
     EXPECT_EQ(chars(), U"price: \xfeff" U"12\xfeff" U"EUR\r");
-    const XMLElement* element = inKOVAPageItemBaseTextHelper::queryElemAtLocation(db->query<TextModel>(story), 7);
+    const XMLElement* element = inKOVATextIterator::queryElemAtLocation(db->query<TextModel>(story), 7).Instantiate();
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->GetAttributeValue(u"A"), u"price");
     EXPECT_EQ(helper.getText(7, 11, false), L"12");
     // An empty value tags an empty range.
     EXPECT_TRUE(helper.insertResolvedAttrib(L"", ref(L"empty"), 0));
     EXPECT_EQ(chars(), U"\xfeff\xfeff" U"price: \xfeff" U"12\xfeff" U"EUR\r");
+}
+
+} // namespace inKOVAStoryWriteTest
+
+namespace inKOVAStoryWriteTest {
+
+TEST_F(StoryWriteTest, Probe)
+{
+    inKOVAPageItemTextHelper helper = helperWith(u"price: EUR");
+    unsigned long length = 0;
+    EXPECT_TRUE(helper.textImportSequence(7, L"<cstyle:Bold>12<cstyle:> ", false, length));
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(chars(), U"price: 12 EUR\r");
+    std::wcout << helper.getText(0, 14, true) << std::endl;
+    std::wcout << helper.getWritebackText(7, 10, L"") << std::endl;
 }
 
 } // namespace inKOVAStoryWriteTest
