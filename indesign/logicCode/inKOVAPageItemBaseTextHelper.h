@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "goxPageItemTextHelper.h"
+#include "host/IXferBytes.h"
 #include "host/TextModel.h"
 #include "host/UIDRef.h"
 #include "host/XMLReference.h"
@@ -41,8 +42,10 @@ public:
     // No story overflows here: 0 (the frame helper answers for frames).
     int getOversetState() const override;
     std::unique_ptr<goxPageItem> createSplitPart(double y, double oldBottom, bool trial, bool* gotContent) override = 0;
+    // Tagged: the range as the host's Tagged Text (getFormattedText) from its first paragraph
+    // style tag on; a range ending in a paragraph end names the next paragraph's style after it.
     // Plain: the characters, structure markers (U+FEFF) dropped and an inline anchor (U+FFFC)
-    // written as "&lt;FFCC&gt;". Tagged reads are not made here: empty. Empty for an empty range.
+    // written as "&lt;FFCC&gt;". Empty for an empty range or without story.
     std::wstring getText(long start, long end, bool tagged) const override;
     // The characters unchanged.
     std::wstring getRawText(long start, long end) const override;
@@ -99,4 +102,36 @@ public:
 
     // The story's reference (its database and UID); the null reference without story.
     host::UIDRef getStoryRef() const;
+
+    // The host's Tagged Text export of a story range (the range clamped to start at 0 and end no
+    // earlier), made readable: "<UNICODE-WIN>" in place of the export's 11-character header,
+    // character escapes ("<0xXXXX>", a surrogate pair as one character) decoded, a backslash and
+    // the character after it copied as they are, LF written as CR LF. Empty when the export
+    // cannot be made or throws. The export preferences must be set (inKOVASetTTExportPrefsCmd).
+    static std::wstring getFormattedText(const host::UIDRef& story, long start, long end);
+    // The post-processing of getFormattedText over the export's text.
+    static std::wstring decodeExport(const std::wstring& exported);
+    // A paragraph style name as the export writes it in a tag: "<", ">" and "\" escaped with a
+    // backslash, the style group separator (U+E00B) as "\:".
+    static std::wstring escapeStyleName(const std::wstring& name);
+
+private:
+    // The tagged read of getText over a non-empty range, the export preferences set around it.
+    static std::wstring getTaggedText(const host::TextModel& model, long start, long end);
+};
+
+// The byte sink under the export's stream: every byte written is appended to the string as one
+// character (the export form the readers select holds 7-bit bytes only).
+class FormattedTextXfer : public host::IXferBytes {
+public:
+    explicit FormattedTextXfer(std::wstring* target) : fTarget(target) {}
+    uint32_t Read(void*, uint32_t) override { return 0; }
+    uint32_t Write(void* buffer, uint32_t count) override;
+    uint32_t Seek(int32_t, SeekFromWhere) override { return 0; }
+    void Flush() override {}
+    StreamState GetStreamState() override { return kStreamStateGood; }
+    void SetEndOfStream() override {}
+
+private:
+    std::wstring* fTarget;  // not owned
 };
