@@ -258,6 +258,7 @@ TEST_F(TablePresentation, ReplacingStopsWhenAPassPlacesNothing)
                 cell.fRowSpan = 1;
         }
         tables.ownersKnown = owned;
+        tables.tablesFlow = false;
         CachedLog log;
         ref->replaceTablePresentation(text.get(), true, value);
         ASSERT_FALSE(tables.laid().empty());
@@ -268,6 +269,7 @@ TEST_F(TablePresentation, ReplacingStopsWhenAPassPlacesNothing)
         EXPECT_FALSE(ref->isFullyPlaced());
         EXPECT_EQ(log.count(owned ? "placed no further rows" : "has no frame"), 1u) << owned;
         tables.ownersKnown = true;
+        tables.tablesFlow = true;
         for (host::UID uid : tables.laid().back()->parts)
             store.find(uid)->exists = false;
     }
