@@ -73,6 +73,20 @@ std::string utf8(const std::wstring& text) {
     return goxKOVAStringUtils::toUTF8(text);
 }
 
+// Prints a story's text one paragraph per line, each indented behind a bar.
+void printStory(const std::wstring& text) {
+    std::string out = utf8(text);
+    std::replace(out.begin(), out.end(), '\r', '\n');
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        std::printf("  | %s\n", out.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}
+
 // Whatever the connection showed the user (errors of failed calls, check alerts).
 void printAlerts() {
     for (const host::AlertRecord& alert : host::Session::current().alerts())
@@ -108,20 +122,8 @@ bool processStory()
         L"<KOVAREF A=\"varlo.pseudoAttrValue\" C=\"1\"/></KOVAGROUP>");
     goxPageItemText text(new kovatest::PageItemHelperDouble(store, frame.uid), new kovatest::StoryTextHelper(story),
                          nullptr);
-    auto print = [](const std::wstring& lines) {
-        std::string out = utf8(lines);
-        std::replace(out.begin(), out.end(), '\r', '\n');
-        size_t start = 0;
-        while (start < out.size()) {
-            size_t end = out.find('\n', start);
-            if (end == std::string::npos)
-                end = out.size();
-            std::printf("  | %s\n", out.substr(start, end - start).c_str());
-            start = end + 1;
-        }
-    };
     std::printf("\nA story before processing:\n");
-    print(story->text);
+    printStory(story->text);
 
     goxQueryHolder query;
     goxKOVATextIteratorPtr tags = goxPageFactory::createKOVATextIterator(text.getPageItemTextHelper());
@@ -135,7 +137,7 @@ bool processStory()
     const std::wstring after = story->read(0, story->length(), false);
     std::printf("After processing (%s prefetch, %d tags with values, %zu marked ranges):\n",
                 fetched ? "one" : "a failed", resolved, story->elements.size());
-    print(after);
+    printStory(after);
     for (const kovatest::Story::Element& e : story->elements)
         if (!e.element.getAttrValue(L"DELT").empty())
             std::printf("  a tag without value keeps the text it removed: \"%s\"\n",
@@ -250,23 +252,11 @@ bool repeatStory()
         L"<KOVAREF A=\"attr.name\" C=\"1\" W=\"Main\"/></KOVAREPEAT>");
     goxPageItemText text(new kovatest::PageItemHelperDouble(store, frame.uid), new kovatest::StoryTextHelper(story),
                          nullptr);
-    auto print = [&story]() {
-        std::string out = utf8(story->read(0, story->length(), false));
-        std::replace(out.begin(), out.end(), '\r', '\n');
-        size_t start = 0;
-        while (start < out.size()) {
-            size_t end = out.find('\n', start);
-            if (end == std::string::npos)
-                end = out.size();
-            std::printf("  | %s\n", out.substr(start, end - start).c_str());
-            start = end + 1;
-        }
-    };
     std::printf("\nA repeat of the children of CL2 \"Cameras\":\n  | %s\n", utf8(story->text.str()).c_str());
     text.processText(goxPageItemText::kProcessAll);
     const std::wstring built = story->read(0, story->length(), false);
     std::printf("Built (%zu marked ranges):\n", story->elements.size());
-    print();
+    printStory(built);
 
     goxObjectWriteDetail request;
     request.contextID = goxContextID(L"1");
@@ -286,7 +276,7 @@ bool repeatStory()
     text.update(options);
     const std::wstring updated = story->read(0, story->length(), false);
     std::printf("Updated (%s prefetch):\n", fetched ? "one" : "a failed");
-    print();
+    printStory(updated);
     return written && fetched && built == L"Cameras: X100 Camera\rX200 Camera\rX300 Camera" &&
            updated == L"Cameras: X100 Camera\rX200 Mark II\rX300 Camera";
 }
