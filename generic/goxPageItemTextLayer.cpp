@@ -183,8 +183,9 @@ bool goxPageItemText::removeAttributeTransformations(const std::set<AttributeTra
             return;
         reference.eraseKey(goxAttribID::TRANSFORMATION_KEY);
         if (iterator->getState() == goxKOVATextIterator::kMarked) {
+            const long location = iterator->getLocation();
             iterator->preChange();
-            fTextHelper->updateTagging(reference, iterator->getLocation());
+            fTextHelper->updateTagging(reference, location);
             iterator->postChange(-1);
         } else {
             replaceReference(iterator, &reference, true);
