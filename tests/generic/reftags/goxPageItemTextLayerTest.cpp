@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RefTestSupport.h"
+#include "goxDBInterface.h"
 #include "goxKOVAPageItemDataHolder.h"
 #include "goxQueryHolder.h"
 #include "support/CachedLog.h"
@@ -159,6 +160,7 @@ TEST_F(TextLayer, MountedVersionsComeFromVersionedTagsWithAVersion)
 TEST_F(TextLayer, TwoTransformationsOfOneAttributeAreTwoPairsAndOnlyListedOnesAreRemoved)
 {
     // Without a login no transformation is valid; tags without one always are.
+    goxDBInterface::it()->clearUserDetailForTesting();
     story->append(L"[[<KOVAREF N=\"a\" A=\"t\" TN=\"x1\">x]][[<KOVAREF N=\"b\" A=\"t\" TN=\"x2\">y]]"
                   L"[[<KOVAREF N=\"c\" A=\"u\">z]]");
     std::set<AttributeTransformation> found;
