@@ -62,6 +62,7 @@ struct TableHost {
     // the story, rows are really deleted, and the space left and the owner frame come from the
     // part's frame, the part showing every row from the frame's top down.
     wchar_t anchorChar = 0;
+    bool ownerKnown = true;
     bool laidOut() const { return anchorChar != 0; }
     double rowsHeight() const
     {
@@ -376,7 +377,7 @@ public:
     std::unique_ptr<goxPageItemText> getOwner() const override
     {
         const Frame* part = fStore.find(fPart);
-        if (!fTable->laidOut() || !part || !part->parent)
+        if (!fTable->laidOut() || !fTable->ownerKnown || !part || !part->parent)
             return nullptr;
         std::unique_ptr<goxPageItem> owner = fStore.item(part->parent);
         auto* text = dynamic_cast<goxPageItemText*>(owner.get());
@@ -480,6 +481,7 @@ public:
             for (const auto& [uid, other] : fParts)
                 if (const Frame* part = fStore.find(uid); part && part->parent == frame->uid && other->laidOut())
                     top = std::max(top, part->b);
+            table->ownerKnown = ownersKnown;
             Frame& part = addPart(table, *frame, frame->l, top, frame->r, top + table->rowsHeight());
             owner->insert(position, std::wstring(1, table->anchorChar));
             return this->table(part);
@@ -494,6 +496,8 @@ public:
                 out.push_back(table);
         return out;
     }
+    // Whether the tables laid from now on know the frame that holds them (getOwner).
+    bool ownersKnown = true;
     // Makes the sequences of the record take the rows of every table back to a mark.
     void rollBackWith(SequenceRecord& record)
     {
