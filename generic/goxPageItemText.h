@@ -21,6 +21,7 @@
 #include "goxWorkspaceID.h"
 
 class goxFrameUpdateDataManipulator;
+class goxPageItemTable;
 class goxQueryHolder;
 class goxRef;
 
@@ -141,6 +142,34 @@ public:
     goxPlaceData getPlaceDataForSelection(long start, long end, long* position) override;
     // How the frame's area is used by plain text and placed attributes, and what does not fit.
     void getSpaceUsage(goxSpaceUsageModel::FrameInfo& info) const override;
+
+    // --- Templates, galley pickup, fitting and splitting. ---
+    // Fills the frames of the story from the place data, the story's first frame deciding for
+    // all of them through the cache: 1 applied, 2 the frame was empty and is removed (its
+    // helpers are then gone), 0 not reached. A template-section frame applies its section.
+    int applyToTemplate(const goxPlaceData& placeData, bool templateSections, ApplyCache& cache, unsigned long* count,
+                        goxTemplateItem* item) override;
+    // Copies a range of a galley frame's story (its shown text to the story end when start or
+    // end is negative) to the end of this story and processes the tags copied.
+    int pickupGalleyRange(const goxPageItem* source, const goxUpdateOptions& options, long start, long end) override;
+    // The context, workspace and object of the innermost tag covering the range.
+    void getSelDataHolder(long start, long end, goxKOVAPageItemDataHolder& holder) override;
+    // A frame whose height follows its content grows towards the limit while its references
+    // continue placing; true when its bottom moved.
+    bool adjust(double limit, double* newBottom) override;
+    // Where the frame may split: at the top of its only plug-in table unless the plug-in keeps
+    // that table together, else where the text allows.
+    bool canSplit(double* splitPosition, bool check) const override;
+    // Of the frame's plug-in tables (counted into count), the one with the greatest bottom among
+    // those that begin above y and are not empty; the caller's.
+    std::unique_ptr<goxPageItemTable> getLastVisiblePluginTableBelow(double y, int& count) const;
+    // The frame's text with the tags' placed values, and their references (or the frame's cell
+    // origins) with those of its children.
+    goxTable::Row::Cell getCell() const override;
+    // Finds the object's attribute values in the frame's plain text and puts tags in their place;
+    // a frame where nothing was found is counted in notConverted and filled with the colour.
+    void convertToTemplate(const goxObjectDetail& object, const std::wstring& colour, int& converted,
+                           int& notConverted, int& unmatched) override;
 
     // --- Own virtual operations. ---
     virtual void resetPageItemTableModelIDData(const goxPageItemIDData& id);

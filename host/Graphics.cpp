@@ -341,6 +341,11 @@ std::unique_ptr<FileStreamRead> StreamUtil::CreateFileStreamRead(const IDFile& f
     return std::make_unique<FileStreamRead>(std::move(bytes));
 }
 
+std::unique_ptr<IPMStream> StreamUtil::CreateMemoryStreamWrite(IXferBytes* bytes, int32_t, int32_t)
+{
+    return bytes ? std::make_unique<IPMStream>(*bytes, IPMStream::kWriting) : nullptr;
+}
+
 std::unique_ptr<FileStreamWrite> StreamUtil::CreateFileStreamWrite(const IDFile& file, int32_t, uint32_t, uint32_t)
 {
     const std::filesystem::path p(file.GetPath());

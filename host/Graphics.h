@@ -18,6 +18,7 @@
 #include "host/Component.h"
 #include "host/HostIDs.h"
 #include "host/IDFile.h"
+#include "host/IPMStream.h"
 #include "host/PMGeometry.h"
 
 namespace host {
@@ -177,6 +178,9 @@ public:
     // Null when the file's folder does not exist. Mode, type and creator are the host's.
     static std::unique_ptr<FileStreamWrite> CreateFileStreamWrite(const IDFile& file, int32_t mode = 0,
                                                                   uint32_t type = 0, uint32_t creator = 0);
+    // A writing persistence stream over the bytes (not owned: they outlive the stream); null
+    // without bytes. Mode and the creator flag are the host's.
+    static std::unique_ptr<IPMStream> CreateMemoryStreamWrite(IXferBytes* bytes, int32_t mode = 0, int32_t flags = 1);
 };
 
 // Whether an item or a story may take content (0x2c50, on splines and stories). A spline is

@@ -38,6 +38,7 @@ constexpr ClassID kCharStyleGroupBoss = 0xca02;
 constexpr ClassID kParaStrandBoss = 0x236;   // paragraph attribute strand
 constexpr ClassID kCharStrandBoss = 0x235;   // character attribute strand
 constexpr ClassID kTaggedTextExportProviderBoss = 0x8a14;
+constexpr InterfaceID IID_IEXPORTPROVIDER = 0x16317;       // on the export provider
 constexpr ClassID kTaggedTextImportProviderBoss = 0x8a15;
 // Text commands.
 constexpr ClassID kInsertTextCmdBoss = 0x2e0;

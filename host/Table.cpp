@@ -170,6 +170,8 @@ TableCell& TableModel::cellAt(GridAddress a)
 
 void TableModel::insertRows(int32_t at, int32_t count, double height)
 {
+    if (at < 0 || at > rows || count < 1)
+        return;
     forgetRowStartsAfter(at);
     forgetTextSum();
     std::vector<std::shared_ptr<Row>> added;
@@ -201,6 +203,9 @@ void TableModel::insertRows(int32_t at, int32_t count, double height)
 
 void TableModel::deleteRows(int32_t start, int32_t count)
 {
+    if (start < 0 || start >= rows || count < 1)
+        return;
+    count = std::min(count, rows - start);
     const int32_t end = start + count;
     // Merged cells from above that reach into the rows cover row `start`; each is shortened once,
     // at its anchor's column.

@@ -215,11 +215,13 @@ public:
     // Inserts `count` rows of empty cells, each its own anchor, `height` high and without row
     // attributes, before row `at` (0 .. rows); the rows from `at` on move down with the anchors in
     // them. Merged cells across the place are the caller's. The rows before `at` stay as they are,
-    // their text offsets too.
+    // their text offsets too. A place outside 0 .. rows or a count below 1 changes nothing.
     void insertRows(int32_t at, int32_t count, double height);
     // Removes rows start .. start + count − 1; the rows after them move up with the anchors in
     // them, and merged cells from above that reach into them lose those rows. The caller makes
-    // sure no merged cell anchored in them reaches past them.
+    // sure no merged cell anchored in them reaches past them. A range that runs past the last row
+    // removes the rows up to the end; one that starts outside the table changes nothing. The row
+    // heights and row attributes keep one entry per row either way.
     void deleteRows(int32_t start, int32_t count);
     // The anchor of the cell that covers the address ({kBadCoord, kBadCoord} outside the table).
     GridAddress GetCellAnchor(GridAddress a) const;

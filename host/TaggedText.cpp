@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/JsonFields.h"
+#include "host/MemoryXferBytes.h"
 #include "host/Session.h"
 #include "host/StyleGroupHierarchy.h"
 #include "host/TextComposer.h"
@@ -757,12 +759,27 @@ std::vector<unsigned char> TaggedTextWriter::write(const Database& db, UID story
     return Writer(db, story, *model, encoding, tagNameForm).run(start, end);
 }
 
+namespace {
+std::string& exportFailure()
+{
+    static std::string what;
+    return what;
+}
+} // namespace
+
+void TaggedTextExportProvider::setExportFailure(std::string what)
+{
+    exportFailure() = std::move(what);
+}
+
 bool TaggedTextExportProvider::ExportToStream(const UIDRef& story, int32_t start, int32_t end, IXferBytes* stream,
                                               const std::u16string& formatName, int32_t) const
 {
     Database* db = story.GetDataBase();
     if (!stream || !db || !db->query<TextModel>(story.GetUID()) || !formatName.ends_with(u"Tagged Text"))
         return false;
+    if (!exportFailure().empty())
+        throw std::runtime_error(exportFailure());
     Session& session = Session::current();
     const TaggedTextExportPrefs* prefs =
         session.appDatabase().query<TaggedTextExportPrefs>(session.appDatabase().GetRootUID());
@@ -771,6 +788,21 @@ bool TaggedTextExportProvider::ExportToStream(const UIDRef& story, int32_t start
                                 prefs ? prefs->GetTagNameForm() : 0);
     ++TextEngine::current().counters().exports;
     return bytes.empty() || stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+}
+
+bool TaggedTextExportProvider::ExportToStream(const TextTarget& target, IPMStream* stream,
+                                              const std::u16string& formatName, int32_t uiFlags) const
+{
+    if (!stream || !stream->IsWriting())
+        return false;
+    // The bytes are collected first and handed to the stream in one piece.
+    MemoryXferBytes collected;
+    if (!ExportToStream(target.GetTextModel(), target.GetStart(), target.GetEnd(), &collected, formatName, uiFlags))
+        return false;
+    std::vector<unsigned char> bytes = collected.bytes();
+    if (!bytes.empty())
+        stream->XferByte(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return stream->GetStreamState() == IPMStream::kStreamGood;
 }
 
 namespace {

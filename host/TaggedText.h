@@ -23,8 +23,10 @@
 #include "host/Database.h"
 #include "host/HostIDs.h"
 #include "host/HyperlinkTable.h"
+#include "host/IPMStream.h"
 #include "host/IXferBytes.h"
 #include "host/TextAttributes.h"
+#include "host/TextStrands.h"
 #include "host/UIDRef.h"
 
 namespace host {
@@ -96,13 +98,20 @@ public:
                                             int32_t tagNameForm);
 };
 
-// The export provider (class 0x8a14): exports a story range to a stream with the session's export
-// preferences. The format name must name Tagged Text.
-class TaggedTextExportProvider {
+// The export provider (class 0x8a14, interface 0x16317, made with CreateObject): exports a story
+// range to a stream with the session's export preferences. The format name must name Tagged Text.
+class TaggedTextExportProvider : public ComponentOf<TaggedTextExportProvider, IID_IEXPORTPROVIDER> {
 public:
     static constexpr ClassID kClassID = kTaggedTextExportProviderBoss;
     bool ExportToStream(const UIDRef& story, int32_t start, int32_t end, IXferBytes* stream,
                         const std::u16string& formatName, int32_t uiFlags = 0) const;
+    // The range a text target names, written through a persistence stream.
+    bool ExportToStream(const TextTarget& target, IPMStream* stream, const std::u16string& formatName,
+                        int32_t uiFlags = 0) const;
+    friend bool operator==(const TaggedTextExportProvider&, const TaggedTextExportProvider&) = default;
+
+    // Test switch: while the text is not empty every export throws std::runtime_error with it.
+    static void setExportFailure(std::string what);
 };
 
 // The import provider: reads a stream into a new story of the document (its own command).

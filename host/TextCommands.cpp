@@ -418,8 +418,10 @@ void TextCommands::registerAll(ClassRegistry& registry)
     registry.registerInterface<ComposeScanner>("ComposeScanner", false);
     registry.registerInterface<HyperlinkTable>("HyperlinkTable", true);
     registry.registerInterface<TaggedTextExportPrefs>("TaggedTextExportPrefs", true);
+    registry.registerInterface<TaggedTextExportProvider>("TaggedTextExportProvider", false);
 
     registry.registerClass(kTextStoryBoss, "TextStory", {IID_ITEXTMODEL, IID_ITEXTATTRIBUTES, IID_ITEXTMODELCMDS, IID_ICOMPOSESCANNER});
+    registry.registerClass(kTaggedTextExportProviderBoss, "TaggedTextExportProvider", {IID_IEXPORTPROVIDER});
     registry.registerClass(kCharStyleGroupBoss, "CharStyleGroup", {IID_ISTYLEGROUPHIERARCHY});
     registry.registerClass(kCharStyleBoss, "CharStyle", {IID_ISTYLEINFO, IID_ISTYLEGROUPHIERARCHY, IID_ITEXTATTRIBUTES});
     registry.addInterfaces(kParaStyleBoss, {IID_ITEXTATTRIBUTES});

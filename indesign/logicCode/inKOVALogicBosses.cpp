@@ -12,6 +12,7 @@
 #include "inKOVASetAppDataCmd.h"
 #include "inKOVASetDocDataCmd.h"
 #include "inKOVASetPageItemDataCmd.h"
+#include "inKOVASetTTExportPrefsCmd.h"
 
 bool inKOVALogicBosses::registerWith(host::Session& session)
 {
@@ -40,6 +41,8 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     ok = registry.registerCommand(kinKOVALogicDeleteFileCmdBoss, "inKOVALogicDeleteFileCmd",
                                   [] { return std::make_unique<inKOVALogicDeleteFileCmd>(); },
                                   {host::IID_ISTRINGDATA}) && ok;
+    ok = registry.registerCommand(kinKOVASetTTExportPrefsCmdBoss, "inKOVASetTTExportPrefsCmd",
+                                  [] { return std::make_unique<inKOVASetTTExportPrefsCmd>(); }) && ok;
     return ok;
 }
 

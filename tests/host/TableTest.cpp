@@ -1,7 +1,9 @@
 // Tables in stories: the text span, cell threads, edits that follow or are refused, the table
 // commands, attributes, undo by aborting, and saving; the text offsets of cells and rows across
 // edits interleaved with lookups.
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -376,11 +378,23 @@ TEST_F(TableTest, ALongTableIsCopiedSharedAndACellEditInItIsUndoneExactly)
     const TableModel original = m;
     TableModel copy = m;
     copy.cellAt({130, 1}).textSpan = 9;
-    for (const auto& [at, count] : std::initializer_list<std::pair<int32_t, int32_t>>{{64, 2}, {63, 1}, {200, 3}, {128, 70}})
-        copy.insertRows(at, count, 10);
-    copy.deleteRows(60, 10);
-    copy.deleteRows(190, 85);
-    copy.deleteRows(0, 64);
+    // The same row changes on a plain list of heights (each insertion its own height), which the
+    // copy's heights must match entry for entry. The second deletion runs past the last row (266)
+    // and removes the rows up to it; the last two start outside the table and change nothing.
+    std::vector<double> heights(200, 10);
+    for (const auto& [at, count] : std::initializer_list<std::pair<int32_t, int32_t>>{{64, 2}, {63, 1}, {200, 3}, {128, 70}}) {
+        copy.insertRows(at, count, 11 + count);
+        heights.insert(heights.begin() + at, static_cast<size_t>(count), 11 + count);
+    }
+    for (const auto& [start, count] : std::initializer_list<std::pair<int32_t, int32_t>>{{60, 10}, {190, 85}, {0, 64}}) {
+        copy.deleteRows(start, count);
+        heights.erase(heights.begin() + start, heights.begin() + std::min<size_t>(start + count, heights.size()));
+    }
+    copy.deleteRows(copy.rows, 1);
+    copy.insertRows(copy.rows + 1, 1, 99);
+    EXPECT_EQ(copy.rows, 200 + 2 + 1 + 3 + 70 - 10 - 76 - 64);
+    EXPECT_EQ(copy.rowHeights.get(), heights);
+    EXPECT_EQ(copy.rowAttrs.size(), static_cast<size_t>(copy.rows));
     for (const TableModel* each : std::initializer_list<const TableModel*>{&original, &copy, &m}) {
         std::u32string text(1, S);
         for (const GridAddress& a : each->anchors())
@@ -390,9 +404,7 @@ TEST_F(TableTest, ALongTableIsCopiedSharedAndACellEditInItIsUndoneExactly)
     }
     EXPECT_TRUE(original == m);
     EXPECT_FALSE(copy == m);
-    EXPECT_EQ(copy.rows, 200 + 2 + 1 + 3 + 70 - 10 - 85 - 64);
-    EXPECT_EQ(copy.rowHeights.size(), static_cast<size_t>(copy.rows));
-    EXPECT_EQ(m.rowHeights.size(), 200u);
+    EXPECT_EQ(m.rowHeights.get(), std::vector<double>(200, 10));
 
     const UID table = insertTable(1, 300, 4, 1);
     for (int32_t r : {0, 63, 64, 150, 299})

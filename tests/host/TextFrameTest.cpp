@@ -146,7 +146,8 @@ TEST_F(TextFrameTest, TheTextFrameAnswersWithItsSplinesGeometryAndResizesIt)
     EXPECT_EQ(QueryUtils<BoundsUtils>()->GetBounds(UIDRef(db, tf), pasteboardSpace, BoundsUtils::kPathBounds),
               QueryUtils<BoundsUtils>()->GetBounds(UIDRef(db, spline), pasteboardSpace, BoundsUtils::kPathBounds));
     // Nothing of it is stored: the saved multi-column item carries no geometry.
-    for (const auto& object : nlohmann::json::parse(text(*db))["objects"])
+    const nlohmann::json saved = nlohmann::json::parse(text(*db));  // kept alive for the loop
+    for (const auto& object : saved["objects"])
         if (object["uid"] == tf) {
             EXPECT_FALSE(object.contains("components") && object["components"].contains("Geometry")) << object.dump();
         }

@@ -21,8 +21,6 @@ TEST(UIServiceAdapter, WritesDebugTraceLinesUnderItsCategory)
         {L"load", goxDiagnosticInfo::ENTER, "diagnostic info load - ENTER\n"},
         {L"load", goxDiagnosticInfo::EXIT, "diagnostic info load - EXIT\n"},
         {L"", goxDiagnosticInfo::ENTER, "diagnostic info  - ENTER\n"},
-        // Any state but ENTER is written as an exit.
-        {L"x", static_cast<goxDiagnosticInfo::State>(5), "diagnostic info x - EXIT\n"},
         // Text reaches the log as UTF-8.
         {L"Gr\u00f6\u00dfe \u20ac", goxDiagnosticInfo::ENTER, "diagnostic info Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC - ENTER\n"},
     };

@@ -56,6 +56,19 @@ struct TableHost {
     double distanceToFrameEnd = 0.0;
     // The rows [first, end) a part shows; a part not listed shows every row.
     std::map<host::UID, std::pair<unsigned long, unsigned long>> partRows;
+    // A table laid into its story (Tables::layTables): its anchor is a character of its own in
+    // the story, rows are really deleted, and the space left and the owner frame come from the
+    // part's frame, the part showing every row from the frame's top down.
+    wchar_t anchorChar = 0;
+    bool ownerKnown = true;
+    bool laidOut() const { return anchorChar != 0; }
+    double rowsHeight() const
+    {
+        double sum = 0.0;
+        for (double h : rowHeights)
+            sum += h;
+        return sum;
+    }
 
     int rows() const { return static_cast<int>(rowHeights.size()); }
     void setRows(const std::vector<double>& heights)
@@ -190,6 +203,15 @@ public:
     void deleteRows(unsigned long first, unsigned long end) override
     {
         fTable->log("deleteRows " + std::to_string(first) + " " + std::to_string(end));
+        if (!fTable->laidOut())
+            return;
+        end = std::min<unsigned long>(end, fTable->rowHeights.size());
+        for (unsigned long i = end; i-- > first;) {
+            fTable->rowHeights.erase(fTable->rowHeights.begin() + static_cast<long>(i));
+            fTable->contentHeights.erase(fTable->contentHeights.begin() + static_cast<long>(i));
+            fTable->cells.erase(fTable->cells.begin() + static_cast<long>(i));
+        }
+        layOut();
     }
     double getDistanceToFrameEnd(bool) const override { return fTable->distanceToFrameEnd; }
     int getNumRows() const override { return fTable->rows(); }
@@ -202,7 +224,12 @@ public:
         return column >= 0 && column < static_cast<int>(fTable->columnWidths.size()) ? fTable->columnWidths[column]
                                                                                       : 0.0;
     }
-    bool isFilledToEndOfLastFrame() const override { return false; }
+    bool isFilledToEndOfLastFrame() const override
+    {
+        const Frame* part = fStore.find(fPart);
+        const Frame* owner = part ? fStore.find(part->parent) : nullptr;
+        return fTable->laidOut() && owner && part->t + fTable->rowsHeight() >= owner->b;
+    }
     void setHeader(int first, int last) override
     {
         fTable->log("setHeader " + std::to_string(first) + " " + std::to_string(last));
@@ -267,16 +294,44 @@ public:
         const Frame* frame = fStore.find(fPart);
         return frame ? frame->page : -1;
     }
-    void deleteToTableEnd() override { fTable->log("deleteToTableEnd " + std::to_string(fPart)); }
+    // A laid table loses its rows and its anchor: the part is gone from the story.
+    void deleteToTableEnd() override
+    {
+        fTable->log("deleteToTableEnd " + std::to_string(fPart));
+        if (!fTable->laidOut())
+            return;
+        fTable->setRows({});
+        const size_t at = fTable->story ? fTable->story->text.find(fTable->anchorChar) : std::wstring::npos;
+        if (at != std::wstring::npos)
+            fTable->story->erase(static_cast<long>(at), static_cast<long>(at) + 1);
+        if (Frame* part = fStore.find(fPart))
+            part->exists = false;
+    }
     bool getPositionRange(unsigned long& start, unsigned long& end) const override
     {
+        if (fTable->laidOut()) {
+            const size_t at = fTable->story ? fTable->story->text.find(fTable->anchorChar) : std::wstring::npos;
+            if (at == std::wstring::npos)
+                return false;
+            start = at;
+            end = at + 1;
+            return true;
+        }
         if (fTable->anchor < 0)
             return false;
         start = static_cast<unsigned long>(fTable->anchor);
         end = start + 1;
         return true;
     }
-    double getRemainingSpace(unsigned long, double, bool) override { return 0.0; }
+    // Below the laid part's rows down to the frame bottom given.
+    double getRemainingSpace(unsigned long, double frameBottom, bool) override
+    {
+        const Frame* part = fStore.find(fPart);
+        if (!fTable->laidOut() || !part)
+            return 0.0;
+        layOut();
+        return frameBottom - part->b;
+    }
     bool getLimits(const goxPageItemText&, double& frameBottom, double& columnHeight) const override
     {
         if (!fTable->limitsReadable)
@@ -285,9 +340,27 @@ public:
         columnHeight = fTable->columnHeight;
         return true;
     }
-    std::unique_ptr<goxPageItemText> getOwner() const override { return nullptr; }
+    std::unique_ptr<goxPageItemText> getOwner() const override
+    {
+        const Frame* part = fStore.find(fPart);
+        if (!fTable->laidOut() || !fTable->ownerKnown || !part || !part->parent)
+            return nullptr;
+        std::unique_ptr<goxPageItem> owner = fStore.item(part->parent);
+        auto* text = dynamic_cast<goxPageItemText*>(owner.get());
+        if (!text)
+            return nullptr;
+        owner.release();
+        return std::unique_ptr<goxPageItemText>(text);
+    }
 
 private:
+    // The part's frame ends below its rows.
+    void layOut() const
+    {
+        if (Frame* part = fStore.find(fPart))
+            part->b = part->t + fTable->rowsHeight();
+    }
+
     std::unique_ptr<goxPageItem> cellItem(int row, int cell) const
     {
         return std::make_unique<TableCellItem>(fStore, fPart, fTable->cells[static_cast<size_t>(row)][cell]);
@@ -349,7 +422,83 @@ public:
         return std::unique_ptr<goxPageItemText>(static_cast<goxPageItemText*>(make(frame.uid).release()));
     }
 
+    // Makes the story's insertTableFragment lay tables: each insertion makes a new host table with
+    // the element, the first rows of the table value at their heights (points) and its anchor
+    // character at the position, and one part in the story's frame below the parts already there.
+    void layTables(const std::shared_ptr<Story>& story)
+    {
+        std::weak_ptr<Story> weak = story;
+        story->tableInserter = [this, weak](size_t index, const goxTable& value, const goxXMLElement& element,
+                                            long position, unsigned long rows, bool) {
+            std::shared_ptr<Story> owner = weak.lock();
+            const Frame* frame = owner ? frameOf(*owner, index) : nullptr;
+            if (!frame)
+                return std::unique_ptr<goxPageItemTable>();
+            std::shared_ptr<TableHost> table = addTable(element, owner);
+            table->anchorChar = static_cast<wchar_t>(0xE000 + table->id);
+            std::vector<double> heights;
+            for (unsigned long r = 0; r < rows && r < value.fRows.size(); ++r)
+                heights.push_back(value.fRows[r].fHeight.fSize);
+            table->setRows(heights);
+            table->columnWidths.assign(value.fColumns.size(), 0.0);
+            for (size_t c = 0; c < value.fColumns.size(); ++c)
+                table->columnWidths[c] = value.fColumns[c].fWidth.fSize;
+            double top = frame->t;
+            for (const auto& [uid, other] : fParts)
+                if (const Frame* part = fStore.find(uid); part && part->parent == frame->uid && other->laidOut())
+                    top = std::max(top, part->b);
+            table->ownerKnown = ownersKnown;
+            Frame& part = addPart(table, *frame, frame->l, top, frame->r, top + table->rowsHeight());
+            owner->insert(position, std::wstring(1, table->anchorChar));
+            return this->table(part);
+        };
+    }
+    // The laid tables, in the order they were made.
+    std::vector<std::shared_ptr<TableHost>> laid() const
+    {
+        std::vector<std::shared_ptr<TableHost>> out;
+        for (const auto& table : fTables)
+            if (table->laidOut())
+                out.push_back(table);
+        return out;
+    }
+    // Whether the tables laid from now on know the frame that holds them (getOwner).
+    bool ownersKnown = true;
+    // Makes the sequences of the record take the rows of every table back to a mark.
+    void rollBackWith(SequenceRecord& record)
+    {
+        record.onMark = [this](unsigned long mark) {
+            auto& saved = fMarks[mark];
+            saved.clear();
+            for (const auto& table : fTables)
+                saved.push_back({table, table->rowHeights, table->contentHeights, table->cells});
+        };
+        record.onRollback = [this](unsigned long mark) {
+            for (const Saved& saved : fMarks[mark]) {
+                saved.table->rowHeights = saved.rowHeights;
+                saved.table->contentHeights = saved.contentHeights;
+                saved.table->cells = saved.cells;
+                for (host::UID uid : saved.table->parts)
+                    if (Frame* part = fStore.find(uid); part && saved.table->laidOut())
+                        part->b = part->t + saved.table->rowsHeight();
+            }
+        };
+    }
+
 private:
+    struct Saved {
+        std::shared_ptr<TableHost> table;
+        std::vector<double> rowHeights, contentHeights;
+        std::vector<std::vector<TableCell>> cells;
+    };
+
+    const Frame* frameOf(const Story& story, size_t index)
+    {
+        for (const auto& [uid, shown] : fStories)
+            if (shown.first.get() == &story && shown.second == index)
+                return fStore.find(uid);
+        return nullptr;
+    }
     std::unique_ptr<goxPageItem> make(host::UID uid)
     {
         if (const auto part = fParts.find(uid); part != fParts.end())
@@ -366,6 +515,7 @@ private:
     std::vector<std::shared_ptr<TableHost>> fTables;
     std::map<host::UID, std::shared_ptr<TableHost>> fParts;
     std::map<host::UID, std::pair<std::shared_ptr<Story>, size_t>> fStories;
+    std::map<unsigned long, std::vector<Saved>> fMarks;
 };
 
 }  // namespace kovatest

@@ -26,7 +26,6 @@ goxPlaceData placeData(std::vector<std::pair<std::wstring, std::wstring>> items,
 
 class TextPlace : public ::testing::Test, public TagFixture {
 protected:
-    std::wstring plain() const { return story->read(0, story->length(), false); }
 };
 
 TEST_F(TextPlace, ItemsArePlacedInListOrderAtTheInsertionPoint)
