@@ -28,6 +28,8 @@ struct TableCell {
     int applyAnswer = 1;          // what applyToTemplate answers
     bool takesRange = false;      // mutateToTextRange answers true
     bool reportsUsage = false;    // getSpaceUsage adds a text usage without object
+    bool updateAnswer = true;     // what update answers
+    bool layerAnswer = true;      // what layerAction and changeKOVALinks answer
 };
 
 struct TableHost {
@@ -128,6 +130,38 @@ public:
     }
     void setLockState(bool lock) override { fCell.story->log(lock ? "lock" : "unlock"); }
     void eraseVersionInformation() override { fCell.story->log("eraseVersionInformation"); }
+    // The update roads log what reached the cell: "getUpdateQuery", "getUpdateData",
+    // "update", "updateTableCell CONTENT", "layerAction RULE[ sections]", "changeKOVALinks RULE".
+    void getUpdateQuery(goxQueryHolder& query, const goxUpdateOptions& options, bool section) override
+    {
+        fCell.story->log("getUpdateQuery");
+        goxPageItemText::getUpdateQuery(query, options, section);
+    }
+    goxFrameUpdateData getUpdateData(goxQueryHolder& query, bool writeback) override
+    {
+        fCell.story->log("getUpdateData");
+        return goxPageItemText::getUpdateData(query, writeback);
+    }
+    bool update(const goxUpdateOptions&) override
+    {
+        fCell.story->log("update");
+        return fCell.updateAnswer;
+    }
+    void updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef&, const goxTable&,
+                         const goxPageItemTableHelper*, const goxUpdateOptions&) override
+    {
+        fCell.story->log("updateTableCell " + goxKOVAStringUtils::toUTF8(cell.fContent));
+    }
+    bool layerAction(const goxLayerMap&, bool sections, bool, DataUpdateRule rule, bool) override
+    {
+        fCell.story->log("layerAction " + std::to_string(rule) + (sections ? " sections" : ""));
+        return fCell.layerAnswer;
+    }
+    bool changeKOVALinks(const goxKOVAObjectRef&, const goxLayerMap&, bool, DataUpdateRule rule) override
+    {
+        fCell.story->log("changeKOVALinks " + std::to_string(rule));
+        return fCell.layerAnswer;
+    }
 
 private:
     TableCell& fCell;

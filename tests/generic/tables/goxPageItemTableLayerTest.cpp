@@ -1,0 +1,315 @@
+// The table page item's update and layer actions over the table doubles, logged out (the server
+// table is then empty, so that every table-valued table differs from it in structure and the
+// structure alert decides): what reaches the cells, when the tag is written back, when the table
+// is finished, and how the update options restrict the update.
+#include <gtest/gtest.h>
+
+#include "goxDBInterface.h"
+#include "goxKOVAPageItemDataHolder.h"
+#include "goxKOVAPlaceDataHolder.h"
+#include "goxPageItemTable.h"
+#include "goxPageItemText.h"
+#include "goxTableRef.h"
+#include "host/Session.h"
+#include "support/TableHelperDouble.h"
+#include "support/UIServicesDouble.h"
+
+namespace goxPageItemTableLayerTest {
+
+using namespace kovatest;
+using Strings = std::vector<std::string>;
+using Cell = goxTable::Row::Cell;
+using Item = goxPageItemTable;
+
+goxXMLElement tag(const std::wstring& keys)
+{
+    goxXMLElement element;
+    element.setString(L"<KOVATABLE " + keys + L"/>");
+    return element;
+}
+
+goxAttribID attr(const std::wstring& id)
+{
+    return goxAttribID(id, 0, goxTransformation::ID());
+}
+
+goxReference reference(const std::wstring& attribute)
+{
+    goxReference r;
+    r.attribute = attr(attribute);
+    r.object = goxKOVAObjectRef(L"P100", L"Product");
+    return r;
+}
+
+Cell cell(const std::wstring& content, const std::wstring& attribute = L"attr.a")
+{
+    Cell c;
+    c.fContent = content;
+    if (!attribute.empty())
+        c.addReference(reference(attribute));
+    return c;
+}
+
+goxTable table(const std::vector<std::vector<Cell>>& rows)
+{
+    goxTable t;
+    t.fTableType = attr(L"TechSpecs");
+    for (const auto& cells : rows) {
+        goxTable::Row row;
+        row.fCells = cells;
+        t.fRows.push_back(row);
+    }
+    return t;
+}
+
+const wchar_t* const kTableKeys = L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\" C=\"1\" W=\"Main\" PV=\"old\"";
+
+class TableLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        goxDBInterface::it()->clearUserDetailForTesting();
+        session.clearAlerts();
+        details.versionObjectID = L"V1";
+        details.contextID = goxContextID(L"9");
+        details.workspaceID = goxWorkspaceID(L"Main");
+        layers[L"Layer"] = details;
+    }
+    void TearDown() override { session.installUtility(IinKOVAUIServices::kIID, nullptr); }
+
+    // A placed table on the layer "Layer" whose cells hold the rows.
+    std::unique_ptr<Item> make(const std::vector<std::vector<Cell>>& rows, const std::wstring& keys = kTableKeys)
+    {
+        host = tables.addTable(tag(keys), story);
+        host->setRows(std::vector<double>(rows.size(), 7.0));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            host->cells[r].resize(rows[r].size());
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                host->cells[r][c].content = rows[r][c];
+        }
+        part = &tables.addPart(host, text, 10, 20, 110, 220);
+        return tables.table(*part);
+    }
+    Strings cellCalls() const
+    {
+        Strings out;
+        for (size_t r = 0; r < host->cells.size(); ++r)
+            for (size_t c = 0; c < host->cells[r].size(); ++c)
+                for (const std::string& call : host->cells[r][c].story->calls)
+                    out.push_back(std::to_string(r) + "/" + std::to_string(c) + " " + call);
+        return out;
+    }
+    // The structure alert is answered with the button.
+    void answer(int button)
+    {
+        ui.pressed = button;
+        session.installUtility(IinKOVAUIServices::kIID, &ui);
+    }
+
+    host::Session& session = host::Session::current();
+    UIServicesDouble ui;
+    LayerVersionDetails details;
+    goxLayerMap layers;
+    FrameStore store;
+    StoryFactoryDouble factory{store};
+    Tables tables{store};
+    std::shared_ptr<Story> story = std::make_shared<Story>();
+    Frame& text = tables.addText(story, 0, 0, 0, 300, 400);
+    std::shared_ptr<TableHost> host;
+    Frame* part = nullptr;
+};
+
+TEST_F(TableLayer, CellWiseTablesPassTheActionsToEveryCellUntilOneFails)
+{
+    auto item = make({{cell(L"a"), cell(L"b")}, {cell(L"c")}}, L"");
+    EXPECT_TRUE(item->layerAction(layers, true, true, goxPageItem::KeepMatchingValue, false));
+    // The template-sections flag is not handed on.
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 layerAction 1", "0/1 layerAction 1", "1/0 layerAction 1"}));
+
+    auto failing = make({{cell(L"a"), cell(L"b")}, {cell(L"c")}}, L"");
+    host->cells[0][1].layerAnswer = false;
+    EXPECT_FALSE(failing->changeKOVALinks(goxKOVAObjectRef(L"P7", L"Product"), layers, true,
+                                          goxPageItem::DontUpdateValue));
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 changeKOVALinks 2", "0/1 changeKOVALinks 2"}));
+    EXPECT_TRUE(host->calls.empty());
+}
+
+TEST_F(TableLayer, ChangedLinksEndingInDBValueClearThePlacedValueAndHandTheCellsTheRule)
+{
+    struct Case {
+        goxPageItem::DataUpdateRule rule;
+        const char* cellRule;
+    };
+    for (const Case& c : {Case{goxPageItem::UpdateValue, "1"}, Case{goxPageItem::KeepMatchingValue, "1"},
+                          Case{goxPageItem::DontUpdateValue, "2"}}) {
+        auto item = make({{cell(L"a"), cell(L"b")}});
+        // Without the UI's dialog the preset answers: DBValue.
+        EXPECT_TRUE(item->changeKOVALinks(goxKOVAObjectRef(L"P7", L"Product"), layers, true, c.rule));
+        EXPECT_EQ(cellCalls(), (Strings{std::string("0/0 layerAction ") + c.cellRule,
+                                        std::string("0/1 layerAction ") + c.cellRule}));
+        EXPECT_EQ(host->calls, (Strings{"setXMLElement", "tableDone"}));
+        EXPECT_EQ(host->tag.getAttrValue(L"O"), L"P7");
+        EXPECT_EQ(host->tag.getAttrValue(L"VO"), L"V1");
+        EXPECT_EQ(host->tag.getAttrValue(goxTableRef::PLACEDVALUE_KEY), L"");
+    }
+
+    // Skip: the tag keeps its object and version, nothing is finished.
+    answer(3);
+    auto skipped = make({{cell(L"a")}});
+    EXPECT_TRUE(skipped->changeKOVALinks(goxKOVAObjectRef(L"P7", L"Product"), layers, true, goxPageItem::UpdateValue));
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_TRUE(cellCalls().empty());
+    EXPECT_EQ(host->tag.getAttrValue(L"O"), L"P100");
+
+    // A frame on a layer the map does not hold is left alone.
+    auto elsewhere = make({{cell(L"a")}});
+    part->layer = L"Other";
+    EXPECT_TRUE(elsewhere->changeKOVALinks(goxKOVAObjectRef(L"P7", L"Product"), layers, true, goxPageItem::UpdateValue));
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_EQ(ui.calls.size(), 2u);  // the skipped table's alert only
+}
+
+TEST_F(TableLayer, LayerActionWithContentCheckEndingInDBValueGivesEveryCellTheLayerAction)
+{
+    auto item = make({{cell(L"a"), cell(L"b")}});
+    EXPECT_TRUE(item->layerAction(layers, false, true, goxPageItem::UpdateValue, false));
+    // The page table that goes with DBValue is empty: no cell is matched, each gets the action
+    // with the rule as it came.
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 layerAction 0", "0/1 layerAction 0"}));
+    EXPECT_EQ(host->calls, (Strings{"setXMLElement", "tableDone"}));
+    EXPECT_EQ(host->tag.getAttrValue(L"VO"), L"V1");
+
+    // Not on a mapped layer: only the frame's own data.
+    auto elsewhere = make({{cell(L"a")}});
+    part->layer = L"Other";
+    EXPECT_TRUE(elsewhere->layerAction(layers, false, true, goxPageItem::UpdateValue, false));
+    EXPECT_TRUE(cellCalls().empty());
+    EXPECT_TRUE(host->calls.empty());
+}
+
+TEST_F(TableLayer, DBValueChoiceUpdatesMatchedCellsFromTheServerAndLayerActsTheRest)
+{
+    auto item = make({{cell(L"a"), cell(L"b", L"attr.b")}});
+    const goxTable page = table({{cell(L"a"), cell(L"b", L"attr.b")}});
+    const goxTable server = table({{cell(L"server a"), cell(L"other", L"attr.x")}});
+    goxTableRef ref(tag(kTableKeys), nullptr);
+    goxUpdateOptions options(true, true, true, -1, -1);
+    goxPageItemText textItem;
+    item->performTableUpdateOptionChoice(Item::DBValue, ref, page, server, options, layers,
+                                         goxPageItem::KeepMatchingValue, textItem);
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 updateTableCell server a", "0/1 layerAction 1"}));
+    EXPECT_EQ(host->calls, (Strings{"setXMLElement", "tableDone"}));
+    EXPECT_EQ(host->tag.getAttrValue(goxTableRef::PLACEDVALUE_KEY), L"");
+
+    // Skip touches nothing; UpdateContent writes the server table by content.
+    auto skipped = make({{cell(L"a")}});
+    skipped->performTableUpdateOptionChoice(Item::Skip, ref, page, server, options, layers, goxPageItem::UpdateValue,
+                                            textItem);
+    EXPECT_TRUE(host->calls.empty());
+    auto content = make({{cell(L"a")}});
+    goxTableRef fresh(tag(kTableKeys), nullptr);
+    content->performTableUpdateOptionChoice(Item::UpdateContent, fresh, page, server, options, layers,
+                                            goxPageItem::UpdateValue, textItem);
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 updateTableCell server a"}));
+    EXPECT_EQ(host->tag.getAttrValue(goxTableRef::PLACEDVALUE_KEY), server.toString());
+}
+
+TEST_F(TableLayer, HandleTableUpdateFinishesTheTableOnceExceptAfterUpdateTableAndSkip)
+{
+    struct Case {
+        const char* name;
+        bool tryTableContent;
+        bool dontUpdateValue;
+        int pressed;  // the structure alert's answer
+        size_t tableDone;
+        Strings cells;
+    };
+    const Case cases[] = {
+        {"cells update themselves", false, false, 0, 1, {"0/0 update", "0/1 update"}},
+        {"values kept", false, true, 0, 1, {"0/0 updateTableCell a", "0/1 updateTableCell b"}},
+        {"DBValue", true, false, 1, 1, {"0/0 update", "0/1 update"}},
+        {"UpdateTable", true, false, 2, 0, {}},
+        {"Skip", true, false, 3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        auto item = make({{cell(L"a"), cell(L"b")}});
+        answer(c.pressed);
+        goxUpdateOptions options = goxUpdateOptions::everything(false);
+        options.tryTableContent = c.tryTableContent;
+        options.dontUpdateValue = c.dontUpdateValue;
+        goxTableRef ref(tag(kTableKeys), nullptr);
+        goxPageItemText textItem(nullptr, nullptr, &options);
+        EXPECT_TRUE(item->handleTableUpdate(options, ref, textItem)) << c.name;
+        EXPECT_EQ(host->callsOf("tableDone").size(), c.tableDone) << c.name;
+        EXPECT_EQ(cellCalls(), c.cells) << c.name;
+    }
+
+    // A failing cell fails the update.
+    auto failing = make({{cell(L"a"), cell(L"b")}});
+    host->cells[0][0].updateAnswer = false;
+    goxUpdateOptions options = goxUpdateOptions::everything(false);
+    goxTableRef ref(tag(kTableKeys), nullptr);
+    goxPageItemText textItem;
+    EXPECT_FALSE(failing->handleTableUpdate(options, ref, textItem));
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 update"}));
+    EXPECT_EQ(host->callsOf("tableDone").size(), 1u);
+}
+
+TEST_F(TableLayer, TheFramesMasterVersionIsWrittenIntoTheTagOnlyWhenItChangesIt)
+{
+    goxKOVAPageItemDataHolder data;
+    data.masterVersionObjectID = L"V9";
+    goxUpdateOptions options = goxUpdateOptions::everything(false);
+    options.versionChange = 1;
+    goxPageItemText textItem;
+
+    auto item = make({{cell(L"a")}});
+    part->setData(data);
+    goxTableRef ref(tag(kTableKeys), nullptr);
+    item->handleTableUpdate(options, ref, textItem);
+    EXPECT_EQ(host->calls, (Strings{"setXMLElement", "tableDone"}));
+    EXPECT_EQ(host->tag.getAttrValue(L"VO"), L"V9");
+
+    // Already at that version: nothing written.
+    host->calls.clear();
+    goxTableRef again(host->tag, nullptr);
+    item->handleTableUpdate(options, again, textItem);
+    EXPECT_EQ(host->calls, (Strings{"tableDone"}));
+
+    // No version change, or no master version: no override.
+    for (const bool withVersion : {false, true}) {
+        auto other = make({{cell(L"a")}});
+        if (withVersion)
+            part->setData(data);
+        goxUpdateOptions plain = options;
+        plain.versionChange = withVersion ? 0 : 1;
+        goxTableRef tagRef(tag(kTableKeys), nullptr);
+        other->handleTableUpdate(plain, tagRef, textItem);
+        EXPECT_EQ(host->calls, (Strings{"tableDone"})) << withVersion;
+    }
+}
+
+TEST_F(TableLayer, AnUpdateOfOneObjectPassesOverTablesMountedForAnother)
+{
+    goxKOVAPlaceDataHolder place;
+    place.autopageMountObject = goxKOVAObjectRef(L"P100", L"Product");
+    goxUpdateOptions options;
+    options.allAttr = true;
+    options.object = goxKOVAObjectRef(L"P200", L"Product");
+
+    auto item = make({{cell(L"a")}});
+    part->placeData = place.toString();
+    EXPECT_TRUE(item->update(options));
+    EXPECT_TRUE(cellCalls().empty());
+    EXPECT_TRUE(host->calls.empty());
+
+    // A cell-wise table is not restricted by it; its cells' own updates decide.
+    auto cellWise = make({{cell(L"a"), cell(L"b")}}, L"");
+    part->placeData = place.toString();
+    host->cells[0][1].updateAnswer = false;
+    EXPECT_FALSE(cellWise->update(options));
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 update", "0/1 update"}));
+    EXPECT_TRUE(Item(nullptr, nullptr).update(options));
+}
+
+}  // namespace goxPageItemTableLayerTest
