@@ -210,7 +210,20 @@ public:
         fTable->log("setXMLElement");
         fTable->tag = tag;
     }
-    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override { return nullptr; }
+    // For a laid table: an iterator over its story standing at the marked tag that holds its
+    // anchor; none when no tag holds it.
+    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override
+    {
+        unsigned long start = 0, end = 0;
+        if (!fTable->laidOut() || !fTable->story || !getPositionRange(start, end))
+            return nullptr;
+        fIteratorText = std::make_unique<StoryTextHelper>(fTable->story);
+        auto iterator = std::make_unique<StoryTagIterator>(fIteratorText.get());
+        while (iterator->next() != goxKOVATextIterator::kNone)
+            if (iterator->getLocation() <= static_cast<long>(start) && static_cast<long>(start) < iterator->getEndLocation())
+                return iterator;
+        return nullptr;
+    }
     std::unique_ptr<goxPageItemTextHelper> createTextHelper() override
     {
         return fTable->story ? std::make_unique<StoryTextHelper>(fTable->story) : nullptr;
@@ -436,6 +449,7 @@ private:
     FrameStore& fStore;
     std::shared_ptr<TableHost> fTable;
     host::UID fPart;
+    std::unique_ptr<StoryTextHelper> fIteratorText;  // the story the last iterator walks
     mutable size_t fRow = 0;
     mutable int fCell = -1;
 };
