@@ -312,4 +312,52 @@ TEST_F(TableLayer, AnUpdateOfOneObjectPassesOverTablesMountedForAnother)
     EXPECT_TRUE(Item(nullptr, nullptr).update(options));
 }
 
+// A table tag whose processing leaves the given presentation action and records the text item's
+// state while it runs.
+class ProbeTableRef : public goxTableRef {
+public:
+    ProbeTableRef(const goxXMLElement& element, int action) : goxTableRef(element, nullptr), fAction(action) {}
+    void process(goxKOVATextIteratorPtr&, goxPageItemText* text, bool incremental) override
+    {
+        processed.push_back(std::string(text && text->isDontUpdateValue() ? "dontUpdateValue" : "values") +
+                            (incremental ? " in parts" : ""));
+        fPresentationAction = fAction;
+    }
+    std::vector<std::string> processed;
+
+private:
+    int fAction;
+};
+
+TEST_F(TableLayer, PlacingAnewUpdatesByContentWhenOnlyTheTagWasRewrittenAndPassesFailuresOn)
+{
+    // Presentation action 4 with a version change: the cells follow, here by DBValue (the preset),
+    // and a failing cell fails the whole.
+    auto item = make({{cell(L"a"), cell(L"b")}});
+    host->cells[0][1].updateAnswer = false;
+    goxPageItemText textItem;
+    ProbeTableRef tagOnly(tag(kTableKeys), 4);
+    EXPECT_FALSE(item->updateTable(tagOnly, textItem, true, goxPageItem::UpdateValue));
+    EXPECT_EQ(tagOnly.processed, (Strings{"values"}));
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 update", "0/1 update"}));
+
+    // Values not to be updated: the text item knows it, the cells are written from their own values.
+    auto kept = make({{cell(L"a")}});
+    goxPageItemText keptText;
+    ProbeTableRef keptRef(tag(kTableKeys), 4);
+    EXPECT_TRUE(kept->updateTable(keptRef, keptText, true, goxPageItem::DontUpdateValue));
+    EXPECT_EQ(keptRef.processed, (Strings{"dontUpdateValue"}));
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 updateTableCell a"}));
+
+    // Without a version change, or with a table placed anew (3), the cells are not visited.
+    for (const auto& [action, versionChange] : {std::pair{4, false}, std::pair{3, true}}) {
+        auto other = make({{cell(L"a")}});
+        goxPageItemText otherText;
+        ProbeTableRef ref(tag(kTableKeys), action);
+        EXPECT_TRUE(other->updateTable(ref, otherText, versionChange, goxPageItem::UpdateValue));
+        EXPECT_TRUE(cellCalls().empty()) << action;
+        EXPECT_TRUE(host->calls.empty()) << action;
+    }
+}
+
 }  // namespace goxPageItemTableLayerTest
