@@ -285,11 +285,6 @@ std::wstring inKOVAPageItemBaseTextHelper::getWritebackText(long start, long end
     return text;
 }
 
-double inKOVAPageItemBaseTextHelper::getUsedWidth() const
-{
-    return 0.0;
-}
-
 double inKOVAPageItemBaseTextHelper::getUsedHeight() const
 {
     return 0.0;
@@ -297,21 +292,11 @@ double inKOVAPageItemBaseTextHelper::getUsedHeight() const
 
 void inKOVAPageItemBaseTextHelper::convertTableUnit(goxTable::Dimension&) const {}
 
-double inKOVAPageItemBaseTextHelper::getFrameWidth() const
-{
-    return 0.0;
-}
-
 std::unique_ptr<goxPageItemTable> inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable&,
                                                                                     const goxXMLElement&, long,
                                                                                     unsigned long, bool, int)
 {
     return nullptr;
-}
-
-std::vector<goxSpaceUsageModel::Rectangle> inKOVAPageItemBaseTextHelper::getSpaceUsage(long, long) const
-{
-    return {};
 }
 
 bool inKOVAPageItemBaseTextHelper::canModify() const
@@ -398,11 +383,6 @@ host::UIDRef inKOVAPageItemBaseTextHelper::getTableModelUIDRef() const
 host::XMLReference inKOVAPageItemBaseTextHelper::getFrameXMLReference() const
 {
     return host::kInvalidXMLReference;
-}
-
-long inKOVAPageItemBaseTextHelper::getLastShownTextIndex() const
-{
-    return -1;
 }
 
 host::UIDRef inKOVAPageItemBaseTextHelper::getStoryRef() const

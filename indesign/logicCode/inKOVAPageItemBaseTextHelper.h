@@ -14,6 +14,7 @@
 #include "host/TextModel.h"
 #include "host/UIDRef.h"
 #include "host/Structure.h"
+#include "host/Wax.h"
 #include "host/XMLReference.h"
 
 class inKOVAPageItemBaseTextHelper : public goxPageItemTextHelper {
@@ -63,15 +64,20 @@ public:
     void setTableCellData(const goxTable::Row::Cell& cell, const goxXMLElement& element, const goxTable& table,
                           const goxPageItemTableHelper* tableHelper) override = 0;
     std::wstring getWritebackText(long start, long end, const std::wstring& text) override;
+    // The widest paragraph of the text laid out on one line: its lines' widths summed, indents
+    // included.
     double getUsedWidth() const override;
     // 0.
     double getUsedHeight() const override;
     void convertTableUnit(goxTable::Dimension& dimension) const override;
+    // The width of one column of the frame; 0 without frame.
     double getFrameWidth() const override;
     // Inserts nothing yet: none.
     std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable& table, const goxXMLElement& element,
                                                           long position, unsigned long rows, bool done,
                                                           int strokeOrder) override;
+    // The pasteboard rectangles the composed characters start to end (included, cut at the end of
+    // the helper's text) cover: one per run, touching runs of a line merged.
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const override;
     std::vector<goxPageItemIDData> getParts() const override = 0;
     // False when the story is locked (or missing).
@@ -133,8 +139,16 @@ public:
     virtual host::UIDRef getTableModelUIDRef() const;
     // The structure element of the frame; the invalid reference here.
     virtual host::XMLReference getFrameXMLReference() const;
-    // The last index the text shows; -1 here.
+    // The index after the last character shown: the frame's text end, without frame the end of
+    // what the story's last frame shows; 0 when it cannot be had.
     virtual long getLastShownTextIndex() const;
+
+    // The indent of the paragraph between the indexes: the left indent less the first-line indent,
+    // or, with the indent flag set and a right indent not above the left one, the first tab stop
+    // (the story's, else the paragraph style's, else 12.7 mm) less the first-line indent.
+    static double getParaIndents(const host::TextModel* textModel, long start, long end);
+    // Whether a composed line's last character is LF or CR.
+    static bool waxLineEndsInReturn(const host::WaxLineRef& line);
 
     // The story's reference (its database and UID); the null reference without story.
     host::UIDRef getStoryRef() const;

@@ -202,11 +202,6 @@ void inKOVAPageItemTextHelper::copyInto(goxPageItemTextHelper* target, double x,
     inKOVALogicUtils::processCommand(pasteCmd.get());
 }
 
-bool inKOVAPageItemTextHelper::adjust(double)
-{
-    return false;
-}
-
 int inKOVAPageItemTextHelper::getOversetState() const
 {
     return getOversetState(true);

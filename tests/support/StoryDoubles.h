@@ -367,6 +367,7 @@ public:
     // The width the text uses: per character of the story when set, else the fixed width.
     double usedWidth = 42.0;
     double usedWidthPerCharacter = 0.0;
+    bool heightFollowsContent = false;  // what isSetHeightToContent answers
     // Lays a table part into frame `frame` of the story for insertTableFragment (Tables::layTables);
     // without it nothing is inserted.
     std::function<std::unique_ptr<goxPageItemTable>(size_t frame, const goxTable&, const goxXMLElement&, long position,
@@ -603,6 +604,7 @@ public:
         dimension.fUnit = 3;
     }
     double getFrameWidth() const override { return fStory->frameWidth; }
+    bool isSetHeightToContent() const override { return fStory->heightFollowsContent; }
     std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable& table, const goxXMLElement& element,
                                                           long position, unsigned long rows, bool done, int) override
     {
