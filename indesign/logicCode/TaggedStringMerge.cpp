@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "goxLogMessage.h"
+#include "goxXMLElement.h"
 #include "goxReportError.h"
 #include "host/Database.h"
 #include "host/DocumentData.h"
@@ -394,17 +395,27 @@ bool TaggedStringMerge::handleHyperlink(size_t position, const std::wstring& tex
         return false;
     }
     const size_t markupEnd = close + kHyperlinkClose.size();
+    const size_t contentStart = getClose(text, position + 1);
+    // The style attribute holds host tags: their "<" and ">" are read as the characters they are.
+    std::wstring markupText;
+    bool quoted = false;
+    for (size_t k = position; k < contentStart && k < close; ++k) {
+        const wchar_t c = text[k];
+        if (c == L'"')
+            quoted = !quoted;
+        markupText += quoted && c == L'<' ? L"&lt;" : quoted && c == L'>' ? L"&gt;" : std::wstring(1, c);
+    }
+    markupText += kHyperlinkClose;
     goxXMLElement markup;
-    markup.parseHierarchy(text.substr(position, markupEnd - position));
+    markup.parseHierarchy(markupText);
     const std::wstring target = markup.getAttrValue(L"target");
     const std::wstring style = markup.getAttrValue(L"style");
-    const size_t contentStart = getClose(text, position + 1);
     const std::wstring content = contentStart < close ? text.substr(contentStart, close - contentStart) : std::wstring();
     const std::wstring escapedTarget = escapeTarget(target);
 
     ++fHyperlinkCount;
-    const std::wstring key = std::to_wstring(hyperlinkTable->GetUniqueKey(fHyperlinkCount));
     const int32_t keyValue = hyperlinkTable->GetUniqueKey(fHyperlinkCount);
+    const std::wstring key = std::to_wstring(keyValue);
     const std::wstring linkName = withoutTags(content);
 
     // The style's character style reference becomes the character style around the link.
