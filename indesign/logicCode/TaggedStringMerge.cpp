@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxXMLElement.h"
 #include "goxReportError.h"
@@ -508,20 +509,27 @@ std::wstring TaggedStringMerge::getMergeInto(const std::wstring& header)
     const size_t m = copy.rfind(L">x");
     // Without a paragraph style tag the definitions end where the marker's tags begin.
     const size_t split = p != npos ? p : (m != npos ? m + 1 : copy.size());
-    std::wstring result = copy.substr(0, split);
+    const bool tracing = goxLog::it()->isOn(goxLog::debug, kMergeTrace);
+    std::wstring result;
+    result.reserve(copy.size() + fAdditionText.size() + fHyperlinkDefinitions.size() + 64 * fStyleNames.size());
+    result.append(copy, 0, split);
     for (const std::wstring& name : fStyleNames)
         result += L"<dps:" + name + L">" + fLineEnd;
     fMarkerFound = true;
     if (fStartStyle == host::kInvalidUID) {
         if (m != npos && m + 1 >= split) {
-            const std::wstring before = copy.substr(split, m + 1 - split);
-            const std::wstring after = copy.substr(m + 1);
-            goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto header.substr1 %ls\n", before.c_str());
-            goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto additionText %ls\n", fAdditionText.c_str());
-            goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto header.substr2 %ls\n", after.c_str());
-            const std::wstring inserting = before + fAdditionText + after;
-            goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto inserting %ls\n", inserting.c_str());
-            result += inserting;
+            const size_t from = result.size();
+            result.append(copy, split, m + 1 - split);
+            result += fAdditionText;
+            result.append(copy, m + 1, npos);
+            if (tracing) {
+                const std::wstring before = copy.substr(split, m + 1 - split);
+                const std::wstring after = copy.substr(m + 1);
+                goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto header.substr1 %ls\n", before.c_str());
+                goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto additionText %ls\n", fAdditionText.c_str());
+                goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto header.substr2 %ls\n", after.c_str());
+                goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto inserting %ls\n", result.c_str() + from);
+            }
         } else {
             goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto header is %ls\n", copy.c_str());
             goxReportError::method(GOX_SITE, "Couldn't find the marker");
@@ -530,9 +538,9 @@ std::wstring TaggedStringMerge::getMergeInto(const std::wstring& header)
     } else {
         result += fAdditionText;
         if (q != npos) {
-            const std::wstring pstyleEnd = copy.substr(q + 1);
-            result += pstyleEnd;
-            goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto pstyleEnd is %ls\n", pstyleEnd.c_str());
+            result.append(copy, q + 1, npos);
+            if (tracing)
+                goxTraceFlow::method(GOX_SITE, kMergeTrace, "getMergeInto pstyleEnd is %ls\n", copy.c_str() + q + 1);
         } else {
             // No marker character follows the addition: the import could not tell it apart.
             goxReportError::method(GOX_SITE, "Couldn't find the marker");
