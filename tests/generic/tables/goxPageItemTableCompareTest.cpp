@@ -7,11 +7,13 @@
 
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAUtils.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxPageItemTable.h"
 #include "goxPageItemText.h"
 #include "goxTableRef.h"
 #include "host/Session.h"
 #include "support/CachedLog.h"
+#include "support/SampleLogin.h"
 #include "support/TableHelperDouble.h"
 #include "support/UIServicesDouble.h"
 
@@ -379,6 +381,72 @@ TEST_F(TableCompare, AWriteBackEntryFetchesNothingAndComparesWithTheEmptyTable)
     goxFrameUpdateData::UpdateData none;
     none.type = 3;
     EXPECT_TRUE(empty->compareFrameUpdateDataWithDB(goxFrameUpdateData(), none, goxFrameUpdateData::ObjectData(), true));
+}
+
+// The sample server's "TechSpecs" table of P100, placed cell by cell from its own value.
+class TableCompareOnServer : public SampleLoginTest {
+protected:
+    void SetUp() override
+    {
+        SampleLoginTest::SetUp();
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        startAndLogin();
+    }
+    void TearDown() override { goxObjectRetrievalInterface::it()->clearPrefetchCache(false); }
+
+    FrameStore store;
+    StoryFactoryDouble factory{store};
+    Tables tables{store};
+    std::shared_ptr<Story> story = std::make_shared<Story>();
+    Frame& text = tables.addText(story, 0, 0, 0, 300, 400);
+};
+
+TEST_F(TableCompareOnServer, APlacedTableMatchesTheServersUntilACellIsEdited)
+{
+    const goxXMLElement element = tag(L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\" C=\"1\"");
+    goxTable server;
+    {
+        goxTableRef ref(element, nullptr);
+        auto textItem = tables.text(text);
+        ASSERT_TRUE(ref.getValue(server, textItem.get()));
+    }
+    ASSERT_FALSE(server.fRows.empty());
+    auto host = tables.addTable(element, story);
+    host->setRows(std::vector<double>(server.fRows.size(), 7.0));
+    for (size_t r = 0; r < server.fRows.size(); ++r)
+        for (const Cell& c : server.fRows[r].fCells) {
+            host->cells[r].emplace_back();
+            host->cells[r].back().content = c;
+        }
+    auto item = tables.table(tables.addPart(host, text, 10, 20, 110, 220));
+
+    goxFrameUpdateData::UpdateData entry;
+    entry.type = 3;
+    entry.dataValue = server.toString();
+    EXPECT_TRUE(item->compareFrameUpdateDataWithDB(goxFrameUpdateData(), entry, goxFrameUpdateData::ObjectData(), false));
+    EXPECT_TRUE(entry.tableStructureMatch);
+    EXPECT_EQ(entry.dbValue, server.toString());
+    EXPECT_TRUE(entry.attribChanges.empty());
+
+    // The user typed over a cell holding one reference: that attribute changed, the structure holds.
+    size_t r = 0, c = 0;
+    for (r = 0; r < server.fRows.size(); ++r) {
+        const auto& cells = server.fRows[r].fCells;
+        const auto found = std::find_if(cells.begin(), cells.end(), [](const Cell& x) {
+            return x.fReferences.size() == 1 && !x.containsAssets() && !x.fReferences[0].attribute.empty();
+        });
+        if (found != cells.end()) {
+            c = static_cast<size_t>(found - cells.begin());
+            break;
+        }
+    }
+    ASSERT_LT(r, server.fRows.size());
+    host->cells[r][c].content.fContent += L" (edited)";
+    goxFrameUpdateData::UpdateData edited;
+    edited.type = 3;
+    edited.dataValue = server.toString();
+    EXPECT_TRUE(item->compareFrameUpdateDataWithDB(goxFrameUpdateData(), edited, goxFrameUpdateData::ObjectData(), false));
+    EXPECT_EQ(edited.attribChanges, (std::set<goxAttribID>{server.fRows[r].fCells[c].fReferences[0].attribute}));
 }
 
 }  // namespace goxPageItemTableCompareTest

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "goxDBInterface.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxUpdateCounts.h"
 #include "goxKOVAPageItemDataHolder.h"
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxPageItemTable.h"
 #include "goxPageItemText.h"
 #include "goxTableRef.h"
 #include "host/Session.h"
+#include "support/CachedLog.h"
+#include "support/SampleLogin.h"
 #include "support/TableHelperDouble.h"
 #include "support/UIServicesDouble.h"
 
@@ -310,6 +314,135 @@ TEST_F(TableLayer, AnUpdateOfOneObjectPassesOverTablesMountedForAnother)
     EXPECT_FALSE(cellWise->update(options));
     EXPECT_EQ(cellCalls(), (Strings{"0/0 update", "0/1 update"}));
     EXPECT_TRUE(Item(nullptr, nullptr).update(options));
+}
+
+// A table tag whose processing leaves the given presentation action and records the text item's
+// state while it runs.
+class ProbeTableRef : public goxTableRef {
+public:
+    ProbeTableRef(const goxXMLElement& element, int action) : goxTableRef(element, nullptr), fAction(action) {}
+    void process(goxKOVATextIteratorPtr&, goxPageItemText* text, bool incremental) override
+    {
+        processed.push_back(std::string(text && text->isDontUpdateValue() ? "dontUpdateValue" : "values") +
+                            (incremental ? " in parts" : ""));
+        fPresentationAction = fAction;
+    }
+    std::vector<std::string> processed;
+
+private:
+    int fAction;
+};
+
+TEST_F(TableLayer, PlacingAnewUpdatesByContentWhenOnlyTheTagWasRewrittenAndPassesFailuresOn)
+{
+    // Presentation action 4 with a version change: the cells follow, here by DBValue (the preset),
+    // and a failing cell fails the whole.
+    auto item = make({{cell(L"a"), cell(L"b")}});
+    host->cells[0][1].updateAnswer = false;
+    goxPageItemText textItem;
+    ProbeTableRef tagOnly(tag(kTableKeys), 4);
+    EXPECT_FALSE(item->updateTable(tagOnly, textItem, true, goxPageItem::UpdateValue));
+    EXPECT_EQ(tagOnly.processed, (Strings{"values"}));
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 update", "0/1 update"}));
+
+    // Values not to be updated: the text item knows it, the cells are written from their own values.
+    auto kept = make({{cell(L"a")}});
+    goxPageItemText keptText;
+    ProbeTableRef keptRef(tag(kTableKeys), 4);
+    EXPECT_TRUE(kept->updateTable(keptRef, keptText, true, goxPageItem::DontUpdateValue));
+    EXPECT_EQ(keptRef.processed, (Strings{"dontUpdateValue"}));
+    EXPECT_EQ(cellCalls(), (Strings{"0/0 updateTableCell a"}));
+
+    // Without a version change, or with a table placed anew (3), the cells are not visited.
+    for (const auto& [action, versionChange] : {std::pair{4, false}, std::pair{3, true}}) {
+        auto other = make({{cell(L"a")}});
+        goxPageItemText otherText;
+        ProbeTableRef ref(tag(kTableKeys), action);
+        EXPECT_TRUE(other->updateTable(ref, otherText, versionChange, goxPageItem::UpdateValue));
+        EXPECT_TRUE(cellCalls().empty()) << action;
+        EXPECT_TRUE(host->calls.empty()) << action;
+    }
+}
+
+// The sample server's "SizeChart" of P101, laid out by its mount plug-in over three frames of one
+// story, one part in each.
+class PlugInTableUpdate : public SampleLoginTest {
+protected:
+    void SetUp() override
+    {
+        SampleLoginTest::SetUp();
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        goxUpdateCounts::it()->reset();
+        startAndLogin();
+        goxPagePlaceData page;
+        page.fColumns = {goxColumnData(0, 100, 0, 720), goxColumnData(110, 210, 0, 720)};
+        store.document->pages = {page};
+        goxTable placed;
+        placed.fColumns.resize(1);
+        placed.fRows.resize(1);
+        placed.fMountPlugin = L"SizeChartMounter";
+        const goxXMLElement element = tag(L"TT=\"SizeChart\" O=\"P101\" OT=\"Product\" C=\"1\" PV=\"" +
+                                          goxXMLElement::toEntity(placed.toString()) + L"\"");
+        for (int i = 0; i < 3; ++i) {
+            Frame& frame = tables.addText(story, static_cast<size_t>(i), 0, 400.0 * i, 300, 400.0 * i + 400);
+            auto host = tables.addTable(element, story);
+            host->setRows({72.0, 72.0});
+            for (auto& cells : host->cells)
+                cells.assign(2, TableCell());
+            // The page cells name an attribute the plug-in's table does not: the structure differs.
+            for (auto& cells : host->cells)
+                for (TableCell& c : cells)
+                    c.content = cell(L"typed", L"attr.x");
+            host->columnWidths = {72, 144};
+            hosts.push_back(host);
+            parts.push_back(&tables.addPart(host, frame, 0, 400.0 * i, 216, 400.0 * i + 144));
+        }
+    }
+    void TearDown() override
+    {
+        session.installUtility(IinKOVAUIServices::kIID, nullptr);
+        goxUpdateCounts::it()->reset();
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    }
+
+    host::Session& session = host::Session::current();
+    FrameStore store;
+    StoryFactoryDouble factory{store};
+    Tables tables{store};
+    std::shared_ptr<Story> story = std::make_shared<Story>();
+    std::vector<std::shared_ptr<TableHost>> hosts;
+    std::vector<Frame*> parts;
+};
+
+TEST_F(PlugInTableUpdate, TheFirstPartUpdatesEveryPartAndTheOthersLeaveItToIt)
+{
+    UIServicesDouble ui;
+    ui.pressed = 1;  // DBValue
+    session.installUtility(IinKOVAUIServices::kIID, &ui);
+    goxUpdateOptions options;
+    options.allTable = true;
+    options.tryTableContent = true;
+
+    // The later parts answer true and change nothing.
+    for (size_t i : {1u, 2u}) {
+        EXPECT_TRUE(tables.table(*parts[i])->update(options)) << i;
+        EXPECT_TRUE(hosts[i]->calls.empty()) << i;
+    }
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_TRUE(goxUpdateCounts::it()->processedItems.empty());
+
+    CachedLog log;
+    EXPECT_TRUE(tables.table(*parts[0])->update(options));
+    // One question for the first part decides; every part is then updated, traced and recorded.
+    EXPECT_EQ(ui.calls.size(), 2u);
+    EXPECT_EQ(log.count(" - type TABLE\n"), 3u);
+    EXPECT_EQ(log.count("  processed item ID "), 3u);
+    std::set<goxPageItemIDData> expected;
+    for (Frame* part : parts)
+        expected.insert(store.idOf(part->uid));
+    EXPECT_EQ(goxUpdateCounts::it()->processedItems, expected);
+    EXPECT_EQ(hosts[0]->callsOf("tableDone").size(), 1u);
+    EXPECT_EQ(calls("tableMount"), 3 + 1);  // the question's part, then each part's update
 }
 
 }  // namespace goxPageItemTableLayerTest
