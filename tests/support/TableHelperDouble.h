@@ -8,6 +8,7 @@
 // of one part; Tables makes the page items of the store's table and text frames (text frames
 // over their story doubles) and hands out items for tests.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ struct TableHost {
     double distanceToFrameEnd = 0.0;
     // The rows [first, end) a part shows; a part not listed shows every row.
     std::map<host::UID, std::pair<unsigned long, unsigned long>> partRows;
+    // What createKOVATextIterator gives: a tag iterator standing on the table's tag; none when unset.
+    std::function<std::unique_ptr<goxKOVATextIterator>()> tagIterator;
     // A table laid into its story (Tables::layTables): its anchor is a character of its own in
     // the story, rows are really deleted, and the space left and the owner frame come from the
     // part's frame, the part showing every row from the frame's top down.
@@ -205,7 +208,10 @@ public:
         fTable->log("setXMLElement");
         fTable->tag = tag;
     }
-    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override { return nullptr; }
+    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override
+    {
+        return fTable->tagIterator ? fTable->tagIterator() : nullptr;
+    }
     std::unique_ptr<goxPageItemTextHelper> createTextHelper() override
     {
         return fTable->story ? std::make_unique<StoryTextHelper>(fTable->story) : nullptr;
