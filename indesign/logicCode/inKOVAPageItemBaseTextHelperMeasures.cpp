@@ -214,7 +214,9 @@ double inKOVAPageItemBaseTextHelper::getUsedWidth() const
         if (composer)
             composer->RecomposeThruParcel(parcelList->GetParcelCount() - 1);
     }
-    goxTraceFlow::method(GOX_SITE, kWaxTrace, "called for text %ls\n", getText(first, textEnd, false).c_str());
+    // The text is read for the trace only when the trace is written.
+    if (goxLog::it()->isOn(goxLog::debug, kWaxTrace))
+        goxTraceFlow::method(GOX_SITE, kWaxTrace, "called for text %ls\n", getText(first, textEnd, false).c_str());
 
     const std::unique_ptr<host::TextStrand> paragraphs = model->QueryStrand(host::kParaStrandBoss);
     const host::WaxStrand* waxStrand = db->query<host::WaxStrand>(textParcelList->GetWaxStrandUID());

@@ -23,23 +23,49 @@ unsigned traceAddress(const void* p)
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
 }
 
-// The first child of the element (and so on down) whose extent holds the index.
+// The first child of the element (and so on down) whose extent holds the index. Children lie
+// in text order without overlapping, so the one that can hold the index is found by halving: the
+// last child that starts at or before it. Children without text are looked through one by one.
 host::XMLReference deepestChildAt(const host::XMLElement& element, int32_t index)
 {
     const host::XMLUtils* utils = host::QueryUtils<host::XMLUtils>();
-    for (int32_t i = 0; i < element.GetChildCount(); ++i) {
-        const host::XMLReference childRef = element.GetNthChild(i);
+    const auto extentOf = [&](int32_t i, int32_t& start, int32_t& end) {
+        return utils->GetElementIndices(element.GetNthChild(i), start, end);
+    };
+    const auto descend = [&](const host::XMLReference& childRef) {
         const host::XMLElement* child = childRef.Instantiate();
         if (!child) {
             goxAssert::method(GOX_SITE, "xmlElement");
-            continue;
+            return host::kInvalidXMLReference;
         }
-        int32_t start = 0;
-        int32_t end = 0;
-        if (!utils->GetElementIndices(childRef, start, end) || index < start || index > end)
-            continue;
         const host::XMLReference deeper = deepestChildAt(*child, index);
         return deeper.GetUID() != host::kInvalidUID ? deeper : childRef;
+    };
+    int32_t low = 0;
+    int32_t high = element.GetChildCount();
+    bool ordered = true;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        int32_t start = 0, end = 0;
+        if (!extentOf(middle, start, end)) {
+            ordered = false;
+            break;
+        }
+        if (start <= index)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (ordered) {
+        int32_t start = 0, end = 0;
+        if (low > 0 && extentOf(low - 1, start, end) && start <= index && index <= end)
+            return descend(element.GetNthChild(low - 1));
+        return host::kInvalidXMLReference;
+    }
+    for (int32_t i = 0; i < element.GetChildCount(); ++i) {
+        int32_t start = 0, end = 0;
+        if (element.GetNthChild(i).Instantiate() && extentOf(i, start, end) && start <= index && index <= end)
+            return descend(element.GetNthChild(i));
     }
     return host::kInvalidXMLReference;
 }

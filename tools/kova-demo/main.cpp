@@ -11,9 +11,12 @@
 // host layer into the empty graphic frame of that catalogue template (fit to the frame's width,
 // across, 10 points apart, the frame sized to them); the frame's asset details are printed, the
 // template's threaded story gets a new part below its last frame, and, with --svg, the image
-// frame's spread is drawn into that file.
+// frame's spread is drawn into that file. With --structure, that template's story is read as the
+// text frame helper reads it (its first paragraph as Tagged Text and as plain text, and its
+// reference tags walked with the host's tag iterator), and a copy whose frame fits its height to
+// its text is fitted and, with --fitted-svg, drawn into that file.
 //
-//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]
+//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] [--structure FILE [--fitted-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -58,14 +61,17 @@
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "inKOVATextIterator.h"
 #include "host/TextFrames.h"
+#include "host/TextStrands.h"
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
 
 namespace {
 
 int usage(const char* message) {
-    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]\n", message);
+    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
+                 "[--structure FILE [--fitted-svg OUT]]\n", message);
     return 2;
 }
 
@@ -409,8 +415,81 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
     return mounted && split && images.size() == product.assets.size();
 }
 
+// Shows the template's story as the text frame helper reads it and walks its reference tags, then
+// fits the frame of a copy to its text and draws it.
+bool showStructureStory(const std::string& path, const std::string& svg)
+{
+    inKOVALogicBosses::ensureRegistered();
+    inKOVADocumentHelper document(host::UIDRef::gNull);
+    if (!document.open(goxKOVAStringUtils::fromUTF8(path), true)) {
+        std::printf("\n%s could not be opened\n", path.c_str());
+        return false;
+    }
+    host::Database* db = document.getDocumentRef().GetDataBase();
+    host::UIDRef frame = host::UIDRef::gNull;
+    for (host::UID uid : db->liveUIDs())
+        if (db->GetClass(uid) == host::kSplineItemBoss && inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem()) {
+            frame = host::UIDRef(db, uid);
+            break;
+        }
+    inKOVAPageItemTextHelper helper(frame);
+    const host::TextModel* story = helper.getTextModel();
+    if (!story) {
+        std::printf("\n%s has no text frame\n", path.c_str());
+        return false;
+    }
+    const std::unique_ptr<host::TextStrand> paragraphs = story->QueryStrand(host::kParaStrandBoss);
+    const long firstEnd = paragraphs ? paragraphs->GetRunLength(0) : 0;
+    std::printf("\nThe story of %s (frame %u, %d characters), its first paragraph read by the text frame helper:\n",
+                path.c_str(), frame.GetUID(), story->TotalLength());
+    std::string tagged = utf8(helper.getText(0, firstEnd, true));
+    std::string plain = utf8(helper.getText(0, firstEnd, false));
+    for (std::string* text : {&tagged, &plain}) {
+        std::string shown;
+        for (char c : *text)
+            shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        *text = shown;
+    }
+    std::printf("  as Tagged Text: %s\n  as plain text:  %s\n", tagged.c_str(), plain.c_str());
+
+    std::printf("  reference tags found by the host's tag iterator:\n");
+    inKOVATextIterator it(&helper);
+    int tags = 0;
+    while (const int state = it.next()) {
+        std::printf("    %s %s at %ld, data length %ld (%s)\n", utf8(it.getElementName()).c_str(),
+                    utf8(it.toString(goxXMLElement::EMPTY_ELEMENT)).c_str(), it.getLocation(),
+                    it.getEndLocation() - it.getLocation(), state == 1 ? "structure element" : "inline tag");
+        ++tags;
+    }
+
+    // The copy's frame fits its height to its text, down to the page's bottom margin at most.
+    goxKOVAPageItemDataHolder data = inKOVAPageItemHelper(frame).getKOVAPageItemData();
+    data.fitHeightToContent = true;
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    inKOVAPageItemHelper(frame).setKOVAPageItemData(data);
+    const host::PMRect before = host::LayoutEngine::pasteboardBounds(*db, frame.GetUID());
+    const bool changed = helper.adjust(before.top + inKOVAPageItemTextHelper::getPageHeight(frame));
+    host::CmdUtils::EndCommandSequence(sequence);
+    const host::PMRect after = host::LayoutEngine::pasteboardBounds(*db, frame.GetUID());
+    std::printf("  the frame fitted to its text (FH): %g x %g pt became %g x %g pt (%s), text overflowing: %s\n",
+                before.Width(), before.Height(), after.Width(), after.Height(), changed ? "changed" : "unchanged",
+                helper.getOverflow() ? "yes" : "no");
+    if (!svg.empty()) {
+        const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
+        const std::string text = host::SpreadDrawing::toSVG(*db, spread);
+        std::FILE* out = std::fopen(svg.c_str(), "wb");
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out)
+            std::fclose(out);
+        std::printf("  spread 1 of the fitted copy drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
+        if (!written)
+            return false;
+    }
+    return tags == 2 && !tagged.empty() && !helper.getOverflow();
+}
+
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg;
+    std::string server, user, catalogue, svg, structure, fittedSvg;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -421,6 +500,10 @@ int main(int argc, char** argv) {
             catalogue = argv[++i];
         else if (std::strcmp(argv[i], "--svg") == 0 && hasValue)
             svg = argv[++i];
+        else if (std::strcmp(argv[i], "--structure") == 0 && hasValue)
+            structure = argv[++i];
+        else if (std::strcmp(argv[i], "--fitted-svg") == 0 && hasValue)
+            fittedSvg = argv[++i];
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -579,9 +662,11 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool repeatOK = repeatStory();
     printAlerts();
+    const bool structureOK = structure.empty() || showStructureStory(structure, fittedSvg);
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK || !filteredOK || !repeatOK
+                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK
                ? 1
                : 0;
 }
