@@ -18,16 +18,6 @@ goxPageItemTable::goxPageItemTable(goxPageItemHelper* pageItemHelper, goxPageIte
 
 goxPageItemTable::~goxPageItemTable() = default;
 
-template <class Visit>
-void goxPageItemTable::forEachCell(Visit&& visit) const
-{
-    if (!fTableHelper)
-        return;
-    for (std::unique_ptr<goxPageItem> cell = fTableHelper->firstItem(); cell; cell = fTableHelper->nextItem())
-        if (!visit(*cell))
-            return;
-}
-
 // ---- filling and sizing ----
 
 void goxPageItemTable::setEmptyTable(const goxTable& table, const goxXMLElement& tag, unsigned long rows)

@@ -143,6 +143,32 @@ public:
     // How the frame's area is used by plain text and placed attributes, and what does not fit.
     void getSpaceUsage(goxSpaceUsageModel::FrameInfo& info) const override;
 
+    // --- Layer actions, relinking and transformations. ---
+    // Every tag's query in the layer's version (only the tag objects in memory change), then the
+    // assets'.
+    using goxPageItem::getLayerActionQuery;
+    void getLayerActionQuery(goxQueryHolder& query, const LayerVersionDetails& details,
+                             bool forTemplateSection) override;
+    // The frame's own data, then, when the map holds the frame's layer, the whole story in the
+    // layer's version (from its end) and the assets; a template section's frame goes its own way.
+    bool layerAction(const goxLayerMap& map, bool templateSections, bool passOn, DataUpdateRule rule,
+                     bool repeatAreas) override;
+    // As a layer action that also points every tag at the object; assets and tables follow.
+    bool changeKOVALinks(const goxKOVAObjectRef& object, const goxLayerMap& map, bool passOn,
+                         DataUpdateRule rule) override;
+    // The frame's version data, then every tag's version key.
+    void eraseVersionInformation() override;
+    // Tags of publication sections the map moves to other IDs are rewritten; then the frame's data.
+    void relinkDocument(const std::map<std::wstring, std::wstring>& idMap,
+                        const std::map<std::wstring, goxVersionDetail>& versions,
+                        const goxUpdateOptions& options) override;
+    // The version of every versioned tag, under the frame's layer.
+    void getMountedLayerVersionData(goxLayerMap& map) override;
+    // The attribute/transformation pairs of the tags the server no longer accepts.
+    void findInvalidTransformations(std::set<AttributeTransformation>& found) const override;
+    // Removes the transformation from the tags whose pair is listed; always true.
+    bool removeAttributeTransformations(const std::set<AttributeTransformation>& transformations) override;
+
     // --- Templates, galley pickup, fitting and splitting. ---
     // Fills the frames of the story from the place data, the story's first frame deciding for
     // all of them through the cache: 1 applied, 2 the frame was empty and is removed (its

@@ -8,6 +8,7 @@
 // of one part; Tables makes the page items of the store's table and text frames (text frames
 // over their story doubles) and hands out items for tests.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct TableCell {
     int applyAnswer = 1;          // what applyToTemplate answers
     bool takesRange = false;      // mutateToTextRange answers true
     bool reportsUsage = false;    // getSpaceUsage adds a text usage without object
+    bool updateAnswer = true;     // what update answers
+    bool layerAnswer = true;      // what layerAction and changeKOVALinks answer
 };
 
 struct TableHost {
@@ -56,18 +59,24 @@ struct TableHost {
     double distanceToFrameEnd = 0.0;
     // The rows [first, end) a part shows; a part not listed shows every row.
     std::map<host::UID, std::pair<unsigned long, unsigned long>> partRows;
+    // What createKOVATextIterator gives: a tag iterator standing on the table's tag; none when unset.
+    std::function<std::unique_ptr<goxKOVATextIterator>()> tagIterator;
     // A table laid into its story (Tables::layTables): its anchor is a character of its own in
     // the story, rows are really deleted, and the space left and the owner frame come from the
     // part's frame, the part showing every row from the frame's top down.
     wchar_t anchorChar = 0;
     bool ownerKnown = true;
+    bool flows = true;  // measures the space down through the story's frames (else distanceToFrameEnd)
     bool laidOut() const { return anchorChar != 0; }
-    double rowsHeight() const
+    // The height of all rows, kept up to date by the helper's changes (so that measuring a long
+    // table costs nothing per row).
+    double heightTotal = 0.0;
+    double rowsHeight() const { return heightTotal; }
+    void sumHeights()
     {
-        double sum = 0.0;
+        heightTotal = 0.0;
         for (double h : rowHeights)
-            sum += h;
-        return sum;
+            heightTotal += h;
     }
 
     int rows() const { return static_cast<int>(rowHeights.size()); }
@@ -76,6 +85,7 @@ struct TableHost {
         rowHeights = heights;
         contentHeights.assign(heights.size(), 0.0);
         cells.assign(heights.size(), std::vector<TableCell>());
+        sumHeights();
     }
     void log(const std::string& line) { calls.push_back(line); }
     // The calls that start with the prefix.
@@ -123,6 +133,38 @@ public:
     }
     void setLockState(bool lock) override { fCell.story->log(lock ? "lock" : "unlock"); }
     void eraseVersionInformation() override { fCell.story->log("eraseVersionInformation"); }
+    // The update roads log what reached the cell: "getUpdateQuery", "getUpdateData",
+    // "update", "updateTableCell CONTENT", "layerAction RULE[ sections]", "changeKOVALinks RULE".
+    void getUpdateQuery(goxQueryHolder& query, const goxUpdateOptions& options, bool section) override
+    {
+        fCell.story->log("getUpdateQuery");
+        goxPageItemText::getUpdateQuery(query, options, section);
+    }
+    goxFrameUpdateData getUpdateData(goxQueryHolder& query, bool writeback) override
+    {
+        fCell.story->log("getUpdateData");
+        return goxPageItemText::getUpdateData(query, writeback);
+    }
+    bool update(const goxUpdateOptions&) override
+    {
+        fCell.story->log("update");
+        return fCell.updateAnswer;
+    }
+    void updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef&, const goxTable&,
+                         const goxPageItemTableHelper*, const goxUpdateOptions&) override
+    {
+        fCell.story->log("updateTableCell " + goxKOVAStringUtils::toUTF8(cell.fContent));
+    }
+    bool layerAction(const goxLayerMap&, bool sections, bool, DataUpdateRule rule, bool) override
+    {
+        fCell.story->log("layerAction " + std::to_string(rule) + (sections ? " sections" : ""));
+        return fCell.layerAnswer;
+    }
+    bool changeKOVALinks(const goxKOVAObjectRef&, const goxLayerMap&, bool, DataUpdateRule rule) override
+    {
+        fCell.story->log("changeKOVALinks " + std::to_string(rule));
+        return fCell.layerAnswer;
+    }
 
 private:
     TableCell& fCell;
@@ -171,7 +213,22 @@ public:
         fTable->log("setXMLElement");
         fTable->tag = tag;
     }
-    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override { return nullptr; }
+    // The test's own iterator when it gives one; for a laid table: an iterator over its story
+    // standing at the marked tag that holds its anchor; none when no tag holds it.
+    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override
+    {
+        if (fTable->tagIterator)
+            return fTable->tagIterator();
+        unsigned long start = 0, end = 0;
+        if (!fTable->laidOut() || !fTable->story || !getPositionRange(start, end))
+            return nullptr;
+        fIteratorText = std::make_unique<StoryTextHelper>(fTable->story);
+        auto iterator = std::make_unique<StoryTagIterator>(fIteratorText.get());
+        while (iterator->next() != goxKOVATextIterator::kNone)
+            if (iterator->getLocation() <= static_cast<long>(start) && static_cast<long>(start) < iterator->getEndLocation())
+                return iterator;
+        return nullptr;
+    }
     std::unique_ptr<goxPageItemTextHelper> createTextHelper() override
     {
         return fTable->story ? std::make_unique<StoryTextHelper>(fTable->story) : nullptr;
@@ -185,7 +242,9 @@ public:
                 if (i < fTable->columnWidths.size())
                     fTable->columnWidths[i] = size;
             } else if (i < fTable->rowHeights.size()) {
+                const double before = fTable->rowHeights[i];
                 fTable->rowHeights[i] = autoGrow ? std::max(size, fTable->contentHeights[i]) : size;
+                fTable->heightTotal += fTable->rowHeights[i] - before;
             }
         }
     }
@@ -197,7 +256,8 @@ public:
         for (unsigned long r = first; r < end && r < table.fRows.size(); ++r) {
             fTable->rowHeights.push_back(0.0);
             fTable->contentHeights.push_back(0.0);
-            fTable->cells.emplace_back(table.fRows[r].fCells.size());
+            // A laid table keeps no cell items: its rows are what is measured.
+            fTable->cells.emplace_back(fTable->laidOut() ? 0 : table.fRows[r].fCells.size());
         }
     }
     void deleteRows(unsigned long first, unsigned long end) override
@@ -207,13 +267,31 @@ public:
             return;
         end = std::min<unsigned long>(end, fTable->rowHeights.size());
         for (unsigned long i = end; i-- > first;) {
+            fTable->heightTotal -= fTable->rowHeights[i];
             fTable->rowHeights.erase(fTable->rowHeights.begin() + static_cast<long>(i));
             fTable->contentHeights.erase(fTable->contentHeights.begin() + static_cast<long>(i));
             fTable->cells.erase(fTable->cells.begin() + static_cast<long>(i));
         }
         layOut();
     }
-    double getDistanceToFrameEnd(bool) const override { return fTable->distanceToFrameEnd; }
+    // A laid table flows on through the frames of its story after its own: the space they have
+    // below its rows.
+    double getDistanceToFrameEnd(bool) const override
+    {
+        const Frame* part = fStore.find(fPart);
+        const Frame* owner = part ? fStore.find(part->parent) : nullptr;
+        if (!fTable->laidOut() || !fTable->flows || !owner || !fTable->story)
+            return fTable->distanceToFrameEnd;
+        double room = owner->b - part->t;
+        bool after = false;
+        for (const goxPageItemIDData& id : fTable->story->parts) {
+            const Frame* frame = fStore.find(id);
+            if (after && frame)
+                room += frame->b - frame->t;
+            after = after || frame == owner;
+        }
+        return room - fTable->rowsHeight();
+    }
     int getNumRows() const override { return fTable->rows(); }
     double getRowHeight(int row) const override
     {
@@ -332,8 +410,16 @@ public:
         layOut();
         return frameBottom - part->b;
     }
+    // A laid table not told otherwise reads its frame's bottom and height.
     bool getLimits(const goxPageItemText&, double& frameBottom, double& columnHeight) const override
     {
+        const Frame* part = fStore.find(fPart);
+        const Frame* owner = part ? fStore.find(part->parent) : nullptr;
+        if (!fTable->limitsReadable && fTable->laidOut() && owner) {
+            frameBottom = owner->b;
+            columnHeight = owner->b - owner->t;
+            return true;
+        }
         if (!fTable->limitsReadable)
             return false;
         frameBottom = fTable->frameBottom;
@@ -369,6 +455,7 @@ private:
     FrameStore& fStore;
     std::shared_ptr<TableHost> fTable;
     host::UID fPart;
+    std::unique_ptr<StoryTextHelper> fIteratorText;  // the story the last iterator walks
     mutable size_t fRow = 0;
     mutable int fCell = -1;
 };
@@ -448,6 +535,7 @@ public:
                 if (const Frame* part = fStore.find(uid); part && part->parent == frame->uid && other->laidOut())
                     top = std::max(top, part->b);
             table->ownerKnown = ownersKnown;
+            table->flows = tablesFlow;
             Frame& part = addPart(table, *frame, frame->l, top, frame->r, top + table->rowsHeight());
             owner->insert(position, std::wstring(1, table->anchorChar));
             return this->table(part);
@@ -464,6 +552,9 @@ public:
     }
     // Whether the tables laid from now on know the frame that holds them (getOwner).
     bool ownersKnown = true;
+    // Whether they measure the space left down through the story's frames (else they answer
+    // their fixed distance to the frame's end).
+    bool tablesFlow = true;
     // Makes the sequences of the record take the rows of every table back to a mark.
     void rollBackWith(SequenceRecord& record)
     {
@@ -478,6 +569,7 @@ public:
                 saved.table->rowHeights = saved.rowHeights;
                 saved.table->contentHeights = saved.contentHeights;
                 saved.table->cells = saved.cells;
+                saved.table->sumHeights();
                 for (host::UID uid : saved.table->parts)
                     if (Frame* part = fStore.find(uid); part && saved.table->laidOut())
                         part->b = part->t + saved.table->rowsHeight();

@@ -258,6 +258,7 @@ TEST_F(TablePresentation, ReplacingStopsWhenAPassPlacesNothing)
                 cell.fRowSpan = 1;
         }
         tables.ownersKnown = owned;
+        tables.tablesFlow = false;
         CachedLog log;
         ref->replaceTablePresentation(text.get(), true, value);
         ASSERT_FALSE(tables.laid().empty());
@@ -268,6 +269,7 @@ TEST_F(TablePresentation, ReplacingStopsWhenAPassPlacesNothing)
         EXPECT_FALSE(ref->isFullyPlaced());
         EXPECT_EQ(log.count(owned ? "placed no further rows" : "has no frame"), 1u) << owned;
         tables.ownersKnown = true;
+        tables.tablesFlow = true;
         for (host::UID uid : tables.laid().back()->parts)
             store.find(uid)->exists = false;
     }
@@ -308,6 +310,38 @@ TEST_F(TablePresentation, PlaceDataEndsWithTheTableItem)
     EXPECT_EQ(data.getTextType(), goxPlaceData::Table);
     EXPECT_EQ(data.getObjectRef().getObjectID(), L"P100");
     EXPECT_EQ(data.getTableID().getID(), L"TechSpecs");
+}
+
+// A table-valued table of a copied template is placed afresh from its tag with the template's
+// place data: the server's table replaces the stale one.
+TEST_F(TablePresentation, ATemplatesTableValuedTableIsPlacedAfresh)
+{
+    restart(L"ab");
+    goxXMLElement element;
+    element.setString(kTechSpecs);
+    goxTable stale;
+    stale.fColumns.resize(1);
+    stale.fRows.resize(1);
+    stale.fRows[0].fCells.resize(1);
+    element.setAttrValue(L"PV", stale.toString());
+    text = tables.text(frame);
+    ASSERT_NE(text->getPageItemTextHelper()->insertTableFragment(stale, element, 1, 1, true, 1), nullptr);
+    story->mark(element, 1, 2);
+    const std::shared_ptr<TableHost> old = tables.laid().front();
+    std::unique_ptr<goxPageItemTable> table = tables.table(*store.find(old->parts.front()));
+
+    goxPlaceData data;
+    data.context = goxContextID(L"1");
+    data.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    goxPageItem::ApplyCache cache;
+    unsigned long count = 7;
+    EXPECT_EQ(table->applyToTemplate(data, false, cache, &count, nullptr), 1);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(tables.laid().size(), 2u);
+    const std::shared_ptr<TableHost> placed = tables.laid().back();
+    EXPECT_EQ(placed->rows(), 5);
+    EXPECT_NE(placed->tag.getAttrValue(L"PV"), stale.toString());
+    EXPECT_FALSE(placed->tag.getAttrValue(L"PV").empty());
 }
 
 }  // namespace goxTableRefProcessTest
