@@ -256,7 +256,8 @@ public:
         for (unsigned long r = first; r < end && r < table.fRows.size(); ++r) {
             fTable->rowHeights.push_back(0.0);
             fTable->contentHeights.push_back(0.0);
-            fTable->cells.emplace_back(table.fRows[r].fCells.size());
+            // A laid table keeps no cell items: its rows are what is measured.
+            fTable->cells.emplace_back(fTable->laidOut() ? 0 : table.fRows[r].fCells.size());
         }
     }
     void deleteRows(unsigned long first, unsigned long end) override
