@@ -8,6 +8,7 @@
 // of one part; Tables makes the page items of the store's table and text frames (text frames
 // over their story doubles) and hands out items for tests.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ struct TableHost {
     double distanceToFrameEnd = 0.0;
     // The rows [first, end) a part shows; a part not listed shows every row.
     std::map<host::UID, std::pair<unsigned long, unsigned long>> partRows;
+    // What createKOVATextIterator gives: a tag iterator standing on the table's tag; none when unset.
+    std::function<std::unique_ptr<goxKOVATextIterator>()> tagIterator;
     // A table laid into its story (Tables::layTables): its anchor is a character of its own in
     // the story, rows are really deleted, and the space left and the owner frame come from the
     // part's frame, the part showing every row from the frame's top down.
@@ -210,10 +213,12 @@ public:
         fTable->log("setXMLElement");
         fTable->tag = tag;
     }
-    // For a laid table: an iterator over its story standing at the marked tag that holds its
-    // anchor; none when no tag holds it.
+    // The test's own iterator when it gives one; for a laid table: an iterator over its story
+    // standing at the marked tag that holds its anchor; none when no tag holds it.
     std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override
     {
+        if (fTable->tagIterator)
+            return fTable->tagIterator();
         unsigned long start = 0, end = 0;
         if (!fTable->laidOut() || !fTable->story || !getPositionRange(start, end))
             return nullptr;
@@ -251,7 +256,8 @@ public:
         for (unsigned long r = first; r < end && r < table.fRows.size(); ++r) {
             fTable->rowHeights.push_back(0.0);
             fTable->contentHeights.push_back(0.0);
-            fTable->cells.emplace_back(table.fRows[r].fCells.size());
+            // A laid table keeps no cell items: its rows are what is measured.
+            fTable->cells.emplace_back(fTable->laidOut() ? 0 : table.fRows[r].fCells.size());
         }
     }
     void deleteRows(unsigned long first, unsigned long end) override

@@ -209,6 +209,11 @@ void* allocate(struct soap* soap, size_t size) noexcept
     return p;
 }
 
+bool attached(struct soap* soap) noexcept
+{
+    return arenaOf(soap) != nullptr;
+}
+
 bool owns(struct soap* soap, const void* p) noexcept
 {
     Arena* arena = arenaOf(soap);

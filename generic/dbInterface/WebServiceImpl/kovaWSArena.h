@@ -28,6 +28,8 @@ void detach(struct soap* soap);
 // `size` bytes aligned for any object: from the context's arena, or from the heap. Null when
 // out of memory.
 void* allocate(struct soap* soap, size_t size) noexcept;
+// Whether the context has an arena: `allocate` then takes all memory from it.
+bool attached(struct soap* soap) noexcept;
 // Whether `p` lies in the context's arena (and so must not go back to the heap).
 bool owns(struct soap* soap, const void* p) noexcept;
 // The arenas alive in the process, for tests.

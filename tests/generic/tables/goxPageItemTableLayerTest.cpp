@@ -445,4 +445,80 @@ TEST_F(PlugInTableUpdate, TheFirstPartUpdatesEveryPartAndTheOthersLeaveItToIt)
     EXPECT_EQ(calls("tableMount"), 3 + 1);  // the question's part, then each part's update
 }
 
+// A tag iterator over a story that owns its text helper and stands on the story's first tag.
+struct OwnedStoryHelper {
+    std::unique_ptr<StoryTextHelper> helper;
+};
+class FirstTagIterator : private OwnedStoryHelper, public StoryTagIterator {
+public:
+    explicit FirstTagIterator(const std::shared_ptr<Story>& story)
+        : OwnedStoryHelper{std::make_unique<StoryTextHelper>(story)}, StoryTagIterator(helper.get())
+    {
+        next();
+    }
+};
+
+// The sample server's "TechSpecs" of P100 placed as it is on the server, its tag marked in the
+// story around the table's anchor; processing the tag lays a new table when it replaces it.
+class TablePlacedAnew : public SampleLoginTest {
+protected:
+    void SetUp() override
+    {
+        SampleLoginTest::SetUp();
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        startAndLogin();
+        story->frameWidth = 300;
+        tables.layTables(story);
+        goxXMLElement element = tag(L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\" C=\"1\"");
+        {
+            goxTableRef ref(element, nullptr);
+            goxTable value;
+            auto textItem = tables.text(frame);
+            ASSERT_TRUE(ref.getValue(value, textItem.get()));
+            element.setAttrValue(L"PV", value.toString());
+        }
+        story->append(L"a\uE800b");
+        story->mark(element, 1, 2);
+        host = tables.addTable(element, story);
+        std::weak_ptr<Story> weak = story;
+        host->tagIterator = [weak]() -> std::unique_ptr<goxKOVATextIterator> {
+            std::shared_ptr<Story> owner = weak.lock();
+            return owner ? std::make_unique<FirstTagIterator>(owner) : nullptr;
+        };
+        part = &tables.addPart(host, frame, 0, 0, 300, 50);
+        // Reading the version context the layer gives: the tag's own context.
+        details.contextID = goxContextID(L"1");
+        layers[L"Layer"] = details;
+    }
+    void TearDown() override { goxObjectRetrievalInterface::it()->clearPrefetchCache(false); }
+
+    LayerVersionDetails details;
+    goxLayerMap layers;
+    FrameStore store;
+    StoryFactoryDouble factory{store};
+    Tables tables{store};
+    std::shared_ptr<Story> story = std::make_shared<Story>();
+    Frame& frame = tables.addText(story, 0, 0, 0, 300, 400);
+    std::shared_ptr<TableHost> host;
+    Frame* part = nullptr;
+};
+
+TEST_F(TablePlacedAnew, WithoutContentCheckChangedLinksForceANewTable)
+{
+    EXPECT_TRUE(tables.table(*part)->changeKOVALinks(goxKOVAObjectRef(L"P100", L"Product"), layers, false,
+                                                     goxPageItem::KeepMatchingValue));
+    EXPECT_EQ(tables.laid().size(), 1u);
+}
+
+TEST_F(TablePlacedAnew, WithoutContentCheckALayerActionForcesANewTableOnlyToUpdateValues)
+{
+    EXPECT_TRUE(tables.table(*part)->layerAction(layers, false, false, goxPageItem::KeepMatchingValue, false));
+    // Not forced: the table matches the server's, only the tag's keys are rewritten.
+    EXPECT_TRUE(tables.laid().empty());
+    EXPECT_EQ(std::count(story->calls.begin(), story->calls.end(), "updateTagging 1"), 1);
+
+    EXPECT_TRUE(tables.table(*part)->layerAction(layers, false, false, goxPageItem::UpdateValue, false));
+    EXPECT_EQ(tables.laid().size(), 1u);
+}
+
 }  // namespace goxPageItemTableLayerTest
