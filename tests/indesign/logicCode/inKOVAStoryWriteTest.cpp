@@ -147,6 +147,7 @@ TEST_F(StoryWriteTest, AFailureAtAnyStepLeavesStoryAndPreferencesAsTheyWere)
         ClassID command;  // the command that fails, or none
         bool importFails = false;
         bool unavailable = false;  // the command cannot be made at all
+        bool exportFails = false;  // the marker's Tagged Text cannot be read: no marker to merge at
     };
     const Step steps[] = {
         {"preferences", kinKOVASetTTExportPrefsCmdBoss},
@@ -158,6 +159,7 @@ TEST_F(StoryWriteTest, AFailureAtAnyStepLeavesStoryAndPreferencesAsTheyWere)
         {"marker deletion", kDeleteTextCmdBoss},
         {"temporary story deletion", kDeleteUIDCmdBoss},
         {"no import command", kinKOVATextImportCmdBoss, false, true},
+        {"marker not found", 0, false, false, true},
     };
     inKOVAPageItemTextHelper helper = helperWith(u"price: EUR");
     TextCommands::CreateStyle(*db, kParaStyleBoss, u"Head", nullptr);
@@ -170,11 +172,13 @@ TEST_F(StoryWriteTest, AFailureAtAnyStepLeavesStoryAndPreferencesAsTheyWere)
         else if (step.command)
             session.commands().injectFailure(step.command, kFailure, u"injected", 1);
         TaggedTextImportProvider::setImportFailure(step.importFails ? kFailure : kSuccess);
+        TaggedTextExportProvider::setExportFailure(step.exportFails ? "no export" : "");
         unsigned long length = 0;
         EXPECT_FALSE(helper.textImportSequence(7, L"<pstyle:Head><cstyle:Bold>12<cstyle:>", false, length));
         session.commands().clearInjectedFailures();
         session.registry().clearUnavailable();
         TaggedTextImportProvider::setImportFailure(kSuccess);
+        TaggedTextExportProvider::setExportFailure("");
         session.SetGlobalErrorCode(kSuccess);
         EXPECT_EQ(content(), document);
         EXPECT_EQ(prefs(), before);
