@@ -352,7 +352,7 @@ protected:
     }
     std::wstring plain(goxPageItemText& text) const
     {
-        return text.getPageItemTextHelper()->getText(0, length(story), false);
+        return text.getPageItemTextHelper()->getText(0, length(story) - 1, false);  // without the closing return
     }
     // Every tag the iterator finds, as name, then N or RA, then where it starts.
     std::vector<std::wstring> tags(goxPageItemText& text) const
