@@ -111,12 +111,16 @@ bool goxPageItemTable::handleTableUpdate(goxUpdateOptions options, goxTableRef& 
             byContent = false;
             byPositionMap = true;
             break;
-        case UpdateTable:
+        case UpdateTable: {
             options.forced = true;
+            // The text item sees these options while the table is placed anew; they end with this call.
+            const goxUpdateOptions* before = textItem.getUpdateOptions();
             textItem.setUpdateOptions(&options);
             updateTable(ref, textItem, options.versionChange != 0,
                         options.dontUpdateValue ? DontUpdateValue : UpdateValue);
+            textItem.setUpdateOptions(before);
             return true;
+        }
         case UpdateContent:
             byContent = true;
             merge = true;

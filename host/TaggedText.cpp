@@ -900,17 +900,55 @@ UID makeStory(Database& db, const TaggedText& in)
 
 } // namespace
 
+namespace {
+
+ErrorCode& importFailure()
+{
+    static ErrorCode code = kSuccess;
+    return code;
+}
+
+std::vector<unsigned char> readAll(IXferBytes* stream)
+{
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[4096];
+    for (uint32_t got; (got = stream->Read(buffer, sizeof buffer)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    return bytes;
+}
+
+} // namespace
+
+void TaggedTextImportProvider::setImportFailure(ErrorCode code)
+{
+    importFailure() = code;
+}
+
+TaggedTextImportProvider::ImportAbility TaggedTextImportProvider::CanImportThisStream(IXferBytes* stream) const
+{
+    if (!stream)
+        return kCannotImport;
+    const TaggedText text = TaggedTextReader::read(readAll(stream));
+    stream->Seek(0, IXferBytes::kSeekFromStart);
+    return text.full ? kFullImport : kPartialImport;
+}
+
+ErrorCode TaggedTextImportProvider::ImportThis(Database& db, IXferBytes* stream, int32_t, UIDRef& imported) const
+{
+    const Result result = ImportFromStream(db, stream);
+    imported = result.story != kInvalidUID ? UIDRef(&db, result.story) : UIDRef::gNull;
+    return result.code;
+}
+
 TaggedTextImportProvider::Result TaggedTextImportProvider::ImportFromStream(Database& db, IXferBytes* stream) const
 {
     Result result;
     if (!stream)
         return result;
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[4096];
-    for (uint32_t got; (got = stream->Read(buffer, sizeof buffer)) > 0;)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    const TaggedText text = TaggedTextReader::read(bytes);
+    const TaggedText text = TaggedTextReader::read(readAll(stream));
     FunctionCommand command([&](Command&) {
+        if (importFailure() != kSuccess)
+            return Session::current().SetGlobalErrorCode(importFailure(), u"the import failed (test switch)");
         result.story = makeStory(db, text);
         if (result.story == kInvalidUID)
             Session::current().SetGlobalErrorCode(kFailure, u"the document cannot hold a new story");

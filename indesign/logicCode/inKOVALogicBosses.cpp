@@ -13,6 +13,8 @@
 #include "inKOVASetDocDataCmd.h"
 #include "inKOVASetPageItemDataCmd.h"
 #include "inKOVASetTTExportPrefsCmd.h"
+#include "inKOVATextImportCmd.h"
+#include "inKOVATextImportData.h"
 
 bool inKOVALogicBosses::registerWith(host::Session& session)
 {
@@ -43,6 +45,10 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
                                   {host::IID_ISTRINGDATA}) && ok;
     ok = registry.registerCommand(kinKOVASetTTExportPrefsCmdBoss, "inKOVASetTTExportPrefsCmd",
                                   [] { return std::make_unique<inKOVASetTTExportPrefsCmd>(); }) && ok;
+    ok = registry.registerInterface<inKOVATextImportData>("IinKOVATextImportData", false) && ok;
+    ok = registry.registerCommand(kinKOVATextImportCmdBoss, "inKOVATextImportCmd",
+                                  [] { return std::make_unique<inKOVATextImportCmd>(); },
+                                  {IID_IINKOVATEXTIMPORTDATA}) && ok;
     return ok;
 }
 

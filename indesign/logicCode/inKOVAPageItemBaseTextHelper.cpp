@@ -32,51 +32,6 @@ void inKOVAPageItemBaseTextHelper::resetPageItemTableModelIDData(const goxPageIt
     setPageItemIDData(id);
 }
 
-bool inKOVAPageItemBaseTextHelper::insertText(const std::wstring&, long, bool)
-{
-    return false;
-}
-
-bool inKOVAPageItemBaseTextHelper::insertResolvedAttrib(const std::wstring&, const goxXMLElement&, long)
-{
-    return false;
-}
-
-bool inKOVAPageItemBaseTextHelper::modifyResolvedAttrib(const std::wstring&, const goxXMLElement&, long, long)
-{
-    return false;
-}
-
-bool inKOVAPageItemBaseTextHelper::replaceResolvedAttrib(const std::wstring&, long, long)
-{
-    return false;
-}
-
-bool inKOVAPageItemBaseTextHelper::replaceText(const std::wstring&, long, long)
-{
-    return false;
-}
-
-bool inKOVAPageItemBaseTextHelper::duplicateText(long, long, long)
-{
-    return false;
-}
-
-bool inKOVAPageItemBaseTextHelper::markRange(const goxXMLElement&, long, long)
-{
-    return false;
-}
-
-bool inKOVAPageItemBaseTextHelper::deleteText(long, long)
-{
-    return false;
-}
-
-bool inKOVAPageItemBaseTextHelper::copyRangeInto(goxPageItemTextHelper*, long, long, long)
-{
-    return false;
-}
-
 int inKOVAPageItemBaseTextHelper::getOversetState() const
 {
     return 0;
@@ -304,8 +259,6 @@ std::wstring inKOVAPageItemBaseTextHelper::getRawText(long start, long end) cons
     return text;
 }
 
-void inKOVAPageItemBaseTextHelper::appendFormattedTag(std::wstring&, const std::wstring&, int, int) {}
-
 void inKOVAPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring& text, bool remove)
 {
     if (remove)
@@ -323,11 +276,6 @@ bool inKOVAPageItemBaseTextHelper::deleteTables(const std::vector<goxPageItemTab
 }
 
 void inKOVAPageItemBaseTextHelper::replaceTable(const std::wstring&) {}
-
-bool inKOVAPageItemBaseTextHelper::updateTagging(const goxXMLElement&, long)
-{
-    return false;
-}
 
 std::wstring inKOVAPageItemBaseTextHelper::getWritebackText(long start, long end, const std::wstring& serverText)
 {

@@ -13,6 +13,7 @@
 #include "host/IXferBytes.h"
 #include "host/TextModel.h"
 #include "host/UIDRef.h"
+#include "host/Structure.h"
 #include "host/Wax.h"
 #include "host/XMLReference.h"
 
@@ -28,7 +29,9 @@ public:
     void setPageItemIDData(const goxPageItemIDData& id) override = 0;
     // Rebinds with setPageItemIDData.
     void resetPageItemTableModelIDData(const goxPageItemIDData& id) override;
-    bool insertText(const std::wstring& text, long position, bool tagged) override;
+    // Server text written at the position: plain text by one insert; tagged text merged with the
+    // formatting there and brought in by the host's Tagged Text import; `plain` forces the first.
+    bool insertText(const std::wstring& text, long position, bool plain) override;
     bool insertResolvedAttrib(const std::wstring& text, const goxXMLElement& element, long position) override;
     bool modifyResolvedAttrib(const std::wstring& text, const goxXMLElement& element, long start, long end) override;
     bool replaceResolvedAttrib(const std::wstring& text, long start, long end) override;
@@ -90,6 +93,39 @@ public:
     // Nothing; false.
     void setLockState(bool lock) override;
     bool isLocked() const override;
+    // Keeps the style and overrides of the paragraph after a deleted paragraph end.
+    void adjustRangeForDelete(long start, long end) override;
+    // A break character at the position (the host's kind 1, whatever the type).
+    void addBreakChar(long position, BreakType type) override;
+
+    // --- Story ranges, structure and styles ---
+    // Tags [start, end) with a new structure element, its tag named by `tag` or, when that is
+    // null, by the element's name, under `parent` (the innermost element around the range when
+    // invalid), with the element's attributes in key order. False when the element or any
+    // attribute could not be made (the others are made all the same).
+    bool markRange(const host::UIDRef& tag, const goxXMLElement& element, long start, long end,
+                   const host::XMLReference& parent, bool flag);
+    // Makes a host element's attributes equal to the element's: the host's that the element lacks
+    // or holds empty are deleted (last to first), then each of the element's is set or made.
+    static void setElemAttributes(const host::XMLElement* hostElement, const goxXMLElement& element);
+    // Applies a paragraph style at a position; an invalid style changes nothing and succeeds.
+    static bool setParaStyle(const host::TextModel* textModel, long position, host::UID styleUID);
+    // The paragraph style of the name in the workspace; when there is none, an event handler may
+    // make it, else it is made here after a warning. kInvalidUID when it cannot be had.
+    static host::UID getStyleUID(const std::wstring& name, const host::UIDRef& workspace);
+    // Writes the text at the position (see insertText); `length` receives how many characters
+    // went in once the insertion got that far.
+    bool textImportSequence(long position, const std::wstring& text, bool plain, unsigned long& length);
+
+private:
+    // The tagged road of textImportSequence, for a text the escape pass prepared.
+    bool taggedImport(const host::UIDRef& story, long position, const std::wstring& prepared, unsigned long& length);
+
+public:
+    // Fills `opening` and `closing` with the Tagged Text around text inserted just after the
+    // position (a marker is put in, read as Tagged Text and taken out again); with stripLeading
+    // the opening loses its paragraph style tag. False when the marker cannot be read back.
+    bool getTagFormatting(long position, long end, std::wstring& opening, std::wstring& closing, bool stripLeading);
 
     // --- Added by the host base ---
     virtual double getLeftRightInsets() const = 0;

@@ -401,9 +401,9 @@ public:
     }
     void setPageItemIDData(const goxPageItemIDData&) override { fStory->log("setPageItemIDData"); }
     void resetPageItemTableModelIDData(const goxPageItemIDData&) override { fStory->log("resetPageItemTableModelIDData"); }
-    bool insertText(const std::wstring& text, long position, bool tagged) override
+    bool insertText(const std::wstring& text, long position, bool plain) override
     {
-        fStory->log("insertText " + std::to_string(position) + (tagged ? " tagged" : " plain"));
+        fStory->log("insertText " + std::to_string(position) + (plain ? " plain" : " import"));
         if (fStory->insertsLeft == 0 || fStory->fails("insertText") || !valid(position, position))
             return false;
         if (fStory->insertsLeft > 0)

@@ -177,7 +177,7 @@ TEST_F(TablePresentation, FromPlaceDataWithoutATagInTheStory)
     made.process(iterator, text.get(), false);
     EXPECT_EQ(made.getPresentationAction(), 1);
     EXPECT_EQ(story->text.str().substr(0, 11), L"<KOVATABLE ");
-    EXPECT_EQ(story->calls.front(), "insertText 0 tagged");
+    EXPECT_EQ(story->calls.front(), "insertText 0 plain");
     EXPECT_EQ(calls("getObjectList"), 0);
 }
 
