@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TextFrameDocs.h"
+#include "goxConvDetail.h"
+#include "goxStringToKOVA.h"
 #include "goxXMLElement.h"
 #include "host/DocumentFile.h"
 #include "host/HostIDs.h"
@@ -299,6 +301,40 @@ TEST_F(StoryWriteTest, TheTextImportCommandMakesANewStoryAndNamesIt)
     EXPECT_NE(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
     session.SetGlobalErrorCode(kSuccess);
     EXPECT_EQ(cmd->query<inKOVATextImportData>()->getDest(), UIDRef::gNull);
+}
+
+TEST_F(StoryWriteTest, ValuesInTheSampleTablesFormsComeBackForTheServer)
+{
+    auto entry = [](const wchar_t* name, const wchar_t* start, const wchar_t* stop, bool wrap) {
+        goxConvDetail detail;
+        detail.name = name;
+        detail.convStart = start;
+        detail.convStop = stop;
+        detail.wrapInTags = wrap;
+        return detail;
+    };
+    goxStringToKOVA::it()->init({entry(L"lt", L"\\<", L"", true), entry(L"gt", L"\\>", L"", true),
+                                 entry(L"b", L"<cTypeface:Bold>", L"<cTypeface:>", true),
+                                 entry(L"i", L"<cTypeface:Italic>", L"<cTypeface:>", true),
+                                 entry(L"multisep", L", ", L"", true)});
+    const std::pair<std::wstring, std::wstring> values[] = {
+        {L"Hello <cTypeface:Bold>World<cTypeface:>", L"Hello <b>World</b>"},
+        {L"x \\< y \\> z", L"x <lt/> y <gt/> z"},
+        {L"red, blue", L"red<multisep/>blue"},
+        {L"<cTypeface:Italic>it<cTypeface:> and <cTypeface:Bold>b<cTypeface:>", L"<i>it</i> and <b>b</b>"},
+    };
+    inKOVAPageItemTextHelper helper = helperWith(u"before after");
+    for (const auto& [host, server] : values) {
+        SCOPED_TRACE(testing::PrintToString(host));
+        const int32_t before = model().TotalLength();
+        ASSERT_TRUE(helper.insertResolvedAttrib(host, ref(L"v"), 7));
+        const int32_t added = model().TotalLength() - before;
+        EXPECT_EQ(chars().substr(0, 7), U"before ");
+        EXPECT_EQ(chars().substr(7 + added), U"after\r");
+        EXPECT_EQ(helper.getWritebackText(8, 7 + added - 1, server), server);
+        ASSERT_TRUE(helper.deleteText(7, 7 + added));
+    }
+    goxStringToKOVA::it()->init({});
 }
 
 } // namespace inKOVAStoryWriteTest
