@@ -8,6 +8,10 @@
 // quick_per_reply counts the records they read per reply (the rest fall back on the generated
 // readers).
 //
+// The phase_* counters split read and convert: reading the records, converting them, freeing
+// the details, ending the call (freeing the records and resetting the arena); arena_KB is the
+// arena a reply's records fill.
+//
 // With KOVA_BENCH_PROFILE set, the 1 MB case runs two iterations and leaves out the generated
 // readers, for a profile of the client's reading (valgrind --tool=callgrind
 // --toggle-collect='*readReply*').
@@ -162,8 +166,24 @@ size_t receiveFromMemory(struct soap*, char* buffer, size_t length)
     return n;
 }
 
+// The phases of the last read and convert: reading, converting, freeing the details, ending
+// the call (freeing the records); in ms.
+struct Phases {
+    double read = 0, convert = 0, freeDetails = 0, endCall = 0;
+    size_t arenaBytes = 0;
+} phases;
+
+double msSince(Clock::time_point& start)
+{
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - start).count();
+    start = now;
+    return ms;
+}
+
 long readReply(ObjectRetrievalWSBinding& binding, const std::string& http, bool convert)
 {
+    Clock::time_point start = Clock::now();
     unread = {http.data(), http.size()};
     binding.soap->frecv = receiveFromMemory;
     obj__getObjectListResponse response;
@@ -172,16 +192,24 @@ long readReply(ObjectRetrievalWSBinding& binding, const std::string& http, bool 
     if (soap_recv_obj__getObjectList(binding.soap, response) == SOAP_OK && response._return) {
         details = static_cast<long>(response._return->value.size());
         if (convert) {
-            std::vector<goxObjectDetail> converted;
-            goxObjectDetailAdaptor::vectorConvert(response._return->value, converted);
-            details = static_cast<long>(converted.size());
-            benchmark::DoNotOptimize(converted.data());
+            phases.read = msSince(start);
+            {
+                std::vector<goxObjectDetail> converted;
+                goxObjectDetailAdaptor::vectorConvert(response._return->value, converted);
+                details = static_cast<long>(converted.size());
+                benchmark::DoNotOptimize(converted.data());
+                phases.convert = msSince(start);
+            }
+            phases.freeDetails = msSince(start);
         }
     }
+    phases.arenaBytes = kovaWSArena::reserved(binding.soap);
     // As a call's end does: the records go, their arena is kept for the next reply.
     soap_destroy(binding.soap);
     soap_end(binding.soap);
     kovaWSArena::reset(binding.soap);
+    if (convert)
+        phases.endCall = msSince(start);
     return details;
 }
 
@@ -215,6 +243,7 @@ void BM_ReplyReading(benchmark::State& state)
     binding.soap->imode |= SOAP_C_UTFSTRING;
     enum { kConvert, kRead, kGenerated, kLibxml2, kPugixml, kReaders };
     std::vector<double> times[kReaders];
+    std::vector<double> phaseTimes[4];
     long details = 0;
     unsigned turn = 0;
     const size_t quickBefore = kovaWSHotReaders::quickReads();
@@ -223,7 +252,13 @@ void BM_ReplyReading(benchmark::State& state)
             const unsigned reader = (turn + i) % kReaders;
             const Clock::time_point start = Clock::now();
             switch (reader) {
-            case kConvert: details = readReply(binding, http, true); break;
+            case kConvert:
+                details = readReply(binding, http, true);
+                phaseTimes[0].push_back(phases.read);
+                phaseTimes[1].push_back(phases.convert);
+                phaseTimes[2].push_back(phases.freeDetails);
+                phaseTimes[3].push_back(phases.endCall);
+                break;
             case kRead: readReply(binding, http, false); break;
             case kGenerated:
                 if (std::getenv("KOVA_BENCH_PROFILE")) break;
@@ -252,6 +287,12 @@ void BM_ReplyReading(benchmark::State& state)
     state.counters["details"] = static_cast<double>(details);
     state.counters["convert_ms"] = convert;
     state.counters["read_ms"] = read;
+    // The phases of read and convert: reading, converting, freeing the details, ending the call.
+    state.counters["phase_read_ms"] = median(phaseTimes[0]);
+    state.counters["phase_convert_ms"] = median(phaseTimes[1]);
+    state.counters["phase_free_ms"] = median(phaseTimes[2]);
+    state.counters["phase_end_ms"] = median(phaseTimes[3]);
+    state.counters["arena_KB"] = static_cast<double>(phases.arenaBytes) / 1024.0;
     state.counters["libxml2_ms"] = libxml2;
     state.counters["pugixml_ms"] = pugixml;
     state.counters["convert_vs_libxml2"] = convert > 0 ? libxml2 / convert : 0;

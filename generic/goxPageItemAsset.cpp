@@ -319,7 +319,7 @@ goxTable::Row::Cell goxPageItemAsset::getCell() const
     return cell;
 }
 
-void goxPageItemAsset::updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef&, const goxTable&,
+void goxPageItemAsset::updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef& ref, const goxTable&,
                                        const goxPageItemTableHelper*, const goxUpdateOptions& given)
 {
     if (!cell.containsAssets() && !getCell().containsAssets()) {
@@ -332,8 +332,11 @@ void goxPageItemAsset::updateTableCell(const goxTable::Row::Cell& cell, const go
         update(options);
         return;
     }
-    // The version information of the versioned reference comes with the reference tags.
+    // The frame takes the version of the table's tag; a change of it is a version change.
     goxKOVAPageItemDataHolder data = getKOVAPageItemData();
+    if (data.setVersionInformation(ref.getVersionObjectID(), ref.getVersionContextID(), ref.getWorkspaceID(),
+                                   ref.getTemplateContextID()))
+        options.versionChange = 1;
     const goxReference& reference = cell.fReferences.front();
     goxKOVAObjectRef object = reference.object;
     if ((reference.refType == 1 || reference.refType == 2) && !reference.assets.empty())

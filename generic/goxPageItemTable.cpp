@@ -18,16 +18,6 @@ goxPageItemTable::goxPageItemTable(goxPageItemHelper* pageItemHelper, goxPageIte
 
 goxPageItemTable::~goxPageItemTable() = default;
 
-template <class Visit>
-void goxPageItemTable::forEachCell(Visit&& visit) const
-{
-    if (!fTableHelper)
-        return;
-    for (std::unique_ptr<goxPageItem> cell = fTableHelper->firstItem(); cell; cell = fTableHelper->nextItem())
-        if (!visit(*cell))
-            return;
-}
-
 // ---- filling and sizing ----
 
 void goxPageItemTable::setEmptyTable(const goxTable& table, const goxXMLElement& tag, unsigned long rows)
@@ -273,10 +263,16 @@ int goxPageItemTable::applyToTemplate(const goxPlaceData& placeData, bool templa
         *count = 0;
     if (!fTableHelper)
         return 1;
-    const goxTableRef tag(fTableHelper->getXMLElement(), nullptr);
+    goxTableRef tag(fTableHelper->getXMLElement(), nullptr);
     if (!tag.getAttribID().getID().empty()) {
-        // A table-valued table is placed afresh from its tag with the template's place data; that
-        // comes with placing tables part by part, and until then the table stays as it is.
+        // A table-valued table is placed afresh from its tag with the template's place data.
+        goxPageItemText text(fHelper ? fHelper->clone().release() : nullptr,
+                             fTableHelper->createTextHelper().release(), nullptr);
+        goxKOVATextIteratorPtr iterator = fTableHelper->createKOVATextIterator();
+        if (iterator)
+            iterator->setState(goxKOVATextIterator::kMarked);
+        text.setActionStates(placeData);
+        tag.process(iterator, &text, false);
         return 1;
     }
     int result = 1;

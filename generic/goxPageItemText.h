@@ -21,6 +21,7 @@
 #include "goxWorkspaceID.h"
 
 class goxFrameUpdateDataManipulator;
+class goxPageItemTable;
 class goxQueryHolder;
 class goxRef;
 
@@ -141,6 +142,60 @@ public:
     goxPlaceData getPlaceDataForSelection(long start, long end, long* position) override;
     // How the frame's area is used by plain text and placed attributes, and what does not fit.
     void getSpaceUsage(goxSpaceUsageModel::FrameInfo& info) const override;
+
+    // --- Layer actions, relinking and transformations. ---
+    // Every tag's query in the layer's version (only the tag objects in memory change), then the
+    // assets'.
+    using goxPageItem::getLayerActionQuery;
+    void getLayerActionQuery(goxQueryHolder& query, const LayerVersionDetails& details,
+                             bool forTemplateSection) override;
+    // The frame's own data, then, when the map holds the frame's layer, the whole story in the
+    // layer's version (from its end) and the assets; a template section's frame goes its own way.
+    bool layerAction(const goxLayerMap& map, bool templateSections, bool passOn, DataUpdateRule rule,
+                     bool repeatAreas) override;
+    // As a layer action that also points every tag at the object; assets and tables follow.
+    bool changeKOVALinks(const goxKOVAObjectRef& object, const goxLayerMap& map, bool passOn,
+                         DataUpdateRule rule) override;
+    // The frame's version data, then every tag's version key.
+    void eraseVersionInformation() override;
+    // Tags of publication sections the map moves to other IDs are rewritten; then the frame's data.
+    void relinkDocument(const std::map<std::wstring, std::wstring>& idMap,
+                        const std::map<std::wstring, goxVersionDetail>& versions,
+                        const goxUpdateOptions& options) override;
+    // The version of every versioned tag, under the frame's layer.
+    void getMountedLayerVersionData(goxLayerMap& map) override;
+    // The attribute/transformation pairs of the tags the server no longer accepts.
+    void findInvalidTransformations(std::set<AttributeTransformation>& found) const override;
+    // Removes the transformation from the tags whose pair is listed; always true.
+    bool removeAttributeTransformations(const std::set<AttributeTransformation>& transformations) override;
+
+    // --- Templates, galley pickup, fitting and splitting. ---
+    // Fills the frames of the story from the place data, the story's first frame deciding for
+    // all of them through the cache: 1 applied, 2 the frame was empty and is removed (its
+    // helpers are then gone), 0 not reached. A template-section frame applies its section.
+    int applyToTemplate(const goxPlaceData& placeData, bool templateSections, ApplyCache& cache, unsigned long* count,
+                        goxTemplateItem* item) override;
+    // Copies a range of a galley frame's story (its shown text to the story end when start or
+    // end is negative) to the end of this story and processes the tags copied.
+    int pickupGalleyRange(const goxPageItem* source, const goxUpdateOptions& options, long start, long end) override;
+    // The context, workspace and object of the innermost tag covering the range.
+    void getSelDataHolder(long start, long end, goxKOVAPageItemDataHolder& holder) override;
+    // A frame whose height follows its content grows towards the limit while its references
+    // continue placing; true when its bottom moved.
+    bool adjust(double limit, double* newBottom) override;
+    // Where the frame may split: at the top of its only plug-in table unless the plug-in keeps
+    // that table together, else where the text allows.
+    bool canSplit(double* splitPosition, bool check) const override;
+    // Of the frame's plug-in tables (counted into count), the one with the greatest bottom among
+    // those that begin above y and are not empty; the caller's.
+    std::unique_ptr<goxPageItemTable> getLastVisiblePluginTableBelow(double y, int& count) const;
+    // The frame's text with the tags' placed values, and their references (or the frame's cell
+    // origins) with those of its children.
+    goxTable::Row::Cell getCell() const override;
+    // Finds the object's attribute values in the frame's plain text and puts tags in their place;
+    // a frame where nothing was found is counted in notConverted and filled with the colour.
+    void convertToTemplate(const goxObjectDetail& object, const std::wstring& colour, int& converted,
+                           int& notConverted, int& unmatched) override;
 
     // --- Own virtual operations. ---
     virtual void resetPageItemTableModelIDData(const goxPageItemIDData& id);

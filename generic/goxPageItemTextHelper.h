@@ -37,9 +37,9 @@ public:
     virtual void setPageItemIDData(const goxPageItemIDData& id) = 0;
     // 3. Binds the helper to the text of the table model the ID names.
     virtual void resetPageItemTableModelIDData(const goxPageItemIDData& id) = 0;
-    // 4. Inserts tagged text; `tagged` is handed to the host's text import (true when a tag's own
-    // text is written, false for text inserted at a point of the frame).
-    virtual bool insertText(const std::wstring& text, long position, bool tagged) = 0;
+    // 4. Inserts text: with `plain` set as the characters given (a tag's own text), else tagged
+    // text is brought in with the formatting of the position and plain text as characters.
+    virtual bool insertText(const std::wstring& text, long position, bool plain) = 0;
     // 5. Inserts a reference's resolved value, marked as a structure element with the element's keys.
     virtual bool insertResolvedAttrib(const std::wstring& text, const goxXMLElement& element, long position) = 0;
     // 6. Replaces the range by the text, marked as above.

@@ -213,7 +213,18 @@ bool goxPageItemText::mutateToTextRange(long start, long end)
     return false;
 }
 
-void goxPageItemText::handOverContinuingTable(goxPageItemText*) {}
+void goxPageItemText::handOverContinuingTable(goxPageItemText* next)
+{
+    auto* table = dynamic_cast<goxTableRef*>(fContinuingRef.get());
+    if (!table || !next || !fHelper || !next->getHelper())
+        return;
+    // The plug-in sees this frame and the new part as the story's frames, this one first.
+    std::vector<std::unique_ptr<goxPageItemText>> frames;
+    frames.push_back(std::make_unique<goxPageItemText>(fHelper->clone().release(), createTextHelper(), nullptr));
+    frames.push_back(
+        std::make_unique<goxPageItemText>(next->getHelper()->clone().release(), next->createTextHelper(), nullptr));
+    table->callMountPlugin(frames, 0, this, goxTableRef::kSplitting);
+}
 
 std::unique_ptr<goxPageItem> goxPageItemText::split(double y)
 {

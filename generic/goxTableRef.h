@@ -74,6 +74,23 @@ public:
     bool isFullyPlaced() const override;
     // A tag that names a table type.
     bool isValid() const override;
+    // Fetches the tag's table and presents it (setGOXPresentation); incremental when the caller
+    // places frame by frame and continues what does not fit. A server that does not answer
+    // leaves the story as it is. One table update is counted when something was presented.
+    void process(goxKOVATextIteratorPtr& iterator, goxPageItemText* text, bool incremental) override;
+    // The place data of the tag, ending with one table item for its object and table type.
+    goxPlaceData getAsGoxPlaceData() override;
+
+    // --- Presentation. ---
+    // Presents the table for the tag at story positions start to end: the tag alone without a
+    // value, a new part at a fresh tag, a new table for a changed one, the keys rewritten for an
+    // unchanged one, the bare tag when the value is gone (getPresentationAction tells which, 0
+    // to 5). placeInParts makes a first insertion hold only the first row group.
+    void setGOXPresentation(goxTable& table, goxKOVATextIteratorPtr& iterator, goxPageItemText* text,
+                            bool placeInParts, bool fresh, bool performed, long start, long end);
+    // Deletes the tag's placed table and places the table in its place, pass by pass until it is
+    // placed, fills its last frame, or a pass places nothing further.
+    void replaceTablePresentation(goxPageItemText* text, bool placeInParts, goxTable& table);
 
     // --- The tag's keys. ---
     void setPlacedValue(const std::wstring& value);

@@ -1,5 +1,6 @@
 #include "host/Graphics.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
@@ -334,6 +335,38 @@ std::unique_ptr<FileStreamRead> StreamUtil::CreateFileStreamRead(const IDFile& f
     if (!ok || bytes.empty())
         return nullptr;
     return std::make_unique<FileStreamRead>(std::move(bytes));
+}
+
+std::unique_ptr<PointerStreamRead> StreamUtil::CreatePointerStreamRead(const void* buffer, size_t length)
+{
+    if (!buffer && length > 0)
+        return nullptr;
+    return std::make_unique<PointerStreamRead>(static_cast<const unsigned char*>(buffer), length);
+}
+
+uint32_t PointerStreamRead::Read(void* buffer, uint32_t count)
+{
+    const size_t n = std::min<size_t>(count, fLength - fPosition);
+    if (n > 0)
+        std::memcpy(buffer, fBytes + fPosition, n);
+    fPosition += n;
+    if (n < count)
+        fState = kStreamStateEOF;
+    return static_cast<uint32_t>(n);
+}
+
+uint32_t PointerStreamRead::Seek(int32_t offset, SeekFromWhere fromWhere)
+{
+    const int64_t base = fromWhere == kSeekFromStart ? 0 : fromWhere == kSeekFromCurrent ? static_cast<int64_t>(fPosition)
+                                                                                        : static_cast<int64_t>(fLength);
+    fPosition = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(fLength)));
+    fState = kStreamStateGood;
+    return static_cast<uint32_t>(fPosition);
+}
+
+std::unique_ptr<IPMStream> StreamUtil::CreateMemoryStreamWrite(IXferBytes* bytes, int32_t, int32_t)
+{
+    return bytes ? std::make_unique<IPMStream>(*bytes, IPMStream::kWriting) : nullptr;
 }
 
 std::unique_ptr<FileStreamWrite> StreamUtil::CreateFileStreamWrite(const IDFile& file, int32_t, uint32_t, uint32_t)

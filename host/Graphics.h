@@ -18,6 +18,7 @@
 #include "host/Component.h"
 #include "host/HostIDs.h"
 #include "host/IDFile.h"
+#include "host/IPMStream.h"
 #include "host/PMGeometry.h"
 
 namespace host {
@@ -171,12 +172,37 @@ private:
     std::string fBytes;
 };
 
+// Bytes in memory read as a stream; reading past the end sets the end-of-stream state, writing
+// writes nothing.
+class PointerStreamRead : public IXferBytes {
+public:
+    PointerStreamRead(const unsigned char* bytes, size_t length) : fBytes(bytes), fLength(length) {}
+    uint32_t Read(void* buffer, uint32_t count) override;
+    uint32_t Write(void*, uint32_t) override { return 0; }
+    uint32_t Seek(int32_t offset, SeekFromWhere fromWhere) override;
+    void Flush() override {}
+    StreamState GetStreamState() override { return fState; }
+    void SetEndOfStream() override {}
+
+private:
+    const unsigned char* fBytes;
+    size_t fLength;
+    size_t fPosition = 0;
+    StreamState fState = kStreamStateGood;
+};
+
 class StreamUtil {
 public:
     static std::unique_ptr<FileStreamRead> CreateFileStreamRead(const IDFile& file);
     // Null when the file's folder does not exist. Mode, type and creator are the host's.
     static std::unique_ptr<FileStreamWrite> CreateFileStreamWrite(const IDFile& file, int32_t mode = 0,
                                                                   uint32_t type = 0, uint32_t creator = 0);
+    // A writing persistence stream over the bytes (not owned: they outlive the stream); null
+    // without bytes. Mode and the creator flag are the host's.
+    static std::unique_ptr<IPMStream> CreateMemoryStreamWrite(IXferBytes* bytes, int32_t mode = 0, int32_t flags = 1);
+    // A reading stream over `length` bytes in memory (not owned: they outlive the stream); null
+    // without a buffer unless the length is 0.
+    static std::unique_ptr<PointerStreamRead> CreatePointerStreamRead(const void* buffer, size_t length);
 };
 
 // Whether an item or a story may take content (0x2c50, on splines and stories). A spline is

@@ -38,7 +38,9 @@ constexpr ClassID kCharStyleGroupBoss = 0xca02;
 constexpr ClassID kParaStrandBoss = 0x236;   // paragraph attribute strand
 constexpr ClassID kCharStrandBoss = 0x235;   // character attribute strand
 constexpr ClassID kTaggedTextExportProviderBoss = 0x8a14;
-constexpr ClassID kTaggedTextImportProviderBoss = 0x8a15;
+constexpr InterfaceID IID_IEXPORTPROVIDER = 0x16317;       // on the export provider
+constexpr ClassID kTaggedTextImportProviderBoss = 0x8a01;     // made with CreateObject
+constexpr InterfaceID IID_IIMPORTPROVIDER = 0x7301;         // on the import provider
 // Text commands.
 constexpr ClassID kInsertTextCmdBoss = 0x2e0;
 constexpr ClassID kDeleteTextCmdBoss = 0x2e1;

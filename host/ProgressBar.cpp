@@ -93,4 +93,15 @@ void registerProgressStrings(Session& session)
     session.addString("en", u"0xa7a00kKOVAWaitingForBGProcess", u"Waiting for background process");
 }
 
+SuppressProgressBarDisplay::SuppressProgressBarDisplay(bool suppress) : fWas(RangeProgressBar::suppressed())
+{
+    if (suppress)
+        RangeProgressBar::setSuppressed(true);
+}
+
+SuppressProgressBarDisplay::~SuppressProgressBarDisplay()
+{
+    RangeProgressBar::setSuppressed(fWas);
+}
+
 } // namespace host

@@ -46,6 +46,18 @@ private:
     long fRecord = -1;  // index into the records; -1 when suppressed
 };
 
+// Hides progress bars while it lives (with `suppress` set), then puts the switch back as it was.
+class SuppressProgressBarDisplay {
+public:
+    explicit SuppressProgressBarDisplay(bool suppress = true);
+    ~SuppressProgressBarDisplay();
+    SuppressProgressBarDisplay(const SuppressProgressBarDisplay&) = delete;
+    SuppressProgressBarDisplay& operator=(const SuppressProgressBarDisplay&) = delete;
+
+private:
+    bool fWas;
+};
+
 // The strings of the progress bar's titles, added to the session's tables.
 void registerProgressStrings(Session& session);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/JsonFields.h"
+#include "host/MemoryXferBytes.h"
 #include "host/Session.h"
 #include "host/StyleGroupHierarchy.h"
 #include "host/TextComposer.h"
@@ -757,12 +759,27 @@ std::vector<unsigned char> TaggedTextWriter::write(const Database& db, UID story
     return Writer(db, story, *model, encoding, tagNameForm).run(start, end);
 }
 
+namespace {
+std::string& exportFailure()
+{
+    static std::string what;
+    return what;
+}
+} // namespace
+
+void TaggedTextExportProvider::setExportFailure(std::string what)
+{
+    exportFailure() = std::move(what);
+}
+
 bool TaggedTextExportProvider::ExportToStream(const UIDRef& story, int32_t start, int32_t end, IXferBytes* stream,
                                               const std::u16string& formatName, int32_t) const
 {
     Database* db = story.GetDataBase();
     if (!stream || !db || !db->query<TextModel>(story.GetUID()) || !formatName.ends_with(u"Tagged Text"))
         return false;
+    if (!exportFailure().empty())
+        throw std::runtime_error(exportFailure());
     Session& session = Session::current();
     const TaggedTextExportPrefs* prefs =
         session.appDatabase().query<TaggedTextExportPrefs>(session.appDatabase().GetRootUID());
@@ -771,6 +788,21 @@ bool TaggedTextExportProvider::ExportToStream(const UIDRef& story, int32_t start
                                 prefs ? prefs->GetTagNameForm() : 0);
     ++TextEngine::current().counters().exports;
     return bytes.empty() || stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+}
+
+bool TaggedTextExportProvider::ExportToStream(const TextTarget& target, IPMStream* stream,
+                                              const std::u16string& formatName, int32_t uiFlags) const
+{
+    if (!stream || !stream->IsWriting())
+        return false;
+    // The bytes are collected first and handed to the stream in one piece.
+    MemoryXferBytes collected;
+    if (!ExportToStream(target.GetTextModel(), target.GetStart(), target.GetEnd(), &collected, formatName, uiFlags))
+        return false;
+    std::vector<unsigned char> bytes = collected.bytes();
+    if (!bytes.empty())
+        stream->XferByte(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return stream->GetStreamState() == IPMStream::kStreamGood;
 }
 
 namespace {
@@ -868,17 +900,55 @@ UID makeStory(Database& db, const TaggedText& in)
 
 } // namespace
 
+namespace {
+
+ErrorCode& importFailure()
+{
+    static ErrorCode code = kSuccess;
+    return code;
+}
+
+std::vector<unsigned char> readAll(IXferBytes* stream)
+{
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[4096];
+    for (uint32_t got; (got = stream->Read(buffer, sizeof buffer)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    return bytes;
+}
+
+} // namespace
+
+void TaggedTextImportProvider::setImportFailure(ErrorCode code)
+{
+    importFailure() = code;
+}
+
+TaggedTextImportProvider::ImportAbility TaggedTextImportProvider::CanImportThisStream(IXferBytes* stream) const
+{
+    if (!stream)
+        return kCannotImport;
+    const TaggedText text = TaggedTextReader::read(readAll(stream));
+    stream->Seek(0, IXferBytes::kSeekFromStart);
+    return text.full ? kFullImport : kPartialImport;
+}
+
+ErrorCode TaggedTextImportProvider::ImportThis(Database& db, IXferBytes* stream, int32_t, UIDRef& imported) const
+{
+    const Result result = ImportFromStream(db, stream);
+    imported = result.story != kInvalidUID ? UIDRef(&db, result.story) : UIDRef::gNull;
+    return result.code;
+}
+
 TaggedTextImportProvider::Result TaggedTextImportProvider::ImportFromStream(Database& db, IXferBytes* stream) const
 {
     Result result;
     if (!stream)
         return result;
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[4096];
-    for (uint32_t got; (got = stream->Read(buffer, sizeof buffer)) > 0;)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    const TaggedText text = TaggedTextReader::read(bytes);
+    const TaggedText text = TaggedTextReader::read(readAll(stream));
     FunctionCommand command([&](Command&) {
+        if (importFailure() != kSuccess)
+            return Session::current().SetGlobalErrorCode(importFailure(), u"the import failed (test switch)");
         result.story = makeStory(db, text);
         if (result.story == kInvalidUID)
             Session::current().SetGlobalErrorCode(kFailure, u"the document cannot hold a new story");

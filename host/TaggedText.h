@@ -23,8 +23,10 @@
 #include "host/Database.h"
 #include "host/HostIDs.h"
 #include "host/HyperlinkTable.h"
+#include "host/IPMStream.h"
 #include "host/IXferBytes.h"
 #include "host/TextAttributes.h"
+#include "host/TextStrands.h"
 #include "host/UIDRef.h"
 
 namespace host {
@@ -96,25 +98,44 @@ public:
                                             int32_t tagNameForm);
 };
 
-// The export provider (class 0x8a14): exports a story range to a stream with the session's export
-// preferences. The format name must name Tagged Text.
-class TaggedTextExportProvider {
+// The export provider (class 0x8a14, interface 0x16317, made with CreateObject): exports a story
+// range to a stream with the session's export preferences. The format name must name Tagged Text.
+class TaggedTextExportProvider : public ComponentOf<TaggedTextExportProvider, IID_IEXPORTPROVIDER> {
 public:
     static constexpr ClassID kClassID = kTaggedTextExportProviderBoss;
     bool ExportToStream(const UIDRef& story, int32_t start, int32_t end, IXferBytes* stream,
                         const std::u16string& formatName, int32_t uiFlags = 0) const;
+    // The range a text target names, written through a persistence stream.
+    bool ExportToStream(const TextTarget& target, IPMStream* stream, const std::u16string& formatName,
+                        int32_t uiFlags = 0) const;
+    friend bool operator==(const TaggedTextExportProvider&, const TaggedTextExportProvider&) = default;
+
+    // Test switch: while the text is not empty every export throws std::runtime_error with it.
+    static void setExportFailure(std::string what);
 };
 
-// The import provider: reads a stream into a new story of the document (its own command).
-class TaggedTextImportProvider {
+// The import provider (class 0x8a01, interface 0x7301, made with CreateObject): reads a stream of
+// Tagged Text (either encoding) into a new story of a document. Asked first whether it can
+// import a stream, it reads the stream through and back to its start: 2 when every tag of it is
+// readable, 1 when some are not (it imports the rest), 0 without a stream.
+class TaggedTextImportProvider : public ComponentOf<TaggedTextImportProvider, IID_IIMPORTPROVIDER> {
 public:
     static constexpr ClassID kClassID = kTaggedTextImportProviderBoss;
+    enum ImportAbility : int32_t { kCannotImport = 0, kPartialImport = 1, kFullImport = 2 };
     struct Result {
         ErrorCode code = kFailure;
         UID story = kInvalidUID;
         bool full = false;  // the stream was imported fully
     };
+    ImportAbility CanImportThisStream(IXferBytes* stream) const;
+    // Imports the stream into a new story of the document (its own command); `imported` names
+    // the story, the null reference when the import failed. User-interface flags are not used.
+    ErrorCode ImportThis(Database& db, IXferBytes* stream, int32_t uiFlags, UIDRef& imported) const;
     Result ImportFromStream(Database& db, IXferBytes* stream) const;
+    friend bool operator==(const TaggedTextImportProvider&, const TaggedTextImportProvider&) = default;
+
+    // Test switch: while set, imports fail with the code (and the text) without changing anything.
+    static void setImportFailure(ErrorCode code);
 };
 
 } // namespace host

@@ -143,6 +143,38 @@ protected:
         piece.inlines = TextCommands::copyInlines(copy->source, piece.inlines, db, uid);
         db.modify<TextModel>(uid)->insert(position, piece);
         edited(db, uid, position, 0, static_cast<int32_t>(piece.text.size()));
+        pasteHyperlinks(db, uid);
+    }
+
+private:
+    // The copied hyperlinks lead from the pasted text, under new keys; a copy from another
+    // document brings the destinations they lead to.
+    void pasteHyperlinks(Database& db, UID uid)
+    {
+        if (copy->hyperlinks.empty() || !db.query<HyperlinkTable>(db.GetRootUID()))
+            return;
+        const HyperlinkTable* sourceTable =
+            copy->source && copy->source != &db ? copy->source->query<HyperlinkTable>(copy->source->GetRootUID()) : nullptr;
+        HyperlinkTable* table = db.modify<HyperlinkTable>(db.GetRootUID());
+        int32_t taken = 0;
+        for (const Hyperlink& link : copy->hyperlinks) {
+            Hyperlink added = link;
+            added.key = table->GetUniqueKey(++taken);
+            added.story = uid;
+            added.start = position + link.start;
+            if (sourceTable) {
+                const HyperlinkDestination* destination = sourceTable->destination(link.destinationKey);
+                added.destinationKey = 0;
+                if (destination) {
+                    HyperlinkDestination copied = *destination;
+                    copied.key = table->GetUniqueKey(++taken);
+                    added.destinationKey = copied.key;
+                    table->destinations.push_back(std::move(copied));
+                }
+            }
+            table->hyperlinks.push_back(std::move(added));
+        }
+        table->useKey(table->GetUniqueKey(taken));
     }
 };
 
@@ -398,7 +430,22 @@ std::unique_ptr<Command> TextModelCmds::ApplyOverridesCmd(const UIDRef& story, i
 std::shared_ptr<const TextCopy> CopyText(const Database& db, UID story, int32_t position, int32_t length)
 {
     const TextModel* model = db.query<TextModel>(story);
-    return model ? std::make_shared<TextCopy>(model->copy(position, length, &db)) : nullptr;
+    if (!model)
+        return nullptr;
+    auto copy = std::make_shared<TextCopy>(model->copy(position, length, &db));
+    if (const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID())) {
+        for (const Hyperlink& link : table->hyperlinks) {
+            const int32_t start = std::max(link.start, position);
+            const int32_t end = std::min(link.start + link.length, position + length);
+            if (link.story != story || end <= start)
+                continue;
+            Hyperlink piece = link;
+            piece.start = start - position;
+            piece.length = end - start;
+            copy->hyperlinks.push_back(std::move(piece));
+        }
+    }
+    return copy;
 }
 
 void TextCommands::registerAll(ClassRegistry& registry)
@@ -413,8 +460,12 @@ void TextCommands::registerAll(ClassRegistry& registry)
     registry.registerInterface<ComposeScanner>("ComposeScanner", false);
     registry.registerInterface<HyperlinkTable>("HyperlinkTable", true);
     registry.registerInterface<TaggedTextExportPrefs>("TaggedTextExportPrefs", true);
+    registry.registerInterface<TaggedTextExportProvider>("TaggedTextExportProvider", false);
+    registry.registerInterface<TaggedTextImportProvider>("TaggedTextImportProvider", false);
 
     registry.registerClass(kTextStoryBoss, "TextStory", {IID_ITEXTMODEL, IID_ITEXTATTRIBUTES, IID_ITEXTMODELCMDS, IID_ICOMPOSESCANNER});
+    registry.registerClass(kTaggedTextExportProviderBoss, "TaggedTextExportProvider", {IID_IEXPORTPROVIDER});
+    registry.registerClass(kTaggedTextImportProviderBoss, "TaggedTextImportProvider", {IID_IIMPORTPROVIDER});
     registry.registerClass(kCharStyleGroupBoss, "CharStyleGroup", {IID_ISTYLEGROUPHIERARCHY});
     registry.registerClass(kCharStyleBoss, "CharStyle", {IID_ISTYLEINFO, IID_ISTYLEGROUPHIERARCHY, IID_ITEXTATTRIBUTES});
     registry.addInterfaces(kParaStyleBoss, {IID_ITEXTATTRIBUTES});

@@ -15,6 +15,7 @@
 #include "host/ChunkedList.h"
 #include "host/Component.h"
 #include "host/HostIDs.h"
+#include "host/HyperlinkTable.h"
 #include "host/TextAttributes.h"
 #include "host/UIDRef.h"
 
@@ -115,12 +116,14 @@ public:
 
 // A copy of a story range with its formatting and inline objects, for pasting (the host's scrap).
 // Paragraphs list the range's paragraphs in order; the last one may be cut short (no CR).
+// Hyperlinks whose source lies in the range come along (their starts relative to the range).
 struct TextCopy {
     const Database* source = nullptr;
     std::u32string text;
     std::vector<TextRun> paragraphs;
     std::vector<TextRun> charRuns;
     std::vector<UID> inlines;
+    std::vector<Hyperlink> hyperlinks;
 };
 
 class TextModel : public ComponentOf<TextModel, IID_ITEXTMODEL> {

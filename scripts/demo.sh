@@ -7,7 +7,12 @@
 # a table as a table mount script sees it ("FilteredTable" XML) before and after the script's
 # answer filters a column, mounts the sample product's images into the catalogue's empty frame
 # through the host layer (drawn as catalogue-mounted-spread-1.svg) and splits the catalogue story's
-# last frame into a new threaded part, stops the server, prints the
+# last frame into a new threaded part, reads the structure template's story as the text frame
+# helper reads it (Tagged Text, plain, and its reference tags walked), fits a copy's frame to its
+# text (drawn as structure-fitted-spread-1.svg), writes a plain and a tagged value (bold, a
+# hyperlink) into another copy's story as reference elements, prints what write-back reads of them
+# and the story's four reference tags (drawn as structure-written-spread-1.svg), stops the server,
+# prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, and
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.
@@ -59,7 +64,9 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 OUT=${DEMO_OUT:-demo-out}
 mkdir -p "$WORK/home" "$OUT"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
-  --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg"
+  --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
+  --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
+  --written-svg "$OUT/structure-written-spread-1.svg"
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo

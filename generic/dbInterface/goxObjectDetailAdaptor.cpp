@@ -103,11 +103,27 @@ std::tm parseEditDate(const std::string& text) {
     return date;
 }
 
+// Converts a present attribute value into `v` (a new one), in its place in the list.
+void convertAttributeInto(const obj__AttributeValue* a, const goxContextID& context, const goxWorkspaceID& workspace,
+                          goxAttributeValue& v)
+{
+    goxAttribID id(goxObjectDetailAdaptor::convert(a->attribID), 0, goxTransformation::ID(decoded(a->transformation)));
+    id.setSourceRef(goxAttribID::SourceRefID(decoded(a->refTypeID)), L"");
+    if (a->valueMode)
+        id.setValueMode(*a->valueMode);
+    v.paraStyleName = decoded(a->paraStyleName);
+    goxObjectDetailAdaptor::vectorConvert(a->attribValue, v.values);
+    goxObjectDetailAdaptor::vectorConvert(a->assetReferences, v.assets, context, workspace);
+    id.setAttributeRefWithTarget(goxAttribID::AttributeRefID(
+        decoded(a->referenceID), goxKOVAObjectRef(decoded(a->refTargetObjectID), decoded(a->refTargetObjectTypeID))));
+    v.attribute = std::move(id);
+}
+
 void appendAttribute(const obj__AttributeValue* a, const goxContextID& context, const goxWorkspaceID& workspace,
                      std::vector<goxAttributeValue>& out) {
     const std::vector<obj__TermValue*>& terms = a->termValues;
     if (terms.empty() || (terms.size() == 1 && !terms[0])) {
-        out.push_back(goxObjectDetailAdaptor::convert(a, context, workspace));
+        convertAttributeInto(a, context, workspace, out.emplace_back());
         return;
     }
     // One value per commercial term, under the term's price number.
@@ -284,18 +300,8 @@ goxAttributeValue goxObjectDetailAdaptor::convert(const obj__AttributeValue* a, 
                                                   const goxWorkspaceID& workspace)
 {
     goxAttributeValue v;
-    if (!a)
-        return v;
-    goxAttribID id(convert(a->attribID), 0, goxTransformation::ID(decoded(a->transformation)));
-    id.setSourceRef(goxAttribID::SourceRefID(decoded(a->refTypeID)), L"");
-    if (a->valueMode)
-        id.setValueMode(*a->valueMode);
-    v.paraStyleName = decoded(a->paraStyleName);
-    vectorConvert(a->attribValue, v.values);
-    vectorConvert(a->assetReferences, v.assets, context, workspace);
-    id.setAttributeRefWithTarget(goxAttribID::AttributeRefID(
-        decoded(a->referenceID), goxKOVAObjectRef(decoded(a->refTargetObjectID), decoded(a->refTargetObjectTypeID))));
-    v.attribute = std::move(id);
+    if (a)
+        convertAttributeInto(a, context, workspace, v);
     return v;
 }
 
@@ -379,17 +385,17 @@ goxReference goxObjectDetailAdaptor::convert(const obj__Reference* ref, const go
     return r;
 }
 
-goxTable::Row::Cell goxObjectDetailAdaptor::convert(const obj__TableCell* c, const goxContextID& context,
-                                                    const goxWorkspaceID& workspace)
+namespace {
+
+// Converts a present cell into `cell` (a new one), in its place in the row.
+void convertCellInto(const obj__TableCell* c, const goxContextID& context, const goxWorkspaceID& workspace,
+                     goxTable::Row::Cell& cell)
 {
-    goxTable::Row::Cell cell;
-    if (!c)
-        return cell;
     if (c->rowSpan != 0)
         cell.fRowSpan = c->rowSpan;
     if (c->colSpan != 0)
         cell.fColSpan = c->colSpan;
-    cell.fContent = convert(c->content);
+    cell.fContent = goxObjectDetailAdaptor::convert(c->content);
     decodeInto(cell.fTextStyle, c->textStyle);
     decodeInto(cell.fBackgroundColour, c->backgroupColor);
     decodeInto(cell.fRuleAbove, c->ruleAbove);
@@ -404,9 +410,19 @@ goxTable::Row::Cell goxObjectDetailAdaptor::convert(const obj__TableCell* c, con
     cell.fReferences.reserve(c->references.size());
     for (const obj__Reference* ref : c->references)
         if (ref)
-            cell.fReferences.push_back(convert(ref, context, workspace));
+            cell.fReferences.push_back(goxObjectDetailAdaptor::convert(ref, context, workspace));
     if (cell.fReferences.empty())
         cell.fReferences.emplace_back();
+}
+
+}  // namespace
+
+goxTable::Row::Cell goxObjectDetailAdaptor::convert(const obj__TableCell* c, const goxContextID& context,
+                                                    const goxWorkspaceID& workspace)
+{
+    goxTable::Row::Cell cell;
+    if (c)
+        convertCellInto(c, context, workspace, cell);
     return cell;
 }
 
@@ -442,7 +458,7 @@ goxTable goxObjectDetailAdaptor::convert(const obj__ComplexTable* t, const goxCo
         row.fCells.reserve(r->cells.size());
         for (const obj__TableCell* c : r->cells)
             if (c)
-                row.fCells.push_back(convert(c, context, workspace));
+                convertCellInto(c, context, workspace, row.fCells.emplace_back());
         table.fRows.push_back(std::move(row));
     }
     table.fMountPlugin = decoded(t->mountPlugin);

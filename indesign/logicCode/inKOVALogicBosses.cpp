@@ -12,6 +12,9 @@
 #include "inKOVASetAppDataCmd.h"
 #include "inKOVASetDocDataCmd.h"
 #include "inKOVASetPageItemDataCmd.h"
+#include "inKOVASetTTExportPrefsCmd.h"
+#include "inKOVATextImportCmd.h"
+#include "inKOVATextImportData.h"
 
 bool inKOVALogicBosses::registerWith(host::Session& session)
 {
@@ -40,6 +43,12 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     ok = registry.registerCommand(kinKOVALogicDeleteFileCmdBoss, "inKOVALogicDeleteFileCmd",
                                   [] { return std::make_unique<inKOVALogicDeleteFileCmd>(); },
                                   {host::IID_ISTRINGDATA}) && ok;
+    ok = registry.registerCommand(kinKOVASetTTExportPrefsCmdBoss, "inKOVASetTTExportPrefsCmd",
+                                  [] { return std::make_unique<inKOVASetTTExportPrefsCmd>(); }) && ok;
+    ok = registry.registerInterface<inKOVATextImportData>("IinKOVATextImportData", false) && ok;
+    ok = registry.registerCommand(kinKOVATextImportCmdBoss, "inKOVATextImportCmd",
+                                  [] { return std::make_unique<inKOVATextImportCmd>(); },
+                                  {IID_IINKOVATEXTIMPORTDATA}) && ok;
     return ok;
 }
 

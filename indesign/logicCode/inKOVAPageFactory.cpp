@@ -28,6 +28,7 @@
 #include "inKOVAPageItemAssetNewHelper.h"
 #include "inKOVAProgressBar.h"
 #include "inKOVAStringUtils.h"
+#include "inKOVATextIterator.h"
 
 namespace {
 
@@ -120,6 +121,11 @@ std::unique_ptr<goxDocument> inKOVAPageFactory::getDocument(goxPageItem* item)
         return nullptr;
     return std::make_unique<goxDocument>(
         new inKOVADocumentHelper(inKOVALogicUtils::getDocumentUIDRef(helper->getFrameUIDRef())));
+}
+
+std::unique_ptr<goxKOVATextIterator> inKOVAPageFactory::createKOVATextIterator(goxPageItemTextHelper* helper)
+{
+    return std::make_unique<inKOVATextIterator>(helper);
 }
 
 std::unique_ptr<goxPageItemTextNew> inKOVAPageFactory::createTextPageItem()

@@ -25,6 +25,8 @@ public:
     std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int unused) override;
     // A new document over the document that holds the item; none without item or host helper.
     std::unique_ptr<goxDocument> getDocument(goxPageItem* item) override;
+    // A new inKOVATextIterator over the helper's story.
+    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper) override;
     // A text page item whose frame the host's new-frame helper makes.
     std::unique_ptr<goxPageItemTextNew> createTextPageItem() override;
     std::unique_ptr<goxPageItem> findPageItemAt(goxDocument* document, const goxLocation& location,

@@ -28,9 +28,6 @@
 
 namespace {
 
-// A degenerate side of a new frame becomes this long, in points.
-constexpr double kMinimumSide = 18.0;
-
 // The anchor character of inline graphics.
 const std::u16string& objectReplacementCharacter()
 {
@@ -70,71 +67,35 @@ const host::InlineData* queryInlineData(const host::UIDRef& item)
 
 bool inKOVAPageItemAssetNewHelper::setLocation(const goxLocation& topLeft, double right, double bottom)
 {
-    fLeft = topLeft.x;
-    fRight = right;
-    fTop = topLeft.y;
-    fBottom = bottom;
-    if (fRight <= fLeft || fBottom <= fTop) {
-        goxReportError::method(GOX_SITE, "inKOVAPageItemAssetNewHelper::setLocation size is 0");
-        if (fRight <= fLeft)
-            fRight = fLeft + kMinimumSide;
-        if (fBottom <= fTop)
-            fBottom = fTop + kMinimumSide;
-    }
-    fLocationSet = true;
+    fSite.setBounds(topLeft, right, bottom, "inKOVAPageItemAssetNewHelper::setLocation");
     return true;
 }
 
 bool inKOVAPageItemAssetNewHelper::setLocation(goxPageItemText& text)
 {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    text.getLocation(left, top, right, bottom, true, false);
-    fLeft = left, fTop = top, fRight = right, fBottom = bottom;
-    fLayerName = text.getLayerName();
-    if (text.getPageItemTextHelper()) {
-        const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(text.getHelper());
-        if (helper)
-            fDocument = inKOVALogicUtils::getDocumentUIDRef(helper->getFrameUIDRef());
-    }
-    fLocationSet = true;
-    return fLocationSet;
+    const auto* helper = text.getPageItemTextHelper() ? dynamic_cast<const inKOVAPageItemHelper*>(text.getHelper()) : nullptr;
+    fSite.takeFrom(text, helper ? helper->getFrameUIDRef() : host::UIDRef::gNull);
+    return true;
 }
 
 bool inKOVAPageItemAssetNewHelper::setDocument(goxDocument& document)
 {
-    const auto* docHelper = dynamic_cast<const inKOVADocumentHelper*>(document.getHelper());
-    if (!docHelper) {
-        goxAssert::method(GOX_SITE, "docHelper");
-        return false;
-    }
-    fDocument = docHelper->getDocumentRef();
-    return true;
+    return fSite.setDocument(document);
 }
 
 bool inKOVAPageItemAssetNewHelper::setLayer(const std::wstring& layer, bool createLayer)
 {
-    fLayerName = layer;
-    fCreateLayer = createLayer;
+    fSite.setLayer(layer, createLayer);
     return true;
 }
 
 bool inKOVAPageItemAssetNewHelper::create()
 {
-    if (!fLocationSet || fCreated || fDocument == host::UIDRef::gNull || fLayerName.empty())
-        return fCreated;
-    const host::UID layerUID = inKOVALogicUtils::getLayerUID(fDocument, fLayerName, fCreateLayer);
-    if (layerUID == host::kInvalidUID)
-        return false;
-    const host::DocumentLayer* docLayer = fDocument.GetDataBase()->query<host::DocumentLayer>(layerUID);
-    if (!docLayer) {
-        goxAssert::method(GOX_SITE, "docLayer");
-        return false;
-    }
-    if (docLayer->IsLocked())
-        return false;
-    host::PMRect rect{fLeft, fTop, fRight, fBottom};
+    if (fCreated)
+        return true;
+    host::PMRect rect;
     host::UIDRef parent = host::UIDRef::gNull;
-    if (!inKOVALogicUtils::getPageItemCreateData(parent, rect, docLayer, fDocument))
+    if (!fSite.parentForNewFrame(parent, rect))
         return false;
     const host::PathUtils* pathUtils = host::QueryUtils<host::PathUtils>();
     if (!pathUtils) {
@@ -148,7 +109,7 @@ bool inKOVAPageItemAssetNewHelper::create()
 
 bool inKOVAPageItemAssetNewHelper::createInline(goxPageItemText& text, long index, double width, double height)
 {
-    if (fLocationSet || fCreated || !text.getPageItemTextHelper())
+    if (fSite.isLocated() || fCreated || !text.getPageItemTextHelper())
         return fCreated;
     const host::UIDRef story = storyOfText(text);
     if (story == host::UIDRef::gNull) {
@@ -221,7 +182,7 @@ host::UIDRef inKOVAPageItemAssetNewHelper::makeInline(const host::UIDRef& story,
 bool inKOVAPageItemAssetNewHelper::makeInline(goxPageItemText& text, long index, const goxPageItemIDData& source)
 {
     const host::UIDRef sourceItem = inKOVALogicUtils::getUIDRef(source);
-    if (fLocationSet || fCreated || !text.getPageItemTextHelper() || sourceItem == host::UIDRef::gNull)
+    if (fSite.isLocated() || fCreated || !text.getPageItemTextHelper() || sourceItem == host::UIDRef::gNull)
         return fCreated;
     const host::UIDRef story = storyOfText(text);
     if (story == host::UIDRef::gNull) {

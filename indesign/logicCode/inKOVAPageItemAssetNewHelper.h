@@ -11,6 +11,7 @@
 #include "goxPageItemAssetNewHelper.h"
 #include "host/PMString.h"
 #include "host/UIDRef.h"
+#include "inKOVANewFrameSite.h"
 
 class inKOVAPageItemAssetNewHelper : public goxPageItemAssetNewHelper {
 public:
@@ -44,11 +45,7 @@ public:
     const host::UIDRef& getCreatedItem() const { return fCreatedItem; }
 
 private:
-    host::UIDRef fDocument;
-    double fLeft = 0, fRight = 0, fTop = 0, fBottom = 0;
+    inKOVANewFrameSite fSite;
     bool fCreated = false;
-    bool fLocationSet = false;
     host::UIDRef fCreatedItem;
-    std::wstring fLayerName;
-    bool fCreateLayer = false;
 };

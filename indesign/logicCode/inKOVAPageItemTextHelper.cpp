@@ -6,6 +6,7 @@
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
 #include "host/Database.h"
+#include "host/DocumentData.h"
 #include "host/Geometry.h"
 #include "host/Hierarchy.h"
 #include "host/LayoutEngine.h"
@@ -16,6 +17,7 @@
 #include "host/TextCommands.h"
 #include "host/TextFrames.h"
 #include "host/TextUtilities.h"
+#include "inKOVACompatUtils.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemDataPersist.h"
 #include "inKOVAPageItemHelper.h"
@@ -200,17 +202,40 @@ void inKOVAPageItemTextHelper::copyInto(goxPageItemTextHelper* target, double x,
     inKOVALogicUtils::processCommand(pasteCmd.get());
 }
 
-bool inKOVAPageItemTextHelper::adjust(double)
-{
-    return false;
-}
-
 int inKOVAPageItemTextHelper::getOversetState() const
 {
     return getOversetState(true);
 }
 
-void inKOVAPageItemTextHelper::applyStyle(const std::wstring&, long, long) {}
+void inKOVAPageItemTextHelper::applyStyle(const std::wstring& styleName, long start, long end)
+{
+    const host::TextModel* model = getTextModel();
+    const host::DocumentData* doc = model ? inKOVALogicUtils::queryDocument(model->GetUIDRef()) : nullptr;
+    if (!doc) {
+        goxAssert::method(GOX_SITE, "doc");
+        return;
+    }
+    const host::UIDRef workspace = doc->GetDocWorkSpace();
+    if (workspace.GetUID() == host::kInvalidUID) {
+        goxAssert::method(GOX_SITE, "workspace");
+        return;
+    }
+    host::UID style = getStyleUID(styleName, workspace);
+    if (style == host::kInvalidUID)
+        style = inKOVACompatUtils::getDefaultParaStyleUID(workspace);
+    const host::TextModelCmds* textModelCmds = model->GetDataBase()->query<host::TextModelCmds>(model->GetUID());
+    if (!textModelCmds) {
+        goxAssert::method(GOX_SITE, "textModelCmds");
+        return;
+    }
+    std::unique_ptr<host::Command> applyStyleCmd = textModelCmds->ApplyStyleCmd(
+        model->GetUIDRef(), static_cast<int32_t>(start), static_cast<int32_t>(end - start), style, host::kParaStrandBoss, true);
+    if (!applyStyleCmd) {
+        goxAssert::method(GOX_SITE, "applyStyleCmd");
+        return;
+    }
+    inKOVALogicUtils::processCommand(applyStyleCmd.get());
+}
 
 void inKOVAPageItemTextHelper::setTableCellData(const goxTable::Row::Cell&, const goxXMLElement&, const goxTable&,
                                                 const goxPageItemTableHelper*)

@@ -24,8 +24,14 @@ public:
     // Pastes this story's text (without its last paragraph end) into the target's story at the
     // target's index under the point; nothing for an empty story.
     void copyInto(goxPageItemTextHelper* target, double x, double y) override;
-    // Fitting the frame to its text comes later: no change.
+    // Fits a frame that asks for it (isSetHeightToContent) to its text: an overflowing frame that
+    // more height helps first grows to the bottom limit; one whose text fits shrinks to the height
+    // its text uses, then grows in steps until nothing overflows (within one point, at most to the
+    // page height). The split settings interface, when the item carries it, hears the frame's
+    // split and fit settings first. Whether the height changed by more than 0.001 points.
     bool adjust(double limit) override;
+    // A plain rectangle whose frame data has "FH", the thread's last frame, with text.
+    bool isSetHeightToContent() const override;
     // The probed overset state.
     int getOversetState() const override;
     // The frame data of the template section the frame belongs to: its own when it names a data
@@ -80,6 +86,22 @@ public:
     // Rows of the story's table frames anchored in [first, first + span) of the text frame.
     static long getTableRowCount(const host::UIDRef& textFrame);
 
+    // The break-before mode at the index (the paragraph's, else the one the character before
+    // sets); 0 at or after the story's end.
+    static int getBreakLocation(long index, const host::TextModel* story);
+
 private:
+    bool performFitToContentLogic(const host::UIDRef& textFrame, double bottomLimit);
+    void setHeightToUsed(const host::UIDRef& textFrame, const host::UIDRef& item, double inset);
+    // The height the text uses, measured with the frame enlarged to the page height plus h0
+    // (averaged over the columns), and the first column's first line height; the frame is given
+    // back its height h0.
+    void getHeightUsed(const host::UIDRef& textFrame, double& used, int& columns, double& firstLineHeight, double h0,
+                       const host::UIDRef& item) const;
+    // Adds the depth of one column's text; a column whose next text must start in another
+    // column counts as full.
+    void estimateParcelDepth(const host::UIDRef& parcel, double& depth, double* firstLineHeight,
+                             const host::UIDRef& item, bool firstLineRule) const;
+
     host::UIDRef fFrame;
 };

@@ -1,6 +1,5 @@
 #include "inKOVAPageItemTextNewHelper.h"
 
-#include "goxDocument.h"
 #include "goxLogMessage.h"
 #include "goxPageItemText.h"
 #include "goxReportError.h"
@@ -10,63 +9,34 @@
 #include "host/LayoutModel.h"
 #include "host/LayoutUtils.h"
 #include "inKOVACompatUtils.h"
-#include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
 
-namespace {
-
-// The size a collapsed or inverted side gets.
-constexpr double kMinimumTextSide = 18.0;
-
-} // namespace
-
 bool inKOVAPageItemTextNewHelper::setLocation(const goxLocation& topLeft, double right, double bottom)
 {
-    fLeft = topLeft.x;
-    fTop = topLeft.y;
-    fRight = right;
-    fBottom = bottom;
-    if (fRight <= fLeft || fBottom <= fTop) {
-        goxReportError::method(GOX_SITE, "inKOVAPageItemTextNewHelper::setLocation size is 0");
-        if (fRight <= fLeft)
-            fRight = fLeft + kMinimumTextSide;
-        if (fBottom <= fTop)
-            fBottom = fTop + kMinimumTextSide;
-    }
-    fLocationSet = true;
+    fSite.setBounds(topLeft, right, bottom, "inKOVAPageItemTextNewHelper::setLocation");
     return true;
 }
 
 bool inKOVAPageItemTextNewHelper::setLocation(const goxPageItemText* other)
 {
     if (!other)
-        return fLocationSet;
-    other->getLocation(fLeft, fTop, fRight, fBottom, true, false);
-    fLayerName = other->getLayerName();
-    if (const auto* textHelper = dynamic_cast<const inKOVAPageItemBaseTextHelper*>(other->getPageItemTextHelper()))
-        fDocument = inKOVALogicUtils::getDocumentUIDRef(textHelper->getFrameUIDRef());
-    fLocationSet = true;
+        return fSite.isLocated();
+    const auto* textHelper = dynamic_cast<const inKOVAPageItemBaseTextHelper*>(other->getPageItemTextHelper());
+    fSite.takeFrom(*other, textHelper ? textHelper->getFrameUIDRef() : host::UIDRef::gNull);
     return true;
 }
 
 bool inKOVAPageItemTextNewHelper::setLayer(const std::wstring& layer, bool createLayer)
 {
-    fLayerName = layer;
-    fCreateLayer = createLayer;
+    fSite.setLayer(layer, createLayer);
     return true;
 }
 
 bool inKOVAPageItemTextNewHelper::setDocument(goxDocument& document)
 {
-    const auto* docHelper = dynamic_cast<const inKOVADocumentHelper*>(document.getHelper());
-    if (!docHelper) {
-        goxAssert::method(GOX_SITE, "docHelper");
-        return false;
-    }
-    fDocument = docHelper->getDocumentRef();
-    return true;
+    return fSite.setDocument(document);
 }
 
 bool inKOVAPageItemTextNewHelper::makeFrame(const host::UIDRef& parent, const host::PMRect& bounds)
@@ -80,23 +50,11 @@ bool inKOVAPageItemTextNewHelper::makeFrame(const host::UIDRef& parent, const ho
 
 bool inKOVAPageItemTextNewHelper::create()
 {
-    if (!fLocationSet || fCreated)
-        return fCreated;
-    if (fDocument == host::UIDRef::gNull || fLayerName.empty())
-        return fCreated;
-    const host::UID layer = inKOVALogicUtils::getLayerUID(fDocument, fLayerName, fCreateLayer);
-    if (layer == host::kInvalidUID)
-        return false;
-    const host::DocumentLayer* docLayer = fDocument.GetDataBase()->query<host::DocumentLayer>(layer);
-    if (!docLayer) {
-        goxAssert::method(GOX_SITE, "docLayer");
-        return false;
-    }
-    if (docLayer->IsLocked())
-        return false;
+    if (fCreated)
+        return true;
     host::UIDRef parent;
-    host::PMRect bounds{fLeft, fTop, fRight, fBottom};
-    if (!inKOVALogicUtils::getPageItemCreateData(parent, bounds, docLayer, fDocument))
+    host::PMRect bounds;
+    if (!fSite.parentForNewFrame(parent, bounds))
         return false;
     return makeFrame(parent, bounds);
 }

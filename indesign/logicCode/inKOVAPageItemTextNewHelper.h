@@ -9,6 +9,7 @@
 
 #include "goxPageItemTextNewHelper.h"
 #include "host/PMGeometry.h"
+#include "inKOVANewFrameSite.h"
 #include "host/UIDRef.h"
 
 class inKOVAPageItemTextNewHelper : public goxPageItemTextNewHelper {
@@ -27,11 +28,7 @@ public:
 private:
     bool makeFrame(const host::UIDRef& parent, const host::PMRect& bounds);
 
-    host::UIDRef fDocument;
+    inKOVANewFrameSite fSite;
     host::UIDRef fFrame;
-    double fLeft = 0, fRight = 0, fTop = 0, fBottom = 0;
-    std::wstring fLayerName;
-    bool fCreateLayer = false;
     bool fCreated = false;
-    bool fLocationSet = false;
 };

@@ -4,6 +4,7 @@
 
 #include "goxReportError.h"
 #include "goxStringToKOVA.h"
+#include "inKOVAImportText.h"
 #include "inKOVAPageItemBaseTextHelper.h"
 
 namespace {
@@ -22,24 +23,6 @@ int hexDigit(wchar_t c)
     if (c >= L'a' && c <= L'f')
         return c - L'a' + 10;
     return -1;
-}
-
-// The first `c` at or after `start` that no backslash escapes: a run of backslashes of odd
-// length escapes the character after it. npos when there is none.
-size_t findNonEscapedChar(const std::wstring& text, wchar_t c, size_t start)
-{
-    const wchar_t either[] = {c, L'\\', 0};
-    for (size_t p = text.find_first_of(either, start); p != npos; p = text.find_first_of(either, p)) {
-        if (text[p] == c)
-            return p;
-        const size_t after = text.find_first_not_of(L'\\', p);
-        if (after == npos)
-            return npos;
-        if ((after - p) % 2 == 0 && text[after] == c)
-            return after;
-        p = after + 1;
-    }
-    return npos;
 }
 
 } // namespace
@@ -65,7 +48,7 @@ void goxStringToKOVA::stripLeadingTags(std::wstring& text)
 {
     if (text.compare(0, kParaStyleTag.size(), kParaStyleTag) != 0)
         return;
-    const size_t end = findNonEscapedChar(text, L'>', kParaStyleTag.size());
+    const size_t end = inKOVAImportText::findNonEscapedChar(text, L'>', kParaStyleTag.size());
     if (end == npos) {
         goxReportError::method(GOX_SITE, "Tagged text string doesn't have a style end");
         return;
@@ -80,12 +63,12 @@ bool goxStringToKOVA::stripUnmapped(unsigned long position, std::wstring& text)
     const size_t colon = text.find(L':', position);
     // A "<" whose tag ends before any ":" is no host tag (a character escape such as "<0x0009>",
     // or a literal "<"): looking further would take the text up to the next host tag with it.
-    const size_t tagEnd = findNonEscapedChar(text, L'>', position);
+    const size_t tagEnd = inKOVAImportText::findNonEscapedChar(text, L'>', position);
     if (colon == npos || (tagEnd != npos && tagEnd < colon)) {
         goxReportError::method(GOX_SITE, "Found < but no :");
         return false;
     }
-    const size_t end = findNonEscapedChar(text, L'>', colon);
+    const size_t end = inKOVAImportText::findNonEscapedChar(text, L'>', colon);
     if (end == npos) {
         goxReportError::method(GOX_SITE, "Found : but no >");
         return false;
@@ -95,7 +78,7 @@ bool goxStringToKOVA::stripUnmapped(unsigned long position, std::wstring& text)
     const std::wstring prefix = text.substr(position, colon - position + 1);
     const size_t close = text.find(prefix, end + 1);
     if (close != npos) {
-        const size_t closeEnd = findNonEscapedChar(text, L'>', close);
+        const size_t closeEnd = inKOVAImportText::findNonEscapedChar(text, L'>', close);
         if (closeEnd == npos)
             goxReportError::method(GOX_SITE, "Found close string but no >");
         else

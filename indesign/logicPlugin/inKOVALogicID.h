@@ -22,10 +22,17 @@ inline constexpr uint32_t kinKOVASetPageItemDataCmdBoss = kinKOVALogicPrefix + 0
 inline constexpr uint32_t kinKOVASetDocDataCmdBoss = kinKOVALogicPrefix + 0x08;
 inline constexpr uint32_t kinKOVASetAppDataCmdBoss = kinKOVALogicPrefix + 0x09;
 inline constexpr uint32_t kinKOVALogicDeleteFileCmdBoss = kinKOVALogicPrefix + 0x0f;
+inline constexpr uint32_t kinKOVASetTTExportPrefsCmdBoss = kinKOVALogicPrefix + 0x03;
 inline constexpr uint32_t kinKOVASetPageItemDataCmdImpl = kinKOVALogicPrefix + 0x03;
 inline constexpr uint32_t kinKOVASetDocDataCmdImpl = kinKOVALogicPrefix + 0x0f;
 inline constexpr uint32_t kinKOVASetAppDataCmdImpl = kinKOVALogicPrefix + 0x11;
 inline constexpr uint32_t kinKOVALogicDeleteFileCmdImpl = kinKOVALogicPrefix + 0x18;
+inline constexpr uint32_t kinKOVASetTTExportPrefsCmdImpl = kinKOVALogicPrefix + 0x08;
+inline constexpr uint32_t kinKOVATextImportCmdBoss = kinKOVALogicPrefix + 0x02;
+inline constexpr uint32_t kinKOVATextImportCmdImpl = kinKOVALogicPrefix + 0x06;
+// The text import command's data.
+inline constexpr uint32_t IID_IINKOVATEXTIMPORTDATA = kinKOVALogicPrefix + 0x03;
+inline constexpr uint32_t kinKOVATextImportDataImpl = kinKOVALogicPrefix + 0x07;
 
 // The utilities boss's logic interface (asset location).
 inline constexpr uint32_t IID_IINKOVALOGICCMD = kinKOVALogicPrefix + 0x00;

@@ -1,7 +1,9 @@
 // Tagged Text: the export form byte for byte, import of what the system's text import builds,
 // round trips, and what the reader does with text it cannot read.
 #include "TextFixture.h"
+#include "host/Graphics.h"
 #include "host/HyperlinkTable.h"
+#include "host/LayoutCommands.h"
 #include "host/MemoryXferBytes.h"
 #include "host/TaggedText.h"
 
@@ -92,6 +94,45 @@ TEST_F(TaggedTextTest, SampleStoryExportsByteForByte)
     EXPECT_EQ(ascii(sink.bytes()), expected);
     EXPECT_FALSE(TaggedTextExportProvider().ExportToStream(ref(story), 0, 1, &sink, u"PDF"));
     EXPECT_EQ(TextEngine::current().counters().exports, exports + 1);
+}
+
+TEST_F(TaggedTextTest, TheProviderExportsATargetsRangeThroughAMemoryStream)
+{
+    const UID story = sampleStory();
+    auto provider = CreateObject<TaggedTextExportProvider>(kTaggedTextExportProviderBoss);
+    auto target = CreateObject<TextTarget>(kTextTargetBoss);
+    ASSERT_TRUE(provider && target);
+    target->SetRange(ref(story), 15, 19);
+    MemoryXferBytes bytes;
+    std::unique_ptr<IPMStream> stream = StreamUtil::CreateMemoryStreamWrite(&bytes, 0, 1);
+    ASSERT_TRUE(stream && stream->IsWriting());
+    ASSERT_TRUE(provider->ExportToStream(*target, stream.get(), u"InDesign Tagged Text", 0));
+    // The session's preferences hold their defaults: the Unicode form, long tag names.
+    Session& session = Session::current();
+    const auto* prefs = session.appDatabase().query<TaggedTextExportPrefs>(session.appDatabase().GetRootUID());
+    EXPECT_EQ(bytes.bytes(), TaggedTextWriter::write(*db, story, 15, 19, prefs->GetEncoding(), prefs->GetTagNameForm()));
+    EXPECT_EQ(StreamUtil::CreateMemoryStreamWrite(nullptr), nullptr);
+
+    // A failing export throws what it was given, and writes nothing.
+    TaggedTextExportProvider::setExportFailure("disk full");
+    MemoryXferBytes none;
+    auto second = StreamUtil::CreateMemoryStreamWrite(&none);
+    EXPECT_THROW(
+        {
+            try {
+                provider->ExportToStream(*target, second.get(), u"InDesign Tagged Text");
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "disk full");
+                throw;
+            }
+        },
+        std::runtime_error);
+    TaggedTextExportProvider::setExportFailure("");
+    EXPECT_TRUE(none.bytes().empty());
+    // The class can be made unavailable like any other.
+    Session::current().registry().setUnavailable(kTaggedTextExportProviderBoss);
+    EXPECT_EQ(CreateObject<TaggedTextExportProvider>(kTaggedTextExportProviderBoss), nullptr);
+    Session::current().registry().setUnavailable(kTaggedTextExportProviderBoss, false);
 }
 
 TEST_F(TaggedTextTest, ExportThenImportKeepsTheStory)

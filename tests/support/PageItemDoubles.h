@@ -48,6 +48,7 @@ struct Frame {
     std::wstring text;                // the content a test kind placed into it
     int moves = 0;
     int table = 0;  // a table part: the host table it belongs to (0: a table of its own)
+    std::wstring fill;  // the colour it was filled with
 
     // The page item data read from its text, changed and written back.
     goxKOVAPageItemDataHolder data() const
@@ -174,7 +175,11 @@ public:
         f->placeData = data.toString();
         return true;
     }
-    void setFillColour(const std::wstring&, double) override {}
+    void setFillColour(const std::wstring& colour, double) override
+    {
+        if (Frame* f = frame())
+            f->fill = colour;
+    }
 
 private:
     inline Frame* frame() const;

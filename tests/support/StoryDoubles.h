@@ -367,6 +367,12 @@ public:
     // The width the text uses: per character of the story when set, else the fixed width.
     double usedWidth = 42.0;
     double usedWidthPerCharacter = 0.0;
+    bool heightFollowsContent = false;  // what isSetHeightToContent answers
+    // Lays a table part into frame `frame` of the story for insertTableFragment (Tables::layTables);
+    // without it nothing is inserted.
+    std::function<std::unique_ptr<goxPageItemTable>(size_t frame, const goxTable&, const goxXMLElement&, long position,
+                                                    unsigned long rows, bool done)>
+        tableInserter;
 
 private:
     // The first element whose opening marker is at the position or after it.
@@ -395,9 +401,9 @@ public:
     }
     void setPageItemIDData(const goxPageItemIDData&) override { fStory->log("setPageItemIDData"); }
     void resetPageItemTableModelIDData(const goxPageItemIDData&) override { fStory->log("resetPageItemTableModelIDData"); }
-    bool insertText(const std::wstring& text, long position, bool tagged) override
+    bool insertText(const std::wstring& text, long position, bool plain) override
     {
-        fStory->log("insertText " + std::to_string(position) + (tagged ? " tagged" : " plain"));
+        fStory->log("insertText " + std::to_string(position) + (plain ? " plain" : " import"));
         if (fStory->insertsLeft == 0 || fStory->fails("insertText") || !valid(position, position))
             return false;
         if (fStory->insertsLeft > 0)
@@ -598,10 +604,15 @@ public:
         dimension.fUnit = 3;
     }
     double getFrameWidth() const override { return fStory->frameWidth; }
-    std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable&, const goxXMLElement&, long, unsigned long,
-                                                          bool, int) override
+    bool isSetHeightToContent() const override { return fStory->heightFollowsContent; }
+    std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable& table, const goxXMLElement& element,
+                                                          long position, unsigned long rows, bool done, int) override
     {
-        return nullptr;
+        fStory->log("insertTableFragment " + std::to_string(position) + " " + std::to_string(rows) +
+                    (done ? " done" : ""));
+        if (!fStory->tableInserter || !valid(position, position))
+            return nullptr;
+        return fStory->tableInserter(fFrame, table, element, position, rows, done);
     }
     // One rectangle per range: left and right are the range's story positions, top the frame's index.
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage(long start, long end) const override

@@ -8,6 +8,7 @@
 // of one part; Tables makes the page items of the store's table and text frames (text frames
 // over their story doubles) and hands out items for tests.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct TableCell {
     int applyAnswer = 1;          // what applyToTemplate answers
     bool takesRange = false;      // mutateToTextRange answers true
     bool reportsUsage = false;    // getSpaceUsage adds a text usage without object
+    bool updateAnswer = true;     // what update answers
+    bool layerAnswer = true;      // what layerAction and changeKOVALinks answer
 };
 
 struct TableHost {
@@ -56,6 +59,25 @@ struct TableHost {
     double distanceToFrameEnd = 0.0;
     // The rows [first, end) a part shows; a part not listed shows every row.
     std::map<host::UID, std::pair<unsigned long, unsigned long>> partRows;
+    // What createKOVATextIterator gives: a tag iterator standing on the table's tag; none when unset.
+    std::function<std::unique_ptr<goxKOVATextIterator>()> tagIterator;
+    // A table laid into its story (Tables::layTables): its anchor is a character of its own in
+    // the story, rows are really deleted, and the space left and the owner frame come from the
+    // part's frame, the part showing every row from the frame's top down.
+    wchar_t anchorChar = 0;
+    bool ownerKnown = true;
+    bool flows = true;  // measures the space down through the story's frames (else distanceToFrameEnd)
+    bool laidOut() const { return anchorChar != 0; }
+    // The height of all rows, kept up to date by the helper's changes (so that measuring a long
+    // table costs nothing per row).
+    double heightTotal = 0.0;
+    double rowsHeight() const { return heightTotal; }
+    void sumHeights()
+    {
+        heightTotal = 0.0;
+        for (double h : rowHeights)
+            heightTotal += h;
+    }
 
     int rows() const { return static_cast<int>(rowHeights.size()); }
     void setRows(const std::vector<double>& heights)
@@ -63,6 +85,7 @@ struct TableHost {
         rowHeights = heights;
         contentHeights.assign(heights.size(), 0.0);
         cells.assign(heights.size(), std::vector<TableCell>());
+        sumHeights();
     }
     void log(const std::string& line) { calls.push_back(line); }
     // The calls that start with the prefix.
@@ -110,6 +133,38 @@ public:
     }
     void setLockState(bool lock) override { fCell.story->log(lock ? "lock" : "unlock"); }
     void eraseVersionInformation() override { fCell.story->log("eraseVersionInformation"); }
+    // The update roads log what reached the cell: "getUpdateQuery", "getUpdateData",
+    // "update", "updateTableCell CONTENT", "layerAction RULE[ sections]", "changeKOVALinks RULE".
+    void getUpdateQuery(goxQueryHolder& query, const goxUpdateOptions& options, bool section) override
+    {
+        fCell.story->log("getUpdateQuery");
+        goxPageItemText::getUpdateQuery(query, options, section);
+    }
+    goxFrameUpdateData getUpdateData(goxQueryHolder& query, bool writeback) override
+    {
+        fCell.story->log("getUpdateData");
+        return goxPageItemText::getUpdateData(query, writeback);
+    }
+    bool update(const goxUpdateOptions&) override
+    {
+        fCell.story->log("update");
+        return fCell.updateAnswer;
+    }
+    void updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef&, const goxTable&,
+                         const goxPageItemTableHelper*, const goxUpdateOptions&) override
+    {
+        fCell.story->log("updateTableCell " + goxKOVAStringUtils::toUTF8(cell.fContent));
+    }
+    bool layerAction(const goxLayerMap&, bool sections, bool, DataUpdateRule rule, bool) override
+    {
+        fCell.story->log("layerAction " + std::to_string(rule) + (sections ? " sections" : ""));
+        return fCell.layerAnswer;
+    }
+    bool changeKOVALinks(const goxKOVAObjectRef&, const goxLayerMap&, bool, DataUpdateRule rule) override
+    {
+        fCell.story->log("changeKOVALinks " + std::to_string(rule));
+        return fCell.layerAnswer;
+    }
 
 private:
     TableCell& fCell;
@@ -158,7 +213,22 @@ public:
         fTable->log("setXMLElement");
         fTable->tag = tag;
     }
-    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override { return nullptr; }
+    // The test's own iterator when it gives one; for a laid table: an iterator over its story
+    // standing at the marked tag that holds its anchor; none when no tag holds it.
+    std::unique_ptr<goxKOVATextIterator> createKOVATextIterator() override
+    {
+        if (fTable->tagIterator)
+            return fTable->tagIterator();
+        unsigned long start = 0, end = 0;
+        if (!fTable->laidOut() || !fTable->story || !getPositionRange(start, end))
+            return nullptr;
+        fIteratorText = std::make_unique<StoryTextHelper>(fTable->story);
+        auto iterator = std::make_unique<StoryTagIterator>(fIteratorText.get());
+        while (iterator->next() != goxKOVATextIterator::kNone)
+            if (iterator->getLocation() <= static_cast<long>(start) && static_cast<long>(start) < iterator->getEndLocation())
+                return iterator;
+        return nullptr;
+    }
     std::unique_ptr<goxPageItemTextHelper> createTextHelper() override
     {
         return fTable->story ? std::make_unique<StoryTextHelper>(fTable->story) : nullptr;
@@ -172,7 +242,9 @@ public:
                 if (i < fTable->columnWidths.size())
                     fTable->columnWidths[i] = size;
             } else if (i < fTable->rowHeights.size()) {
+                const double before = fTable->rowHeights[i];
                 fTable->rowHeights[i] = autoGrow ? std::max(size, fTable->contentHeights[i]) : size;
+                fTable->heightTotal += fTable->rowHeights[i] - before;
             }
         }
     }
@@ -184,14 +256,42 @@ public:
         for (unsigned long r = first; r < end && r < table.fRows.size(); ++r) {
             fTable->rowHeights.push_back(0.0);
             fTable->contentHeights.push_back(0.0);
-            fTable->cells.emplace_back(table.fRows[r].fCells.size());
+            // A laid table keeps no cell items: its rows are what is measured.
+            fTable->cells.emplace_back(fTable->laidOut() ? 0 : table.fRows[r].fCells.size());
         }
     }
     void deleteRows(unsigned long first, unsigned long end) override
     {
         fTable->log("deleteRows " + std::to_string(first) + " " + std::to_string(end));
+        if (!fTable->laidOut())
+            return;
+        end = std::min<unsigned long>(end, fTable->rowHeights.size());
+        for (unsigned long i = end; i-- > first;) {
+            fTable->heightTotal -= fTable->rowHeights[i];
+            fTable->rowHeights.erase(fTable->rowHeights.begin() + static_cast<long>(i));
+            fTable->contentHeights.erase(fTable->contentHeights.begin() + static_cast<long>(i));
+            fTable->cells.erase(fTable->cells.begin() + static_cast<long>(i));
+        }
+        layOut();
     }
-    double getDistanceToFrameEnd(bool) const override { return fTable->distanceToFrameEnd; }
+    // A laid table flows on through the frames of its story after its own: the space they have
+    // below its rows.
+    double getDistanceToFrameEnd(bool) const override
+    {
+        const Frame* part = fStore.find(fPart);
+        const Frame* owner = part ? fStore.find(part->parent) : nullptr;
+        if (!fTable->laidOut() || !fTable->flows || !owner || !fTable->story)
+            return fTable->distanceToFrameEnd;
+        double room = owner->b - part->t;
+        bool after = false;
+        for (const goxPageItemIDData& id : fTable->story->parts) {
+            const Frame* frame = fStore.find(id);
+            if (after && frame)
+                room += frame->b - frame->t;
+            after = after || frame == owner;
+        }
+        return room - fTable->rowsHeight();
+    }
     int getNumRows() const override { return fTable->rows(); }
     double getRowHeight(int row) const override
     {
@@ -202,7 +302,12 @@ public:
         return column >= 0 && column < static_cast<int>(fTable->columnWidths.size()) ? fTable->columnWidths[column]
                                                                                       : 0.0;
     }
-    bool isFilledToEndOfLastFrame() const override { return false; }
+    bool isFilledToEndOfLastFrame() const override
+    {
+        const Frame* part = fStore.find(fPart);
+        const Frame* owner = part ? fStore.find(part->parent) : nullptr;
+        return fTable->laidOut() && owner && part->t + fTable->rowsHeight() >= owner->b;
+    }
     void setHeader(int first, int last) override
     {
         fTable->log("setHeader " + std::to_string(first) + " " + std::to_string(last));
@@ -267,27 +372,81 @@ public:
         const Frame* frame = fStore.find(fPart);
         return frame ? frame->page : -1;
     }
-    void deleteToTableEnd() override { fTable->log("deleteToTableEnd " + std::to_string(fPart)); }
+    // A laid table loses its rows and its anchor: the part is gone from the story.
+    void deleteToTableEnd() override
+    {
+        fTable->log("deleteToTableEnd " + std::to_string(fPart));
+        if (!fTable->laidOut())
+            return;
+        fTable->setRows({});
+        const size_t at = fTable->story ? fTable->story->text.find(fTable->anchorChar) : std::wstring::npos;
+        if (at != std::wstring::npos)
+            fTable->story->erase(static_cast<long>(at), static_cast<long>(at) + 1);
+        if (Frame* part = fStore.find(fPart))
+            part->exists = false;
+    }
     bool getPositionRange(unsigned long& start, unsigned long& end) const override
     {
+        if (fTable->laidOut()) {
+            const size_t at = fTable->story ? fTable->story->text.find(fTable->anchorChar) : std::wstring::npos;
+            if (at == std::wstring::npos)
+                return false;
+            start = at;
+            end = at + 1;
+            return true;
+        }
         if (fTable->anchor < 0)
             return false;
         start = static_cast<unsigned long>(fTable->anchor);
         end = start + 1;
         return true;
     }
-    double getRemainingSpace(unsigned long, double, bool) override { return 0.0; }
+    // Below the laid part's rows down to the frame bottom given.
+    double getRemainingSpace(unsigned long, double frameBottom, bool) override
+    {
+        const Frame* part = fStore.find(fPart);
+        if (!fTable->laidOut() || !part)
+            return 0.0;
+        layOut();
+        return frameBottom - part->b;
+    }
+    // A laid table not told otherwise reads its frame's bottom and height.
     bool getLimits(const goxPageItemText&, double& frameBottom, double& columnHeight) const override
     {
+        const Frame* part = fStore.find(fPart);
+        const Frame* owner = part ? fStore.find(part->parent) : nullptr;
+        if (!fTable->limitsReadable && fTable->laidOut() && owner) {
+            frameBottom = owner->b;
+            columnHeight = owner->b - owner->t;
+            return true;
+        }
         if (!fTable->limitsReadable)
             return false;
         frameBottom = fTable->frameBottom;
         columnHeight = fTable->columnHeight;
         return true;
     }
-    std::unique_ptr<goxPageItemText> getOwner() const override { return nullptr; }
+    std::unique_ptr<goxPageItemText> getOwner() const override
+    {
+        const Frame* part = fStore.find(fPart);
+        if (!fTable->laidOut() || !fTable->ownerKnown || !part || !part->parent)
+            return nullptr;
+        std::unique_ptr<goxPageItem> owner = fStore.item(part->parent);
+        auto* text = dynamic_cast<goxPageItemText*>(owner.get());
+        if (!text)
+            return nullptr;
+        owner.release();
+        return std::unique_ptr<goxPageItemText>(text);
+    }
 
 private:
+    // The part's frame ends below its rows.
+    void layOut() const
+    {
+        if (Frame* part = fStore.find(fPart))
+            part->b = part->t + fTable->rowsHeight();
+    }
+
     std::unique_ptr<goxPageItem> cellItem(int row, int cell) const
     {
         return std::make_unique<TableCellItem>(fStore, fPart, fTable->cells[static_cast<size_t>(row)][cell]);
@@ -296,6 +455,7 @@ private:
     FrameStore& fStore;
     std::shared_ptr<TableHost> fTable;
     host::UID fPart;
+    std::unique_ptr<StoryTextHelper> fIteratorText;  // the story the last iterator walks
     mutable size_t fRow = 0;
     mutable int fCell = -1;
 };
@@ -349,7 +509,88 @@ public:
         return std::unique_ptr<goxPageItemText>(static_cast<goxPageItemText*>(make(frame.uid).release()));
     }
 
+    // Makes the story's insertTableFragment lay tables: each insertion makes a new host table with
+    // the element, the first rows of the table value at their heights (points) and its anchor
+    // character at the position, and one part in the story's frame below the parts already there.
+    void layTables(const std::shared_ptr<Story>& story)
+    {
+        std::weak_ptr<Story> weak = story;
+        story->tableInserter = [this, weak](size_t index, const goxTable& value, const goxXMLElement& element,
+                                            long position, unsigned long rows, bool) {
+            std::shared_ptr<Story> owner = weak.lock();
+            const Frame* frame = owner ? frameOf(*owner, index) : nullptr;
+            if (!frame)
+                return std::unique_ptr<goxPageItemTable>();
+            std::shared_ptr<TableHost> table = addTable(element, owner);
+            table->anchorChar = static_cast<wchar_t>(0xE000 + table->id);
+            std::vector<double> heights;
+            for (unsigned long r = 0; r < rows && r < value.fRows.size(); ++r)
+                heights.push_back(value.fRows[r].fHeight.fSize);
+            table->setRows(heights);
+            table->columnWidths.assign(value.fColumns.size(), 0.0);
+            for (size_t c = 0; c < value.fColumns.size(); ++c)
+                table->columnWidths[c] = value.fColumns[c].fWidth.fSize;
+            double top = frame->t;
+            for (const auto& [uid, other] : fParts)
+                if (const Frame* part = fStore.find(uid); part && part->parent == frame->uid && other->laidOut())
+                    top = std::max(top, part->b);
+            table->ownerKnown = ownersKnown;
+            table->flows = tablesFlow;
+            Frame& part = addPart(table, *frame, frame->l, top, frame->r, top + table->rowsHeight());
+            owner->insert(position, std::wstring(1, table->anchorChar));
+            return this->table(part);
+        };
+    }
+    // The laid tables, in the order they were made.
+    std::vector<std::shared_ptr<TableHost>> laid() const
+    {
+        std::vector<std::shared_ptr<TableHost>> out;
+        for (const auto& table : fTables)
+            if (table->laidOut())
+                out.push_back(table);
+        return out;
+    }
+    // Whether the tables laid from now on know the frame that holds them (getOwner).
+    bool ownersKnown = true;
+    // Whether they measure the space left down through the story's frames (else they answer
+    // their fixed distance to the frame's end).
+    bool tablesFlow = true;
+    // Makes the sequences of the record take the rows of every table back to a mark.
+    void rollBackWith(SequenceRecord& record)
+    {
+        record.onMark = [this](unsigned long mark) {
+            auto& saved = fMarks[mark];
+            saved.clear();
+            for (const auto& table : fTables)
+                saved.push_back({table, table->rowHeights, table->contentHeights, table->cells});
+        };
+        record.onRollback = [this](unsigned long mark) {
+            for (const Saved& saved : fMarks[mark]) {
+                saved.table->rowHeights = saved.rowHeights;
+                saved.table->contentHeights = saved.contentHeights;
+                saved.table->cells = saved.cells;
+                saved.table->sumHeights();
+                for (host::UID uid : saved.table->parts)
+                    if (Frame* part = fStore.find(uid); part && saved.table->laidOut())
+                        part->b = part->t + saved.table->rowsHeight();
+            }
+        };
+    }
+
 private:
+    struct Saved {
+        std::shared_ptr<TableHost> table;
+        std::vector<double> rowHeights, contentHeights;
+        std::vector<std::vector<TableCell>> cells;
+    };
+
+    const Frame* frameOf(const Story& story, size_t index)
+    {
+        for (const auto& [uid, shown] : fStories)
+            if (shown.first.get() == &story && shown.second == index)
+                return fStore.find(uid);
+        return nullptr;
+    }
     std::unique_ptr<goxPageItem> make(host::UID uid)
     {
         if (const auto part = fParts.find(uid); part != fParts.end())
@@ -366,6 +607,7 @@ private:
     std::vector<std::shared_ptr<TableHost>> fTables;
     std::map<host::UID, std::shared_ptr<TableHost>> fParts;
     std::map<host::UID, std::pair<std::shared_ptr<Story>, size_t>> fStories;
+    std::map<unsigned long, std::vector<Saved>> fMarks;
 };
 
 }  // namespace kovatest

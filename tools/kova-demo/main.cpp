@@ -11,9 +11,15 @@
 // host layer into the empty graphic frame of that catalogue template (fit to the frame's width,
 // across, 10 points apart, the frame sized to them); the frame's asset details are printed, the
 // template's threaded story gets a new part below its last frame, and, with --svg, the image
-// frame's spread is drawn into that file.
+// frame's spread is drawn into that file. With --structure, that template's story is read as the
+// text frame helper reads it (its first paragraph as Tagged Text and as plain text, and its
+// reference tags walked with the host's tag iterator), and a copy whose frame fits its height to
+// its text is fitted and, with --fitted-svg, drawn into that file; in another copy a plain and a
+// tagged value (bold text and a hyperlink) are written as reference elements, read back for the
+// server and walked, and, with --written-svg, the copy is drawn into that file.
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]
+//             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -58,19 +64,36 @@
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "inKOVATextIterator.h"
 #include "host/TextFrames.h"
+#include "host/TextStrands.h"
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
 
 namespace {
 
 int usage(const char* message) {
-    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]\n", message);
+    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
+                 "[--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n", message);
     return 2;
 }
 
 std::string utf8(const std::wstring& text) {
     return goxKOVAStringUtils::toUTF8(text);
+}
+
+// Prints a story's text one paragraph per line, each indented behind a bar.
+void printStory(const std::wstring& text) {
+    std::string out = utf8(text);
+    std::replace(out.begin(), out.end(), '\r', '\n');
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        std::printf("  | %s\n", out.substr(start, end - start).c_str());
+        start = end + 1;
+    }
 }
 
 // Whatever the connection showed the user (errors of failed calls, check alerts).
@@ -108,20 +131,8 @@ bool processStory()
         L"<KOVAREF A=\"varlo.pseudoAttrValue\" C=\"1\"/></KOVAGROUP>");
     goxPageItemText text(new kovatest::PageItemHelperDouble(store, frame.uid), new kovatest::StoryTextHelper(story),
                          nullptr);
-    auto print = [](const std::wstring& lines) {
-        std::string out = utf8(lines);
-        std::replace(out.begin(), out.end(), '\r', '\n');
-        size_t start = 0;
-        while (start < out.size()) {
-            size_t end = out.find('\n', start);
-            if (end == std::string::npos)
-                end = out.size();
-            std::printf("  | %s\n", out.substr(start, end - start).c_str());
-            start = end + 1;
-        }
-    };
     std::printf("\nA story before processing:\n");
-    print(story->text);
+    printStory(story->text);
 
     goxQueryHolder query;
     goxKOVATextIteratorPtr tags = goxPageFactory::createKOVATextIterator(text.getPageItemTextHelper());
@@ -135,7 +146,7 @@ bool processStory()
     const std::wstring after = story->read(0, story->length(), false);
     std::printf("After processing (%s prefetch, %d tags with values, %zu marked ranges):\n",
                 fetched ? "one" : "a failed", resolved, story->elements.size());
-    print(after);
+    printStory(after);
     for (const kovatest::Story::Element& e : story->elements)
         if (!e.element.getAttrValue(L"DELT").empty())
             std::printf("  a tag without value keeps the text it removed: \"%s\"\n",
@@ -250,23 +261,11 @@ bool repeatStory()
         L"<KOVAREF A=\"attr.name\" C=\"1\" W=\"Main\"/></KOVAREPEAT>");
     goxPageItemText text(new kovatest::PageItemHelperDouble(store, frame.uid), new kovatest::StoryTextHelper(story),
                          nullptr);
-    auto print = [&story]() {
-        std::string out = utf8(story->read(0, story->length(), false));
-        std::replace(out.begin(), out.end(), '\r', '\n');
-        size_t start = 0;
-        while (start < out.size()) {
-            size_t end = out.find('\n', start);
-            if (end == std::string::npos)
-                end = out.size();
-            std::printf("  | %s\n", out.substr(start, end - start).c_str());
-            start = end + 1;
-        }
-    };
     std::printf("\nA repeat of the children of CL2 \"Cameras\":\n  | %s\n", utf8(story->text.str()).c_str());
     text.processText(goxPageItemText::kProcessAll);
     const std::wstring built = story->read(0, story->length(), false);
     std::printf("Built (%zu marked ranges):\n", story->elements.size());
-    print();
+    printStory(built);
 
     goxObjectWriteDetail request;
     request.contextID = goxContextID(L"1");
@@ -286,7 +285,7 @@ bool repeatStory()
     text.update(options);
     const std::wstring updated = story->read(0, story->length(), false);
     std::printf("Updated (%s prefetch):\n", fetched ? "one" : "a failed");
-    print();
+    printStory(updated);
     return written && fetched && built == L"Cameras: X100 Camera\rX200 Camera\rX300 Camera" &&
            updated == L"Cameras: X100 Camera\rX200 Mark II\rX300 Camera";
 }
@@ -419,8 +418,178 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
     return mounted && split && images.size() == product.assets.size();
 }
 
+// Shows the template's story as the text frame helper reads it and walks its reference tags, then
+// fits the frame of a copy to its text and draws it.
+bool showStructureStory(const std::string& path, const std::string& svg)
+{
+    inKOVALogicBosses::ensureRegistered();
+    inKOVADocumentHelper document(host::UIDRef::gNull);
+    if (!document.open(goxKOVAStringUtils::fromUTF8(path), true)) {
+        std::printf("\n%s could not be opened\n", path.c_str());
+        return false;
+    }
+    host::Database* db = document.getDocumentRef().GetDataBase();
+    host::UIDRef frame = host::UIDRef::gNull;
+    for (host::UID uid : db->liveUIDs())
+        if (db->GetClass(uid) == host::kSplineItemBoss && inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem()) {
+            frame = host::UIDRef(db, uid);
+            break;
+        }
+    inKOVAPageItemTextHelper helper(frame);
+    const host::TextModel* story = helper.getTextModel();
+    if (!story) {
+        std::printf("\n%s has no text frame\n", path.c_str());
+        return false;
+    }
+    const std::unique_ptr<host::TextStrand> paragraphs = story->QueryStrand(host::kParaStrandBoss);
+    const long firstEnd = paragraphs ? paragraphs->GetRunLength(0) : 0;
+    std::printf("\nThe story of %s (frame %u, %d characters), its first paragraph read by the text frame helper:\n",
+                path.c_str(), frame.GetUID(), story->TotalLength());
+    std::string tagged = utf8(helper.getText(0, firstEnd, true));
+    std::string plain = utf8(helper.getText(0, firstEnd, false));
+    for (std::string* text : {&tagged, &plain}) {
+        std::string shown;
+        for (char c : *text)
+            shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        *text = shown;
+    }
+    std::printf("  as Tagged Text: %s\n  as plain text:  %s\n", tagged.c_str(), plain.c_str());
+
+    std::printf("  reference tags found by the host's tag iterator:\n");
+    inKOVATextIterator it(&helper);
+    int tags = 0;
+    while (const int state = it.next()) {
+        std::printf("    %s %s at %ld, data length %ld (%s)\n", utf8(it.getElementName()).c_str(),
+                    utf8(it.toString(goxXMLElement::EMPTY_ELEMENT)).c_str(), it.getLocation(),
+                    it.getEndLocation() - it.getLocation(), state == 1 ? "structure element" : "inline tag");
+        ++tags;
+    }
+
+    // The copy's frame fits its height to its text, down to the page's bottom margin at most.
+    goxKOVAPageItemDataHolder data = inKOVAPageItemHelper(frame).getKOVAPageItemData();
+    data.fitHeightToContent = true;
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    inKOVAPageItemHelper(frame).setKOVAPageItemData(data);
+    const host::PMRect before = host::LayoutEngine::pasteboardBounds(*db, frame.GetUID());
+    const bool changed = helper.adjust(before.top + inKOVAPageItemTextHelper::getPageHeight(frame));
+    host::CmdUtils::EndCommandSequence(sequence);
+    const host::PMRect after = host::LayoutEngine::pasteboardBounds(*db, frame.GetUID());
+    std::printf("  the frame fitted to its text (FH): %g x %g pt became %g x %g pt (%s), text overflowing: %s\n",
+                before.Width(), before.Height(), after.Width(), after.Height(), changed ? "changed" : "unchanged",
+                helper.getOverflow() ? "yes" : "no");
+    if (!svg.empty()) {
+        const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
+        const std::string text = host::SpreadDrawing::toSVG(*db, spread);
+        std::FILE* out = std::fopen(svg.c_str(), "wb");
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out)
+            std::fclose(out);
+        std::printf("  spread 1 of the fitted copy drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
+        if (!written)
+            return false;
+    }
+    return tags == 2 && !tagged.empty() && !helper.getOverflow();
+}
+
+// A text as one line: paragraph ends and line feeds shown as \r and \n, structure markers as "|".
+std::string oneLine(const std::wstring& text)
+{
+    std::string shown;
+    for (char c : utf8(text))
+        shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::string marked;
+    for (size_t at = 0, next; at < shown.size(); at = next + 3) {
+        next = shown.find("\xEF\xBB\xBF", at);
+        marked += shown.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        if (next == std::string::npos)
+            break;
+        marked += '|';
+    }
+    return marked;
+}
+
+// Writes a plain and a tagged value (bold text and a hyperlink) into a copy of the template's
+// story as reference elements, prints what write-back reads of them in the server's tags and the
+// story's reference tags, and draws the copy.
+bool writeStructureStory(const std::string& path, const std::string& svg)
+{
+    inKOVALogicBosses::ensureRegistered();
+    inKOVADocumentHelper document(host::UIDRef::gNull);
+    if (!document.open(goxKOVAStringUtils::fromUTF8(path), true)) {
+        std::printf("\n%s could not be opened\n", path.c_str());
+        return false;
+    }
+    host::Database* db = document.getDocumentRef().GetDataBase();
+    host::UIDRef frame = host::UIDRef::gNull;
+    for (host::UID uid : db->liveUIDs())
+        if (db->GetClass(uid) == host::kSplineItemBoss && inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem()) {
+            frame = host::UIDRef(db, uid);
+            break;
+        }
+    inKOVAPageItemTextHelper helper(frame);
+    const host::TextModel* story = helper.getTextModel();
+    const std::unique_ptr<host::TextStrand> paragraphs = story ? story->QueryStrand(host::kParaStrandBoss) : nullptr;
+    if (!paragraphs) {
+        std::printf("\n%s has no text frame\n", path.c_str());
+        return false;
+    }
+    // The values go in at the start of the second paragraph, one after the other.
+    const long second = paragraphs->GetRunLength(0);
+    struct Value {
+        const wchar_t* attribute;
+        std::wstring text;
+    };
+    const Value values[] = {
+        {L"stock", L"In stock. "},
+        {L"name", L"<cstyle:Bold>Oak chair<cstyle:>, see <VARLOHyperlink target=\"https://kova.example/p/P101\" "
+                  L"style=\"\">its page</VARLOHyperlink>. "},
+    };
+    std::printf("\nA copy of the story of %s with two values written into its second paragraph:\n", path.c_str());
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    long at = second;
+    bool written = true;
+    for (const Value& value : values) {
+        goxXMLElement element;
+        element.setElement(L"KOVAREF");
+        element.setAttrValue(L"O", std::wstring(L"P101"));
+        element.setAttrValue(L"A", std::wstring(value.attribute));
+        const long before = helper.getTextModel()->TotalLength();
+        const bool ok = helper.insertResolvedAttrib(value.text, element, at);
+        const long added = helper.getTextModel()->TotalLength() - before;
+        std::printf("  %s value %s at %ld: %s, %ld characters with its markers\n", utf8(value.attribute).c_str(),
+                    oneLine(value.text).c_str(), at, ok ? "written" : "FAILED", added);
+        if (ok)
+            std::printf("    read back for the server: %s\n",
+                        oneLine(helper.getWritebackText(at + 1, at + added - 1, value.text)).c_str());
+        written = written && ok;
+        at += added;
+    }
+    host::CmdUtils::EndCommandSequence(sequence);
+    std::printf("  the paragraph now: %s\n", oneLine(helper.getText(second, at + 23, true)).c_str());
+    std::printf("  reference tags found by the host's tag iterator:\n");
+    inKOVATextIterator it(&helper);
+    int tags = 0;
+    while (const int state = it.next()) {
+        std::printf("    %s %s at %ld, data length %ld (%s)\n", utf8(it.getElementName()).c_str(),
+                    utf8(it.toString(goxXMLElement::EMPTY_ELEMENT)).c_str(), it.getLocation(),
+                    it.getEndLocation() - it.getLocation(), state == 1 ? "structure element" : "inline tag");
+        tags += it.getElementName() == L"KOVAREF";
+    }
+    if (!svg.empty()) {
+        const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
+        const std::string text = host::SpreadDrawing::toSVG(*db, spread);
+        std::FILE* out = std::fopen(svg.c_str(), "wb");
+        const bool drawn = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out)
+            std::fclose(out);
+        std::printf("  spread 1 of the written copy drawn into %s%s\n", svg.c_str(), drawn ? "" : " (failed)");
+        written = written && drawn;
+    }
+    return written && tags == 4;
+}
+
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -431,6 +600,12 @@ int main(int argc, char** argv) {
             catalogue = argv[++i];
         else if (std::strcmp(argv[i], "--svg") == 0 && hasValue)
             svg = argv[++i];
+        else if (std::strcmp(argv[i], "--structure") == 0 && hasValue)
+            structure = argv[++i];
+        else if (std::strcmp(argv[i], "--fitted-svg") == 0 && hasValue)
+            fittedSvg = argv[++i];
+        else if (std::strcmp(argv[i], "--written-svg") == 0 && hasValue)
+            writtenSvg = argv[++i];
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -589,9 +764,12 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool repeatOK = repeatStory();
     printAlerts();
+    const bool structureOK = structure.empty() || showStructureStory(structure, fittedSvg);
+    const bool writtenOK = structure.empty() || writeStructureStory(structure, writtenSvg);
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK || !filteredOK || !repeatOK
+                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK
                ? 1
                : 0;
 }

@@ -1,6 +1,7 @@
 #include "kovaWSArena.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -56,12 +57,79 @@ struct Arena {
     }
 };
 
-// The arena sits in the context's extension slot that no plug-in of this program uses.
+// The arena is a runtime plug-in of its context, so that freeing the context the runtime's way
+// (soap_done, soap_free) frees the arena too. The runtime removes its plug-ins after it has
+// forgotten the objects still linked to the context (it never deletes them there), so nothing
+// reaches the arena's memory once the plug-in is gone. For quick access on every allocation the
+// arena also sits in the context's extension slot that no plug-in of this program uses.
+const char kPluginId[] = "kovaWS-arena";
 constexpr int kSlot = 3;
+
+std::atomic<size_t> liveArenas{0};
 
 Arena* arenaOf(struct soap* soap)
 {
     return soap ? static_cast<Arena*>(soap->data[kSlot]) : nullptr;
+}
+
+Arena* newArena()
+{
+    Arena* arena = new (std::nothrow) Arena;
+    if (arena)
+        ++liveArenas;
+    return arena;
+}
+
+void deleteArena(Arena* arena)
+{
+    if (arena) {
+        delete arena;
+        --liveArenas;
+    }
+}
+
+void deleteArenaPlugin(struct soap* soap, struct soap_plugin* p)
+{
+    Arena* arena = static_cast<Arena*>(p->data);
+    if (soap->data[kSlot] == arena)
+        soap->data[kSlot] = nullptr;
+    deleteArena(arena);
+    p->data = nullptr;
+}
+
+// A copy of the context starts with an arena of its own: its objects are created and deleted
+// independently of the original's.
+int copyArenaPlugin(struct soap* copy, struct soap_plugin* dst, struct soap_plugin* src)
+{
+    Arena* arena = src->data ? newArena() : nullptr;
+    if (src->data && !arena) {
+        copy->data[kSlot] = nullptr;
+        return SOAP_EOM;
+    }
+    dst->data = arena;
+    copy->data[kSlot] = arena;
+    return SOAP_OK;
+}
+
+struct soap_plugin* pluginOf(struct soap* soap)
+{
+    for (struct soap_plugin* p = soap->plugins; p; p = p->next)
+        if (p->id == kPluginId)
+            return p;
+    return nullptr;
+}
+
+int registerArenaPlugin(struct soap* soap, struct soap_plugin* p, void*)
+{
+    Arena* arena = newArena();
+    if (!arena)
+        return SOAP_EOM;
+    p->id = kPluginId;
+    p->data = arena;
+    p->fcopy = copyArenaPlugin;
+    p->fdelete = deleteArenaPlugin;
+    soap->data[kSlot] = arena;
+    return SOAP_OK;
 }
 
 }  // namespace
@@ -72,8 +140,14 @@ bool attach(struct soap* soap)
 {
     if (!soap || arenaOf(soap))
         return soap != nullptr;
-    soap->data[kSlot] = new (std::nothrow) Arena;
-    return soap->data[kSlot] != nullptr;
+    // Detached earlier: the plug-in is still registered and takes a new arena.
+    if (struct soap_plugin* p = pluginOf(soap)) {
+        Arena* arena = newArena();
+        p->data = arena;
+        soap->data[kSlot] = arena;
+        return arena != nullptr;
+    }
+    return soap_register_plugin(soap, registerArenaPlugin) == SOAP_OK;
 }
 
 void reset(struct soap* soap)
@@ -102,10 +176,8 @@ void reset(struct soap* soap)
 
 void detach(struct soap* soap)
 {
-    if (Arena* arena = arenaOf(soap)) {
-        delete arena;
-        soap->data[kSlot] = nullptr;
-    }
+    if (struct soap_plugin* p = soap ? pluginOf(soap) : nullptr)
+        deleteArenaPlugin(soap, p);
 }
 
 void* allocate(struct soap* soap, size_t size) noexcept
@@ -137,6 +209,11 @@ void* allocate(struct soap* soap, size_t size) noexcept
     return p;
 }
 
+bool attached(struct soap* soap) noexcept
+{
+    return arenaOf(soap) != nullptr;
+}
+
 bool owns(struct soap* soap, const void* p) noexcept
 {
     Arena* arena = arenaOf(soap);
@@ -147,6 +224,11 @@ bool owns(struct soap* soap, const void* p) noexcept
         if (c >= block.begin && c < block.end)
             return true;
     return false;
+}
+
+size_t liveCount() noexcept
+{
+    return liveArenas;
 }
 
 size_t reserved(struct soap* soap) noexcept

@@ -80,9 +80,9 @@ std::atomic<size_t> liveContexts{0};
 
 void freeContext(struct soap* soap)
 {
-    // The objects first, while their arena is still there; then the arena, then the context.
+    // The objects first, while their arena is still there; then the context, whose plug-ins
+    // (the arena among them) go with it.
     soap_delete(soap, nullptr);
-    kovaWSArena::detach(soap);
     soap_free(soap);
     --liveContexts;
 }

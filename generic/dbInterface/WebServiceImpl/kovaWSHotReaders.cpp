@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kovaWSArena.h"
 #include "kovaWSContext.h"
 #include "kovaWSH.h"
 
@@ -53,6 +54,88 @@ struct StartTag {
     bool empty = false;  // "<name/>"
 };
 
+// The records that one quick read creates below the record it reads: created in the context's
+// arena like the generated readers' records, but linked to the context as one entry rather than
+// one each, so that a table of thousands of cells costs one link and one deletion callback
+// instead of thousands of small allocations. The entry's callback destroys them all when the
+// context's objects are deleted; as the entry is linked after the record being read, it goes
+// before that record, and no record's destructor reaches another record.
+class Group {
+public:
+    explicit Group(struct soap* soap) : soap(soap) {}
+
+    struct soap* const soap;
+
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+    // A new record of type T, or null when out of memory.
+    template <class T>
+    T* create()
+    {
+        if (!entry && !link())
+            return nullptr;
+        Node* node = kovaWSArena::create<Node>(soap);
+        T* record = node ? kovaWSArena::create<T>(soap) : nullptr;
+        if (!record) {
+            destroy(node);
+            return nullptr;
+        }
+        node->record = record;
+        node->inArena = kovaWSArena::attached(soap);
+        node->destroy = [](struct soap* soap, void* p, bool inArena) {
+            T* record = static_cast<T*>(p);
+            // In the arena only the destructor runs; its memory goes with the arena's.
+            if (inArena)
+                record->~T();
+            else
+                kovaWSArena::destroy(soap, record);
+        };
+        node->next = static_cast<Node*>(entry->ptr);
+        entry->ptr = node;
+        return record;
+    }
+
+private:
+    struct Node {
+        void* record = nullptr;
+        void (*destroy)(struct soap*, void*, bool inArena) = nullptr;
+        Node* next = nullptr;
+        // Whether the record and the node lie in the arena (the context had one when they were
+        // created, so `allocate` took them from it).
+        bool inArena = false;
+    };
+
+    void destroy(Node* node) { kovaWSArena::destroy(soap, node); }
+
+    bool link()
+    {
+        // Linking marks the type last allocated; the generated readers' own marks stay.
+        const int alloced = soap->alloced;
+        entry = soap_link(soap, 0, -1, destroyAll);
+        soap->alloced = alloced;
+        if (entry)
+            entry->ptr = nullptr;
+        return entry != nullptr;
+    }
+
+    static int destroyAll(struct soap* soap, struct soap_clist* entry)
+    {
+        for (Node* node = static_cast<Node*>(entry->ptr); node;) {
+            Node* const next = node->next;
+            const bool inArena = node->inArena;
+            node->destroy(soap, node->record, inArena);
+            if (!inArena)
+                kovaWSArena::destroy(soap, node);
+            node = next;
+        }
+        entry->ptr = nullptr;
+        return SOAP_OK;
+    }
+
+    struct soap_clist* entry = nullptr;
+};
+
 // Reads plain XML from the bytes the context has received and not yet read. Every method
 // returns false when the bytes end or hold anything outside the plain form described in the
 // header; the caller then gives up and leaves the context's position as it was.
@@ -65,6 +148,8 @@ public:
     }
 
     struct soap* const soap;
+    // The records created while reading.
+    Group group{soap};
 
     void skipBlanks()
     {
@@ -330,13 +415,15 @@ T* optional(struct soap* soap, T*& member)
     return member;
 }
 
-// A record of the bindings, created as the generated readers create it.
+// A record of the bindings with its default values, as the generated readers create it.
 template <class T>
-T* newRecord(struct soap* soap, T* (*instantiate)(struct soap*, int, const char*, const char*, size_t*))
+T* newRecord(Group& group)
 {
-    T* record = instantiate(soap, -1, "", "", nullptr);
-    if (record)
-        record->soap_default(soap);
+    T* record = group.template create<T>();
+    if (record) {
+        record->soap = group.soap;
+        record->soap_default(group.soap);
+    }
     return record;
 }
 
@@ -345,7 +432,7 @@ bool optionalText(Scanner& in, const StartTag& tag, std::string*& member)
 {
     if (member)
         return false;
-    std::string* text = kovaWS_instantiate_std__string(in.soap, -1, "", "", nullptr);
+    std::string* text = in.group.create<std::string>();
     if (!text)
         return false;
     member = text;
@@ -384,7 +471,7 @@ bool readDimension(Scanner& in, const StartTag& tag, obj__TableDimension*& membe
 {
     if (member)
         return false;
-    obj__TableDimension* d = newRecord(in.soap, kovaWS_instantiate_obj__TableDimension);
+    obj__TableDimension* d = newRecord<obj__TableDimension>(in.group);
     if (!d)
         return false;
     member = d;
@@ -413,7 +500,7 @@ bool readColumn(Scanner& in, const StartTag& tag, obj__ComplexTable* table)
 {
     if (tag.count != 0 || !roomFor(in.soap, table->columns))
         return false;
-    obj__TableColumn* column = newRecord(in.soap, kovaWS_instantiate_obj__TableColumn);
+    obj__TableColumn* column = newRecord<obj__TableColumn>(in.group);
     if (!column)
         return false;
     table->columns.push_back(column);
@@ -438,7 +525,7 @@ bool readCell(Scanner& in, const StartTag& tag, obj__TableRow* row)
 {
     if (!roomFor(in.soap, row->cells))
         return false;
-    obj__TableCell* cell = newRecord(in.soap, kovaWS_instantiate_obj__TableCell);
+    obj__TableCell* cell = newRecord<obj__TableCell>(in.group);
     if (!cell)
         return false;
     row->cells.push_back(cell);
@@ -490,7 +577,7 @@ bool readRow(Scanner& in, const StartTag& tag, obj__ComplexTable* table)
 {
     if (!roomFor(in.soap, table->rows))
         return false;
-    obj__TableRow* row = newRecord(in.soap, kovaWS_instantiate_obj__TableRow);
+    obj__TableRow* row = newRecord<obj__TableRow>(in.group);
     if (!row)
         return false;
     table->rows.push_back(row);
@@ -564,7 +651,7 @@ bool readTermValue(Scanner& in, const StartTag& tag, obj__AttributeValue* attrib
 {
     if (!roomFor(in.soap, attribute->termValues))
         return false;
-    obj__TermValue* term = newRecord(in.soap, kovaWS_instantiate_obj__TermValue);
+    obj__TermValue* term = newRecord<obj__TermValue>(in.group);
     if (!term)
         return false;
     attribute->termValues.push_back(term);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
+#include "goxVersionedRef.h"
 #include "support/CachedLog.h"
 
 namespace goxPageItemAssetTest {
@@ -181,6 +182,28 @@ TEST_F(AssetFrame, UpdateWithDontUpdateValueFetchesNothing)
     EXPECT_TRUE(assetItem(frame)->update(options));
     EXPECT_EQ(assets.clears[frame.uid], 0);
     EXPECT_TRUE(assets.mounts[frame.uid].empty());
+}
+
+TEST_F(AssetFrame, TableCellTakesTheVersionOfTheTableTag)
+{
+    Frame& frame = asset(L"P100", L"ref.b");
+    const auto cached = cache(L"P100", L"Product", {answered(L"A1", L"ref.b")});
+    goxXMLElement element;
+    element.setString(L"<KOVATABLE TT=\"T\" C=\"1\" W=\"Main\" VO=\"V7\" VC=\"9\"/>");
+    const goxVersionedRef tagRef(element, nullptr);
+    goxReference reference;
+    reference.refType = 2;
+    reference.attribute = attr(L"ref.b");
+    reference.object = goxKOVAObjectRef(L"P100", L"Product");
+    reference.assets = {answered(L"A1", L"ref.b")};
+    goxTable::Row::Cell cell;
+    cell.addReference(reference);
+    assetItem(frame)->updateTableCell(cell, tagRef, goxTable(), nullptr, goxUpdateOptions());
+    const goxKOVAPageItemDataHolder data = frame.data();
+    EXPECT_EQ(data.masterVersionObjectID, L"V7");
+    EXPECT_EQ(data.masterVersionContextID, goxContextID(L"9"));
+    EXPECT_EQ(data.getWorkspaceID(), goxWorkspaceID(L"Main"));
+    EXPECT_EQ(data.appliedVersions, (goxKOVAPageItemDataHolder::VersionSet{L"V7"}));
 }
 
 // ---- relinking a frame's versions

@@ -2,6 +2,7 @@
 // The fixture of the reference tag tests: a story in one text frame, a text page item over it,
 // and stand-ins for the reference classes that come later (a text reference whose value is
 // its "V" key), made by a text page item that knows them.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,10 +105,34 @@ public:
                                               new StoryTextHelper(story, frameIndex), options);
     }
 
+    // The story's text without its markers.
+    std::wstring plain() const { return story->read(0, story->length(), false); }
+    // An attribute of every marked range of one element, in story order.
+    std::vector<std::wstring> inStoryOrder(const std::wstring& elementName, const std::wstring& attribute) const
+    {
+        std::vector<std::pair<long, std::wstring>> found;
+        for (const Story::Element& e : story->elements)
+            if (e.element.getElementName() == elementName)
+                found.emplace_back(e.start, e.element.getAttrValue(attribute));
+        std::sort(found.begin(), found.end());
+        std::vector<std::wstring> out;
+        for (const auto& f : found)
+            out.push_back(f.second);
+        return out;
+    }
+
     FrameStore store;
     StoryFactoryDouble factory{store};
     Frame& frame;
     std::shared_ptr<Story> story = std::make_shared<Story>();
 };
+
+// An element read from its textual start tag.
+inline goxXMLElement element(const std::wstring& startTag)
+{
+    goxXMLElement e;
+    e.setString(startTag);
+    return e;
+}
 
 }  // namespace kovatest

@@ -14,19 +14,13 @@
 namespace goxAttributeGroupRefTest {
 
 using kovatest::Story;
+using kovatest::element;
 using kovatest::TagValues;
 
 namespace {
 
 const std::wstring GROUP_OPEN = L"<KOVAGROUP AG=\"grp\" C=\"1\" O=\"P1\" OT=\"Product\" RS=\", \">";
 const std::wstring VALUE_TAG = L"<KOVAREF A=\"varlo.pseudoAttrValue\" C=\"1\"/>";
-
-goxXMLElement element(const std::wstring& tag)
-{
-    goxXMLElement e;
-    e.setString(tag);
-    return e;
-}
 
 class AttributeGroup : public ::testing::Test, public kovatest::TagFixture {
 protected:
@@ -49,20 +43,8 @@ protected:
         updating->standIns = false;
         processAll(updating.get());
     }
-    std::wstring plain() const { return story->read(0, story->length(), false); }
     // The attributes of the parts, in story order.
-    std::vector<std::wstring> parts() const
-    {
-        std::vector<std::pair<long, std::wstring>> found;
-        for (const Story::Element& e : story->elements)
-            if (e.element.getElementName() == L"KOVAAGOBJ")
-                found.emplace_back(e.start, e.element.getAttrValue(L"A"));
-        std::sort(found.begin(), found.end());
-        std::vector<std::wstring> out;
-        for (const auto& f : found)
-            out.push_back(f.second);
-        return out;
-    }
+    std::vector<std::wstring> parts() const { return inStoryOrder(L"KOVAAGOBJ", L"A"); }
     int32_t groupCount() const { return goxUpdateCounts::it()->attributeGroupCount; }
 
     goxUpdateOptions options;

@@ -26,7 +26,6 @@ goxPlaceData placeData(std::vector<std::pair<std::wstring, std::wstring>> items,
 
 class TextPlace : public ::testing::Test, public TagFixture {
 protected:
-    std::wstring plain() const { return story->read(0, story->length(), false); }
 };
 
 TEST_F(TextPlace, ItemsArePlacedInListOrderAtTheInsertionPoint)
@@ -50,7 +49,7 @@ TEST_F(TextPlace, AnItemWithoutObjectWritesOnlyItsTag)
     goxPlaceData data = placeData({{L"", L"attr.a"}});
     EXPECT_EQ(text->place(data), 1);
     EXPECT_EQ(story->text, L"x" + goxTextRef(data, nullptr).getTag());
-    EXPECT_EQ(takeCalls(), std::vector<std::string>{"insertText 1 tagged"});
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"insertText 1 plain"});
     EXPECT_EQ(frame.dataStores, 0);  // no version applied, nothing stored
 
     // Placing at a position processes the reference all the same: the fail text is shown.
@@ -76,7 +75,7 @@ TEST_F(TextPlace, CreateTagWrapsTheRange)
     const std::wstring close = repeat.getTagEnd();
     EXPECT_EQ(text->createTag(5, 10, goxPlaceData::Repeat, data), 1);
     EXPECT_EQ(story->text, L"01234" + open + L"56789" + close + L"abcdef");
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"insertText 10 tagged", "insertText 5 tagged"}));
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"insertText 10 plain", "insertText 5 plain"}));
 
     data.setRequireAll(true);
     story->text = StoryText(L"0123456789abcdef");

@@ -345,7 +345,7 @@ TEST_F(TextWalk, ReplacingAReferenceRewritesItsTag)
     ref->setAttrValue(L"TF", L"f");
     text->replaceReference(it, ref.get(), false);
     EXPECT_EQ(story->text, L"ab<KOVACOND TF=\"f\" >xy</KOVACOND>");
-    EXPECT_EQ(story->calls, (std::vector<std::string>{"deleteText 2 12", "insertText 2 tagged"}));
+    EXPECT_EQ(story->calls, (std::vector<std::string>{"deleteText 2 12", "insertText 2 plain"}));
     // Without content: the whole tag, written as a whole element (an open tag alone would take
     // in the tags after it); the tags after it are still found.
     for (const wchar_t* empty : {L"<KOVACOND/>", L"<KOVACOND></KOVACOND>"}) {

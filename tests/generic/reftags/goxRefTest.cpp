@@ -12,16 +12,10 @@ namespace goxRefTest {
 
 using kovatest::CountingCondRef;
 using kovatest::Story;
+using kovatest::element;
 using kovatest::ValueRef;
 
 namespace {
-
-goxXMLElement element(const std::wstring& startTag)
-{
-    goxXMLElement e;
-    e.setString(startTag);
-    return e;
-}
 
 class RefBase : public ::testing::Test, public kovatest::StoryFixture {
 protected:

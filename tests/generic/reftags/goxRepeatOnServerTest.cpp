@@ -46,7 +46,6 @@ protected:
         EXPECT_TRUE(text->update(options));
         EXPECT_EQ(calls("getObjectList"), before + 1);  // everything came with the prefetch
     }
-    std::wstring plain() const { return story->read(0, story->length(), false); }
 };
 
 TEST_F(RepeatOnServer, TheCamerasUnderTheirNodeFilter)

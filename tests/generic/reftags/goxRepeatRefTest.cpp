@@ -22,13 +22,6 @@ const goxKOVAObjectRef kParent(L"CL", L"Classification");
 const std::wstring kOpen = L"<KOVAREPEAT C=\"1\" O=\"CL\" OT=\"Classification\" RS=\"\\n\" W=\"Main\">";
 const std::wstring kTemplate = L"<KOVAREF A=\"attr.name\" C=\"1\"/>";
 
-goxXMLElement element(const std::wstring& tag)
-{
-    goxXMLElement e;
-    e.setString(tag);
-    return e;
-}
-
 class Repeat : public ::testing::Test, public TagFixture {
 protected:
     // What the server answers: the parent's children in order, every object's name "<id>name".
@@ -53,20 +46,8 @@ protected:
         const goxUpdateOptions options = goxUpdateOptions::everything(forced);
         EXPECT_TRUE(text->update(options));
     }
-    std::wstring plain() const { return story->read(0, story->length(), false); }
     // The objects of the story's copies, in story order.
-    std::vector<std::wstring> copies() const
-    {
-        std::vector<std::pair<long, std::wstring>> found;
-        for (const Story::Element& e : story->elements)
-            if (e.element.getElementName() == L"KOVAOBJ")
-                found.emplace_back(e.start, e.element.getAttrValue(L"O"));
-        std::sort(found.begin(), found.end());
-        std::vector<std::wstring> out;
-        for (const auto& f : found)
-            out.push_back(f.second);
-        return out;
-    }
+    std::vector<std::wstring> copies() const { return inStoryOrder(L"KOVAOBJ", L"O"); }
     // Every copy lies inside the one marked repeat area, and every name inside its copy.
     void expectWhole() const
     {

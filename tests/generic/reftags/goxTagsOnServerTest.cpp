@@ -38,7 +38,6 @@ protected:
         }
         ASSERT_TRUE(goxObjectRetrievalInterface::it()->prefetchData(query.getQueryRequests(), true));
     }
-    std::wstring plain() const { return story->read(0, story->length(), false); }
 };
 
 TEST_F(TagsOnServer, AStoryIsFetchedOnceThenProcessed)

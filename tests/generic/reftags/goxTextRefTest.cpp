@@ -14,16 +14,10 @@
 namespace goxTextRefTest {
 
 using kovatest::Story;
+using kovatest::element;
 using kovatest::TagValues;
 
 namespace {
-
-goxXMLElement element(const std::wstring& tag)
-{
-    goxXMLElement e;
-    e.setString(tag);
-    return e;
-}
 
 goxTextRef textRef(const std::wstring& keys)
 {

@@ -262,4 +262,129 @@ TEST_F(MountLoop, AGroupTallerThanAColumn)
     }
 }
 
+// Parts laid into frames by the doubles: one frame of its own on the page, the table's parts
+// inserted through the story.
+class LaidMountLoop : public MountLoop {
+protected:
+    void SetUp() override
+    {
+        MountLoop::SetUp();
+        tables.layTables(lone);
+        tables.rollBackWith(factory.sequences);
+    }
+    // The first part of the table, rows of it placed, pending on a new tag.
+    std::unique_ptr<goxTableRef> placeFirst(const goxTable& value, unsigned long rows)
+    {
+        auto ref = std::make_unique<goxTableRef>(host->tag, nullptr);
+        ref->getFilteredTable() = goxFilteredTable(value);
+        auto text = tables.text(only);
+        ref->setPendingTableItem(
+            text->getPageItemTextHelper()->insertTableFragment(value, host->tag, 1, rows, rows == value.fRows.size(), 1),
+            rows);
+        return ref;
+    }
+    // Takes the laid parts out of the frame.
+    void clearFrame()
+    {
+        for (const auto& laid : tables.laid())
+            for (host::UID uid : laid->parts)
+                if (Frame* part = store.find(uid))
+                    part->exists = false;
+    }
+    static goxTable rowsOf(const std::vector<double>& heights)
+    {
+        goxTable value = serverPlugin(1, heights.size());
+        for (size_t r = 0; r < heights.size(); ++r)
+            value.fRows[r].fHeight = {3, heights[r], false};
+        return value;
+    }
+
+    std::shared_ptr<Story> lone = std::make_shared<Story>(L"X");
+    Frame& only = tables.addText(lone, 0, 0, 0, 100, 120);
+};
+
+// Every turn answered "continue" with one more row places a part and asks again from within
+// the turn: the 50th nested turn only logs, and the count of open turns goes back, so that the
+// next turn runs.
+TEST_F(LaidMountLoop, TheFiftiethNestedTurnLogsOnceAndPlacesNothing)
+{
+    auto ref = placeFirst(rowsOf({12}), 1);
+    goxTableMount::Response previous;
+    previous.state = L"again";
+    previous.action = goxTableRef::kContinueWithThis;
+    ref->setMountResponse(previous);
+    auto text = tables.text(only);
+    const int asked = calls("tableMount");
+    CachedLog log;
+    EXPECT_FALSE(ref->continuePlace(goxTableRef::kMounting, text.get()));
+    EXPECT_EQ(log.count("Call count passed 50 - ignoring"), 1u);
+    EXPECT_EQ(calls("tableMount") - asked, 50);
+    EXPECT_EQ(tables.laid().size(), 1u + 49u);
+
+    ref->setMountResponse(goxTableMount::Response());
+    EXPECT_TRUE(ref->callMountPlugin(text.get(), goxTableRef::kMounting, false));
+    EXPECT_EQ(log.count("Call count passed 50"), 1u);
+    EXPECT_EQ(ref->getMountResponse().action, goxTableRef::kDone);
+    EXPECT_EQ(ref->getPendingTableItem(), nullptr);
+}
+
+// Rows of 50 points added one group at a time below the first in a frame 120 (or 150) high: a
+// group that leaves the space below negative is rolled back to its mark, unless an update has
+// the table in its last frame, where the rest goes in as overset with its alert; a group that
+// ends exactly at the frame's bottom stays.
+TEST_F(LaidMountLoop, AGroupThatDoesNotFitIsRolledBackUnlessUpdatingTheLastFrame)
+{
+    const struct {
+        goxTableRef::MountState state;
+        double frameBottom;
+        size_t rows;
+        bool rolledBack;
+        bool overset;
+    } cases[] = {
+        {goxTableRef::kMounting, 120, 2, true, false},
+        {goxTableRef::kMounting, 150, 3, false, false},
+        {goxTableRef::kUpdating, 120, 4, false, true},
+    };
+    for (const auto& c : cases) {
+        auto ref = placeFirst(rowsOf({50, 50, 50, 50}), 1);
+        const std::shared_ptr<TableHost> laid = tables.laid().back();
+        laid->limitsReadable = true;
+        laid->frameBottom = c.frameBottom;
+        laid->columnHeight = 720;
+        auto text = tables.text(only);
+        factory.sequences.calls.clear();
+        const size_t alerts = alertCount();
+        EXPECT_EQ(ref->continuePlace(c.state, text.get()), c.overset) << c.frameBottom;
+        EXPECT_EQ(laid->rows(), static_cast<int>(c.rows)) << c.state << " " << c.frameBottom;
+        const auto& calls = factory.sequences.calls;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "rollback 1"), c.rolledBack ? 1 : 0);
+        EXPECT_EQ(alertCount(), alerts + (c.overset ? 1 : 0));
+        EXPECT_EQ(ref->getPendingTableItem() == nullptr, c.overset);
+        if (!c.overset) {
+            EXPECT_EQ(ref->getRowsPlaced(), c.rows);
+        }
+        // The frame is back at its own bottom.
+        EXPECT_EQ(only.b, 120);
+        clearFrame();
+    }
+}
+
+// Retry in a new column over a laid part whose rows add up exactly to the page column (ten rows
+// of 72 points, 254 mm): refused with the alert.
+TEST_F(LaidMountLoop, RetryNextWithALaidPartAsHighAsTheColumn)
+{
+    only.b = 720;
+    auto ref = placeFirst(rowsOf(std::vector<double>(10, 72)), 10);
+    goxTableMount::Response previous;
+    previous.state = L"retryNext";
+    previous.action = goxTableRef::kContinueWithThis;
+    ref->setMountResponse(previous);
+    auto text = tables.text(only);
+    const size_t alerts = alertCount();
+    EXPECT_TRUE(ref->callMountPlugin(text.get(), goxTableRef::kMounting, false));
+    EXPECT_EQ(ref->getMountResponse().state, L"Server asked for next but table is full page height");
+    EXPECT_EQ(alertCount(), alerts + 1);
+    EXPECT_EQ(ref->getPendingTableItem(), nullptr);
+}
+
 }  // namespace goxTableRefLoopTest

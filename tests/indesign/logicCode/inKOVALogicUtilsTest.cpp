@@ -23,6 +23,7 @@
 #include "inKOVALogicUtils.h"
 #include "support/CachedLog.h"
 #include "support/TempHome.h"
+#include "support/UIServicesDouble.h"
 
 namespace inKOVALogicUtilsTest {
 
@@ -87,27 +88,7 @@ TEST_F(LogicUtilsTest, DocumentsBehindReferences)
     session.closeDocument(db);
 }
 
-// The UI plug-in's services as a test double: records what it was asked.
-struct UIServicesDouble : IinKOVAUIServices {
-    std::vector<std::string> calls;
-    int result = 0;
-    int pressed = 0;  // 0: the dialog keeps the preset
-    int showAlert(const std::string& key, const std::string& b1, const std::string& b2, const std::string& b3,
-                  const UIDRef& item) override
-    {
-        calls.push_back("showAlert " + key + " " + b1 + " " + b2 + " " + b3 + " " + std::to_string(item.GetUID()));
-        return pressed ? pressed : result;
-    }
-    void selectPageItem(const UIDRef& item) override { calls.push_back("select " + std::to_string(item.GetUID())); }
-    std::wstring getSetting(const std::string&) override { return {}; }
-    void setAlertResult(int r) override
-    {
-        result = r;
-        calls.push_back("preset " + std::to_string(r));
-    }
-    void diagnosticInfo(const std::wstring&, int) override {}
-    void diagnosticMessage(const std::wstring&) override {}
-};
+using kovatest::UIServicesDouble;
 
 TEST_F(LogicUtilsTest, PageItemQuestionsAndAlertsGoThroughTheUIServices)
 {

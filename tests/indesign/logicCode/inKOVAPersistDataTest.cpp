@@ -29,6 +29,7 @@
 #include "inKOVALogicID.h"
 #include "inKOVAPageItemDataPersist.h"
 #include "support/CachedLog.h"
+#include "support/ProcessFolderChanges.h"
 #include "support/TempHome.h"
 
 namespace inKOVAPersistDataTest {
@@ -170,6 +171,7 @@ TEST_F(PersistDataTest, TheProcessFolderIsComparedAsAFile)
 {
     const std::string base = home.path() + "/pf";
     std::filesystem::create_directories(base);
+    kovatest::ProcessFolderChanges changes;
     FolderObserver observer;
     observer.addSubject(goxProcessFolderChange::it());
     auto store = [](const std::string& folder, const std::wstring& user) {

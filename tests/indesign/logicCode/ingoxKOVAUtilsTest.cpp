@@ -20,6 +20,7 @@
 #include "host/Session.h"
 #include "inKOVAAssetUtils.h"
 #include "inKOVALogicAppPersistData.h"
+#include "support/ProcessFolderChanges.h"
 #include "support/TempHome.h"
 
 namespace ingoxKOVAUtilsTest {
@@ -36,6 +37,7 @@ void setProcessFolder(const std::string& folder)
     prefs.processFolder = fromUTF8(folder);
     goxKOVAUtils::setKOVAAppDataHolder(prefs);
 }
+
 
 TEST(AssetUtils, PathHelpers)
 {
@@ -81,6 +83,7 @@ TEST(AssetUtils, FileAdditionCountsInBase62)
 TEST(AssetUtils, FoldersAreCreatedOncePerProcessFolder)
 {
     TempHome home;
+    kovatest::ProcessFolderChanges changes;
     // The default process folder lies under the home folder.
     EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder)), home.processFolder());
     EXPECT_TRUE(fs::is_directory(home.processFolder()));
@@ -299,6 +302,7 @@ TEST(HostUtils, FlushingScheduledCommandsReportsFailuresButNotCancels)
     EXPECT_EQ(session.GetGlobalErrorCode(), host::kSuccess);
     ASSERT_EQ(session.alerts().size(), 1u);
     EXPECT_EQ(session.alerts()[0].text, u"Process Scheduled Commands failed (5 : disk full)\n");
+    session.clearAlerts();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "ObjectRetrievalExchange.h"
 
+#include "kovaWSArena.h"
 #include "kovaWSContext.h"
 #include "kovaWSHotReaders.h"
 
@@ -197,10 +198,12 @@ size_t receive(struct soap *, char *buffer, size_t length)
 }
 
 // The read's error and, when it succeeded, every record of the reply written back out.
-std::string readBack(const std::string &answer, bool quick, size_t piece, bool utf8 = true)
+std::string readBack(const std::string &answer, bool quick, size_t piece, bool utf8 = true, bool arena = true)
 {
     kovaWSHotReaders::setEnabled(quick);
     struct soap *soap = kovaWSContext::create();
+    if (!arena)
+        kovaWSArena::detach(soap);
     if (utf8)
         soap_set_imode(soap, SOAP_C_UTFSTRING);
     unread = {answer.data(), answer.size(), piece};
@@ -237,6 +240,8 @@ TEST_P(HotReaders, ReadExactlyAsTheGeneratedReaders)
         EXPECT_EQ(expected, readBack(answer, true, piece)) << "read in pieces of " << piece;
     // Chunk boundaries end the bytes that the quick way may read.
     EXPECT_EQ(expected, readBack(chunkedHttp(envelope(GetParam().body), 45), true, 0));
+    // Without an arena the records come from the heap and go back to it.
+    EXPECT_EQ(expected, readBack(answer, true, 0, true, false)) << "without arena";
     // A context that does not read UTF-8 strings keeps its own reading of other bytes.
     EXPECT_EQ(readBack(answer, false, 0, false), readBack(answer, true, 0, false));
 }

@@ -1,11 +1,13 @@
 // The records of a reply live in their context's arena: a large reply is read whole, the arena
 // gives back what lies beyond its kept size when the call ends, a kept context reads its next
 // reply into the same memory, the records stay intact as long as one is linked to the context,
-// and a context without arena reads from the heap as before.
+// a context freed the runtime's own way (soap_free, soap_copy) takes its arena with it, and a
+// context without arena reads from the heap as before.
 
 #include "ObjectRetrievalExchange.h"
 
 #include "kovaWSArena.h"
+#include "kovaWSContext.h"
 
 #include <sstream>
 
@@ -86,6 +88,59 @@ TEST(ReplyArena, RecordsStayIntactWhileOneIsLinkedToTheContext)
     ASSERT_EQ(SOAP_OK, proxy.obj__getObjectList(nullptr, nullptr, nullptr, again));
     EXPECT_TRUE(readWhole(out, 50)) << "the first reply's records after a second one was read";
     EXPECT_TRUE(readWhole(again, 50));
+}
+
+// A context's owner may free it with the runtime's calls alone: its arena goes with it, and a
+// copy of the context has an arena of its own, which goes with the copy.
+TEST(ReplyArena, TheRuntimesOwnFreeingReleasesTheArena)
+{
+    const size_t before = kovaWSArena::liveCount();
+    {
+        ObjectRetrievalWSBinding proxy;
+        ASSERT_NE(nullptr, proxy.soap);
+        EXPECT_EQ(before + 1, kovaWSArena::liveCount());
+        {
+            CannedCall exchange(proxy, envelope(objectList(500)));
+            obj__getObjectListResponse out;
+            ASSERT_EQ(SOAP_OK, proxy.obj__getObjectList(nullptr, nullptr, nullptr, out));
+            EXPECT_TRUE(readWhole(out, 500));
+        }
+        ASSERT_GT(kovaWSArena::reserved(proxy.soap), 0u);
+
+        struct soap *copy = soap_copy(proxy.soap);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(before + 2, kovaWSArena::liveCount());
+        EXPECT_EQ(0u, kovaWSArena::reserved(copy)) << "the copy starts with an empty arena";
+        // The original's records are deleted from the original's arena, the copy's from its own.
+        obj__ObjectDetail *detail = soap_new_obj__ObjectDetail(copy);
+        ASSERT_NE(nullptr, detail);
+        EXPECT_GT(kovaWSArena::reserved(copy), 0u);
+        EXPECT_FALSE(kovaWSArena::owns(proxy.soap, detail));
+        soap_destroy(copy);
+        soap_end(copy);
+        soap_free(copy);
+        EXPECT_EQ(before + 1, kovaWSArena::liveCount());
+
+        soap_destroy(proxy.soap);
+        soap_end(proxy.soap);
+        soap_free(proxy.soap);
+        proxy.soap = nullptr;
+        EXPECT_EQ(before, kovaWSArena::liveCount());
+    }
+    // Detached and attached again, the arena is still freed with the context.
+    struct soap *soap = kovaWSContext::create();
+    ASSERT_NE(nullptr, soap);
+    kovaWSArena::detach(soap);
+    EXPECT_EQ(before, kovaWSArena::liveCount());
+    ASSERT_TRUE(kovaWSArena::attach(soap));
+    ASSERT_NE(nullptr, soap_new_obj__ObjectDetail(soap));
+    EXPECT_EQ(before + 1, kovaWSArena::liveCount());
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_done(soap);
+    EXPECT_EQ(before, kovaWSArena::liveCount());
+    soap_free(soap);
+    EXPECT_EQ(before, kovaWSArena::liveCount());
 }
 
 TEST(ReplyArena, AContextWithoutArenaReadsFromTheHeap)

@@ -1,0 +1,213 @@
+#include "inKOVAImportText.h"
+
+#include <cwctype>
+
+namespace {
+
+constexpr size_t npos = std::wstring::npos;
+
+int hexValue(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    return -1;
+}
+
+bool matchesAt(const std::wstring& text, size_t at, const wchar_t* what)
+{
+    for (size_t k = 0; what[k]; ++k)
+        if (at + k >= text.size() || text[at + k] != what[k])
+            return false;
+    return true;
+}
+
+} // namespace
+
+size_t inKOVAImportText::findNonEscapedChar(const std::wstring& text, wchar_t c, size_t start)
+{
+    const wchar_t either[] = {c, L'\\', 0};
+    for (size_t p = text.find_first_of(either, start); p != npos; p = text.find_first_of(either, p)) {
+        if (text[p] == c)
+            return p;
+        const size_t after = text.find_first_not_of(L'\\', p);
+        if (after == npos)
+            return npos;
+        if ((after - p) % 2 == 0 && text[after] == c)
+            return after;
+        p = after + 1;
+    }
+    return npos;
+}
+
+void inKOVAImportText::tagEscape(wchar_t c)
+{
+    if (fTagged)
+        fOut += L'\\';
+    else
+        fPendingEscapes.push_back(fOut.size());
+    fOut += c;
+}
+
+void inKOVAImportText::becomeTagged()
+{
+    if (fTagged)
+        return;
+    fTagged = true;
+    fPendingRemovals.clear();
+    if (fPendingEscapes.empty())
+        return;
+    std::wstring escaped;
+    escaped.reserve(fOut.size() + fPendingEscapes.size());
+    size_t from = 0;
+    for (size_t at : fPendingEscapes) {
+        escaped.append(fOut, from, at - from);
+        escaped += L'\\';
+        from = at;
+    }
+    escaped.append(fOut, from, npos);
+    fOut.swap(escaped);
+    fPendingEscapes.clear();
+}
+
+void inKOVAImportText::handleLt(bool plainOnly)
+{
+    const std::wstring& in = fText;
+    const size_t n = in.size();
+    const size_t lt = fIn;
+
+    // The system's own reference tags are text: their "<" and first ">" are escaped.
+    if (n - lt >= 5 && (matchesAt(in, lt + 1, L"KOVA") || matchesAt(in, lt + 1, L"/KOVA"))) {
+        tagEscape(L'<');
+        const size_t gt = in.find(L'>', lt + 1);
+        if (gt == npos) {
+            fIn = lt + 1;
+            return;
+        }
+        fOut.append(in, lt + 1, gt - lt - 1);
+        tagEscape(L'>');
+        fIn = gt + 1;
+        return;
+    }
+
+    // Character escapes: "<0x", one to four hexadecimal digits, ">".
+    if (n - lt >= 6 && in[lt + 1] == L'0' && in[lt + 2] == L'x' && std::iswalnum(static_cast<wint_t>(in[lt + 3]))) {
+        size_t k = lt + 3;
+        wchar_t code = 0;
+        while (k < n && k < lt + 7 && hexValue(in[k]) >= 0)
+            code = static_cast<wchar_t>(code * 16 + hexValue(in[k++]));
+        if (k > lt + 3 && k < n && in[k] == L'>') {
+            if (code == L'<' || code == L'>')
+                tagEscape(code);
+            else
+                fOut += code;
+            fIn = k + 1;
+            return;
+        }
+    }
+
+    // A "<" at the end or before white space opens nothing.
+    if (lt + 1 >= n || std::iswspace(static_cast<wint_t>(in[lt + 1]))) {
+        tagEscape(L'<');
+        fIn = lt + 1;
+        return;
+    }
+
+    if (plainOnly) {
+        tagEscape(L'<');
+        fIn = lt + 1;
+        return;
+    }
+
+    // A tag candidate: find the ">" that closes it.
+    int depth = 0;
+    bool colon = false;
+    size_t close = npos;
+    for (size_t k = lt; k < n; ++k) {
+        const wchar_t c = in[k];
+        if (c == L'\\') {
+            ++k;
+        } else if (c == L'<') {
+            ++depth;
+        } else if (c == L'>') {
+            if (--depth == 0) {
+                close = k;
+                break;
+            }
+        } else if (c == L':') {
+            colon = true;
+        }
+    }
+    becomeTagged();
+    if (close != npos && (colon || in.compare(lt, close + 1 - lt, L"</VARLOHyperlink>") == 0)) {
+        fOut.append(in, lt, close + 1 - lt);
+        fIn = close + 1;
+        return;
+    }
+    // Not a tag, or one that never closes: the "<" is a character. Its ">", if any, comes later.
+    tagEscape(L'<');
+    fIn = lt + 1;
+}
+
+void inKOVAImportText::processString(bool plain)
+{
+    const std::wstring& in = fText;
+    const size_t n = in.size();
+    fIn = 0;
+    fOut.clear();
+    fOut.reserve(n + n / 16);
+    fPendingEscapes.clear();
+    fPendingRemovals.clear();
+
+    while (fIn < n) {
+        const wchar_t c = in[fIn];
+        if (c == L'<') {
+            handleLt(plain);
+        } else if (c == L'>') {
+            tagEscape(c);
+            ++fIn;
+        } else if (c == L'\\') {
+            if (fIn + 1 >= n) {
+                fOut += c;
+                ++fIn;
+            } else if (const wchar_t next = in[fIn + 1]; next == L'>' || next == L'\\' || next == L'<') {
+                if (!fTagged)
+                    fPendingRemovals.push_back(fOut.size());
+                fOut += c;
+                fOut += next;
+                fIn += 2;
+            } else {
+                tagEscape(c);
+                ++fIn;
+            }
+        } else if (c == L'\r' && fIn + 1 < n && in[fIn + 1] == L'\n') {
+            fOut += c;
+            if (!fTagged)
+                fPendingRemovals.push_back(fOut.size());
+            fOut += L'\n';
+            fIn += 2;
+        } else {
+            fOut += c;
+            ++fIn;
+        }
+    }
+
+    if (!fTagged && !fPendingRemovals.empty()) {
+        std::wstring kept;
+        kept.reserve(fOut.size());
+        size_t from = 0;
+        for (size_t at : fPendingRemovals) {
+            kept.append(fOut, from, at - from);
+            from = at + 1;
+        }
+        kept.append(fOut, from, npos);
+        fOut.swap(kept);
+    }
+    fText.swap(fOut);
+    fOut.clear();
+    fPendingEscapes.clear();
+    fPendingRemovals.clear();
+}
