@@ -969,6 +969,18 @@ ErrorCode XMLElementCommands::SetElementTag(const XMLReference& element, UID tag
     });
 }
 
+ErrorCode XMLElementCommands::SetElementTag(const XMLReference& element, const std::u16string& tagName) const
+{
+    return run(kSetElementTagCmdBoss, element.GetDataBase(), [&](Database& d) {
+        if (!elementOf(d, element.GetUID()))
+            return fail(u"the element does not exist");
+        const UID tag = makeTag(d, tagName);
+        if (tag == kInvalidUID)
+            return fail(u"the tag name is not a valid name");
+        d.modify<XMLElement>(element.GetUID())->tag = tag;
+    });
+}
+
 ErrorCode XMLAttributeCommands::CreateAttribute(const XMLReference& element, const std::u16string& name,
                                                 const std::u16string& value, int32_t) const
 {

@@ -146,6 +146,8 @@ public:
     ErrorCode MoveElement(const XMLReference& element, const XMLReference& parent, int32_t index) const;
     ErrorCode DeleteElement(const XMLReference& element) const;
     ErrorCode SetElementTag(const XMLReference& element, UID tag) const;
+    // The tag by name, made when the document lacks it.
+    ErrorCode SetElementTag(const XMLReference& element, const std::u16string& tagName) const;
 };
 
 class XMLAttributeCommands {

@@ -186,6 +186,13 @@ TEST_F(StructureTest, DeletingWithChildrenAttributesTagsAndUndo)
     takeError();
     ASSERT_EQ(elements.SetElementTag(inner, tagUID), kSuccess);
     EXPECT_EQ(inner.Instantiate()->GetTagString(), u"Price");
+    // By name, the tag is made when missing; a bad name changes nothing.
+    ASSERT_EQ(elements.SetElementTag(inner, u"Index"), kSuccess);
+    EXPECT_EQ(inner.Instantiate()->GetTagString(), u"Index");
+    EXPECT_NE(QueryUtils<XMLUtils>()->FindTag(db, u"Index"), kInvalidUID);
+    EXPECT_NE(elements.SetElementTag(inner, u"1 bad"), kSuccess);
+    takeError();
+    EXPECT_EQ(inner.Instantiate()->GetTagString(), u"Index");
     ASSERT_EQ(elements.DeleteElement(outer), kSuccess);
     EXPECT_EQ(text(), U"hello world\r") << "markers go, text stays";
     EXPECT_EQ(inner.Instantiate(), nullptr);
