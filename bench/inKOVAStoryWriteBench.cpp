@@ -5,12 +5,14 @@
 // - BM_EscapeAndMerge: the escape pass and the tagged string merge over texts of N and 2N
 //   characters holding escapes, tags and hyperlinks (the time should follow the text: near 2
 //   for 2N against N).
-// Each insert is undone outside the timing, so the story keeps its size. Run with
+// Each insert is undone outside the timing, so the story keeps its size. The allocator keeps
+// freed memory (mallopt), so that page faults of fresh memory do not swamp the figures. Run with
 // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and report the ranges
 // over the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 
 #include "TaggedStringMerge.h"
@@ -39,6 +41,10 @@ struct Doc {
 void initialiseLogOnce()
 {
     static const bool done = [] {
+        // Large strings stay on the heap and the heap keeps its top: the figures then follow the
+        // work done, not the allocator handing pages back to the system and faulting them in again.
+        ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
         char pattern[] = "/tmp/kovabenchXXXXXX";
         if (const char* home = ::mkdtemp(pattern))
             ::setenv("HOME", home, 1);
@@ -90,7 +96,8 @@ void BM_TaggedInsert(benchmark::State& state)
     Doc doc = newStory(state.range(0));
     inKOVAPageItemTextHelper helper(UIDRef(doc.db, doc.spline));
     const std::wstring value = serverText(1000);
-    const long middle = static_cast<long>(state.range(0) / 2);
+    // Mid-paragraph in both sizes (paragraphs are 80 characters long).
+    const long middle = static_cast<long>(state.range(0) / 2 + 20);
     Session& session = Session::current();
     TextCounters& counters = TextEngine::current().counters();
     uint64_t commands = 0, exports = 0, imports = 0;

@@ -9,7 +9,10 @@
 # through the host layer (drawn as catalogue-mounted-spread-1.svg) and splits the catalogue story's
 # last frame into a new threaded part, reads the structure template's story as the text frame
 # helper reads it (Tagged Text, plain, and its reference tags walked), fits a copy's frame to its
-# text (drawn as structure-fitted-spread-1.svg), stops the server, prints the
+# text (drawn as structure-fitted-spread-1.svg), writes a plain and a tagged value (bold, a
+# hyperlink) into another copy's story as reference elements, prints what write-back reads of them
+# and the story's four reference tags (drawn as structure-written-spread-1.svg), stops the server,
+# prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, and
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at.
@@ -62,7 +65,8 @@ OUT=${DEMO_OUT:-demo-out}
 mkdir -p "$WORK/home" "$OUT"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
   --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
-  --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg"
+  --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
+  --written-svg "$OUT/structure-written-spread-1.svg"
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo

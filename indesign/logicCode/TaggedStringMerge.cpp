@@ -294,7 +294,8 @@ void TaggedStringMerge::processAdditionTxt(const std::wstring& additionText)
 {
     std::wstring text = additionText;
     checkTextForStyleTagFaults(text);
-    fAdditionText.reserve(text.size() + text.size() / 8);
+    // Hyperlinks grow the text: room for about twice its length.
+    fAdditionText.reserve(2 * text.size() + 64);
     bool escaped = false;
     bool deferredParaReset = false;
     for (size_t i = 0; i < text.size();) {

@@ -14,9 +14,12 @@
 // frame's spread is drawn into that file. With --structure, that template's story is read as the
 // text frame helper reads it (its first paragraph as Tagged Text and as plain text, and its
 // reference tags walked with the host's tag iterator), and a copy whose frame fits its height to
-// its text is fitted and, with --fitted-svg, drawn into that file.
+// its text is fitted and, with --fitted-svg, drawn into that file; in another copy a plain and a
+// tagged value (bold text and a hyperlink) are written as reference elements, read back for the
+// server and walked, and, with --written-svg, the copy is drawn into that file.
 //
-//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] [--structure FILE [--fitted-svg OUT]]
+//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]
+//             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -71,7 +74,7 @@ namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--structure FILE [--fitted-svg OUT]]\n", message);
+                 "[--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n", message);
     return 2;
 }
 
@@ -488,8 +491,105 @@ bool showStructureStory(const std::string& path, const std::string& svg)
     return tags == 2 && !tagged.empty() && !helper.getOverflow();
 }
 
+// A text as one line: paragraph ends and line feeds shown as \r and \n, structure markers as "|".
+std::string oneLine(const std::wstring& text)
+{
+    std::string shown;
+    for (char c : utf8(text))
+        shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::string marked;
+    for (size_t at = 0, next; at < shown.size(); at = next + 3) {
+        next = shown.find("\xEF\xBB\xBF", at);
+        marked += shown.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        if (next == std::string::npos)
+            break;
+        marked += '|';
+    }
+    return marked;
+}
+
+// Writes a plain and a tagged value (bold text and a hyperlink) into a copy of the template's
+// story as reference elements, prints what write-back reads of them in the server's tags and the
+// story's reference tags, and draws the copy.
+bool writeStructureStory(const std::string& path, const std::string& svg)
+{
+    inKOVALogicBosses::ensureRegistered();
+    inKOVADocumentHelper document(host::UIDRef::gNull);
+    if (!document.open(goxKOVAStringUtils::fromUTF8(path), true)) {
+        std::printf("\n%s could not be opened\n", path.c_str());
+        return false;
+    }
+    host::Database* db = document.getDocumentRef().GetDataBase();
+    host::UIDRef frame = host::UIDRef::gNull;
+    for (host::UID uid : db->liveUIDs())
+        if (db->GetClass(uid) == host::kSplineItemBoss && inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem()) {
+            frame = host::UIDRef(db, uid);
+            break;
+        }
+    inKOVAPageItemTextHelper helper(frame);
+    const host::TextModel* story = helper.getTextModel();
+    const std::unique_ptr<host::TextStrand> paragraphs = story ? story->QueryStrand(host::kParaStrandBoss) : nullptr;
+    if (!paragraphs) {
+        std::printf("\n%s has no text frame\n", path.c_str());
+        return false;
+    }
+    // The values go in at the start of the second paragraph, one after the other.
+    const long second = paragraphs->GetRunLength(0);
+    struct Value {
+        const wchar_t* attribute;
+        std::wstring text;
+    };
+    const Value values[] = {
+        {L"stock", L"In stock. "},
+        {L"name", L"<cstyle:Bold>Oak chair<cstyle:>, see <VARLOHyperlink target=\"https://kova.example/p/P101\" "
+                  L"style=\"\">its page</VARLOHyperlink>. "},
+    };
+    std::printf("\nA copy of the story of %s with two values written into its second paragraph:\n", path.c_str());
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    long at = second;
+    bool written = true;
+    for (const Value& value : values) {
+        goxXMLElement element;
+        element.setElement(L"KOVAREF");
+        element.setAttrValue(L"O", std::wstring(L"P101"));
+        element.setAttrValue(L"A", std::wstring(value.attribute));
+        const long before = helper.getTextModel()->TotalLength();
+        const bool ok = helper.insertResolvedAttrib(value.text, element, at);
+        const long added = helper.getTextModel()->TotalLength() - before;
+        std::printf("  %s value %s at %ld: %s, %ld characters with its markers\n", utf8(value.attribute).c_str(),
+                    oneLine(value.text).c_str(), at, ok ? "written" : "FAILED", added);
+        if (ok)
+            std::printf("    read back for the server: %s\n",
+                        oneLine(helper.getWritebackText(at + 1, at + added - 1, value.text)).c_str());
+        written = written && ok;
+        at += added;
+    }
+    host::CmdUtils::EndCommandSequence(sequence);
+    std::printf("  the paragraph now: %s\n", oneLine(helper.getText(second, at + 23, true)).c_str());
+    std::printf("  reference tags found by the host's tag iterator:\n");
+    inKOVATextIterator it(&helper);
+    int tags = 0;
+    while (const int state = it.next()) {
+        std::printf("    %s %s at %ld, data length %ld (%s)\n", utf8(it.getElementName()).c_str(),
+                    utf8(it.toString(goxXMLElement::EMPTY_ELEMENT)).c_str(), it.getLocation(),
+                    it.getEndLocation() - it.getLocation(), state == 1 ? "structure element" : "inline tag");
+        tags += it.getElementName() == L"KOVAREF";
+    }
+    if (!svg.empty()) {
+        const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
+        const std::string text = host::SpreadDrawing::toSVG(*db, spread);
+        std::FILE* out = std::fopen(svg.c_str(), "wb");
+        const bool drawn = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out)
+            std::fclose(out);
+        std::printf("  spread 1 of the written copy drawn into %s%s\n", svg.c_str(), drawn ? "" : " (failed)");
+        written = written && drawn;
+    }
+    return written && tags == 4;
+}
+
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg, structure, fittedSvg;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -504,6 +604,8 @@ int main(int argc, char** argv) {
             structure = argv[++i];
         else if (std::strcmp(argv[i], "--fitted-svg") == 0 && hasValue)
             fittedSvg = argv[++i];
+        else if (std::strcmp(argv[i], "--written-svg") == 0 && hasValue)
+            writtenSvg = argv[++i];
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -663,10 +765,11 @@ int main(int argc, char** argv) {
     const bool repeatOK = repeatStory();
     printAlerts();
     const bool structureOK = structure.empty() || showStructureStory(structure, fittedSvg);
+    const bool writtenOK = structure.empty() || writeStructureStory(structure, writtenSvg);
     printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK
+                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK
                ? 1
                : 0;
 }

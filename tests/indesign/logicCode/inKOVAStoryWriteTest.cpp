@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TextFrameDocs.h"
+#include "goxConvDetail.h"
+#include "goxStringToKOVA.h"
 #include "goxXMLElement.h"
 #include "host/DocumentFile.h"
 #include "host/HostIDs.h"
@@ -145,6 +147,7 @@ TEST_F(StoryWriteTest, AFailureAtAnyStepLeavesStoryAndPreferencesAsTheyWere)
         ClassID command;  // the command that fails, or none
         bool importFails = false;
         bool unavailable = false;  // the command cannot be made at all
+        bool exportFails = false;  // the marker's Tagged Text cannot be read: no marker to merge at
     };
     const Step steps[] = {
         {"preferences", kinKOVASetTTExportPrefsCmdBoss},
@@ -156,6 +159,7 @@ TEST_F(StoryWriteTest, AFailureAtAnyStepLeavesStoryAndPreferencesAsTheyWere)
         {"marker deletion", kDeleteTextCmdBoss},
         {"temporary story deletion", kDeleteUIDCmdBoss},
         {"no import command", kinKOVATextImportCmdBoss, false, true},
+        {"marker not found", 0, false, false, true},
     };
     inKOVAPageItemTextHelper helper = helperWith(u"price: EUR");
     TextCommands::CreateStyle(*db, kParaStyleBoss, u"Head", nullptr);
@@ -168,11 +172,13 @@ TEST_F(StoryWriteTest, AFailureAtAnyStepLeavesStoryAndPreferencesAsTheyWere)
         else if (step.command)
             session.commands().injectFailure(step.command, kFailure, u"injected", 1);
         TaggedTextImportProvider::setImportFailure(step.importFails ? kFailure : kSuccess);
+        TaggedTextExportProvider::setExportFailure(step.exportFails ? "no export" : "");
         unsigned long length = 0;
         EXPECT_FALSE(helper.textImportSequence(7, L"<pstyle:Head><cstyle:Bold>12<cstyle:>", false, length));
         session.commands().clearInjectedFailures();
         session.registry().clearUnavailable();
         TaggedTextImportProvider::setImportFailure(kSuccess);
+        TaggedTextExportProvider::setExportFailure("");
         session.SetGlobalErrorCode(kSuccess);
         EXPECT_EQ(content(), document);
         EXPECT_EQ(prefs(), before);
@@ -299,6 +305,40 @@ TEST_F(StoryWriteTest, TheTextImportCommandMakesANewStoryAndNamesIt)
     EXPECT_NE(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
     session.SetGlobalErrorCode(kSuccess);
     EXPECT_EQ(cmd->query<inKOVATextImportData>()->getDest(), UIDRef::gNull);
+}
+
+TEST_F(StoryWriteTest, ValuesInTheSampleTablesFormsComeBackForTheServer)
+{
+    auto entry = [](const wchar_t* name, const wchar_t* start, const wchar_t* stop, bool wrap) {
+        goxConvDetail detail;
+        detail.name = name;
+        detail.convStart = start;
+        detail.convStop = stop;
+        detail.wrapInTags = wrap;
+        return detail;
+    };
+    goxStringToKOVA::it()->init({entry(L"lt", L"\\<", L"", true), entry(L"gt", L"\\>", L"", true),
+                                 entry(L"b", L"<cTypeface:Bold>", L"<cTypeface:>", true),
+                                 entry(L"i", L"<cTypeface:Italic>", L"<cTypeface:>", true),
+                                 entry(L"multisep", L", ", L"", true)});
+    const std::pair<std::wstring, std::wstring> values[] = {
+        {L"Hello <cTypeface:Bold>World<cTypeface:>", L"Hello <b>World</b>"},
+        {L"x \\< y \\> z", L"x <lt/> y <gt/> z"},
+        {L"red, blue", L"red<multisep/>blue"},
+        {L"<cTypeface:Italic>it<cTypeface:> and <cTypeface:Bold>b<cTypeface:>", L"<i>it</i> and <b>b</b>"},
+    };
+    inKOVAPageItemTextHelper helper = helperWith(u"before after");
+    for (const auto& [host, server] : values) {
+        SCOPED_TRACE(testing::PrintToString(host));
+        const int32_t before = model().TotalLength();
+        ASSERT_TRUE(helper.insertResolvedAttrib(host, ref(L"v"), 7));
+        const int32_t added = model().TotalLength() - before;
+        EXPECT_EQ(chars().substr(0, 7), U"before ");
+        EXPECT_EQ(chars().substr(7 + added), U"after\r");
+        EXPECT_EQ(helper.getWritebackText(8, 7 + added - 1, server), server);
+        ASSERT_TRUE(helper.deleteText(7, 7 + added));
+    }
+    goxStringToKOVA::it()->init({});
 }
 
 } // namespace inKOVAStoryWriteTest

@@ -13,6 +13,7 @@
 
 #include "goxPageFactory.h"
 #include "goxPageItemText.h"
+#include "goxRef.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemTextHelper.h"
@@ -336,6 +337,88 @@ TEST_F(TextWalkTest, TheDumpWritesStaticTextAndReferencesLineByLine)
                          "<KOVACOND N=\"1\" >" + style + "x&amp;y</KOVACOND>\n"
                          "<STATICTEXT>" + style + "\\&lt;KOVACOND\\&gt;t\\&lt;/KOVACOND\\&gt;</STATICTEXT>\n"
                          "<STATICTEXT>" + style + "c</STATICTEXT>\n");
+}
+
+
+// The walks that write into the story, over a stand-in story: what the story double shows for
+// them holds for the host's stories too.
+class TextWriteWalkTest : public TextWalkTest {
+protected:
+    goxPageItemText* textOf(std::unique_ptr<goxPageItem>& item)
+    {
+        auto* text = dynamic_cast<goxPageItemText*>(item.get());
+        EXPECT_NE(text, nullptr);
+        return text;
+    }
+    std::wstring plain(goxPageItemText& text) const
+    {
+        return text.getPageItemTextHelper()->getText(0, length(story) - 1, false);  // without the closing return
+    }
+    // Every tag the iterator finds, as name, then N or RA, then where it starts.
+    std::vector<std::wstring> tags(goxPageItemText& text) const
+    {
+        std::vector<std::wstring> found;
+        goxKOVATextIteratorPtr it = goxPageFactory::createKOVATextIterator(text.getPageItemTextHelper());
+        while (it && it->next() != 0)
+            found.push_back(it->getElementName() + L" " + it->getAttrValue(L"N") + it->getAttrValue(L"RA") + L" @" +
+                            std::to_wstring(it->getLocation()));
+        return found;
+    }
+};
+
+TEST_F(TextWriteWalkTest, ATextualConditionWithAValueBecomesAMarkedRange)
+{
+    insertText(0, L"ab<KOVACOND RA=\"1\">xy</KOVACOND>cd");
+    auto item = textItem();
+    goxPageItemText* text = textOf(item);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->processText(goxPageItemText::kProcessAll), 1);
+    EXPECT_EQ(plain(*text), L"abxycd");
+    EXPECT_EQ(tags(*text), (std::vector<std::wstring>{L"KOVACOND 1 @2"}));
+}
+
+TEST_F(TextWriteWalkTest, ReverseProcessingKeepsWhatATagMayRemoveBeforeItself)
+{
+    // The second condition hides with the character before it.
+    insertText(0, L"<KOVACOND RA=\"1\">s</KOVACOND>x<KOVACOND DB=\"1\">h</KOVACOND>y");
+    auto item = textItem();
+    goxPageItemText* text = textOf(item);
+    ASSERT_NE(text, nullptr);
+    text->processInReverse();
+    EXPECT_EQ(plain(*text), L"sy");
+    goxKOVATextIteratorPtr it = goxPageFactory::createKOVATextIterator(text->getPageItemTextHelper());
+    ASSERT_TRUE(it && it->next() != 0);
+    ASSERT_TRUE(it->next() != 0);
+    EXPECT_EQ(it->getAttrValue(L"DELT").substr(0, 10), L"x<KOVACOND");
+}
+
+TEST_F(TextWriteWalkTest, ReplacingAReferenceWithoutObjectRewritesItsTag)
+{
+    // On a tag with content only the open tag is written anew.
+    insertText(0, L"ab<KOVACOND>xy</KOVACOND>");
+    auto item = textItem();
+    goxPageItemText* text = textOf(item);
+    ASSERT_NE(text, nullptr);
+    goxKOVATextIteratorPtr it = goxPageFactory::createKOVATextIterator(text->getPageItemTextHelper());
+    ASSERT_NE(it->next(), 0);
+    bool skip = false;
+    std::unique_ptr<goxRef> ref = text->getRefHandler(it, skip, nullptr);
+    ASSERT_TRUE(ref);
+    ref->setAttrValue(L"TF", L"f");
+    text->replaceReference(it, ref.get(), false);
+    EXPECT_EQ(plain(*text), L"ab<KOVACOND TF=\"f\" >xy</KOVACOND>");
+
+    // Without content the whole tag is written as one element, and the tags after it are still found.
+    remove(0, length(story) - 1);
+    insertText(0, L"ab<KOVACOND/>c<KOVACOND N=\"2\">d</KOVACOND>");
+    it = goxPageFactory::createKOVATextIterator(text->getPageItemTextHelper());
+    ASSERT_NE(it->next(), 0);
+    ref = text->getRefHandler(it, skip, nullptr);
+    ASSERT_TRUE(ref);
+    ref->setAttrValue(L"TF", L"n/a");
+    text->replaceReference(it, ref.get(), false);
+    EXPECT_EQ(plain(*text).substr(0, 24), L"ab<KOVACOND TF=\"n/a\" />c");
+    EXPECT_EQ(tags(*text), (std::vector<std::wstring>{L"KOVACOND  @2", L"KOVACOND 2 @24"}));
 }
 
 } // namespace
