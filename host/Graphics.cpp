@@ -378,11 +378,28 @@ std::unique_ptr<FileStreamWrite> StreamUtil::CreateFileStreamWrite(const IDFile&
     return std::make_unique<FileStreamWrite>(file.GetPath());
 }
 
+namespace {
+bool& writeFailure()
+{
+    static bool fail = false;
+    return fail;
+}
+} // namespace
+
+void FileStreamWrite::setWriteFailure(bool fail)
+{
+    writeFailure() = fail;
+}
+
 bool FileStreamWrite::Close()
 {
+    if (writeFailure())
+        return false;
     std::ofstream out(fPath, std::ios::binary | std::ios::trunc);
     out << fBytes;
-    return static_cast<bool>(out);
+    // Only closing shows whether the bytes reached the file.
+    out.close();
+    return !out.fail();
 }
 
 namespace {

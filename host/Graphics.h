@@ -166,6 +166,8 @@ public:
     void Write(const std::string& bytes) { fBytes += bytes; }
     // Writes the file; false when it cannot be written.
     bool Close();
+    // Tests set it: while set, Close writes nothing and answers false (a full disk).
+    static void setWriteFailure(bool fail);
 
 private:
     std::string fPath;

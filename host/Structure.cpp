@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -963,6 +964,18 @@ ErrorCode XMLElementCommands::SetElementTag(const XMLReference& element, UID tag
     });
 }
 
+ErrorCode XMLElementCommands::SetElementTag(const XMLReference& element, const std::u16string& tagName) const
+{
+    return run(kSetElementTagCmdBoss, element.GetDataBase(), [&](Database& d) {
+        if (!elementOf(d, element.GetUID()))
+            return fail(u"the element does not exist");
+        const UID tag = makeTag(d, tagName);
+        if (tag == kInvalidUID)
+            return fail(u"the tag name is not a valid name");
+        d.modify<XMLElement>(element.GetUID())->tag = tag;
+    });
+}
+
 ErrorCode XMLAttributeCommands::CreateAttribute(const XMLReference& element, const std::u16string& name,
                                                 const std::u16string& value, int32_t) const
 {
@@ -1032,10 +1045,15 @@ struct FlatElement {
     int32_t parent = -1; // index of the enclosing flat element, -1 for the target
 };
 
-void flatten(const pugi::xml_node& node, int32_t parent, std::u32string& text, std::vector<FlatElement>& out)
+void flatten(const pugi::xml_node& node, int32_t parent, std::u32string& text, std::vector<FlatElement>& out,
+             bool ignoreWhitespace)
 {
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            const std::string_view value = child.value();
+            if (ignoreWhitespace && child.type() == pugi::node_pcdata &&
+                value.find_first_not_of(" \t\r\n") == std::string_view::npos)
+                continue;
             std::u32string piece = toUTF32(HostText::fromUTF8(child.value()));
             for (char32_t& c : piece)
                 if (c == U'\n')
@@ -1051,7 +1069,7 @@ void flatten(const pugi::xml_node& node, int32_t parent, std::u32string& text, s
             text.push_back(kMarker);
             const int32_t me = static_cast<int32_t>(out.size());
             out.push_back(e);
-            flatten(child, me, text, out);
+            flatten(child, me, text, out, ignoreWhitespace);
             out[me].end = static_cast<int32_t>(text.size());
             text.push_back(kMarker);
         }
@@ -1065,7 +1083,8 @@ public:
 protected:
     void Do() override
     {
-        const ImportXMLData* data = query<ImportXMLData>();
+        const PMUnknownData* carried = query<PMUnknownData>();
+        const ImportXMLData* data = carried ? carried->QueryPMUnknown<ImportXMLData>() : nullptr;
         Database* db = data ? data->db : nullptr;
         const XMLElement* target = db && data->element.GetDataBase() == db ? elementOf(*db, data->element.GetUID()) : nullptr;
         if (!target)
@@ -1095,7 +1114,7 @@ protected:
             TextEditHooks::editStory(*db, story, from, to - from, std::u32string());
         std::u32string text;
         std::vector<FlatElement> flat;
-        flatten(doc.document_element(), -1, text, flat);
+        flatten(doc.document_element(), -1, text, flat, data->options.ignoreWhitespace);
         for (const pugi::xml_attribute& a : doc.document_element().attributes()) {
             const std::u16string name = HostText::fromUTF8(a.name());
             XMLElement* e = db->modify<XMLElement>(data->element.GetUID());
@@ -1148,9 +1167,12 @@ void StructureOps::registerAll(ClassRegistry& registry)
     registry.registerInterface<XMLElement>("XMLElement", true);
     registry.registerInterface<StoryStructure>("StoryStructure", true);
     registry.registerInterface<ImportXMLData>("ImportXMLData", false);
+    registry.registerInterface<XMLImportOptions>("XMLImportOptions", true);
+    registry.registerInterface<PMUnknownData>("PMUnknownData", false);
     registry.registerClass(kXMLElementBoss, "XMLElement", {IID_IIDXMLELEMENT});
     registry.registerClass(kXMLTagBoss, "XMLTag", {IID_IXMLTAG});
-    registry.registerClass(kImportXMLDataBoss, "ImportXMLData", {IID_IIMPORTXMLDATA});
+    registry.registerClass(kImportXMLDataBoss, "ImportXMLData", {IID_IIMPORTXMLDATA, IID_IXMLIMPORTOPTIONS});
+    registry.addInterfaces(kDocWorkspaceBoss, {IID_IXMLIMPORTOPTIONS});
     registry.addInterfaces(kDocBoss, {IID_IXMLTAGLIST});
     registry.addInterfaces(kTextStoryBoss, {IID_ISTORYSTRUCTURE, IID_IXMLREFERENCEDATA});
     for (ClassID item : {kSplineItemBoss, kGroupItemBoss, kButtonItemBoss, kMultiStateObjectBoss})
@@ -1162,7 +1184,7 @@ void StructureOps::registerAll(ClassRegistry& registry)
     for (const auto& [cls, name] : commands)
         registry.registerCommand(cls, name, [c = cls] { return std::make_unique<StructureCmd>(c); });
     registry.registerCommand(kImportXMLFileCmdBoss, "ImportXMLFileCmd", [] { return std::make_unique<ImportXMLFileCmd>(); },
-                             {IID_IIMPORTXMLDATA});
+                             {IID_IPMUNKNOWNDATA});
     DocumentFile::addStructureCheck(checkRanges);
     TextEditHooks::add(kFollower, 1, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
 }

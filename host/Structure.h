@@ -15,12 +15,14 @@
 // Changes go through commands (XMLElementCommands 0xbf30, XMLAttributeCommands 0xbf3c,
 // XMLTagCommands 0xbf3d, the XML import command 0xbf0d), each answering an error code and
 // changing nothing when it fails; XMLUtils (0xbf1d) reads.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/Command.h"
 #include "host/Database.h"
+#include "host/FieldComponent.h"
 #include "host/Table.h"
 #include "host/XMLReference.h"
 
@@ -144,6 +146,8 @@ public:
     ErrorCode MoveElement(const XMLReference& element, const XMLReference& parent, int32_t index) const;
     ErrorCode DeleteElement(const XMLReference& element) const;
     ErrorCode SetElementTag(const XMLReference& element, UID tag) const;
+    // The tag by name, made when the document lacks it.
+    ErrorCode SetElementTag(const XMLReference& element, const std::u16string& tagName) const;
 };
 
 class XMLAttributeCommands {
@@ -161,16 +165,44 @@ public:
     ErrorCode CreateTag(Database* db, const std::u16string& name, UID colour = kInvalidUID, UID* created = nullptr) const;
 };
 
-// The data of the XML import command (class 0xbf9c's interface 0xbf60): the document, the file,
-// the element whose content the file replaces, and a flag.
+// XML import options (0xbf27): on the document's workspace (saved with it) and on each import's
+// data. With `ignoreWhitespace` text made only of white space between elements is not imported.
+class XMLImportOptions : public FieldComponent<XMLImportOptions, IID_IXMLIMPORTOPTIONS> {
+public:
+    bool ignoreWhitespace = false;
+    template <class F> void fields(F& f) { f("ignoreWhitespace", ignoreWhitespace); }
+    friend bool operator==(const XMLImportOptions&, const XMLImportOptions&) = default;
+    void CopyFrom(const XMLImportOptions& other) { ignoreWhitespace = other.ignoreWhitespace; }
+};
+
+// The import data object (class 0xbf9c, made with CreateObject; interface 0xbf60): the document,
+// the file, the element whose content the file replaces, a flag, and the import's own options
+// (0xbf27).
 class ImportXMLData : public ComponentOf<ImportXMLData, IID_IIMPORTXMLDATA> {
 public:
     Database* db = nullptr;
     std::string file;
     XMLReference element;
     int32_t flags = 0;
+    XMLImportOptions options;
     void Set(Database* d, const std::string& f, const XMLReference& e, int32_t fl) { db = d, file = f, element = e, flags = fl; }
+    XMLImportOptions* QueryXMLImportOptions() { return &options; }
+    const XMLImportOptions* QueryXMLImportOptions() const { return &options; }
     friend bool operator==(const ImportXMLData&, const ImportXMLData&) = default;
+};
+
+// A command's data that carries one object (0x1018): the XML import command takes its import
+// data object through it.
+class PMUnknownData : public ComponentOf<PMUnknownData, IID_IPMUNKNOWNDATA> {
+public:
+    std::shared_ptr<Component> object;
+    void SetPMUnknown(std::shared_ptr<Component> o) { object = std::move(o); }
+    // The object when it is of interface T, else null.
+    template <class T> T* QueryPMUnknown() const
+    {
+        return object && object->interfaceID() == T::kIID ? static_cast<T*>(object.get()) : nullptr;
+    }
+    friend bool operator==(const PMUnknownData&, const PMUnknownData&) = default;
 };
 
 class StructureOps {

@@ -42,7 +42,12 @@ public:
     // receives whether this frame still shows text after threading; the new part is removed again
     // when it does not, or for a trial, and none is answered.
     std::unique_ptr<goxPageItem> createSplitPart(double top, double bottom, bool trial, bool* gotContent) override;
-    // Index exports come with reading and writing story text: answers false, touching nothing.
+    // Imports the index XML into the structure element of [start, end) (made as "AlphaIndex" when
+    // the range has none): written as "indexImport.xml" in the tmp folder, its line ends just
+    // inside the "AlphaIndex" tags dropped and a tab put at the start of each page number, with
+    // the document's XML import options. The element then takes the reference tag's name and
+    // attributes. False for an empty text, a file that cannot be written (nothing changes), a
+    // range without element, or a failed import.
     bool insertIndexExport(const std::wstring& text, const goxXMLElement& element, long start, long end) override;
     // Styling comes with writing text: nothing.
     void applyStyle(const std::wstring& styleName, long start, long end) override;

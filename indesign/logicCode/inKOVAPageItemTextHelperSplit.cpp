@@ -225,8 +225,3 @@ bool inKOVAPageItemTextHelper::getTemplateSectionPageItemDataHolder(goxKOVAPageI
     }
     return false;
 }
-
-bool inKOVAPageItemTextHelper::insertIndexExport(const std::wstring&, const goxXMLElement&, long, long)
-{
-    return false;
-}

@@ -56,6 +56,32 @@ void goxStringToKOVA::stripLeadingTags(std::wstring& text)
     text.erase(0, end + 1);
 }
 
+namespace {
+
+// The ">" that ends a host tag whose "<" lies before `from`: tags nested in its value (as in
+// "<Hyperlink:=<HyperlinkName:a><HyperlinkLength:1>>") are passed over whole, and a character
+// after a backslash is taken literally. npos when the tag does not end.
+size_t findTagEnd(const std::wstring& text, size_t from)
+{
+    int depth = 1;
+    for (size_t p = text.find_first_of(L"<>\\", from); p != npos; p = text.find_first_of(L"<>\\", p)) {
+        if (text[p] == L'\\') {
+            p += 2;
+            if (p > text.size())
+                return npos;
+            continue;
+        }
+        if (text[p] == L'<')
+            ++depth;
+        else if (--depth == 0)
+            return p;
+        ++p;
+    }
+    return npos;
+}
+
+} // namespace
+
 bool goxStringToKOVA::stripUnmapped(unsigned long position, std::wstring& text)
 {
     if (position >= text.size() || text[position] != L'<')
@@ -68,7 +94,7 @@ bool goxStringToKOVA::stripUnmapped(unsigned long position, std::wstring& text)
         goxReportError::method(GOX_SITE, "Found < but no :");
         return false;
     }
-    const size_t end = inKOVAImportText::findNonEscapedChar(text, L'>', colon);
+    const size_t end = findTagEnd(text, colon);
     if (end == npos) {
         goxReportError::method(GOX_SITE, "Found : but no >");
         return false;
@@ -78,7 +104,7 @@ bool goxStringToKOVA::stripUnmapped(unsigned long position, std::wstring& text)
     const std::wstring prefix = text.substr(position, colon - position + 1);
     const size_t close = text.find(prefix, end + 1);
     if (close != npos) {
-        const size_t closeEnd = inKOVAImportText::findNonEscapedChar(text, L'>', close);
+        const size_t closeEnd = findTagEnd(text, close + prefix.size());
         if (closeEnd == npos)
             goxReportError::method(GOX_SITE, "Found close string but no >");
         else

@@ -203,6 +203,18 @@ TEST_F(GraphicsTest, CopiesGetTheirOwnLinksRelativePathsAndFileStreams)
     EXPECT_TRUE(out->Close());
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(home.path() + "/out.xml"))->bytes(), "<a/>");
     EXPECT_EQ(StreamUtil::CreateFileStreamWrite(IDFile(home.path() + "/no/such/folder.xml")), nullptr);
+    // A write that cannot reach the disk says so and leaves the old file.
+    FileStreamWrite::setWriteFailure(true);
+    auto failing = StreamUtil::CreateFileStreamWrite(IDFile(home.path() + "/out.xml"));
+    failing->Write("<b/>");
+    EXPECT_FALSE(failing->Close());
+    FileStreamWrite::setWriteFailure(false);
+    EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(home.path() + "/out.xml"))->bytes(), "<a/>");
+    if (std::filesystem::exists("/dev/full")) {
+        auto full = StreamUtil::CreateFileStreamWrite(IDFile("/dev/full"));
+        full->Write("<a/>");
+        EXPECT_FALSE(full->Close());
+    }
 }
 
 TEST_F(GraphicsTest, DrawingEmbedsAPlacedImageClippedToItsFrameOrMarksAMissingLink)

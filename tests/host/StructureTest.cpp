@@ -7,9 +7,11 @@
 
 #include "LayoutFixture.h"
 #include "support/TempHome.h"
+#include "host/DocumentData.h"
 #include "host/FunctionCommand.h"
 #include "host/Graphics.h"
 #include "host/HostText.h"
+#include "host/LayoutCommands.h"
 #include "host/Structure.h"
 #include "host/Table.h"
 #include "host/TextCommands.h"
@@ -184,6 +186,13 @@ TEST_F(StructureTest, DeletingWithChildrenAttributesTagsAndUndo)
     takeError();
     ASSERT_EQ(elements.SetElementTag(inner, tagUID), kSuccess);
     EXPECT_EQ(inner.Instantiate()->GetTagString(), u"Price");
+    // By name, the tag is made when missing; a bad name changes nothing.
+    ASSERT_EQ(elements.SetElementTag(inner, u"Index"), kSuccess);
+    EXPECT_EQ(inner.Instantiate()->GetTagString(), u"Index");
+    EXPECT_NE(QueryUtils<XMLUtils>()->FindTag(db, u"Index"), kInvalidUID);
+    EXPECT_NE(elements.SetElementTag(inner, u"1 bad"), kSuccess);
+    takeError();
+    EXPECT_EQ(inner.Instantiate()->GetTagString(), u"Index");
     ASSERT_EQ(elements.DeleteElement(outer), kSuccess);
     EXPECT_EQ(text(), U"hello world\r") << "markers go, text stays";
     EXPECT_EQ(inner.Instantiate(), nullptr);
@@ -247,7 +256,9 @@ TEST_F(StructureTest, XMLImportReplacesTheContentAndAMalformedFileChangesNothing
     std::ofstream(bad) << "<AlphaIndex><PageNumber>12</AlphaIndex>";
     auto import = [&](const std::string& file) {
         auto cmd = CmdUtils::CreateCommand(kImportXMLFileCmdBoss);
-        cmd->query<ImportXMLData>()->Set(db, file, target, 0);
+        std::shared_ptr<ImportXMLData> data = CreateObject<ImportXMLData>(kImportXMLDataBoss);
+        data->Set(db, file, target, 0);
+        cmd->query<PMUnknownData>()->SetPMUnknown(data);
         return process(cmd.get());
     };
     const std::string before = LayoutTest::text(*db);
@@ -264,6 +275,46 @@ TEST_F(StructureTest, XMLImportReplacesTheContentAndAMalformedFileChangesNothing
     EXPECT_EQ(page.Instantiate()->GetTagString(), u"PageNumber");
     EXPECT_EQ(indices(page), std::make_pair(2, 6));
     EXPECT_EQ(indices(target), std::make_pair(0, 9));
+}
+
+// The import data travels as the object of the command's data; its own options decide, and the
+// workspace's options are saved with the document.
+TEST_F(StructureTest, XMLImportTakesItsDataObjectAndOptionsAndTheWorkspaceKeepsItsOptions)
+{
+    const XMLReference target = tag(0, 5, u"AlphaIndex");
+    TempHome home;
+    const std::string file = home.path() + "/index.xml";
+    std::ofstream(file) << "<AlphaIndex>\n <PageNumber>1</PageNumber>\n</AlphaIndex>";
+    auto import = [&](std::shared_ptr<Component> object) {
+        auto cmd = CmdUtils::CreateCommand(kImportXMLFileCmdBoss);
+        cmd->query<PMUnknownData>()->SetPMUnknown(std::move(object));
+        return process(cmd.get());
+    };
+    const std::string before = LayoutTest::text(*db);
+    auto tagObject = std::make_shared<XMLTag>();
+    EXPECT_NE(import(tagObject), kSuccess);  // not an import data object
+    takeError();
+    EXPECT_TRUE(sameAs(*db, before));
+
+    std::shared_ptr<ImportXMLData> data = CreateObject<ImportXMLData>(kImportXMLDataBoss);
+    ASSERT_NE(data, nullptr);
+    data->Set(db, file, target, 0);
+    data->QueryXMLImportOptions()->ignoreWhitespace = true;
+    ASSERT_EQ(import(data), kSuccess);
+    EXPECT_EQ(text(), (std::u32string{M} + M + U"1" + M + M + U" world\r"));
+    data->QueryXMLImportOptions()->ignoreWhitespace = false;
+    ASSERT_EQ(import(data), kSuccess);
+    EXPECT_EQ(text(), (std::u32string{M} + U"\r " + M + U"1" + M + U"\r" + M + U" world\r"));
+
+    const UID workspace = db->query<DocumentData>(db->GetRootUID())->workspace;
+    ASSERT_NE(db->query<XMLImportOptions>(workspace), nullptr);
+    EXPECT_FALSE(db->query<XMLImportOptions>(workspace)->ignoreWhitespace);
+    FunctionCommand set([&](Command&) { db->modify<XMLImportOptions>(workspace)->ignoreWhitespace = true; });
+    ASSERT_EQ(process(&set), kSuccess);
+    std::string error;
+    auto reread = DocumentFile::fromText(LayoutTest::text(*db), session.registry(), session.commands().journal(), error);
+    ASSERT_NE(reread, nullptr) << error;
+    EXPECT_TRUE(reread->query<XMLImportOptions>(workspace)->ignoreWhitespace);
 }
 
 } // namespace

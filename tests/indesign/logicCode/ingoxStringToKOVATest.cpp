@@ -92,6 +92,10 @@ TEST(Unmapped, RemovesTheTagAndItsCloseOrReportsWhyNot)
         {L"<cstyle:Emph", 0, false, L"<cstyle:Emph", "Found : but no >"},
         {L"<cstyle:Emph\\>", 0, false, L"<cstyle:Emph\\>", "Found : but no >"},
         {L"<b", 5, false, L"<b", ""},                                 // beyond the text
+        // Tags nested in a tag's value go with it.
+        {L"see <Hyperlink:=<HyperlinkName:its page-1><HyperlinkDest:x><HyperlinkLength:8>>its page.", 4, true,
+         L"see its page.", ""},
+        {L"<a:=<b:c>", 0, false, L"<a:=<b:c>", "Found : but no >"},
         // A "<" whose tag ends before any ":" is no host tag: the text up to the next host tag stays.
         {L"<0x0009>abc <cTypeface:Bold>x<cTypeface:>", 0, false, L"<0x0009>abc <cTypeface:Bold>x<cTypeface:>",
          "Found < but no :"},
