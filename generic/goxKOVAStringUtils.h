@@ -34,6 +34,18 @@ public:
     // Six significant digits in general notation, "." as decimal point, whatever the locale.
     static std::string formatDouble(double value);
 
+    // The value of a hexadecimal digit (either case), or -1 for any other character.
+    static int hexDigitValue(wchar_t c)
+    {
+        if (c >= L'0' && c <= L'9')
+            return c - L'0';
+        if (c >= L'A' && c <= L'F')
+            return c - L'A' + 10;
+        if (c >= L'a' && c <= L'f')
+            return c - L'a' + 10;
+        return -1;
+    }
+
     // A value of a URL query or a form-urlencoded body, UTF-8 with every byte but the unreserved
     // ones (letters, digits, "-", ".", "_", "~") written as "%XX", so that "&", "=", "%", "+",
     // "#" or a blank in it cannot change the request; plain IDs come out unchanged.

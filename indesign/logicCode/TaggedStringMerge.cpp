@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "goxKOVAStringUtils.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxXMLElement.h"
@@ -63,17 +64,6 @@ size_t getClose(const std::wstring& text, size_t it)
     return text.size();
 }
 
-int hexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    return -1;
-}
-
 // A "<0xXXXX>" escape of four digits at `at`: its code, or -1.
 long characterEscape(const std::wstring& name, size_t at)
 {
@@ -81,7 +71,7 @@ long characterEscape(const std::wstring& name, size_t at)
         return -1;
     long code = 0;
     for (size_t k = at + 3; k < at + 7; ++k) {
-        const int digit = hexValue(name[k]);
+        const int digit = goxKOVAStringUtils::hexDigitValue(name[k]);
         if (digit < 0)
             return -1;
         code = code * 16 + digit;

@@ -2,20 +2,11 @@
 
 #include <cwctype>
 
+#include "goxKOVAStringUtils.h"
+
 namespace {
 
 constexpr size_t npos = std::wstring::npos;
-
-int hexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    return -1;
-}
 
 bool matchesAt(const std::wstring& text, size_t at, const wchar_t* what)
 {
@@ -97,8 +88,8 @@ void inKOVAImportText::handleLt(bool plainOnly)
     if (n - lt >= 6 && in[lt + 1] == L'0' && in[lt + 2] == L'x' && std::iswalnum(static_cast<wint_t>(in[lt + 3]))) {
         size_t k = lt + 3;
         wchar_t code = 0;
-        while (k < n && k < lt + 7 && hexValue(in[k]) >= 0)
-            code = static_cast<wchar_t>(code * 16 + hexValue(in[k++]));
+        while (k < n && k < lt + 7 && goxKOVAStringUtils::hexDigitValue(in[k]) >= 0)
+            code = static_cast<wchar_t>(code * 16 + goxKOVAStringUtils::hexDigitValue(in[k++]));
         if (k > lt + 3 && k < n && in[k] == L'>') {
             if (code == L'<' || code == L'>')
                 tagEscape(code);

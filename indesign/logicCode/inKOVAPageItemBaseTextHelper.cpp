@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
 #include "goxPageItemTable.h"
@@ -117,17 +118,6 @@ uint32_t FormattedTextXfer::Write(void* buffer, uint32_t count)
 
 namespace {
 
-int taggedHexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    return -1;
-}
-
 // Whether a character escape ("<0x", four hexadecimal digits, ">") starts at the index; its code.
 bool taggedEscapeAt(const std::wstring& text, size_t at, unsigned& code)
 {
@@ -135,7 +125,7 @@ bool taggedEscapeAt(const std::wstring& text, size_t at, unsigned& code)
         return false;
     code = 0;
     for (size_t i = at + 3; i < at + 7; ++i) {
-        const int digit = taggedHexDigit(text[i]);
+        const int digit = goxKOVAStringUtils::hexDigitValue(text[i]);
         if (digit < 0)
             return false;
         code = code * 16 + static_cast<unsigned>(digit);

@@ -2,6 +2,7 @@
 // know the host's Tagged Text (its character escapes, its tags and backslash escapes).
 #include <string>
 
+#include "goxKOVAStringUtils.h"
 #include "goxReportError.h"
 #include "goxStringToKOVA.h"
 #include "inKOVAImportText.h"
@@ -14,17 +15,6 @@ constexpr size_t npos = std::wstring::npos;
 // The opening of a paragraph style tag in the host's abbreviated Tagged Text.
 const std::wstring& kParaStyleTag = inKOVAPageItemBaseTextHelper::kParaStyleTag;
 
-int hexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 bool goxStringToKOVA::decodeControlCharTag(const std::wstring& start, wchar_t& ch)
@@ -36,7 +26,7 @@ bool goxStringToKOVA::decodeControlCharTag(const std::wstring& start, wchar_t& c
     for (size_t k = 3; k < start.size() && k < 3 + 5; ++k) {
         if (start[k] == L'>')
             return true;
-        const int digit = hexDigit(start[k]);
+        const int digit = goxKOVAStringUtils::hexDigitValue(start[k]);
         if (digit < 0)
             return false;
         ch = static_cast<wchar_t>(ch * 16 + digit);
