@@ -6,7 +6,7 @@ namespace {
 
 constexpr size_t npos = std::wstring::npos;
 
-int hexValue(wchar_t c)
+int importHexValue(wchar_t c)
 {
     if (c >= L'0' && c <= L'9')
         return c - L'0';
@@ -97,8 +97,8 @@ void inKOVAImportText::handleLt(bool plainOnly)
     if (n - lt >= 6 && in[lt + 1] == L'0' && in[lt + 2] == L'x' && std::iswalnum(static_cast<wint_t>(in[lt + 3]))) {
         size_t k = lt + 3;
         wchar_t code = 0;
-        while (k < n && k < lt + 7 && hexValue(in[k]) >= 0)
-            code = static_cast<wchar_t>(code * 16 + hexValue(in[k++]));
+        while (k < n && k < lt + 7 && importHexValue(in[k]) >= 0)
+            code = static_cast<wchar_t>(code * 16 + importHexValue(in[k++]));
         if (k > lt + 3 && k < n && in[k] == L'>') {
             if (code == L'<' || code == L'>')
                 tagEscape(code);
