@@ -23,7 +23,7 @@
 namespace {
 
 const char* const kAdjustCategory = "goxPageItemText";
-const char* const kTableCategory = "goxTableRef";
+const char* const kTemplateTableCategory = "goxTableRef";
 const char* const kConvertCategory = "convertToTemplate";
 // A bottom that moved by more than this has changed.
 constexpr double kMoved = 0.001;
@@ -400,7 +400,7 @@ bool goxPageItemText::canSplit(double* splitPosition, bool check) const
         const bool sameTable = pending && pending->getAttribID().attribIDCompare(reference.getAttribID()) == 0;
         if (bottom > *splitPosition || sameTable) {
             const unsigned long continueRow = sameTable ? pending->getRowsPlaced() : 0;
-            goxTraceFlow::method(GOX_SITE, kTableCategory, "%ls vs %ls continueRow %d\n",
+            goxTraceFlow::method(GOX_SITE, kTemplateTableCategory, "%ls vs %ls continueRow %d\n",
                                  reference.getAttribID().getID().c_str(),
                                  pending ? pending->getAttribID().getID().c_str() : L"null",
                                  sameTable ? static_cast<int>(continueRow) : -1);

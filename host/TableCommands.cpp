@@ -648,7 +648,7 @@ protected:
 };
 
 template <class Cmd>
-std::unique_ptr<Cmd> make(ClassID cls, const Component& on)
+std::unique_ptr<Cmd> makeTableCmd(ClassID cls, const Component& on)
 {
     std::unique_ptr<Command> command = CmdUtils::CreateCommand(cls);
     if (!command || !on.GetDataBase())
@@ -672,7 +672,7 @@ ErrorCode process(Command* command)
 
 ErrorCode TableCommands::InsertRows(RowRange at, int32_t position, double height, int32_t) const
 {
-    auto cmd = make<InsertRowsCmd>(kInsertRowsCmdBoss, *this);
+    auto cmd = makeTableCmd<InsertRowsCmd>(kInsertRowsCmdBoss, *this);
     if (cmd)
         cmd->at = at, cmd->position = position, cmd->height = height;
     return process(cmd.get());
@@ -680,7 +680,7 @@ ErrorCode TableCommands::InsertRows(RowRange at, int32_t position, double height
 
 ErrorCode TableCommands::DeleteRows(RowRange rows) const
 {
-    auto cmd = make<DeleteRowsCmd>(kDeleteRowsCmdBoss, *this);
+    auto cmd = makeTableCmd<DeleteRowsCmd>(kDeleteRowsCmdBoss, *this);
     if (cmd)
         cmd->rows = rows;
     return process(cmd.get());
@@ -688,7 +688,7 @@ ErrorCode TableCommands::DeleteRows(RowRange rows) const
 
 ErrorCode TableCommands::ResizeRows(RowRange rows, double height) const
 {
-    auto cmd = make<ResizeCmd>(kResizeRowsCmdBoss, *this);
+    auto cmd = makeTableCmd<ResizeCmd>(kResizeRowsCmdBoss, *this);
     if (cmd)
         cmd->range = rows, cmd->size = height;
     return process(cmd.get());
@@ -696,7 +696,7 @@ ErrorCode TableCommands::ResizeRows(RowRange rows, double height) const
 
 ErrorCode TableCommands::ResizeCols(ColRange cols, double width) const
 {
-    auto cmd = make<ResizeCmd>(kResizeColsCmdBoss, *this);
+    auto cmd = makeTableCmd<ResizeCmd>(kResizeColsCmdBoss, *this);
     if (cmd)
         cmd->range = cols, cmd->size = width;
     return process(cmd.get());
@@ -704,7 +704,7 @@ ErrorCode TableCommands::ResizeCols(ColRange cols, double width) const
 
 ErrorCode TableCommands::MergeCells(const GridArea& area) const
 {
-    auto cmd = make<MergeCellsCmd>(kMergeCellsCmdBoss, *this);
+    auto cmd = makeTableCmd<MergeCellsCmd>(kMergeCellsCmdBoss, *this);
     if (cmd)
         cmd->area = area;
     return process(cmd.get());
@@ -712,7 +712,7 @@ ErrorCode TableCommands::MergeCells(const GridArea& area) const
 
 ErrorCode TableCommands::ApplyCellOverrides(const GridArea& area, const TableAttrList& list) const
 {
-    auto cmd = make<ApplyOverridesCmd>(kApplyCellOverridesCmdBoss, *this);
+    auto cmd = makeTableCmd<ApplyOverridesCmd>(kApplyCellOverridesCmdBoss, *this);
     if (cmd)
         cmd->area = area, cmd->list = list;
     return process(cmd.get());
@@ -720,7 +720,7 @@ ErrorCode TableCommands::ApplyCellOverrides(const GridArea& area, const TableAtt
 
 ErrorCode TableCommands::ApplyRowOverrides(RowRange rows, const TableAttrList& list) const
 {
-    auto cmd = make<ApplyOverridesCmd>(kApplyRowOverridesCmdBoss, *this);
+    auto cmd = makeTableCmd<ApplyOverridesCmd>(kApplyRowOverridesCmdBoss, *this);
     if (cmd)
         cmd->rows = rows, cmd->list = list;
     return process(cmd.get());
@@ -728,7 +728,7 @@ ErrorCode TableCommands::ApplyRowOverrides(RowRange rows, const TableAttrList& l
 
 ErrorCode TableCommands::ApplyTableOverrides(const TableAttrList& list) const
 {
-    auto cmd = make<ApplyOverridesCmd>(kApplyTableOverridesCmdBoss, *this);
+    auto cmd = makeTableCmd<ApplyOverridesCmd>(kApplyTableOverridesCmdBoss, *this);
     if (cmd)
         cmd->list = list;
     return process(cmd.get());
@@ -736,7 +736,7 @@ ErrorCode TableCommands::ApplyTableOverrides(const TableAttrList& list) const
 
 ErrorCode TableCommands::ApplyCellStrokes(const GridArea& area, const CellStrokeData& data) const
 {
-    auto cmd = make<ApplyCellStrokesCmd>(kApplyCellStrokesCmdBoss, *this);
+    auto cmd = makeTableCmd<ApplyCellStrokesCmd>(kApplyCellStrokesCmdBoss, *this);
     if (cmd)
         cmd->area = area, cmd->data = data;
     return process(cmd.get());
@@ -744,7 +744,7 @@ ErrorCode TableCommands::ApplyCellStrokes(const GridArea& area, const CellStroke
 
 ErrorCode TableCommands::ConvertRows(RowRange rows, int32_t kind) const
 {
-    auto cmd = make<ConvertRowsCmd>(kConvertRowsCmdBoss, *this);
+    auto cmd = makeTableCmd<ConvertRowsCmd>(kConvertRowsCmdBoss, *this);
     if (cmd)
         cmd->rows = rows, cmd->kind = kind;
     return process(cmd.get());

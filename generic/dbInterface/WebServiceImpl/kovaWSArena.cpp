@@ -62,7 +62,7 @@ struct Arena {
 // forgotten the objects still linked to the context (it never deletes them there), so nothing
 // reaches the arena's memory once the plug-in is gone. For quick access on every allocation the
 // arena also sits in the context's extension slot that no plug-in of this program uses.
-const char kPluginId[] = "kovaWS-arena";
+const char kArenaPluginId[] = "kovaWS-arena";
 constexpr int kSlot = 3;
 
 std::atomic<size_t> liveArenas{0};
@@ -114,7 +114,7 @@ int copyArenaPlugin(struct soap* copy, struct soap_plugin* dst, struct soap_plug
 struct soap_plugin* pluginOf(struct soap* soap)
 {
     for (struct soap_plugin* p = soap->plugins; p; p = p->next)
-        if (p->id == kPluginId)
+        if (p->id == kArenaPluginId)
             return p;
     return nullptr;
 }
@@ -124,7 +124,7 @@ int registerArenaPlugin(struct soap* soap, struct soap_plugin* p, void*)
     Arena* arena = newArena();
     if (!arena)
         return SOAP_EOM;
-    p->id = kPluginId;
+    p->id = kArenaPluginId;
     p->data = arena;
     p->fcopy = copyArenaPlugin;
     p->fdelete = deleteArenaPlugin;
