@@ -418,6 +418,15 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
     return mounted && split && images.size() == product.assets.size();
 }
 
+// The document's first text frame, or the null reference.
+host::UIDRef firstTextFrame(host::Database* db)
+{
+    for (host::UID uid : db->liveUIDs())
+        if (db->GetClass(uid) == host::kSplineItemBoss && inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem())
+            return host::UIDRef(db, uid);
+    return host::UIDRef::gNull;
+}
+
 // Shows the template's story as the text frame helper reads it and walks its reference tags, then
 // fits the frame of a copy to its text and draws it.
 bool showStructureStory(const std::string& path, const std::string& svg)
@@ -429,12 +438,7 @@ bool showStructureStory(const std::string& path, const std::string& svg)
         return false;
     }
     host::Database* db = document.getDocumentRef().GetDataBase();
-    host::UIDRef frame = host::UIDRef::gNull;
-    for (host::UID uid : db->liveUIDs())
-        if (db->GetClass(uid) == host::kSplineItemBoss && inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem()) {
-            frame = host::UIDRef(db, uid);
-            break;
-        }
+    const host::UIDRef frame = firstTextFrame(db);
     inKOVAPageItemTextHelper helper(frame);
     const host::TextModel* story = helper.getTextModel();
     if (!story) {
@@ -520,12 +524,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
         return false;
     }
     host::Database* db = document.getDocumentRef().GetDataBase();
-    host::UIDRef frame = host::UIDRef::gNull;
-    for (host::UID uid : db->liveUIDs())
-        if (db->GetClass(uid) == host::kSplineItemBoss && inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem()) {
-            frame = host::UIDRef(db, uid);
-            break;
-        }
+    const host::UIDRef frame = firstTextFrame(db);
     inKOVAPageItemTextHelper helper(frame);
     const host::TextModel* story = helper.getTextModel();
     const std::unique_ptr<host::TextStrand> paragraphs = story ? story->QueryStrand(host::kParaStrandBoss) : nullptr;
