@@ -110,6 +110,9 @@ public:
     void setServerEdition(bool on) { fServerEdition = on; }
     bool scriptRunning() const { return fScriptRunning; }
     void setScriptRunning(bool on) { fScriptRunning = on; }
+    // Whether the Shift key is held: set by a test or by the UI driver for the event it sends.
+    bool shiftKeyDown() const { return fShiftKeyDown; }
+    void setShiftKeyDown(bool down) { fShiftKeyDown = down; }
     int instanceNumber() const { return fInstanceNumber; }
     void setInstanceNumber(int number) { fInstanceNumber = number; }
 
@@ -185,6 +188,7 @@ private:
     std::map<std::string, std::string> fAppData;
     bool fServerEdition = false;
     bool fScriptRunning = false;
+    bool fShiftKeyDown = false;
     int fInstanceNumber = 0;
     MeasurementUnit fUnit = MeasurementUnit::Points;
     int16_t fLocaleFeatureSet = 0x0100;
