@@ -9,7 +9,7 @@
 #include "host/FunctionCommand.h"
 #include "host/Session.h"
 
-namespace {
+namespace host_sequence_bench {
 
 using namespace host;
 
@@ -75,4 +75,4 @@ BENCHMARK(BM_AbortedSequence)
     ->Args({100000, 10000})
     ->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace host_sequence_bench
