@@ -197,6 +197,11 @@ UID SwatchUtils::FindSwatch(const Database* db, const std::u16string& name) cons
     return list ? list->FindSwatch(name) : kInvalidUID;
 }
 
+UID SwatchUtils::GetNoneSwatchUID(const Database* db) const
+{
+    return FindSwatch(db, u"[None]");
+}
+
 void MasterItemUtils::GetMasterItemsOnPage(Database* db, UID, UID page, const PMRect&, UIDList* out, int32_t,
                                            int32_t) const
 {

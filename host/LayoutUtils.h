@@ -89,6 +89,8 @@ class SwatchUtils {
 public:
     static constexpr InterfaceID kIID = IID_ISWATCHUTILS;
     UID FindSwatch(const Database* db, const std::u16string& name) const;
+    // The document's no-colour swatch ("[None]"); kInvalidUID when it has none.
+    UID GetNoneSwatchUID(const Database* db) const;
 };
 
 class GraphicAttrUtils {

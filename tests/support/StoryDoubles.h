@@ -552,10 +552,19 @@ public:
             *lastShown = fFrame + 1 >= fStory->capacities.size() ? fStory->shownEnd() : range.second;
     }
     long deleteTable() override { return 0; }
-    bool deleteTables(const std::vector<goxPageItemTable*>& tables) override
+    // The smallest anchor among the tables; 0 when none can be read or the call fails.
+    long deleteTables(const std::vector<goxPageItemTable*>& tables) override
     {
         fStory->log("deleteTables " + std::to_string(tables.size()));
-        return !tables.empty() && !fStory->fails("deleteTables");
+        if (fStory->fails("deleteTables"))
+            return 0;
+        long first = -1;
+        for (goxPageItemTable* table : tables) {
+            unsigned long start = 0, end = 0;
+            if (table && table->getTableHelper() && table->getTableHelper()->getPositionRange(start, end))
+                first = first < 0 ? static_cast<long>(start) : std::min(first, static_cast<long>(start));
+        }
+        return first < 0 ? 0 : first;
     }
     void replaceTable(const std::wstring&) override {}
     // Rewrites the keys of the element marked at the position (its name stays).
