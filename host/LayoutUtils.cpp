@@ -208,6 +208,11 @@ std::vector<std::u16string> SwatchUtils::GetUIColorNames() const
             u"White"};
 }
 
+UID SwatchUtils::GetNoneSwatchUID(const Database* db) const
+{
+    return FindSwatch(db, u"[None]");
+}
+
 void MasterItemUtils::GetMasterItemsOnPage(Database* db, UID, UID page, const PMRect&, UIDList* out, int32_t,
                                            int32_t) const
 {
