@@ -19,6 +19,7 @@
 #include "host/LayoutUtils.h"
 #include "host/Session.h"
 #include "host/TextEditHooks.h"
+#include "host/TextFrames.h"
 #include "host/TextModel.h"
 
 namespace host {
@@ -322,7 +323,19 @@ UID XMLUtils::FindTag(const Database* db, const std::u16string& name) const
 
 const XMLReferenceData* XMLUtils::QueryXMLReferenceData(const UIDRef& item, bool) const
 {
-    return item.GetDataBase() ? item.GetDataBase()->query<XMLReferenceData>(item.GetUID()) : nullptr;
+    const Database* db = item.GetDataBase();
+    const XMLReferenceData* own = db ? db->query<XMLReferenceData>(item.GetUID()) : nullptr;
+    if (!db || (own && own->element != kInvalidUID))
+        return own;
+    // A text frame (its spline or its multi-column item) answers with its story's element.
+    UID story = kInvalidUID;
+    if (const MultiColumnTextFrame* frame = db->query<MultiColumnTextFrame>(item.GetUID()))
+        story = frame->GetTextModelUID();
+    else if (const Hierarchy* hier = db->query<Hierarchy>(item.GetUID()); hier && hier->GetChildCount() > 0)
+        if (const MultiColumnTextFrame* child = db->query<MultiColumnTextFrame>(hier->GetChildUID(0)))
+            story = child->GetTextModelUID();
+    const XMLReferenceData* text = story != kInvalidUID ? db->query<XMLReferenceData>(story) : nullptr;
+    return text && text->element != kInvalidUID ? text : own;
 }
 
 XMLReference XMLUtils::GetElementAt(const UIDRef& story, int32_t index) const

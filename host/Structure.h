@@ -119,7 +119,8 @@ public:
     XMLReference QueryRootElement(Database* db) const;
     const XMLTagList* QueryTagList(const Database* db) const;
     UID FindTag(const Database* db, const std::u16string& name) const;
-    // The element data of a story, table model or page item (null when it carries none).
+    // The element data of a story, table model or page item (null when it carries none); a text
+    // frame without an element of its own answers with its story's.
     const XMLReferenceData* QueryXMLReferenceData(const UIDRef& item, bool = false) const;
     // The innermost element whose content holds the index (invalid when none).
     XMLReference GetElementAt(const UIDRef& story, int32_t index) const;
