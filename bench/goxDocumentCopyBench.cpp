@@ -7,7 +7,7 @@
 #include "generic/plans/PlanDocument.h"
 #include "host/Session.h"
 
-namespace {
+namespace goxDocumentCopyBench {
 
 using kovatest::Frame;
 
@@ -61,6 +61,6 @@ void copyFrames(benchmark::State& state)
         state.SkipWithError("expected exactly two questions");
 }
 
-}  // namespace
-
 BENCHMARK(copyFrames)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace goxDocumentCopyBench

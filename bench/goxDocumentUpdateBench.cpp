@@ -17,7 +17,7 @@
 #include "generic/document/DocumentFixture.h"
 #include "host/Session.h"
 
-namespace {
+namespace goxDocumentUpdateBench {
 
 using kovatest::Frame;
 
@@ -143,9 +143,9 @@ void BM_DocumentUpdateDataScaling(benchmark::State& state)
     scaling(state, true);
 }
 
-}  // namespace
-
 BENCHMARK(BM_DocumentUpdate)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentUpdateData)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentUpdateScaling)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_DocumentUpdateDataScaling)->Iterations(5)->Unit(benchmark::kSecond);
+
+}  // namespace goxDocumentUpdateBench

@@ -10,7 +10,7 @@
 
 #include "goxFilteredTable.h"
 
-namespace {
+namespace goxFilteredTableBench {
 
 constexpr int kColumns = 20;
 constexpr int kFiltered = 5;
@@ -98,4 +98,4 @@ void BM_FilteredTableAnswer(benchmark::State& state)
 }
 BENCHMARK(BM_FilteredTableAnswer)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace goxFilteredTableBench

@@ -16,9 +16,9 @@
 // readers, for a profile of the client's reading (valgrind --tool=callgrind
 // --toggle-collect='*readReply*').
 //
-// Run: build/bench/goxObjectDetailConversionBench --benchmark_repetitions=5 (it starts the
-// sample server itself to capture the replies); the ratio counters of the repetitions give the
-// range.
+// Run: build/bench/kova-bench --benchmark_filter=BM_ReplyReading --benchmark_repetitions=5 (it
+// starts the sample server itself to capture the replies); the ratio counters of the repetitions
+// give the range.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
@@ -40,7 +40,7 @@
 #include "kovaWSArena.h"
 #include "kovaWSHotReaders.h"
 
-namespace {
+namespace goxObjectDetailConversionBench {
 
 const goxContextID kContext(L"1");
 const goxWorkspaceID kWorkspace(L"Main");
@@ -302,8 +302,8 @@ void BM_ReplyReading(benchmark::State& state)
     state.counters["convert_vs_pugixml"] = convert > 0 ? pugixml / convert : 0;
 }
 
-}  // namespace
-
 BENCHMARK(BM_ReplyReading)->Arg(256)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyReading)->Arg(1024)->Iterations(std::getenv("KOVA_BENCH_PROFILE") ? 2 : 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyReading)->Arg(4096)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace goxObjectDetailConversionBench

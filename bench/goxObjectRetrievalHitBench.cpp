@@ -8,7 +8,7 @@
 
 #include "goxObjectRetrievalInterface.h"
 
-namespace {
+namespace goxObjectRetrievalHitBench {
 
 using Key = goxObjectRetrievalInterface::AttrAssetKey;
 
@@ -85,8 +85,8 @@ void BM_AssetDetailHit(benchmark::State& state)
     });
 }
 
-}  // namespace
-
 BENCHMARK(BM_AttributeValueHit)->RangeMultiplier(100)->Range(1000, 100000)->Complexity(benchmark::oLogN);
 BENCHMARK(BM_TableValueHit)->RangeMultiplier(100)->Range(1000, 100000)->Complexity(benchmark::oLogN);
 BENCHMARK(BM_AssetDetailHit)->RangeMultiplier(100)->Range(1000, 100000)->Complexity(benchmark::oLogN);
+
+}  // namespace goxObjectRetrievalHitBench

@@ -17,7 +17,7 @@
 #include "goxTableRef.h"
 #include "support/TableHelperDouble.h"
 
-namespace {
+namespace goxPageItemTableBench {
 
 constexpr int kColumns = 20;
 constexpr int kRowsPerRun = 8;
@@ -111,4 +111,4 @@ void BM_SetVariableSizes(benchmark::State& state)
 }
 BENCHMARK(BM_SetVariableSizes)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace goxPageItemTableBench

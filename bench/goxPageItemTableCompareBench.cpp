@@ -20,7 +20,7 @@
 #include "goxPageItemTable.h"
 #include "support/TableHelperDouble.h"
 
-namespace {
+namespace goxPageItemTableCompareBench {
 
 constexpr int kColumns = 20;
 
@@ -146,4 +146,4 @@ void BM_CompareTableToPage(benchmark::State& state)
 }
 BENCHMARK(BM_CompareTableToPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace goxPageItemTableCompareBench

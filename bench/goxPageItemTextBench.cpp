@@ -14,7 +14,7 @@
 #include "goxPageFactory.h"
 #include "goxQueryHolder.h"
 
-namespace {
+namespace goxPageItemTextBench {
 
 std::wstring flatConditions(int n)
 {
@@ -97,4 +97,4 @@ void BM_NestedCollection(benchmark::State& state)
 }
 BENCHMARK(BM_NestedCollection)->DenseRange(1, 4);
 
-}  // namespace
+}  // namespace goxPageItemTextBench

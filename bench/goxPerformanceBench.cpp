@@ -10,7 +10,7 @@
 #include "goxLog.h"
 #include "goxPerformance.h"
 
-namespace {
+namespace goxPerformanceBench {
 
 void initialiseLogOnce()
 {
@@ -54,10 +54,6 @@ void BM_AddInfo(benchmark::State& state)
 }
 BENCHMARK(BM_AddInfo)->Iterations(200000);
 
-} // namespace
-
-namespace {
-
 // The floor: one processor-time reading, two of which every item takes.
 void BM_ClockReading(benchmark::State& state)
 {
@@ -66,4 +62,4 @@ void BM_ClockReading(benchmark::State& state)
 }
 BENCHMARK(BM_ClockReading);
 
-} // namespace
+}  // namespace goxPerformanceBench

@@ -12,7 +12,7 @@
 #include "goxPlaceHandler.h"
 #include "support/PageItemDoubles.h"
 
-namespace {
+namespace goxPlaceHandlerBench {
 
 using kovatest::Frame;
 
@@ -92,4 +92,4 @@ void NextActiveColumn(benchmark::State& state)
 }
 BENCHMARK(NextActiveColumn)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace goxPlaceHandlerBench

@@ -16,7 +16,7 @@
 #include "goxQueryHolder.h"
 #include "SampleServerBench.h"
 
-namespace {
+namespace goxPrefetchRoundTripBench {
 
 const goxContextID kContext(L"1");
 const goxWorkspaceID kWorkspace(L"Main");
@@ -136,8 +136,6 @@ void BM_PrefetchRoundTrips(benchmark::State& state)
     goxObjectDetailAdaptor::setPollPause(pause);
 }
 
-}  // namespace
-
 BENCHMARK(BM_PrefetchRoundTrips)
     ->ArgNames({"values", "assetForm"})
     ->Args({10, 4})
@@ -145,3 +143,5 @@ BENCHMARK(BM_PrefetchRoundTrips)
     ->Args({10, 3})
     ->Args({1000, 3})
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace goxPrefetchRoundTripBench

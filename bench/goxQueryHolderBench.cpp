@@ -8,7 +8,7 @@
 
 #include "goxQueryHolder.h"
 
-namespace {
+namespace goxQueryHolderBench {
 
 void BM_QueryHolderFrames(benchmark::State& state)
 {
@@ -51,6 +51,6 @@ void BM_QueryHolderFrames(benchmark::State& state)
     state.counters["requests"] = static_cast<double>(requests);
 }
 
-}  // namespace
-
 BENCHMARK(BM_QueryHolderFrames)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace goxQueryHolderBench

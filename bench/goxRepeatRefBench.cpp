@@ -15,7 +15,7 @@
 #include "goxUpdateOptions.h"
 #include "support/RefObjectsCache.h"
 
-namespace {
+namespace goxRepeatRefBench {
 
 const goxKOVAObjectRef kParent(L"CL", L"Classification");
 
@@ -77,4 +77,4 @@ void BM_RepeatUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_RepeatUpdate)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace goxRepeatRefBench

@@ -15,7 +15,7 @@
 #include "goxLog.h"
 #include "goxStringToKOVA.h"
 
-namespace {
+namespace goxStringToKOVABench {
 
 goxConvDetail entry(const std::wstring& name, const std::wstring& start, const std::wstring& stop = L"")
 {
@@ -120,4 +120,4 @@ void BM_DifferenceOfLongTexts(benchmark::State& state)
 }
 BENCHMARK(BM_DifferenceOfLongTexts)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace goxStringToKOVABench

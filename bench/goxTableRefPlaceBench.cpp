@@ -29,7 +29,7 @@
 #include "support/LogicEventDoubles.h"
 #include "support/TableHelperDouble.h"
 
-namespace {
+namespace goxTableRefPlaceBench {
 
 constexpr int kColumns = 4;
 constexpr int kRowsPerPart = 40;
@@ -191,4 +191,4 @@ void BM_PlaceWithScriptPlugIn(benchmark::State& state)
 }
 BENCHMARK(BM_PlaceWithScriptPlugIn)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace goxTableRefPlaceBench

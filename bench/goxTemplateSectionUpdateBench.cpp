@@ -14,7 +14,7 @@
 #include "support/PageItemDoubles.h"
 #include "support/RefObjectsCache.h"
 
-namespace {
+namespace goxTemplateSectionUpdateBench {
 
 using kovatest::Frame;
 
@@ -66,8 +66,6 @@ void updateSections(benchmark::State& state)
     goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
 }
 
-}  // namespace
-
 BENCHMARK(updateSections)
     ->ArgNames({"sections", "indexed"})
     ->Args({50, 0})
@@ -75,3 +73,5 @@ BENCHMARK(updateSections)
     ->Args({50, 1})
     ->Args({100, 1})
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace goxTemplateSectionUpdateBench

@@ -15,7 +15,7 @@
 #include "goxPageFactory.h"
 #include "goxQueryHolder.h"
 
-namespace {
+namespace goxTextRefBench {
 
 constexpr int kProducts = 100;
 
@@ -153,4 +153,4 @@ void BM_GroupUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_GroupUpdate)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace goxTextRefBench

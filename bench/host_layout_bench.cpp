@@ -16,7 +16,7 @@
 #include "host/LayoutEngine.h"
 #include "host/Session.h"
 
-namespace {
+namespace host_layout_bench {
 
 using namespace host;
 
@@ -129,4 +129,4 @@ void BM_Open(benchmark::State& state)
 }
 BENCHMARK(BM_Open)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace host_layout_bench

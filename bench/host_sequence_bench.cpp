@@ -9,7 +9,7 @@
 #include "host/FunctionCommand.h"
 #include "host/Session.h"
 
-namespace {
+namespace host_sequence_bench {
 
 using namespace host;
 
@@ -23,32 +23,44 @@ public:
     friend bool operator==(const BenchValue&, const BenchValue&) = default;
 };
 
-Database* documentOfSize(int64_t size)
+// A document of `size` bench items, made once per size; its items have consecutive UIDs from
+// `first` on.
+struct SizedDocument {
+    Database* db = nullptr;
+    UID first = kInvalidUID;
+};
+
+const SizedDocument& documentOfSize(int64_t size)
 {
-    static std::map<int64_t, Database*> documents;
+    static std::map<int64_t, SizedDocument> documents;
     Session& session = Session::current();
     if (!session.registry().findClass(kBenchItemBoss)) {
         session.registry().registerInterface<BenchValue>("BenchValue", true);
         session.registry().registerClass(kBenchItemBoss, "BenchItem", {IID_IBENCHVALUE});
     }
-    Database*& db = documents[size];
-    if (!db) {
-        db = session.newDocument();
+    SizedDocument& document = documents[size];
+    if (!document.db) {
+        Database* db = session.newDocument();
         FunctionCommand fill([&](Command&) {
-            for (int64_t i = 0; i < size; ++i)
-                db->createObject(kBenchItemBoss);
+            for (int64_t i = 0; i < size; ++i) {
+                const UID uid = db->createObject(kBenchItemBoss);
+                if (i == 0)
+                    document.first = uid;
+            }
         });
         session.commands().process(fill);
+        document.db = db;
     }
-    return db;
+    return document;
 }
 
 void BM_AbortedSequence(benchmark::State& state)
 {
     const int64_t size = state.range(0);
     const int64_t changed = state.range(1);
-    Database* db = documentOfSize(size);
-    const UID first = db->GetRootUID() + 4;  // past the workspace and its styles
+    const SizedDocument& document = documentOfSize(size);
+    Database* db = document.db;
+    const UID first = document.first;
     const UID stride = static_cast<UID>(size / changed);
     for (auto _ : state) {
         CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
@@ -75,4 +87,4 @@ BENCHMARK(BM_AbortedSequence)
     ->Args({100000, 10000})
     ->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace host_sequence_bench

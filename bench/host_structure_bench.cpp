@@ -14,7 +14,7 @@
 #include "host/TextComposer.h"
 #include "host/TextModel.h"
 
-namespace {
+namespace host_structure_bench {
 
 using namespace host;
 
@@ -144,4 +144,4 @@ void ComposeLongTable(benchmark::State& state)
 }
 BENCHMARK(ComposeLongTable)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace host_structure_bench

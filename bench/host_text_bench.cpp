@@ -14,7 +14,7 @@
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 
-namespace {
+namespace host_text_bench {
 
 using namespace host;
 
@@ -118,4 +118,4 @@ void BM_Import(benchmark::State& state)
 }
 BENCHMARK(BM_Import)->Arg(100000)->Arg(200000);
 
-} // namespace
+}  // namespace host_text_bench

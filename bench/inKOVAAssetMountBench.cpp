@@ -19,7 +19,7 @@
 #include "support/PngFile.h"
 #include "support/TempHome.h"
 
-namespace {
+namespace inKOVAAssetMountBench {
 
 std::vector<goxAssetDetail> assets(int count)
 {
@@ -91,9 +91,9 @@ void BM_MountImages(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-} // namespace
-
 BENCHMARK(BM_MountImages)
     ->ArgNames({"images", "across"})
     ->ArgsProduct({{1, 10, 50}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace inKOVAAssetMountBench

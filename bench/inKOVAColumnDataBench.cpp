@@ -15,7 +15,7 @@
 #include "inKOVALogicBosses.h"
 #include "placeHandling/goxPagePlaceData.h"
 
-namespace {
+namespace inKOVAColumnDataBench {
 
 using namespace host;
 
@@ -67,4 +67,4 @@ void ColumnDataWithUsedSpace(benchmark::State& state)
 }
 BENCHMARK(ColumnDataWithUsedSpace)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
 
-} // namespace
+}  // namespace inKOVAColumnDataBench

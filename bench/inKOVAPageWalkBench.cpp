@@ -30,7 +30,7 @@
 #include "inKOVAPageItemIterator.h"
 #include "inKOVAPageItemTextHelper.h"
 
-namespace {
+namespace inKOVAPageWalkBench {
 
 using namespace host;
 
@@ -194,4 +194,4 @@ void ProbeLastFrameN_2N(benchmark::State& state)
 }
 BENCHMARK(ProbeLastFrameN_2N)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+}  // namespace inKOVAPageWalkBench

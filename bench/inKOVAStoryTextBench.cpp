@@ -35,7 +35,7 @@
 #include "inKOVAPageItemTextHelper.h"
 #include "inKOVATextIterator.h"
 
-namespace {
+namespace inKOVAStoryTextBench {
 
 using namespace host;
 
@@ -232,8 +232,6 @@ void BM_Adjust(benchmark::State& state)
     state.counters["height"] = inKOVAPageItemTextHelper::getFrameHeight(textFrame);
 }
 
-} // namespace
-
 BENCHMARK(BM_TaggedRead)->ArgNames({"range", "story/range"})->ArgsProduct({{2000, 4000}, {4, 40}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TagWalk)->ArgName("elements")->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpaceUsage)->ArgName("lines")->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
@@ -242,3 +240,5 @@ BENCHMARK(BM_Adjust)
     ->ArgNames({"lines", "columns"})
     ->ArgsProduct({{1, 5, 25, 100, 200}, {1, 3}})
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace inKOVAStoryTextBench

@@ -28,7 +28,7 @@
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageItemTextHelper.h"
 
-namespace {
+namespace inKOVAStoryWriteBench {
 
 using namespace host;
 
@@ -141,4 +141,4 @@ void BM_EscapeAndMerge(benchmark::State& state)
 }
 BENCHMARK(BM_EscapeAndMerge)->Arg(20000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace inKOVAStoryWriteBench

@@ -10,7 +10,7 @@
 #include "goxLog.h"
 #include "goxLogMessage.h"
 
-namespace {
+namespace log_bench {
 
 struct LogSetUp {
     LogSetUp()
@@ -56,4 +56,4 @@ void BM_WarningWritten(benchmark::State& state)
 }
 BENCHMARK(BM_WarningWritten);
 
-} // namespace
+}  // namespace log_bench

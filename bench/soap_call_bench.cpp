@@ -6,8 +6,9 @@
 // alone costs). Also what a timing item and a written log line cost, since both run on every
 // call.
 //
-// Run: build/bench/soap_call_bench (it starts the sample server itself; the sample server
-// renews a connection after 100 requests, so about one connection per 100 calls is the floor).
+// Run: build/bench/kova-bench --benchmark_filter='BM_(ContextList|ConversionTable|TimingItem|WrittenLogLine)'
+// (it starts the sample server itself; the sample server renews a connection after 100 requests,
+// so about one connection per 100 calls is the floor).
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
@@ -37,7 +38,7 @@
 #include "goxPerformance.h"
 #include "support/SampleServerProcess.h"
 
-namespace {
+namespace soap_call_bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -304,4 +305,4 @@ void BM_WrittenLogLine(benchmark::State& state)
 }
 BENCHMARK(BM_WrittenLogLine);
 
-}  // namespace
+}  // namespace soap_call_bench

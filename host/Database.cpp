@@ -1,13 +1,27 @@
 #include "host/Database.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "host/Hierarchy.h"
 #include "host/HostIDs.h"
 
 namespace host {
 
-Database::Database(const ClassRegistry& registry, Journal& journal) : fRegistry(registry), fJournal(journal) {}
+namespace {
+
+uint64_t nextDatabaseIdentity()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+Database::Database(const ClassRegistry& registry, Journal& journal)
+    : fRegistry(registry), fJournal(journal), fIdentity(nextDatabaseIdentity())
+{
+}
 
 Database::Database(const ClassRegistry& registry, Journal& journal, ClassID rootClass) : Database(registry, journal)
 {

@@ -109,6 +109,9 @@ public:
     bool isTemplate() const { return fTemplate; }
 
     const ClassRegistry& registry() const { return fRegistry; }
+    // An identity that no other database of the process ever had or will have: a later document
+    // may be given the address of a closed one, never its identity. Starts at 1.
+    uint64_t identity() const { return fIdentity; }
 
     // Fault injection for tests: a hidden component answers null to query and modify, as if the
     // object lacked it. The component itself is kept and saved.
@@ -142,6 +145,7 @@ private:
 
     const ClassRegistry& fRegistry;
     Journal& fJournal;
+    const uint64_t fIdentity;
     ObjectTable fObjects;
     UID fNextUID = 1;
     size_t fLiveCount = 0;

@@ -230,6 +230,8 @@ constexpr ClassID kApplyRowOverridesCmdBoss = 0xb707;
 constexpr ClassID kApplyTableOverridesCmdBoss = 0xb708;
 constexpr ClassID kApplyCellStrokesCmdBoss = 0xb709;
 constexpr ClassID kConvertRowsCmdBoss = 0xb70a;
+constexpr ClassID kDeleteTableCmdBoss = 0xb70b;
+constexpr InterfaceID IID_ITABLESTYLEUTILS = 0x20301;  // utility: a document's table style
 // Graphics and links
 constexpr InterfaceID IID_IPLACEPIDATA = 0x2c02;
 constexpr InterfaceID IID_ITRANSFORM = 0x2c07;
@@ -274,6 +276,7 @@ constexpr InterfaceID IID_ISTORYOPTIONS = 0x257;               // on the story: 
 constexpr InterfaceID IID_ITEXTSTORYTHREADDICT = 0x26c;        // on the story and on its tables
 constexpr InterfaceID IID_ITEXTSTORYTHREADDICTHIER = 0x2ff;    // on the story: its dictionaries in a chain
 constexpr InterfaceID IID_ITEXTUTILS = 0x28a;                  // utility: text frames of page items
+constexpr InterfaceID IID_ITEXTOBJECTUTILS = 0x28b;            // utility: the inline objects of a range
 constexpr InterfaceID IID_ITEXTINSETUTILS = 0x620b;            // utility: the insets of a frame's text
 constexpr InterfaceID IID_ITEXTWRAPUTILS = 0x3734;             // utility: text wrap of lists of items
 constexpr InterfaceID IID_ITEXTWRAPSETTINGS = 0x3735;          // on splines and images

@@ -341,7 +341,9 @@ public:
     friend bool operator==(const TableAttrAccessor&, const TableAttrAccessor&) = default;
 };
 
-// Sizes (interface 0xb61e on the table model): set heights and widths summed over a range.
+// Sizes (interface 0xb61e on the table model): heights and widths summed over a range. A row's
+// height is the one it is laid out with where the story's composition is up to date there, else
+// its set height.
 class TableGeometry : public ComponentOf<TableGeometry, IID_ITABLEGEOMETRY> {
 public:
     double GetRowHeights(RowRange range) const;
@@ -365,6 +367,9 @@ public:
     ErrorCode ApplyCellStrokes(const GridArea& area, const CellStrokeData& data) const;
     // kind 1 header, 2 footer, 0 body.
     ErrorCode ConvertRows(RowRange rows, int32_t kind) const;
+    // Deletes the whole table in one command: its text span goes from the story (a tagged table's
+    // element keeps its markers as a range of the story, as when the span is deleted as text).
+    ErrorCode DeleteTable() const;
     friend bool operator==(const TableCommands&, const TableCommands&) = default;
 };
 
@@ -381,6 +386,15 @@ public:
     UIDRef GetTableModel(const UIDRef& story, int32_t position) const;
     // The table whose span holds a story index, or the null reference.
     UIDRef GetTableAt(const UIDRef& story, int32_t index) const;
+};
+
+// The table styles of a document (QueryUtils<TableStyleUtils>()). The stand-in host keeps no
+// table styles yet: every document answers kInvalidUID, the host's "no style".
+class TableStyleUtils {
+public:
+    static constexpr InterfaceID kIID = IID_ITABLESTYLEUTILS;
+    // The style new tables of the document take; kInvalidUID for none (also for no database).
+    UID GetTableStyle(const Database* db) const;
 };
 
 // Defaults of new tables.

@@ -647,6 +647,34 @@ protected:
     }
 };
 
+// Deletes the table's text span, anchor through closing mark: the table follows its text out of
+// the story, the later tables' anchors move up.
+class DeleteTableCmd : public Command {
+public:
+    DeleteTableCmd() : Command(kDeleteTableCmdBoss) {}
+
+protected:
+    void Do() override
+    {
+        Database* db = GetItemList().GetDataBase();
+        const UID uid = GetItemList().empty() ? kInvalidUID : GetItemList()[0];
+        const TableModel* model = db ? db->query<TableModel>(uid) : nullptr;
+        if (!model)
+            return fail(u"the command names no table");
+        const TextModel* text = db->query<TextModel>(model->story);
+        if (!text || text->locked)
+            return fail(u"the table's story is locked");
+        const StoryTables* list = db->query<StoryTables>(model->story);
+        const StoryTables::Entry* entry = list ? list->find(uid) : nullptr;
+        if (!entry)
+            return fail(u"the table is not anchored in its story");
+        const std::u16string refused = TextEditHooks::check(*db, model->story, entry->anchor, model->totalSpan(), {});
+        if (!refused.empty())
+            return fail(refused);
+        TextEditHooks::editStory(*db, model->story, entry->anchor, model->totalSpan(), std::u32string());
+    }
+};
+
 template <class Cmd>
 std::unique_ptr<Cmd> makeTableCmd(ClassID cls, const Component& on)
 {
@@ -750,6 +778,17 @@ ErrorCode TableCommands::ConvertRows(RowRange rows, int32_t kind) const
     return process(cmd.get());
 }
 
+ErrorCode TableCommands::DeleteTable() const
+{
+    auto cmd = makeTableCmd<DeleteTableCmd>(kDeleteTableCmdBoss, *this);
+    return process(cmd.get());
+}
+
+UID TableStyleUtils::GetTableStyle(const Database*) const
+{
+    return kInvalidUID;
+}
+
 ErrorCode TableUtils::InsertTable(const UIDRef& story, int32_t position, int32_t rows, int32_t cols, int32_t headerRows,
                                   int32_t footerRows, double rowHeight, double colWidth, int32_t, UID, bool) const
 {
@@ -819,6 +858,7 @@ void TableCommandsRegistry::registerAll(ClassRegistry& registry)
                                  [cls] { return std::make_unique<ApplyOverridesCmd>(cls); });
     registry.registerCommand(kApplyCellStrokesCmdBoss, "ApplyCellStrokesCmd", [] { return std::make_unique<ApplyCellStrokesCmd>(); });
     registry.registerCommand(kConvertRowsCmdBoss, "ConvertRowsCmd", [] { return std::make_unique<ConvertRowsCmd>(); });
+    registry.registerCommand(kDeleteTableCmdBoss, "DeleteTableCmd", [] { return std::make_unique<DeleteTableCmd>(); });
     DocumentFile::addStructureCheck(checkTables);
     TextEditHooks::add(kTableFollower, 0, checkTableEdit, followTableEdit, followTableStoryDeleted, followTableStoryCopied);
 }

@@ -13,6 +13,7 @@
 #include "host/Table.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
+#include "host/TextStrands.h"
 
 namespace host {
 
@@ -159,6 +160,19 @@ UIDRef TextUtils::QueryTextFrame(const UIDRef& item) const
     const Database* db = item.GetDataBase();
     const UID frame = db ? TextFrames::textFrameOf(*db, item.GetUID()) : kInvalidUID;
     return frame == kInvalidUID ? UIDRef() : UIDRef(item.GetDataBase(), frame);
+}
+
+std::unique_ptr<UIDList> TextObjectUtils::GetInlineObjects(const UIDRef& story, int32_t start, int32_t end) const
+{
+    const Database* db = story.GetDataBase();
+    const TextModel* model = db ? db->query<TextModel>(story.GetUID()) : nullptr;
+    if (!model)
+        return nullptr;
+    auto list = std::make_unique<UIDList>(story.GetDataBase());
+    for (const OwnedItemStrand::OwnedItem& item : OwnedItemStrand(*model).CollectOwnedItems(start, std::max(0, end - start)))
+        if (item.itemClass == kInlineBoss)
+            list->Append(item.item);
+    return list;
 }
 
 bool TextInsetUtils::GetFrameInsets(const GraphicFrameData* data, PMRect* insets) const

@@ -9,6 +9,7 @@
 // Text wrap settings (on splines and images): a wrap mode and whether a text frame ignores the wrap
 // of other items. They are recorded and saved; the stand-in composer wraps no text around items.
 #include <cstdint>
+#include <memory>
 
 #include "host/Command.h"
 #include "host/FieldComponent.h"
@@ -69,6 +70,15 @@ public:
     // The text frame (multi-column item) of a frame page item, or the item itself when it is one;
     // the null reference otherwise.
     UIDRef QueryTextFrame(const UIDRef& item) const;
+};
+
+// The second text utilities: the inline objects anchored in a range of a story.
+class TextObjectUtils {
+public:
+    static constexpr InterfaceID kIID = IID_ITEXTOBJECTUTILS;
+    // The inline objects anchored in [start, end) of the story, in text order; null when the
+    // reference names no story.
+    std::unique_ptr<UIDList> GetInlineObjects(const UIDRef& story, int32_t start, int32_t end) const;
 };
 
 class TextInsetUtils {
