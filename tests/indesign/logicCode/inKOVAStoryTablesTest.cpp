@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SwatchNameCache.h"
 #include "TextFrameDocs.h"
 #include "inKOVAPageItemTextHelper.h"
 #include "support/CachedLog.h"
@@ -15,7 +16,16 @@ using namespace textdocs;
 
 namespace {
 
-class StoryTablesTest : public TextFrameDocTest {};
+class StoryTablesTest : public TextFrameDocTest {
+protected:
+    size_t alertsWith(const std::u16string& text) const
+    {
+        size_t n = 0;
+        for (const AlertRecord& alert : session.alerts())
+            n += alert.text.find(text) != std::u16string::npos;
+        return n;
+    }
+};
 
 TEST_F(StoryTablesTest, TableLengthsConvertToPointsFromTheHostUnits)
 {
@@ -55,6 +65,31 @@ TEST_F(StoryTablesTest, TableLengthsConvertToPointsFromTheHostUnits)
     helper.convertTableUnit(d);
     EXPECT_EQ(d.fUnit, 2);
     EXPECT_EQ(d.fSize, 10.0);
+}
+
+TEST_F(StoryTablesTest, SwatchNamesAreLookedUpOncePerNameAndDocument)
+{
+    Database* catalogue = this->catalogue();
+    const UID none = QueryUtils<SwatchUtils>()->GetNoneSwatchUID(catalogue);
+    SwatchNameCache cache;
+    EXPECT_EQ(cache.getSwatchUID(catalogue, L"Red"), frametest::cat::kRed);
+    EXPECT_EQ(cache.getSwatchUID(catalogue, L"Red"), frametest::cat::kRed);
+    EXPECT_EQ(cache.getSwatchUID(catalogue, L""), none) << "no name: no colour, not cached";
+    EXPECT_EQ(cache.getSwatchUID(catalogue, L"Mauve"), none);
+    EXPECT_EQ(cache.getSwatchUID(catalogue, L"Mauve"), none);
+    EXPECT_EQ(cache.lookups(), 2u);
+    EXPECT_EQ(alertsWith(u"Swatch not found Mauve"), 1u) << "reported once per name and document";
+
+    // Another document starts the cache afresh, even when it is given the closed document's
+    // address: its own swatch of the name, or its own report.
+    session.closeDocument(catalogue);
+    opened.erase(std::find(opened.begin(), opened.end(), catalogue));
+    Database* other = newDocument();
+    EXPECT_EQ(cache.getSwatchUID(other, L"Red"), QueryUtils<SwatchUtils>()->GetNoneSwatchUID(other));
+    EXPECT_EQ(cache.getSwatchUID(other, L"Mauve"), QueryUtils<SwatchUtils>()->GetNoneSwatchUID(other));
+    EXPECT_EQ(cache.lookups(), 4u);
+    EXPECT_EQ(alertsWith(u"Swatch not found Mauve"), 2u);
+    EXPECT_EQ(alertsWith(u"Swatch not found Red"), 1u);
 }
 
 } // namespace
