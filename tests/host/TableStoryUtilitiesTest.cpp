@@ -9,6 +9,7 @@
 #include "host/HostText.h"
 #include "host/Table.h"
 #include "host/TextCommands.h"
+#include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "host/TextUtilities.h"
 
@@ -80,6 +81,18 @@ TEST_F(TableStoryUtilitiesTest, NoColourSwatchTableStyleAndInlineObjectsOfARange
 
     session.setUtilityAvailable(IID_ITEXTOBJECTUTILS, false);
     EXPECT_EQ(QueryUtils<TextObjectUtils>(), nullptr);
+}
+
+TEST_F(TableStoryUtilitiesTest, TheColumnsOfAStorysFrameListAnswerTheirFramesGeometry)
+{
+    Database* db = catalogue();
+    const FrameList& frames = *db->query<FrameList>(cat::kStory);
+    ASSERT_EQ(frames.GetFrameCount(), 4);  // two frames of two columns
+    for (int32_t i = 0; i < frames.GetFrameCount(); ++i) {
+        const Geometry* geometry = db->query<Geometry>(frames.GetNthFrameUID(i));
+        ASSERT_NE(geometry, nullptr) << i;
+        EXPECT_EQ(geometry, db->query<Geometry>(i < 2 ? cat::kStoryFrameA : cat::kStoryFrameB)) << i;
+    }
 }
 
 TEST_F(TableStoryUtilitiesTest, EveryDocumentHasAnIdentityNoLaterDocumentTakes)
