@@ -11,6 +11,7 @@
 #include "host/HostIDs.h"
 #include "host/IDFile.h"
 #include "host/PMGeometry.h"
+#include "host/ScriptRunner.h"
 #include "host/Session.h"
 
 namespace host {
@@ -107,6 +108,11 @@ class ScriptUtils {
 public:
     static constexpr InterfaceID kIID = IID_ISCRIPTUTILS;
     const std::vector<ScriptManager>& GetScriptManagers() const { return Session::current().scriptManagers(); }
+    // The host's scripts folder into `folder` (the flag is the host's): 0 on success, kFailure
+    // (folder unchanged) when the session has none (ScriptRunner.h).
+    ErrorCode GetScriptsFolder(IDFile& folder, int32_t flag = 1) const;
+    // A runner for the file; null when runners are withheld (ScriptHost::setRunnerAvailable).
+    std::unique_ptr<IScriptRunner> QueryScriptRunner(const IDFile& file) const;
 };
 
 // Registers the components and the command above (the session does it when it starts).

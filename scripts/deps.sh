@@ -8,7 +8,7 @@ PACKAGES=(
   gsoap libgsoap-dev libssl-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev
   libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev libicu-dev
   openssl ca-certificates curl
-  libpng-dev libjpeg-dev libxml2-dev
+  libpng-dev libjpeg-dev libxml2-dev duktape-dev
 )
 
 missing=()

@@ -5,12 +5,14 @@
 #include "goxPageFactory.h"
 #include "inKOVACachedDocHelper.h"
 #include "inKOVAPageFactory.h"
+#include "ingoxKOVALogicEvent.h"
 
 void inKOVALogicStartupShutdown::Startup()
 {
     goxLog::it()->initialise();
     goxPageFactory::install(&inKOVAPageFactory::instance());
     goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    ingoxKOVALogicEvent::startup();
 }
 
 void inKOVALogicStartupShutdown::Shutdown()
@@ -21,4 +23,6 @@ void inKOVALogicStartupShutdown::Shutdown()
         goxPageFactory::install(nullptr);
     if (goxCachedDocHelper::Factory::installed() == &inKOVACachedDocHelper::factory())
         goxCachedDocHelper::Factory::install(nullptr);
+    // Events raised from now on run no scripts; the script index and its observer go too.
+    ingoxKOVALogicEvent::shutdown();
 }

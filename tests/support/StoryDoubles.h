@@ -8,7 +8,8 @@
 // elements at state 1 with content offsets 1 and length - 1, inline tags by the base
 // recogniser, delete counts, positions kept across changes by the story's growth, an end kept
 // as a distance from the story's end, whether a tag is shown, the frame-level element first).
-// StoryFactoryDouble is the page factory that makes those iterators, new image page items over
+// StoryFactoryDouble is the page factory that makes those iterators (those over other text helpers
+// through another factory, when given one), new image page items over
 // a recording creator (InlineImageCreator) and new text page items over another
 // (TextFrameCreator), whose frames go into the frame store; a new text frame holds a story of its own.
 #include <algorithm>
@@ -957,8 +958,9 @@ public:
     explicit StoryFactoryDouble(FrameStore& store) : PageFactoryDouble(store), fStore(store) {}
     std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper) override
     {
-        auto* story = dynamic_cast<StoryTextHelper*>(helper);
-        return story ? std::make_unique<StoryTagIterator>(story) : nullptr;
+        if (auto* story = dynamic_cast<StoryTextHelper*>(helper))
+            return std::make_unique<StoryTagIterator>(story);
+        return otherIterators ? otherIterators->createKOVATextIterator(helper) : nullptr;
     }
     std::unique_ptr<goxPageItemAssetNew> createAssetPageItem() override
     {
@@ -975,6 +977,8 @@ public:
 
     bool makesImages = true;
     bool makesTextFrames = true;
+    // Makes the iterators over text helpers other than the double's, when set.
+    goxPageFactory::Implementation* otherIterators = nullptr;
     TextFrameCreator::Record textFrames;
     AssetHost assets;
     InlineImageCreator::Record images;
