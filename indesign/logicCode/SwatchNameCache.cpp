@@ -6,6 +6,12 @@
 #include "host/LayoutUtils.h"
 #include "inKOVAStringUtils.h"
 
+SwatchNameCache& SwatchNameCache::forTableCells()
+{
+    static SwatchNameCache swatchNameCache;
+    return swatchNameCache;
+}
+
 host::UID SwatchNameCache::getSwatchUID(const host::Database* database, const std::wstring& name)
 {
     if (!database)

@@ -21,6 +21,9 @@ public:
     // no-colour swatch. kInvalidUID without document or swatch utilities.
     host::UID getSwatchUID(const host::Database* database, const std::wstring& name);
 
+    // The cache that the rules of table cells use, for the life of the plug-in.
+    static SwatchNameCache& forTableCells();
+
     // How many names were looked up in a document (the host lookups the cache saved nothing on).
     size_t lookups() const { return fLookups; }
 
