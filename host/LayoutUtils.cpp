@@ -197,6 +197,17 @@ UID SwatchUtils::FindSwatch(const Database* db, const std::u16string& name) cons
     return list ? list->FindSwatch(name) : kInvalidUID;
 }
 
+std::vector<std::u16string> SwatchUtils::GetUIColorNames() const
+{
+    return {u"Light Blue", u"Red",       u"Green",     u"Blue",        u"Yellow",      u"Magenta",
+            u"Cyan",       u"Gray",      u"Black",     u"Orange",      u"Dark Green",  u"Teal",
+            u"Tan",        u"Brown",     u"Violet",    u"Gold",        u"Dark Blue",   u"Pink",
+            u"Lavender",   u"Brick Red", u"Olive Green", u"Peach",     u"Burgundy",    u"Grass Green",
+            u"Ochre",      u"Purple",    u"Light Gray", u"Charcoal",   u"Grid Blue",   u"Grid Orange",
+            u"Fiesta",     u"Light Olive", u"Lipstick", u"Cute Teal",  u"Sulphur",     u"Grid Green",
+            u"White"};
+}
+
 UID SwatchUtils::GetNoneSwatchUID(const Database* db) const
 {
     return FindSwatch(db, u"[None]");

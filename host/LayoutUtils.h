@@ -89,6 +89,9 @@ class SwatchUtils {
 public:
     static constexpr InterfaceID kIID = IID_ISWATCHUTILS;
     UID FindSwatch(const Database* db, const std::u16string& name) const;
+    // The names of the host's user-interface colours (layer, guide and highlight colours), in the
+    // host's order.
+    std::vector<std::u16string> GetUIColorNames() const;
     // The document's no-colour swatch ("[None]"); kInvalidUID when it has none.
     UID GetNoneSwatchUID(const Database* db) const;
 };

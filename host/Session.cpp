@@ -323,6 +323,15 @@ int Session::showAlert(AlertKind kind, const std::u16string& text)
     return 1;
 }
 
+int Session::takeAnswer(int defaultAnswer)
+{
+    if (fAnswers.empty())
+        return defaultAnswer;
+    const int answer = fAnswers.front();
+    fAnswers.pop_front();
+    return answer;
+}
+
 int Session::askQuestion(const std::u16string& text, const std::vector<std::u16string>& buttons, int defaultButton)
 {
     int answer = defaultButton;
