@@ -119,7 +119,7 @@ TEST_F(TableStoryUtilitiesTest, TheDrawingShowsCellFillsAndTheRulesThatHaveWeigh
     for (size_t at = svg.find("class=\"rule\""); at != std::string::npos; at = svg.find("class=\"rule\"", at + 1))
         ++rules;
     EXPECT_EQ(rules, 1u) << "strokes of no colour are not drawn";
-    EXPECT_NE(svg.find("stroke=\"#e61a1a\" stroke-width=\"2.5\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("stroke=\"#e61919\" stroke-width=\"2.5\""), std::string::npos) << svg;
     EXPECT_NE(svg.find("class=\"cell\" x=\"0\" y=\"0\" width=\"72\" height=\"22.4\" fill=\"#"), std::string::npos) << svg;
 }
 
