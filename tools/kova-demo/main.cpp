@@ -443,9 +443,12 @@ bool drawSpread(const host::Database& db, host::UID spread, const std::string& f
 // Prints the objects placed on every page of the document.
 void printPlacedPerPage(const inKOVADocumentHelper& document)
 {
-    for (int page = 0; page < document.getNumPages(); ++page) {
+    const host::Database* db = document.getDocumentRef().GetDataBase();
+    const int pages = db->query<host::PageList>(db->GetRootUID())->GetPageCount();
+    for (int page = 0; page < pages; ++page) {
         std::string objects;
-        for (const goxKOVAObjectRef& object : document.getPlacedItems(document.getPageNumber(page)))
+        // The page as numbered from the first page's number, which the adaptor turns back into its index.
+        for (const goxKOVAObjectRef& object : document.getPlacedItems(page + document.getPageNumber(0)))
             objects += " " + utf8(object.getObjectID());
         std::printf("    page index %d: %s\n", page, objects.empty() ? "-" : objects.c_str() + 1);
     }
@@ -458,12 +461,13 @@ void printPlacedPerPage(const inKOVADocumentHelper& document)
 bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir)
 {
     inKOVALogicBosses::ensureRegistered();
-    inKOVADocumentHelper document(host::UIDRef::gNull);
-    if (!document.open(goxKOVAStringUtils::fromUTF8(catalogue), true)) {
-        std::printf("\n%s could not be opened\n", catalogue.c_str());
+    std::string error;
+    host::Database* db = host::Session::current().openDocument(catalogue, error, true);
+    if (!db) {
+        std::printf("\n%s could not be opened: %s\n", catalogue.c_str(), error.c_str());
         return false;
     }
-    host::Database* db = document.getDocumentRef().GetDataBase();
+    inKOVADocumentHelper document(db->GetRootRef());
     // The frames of the first story that runs through more than one frame.
     std::vector<host::UID> frames;
     for (host::UID uid : db->liveUIDs()) {
@@ -528,6 +532,7 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
     host::CmdUtils::EndCommandSequence(sequence);
     std::printf("  copyToDestination by an empty mapping into a new document: %s, %zu copies on", copied ? "ok" : "failed",
                 copies.size());
+    const size_t copyCount = copies.size();
     for (goxPageItem* copy : copies) {
         std::printf(" \"%s\"", utf8(copy->getLayerName()).c_str());
         delete copy;
@@ -548,8 +553,9 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
     for (host::UID frame : frames)
         left += db->IsValidUID(frame) ? 1 : 0;
     std::printf("  unplaceItem: %s, %zu of the frames left; the place data got back:\n    %s\n", unplaced ? "ok" : "failed",
-                left, utf8(back.toXMLElement().toString(goxXMLElement::EMPTY_ELEMENT)).c_str());
-    return element && moved && copied && copies.size() == frames.size() && drawn && unplaced && left == 0;
+                left, utf8(back.toXMLElement().toString(goxXMLElement::HIERARCHY)).c_str());
+    host::Session::current().closeDocument(db);
+    return moved && copied && copyCount == frames.size() && drawn && unplaced && left == 0;
 }
 
 // The document's first text frame, or the null reference.
