@@ -27,6 +27,9 @@ public:
     int32_t GetPageType(const UIDRef& page) const;
     // The page of its spread that the item overlaps most; kInvalidUID when none. The flag is the host's.
     UID GetOwnerPageUID(const Hierarchy* item, int32_t flag = 1) const;
+    // The page item that owns a text frame (a multi-column item, or one of its columns): its
+    // spline; the null reference for anything else.
+    UIDRef GetOwnerPageItem(const UIDRef& textFrame) const;
 };
 
 class LayerUtils {

@@ -11,20 +11,23 @@
 # helper reads it (Tagged Text, plain, and its reference tags walked), fits a copy's frame to its
 # text (drawn as structure-fitted-spread-1.svg), writes a plain and a tagged value (bold, a
 # hyperlink) into another copy's story as reference elements, prints what write-back reads of them
-# and the story's four reference tags (drawn as structure-written-spread-1.svg), stops the server,
-# marks the catalogue's threaded story as a placement (its place tag element and the objects placed
-# per page printed), moves its frames to another page, copies them into a new document (drawn as
-# placed-*.svg), unplaces it again and prints the place request got back, prints the
+# and the story's four reference tags (drawn as structure-written-spread-1.svg), prints the
+# structure template's table as a page item with its cells in walk order, marks the catalogue's
+# threaded story as a placement (its place tag element and the objects placed per page printed),
+# moves its frames to another page, copies them into a new document (drawn as placed-*.svg),
+# unplaces it again and prints the place request got back, stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, and
 # draws the spreads of the sample templates as SVG files in
-# ${DEMO_OUT:-demo-out} for a person to look at.
+# ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
+# dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
+# picture ui/dialog.png (headless chromium).
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 # Only what the demo runs: the sample server, the drivers, the drawing tool and the logic
 # plug-in module; the tests and benchmarks are left to scripts/test.sh.
-./scripts/build.sh kova-sample-server kova-demo kova-pages kova-spread-svg inKOVALogicCS6
+./scripts/build.sh kova-sample-server kova-demo kova-pages kova-spread-svg kova-ui-gallery inKOVALogicCS6
 
 SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
 DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"
@@ -95,4 +98,11 @@ for template in catalogue structure; do
   done
   [[ -s "$OUT/$template-spread-1.svg" ]] || { echo "demo: samples/templates/$template.json could not be drawn" >&2; exit 1; }
 done
+
+# The UI toolkit's sample dialog, driven by queued steps as a test drives a dialog, drawn as an
+# HTML page and photographed by headless chromium.
+echo
+"$BUILD_DIR/tools/ui-gallery/kova-ui-gallery" --out "$OUT/ui"
+./scripts/ui-shot.sh "$OUT/ui/dialog.html" "$OUT/ui/dialog.png" 360 324
+echo "Photographed $OUT/ui/dialog.html: $OUT/ui/dialog.png"
 echo "Demo finished"

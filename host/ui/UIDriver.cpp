@@ -116,86 +116,88 @@ bool WidgetDriver::sendClick(Widget* target, const PMPoint& local, bool twice)
 
 namespace {
 
-void noteAction(const std::string& name, const std::string& what, bool taken)
-{
-    UIDriver::current().note(name + ": " + what + (taken ? "" : " (refused)"));
-}
+// Notes an action before it happens (what it sets off comes after it) and how it ended after.
+class ActionNote {
+public:
+    ActionNote(const std::string& name, const std::string& what)
+        : fLine(UIDriver::current().note(name + ": " + what)) {}
+    bool done(bool taken)
+    {
+        if (!taken)
+            UIDriver::current().amend(fLine, " (refused)");
+        return taken;
+    }
+
+private:
+    size_t fLine;
+};
 
 } // namespace
 
 bool WidgetDriver::type(WidgetID id, const std::u16string& text)
 {
-    const bool taken = send(widget(id), EventType::KeyDown, {}, text);
-    noteAction(fName, "type " + quotedUI(text) + " into " + widgetIDText(id), taken);
-    return taken;
+    ActionNote note(fName, "type " + quotedUI(text) + " into " + widgetIDText(id));
+    return note.done(send(widget(id), EventType::KeyDown, {}, text));
 }
 
 bool WidgetDriver::click(WidgetID id)
 {
     Widget* target = widget(id);
-    const bool taken = target && sendClick(target, centreOf(target), false);
-    noteAction(fName, "click " + widgetIDText(id) + (fShift ? " with Shift" : ""), taken);
-    return taken;
+    ActionNote note(fName, "click " + widgetIDText(id) + (fShift ? " with Shift" : ""));
+    return note.done(target && sendClick(target, centreOf(target), false));
 }
 
 bool WidgetDriver::doubleClick(WidgetID id)
 {
     Widget* target = widget(id);
-    const bool taken = target && sendClick(target, centreOf(target), true);
-    noteAction(fName, "double-click " + widgetIDText(id), taken);
-    return taken;
+    ActionNote note(fName, "double-click " + widgetIDText(id));
+    return note.done(target && sendClick(target, centreOf(target), true));
 }
 
 bool WidgetDriver::rightButtonDown(WidgetID id)
 {
     Widget* target = widget(id);
-    const bool taken = target && send(target, EventType::RButtonDn, centreOf(target));
-    noteAction(fName, "right button down on " + widgetIDText(id), taken);
-    return taken;
+    ActionNote note(fName, "right button down on " + widgetIDText(id));
+    return note.done(target && send(target, EventType::RButtonDn, centreOf(target)));
 }
 
 bool WidgetDriver::leftButtonUp(WidgetID id)
 {
     Widget* target = widget(id);
-    const bool taken = target && send(target, EventType::LButtonUp, centreOf(target));
-    noteAction(fName, "left button up on " + widgetIDText(id), taken);
-    return taken;
+    ActionNote note(fName, "left button up on " + widgetIDText(id));
+    return note.done(target && send(target, EventType::LButtonUp, centreOf(target)));
 }
 
 bool WidgetDriver::clickAt(const PMPoint& global)
 {
     Widget* target = fRoot ? widgetAtPoint(fRoot, global) : nullptr;
-    bool taken = false;
-    if (target) {
-        const auto* view = target->query<ControlView>();
-        const PMPoint origin = view ? view->globalTopLeft() : PMPoint{};
-        taken = sendClick(target, {global.x - origin.x, global.y - origin.y}, false);
-    }
     char where[64];
     std::snprintf(where, sizeof where, "click at (%g, %g)", global.x, global.y);
-    noteAction(fName, std::string(where) + (target ? " on " + widgetIDText(target->GetWidgetID()) : ""), taken);
-    return taken;
+    ActionNote note(fName, std::string(where) + (target ? " on " + widgetIDText(target->GetWidgetID()) : ""));
+    if (!target)
+        return note.done(false);
+    const auto* view = target->query<ControlView>();
+    const PMPoint origin = view ? view->globalTopLeft() : PMPoint{};
+    return note.done(sendClick(target, {global.x - origin.x, global.y - origin.y}, false));
 }
 
 bool WidgetDriver::clickAtLocal(WidgetID id, const PMPoint& local)
 {
     Widget* target = widget(id);
-    const bool taken = target && sendClick(target, local, false);
     char where[64];
     std::snprintf(where, sizeof where, " at (%g, %g)", local.x, local.y);
-    noteAction(fName, "click " + widgetIDText(id) + where, taken);
-    return taken;
+    ActionNote note(fName, "click " + widgetIDText(id) + where);
+    return note.done(target && sendClick(target, local, false));
 }
 
 bool WidgetDriver::select(WidgetID id, int32_t index)
 {
     Widget* target = widget(id);
-    const bool taken = target && send(target, EventType::ControlCmd, centreOf(target), {}, index);
     std::string what = "select " + std::to_string(index) + " in " + widgetIDText(id);
     if (const auto* list = target ? target->query<StringListControlData>() : nullptr; list && index >= 0)
         what = "select " + quotedUI(list->GetString(index)) + " in " + widgetIDText(id);
-    noteAction(fName, what, taken);
-    return taken;
+    ActionNote note(fName, what);
+    return note.done(target && send(target, EventType::ControlCmd, centreOf(target), {}, index));
 }
 
 bool WidgetDriver::selectText(WidgetID id, const std::u16string& entry)
@@ -204,8 +206,8 @@ bool WidgetDriver::selectText(WidgetID id, const std::u16string& entry)
     const auto* list = target ? target->query<StringListControlData>() : nullptr;
     const int32_t index = list ? list->GetIndex(entry) : -1;
     if (index < 0) {
-        noteAction(fName, "select " + quotedUI(entry) + " in " + widgetIDText(id) + ": no such entry", false);
-        return false;
+        ActionNote note(fName, "select " + quotedUI(entry) + " in " + widgetIDText(id) + ": no such entry");
+        return note.done(false);
     }
     return select(id, index);
 }
@@ -213,8 +215,8 @@ bool WidgetDriver::selectText(WidgetID id, const std::u16string& entry)
 bool WidgetDriver::pressOK()
 {
     if (!widget(kOKButtonWidgetID)) {
-        noteAction(fName, "press OK: no OK button", false);
-        return false;
+        ActionNote note(fName, "press OK: no OK button");
+        return note.done(false);
     }
     return click(kOKButtonWidgetID);
 }
@@ -226,7 +228,7 @@ bool WidgetDriver::cancel()
     Dialog* open = dialog();
     if (!open || !open->IsOpen())
         return false;
-    noteAction(fName, "close the window", true);
+    UIDriver::current().note(fName + ": close the window");
     DialogMgr::current().enter();
     open->processCancel();
     DialogMgr::current().leave();

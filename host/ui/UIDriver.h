@@ -121,7 +121,17 @@ public:
     const std::vector<std::string>& failures() const { return fFailures; }
 
     // The transcript of what the user saw and did.
-    void note(const std::string& line) { fTranscript.push_back(line); }
+    // Adds a line; its index lets the one who wrote it add how it ended (amend).
+    size_t note(const std::string& line)
+    {
+        fTranscript.push_back(line);
+        return fTranscript.size() - 1;
+    }
+    void amend(size_t line, const std::string& suffix)
+    {
+        if (line < fTranscript.size())
+            fTranscript[line] += suffix;
+    }
     const std::vector<std::string>& transcript() const { return fTranscript; }
     // Drops queued steps and answers, failures and the transcript (the handler stays).
     void reset();

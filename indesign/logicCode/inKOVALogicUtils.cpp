@@ -8,6 +8,7 @@
 #include "goxPageItemAsset.h"
 #include "goxPageItemGroup.h"
 #include "goxPageItemIDData.h"
+#include "goxPageItemTable.h"
 #include "goxPageItemText.h"
 #include "goxReportError.h"
 #include "goxXMLElement.h"
@@ -27,8 +28,10 @@
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemGroupHelper.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemTableHelper.h"
 #include "inKOVAPageItemTextHelper.h"
 #include "inKOVAStringUtils.h"
+#include "inKOVATablePageItemHelper.h"
 
 bool inKOVALogicUtils::chkSuccess(long code, const char* format)
 {
@@ -261,6 +264,8 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
         return std::make_unique<goxPageItemAsset>(new inKOVAPageItemHelper(item), new inKOVAPageItemAssetHelper(item));
     if (kind == PageItemKind::Group)
         return std::make_unique<goxPageItemGroup>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item));
+    if (kind == PageItemKind::Table)
+        return std::make_unique<goxPageItemTable>(new inKOVATablePageItemHelper(item), new inKOVAPageItemTableHelper(item));
     goxLogMessage::error(GOX_SITE, "Don't know how to handle that item\n");
     return nullptr;
 }
