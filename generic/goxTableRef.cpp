@@ -102,7 +102,7 @@ void goxTableRef::setPlacedValue(const std::wstring& value)
     setAttrValue(PLACEDVALUE_KEY, value);
 }
 
-std::wstring goxTableRef::getPlacedValue()
+std::wstring goxTableRef::getPlacedTableValue() const
 {
     return getAttrValue(PLACEDVALUE_KEY);
 }

@@ -142,6 +142,7 @@ Database* Session::newDocument()
     static_cast<StyleGroupHierarchy*>(db.setupComponent(basic, IID_ISTYLEGROUPHIERARCHY))->parent = root;
     static_cast<StyleInfo*>(db.setupComponent(basic, IID_ISTYLEINFO))->name = u"[Basic Paragraph]";
     LayoutEngine::setupNewDocument(db);
+    StructureOps::setupRoot(db);
     db.setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));
     return adopt(std::move(document));
 }

@@ -133,6 +133,12 @@ void CDialogObserver::ProcessCancel()
         dialog->processCancel();
 }
 
+void CDialogObserver::CloseDialog()
+{
+    if (Dialog* dialog = GetDialog())
+        dialog->closeByObserver();
+}
+
 // ---- Dialog ----
 
 Widget* Dialog::GetDialogPanel() const
@@ -221,6 +227,15 @@ void Dialog::processCancel()
     close(2);
 }
 
+void Dialog::closeByObserver()
+{
+    if (!fOpen)
+        return;
+    if (DialogController* control = controller())
+        control->ClosingDialog();
+    close(3);
+}
+
 void Dialog::close(int result)
 {
     if (!fOpen)
@@ -230,7 +245,7 @@ void Dialog::close(int result)
     fResult = result;
     auto& order = DialogMgr::current().fOrder;
     order.erase(std::remove(order.begin(), order.end(), this), order.end());
-    UIDriver::current().note("close " + describe() + (result == 1 ? " (OK)" : " (cancelled)"));
+    UIDriver::current().note("close " + describe() + (result == 1 ? " (OK)" : result == 2 ? " (cancelled)" : ""));
 }
 
 // ---- Dialog manager ----

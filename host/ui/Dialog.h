@@ -75,6 +75,9 @@ public:
     // validation kept the dialog open.
     bool ProcessOK(WidgetID widgetID);
     void ProcessCancel();
+    // Closes the dialog without validating or applying its fields (ClosingDialog, AutoDetach):
+    // for a button of its own that ends the dialog.
+    void CloseDialog();
 
 protected:
     Dialog* GetDialog() const;
@@ -105,7 +108,9 @@ public:
     // OK and Cancel as the dialog's observer runs them.
     bool processOK(WidgetID widgetID);
     void processCancel();
-    // How the dialog ended: 1 OK, 2 cancelled, 0 still open or never opened.
+    void closeByObserver();
+    // How the dialog ended: 1 OK, 2 cancelled, 3 closed by its observer, 0 still open or never
+    // opened.
     int result() const { return fResult; }
     // The widget the controller selected last (validation's widget at fault).
     WidgetID selectedWidget() const { return fSelectedWidget; }

@@ -12,6 +12,7 @@
 #include "goxPageItemText.h"
 #include "goxReportError.h"
 #include "goxXMLElement.h"
+#include "host/LayoutUtils.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
 #include "host/Geometry.h"
@@ -183,6 +184,48 @@ void inKOVALogicUtils::assignElement(goxXMLElement& target, const host::XMLEleme
     for (int32_t i = 0; i < element.GetAttributeCount(); ++i)
         target.setAttrValue(inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeNameAt(i))),
                             inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeValueAt(i))));
+}
+
+goxXMLElement inKOVALogicUtils::makeElement(const host::XMLElement& element)
+{
+    goxXMLElement made;
+    assignElement(made, element);
+    return made;
+}
+
+void inKOVALogicUtils::setElementAttributes(const host::XMLElement* pElem, const goxXMLElement& source)
+{
+    if (!pElem) {
+        goxAssert::method(GOX_SITE, "pElem");
+        return;
+    }
+    const host::XMLAttributeCommands* xmlAttrUtils = host::QueryUtils<host::XMLAttributeCommands>();
+    if (!xmlAttrUtils) {
+        goxAssert::method(GOX_SITE, "xmlAttrUtils");
+        return;
+    }
+    auto hostText = [](const std::wstring& text) { return inKOVACompatUtils::getXMLNameString(text).units(); };
+    // Each command may replace the element's copy: it is looked up afresh by its reference.
+    const host::XMLReference ref = pElem->GetXMLReference();
+    for (int32_t i = pElem->GetAttributeCount() - 1; i >= 0; --i) {
+        const host::XMLElement* current = ref.Instantiate();
+        if (!current)
+            return;
+        const std::u16string name = current->GetAttributeNameAt(i);
+        if (!source.getAttrValue(inKOVAStringUtils::toStdWstring(host::PMString(name), false)).empty())
+            continue;
+        chkSuccess(xmlAttrUtils->DeleteAttribute(ref, name), "DeleteAttribute %d\n");
+    }
+    for (const auto& [key, value] : source.getAttributes()) {
+        const host::XMLElement* current = ref.Instantiate();
+        if (!current)
+            return;
+        const std::u16string name = hostText(key);
+        if (current->HasAttribute(name))
+            chkSuccess(xmlAttrUtils->SetAttributeValue(ref, name, hostText(value)), "SetAttributeValue %d\n");
+        else
+            chkSuccess(xmlAttrUtils->CreateAttribute(ref, name, hostText(value), 1), "CreateAttribute %d\n");
+    }
 }
 
 inKOVALogicUtils::PageItemKind inKOVALogicUtils::getPageItemKind(const host::UIDRef& item)

@@ -216,6 +216,16 @@ TEST_F(UIDialogs, LifecycleOrderNestedModalAndDoubleClickAsOK)
     driver.when(kLoggingDialogID).cancel();
     DialogMgr::current().CreateNewDialog(Layouts::specFor(kGalleryPlugIn, kLoggingDialogID))->Open();
     EXPECT_EQ(lifecycle(), (std::vector<std::string>{"init", "attach", "cancelled", "closing", "detach"}));
+    // A button of the dialog's own may end it without OK's validation or applying.
+    lifecycle().clear();
+    driver.when(kLoggingDialogID).run([](WidgetDriver& user) {
+        auto* observer = dynamic_cast<CDialogObserver*>(user.dialog()->GetDialogPanel()->query<Observer>());
+        observer->CloseDialog();
+    });
+    Dialog* closed = DialogMgr::current().CreateNewDialog(Layouts::specFor(kGalleryPlugIn, kLoggingDialogID));
+    closed->Open();
+    EXPECT_EQ(closed->result(), 3);
+    EXPECT_EQ(lifecycle(), (std::vector<std::string>{"init", "attach", "closing", "detach"}));
 }
 
 TEST_F(UIDialogs, ModelessDialogFoundLaterAndClosed)

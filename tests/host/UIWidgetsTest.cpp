@@ -157,6 +157,12 @@ TEST_F(UIWidgets, ObserversInAttachOrderOncePerProtocolAndSafeToDetachInUpdate)
     EXPECT_EQ(subject->observerCount(IID_ITEXTCONTROLDATA), 1);
     edit->query<TextControlData>()->SetString(u"b");
     EXPECT_EQ(third.seen.size(), 2u);
+    // A module's data may carry a subject of its own, outside any widget's interfaces.
+    Subject own;
+    own.AttachObserver(&third, 0x7e5a0);
+    own.Change(0x7e5a1, 0x7e5a0);
+    ASSERT_EQ(third.seen.size(), 3u);
+    EXPECT_EQ(third.seen[2].message, 0x7e5a1u);
 }
 
 // Each kind's setter: with notification off, and with the value shown already, nobody hears of it
