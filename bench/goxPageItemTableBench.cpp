@@ -15,6 +15,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItemTable.h"
 #include "goxTableRef.h"
+#include "TableBenchSupport.h"
 #include "support/TableHelperDouble.h"
 
 namespace goxPageItemTableBench {
@@ -22,35 +23,17 @@ namespace goxPageItemTableBench {
 constexpr int kColumns = 20;
 constexpr int kRowsPerRun = 8;
 
+// Row heights in runs of kRowsPerRun equal rows.
 goxTable makeTable(int rows, double columnWidth)
 {
-    goxTable table;
-    for (int c = 0; c < kColumns; ++c) {
-        goxTable::Column column;
-        column.fWidth = {3, columnWidth, false};
-        table.fColumns.push_back(column);
-    }
-    for (int r = 0; r < rows; ++r) {
-        goxTable::Row row;
-        row.fHeight = {3, 10.0 + (r / kRowsPerRun) % 2, false};
-        for (int c = 0; c < kColumns; ++c) {
-            goxTable::Row::Cell cell;
-            cell.fContent = L"cell " + std::to_wstring(r) + L"/" + std::to_wstring(c);
-            row.fCells.push_back(cell);
-        }
-        table.fRows.push_back(row);
-    }
-    return table;
+    return kovabench::textTable(rows, kColumns, columnWidth, [](int r) { return 10.0 + (r / kRowsPerRun) % 2; });
 }
 
 void BM_SetEmptyTable(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    kovatest::FrameStore store;
-    kovatest::StoryFactoryDouble factory(store);
-    kovatest::Tables tables(store);
-    auto story = std::make_shared<kovatest::Story>();
-    kovatest::Frame& frame = tables.addText(story, 0, 0, 0, 300, 4000);
+    kovabench::TableStory doubles;
+    auto& [store, factory, tables, story, frame] = doubles;
     const goxTable value = makeTable(n, 20);
     double rowResizes = 0, columnResizes = 0, tablesFilled = 0;
     for (auto _ : state) {
@@ -82,13 +65,10 @@ BENCHMARK(BM_SetEmptyTable)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 void BM_SetVariableSizes(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    kovatest::FrameStore store;
-    kovatest::StoryFactoryDouble factory(store);
-    kovatest::Tables tables(store);
-    auto story = std::make_shared<kovatest::Story>();
+    kovabench::TableStory doubles;
+    auto& [store, factory, tables, story, frame] = doubles;
     story->frameWidth = 300;
     factory.textFrames.usedWidthPerCharacter = 1;
-    kovatest::Frame& frame = tables.addText(story, 0, 0, 0, 300, 4000);
     std::unique_ptr<goxPageItemText> text = tables.text(frame);
     const goxTable automatic = makeTable(n, 0);
     double tablesSized = 0;

@@ -18,6 +18,7 @@
 
 #include "goxPageFactory.h"
 #include "goxPageItemTable.h"
+#include "TableBenchSupport.h"
 #include "support/TableHelperDouble.h"
 
 namespace goxPageItemTableCompareBench {
@@ -117,11 +118,8 @@ BENCHMARK(BM_PositionMapIndexed)->Arg(100)->Arg(200)->Unit(benchmark::kMilliseco
 void BM_CompareTableToPage(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    kovatest::FrameStore store;
-    kovatest::StoryFactoryDouble factory(store);
-    kovatest::Tables tables(store);
-    auto story = std::make_shared<kovatest::Story>();
-    kovatest::Frame& frame = tables.addText(story, 0, 0, 0, 300, 4000);
+    kovabench::TableStory doubles;
+    auto& [store, factory, tables, story, frame] = doubles;
     goxXMLElement tag;
     tag.setString(L"<KOVATABLE TT=\"TechSpecs\" O=\"P100\" OT=\"Product\"/>");
     auto host = tables.addTable(tag, story);

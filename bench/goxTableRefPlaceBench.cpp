@@ -21,8 +21,9 @@
 
 #include <cstdlib>
 
+#include "BenchLogHome.h"
+#include "TableBenchSupport.h"
 #include "goxKOVALogicEvent.h"
-#include "goxLog.h"
 #include "goxPageFactory.h"
 #include "goxPageItemTable.h"
 #include "goxTableRef.h"
@@ -36,39 +37,9 @@ constexpr int kRowsPerPart = 40;
 constexpr double kRowHeight = 10.0;
 const wchar_t* const kTag = L"<KOVATABLE C=\"1\" O=\"P100\" OT=\"Product\" TT=\"Long\"/>";
 
-// The log on its default options (trace lines off), as in production; its folders kept out of
-// the user's home.
-void initialiseLogOnce()
-{
-    static bool done = false;
-    if (done)
-        return;
-    char pattern[] = "/tmp/kovabenchXXXXXX";
-    if (const char* home = ::mkdtemp(pattern))
-        ::setenv("HOME", home, 1);
-    goxLog::it()->initialise();
-    done = true;
-}
-
 goxTable makeTable(int rows)
 {
-    goxTable table;
-    for (int c = 0; c < kColumns; ++c) {
-        goxTable::Column column;
-        column.fWidth = {3, 75, false};
-        table.fColumns.push_back(column);
-    }
-    for (int r = 0; r < rows; ++r) {
-        goxTable::Row row;
-        row.fHeight = {3, kRowHeight, false};
-        for (int c = 0; c < kColumns; ++c) {
-            goxTable::Row::Cell cell;
-            cell.fContent = L"cell " + std::to_wstring(r) + L"/" + std::to_wstring(c);
-            row.fCells.push_back(cell);
-        }
-        table.fRows.push_back(row);
-    }
-    return table;
+    return kovabench::textTable(rows, kColumns, 75, [](int) { return kRowHeight; });
 }
 
 // One story of linked frames, each `height` points high, on a page of one column.
@@ -92,7 +63,7 @@ struct Thread {
 
 void BM_PlaceWithoutPlugIn(benchmark::State& state)
 {
-    initialiseLogOnce();
+    kovabench::initialiseLogOnce();
     const int n = static_cast<int>(state.range(0));
     const int parts = n / kRowsPerPart;
     const goxTable value = makeTable(n);
@@ -145,7 +116,7 @@ std::wstring scriptAnswer(int rows, int first)
 
 void BM_PlaceWithScriptPlugIn(benchmark::State& state)
 {
-    initialiseLogOnce();
+    kovabench::initialiseLogOnce();
     const int n = static_cast<int>(state.range(0));
     const int parts = n / kRowsPerPart;
     goxTable value = makeTable(n);

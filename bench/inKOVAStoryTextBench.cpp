@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "goxLog.h"
+#include "BenchLogHome.h"
 #include "goxUpdateCounts.h"
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
@@ -34,50 +34,18 @@
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
 #include "inKOVATextIterator.h"
+#include "support/HostTextFrame.h"
 
 namespace inKOVAStoryTextBench {
 
 using namespace host;
 
-struct Doc {
-    Database* db = nullptr;
-    UID spline = kInvalidUID;
-    UID story = kInvalidUID;
-};
+using Doc = kovatest::HostTextFrame;
 
-// The log initialised on its default options (trace lines off), as in production; its folders
-// out of the user's home.
-void initialiseLogOnce()
-{
-    static const bool done = [] {
-        char pattern[] = "/tmp/kovabenchXXXXXX";
-        if (const char* home = ::mkdtemp(pattern))
-            ::setenv("HOME", home, 1);
-        goxLog::it()->initialise();
-        return true;
-    }();
-    (void)done;
-}
-
-// A new document with one text frame of the bounds and columns on "Layer 1".
 Doc newFrame(const PMRect& bounds, int32_t columns = 1)
 {
-    initialiseLogOnce();
-    inKOVALogicBosses::ensureRegistered();
-    Doc doc;
-    doc.db = Session::current().newDocument();
-    const auto* spreads = doc.db->query<SpreadList>(doc.db->GetRootUID());
-    const auto* layers = doc.db->query<LayerList>(doc.db->GetRootUID());
-    const UID layer = spreads->QueryNthSpread(0)->QueryLayer(layers->FindByName(u"Layer 1"))->GetUID();
-    doc.spline = TextFrames::CreateTextFrame(UIDRef(doc.db, layer), bounds, columns);
-    doc.story = TextFrames::storyOf(*doc.db, doc.spline);
-    return doc;
-}
-
-void insert(const Doc& doc, int32_t at, const std::u16string& text)
-{
-    auto command = doc.db->query<TextModelCmds>(doc.story)->InsertCmd(UIDRef(doc.db, doc.story), at, text);
-    CmdUtils::ProcessCommand(command.get());
+    kovabench::initialiseLogOnce();
+    return kovatest::newHostTextFrame(bounds, columns);
 }
 
 // Words of five letters and a space, a paragraph end after every eighth word, a few words bold.
@@ -98,7 +66,7 @@ void BM_TaggedRead(benchmark::State& state)
     Doc& doc = docs[storyLength];
     if (!doc.db) {
         doc = newFrame({100, 100, 400, 700});
-        insert(doc, 0, prose(storyLength));
+        kovatest::insertHostText(doc, 0, prose(storyLength));
         auto bold = doc.db->query<TextModelCmds>(doc.story)->ApplyOverridesCmd(
             UIDRef(doc.db, doc.story), 0, storyLength, kCharStrandBoss, {{kTextAttrFontStyleBoss, std::u16string(u"Bold")}});
         CmdUtils::ProcessCommand(bold.get());
@@ -124,7 +92,7 @@ void BM_TagWalk(benchmark::State& state)
     Doc& doc = docs[elements];
     if (!doc.db) {
         doc = newFrame({100, 100, 400, 700});
-        insert(doc, 0, prose(elements * 12));
+        kovatest::insertHostText(doc, 0, prose(elements * 12));
         // Elements from the end backwards, so that the indexes before them stay.
         for (int32_t i = elements - 1; i >= 0; --i)
             QueryUtils<XMLElementCommands>()->CreateElement(u"KOVAREF", kInvalidUID, UIDRef(doc.db, doc.story), i * 12 + 3,
@@ -153,7 +121,7 @@ Doc linesFrame(int32_t lines)
     std::u16string text;
     for (int32_t i = 0; i < lines; ++i)
         text += (i % 4 == 3) ? std::u16string(199, u'a') + u"\r" : std::u16string(200, u'a');
-    insert(doc, 0, text);
+    kovatest::insertHostText(doc, 0, text);
     return doc;
 }
 
@@ -202,7 +170,7 @@ void BM_Adjust(benchmark::State& state)
         CmdUtils::ProcessCommand(&small);
         // Lines of the column's width (1.5-pt glyphs), one line more for a partial column.
         const int32_t perLine = static_cast<int32_t>(TextFrames::columnWidth(*doc.db, doc.spline) / 1.5);
-        insert(doc, 0, std::u16string(static_cast<size_t>(lines * perLine), u'a'));
+        kovatest::insertHostText(doc, 0, std::u16string(static_cast<size_t>(lines * perLine), u'a'));
         goxKOVAPageItemDataHolder data;
         data.fitHeightToContent = true;
         inKOVAPageItemHelper(UIDRef(doc.db, doc.spline)).setKOVAPageItemData(data);

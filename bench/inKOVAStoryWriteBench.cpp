@@ -16,7 +16,7 @@
 #include <string>
 
 #include "TaggedStringMerge.h"
-#include "goxLog.h"
+#include "BenchLogHome.h"
 #include "host/CmdUtils.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
@@ -27,50 +27,27 @@
 #include "inKOVAImportText.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "support/HostTextFrame.h"
 
 namespace inKOVAStoryWriteBench {
 
 using namespace host;
 
-struct Doc {
-    Database* db = nullptr;
-    UID spline = kInvalidUID;
-    UID story = kInvalidUID;
-};
-
-void initialiseLogOnce()
-{
-    static const bool done = [] {
-        // Large strings stay on the heap and the heap keeps its top: the figures then follow the
-        // work done, not the allocator handing pages back to the system and faulting them in again.
-        ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-        char pattern[] = "/tmp/kovabenchXXXXXX";
-        if (const char* home = ::mkdtemp(pattern))
-            ::setenv("HOME", home, 1);
-        goxLog::it()->initialise();
-        return true;
-    }();
-    (void)done;
-}
+using Doc = kovatest::HostTextFrame;
 
 // A document with one text frame whose story holds `length` characters in paragraphs of 80.
 Doc newStory(int64_t length)
 {
-    initialiseLogOnce();
-    inKOVALogicBosses::ensureRegistered();
-    Doc doc;
-    doc.db = Session::current().newDocument();
-    const auto* spreads = doc.db->query<SpreadList>(doc.db->GetRootUID());
-    const auto* layers = doc.db->query<LayerList>(doc.db->GetRootUID());
-    const UID layer = spreads->QueryNthSpread(0)->QueryLayer(layers->FindByName(u"Layer 1"))->GetUID();
-    doc.spline = TextFrames::CreateTextFrame(UIDRef(doc.db, layer), {0, 0, 400, 600}, 1);
-    doc.story = TextFrames::storyOf(*doc.db, doc.spline);
+    // Large strings stay on the heap and the heap keeps its top: the figures then follow the work
+    // done, not the allocator handing pages back to the system and faulting them in again.
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    kovabench::initialiseLogOnce();
+    Doc doc = kovatest::newHostTextFrame({0, 0, 400, 600});
     std::u16string text;
     for (int64_t i = 0; i < length; ++i)
         text += (i % 80 == 79) ? u'\r' : static_cast<char16_t>(u'a' + i % 26);
-    auto command = doc.db->query<TextModelCmds>(doc.story)->InsertCmd(UIDRef(doc.db, doc.story), 0, text);
-    CmdUtils::ProcessCommand(command.get());
+    kovatest::insertHostText(doc, 0, text);
     return doc;
 }
 

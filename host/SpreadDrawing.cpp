@@ -1,6 +1,7 @@
 #include "host/SpreadDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "host/HostText.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
+#include "host/Table.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "host/TransformUtils.h"
@@ -376,14 +378,39 @@ private:
              << "\" font-size=\"" << num(size) << "\">" << escape(toUTF16(glyphs)) << "</text>\n";
     }
 
-    // A table part: each cell's rectangle and the lines of its text that it shows.
+    // A table part: each cell's rectangle (with its fill), its rules (the strokes of its sides that
+    // have a weight and a colour) and the lines of its text that it shows.
     void drawTablePart(const TextModel& model, const TablePart& part, const std::string& indent)
     {
         fOut << indent << " <g class=\"table-part\">\n";
+        const TableModel* table = fDb.query<TableModel>(part.table);
         for (const TableCellLayout& cell : part.cells) {
-            fOut << indent << "  <rect class=\"cell\" x=\"" << num(part.bounds.left + cell.bounds.left) << "\" y=\""
-                 << num(part.bounds.top + cell.bounds.top) << "\" width=\"" << num(cell.bounds.Width()) << "\" height=\""
-                 << num(cell.bounds.Height()) << "\" fill=\"none\" stroke=\"black\" stroke-width=\"0.5\"/>\n";
+            const double x0 = part.bounds.left + cell.bounds.left, y0 = part.bounds.top + cell.bounds.top;
+            const double x1 = x0 + cell.bounds.Width(), y1 = y0 + cell.bounds.Height();
+            std::string fill = "none";
+            if (table) {
+                const TableAttr swatch = table->cellAttr(cell.cell, kCellAttrFillColorBoss);
+                const TableAttr tint = table->cellAttr(cell.cell, kCellAttrFillTintBoss);
+                if (swatch.uid != kInvalidUID)
+                    fill = colour(fDb, swatch.uid, tint.real > 0 ? tint.real : 100);
+            }
+            fOut << indent << "  <rect class=\"cell\" x=\"" << num(x0) << "\" y=\"" << num(y0) << "\" width=\""
+                 << num(cell.bounds.Width()) << "\" height=\"" << num(cell.bounds.Height()) << "\" fill=\"" << fill
+                 << "\" stroke=\"#c0c0c0\" stroke-width=\"0.25\" stroke-dasharray=\"1 1\"/>\n";
+            if (table) {
+                // left, top, right, bottom, as the cell keeps them
+                const std::array<std::array<double, 4>, 4> sides{{{x0, y0, x0, y1}, {x0, y0, x1, y0}, {x1, y0, x1, y1}, {x0, y1, x1, y1}}};
+                const TableCell& anchor = table->cellAt(table->GetCellAnchor(cell.cell));
+                for (size_t i = 0; i < 4; ++i) {
+                    const CellStroke& stroke = anchor.strokes[i];
+                    const std::string ink = stroke.color == kInvalidUID ? "black" : colour(fDb, stroke.color, stroke.tint);
+                    if (stroke.weight <= 0 || ink == "none")
+                        continue;
+                    fOut << indent << "  <line class=\"rule\" x1=\"" << num(sides[i][0]) << "\" y1=\"" << num(sides[i][1])
+                         << "\" x2=\"" << num(sides[i][2]) << "\" y2=\"" << num(sides[i][3]) << "\" stroke=\"" << ink
+                         << "\" stroke-width=\"" << num(stroke.weight) << "\"/>\n";
+                }
+            }
             int32_t shown = 0;
             for (const WaxLine& line : cell.lines) {
                 if (shown >= cell.shownSpan)

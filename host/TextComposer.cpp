@@ -672,6 +672,12 @@ const TablePart* StoryComposition::partOfFrame(UID frame) const
 
 const TableCellLayout* TablePart::cellAt(GridAddress a) const
 {
+    // The cells are in anchor order: an anchor is found by halving; an address a merged cell
+    // covers by a walk.
+    const auto at = std::lower_bound(cells.begin(), cells.end(), a,
+                                     [](const TableCellLayout& cell, const GridAddress& key) { return cell.cell < key; });
+    if (at != cells.end() && at->cell == a)
+        return &*at;
     for (const TableCellLayout& cell : cells)
         if (GridArea(cell.cell, cell.spanned).contains(a))
             return &cell;
@@ -680,10 +686,10 @@ const TableCellLayout* TablePart::cellAt(GridAddress a) const
 
 const TableRowLayout* TablePart::rowAt(int32_t row) const
 {
-    for (const TableRowLayout& r : rows)
-        if (r.row == row)
-            return &r;
-    return nullptr;
+    // Header, body and footer rows follow each other in ascending order.
+    const auto at = std::lower_bound(rows.begin(), rows.end(), row,
+                                     [](const TableRowLayout& r, int32_t key) { return r.row < key; });
+    return at != rows.end() && at->row == row ? &*at : nullptr;
 }
 
 TextEngine& TextEngine::current()

@@ -102,6 +102,7 @@ struct TablePart {
     PMRect bounds;          // parcel coordinates (the frame's inner coordinates)
     UID frame = kInvalidUID;  // its table frame (class 0xb651), a transient object of the document
     // The cell laid out at an address (a merged cell at any of its places); null when not shown.
+    // Rows are in ascending order and cells in anchor order.
     const TableCellLayout* cellAt(GridAddress a) const;
     const TableRowLayout* rowAt(int32_t row) const;
 };

@@ -810,6 +810,8 @@ void TextFrames::registerAll(ClassRegistry& r)
     // A text frame's geometry is its spline's: the same bounds in the same inner coordinates.
     r.shareParentInterface(kMultiColumnItemBoss, IID_IGEOMETRY);
     r.registerClass(kFrameItemBoss, "FrameItem", {IID_IHIERARCHY, IID_IPARCEL});
+    // A column keeps no geometry of its own: it answers its frame's (so its height is the frame's).
+    r.shareParentInterface(kFrameItemBoss, IID_IGEOMETRY);
     r.registerClass(kInlineBoss, "Inline", {IID_IHIERARCHY, IID_IINLINEDATA, IID_IOWNEDITEM});
     r.addInterfaces(kTextStoryBoss, {IID_IFRAMELIST, IID_IFRAMELISTCOMPOSER});
 

@@ -11,7 +11,8 @@
 # helper reads it (Tagged Text, plain, and its reference tags walked), fits a copy's frame to its
 # text (drawn as structure-fitted-spread-1.svg), writes a plain and a tagged value (bold, a
 # hyperlink) into another copy's story as reference elements, prints what write-back reads of them
-# and the story's four reference tags (drawn as structure-written-spread-1.svg), stops the server,
+# and the story's four reference tags (drawn as structure-written-spread-1.svg), prints the
+# structure template's table as a page item with its cells in walk order, stops the server,
 # prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, and
 # draws the spreads of the sample templates as SVG files in

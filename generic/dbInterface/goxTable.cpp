@@ -103,6 +103,7 @@ goxTable::Row::Cell::Cell(const goxXMLElement& element)
     element.getAttrValue(L"IS", fImageScale);
     element.getAttrValue(L"SD", fStoryDirection);
     fTypedReferences = true;
+    fReadFromXML = true;
 }
 
 std::wstring goxTable::Row::Cell::toString() const

@@ -85,6 +85,8 @@ public:
             int32_t fImageScale = 0;
             int32_t fStoryDirection = 0;
             bool fTypedReferences = true;
+            // Read from a "td" element (the server's table), not made in memory.
+            bool fReadFromXML = false;
 
             // Spans used for grid geometry: a cell always covers at least its own position.
             int32_t rowSpanOnGrid() const { return fRowSpan > 1 ? fRowSpan : 1; }

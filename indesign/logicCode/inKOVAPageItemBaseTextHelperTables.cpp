@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "IinKOVATableContent.h"
+#include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
+#include "goxTableRef.h"
 #include "goxPageItemTable.h"
 #include "host/LayoutUtils.h"
 #include "host/Table.h"
+#include "host/Session.h"
+#include "inKOVALogicUtils.h"
 #include "inKOVAPageItemBaseTextHelper.h"
+#include "inKOVAPageItemTableHelper.h"
+#include "inKOVATablePageItemHelper.h"
 
 namespace inKOVAPageItemBaseTextHelperTables {
 
@@ -86,14 +93,114 @@ void inKOVAPageItemBaseTextHelper::replaceTable(const std::wstring& text)
     insertText(text, anchor, true);
 }
 
-long inKOVAPageItemBaseTextHelper::deleteTables(const std::vector<goxPageItemTable*>&)
+long inKOVAPageItemBaseTextHelper::deleteTables(const std::vector<goxPageItemTable*>& tables)
 {
-    return 0;
+    bool any = false;
+    int32_t from = 0, to = 0;
+    for (goxPageItemTable* table : tables) {
+        const auto* helper = table ? dynamic_cast<const inKOVAPageItemTableHelper*>(table->getTableHelper()) : nullptr;
+        const host::UIDRef model = helper ? helper->getModelUIDRef() : host::UIDRef::gNull;
+        if (model.GetDataBase() == nullptr || model.GetUID() == host::kInvalidUID)
+            continue;
+        int32_t anchor = 0, span = 0;
+        if (!inKOVAPageItemBaseTextHelperTables::tableSpan(model, anchor, span))
+            return 0;
+        from = any ? std::min(from, anchor) : anchor;
+        to = any ? std::max(to, anchor + span) : anchor + span;
+        any = true;
+    }
+    if (!any)
+        return 0;
+    deleteText(from, to);
+    return from;
 }
 
-std::unique_ptr<goxPageItemTable> inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable&,
-                                                                                    const goxXMLElement&, long,
-                                                                                    unsigned long, bool, int)
+std::unique_ptr<goxPageItemTable> inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable& table,
+                                                                                    const goxXMLElement& element,
+                                                                                    long position, unsigned long rows,
+                                                                                    bool done, int strokeOrderCode)
 {
-    return nullptr;
+    const bool moreRows = table.fRows.size() > rows;
+    const int32_t hostRows = goxKOVAUtils::asInt32(moreRows ? rows + 1 : rows);
+    const host::TextModel* model = getTextModel();
+    if (!model) {
+        goxAssert::method(GOX_SITE, "model");
+        return nullptr;
+    }
+    const host::TableUtils* tableUtils = host::QueryUtils<host::TableUtils>();
+    if (!tableUtils) {
+        goxAssert::method(GOX_SITE, "tableUtils");
+        return nullptr;
+    }
+    if (hostRows == 0) {
+        goxAssert::method(GOX_SITE, "endRow");
+        return nullptr;
+    }
+    // A table value without columns has no width for the host's columns: nothing to insert.
+    if (table.fColumns.empty()) {
+        goxAssert::method(GOX_SITE, "columns");
+        return nullptr;
+    }
+    host::Database* db = model->GetDataBase();
+    const host::UIDRef story(db, model->GetUID());
+    host::UID style = host::kInvalidUID;
+    if (table.usesMountPlugin())
+        if (const host::TableStyleUtils* styles = host::QueryUtils<host::TableStyleUtils>())
+            style = styles->GetTableStyle(db);
+    goxLogMessage::debug(GOX_SITE, "Inserting table fragment with rows %d.\n", hostRows);
+    if (tableUtils->InsertTable(story, static_cast<int32_t>(position), hostRows,
+                                static_cast<int32_t>(table.fColumns.size()), 0, 0, 0.0, table.fColumns.front().fWidth.fSize,
+                                0, style, isRightToLeft()) != host::kSuccess)
+        host::Session::current().SetGlobalErrorCode(host::kSuccess);  // told below: no table there
+    const host::UIDRef tableRef = tableUtils->GetTableModel(story, static_cast<int32_t>(position));
+    if (tableRef.GetDataBase() == nullptr || tableRef.GetUID() == host::kInvalidUID)
+        return nullptr;
+    if (const IinKOVATableContent* content = IinKOVATableContent::query(tableRef))
+        content->buildingStarts();
+    const host::TableCommands* commands = db->query<host::TableCommands>(tableRef.GetUID());
+    if (!commands) {
+        goxAssert::method(GOX_SITE, "tableCommands");
+        return nullptr;
+    }
+    if (strokeOrderCode != 1) {
+        std::optional<host::TableAttr> order = host::TableAttr::Create(host::kTableAttrStrokeOrderBoss);
+        if (!order) {
+            goxAssert::method(GOX_SITE, "strokeOrder");
+            return nullptr;
+        }
+        order->integer = strokeOrderCode == 0 || strokeOrderCode == 2 || strokeOrderCode == 3 ? strokeOrderCode : 1;
+        host::TableAttrList list;
+        list.Add(*order);
+        inKOVALogicUtils::chkSuccess(commands->ApplyTableOverrides(list), "Error setting stroke order %d.\n");
+    }
+    const host::TableModel* tableModel = db->query<host::TableModel>(tableRef.GetUID());
+    if (!tableModel) {
+        goxAssert::method(GOX_SITE, "tableModel");
+        return nullptr;
+    }
+    host::CellStrokeData none;
+    none.sides = 3;
+    none.mask = 63;
+    none.stroke.weight = 0;
+    const host::SwatchUtils* swatches = host::QueryUtils<host::SwatchUtils>();
+    none.stroke.color = swatches ? swatches->GetNoneSwatchUID(db) : host::kInvalidUID;
+    none.stroke.tint = 100;
+    none.stroke.overprint = false;
+    none.stroke.gapColor = host::kInvalidUID;
+    none.stroke.gapTint = 100;
+    none.stroke.gapOverprint = false;
+    none.stroke.type = host::kSolidPathStrokerBoss;
+    inKOVALogicUtils::chkSuccess(
+        commands->ApplyCellStrokes(host::GridArea(0, 0, tableModel->rows, tableModel->cols), none),
+        "Error setting cell borders to none %d.\n");
+
+    auto part = std::make_unique<goxPageItemTable>(new inKOVATablePageItemHelper(tableRef), new inKOVAPageItemTableHelper(tableRef));
+    part->setEmptyTable(table, element, rows);
+    goxTableRef tag(part->getTableHelper()->getXMLElement(), nullptr);
+    tag.setHasEmptyLastRow(moreRows);
+    part->getTableHelper()->setXMLElement(tag);
+    if (done)
+        if (const IinKOVATableContent* content = IinKOVATableContent::query(tableRef))
+            content->buildingComplete();
+    return part;
 }

@@ -60,6 +60,11 @@ public:
     void appendRows(const goxTable& table, unsigned long first, unsigned long end) override;
     void deleteRows(unsigned long first, unsigned long end) override;
     double getDistanceToFrameEnd(bool flag) const override;
+    // The room between the table's end (its placeholder row left out) and the bottom of the frame
+    // it ends in, or the page's bottom margin line when that is higher; with toStoryEnd the heights
+    // of the story's later frames added. isLast: the table ends in the story's last frame. False
+    // (distance 0, isLast true) when it cannot be measured.
+    bool getDistanceToFrameEnd(bool toStoryEnd, double& distance, bool& isLast) const;
     int getNumRows() const override;
     // The row's height as the table geometry answers it; 0 (logged) outside the table.
     double getRowHeight(int row) const override;

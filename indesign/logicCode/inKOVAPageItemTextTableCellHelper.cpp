@@ -634,11 +634,6 @@ std::unique_ptr<goxPageItem> inKOVAPageItemTextTableCellHelper::createSplitPart(
 
 void inKOVAPageItemTextTableCellHelper::applyStyle(const std::wstring&, long, long) {}
 
-void inKOVAPageItemTextTableCellHelper::setTableCellData(const goxTable::Row::Cell&, const goxXMLElement&,
-                                                         const goxTable&, const goxPageItemTableHelper*)
-{
-}
-
 std::vector<goxPageItemIDData> inKOVAPageItemTextTableCellHelper::getParts() const
 {
     return {};

@@ -16,6 +16,7 @@
 
 struct goxReference;
 class goxTextRef;
+class goxKOVADocDataHolder;
 
 class inKOVAPageItemTextTableCellHelper : public inKOVAPageItemBaseTextHelper {
 public:
@@ -50,8 +51,18 @@ public:
     void applyStyle(const std::wstring& styleName, long start, long end) override;
     // The cell's text without its end mark; lastShown ends with what the cell's part shows.
     void getTextRange(long& first, long& last, long& storyLast, long* threadStart, long* lastShown) const override;
+    // Fills the cell from the server cell: merged over its spans (cut to the table), its rules and
+    // insets, paragraph style, fill, rotation, vertical justification and text direction, its
+    // references recorded ("CELLORIGINS"), then its content as text with reference tags or as an
+    // inline graphic.
     void setTableCellData(const goxTable::Row::Cell& cell, const goxXMLElement& element, const goxTable& table,
                           const goxPageItemTableHelper* tableHelper) override;
+    // Brings the cell up to date from the server cell under the options: its inline graphics, or
+    // its text (rewritten when changed or forced, else its reference renewed).
+    void updateTableCell(const goxTable::Row::Cell& cell, const goxVersionedRef& ref, const goxTable& table,
+                         const goxPageItemTableHelper* tableHelper, const goxUpdateOptions& options) override;
+    // The references the cell was filled from (type, attribute and object), in their order.
+    std::vector<goxReference> getTableCellOrigins() const override;
     std::vector<goxPageItemIDData> getParts() const override;
     // The widest paragraph of the cell's text laid out on one line: the widths of its composed
     // lines in the cell summed; 0 when no part shows the cell.
@@ -86,6 +97,22 @@ public:
     bool tagTable(const goxXMLElement& element);
     // The document's tag of that name, made when missing; null on failure.
     static host::UIDRef acquireTag(const host::UIDRef& documentRef, const std::wstring& name);
+
+    // --- Cell data ---
+    // The cell's rules, side by side in passes of equal line style names, and its insets.
+    void setTableCellStroke(const goxTable::Row::Cell& cell, const host::TableCommands& tableCommands,
+                            const host::GridArea& area, const goxTable& table);
+    // The cell's non-zero insets from the table's rules, in one apply.
+    void setTableCellInset(const goxTable& table, const goxKOVADocDataHolder& docData,
+                           const host::TableCommands& tableCommands);
+    // Replaces the cell's content with an inline graphic of the cell's first reference.
+    void setAssetCell(const goxTable& table, const goxTable::Row::Cell& cell, int columns, int rows,
+                      const goxXMLElement& element, const goxPageItemTableHelper* tableHelper);
+    // Records the cell's references on its structure element ("CELLORIGINS").
+    void setCellOrigins(const goxTable::Row::Cell& cell);
+    // The "width" and "height" parameters of an asset transformation "kova://…?width=…&height=…";
+    // false when it carries neither.
+    static bool useTransformation(double& width, double& height, const std::wstring& url);
 
     // --- Cell references ---
     // The cell element's name and attributes; empty when it has none.

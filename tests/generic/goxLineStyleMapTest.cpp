@@ -131,7 +131,8 @@ TEST(LineStyleMap, SetAssignAndFind)
     map.version = 0;
     map.set(L"missing", LS::Weight, 3.0);
     EXPECT_EQ(map.version, 0);
-    map.set(L"wide", static_cast<LS::StyleDouble>(9), 3.0);
+    // 7: no named key, yet a value the enumeration holds (a cast to one past its range is undefined).
+    map.set(L"wide", static_cast<LS::StyleDouble>(7), 3.0);
     EXPECT_EQ(map.version, 1);
 
     map.version = 0;

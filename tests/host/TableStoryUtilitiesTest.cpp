@@ -7,6 +7,7 @@
 
 #include "host/CmdUtils.h"
 #include "host/HostText.h"
+#include "host/SpreadDrawing.h"
 #include "host/Table.h"
 #include "host/TextCommands.h"
 #include "host/TextFrames.h"
@@ -81,6 +82,45 @@ TEST_F(TableStoryUtilitiesTest, NoColourSwatchTableStyleAndInlineObjectsOfARange
 
     session.setUtilityAvailable(IID_ITEXTOBJECTUTILS, false);
     EXPECT_EQ(QueryUtils<TextObjectUtils>(), nullptr);
+}
+
+TEST_F(TableStoryUtilitiesTest, TheColumnsOfAStorysFrameListAnswerTheirFramesGeometry)
+{
+    Database* db = catalogue();
+    const FrameList& frames = *db->query<FrameList>(cat::kStory);
+    ASSERT_EQ(frames.GetFrameCount(), 4);  // two frames of two columns
+    for (int32_t i = 0; i < frames.GetFrameCount(); ++i) {
+        const Geometry* geometry = db->query<Geometry>(frames.GetNthFrameUID(i));
+        ASSERT_NE(geometry, nullptr) << i;
+        EXPECT_EQ(geometry, db->query<Geometry>(i < 2 ? cat::kStoryFrameA : cat::kStoryFrameB)) << i;
+    }
+}
+
+TEST_F(TableStoryUtilitiesTest, TheDrawingShowsCellFillsAndTheRulesThatHaveWeightAndColour)
+{
+    Database* db = catalogue();
+    const UID frame = TextFrames::CreateTextFrame(UIDRef(db, cat::kSpread1Layer1), {0, 0, 300, 300}, 1);
+    const UID story = TextFrames::storyOf(*db, frame);
+    const UID table = insertTable(db, story, 0, 1, 2);
+    const TableCommands& commands = *db->query<TableCommands>(table);
+    CellStrokeData none{kCellSidesAll, 0x7f, CellStroke{0, QueryUtils<SwatchUtils>()->GetNoneSwatchUID(db)}};
+    ASSERT_EQ(commands.ApplyCellStrokes(GridArea(0, 0, 1, 2), none), kSuccess);
+    CellStrokeData red{kCellSideTop, 0x7f, CellStroke{2.5, cat::kRed}};
+    ASSERT_EQ(commands.ApplyCellStrokes(GridArea(0, 1, 1, 2), red), kSuccess);
+    std::optional<TableAttr> fill = TableAttr::Create(kCellAttrFillColorBoss);
+    fill->uid = cat::kBlue;
+    TableAttrList list;
+    list.Add(*fill);
+    ASSERT_EQ(commands.ApplyCellOverrides(GridArea(0, 0, 1, 1), list), kSuccess);
+    db->query<FrameListComposer>(story)->RecomposeThruLastFrame();
+
+    const std::string svg = SpreadDrawing::toSVG(*db, cat::kSpread1);
+    size_t rules = 0;
+    for (size_t at = svg.find("class=\"rule\""); at != std::string::npos; at = svg.find("class=\"rule\"", at + 1))
+        ++rules;
+    EXPECT_EQ(rules, 1u) << "strokes of no colour are not drawn";
+    EXPECT_NE(svg.find("stroke=\"#e61919\" stroke-width=\"2.5\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("class=\"cell\" x=\"0\" y=\"0\" width=\"72\" height=\"22.4\" fill=\"#"), std::string::npos) << svg;
 }
 
 TEST_F(TableStoryUtilitiesTest, EveryDocumentHasAnIdentityNoLaterDocumentTakes)

@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "HostTextFrame.h"
 #include "StoryUnderTest.h"
 #include "host/CmdUtils.h"
 #include "host/HostIDs.h"
 #include "host/HostText.h"
-#include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "host/Structure.h"
-#include "host/TextFrames.h"
 #include "host/LayoutUtils.h"
 #include "host/TextCommands.h"
 #include "host/TextModel.h"
 #include "host/XMLReference.h"
-#include "inKOVALogicBosses.h"
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemTextHelper.h"
 
@@ -28,15 +26,11 @@ class HostStory : public StoryUnderTest {
 public:
     HostStory() : fSession(host::Session::current())
     {
-        inKOVALogicBosses::ensureRegistered();
         fSession.SetGlobalErrorCode(host::kSuccess);
-        fDb = fSession.newDocument();
-        const host::SpreadList* spreads = fDb->query<host::SpreadList>(fDb->GetRootUID());
-        const host::LayerList* layers = fDb->query<host::LayerList>(fDb->GetRootUID());
-        const host::Spread* spread = fDb->query<host::Spread>(spreads->GetNthSpreadUID(0));
-        const host::SpreadLayer* layer = spread->QueryLayer(layers->FindByName(u"Layer 1"));
-        fSpline = host::TextFrames::CreateTextFrame(host::UIDRef(fDb, layer->GetUID()), {100, 100, 400, 400}, 1);
-        fStory = host::TextFrames::storyOf(*fDb, fSpline);
+        const HostTextFrame frame = newHostTextFrame({100, 100, 400, 400});
+        fDb = frame.db;
+        fSpline = frame.spline;
+        fStory = frame.story;
         fMark = fSession.commands().processedLog().size();
     }
     ~HostStory() override

@@ -16,7 +16,9 @@
 // reference tags walked with the host's tag iterator), and a copy whose frame fits its height to
 // its text is fitted and, with --fitted-svg, drawn into that file; in another copy a plain and a
 // tagged value (bold text and a hyperlink) are written as reference elements, read back for the
-// server and walked, and, with --written-svg, the copy is drawn into that file.
+// server and walked, and, with --written-svg, the copy is drawn into that file; last the
+// template's table is printed as the page item the host layer makes of it (bounds, page, layer)
+// with each of its cells in walk order (row, column, nth cell in the row, text and bounds).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
@@ -63,7 +65,12 @@
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemTableHelper.h"
+#include "inKOVAPageItemTableIterator.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "inKOVAPageItemTextTableCellHelper.h"
+#include "goxPageItemTable.h"
+#include "host/TableLayout.h"
 #include "inKOVATextIterator.h"
 #include "host/TextFrames.h"
 #include "host/TextStrands.h"
@@ -495,6 +502,56 @@ bool showStructureStory(const std::string& path, const std::string& svg)
     return tags == 2 && !tagged.empty() && !helper.getOverflow();
 }
 
+// The template's table as a page item through the host layer: its bounds, page and layer, then
+// each cell in walk order with its row, column, place in the row, text and bounds.
+bool showStructureTable(const std::string& path)
+{
+    inKOVALogicBosses::ensureRegistered();
+    inKOVADocumentHelper document(host::UIDRef::gNull);
+    if (!document.open(goxKOVAStringUtils::fromUTF8(path), true)) {
+        std::printf("\n%s could not be opened\n", path.c_str());
+        return false;
+    }
+    host::Database* db = document.getDocumentRef().GetDataBase();
+    const host::UIDRef frame = firstTextFrame(db);
+    const host::UID storyUID = host::TextFrames::storyOf(*db, frame.GetUID());
+    if (const auto* composer = db->query<host::FrameListComposer>(storyUID))
+        composer->RecomposeThruLastFrame();
+    // The frame's table parts, one page item each.
+    const goxPageItemFilter parts(false, false, false, true, false, false, false, false, false, false);
+    inKOVAPageItemTableIterator tables(parts);
+    tables.setParentTextItem(frame);
+    int cells = 0, items = 0;
+    while (tables.hasNext()) {
+        std::unique_ptr<goxPageItem> item = tables.get();
+        auto* table = dynamic_cast<goxPageItemTable*>(item.get());
+        if (!table)
+            continue;
+        ++items;
+        const auto* pageItemHelper = static_cast<const inKOVAPageItemHelper*>(table->getHelper());
+        const host::PMRect b = pageItemHelper->getLocation();
+        std::printf("\nThe table of %s as a page item (%s, anchored at %d): bounds %g, %g, %g, %g; page index %d, layer \"%s\"\n",
+                    path.c_str(), table->getPageItemType().c_str(), tables.getTextIndex(), b.left, b.top, b.right,
+                    b.bottom, pageItemHelper->getPageIndex(), utf8(pageItemHelper->getLayerName()).c_str());
+        goxPageItemTableHelper* helper = table->getTableHelper();
+        std::printf("  %d rows; its cells in walk order:\n", helper->getNumRows());
+        for (std::unique_ptr<goxPageItem> cell = helper->firstItem(); cell; cell = helper->nextItem()) {
+            auto* text = dynamic_cast<goxPageItemText*>(cell.get());
+            goxPageItemTextHelper* cellText = text ? text->getPageItemTextHelper() : nullptr;
+            long start = 0, end = 0, storyEnd = 0;
+            if (cellText)
+                cellText->getTextRange(start, end, storyEnd, nullptr, nullptr);
+            const host::PMRect c = static_cast<const inKOVAPageItemHelper*>(cell->getHelper())->getLocation();
+            std::printf("    row %d, column %d, cell %d in its row: \"%s\" at %g, %g, %g, %g\n", helper->getIteratorRow(),
+                        helper->getIteratorCol(), helper->getIteratorNthCell(),
+                        cellText ? utf8(cellText->getText(start, end, false)).c_str() : "", c.left, c.top, c.right,
+                        c.bottom);
+            ++cells;
+        }
+    }
+    return items > 0 && cells > 0;
+}
+
 // A text as one line: paragraph ends and line feeds shown as \r and \n, structure markers as "|".
 std::string oneLine(const std::wstring& text)
 {
@@ -765,10 +822,11 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool structureOK = structure.empty() || showStructureStory(structure, fittedSvg);
     const bool writtenOK = structure.empty() || writeStructureStory(structure, writtenSvg);
+    const bool tableOK = structure.empty() || showStructureTable(structure);
     printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK
+                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK
                ? 1
                : 0;
 }

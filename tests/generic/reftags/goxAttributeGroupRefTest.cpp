@@ -1,6 +1,7 @@
 // The attribute group "KOVAGROUP" and its parts "KOVAAGOBJ": expansion of a group written as
 // text, updates that keep the parts in step with the group's attributes, groups without values,
-// and how a part rewrites the tags inside it. Over a story double with values in the caches.
+// and how a part rewrites the tags inside it. Over a story double with values in the caches; what
+// expanding and updating write also over a host story.
 #include <gtest/gtest.h>
 
 #include "TagValues.h"
@@ -10,10 +11,12 @@
 #include "goxQueryHolder.h"
 #include "goxTextRef.h"
 #include "support/CachedLog.h"
+#include "support/HostStory.h"
 
 namespace goxAttributeGroupRefTest {
 
 using kovatest::Story;
+using kovatest::StoryKind;
 using kovatest::element;
 using kovatest::TagValues;
 
@@ -22,13 +25,23 @@ namespace {
 const std::wstring GROUP_OPEN = L"<KOVAGROUP AG=\"grp\" C=\"1\" O=\"P1\" OT=\"Product\" RS=\", \">";
 const std::wstring VALUE_TAG = L"<KOVAREF A=\"varlo.pseudoAttrValue\" C=\"1\"/>";
 
-class AttributeGroup : public ::testing::Test, public kovatest::TagFixture {
+// Over the story double (Base a plain test), or over the story of the test's parameter.
+template <class Base>
+class AttributeGroupBase : public Base, public kovatest::TagFixture {
 protected:
+    AttributeGroupBase() : TagFixture(storyUnderTest()) {}
+    std::unique_ptr<kovatest::StoryUnderTest> storyUnderTest()
+    {
+        if constexpr (std::is_base_of_v<::testing::WithParamInterface<StoryKind>, Base>)
+            return kovatest::storyOfKind(this->GetParam());
+        else
+            return nullptr;
+    }
     // The story "x" + a literal group with the template + "y", processed with the attributes.
     void expand(const std::vector<std::wstring>& ids, const std::wstring& templ = VALUE_TAG)
     {
         TagValues::group(L"P1", L"grp", ids);
-        *story = Story(L"x" + GROUP_OPEN + templ + L"</KOVAGROUP>y");
+        subject->set(L"x" + GROUP_OPEN + templ + L"</KOVAGROUP>y");
         processAll();
     }
     // Processes the story again after the group changed to these attributes, as an attribute
@@ -44,20 +57,31 @@ protected:
         processAll(updating.get());
     }
     // The attributes of the parts, in story order.
-    std::vector<std::wstring> parts() const { return inStoryOrder(L"KOVAAGOBJ", L"A"); }
+    std::vector<std::wstring> parts() const
+    {
+        std::vector<std::wstring> out;
+        for (const kovatest::StoryUnderTest::Marked& m : subject->elements())
+            if (m.element.getElementName() == L"KOVAAGOBJ")
+                out.push_back(m.element.getAttrValue(L"A"));
+        return out;
+    }
     int32_t groupCount() const { return goxUpdateCounts::it()->attributeGroupCount; }
 
     goxUpdateOptions options;
 };
 
-TEST_F(AttributeGroup, ALiteralGroupExpandsIntoOnePartPerAttribute)
+class AttributeGroup : public AttributeGroupBase<::testing::Test> {};
+class AttributeGroupStory : public AttributeGroupBase<::testing::TestWithParam<StoryKind>> {};
+
+TEST_P(AttributeGroupStory, ALiteralGroupExpandsIntoOnePartPerAttribute)
 {
     expand({L"a", L"b", L"c"});
-    EXPECT_EQ(plain(), L"xa-value, b-value, c-valuey");
+    EXPECT_EQ(subject->plain(), L"xa-value, b-value, c-valuey");
     EXPECT_EQ(parts(), (std::vector<std::wstring>{L"a", L"b", L"c"}));
     // Every part's value tag shows the part's attribute of the group's object.
     size_t values = 0;
-    for (const Story::Element& e : story->elements)
+    const std::vector<kovatest::StoryUnderTest::Marked> elements = subject->elements();
+    for (const kovatest::StoryUnderTest::Marked& e : elements)
         if (e.element.getElementName() == L"KOVAREF") {
             ++values;
             EXPECT_EQ(e.element.getAttrValue(L"O"), L"P1");
@@ -65,24 +89,24 @@ TEST_F(AttributeGroup, ALiteralGroupExpandsIntoOnePartPerAttribute)
         }
     EXPECT_EQ(values, 3u);
     // The group is one marked range from behind "x" to before "y".
-    const Story::Element* group = story->elementAt(1);
-    ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->element.getElementName(), L"KOVAGROUP");
-    EXPECT_EQ(group->end, story->length() - 2);
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(elements[0].start, 1);
+    EXPECT_EQ(elements[0].element.getElementName(), L"KOVAGROUP");
+    EXPECT_EQ(elements[0].end, subject->length() - 2);
 }
 
-TEST_F(AttributeGroup, TemplatesWithoutTagsAndWithoutSeparator)
+TEST_P(AttributeGroupStory, TemplatesWithoutTagsAndWithoutSeparator)
 {
     // Plain text: a value tag goes in front of it (it names no context: the values are there too).
     TagValues::group(L"P1", L"grp", {L"a", L"b"}, L"");
     expand({L"a", L"b"}, L" cm; ");
-    EXPECT_EQ(plain(), L"xa-value cm; , b-value cm; y");
+    EXPECT_EQ(subject->plain(), L"xa-value cm; , b-value cm; y");
     // No separator.
     TagValues::clear();
     TagValues::group(L"P1", L"grp", {L"a", L"b"});
-    *story = Story(L"x<KOVAGROUP AG=\"grp\" C=\"1\" O=\"P1\" OT=\"Product\">" + VALUE_TAG + L"</KOVAGROUP>y");
+    subject->set(L"x<KOVAGROUP AG=\"grp\" C=\"1\" O=\"P1\" OT=\"Product\">" + VALUE_TAG + L"</KOVAGROUP>y");
     processAll();
-    EXPECT_EQ(plain(), L"xa-valueb-valuey");
+    EXPECT_EQ(subject->plain(), L"xa-valueb-valuey");
 }
 
 TEST_F(AttributeGroup, ARefusedEditLeavesTheLiteralGroupAsItWas)
@@ -101,7 +125,7 @@ TEST_F(AttributeGroup, ARefusedEditLeavesTheLiteralGroupAsItWas)
     }
 }
 
-TEST_F(AttributeGroup, UpdatesReuseRemoveAndAddParts)
+TEST_P(AttributeGroupStory, UpdatesReuseRemoveAndAddParts)
 {
     struct Case {
         std::vector<std::wstring> before, after;
@@ -126,16 +150,20 @@ TEST_F(AttributeGroup, UpdatesReuseRemoveAndAddParts)
         {{L"x", L"y", L"c"}, {L"c"}, false, L"xc-valuey", {L"c"}, 2},
     };
     for (const Case& c : cases) {
+        // New parts are copies of the first; the stand-in host pastes a copy without the structure
+        // elements inside it, so that there the copies lose their tags (left to the double).
+        if (!subject->isDouble() && c.after.size() > c.before.size())
+            continue;
         TagValues::clear();
         expand(c.before);
         update(c.after, c.forced);
-        EXPECT_EQ(plain(), c.text) << c.text;
+        EXPECT_EQ(subject->plain(), c.text) << c.text;
         EXPECT_EQ(parts(), c.parts) << c.text;
         EXPECT_EQ(groupCount(), c.counted) << c.text;
     }
 }
 
-TEST_F(AttributeGroup, ProcessingWithoutAnUpdateRefreshesThePartsAsTheyStand)
+TEST_P(AttributeGroupStory, ProcessingWithoutAnUpdateRefreshesThePartsAsTheyStand)
 {
     expand({L"a", L"b"});
     TagValues::clear();
@@ -143,7 +171,7 @@ TEST_F(AttributeGroup, ProcessingWithoutAnUpdateRefreshesThePartsAsTheyStand)
     TagValues::set(L"P1", L"b", {L"B!"});
     TagValues::group(L"P1", L"grp", {L"a", L"b", L"c"}, L"1", false);
     processAll();
-    EXPECT_EQ(plain(), L"xa-value, B!y");
+    EXPECT_EQ(subject->plain(), L"xa-value, B!y");
 }
 
 TEST_F(AttributeGroup, NoValues)
@@ -303,6 +331,9 @@ TEST_F(AttributeGroup, APartFoundAsTextIsReportedAndMarked)
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(story->read(part->start + 1, part->end, false), L"(A!)");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stories, AttributeGroupStory, ::testing::Values(StoryKind::Double, StoryKind::Host),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 

@@ -14,62 +14,19 @@
 #include "host/Session.h"
 #include "support/CachedLog.h"
 #include "support/SampleLogin.h"
+#include "TableTestSupport.h"
 #include "support/TableHelperDouble.h"
 #include "support/UIServicesDouble.h"
 
 namespace goxPageItemTableCompareTest {
 
 using namespace kovatest;
-using Cell = goxTable::Row::Cell;
+using namespace tabletest;
 using Item = goxPageItemTable;
-
-goxXMLElement tag(const std::wstring& keys)
-{
-    goxXMLElement element;
-    element.setString(L"<KOVATABLE " + keys + L"/>");
-    return element;
-}
-
-goxAttribID attr(const std::wstring& id)
-{
-    return goxAttribID(id, 0, goxTransformation::ID());
-}
-
-goxReference reference(const std::wstring& attribute, const std::wstring& object = L"P100", int32_t type = 0)
-{
-    goxReference r;
-    r.refType = type;
-    r.attribute = attr(attribute);
-    if (!object.empty())
-        r.object = goxKOVAObjectRef(object, L"Product");
-    return r;
-}
 
 goxReference freeText()
 {
     return reference(L"", L"");
-}
-
-Cell cell(const std::wstring& content, const std::vector<goxReference>& references = {})
-{
-    Cell c;
-    c.fContent = content;
-    c.fReferences = references;
-    return c;
-}
-
-using Rows = std::vector<std::vector<Cell>>;
-
-goxTable table(const Rows& rows, const std::wstring& type = L"TechSpecs")
-{
-    goxTable t;
-    t.fTableType = attr(type);
-    for (const auto& cells : rows) {
-        goxTable::Row row;
-        row.fCells = cells;
-        t.fRows.push_back(row);
-    }
-    return t;
 }
 
 goxUpdateOptions attributes(std::initializer_list<const wchar_t*> ids)
@@ -80,7 +37,7 @@ goxUpdateOptions attributes(std::initializer_list<const wchar_t*> ids)
     return options;
 }
 
-class TableCompare : public ::testing::Test {
+class TableCompare : public PlacedTableTest {
 protected:
     void SetUp() override
     {
@@ -100,16 +57,9 @@ protected:
     // A placed table (on page index 2, so page number 3) whose cells hold the rows.
     std::unique_ptr<Item> make(const Rows& rows)
     {
-        host = tables.addTable(tag(L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\" C=\"1\" W=\"Main\""), story);
-        host->setRows(std::vector<double>(rows.size(), 7.0));
-        for (size_t r = 0; r < rows.size(); ++r) {
-            host->cells[r].resize(rows[r].size());
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                host->cells[r][c].content = rows[r][c];
-        }
-        Frame& part = tables.addPart(host, text, 10, 20, 110, 220);
-        part.page = 2;
-        return tables.table(part);
+        Frame& placed = place(rows, L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\" C=\"1\" W=\"Main\"");
+        placed.page = 2;
+        return tables.table(placed);
     }
     int compare(const Item& item, const goxTable& server, const goxUpdateOptions& options, bool strict,
                 goxFrameUpdateData::UpdateData* entry = nullptr)
@@ -120,12 +70,6 @@ protected:
     }
 
     host::Session& session = host::Session::current();
-    FrameStore store;
-    StoryFactoryDouble factory{store};
-    Tables tables{store};
-    std::shared_ptr<Story> story = std::make_shared<Story>();
-    Frame& text = tables.addText(story, 0, 0, 0, 300, 400);
-    std::shared_ptr<TableHost> host;
 };
 
 TEST_F(TableCompare, ObjectsDifferOnlyWhenStrictOrTheCellIsNotSelected)
@@ -384,20 +328,8 @@ TEST_F(TableCompare, AWriteBackEntryFetchesNothingAndComparesWithTheEmptyTable)
 }
 
 // The sample server's "TechSpecs" table of P100, placed cell by cell from its own value.
-class TableCompareOnServer : public SampleLoginTest {
+class TableCompareOnServer : public TablesOnSampleServer {
 protected:
-    void SetUp() override
-    {
-        SampleLoginTest::SetUp();
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        startAndLogin();
-    }
-    void TearDown() override { goxObjectRetrievalInterface::it()->clearPrefetchCache(false); }
-
-    FrameStore store;
-    StoryFactoryDouble factory{store};
-    Tables tables{store};
-    std::shared_ptr<Story> story = std::make_shared<Story>();
     Frame& text = tables.addText(story, 0, 0, 0, 300, 400);
 };
 

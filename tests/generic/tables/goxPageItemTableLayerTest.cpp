@@ -15,60 +15,26 @@
 #include "host/Session.h"
 #include "support/CachedLog.h"
 #include "support/SampleLogin.h"
+#include "TableTestSupport.h"
 #include "support/TableHelperDouble.h"
 #include "support/UIServicesDouble.h"
 
 namespace goxPageItemTableLayerTest {
 
 using namespace kovatest;
+using namespace tabletest;
 using Strings = std::vector<std::string>;
-using Cell = goxTable::Row::Cell;
 using Item = goxPageItemTable;
 
-goxXMLElement tag(const std::wstring& keys)
-{
-    goxXMLElement element;
-    element.setString(L"<KOVATABLE " + keys + L"/>");
-    return element;
-}
-
-goxAttribID attr(const std::wstring& id)
-{
-    return goxAttribID(id, 0, goxTransformation::ID());
-}
-
-goxReference reference(const std::wstring& attribute)
-{
-    goxReference r;
-    r.attribute = attr(attribute);
-    r.object = goxKOVAObjectRef(L"P100", L"Product");
-    return r;
-}
-
+// A cell with a reference to the attribute of P100 (none for an empty attribute).
 Cell cell(const std::wstring& content, const std::wstring& attribute = L"attr.a")
 {
-    Cell c;
-    c.fContent = content;
-    if (!attribute.empty())
-        c.addReference(reference(attribute));
-    return c;
-}
-
-goxTable table(const std::vector<std::vector<Cell>>& rows)
-{
-    goxTable t;
-    t.fTableType = attr(L"TechSpecs");
-    for (const auto& cells : rows) {
-        goxTable::Row row;
-        row.fCells = cells;
-        t.fRows.push_back(row);
-    }
-    return t;
+    return attribute.empty() ? tabletest::cell(content) : tabletest::cell(content, {reference(attribute)});
 }
 
 const wchar_t* const kTableKeys = L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\" C=\"1\" W=\"Main\" PV=\"old\"";
 
-class TableLayer : public ::testing::Test {
+class TableLayer : public PlacedTableTest {
 protected:
     void SetUp() override
     {
@@ -84,24 +50,7 @@ protected:
     // A placed table on the layer "Layer" whose cells hold the rows.
     std::unique_ptr<Item> make(const std::vector<std::vector<Cell>>& rows, const std::wstring& keys = kTableKeys)
     {
-        host = tables.addTable(tag(keys), story);
-        host->setRows(std::vector<double>(rows.size(), 7.0));
-        for (size_t r = 0; r < rows.size(); ++r) {
-            host->cells[r].resize(rows[r].size());
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                host->cells[r][c].content = rows[r][c];
-        }
-        part = &tables.addPart(host, text, 10, 20, 110, 220);
-        return tables.table(*part);
-    }
-    Strings cellCalls() const
-    {
-        Strings out;
-        for (size_t r = 0; r < host->cells.size(); ++r)
-            for (size_t c = 0; c < host->cells[r].size(); ++c)
-                for (const std::string& call : host->cells[r][c].story->calls)
-                    out.push_back(std::to_string(r) + "/" + std::to_string(c) + " " + call);
-        return out;
+        return tables.table(place(rows, keys));
     }
     // The structure alert is answered with the button.
     void answer(int button)
@@ -114,13 +63,6 @@ protected:
     UIServicesDouble ui;
     LayerVersionDetails details;
     goxLayerMap layers;
-    FrameStore store;
-    StoryFactoryDouble factory{store};
-    Tables tables{store};
-    std::shared_ptr<Story> story = std::make_shared<Story>();
-    Frame& text = tables.addText(story, 0, 0, 0, 300, 400);
-    std::shared_ptr<TableHost> host;
-    Frame* part = nullptr;
 };
 
 TEST_F(TableLayer, CellWiseTablesPassTheActionsToEveryCellUntilOneFails)
@@ -366,14 +308,12 @@ TEST_F(TableLayer, PlacingAnewUpdatesByContentWhenOnlyTheTagWasRewrittenAndPasse
 
 // The sample server's "SizeChart" of P101, laid out by its mount plug-in over three frames of one
 // story, one part in each.
-class PlugInTableUpdate : public SampleLoginTest {
+class PlugInTableUpdate : public TablesOnSampleServer {
 protected:
     void SetUp() override
     {
-        SampleLoginTest::SetUp();
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
         goxUpdateCounts::it()->reset();
-        startAndLogin();
+        TablesOnSampleServer::SetUp();
         goxPagePlaceData page;
         page.fColumns = {goxColumnData(0, 100, 0, 720), goxColumnData(110, 210, 0, 720)};
         store.document->pages = {page};
@@ -402,14 +342,10 @@ protected:
     {
         session.installUtility(IinKOVAUIServices::kIID, nullptr);
         goxUpdateCounts::it()->reset();
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        TablesOnSampleServer::TearDown();
     }
 
     host::Session& session = host::Session::current();
-    FrameStore store;
-    StoryFactoryDouble factory{store};
-    Tables tables{store};
-    std::shared_ptr<Story> story = std::make_shared<Story>();
     std::vector<std::shared_ptr<TableHost>> hosts;
     std::vector<Frame*> parts;
 };
@@ -460,13 +396,11 @@ public:
 
 // The sample server's "TechSpecs" of P100 placed as it is on the server, its tag marked in the
 // story around the table's anchor; processing the tag lays a new table when it replaces it.
-class TablePlacedAnew : public SampleLoginTest {
+class TablePlacedAnew : public TablesOnSampleServer {
 protected:
     void SetUp() override
     {
-        SampleLoginTest::SetUp();
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        startAndLogin();
+        TablesOnSampleServer::SetUp();
         story->frameWidth = 300;
         tables.layTables(story);
         goxXMLElement element = tag(L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\" C=\"1\"");
@@ -490,14 +424,8 @@ protected:
         details.contextID = goxContextID(L"1");
         layers[L"Layer"] = details;
     }
-    void TearDown() override { goxObjectRetrievalInterface::it()->clearPrefetchCache(false); }
-
     LayerVersionDetails details;
     goxLayerMap layers;
-    FrameStore store;
-    StoryFactoryDouble factory{store};
-    Tables tables{store};
-    std::shared_ptr<Story> story = std::make_shared<Story>();
     Frame& frame = tables.addText(story, 0, 0, 0, 300, 400);
     std::shared_ptr<TableHost> host;
     Frame* part = nullptr;

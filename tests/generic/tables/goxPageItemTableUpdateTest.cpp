@@ -9,57 +9,15 @@
 #include "goxQueryHolder.h"
 #include "goxTableRef.h"
 #include "support/CachedLog.h"
+#include "TableTestSupport.h"
 #include "support/TableHelperDouble.h"
 
 namespace goxPageItemTableUpdateTest {
 
 using namespace kovatest;
+using namespace tabletest;
 using Strings = std::vector<std::string>;
-using Cell = goxTable::Row::Cell;
 using Position = goxPageItemTable::CellPosition;
-
-goxXMLElement tag(const std::wstring& keys)
-{
-    goxXMLElement element;
-    element.setString(L"<KOVATABLE " + keys + L"/>");
-    return element;
-}
-
-goxAttribID attr(const std::wstring& id)
-{
-    return goxAttribID(id, 0, goxTransformation::ID());
-}
-
-goxReference reference(const std::wstring& attribute, const std::wstring& object = L"P100", int32_t type = 0)
-{
-    goxReference r;
-    r.refType = type;
-    r.attribute = attr(attribute);
-    if (!object.empty())
-        r.object = goxKOVAObjectRef(object, L"Product");
-    return r;
-}
-
-Cell cell(const std::wstring& content, const std::vector<goxReference>& references = {}, bool origin = true)
-{
-    Cell c;
-    c.fContent = content;
-    c.fReferences = references;
-    c.fTypedReferences = origin;
-    return c;
-}
-
-goxTable table(const std::vector<std::vector<Cell>>& rows, const std::wstring& type = L"TechSpecs")
-{
-    goxTable t;
-    t.fTableType = attr(type);
-    for (const auto& cells : rows) {
-        goxTable::Row row;
-        row.fCells = cells;
-        t.fRows.push_back(row);
-    }
-    return t;
-}
 
 // The table requests (by table type) of the holder's requests.
 size_t tableRequests(const goxQueryHolder& query, const std::wstring& type = L"TechSpecs")
@@ -73,31 +31,13 @@ size_t tableRequests(const goxQueryHolder& query, const std::wstring& type = L"T
     return n;
 }
 
-class TableCells : public ::testing::Test {
+class TableCells : public PlacedTableTest {
 protected:
     // A placed table whose host cells hold the given cell values, one vector per row.
     std::unique_ptr<goxPageItemTable> make(const std::vector<std::vector<Cell>>& rows,
                                            const std::wstring& keys = L"TT=\"TechSpecs\" O=\"P100\" OT=\"Product\" C=\"1\"")
     {
-        host = tables.addTable(tag(keys), story);
-        host->setRows(std::vector<double>(rows.size(), 7.0));
-        for (size_t r = 0; r < rows.size(); ++r) {
-            host->cells[r].resize(rows[r].size());
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                host->cells[r][c].content = rows[r][c];
-        }
-        part = &tables.addPart(host, text, 10, 20, 110, 220);
-        return tables.table(*part);
-    }
-    // What reached each cell, "r/c call", in walk order.
-    Strings cellCalls() const
-    {
-        Strings out;
-        for (size_t r = 0; r < host->cells.size(); ++r)
-            for (size_t c = 0; c < host->cells[r].size(); ++c)
-                for (const std::string& call : host->cells[r][c].story->calls)
-                    out.push_back(std::to_string(r) + "/" + std::to_string(c) + " " + call);
-        return out;
+        return tables.table(place(rows, keys));
     }
     void clearCalls()
     {
@@ -106,14 +46,6 @@ protected:
             for (TableCell& c : row)
                 c.story->calls.clear();
     }
-
-    FrameStore store;
-    StoryFactoryDouble factory{store};
-    Tables tables{store};
-    std::shared_ptr<Story> story = std::make_shared<Story>();
-    Frame& text = tables.addText(story, 0, 0, 0, 300, 400);
-    std::shared_ptr<TableHost> host;
-    Frame* part = nullptr;
 };
 
 TEST_F(TableCells, UpdateQueryAsksForTheTableOnlyWhenOptionsSelectItsTypeAndObject)

@@ -10,6 +10,7 @@
 #include "support/CachedLog.h"
 #include "support/LogicEventDoubles.h"
 #include "support/SampleLogin.h"
+#include "TableTestSupport.h"
 #include "support/TableHelperDouble.h"
 
 namespace goxTableRefLoopTest {
@@ -27,21 +28,11 @@ goxTable table(size_t columns, size_t rows)
     return t;
 }
 
-class MountLoop : public SampleLoginTest {
+class MountLoop : public tabletest::SizeChartOnSampleServer {
 protected:
     void SetUp() override
     {
-        SampleLoginTest::SetUp();
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        startAndLogin();
-        // A left-hand page of two columns of 720 points (254 mm), the second starting at 110.
-        goxPagePlaceData page;
-        page.fLeftPage = true;
-        page.fColumns = {goxColumnData(0, 100, 0, 720), goxColumnData(110, 210, 0, 720)};
-        store.document->pages = {page};
-        goxXMLElement element;
-        element.setString(L"<KOVATABLE C=\"1\" O=\"P101\" OT=\"Product\" TT=\"SizeChart\"/>");
-        host = tables.addTable(element, story);
+        SizeChartOnSampleServer::SetUp();
         // The table's anchor is the one character of the first frame.
         *story = Story(L"X");
         story->capacities = {1, 100};
@@ -78,13 +69,8 @@ protected:
         return t;
     }
 
-    FrameStore store;
-    StoryFactoryDouble factory{store};
-    Tables tables{store};
-    std::shared_ptr<Story> story = std::make_shared<Story>();
     Frame& first = tables.addText(story, 0, 0, 0, 110, 144);
     Frame& second = tables.addText(story, 1, 110, 0, 210, 144);
-    std::shared_ptr<TableHost> host;
     Frame* part = nullptr;
 };
 

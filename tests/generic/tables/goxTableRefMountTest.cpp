@@ -10,6 +10,7 @@
 #include "goxTableRef.h"
 #include "support/CachedLog.h"
 #include "support/SampleLogin.h"
+#include "TableTestSupport.h"
 #include "support/TableHelperDouble.h"
 
 namespace goxTableRefMountTest {
@@ -67,24 +68,8 @@ goxTableMount::Response previous(const std::wstring& state, int action, const go
     return response;
 }
 
-class TableMountReport : public SampleLoginTest {
+class TableMountReport : public tabletest::SizeChartOnSampleServer {
 protected:
-    void SetUp() override
-    {
-        SampleLoginTest::SetUp();
-        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        startAndLogin();
-        // A left-hand page of two columns of 720 points (254 mm).
-        goxPagePlaceData page;
-        page.fLeftPage = true;
-        page.fColumns = {goxColumnData(0, 100, 0, 720), goxColumnData(110, 210, 0, 720)};
-        store.document->pages = {page};
-        goxXMLElement element;
-        element.setString(L"<KOVATABLE C=\"1\" O=\"P101\" OT=\"Product\" TT=\"SizeChart\"/>");
-        host = tables.addTable(element, story);
-    }
-    void TearDown() override { goxObjectRetrievalInterface::it()->clearPrefetchCache(false); }
-
     // A part in a frame 72 by 144 points showing all of the host table's rows: each 72 points
     // high, of `widths` columns.
     Frame& part(size_t rows, std::vector<double> widths, double right = 72)
@@ -109,12 +94,7 @@ protected:
     }
     goxTableRef tag() { return goxTableRef(host->tag, nullptr); }
 
-    FrameStore store;
-    StoryFactoryDouble factory{store};
-    Tables tables{store};
-    std::shared_ptr<Story> story = std::make_shared<Story>();
     Frame& frame = tables.addText(story, 0, 0, 0, 300, 400);
-    std::shared_ptr<TableHost> host;
 };
 
 // A fresh tag: the starting table is the server's table, the plug-in's answer (Done) is kept,

@@ -195,8 +195,9 @@ TEST_F(TableHelperTest, AppendedRowsJoinTheBodyAndTheValuesEndClearsTheEmptyLast
         EXPECT_EQ(model(table).rows, c.rows);
         // New rows of 1 pt come after the last body row, the host's empty last row.
         EXPECT_EQ(model(table).rowHeights[2], kDefaultRowHeight);
-        if (c.rows > 3)
+        if (c.rows > 3) {
             EXPECT_EQ(model(table).rowHeights[3], 1.0);
+        }
         EXPECT_EQ(goxTableRef(helper.getXMLElement(), nullptr).hasEmptyLastRow(), c.emptyLastRow);
         EXPECT_EQ(helper.getXMLElement().getAttrValue(L"TT"), L"Specs");
     }
