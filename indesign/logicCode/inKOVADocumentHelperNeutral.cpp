@@ -43,6 +43,3 @@ std::vector<goxKOVAObjectRef> inKOVADocumentHelper::getPlacedItems(int) const { 
 std::vector<goxObjectWriteDetail::NoteSetting> inKOVADocumentHelper::getNoteChanges(int) { return {}; }
 void inKOVADocumentHelper::clearNotesFromPageLayer(int, const std::wstring&) {}
 void inKOVADocumentHelper::displayErrorsOnDocument() {}
-void inKOVADocumentHelper::markPage(int, const goxPlaceData&) {}
-void inKOVADocumentHelper::addPageMarkings(goxDocumentNS::DocumentToPlanMap&) const {}
-void inKOVADocumentHelper::updatePlanMarking(int, const std::wstring&) {}
