@@ -16,12 +16,9 @@ void inKOVADocumentHelper::markPlacedItems(const goxPlaceData&, std::vector<goxP
                                            const goxDocumentNS::LayerDataMap&, double, double)
 {
 }
-std::vector<unsigned char> inKOVADocumentHelper::getPagePreview(int, bool, int) const { return {}; }
 bool inKOVADocumentHelper::moveItems(long, double, double, const std::set<goxPageItem*>&) { return false; }
 std::vector<goxPlanMountRef> inKOVADocumentHelper::getItemsMountedFromPlan(const std::wstring&) const { return {}; }
 void inKOVADocumentHelper::tidyTags() {}
-bool inKOVADocumentHelper::applyMasterPage(const std::wstring&, int) { return false; }
-std::wstring inKOVADocumentHelper::getMasterPageName(int) const { return std::wstring(); }
 std::unique_ptr<goxPageItemIterator> inKOVADocumentHelper::createPageItemIteratorForNthPage(const goxPageItemFilter&,
                                                                                             int) const
 {
@@ -42,4 +39,3 @@ void inKOVADocumentHelper::relinkDocument(const std::map<std::wstring, std::wstr
 std::vector<goxKOVAObjectRef> inKOVADocumentHelper::getPlacedItems(int) const { return {}; }
 std::vector<goxObjectWriteDetail::NoteSetting> inKOVADocumentHelper::getNoteChanges(int) { return {}; }
 void inKOVADocumentHelper::clearNotesFromPageLayer(int, const std::wstring&) {}
-void inKOVADocumentHelper::displayErrorsOnDocument() {}
