@@ -84,29 +84,82 @@ void goxAttribID::AttributeRefID::clear()
 
 // ---- attribute ID ----
 
+bool goxAttribID::Qualifiers::empty() const
+{
+    const goxKOVAObjectRef& target = fAttributeRef.getTargetObject();
+    return fTransformation.getID().empty() && fSourceRef.getID().empty() && fSourceRef.getNodeFilter().empty() &&
+           fAttributeRef.getID().empty() && target.getObjectID().empty() && target.getObjectTypeID().empty();
+}
+
+const goxAttribID::Qualifiers& goxAttribID::noQualifiers()
+{
+    static const Qualifiers none;
+    return none;
+}
+
+goxAttribID::Qualifiers& goxAttribID::ownQualifiers()
+{
+    if (!fQualifiers)
+        fQualifiers = std::make_unique<Qualifiers>();
+    return *fQualifiers;
+}
+
+void goxAttribID::dropEmptyQualifiers()
+{
+    if (fQualifiers && fQualifiers->empty())
+        fQualifiers.reset();
+}
+
+goxAttribID::goxAttribID(const goxAttribID& source)
+    : goxDB_ID(source),
+      fPriceNumber(source.fPriceNumber),
+      fTermProperty(source.fTermProperty),
+      fValueMode(source.fValueMode),
+      fQualifiers(source.fQualifiers ? std::make_unique<Qualifiers>(*source.fQualifiers) : nullptr)
+{
+}
+
+goxAttribID& goxAttribID::operator=(const goxAttribID& source)
+{
+    goxDB_ID::operator=(source);
+    fPriceNumber = source.fPriceNumber;
+    fTermProperty = source.fTermProperty;
+    fValueMode = source.fValueMode;
+    if (!source.fQualifiers)
+        fQualifiers.reset();
+    else if (fQualifiers)
+        *fQualifiers = *source.fQualifiers;
+    else
+        fQualifiers = std::make_unique<Qualifiers>(*source.fQualifiers);
+    return *this;
+}
+
 goxAttribID::goxAttribID(const goxXMLElement& element)
     : goxDB_ID(element.getAttrValue(ATTR_KEY))
 {
     element.getAttrValue(PRICENUMBER_KEY, fPriceNumber);
-    fTransformation = goxTransformation::ID(element.getAttrValue(TRANSFORMATION_KEY));
+    Qualifiers& q = ownQualifiers();
+    q.fTransformation = goxTransformation::ID(element.getAttrValue(TRANSFORMATION_KEY));
     std::wstring nodeFilter;
     element.getNodeFilterAttrValue(SOURCE_NODE_FILTER_KEY, nodeFilter);
-    fSourceRef = SourceRefID(element.getAttrValue(SOURCEREF_KEY), nodeFilter);
-    fAttributeRef = AttributeRefID(element.getAttrValue(ATTRIBUTEREF_KEY),
-                                   element.getKOVAObjectRef(TARGET_OBJECTID, TARGET_OBJECTTYPEID));
+    q.fSourceRef = SourceRefID(element.getAttrValue(SOURCEREF_KEY), nodeFilter);
+    q.fAttributeRef = AttributeRefID(element.getAttrValue(ATTRIBUTEREF_KEY),
+                                     element.getKOVAObjectRef(TARGET_OBJECTID, TARGET_OBJECTTYPEID));
+    dropEmptyQualifiers();
     element.getAttrValue(TERMPROPERTY_KEY, fTermProperty);
     element.getAttrValue(VALUEMODE_KEY, fValueMode);
 }
 
 void goxAttribID::setXMLAttr(goxXMLElement& element) const
 {
+    const Qualifiers& q = qualifiers();
     element.setAttrValue(ATTR_KEY, fID);
     element.setAttrValue(PRICENUMBER_KEY, static_cast<int>(fPriceNumber));
-    element.setAttrValue(TRANSFORMATION_KEY, fTransformation);
-    element.setAttrValue(SOURCEREF_KEY, fSourceRef.getID());
-    element.setAttrValue(SOURCE_NODE_FILTER_KEY, fSourceRef.getNodeFilter());
-    element.setAttrValue(ATTRIBUTEREF_KEY, fAttributeRef.getID());
-    element.setAttrValue(TARGET_OBJECTID, TARGET_OBJECTTYPEID, fAttributeRef.getTargetObject());
+    element.setAttrValue(TRANSFORMATION_KEY, q.fTransformation);
+    element.setAttrValue(SOURCEREF_KEY, q.fSourceRef.getID());
+    element.setAttrValue(SOURCE_NODE_FILTER_KEY, q.fSourceRef.getNodeFilter());
+    element.setAttrValue(ATTRIBUTEREF_KEY, q.fAttributeRef.getID());
+    element.setAttrValue(TARGET_OBJECTID, TARGET_OBJECTTYPEID, q.fAttributeRef.getTargetObject());
     element.setAttrValue(TERMPROPERTY_KEY, static_cast<int>(fTermProperty));
     element.setAttrValue(VALUEMODE_KEY, static_cast<int>(fValueMode));
 }
@@ -117,12 +170,16 @@ int goxAttribID::attribIDCompare(const goxAttribID& other) const
         return c;
     if (int c = compareNumbers(fPriceNumber, other.fPriceNumber))
         return c;
-    if (int c = compareText(fTransformation.getID(), other.fTransformation.getID()))
-        return c;
-    if (int c = fSourceRef.refIDCompare(other.fSourceRef))
-        return c;
-    if (int c = fAttributeRef.refIDCompare(other.fAttributeRef))
-        return c;
+    if (fQualifiers || other.fQualifiers) {
+        const Qualifiers& mine = qualifiers();
+        const Qualifiers& theirs = other.qualifiers();
+        if (int c = compareText(mine.fTransformation.getID(), theirs.fTransformation.getID()))
+            return c;
+        if (int c = mine.fSourceRef.refIDCompare(theirs.fSourceRef))
+            return c;
+        if (int c = mine.fAttributeRef.refIDCompare(theirs.fAttributeRef))
+            return c;
+    }
     if (int c = compareNumbers(fTermProperty, other.fTermProperty))
         return c;
     return compareNumbers(fValueMode, other.fValueMode);
@@ -145,33 +202,62 @@ bool goxAttribID::isSimpleAttribID() const
 void goxAttribID::clear()
 {
     fID.clear();
-    fTransformation.clear();
-    fSourceRef.goxDB_ID::clear();
-    fAttributeRef.clear();
+    if (fQualifiers) {
+        fQualifiers->fTransformation.clear();
+        fQualifiers->fSourceRef.goxDB_ID::clear();
+        fQualifiers->fAttributeRef.clear();
+        dropEmptyQualifiers();
+    }
     fTermProperty = 0;
 }
 
 void goxAttribID::clearChildrenSource()
 {
-    if (fSourceRef.getID() == CHILDREN_SOURCE_ID)
-        fSourceRef.goxDB_ID::clear();
+    if (fQualifiers && fQualifiers->fSourceRef.getID() == CHILDREN_SOURCE_ID) {
+        fQualifiers->fSourceRef.goxDB_ID::clear();
+        dropEmptyQualifiers();
+    }
+}
+
+void goxAttribID::setTransformationID(const goxTransformation::ID& id)
+{
+    if (!fQualifiers && id.getID().empty())
+        return;
+    ownQualifiers().fTransformation = id;
+    dropEmptyQualifiers();
 }
 
 void goxAttribID::setSourceRef(const SourceRefID& id, const std::wstring& nodeFilter)
 {
-    fSourceRef = SourceRefID(id.getID(), nodeFilter);
+    if (!fQualifiers && id.getID().empty() && nodeFilter.empty())
+        return;
+    ownQualifiers().fSourceRef = SourceRefID(id.getID(), nodeFilter);
+    dropEmptyQualifiers();
 }
 
 void goxAttribID::setAttributeRef(const AttributeRefID& id)
 {
-    fAttributeRef = AttributeRefID(id.getID());
+    if (!fQualifiers && id.getID().empty())
+        return;
+    ownQualifiers().fAttributeRef = AttributeRefID(id.getID());
+    dropEmptyQualifiers();
+}
+
+void goxAttribID::setAttributeRefWithTarget(AttributeRefID ref)
+{
+    const goxKOVAObjectRef& target = ref.getTargetObject();
+    if (!fQualifiers && ref.getID().empty() && target.getObjectID().empty() && target.getObjectTypeID().empty())
+        return;
+    ownQualifiers().fAttributeRef = std::move(ref);
+    dropEmptyQualifiers();
 }
 
 std::wstring goxAttribID::toString() const
 {
-    return L"(1)" + fID + L", (2)" + std::to_wstring(fPriceNumber) + L", (3)" + fSourceRef.getID() + L", (4)" +
-           fAttributeRef.getID() + L", (5)" + fTransformation.getID() + L", (6)" + std::to_wstring(fTermProperty) +
-           L", (7)" + std::to_wstring(fValueMode);
+    const Qualifiers& q = qualifiers();
+    return L"(1)" + fID + L", (2)" + std::to_wstring(fPriceNumber) + L", (3)" + q.fSourceRef.getID() + L", (4)" +
+           q.fAttributeRef.getID() + L", (5)" + q.fTransformation.getID() + L", (6)" +
+           std::to_wstring(fTermProperty) + L", (7)" + std::to_wstring(fValueMode);
 }
 
 // ---- factory ----
@@ -270,14 +356,20 @@ goxAttribID goxAttribID::Factory::createNoNth(const goxAttribID& id)
 goxAttribID goxAttribID::Factory::createNoSource(const goxAttribID& id)
 {
     goxAttribID copy(id);
-    copy.fSourceRef.goxDB_ID::clear();
+    if (copy.fQualifiers) {
+        copy.fQualifiers->fSourceRef.goxDB_ID::clear();
+        copy.dropEmptyQualifiers();
+    }
     return copy;
 }
 
 goxAttribID goxAttribID::Factory::createNoReference(const goxAttribID& id)
 {
     goxAttribID copy(id);
-    copy.fAttributeRef.clear();
+    if (copy.fQualifiers) {
+        copy.fQualifiers->fAttributeRef.clear();
+        copy.dropEmptyQualifiers();
+    }
     return copy;
 }
 
@@ -294,7 +386,7 @@ goxAttribID goxAttribID::Factory::createViewKey(const goxAttribID& id)
 {
     goxAttribID key = plain(id.fID);
     key.fTermProperty = id.fTermProperty;
-    if (id.fAttributeRef.getID() != goxKOVAStringSupport::TEMPLATE_SECTION_PSEUDO_ATT_REF)
-        key.setAttributeRef(id.fAttributeRef);
+    if (id.getAttributeRef().getID() != goxKOVAStringSupport::TEMPLATE_SECTION_PSEUDO_ATT_REF)
+        key.setAttributeRef(id.getAttributeRef());
     return key;
 }

@@ -4,6 +4,7 @@
 // reference with its target object, the property of a commercial term and a value mode. The
 // same type names the pseudo attributes ("varlo." IDs) that the system computes itself.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -83,9 +84,12 @@ public:
 
     goxAttribID() = default;
     goxAttribID(std::wstring id, int32_t priceNumber, goxTransformation::ID transformation)
-        : goxDB_ID(std::move(id)), fPriceNumber(priceNumber), fTransformation(std::move(transformation)) {}
-    goxAttribID(const goxAttribID&) = default;
-    goxAttribID& operator=(const goxAttribID&) = default;
+        : goxDB_ID(std::move(id)), fPriceNumber(priceNumber)
+    {
+        setTransformationID(transformation);
+    }
+    goxAttribID(const goxAttribID& source);
+    goxAttribID& operator=(const goxAttribID& source);
     goxAttribID(goxAttribID&&) = default;
     goxAttribID& operator=(goxAttribID&&) = default;
     // Reads the ten keys of the element form.
@@ -121,12 +125,12 @@ public:
 
     int32_t getPriceNumber() const { return fPriceNumber; }
     void setPriceNumber(int32_t priceNumber) { fPriceNumber = priceNumber; }
-    const goxTransformation::ID& getTransformationID() const { return fTransformation; }
-    void setTransformationID(const goxTransformation::ID& id) { fTransformation = id; }
-    const SourceRefID& getSourceRef() const { return fSourceRef; }
-    const AttributeRefID& getAttributeRef() const { return fAttributeRef; }
+    const goxTransformation::ID& getTransformationID() const { return qualifiers().fTransformation; }
+    void setTransformationID(const goxTransformation::ID& id);
+    const SourceRefID& getSourceRef() const { return qualifiers().fSourceRef; }
+    const AttributeRefID& getAttributeRef() const { return qualifiers().fAttributeRef; }
     // Replaces the whole attribute reference, target included.
-    void setAttributeRefWithTarget(AttributeRefID ref) { fAttributeRef = std::move(ref); }
+    void setAttributeRefWithTarget(AttributeRefID ref);
     int32_t getTermProperty() const { return fTermProperty; }
     void setTermProperty(int32_t termProperty) { fTermProperty = termProperty; }
     int32_t getValueMode() const { return fValueMode; }
@@ -185,10 +189,27 @@ public:
     };
 
 private:
+    // The qualifiers that most IDs leave empty. They are kept in a block of their own, made when
+    // one of them is set, so that a plain ID (the most common kind, held by every value, asset and
+    // cell reference of a reply) stays a fifth of the size.
+    struct Qualifiers {
+        goxTransformation::ID fTransformation;
+        SourceRefID fSourceRef;
+        AttributeRefID fAttributeRef;
+        // All three at their defaults (node filter and target object included).
+        bool empty() const;
+    };
+
+    // The qualifiers, or empty ones when the ID has none.
+    const Qualifiers& qualifiers() const { return fQualifiers ? *fQualifiers : noQualifiers(); }
+    static const Qualifiers& noQualifiers();
+    // The qualifiers to change, made when missing.
+    Qualifiers& ownQualifiers();
+    // Drops the qualifiers' block once all of them are back at their defaults.
+    void dropEmptyQualifiers();
+
     int32_t fPriceNumber = 0;
-    goxTransformation::ID fTransformation;
-    SourceRefID fSourceRef;
-    AttributeRefID fAttributeRef;
     int32_t fTermProperty = 0;
     int32_t fValueMode = 0;
+    std::unique_ptr<Qualifiers> fQualifiers;
 };

@@ -129,7 +129,7 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         std::wstring saved;
         if (location > start)
             saved = helper->getText(start, location, false);
-        saved += getTag() + helper->getText(contentStart, savedContentEnd, true) + closeTag;
+        saved += getTag() + getContentWithTags(helper, contentStart, savedContentEnd) + closeTag;
         const long afterTag = iterator->getEndLocation();
         if (afterTag < stop) {
             saved += helper->getText(afterTag, stop, false);
@@ -141,13 +141,41 @@ void goxCondRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         iterator->postChange(-1);
         return;
     }
-    setTextDeleted(getTag() + helper->getText(contentStart, savedContentEnd, true) + closeTag);
+    setTextDeleted(getTag() + getContentWithTags(helper, contentStart, savedContentEnd) + closeTag);
     iterator->preChange();
     if (fIsTextTag)
         hideRange(helper, location, restoredEnd, getFailText());
     else if (!helper->modifyResolvedAttrib(getFailText(), *this, location, restoredEnd))
         eraseKey(TEXTDELETED_KEY);
     iterator->postChange(-1);
+}
+
+std::wstring goxCondRef::getContentWithTags(goxPageItemTextHelper* helper, long start, long end)
+{
+    if (end <= start)
+        return L"";
+    goxKOVATextIteratorPtr walker = goxPageFactory::createKOVATextIterator(helper);
+    if (!walker)
+        return helper->getText(start, end, false);
+    walker->startFrom(start);
+    walker->setEnd(end);
+    std::wstring out;
+    long at = start;
+    while (walker->nextInContent(start) != goxKOVATextIterator::kNone) {
+        // Tags in textual form are characters like the others.
+        if (walker->getState() != goxKOVATextIterator::kMarked)
+            continue;
+        const long location = walker->getLocation();
+        const long after = walker->getEndLocation();
+        if (location < at || after > end)
+            continue;
+        out += helper->getText(at, location, false);
+        out += walker->toString(START_TAG) +
+               getContentWithTags(helper, location + walker->getContentStart(), location + walker->getContentEnd()) +
+               walker->toString(END_TAG);
+        at = after;
+    }
+    return out + helper->getText(at, end, false);
 }
 
 goxKOVATextIteratorPtr goxCondRef::savedContentWalker(const std::wstring& saved, const goxKOVATextIterator& tag)

@@ -49,6 +49,11 @@ private:
     // content is placed by the tag's position in the saved text, so that characters saved
     // before the tag ("DB") do not shift it.
     static goxKOVATextIteratorPtr savedContentWalker(const std::wstring& saved, const goxKOVATextIterator& tag);
+    // The characters of [start, end) with every reference marked inside it written in textual
+    // form around its own content, so that the text put back later carries the references again.
+    // Read from the characters and the tag walk rather than from the host's tagged text, which
+    // holds formatting and no reference tags.
+    static std::wstring getContentWithTags(goxPageItemTextHelper* helper, long start, long end);
 
     bool fIsTextTag = false;  // the last process found the tag in textual form
 };

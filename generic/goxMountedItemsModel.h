@@ -15,6 +15,7 @@ public:
         std::wstring productName;
         std::wstring mountSource;
         bool locked = false;
+        bool flag = false;  // a second state of the record; the host document lists every cell with false
         std::set<goxPageItemIDData> frames;  // the frames mounted in the cell
     };
 };

@@ -136,7 +136,7 @@ bool goxPageItemTable::handleTableUpdate(goxUpdateOptions options, goxTableRef& 
         if (merge) {
             if (ok) {
                 goxTable placed;
-                placed.fromString(ref.getPlacedValue());
+                placed.fromString(ref.getPlacedTableValue());
                 placed.loadColumnCellContent(serverTable);
                 ref.setPlacedValue(placed.toString());
             } else {

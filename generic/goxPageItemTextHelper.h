@@ -91,8 +91,9 @@ public:
                               long* lastShown) const = 0;
     // 27. Deletes the table anchored in the story; its anchor's position, 0 on failure.
     virtual long deleteTable() = 0;
-    // 28.
-    virtual bool deleteTables(const std::vector<goxPageItemTable*>& tables) = 0;
+    // 28. Deletes in one deletion the text from the first of the tables' anchors to the end of
+    // the last of them; the start of the deleted range, 0 when nothing was deleted.
+    virtual long deleteTables(const std::vector<goxPageItemTable*>& tables) = 0;
     // 29.
     virtual void replaceTable(const std::wstring& text) = 0;
     // 30, 31. Around a change of a table of the text.

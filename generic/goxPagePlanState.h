@@ -8,7 +8,7 @@
 #include "goxKOVAObjectRef.h"
 #include "goxServiceResult.h"
 
-class goxPagePlanState : public goxServiceResult {
+class goxPagePlanState final : public goxServiceResult {
 public:
     enum State : int32_t { kPlanOK = 0, kPlanBad = 1, kPlanUser = 2, kPlanServer = 3 };
 

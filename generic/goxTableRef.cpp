@@ -102,7 +102,7 @@ void goxTableRef::setPlacedValue(const std::wstring& value)
     setAttrValue(PLACEDVALUE_KEY, value);
 }
 
-std::wstring goxTableRef::getPlacedValue()
+std::wstring goxTableRef::getPlacedTableValue() const
 {
     return getAttrValue(PLACEDVALUE_KEY);
 }
@@ -663,18 +663,14 @@ long goxTableRef::deleteRelatedMountPluginTables(goxPageItemText* text)
             for (auto& table : findTables(frameText, false, true, true))
                 collected.push_back(std::move(table));
     }
-    if (collected.empty())
-        return 0;
-    // Where the tables stood: the anchor of the first of them, read before they go.
-    unsigned long first = 0, firstEnd = 0;
-    const bool anchored = collected.front()->getTableHelper()->getPositionRange(first, firstEnd);
     std::vector<goxPageItemTable*> tables;
     for (const auto& table : collected)
         tables.push_back(table.get());
-    const bool deleted = helper->deleteTables(tables);
+    // Where the tables stood: the start of the deleted range.
+    const long position = helper->deleteTables(tables);
     while (!collected.empty())
         collected.pop_back();
-    return deleted && anchored ? static_cast<long>(first) : 0;
+    return position;
 }
 
 void goxTableRef::tagChange(const goxTable& table, goxPageItemText* text, long position)

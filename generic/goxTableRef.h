@@ -94,9 +94,9 @@ public:
 
     // --- The tag's keys. ---
     void setPlacedValue(const std::wstring& value);
-    // A copy of "PV". Not the reference base's placed value, which stays empty for a table tag:
-    // the table's XML is not text the tag shows.
-    std::wstring getPlacedValue();
+    // A copy of "PV". Not the reference base's placed value (getPlacedValue), which stays empty
+    // for a table tag: the table's XML is not text the tag shows.
+    std::wstring getPlacedTableValue() const;
     bool hasEmptyLastRow() const;
     void setHasEmptyLastRow(bool flag);
     // Whether the table placed for the tag ("PV") uses a mount plug-in; false without one.

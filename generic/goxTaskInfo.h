@@ -10,7 +10,7 @@
 #include "goxDB_ID.h"
 #include "goxServiceResult.h"
 
-class goxTaskInfo : public goxServiceResult {
+class goxTaskInfo final : public goxServiceResult {
 public:
     class ID : public goxDB_ID {
     public:

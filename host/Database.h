@@ -123,6 +123,7 @@ private:
     friend class DocumentFile;
     friend class Session;
     friend class LayoutEngine;  // builds the layout of new documents
+    friend class StructureOps;  // gives new and loaded documents their root element
 
     StoredObject* live(UID uid);
     const StoredObject* live(UID uid) const;

@@ -161,7 +161,21 @@ std::unique_ptr<Database> DocumentFile::fromText(const std::string& text, const 
     for (const StructureCheck& check : structureChecks())
         if (!check(*database, error))
             return nullptr;
+    for (const Completion& complete : completions())
+        complete(*database);
     return database;
+}
+
+std::vector<DocumentFile::Completion>& DocumentFile::completions()
+{
+    static std::vector<Completion> list;
+    return list;
+}
+
+void DocumentFile::addCompletion(Completion completion)
+{
+    if (completion)
+        completions().push_back(std::move(completion));
 }
 
 std::vector<DocumentFile::StructureCheck>& DocumentFile::structureChecks()

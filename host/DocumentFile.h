@@ -34,6 +34,11 @@ public:
     // that fails refuses the file with its message.
     using StructureCheck = std::function<bool(const Database&, std::string&)>;
     static void addStructureCheck(StructureCheck check);
+    // Completions of a loaded document, run in order after the checks passed: they add what every
+    // document has and an older or hand-written file may lack (outside any command, not counted as
+    // a change).
+    using Completion = std::function<void(Database&)>;
+    static void addCompletion(Completion completion);
 
     static constexpr const char* kFormat = "kova-host-document";
     static constexpr int kVersion = 1;
@@ -42,6 +47,7 @@ public:
 
 private:
     static std::vector<StructureCheck>& structureChecks();
+    static std::vector<Completion>& completions();
     static bool readObject(const nlohmann::json& entry, size_t index, Database& database, UID nextUID,
                            std::string& error, UID& uid, std::unique_ptr<StoredObject>& object);
 };

@@ -6,6 +6,7 @@
 #include "host/CmdUtils.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutEngine.h"
+#include "host/TextFrames.h"
 #include "host/TransformUtils.h"
 
 namespace host {
@@ -19,6 +20,23 @@ int32_t LayoutUtils::GetPageType(const UIDRef& page) const
 UID LayoutUtils::GetOwnerPageUID(const Hierarchy* item, int32_t) const
 {
     return item && item->GetDataBase() ? LayoutEngine::owningPage(*item->GetDataBase(), item->GetUID()) : kInvalidUID;
+}
+
+UIDRef LayoutUtils::GetOwnerPageItem(const UIDRef& textFrame) const
+{
+    Database* db = textFrame.GetDataBase();
+    if (!db)
+        return UIDRef::gNull;
+    UID frame = textFrame.GetUID();
+    // A column's parent is its multi-column item.
+    if (!db->find(frame, IID_IMULTICOLUMNTEXTFRAME)) {
+        const Hierarchy* column = db->query<Hierarchy>(frame);
+        frame = column ? column->parent : kInvalidUID;
+    }
+    if (frame == kInvalidUID || !db->find(frame, IID_IMULTICOLUMNTEXTFRAME))
+        return UIDRef::gNull;
+    const UID spline = TextFrames::splineOf(*db, frame);
+    return spline == kInvalidUID ? UIDRef::gNull : UIDRef(db, spline);
 }
 
 UID LayerUtils::GetLayerUID(const Hierarchy* item) const
@@ -202,6 +220,17 @@ UID SwatchUtils::FindSwatch(const Database* db, const std::u16string& name) cons
 {
     const SwatchList* list = db ? db->query<SwatchList>(db->GetRootUID()) : nullptr;
     return list ? list->FindSwatch(name) : kInvalidUID;
+}
+
+std::vector<std::u16string> SwatchUtils::GetUIColorNames() const
+{
+    return {u"Light Blue", u"Red",       u"Green",     u"Blue",        u"Yellow",      u"Magenta",
+            u"Cyan",       u"Gray",      u"Black",     u"Orange",      u"Dark Green",  u"Teal",
+            u"Tan",        u"Brown",     u"Violet",    u"Gold",        u"Dark Blue",   u"Pink",
+            u"Lavender",   u"Brick Red", u"Olive Green", u"Peach",     u"Burgundy",    u"Grass Green",
+            u"Ochre",      u"Purple",    u"Light Gray", u"Charcoal",   u"Grid Blue",   u"Grid Orange",
+            u"Fiesta",     u"Light Olive", u"Lipstick", u"Cute Teal",  u"Sulphur",     u"Grid Green",
+            u"White"};
 }
 
 UID SwatchUtils::GetNoneSwatchUID(const Database* db) const

@@ -27,6 +27,9 @@ public:
     int32_t GetPageType(const UIDRef& page) const;
     // The page of its spread that the item overlaps most; kInvalidUID when none. The flag is the host's.
     UID GetOwnerPageUID(const Hierarchy* item, int32_t flag = 1) const;
+    // The page item that owns a text frame (a multi-column item, or one of its columns): its
+    // spline; the null reference for anything else.
+    UIDRef GetOwnerPageItem(const UIDRef& textFrame) const;
 };
 
 class LayerUtils {
@@ -91,6 +94,9 @@ class SwatchUtils {
 public:
     static constexpr InterfaceID kIID = IID_ISWATCHUTILS;
     UID FindSwatch(const Database* db, const std::u16string& name) const;
+    // The names of the host's user-interface colours (layer, guide and highlight colours), in the
+    // host's order.
+    std::vector<std::u16string> GetUIColorNames() const;
     // The document's no-colour swatch ("[None]"); kInvalidUID when it has none.
     UID GetNoneSwatchUID(const Database* db) const;
 };

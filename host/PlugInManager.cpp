@@ -103,8 +103,11 @@ void PlugInManager::shutdown()
 
 void PlugInManager::unloadAll(bool processExiting)
 {
-    if (!processExiting)
+    if (!processExiting) {
         shutdown();
+        for (const auto& hook : fUnloadHooks)
+            hook();
+    }
     fPlugIns.clear();
     fImplementations.clear();
 }

@@ -14,6 +14,10 @@
 namespace host {
 
 class Session;
+namespace ui {
+class WidgetInterface;
+struct LayoutResource;
+} // namespace ui
 
 using ImplementationID = uint32_t;
 
@@ -41,6 +45,13 @@ public:
     bool registerImplementation(ImplementationID id, const std::string& name);
     void addStartupShutdownService(ImplementationID id, std::unique_ptr<IStartupShutdownService> service);
     void setError(const std::string& error) { fError = error; }
+    // The module's UI (host/ui): widget classes derived from the host's kinds, implementations
+    // (controllers, observers, event handlers, custom views) added to widget classes by interface
+    // ID, and layouts. Forgotten before the module unloads.
+    bool defineWidgetClass(uint32_t classID, uint32_t baseClass, const std::string& name);
+    bool addWidgetInterface(uint32_t widgetClass, uint32_t iid,
+                            std::function<std::unique_ptr<ui::WidgetInterface>()> factory);
+    bool registerLayout(const ui::LayoutResource& layout);
 
 private:
     friend class PlugInManager;
@@ -82,6 +93,8 @@ public:
 
     const std::vector<std::unique_ptr<PlugIn>>& plugIns() const { return fPlugIns; }
     const PlugIn* find(const std::string& name) const;
+    // Called before modules unload (not when the process exits), e.g. to drop what holds their code.
+    void addUnloadHook(std::function<void()> hook) { fUnloadHooks.push_back(std::move(hook)); }
     // The name of a registered implementation; empty when none has the ID.
     std::string implementationName(ImplementationID id) const;
 
@@ -90,6 +103,7 @@ private:
     Session& fSession;
     std::vector<std::unique_ptr<PlugIn>> fPlugIns;
     std::map<ImplementationID, std::string> fImplementations;
+    std::vector<std::function<void()>> fUnloadHooks;
     // Module handles, closed only after everything a module made is gone.
     std::vector<void*> fHandles;
 };

@@ -142,6 +142,7 @@ Database* Session::newDocument()
     static_cast<StyleGroupHierarchy*>(db.setupComponent(basic, IID_ISTYLEGROUPHIERARCHY))->parent = root;
     static_cast<StyleInfo*>(db.setupComponent(basic, IID_ISTYLEINFO))->name = u"[Basic Paragraph]";
     LayoutEngine::setupNewDocument(db);
+    StructureOps::setupRoot(db);
     db.setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));
     return adopt(std::move(document));
 }
@@ -321,6 +322,15 @@ int Session::showAlert(AlertKind kind, const std::u16string& text)
 {
     fAlerts.push_back({kind, text, {}, 1});
     return 1;
+}
+
+int Session::takeAnswer(int defaultAnswer)
+{
+    if (fAnswers.empty())
+        return defaultAnswer;
+    const int answer = fAnswers.front();
+    fAnswers.pop_front();
+    return answer;
 }
 
 int Session::askQuestion(const std::u16string& text, const std::vector<std::u16string>& buttons, int defaultButton)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/ClassRegistry.h"
@@ -22,7 +23,8 @@
 
 namespace host {
 
-enum class AlertKind { Error, Warning, Information, Question };
+// Chooser: a file or folder chooser (answer 1 chosen, 0 cancelled).
+enum class AlertKind { Error, Warning, Information, Question, Chooser };
 
 struct AlertRecord {
     AlertKind kind;
@@ -139,6 +141,9 @@ public:
     int showAlert(AlertKind kind, const std::u16string& text);
     int askQuestion(const std::u16string& text, const std::vector<std::u16string>& buttons, int defaultButton);
     void queueAnswer(int button) { fAnswers.push_back(button); }
+    // The next queued answer, or the default when none is queued (the UI toolkit's alerts).
+    int takeAnswer(int defaultAnswer);
+    void recordAlert(AlertRecord record) { fAlerts.push_back(std::move(record)); }
     const std::vector<AlertRecord>& alerts() const { return fAlerts; }
     void clearAlerts() { fAlerts.clear(); fAnswers.clear(); }
 

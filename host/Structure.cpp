@@ -12,11 +12,14 @@
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
 #include "host/DocumentFile.h"
+#include "host/Hierarchy.h"
 #include "host/HostText.h"
+#include "host/LayoutCommands.h"
 #include "host/JsonFields.h"
 #include "host/LayoutUtils.h"
 #include "host/Session.h"
 #include "host/TextEditHooks.h"
+#include "host/TextFrames.h"
 #include "host/TextModel.h"
 
 namespace host {
@@ -320,7 +323,19 @@ UID XMLUtils::FindTag(const Database* db, const std::u16string& name) const
 
 const XMLReferenceData* XMLUtils::QueryXMLReferenceData(const UIDRef& item, bool) const
 {
-    return item.GetDataBase() ? item.GetDataBase()->query<XMLReferenceData>(item.GetUID()) : nullptr;
+    const Database* db = item.GetDataBase();
+    const XMLReferenceData* own = db ? db->query<XMLReferenceData>(item.GetUID()) : nullptr;
+    if (!db || (own && own->element != kInvalidUID))
+        return own;
+    // A text frame (its spline or its multi-column item) answers with its story's element.
+    UID story = kInvalidUID;
+    if (const MultiColumnTextFrame* frame = db->query<MultiColumnTextFrame>(item.GetUID()))
+        story = frame->GetTextModelUID();
+    else if (const Hierarchy* hier = db->query<Hierarchy>(item.GetUID()); hier && hier->GetChildCount() > 0)
+        if (const MultiColumnTextFrame* child = db->query<MultiColumnTextFrame>(hier->GetChildUID(0)))
+            story = child->GetTextModelUID();
+    const XMLReferenceData* text = story != kInvalidUID ? db->query<XMLReferenceData>(story) : nullptr;
+    return text && text->element != kInvalidUID ? text : own;
 }
 
 XMLReference XMLUtils::GetElementAt(const UIDRef& story, int32_t index) const
@@ -850,14 +865,17 @@ ErrorCode XMLElementCommands::CreateElement(const std::u16string& tagName, UID t
 ErrorCode XMLElementCommands::CreateElementForContent(const std::u16string& tagName, UID tag, const UIDRef& content,
                                                       const XMLReference& parent, int32_t index, XMLReference* created) const
 {
-    Database* db = content.GetDataBase();
+    const bool noContent = content.GetUID() == kInvalidUID;
+    Database* db = content.GetDataBase() ? content.GetDataBase() : parent.GetDataBase();
     UID made = kInvalidUID;
     const ErrorCode code = run(kCreateElementCmdBoss, db, [&](Database& d) {
-        const XMLReferenceData* data = d.query<XMLReferenceData>(content.GetUID());
-        if (!data)
-            return fail(u"the content cannot carry an element");
-        if (data->element != kInvalidUID)
-            return fail(u"the content has an element already");
+        if (!noContent) {
+            const XMLReferenceData* data = d.query<XMLReferenceData>(content.GetUID());
+            if (!data)
+                return fail(u"the content cannot carry an element");
+            if (data->element != kInvalidUID)
+                return fail(u"the content has an element already");
+        }
         const UID t = tagFor(d, tagName, tag);
         if (t == kInvalidUID)
             return fail(u"no such tag, or the tag name is not a valid name");
@@ -867,11 +885,12 @@ ErrorCode XMLElementCommands::CreateElementForContent(const std::u16string& tagN
         else if (parent.GetDataBase() != &d || !elementOf(d, p) ||
                  (elementOf(d, p)->contentKind != kXMLContentNone && elementOf(d, p)->contentKind != kXMLContentItem))
             return fail(u"the parent element cannot hold a content item");
-        made = makeElement(d, t, kInvalidUID, kXMLContentItem, content.GetUID());
+        made = makeElement(d, t, kInvalidUID, noContent ? kXMLContentNone : kXMLContentItem, content.GetUID());
         if (made == kInvalidUID || p == kInvalidUID)
             return fail(u"no element can be made");
         adopt(d, p, made, index);
-        d.modify<XMLReferenceData>(content.GetUID())->element = made;
+        if (!noContent)
+            d.modify<XMLReferenceData>(content.GetUID())->element = made;
     });
     if (created)
         *created = code == kSuccess ? XMLReference(db, made) : kInvalidXMLReference;
@@ -1159,6 +1178,30 @@ bool checkRanges(const Database& db, std::string& error)
 
 } // namespace
 
+void StructureOps::setupRoot(Database& db)
+{
+    const UID document = db.GetRootUID();
+    const auto* list = static_cast<const XMLTagList*>(db.setupComponent(document, IID_IXMLTAGLIST));
+    // A document whose UIDs are used up keeps none (the tag and the element take two).
+    if (!list || list->root != kInvalidUID || db.nextUID() > 0xfffffffdu)
+        return;
+    UID tag = XMLUtils().FindTag(&db, u"Root");
+    if (tag == kInvalidUID) {
+        tag = db.setupObject(kXMLTagBoss);
+        auto* made = tag != kInvalidUID ? static_cast<XMLTag*>(db.setupComponent(tag, IID_IXMLTAG)) : nullptr;
+        if (!made)
+            return;
+        made->name = u"Root";
+        static_cast<XMLTagList*>(db.setupComponent(document, IID_IXMLTAGLIST))->tags.push_back(tag);
+    }
+    const UID root = db.setupObject(kXMLElementBoss);
+    auto* element = root != kInvalidUID ? static_cast<XMLElement*>(db.setupComponent(root, IID_IIDXMLELEMENT)) : nullptr;
+    if (!element)
+        return;
+    element->tag = tag;
+    static_cast<XMLTagList*>(db.setupComponent(document, IID_IXMLTAGLIST))->root = root;
+}
+
 void StructureOps::registerAll(ClassRegistry& registry)
 {
     registry.registerInterface<XMLReferenceData>("XMLReferenceData", true);
@@ -1186,6 +1229,18 @@ void StructureOps::registerAll(ClassRegistry& registry)
     registry.registerCommand(kImportXMLFileCmdBoss, "ImportXMLFileCmd", [] { return std::make_unique<ImportXMLFileCmd>(); },
                              {IID_IPMUNKNOWNDATA});
     DocumentFile::addStructureCheck(checkRanges);
+    static const bool hooked = [] {
+        DocumentFile::addCompletion(setupRoot);
+        // A copied page item (or image) is a new item: the element of its source stays with the
+        // source.
+        PageItemOps::addCopyHook([](Database&, UID, Database& target, UID to) {
+            const XMLReferenceData* data = target.query<XMLReferenceData>(to);
+            if (data && data->element != kInvalidUID && target.query<Hierarchy>(to))
+                target.modify<XMLReferenceData>(to)->element = kInvalidUID;
+        });
+        return true;
+    }();
+    (void)hooked;
     TextEditHooks::add(kFollower, 1, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
 }
 

@@ -46,7 +46,8 @@ public:
     friend bool operator==(const XMLTag&, const XMLTag&) = default;
 };
 
-// On the document: its tags and its root element (kInvalidUID until the first element is made).
+// On the document: its tags and its root element (tagged "Root"; every new or loaded document has
+// one).
 class XMLTagList : public ComponentOf<XMLTagList, IID_IXMLTAGLIST> {
 public:
     std::vector<UID> tags;
@@ -118,7 +119,8 @@ public:
     XMLReference QueryRootElement(Database* db) const;
     const XMLTagList* QueryTagList(const Database* db) const;
     UID FindTag(const Database* db, const std::u16string& name) const;
-    // The element data of a story, table model or page item (null when it carries none).
+    // The element data of a story, table model or page item (null when it carries none); a text
+    // frame without an element of its own answers with its story's.
     const XMLReferenceData* QueryXMLReferenceData(const UIDRef& item, bool = false) const;
     // The innermost element whose content holds the index (invalid when none).
     XMLReference GetElementAt(const UIDRef& story, int32_t index) const;
@@ -138,6 +140,9 @@ public:
                             const XMLReference& parent = kInvalidXMLReference, bool flag = true, int32_t last = 0,
                             XMLReference* created = nullptr) const;
     // An element for a page item or story, as child `index` of the parent (-1 or past the end: last).
+    // With the invalid UID as content (the database still given by the reference) the element has
+    // no content; its parent must then be an element without text (the root, or another element
+    // without content or with a page item).
     ErrorCode CreateElementForContent(const std::u16string& tagName, UID tag, const UIDRef& content,
                                       const XMLReference& parent, int32_t index, XMLReference* created = nullptr) const;
     // An element for a table (markers around its span) with one element per cell.
@@ -208,6 +213,9 @@ public:
 class StructureOps {
 public:
     static void registerAll(ClassRegistry& registry);
+    // Gives a document without a root element its root (and the tag "Root"), outside any command:
+    // new documents and loaded files.
+    static void setupRoot(Database& db);
     // Tables call these: cell elements follow the anchor cells of a tagged table.
     static void syncCellElements(Database& db, UID table);
     static void tableDeleted(Database& db, UID table);

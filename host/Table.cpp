@@ -8,6 +8,7 @@
 
 #include "host/Database.h"
 #include "host/Session.h"
+#include "host/TableLayout.h"
 #include "host/TextModel.h"
 
 namespace host {
@@ -743,10 +744,28 @@ std::optional<CellStroke> TableAttrAccessor::GetCellStroke(GridAddress cell, int
 double TableGeometry::GetRowHeights(RowRange range) const
 {
     const TableModel* model = modelOf(*this);
+    if (!model)
+        return 0;
+    // A row shown by a part whose composition is up to date has its laid-out height (an
+    // auto-growing row may be taller than its set height); any other row its set height.
+    const TableLayout* layout = GetDataBase()->query<TableLayout>(GetUID());
+    const std::vector<TableLayoutPart> parts = layout ? layout->GetParts() : std::vector<TableLayoutPart>();
+    const auto within = [](const RowRange& rows, int32_t r) { return r >= rows.start && r < rows.start + rows.count; };
     double sum = 0;
-    for (int32_t r = range.start; model && r < range.start + range.count; ++r)
-        if (r >= 0 && r < model->rows)
-            sum += model->rowHeights[r];
+    for (int32_t r = std::max(range.start, 0); r < range.start + range.count && r < model->rows; ++r) {
+        double height = model->rowHeights[r];
+        for (const TableLayoutPart& part : parts) {
+            if (!within(part.headerRows, r) && !within(part.bodyRows, r) && !within(part.footerRows, r))
+                continue;
+            const TableFrame* frame = part.frame();
+            if (!frame || !frame->IsComposed())
+                break;
+            if (const std::optional<TableRowLayout> laidOut = layout->GetRow(part.frameRef.GetUID(), r))
+                height = laidOut->height;
+            break;
+        }
+        sum += height;
+    }
     return sum;
 }
 

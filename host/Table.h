@@ -341,7 +341,9 @@ public:
     friend bool operator==(const TableAttrAccessor&, const TableAttrAccessor&) = default;
 };
 
-// Sizes (interface 0xb61e on the table model): set heights and widths summed over a range.
+// Sizes (interface 0xb61e on the table model): heights and widths summed over a range. A row's
+// height is the one it is laid out with where the story's composition is up to date there, else
+// its set height.
 class TableGeometry : public ComponentOf<TableGeometry, IID_ITABLEGEOMETRY> {
 public:
     double GetRowHeights(RowRange range) const;

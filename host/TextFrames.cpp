@@ -16,6 +16,7 @@
 #include "host/TextCommands.h"
 #include "host/TextUtilities.h"
 #include "host/TransformUtils.h"
+#include "host/Wax.h"
 
 namespace host {
 
@@ -454,6 +455,20 @@ int32_t FrameList::GetFrameIndex(UID column) const
                 return index;
             ++index;
         }
+    }
+    return -1;
+}
+
+int32_t FrameList::GetFirstDamagedFrameIndex() const
+{
+    const Database* db = GetDataBase();
+    int32_t before = 0;
+    for (UID frame : frames) {
+        const TextParcelList* parcels = db ? db->query<TextParcelList>(frame) : nullptr;
+        const int32_t damaged = parcels ? parcels->GetFirstDamagedParcel() : -1;
+        if (damaged >= 0)
+            return before + damaged;
+        before += db ? static_cast<int32_t>(columnsOf(*db, frame).size()) : 0;
     }
     return -1;
 }

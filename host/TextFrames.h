@@ -43,6 +43,8 @@ public:
     // The column that shows the text index in the last composition; kInvalidUID when none does
     // (overset text, or not composed).
     UID QueryFrameContaining(int32_t index) const;
+    // The index of the first column whose text must be composed again; -1 when none.
+    int32_t GetFirstDamagedFrameIndex() const;
 };
 
 // On the story: composes its frames from their first damaged one.

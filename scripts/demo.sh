@@ -15,14 +15,16 @@
 # prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, and
 # draws the spreads of the sample templates as SVG files in
-# ${DEMO_OUT:-demo-out} for a person to look at.
+# ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
+# dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
+# picture ui/dialog.png (headless chromium).
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 # Only what the demo runs: the sample server, the drivers, the drawing tool and the logic
 # plug-in module; the tests and benchmarks are left to scripts/test.sh.
-./scripts/build.sh kova-sample-server kova-demo kova-pages kova-previews kova-spread-svg inKOVALogicCS6
+./scripts/build.sh kova-sample-server kova-demo kova-pages kova-previews kova-spread-svg kova-ui-gallery inKOVALogicCS6
 
 SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
 DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"
@@ -102,4 +104,11 @@ for template in catalogue structure; do
   done
   [[ -s "$OUT/$template-spread-1.svg" ]] || { echo "demo: samples/templates/$template.json could not be drawn" >&2; exit 1; }
 done
+
+# The UI toolkit's sample dialog, driven by queued steps as a test drives a dialog, drawn as an
+# HTML page and photographed by headless chromium.
+echo
+"$BUILD_DIR/tools/ui-gallery/kova-ui-gallery" --out "$OUT/ui"
+./scripts/ui-shot.sh "$OUT/ui/dialog.html" "$OUT/ui/dialog.png" 360 324
+echo "Photographed $OUT/ui/dialog.html: $OUT/ui/dialog.png"
 echo "Demo finished"

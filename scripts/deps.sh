@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only when one is missing.
+# Installs the Debian packages the build and the tests need, only when one is missing (chromium:
+# the UI toolkit's pictures are looked at in a headless browser, scripts/ui-shot.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,7 @@ PACKAGES=(
   libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev libicu-dev
   openssl ca-certificates curl
   libpng-dev libjpeg-dev libxml2-dev duktape-dev
+  chromium
 )
 
 missing=()

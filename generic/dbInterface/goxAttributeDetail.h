@@ -8,7 +8,7 @@
 #include "goxAttribID.h"
 #include "goxServiceResult.h"
 
-class goxAttributeDetail : public goxServiceResult {
+class goxAttributeDetail final : public goxServiceResult {
 public:
     goxAttributeDetail() = default;
     goxAttributeDetail(const std::wstring& status, const goxAttribID& id, const std::wstring& name)

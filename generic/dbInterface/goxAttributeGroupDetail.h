@@ -10,7 +10,7 @@
 #include "goxAttributeDetail.h"
 #include "goxServiceResult.h"
 
-class goxAttributeGroupDetail : public goxServiceResult {
+class goxAttributeGroupDetail final : public goxServiceResult {
 public:
     goxAttributeGroupDetail() = default;
 

@@ -6,7 +6,7 @@
 #include "goxContextID.h"
 #include "goxServiceResult.h"
 
-class goxContextDetail : public goxServiceResult {
+class goxContextDetail final : public goxServiceResult {
 public:
     goxContextDetail() = default;
     goxContextDetail(const std::wstring& status, const goxContextID& id, const std::wstring& name)

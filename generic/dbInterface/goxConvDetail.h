@@ -8,7 +8,7 @@
 
 #include "goxServiceResult.h"
 
-class goxConvDetail : public goxServiceResult {
+class goxConvDetail final : public goxServiceResult {
 public:
     goxConvDetail() = default;
 

@@ -19,7 +19,7 @@
 #include "goxTable.h"
 #include "goxWorkspaceID.h"
 
-class goxObjectDetail : public goxServiceResult {
+class goxObjectDetail final : public goxServiceResult {
 public:
     // Orders sources by their ID, then their node filter.
     struct SourceLess {

@@ -411,8 +411,9 @@ void convertCellInto(const obj__TableCell* c, const goxContextID& context, const
     for (const obj__Reference* ref : c->references)
         if (ref)
             cell.fReferences.push_back(goxObjectDetailAdaptor::convert(ref, context, workspace));
+    // A cell without references holds the default reference (as a mark, not a heap block).
     if (cell.fReferences.empty())
-        cell.fReferences.emplace_back();
+        cell.fReferences = goxReferenceList::defaultOnly();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "goxServiceResult.h"
 
-class goxObjectTypeDetail : public goxServiceResult {
+class goxObjectTypeDetail final : public goxServiceResult {
 public:
     goxObjectTypeDetail() = default;
     explicit goxObjectTypeDetail(const std::wstring& status) : goxServiceResult(status) {}

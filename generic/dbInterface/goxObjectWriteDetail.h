@@ -15,7 +15,7 @@
 #include "goxServiceResult.h"
 #include "goxWorkspaceID.h"
 
-class goxObjectWriteDetail : public goxServiceResult {
+class goxObjectWriteDetail final : public goxServiceResult {
 public:
     // One attribute value: the attribute (its plain ID travels, and its attribute reference's ID
     // as the reference), its values (several for a multi-valued attribute) and the server's

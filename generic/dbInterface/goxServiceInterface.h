@@ -1,6 +1,7 @@
 #pragma once
 // Abstract base of every server reply value. Reply values are held and copied by value, so the
-// base has no virtual destructor; it cannot be deleted through.
+// base has no virtual destructor; it cannot be deleted through. The reply classes are final, so
+// none is destroyed as the base of something else either.
 #include <cstdio>
 
 class goxServiceInterface {

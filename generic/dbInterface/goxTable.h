@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "goxAttribID.h"
-#include "goxReference.h"
+#include "goxReferenceList.h"
 
 class goxXMLElement;
 class goxLineStyleMap;
@@ -69,7 +69,7 @@ public:
             // Takes the content, or the first reference when this cell shows assets, of source.
             void setValue(const Cell& source);
 
-            std::vector<goxReference> fReferences;
+            goxReferenceList fReferences;
             std::wstring fContent;
             int32_t fRowSpan = 1;
             int32_t fColSpan = 1;

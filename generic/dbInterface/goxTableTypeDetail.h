@@ -7,7 +7,7 @@
 #include "goxAttribID.h"
 #include "goxServiceResult.h"
 
-class goxTableTypeDetail : public goxServiceResult {
+class goxTableTypeDetail final : public goxServiceResult {
 public:
     goxTableTypeDetail() = default;
     explicit goxTableTypeDetail(const std::wstring& status) : goxServiceResult(status) {}

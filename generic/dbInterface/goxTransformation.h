@@ -8,7 +8,7 @@
 #include "goxDB_ID.h"
 #include "goxServiceResult.h"
 
-class goxTransformation : public goxServiceResult {
+class goxTransformation final : public goxServiceResult {
 public:
     class ID : public goxDB_ID {
     public:

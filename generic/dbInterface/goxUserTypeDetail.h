@@ -12,7 +12,7 @@
 
 class goxAttribID;
 
-class goxUserTypeDetail : public goxServiceResult {
+class goxUserTypeDetail final : public goxServiceResult {
 public:
     class ID : public goxDB_ID {
     public:

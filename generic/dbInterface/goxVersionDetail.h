@@ -11,7 +11,7 @@
 #include "goxServiceInterface.h"
 #include "goxWorkspaceID.h"
 
-class goxVersionDetail : public goxServiceInterface {
+class goxVersionDetail final : public goxServiceInterface {
 public:
     class Mapping {
     public:

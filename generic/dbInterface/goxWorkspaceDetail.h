@@ -7,7 +7,7 @@
 #include "goxServiceResult.h"
 #include "goxWorkspaceID.h"
 
-class goxWorkspaceDetail : public goxServiceResult {
+class goxWorkspaceDetail final : public goxServiceResult {
 public:
     goxWorkspaceDetail() = default;
     goxWorkspaceDetail(const std::wstring& status, const goxWorkspaceID& id, const std::wstring& name, bool terminated)

@@ -14,12 +14,17 @@
 #include "host/LayoutEngine.h"
 #include "host/PMGeometry.h"
 #include "host/UIDRef.h"
+#include "host/XMLReference.h"
 
 namespace host {
 class Geometry;
+class LayerList;
 class Spread;
 class SpreadList;
+class XMLElement;
 }
+
+class goxKOVAPlaceDataHolder;
 
 class inKOVADocumentHelper : public goxDocumentHelper {
 public:
@@ -113,6 +118,32 @@ public:
     virtual bool appendDocument(host::PageSize pageSize, host::UIDRef source);
     // Moves the items of every user layer onto the first user layer, spread by spread.
     virtual bool flattenDocument();
+    // Added by the host adaptor: deletes the frames that the place tag element's members link to
+    // (last member first), collecting the version IDs of their page item data, then the element
+    // with its members. False when a member or its content cannot be read (frames deleted before
+    // stay deleted); a failed delete of the element is only reported.
+    virtual bool unplaceElement(const host::XMLElement* element, goxPlaceData::VersionIDSet& versions);
+
+    // Place tags. The place tag of the document (made when missing); kInvalidUID when it can be
+    // neither found nor made.
+    host::UID getPlaceTag() const;
+    // The place tag element of the placement the holder describes, made (last under the root)
+    // when missing, with the holder's attributes written onto it. Unless writeGivenOffsets, the
+    // stored offsets of an existing element first go into the holder. An invalid tag is acquired.
+    // Null on failure.
+    const host::XMLElement* queryPlaceElement(host::UID tag, goxKOVAPlaceDataHolder& holder,
+                                              bool writeGivenOffsets) const;
+    // The first place tag element (in root order) of the object; null when none. Finds only.
+    const host::XMLElement* queryPlaceElement(const goxKOVAObjectRef& object, host::UID tag) const;
+    // The first place tag element of the placement of the mount's object at the index in its
+    // cell; null when the index is out of range or nothing matches. Finds only.
+    const host::XMLElement* queryPlaceElement(const goxPlanMountRef& mount, host::UID tag,
+                                              unsigned long objectIndex) const;
+    // The body of both marking slots: finds or makes the placement's element, makes the items
+    // its members (every layer shown meanwhile) and stamps each item with its layer's version.
+    void markPlacedItems(const goxPlaceData& placeData, std::vector<goxPageItem*>& items,
+                         const goxDocumentNS::LayerDataMap& layers, goxKOVAPlaceDataHolder& holder,
+                         bool writeGivenOffsets);
 
     // Pages and spreads. The index of the spread holding the page; 0 for an unbound helper or a
     // page outside the document.
@@ -168,3 +199,16 @@ private:
 // A new user layer of the layer list's document (the reference of its layer list), visible and
 // unlocked; kInvalidUID, reported, when the host made none.
 host::UID createLayer(const host::UIDRef& layerList, const std::wstring& name);
+// The UID of the document's structure tag of that name, made when missing; kInvalidUID (reported)
+// when there is none and none can be made.
+host::UID acquireTag(host::Database* database, const std::wstring& name);
+// Whether the ancestor is the element's parent or one of the parent's ancestors (the element
+// itself does not count).
+bool isChildOf(const host::XMLElement* element, const host::XMLReference& ancestor);
+// Rewrites the version data of the item and, for groups and text frames, of every descendant
+// first (tables aside): master version, its context and workspace, the override workspace (when
+// one is given) and the applied versions.
+void setAllPageItemDataHolders(goxPageItem* item, const goxDocumentNS::LayerData& layerData,
+                               const goxWorkspaceID& workspace);
+void setPageItemDataHolder(goxPageItem* item, const goxDocumentNS::LayerData& layerData,
+                           const goxWorkspaceID& workspace);

@@ -4,6 +4,7 @@
 // page's columns, the frames on a page and the outermost group around an item.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemDataPersist.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemIterator.h"
 
 namespace {
 
@@ -390,4 +392,57 @@ host::UIDRef inKOVADocumentHelper::getTopPageItem(const host::UIDRef& item)
         current = hier ? hier->GetParentUID() : host::kInvalidUID;
     }
     return top;
+}
+
+std::unique_ptr<goxPageItemIterator> inKOVADocumentHelper::createPageItemIteratorForNthPage(
+    const goxPageItemFilter& filter, int page) const
+{
+    host::Database* db = documentDatabase();
+    int inSpread = page;
+    const host::Spread* theSpread = page >= 0 ? queryISpreadForPageIndex(inSpread) : nullptr;
+    if (!theSpread) {
+        goxAssert::method(GOX_SITE, "theSpread");
+        return nullptr;
+    }
+    const int32_t pageCount = theSpread->GetNumPages();
+    const host::Geometry* pageGeom = theSpread->QueryNthPageGeometry(inSpread);
+    if (!pageGeom) {
+        goxAssert::method(GOX_SITE, "pageGeom");
+        return nullptr;
+    }
+    host::PMRect pageBounds = pageGeom->GetBoundingBox();
+    inKOVACompatUtils::InnerToPasteboard(pageGeom->GetUIDRef(), pageBounds);
+    const host::UID spreadUID = theSpread->GetUID();
+    host::UIDList items(db);
+    // An item meeting several pages is listed once, where it is met first.
+    std::set<host::UID> listed;
+    auto add = [&](const host::UIDList& found, bool overlapOnly) {
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (overlapOnly) {
+                const host::PMRect bounds = inKOVAPageItemHelper::getLocation(found.GetRef(i));
+                if (bounds.right <= pageBounds.left || pageBounds.right <= bounds.left || bounds.bottom <= pageBounds.top ||
+                    pageBounds.bottom <= bounds.top)
+                    continue;
+            }
+            if (listed.insert(found[i]).second)
+                items.Append(found[i]);
+        }
+    };
+    for (int32_t i = 0; inSpread >= 0 && pageCount > 0 && i <= inSpread; ++i) {
+        host::UIDList onPage(db);
+        theSpread = db->query<host::Spread>(spreadUID);
+        theSpread->GetItemsOnPage(i, &onPage, false, false, true);
+        add(onPage, i < inSpread);
+        if (i == inSpread && filter.masterSpreads) {
+            const host::MasterItemUtils* masterItemUtils = host::QueryUtils<host::MasterItemUtils>();
+            if (!masterItemUtils) {
+                goxAssert::method(GOX_SITE, "masterItemUtils");
+                continue;
+            }
+            host::UIDList masterItems(db);
+            masterItemUtils->GetMasterItemsOnPage(db, spreadUID, theSpread->GetNthPageUID(i), pageBounds, &masterItems, 0, 14);
+            add(masterItems, false);
+        }
+    }
+    return std::make_unique<inKOVAPageItemIterator>(filter, items);
 }

@@ -1,10 +1,10 @@
-// The document adaptor's operations on placement marks, notes
-// and plan markings, whose host bodies are not written yet: each answers its empty value (false,
+// The document adaptor's operations on notes, plan markings, tidying, relinking, master pages and
+// previews, whose host bodies are not written yet: each answers its empty value (false,
 // 0, -1, an empty string, list or object) and changes nothing, as every operation of the adaptor
 // does when a host interface it needs is missing.
-#include "goxPageItemIterator.h"
 #include "inKOVADocumentHelper.h"
 
+<<<<<<< HEAD
 bool inKOVADocumentHelper::unplaceItem(const std::vector<goxKOVAObjectRef>&, bool, goxPlaceData&) { return false; }
 bool inKOVADocumentHelper::unplaceItem(const goxPlanMountRef&) { return false; }
 bool inKOVADocumentHelper::unplaceItem(goxPlaceData&) { return false; }
@@ -32,10 +32,16 @@ bool inKOVADocumentHelper::copyToDestination(long, double, double, const std::se
 void inKOVADocumentHelper::getMountedItems(std::set<goxPageItem*>&, const goxKOVAObjectRef&) const {}
 void inKOVADocumentHelper::getMountedItems(std::set<goxPageItem*>&, const goxPlaceData&) const {}
 std::map<goxCell, goxMountedItemsModel::MountedItems> inKOVADocumentHelper::getMountedCells() { return {}; }
+=======
+std::vector<unsigned char> inKOVADocumentHelper::getPagePreview(int, bool, int) const { return {}; }
+std::vector<goxPlanMountRef> inKOVADocumentHelper::getItemsMountedFromPlan(const std::wstring&) const { return {}; }
+void inKOVADocumentHelper::tidyTags() {}
+bool inKOVADocumentHelper::applyMasterPage(const std::wstring&, int) { return false; }
+std::wstring inKOVADocumentHelper::getMasterPageName(int) const { return std::wstring(); }
+>>>>>>> main
 void inKOVADocumentHelper::relinkDocument(const std::map<std::wstring, std::wstring>&,
                                           const std::map<std::wstring, std::wstring>&)
 {
 }
-std::vector<goxKOVAObjectRef> inKOVADocumentHelper::getPlacedItems(int) const { return {}; }
 std::vector<goxObjectWriteDetail::NoteSetting> inKOVADocumentHelper::getNoteChanges(int) { return {}; }
 void inKOVADocumentHelper::clearNotesFromPageLayer(int, const std::wstring&) {}

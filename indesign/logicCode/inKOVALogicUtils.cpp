@@ -8,9 +8,11 @@
 #include "goxPageItemAsset.h"
 #include "goxPageItemGroup.h"
 #include "goxPageItemIDData.h"
+#include "goxPageItemTable.h"
 #include "goxPageItemText.h"
 #include "goxReportError.h"
 #include "goxXMLElement.h"
+#include "host/LayoutUtils.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
 #include "host/Geometry.h"
@@ -26,8 +28,10 @@
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemGroupHelper.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemTableHelper.h"
 #include "inKOVAPageItemTextHelper.h"
 #include "inKOVAStringUtils.h"
+#include "inKOVATablePageItemHelper.h"
 
 bool inKOVALogicUtils::chkSuccess(long code, const char* format)
 {
@@ -182,6 +186,48 @@ void inKOVALogicUtils::assignElement(goxXMLElement& target, const host::XMLEleme
                             inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeValueAt(i))));
 }
 
+goxXMLElement inKOVALogicUtils::makeElement(const host::XMLElement& element)
+{
+    goxXMLElement made;
+    assignElement(made, element);
+    return made;
+}
+
+void inKOVALogicUtils::setElementAttributes(const host::XMLElement* pElem, const goxXMLElement& source)
+{
+    if (!pElem) {
+        goxAssert::method(GOX_SITE, "pElem");
+        return;
+    }
+    const host::XMLAttributeCommands* xmlAttrUtils = host::QueryUtils<host::XMLAttributeCommands>();
+    if (!xmlAttrUtils) {
+        goxAssert::method(GOX_SITE, "xmlAttrUtils");
+        return;
+    }
+    auto hostText = [](const std::wstring& text) { return inKOVACompatUtils::getXMLNameString(text).units(); };
+    // Each command may replace the element's copy: it is looked up afresh by its reference.
+    const host::XMLReference ref = pElem->GetXMLReference();
+    for (int32_t i = pElem->GetAttributeCount() - 1; i >= 0; --i) {
+        const host::XMLElement* current = ref.Instantiate();
+        if (!current)
+            return;
+        const std::u16string name = current->GetAttributeNameAt(i);
+        if (!source.getAttrValue(inKOVAStringUtils::toStdWstring(host::PMString(name), false)).empty())
+            continue;
+        chkSuccess(xmlAttrUtils->DeleteAttribute(ref, name), "DeleteAttribute %d\n");
+    }
+    for (const auto& [key, value] : source.getAttributes()) {
+        const host::XMLElement* current = ref.Instantiate();
+        if (!current)
+            return;
+        const std::u16string name = hostText(key);
+        if (current->HasAttribute(name))
+            chkSuccess(xmlAttrUtils->SetAttributeValue(ref, name, hostText(value)), "SetAttributeValue %d\n");
+        else
+            chkSuccess(xmlAttrUtils->CreateAttribute(ref, name, hostText(value), 1), "CreateAttribute %d\n");
+    }
+}
+
 inKOVALogicUtils::PageItemKind inKOVALogicUtils::getPageItemKind(const host::UIDRef& item)
 {
     if (item == host::UIDRef::gNull)
@@ -218,6 +264,8 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
         return std::make_unique<goxPageItemAsset>(new inKOVAPageItemHelper(item), new inKOVAPageItemAssetHelper(item));
     if (kind == PageItemKind::Group)
         return std::make_unique<goxPageItemGroup>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item));
+    if (kind == PageItemKind::Table)
+        return std::make_unique<goxPageItemTable>(new inKOVATablePageItemHelper(item), new inKOVAPageItemTableHelper(item));
     goxLogMessage::error(GOX_SITE, "Don't know how to handle that item\n");
     return nullptr;
 }

@@ -58,6 +58,12 @@ public:
     // The target takes the host element's tag as its name (its attributes dropped, its children
     // kept), then the host element's attributes in order. The host element's children are not read.
     static void assignElement(goxXMLElement& target, const host::XMLElement& element);
+    // A new element with the host element's tag and attributes; no children.
+    static goxXMLElement makeElement(const host::XMLElement& element);
+    // Makes the host element's attributes those of the source: deletes, last first, every one
+    // the source lacks or holds empty, then sets or creates the source's in its order (so an
+    // empty one comes back empty). Failed commands are reported and the rest goes on.
+    static void setElementAttributes(const host::XMLElement* element, const goxXMLElement& source);
     // The kinds of generic page item that wrap host page items, in the order they are tested.
     enum class PageItemKind { None, Text, MultiState, Button, Asset, Group, Table, Unknown };
     // The first kind whose test the item passes: text frame, multi-state object, button, graphic

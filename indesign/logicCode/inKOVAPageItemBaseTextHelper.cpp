@@ -255,18 +255,6 @@ void inKOVAPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring& text, 
         goxStringToKOVA::stripLeadingTags(text);
 }
 
-long inKOVAPageItemBaseTextHelper::deleteTable()
-{
-    return 0;
-}
-
-bool inKOVAPageItemBaseTextHelper::deleteTables(const std::vector<goxPageItemTable*>&)
-{
-    return false;
-}
-
-void inKOVAPageItemBaseTextHelper::replaceTable(const std::wstring&) {}
-
 std::wstring inKOVAPageItemBaseTextHelper::getWritebackText(long start, long end, const std::wstring& serverText)
 {
     std::wstring text = getText(start, end, true);
@@ -278,15 +266,6 @@ std::wstring inKOVAPageItemBaseTextHelper::getWritebackText(long start, long end
 double inKOVAPageItemBaseTextHelper::getUsedHeight() const
 {
     return 0.0;
-}
-
-void inKOVAPageItemBaseTextHelper::convertTableUnit(goxTable::Dimension&) const {}
-
-std::unique_ptr<goxPageItemTable> inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable&,
-                                                                                    const goxXMLElement&, long,
-                                                                                    unsigned long, bool, int)
-{
-    return nullptr;
 }
 
 bool inKOVAPageItemBaseTextHelper::canModify() const

@@ -57,8 +57,12 @@ public:
     void appendFormattedTag(std::wstring& out, const std::wstring& tag, int a, int b) override;
     void removeUnwantedFormatting(std::wstring& text, bool remove) override;
     void getTextRange(long& first, long& last, long& storyLast, long* threadStart, long* lastShown) const override = 0;
+    // The table this helper's table model anchors: its span deleted; its anchor, 0 without table.
     long deleteTable() override;
-    bool deleteTables(const std::vector<goxPageItemTable*>& tables) override;
+    // One deletion from the least anchor of the tables to the greatest anchor plus its span
+    // (tables without table model are left out); the range's start, 0 when nothing was deleted.
+    long deleteTables(const std::vector<goxPageItemTable*>& tables) override;
+    // This helper's table replaced by the tagged text at its anchor.
     void replaceTable(const std::wstring& text) override;
     bool updateTagging(const goxXMLElement& element, long position) override;
     void setTableCellData(const goxTable::Row::Cell& cell, const goxXMLElement& element, const goxTable& table,
@@ -69,10 +73,12 @@ public:
     double getUsedWidth() const override;
     // 0.
     double getUsedHeight() const override;
+    // Units 1, 2 (millimetres) and 4 become points (unit 3); a size of 0 and other units stay.
     void convertTableUnit(goxTable::Dimension& dimension) const override;
     // The width of one column of the frame; 0 without frame.
     double getFrameWidth() const override;
-    // Inserts nothing yet: none.
+    // An empty host table for the first rows of the value (and an empty last row when more follow)
+    // at the position, without strokes, tagged with the element and its "ER" flag.
     std::unique_ptr<goxPageItemTable> insertTableFragment(const goxTable& table, const goxXMLElement& element,
                                                           long position, unsigned long rows, bool done,
                                                           int strokeOrder) override;

@@ -231,11 +231,18 @@ bool inKOVAPageItemBaseTextHelper::getTagFormatting(long position, long, std::ws
     const long markerEnd = position + 1 + static_cast<long>(kMarkerText.size());
     opening.clear();
     closing.clear();
-    // The marker takes the formatting in force there; without it nothing may be deleted.
+    // The marker takes the formatting in force there; without it nothing may be deleted. A marker
+    // that cannot be deleted again is undone with the sequence, and no formatting is had.
     std::wstring text;
-    if (insertText(kMarkerText, position + 1, true)) {
-        text = getText(position + 1, markerEnd, true);
-        deleteText(position + 1, markerEnd);
+    {
+        inKOVABaseCommandSequence sequence(host::PMString("0xa7a00kinKOVALogicStringKeyTextImportCmd"), true);
+        if (insertText(kMarkerText, position + 1, true)) {
+            text = getText(position + 1, markerEnd, true);
+            if (deleteText(position + 1, markerEnd))
+                sequence.normalEnd();
+            else
+                text.clear();
+        }
     }
     removeUnwantedFormatting(text, stripLeading);
     const size_t at = text.find(kMarkerText);

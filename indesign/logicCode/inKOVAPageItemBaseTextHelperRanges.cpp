@@ -273,40 +273,7 @@ bool inKOVAPageItemBaseTextHelper::markRange(const host::UIDRef& tag, const goxX
 
 void inKOVAPageItemBaseTextHelper::setElemAttributes(const host::XMLElement* pElem, const goxXMLElement& element)
 {
-    if (!pElem) {
-        goxAssert::method(GOX_SITE, "pElem");
-        return;
-    }
-    const host::XMLAttributeCommands* xmlAttrUtils = host::QueryUtils<host::XMLAttributeCommands>();
-    if (!xmlAttrUtils) {
-        goxAssert::method(GOX_SITE, "xmlAttrUtils");
-        return;
-    }
-    // Each command may replace the element's copy: it is looked up afresh by its reference.
-    const host::XMLReference ref = pElem->GetXMLReference();
-    const int32_t count = pElem->GetAttributeCount();
-    for (int32_t i = count - 1; i >= 0; --i) {
-        const host::XMLElement* current = ref.Instantiate();
-        if (!current)
-            return;
-        const std::u16string name = current->GetAttributeNameAt(i);
-        const std::wstring key = inKOVAStringUtils::toStdWstring(host::PMString(name), false);
-        if (!element.getAttrValue(key).empty())
-            continue;
-        inKOVALogicUtils::chkSuccess(xmlAttrUtils->DeleteAttribute(ref, name), "DeleteAttribute %d\n");
-    }
-    for (const auto& [key, value] : element.getAttributes()) {
-        const host::XMLElement* current = ref.Instantiate();
-        if (!current)
-            return;
-        const std::u16string name = hostName(key);
-        if (current->HasAttribute(name))
-            inKOVALogicUtils::chkSuccess(xmlAttrUtils->SetAttributeValue(ref, name, hostName(value)),
-                                         "SetAttributeValue %d\n");
-        else
-            inKOVALogicUtils::chkSuccess(xmlAttrUtils->CreateAttribute(ref, name, hostName(value), 1),
-                                         "CreateAttribute %d\n");
-    }
+    inKOVALogicUtils::setElementAttributes(pElem, element);
 }
 
 bool inKOVAPageItemBaseTextHelper::updateTagging(const goxXMLElement& element, long position)

@@ -14,7 +14,9 @@
 #include "host/LayoutEngine.h"
 #include "host/LayoutUtils.h"
 #include "host/TableLayout.h"
+#include "host/Structure.h"
 #include "host/TextFrames.h"
+#include "host/WideString.h"
 #include "inKOVACompatUtils.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicUtils.h"
@@ -461,12 +463,81 @@ bool inKOVAPageItemHelper::isRectangularBox() const
 
 goxKOVAPlaceDataHolder inKOVAPageItemHelper::getPlaceDataHolder() const
 {
-    return goxKOVAPlaceDataHolder();
+    return isNull() ? goxKOVAPlaceDataHolder() : getPlaceDataHolder(fItem);
 }
 
-bool inKOVAPageItemHelper::setPlaceDataHolder(const goxKOVAPlaceDataHolder&)
+bool inKOVAPageItemHelper::setPlaceDataHolder(const goxKOVAPlaceDataHolder& data)
 {
-    return false;
+    return !isNull() && setPlaceDataHolder(fItem, data);
+}
+
+const host::XMLReferenceData* inKOVAPageItemHelper::queryXMLReferenceData(const host::UIDRef& item,
+                                                                         std::set<host::UID>& visited)
+{
+    if (!visited.insert(item.GetUID()).second)
+        return nullptr;
+    const host::XMLUtils* xmlUtils = host::QueryUtils<host::XMLUtils>();
+    const host::XMLReferenceData* own = xmlUtils ? xmlUtils->QueryXMLReferenceData(item, false) : nullptr;
+    if (own && !(own->GetReference() == host::kInvalidXMLReference))
+        return own;
+    const host::Hierarchy* itemHier = queryHierarchy(item);
+    if (!itemHier) {
+        goxAssert::method(GOX_SITE, "itemHier");
+        return own;
+    }
+    for (int32_t i = 0; i < itemHier->GetChildCount(); ++i) {
+        const host::XMLReferenceData* child =
+            queryXMLReferenceData(host::UIDRef(item.GetDataBase(), itemHier->GetChildUID(i)), visited);
+        if (child && !(child->GetReference() == host::kInvalidXMLReference))
+            return child;
+    }
+    return own;
+}
+
+const host::XMLElement* inKOVAPageItemHelper::findXMLElement(const host::UIDRef& item)
+{
+    std::set<host::UID> visited;
+    const host::XMLReferenceData* data = item.GetDataBase() ? queryXMLReferenceData(item, visited) : nullptr;
+    if (!data || data->GetReference() == host::kInvalidXMLReference) {
+        goxLogMessage::debug(GOX_SITE, "Can't find valid XML Reference on frame");
+        return nullptr;
+    }
+    const host::XMLElement* elem = data->GetReference().Instantiate();
+    if (!elem) {
+        goxAssert::method(GOX_SITE, "elem");
+        return nullptr;
+    }
+    // Members may carry the place tag too: the outermost one is the placement's.
+    const std::wstring placeTag = goxKOVAPlaceDataHolder::getTagName();
+    const host::XMLElement* found = nullptr;
+    while (elem) {
+        if (inKOVAStringUtils::toStdWstring(host::WideString(elem->GetTagString())) == placeTag)
+            found = elem;
+        const host::XMLReference parent = elem->GetParent();
+        if (parent == host::kInvalidXMLReference)
+            break;
+        elem = parent.Instantiate();
+        if (!elem) {
+            goxAssert::method(GOX_SITE, "elem");
+            return nullptr;
+        }
+    }
+    return found;
+}
+
+goxKOVAPlaceDataHolder inKOVAPageItemHelper::getPlaceDataHolder(const host::UIDRef& item)
+{
+    const host::XMLElement* element = findXMLElement(item);
+    return element ? goxKOVAPlaceDataHolder(inKOVALogicUtils::makeElement(*element)) : goxKOVAPlaceDataHolder();
+}
+
+bool inKOVAPageItemHelper::setPlaceDataHolder(const host::UIDRef& item, const goxKOVAPlaceDataHolder& data)
+{
+    const host::XMLElement* element = findXMLElement(item);
+    if (!element)
+        return false;
+    inKOVALogicUtils::setElementAttributes(element, data.toXMLElement());
+    return true;
 }
 
 void inKOVAPageItemHelper::setFillColour(const std::wstring& colourName, double tint)

@@ -10,12 +10,18 @@
 // (bounds, relative move, spread layer, layer name) and kind tests that the model factory, the
 // iterators and the other helpers use directly.
 #include <memory>
+#include <set>
 #include <string>
 
 #include "goxPageItemHelper.h"
 #include "host/LayoutModel.h"
 #include "host/PMGeometry.h"
 #include "host/UIDRef.h"
+
+namespace host {
+class XMLElement;
+class XMLReferenceData;
+}
 
 class inKOVAPageItemHelper : public goxPageItemHelper {
 public:
@@ -60,8 +66,8 @@ public:
     // away; none when the copy fails or is of no kind the model knows.
     std::unique_ptr<goxPageItem> duplicate() const override;
     bool isRectangularBox() const override;
-    // The place element belongs to the structure of the document, which this helper does not read
-    // yet: no place data, and nothing is written.
+    // The place data of the frame's place element (empty without one); writing changes an existing
+    // place element only.
     goxKOVAPlaceDataHolder getPlaceDataHolder() const override;
     bool setPlaceDataHolder(const goxKOVAPlaceDataHolder& data) override;
     // Fills with the swatch of that name (when the document has one) and, unless the tint is
@@ -92,6 +98,15 @@ public:
     // last frame. Null when there is none.
     static const host::SpreadLayer* querySpreadLayer(const host::UIDRef& item);
     static std::wstring getLayerName(const host::UIDRef& item);
+    // The XML reference data of the item or, when it has no valid reference, of the first
+    // descendant that has one (each object searched once); none when nothing has any.
+    static const host::XMLReferenceData* queryXMLReferenceData(const host::UIDRef& item, std::set<host::UID>& visited);
+    // The item's place element: the outermost "KOVAPLACE" element on the way from the item's
+    // element to the root; null when there is none.
+    static const host::XMLElement* findXMLElement(const host::UIDRef& item);
+    static goxKOVAPlaceDataHolder getPlaceDataHolder(const host::UIDRef& item);
+    // True when the item's place element took the holder's attributes; no element is ever made.
+    static bool setPlaceDataHolder(const host::UIDRef& item, const goxKOVAPlaceDataHolder& data);
     // Whether the point (pasteboard coordinates, 1e-8 on every edge) lies over the table: a table
     // model over any of its frames, a table frame over itself.
     static bool tableContains(const host::UIDRef& table, double x, double y);

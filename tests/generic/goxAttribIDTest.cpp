@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 #include "goxAttribID.h"
@@ -150,6 +151,61 @@ TEST(AttribID, ClearingKeepsWhatThePartKeeps)
     goxAttribID other = full();
     other.clearChildrenSource();
     EXPECT_EQ(other, full());
+}
+
+// The qualifiers (transformation, source and attribute reference) set and emptied again leave an
+// ID that equals, orders and writes as one that never had them; and copies never share them.
+TEST(AttribID, QualifiersEmptiedAgainAreAsNeverSet)
+{
+    using Emptying = void (*)(goxAttribID&);
+    const Emptying emptyings[] = {
+        [](goxAttribID& id) { id.setTransformationID(goxTransformation::ID()); },
+        [](goxAttribID& id) { id.setSourceRef(goxAttribID::SourceRefID(), L""); },
+        [](goxAttribID& id) { id.setAttributeRef(goxAttribID::AttributeRefID()); },
+        [](goxAttribID& id) { id.setAttributeRefWithTarget(goxAttribID::AttributeRefID()); },
+        [](goxAttribID& id) { id = F::createNoReference(F::createNoSource(id)); },
+    };
+    const goxAttribID plainA = plain(L"A");
+    for (size_t i = 0; i < std::size(emptyings); ++i) {
+        goxAttribID id = plain(L"A");
+        if (i == 0)
+            id.setTransformationID(goxTransformation::ID(L"thumb"));
+        else if (i == 1)
+            id.setSourceRef(goxAttribID::SourceRefID(L"S"), L"nf");
+        else if (i == 2)
+            id.setAttributeRef(goxAttribID::AttributeRefID(L"R"));
+        else if (i == 3)
+            id.setAttributeRefWithTarget(goxAttribID::AttributeRefID(L"", goxKOVAObjectRef(L"7", L"P")));
+        else {
+            id.setSourceRef(goxAttribID::SourceRefID(L"S"), L"");
+            id.setAttributeRef(goxAttribID::AttributeRefID(L"R"));
+        }
+        ASSERT_NE(id, plainA) << i;
+        emptyings[i](id);
+        EXPECT_EQ(id, plainA) << i;
+        EXPECT_EQ(plainA.attribIDCompare(id), 0) << i;
+        EXPECT_TRUE(id.isSimpleAttribID()) << i;
+        EXPECT_EQ(id.toString(), plainA.toString()) << i;
+        EXPECT_EQ(std::set<goxAttribID>({id, plainA}).size(), 1u) << i;
+    }
+
+    // A copy's qualifiers are its own, whichever side had them.
+    goxAttribID original = full();
+    goxAttribID copy = original;
+    copy.setSourceRef(goxAttribID::SourceRefID(L"other"), L"");
+    EXPECT_EQ(original, full());
+    goxAttribID assigned = plain(L"B");
+    assigned = original;
+    EXPECT_EQ(assigned, full());
+    assigned.clear();
+    EXPECT_EQ(original, full());
+    goxAttribID overwritten = full();
+    overwritten = plain(L"C");
+    EXPECT_EQ(overwritten, plain(L"C"));
+    goxAttribID moved = std::move(original);
+    EXPECT_EQ(moved, full());
+    original = full();  // a moved-from ID takes new values
+    EXPECT_EQ(original, moved);
 }
 
 TEST(AttribID, LogForm)

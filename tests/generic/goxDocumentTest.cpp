@@ -18,7 +18,8 @@ TEST(goxDocument, AssignmentClonesAndSelfAssignmentKeepsTheHelper)
     auto* helper = new DocumentHelperDouble();
     const auto state = helper->sharedState();
     goxDocument a(helper);
-    a = a;
+    const goxDocument& self = a;  // a plain `a = a` draws a warning
+    a = self;
     EXPECT_EQ(a.getHelper(), helper);
 
     goxDocument b;

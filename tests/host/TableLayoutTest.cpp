@@ -8,6 +8,7 @@
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/HostText.h"
+#include "host/LayoutUtils.h"
 #include "host/SpreadDrawing.h"
 #include "host/Table.h"
 #include "host/TableLayout.h"
@@ -336,6 +337,41 @@ TEST_F(TableLayoutTest, RowsAddedToALongTableComposeFromItsLastPart)
     ASSERT_EQ(parts(table).size(), 7u);
     EXPECT_EQ(parts(table)[6].bodyRows, (RowRange{19, 2}));
     EXPECT_EQ(parts(table)[0].frameRef, before[0].frameRef);
+}
+
+TEST_F(TableLayoutTest, TheGeometryAnswersLaidOutHeightsOnceComposedAndRowsAddedAtOnePointGrow)
+{
+    thread(1, 200, 400);
+    insert(0, u"ab");
+    const UID table = insertTable(1, 3, 2);
+    fill(table, {1, 0}, u"aaaaaaaaaaaaaaa");  // two lines: the auto-growing row is 2 × 14.4 + 8 high
+    const TableGeometry& geometry = *db->query<TableGeometry>(table);
+    EXPECT_DOUBLE_EQ(geometry.GetRowHeights({1, 1}), kRow) << "not composed: the set height";
+    compose();
+    EXPECT_DOUBLE_EQ(geometry.GetRowHeights({1, 1}), 2 * kLine + 8);
+    EXPECT_DOUBLE_EQ(geometry.GetRowHeights({0, 3}), 2 * kRow + 2 * kLine + 8);
+
+    // Rows appended at 1 pt are as high as their text and insets once composed.
+    ASSERT_EQ(commands(table).InsertRows({2, 2}, 1, 1.0, 2), kSuccess);
+    EXPECT_DOUBLE_EQ(geometry.GetRowHeights({3, 1}), 1.0);
+    const FrameList& frames = *db->query<FrameList>(story);
+    EXPECT_EQ(frames.GetFirstDamagedFrameIndex(), 0);
+    compose();
+    EXPECT_EQ(frames.GetFirstDamagedFrameIndex(), -1);
+    EXPECT_DOUBLE_EQ(geometry.GetRowHeights({3, 1}), kRow);
+    // Outside the table nothing is added.
+    EXPECT_DOUBLE_EQ(geometry.GetRowHeights({4, 3}), kRow);
+}
+
+TEST_F(TableLayoutTest, TheLayoutUtilitiesGiveTheSplineThatOwnsATextFrame)
+{
+    thread(1, 200, 400);
+    const UID spline = splines.front();
+    const LayoutUtils& utils = *QueryUtils<LayoutUtils>();
+    EXPECT_EQ(utils.GetOwnerPageItem(UIDRef(db, TextFrames::textFrameOf(*db, spline))), UIDRef(db, spline));
+    EXPECT_EQ(utils.GetOwnerPageItem(UIDRef(db, column(spline))), UIDRef(db, spline));
+    EXPECT_EQ(utils.GetOwnerPageItem(UIDRef(db, spline)), UIDRef::gNull);
+    EXPECT_EQ(utils.GetOwnerPageItem(UIDRef::gNull), UIDRef::gNull);
 }
 
 } // namespace

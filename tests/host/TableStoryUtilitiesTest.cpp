@@ -9,6 +9,7 @@
 #include "host/HostText.h"
 #include "host/Table.h"
 #include "host/TextCommands.h"
+#include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "host/TextUtilities.h"
 

@@ -95,7 +95,8 @@ TEST_F(PageItemIDFixture, CopiesOwnTheirReference)
     original.reset();
     EXPECT_TRUE(copy == goxPageItemIDData(UIDRef(db, 12)));
     EXPECT_TRUE(assigned == copy);
-    assigned = assigned;  // self-assignment keeps the value
+    const goxPageItemIDData& self = assigned;  // a plain `assigned = assigned` draws a warning
+    assigned = self;  // self-assignment keeps the value
     EXPECT_TRUE(assigned == copy);
     assigned = goxPageItemIDData();
     EXPECT_EQ(assigned.getReference(), nullptr);
@@ -145,7 +146,8 @@ TEST(goxPlanMountRef, CopiesAndAssignsMemberByMember)
     EXPECT_EQ(one.cell, three.cell);
     EXPECT_EQ(one.mountSource, L"auto");
     EXPECT_EQ(one.mountType, 2);
-    one = one;
+    const goxPlanMountRef& self = one;  // a plain `one = one` draws a warning
+    one = self;
     EXPECT_EQ(one.objects.size(), 3u);
     const goxPlanMountRef copy(three);
     EXPECT_EQ(copy.cell.cellID, L"c1");

@@ -8,7 +8,8 @@
 // elements at state 1 with content offsets 1 and length - 1, inline tags by the base
 // recogniser, delete counts, positions kept across changes by the story's growth, an end kept
 // as a distance from the story's end, whether a tag is shown, the frame-level element first).
-// StoryFactoryDouble is the page factory that makes those iterators, new image page items over
+// StoryFactoryDouble is the page factory that makes those iterators (those over other text helpers
+// through another factory, when given one), new image page items over
 // a recording creator (InlineImageCreator) and new text page items over another
 // (TextFrameCreator), whose frames go into the frame store; a new text frame holds a story of its own.
 #include <algorithm>
@@ -551,10 +552,19 @@ public:
             *lastShown = fFrame + 1 >= fStory->capacities.size() ? fStory->shownEnd() : range.second;
     }
     long deleteTable() override { return 0; }
-    bool deleteTables(const std::vector<goxPageItemTable*>& tables) override
+    // The smallest anchor among the tables; 0 when none can be read or the call fails.
+    long deleteTables(const std::vector<goxPageItemTable*>& tables) override
     {
         fStory->log("deleteTables " + std::to_string(tables.size()));
-        return !tables.empty() && !fStory->fails("deleteTables");
+        if (fStory->fails("deleteTables"))
+            return 0;
+        long first = -1;
+        for (goxPageItemTable* table : tables) {
+            unsigned long start = 0, end = 0;
+            if (table && table->getTableHelper() && table->getTableHelper()->getPositionRange(start, end))
+                first = first < 0 ? static_cast<long>(start) : std::min(first, static_cast<long>(start));
+        }
+        return first < 0 ? 0 : first;
     }
     void replaceTable(const std::wstring&) override {}
     // Rewrites the keys of the element marked at the position (its name stays).
@@ -948,8 +958,9 @@ public:
     explicit StoryFactoryDouble(FrameStore& store) : PageFactoryDouble(store), fStore(store) {}
     std::unique_ptr<goxKOVATextIterator> createKOVATextIterator(goxPageItemTextHelper* helper) override
     {
-        auto* story = dynamic_cast<StoryTextHelper*>(helper);
-        return story ? std::make_unique<StoryTagIterator>(story) : nullptr;
+        if (auto* story = dynamic_cast<StoryTextHelper*>(helper))
+            return std::make_unique<StoryTagIterator>(story);
+        return otherIterators ? otherIterators->createKOVATextIterator(helper) : nullptr;
     }
     std::unique_ptr<goxPageItemAssetNew> createAssetPageItem() override
     {
@@ -966,6 +977,8 @@ public:
 
     bool makesImages = true;
     bool makesTextFrames = true;
+    // Makes the iterators over text helpers other than the double's, when set.
+    goxPageFactory::Implementation* otherIterators = nullptr;
     TextFrameCreator::Record textFrames;
     AssetHost assets;
     InlineImageCreator::Record images;

@@ -129,6 +129,8 @@ int main(int argc, char** argv)
     goxLog::it()->log(goxLog::error, "kova-previews", "", std::string("Price of 'Lamp' could not be read"), true);
     document.displayErrorsOnDocument();
     goxLog::it()->stopLogMonitoring(true);
+    // Composes the frame's text, as the host does when it idles.
+    host::Session::current().runIdleTasks();
     host::Database* db = document.getDocumentRef().GetDataBase();
     const std::string svg =
         host::SpreadDrawing::toSVG(*db, db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0));

@@ -283,7 +283,8 @@ TEST_F(goxTableLayout, CopyWithoutRepointingLeavesNoColumnCells)
     // Re-pointing a table from itself keeps its own cells.
     source.rebuildColumnCells(source);
     EXPECT_EQ(columnContents(source, 0), (Contents{L"a", L"b"}));
-    source = source;
+    const goxTable& self = source;  // a plain `source = source` draws a warning
+    source = self;
     EXPECT_EQ(columnContents(source, 0), (Contents{L"a", L"b"}));
 }
 

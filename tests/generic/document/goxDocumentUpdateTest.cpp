@@ -163,7 +163,7 @@ TEST_F(DocumentUpdate, LayerActionRebuildsTheDropVersionsAndDontUpdateValuePasse
 
 TEST_F(DocumentUpdate, RelinkMovesVersionsThenUpdatesInOneRoundTrip)
 {
-    const auto versioned = [this](Frame& frame, const std::wstring& version) {
+    const auto versioned = [](Frame& frame, const std::wstring& version) {
         goxKOVAPageItemDataHolder data = frame.data();
         data.masterVersionObjectID = version;
         data.appliedVersions = {version};

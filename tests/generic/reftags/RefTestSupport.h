@@ -12,6 +12,7 @@
 #include "goxVersionedRef.h"
 #include "support/PageItemDoubles.h"
 #include "support/StoryDoubles.h"
+#include "support/StoryUnderTest.h"
 
 namespace kovatest {
 
@@ -94,15 +95,23 @@ protected:
 };
 
 // One frame of a story in a frame store, with the factory that makes the story's iterators.
+// The text items are written through the story double's text helper, or through the text helper
+// of another story under test (whose characters the double then does not hold).
 class StoryFixture {
 public:
-    StoryFixture() : frame(store.add(Frame::Text, L"Layer", 0, 0, 100, 100)) { story->store = &store; }
+    explicit StoryFixture(std::unique_ptr<StoryUnderTest> other = nullptr)
+        : frame(store.add(Frame::Text, L"Layer", 0, 0, 100, 100)),
+          subject(other ? std::move(other) : std::make_unique<DoubleStory>(story))
+    {
+        story->store = &store;
+        factory.otherIterators = subject->iterators();
+    }
 
     // A text page item over the story's first frame (or another frame), with optional options.
     std::unique_ptr<TestTextItem> item(size_t frameIndex = 0, const goxUpdateOptions* options = nullptr)
     {
         return std::make_unique<TestTextItem>(new PageItemHelperDouble(store, frame.uid),
-                                              new StoryTextHelper(story, frameIndex), options);
+                                              subject->textHelper(frameIndex), options);
     }
 
     // The story's text without its markers.
@@ -125,6 +134,7 @@ public:
     StoryFactoryDouble factory{store};
     Frame& frame;
     std::shared_ptr<Story> story = std::make_shared<Story>();
+    std::unique_ptr<StoryUnderTest> subject;  // the story the items write: the double unless told otherwise
 };
 
 // An element read from its textual start tag.

@@ -63,7 +63,7 @@ public:
 // A story fixture whose text item makes the system's classes, with empty caches and counts.
 class TagFixture : public StoryFixture {
 public:
-    TagFixture()
+    explicit TagFixture(std::unique_ptr<StoryUnderTest> other = nullptr) : StoryFixture(std::move(other))
     {
         text->standIns = false;
         goxUpdateCounts::it()->reset();

@@ -1,6 +1,7 @@
 // Placing into a text frame: items in list order, tag-only items, wrapping a range in a tag,
 // copying applied content from another frame, replacing a selection, the action state for
-// placing and splitting a frame into a new linked part, over the story double.
+// placing and splitting a frame into a new linked part, over the story double; what placing
+// writes also over a host story.
 #include <gtest/gtest.h>
 
 #include "TagValues.h"
@@ -8,6 +9,7 @@
 #include "goxPageFactory.h"
 #include "goxRepeatRef.h"
 #include "goxTextRef.h"
+#include "support/HostStory.h"
 
 namespace goxPageItemTextPlaceTest {
 
@@ -28,36 +30,49 @@ class TextPlace : public ::testing::Test, public TagFixture {
 protected:
 };
 
-TEST_F(TextPlace, ItemsArePlacedInListOrderAtTheInsertionPoint)
+// Over the story double and over a host story.
+class TextPlaceStory : public ::testing::TestWithParam<StoryKind>, public TagFixture {
+protected:
+    TextPlaceStory() : TagFixture(storyOfKind(GetParam())) {}
+};
+
+TEST_P(TextPlaceStory, ItemsArePlacedInListOrderAtTheInsertionPoint)
 {
-    story->append(L"Name: ");
+    subject->set(L"Name: ");
     TagValues::set(L"P100", L"attr.a", {L"A1"});
     TagValues::set(L"P100", L"attr.b", {L"B1"});
     TagValues::set(L"P100", L"attr.c", {L"C1"});
     goxPlaceData data = placeData({{L"P100", L"attr.a"}, {L"P100", L"attr.b"}, {L"P100", L"attr.c"}});
     data.addVersionObjectID(L"V-7");
+    data.setDestLocation(goxLocation(390, 390));  // below the text of the host's frame: its end
     EXPECT_EQ(text->place(data), 1);
-    EXPECT_EQ(plain(), L"Name: A1B1C1");
-    ASSERT_EQ(story->elements.size(), 3u);
+    EXPECT_EQ(subject->plain(), L"Name: A1B1C1");
+    EXPECT_EQ(subject->shown(), L"Name: [[<KOVAREF A=\"attr.a\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"A1\" >A1]]"
+                                L"[[<KOVAREF A=\"attr.b\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"B1\" >B1]]"
+                                L"[[<KOVAREF A=\"attr.c\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"C1\" >C1]]");
+    ASSERT_EQ(subject->elements().size(), 3u);
     EXPECT_TRUE(frame.data().appliedVersions.count(L"V-7"));
     EXPECT_EQ(text->getActionState(), 0u);
 }
 
-TEST_F(TextPlace, AnItemWithoutObjectWritesOnlyItsTag)
+TEST_P(TextPlaceStory, AnItemWithoutObjectWritesOnlyItsTag)
 {
-    story->append(L"x");
+    subject->set(L"x");
     goxPlaceData data = placeData({{L"", L"attr.a"}});
+    data.setDestLocation(goxLocation(390, 390));
     EXPECT_EQ(text->place(data), 1);
-    EXPECT_EQ(story->text, L"x" + goxTextRef(data, nullptr).getTag());
-    EXPECT_EQ(takeCalls(), std::vector<std::string>{"insertText 1 plain"});
+    EXPECT_EQ(subject->raw(), L"x" + goxTextRef(data, nullptr).getTag());
+    if (subject->isDouble()) {
+        EXPECT_EQ(takeCalls(), std::vector<std::string>{"insertText 1 plain"});
+    }
     EXPECT_EQ(frame.dataStores, 0);  // no version applied, nothing stored
 
     // Placing at a position processes the reference all the same: the fail text is shown.
     data.setAttrDefaultText(L"none");
-    story->text = StoryText();
+    subject->set(L"");
     EXPECT_TRUE(text->place(data, 0));
-    EXPECT_EQ(story->read(0, story->length(), false), L"none");
-    ASSERT_EQ(story->elements.size(), 1u);
+    EXPECT_EQ(subject->plain(), L"none");
+    ASSERT_EQ(subject->elements().size(), 1u);
 
     // Items that make no reference place nothing.
     goxPlaceData none = placeData({{L"P100", L"attr.a"}}, goxPlaceData::Object);
@@ -65,27 +80,29 @@ TEST_F(TextPlace, AnItemWithoutObjectWritesOnlyItsTag)
     EXPECT_EQ(text->place(none), 0);
 }
 
-TEST_F(TextPlace, CreateTagWrapsTheRange)
+TEST_P(TextPlaceStory, CreateTagWrapsTheRange)
 {
-    story->append(L"0123456789abcdef");
+    subject->set(L"0123456789abcdef");
     goxPlaceData data = placeData({{L"P100", L""}}, goxPlaceData::Object);
     data.repeatOptions.setFirstLineStyle(L"First");
     goxRepeatRef repeat(data, nullptr);
     const std::wstring open = repeat.getTag();
     const std::wstring close = repeat.getTagEnd();
     EXPECT_EQ(text->createTag(5, 10, goxPlaceData::Repeat, data), 1);
-    EXPECT_EQ(story->text, L"01234" + open + L"56789" + close + L"abcdef");
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"insertText 10 plain", "insertText 5 plain"}));
+    EXPECT_EQ(subject->raw(), L"01234" + open + L"56789" + close + L"abcdef");
+    if (subject->isDouble()) {
+        EXPECT_EQ(takeCalls(), (std::vector<std::string>{"insertText 10 plain", "insertText 5 plain"}));
+    }
 
     data.setRequireAll(true);
-    story->text = StoryText(L"0123456789abcdef");
+    subject->set(L"0123456789abcdef");
     EXPECT_EQ(text->createTag(5, 10, goxPlaceData::Condition, data), 1);
-    EXPECT_EQ(story->text, L"01234" + goxCondRef(data).getTag() + L"56789</KOVACOND>abcdef");
-    EXPECT_NE(story->text.find(L"RA=\"1\""), std::wstring::npos);
+    EXPECT_EQ(subject->raw(), L"01234" + goxCondRef(data).getTag() + L"56789</KOVACOND>abcdef");
+    EXPECT_NE(subject->raw().find(L"RA=\"1\""), std::wstring::npos);
 
-    story->text = StoryText(L"0123456789");
+    subject->set(L"0123456789");
     EXPECT_EQ(text->createTag(5, 10, goxPlaceData::None, data), 1);
-    EXPECT_EQ(story->text, L"0123456789");
+    EXPECT_EQ(subject->raw(), L"0123456789");
 }
 
 TEST_F(TextPlace, CreateTagThatCannotWriteItsOpenTagLeavesNoCloseTag)
@@ -198,23 +215,23 @@ TEST_F(TextPlace, ReferencesMadeFromPlaceData)
     }
 }
 
-TEST_F(TextPlace, ReplaceSelectionAndTextRanges)
+TEST_P(TextPlaceStory, ReplaceSelectionAndTextRanges)
 {
-    story->append(L"ab[[<KOVAREF A=\"attr.a\" C=\"1\">old]]cd");
+    subject->set(L"ab[[<KOVAREF A=\"attr.a\" C=\"1\">old]]cd");
     EXPECT_TRUE(text->mutateToTextRange(-1, -1));
     EXPECT_TRUE(text->mutateToTextRange(3, 4));
     EXPECT_FALSE(text->mutateToTextRange(50, 60));  // beyond the story and no child takes it
 
     // Tag type "none" with other than one item changes nothing.
     goxPlaceData two = placeData({{L"", L"attr.b"}, {L"", L"attr.c"}});
-    const std::wstring before = story->shown();
+    const std::wstring before = subject->shown();
     text->replaceSelection(3, 4, two);
-    EXPECT_EQ(story->shown(), before);
+    EXPECT_EQ(subject->shown(), before);
 
     // One item without object: the selected tag is rewritten with the new keys.
     goxPlaceData one = placeData({{L"", L"attr.b"}});
     text->replaceSelection(3, 4, one);
-    EXPECT_NE(story->text.find(L"A=\"attr.b\""), std::wstring::npos);
+    EXPECT_NE(subject->raw().find(L"A=\"attr.b\""), std::wstring::npos);
 }
 
 TEST_F(TextPlace, SplitHandsThePendingPlacementToTheNewPart)
@@ -265,5 +282,8 @@ TEST_F(TextPlace, SplitOfASourceReferenceFrameIsTheBaseSplit)
     EXPECT_DOUBLE_EQ(frame.b, 100);
     EXPECT_TRUE(takeCalls().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stories, TextPlaceStory, ::testing::Values(StoryKind::Double, StoryKind::Host),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace goxPageItemTextPlaceTest

@@ -1,5 +1,5 @@
 // The reference base (delete ranges, hiding and restoring, text conversions, the nested walk)
-// and the conditional reference, over a story double.
+// and the conditional reference, each case over the story double and over a host story.
 #include <gtest/gtest.h>
 
 #include "RefTestSupport.h"
@@ -7,18 +7,21 @@
 #include "goxPageFactory.h"
 #include "goxQueryHolder.h"
 #include "support/CachedLog.h"
+#include "support/HostStory.h"
 
 namespace goxRefTest {
 
 using kovatest::CountingCondRef;
-using kovatest::Story;
+using kovatest::StoryKind;
 using kovatest::element;
 using kovatest::ValueRef;
 
 namespace {
 
-class RefBase : public ::testing::Test, public kovatest::StoryFixture {
+class RefBase : public ::testing::TestWithParam<StoryKind>, public kovatest::StoryFixture {
 protected:
+    RefBase() : StoryFixture(kovatest::storyOfKind(GetParam())) {}
+
     // An iterator over the story standing on its first tag.
     goxKOVATextIteratorPtr atFirstTag()
     {
@@ -39,7 +42,8 @@ protected:
         ref->process(it, text.get(), false);
         return ref;
     }
-    std::wstring deleted(size_t index = 0) const { return story->elements.at(index).element.getAttrValue(L"DELT"); }
+    std::wstring deleted(size_t index = 0) const { return subject->attribute(index, L"DELT"); }
+    size_t marked() const { return subject->elements().size(); }
 
     std::unique_ptr<kovatest::TestTextItem> text = item();
 };
@@ -56,7 +60,7 @@ TEST(RefConversions, RepeatTextEscapesAndGoxText)
     EXPECT_EQ(goxRef::getTextForGOX(L"a<b>c\\"), L"a\\<b\\>c\\");
 }
 
-TEST_F(RefBase, TheDeleteRangeIsBoundedByWhatTheIteratorAllows)
+TEST_P(RefBase, TheDeleteRangeIsBoundedByWhatTheIteratorAllows)
 {
     struct Case {
         const wchar_t* keys;
@@ -72,7 +76,7 @@ TEST_F(RefBase, TheDeleteRangeIsBoundedByWhatTheIteratorAllows)
         {L"DB=\"-4\"", false, 0, 0},       // a negative count removes nothing
     };
     for (const Case& c : cases) {
-        *story = Story(L"a<KOVACOND " + std::wstring(c.keys) + L">x</KOVACOND>xyz");
+        subject->set(L"a<KOVACOND " + std::wstring(c.keys) + L">x</KOVACOND>xyz");
         goxKOVATextIteratorPtr it = atFirstTag();
         const long tagEnd = it->getEndLocation();
         std::unique_ptr<goxRef> ref = refAt(it);
@@ -89,9 +93,9 @@ TEST_F(RefBase, TheDeleteRangeIsBoundedByWhatTheIteratorAllows)
     }
 }
 
-TEST_F(RefBase, AVersionedReferenceHidesExactlyItsRange)
+TEST_P(RefBase, AVersionedReferenceHidesExactlyItsRange)
 {
-    story->append(L"ab[[<KOVAREF DB=\"1\" DA=\"1\">val]]cd");
+    subject->set(L"ab[[<KOVAREF DB=\"1\" DA=\"1\">val]]cd");
     goxKOVATextIteratorPtr it = atFirstTag();
     std::unique_ptr<goxRef> ref = refAt(it);
     EXPECT_FALSE(ref->handleDeleteAction(it->getLocation(), it, nullptr));
@@ -100,32 +104,32 @@ TEST_F(RefBase, AVersionedReferenceHidesExactlyItsRange)
     ref->setHasValue(false);
     ASSERT_TRUE(ref->handleDeleteAction(it->getLocation(), it, text->getPageItemTextHelper()));
     EXPECT_EQ(ref->getTextDeleted(), L"bvalc");
-    EXPECT_EQ(story->text, std::wstring(L"a") + kovatest::kMarker + kovatest::kMarker + L"d");
-    ASSERT_EQ(story->elements.size(), 1u);
+    EXPECT_EQ(subject->raw(), std::wstring(L"a") + kovatest::kMarker + kovatest::kMarker + L"d");
+    ASSERT_EQ(marked(), 1u);
     EXPECT_EQ(deleted(), L"bvalc");
     // Hidden already: true, and nothing changes.
-    const size_t calls = story->calls.size();
+    const size_t edits = subject->edits();
     EXPECT_TRUE(ref->handleDeleteAction(1, it, text->getPageItemTextHelper()));
-    EXPECT_EQ(story->calls.size(), calls);
+    EXPECT_EQ(subject->edits(), edits);
 }
 
-TEST_F(RefBase, AFailTextOrNoCountsKeepTheRange)
+TEST_P(RefBase, AFailTextOrNoCountsKeepTheRange)
 {
     for (const wchar_t* tag : {L"a[[<KOVAREF DB=\"1\" TF=\"-\">v]]", L"a[[<KOVAREF>v]]"}) {
-        *story = Story(tag);
+        subject->set(tag);
         goxKOVATextIteratorPtr it = atFirstTag();
         EXPECT_FALSE(refAt(it)->handleDeleteAction(it->getLocation(), it, text->getPageItemTextHelper())) << tag;
-        EXPECT_EQ(story->calls.size(), 0u) << tag;
+        EXPECT_EQ(subject->edits(), 0u) << tag;
     }
 }
 
-TEST_F(RefBase, RestoringNothingTouchesNothingAndARangeNeedsAnItem)
+TEST_P(RefBase, RestoringNothingTouchesNothingAndARangeNeedsAnItem)
 {
-    story->append(L"[[<KOVAREF>v]]");
+    subject->set(L"[[<KOVAREF>v]]");
     goxKOVATextIteratorPtr it = atFirstTag();
     std::unique_ptr<goxRef> ref = refAt(it);
     EXPECT_FALSE(ref->replaceDeletedContent(0, it, text.get(), true));
-    EXPECT_TRUE(story->calls.empty());
+    EXPECT_EQ(subject->edits(), 0u);
     EXPECT_EQ(it->getEndLocation(), 3);
 
     kovatest::CachedLog log;
@@ -133,10 +137,10 @@ TEST_F(RefBase, RestoringNothingTouchesNothingAndARangeNeedsAnItem)
     EXPECT_EQ(log.count("goxRef::processRange - invalid argument(s)"), 1u);
 }
 
-TEST_F(RefBase, NestedReferencesAreDispatchedByTheTopLevelReference)
+TEST_P(RefBase, NestedReferencesAreDispatchedByTheTopLevelReference)
 {
     // A condition inside a condition inside a condition, and a value inside the innermost.
-    story->append(L"[[<KOVACOND N=\"1\">[[<KOVACOND N=\"2\">[[<KOVACOND N=\"3\">[[<KOVAREF V=\"x\">x]]]]]]]]");
+    subject->set(L"[[<KOVACOND N=\"1\">[[<KOVACOND N=\"2\">[[<KOVACOND N=\"3\">[[<KOVAREF V=\"x\">x]]]]]]]]");
     goxKOVATextIteratorPtr it = atFirstTag();
     std::unique_ptr<goxRef> top = refAt(it);
     CountingCondRef::dispatched = 0;
@@ -149,20 +153,22 @@ TEST_F(RefBase, NestedReferencesAreDispatchedByTheTopLevelReference)
     EXPECT_EQ(CountingCondRef::dispatched, 1 + 1 + 2);
     EXPECT_EQ(ValueRef::queried, 4);
 
-    // A tag with no content makes no walker.
-    *story = Story(L"[[<KOVACOND>]]");
+    // A tag with no content makes no walker (the double counts them).
+    subject->set(L"[[<KOVACOND>]]");
     it = atFirstTag();
     top = refAt(it);
     const int before = story->iteratorsCreated;
+    CountingCondRef::dispatched = 0;
     top->addDBQueryTo(query, it, text.get(), false);
     EXPECT_EQ(story->iteratorsCreated, before);
+    EXPECT_EQ(CountingCondRef::dispatched, 1);
 }
 
 // ---- the conditional reference ----
 
 class CondRef : public RefBase {};
 
-TEST_F(CondRef, TheContentDecidesWhetherTheConditionShows)
+TEST_P(CondRef, TheContentDecidesWhetherTheConditionShows)
 {
     struct Case {
         const wchar_t* content;
@@ -181,124 +187,128 @@ TEST_F(CondRef, TheContentDecidesWhetherTheConditionShows)
     };
     for (const Case& c : cases) {
         const std::wstring open = c.requireAll ? L"<KOVACOND RA=\"1\">" : L"<KOVACOND>";
-        *story = Story(L"<" + open.substr(1) + c.content + L"</KOVACOND>");
+        subject->set(L"<" + open.substr(1) + c.content + L"</KOVACOND>");
         std::unique_ptr<goxRef> ref = processFirst();
         EXPECT_EQ(ref->hasValue(), c.shown) << c.content << c.requireAll;
-        ASSERT_FALSE(story->elements.empty()) << c.content;
-        const Story::Element& cond = story->elements.front();
+        const std::vector<kovatest::StoryUnderTest::Marked> elements = subject->elements();
+        ASSERT_FALSE(elements.empty()) << c.content;
+        const kovatest::StoryUnderTest::Marked& cond = elements.front();
         EXPECT_EQ(cond.element.getElementName(), L"KOVACOND");
         EXPECT_EQ(cond.element.hasAttrKey(L"DELT"), !c.shown) << c.content << c.requireAll;
     }
 }
 
-TEST_F(CondRef, ASkippedTagCountsAsAValueForRequireAll)
+TEST_P(CondRef, ASkippedTagCountsAsAValueForRequireAll)
 {
     goxUpdateOptions options;  // leaves every attribute out: the text references are dropped
     text = item(0, &options);
-    story->append(L"<KOVACOND RA=\"1\">[[<KOVAREF A=\"x\">a]]</KOVACOND>");
+    subject->set(L"<KOVACOND RA=\"1\">[[<KOVAREF A=\"x\">a]]</KOVACOND>");
     EXPECT_TRUE(processFirst()->hasValue());
-    EXPECT_EQ(story->shown(), L"[[<KOVACOND RA=\"1\" >[[<KOVAREF A=\"x\" >a]]]]");
+    EXPECT_EQ(subject->shown(), L"[[<KOVACOND RA=\"1\" >[[<KOVAREF A=\"x\" >a]]]]");
 }
 
-TEST_F(CondRef, HidingATextualConditionSavesTheCharactersAroundIt)
+TEST_P(CondRef, HidingATextualConditionSavesTheCharactersAroundIt)
 {
-    story->append(L"xa<KOVACOND DB=\"1\" DA=\"1\">content</KOVACOND>bz");
+    subject->set(L"xa<KOVACOND DB=\"1\" DA=\"1\">content</KOVACOND>bz");
     const std::unique_ptr<goxRef> ref = processFirst();
     EXPECT_FALSE(ref->hasValue());
     const std::wstring openTag = element(L"<KOVACOND DB=\"1\" DA=\"1\">").toString(goxXMLElement::START_TAG);
     EXPECT_EQ(deleted(), L"a" + openTag + L"content</KOVACOND>b");
     // An empty resolved attribute stands where the character before stood.
-    EXPECT_EQ(story->text, std::wstring(L"x") + kovatest::kMarker + kovatest::kMarker + L"z");
-    EXPECT_EQ(story->elements.at(0).start, 1);
+    EXPECT_EQ(subject->raw(), std::wstring(L"x") + kovatest::kMarker + kovatest::kMarker + L"z");
+    ASSERT_EQ(marked(), 1u);
+    EXPECT_EQ(subject->elements()[0].start, 1);
 }
 
-TEST_F(CondRef, WithoutACountTheFailTextStaysAsAResolvedAttribute)
+TEST_P(CondRef, WithoutACountTheFailTextStaysAsAResolvedAttribute)
 {
-    story->append(L"x<KOVACOND TF=\"none\">content</KOVACOND>z");
+    subject->set(L"x<KOVACOND TF=\"none\">content</KOVACOND>z");
     processFirst();
-    EXPECT_EQ(story->read(0, story->length(), false), L"xnonez");
-    ASSERT_EQ(story->elements.size(), 1u);
-    EXPECT_EQ(story->elements[0].element.getAttrValue(L"TF"), L"none");
+    EXPECT_EQ(subject->plain(), L"xnonez");
+    ASSERT_EQ(marked(), 1u);
+    EXPECT_EQ(subject->attribute(0, L"TF"), L"none");
     const std::wstring openTag = element(L"<KOVACOND TF=\"none\">").toString(goxXMLElement::START_TAG);
     EXPECT_EQ(deleted(), openTag + L"content</KOVACOND>");
 
     // A marked condition without a count keeps its range, now showing the fail text.
-    *story = Story(L"x[[<KOVACOND TF=\"-\">content]]z");
+    subject->set(L"x[[<KOVACOND TF=\"-\">content]]z");
     processFirst();
-    EXPECT_EQ(story->read(0, story->length(), false), L"x-z");
-    EXPECT_EQ(story->calls.back(), "modifyResolvedAttrib 1 10");
+    EXPECT_EQ(subject->plain(), L"x-z");
+    if (subject->isDouble()) {
+        EXPECT_EQ(story->calls.back(), "modifyResolvedAttrib 1 10");
+    }
 }
 
-TEST_F(CondRef, AHiddenMarkedConditionComesBackWhenItsReferencesHaveValues)
+TEST_P(CondRef, AHiddenMarkedConditionComesBackWhenItsReferencesHaveValues)
 {
     goxXMLElement hidden = element(L"<KOVACOND>");
     hidden.setAttrValue(L"DELT", L"<KOVACOND><KOVAREF V=\"x\">x</KOVAREF></KOVACOND>");
-    story->append(L"a");
-    story->mark(hidden, 1, 1);
-    story->text += L"b";
+    subject->set(L"a");
+    subject->mark(hidden, 1, 1);
+    subject->append(L"b");
     const std::unique_ptr<goxRef> ref = processFirst();
     EXPECT_TRUE(ref->hasValue());
-    EXPECT_EQ(story->shown(), L"a[[<KOVACOND >" L"<KOVAREF V=\"x\">x</KOVAREF>]]b");
+    EXPECT_EQ(subject->shown(), L"a[[<KOVACOND >" L"<KOVAREF V=\"x\">x</KOVAREF>]]b");
 }
 
-TEST_F(CondRef, HiddenReferencesKeepTheirTagsAndComeBackLinked)
+TEST_P(CondRef, HiddenReferencesKeepTheirTagsAndComeBackLinked)
 {
-    story->append(L"x<KOVACOND RA=\"1\">[[<KOVAREF N=\"1\" V=\"a\">a]][[<KOVAREF N=\"2\">b]]</KOVACOND>z");
+    subject->set(L"x<KOVACOND RA=\"1\">[[<KOVAREF N=\"1\" V=\"a\">a]][[<KOVAREF N=\"2\">b]]</KOVACOND>z");
     EXPECT_FALSE(processFirst()->hasValue());
     const auto tag = [](const wchar_t* open, const wchar_t* content) {
         const goxXMLElement e = element(open);
         return e.toString(goxXMLElement::START_TAG) + content + e.toString(goxXMLElement::END_TAG);
     };
     const std::wstring first = tag(L"<KOVAREF N=\"1\" V=\"a\">", L"a");
-    ASSERT_EQ(story->elements.size(), 1u);
+    ASSERT_EQ(marked(), 1u);
     EXPECT_EQ(deleted(), tag(L"<KOVACOND RA=\"1\">", (first + tag(L"<KOVAREF N=\"2\">", L"b")).c_str()));
 
     // The server has a value for the second reference now: both come back and are processed.
     const std::wstring second = tag(L"<KOVAREF N=\"2\" V=\"b\">", L"b");
-    story->elements[0].element.setAttrValue(L"DELT", tag(L"<KOVACOND RA=\"1\">", (first + second).c_str()));
+    subject->setAttribute(0, L"DELT", tag(L"<KOVACOND RA=\"1\">", (first + second).c_str()));
     ValueRef::reset();
     EXPECT_TRUE(processFirst()->hasValue());
     EXPECT_EQ(ValueRef::order, (std::vector<std::wstring>{L"1", L"2"}));
-    EXPECT_EQ(story->shown(), L"x[[<KOVACOND RA=\"1\" >" + first + second + L"]]z");
+    EXPECT_EQ(subject->shown(), L"x[[<KOVACOND RA=\"1\" >" + first + second + L"]]z");
 
     // A text saved without its references' tags, as earlier versions saved it, reads as before.
-    *story = Story(L"x");
+    subject->set(L"x");
     goxXMLElement hidden = element(L"<KOVACOND RA=\"1\">");
     hidden.setAttrValue(L"DELT", L"<KOVACOND RA=\"1\" >ab</KOVACOND>");
-    story->mark(hidden, 1, 1);
-    story->text += L"z";
+    subject->mark(hidden, 1, 1);
+    subject->append(L"z");
     EXPECT_TRUE(processFirst()->hasValue());
-    EXPECT_EQ(story->shown(), L"x[[<KOVACOND RA=\"1\" >ab]]z");
+    EXPECT_EQ(subject->shown(), L"x[[<KOVACOND RA=\"1\" >ab]]z");
 }
 
-TEST_F(CondRef, ASlashInAValueIsData)
+TEST_P(CondRef, ASlashInAValueIsData)
 {
     ValueRef::reset();
     // A fail text with "/": the whole condition is hidden, the fail text shown in its place.
-    story->append(L"x<KOVACOND TF=\"n/a\">content</KOVACOND>z");
+    subject->set(L"x<KOVACOND TF=\"n/a\">content</KOVACOND>z");
     processFirst();
-    EXPECT_EQ(story->read(0, story->length(), false), L"xn/az");
-    ASSERT_EQ(story->elements.size(), 1u);
-    EXPECT_EQ(story->elements[0].element.getAttrValue(L"TF"), L"n/a");
+    EXPECT_EQ(subject->plain(), L"xn/az");
+    ASSERT_EQ(marked(), 1u);
+    EXPECT_EQ(subject->attribute(0, L"TF"), L"n/a");
     EXPECT_EQ(deleted(), element(L"<KOVACOND TF=\"n/a\">").toString(goxXMLElement::START_TAG) + L"content</KOVACOND>");
 
     // A server value with "/" inside the condition: the reference is found and has its value.
-    *story = Story(L"x<KOVACOND RA=\"1\"><KOVAREF N=\"1\" V=\"1/2\">1/2</KOVAREF></KOVACOND>z");
+    subject->set(L"x<KOVACOND RA=\"1\"><KOVAREF N=\"1\" V=\"1/2\">1/2</KOVAREF></KOVACOND>z");
     EXPECT_TRUE(processFirst()->hasValue());
     EXPECT_EQ(ValueRef::order, std::vector<std::wstring>{L"1"});
-    EXPECT_EQ(story->shown(), L"x[[<KOVACOND RA=\"1\" ><KOVAREF N=\"1\" V=\"1/2\">1/2</KOVAREF>]]z");
+    EXPECT_EQ(subject->shown(), L"x[[<KOVACOND RA=\"1\" ><KOVAREF N=\"1\" V=\"1/2\">1/2</KOVAREF>]]z");
 }
 
-TEST_F(CondRef, InnerHiddenTextIsRestoredBeforeTheOuterConditionHides)
+TEST_P(CondRef, InnerHiddenTextIsRestoredBeforeTheOuterConditionHides)
 {
-    story->append(L"<KOVACOND>a<KOVACOND>in</KOVACOND>b</KOVACOND>");
+    subject->set(L"<KOVACOND>a<KOVACOND>in</KOVACOND>b</KOVACOND>");
     const std::unique_ptr<goxRef> ref = processFirst();
     EXPECT_FALSE(ref->hasValue());
-    ASSERT_EQ(story->elements.size(), 1u);
+    ASSERT_EQ(marked(), 1u);
     EXPECT_EQ(deleted(), L"<KOVACOND >a<KOVACOND >in</KOVACOND>b</KOVACOND>");
 }
 
-TEST_F(CondRef, TheUpdateDataOfAHiddenConditionKeepsWhatItsReferencesShare)
+TEST_P(CondRef, TheUpdateDataOfAHiddenConditionKeepsWhatItsReferencesShare)
 {
     struct Case {
         const wchar_t* second;
@@ -315,8 +325,8 @@ TEST_F(CondRef, TheUpdateDataOfAHiddenConditionKeepsWhatItsReferencesShare)
         // Saved with one character before the tag ("DB"): the content is read from the tag's place.
         hidden.setAttrValue(L"DELT", L"z<KOVACOND><KOVAREF O=\"1\" OT=\"P\" C=\"c\"/>" + std::wstring(c.second) +
                                          L"</KOVACOND>");
-        *story = Story(L"ab");
-        story->mark(hidden, 1, 1);
+        subject->set(L"ab");
+        subject->mark(hidden, 1, 1);
         goxKOVATextIteratorPtr it = atFirstTag();
         std::unique_ptr<goxRef> ref = refAt(it);
         goxFrameUpdateDataManipulator manipulator(goxContextID(L"frame"), L"");
@@ -334,39 +344,39 @@ TEST_F(CondRef, TheUpdateDataOfAHiddenConditionKeepsWhatItsReferencesShare)
     }
 }
 
-TEST_F(CondRef, WhenTheHostFailsTheStoryLosesNothing)
+TEST_P(CondRef, WhenTheHostFailsTheStoryLosesNothing)
 {
     const std::wstring source = L"xa<KOVACOND DB=\"1\" DA=\"1\">content</KOVACOND>bz";
     // Hiding: a refused delete leaves the story; a refused insert puts the saved text back.
     for (const char* failing : {"deleteText", "insertResolvedAttrib"}) {
-        *story = Story(source);
-        story->failing = {failing};
+        subject->set(source);
+        subject->fail(failing);
         processFirst();
-        EXPECT_EQ(story->read(0, story->length(), false).substr(0, 11), L"xa<KOVACOND") << failing;
-        EXPECT_NE(story->text.find(L">content</KOVACOND>bz"), std::wstring::npos) << failing;
-        for (const Story::Element& e : story->elements)
+        EXPECT_EQ(subject->plain().substr(0, 11), L"xa<KOVACOND") << failing;
+        EXPECT_NE(subject->raw().find(L">content</KOVACOND>bz"), std::wstring::npos) << failing;
+        for (const kovatest::StoryUnderTest::Marked& e : subject->elements())
             EXPECT_FALSE(e.element.hasAttrKey(L"DELT")) << failing;
     }
     // Marking a shown condition: a refused mark leaves the tag as text.
-    *story = Story(L"a<KOVACOND RA=\"1\">in</KOVACOND>b");
-    story->failing = {"markRange"};
+    subject->set(L"a<KOVACOND RA=\"1\">in</KOVACOND>b");
+    subject->fail("markRange");
     processFirst();
-    EXPECT_EQ(story->text, L"a<KOVACOND RA=\"1\">in</KOVACOND>b");
+    EXPECT_EQ(subject->raw(), L"a<KOVACOND RA=\"1\">in</KOVACOND>b");
     // Restoring: a refused delete or insert keeps the hidden text in its placeholder.
     for (const char* failing : {"deleteText", "insertText"}) {
         goxXMLElement hidden = element(L"<KOVACOND>");
         hidden.setAttrValue(L"DELT", L"<KOVACOND RA=\"1\">kept</KOVACOND>");
-        *story = Story(L"ab");
-        story->mark(hidden, 1, 1);
-        story->failing = {failing};
+        subject->set(L"ab");
+        subject->mark(hidden, 1, 1);
+        subject->fail(failing);
         processFirst();
-        EXPECT_EQ(story->read(0, story->length(), false), L"ab") << failing;
-        ASSERT_EQ(story->elements.size(), 1u) << failing;
+        EXPECT_EQ(subject->plain(), L"ab") << failing;
+        ASSERT_EQ(marked(), 1u) << failing;
         EXPECT_EQ(deleted(), L"<KOVACOND RA=\"1\">kept</KOVACOND>") << failing;
     }
 }
 
-TEST_F(CondRef, PlaceDataMakesTheTagAndComesBack)
+TEST(CondRefPlaceData, PlaceDataMakesTheTagAndComesBack)
 {
     goxPlaceData placeData;
     placeData.setRequireAll(true);
@@ -379,6 +389,11 @@ TEST_F(CondRef, PlaceDataMakesTheTagAndComesBack)
     EXPECT_EQ(back.getDeleteBefore(), 1);
     EXPECT_FALSE(goxCondRef(goxPlaceData()).hasAttrKey(L"RA"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stories, RefBase, ::testing::Values(StoryKind::Double, StoryKind::Host),
+                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Stories, CondRef, ::testing::Values(StoryKind::Double, StoryKind::Host),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The text reference "KOVAREF": its keys and values (price upgrade, digest, separators,
-// write-back, keyletters) and what processing does to the story, over a story double with values
-// put into the retrieval caches.
+// write-back, keyletters) and what processing does to the story, with values put into the
+// retrieval caches. What processing writes is checked over the story double and over a host story.
 #include <gtest/gtest.h>
 
 #include "TagValues.h"
@@ -10,10 +10,12 @@
 #include "goxQueryHolder.h"
 #include "goxTextRef.h"
 #include "support/CachedLog.h"
+#include "support/HostStory.h"
 
 namespace goxTextRefTest {
 
 using kovatest::Story;
+using kovatest::StoryKind;
 using kovatest::element;
 using kovatest::TagValues;
 
@@ -30,8 +32,18 @@ std::wstring tag(const std::wstring& attribute, const std::wstring& more = L"", 
     return L"<KOVAREF A=\"" + attribute + L"\" C=\"1\" " + more + L" O=\"" + object + L"\" OT=\"Product\"/>";
 }
 
-class TextRef : public ::testing::Test, public kovatest::TagFixture {
+// Over the story double (Base a plain test), or over the story of the test's parameter.
+template <class Base>
+class TextRefBase : public Base, public kovatest::TagFixture {
 protected:
+    TextRefBase() : TagFixture(storyUnderTest()) {}
+    std::unique_ptr<kovatest::StoryUnderTest> storyUnderTest()
+    {
+        if constexpr (std::is_base_of_v<::testing::WithParamInterface<StoryKind>, Base>)
+            return kovatest::storyOfKind(this->GetParam());
+        else
+            return nullptr;
+    }
     goxKOVATextIteratorPtr atFirstTag()
     {
         goxKOVATextIteratorPtr it = goxPageFactory::createKOVATextIterator(text->getPageItemTextHelper());
@@ -48,6 +60,9 @@ protected:
     }
     int32_t textCount() const { return goxUpdateCounts::it()->textCount; }
 };
+
+class TextRef : public TextRefBase<::testing::Test> {};
+class TextRefStory : public TextRefBase<::testing::TestWithParam<StoryKind>> {};
 
 TEST(TextRefKeys, LegacyPricePseudoAttributesBecomeThePriceWithATermProperty)
 {
@@ -181,67 +196,77 @@ TEST_F(TextRef, KeylettersByVersionAndByContext)
     }
 }
 
-TEST_F(TextRef, AnInlineTagResolvesBehindItselfUnlessTheValueOpensAParagraph)
+TEST_P(TextRefStory, AnInlineTagResolvesBehindItselfUnlessTheValueOpensAParagraph)
 {
     const std::wstring inline_ = tag(L"attr.name");
     const std::string start = "2", end = std::to_string(2 + inline_.size());
     struct Case {
         const wchar_t* value;
-        std::vector<std::string> edits;
+        std::vector<std::string> edits;  // of the double
+        const wchar_t* hostShows;        // the characters of the value the host imports
     };
     const Case cases[] = {
-        {L"X100 Camera", {"beginInsertResolvedAttrib " + end, "insertResolvedAttrib " + end, "deleteText 2 " + end}},
-        {L"<pstyle:Body>X100", {"beginInsertResolvedAttrib " + end, "deleteText 2 " + end, "insertResolvedAttrib 2"}},
+        {L"X100 Camera", {"beginInsertResolvedAttrib " + end, "insertResolvedAttrib " + end, "deleteText 2 " + end},
+         L"X100 Camera"},
+        {L"<pstyle:Body>X100", {"beginInsertResolvedAttrib " + end, "deleteText 2 " + end, "insertResolvedAttrib 2"},
+         L"X100"},
     };
     for (const Case& c : cases) {
         TagValues::clear();
         TagValues::set(L"P100", L"attr.name", {c.value}, L"1", L"ProductName");
-        *story = Story(L"ab" + inline_ + L"cd");
+        subject->set(L"ab" + inline_ + L"cd");
         std::unique_ptr<goxRef> r = processFirst();
-        std::vector<std::string> edits;
-        for (const std::string& call : takeCalls())
-            if (call.rfind("applyStyle", 0) != 0)
-                edits.push_back(call);
-        EXPECT_EQ(edits, c.edits) << c.value;
-        EXPECT_EQ(story->shown(), L"ab[[<KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"" +
-                                      goxXMLElement::toEntity(c.value) + L"\" >" + c.value + L"]]cd");
+        if (subject->isDouble()) {
+            std::vector<std::string> edits;
+            for (const std::string& call : takeCalls())
+                if (call.rfind("applyStyle", 0) != 0)
+                    edits.push_back(call);
+            EXPECT_EQ(edits, c.edits) << c.value;
+        }
+        EXPECT_EQ(subject->shown(), L"ab[[<KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"" +
+                                        goxXMLElement::toEntity(c.value) + L"\" >" +
+                                        (subject->isDouble() ? c.value : c.hostShows) + L"]]cd");
         EXPECT_TRUE(r->hasValue());
     }
     EXPECT_EQ(textCount(), 2);
 }
 
-TEST_F(TextRef, AMarkedTagIsRewrittenOnlyWhenItMust)
+TEST_P(TextRefStory, AMarkedTagIsRewrittenOnlyWhenItMust)
 {
     const uint32_t kNewContext = goxPageItemText::kActionSetContext | goxPageItemText::kActionOverrideVersion;
     struct Case {
         const wchar_t* placed;  // "PV" of the marked tag
         uint32_t action;        // pending action: a new version context
         bool keepMatching;
-        const char* edit;       // the one edit expected, or none
+        const char* edit;       // the one edit expected (of the double), or none
+        const wchar_t* shown;   // the characters afterwards
     };
     const Case cases[] = {
-        {L"X100 Camera", 0, false, nullptr},                           // unchanged, untouched, uncounted
-        {L"old", 0, true, "modifyResolvedAttrib 2 6"},                 // a changed value beats keep-matching
-        {L"X100 Camera", kNewContext, true, "updateTagging 2"},
-        {L"X100 Camera", kNewContext, false, "modifyResolvedAttrib 2 6"},
+        {L"X100 Camera", 0, false, nullptr, L"abxycd"},                         // unchanged, untouched, uncounted
+        {L"old", 0, true, "modifyResolvedAttrib 2 6", L"abX100 Cameracd"},      // a changed value beats keep-matching
+        {L"X100 Camera", kNewContext, true, "updateTagging 2", L"abxycd"},
+        {L"X100 Camera", kNewContext, false, "modifyResolvedAttrib 2 6", L"abX100 Cameracd"},
     };
     TagValues::set(L"P100", L"attr.name", {L"X100 Camera"});
     for (const Case& c : cases) {
         goxUpdateCounts::it()->reset();
-        *story = Story(L"ab[[<KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"" + std::wstring(c.placed) +
-                       L"\">xy]]cd");
+        subject->set(L"ab[[<KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"" + std::wstring(c.placed) +
+                     L"\">xy]]cd");
         text->setActionState(c.action | (c.keepMatching ? uint32_t(goxPageItemText::kActionKeepMatchingValue) : 0u));
         text->fContextID = goxContextID(L"2");
         processFirst();
-        std::vector<std::string> edits;
-        for (const std::string& call : takeCalls())
-            edits.push_back(call);
-        EXPECT_EQ(edits, c.edit ? std::vector<std::string>{c.edit} : std::vector<std::string>{}) << c.placed;
+        if (subject->isDouble()) {
+            EXPECT_EQ(takeCalls(), c.edit ? std::vector<std::string>{c.edit} : std::vector<std::string>{}) << c.placed;
+        } else {
+            EXPECT_EQ(subject->edits() > 0, c.edit != nullptr) << c.placed;
+        }
+        EXPECT_EQ(subject->plain(), c.shown) << c.placed;
+        EXPECT_EQ(subject->attribute(0, L"VC"), c.action ? L"2" : L"") << c.placed;
         EXPECT_EQ(textCount(), c.edit ? 1 : 0) << c.placed;
     }
 }
 
-TEST_F(TextRef, AssetsGoInAsInlineFramesBehindTheStart)
+TEST_P(TextRefStory, AssetsGoInAsInlineFramesBehindTheStart)
 {
     goxAttributeValue value;
     value.attribute = TagValues::attribute(L"attr.image");
@@ -252,7 +277,7 @@ TEST_F(TextRef, AssetsGoInAsInlineFramesBehindTheStart)
         value.assets.push_back(asset);
     }
     TagValues::put(L"P100", value);
-    story->append(L"ab" + tag(L"attr.image") + L"cd");
+    subject->set(L"ab" + tag(L"attr.image") + L"cd");
     processFirst();
     // An empty marked range at 2 and 3; the frames go to 3 and 4, inside it.
     EXPECT_EQ(factory.images.calls, (std::vector<std::string>{"createInline 3 50x50", "createInline 4 50x50"}));
@@ -262,43 +287,45 @@ TEST_F(TextRef, AssetsGoInAsInlineFramesBehindTheStart)
         EXPECT_EQ(data.getAssetSizeOption(), goxKOVAPageItemDataHolder::FIXED_SCALE_FIT_FRAME);
         EXPECT_DOUBLE_EQ(data.getAssetScale(), 100.0);
     }
-    EXPECT_EQ(story->text.substr(2, 2), std::wstring(2, kovatest::kMarker));
+    EXPECT_EQ(subject->raw().substr(2, 2), std::wstring(2, kovatest::kMarker));
 }
 
-TEST_F(TextRef, ATagWithoutValueLeavesWithItsSurroundingsAndComesBack)
+TEST_P(TextRefStory, ATagWithoutValueLeavesWithItsSurroundingsAndComesBack)
 {
-    story->append(L"ab" + tag(L"attr.weight", L"DA=\"1\" DB=\"1\"", L"P104") + L"cd");
+    subject->set(L"ab" + tag(L"attr.weight", L"DA=\"1\" DB=\"1\"", L"P104") + L"cd");
     processFirst();
-    ASSERT_EQ(story->elements.size(), 1u);
-    const std::wstring saved = story->elements[0].element.getAttrValue(L"DELT");
-    EXPECT_EQ(saved, L"b\\<KOVAREF A=\"attr.weight\" C=\"1\" DA=\"1\" DB=\"1\" O=\"P104\" OT=\"Product\" /\\>c");
-    EXPECT_EQ(story->text, std::wstring(L"a") + kovatest::kMarker + kovatest::kMarker + L"d");
+    ASSERT_EQ(subject->elements().size(), 1u);
+    const std::wstring saved = subject->attribute(0, L"DELT");
+    // The host's tagged text of the characters before the tag names their paragraph's style first.
+    const std::wstring paragraph = subject->isDouble() ? L"" : L"<pstyle:[Basic Paragraph]>";
+    EXPECT_EQ(saved, paragraph + L"b\\<KOVAREF A=\"attr.weight\" C=\"1\" DA=\"1\" DB=\"1\" O=\"P104\" OT=\"Product\" /\\>c");
+    EXPECT_EQ(subject->raw(), std::wstring(L"a") + kovatest::kMarker + kovatest::kMarker + L"d");
     EXPECT_EQ(textCount(), 1);
 
     // Still no value, and the action gives the tag another context: the saved tag follows.
     text->setActionState(goxPageItemText::kActionSetContext | goxPageItemText::kActionOverrideVersion);
     text->fContextID = goxContextID(L"2");
     processFirst();
-    EXPECT_NE(story->elements[0].element.getAttrValue(L"DELT").find(L"VC=\"2\""), std::wstring::npos);
-    EXPECT_EQ(story->text, std::wstring(L"a") + kovatest::kMarker + kovatest::kMarker + L"d");
+    EXPECT_NE(subject->attribute(0, L"DELT").find(L"VC=\"2\""), std::wstring::npos);
+    EXPECT_EQ(subject->raw(), std::wstring(L"a") + kovatest::kMarker + kovatest::kMarker + L"d");
 
     // The value returns: the text comes back and the tag resolves in it.
     text->setActionState(0);
     TagValues::set(L"P104", L"attr.weight", {L"2 kg"});
     processFirst();
-    EXPECT_EQ(story->read(0, story->length(), false), L"ab2 kgcd");
-    ASSERT_EQ(story->elements.size(), 1u);
-    EXPECT_EQ(story->elements[0].element.getAttrValue(L"PV"), L"2 kg");
-    EXPECT_FALSE(story->elements[0].element.hasAttrKey(L"DELT"));
+    EXPECT_EQ(subject->plain(), L"ab2 kgcd");
+    ASSERT_EQ(subject->elements().size(), 1u);
+    EXPECT_EQ(subject->attribute(0, L"PV"), L"2 kg");
+    EXPECT_FALSE(subject->elements()[0].element.hasAttrKey(L"DELT"));
 }
 
-TEST_F(TextRef, AHostThatRefusesTheDeletionKeepsTheStoryWhole)
+TEST_P(TextRefStory, AHostThatRefusesTheDeletionKeepsTheStoryWhole)
 {
     const std::wstring before = L"ab" + tag(L"attr.weight", L"DA=\"1\" DB=\"1\"", L"P104") + L"cd";
-    story->append(before);
-    story->failing.insert("deleteText");
+    subject->set(before);
+    subject->fail("deleteText");
     std::unique_ptr<goxRef> r = processFirst();
-    EXPECT_EQ(story->text, before);
+    EXPECT_EQ(subject->raw(), before);
     EXPECT_TRUE(r->getTextDeleted().empty());
     EXPECT_EQ(textCount(), 0);
 }
@@ -317,16 +344,16 @@ TEST_F(TextRef, ExportDataIsKeptAsItsDigestAndRewrittenOnlyWhenItChanges)
     EXPECT_EQ(r->getPlacedValue(), getMD5Sum(L"new export"));
 }
 
-TEST_F(TextRef, ValuesThatVanishAndDefaultTexts)
+TEST_P(TextRefStory, ValuesThatVanishAndDefaultTexts)
 {
     // Placed before, no value now, no delete counts: the tag's own text takes the range.
-    story->append(L"[[<KOVAREF A=\"attr.weight\" C=\"1\" O=\"P104\" OT=\"Product\" PV=\"1 kg\">1 kg]]");
+    subject->set(L"[[<KOVAREF A=\"attr.weight\" C=\"1\" O=\"P104\" OT=\"Product\" PV=\"1 kg\">1 kg]]");
     processFirst();
-    EXPECT_EQ(story->text, L"<KOVAREF A=\"attr.weight\" C=\"1\" O=\"P104\" OT=\"Product\" />");
+    EXPECT_EQ(subject->raw(), L"<KOVAREF A=\"attr.weight\" C=\"1\" O=\"P104\" OT=\"Product\" />");
     // Nothing placed, nothing there: nothing changes.
-    takeCalls();
+    const size_t edits = subject->edits();
     processFirst();
-    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(subject->edits(), edits);
     // A default text resolves even without a value.
     goxTextRef withDefault = textRef(L"A=\"attr.weight\" C=\"1\" O=\"P104\" OT=\"Product\" TF=\"n/a\"");
     EXPECT_TRUE(withDefault.willResolve(text.get()));
@@ -394,9 +421,9 @@ TEST_F(TextRef, QueriesCarryThePlanAndLeaveTheObjectToATemplateSection)
     }
 }
 
-TEST_F(TextRef, UpdateDataReportsASecondVersionOncePerLaterTag)
+TEST_P(TextRefStory, UpdateDataReportsASecondVersionOncePerLaterTag)
 {
-    story->append(L"[[<KOVAREF A=\"a\" C=\"1\" O=\"P1\" OT=\"Product\" VO=\"V-1\">x]] "
+    subject->set(L"[[<KOVAREF A=\"a\" C=\"1\" O=\"P1\" OT=\"Product\" VO=\"V-1\">x]] "
                   L"[[<KOVAREF A=\"b\" C=\"1\" O=\"P1\" OT=\"Product\" VO=\"V-2\">y]] "
                   L"[[<KOVAREF A=\"c\" C=\"1\" O=\"P1\" OT=\"Product\" VO=\"V-3\">z]]");
     goxFrameUpdateDataManipulator manipulator(goxContextID(L"1"), L"");
@@ -411,6 +438,9 @@ TEST_F(TextRef, UpdateDataReportsASecondVersionOncePerLaterTag)
     EXPECT_EQ(log.count("frame has > 1 version."), 2u);
     EXPECT_EQ(manipulator.frameData.version, L"V-1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stories, TextRefStory, ::testing::Values(StoryKind::Double, StoryKind::Host),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 

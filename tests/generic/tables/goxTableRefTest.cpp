@@ -113,9 +113,9 @@ TEST_F(TableRef, KeysOfATag)
     EXPECT_TRUE(read.setObjectInfo(goxKOVAObjectRef(L"P101", L"Product")));
     EXPECT_EQ(read.getObjectRef(), goxKOVAObjectRef(L"P101", L"Product"));
     read.setPlacedValue(L"<table/>");
-    EXPECT_EQ(read.getPlacedValue(), L"<table/>");
+    EXPECT_EQ(read.getPlacedTableValue(), L"<table/>");
     // The base's placed value stays empty: a table's text form is not what its tag shows.
-    EXPECT_EQ(static_cast<const goxRef&>(read).getPlacedValue(), L"");
+    EXPECT_EQ(read.getPlacedValue(), L"");
 
     EXPECT_FALSE(goxTableRef(tag(L"O=\"P100\""), nullptr).isValid());
     EXPECT_FALSE(goxTableRef::usesMountPlugin(goxTableRef(tag(L"TT=\"SizeChart\""), nullptr)));

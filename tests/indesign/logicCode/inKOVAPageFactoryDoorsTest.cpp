@@ -11,12 +11,14 @@
 #include "goxDocument.h"
 #include "goxLocation.h"
 #include "goxPageItemIterator.h"
+#include "goxPageItemTable.h"
 #include "goxPageItemText.h"
 #include "goxPageItemTextNew.h"
 #include "host/LayoutEngine.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAPageItemTableHelper.h"
 #include "inKOVAPageItemTextHelper.h"
 #include "inKOVAPageItemTextNewHelper.h"
 #include "inKOVALogicUtils.h"
@@ -173,6 +175,16 @@ TEST_F(FactoryDoorsTest, APointOverATableNeverGivesItsTextFrame)
         factory.findPageItemAt(document.get(), goxLocation(over.right + 5, over.top + 1), filter, L"");
     ASSERT_NE(beside, nullptr);
     EXPECT_EQ(factory.getPageItemIDData(*beside), goxPageItemIDData(UIDRef(db, spline)));
+
+    // With tables taken, the point finds the table.
+    const goxPageItemFilter tables(true, true, false, true, true, false, false, false, false, false);
+    std::unique_ptr<goxPageItem> table =
+        factory.findPageItemAt(document.get(), goxLocation(over.left + 1, over.top + 1), tables, L"");
+    ASSERT_NE(dynamic_cast<goxPageItemTable*>(table.get()), nullptr);
+    const auto* tableHelper = dynamic_cast<const inKOVAPageItemTableHelper*>(
+        static_cast<goxPageItemTable&>(*table).getTableHelper());
+    ASSERT_NE(tableHelper, nullptr);
+    EXPECT_EQ(tableHelper->getModelUIDRef(), UIDRef(db, tableModel));
 }
 
 TEST_F(FactoryDoorsTest, DocumentsOpenFromReadableFilesOnly)

@@ -12,6 +12,7 @@
 #include "goxPageItem.h"
 #include "goxProcessFolderChange.h"
 #include "goxTemplateItem.h"
+#include "host/HostText.h"
 #include "host/ScriptRunner.h"
 #include "inKOVALogicUtils.h"
 #include "ingoxKOVALogicEvent.h"

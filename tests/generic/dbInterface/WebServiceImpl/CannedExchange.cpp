@@ -9,8 +9,7 @@ constexpr SOAP_SOCKET kFakeSocket = 9999;
 }
 
 CannedExchange::CannedExchange(struct soap* soap, std::string reply)
-    : fSoap(soap)
-    , fReply(std::move(reply))
+    : fReply(std::move(reply))
 {
     soap->user = this;
     soap->fopen = open;

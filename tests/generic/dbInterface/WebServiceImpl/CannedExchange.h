@@ -34,7 +34,6 @@ private:
     static int send(struct soap*, const char*, size_t);
     static size_t recv(struct soap*, char*, size_t);
 
-    struct soap* fSoap;
     std::string fReply;
     size_t fReplyPos = 0;
     std::string fSent;

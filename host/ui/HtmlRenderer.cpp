@@ -1,0 +1,207 @@
+#include "host/ui/HtmlRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "host/HostText.h"
+#include "host/StringData.h"
+#include "host/ui/WidgetData.h"
+
+namespace host::ui {
+
+namespace {
+
+std::string htmlEscaped(const std::u16string& text)
+{
+    std::string out;
+    for (char c : HostText::toUTF8(text)) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string cssColour(uint32_t rgb)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%06x", rgb & 0xffffff);
+    return buffer;
+}
+
+std::string pixels(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%gpx", value);
+    return buffer;
+}
+
+const char* kPageStyle =
+    "*{box-sizing:border-box}"
+    "body{margin:0;background:%BG%;font:12px sans-serif;color:#111}"
+    ".window{position:absolute;left:0;top:0;background:%BG%;overflow:hidden}"
+    ".title{position:absolute;left:0;top:0;right:0;height:%TH%;background:%TB%;color:#fff;"
+    "line-height:%TH%;padding-left:8px;white-space:nowrap;overflow:hidden}"
+    ".w{position:absolute;overflow:hidden;white-space:nowrap}"
+    ".panel{}"
+    ".static-text{line-height:20px}"
+    ".edit-box,.number-edit,.drop-down{background:#fff;border:1px solid #7a7a7a;padding:0 4px;line-height:18px}"
+    ".number-edit{text-align:right}"
+    ".drop-down .arrow{position:absolute;right:0;top:0;bottom:0;width:16px;background:#d6d6d6;"
+    "border-left:1px solid #7a7a7a;text-align:center}"
+    ".check-box,.radio-button{line-height:20px;padding-left:18px}"
+    ".check-box .mark,.radio-button .mark{position:absolute;left:2px;top:4px;width:12px;height:12px;"
+    "border:1px solid #555;background:#fff;font-size:10px;line-height:10px;text-align:center}"
+    ".radio-button .mark{border-radius:6px}"
+    ".button{background:#dcdcdc;border:1px solid #666;border-radius:4px;text-align:center;line-height:22px}"
+    ".scroll-bar{background:#d0d0d0;border:1px solid #888}"
+    ".scroll-bar .thumb{position:absolute;top:0;bottom:0;width:14px;background:#8a8a8a}"
+    ".icon{border:1px solid #8a8a8a;background:#f6f6f6;text-align:center;font-size:10px;color:#555}"
+    ".custom-view{border:1px dashed #8a8a8a}"
+    ".w.read-only{background:#f3f3f3}"
+    ".w.disabled{background:%DIS%;color:#7a7a7a}";
+
+std::string pageStyle()
+{
+    std::string style = kPageStyle;
+    const auto replace = [&style](const std::string& key, const std::string& value) {
+        for (size_t at = style.find(key); at != std::string::npos; at = style.find(key, at + value.size()))
+            style.replace(at, key.size(), value);
+    };
+    replace("%BG%", cssColour(kPageBackgroundColour));
+    replace("%TB%", cssColour(kTitleBarColour));
+    replace("%DIS%", cssColour(kDisabledColour));
+    replace("%TH%", pixels(kTitleBarHeight));
+    return style;
+}
+
+std::u16string textOf(const Widget& widget)
+{
+    const auto* text = widget.query<TextControlData>();
+    return text ? text->GetString() : std::u16string();
+}
+
+void renderWidget(const Widget& widget, std::string& out, int depth)
+{
+    const auto* view = widget.query<ControlView>();
+    if (!view || !view->IsVisible(false))
+        return;
+    const PMRect& frame = view->GetFrame();
+    const WidgetKind kind = widget.kind();
+    std::string tooltip = "0x";
+    {
+        char id[16];
+        std::snprintf(id, sizeof id, "%x", view->GetWidgetID());
+        tooltip += id;
+    }
+    if (const auto* data = widget.query<StringData>(); data && !data->Get().empty())
+        tooltip += " " + htmlEscaped(data->Get());
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    const auto* attributes = widget.query<EditBoxAttributes>();
+    const bool readOnly = attributes && attributes->GetReadOnlyAttr();
+    out += indent + "<div class=\"w " + kindName(kind) + (readOnly ? " read-only" : "") +
+           (view->IsEnabled(false) ? "" : " disabled") + "\" style=\"left:" +
+           pixels(frame.left) + ";top:" + pixels(frame.top) + ";width:" + pixels(frame.Width()) +
+           ";height:" + pixels(frame.Height()) + "\" title=\"" + tooltip + "\">";
+    switch (kind) {
+    case WidgetKind::StaticText:
+    case WidgetKind::EditBox:
+    case WidgetKind::NumberEdit:
+    case WidgetKind::Button:
+        out += htmlEscaped(textOf(widget));
+        break;
+    case WidgetKind::CheckBox:
+    case WidgetKind::RadioButton: {
+        const auto* state = widget.query<TriStateControlData>();
+        const int32_t value = state ? state->GetState() : kUnselected;
+        const char* mark = value == kSelected ? (kind == WidgetKind::CheckBox ? "&#10003;" : "&#9679;")
+                           : value == kUnknown ? "&#8211;"
+                                               : "";
+        out += std::string("<span class=\"mark\">") + mark + "</span>" + htmlEscaped(textOf(widget));
+        break;
+    }
+    case WidgetKind::DropDown:
+        out += htmlEscaped(textOf(widget)) + "<span class=\"arrow\">&#9662;</span>";
+        break;
+    case WidgetKind::ScrollBar:
+        if (const auto* counter = widget.query<CounterControlData>()) {
+            const double range = counter->GetMaximum() - counter->GetMinimum();
+            const double at = range > 0 ? (counter->GetValue() - counter->GetMinimum()) / range : 0;
+            out += "<span class=\"thumb\" style=\"left:" + pixels(std::max(0.0, (frame.Width() - 16) * at)) + "\"></span>";
+        }
+        break;
+    case WidgetKind::Icon:
+        if (const auto* icon = widget.query<IconData>())
+            out += htmlEscaped(icon->GetImageName());
+        break;
+    default:
+        break;
+    }
+    const auto& children = widget.children();
+    if (!children.empty()) {
+        out += "\n";
+        for (const auto& child : children)
+            renderWidget(*child, out, depth + 1);
+        out += indent;
+    }
+    out += "</div>\n";
+}
+
+std::string renderPage(const Widget& panel, const std::u16string& title)
+{
+    const auto* view = panel.query<ControlView>();
+    const PMRect frame = view ? view->GetFrame() : PMRect{};
+    const double width = frame.Width();
+    const double height = frame.Height() + kTitleBarHeight;
+    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscaped(title) +
+                      "</title>\n<style>" + pageStyle() + "</style>\n</head>\n<body>\n";
+    out += "<div class=\"window\" style=\"width:" + pixels(width) + ";height:" + pixels(height) + "\">\n";
+    out += "<div class=\"title\">" + htmlEscaped(title) + "</div>\n";
+    out += "<div class=\"w content\" style=\"left:0px;top:" + pixels(kTitleBarHeight) + ";width:" + pixels(width) +
+           ";height:" + pixels(frame.Height()) + "\">\n";
+    // The panel's children, placed in the panel (its own frame places the window).
+    if (!view || view->IsVisible(false))
+        for (const auto& child : panel.children())
+            renderWidget(*child, out, 1);
+    out += "</div>\n</div>\n</body>\n</html>\n";
+    return out;
+}
+
+} // namespace
+
+std::string renderHTML(const Dialog& dialog)
+{
+    const Widget* panel = dialog.GetDialogPanel();
+    const Window* window = dialog.GetWindow();
+    return panel ? renderPage(*panel, window ? window->GetTitle() : std::u16string()) : std::string();
+}
+
+std::string renderHTML(const Widget& panel, const std::u16string& title)
+{
+    return renderPage(panel, title);
+}
+
+bool writeHTML(const std::string& path, const std::string& page, std::string& error)
+{
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << page;
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace host::ui

@@ -1,0 +1,28 @@
+#pragma once
+// Pictures of panels and dialogs: a self-contained HTML page (no scripts, no outside resources)
+// with one box per visible widget placed by its frame and drawn by its kind, a dialog's title bar,
+// drop-downs with their selection, disabled widgets greyed, hidden ones left out, and each
+// widget's ID and string data as its tooltip. The same widgets give the same bytes every run.
+#include <cstdint>
+#include <string>
+
+#include "host/ui/Dialog.h"
+#include "host/ui/Widget.h"
+
+namespace host::ui {
+
+// Colours of the picture that a look at the page can check (0xRRGGBB).
+constexpr uint32_t kPageBackgroundColour = 0xececec;
+constexpr uint32_t kTitleBarColour = 0x2d5b8a;
+constexpr uint32_t kDisabledColour = 0xbdbdbd;
+// The title bar's height in pixels (a point is a pixel).
+constexpr int kTitleBarHeight = 24;
+
+// The dialog's window: its title bar over its panel.
+std::string renderHTML(const Dialog& dialog);
+// A panel (a palette, any widget tree) under a title bar with the title.
+std::string renderHTML(const Widget& panel, const std::u16string& title);
+// Writes the page, making the folder; false with a message when it cannot.
+bool writeHTML(const std::string& path, const std::string& page, std::string& error);
+
+} // namespace host::ui

@@ -1,0 +1,73 @@
+#pragma once
+// Layouts ("resources"): C++ tables that modules register by plug-in, resource type ('VIEW'),
+// resource ID and locale. A layout is a widget tree: each widget's class, ID, frame in its parent,
+// text or string key (translated when the widget is made), drop-down entries, icon image, and
+// whether it starts hidden or disabled.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/PMGeometry.h"
+#include "host/ui/Widget.h"
+
+namespace host::ui {
+
+struct WidgetSpec {
+    WidgetSpec(ClassID widgetClass = kGenericPanelWidgetBoss, WidgetID id = kInvalidWidgetID, PMRect frame = {},
+               std::u16string text = {})
+        : widgetClass(widgetClass), id(id), frame(frame), text(std::move(text))
+    {
+    }
+    // Chained while writing a table: .hidden(), .disabled(), .with({children}).
+    WidgetSpec& hidden() { visible = false; return *this; }
+    WidgetSpec& disabled() { enabled = false; return *this; }
+    WidgetSpec& readOnlyBox() { readOnly = true; return *this; }
+    WidgetSpec& withEntries(std::vector<std::u16string> items) { entries = std::move(items); return *this; }
+    WidgetSpec& withImage(std::u16string name) { image = std::move(name); return *this; }
+    WidgetSpec& with(std::vector<WidgetSpec> items) { children = std::move(items); return *this; }
+
+    ClassID widgetClass;
+    WidgetID id;
+    PMRect frame;
+    std::u16string text;                  // a text or a string key
+    std::vector<std::u16string> entries;  // a drop-down's entries (texts or keys)
+    std::u16string image;                 // an icon's image name
+    bool visible = true;
+    bool enabled = true;
+    bool readOnly = false;                // an edit box the user cannot type into
+    std::vector<WidgetSpec> children;
+};
+
+// Where a layout is found: the locale ("" for every locale), the plug-in, type and resource ID.
+struct ResourceSpec {
+    std::string locale;
+    PluginID plugin = 0;
+    uint32_t type = kViewRsrcType;
+    ResourceID id = 0;
+};
+
+struct LayoutResource {
+    ResourceSpec spec;
+    WidgetSpec root;
+};
+
+class Layouts {
+public:
+    static Layouts& current();
+    // False when a layout is registered under the same spec already.
+    bool registerLayout(LayoutResource layout);
+    // The layout for the spec: the one of its locale, else the one for every locale.
+    const LayoutResource* find(const ResourceSpec& spec) const;
+    // Makes the widget tree; null with a message when a widget's class is unknown.
+    static std::unique_ptr<Widget> build(const WidgetSpec& spec, std::string& error);
+    // The spec for a resource in the session's language.
+    static ResourceSpec specFor(PluginID plugin, ResourceID id);
+    void forgetPlugIn(PluginID plugin);
+    void clear() { fLayouts.clear(); }
+
+private:
+    std::vector<LayoutResource> fLayouts;
+};
+
+} // namespace host::ui

@@ -1,0 +1,133 @@
+// Pictures of dialogs: the sample dialog's page equals the checked-in one, and headless chromium
+// draws it as the page says (title bar, disabled grey, nothing where a hidden widget is).
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/StringData.h"
+#include "host/ui/HtmlRenderer.h"
+#include "host/ui/UIDriver.h"
+#include "tools/ui-gallery/SampleDialog.h"
+
+namespace UIPicturesTest {
+
+using namespace host;
+using namespace host::ui;
+using namespace uigallery;
+
+const std::string kPagesDir = std::string(KOVA_BINARY_DIR) + "/ui";
+const std::string kCheckedInPage = std::string(KOVA_SOURCE_DIR) + "/tests/host/sample-dialog.html";
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class UIPictures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerSampleDialog();
+        sampleModel() = SampleModel();
+        UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        dialog = DialogMgr::current().CreateNewDialog(sampleDialogSpec(), Dialog::Modality::Modeless);
+        ASSERT_NE(dialog, nullptr);
+        dialog->Open();
+        dialog->GetDialogPanel()->findWidget(kNameID)->query<StringData>()->Set(u"The catalogue's \"name\"");
+    }
+    void TearDown() override { resetToolkit(false); }
+    Dialog* dialog = nullptr;
+};
+
+TEST_F(UIPictures, SampleDialogPageEqualsTheCheckedInPage)
+{
+    const std::string page = renderHTML(*dialog);
+    EXPECT_EQ(renderHTML(*dialog), page);  // the same bytes every time
+    std::string error;
+    const std::string written = kPagesDir + "/sample-dialog.html";
+    ASSERT_TRUE(writeHTML(written, page, error)) << error;
+    EXPECT_TRUE(page == fileText(kCheckedInPage))
+        << "the sample dialog's page differs from " << kCheckedInPage << "; this run's page is " << written;
+
+    // What the page shows, read from it: the title, the selection, the greyed box, the hidden text
+    // left out, tooltips with IDs and string data.
+    EXPECT_NE(page.find("<div class=\"title\">Sample settings</div>"), std::string::npos);
+    EXPECT_NE(page.find(">Cyan<span class=\"arrow\">"), std::string::npos);
+    EXPECT_NE(page.find("class=\"w check-box disabled\""), std::string::npos);
+    EXPECT_EQ(page.find("Hidden note"), std::string::npos);
+    EXPECT_EQ(page.find("0x7f00e"), std::string::npos);
+    EXPECT_NE(page.find("title=\"0x7f002 The catalogue&#39;s &quot;name&quot;\""), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+// A PNG read as RGB rows.
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(uint32_t x, uint32_t y) const
+    {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return (uint32_t(rgb[i]) << 16) | (uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
+    }
+};
+
+bool readPicture(const std::string& path, Picture& picture)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+::testing::AssertionResult colourNear(uint32_t actual, uint32_t expected)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = (actual >> shift) & 0xff;
+        const int e = (expected >> shift) & 0xff;
+        if (std::abs(a - e) > 3)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(UIPictures, ChromiumDrawsTheSampleDialogAsThePageSays)
+{
+    ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
+        << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
+    std::string error;
+    const std::string page = kPagesDir + "/sample-dialog-shot.html";
+    const std::string shot = kPagesDir + "/sample-dialog.png";
+    ASSERT_TRUE(writeHTML(page, renderHTML(*dialog), error)) << error;
+    const int width = 360;
+    const int height = 300 + kTitleBarHeight;
+    const std::string command = std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' " +
+                                std::to_string(width) + " " + std::to_string(height);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture picture;
+    ASSERT_TRUE(readPicture(shot, picture)) << shot;
+    EXPECT_EQ(picture.width, uint32_t(width));
+    EXPECT_EQ(picture.height, uint32_t(height));
+    if (picture.width != uint32_t(width) || picture.height != uint32_t(height))
+        return;
+    // Points inside boxes, away from any text (fonts differ from machine to machine).
+    EXPECT_TRUE(colourNear(picture.at(350, 12), kTitleBarColour)) << "title bar";
+    EXPECT_TRUE(colourNear(picture.at(330, kTitleBarHeight + 170), kDisabledColour)) << "the disabled check box";
+    EXPECT_TRUE(colourNear(picture.at(90, kTitleBarHeight + 200), kPageBackgroundColour)) << "the hidden text";
+    EXPECT_TRUE(colourNear(picture.at(240, kTitleBarHeight + 20), 0xffffff)) << "the name field";
+}
+
+} // namespace UIPicturesTest
