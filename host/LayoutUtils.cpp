@@ -95,6 +95,13 @@ bool PageItemTypeUtils::IsGroup(const UIDRef& item) const
     return db && Geometry::isGroupClass(db->GetClass(item.GetUID()));
 }
 
+bool PageItemTypeUtils::IsExcludedFromPreview(const UIDRef& item) const
+{
+    const Database* db = item.GetDataBase();
+    const SpreadLayer* layer = db ? db->query<SpreadLayer>(LayoutEngine::spreadLayerOfItem(*db, item.GetUID())) : nullptr;
+    return layer && !layer->IsVisible();
+}
+
 int32_t PageItemTypeUtils::IsButton(const UIDRef& item) const
 {
     const Database* db = item.GetDataBase();

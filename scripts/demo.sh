@@ -27,7 +27,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 # Only what the demo runs: the sample server, the drivers, the drawing tool and the logic
 # plug-in module; the tests and benchmarks are left to scripts/test.sh.
-./scripts/build.sh kova-sample-server kova-demo kova-pages kova-spread-svg kova-ui-gallery inKOVALogicCS6
+./scripts/build.sh kova-sample-server kova-demo kova-pages kova-previews kova-spread-svg kova-ui-gallery inKOVALogicCS6
 
 SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
 DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"
@@ -86,6 +86,15 @@ for template in catalogue structure; do
   echo
   "$BUILD_DIR/tools/kova-pages/kova-pages" "samples/templates/$template.json"
 done
+echo
+
+# JPEG previews of a catalogue page (the page, and the items of its spread), the master "B-Master"
+# applied to the last page and each page's master, the sample event handler script
+# (samples/scripts/defaultHandler.jsx, in the process folder's "scripts") run for one event with
+# its run record, and a copy of the first spread with an error frame.
+mkdir -p "$WORK/preview-home/kova-gox/indesign/scripts"
+cp samples/scripts/defaultHandler.jsx "$WORK/preview-home/kova-gox/indesign/scripts/"
+HOME="$WORK/preview-home" "$BUILD_DIR/tools/kova-previews/kova-previews" samples/templates/catalogue.json "$OUT" 1
 echo
 
 # The sample templates (a catalogue with a threaded two-column story; a tagged story with a

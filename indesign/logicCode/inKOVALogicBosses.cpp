@@ -8,6 +8,8 @@
 #include "inKOVALogicDeleteFileCmd.h"
 #include "inKOVALogicDocPersistData.h"
 #include "inKOVALogicID.h"
+#include "inKOVALogicPlaceDataPersist.h"
+#include "inKOVALogicSetPlaceDataHolderCmd.h"
 #include "inKOVAPageItemDataPersist.h"
 #include "inKOVASetAppDataCmd.h"
 #include "inKOVASetDocDataCmd.h"
@@ -26,6 +28,9 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     ok = registry.registerInterface<inKOVAPageItemDataPersist>("IinKOVAPageItemData", true) && ok;
     ok = session.addInterfaces(host::kSessionWorkspaceBoss, {IID_IINKOVALOGICAPPPERSISTDATA}) && ok;
     ok = session.addInterfaces(host::kDocBoss, {IID_IINKOVALOGICDOCPERSISTDATA}) && ok;
+    // Pages laid out from a page plan keep their plan marking.
+    ok = registry.registerInterface<inKOVALogicPlaceDataPersist>("IinKOVALogicPlaceDataHolder", true) && ok;
+    ok = session.addInterfaces(host::kPageBoss, {IID_IINKOVALOGICPLACEDATAHOLDER}) && ok;
     for (host::ClassID item : {host::kSplineItemBoss, host::kGroupItemBoss, host::kButtonItemBoss, host::kMultiStateObjectBoss})
         ok = session.addInterfaces(item, {IID_IINKOVAPAGEITEMDATA}) && ok;
     // Placed images carry the data naming the server asset they show.
@@ -45,6 +50,9 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
                                   {host::IID_ISTRINGDATA}) && ok;
     ok = registry.registerCommand(kinKOVASetTTExportPrefsCmdBoss, "inKOVASetTTExportPrefsCmd",
                                   [] { return std::make_unique<inKOVASetTTExportPrefsCmd>(); }) && ok;
+    ok = registry.registerCommand(kinKOVALogicSetPlaceDataHolderCmdBoss, "inKOVALogicSetPlaceDataHolderCmd",
+                                  [] { return std::make_unique<inKOVALogicSetPlaceDataHolderCmd>(); },
+                                  {IID_IINKOVALOGICPLACEDATAHOLDER}) && ok;
     ok = registry.registerInterface<inKOVATextImportData>("IinKOVATextImportData", false) && ok;
     ok = registry.registerCommand(kinKOVATextImportCmdBoss, "inKOVATextImportCmd",
                                   [] { return std::make_unique<inKOVATextImportCmd>(); },

@@ -37,6 +37,9 @@ public:
     // Processes the command; a failure is reported as "Process Command failed (%d : %s)\n" with
     // the host's code and text, and the host's error code is reset. The caller keeps the command.
     static bool processCommand(host::Command* command);
+    // A text frame on the document's first page, in its margins, on its first layer by name (or a
+    // new "Layer 1"), listing each distinct error the log monitored, the latest at the top.
+    static void createErrorFrame(const host::UIDRef& document);
 
     // Whether the rectangle's top-left corner (pasteboard coordinates) lies on the spread of the
     // geometry, within 1e-8; false without a geometry.

@@ -16,6 +16,8 @@ inline constexpr uint32_t kinKOVAPageItemDataImpl = kinKOVALogicPrefix + 0x02;
 inline constexpr uint32_t kinKOVAPageItemDataPersistImpl = kinKOVALogicPrefix + 0x04;
 inline constexpr uint32_t kinKOVALogicDocPersistDataImpl = kinKOVALogicPrefix + 0x0d;
 inline constexpr uint32_t kinKOVALogicAppPersistDataImpl = kinKOVALogicPrefix + 0x10;
+// A page's place data holder (its plan marking), and the set command's data.
+inline constexpr uint32_t IID_IINKOVALOGICPLACEDATAHOLDER = kinKOVALogicPrefix + 0x08;
 
 // Commands (class IDs) and their implementations.
 inline constexpr uint32_t kinKOVASetPageItemDataCmdBoss = kinKOVALogicPrefix + 0x01;
@@ -28,6 +30,8 @@ inline constexpr uint32_t kinKOVASetDocDataCmdImpl = kinKOVALogicPrefix + 0x0f;
 inline constexpr uint32_t kinKOVASetAppDataCmdImpl = kinKOVALogicPrefix + 0x11;
 inline constexpr uint32_t kinKOVALogicDeleteFileCmdImpl = kinKOVALogicPrefix + 0x18;
 inline constexpr uint32_t kinKOVASetTTExportPrefsCmdImpl = kinKOVALogicPrefix + 0x08;
+inline constexpr uint32_t kinKOVALogicSetPlaceDataHolderCmdBoss = kinKOVALogicPrefix + 0x13;
+inline constexpr uint32_t kinKOVALogicSetPlaceDataHolderCmdImpl = kinKOVALogicPrefix + 0x1f;
 inline constexpr uint32_t kinKOVATextImportCmdBoss = kinKOVALogicPrefix + 0x02;
 inline constexpr uint32_t kinKOVATextImportCmdImpl = kinKOVALogicPrefix + 0x06;
 // The text import command's data.

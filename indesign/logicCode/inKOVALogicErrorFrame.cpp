@@ -1,0 +1,45 @@
+// The error frame: a text frame on the document's first page listing each distinct error that the
+// log collected while monitoring was on, the latest at the top.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "goxDocument.h"
+#include "goxLog.h"
+#include "goxPageFactory.h"
+#include "goxPageItemTextNew.h"
+#include "goxSpaceUsageModel.h"
+#include "inKOVADocumentHelper.h"
+#include "inKOVALogicUtils.h"
+
+void inKOVALogicUtils::createErrorFrame(const host::UIDRef& document)
+{
+    std::unique_ptr<goxPageItemTextNew> frame = goxPageFactory::createTextPageItem();
+    goxDocument doc(new inKOVADocumentHelper(document));
+    if (!frame)
+        return;
+    goxSpaceUsageModel::PageInfo info;
+    doc.getHelper()->getPageInfo(info, 0);
+    frame->setLocation(goxLocation(info.fMargin.fLeft, info.fMargin.fTop), info.fMargin.fRight, info.fMargin.fBottom);
+    frame->setDocument(doc);
+    const std::set<std::wstring> layers = doc.getHelper()->getLayers(false);
+    frame->setLayer(layers.empty() ? std::wstring(L"Layer 1") : *layers.begin(), true);
+    if (!frame->create())
+        return;
+    goxPageItemTextHelper* text = frame->getPageItemTextHelper();
+    if (!text)
+        return;
+    std::set<std::wstring> seen;
+    for (const goxLog::LogMessage& message : goxLog::it()->getMonitoredLogs()) {
+        if (message.level != goxLog::error)
+            continue;
+        const std::wstring line = message.message + L"\r\n";
+        if (seen.insert(line).second)
+            text->insertText(line, 0, true);
+    }
+}
+
+void inKOVADocumentHelper::displayErrorsOnDocument()
+{
+    inKOVALogicUtils::createErrorFrame(getDocumentRef());
+}
