@@ -1,6 +1,7 @@
 #include "host/LayoutCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "host/DocumentData.h"
@@ -647,6 +648,11 @@ protected:
                 return void(refuse(u"transform: " + why));
         }
         const PMPoint& r = data->fReference;
+        const PMMatrix& m = data->fMatrix;
+        // A matrix or reference point that is not finite would leave the items nowhere.
+        for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, r.x, r.y})
+            if (!std::isfinite(v))
+                return void(refuse(u"transform: the matrix and the reference point must be finite"));
         const PMMatrix about = translation(r.x, r.y).after(data->fMatrix.after(translation(-r.x, -r.y)));
         for (UID item : GetItemList().uids())
             transformItem(*db, item, data->fSpace, about);

@@ -12,8 +12,10 @@
 # text (drawn as structure-fitted-spread-1.svg), writes a plain and a tagged value (bold, a
 # hyperlink) into another copy's story as reference elements, prints what write-back reads of them
 # and the story's four reference tags (drawn as structure-written-spread-1.svg), prints the
-# structure template's table as a page item with its cells in walk order, stops the server,
-# prints the
+# structure template's table as a page item with its cells in walk order, marks the catalogue's
+# threaded story as a placement (its place tag element and the objects placed per page printed),
+# moves its frames to another page, copies them into a new document (drawn as placed-*.svg),
+# unplaces it again and prints the place request got back, stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, and
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
@@ -69,7 +71,7 @@ mkdir -p "$WORK/home" "$OUT"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
   --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
-  --written-svg "$OUT/structure-written-spread-1.svg"
+  --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT"
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo

@@ -4,6 +4,30 @@
 
 #include "goxServiceResult.h"
 
+bool goxVersionDetail::ownsALayer() const
+{
+    for (const auto& [templateLayer, mapping] : layerMappings)
+        if (mapping.ownerVersionID == versionID)
+            return true;
+    return false;
+}
+
+std::wstring goxVersionDetail::getFirstOwnedLayer() const
+{
+    for (const auto& [templateLayer, mapping] : layerMappings)
+        if (mapping.ownerVersionID == versionID)
+            return mapping.documentLayer;
+    return std::wstring();
+}
+
+goxVersionDetail goxVersionDetail::createSimpleMap(const goxVersionDetail& version, const std::wstring& layerName)
+{
+    goxVersionDetail result(version);
+    if (result.layerMappings.empty())
+        result.layerMappings[layerName] = {layerName, version.versionID, version.contextID, version.workspaceID};
+    return result;
+}
+
 void goxVersionDetail::dump(FILE* stream) const {
     goxServiceResult::writeLine(stream, L"goxVersionDetail(" + versionID + L", " + contextID.getID() + L")\n");
     for (const auto& [templateLayer, m] : layerMappings)

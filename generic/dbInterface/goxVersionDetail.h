@@ -25,6 +25,11 @@ public:
     using MappingMap = std::map<std::wstring, Mapping>;
 
     goxVersionDetail() = default;
+    goxVersionDetail(const goxVersionDetail&) = default;
+    goxVersionDetail(goxVersionDetail&&) = default;
+    // Replaces the version ID, context, workspace and every layer mapping with those of other.
+    goxVersionDetail& operator=(const goxVersionDetail& other) = default;
+    goxVersionDetail& operator=(goxVersionDetail&&) = default;
 
     // "goxVersionDetail(<version>, <context>)", then one
     // "goxVersionDetail::Mapping(<template layer>, <document layer>, <owner>, <owner context>)"
@@ -39,6 +44,17 @@ public:
     bool empty() const { return layerMappings.empty(); }
     MappingMap::const_iterator begin() const { return layerMappings.begin(); }
     MappingMap::const_iterator end() const { return layerMappings.end(); }
+
+    // True when a mapping names this version itself as the owner of its document layer; the layer
+    // names play no part, and a version without mappings owns none.
+    bool ownsALayer() const;
+    // The document layer of the first mapping, in template layer order, that this version owns;
+    // empty when it owns none (an owned mapping onto an empty layer name also gives empty).
+    std::wstring getFirstOwnedLayer() const;
+    // A copy of version; when it has no mappings, the copy gets one, layerName onto the document
+    // layer of the same name, owned by the version itself. A version with mappings is copied as it
+    // is, even when layerName is not among them.
+    static goxVersionDetail createSimpleMap(const goxVersionDetail& version, const std::wstring& layerName);
 
     std::wstring versionID;
     goxContextID contextID;

@@ -21,24 +21,6 @@ constexpr double kMinimumRoom = 0.001;
 // The moves one call may make before it gives up (the first is the start).
 constexpr int kMaxMoves = 100;
 
-// The version a layer's frames resolve with: the owner of the first mapping onto the layer, the
-// only detail when it maps no layers, else none.
-goxVersionDetail layerVersion(const goxVersionDetailList& versions, const std::wstring& layer)
-{
-    for (const goxVersionDetail& detail : versions)
-        for (const auto& mapping : detail)
-            if (mapping.second.documentLayer == layer) {
-                goxVersionDetail owner;
-                owner.versionID = mapping.second.ownerVersionID;
-                owner.contextID = mapping.second.ownerContextID;
-                owner.workspaceID = mapping.second.ownerWorkspaceID;
-                return owner;
-            }
-    if (versions.size() == 1 && versions.front().empty())
-        return versions.front();
-    return goxVersionDetail();
-}
-
 }  // namespace
 
 goxColumnData* goxPlaceHandler::getCurrentColumnData()
@@ -220,7 +202,7 @@ void goxPlaceHandler::resolveToSection(std::set<goxPageItem*>& items, const goxP
         if (found == layers.end()) {
             goxPlaceData layerData(base);
             layerData.versionObjectIDs.clear();
-            layerData.versionDetail = layerVersion(versions, layer);
+            layerData.versionDetail = versions.getDocumentLayerOwner(layer);
             found = layers.emplace(layer, std::move(layerData)).first;
         }
         resolveToSection(item, found->second, seeded);

@@ -9,7 +9,6 @@
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxKOVAStringSupport.h"
 #include "goxLogMessage.h"
-#include "goxPageFactory.h"
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
 #include "host/LayoutUtils.h"
@@ -21,6 +20,7 @@
 #include "inKOVACompatUtils.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
+#include "inKOVAPageFactory.h"
 #include "inKOVAPageItemIterator.h"
 
 namespace inKOVADocumentHelperMounted {
@@ -98,7 +98,7 @@ public:
                 made.locked = item->isLocked();
                 entry = cells.emplace(mount.cell, made).first;
             }
-            entry->second.frames.insert(goxPageFactory::getPageItemIDData(*item));
+            entry->second.frames.insert(inKOVAPageFactory::instance().getPageItemIDData(*item));
         }
         return cells;
     }

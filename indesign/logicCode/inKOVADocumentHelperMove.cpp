@@ -7,7 +7,6 @@
 
 #include "goxLog.h"
 #include "goxLogMessage.h"
-#include "goxPageFactory.h"
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
@@ -22,6 +21,7 @@
 #include "host/PMString.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
+#include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAStringUtils.h"
 
@@ -293,7 +293,7 @@ void setAllPageItemDataHolders(goxPageItem* item, const goxDocumentNS::LayerData
     if (item->isGroupItem() || item->getPageItemTextHelper()) {
         // Text frames, graphic frames and groups pass; tables do not.
         const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
-        std::unique_ptr<goxPageItemIterator> children = goxPageFactory::createChildIterator(filter, item);
+        std::unique_ptr<goxPageItemIterator> children = inKOVAPageFactory::instance().createChildIterator(filter, item);
         while (children && children->hasNext()) {
             std::unique_ptr<goxPageItem> child = children->get();
             if (child)

@@ -16,11 +16,15 @@
 // reference tags walked with the host's tag iterator), and a copy whose frame fits its height to
 // its text is fitted and, with --fitted-svg, drawn into that file; in another copy a plain and a
 // tagged value (bold text and a hyperlink) are written as reference elements, read back for the
-// server and walked, and, with --written-svg, the copy is drawn into that file; last the
+// server and walked, and, with --written-svg, the copy is drawn into that file; then the
 // template's table is printed as the page item the host layer makes of it (bounds, page, layer)
-// with each of its cells in walk order (row, column, nth cell in the row, text and bounds).
+// with each of its cells in walk order (row, column, nth cell in the row, text and bounds). With
+// --placed, the catalogue's threaded story is marked as the placement of the sample product in
+// another copy: its place tag element and the objects placed per page are printed, its frames
+// moved to the page of index 1 and copied into a new document (both drawn into that folder as
+// placed-*.svg), and the placement is removed again, printing the place request that comes back.
 //
-//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]]
+//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
@@ -30,7 +34,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "goxAttributeGroupInterface.h"
 #include "goxBase64Utils.h"
@@ -60,6 +67,9 @@
 #include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "host/SpreadDrawing.h"
+#include "host/HostText.h"
+#include "host/Structure.h"
+#include "goxPlaceData.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicUtils.h"
@@ -81,7 +91,7 @@ namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n", message);
+                 "[--placed DIR] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n", message);
     return 2;
 }
 
@@ -425,6 +435,136 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
     return mounted && split && images.size() == product.assets.size();
 }
 
+// Writes the SVG of a spread (its UID) into the file; false when it cannot be written.
+bool drawSpread(const host::Database& db, host::UID spread, const std::string& file)
+{
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    const std::string text = host::SpreadDrawing::toSVG(db, spread);
+    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out)
+        std::fclose(out);
+    std::printf("  spread drawn into %s%s\n", file.c_str(), written ? "" : " (failed)");
+    return written;
+}
+
+// Prints the objects placed on every page of the document.
+void printPlacedPerPage(const inKOVADocumentHelper& document)
+{
+    const host::Database* db = document.getDocumentRef().GetDataBase();
+    const int pages = db->query<host::PageList>(db->GetRootUID())->GetPageCount();
+    for (int page = 0; page < pages; ++page) {
+        std::string objects;
+        // The page as numbered from the first page's number, which the adaptor turns back into its index.
+        for (const goxKOVAObjectRef& object : document.getPlacedItems(page + document.getPageNumber(0)))
+            objects += " " + utf8(object.getObjectID());
+        std::printf("    page index %d: %s\n", page, objects.empty() ? "-" : objects.c_str() + 1);
+    }
+}
+
+// Marks the threaded story of a copy of the catalogue as the placement of a sample product,
+// prints its place tag element and the objects placed per page, moves the story's frames to the
+// page of index 1, copies them by an empty layer mapping into a new document, draws both, then
+// unplaces the story and prints the place request got back.
+bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir)
+{
+    inKOVALogicBosses::ensureRegistered();
+    std::string error;
+    host::Database* db = host::Session::current().openDocument(catalogue, error, true);
+    if (!db) {
+        std::printf("\n%s could not be opened: %s\n", catalogue.c_str(), error.c_str());
+        return false;
+    }
+    inKOVADocumentHelper document(db->GetRootRef());
+    // The frames of the first story that runs through more than one frame.
+    std::vector<host::UID> frames;
+    for (host::UID uid : db->liveUIDs()) {
+        if (db->GetClass(uid) != host::kSplineItemBoss || !inKOVAPageItemHelper(host::UIDRef(db, uid)).isTextItem())
+            continue;
+        const host::FrameList* list = db->query<host::FrameList>(host::TextFrames::storyOf(*db, uid));
+        if (!list || list->frames.size() < 2)
+            continue;
+        for (host::UID frame : list->frames)
+            frames.push_back(host::TextFrames::splineOf(*db, frame));
+        break;
+    }
+    if (frames.empty()) {
+        std::printf("\n%s has no threaded story\n", catalogue.c_str());
+        return false;
+    }
+    std::vector<std::unique_ptr<goxPageItem>> owned;
+    std::vector<goxPageItem*> items;
+    for (host::UID frame : frames) {
+        owned.push_back(inKOVALogicUtils::createPageItem(host::UIDRef(db, frame)));
+        items.push_back(owned.back().get());
+    }
+    goxPlaceData placeData;
+    placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    placeData.destLocation = goxLocation(36, 36);
+    placeData.sectionObjectID = L"S1";
+
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    document.markPlacedItems(placeData, items, {});
+    host::CmdUtils::EndCommandSequence(sequence);
+    std::printf("\nThe threaded story of a copy of %s (frames", catalogue.c_str());
+    for (host::UID frame : frames)
+        std::printf(" %u", frame);
+    std::printf(") marked as the placement of P100\n");
+    const host::XMLElement* element = document.queryPlaceElement(goxKOVAObjectRef(L"P100", L"Product"), host::kInvalidUID);
+    if (!element) {
+        std::printf("  no place tag element\n");
+        return false;
+    }
+    std::printf("  place tag element %u: %s\n", element->GetUID(),
+                utf8(inKOVALogicUtils::makeElement(*element).toString(goxXMLElement::EMPTY_ELEMENT)).c_str());
+    for (int32_t i = 0; i < element->GetChildCount(); ++i) {
+        const host::XMLElement* member = element->GetNthChild(i).Instantiate();
+        std::printf("    member %u <%s> of %u\n", member->GetUID(), host::HostText::toUTF8(member->GetTagString()).c_str(),
+                    member->GetContentItem());
+    }
+    std::printf("  getPlacedItems per page:\n");
+    printPlacedPerPage(document);
+
+    std::set<goxPageItem*> moving(items.begin(), items.end());
+    sequence = host::CmdUtils::BeginCommandSequence();
+    const bool moved = document.moveItems(1, 0.0, 0.0, moving);
+    host::CmdUtils::EndCommandSequence(sequence);
+    std::printf("  moveItems to page index 1: %s\n", moved ? "ok" : "failed");
+    printPlacedPerPage(document);
+
+    host::Database* copyDb = host::Session::current().newDocument();
+    inKOVADocumentHelper destination(copyDb->GetRootRef());
+    std::vector<goxPageItem*> copies;
+    sequence = host::CmdUtils::BeginCommandSequence();
+    const bool copied = document.copyToDestination(0, 0.0, 0.0, moving, &destination, {}, copies);
+    host::CmdUtils::EndCommandSequence(sequence);
+    std::printf("  copyToDestination by an empty mapping into a new document: %s, %zu copies on", copied ? "ok" : "failed",
+                copies.size());
+    const size_t copyCount = copies.size();
+    for (goxPageItem* copy : copies) {
+        std::printf(" \"%s\"", utf8(copy->getLayerName()).c_str());
+        delete copy;
+    }
+    std::printf("\n");
+    const host::UID movedSpread = host::LayoutEngine::spreadOfItem(*db, frames.front());
+    bool drawn = drawSpread(*db, movedSpread, outDir + "/placed-moved-spread.svg");
+    drawn = drawSpread(*copyDb, copyDb->query<host::SpreadList>(copyDb->GetRootUID())->GetNthSpreadUID(0),
+                       outDir + "/placed-copied-spread-1.svg") && drawn;
+    host::Session::current().closeDocument(copyDb);
+
+    goxPlaceData back;
+    back.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    sequence = host::CmdUtils::BeginCommandSequence();
+    const bool unplaced = document.unplaceItem(back);
+    host::CmdUtils::EndCommandSequence(sequence);
+    size_t left = 0;
+    for (host::UID frame : frames)
+        left += db->IsValidUID(frame) ? 1 : 0;
+    std::printf("  unplaceItem: %s, %zu of the frames left; the place data got back:\n    %s\n", unplaced ? "ok" : "failed",
+                left, utf8(back.toXMLElement().toString(goxXMLElement::HIERARCHY)).c_str());
+    host::Session::current().closeDocument(db);
+    return moved && copied && copyCount == frames.size() && drawn && unplaced && left == 0;
+}
+
 // The document's first text frame, or the null reference.
 host::UIDRef firstTextFrame(host::Database* db)
 {
@@ -645,7 +785,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 }
 
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -662,6 +802,8 @@ int main(int argc, char** argv) {
             fittedSvg = argv[++i];
         else if (std::strcmp(argv[i], "--written-svg") == 0 && hasValue)
             writtenSvg = argv[++i];
+        else if (std::strcmp(argv[i], "--placed") == 0 && hasValue)
+            placedDir = argv[++i];
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -824,9 +966,12 @@ int main(int argc, char** argv) {
     const bool writtenOK = structure.empty() || writeStructureStory(structure, writtenSvg);
     const bool tableOK = structure.empty() || showStructureTable(structure);
     printAlerts();
+    const bool placedOK = placedDir.empty() || catalogue.empty() || placeCatalogueStory(catalogue, placedDir);
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK
+                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
+                   !placedOK
                ? 1
                : 0;
 }

@@ -12,9 +12,11 @@
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxPageItem.h"
 #include "goxPlaceData.h"
+#include "host/LayoutCommands.h"
 #include "host/Structure.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
+#include "inKOVAPageItemHelper.h"
 
 namespace placetags {
 
@@ -86,6 +88,21 @@ protected:
         return contents;
     }
     bool exists(UID uid) const { return db->GetClass(uid) != kInvalidClass; }
+    // A spread of that many pages after the last.
+    void addSpread(int32_t count)
+    {
+        auto command = CmdUtils::CreateCommand(kNewSpreadCmdBoss);
+        command->query<NewSpreadCmdData>()->Set(db->GetRootRef(), 1, -1, 0, count, 0, 0, 0, kPMPageSizeNeighbor);
+        ASSERT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+    }
+    // The frames' page item data with these applied versions.
+    void withVersions(UID frame, std::initializer_list<const wchar_t*> versions)
+    {
+        goxKOVAPageItemDataHolder data = inKOVAPageItemHelper(UIDRef(db, frame)).getKOVAPageItemData();
+        for (const wchar_t* v : versions)
+            data.appliedVersions.insert(v);
+        inKOVAPageItemHelper(UIDRef(db, frame)).setKOVAPageItemData(data);
+    }
 
     std::unique_ptr<inKOVADocumentHelper> doc;
     std::vector<std::unique_ptr<goxPageItem>> owned;

@@ -10,6 +10,7 @@
 #include "goxXMLElement.h"
 #include "host/LayoutUtils.h"
 #include "inKOVAPageItemHelper.h"
+#include "support/CachedLog.h"
 
 namespace inKOVAPlaceTagsTest {
 

@@ -1,0 +1,32 @@
+#include "goxVersionDetailList.h"
+
+std::map<std::wstring, std::set<std::wstring>> goxVersionDetailList::getTemplateToDocLayerMapping(
+    const std::set<std::wstring>& templateLayers) const
+{
+    std::map<std::wstring, std::set<std::wstring>> result;
+    if (size() == 1 && front().empty()) {
+        for (const std::wstring& layer : templateLayers)
+            result[layer].insert(layer);
+        return result;
+    }
+    for (const goxVersionDetail& version : *this)
+        for (const auto& [templateLayer, mapping] : version)
+            result[templateLayer].insert(mapping.documentLayer);
+    return result;
+}
+
+goxVersionDetail goxVersionDetailList::getDocumentLayerOwner(const std::wstring& documentLayer) const
+{
+    for (const goxVersionDetail& version : *this)
+        for (const auto& [templateLayer, mapping] : version)
+            if (mapping.documentLayer == documentLayer) {
+                goxVersionDetail owner;
+                owner.versionID = mapping.ownerVersionID;
+                owner.contextID = mapping.ownerContextID;
+                owner.workspaceID = mapping.ownerWorkspaceID;
+                return owner;
+            }
+    if (size() == 1 && front().empty())
+        return front();
+    return goxVersionDetail();
+}
