@@ -185,6 +185,37 @@ TEST_F(StoryTablesTest, AFragmentIsAnEmptyHostTableWithAPlaceholderRowWhileMoreR
     }
 }
 
+TEST_F(StoryTablesTest, AThirtyRowTableWithAHeaderRunsThroughThreeFramesFragmentByFragment)
+{
+    std::vector<UID> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(textFrame({36, 36.0 + 270 * i, 336, 296.0 + 270 * i}));
+    link(frames[0], frames[1]);
+    link(frames[1], frames[2]);
+    story = storyOf(frames[0]);
+    insert(story, 0, u"ab");
+    goxTable value = tableValue(30, 2);
+    value.fRows[0].fType = goxTable::kHeaderRow;
+    inKOVAPageItemTextHelper helper(UIDRef(db, frames[0]));
+    std::unique_ptr<goxPageItemTable> part = helper.insertTableFragment(value, tableTag(), 1, 10, false, 1);
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(placeholderFlag(part));
+    part->addToTableFragment(value, tableTag(), 10, 20, false);
+    EXPECT_TRUE(placeholderFlag(part));
+    part->addToTableFragment(value, tableTag(), 20, 30, true);
+    EXPECT_FALSE(placeholderFlag(part)) << "cleared with the last fragment";
+    const TableModel* model = modelOf(part);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->rows, 30);
+    EXPECT_EQ(model->headerRows, 1);
+    compose(story);
+    const std::vector<TableLayoutPart> p = parts(model->GetUID());
+    ASSERT_EQ(p.size(), 3u);
+    for (const TableLayoutPart& each : p)
+        EXPECT_EQ(each.headerRows, (RowRange{0, 1})) << "the header on each part";
+    EXPECT_EQ(p[2].isLast, 1);
+}
+
 TEST_F(StoryTablesTest, StrokeOrderCodesAndValuesThatInsertNothing)
 {
     const UID frame = textFrame({36, 36, 576, 756});
