@@ -361,38 +361,32 @@ void inKOVAPageItemTableHelper::recompose(const host::FrameList& frameList) cons
 void inKOVAPageItemTableHelper::recompose() const
 {
     const host::TableTextContainer* container = queryModel<host::TableTextContainer>("tableTextContainer");
-    if (!container)
-        return;
-    const host::UIDRef story = container->GetTextModel();
-    host::Database* db = story.GetDataBase();
-    if (!db || !db->query<host::TextModel>(story.GetUID())) {
-        goxAssert::method(GOX_SITE, "textModel");
-        return;
-    }
-    const host::FrameList* frameList = db->query<host::FrameList>(story.GetUID());
-    if (!frameList) {
-        goxAssert::method(GOX_SITE, "frameList");
-        return;
-    }
-    if (frameList->GetFrameCount() > 0)
-        recompose(*frameList);
+    if (container)
+        recomposeStory(*container);
 }
 
-void inKOVAPageItemTableHelper::recompose(const host::TableTextContainer& container) const
+bool inKOVAPageItemTableHelper::recomposeStory(const host::TableTextContainer& container) const
 {
     const host::UIDRef story = container.GetTextModel();
     host::Database* db = story.GetDataBase();
     if (!db || !db->query<host::TextModel>(story.GetUID())) {
         goxAssert::method(GOX_SITE, "textModel");
-        return;
+        return false;
     }
     const host::FrameList* frameList = db->query<host::FrameList>(story.GetUID());
     if (!frameList) {
         goxAssert::method(GOX_SITE, "frameList");
-        return;
+        return false;
     }
     if (frameList->GetFrameCount() > 0)
         recompose(*frameList);
+    return true;
+}
+
+void inKOVAPageItemTableHelper::recompose(const host::TableTextContainer& container) const
+{
+    if (!recomposeStory(container))
+        return;
     const host::TableLayout* tableLayout = container.GetDataBase()->query<host::TableLayout>(container.GetUID());
     if (!tableLayout) {
         goxAssert::method(GOX_SITE, "tableLayout");
@@ -408,7 +402,7 @@ void inKOVAPageItemTableHelper::recompose(const host::TableTextContainer& contai
         }
         if (tableFrame->IsLayoutValid() && tableFrame->IsComposed())
             continue;
-        const host::UIDRef document = inKOVALogicUtils::getDocumentUIDRef(story);
+        const host::UIDRef document = inKOVALogicUtils::getDocumentUIDRef(container.GetTextModel());
         const host::GlobalRecompose* globalRecompose =
             document.GetDataBase() ? document.GetDataBase()->query<host::GlobalRecompose>(document.GetUID()) : nullptr;
         if (!globalRecompose) {

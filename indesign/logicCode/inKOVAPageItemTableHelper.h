@@ -97,6 +97,8 @@ public:
     void recompose() const;
     void recompose(const host::FrameList& frameList) const;
     void recompose(const host::TableTextContainer& container) const;
+    // Composes the container's story where a frame needs it; false when it has no story or frames.
+    bool recomposeStory(const host::TableTextContainer& container) const;
     // A cell page item for the address.
     std::unique_ptr<goxPageItem> makeCellItem(const host::GridAddress& cell) const;
 

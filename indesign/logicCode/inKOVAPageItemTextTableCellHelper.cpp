@@ -177,48 +177,39 @@ void inKOVAPageItemTextTableCellHelper::getTextRange(long& first, long& last, lo
         *lastShown = std::min<long>(first + shown, last);
 }
 
-double inKOVAPageItemTextTableCellHelper::getLeftRightInsets() const
+// The sum of two of the cell's insets. Both pairs report a missing side under the names
+// "leftInset" and "rightInset", whichever pair is asked for.
+double inKOVAPageItemTextTableCellHelper::sumOfInsets(const char* function, host::ClassID first,
+                                                      host::ClassID second) const
 {
     const host::UIDRef model = getModelUIDRef();
     const host::TableAttrAccessor* attrAccessor =
         model.GetDataBase() ? model.GetDataBase()->query<host::TableAttrAccessor>(model.GetUID()) : nullptr;
     if (!attrAccessor) {
-        goxAssert::method(GOX_SITE, "attrAccessor");
+        goxAssert::method(__FILE__, __LINE__, function, "attrAccessor");
         return 0.0;
     }
-    const std::optional<double> left = attrAccessor->GetCellAttrReal(fCellAddress, host::kCellAttrLeftInsetBoss);
-    if (!left) {
-        goxAssert::method(GOX_SITE, "leftInset");
+    const std::optional<double> firstInset = attrAccessor->GetCellAttrReal(fCellAddress, first);
+    if (!firstInset) {
+        goxAssert::method(__FILE__, __LINE__, function, "leftInset");
         return 0.0;
     }
-    const std::optional<double> right = attrAccessor->GetCellAttrReal(fCellAddress, host::kCellAttrRightInsetBoss);
-    if (!right) {
-        goxAssert::method(GOX_SITE, "rightInset");
+    const std::optional<double> secondInset = attrAccessor->GetCellAttrReal(fCellAddress, second);
+    if (!secondInset) {
+        goxAssert::method(__FILE__, __LINE__, function, "rightInset");
         return 0.0;
     }
-    return *left + *right;
+    return *firstInset + *secondInset;
+}
+
+double inKOVAPageItemTextTableCellHelper::getLeftRightInsets() const
+{
+    return sumOfInsets(__func__, host::kCellAttrLeftInsetBoss, host::kCellAttrRightInsetBoss);
 }
 
 double inKOVAPageItemTextTableCellHelper::getTopBottomInsets() const
 {
-    const host::UIDRef model = getModelUIDRef();
-    const host::TableAttrAccessor* attrAccessor =
-        model.GetDataBase() ? model.GetDataBase()->query<host::TableAttrAccessor>(model.GetUID()) : nullptr;
-    if (!attrAccessor) {
-        goxAssert::method(GOX_SITE, "attrAccessor");
-        return 0.0;
-    }
-    const std::optional<double> top = attrAccessor->GetCellAttrReal(fCellAddress, host::kCellAttrTopInsetBoss);
-    if (!top) {
-        goxAssert::method(GOX_SITE, "leftInset");
-        return 0.0;
-    }
-    const std::optional<double> bottom = attrAccessor->GetCellAttrReal(fCellAddress, host::kCellAttrBottomInsetBoss);
-    if (!bottom) {
-        goxAssert::method(GOX_SITE, "rightInset");
-        return 0.0;
-    }
-    return *top + *bottom;
+    return sumOfInsets(__func__, host::kCellAttrTopInsetBoss, host::kCellAttrBottomInsetBoss);
 }
 
 double inKOVAPageItemTextTableCellHelper::getRowHeight(int rows) const

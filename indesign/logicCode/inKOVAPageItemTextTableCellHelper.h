@@ -136,6 +136,8 @@ private:
     const host::TableModel* queryTableModel() const;
     // A text reference with the element's dimensions and the reference's object and attribute.
     static goxTextRef makeReference(const goxReference& reference, const goxXMLElement& element);
+    // The sum of two of the cell's insets (by their attribute classes).
+    double sumOfInsets(const char* function, host::ClassID first, host::ClassID second) const;
 
     host::UIDRef fTableRef;
     int fBindingKind = 0;
