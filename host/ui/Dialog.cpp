@@ -262,13 +262,13 @@ DialogMgr* DialogMgr::query()
     return Session::current().isUtilityAvailable(kIID) ? &current() : nullptr;
 }
 
-Dialog* DialogMgr::CreateNewDialog(const ResourceSpec& spec, Dialog::Modality modality, int32_t, int32_t, int32_t)
+Dialog* DialogMgr::CreateNewDialog(const ResourceKey& resource, Dialog::Modality modality, int32_t, int32_t, int32_t)
 {
     fError.clear();
     purgeClosed();
-    const LayoutResource* layout = Layouts::current().find(spec);
+    const LayoutResource* layout = Layouts::current().find(resource);
     if (!layout) {
-        fError = "no layout for resource " + std::to_string(spec.id) + " of plug-in " + widgetIDText(spec.plugin);
+        fError = "no layout for resource " + std::to_string(resource.id) + " of plug-in " + widgetIDText(resource.plugin);
         return nullptr;
     }
     std::unique_ptr<Widget> panel = Layouts::build(layout->root, fError);
@@ -284,7 +284,7 @@ Dialog* DialogMgr::CreateNewDialog(const ResourceSpec& spec, Dialog::Modality mo
     // The panel's text in its layout is the window's title.
     window->query<Window>()->SetTitle(Session::current().translate(layout->root.text));
     auto* dialog = window->query<Dialog>();
-    dialog->fResource = spec;
+    dialog->fResource = resource;
     dialog->fModality = modality;
     fWindows.push_back(std::move(window));
     return dialog;
@@ -361,11 +361,11 @@ const PanelMgr::Entry* PanelMgr::entry(WidgetID id) const
     return nullptr;
 }
 
-bool PanelMgr::registerPanel(WidgetID panelID, const ResourceSpec& spec)
+bool PanelMgr::registerPanel(WidgetID panelID, const ResourceKey& resource)
 {
     if (entry(panelID))
         return false;
-    fPanels.emplace_back(panelID, Entry{spec, nullptr, false});
+    fPanels.emplace_back(panelID, Entry{resource, nullptr, false});
     return true;
 }
 
@@ -380,7 +380,7 @@ bool PanelMgr::ShowPanelByWidgetID(WidgetID panelID)
     if (held->shown)
         return true;
     if (!held->panel) {
-        const LayoutResource* layout = Layouts::current().find(held->spec);
+        const LayoutResource* layout = Layouts::current().find(held->resource);
         if (!layout) {
             fError = "no layout for panel " + widgetIDText(panelID);
             return false;

@@ -103,7 +103,7 @@ public:
     bool wasOpened() const { return fOpened; }
     Widget* GetDialogPanel() const;
     Window* GetWindow() const { return query<Window>(); }
-    const ResourceSpec& resource() const { return fResource; }
+    const ResourceKey& resource() const { return fResource; }
     DialogController* controller() const;
     // OK and Cancel as the dialog's observer runs them.
     bool processOK(WidgetID widgetID);
@@ -123,7 +123,7 @@ private:
     void close(int result);
     void attachObservers();
     void detachObservers();
-    ResourceSpec fResource;
+    ResourceKey fResource;
     Modality fModality = Modality::Modal;
     bool fOpen = false;
     bool fOpened = false;
@@ -141,7 +141,7 @@ public:
 
     // Makes a dialog from its layout, not yet open; null (with lastError) when there is no layout
     // or a widget cannot be made. The dialog type and the further flags are the host's.
-    Dialog* CreateNewDialog(const ResourceSpec& spec, Dialog::Modality modality = Dialog::Modality::Modal,
+    Dialog* CreateNewDialog(const ResourceKey& resource, Dialog::Modality modality = Dialog::Modality::Modal,
                             int32_t dialogType = 1, int32_t flag1 = 1, int32_t flag2 = 1);
     const std::string& lastError() const { return fError; }
     // The open dialog in front (the last opened), null when none is open.
@@ -173,7 +173,7 @@ public:
     static constexpr InterfaceID kIID = IID_IPANELMGR;
     static PanelMgr& current();
     // Names the layout of the panel with the widget ID. False when one is registered already.
-    bool registerPanel(WidgetID panelID, const ResourceSpec& spec);
+    bool registerPanel(WidgetID panelID, const ResourceKey& resource);
     // Shows the panel, making it first when needed (its observers attach when it shows); false
     // when it cannot be made.
     bool ShowPanelByWidgetID(WidgetID panelID);
@@ -189,7 +189,7 @@ public:
 private:
     PanelMgr() = default;
     struct Entry {
-        ResourceSpec spec;
+        ResourceKey resource;
         std::unique_ptr<Widget> panel;
         bool shown = false;
     };

@@ -16,7 +16,7 @@ Layouts& Layouts::current()
 
 namespace {
 
-bool sameResource(const ResourceSpec& a, const ResourceSpec& b)
+bool sameResource(const ResourceKey& a, const ResourceKey& b)
 {
     return a.locale == b.locale && a.plugin == b.plugin && a.type == b.type && a.id == b.id;
 }
@@ -26,65 +26,65 @@ bool sameResource(const ResourceSpec& a, const ResourceSpec& b)
 bool Layouts::registerLayout(LayoutResource layout)
 {
     for (const auto& held : fLayouts)
-        if (sameResource(held.spec, layout.spec))
+        if (sameResource(held.resource, layout.resource))
             return false;
     fLayouts.push_back(std::move(layout));
     return true;
 }
 
-const LayoutResource* Layouts::find(const ResourceSpec& spec) const
+const LayoutResource* Layouts::find(const ResourceKey& resource) const
 {
     const LayoutResource* anyLocale = nullptr;
     for (const auto& held : fLayouts) {
-        if (held.spec.plugin != spec.plugin || held.spec.type != spec.type || held.spec.id != spec.id)
+        if (held.resource.plugin != resource.plugin || held.resource.type != resource.type || held.resource.id != resource.id)
             continue;
-        if (held.spec.locale == spec.locale)
+        if (held.resource.locale == resource.locale)
             return &held;
-        if (held.spec.locale.empty())
+        if (held.resource.locale.empty())
             anyLocale = &held;
     }
     return anyLocale;
 }
 
-std::unique_ptr<Widget> Layouts::build(const WidgetSpec& spec, std::string& error)
+std::unique_ptr<Widget> Layouts::build(const WidgetEntry& item, std::string& error)
 {
     const Session& session = Session::current();
-    std::unique_ptr<Widget> widget = WidgetClasses::current().create(spec.widgetClass, spec.id);
+    std::unique_ptr<Widget> widget = WidgetClasses::current().create(item.widgetClass, item.id);
     if (!widget) {
         char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "widget 0x%x: unknown widget class 0x%x", spec.id, spec.widgetClass);
+        std::snprintf(buffer, sizeof buffer, "widget 0x%x: unknown widget class 0x%x", item.id, item.widgetClass);
         error = buffer;
         return nullptr;
     }
     auto* view = widget->query<ControlView>();
     if (view) {
-        view->SetFrame(spec.frame, false);
-        if (!spec.visible)
+        view->SetFrame(item.frame, false);
+        if (!item.visible)
             view->Hide(false);
-        if (!spec.enabled)
+        if (!item.enabled)
             view->Disable(false);
     }
     if (auto* list = widget->query<StringListControlData>()) {
-        for (const auto& entry : spec.entries)
+        for (const auto& entry : item.entries)
             list->AddString(session.translate(entry), -1, false, false);
-    } else if (!spec.text.empty()) {
+    } else if (!item.text.empty()) {
         if (auto* text = widget->query<TextControlData>())
-            text->SetString(session.translate(spec.text), false, false);
+            text->SetString(session.translate(item.text), false, false);
     }
     if (auto* attributes = widget->query<EditBoxAttributes>())
-        attributes->SetReadOnlyAttr(spec.readOnly);
+        attributes->SetReadOnlyAttr(item.readOnly);
     if (auto* icon = widget->query<IconData>())
-        icon->SetImageName(spec.image, false);
-    if (!spec.children.empty()) {
+        icon->SetImageName(item.image, false);
+    if (!item.children.empty()) {
         auto* panel = widget->query<PanelControlData>();
         if (!panel) {
             char buffer[96];
-            std::snprintf(buffer, sizeof buffer, "widget 0x%x: a %s holds no widgets", spec.id, kindName(widget->kind()));
+            std::snprintf(buffer, sizeof buffer, "widget 0x%x: a %s holds no widgets", item.id, kindName(widget->kind()));
             error = buffer;
             return nullptr;
         }
-        for (const auto& childSpec : spec.children) {
-            std::unique_ptr<Widget> child = build(childSpec, error);
+        for (const auto& childItem : item.children) {
+            std::unique_ptr<Widget> child = build(childItem, error);
             if (!child)
                 return nullptr;
             panel->AddWidget(std::move(child));
@@ -93,14 +93,14 @@ std::unique_ptr<Widget> Layouts::build(const WidgetSpec& spec, std::string& erro
     return widget;
 }
 
-ResourceSpec Layouts::specFor(PluginID plugin, ResourceID id)
+ResourceKey Layouts::resourceFor(PluginID plugin, ResourceID id)
 {
     return {Session::current().language(), plugin, kViewRsrcType, id};
 }
 
 void Layouts::forgetPlugIn(PluginID plugin)
 {
-    std::erase_if(fLayouts, [plugin](const LayoutResource& layout) { return layout.spec.plugin == plugin; });
+    std::erase_if(fLayouts, [plugin](const LayoutResource& layout) { return layout.resource.plugin == plugin; });
 }
 
 } // namespace host::ui

@@ -13,19 +13,19 @@
 
 namespace host::ui {
 
-struct WidgetSpec {
-    WidgetSpec(ClassID widgetClass = kGenericPanelWidgetBoss, WidgetID id = kInvalidWidgetID, PMRect frame = {},
+struct WidgetEntry {
+    WidgetEntry(ClassID widgetClass = kGenericPanelWidgetBoss, WidgetID id = kInvalidWidgetID, PMRect frame = {},
                std::u16string text = {})
         : widgetClass(widgetClass), id(id), frame(frame), text(std::move(text))
     {
     }
     // Chained while writing a table: .hidden(), .disabled(), .with({children}).
-    WidgetSpec& hidden() { visible = false; return *this; }
-    WidgetSpec& disabled() { enabled = false; return *this; }
-    WidgetSpec& readOnlyBox() { readOnly = true; return *this; }
-    WidgetSpec& withEntries(std::vector<std::u16string> items) { entries = std::move(items); return *this; }
-    WidgetSpec& withImage(std::u16string name) { image = std::move(name); return *this; }
-    WidgetSpec& with(std::vector<WidgetSpec> items) { children = std::move(items); return *this; }
+    WidgetEntry& hidden() { visible = false; return *this; }
+    WidgetEntry& disabled() { enabled = false; return *this; }
+    WidgetEntry& readOnlyBox() { readOnly = true; return *this; }
+    WidgetEntry& withEntries(std::vector<std::u16string> items) { entries = std::move(items); return *this; }
+    WidgetEntry& withImage(std::u16string name) { image = std::move(name); return *this; }
+    WidgetEntry& with(std::vector<WidgetEntry> items) { children = std::move(items); return *this; }
 
     ClassID widgetClass;
     WidgetID id;
@@ -36,11 +36,11 @@ struct WidgetSpec {
     bool visible = true;
     bool enabled = true;
     bool readOnly = false;                // an edit box the user cannot type into
-    std::vector<WidgetSpec> children;
+    std::vector<WidgetEntry> children;
 };
 
 // Where a layout is found: the locale ("" for every locale), the plug-in, type and resource ID.
-struct ResourceSpec {
+struct ResourceKey {
     std::string locale;
     PluginID plugin = 0;
     uint32_t type = kViewRsrcType;
@@ -48,21 +48,21 @@ struct ResourceSpec {
 };
 
 struct LayoutResource {
-    ResourceSpec spec;
-    WidgetSpec root;
+    ResourceKey resource;
+    WidgetEntry root;
 };
 
 class Layouts {
 public:
     static Layouts& current();
-    // False when a layout is registered under the same spec already.
+    // False when a layout is registered under the same key already.
     bool registerLayout(LayoutResource layout);
-    // The layout for the spec: the one of its locale, else the one for every locale.
-    const LayoutResource* find(const ResourceSpec& spec) const;
+    // The layout for the key: the one of its locale, else the one for every locale.
+    const LayoutResource* find(const ResourceKey& resource) const;
     // Makes the widget tree; null with a message when a widget's class is unknown.
-    static std::unique_ptr<Widget> build(const WidgetSpec& spec, std::string& error);
-    // The spec for a resource in the session's language.
-    static ResourceSpec specFor(PluginID plugin, ResourceID id);
+    static std::unique_ptr<Widget> build(const WidgetEntry& item, std::string& error);
+    // The key of a resource in the session's language.
+    static ResourceKey resourceFor(PluginID plugin, ResourceID id);
     void forgetPlugIn(PluginID plugin);
     void clear() { fLayouts.clear(); }
 

@@ -55,7 +55,7 @@ public:
         const auto* view = subject->query<ControlView>();
         if (view->GetWidgetID() == 0x7e811) {
             // The button opens the sample dialog on top (nested modal).
-            if (Dialog* inner = DialogMgr::current().CreateNewDialog(sampleDialogSpec()))
+            if (Dialog* inner = DialogMgr::current().CreateNewDialog(sampleDialogResource()))
                 inner->Open();
             return;
         }
@@ -101,7 +101,7 @@ protected:
         }
         Layouts::current().registerLayout(
             {{"", kGalleryPlugIn, kViewRsrcType, kLoggingDialogID},
-             WidgetSpec(kLoggingPanel, 0x7e810, {0, 0, 200, 100}, u"Logging")
+             WidgetEntry(kLoggingPanel, 0x7e810, {0, 0, 200, 100}, u"Logging")
                  .with({{kButtonWidgetBoss, 0x7e811, {10, 10, 90, 30}, u"More"},
                         {kDoubleClickText, 0x7e812, {10, 40, 90, 60}, u"Entry"},
                         {kButtonWidgetBoss, kOKButtonWidgetID, {110, 70, 190, 90}, u"OK"}})});
@@ -109,7 +109,7 @@ protected:
     void TearDown() override { resetToolkit(false); }
     static Dialog* openSample(Dialog::Modality modality = Dialog::Modality::Modal)
     {
-        Dialog* dialog = DialogMgr::current().CreateNewDialog(sampleDialogSpec(), modality);
+        Dialog* dialog = DialogMgr::current().CreateNewDialog(sampleDialogResource(), modality);
         EXPECT_NE(dialog, nullptr) << DialogMgr::current().lastError();
         if (dialog)
             dialog->Open();
@@ -203,7 +203,7 @@ TEST_F(UIDialogs, LifecycleOrderNestedModalAndDoubleClickAsOK)
         EXPECT_EQ(DialogMgr::current().openDialogs().size(), 2u);
         user.pressOK();
     });
-    Dialog* dialog = DialogMgr::current().CreateNewDialog(Layouts::specFor(kGalleryPlugIn, kLoggingDialogID));
+    Dialog* dialog = DialogMgr::current().CreateNewDialog(Layouts::resourceFor(kGalleryPlugIn, kLoggingDialogID));
     ASSERT_NE(dialog, nullptr);
     dialog->Open();
     EXPECT_EQ(dialog->result(), 1);
@@ -214,7 +214,7 @@ TEST_F(UIDialogs, LifecycleOrderNestedModalAndDoubleClickAsOK)
     // close box.
     lifecycle().clear();
     driver.when(kLoggingDialogID).cancel();
-    DialogMgr::current().CreateNewDialog(Layouts::specFor(kGalleryPlugIn, kLoggingDialogID))->Open();
+    DialogMgr::current().CreateNewDialog(Layouts::resourceFor(kGalleryPlugIn, kLoggingDialogID))->Open();
     EXPECT_EQ(lifecycle(), (std::vector<std::string>{"init", "attach", "cancelled", "closing", "detach"}));
     // A button of the dialog's own may end it without OK's validation or applying.
     lifecycle().clear();
@@ -222,7 +222,7 @@ TEST_F(UIDialogs, LifecycleOrderNestedModalAndDoubleClickAsOK)
         auto* observer = dynamic_cast<CDialogObserver*>(user.dialog()->GetDialogPanel()->query<Observer>());
         observer->CloseDialog();
     });
-    Dialog* closed = DialogMgr::current().CreateNewDialog(Layouts::specFor(kGalleryPlugIn, kLoggingDialogID));
+    Dialog* closed = DialogMgr::current().CreateNewDialog(Layouts::resourceFor(kGalleryPlugIn, kLoggingDialogID));
     closed->Open();
     EXPECT_EQ(closed->result(), 3);
     EXPECT_EQ(lifecycle(), (std::vector<std::string>{"init", "attach", "closing", "detach"}));
@@ -262,10 +262,10 @@ TEST_F(UIDialogs, ModalDialogWithoutStepsFailsItsTestAndIsCancelled)
 TEST_F(UIDialogs, DialogsMadeFromLayoutsOnly)
 {
     DialogMgr& manager = DialogMgr::current();
-    EXPECT_EQ(manager.CreateNewDialog(Layouts::specFor(kGalleryPlugIn, 999)), nullptr);
+    EXPECT_EQ(manager.CreateNewDialog(Layouts::resourceFor(kGalleryPlugIn, 999)), nullptr);
     EXPECT_EQ(manager.lastError(), "no layout for resource 999 of plug-in 0x7f000");
     // The opener's flag and title go on the panel's bool data and the window before it opens.
-    Dialog* dialog = manager.CreateNewDialog(sampleDialogSpec());
+    Dialog* dialog = manager.CreateNewDialog(sampleDialogResource());
     ASSERT_NE(dialog, nullptr);
     dialog->GetDialogPanel()->query<ui::BoolData>()->Set(true);
     dialog->GetWindow()->SetTitle(u"Other title");

@@ -38,7 +38,7 @@ protected:
         registerSampleDialog();
         sampleModel() = SampleModel();
         UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-        dialog = DialogMgr::current().CreateNewDialog(sampleDialogSpec(), Dialog::Modality::Modeless);
+        dialog = DialogMgr::current().CreateNewDialog(sampleDialogResource(), Dialog::Modality::Modeless);
         ASSERT_NE(dialog, nullptr);
         dialog->Open();
         dialog->GetDialogPanel()->findWidget(kNameID)->query<StringData>()->Set(u"The catalogue's \"name\"");

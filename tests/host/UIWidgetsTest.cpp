@@ -425,10 +425,10 @@ TEST_F(UIWidgets, LayoutsByLocaleWithTranslatedTextsAndErrors)
     Layouts& layouts = Layouts::current();
     Session::current().addString("de", u"$$$/Test/Hello", u"Hallo");
     Session::current().addString("en", u"$$$/Test/Hello", u"Hello");
-    WidgetSpec any = WidgetSpec(kGenericPanelWidgetBoss, 0x1)
+    WidgetEntry any = WidgetEntry(kGenericPanelWidgetBoss, 0x1)
                          .with({{kStaticTextWidgetBoss, 0x2, {}, u"$$$/Test/Hello"},
-                                WidgetSpec(kDropDownListWidgetBoss, 0x3).withEntries({u"$$$/Test/Hello", u"b"})});
-    WidgetSpec german = any;
+                                WidgetEntry(kDropDownListWidgetBoss, 0x3).withEntries({u"$$$/Test/Hello", u"b"})});
+    WidgetEntry german = any;
     german.children[0].id = 0x4;
     layouts.registerLayout({{"", kPlugIn, kViewRsrcType, 10}, any});
     layouts.registerLayout({{"de", kPlugIn, kViewRsrcType, 10}, german});
@@ -446,10 +446,10 @@ TEST_F(UIWidgets, LayoutsByLocaleWithTranslatedTextsAndErrors)
     EXPECT_EQ(user.text(0x2), u"Hallo");
     EXPECT_EQ(user.entries(0x3), (std::vector<std::u16string>{u"Hallo", u"b"}));
 
-    WidgetSpec bad = WidgetSpec().with({{0x7e6ff, 0x5}});
+    WidgetEntry bad = WidgetEntry().with({{0x7e6ff, 0x5}});
     EXPECT_EQ(Layouts::build(bad, error), nullptr);
     EXPECT_EQ(error, "widget 0x5: unknown widget class 0x7e6ff");
-    WidgetSpec leafWithChildren = WidgetSpec(kButtonWidgetBoss, 0x6).with({{kGenericPanelWidgetBoss, 0x7}});
+    WidgetEntry leafWithChildren = WidgetEntry(kButtonWidgetBoss, 0x6).with({{kGenericPanelWidgetBoss, 0x7}});
     EXPECT_EQ(Layouts::build(leafWithChildren, error), nullptr);
     EXPECT_EQ(error, "widget 0x6: a button holds no widgets");
     layouts.forgetPlugIn(kPlugIn);
@@ -481,9 +481,9 @@ TEST_F(UIWidgets, PalettePanelsMadeWhenFirstShownAndResizedThroughTheirView)
     }
     Layouts::current().registerLayout(
         {{"", 0x7e700, kViewRsrcType, 20},
-         WidgetSpec(kPalette, kPaletteID, {0, 0, 200, 300}).with({{kDropDownListWidgetBoss, 0x7e702, {5, 5, 195, 25}}})});
+         WidgetEntry(kPalette, kPaletteID, {0, 0, 200, 300}).with({{kDropDownListWidgetBoss, 0x7e702, {5, 5, 195, 25}}})});
     PanelMgr& panels = PanelMgr::current();
-    ASSERT_TRUE(panels.registerPanel(kPaletteID, Layouts::specFor(0x7e700, 20)));
+    ASSERT_TRUE(panels.registerPanel(kPaletteID, Layouts::resourceFor(0x7e700, 20)));
     EXPECT_EQ(panels.GetPanelFromWidgetID(kPaletteID), nullptr);
     EXPECT_FALSE(panels.IsPanelWithWidgetIDShown(kPaletteID));
     ASSERT_TRUE(panels.ShowPanelByWidgetID(kPaletteID));

@@ -140,26 +140,26 @@ public:
 };
 
 // The sample dialog's layout: 360 × 300 points.
-inline WidgetSpec sampleDialogLayout()
+inline WidgetEntry sampleDialogLayout()
 {
     using host::PMRect;
-    WidgetSpec root(kSampleDialogPanelBoss, 0x7f000, {0, 0, 360, 300}, u"$$$/Gallery/SampleTitle");
+    WidgetEntry root(kSampleDialogPanelBoss, 0x7f000, {0, 0, 360, 300}, u"$$$/Gallery/SampleTitle");
     root.with({
         {kStaticTextWidgetBoss, kNameLabelID, {10, 10, 80, 30}, u"$$$/Gallery/Name"},
         {kEditBoxWidgetBoss, kNameID, {90, 10, 250, 30}},
         {kStaticTextWidgetBoss, 0x7f012, {10, 40, 80, 60}, u"Quantity:"},
         {kNumberEditBoxWidgetBoss, kQuantityID, {90, 40, 160, 60}},
         {kCheckBoxWidgetBoss, kBoldID, {170, 40, 250, 60}, u"Bold"},
-        WidgetSpec(kGenericPanelWidgetBoss, kSizeGroupID, {10, 70, 250, 95})
+        WidgetEntry(kGenericPanelWidgetBoss, kSizeGroupID, {10, 70, 250, 95})
             .with({{kRadioButtonWidgetBoss, kSmallID, {0, 0, 110, 25}, u"Small"},
                    {kRadioButtonWidgetBoss, kLargeID, {120, 0, 240, 25}, u"Large"}}),
         {kDropDownListWidgetBoss, kColourID, {10, 105, 170, 125}},
         {kDropDownListWidgetBoss, kStrokeID, {180, 105, 340, 125}},
         {kScrollBarWidgetBoss, kZoomID, {10, 135, 250, 150}},
-        WidgetSpec(kIconWidgetBoss, kIconID, {260, 10, 340, 90}).withImage(u"product"),
-        WidgetSpec(kEditBoxWidgetBoss, kCodeID, {10, 160, 170, 180}).readOnlyBox(),
-        WidgetSpec(kCheckBoxWidgetBoss, kLockedID, {180, 160, 340, 180}, u"Locked").disabled(),
-        WidgetSpec(kStaticTextWidgetBoss, kHiddenID, {10, 190, 170, 210}, u"Hidden note").hidden(),
+        WidgetEntry(kIconWidgetBoss, kIconID, {260, 10, 340, 90}).withImage(u"product"),
+        WidgetEntry(kEditBoxWidgetBoss, kCodeID, {10, 160, 170, 180}).readOnlyBox(),
+        WidgetEntry(kCheckBoxWidgetBoss, kLockedID, {180, 160, 340, 180}, u"Locked").disabled(),
+        WidgetEntry(kStaticTextWidgetBoss, kHiddenID, {10, 190, 170, 210}, u"Hidden note").hidden(),
         {kCustomViewWidgetBoss, kPreviewID, {180, 190, 340, 250}},
         {kButtonWidgetBoss, kAlertButtonID, {10, 260, 110, 285}, u"Alert..."},
         {kButtonWidgetBoss, kCancelButton_WidgetID, {170, 260, 250, 285}, u"Cancel"},
@@ -184,9 +184,9 @@ inline void registerSampleDialog()
     session.addString("en", u"$$$/Gallery/Name", u"Name:");
 }
 
-inline ResourceSpec sampleDialogSpec()
+inline ResourceKey sampleDialogResource()
 {
-    return Layouts::specFor(kGalleryPlugIn, kSampleDialogID);
+    return Layouts::resourceFor(kGalleryPlugIn, kSampleDialogID);
 }
 
 } // namespace uigallery

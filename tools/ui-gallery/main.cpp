@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         .run([&page](WidgetDriver& user) { page = renderHTML(*user.dialog()); })
         .pressOK();
 
-    Dialog* dialog = DialogMgr::current().CreateNewDialog(sampleDialogSpec());
+    Dialog* dialog = DialogMgr::current().CreateNewDialog(sampleDialogResource());
     if (!dialog) {
         std::cerr << "ui-gallery: " << DialogMgr::current().lastError() << "\n";
         return 1;
