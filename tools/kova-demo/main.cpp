@@ -335,16 +335,24 @@ host::UIDRef emptyGraphicFrame(const host::UIDRef& document)
     return host::UIDRef::gNull;
 }
 
+// Opens a sample template through the host layer's document adaptor (the plug-in's classes
+// registered first); says so when it cannot be opened.
+bool openTemplate(inKOVADocumentHelper& document, const std::string& path)
+{
+    inKOVALogicBosses::ensureRegistered();
+    if (document.open(goxKOVAStringUtils::fromUTF8(path), true))
+        return true;
+    std::printf("\n%s could not be opened\n", path.c_str());
+    return false;
+}
+
 // Mounts the product's images into the catalogue's empty frame through the host layer, prints
 // what the frame shows and draws its spread.
 bool mountProductImages(const goxObjectDetail& product, const std::string& catalogue, const std::string& svg)
 {
-    inKOVALogicBosses::ensureRegistered();
     inKOVADocumentHelper document(host::UIDRef::gNull);
-    if (!document.open(goxKOVAStringUtils::fromUTF8(catalogue), true)) {
-        std::printf("\n%s could not be opened\n", catalogue.c_str());
+    if (!openTemplate(document, catalogue))
         return false;
-    }
     const host::UIDRef frame = emptyGraphicFrame(document.getDocumentRef());
     std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(frame);
     auto* asset = dynamic_cast<goxPageItemAsset*>(item.get());
@@ -578,12 +586,9 @@ host::UIDRef firstTextFrame(host::Database* db)
 // fits the frame of a copy to its text and draws it.
 bool showStructureStory(const std::string& path, const std::string& svg)
 {
-    inKOVALogicBosses::ensureRegistered();
     inKOVADocumentHelper document(host::UIDRef::gNull);
-    if (!document.open(goxKOVAStringUtils::fromUTF8(path), true)) {
-        std::printf("\n%s could not be opened\n", path.c_str());
+    if (!openTemplate(document, path))
         return false;
-    }
     host::Database* db = document.getDocumentRef().GetDataBase();
     const host::UIDRef frame = firstTextFrame(db);
     inKOVAPageItemTextHelper helper(frame);
@@ -646,12 +651,9 @@ bool showStructureStory(const std::string& path, const std::string& svg)
 // each cell in walk order with its row, column, place in the row, text and bounds.
 bool showStructureTable(const std::string& path)
 {
-    inKOVALogicBosses::ensureRegistered();
     inKOVADocumentHelper document(host::UIDRef::gNull);
-    if (!document.open(goxKOVAStringUtils::fromUTF8(path), true)) {
-        std::printf("\n%s could not be opened\n", path.c_str());
+    if (!openTemplate(document, path))
         return false;
-    }
     host::Database* db = document.getDocumentRef().GetDataBase();
     const host::UIDRef frame = firstTextFrame(db);
     const host::UID storyUID = host::TextFrames::storyOf(*db, frame.GetUID());
@@ -714,12 +716,9 @@ std::string oneLine(const std::wstring& text)
 // story's reference tags, and draws the copy.
 bool writeStructureStory(const std::string& path, const std::string& svg)
 {
-    inKOVALogicBosses::ensureRegistered();
     inKOVADocumentHelper document(host::UIDRef::gNull);
-    if (!document.open(goxKOVAStringUtils::fromUTF8(path), true)) {
-        std::printf("\n%s could not be opened\n", path.c_str());
+    if (!openTemplate(document, path))
         return false;
-    }
     host::Database* db = document.getDocumentRef().GetDataBase();
     const host::UIDRef frame = firstTextFrame(db);
     inKOVAPageItemTextHelper helper(frame);
