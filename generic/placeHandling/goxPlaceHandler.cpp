@@ -8,6 +8,7 @@
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
+#include "goxModularPlaceHandler.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageFactory.h"
 #include "goxPageItemAssetNew.h"
@@ -81,10 +82,12 @@ bool goxPlaceHandler::place(goxDocument& destination, goxPlaceData& placeData, s
     }
 }
 
-std::unique_ptr<goxPlaceHandler> goxPlaceHandler::createMountHandler(goxDocument&, goxDocument&, goxPlaceData&)
+std::unique_ptr<goxPlaceHandler> goxPlaceHandler::createMountHandler(goxDocument& source, goxDocument& destination,
+                                                                     goxPlaceData& placeData)
 {
-    // The galley (place in galley), layout (mount type 3) and modular handlers join here.
-    return nullptr;
+    // The galley (place in galley) and layout (mount type 3) handlers join here; every other
+    // mount is placed into the page's columns.
+    return std::make_unique<goxModularPlaceHandler>(&source, &destination, placeData);
 }
 
 bool goxPlaceHandler::placeObject(goxDocument& destination, goxPlaceData& placeData)

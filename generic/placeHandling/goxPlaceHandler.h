@@ -187,7 +187,7 @@ protected:
     bool fVersionLayerWarning = true;
 
 private:
-    // The mount handler for the template; none exists in this plug-in yet.
+    // The handler that mounts the request's current object through the template.
     static std::unique_ptr<goxPlaceHandler> createMountHandler(goxDocument& source, goxDocument& destination,
                                                                goxPlaceData& placeData);
 };
