@@ -421,7 +421,9 @@ void goxModularPlaceHandler::adjustSplitPoint(std::vector<goxTemplateItem*>& ite
                     continue;
                 }
                 minTop = std::min(minTop, box.t);
-                if (sp <= box.t || box.b <= sp || !pageItem->canMove()) {
+                // A bottom that reaches past the split point by no more than the edge tolerance
+                // ends on it: the item fits above it and is not cut.
+                if (sp <= box.t || !goxPageItem::significantlyGreater(box.b, sp) || !pageItem->canMove()) {
                     boundaries.insert(box.b);
                     continue;
                 }

@@ -130,8 +130,8 @@ std::vector<goxTemplateItem*> goxModularPlaceHandler::getItemsToKeepTogether(
         group.insert(keep.begin(), keep.end());
     };
     addKeepItems(*at);
-    // The group is closed under both directions of the keep relation: what a member keeps with
-    // it, and every later item of the list that keeps a member with it.
+    // The group grows until it holds everything its members keep with them, whether a member was
+    // reached through another member or through the rest of the list.
     for (;;) {
         const size_t before = group.size();
         for (goxTemplateItem* member : std::vector<goxTemplateItem*>(group.begin(), group.end())) {
