@@ -7,6 +7,7 @@
 
 #include "host/HostText.h"
 #include "host/StringData.h"
+#include "host/ui/Appearance.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
@@ -106,8 +107,20 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         std::snprintf(id, sizeof id, "%x", view->GetWidgetID());
         tooltip += id;
     }
-    if (const auto* data = widget.query<StringData>(); data && !data->Get().empty())
-        tooltip += " " + htmlEscaped(data->Get());
+    // The tip the user would see over the widget's centre (its string data when it has no tip).
+    if (const std::u16string tip = tipOf(const_cast<Widget*>(&widget), {frame.Width() / 2, frame.Height() / 2});
+        !tip.empty())
+        tooltip += " " + htmlEscaped(tip);
+    // A text widget's font and colour, where they differ from the page's.
+    std::string textStyle;
+    if (const auto* font = widget.query<UIFontSpec>()) {
+        const InterfaceFont& used = font->current();
+        if (used.id != kDialogFontID)
+            textStyle += std::string(";font-weight:") + (used.bold ? "bold" : "normal");
+    }
+    if (const auto* colour = widget.query<UIColorSpec>();
+        colour && !(colour->IsInterfaceColor() && colour->GetInterfaceColor() == InterfaceColors::kText))
+        textStyle += ";color:" + cssColour(colour->GetRGBColor().packed());
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     const auto* attributes = widget.query<EditBoxAttributes>();
     const bool readOnly = attributes && attributes->GetReadOnlyAttr();
@@ -122,7 +135,7 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
            (selectedRow ? " selected-row" : "") +
            (view->IsEnabled(false) ? "" : " disabled") + "\" style=\"left:" +
            pixels(frame.left) + ";top:" + pixels(frame.top) + ";width:" + pixels(frame.Width()) +
-           ";height:" + pixels(frame.Height()) + "\" title=\"" + tooltip + "\">";
+           ";height:" + pixels(frame.Height()) + textStyle + "\" title=\"" + tooltip + "\">";
     switch (kind) {
     case WidgetKind::StaticText:
     case WidgetKind::EditBox:

@@ -8,7 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/HostText.h"
+#include "host/ui/HostEventHandler.h"
 #include "host/ui/Layout.h"
+#include "host/ui/Menus.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 #include "tools/ui-gallery/SampleDialog.h"
@@ -31,6 +34,17 @@ constexpr WidgetID kRowCheckID = 0x7f033;
 constexpr WidgetID kSampleTreeID = 0x7f034;
 constexpr WidgetID kSampleTreePanelID = 0x7f035;
 
+// The panel's menu and its actions.
+constexpr char16_t kSamplePanelMenu[] = u"Catalogue panel menu";
+constexpr host::ClassID kSampleActionComponent = 0x7f040;
+constexpr ActionID kRefreshAction = 0x7f100;       // always enabled
+constexpr ActionID kShowVariantsAction = 0x7f101;  // checked while variants show
+constexpr ActionID kRemoveAction = 0x7f102;        // enabled with a selection
+constexpr ActionID kAboutAction = 0x7f103;         // left alone: keeps the host's state
+constexpr ActionID kExpandAction = 0x7f104;        // its text names what it does
+constexpr ActionID kMarkAction = 0x7f105;          // added when the menu is rebuilt
+constexpr ActionID kPanelMenuDynamicAction = 0x7f106;
+
 // The model: nodes by key, each with a name, an icon, a check state (-1: no check box) and children.
 struct SampleTreeModel {
     struct Node {
@@ -44,6 +58,8 @@ struct SampleTreeModel {
     std::vector<Node> nodes;
     std::unordered_map<std::string, int> byKey;
     std::vector<std::string> log;  // what the module's handlers saw
+    bool showVariants = true;
+    int rebuilds = 0;  // the panel menu rebuilt before it showed
 
     int add(int parent, const std::string& key, const std::u16string& name, const std::u16string& icon = {},
             int32_t check = -1)
@@ -215,9 +231,103 @@ public:
             check->query<ControlView>()->Show();
             check->query<TriStateControlData>()->SetState(found->check, true, false);
         }
+        // The row's tip.
+        row->query<WidgetStringData>()->Set(u"Key " + host::HostText::fromUTF8(found->key));
         return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, row, message);
     }
 };
+
+// A row's right button pops up the panel's menu at the mouse; other events are the host's.
+class SampleRowEH : public HostEventHandler {
+public:
+    bool RButtonDn(Event* event) override
+    {
+        const auto* parent = query<WidgetParent>();
+        const auto* menu = parent ? parent->QueryParentFor<PanelMenuData>() : nullptr;
+        if (!menu || menu->GetMenuPath().empty())
+            return true;
+        event->SetHandled();
+        ActionManager::current().GetMenuManager().PopUpMenu(menu->GetMenuPath(), event->GlobalWhere(), GetWidget());
+        return true;
+    }
+};
+
+// The selected nodes of the tree a widget lies in (none for a widget outside a tree).
+inline NodeIDList sampleSelection(Widget* widget)
+{
+    NodeIDList out;
+    if (Widget* tree = treeOf(widget))
+        tree->query<TreeViewController>()->GetSelectedItems(out);
+    return out;
+}
+
+// The panel's actions.
+class SampleActionComponent : public CActionComponent {
+public:
+    void DoAction(ActiveContext*, ActionID action, const host::PMPoint&, Widget* widget) override
+    {
+        std::string from = widget ? widgetIDText(widget->GetWidgetID()) : std::string("the main menu");
+        if (const auto* node = widget ? widget->query<NodeIDData>() : nullptr)
+            from += " row " + node->Get().describe();
+        sampleTree().log.push_back("action " + widgetIDText(action) + " from " + from);
+        if (action == kShowVariantsAction)
+            sampleTree().showVariants = !sampleTree().showVariants;
+    }
+    void UpdateActionStates(ActiveContext*, ActionStateList* list, const host::PMPoint&, Widget* widget) override
+    {
+        const bool selection = !sampleSelection(widget).empty();
+        for (int32_t i = 0; i < list->Length(); ++i) {
+            switch (list->GetNthAction(i)) {
+            case kRefreshAction: list->SetNthActionState(i, kEnabledAction); break;
+            case kShowVariantsAction:
+                list->SetNthActionState(i, sampleTree().showVariants ? kEnabledAndSelected : kEnabledAction);
+                break;
+            case kRemoveAction: list->SetNthActionState(i, selection ? kEnabledAction : kDisabled_Unselected); break;
+            case kExpandAction:
+                list->SetNthActionState(i, kEnabledAction);
+                list->SetNthActionName(i, selection ? u"Expand the selection" : u"Expand everything");
+                break;
+            default: break;  // the host's state stays
+            }
+        }
+    }
+};
+
+// Puts the mark entry in before the panel menu shows (once: a registered action is not added again).
+class SampleDynamicMenu : public DynamicMenu {
+public:
+    void RebuildMenu(ActionID, Widget*) override
+    {
+        ++sampleTree().rebuilds;
+        ActionManager& actions = ActionManager::current();
+        if (actions.IsActionRegistered(kMarkAction))
+            return;
+        actions.RegisterAction(kMarkAction, kSampleActionComponent, u"Mark placed products");
+        actions.GetMenuManager().AddMenuItem(kMarkAction, kSamplePanelMenu, 1.8, true);
+    }
+};
+
+inline void registerSampleActions()
+{
+    ActionManager& actions = ActionManager::current();
+    if (actions.QueryComponent(kSampleActionComponent))
+        return;
+    actions.AddComponent(kSampleActionComponent, std::make_unique<SampleActionComponent>());
+    actions.RegisterAction(kRefreshAction, kSampleActionComponent, u"Refresh");
+    actions.RegisterAction(kShowVariantsAction, kSampleActionComponent, u"Show variants");
+    actions.RegisterAction(kRemoveAction, kSampleActionComponent, u"Remove");
+    actions.RegisterAction(kAboutAction, kSampleActionComponent, u"About the catalogue", kDisabled_Unselected);
+    actions.RegisterAction(kExpandAction, kSampleActionComponent, u"Expand");
+    MenuManager& menus = actions.GetMenuManager();
+    // Equal positions keep their order of adding: Refresh before Remove.
+    menus.AddMenuItem(kExpandAction, kSamplePanelMenu, 1.0);
+    menus.AddMenuItem(kShowVariantsAction, kSamplePanelMenu, 2.5);
+    menus.AddMenuItem(kRefreshAction, kSamplePanelMenu, 2.0);
+    menus.AddMenuItem(kRemoveAction, kSamplePanelMenu, 2.0);
+    menus.AddMenuItem(kAboutAction, kSamplePanelMenu, 9.0);
+    static SampleDynamicMenu dynamic;
+    menus.AddDynamicMenu(kSamplePanelMenu, kPanelMenuDynamicAction, &dynamic);
+}
 
 // The expander's handler: notes the node before the host opens it, then lets the host's handler act.
 class SampleExpanderEH : public CEventHandler {
@@ -262,8 +372,10 @@ inline void registerSampleTree()
         classes.defineClass(kSampleExpanderBoss, kTreeExpanderWidgetBoss, "SampleExpander");
         classes.addInterface(kSampleExpanderBoss, IID_IEVENTHANDLER, [] { return std::make_unique<SampleExpanderEH>(); });
         classes.defineClass(kSampleRowBoss, kGenericPanelWidgetBoss, "SampleRow");
+        classes.addInterface(kSampleRowBoss, IID_IEVENTHANDLER, [] { return std::make_unique<SampleRowEH>(); });
         classes.defineClass(kSampleTreePanelBoss, kPalettePanelBoss, "SampleTreePanel");
     }
+    registerSampleActions();
     Layouts& layouts = Layouts::current();
     if (!layouts.find({"", kGalleryPlugIn, kViewRsrcType, kSampleRowLayoutID})) {
         layouts.registerLayout(
@@ -275,6 +387,7 @@ inline void registerSampleTree()
                         {kCheckBoxWidgetBoss, kRowCheckID, {204, 2, 220, 18}}})});
         layouts.registerLayout({{"", kGalleryPlugIn, kViewRsrcType, kSampleTreePanelLayoutID},
                                 WidgetEntry(kSampleTreePanelBoss, kSampleTreePanelID, {0, 0, 260, 220})
+                                    .withMenu(kSamplePanelMenu)
                                     .with({{kSampleTreeBoss, kSampleTreeID, {0, 0, 260, 200}}})});
     }
 }
