@@ -187,7 +187,7 @@ protected:
     bool fVersionLayerWarning = true;
 
 private:
-    // The mount handler for the template; none exists in this plug-in yet.
+    // The mount handler for the template: galley for place in galley, layout for mount type 3.
     static std::unique_ptr<goxPlaceHandler> createMountHandler(goxDocument& source, goxDocument& destination,
                                                                goxPlaceData& placeData);
 };
