@@ -3,8 +3,6 @@
 // changes nothing, as every operation of the adaptor does when a host interface it needs is missing.
 #include "inKOVADocumentHelper.h"
 
-std::vector<goxPlanMountRef> inKOVADocumentHelper::getItemsMountedFromPlan(const std::wstring&) const { return {}; }
-void inKOVADocumentHelper::tidyTags() {}
 void inKOVADocumentHelper::relinkDocument(const std::map<std::wstring, std::wstring>&,
                                           const std::map<std::wstring, std::wstring>&)
 {
