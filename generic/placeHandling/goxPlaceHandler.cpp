@@ -10,6 +10,7 @@
 #include "goxKOVAUtils.h"
 #include "goxLayoutPlaceHandler.h"
 #include "goxLogMessage.h"
+#include "goxModularPlaceHandler.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageFactory.h"
 #include "goxPageItemAssetNew.h"
@@ -86,13 +87,13 @@ bool goxPlaceHandler::place(goxDocument& destination, goxPlaceData& placeData, s
 std::unique_ptr<goxPlaceHandler> goxPlaceHandler::createMountHandler(goxDocument& source, goxDocument& destination,
                                                                      goxPlaceData& placeData)
 {
-    // The mount type is read only now: opening the template may have set it to 3.
+    // The mount type is read only now: opening the template may have set it to 3. Every other
+    // mount is placed into the page's columns.
     if (placeData.placeInGalley)
         return std::make_unique<goxGalleyPlaceHandler>(source, destination, placeData);
     if (placeData.mountType == 3)
         return std::make_unique<goxLayoutPlaceHandler>(source, destination, placeData, false);
-    // The modular handler joins here.
-    return nullptr;
+    return std::make_unique<goxModularPlaceHandler>(&source, &destination, placeData);
 }
 
 bool goxPlaceHandler::placeObject(goxDocument& destination, goxPlaceData& placeData)

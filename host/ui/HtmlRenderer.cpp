@@ -7,6 +7,7 @@
 
 #include "host/HostText.h"
 #include "host/StringData.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
 namespace host::ui {
@@ -65,6 +66,9 @@ const char* kPageStyle =
     ".scroll-bar .thumb{position:absolute;top:0;bottom:0;width:14px;background:#8a8a8a}"
     ".icon{border:1px solid #8a8a8a;background:#f6f6f6;text-align:center;font-size:10px;color:#555}"
     ".custom-view{border:1px dashed #8a8a8a}"
+    ".tree-view,.list-box{background:#fff;border:1px solid #7a7a7a}"
+    ".w.selected-row{background:%SEL%;color:#fff}"
+    ".expander{text-align:center;font-size:10px;line-height:14px}"
     ".w.read-only{background:#f3f3f3}"
     ".w.disabled{background:%DIS%;color:#7a7a7a}";
 
@@ -78,6 +82,7 @@ std::string pageStyle()
     replace("%BG%", cssColour(kPageBackgroundColour));
     replace("%TB%", cssColour(kTitleBarColour));
     replace("%DIS%", cssColour(kDisabledColour));
+    replace("%SEL%", cssColour(kSelectedRowColour));
     replace("%TH%", pixels(kTitleBarHeight));
     return style;
 }
@@ -106,7 +111,15 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     const auto* attributes = widget.query<EditBoxAttributes>();
     const bool readOnly = attributes && attributes->GetReadOnlyAttr();
+    // A tree row whose node is selected is highlighted.
+    bool selectedRow = false;
+    if (const auto* node = widget.query<NodeIDData>()) {
+        const Widget* tree = treeOf(const_cast<Widget*>(&widget));
+        const auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
+        selectedRow = controller && controller->IsSelected(node->Get());
+    }
     out += indent + "<div class=\"w " + kindName(kind) + (readOnly ? " read-only" : "") +
+           (selectedRow ? " selected-row" : "") +
            (view->IsEnabled(false) ? "" : " disabled") + "\" style=\"left:" +
            pixels(frame.left) + ";top:" + pixels(frame.top) + ";width:" + pixels(frame.Width()) +
            ";height:" + pixels(frame.Height()) + "\" title=\"" + tooltip + "\">";
@@ -136,6 +149,10 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
             const double at = range > 0 ? (counter->GetValue() - counter->GetMinimum()) / range : 0;
             out += "<span class=\"thumb\" style=\"left:" + pixels(std::max(0.0, (frame.Width() - 16) * at)) + "\"></span>";
         }
+        break;
+    case WidgetKind::Expander:
+        if (const auto* state = widget.query<BooleanControlData>())
+            out += state->IsSelected() ? "&#9662;" : "&#9656;";
         break;
     case WidgetKind::Icon:
         if (const auto* icon = widget.query<IconData>())

@@ -5,6 +5,7 @@
 #include "host/Session.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/HostEventHandler.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 
@@ -27,6 +28,9 @@ const char* kindName(WidgetKind kind)
     case WidgetKind::Icon: return "icon";
     case WidgetKind::CustomView: return "custom-view";
     case WidgetKind::Window: return "window";
+    case WidgetKind::TreeView: return "tree-view";
+    case WidgetKind::Expander: return "expander";
+    case WidgetKind::ListBox: return "list-box";
     }
     return "widget";
 }
@@ -128,6 +132,13 @@ WidgetClasses::WidgetClasses()
     leaf(kScrollBarWidgetBoss, "ScrollBarWidget", WidgetKind::ScrollBar,
          {{IID_ICOUNTERCONTROLDATA, widgetInterfaceOf<CounterControlData>()}});
     leaf(kIconWidgetBoss, "IconWidget", WidgetKind::Icon, {{IID_IICONDATA, widgetInterfaceOf<IconData>()}});
+    // Trees and lists: their rows are their children.
+    std::map<InterfaceID, InterfaceFactory> tree, expander, list;
+    defineTreeKinds(tree, expander, list);
+    defineHostKind(kTreeViewWidgetBoss, kGenericPanelWidgetBoss, "TreeViewWidget", WidgetKind::TreeView, std::move(tree));
+    defineHostKind(kTreeExpanderWidgetBoss, kGenericPanelWidgetBoss, "TreeExpanderWidget", WidgetKind::Expander,
+                   std::move(expander));
+    defineHostKind(kListBoxWidgetBoss, kTreeViewWidgetBoss, "ListBoxWidget", WidgetKind::ListBox, std::move(list));
 }
 
 bool WidgetClasses::defineClass(ClassID id, ClassID base, const std::string& name)

@@ -3,9 +3,5 @@
 // changes nothing, as every operation of the adaptor does when a host interface it needs is missing.
 #include "inKOVADocumentHelper.h"
 
-void inKOVADocumentHelper::relinkDocument(const std::map<std::wstring, std::wstring>&,
-                                          const std::map<std::wstring, std::wstring>&)
-{
-}
 std::vector<goxObjectWriteDetail::NoteSetting> inKOVADocumentHelper::getNoteChanges(int) { return {}; }
 void inKOVADocumentHelper::clearNotesFromPageLayer(int, const std::wstring&) {}
