@@ -5,6 +5,7 @@
 
 #include "host/HostText.h"
 #include "host/Session.h"
+#include "host/ui/Menus.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
@@ -581,7 +582,9 @@ void resetToolkit(bool forgetModules)
     DialogMgr::current().reset();
     PanelMgr::current().reset();
     UIDriver::current().reset();
+    ActionManager::current().GetMenuManager().dismiss();
     if (forgetModules) {
+        ActionManager::current().reset();
         WidgetClasses::current().forgetModuleClasses();
         Layouts::current().clear();
     }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "host/Session.h"
+#include "host/ui/Appearance.h"
 #include "host/ui/Dialog.h"
+#include "host/ui/Menus.h"
 #include "host/ui/HostEventHandler.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
@@ -102,7 +104,8 @@ WidgetClasses::WidgetClasses()
                    {{IID_IBOOLDATA, widgetInterfaceOf<BoolData>()},
                     {IID_IDIALOGCONTROLLER, widgetInterfaceOf<HostDialogController>()},
                     {IID_IOBSERVER, widgetInterfaceOf<CDialogObserver>()}});
-    defineHostKind(kPalettePanelBoss, kGenericPanelWidgetBoss, "PalettePanel", WidgetKind::PalettePanel, {});
+    defineHostKind(kPalettePanelBoss, kGenericPanelWidgetBoss, "PalettePanel", WidgetKind::PalettePanel,
+                   {{IID_IPANELMENUDATA, widgetInterfaceOf<PanelMenuData>()}});
     defineHostKind(kDialogWindowBoss, kGenericPanelWidgetBoss, "DialogWindow", WidgetKind::Window, {});
     defineHostKind(kCustomViewWidgetBoss, kGenericPanelWidgetBoss, "CustomViewWidget", WidgetKind::CustomView, {});
     // The kinds below hold no children.
@@ -111,12 +114,19 @@ WidgetClasses::WidgetClasses()
         extra[IID_IPANELCONTROLDATA] = nullptr;
         defineHostKind(id, kGenericPanelWidgetBoss, name, kind, std::move(extra));
     };
+    // Text widgets carry a font and a colour specification.
     leaf(kStaticTextWidgetBoss, "StaticTextWidget", WidgetKind::StaticText,
-         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()}});
+         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
+          {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
+          {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()}});
     leaf(kEditBoxWidgetBoss, "EditBoxWidget", WidgetKind::EditBox,
-         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()}, {IID_IEDITBOXATTRIBUTES, widgetInterfaceOf<EditBoxAttributes>()}});
+         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()}, {IID_IEDITBOXATTRIBUTES, widgetInterfaceOf<EditBoxAttributes>()},
+          {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
+          {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()}});
     leaf(kNumberEditBoxWidgetBoss, "NumberEditBoxWidget", WidgetKind::NumberEdit,
          {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
+          {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
+          {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()},
           {IID_IEDITBOXATTRIBUTES, widgetInterfaceOf<EditBoxAttributes>()},
           {IID_ITEXTVALUE, widgetInterfaceOf<TextValue>()}});
     leaf(kCheckBoxWidgetBoss, "CheckBoxWidget", WidgetKind::CheckBox,
