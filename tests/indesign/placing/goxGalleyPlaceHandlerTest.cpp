@@ -8,7 +8,15 @@
 #include <vector>
 
 #include "PickupDocs.h"
+#include "goxCachedDocHelper.h"
+#include "goxDocumentCache.h"
 #include "goxGalleyPlaceHandler.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAUtils.h"
+#include "goxPlaceHandler.h"
+#include "host/DocumentFile.h"
+#include "inKOVACachedDocHelper.h"
+#include "support/LogicEventDoubles.h"
 #include "goxVersionInterface.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
@@ -193,6 +201,35 @@ TEST_F(GalleyPlace, TheTemplateAsksForKeylettersThroughItsTags)
     freshSource();
     templateFrame(u"Layer 1");
     EXPECT_FALSE(goxGalleyPlaceHandler(*source, *destination, data).wantsKeyletter());
+}
+
+TEST_F(GalleyPlace, ThePlaceEntryPointPlacesInTheGalleyThroughTheTemplateCache)
+{
+    templateFrame(u"Layer 1");
+    const std::string folder = sHome->path() + "/templates/";
+    std::filesystem::create_directories(folder);
+    TempHome::write(folder + "Galley.indd", DocumentFile::toText(*db));
+    goxCachedDocHelper::Factory::Implementation* factoryBefore =
+        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    const goxKOVAAppDataHolder saved = goxKOVAUtils::getKOVAAppDataHolder();
+    goxKOVAAppDataHolder preferences = saved;
+    preferences.templatePath = goxKOVAStringUtils::fromUTF8(folder);
+    preferences.presentationSource = goxKOVAAppDataHolder::USE_LOCAL;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+
+    const UID into = galley(u"Layer 1");
+    goxPlaceData data = galleyRequest({L"V-300"}, into);
+    data.appendItem(goxKOVAObjectRef(L"P101", L"Product"));
+    data.mountSource = L"Galley.indd";
+    data.overrideDefaultTemplate = true;
+    kovatest::EventObserverDouble events;
+    EXPECT_TRUE(goxPlaceHandler::placeObject(*destination, data)) << alertsText();
+    EXPECT_EQ(count(textOf(into), U"Name: "), 2u) << "both objects, one after the other";
+    EXPECT_EQ(events.seen, (std::vector<std::wstring>{L"beforeMount", L"afterMount", L"beforeMount", L"afterMount"}));
+
+    goxDocumentCache::it().flush(false);
+    goxKOVAUtils::setKOVAAppDataHolder(saved);
+    goxCachedDocHelper::Factory::install(factoryBefore);
 }
 
 }  // namespace goxGalleyPlaceHandlerTest
