@@ -7,6 +7,8 @@
 
 #include "host/HostText.h"
 #include "host/StringData.h"
+#include "host/ui/Appearance.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
 namespace host::ui {
@@ -65,6 +67,9 @@ const char* kPageStyle =
     ".scroll-bar .thumb{position:absolute;top:0;bottom:0;width:14px;background:#8a8a8a}"
     ".icon{border:1px solid #8a8a8a;background:#f6f6f6;text-align:center;font-size:10px;color:#555}"
     ".custom-view{border:1px dashed #8a8a8a}"
+    ".tree-view,.list-box{background:#fff;border:1px solid #7a7a7a}"
+    ".w.selected-row{background:%SEL%;color:#fff}"
+    ".expander{text-align:center;font-size:10px;line-height:14px}"
     ".w.read-only{background:#f3f3f3}"
     ".w.disabled{background:%DIS%;color:#7a7a7a}";
 
@@ -78,6 +83,7 @@ std::string pageStyle()
     replace("%BG%", cssColour(kPageBackgroundColour));
     replace("%TB%", cssColour(kTitleBarColour));
     replace("%DIS%", cssColour(kDisabledColour));
+    replace("%SEL%", cssColour(kSelectedRowColour));
     replace("%TH%", pixels(kTitleBarHeight));
     return style;
 }
@@ -101,15 +107,35 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         std::snprintf(id, sizeof id, "%x", view->GetWidgetID());
         tooltip += id;
     }
-    if (const auto* data = widget.query<StringData>(); data && !data->Get().empty())
-        tooltip += " " + htmlEscaped(data->Get());
+    // The tip the user would see over the widget's centre (its string data when it has no tip).
+    if (const std::u16string tip = tipOf(const_cast<Widget*>(&widget), {frame.Width() / 2, frame.Height() / 2});
+        !tip.empty())
+        tooltip += " " + htmlEscaped(tip);
+    // A text widget's font and colour, where they differ from the page's.
+    std::string textStyle;
+    if (const auto* font = widget.query<UIFontSpec>()) {
+        const InterfaceFont& used = font->current();
+        if (used.id != kDialogFontID)
+            textStyle += std::string(";font-weight:") + (used.bold ? "bold" : "normal");
+    }
+    if (const auto* colour = widget.query<UIColorSpec>();
+        colour && !(colour->IsInterfaceColor() && colour->GetInterfaceColor() == InterfaceColors::kText))
+        textStyle += ";color:" + cssColour(colour->GetRGBColor().packed());
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     const auto* attributes = widget.query<EditBoxAttributes>();
     const bool readOnly = attributes && attributes->GetReadOnlyAttr();
+    // A tree row whose node is selected is highlighted.
+    bool selectedRow = false;
+    if (const auto* node = widget.query<NodeIDData>()) {
+        const Widget* tree = treeOf(const_cast<Widget*>(&widget));
+        const auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
+        selectedRow = controller && controller->IsSelected(node->Get());
+    }
     out += indent + "<div class=\"w " + kindName(kind) + (readOnly ? " read-only" : "") +
+           (selectedRow ? " selected-row" : "") +
            (view->IsEnabled(false) ? "" : " disabled") + "\" style=\"left:" +
            pixels(frame.left) + ";top:" + pixels(frame.top) + ";width:" + pixels(frame.Width()) +
-           ";height:" + pixels(frame.Height()) + "\" title=\"" + tooltip + "\">";
+           ";height:" + pixels(frame.Height()) + textStyle + "\" title=\"" + tooltip + "\">";
     switch (kind) {
     case WidgetKind::StaticText:
     case WidgetKind::EditBox:
@@ -136,6 +162,10 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
             const double at = range > 0 ? (counter->GetValue() - counter->GetMinimum()) / range : 0;
             out += "<span class=\"thumb\" style=\"left:" + pixels(std::max(0.0, (frame.Width() - 16) * at)) + "\"></span>";
         }
+        break;
+    case WidgetKind::Expander:
+        if (const auto* state = widget.query<BooleanControlData>())
+            out += state->IsSelected() ? "&#9662;" : "&#9656;";
         break;
     case WidgetKind::Icon:
         if (const auto* icon = widget.query<IconData>())

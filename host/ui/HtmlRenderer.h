@@ -15,6 +15,7 @@ namespace host::ui {
 constexpr uint32_t kPageBackgroundColour = 0xececec;
 constexpr uint32_t kTitleBarColour = 0x2d5b8a;
 constexpr uint32_t kDisabledColour = 0xbdbdbd;
+constexpr uint32_t kSelectedRowColour = 0x3875d7;  // a selected tree or list row
 // The title bar's height in pixels (a point is a pixel).
 constexpr int kTitleBarHeight = 24;
 

@@ -54,7 +54,10 @@ enum class WidgetKind {
     ScrollBar,
     Icon,
     CustomView,
-    Window
+    Window,
+    TreeView,
+    Expander,  // a tree row's expander
+    ListBox
 };
 const char* kindName(WidgetKind kind);
 
