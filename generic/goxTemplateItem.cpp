@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "goxDiagnosticInfo.h"
 #include "goxKOVALogicEvent.h"
@@ -710,6 +711,19 @@ void goxTemplateItem::fixDeletedAnchor()
         goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "removing a keep item for item at l: %f, t: %f, now has %d keep items\n",
                              fLeft, fTop, static_cast<int>(fKeepItems.size()));
     }
+}
+
+void goxTemplateItem::forgetItems(const std::set<const goxTemplateItem*>& items)
+{
+    for (auto it = fTopAnchors.begin(); it != fTopAnchors.end();)
+        it = items.count(*it) ? fTopAnchors.erase(it) : std::next(it);
+    if (items.count(fHorizAnchor))
+        fHorizAnchor = nullptr;
+    fKeepItems.erase(std::remove_if(fKeepItems.begin(), fKeepItems.end(),
+                                    [&items](const goxTemplateItem* k) { return items.count(k) != 0; }),
+                     fKeepItems.end());
+    for (goxTemplateItem* child : fChildren)
+        child->forgetItems(items);
 }
 
 bool goxTemplateItem::fixShiftByNewPage()

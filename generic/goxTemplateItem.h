@@ -102,6 +102,9 @@ public:
     // After a move: re-reads the bounds and drops anchors that did not move with the items.
     void updateAfterMove(const std::vector<goxTemplateItem*>& movedItems);
     void fixDeletedAnchor();
+    // Drops every anchor and keep item among the given items, here and in the children, before
+    // those items are deleted.
+    void forgetItems(const std::set<const goxTemplateItem*>& items);
     // Moves the frame back when a new page pushed it to the right; true when anything changed.
     bool fixShiftByNewPage();
 

@@ -16,7 +16,8 @@
 # threaded story as a placement (its place tag element and the objects placed per page printed),
 # moves its frames to another page, copies them into a new document (drawn as placed-*.svg),
 # unplaces it again and prints the place request got back, stops the server, prints the
-# pages, layers and page factory walks of the sample templates as the host layer reads them, and
+# pages, layers and page factory walks of the sample templates as the host layer reads them, runs
+# the demo script samples/scripts/demo.jsx over the catalogue and prints its lines, and
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
 # dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
@@ -87,6 +88,11 @@ for template in catalogue structure; do
   echo
   "$BUILD_DIR/tools/kova-pages/kova-pages" "samples/templates/$template.json"
 done
+echo
+
+# The demo script run over the catalogue in the stand-in host's JavaScript engine: each page's
+# name, then each item on it with its kind, bounds in points, layer and a text frame's first words.
+"$BUILD_DIR/tools/kova-pages/kova-pages" samples/templates/catalogue.json --script samples/scripts/demo.jsx
 echo
 
 # JPEG previews of a catalogue page (the page, and the items of its spread), the master "B-Master"
