@@ -1,6 +1,7 @@
 #include "host/Session.h"
 
 #include <cstdlib>
+#include <ctime>
 
 #include <algorithm>
 
@@ -320,6 +321,9 @@ std::u16string Session::translate(const std::u16string& key) const
 
 int Session::showAlert(AlertKind kind, const std::u16string& text)
 {
+    // A plain alert has one button: the source sees it but the answer is always 1.
+    if (fAnswers.empty() && fAnswerSource)
+        (void)fAnswerSource(kind, text, {});
     fAlerts.push_back({kind, text, {}, 1});
     return 1;
 }
@@ -333,15 +337,57 @@ int Session::takeAnswer(int defaultAnswer)
     return answer;
 }
 
+int Session::answerFor(AlertKind kind, const std::u16string& text, const std::vector<std::u16string>& buttons,
+                       int defaultAnswer)
+{
+    if (!fAnswers.empty() || !fAnswerSource)
+        return takeAnswer(defaultAnswer);
+    const int chosen = fAnswerSource(kind, text, buttons);
+    const int count = std::max<int>(1, static_cast<int>(buttons.size()));
+    return chosen >= 1 && chosen <= count ? chosen : defaultAnswer;
+}
+
 int Session::askQuestion(const std::u16string& text, const std::vector<std::u16string>& buttons, int defaultButton)
 {
-    int answer = defaultButton;
-    if (!fAnswers.empty()) {
-        answer = fAnswers.front();
-        fAnswers.pop_front();
-    }
+    const int answer = answerFor(AlertKind::Question, text, buttons, defaultButton);
     fAlerts.push_back({AlertKind::Question, text, buttons, answer});
     return answer;
+}
+
+namespace {
+
+class SessionServerEdition : public IServerEdition {
+public:
+    explicit SessionServerEdition(std::optional<bool>& record) : fRecord(record) {}
+    void SetServerBehaviour(bool on) override { fRecord = on; }
+
+private:
+    std::optional<bool>& fRecord;
+};
+
+} // namespace
+
+IServerEdition* Session::queryServerEdition()
+{
+    if (!fServerEdition)
+        return nullptr;
+    if (!fServerEditionInterface)
+        fServerEditionInterface = std::make_unique<SessionServerEdition>(fServerBehaviour);
+    return fServerEditionInterface.get();
+}
+
+IPMUnknown* Session::queryInterface(InterfaceID iid)
+{
+    if (iid == IID_ISERVEREDITION)
+        return queryServerEdition();
+    return nullptr;
+}
+
+int64_t Session::now() const
+{
+    if (fClock)
+        return *fClock;
+    return static_cast<int64_t>(std::time(nullptr));
 }
 
 void Session::addIdleTask(const std::string& name, std::function<void()> task)

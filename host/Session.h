@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -36,6 +37,19 @@ struct AlertRecord {
 enum class MeasurementUnit { Points, Millimetres };
 
 class IScriptEngine;
+
+// The server edition's own interface (IID_ISERVEREDITION), which the session answers only while
+// it is the server edition. Its first operation switches the host's server behaviour.
+class IServerEdition : public IPMUnknown {
+public:
+    virtual void SetServerBehaviour(bool on) = 0;
+};
+
+// Where alerts and questions take their answer when none is queued (the runner's settings): the
+// kind, the translated text and the buttons (empty for plain alerts) in, the 1-based answer out;
+// 0 leaves the default.
+using AnswerSource = std::function<int(AlertKind kind, const std::u16string& text,
+                                       const std::vector<std::u16string>& buttons)>;
 
 // A script manager of the session: its language; its execution state is 1 while it runs a
 // script. The JavaScript manager's default engine runs scripts (host/ScriptRunner.h).
@@ -117,6 +131,13 @@ public:
     // Flags.
     bool serverEdition() const { return fServerEdition; }
     void setServerEdition(bool on) { fServerEdition = on; }
+    // The session's own interfaces by ID: IID_ISERVEREDITION while serverEdition() is on, else
+    // null (as for any other ID).
+    IServerEdition* queryServerEdition();
+    IPMUnknown* queryInterface(InterfaceID iid);
+    // The last argument of the server edition's SetServerBehaviour; unset until it is called.
+    const std::optional<bool>& serverBehaviour() const { return fServerBehaviour; }
+    void resetServerBehaviour() { fServerBehaviour.reset(); }
     bool scriptRunning() const { return fScriptRunning; }
     void setScriptRunning(bool on) { fScriptRunning = on; }
     // Whether the Shift key is held: set by a test or by the UI driver for the event it sends.
@@ -150,6 +171,12 @@ public:
     void queueAnswer(int button) { fAnswers.push_back(button); }
     // The next queued answer, or the default when none is queued (the UI toolkit's alerts).
     int takeAnswer(int defaultAnswer);
+    // The next queued answer; without one, the answer source's (one within the buttons, at least
+    // one), else the default.
+    int answerFor(AlertKind kind, const std::u16string& text, const std::vector<std::u16string>& buttons,
+                  int defaultAnswer);
+    // Asked for an alert's or question's answer when none is queued; an empty one detaches it.
+    void setAnswerSource(AnswerSource source) { fAnswerSource = std::move(source); }
     void recordAlert(AlertRecord record) { fAlerts.push_back(std::move(record)); }
     const std::vector<AlertRecord>& alerts() const { return fAlerts; }
     void clearAlerts() { fAlerts.clear(); fAnswers.clear(); }
@@ -177,6 +204,12 @@ public:
     bool isUtilityAvailable(InterfaceID iid) const { return fUnavailableUtils.empty() || !fUnavailableUtils.count(iid); }
     void resetFaults();  // utilities, classes and hidden components all available again
     // ---- end of the layout model ----
+    // The session clock (seconds since 1970, UTC), read wherever the host stamps a time: the
+    // system's clock, or a fixed time (the runner's, for repeatable output) once set.
+    int64_t now() const;
+    void setClock(std::optional<int64_t> fixed) { fClock = fixed; }
+    bool clockFixed() const { return fClock.has_value(); }
+
     // Idle tasks: run in the order added each time the event loop (the runner, a test) idles.
     // The session's own: "compose", which composes the damaged stories of the open documents.
     void addIdleTask(const std::string& name, std::function<void()> task);
@@ -208,6 +241,10 @@ private:
     std::map<std::string, std::map<std::u16string, std::u16string>> fStrings;
     std::vector<AlertRecord> fAlerts;
     std::deque<int> fAnswers;
+    AnswerSource fAnswerSource;
+    std::optional<bool> fServerBehaviour;
+    std::optional<int64_t> fClock;
+    std::unique_ptr<IServerEdition> fServerEditionInterface;
     std::set<InterfaceID> fUnavailableUtils;
     std::vector<std::pair<std::string, std::function<void()>>> fIdleTasks;
     std::vector<int32_t> fCloseModes;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layering of the sources: generic/ (the host-independent layer) includes nothing of
 # host/ or indesign/, and host/ (the stand-in host) includes nothing of the system. The compiler
-# catches most of it already; this names the file and line. Exits non-zero on a violation.
+# catches most of it already; this names the file and line. The server-mode runner
+# (tools/kova-runner) includes nothing but the host. Exits non-zero on a violation.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -32,5 +33,13 @@ while IFS= read -r line; do
     status=1
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' host --include='*.h' --include='*.cpp' | grep -vE '"host/' || true)
+
+# tools/kova-runner: a host program, which reaches the plug-ins only through the host; it includes
+# nothing but host/.
+while IFS= read -r line; do
+  inc=${line#*\"}; inc=${inc%%\"*}
+  echo "layering: ${line%%:*}:$(cut -d: -f2 <<<"$line") includes $inc (the runner includes only the host)"
+  status=1
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' tools/kova-runner --include='*.h' --include='*.cpp' | grep -vE '"host/' || true)
 
 exit $status

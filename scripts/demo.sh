@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The end-to-end demo: installs what is missing, builds, starts the bundled sample server on a
-# free loopback port, logs in as a sample user with the demo driver (as the host's server mode
-# will), prints the user's contexts, workspaces, the conversion table and the sample's root
+# free loopback port, logs in as a sample user with the demo driver, prints the user's contexts, workspaces, the conversion table and the sample's root
 # attribute group, reads a product with its images, searches, prints plan states and an export,
 # converts host tagged text into the server's tags, writes one value of a sample product, prints
 # a table as a table mount script sees it ("FilteredTable" XML) before and after the script's
@@ -32,7 +31,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 # Only what the demo runs: the sample server, the drivers, the drawing tool and the logic
 # plug-in module; the tests and benchmarks are left to scripts/test.sh.
-./scripts/build.sh kova-sample-server kova-demo kova-pages kova-previews kova-spread-svg kova-ui-gallery inKOVALogicCS6
+./scripts/build.sh kova-sample-server kova-runner kova-demo kova-pages kova-previews kova-spread-svg kova-ui-gallery inKOVALogicCS6
 
 SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
 DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"
@@ -82,6 +81,19 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$POR
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
 echo "Sample server: $(curl -fsS "http://127.0.0.1:$PORT/_control/counts" | head -2 | tr '\n' ' ')"
+
+# The main job: the server-mode runner loads the logic plug-in module, starts it as the server
+# edition, runs samples/runner/demo.batch (the catalogue opened, the demo script, its items listed,
+# its spreads drawn into demo-out/runner, closed), shuts the plug-in down and prints all of it.
+# Alerts and questions are answered from the settings written here.
+echo
+cat >"$WORK/runner-settings.json" <<SETTINGS
+{"arguments": {"SERVER": "http://127.0.0.1:$PORT", "USER": "demo"},
+ "answers": [{"text": "Replace", "answer": 1}], "defaultAnswer": 1}
+SETTINGS
+HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
+  --plugin "$BUILD_DIR/indesign/logicPlugin/inKOVALogicCS6.so" --settings "$WORK/runner-settings.json" \
+  --clock 2000-01-01T00:00:00 --batch samples/runner/demo.batch SERVER="http://127.0.0.1:$PORT" USER=demo
 
 # The sample templates opened through the host layer's document adaptor: each page's index,
 # number and prefix, its page, margin and column boxes, and the layers; then the page factory's

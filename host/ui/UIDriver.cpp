@@ -523,7 +523,7 @@ int Alerts::ModalAlert(const std::u16string& text, const std::vector<std::u16str
         defaultButton = 1;
     Session& session = Session::current();
     const std::string what = "alert " + quotedUI(text);
-    const int answer = answerWithin(session.takeAnswer(defaultButton), count, defaultButton, what);
+    const int answer = answerWithin(session.answerFor(kindOfIcon(icon), text, shown, defaultButton), count, defaultButton, what);
     session.recordAlert({kindOfIcon(icon), text, shown, answer});
     UIDriver::current().note(what + " " + buttonList(shown) + " -> " + std::to_string(answer));
     return answer;

@@ -1,15 +1,26 @@
 #include "inKOVALogicStartupShutdown.h"
 
+#include "goxCachedDoc.h"
 #include "goxCachedDocHelper.h"
 #include "goxLog.h"
 #include "goxPageFactory.h"
 #include "inKOVACachedDocHelper.h"
 #include "inKOVAPageFactory.h"
+#include "host/HostIDs.h"
+#include "host/Session.h"
+#include "inKOVACompatUtils.h"
 #include "ingoxKOVALogicEvent.h"
 
 void inKOVALogicStartupShutdown::Startup()
 {
     goxLog::it()->initialise();
+    goxCachedDoc::startup();
+    // Only the server edition answers its interface; there the host switches to its server
+    // behaviour. A desktop host, or no session, is normal.
+    if (host::Session* session = inKOVACompatUtils::getCurrentISession()) {
+        if (auto* serverEdition = dynamic_cast<host::IServerEdition*>(session->queryInterface(host::IID_ISERVEREDITION)))
+            serverEdition->SetServerBehaviour(true);
+    }
     goxPageFactory::install(&inKOVAPageFactory::instance());
     goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
     ingoxKOVALogicEvent::startup();
@@ -18,6 +29,8 @@ void inKOVALogicStartupShutdown::Startup()
 void inKOVALogicStartupShutdown::Shutdown()
 {
     goxLog::it()->setShuttingDown(true);
+    // The cached documents stay open; only the cache forgets them.
+    goxCachedDoc::shutdownCache();
     // Generic code gets no more host objects once the plug-in is going away.
     if (goxPageFactory::installed() == &inKOVAPageFactory::instance())
         goxPageFactory::install(nullptr);

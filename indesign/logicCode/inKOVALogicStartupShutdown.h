@@ -7,9 +7,10 @@
 class inKOVALogicStartupShutdown : public host::IStartupShutdownService {
 public:
     // Initialises the process-wide log (reads its options, rotates the cycling files, writes
-    // what was queued) and installs the page factory and the cached document helper factory.
+    // what was queued), starts the document cache, switches the server edition's server
+    // behaviour on (only a server edition answers its interface), and installs the page factory and the cached document helper factory.
     void Startup() override;
-    // Sets the log's shut-down flag (the options file is no longer looked at) and uninstalls both
-    // factories.
+    // Sets the log's shut-down flag (the options file is no longer looked at), empties the
+    // document cache without closing its documents, and uninstalls both factories.
     void Shutdown() override;
 };

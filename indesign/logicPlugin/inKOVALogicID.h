@@ -8,6 +8,25 @@ inline constexpr const char* kinKOVALogicPlugInName = "inKOVALogicCS6";
 
 inline constexpr uint32_t kinKOVALogicStartupShutdownImpl = kinKOVALogicPrefix + 0x12;
 
+// The other implementations (with those declared further down, the plug-in's 29; 0x15 and 0x16
+// are not used).
+inline constexpr uint32_t kinKOVALogicUICmdImpl = kinKOVALogicPrefix + 0x01;
+inline constexpr uint32_t kinKOVAPlaceDataImpl = kinKOVALogicPrefix + 0x05;
+inline constexpr uint32_t kinKOVALogicPageItemScriptProviderImpl = kinKOVALogicPrefix + 0x09;
+inline constexpr uint32_t kinKOVALogicCmdScriptProviderImpl = kinKOVALogicPrefix + 0x0a;
+inline constexpr uint32_t kinKOVALogicErrorStringServiceImpl = kinKOVALogicPrefix + 0x0b;
+inline constexpr uint32_t kinKOVALogicDocCmdImpl = kinKOVALogicPrefix + 0x0c;
+inline constexpr uint32_t kinKOVALogicDocScriptProviderImpl = kinKOVALogicPrefix + 0x0e;
+inline constexpr uint32_t kinKOVALogicPageScriptProviderImpl = kinKOVALogicPrefix + 0x13;
+inline constexpr uint32_t kinKOVALogicAdornmentImpl = kinKOVALogicPrefix + 0x14;
+inline constexpr uint32_t kinKOVALogicDocResponderImpl = kinKOVALogicPrefix + 0x17;
+inline constexpr uint32_t kinKOVALogicScriptEventProviderImpl = kinKOVALogicPrefix + 0x19;
+inline constexpr uint32_t kinKOVALogicPageItemDataHolderScriptProviderImpl = kinKOVALogicPrefix + 0x1a;
+inline constexpr uint32_t kinKOVALogicServiceProviderImpl = kinKOVALogicPrefix + 0x1b;
+inline constexpr uint32_t kinKOVALogicResponderImpl = kinKOVALogicPrefix + 0x1c;
+inline constexpr uint32_t kinKOVALogicPlaceDataHolderPersistImpl = kinKOVALogicPrefix + 0x1d;
+inline constexpr uint32_t kinKOVALogicPlaceDataHolderImpl = kinKOVALogicPrefix + 0x1e;
+
 // Persistent data interfaces (and their implementations).
 inline constexpr uint32_t IID_IINKOVAPAGEITEMDATA = kinKOVALogicPrefix + 0x01;
 inline constexpr uint32_t IID_IINKOVALOGICDOCPERSISTDATA = kinKOVALogicPrefix + 0x05;

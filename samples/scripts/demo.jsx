@@ -1,4 +1,5 @@
-// The demo script: walks the active document as a script sees it and prints each page's name,
+// The demo script: prints the server it was given (SERVER, USER) if any, then walks the active
+// document as a script sees it and prints each page's name,
 // then each item on the page (groups entered) with its kind, its bounds in points (top, left,
 // bottom, right, from the page's top left corner), its layer and, for a text frame, the first
 // words of the text it shows.
@@ -11,6 +12,10 @@ function firstWords(text, count) {
     return words.slice(0, count).join(' ') + (words.length > count ? ' ...' : '');
 }
 
+// Run by the server-mode runner, the script is given the server and the user.
+if (typeof SERVER !== 'undefined') {
+    print('Server ' + SERVER + (typeof USER !== 'undefined' ? ' as user ' + USER : ''));
+}
 var doc = app.activeDocument;
 if (!doc) {
     throw new Error('no document is open');

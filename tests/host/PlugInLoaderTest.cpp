@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "host/PlugInManager.h"
 #include "host/Session.h"
@@ -28,9 +29,10 @@ TEST(PlugInLoader, LoadsTheLogicPlugInOnceAndRunsItsServices)
     EXPECT_EQ(plugIns.implementationName(kStartupShutdownImpl), "kinKOVALogicStartupShutdownImpl");
 
     // A second load of the same module neither calls the entry again nor registers twice.
+    const size_t registered = logic->implementations.size();
     ASSERT_TRUE(plugIns.load(KOVA_LOGIC_PLUGIN, error)) << error;
     EXPECT_EQ(plugIns.plugIns().size(), 1u);
-    EXPECT_EQ(logic->implementations.size(), 1u);
+    EXPECT_EQ(logic->implementations.size(), registered);
 
     // Start-up brings the plug-in's log up: it writes its options file into the process folder.
     const std::string options = home.processFolder() + "inKOVALogOptions.xml";
@@ -41,6 +43,36 @@ TEST(PlugInLoader, LoadsTheLogicPlugInOnceAndRunsItsServices)
     plugIns.unloadAll();
     EXPECT_TRUE(plugIns.plugIns().empty());
     EXPECT_TRUE(plugIns.implementationName(kStartupShutdownImpl).empty());
+}
+
+// The logic plug-in's 29 implementation IDs (0xa7a15 and 0xa7a16 are not used).
+const std::set<host::ImplementationID> kLogicImplementations = {
+    0xa7a01, 0xa7a02, 0xa7a03, 0xa7a04, 0xa7a05, 0xa7a06, 0xa7a07, 0xa7a08, 0xa7a09, 0xa7a0a,
+    0xa7a0b, 0xa7a0c, 0xa7a0d, 0xa7a0e, 0xa7a0f, 0xa7a10, 0xa7a11, 0xa7a12, 0xa7a13, 0xa7a14,
+    0xa7a17, 0xa7a18, 0xa7a19, 0xa7a1a, 0xa7a1b, 0xa7a1c, 0xa7a1d, 0xa7a1e, 0xa7a1f};
+// Those whose implementation is not built yet; each one built leaves this list.
+const std::set<host::ImplementationID> kNotYetBuilt = {
+    0xa7a01, 0xa7a02, 0xa7a05, 0xa7a09, 0xa7a0a, 0xa7a0b, 0xa7a0c, 0xa7a0e, 0xa7a13,
+    0xa7a14, 0xa7a17, 0xa7a19, 0xa7a1a, 0xa7a1b, 0xa7a1c, 0xa7a1e};
+
+TEST(PlugInLoader, TheLogicPlugInRegistersEachBuiltImplementationOnceUnderItsID)
+{
+    TempHome home;
+    host::PlugInManager& plugIns = host::Session::current().plugIns();
+    std::string error;
+    ASSERT_TRUE(plugIns.load(KOVA_LOGIC_PLUGIN, error)) << error;
+    const host::PlugInManager::PlugIn* logic = plugIns.find("inKOVALogicCS6");
+    ASSERT_NE(logic, nullptr);
+    std::set<host::ImplementationID> seen;
+    for (host::ImplementationID id : logic->implementations) {
+        EXPECT_TRUE(kLogicImplementations.count(id)) << std::hex << id << " is no logic implementation ID";
+        EXPECT_TRUE(seen.insert(id).second) << std::hex << id << " registered twice";
+        EXPECT_FALSE(kNotYetBuilt.count(id)) << std::hex << id << " is built now: take it off the list";
+        EXPECT_FALSE(plugIns.implementationName(id).empty());
+    }
+    for (host::ImplementationID id : kLogicImplementations)
+        EXPECT_TRUE(seen.count(id) || kNotYetBuilt.count(id)) << std::hex << id << " is not registered";
+    plugIns.unloadAll();
 }
 
 TEST(PlugInLoader, RefusesWhatIsNoPlugInAndNamesTheFile)

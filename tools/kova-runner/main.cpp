@@ -1,0 +1,758 @@
+// The server-mode runner: a command-line host that loads a plug-in module, runs its start-up
+// services as the server edition, runs steps against documents in one process (so logins and
+// caches persist between steps), answers alerts and questions from its settings, runs the
+// shutdown services and prints what happened, with no times or addresses, so that two runs print
+// the same.
+//
+//   kova-runner [--plugin PATH] [--settings FILE] [--prefs FILE] [--clock TIME] [--timeout SECONDS]
+//               (STEP... | --batch FILE) [NAME=VALUE...]
+//
+// Steps: open FILE | new | save [FILE] | close [--delete] | front N | script FILE [NAME=VALUE...] |
+// eval TEXT | xml-action [--global | --doc | --page N | --item UID] TEXT | items [--data] |
+// draw DIR. On the command line each step is one argument (its words separated by spaces); in a
+// batch file each line is one step (blank lines and lines starting with # skipped). NAME=VALUE
+// arguments after the steps reach every script as named arguments.
+//
+// Settings (JSON): {"answers": [{"text": PREFIX, "answer": N}, ...], "defaultAnswer": N,
+// "arguments": {NAME: VALUE, ...}}; an alert or question takes the answer of the first rule whose
+// text starts its (translated) text, else the default answer (1, OK).
+//
+// Exit codes: 0 every step succeeded; 1 a step failed (the steps after it are not run); 2 bad
+// usage or a module that cannot be loaded; 3 a step ran longer than the time-out.
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iomanip>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/DocumentCommands.h"
+#include "host/DocumentFile.h"
+#include "host/FunctionCommand.h"
+#include "host/HostIDs.h"
+#include "host/HostText.h"
+#include "host/LayoutModel.h"
+#include "host/LayoutUtils.h"
+#include "host/ScriptRunner.h"
+#include "host/Session.h"
+#include "host/SpreadDrawing.h"
+#include "host/scripting/ScriptDispatch.h"
+
+namespace kovaRunner {
+
+struct AnswerRule {
+    std::u16string prefix;
+    int answer = 1;
+};
+
+struct Options {
+    std::string plugin;
+    std::string settings;
+    std::string prefs;
+    std::optional<int64_t> clock;
+    int timeout = 0;
+    std::vector<std::string> steps;
+    std::map<std::string, std::string> arguments;
+    std::vector<AnswerRule> answers;
+    int defaultAnswer = 1;
+};
+
+void say(const std::string& line)
+{
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string utf8(const std::u16string& text) { return host::HostText::toUTF8(text); }
+
+const char* kindName(host::AlertKind kind)
+{
+    switch (kind) {
+    case host::AlertKind::Error: return "error";
+    case host::AlertKind::Warning: return "warning";
+    case host::AlertKind::Information: return "information";
+    case host::AlertKind::Question: return "question";
+    case host::AlertKind::Chooser: return "chooser";
+    }
+    return "alert";
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+// The text after the first `skip` words of a step (the step's own text, kept as written).
+std::string restAfter(const std::string& step, size_t skip)
+{
+    size_t at = 0;
+    for (size_t i = 0; i < skip; ++i) {
+        at = step.find_first_not_of(" \t", at);
+        if (at == std::string::npos)
+            return {};
+        at = step.find_first_of(" \t", at);
+        if (at == std::string::npos)
+            return {};
+    }
+    at = step.find_first_not_of(" \t", at);
+    return at == std::string::npos ? std::string() : step.substr(at);
+}
+
+bool isAssignment(const std::string& word)
+{
+    const size_t eq = word.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    for (size_t i = 0; i < eq; ++i) {
+        const char c = word[i];
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$') || (i == 0 && std::isdigit(static_cast<unsigned char>(c))))
+            return false;
+    }
+    return true;
+}
+
+bool readSettings(Options& options, std::string& error)
+{
+    std::ifstream in(options.settings);
+    if (!in) {
+        error = "cannot read the settings \"" + options.settings + "\"";
+        return false;
+    }
+    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) {
+        error = "the settings \"" + options.settings + "\" are no JSON object";
+        return false;
+    }
+    if (settings.contains("answers") && settings["answers"].is_array()) {
+        for (const nlohmann::json& rule : settings["answers"]) {
+            if (!rule.is_object() || !rule.value("text", nlohmann::json()).is_string() || !rule.value("answer", nlohmann::json()).is_number_integer()) {
+                error = "each answer rule of the settings needs a text and a whole-number answer";
+                return false;
+            }
+            options.answers.push_back({host::HostText::fromUTF8(rule["text"].get<std::string>()), rule["answer"].get<int>()});
+        }
+    }
+    if (settings.contains("defaultAnswer")) {
+        if (!settings["defaultAnswer"].is_number_integer()) {
+            error = "the settings' defaultAnswer must be a whole number";
+            return false;
+        }
+        options.defaultAnswer = settings["defaultAnswer"].get<int>();
+    }
+    if (settings.contains("arguments") && settings["arguments"].is_object()) {
+        for (const auto& [name, value] : settings["arguments"].items()) {
+            if (value.is_string() && !options.arguments.count(name))
+                options.arguments[name] = value.get<std::string>();
+        }
+    }
+    return true;
+}
+
+bool parseClock(const std::string& text, int64_t& seconds)
+{
+    std::tm tm{};
+    std::istringstream in(text);
+    in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
+    if (in.fail())
+        return false;
+    seconds = static_cast<int64_t>(timegm(&tm));
+    return true;
+}
+
+// Ends the process with exit code 3 when a step runs longer than the time-out: the script engine
+// cannot interrupt a running script, so the step is left unfinished.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds) : fSeconds(seconds)
+    {
+        if (fSeconds > 0)
+            fThread = std::thread([this] { watch(); });
+    }
+    ~Watchdog()
+    {
+        if (!fThread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fDone = true;
+        }
+        fChanged.notify_all();
+        fThread.join();
+    }
+    void begin(const std::string& step)
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fStep = step;
+        fDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(fSeconds);
+        fActive = true;
+        fChanged.notify_all();
+    }
+    void end()
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fActive = false;
+        fChanged.notify_all();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(fMutex);
+        while (!fDone) {
+            if (!fActive) {
+                fChanged.wait(lock);
+                continue;
+            }
+            if (fChanged.wait_until(lock, fDeadline) == std::cv_status::timeout && fActive &&
+                std::chrono::steady_clock::now() >= fDeadline) {
+                say("error: step \"" + fStep + "\" ran longer than " + std::to_string(fSeconds) + " seconds; stopped");
+                std::fflush(stdout);
+                _exit(3);
+            }
+        }
+    }
+
+    int fSeconds;
+    std::thread fThread;
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    std::chrono::steady_clock::time_point fDeadline;
+    std::string fStep;
+    bool fActive = false;
+    bool fDone = false;
+};
+
+class Runner {
+public:
+    explicit Runner(Options& options) : fOptions(options), fSession(host::Session::current()) {}
+
+    bool runStep(const std::string& step, std::string& error);
+
+private:
+    bool open(const std::string& path, std::string& error);
+    bool save(const std::vector<std::string>& args, std::string& error);
+    bool close(const std::vector<std::string>& args, std::string& error);
+    bool front(const std::vector<std::string>& args, std::string& error);
+    bool runScript(const std::string* file, const std::u16string& text, const std::map<std::string, std::string>& arguments,
+                   std::string& error, bool printResult);
+    bool xmlAction(const std::string& step, std::string& error);
+    bool items(bool data, std::string& error);
+    bool draw(const std::string& dir, std::string& error);
+    host::Database* frontDocument(std::string& error);
+    std::string documentName(const host::Database* document) const;
+
+    Options& fOptions;
+    host::Session& fSession;
+};
+
+std::string Runner::documentName(const host::Database* document) const
+{
+    const std::string& path = document->filePath();
+    return path.empty() ? utf8(document->name()) : path;
+}
+
+host::Database* Runner::frontDocument(std::string& error)
+{
+    host::Database* document = fSession.frontDocument();
+    if (!document)
+        error = "no document is open";
+    return document;
+}
+
+bool Runner::open(const std::string& path, std::string& error)
+{
+    host::Database* document = fSession.openDocument(path, error);
+    if (!document)
+        return false;
+    fSession.setFrontDocument(document);
+    say("opened " + documentName(document));
+    return true;
+}
+
+bool Runner::save(const std::vector<std::string>& args, std::string& error)
+{
+    host::Database* document = frontDocument(error);
+    if (!document)
+        return false;
+    if (args.size() > 2) {
+        error = "usage: save [FILE]";
+        return false;
+    }
+    const bool ok = args.size() == 2 ? fSession.saveDocumentAs(*document, args[1], error) : fSession.saveDocument(*document, error);
+    if (ok)
+        say("saved " + documentName(document));
+    return ok;
+}
+
+bool Runner::close(const std::vector<std::string>& args, std::string& error)
+{
+    const bool remove = args.size() == 2 && args[1] == "--delete";
+    if (args.size() > 2 || (args.size() == 2 && !remove)) {
+        error = "usage: close [--delete]";
+        return false;
+    }
+    host::Database* document = frontDocument(error);
+    if (!document)
+        return false;
+    const std::string name = documentName(document);
+    const std::string path = document->filePath();
+    fSession.closeDocument(document, 0);
+    if (remove && !path.empty())
+        std::filesystem::remove(path);
+    if (!fSession.documents().empty() && !fSession.frontDocument())
+        fSession.setFrontDocument(fSession.documents().back().get());
+    say("closed " + name + (remove && !path.empty() ? " (file deleted)" : ""));
+    return true;
+}
+
+bool Runner::front(const std::vector<std::string>& args, std::string& error)
+{
+    const auto& documents = fSession.documents();
+    char* end = nullptr;
+    const long n = args.size() == 2 ? std::strtol(args[1].c_str(), &end, 10) : 0;
+    if (args.size() != 2 || *end || n < 1 || n > static_cast<long>(documents.size())) {
+        error = "front needs the number of an open document (1 to " + std::to_string(documents.size()) + ")";
+        return false;
+    }
+    fSession.setFrontDocument(documents[static_cast<size_t>(n - 1)].get());
+    say("front " + documentName(fSession.frontDocument()));
+    return true;
+}
+
+bool Runner::runScript(const std::string* file, const std::u16string& text, const std::map<std::string, std::string>& arguments,
+                       std::string& error, bool printResult)
+{
+    const host::ScriptUtils* scripts = host::QueryUtils<host::ScriptUtils>();
+    std::unique_ptr<host::IScriptRunner> runner = scripts ? scripts->QueryScriptRunner(host::IDFile(file ? *file : std::string())) : nullptr;
+    if (!runner) {
+        error = "the host gives no script runner";
+        return false;
+    }
+    host::RunScriptParams params;
+    params.SetShowErrorAlert(false);
+    for (const auto& [name, value] : arguments)
+        params.AddArgument(name, host::ScriptData::string(host::HostText::fromUTF8(value)));
+    const size_t before = host::ScriptHost::current().runs().size();
+    const host::ErrorCode code = file ? runner->RunFile(params) : runner->RunScript(text, params);
+    const auto& runs = host::ScriptHost::current().runs();
+    if (runs.size() > before) {
+        for (const std::u16string& line : runs[before].records)
+            say("  " + utf8(line));
+    }
+    if (code != host::kSuccess) {
+        error = "script error " + std::to_string(params.GetErrorCode()) +
+                (params.GetErrorLine() >= 0 ? " at line " + std::to_string(params.GetErrorLine()) : std::string()) + ": " +
+                utf8(params.GetErrorMessage());
+        return false;
+    }
+    if (printResult) {
+        if (const host::IScriptRequestData* result = params.QueryScriptRequestData()) {
+            for (const auto& entry : result->GetReturnData()) {
+                host::PMString value;
+                double real = 0;
+                int16_t flag = 0;
+                if (entry.data.GetPMString(value) == host::kSuccess)
+                    say("  = " + utf8(value.text()));
+                else if (entry.data.GetPMReal(&real) == host::kSuccess) {
+                    std::ostringstream out;
+                    out << real;
+                    say("  = " + out.str());
+                } else if (entry.data.GetBoolean(&flag) == host::kSuccess)
+                    say(std::string("  = ") + (flag ? "true" : "false"));
+                else
+                    say("  = (object)");
+            }
+        }
+    }
+    return true;
+}
+
+bool Runner::xmlAction(const std::string& step, std::string& error)
+{
+    const std::vector<std::string> args = words(step);
+    std::string target = "app.activeDocument";
+    size_t skip = 1;
+    if (args.size() > 1 && args[1].rfind("--", 0) == 0) {
+        skip = 2;
+        if (args[1] == "--global") {
+            // The application's object that answers xmlAction: the application itself, else the
+            // first of its object properties (from the script dictionary) that has one.
+            std::string candidates;
+            bool own = false;
+            for (const host::scripting::Binding& binding : host::scripting::Dictionary::current().bindings()) {
+                if (binding.objectClass != host::kScriptApplication || !binding.element)
+                    continue;
+                if (binding.element->name == "xmlAction")
+                    own = true;
+                else if (binding.element->type == host::ScriptElementInfo::Type::Property &&
+                         binding.element->result == host::ScriptValueKind::Object)
+                    candidates += (candidates.empty() ? "'" : ", '") + binding.element->name + "'";
+            }
+            target = own ? std::string("app")
+                         : "(function () { var names = [" + candidates + "];"
+                           " for (var i = 0; i < names.length; i++) { var o = app[names[i]];"
+                           " try { if (o && typeof o.xmlAction === 'function') return o; } catch (e) {} }"
+                           " throw new Error('no application object has xmlAction'); })()";
+        } else if (args[1] == "--doc") {
+        } else if ((args[1] == "--page" || args[1] == "--item") && args.size() > 2) {
+            skip = 3;
+            char* end = nullptr;
+            const long n = std::strtol(args[2].c_str(), &end, 10);
+            if (*end || n < (args[1] == "--page" ? 1 : 0)) {
+                error = args[1] + " needs a number";
+                return false;
+            }
+            target = args[1] == "--page" ? "app.activeDocument.pages[" + std::to_string(n - 1) + "]"
+                                         : "(function () { var all = app.activeDocument.allPageItems;"
+                                           " for (var i = 0; i < all.length; i++) if (all[i].id === " + std::to_string(n) + ") return all[i];"
+                                           " throw new Error('no page item " + std::to_string(n) + "'); })()";
+        } else {
+            error = "usage: xml-action [--global | --doc | --page N | --item UID] TEXT";
+            return false;
+        }
+    }
+    // The text reaches the element as the value of a named argument, never as script source.
+    std::map<std::string, std::string> arguments{{"xmlActionText", restAfter(step, skip)}};
+    const std::u16string script = host::HostText::fromUTF8(target + ".xmlAction(xmlActionText);");
+    return runScript(nullptr, script, arguments, error, true);
+}
+
+bool Runner::items(bool data, std::string& error)
+{
+    host::Database* document = frontDocument(error);
+    if (!document)
+        return false;
+    fSession.runIdleTasks();
+    static const char* const kWalk =
+        "function r(v) { return Math.round(v * 100) / 100; }\n"
+        "var pages = app.activeDocument.pages;\n"
+        "for (var p = 0; p < pages.length; p++) {\n"
+        "  var items = pages[p].allPageItems;\n"
+        "  print('page ' + pages[p].name + ': ' + items.length + (items.length === 1 ? ' item' : ' items'));\n"
+        "  for (var i = 0; i < items.length; i++) {\n"
+        "    var it = items[i];\n"
+        "    var line = '  ' + it.kind + ' ' + it.id + ' [' + it.geometricBounds.map(r).join(', ') + '] layer \"' + it.layerName + '\"';\n"
+        "    if (it.kind === 'text frame') line += ': \"' + it.contents.replace(/[\\r\\n\\u2028\\u2029]+/g, ' ') + '\"';\n"
+        "    print(line);\n"
+        "  }\n"
+        "}\n";
+    if (!runScript(nullptr, host::HostText::fromUTF8(kWalk), {}, error, false))
+        return false;
+    if (data) {
+        // The plug-ins' persistent components, as the document file writes them.
+        nlohmann::json file = nlohmann::json::parse(host::DocumentFile::toText(*document), nullptr, false);
+        if (file.is_object() && file.contains("objects") && file["objects"].is_array()) {
+            for (const nlohmann::json& object : file["objects"]) {
+                if (!object.is_object() || !object.contains("components") || !object["components"].is_object())
+                    continue;
+                for (const auto& [name, value] : object["components"].items()) {
+                    if (name.rfind("IinKOVA", 0) == 0 || name.rfind("Iin", 0) == 0)
+                        say("  data " + object.value("uid", nlohmann::json(0)).dump() + " " + name + " " + value.dump());
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool Runner::draw(const std::string& dir, std::string& error)
+{
+    host::Database* document = frontDocument(error);
+    if (!document)
+        return false;
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (made) {
+        error = "cannot make the folder \"" + dir + "\"";
+        return false;
+    }
+    fSession.runIdleTasks();  // composes the stories, whose lines the drawing shows
+    const auto* spreads = document->query<host::SpreadList>(document->GetRootUID());
+    const auto* masters = document->query<host::MasterSpreadList>(document->GetRootUID());
+    const std::string path = document->filePath();
+    const std::string folder = path.empty() ? std::string() : std::filesystem::absolute(path).parent_path().string();
+    std::vector<std::pair<std::string, host::UID>> drawings;
+    for (int32_t i = 0; spreads && i < spreads->GetSpreadCount(); ++i)
+        drawings.emplace_back("spread-" + std::to_string(i + 1), spreads->GetNthSpreadUID(i));
+    for (int32_t i = 0; masters && i < masters->GetMasterSpreadCount(); ++i)
+        drawings.emplace_back("master-spread-" + std::to_string(i + 1), masters->GetNthMasterSpreadUID(i));
+    for (const auto& [name, spread] : drawings) {
+        const std::string svg = host::SpreadDrawing::toSVG(*document, spread, folder);
+        const std::string file = (std::filesystem::path(dir) / (name + ".svg")).string();
+        std::ofstream out(file, std::ios::binary);
+        out << svg;
+        if (svg.empty() || !out) {
+            error = "cannot write \"" + file + "\"";
+            return false;
+        }
+        say("drew " + file);
+    }
+    return true;
+}
+
+bool Runner::runStep(const std::string& step, std::string& error)
+{
+    const std::vector<std::string> args = words(step);
+    if (args.empty())
+        return true;
+    const std::string& verb = args[0];
+    if (verb == "open" && args.size() == 2)
+        return open(args[1], error);
+    if (verb == "new" && args.size() == 1) {
+        host::Database* document = fSession.newDocument();
+        fSession.setFrontDocument(document);
+        say("new " + documentName(document));
+        return true;
+    }
+    if (verb == "save")
+        return save(args, error);
+    if (verb == "close")
+        return close(args, error);
+    if (verb == "front")
+        return front(args, error);
+    if (verb == "script" && args.size() >= 2) {
+        std::map<std::string, std::string> arguments = fOptions.arguments;
+        for (size_t i = 2; i < args.size(); ++i) {
+            if (!isAssignment(args[i])) {
+                error = "script arguments are NAME=VALUE, not \"" + args[i] + "\"";
+                return false;
+            }
+            const size_t eq = args[i].find('=');
+            arguments[args[i].substr(0, eq)] = args[i].substr(eq + 1);
+        }
+        return runScript(&args[1], {}, arguments, error, true);
+    }
+    if (verb == "eval" && args.size() >= 2)
+        return runScript(nullptr, host::HostText::fromUTF8(restAfter(step, 1)), fOptions.arguments, error, true);
+    if (verb == "xml-action" && args.size() >= 2)
+        return xmlAction(step, error);
+    if (verb == "items" && (args.size() == 1 || (args.size() == 2 && args[1] == "--data")))
+        return items(args.size() == 2, error);
+    if (verb == "draw" && args.size() == 2)
+        return draw(args[1], error);
+    error = "unknown step or wrong arguments";
+    return false;
+}
+
+// Whether the interface is one a loaded plug-in registered (its ID carries the plug-in's prefix).
+bool isPlugInInterface(host::Session& session, host::InterfaceID iid)
+{
+    for (const auto& plugIn : session.plugIns().plugIns()) {
+        if (plugIn->idPrefix != 0 && (iid & ~0xffu) == plugIn->idPrefix)
+            return true;
+    }
+    return false;
+}
+
+// Reads a stored application database and takes the plug-ins' persistent preferences of its
+// session workspace into the session's.
+bool readPrefs(host::Session& session, const std::string& path, std::string& error)
+{
+    std::unique_ptr<host::Database> stored =
+        host::DocumentFile::read(path, session.registry(), session.commands().journal(), error);
+    if (!stored)
+        return false;
+    if (stored->GetClass(stored->GetRootUID()) != host::kSessionWorkspaceBoss) {
+        error = "\"" + path + "\" holds no application database";
+        return false;
+    }
+    const host::ClassInfo* workspace = session.registry().findClass(host::kSessionWorkspaceBoss);
+    host::Database& app = session.appDatabase();
+    bool copied = true;
+    host::FunctionCommand command([&](host::Command&) {
+        for (host::InterfaceID iid : workspace ? workspace->interfaces : std::vector<host::InterfaceID>()) {
+            if (!isPlugInInterface(session, iid))
+                continue;
+            if (const host::Component* component = stored->find(stored->GetRootUID(), iid))
+                copied = app.copyComponent(app.GetRootUID(), *component) && copied;
+        }
+    });
+    if (session.commands().process(command) != host::kSuccess || !copied) {
+        error = "the preferences of \"" + path + "\" could not be taken";
+        return false;
+    }
+    return true;
+}
+
+int usage(const std::string& why)
+{
+    std::cerr << "kova-runner: " << why << "\n"
+              << "usage: kova-runner [--plugin PATH] [--settings FILE] [--prefs FILE] [--clock TIME] [--timeout SECONDS]\n"
+                 "                   (STEP... | --batch FILE) [NAME=VALUE...]\n";
+    return 2;
+}
+
+int run(int argc, char** argv)
+{
+    Options options;
+    std::string batch;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--plugin") {
+            if (!value(options.plugin))
+                return usage("--plugin needs a path");
+        } else if (arg == "--settings") {
+            if (!value(options.settings))
+                return usage("--settings needs a file");
+        } else if (arg == "--prefs") {
+            if (!value(options.prefs))
+                return usage("--prefs needs a file");
+        } else if (arg == "--clock") {
+            int64_t seconds = 0;
+            if (!value(text) || !parseClock(text, seconds))
+                return usage("--clock needs a time such as 2000-01-01T00:00:00");
+            options.clock = seconds;
+        } else if (arg == "--timeout") {
+            char* end = nullptr;
+            if (!value(text) || (options.timeout = static_cast<int>(std::strtol(text.c_str(), &end, 10))) <= 0 || *end)
+                return usage("--timeout needs a whole number of seconds above 0");
+        } else if (arg == "--batch") {
+            if (!value(batch))
+                return usage("--batch needs a file");
+        } else if (isAssignment(arg)) {
+            const size_t eq = arg.find('=');
+            options.arguments[arg.substr(0, eq)] = arg.substr(eq + 1);
+        } else if (arg.rfind("--", 0) == 0) {
+            return usage("unknown option " + arg);
+        } else {
+            options.steps.push_back(arg);
+        }
+    }
+    if (!batch.empty()) {
+        if (!options.steps.empty())
+            return usage("give steps or --batch, not both");
+        std::ifstream in(batch);
+        if (!in)
+            return usage("cannot read the batch \"" + batch + "\"");
+        for (std::string line; std::getline(in, line);) {
+            const size_t start = line.find_first_not_of(" \t\r");
+            if (start == std::string::npos || line[start] == '#')
+                continue;
+            const size_t end = line.find_last_not_of(" \t\r");
+            options.steps.push_back(line.substr(start, end - start + 1));
+        }
+    }
+    if (options.steps.empty())
+        return usage("no steps");
+    std::string error;
+    if (!options.settings.empty() && !readSettings(options, error))
+        return usage(error);
+
+    host::Session& session = host::Session::current();
+    session.setServerEdition(true);
+    if (options.clock)
+        session.setClock(options.clock);
+    session.setAnswerSource([&options](host::AlertKind kind, const std::u16string& text, const std::vector<std::u16string>& buttons) {
+        int answer = options.defaultAnswer;
+        for (const AnswerRule& rule : options.answers) {
+            if (text.compare(0, rule.prefix.size(), rule.prefix) == 0) {
+                answer = rule.answer;
+                break;
+            }
+        }
+        const int count = std::max<int>(1, static_cast<int>(buttons.size()));
+        if (answer < 1 || answer > count)
+            answer = 1;
+        std::string line = std::string("alert ") + kindName(kind) + ": \"" + utf8(text) + "\"";
+        if (!buttons.empty())
+            line += " -> " + utf8(buttons[static_cast<size_t>(answer - 1)]);
+        say(line);
+        return answer;
+    });
+
+    host::PlugInManager& plugIns = session.plugIns();
+    if (!options.plugin.empty()) {
+        if (!plugIns.load(options.plugin, error)) {
+            std::cerr << "kova-runner: " << error << "\n";
+            return 2;
+        }
+        for (const auto& plugIn : plugIns.plugIns())
+            say("module " + plugIn->name + ": " + std::to_string(plugIn->implementations.size()) + " implementations");
+    }
+    if (!options.prefs.empty() && std::filesystem::exists(options.prefs)) {
+        if (!readPrefs(session, options.prefs, error)) {
+            std::cerr << "kova-runner: " << error << "\n";
+            return 2;
+        }
+        say("preferences read from " + options.prefs);
+    }
+    plugIns.startup();
+    say(std::string("start-up done; server behaviour ") + (session.serverBehaviour().value_or(false) ? "on" : "off"));
+
+    int status = 0;
+    {
+        Watchdog watchdog(options.timeout);
+        for (size_t i = 0; i < options.steps.size(); ++i) {
+            const std::string& step = options.steps[i];
+            say("step " + std::to_string(i + 1) + ": " + step);
+            watchdog.begin(step);
+            std::string failure;
+            const bool ok = Runner(options).runStep(step, failure);
+            const size_t scheduled = session.commands().scheduledCount();
+            if (scheduled > 0) {
+                session.commands().processScheduled();
+                say("scheduled commands run: " + std::to_string(scheduled));
+            }
+            watchdog.end();
+            if (!ok) {
+                say("error: " + failure);
+                status = 1;
+                break;
+            }
+        }
+    }
+
+    plugIns.shutdown();
+    say("shutdown done");
+    while (!session.documents().empty()) {
+        host::Database* document = session.documents().back().get();
+        const std::string& path = document->filePath();
+        say("closed " + (path.empty() ? utf8(document->name()) : path));
+        session.closeDocument(document, 0);
+    }
+    if (session.commands().scheduledCount() > 0)
+        session.commands().processScheduled();
+    if (!options.prefs.empty()) {
+        if (!host::DocumentFile::write(session.appDatabase(), options.prefs, error)) {
+            say("error: " + error);
+            status = status ? status : 1;
+        } else {
+            say("preferences written to " + options.prefs);
+        }
+    }
+    session.setAnswerSource({});
+    plugIns.unloadAll();
+    say("exit " + std::to_string(status));
+    return status;
+}
+
+} // namespace kovaRunner
+
+int main(int argc, char** argv) { return kovaRunner::run(argc, argv); }
