@@ -400,7 +400,10 @@ bool Runner::xmlAction(const std::string& step, std::string& error)
             std::string candidates;
             bool own = false;
             for (const host::scripting::Binding& binding : host::scripting::Dictionary::current().bindings()) {
-                if (binding.objectClass != host::kScriptApplication || !binding.element)
+                // Only the plug-ins' elements: the host's own (activeDocument among them) are no
+                // application object.
+                if (binding.objectClass != host::kScriptApplication || !binding.element ||
+                    binding.provider == &host::scripting::hostProvider())
                     continue;
                 if (binding.element->name == "xmlAction")
                     own = true;

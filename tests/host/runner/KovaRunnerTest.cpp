@@ -1,0 +1,152 @@
+// The server-mode runner as a person runs it: a separate process over a small test module (and
+// the built logic plug-in), its output and its exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TempHome.h"
+
+namespace KovaRunnerTest {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+std::string quoted(const std::string& arg)
+{
+    std::string out = "'";
+    for (char c : arg)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+Outcome runRunner(const std::vector<std::string>& args)
+{
+    std::string command = quoted(KOVA_RUNNER);
+    for (const std::string& arg : args)
+        command += " " + quoted(arg);
+    command += " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return outcome;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        outcome.output.append(buffer, n);
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// Each line appears, in this order (other lines may come between).
+void expectInOrder(const std::string& output, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = output.find(line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << line << "\n" << output;
+        at = found + line.size();
+    }
+}
+
+class Runner : public ::testing::Test {
+protected:
+    std::string settings(const std::string& json)
+    {
+        const std::string path = home.path() + "/runner-settings.json";
+        TempHome::write(path, json);
+        return path;
+    }
+    TempHome home;
+};
+
+TEST_F(Runner, RunsStepsInOrderAnswersFromSettingsAndPrintsTheSameTwice)
+{
+    const std::vector<std::string> args = {
+        "--plugin", KOVA_RUNNER_MODULE, "--settings",
+        settings(R"({"answers": [{"text": "Replace", "answer": 2}], "defaultAnswer": 1})"), "--clock",
+        "2000-01-01T00:00:00", "new", "eval app.runnerCheck()", "xml-action --global <a b=\"it's\"/>",
+        "xml-action --doc x\"y", "eval WHO + ' ' + app.activeDocument.name", "close", "WHO=runner"};
+    const Outcome first = runRunner(args);
+    EXPECT_EQ(first.status, 0) << first.output;
+    expectInOrder(first.output, {
+        "start-up done; server behaviour on",
+        "step 1: new",
+        "new Untitled-1",
+        "step 2: eval app.runnerCheck()",
+        "alert warning: \"Check the layout before running\"",
+        "alert question: \"Replace the layout?\" -> No",
+        "  = No",
+        "scheduled commands run: 1",
+        "step 3: xml-action --global <a b=\"it's\"/>",
+        "  = application: <a b=\"it's\"/>",
+        "  = document: x\"y",
+        "  = runner Untitled-1",
+        "closed Untitled-1",
+        "shutdown done",
+        "exit 0",
+    });
+    EXPECT_NE(first.output.find("module kovaRunnerTest: "), std::string::npos) << first.output;
+    EXPECT_EQ(runRunner(args).output, first.output);
+}
+
+TEST_F(Runner, ExitCodesNameWhatWentWrong)
+{
+    const std::string missing = home.path() + "/missing.json";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+        std::string notRun;
+    };
+    const Case cases[] = {
+        {{"--plugin", KOVA_RUNNER_MODULE, "new", "open " + missing, "close"}, 1, "error: ", "step 3"},
+        {{"--plugin", KOVA_RUNNER_MODULE, "new", "eval throw new Error('stop here')", "close"}, 1, "stop here", "step 3"},
+        {{"--plugin", KOVA_RUNNER_MODULE, "frobnicate"}, 1, "unknown step", ""},
+        {{"--plugin", home.path() + "/no-module.so", "new"}, 2, "no-module.so", "step 1"},
+        {{"--plugin", KOVA_RUNNER_MODULE}, 2, "no steps", ""},
+        {{"--plugin", KOVA_RUNNER_MODULE, "--timeout", "1", "new", "eval while (true) {}", "close"}, 3,
+         "ran longer than 1 seconds", "step 3"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runRunner(c.args);
+        EXPECT_EQ(outcome.status, c.status) << outcome.output;
+        EXPECT_NE(outcome.output.find(c.says), std::string::npos) << outcome.output;
+        if (!c.notRun.empty()) {
+            EXPECT_EQ(outcome.output.find(c.notRun), std::string::npos) << outcome.output;
+        }
+    }
+}
+
+TEST_F(Runner, PrefsSurviveFromOneRunToTheNext)
+{
+    const std::string prefs = home.path() + "/app-prefs.json";
+    const Outcome write = runRunner({"--plugin", KOVA_RUNNER_MODULE, "--prefs", prefs, "eval app.setRunnerPref('kept value')"});
+    EXPECT_EQ(write.status, 0) << write.output;
+    ASSERT_TRUE(std::filesystem::exists(prefs)) << write.output;
+    const Outcome read = runRunner({"--plugin", KOVA_RUNNER_MODULE, "--prefs", prefs, "eval app.runnerPref()"});
+    EXPECT_EQ(read.status, 0) << read.output;
+    expectInOrder(read.output, {"preferences read from " + prefs, "  = kept value", "preferences written to " + prefs});
+}
+
+TEST_F(Runner, RunsTheLogicPlugInOverATemplateAndDrawsIt)
+{
+    const std::string out = home.path() + "/drawn";
+    const std::string batch = home.path() + "/steps.batch";
+    TempHome::write(batch, "# the catalogue, listed and drawn\n\nopen " KOVA_SOURCE_DIR "/samples/templates/catalogue.json\n"
+                           "items\ndraw " + out + "\nclose\n");
+    const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--batch", batch});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    expectInOrder(outcome.output, {"module inKOVALogicCS6: 13 implementations", "start-up done; server behaviour on",
+                                   "step 2: items", "  page 1: 1 item", "step 3: draw " + out, "drew " + out + "/spread-1.svg",
+                                   "shutdown done", "exit 0"});
+    EXPECT_NE(TempHome::read(out + "/spread-1.svg").find("<svg"), std::string::npos);
+}
+
+} // namespace KovaRunnerTest
