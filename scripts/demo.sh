@@ -15,7 +15,9 @@
 # structure template's table as a page item with its cells in walk order, marks the catalogue's
 # threaded story as a placement (its place tag element and the objects placed per page printed),
 # moves its frames to another page, copies them into a new document (drawn as placed-*.svg),
-# unplaces it again and prints the place request got back, stops the server, prints the
+# unplaces it again and prints the place request got back, places the sample product's
+# "TechSpecs" table into another copy's threaded story through a "KOVATABLE" tag, prints each
+# part's rows and frame and draws that spread (catalogue-table-spread-1.svg), stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, and
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample

@@ -22,7 +22,10 @@
 // --placed, the catalogue's threaded story is marked as the placement of the sample product in
 // another copy: its place tag element and the objects placed per page are printed, its frames
 // moved to the page of index 1 and copied into a new document (both drawn into that folder as
-// placed-*.svg), and the placement is removed again, printing the place request that comes back.
+// placed-*.svg), and the placement is removed again, printing the place request that comes back;
+// then the sample product's table "TechSpecs" is placed into another copy's threaded story through
+// a table tag, each part of the host table printed and its spread drawn into that folder as
+// catalogue-table-spread-1.svg (TableDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
@@ -86,6 +89,7 @@
 #include "host/TextStrands.h"
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
+#include "TableDemo.h"
 
 namespace {
 
@@ -967,10 +971,12 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool placedOK = placedDir.empty() || catalogue.empty() || placeCatalogueStory(catalogue, placedDir);
     printAlerts();
+    const bool techSpecsOK = placedDir.empty() || catalogue.empty() || placeTechSpecsTable(catalogue, placedDir);
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK
+                   !placedOK || !techSpecsOK
                ? 1
                : 0;
 }
