@@ -17,8 +17,12 @@
 # moves its frames to another page, copies them into a new document (drawn as placed-*.svg),
 # unplaces it again and prints the place request got back, places the sample product's
 # "TechSpecs" table into another copy's threaded story through a "KOVATABLE" tag, prints each
-# part's rows and frame and draws that spread (catalogue-table-spread-1.svg), stops the server, prints the
-# pages, layers and page factory walks of the sample templates as the host layer reads them, and
+# part's rows and frame and draws that spread (catalogue-table-spread-1.svg), places the sample product P110 through
+# its module template (served by the sample server) into a copy of the modular catalogue, low in a
+# column so that its long description splits into the next column, prints each frame's page,
+# bounds, layer and text and draws the filled spread (modular-spread-*.svg), stops the server, prints the
+# pages, layers and page factory walks of the sample templates as the host layer reads them, runs
+# the demo script samples/scripts/demo.jsx over the catalogue and prints its lines, and
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
 # dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
@@ -67,13 +71,14 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 
 # The driver keeps its process folder (log, CA file) in a throw-away home. It also mounts the
 # sample product's two images into the sample catalogue's empty frame through the host layer and
-# draws that spread.
+# draws that spread, and places a product through its module template into the modular catalogue.
 OUT=${DEMO_OUT:-demo-out}
 mkdir -p "$WORK/home" "$OUT"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
   --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
-  --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT"
+  --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
+  --modular samples/templates/modular-catalogue.json
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
@@ -88,6 +93,11 @@ for template in catalogue structure; do
   echo
   "$BUILD_DIR/tools/kova-pages/kova-pages" "samples/templates/$template.json"
 done
+echo
+
+# The demo script run over the catalogue in the stand-in host's JavaScript engine: each page's
+# name, then each item on it with its kind, bounds in points, layer and a text frame's first words.
+"$BUILD_DIR/tools/kova-pages/kova-pages" samples/templates/catalogue.json --script samples/scripts/demo.jsx
 echo
 
 # JPEG previews of a catalogue page (the page, and the items of its spread), the master "B-Master"

@@ -8,6 +8,7 @@
 #include "host/HostText.h"
 #include "host/StringData.h"
 #include "host/ui/Appearance.h"
+#include "host/ui/GraphicsPort.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
@@ -67,6 +68,8 @@ const char* kPageStyle =
     ".scroll-bar .thumb{position:absolute;top:0;bottom:0;width:14px;background:#8a8a8a}"
     ".icon{border:1px solid #8a8a8a;background:#f6f6f6;text-align:center;font-size:10px;color:#555}"
     ".custom-view{border:1px dashed #8a8a8a}"
+    ".custom-view.drawn{border:none}"
+    ".drawing{position:absolute;left:0;top:0}"
     ".tree-view,.list-box{background:#fff;border:1px solid #7a7a7a}"
     ".w.selected-row{background:%SEL%;color:#fff}"
     ".expander{text-align:center;font-size:10px;line-height:14px}"
@@ -131,8 +134,12 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         const auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
         selectedRow = controller && controller->IsSelected(node->Get());
     }
+    // What the view draws itself (a custom view), as SVG in its place.
+    GraphicsPort port;
+    const_cast<ControlView*>(view)->Draw(&port);
+    const bool drawn = !port.operations().empty();
     out += indent + "<div class=\"w " + kindName(kind) + (readOnly ? " read-only" : "") +
-           (selectedRow ? " selected-row" : "") +
+           (selectedRow ? " selected-row" : "") + (drawn ? " drawn" : "") +
            (view->IsEnabled(false) ? "" : " disabled") + "\" style=\"left:" +
            pixels(frame.left) + ";top:" + pixels(frame.top) + ";width:" + pixels(frame.Width()) +
            ";height:" + pixels(frame.Height()) + textStyle + "\" title=\"" + tooltip + "\">";
@@ -174,6 +181,10 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
     default:
         break;
     }
+    if (drawn)
+        out += "<svg class=\"drawing\" width=\"" + portNumber(frame.Width()) + "\" height=\"" + portNumber(frame.Height()) +
+               "\" viewBox=\"0 0 " + portNumber(frame.Width()) + " " + portNumber(frame.Height()) + "\">\n" + port.svg() +
+               "</svg>";
     const auto& children = widget.children();
     if (!children.empty()) {
         out += "\n";

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/HostText.h"
+#include "host/ImageImport.h"
+#include "host/ui/GraphicsPort.h"
 #include "host/ui/HostEventHandler.h"
 #include "host/ui/Layout.h"
 #include "host/ui/Menus.h"
@@ -19,6 +21,9 @@
 namespace uigallery {
 
 using namespace host::ui;
+using host::PMMatrix;
+using host::PMPoint;
+using host::PMRect;
 
 constexpr ResourceID kSampleRowLayoutID = 200;
 constexpr ResourceID kSampleTreePanelLayoutID = 201;
@@ -33,6 +38,8 @@ constexpr WidgetID kRowNameID = 0x7f032;
 constexpr WidgetID kRowCheckID = 0x7f033;
 constexpr WidgetID kSampleTreeID = 0x7f034;
 constexpr WidgetID kSampleTreePanelID = 0x7f035;
+constexpr WidgetID kSamplePreviewID = 0x7f036;
+constexpr host::ClassID kSamplePreviewBoss = 0x7f024;
 
 // The panel's menu and its actions.
 constexpr char16_t kSamplePanelMenu[] = u"Catalogue panel menu";
@@ -264,7 +271,7 @@ inline NodeIDList sampleSelection(Widget* widget)
 // The panel's actions.
 class SampleActionComponent : public CActionComponent {
 public:
-    void DoAction(ActiveContext*, ActionID action, const host::PMPoint&, Widget* widget) override
+    void DoAction(ActiveContext*, ActionID action, const PMPoint&, Widget* widget) override
     {
         std::string from = widget ? widgetIDText(widget->GetWidgetID()) : std::string("the main menu");
         if (const auto* node = widget ? widget->query<NodeIDData>() : nullptr)
@@ -273,7 +280,7 @@ public:
         if (action == kShowVariantsAction)
             sampleTree().showVariants = !sampleTree().showVariants;
     }
-    void UpdateActionStates(ActiveContext*, ActionStateList* list, const host::PMPoint&, Widget* widget) override
+    void UpdateActionStates(ActiveContext*, ActionStateList* list, const PMPoint&, Widget* widget) override
     {
         const bool selection = !sampleSelection(widget).empty();
         for (int32_t i = 0; i < list->Length(); ++i) {
@@ -362,6 +369,146 @@ private:
     bool fAttached = false;
 };
 
+// Where the sample images are (the repository's samples/images; tests and programs started
+// elsewhere set it).
+inline std::string& sampleImagesDir()
+{
+    static std::string dir = "samples/images";
+    return dir;
+}
+
+// The preview view: a custom view drawing the preview of an image file (made by the first import
+// provider that previews it) in a frame, with a caption, a badge, a swatch strip and the host's
+// art; without a preview, a red diagonal stroke. Its drawing uses every operation of the port.
+class SamplePreviewView : public ControlView {
+public:
+    static constexpr double kCaptionHeight = 22;
+    void setFile(const std::string& path, const std::u16string& caption)
+    {
+        fFile = path;
+        fCaption = caption;
+        Invalidate(previewArea());
+        Invalidate(PMRect{0, GetFrame().Height() - kCaptionHeight, GetFrame().Width(), GetFrame().Height()});
+    }
+    int renders() const { return fRenders; }
+    PMRect previewArea() const { return {4, 4, GetFrame().Width() - 4, GetFrame().Height() - kCaptionHeight}; }
+
+    void Draw(GraphicsPort* port) override
+    {
+        const double width = GetFrame().Width(), height = GetFrame().Height();
+        const PMRect area = previewArea();
+        port->gsave();
+        port->setinterfacecolor(InterfaceColors::kPanelBackground);
+        port->rectpath(0, 0, width, height);
+        port->fill();
+
+        // The preview, clipped to its area, centred on the preview background.
+        port->gsave();
+        port->rectpath(area);
+        port->clip();
+        port->setinterfacecolor(InterfaceColors::kPreviewBackground);
+        port->rectpath(area);
+        port->fill();
+        if (makePreview(static_cast<int32_t>(area.Width()), static_cast<int32_t>(area.Height()))) {
+            port->translate(area.left, area.top);
+            port->drawImage(fRecord);
+        } else {
+            port->setrgbcolor(1, 0, 0);
+            port->setlinewidth(2);
+            port->newpath();
+            port->moveto(area.left + 2, area.bottom - 2);
+            port->lineto(area.right - 2, area.top + 2);
+            port->stroke();
+        }
+        port->grestore();
+
+        // A badge in the top right corner: a closed path filled, then stroked.
+        for (bool stroke : {false, true}) {
+            port->setinterfacecolor(stroke ? InterfaceColors::kShadow : InterfaceColors::kHighlightBackground);
+            port->newpath();
+            port->moveto(width - 28, 4);
+            port->lineto(width - 4, 4);
+            port->lineto(width - 4, 28);
+            port->closepath();
+            if (stroke)
+                port->stroke();
+            else
+                port->fill();
+        }
+        // A swatch strip (a 4 × 1 image record scaled per axis) and the host's art.
+        static unsigned char swatches[12] = {0xd0, 0x30, 0x30, 0x30, 0xa0, 0x30, 0x30, 0x50, 0xd0, 0xe0, 0xc0, 0x20};
+        AGMImageRecord strip;
+        strip.bounds = {0, 0, 4, 1};
+        strip.baseAddr = swatches;
+        strip.byteWidth = 12;
+        port->drawImage(strip, {6, 0, 0, 4, 8, height - kCaptionHeight - 10});
+        PNGArt art;
+        if (art.SetFile(sampleImagesDir() + "/sample-nodensity.png"))
+            art.Draw(port, {1, 0, 0, 1, width - 58, height - kCaptionHeight - 29});
+
+        // The caption: a line above it, the name ellipsized on the left, the kind on the right.
+        port->setinterfacecolor(InterfaceColors::kText);
+        port->setlinewidth(0.5);
+        port->newpath();
+        port->moveto(0, height - kCaptionHeight);
+        port->lineto(width, height - kCaptionHeight);
+        port->stroke();
+        port->selectInterfaceFont(kDialogFontID);
+        const PMRect caption{4, height - kCaptionHeight + 4, width - 60, height};
+        port->drawString(port->ellipsize(fCaption, caption.Width()), caption, Justification::kLeft);
+        port->selectInterfaceFont(kDialogBoldFontID);
+        port->setinterfacecolor(InterfaceColors::kHighlightText);
+        port->drawString(u"\u2022", {0, 4, width, 20}, Justification::kCenter);
+        port->setinterfacecolor(InterfaceColors::kText);
+        port->drawString(fFile.empty() ? u"none" : u"image", {width - 60, caption.top, width - 4, height}, Justification::kRight);
+        port->grestore();
+    }
+
+private:
+    // The preview of the file at the size: the first provider that can import the file fully and
+    // previews it renders it over the preview background. Kept while file and size stay.
+    bool makePreview(int32_t width, int32_t height)
+    {
+        if (fFile.empty() || width < 1 || height < 1)
+            return false;
+        if (fFile == fRendered && fRecord.width() == width && fRecord.height() == height)
+            return true;
+        host::FileXferRead stream(fFile);
+        if (!stream.isOpen())
+            return false;
+        const host::ServiceRegistry& registry = host::ServiceRegistry::current();
+        for (int32_t i = 0; i < registry.GetServiceProviderCount(host::kImportProviderService); ++i) {
+            host::ImportServiceProvider* provider = registry.QueryNthServiceProvider(host::kImportProviderService, i);
+            host::ImportPreview* preview = provider ? provider->QueryImportPreview() : nullptr;
+            if (!preview || provider->CanImportThisStream(&stream) != 2)
+                continue;
+            const uint32_t background = InterfaceColors::get(InterfaceColors::kPreviewBackground).packed();
+            fBuffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+            for (size_t p = 0; p < fBuffer.size(); p += 3) {
+                fBuffer[p] = static_cast<unsigned char>(background >> 16);
+                fBuffer[p + 1] = static_cast<unsigned char>(background >> 8);
+                fBuffer[p + 2] = static_cast<unsigned char>(background);
+            }
+            if (!preview->Create24bitRGBPreview(fBuffer.data(), width, height, &stream, true))
+                break;
+            ++fRenders;
+            fRendered = fFile;
+            fRecord.bounds = {0, 0, static_cast<double>(width), static_cast<double>(height)};
+            fRecord.baseAddr = fBuffer.data();
+            fRecord.byteWidth = width * 3;
+            return true;
+        }
+        fRendered.clear();
+        return false;
+    }
+    std::string fFile;
+    std::u16string fCaption;
+    std::string fRendered;
+    std::vector<unsigned char> fBuffer;
+    AGMImageRecord fRecord;
+    int fRenders = 0;
+};
+
 inline void registerSampleTree()
 {
     WidgetClasses& classes = WidgetClasses::current();
@@ -374,6 +521,8 @@ inline void registerSampleTree()
         classes.defineClass(kSampleRowBoss, kGenericPanelWidgetBoss, "SampleRow");
         classes.addInterface(kSampleRowBoss, IID_IEVENTHANDLER, [] { return std::make_unique<SampleRowEH>(); });
         classes.defineClass(kSampleTreePanelBoss, kPalettePanelBoss, "SampleTreePanel");
+        classes.defineClass(kSamplePreviewBoss, kCustomViewWidgetBoss, "SamplePreview");
+        classes.addInterface(kSamplePreviewBoss, IID_ICONTROLVIEW, [] { return std::make_unique<SamplePreviewView>(); });
     }
     registerSampleActions();
     Layouts& layouts = Layouts::current();
@@ -386,9 +535,10 @@ inline void registerSampleTree()
                         {kStaticTextWidgetBoss, kRowNameID, {38, 0, 200, 20}},
                         {kCheckBoxWidgetBoss, kRowCheckID, {204, 2, 220, 18}}})});
         layouts.registerLayout({{"", kGalleryPlugIn, kViewRsrcType, kSampleTreePanelLayoutID},
-                                WidgetEntry(kSampleTreePanelBoss, kSampleTreePanelID, {0, 0, 260, 220})
+                                WidgetEntry(kSampleTreePanelBoss, kSampleTreePanelID, {0, 0, 260, 360})
                                     .withMenu(kSamplePanelMenu)
-                                    .with({{kSampleTreeBoss, kSampleTreeID, {0, 0, 260, 200}}})});
+                                    .with({{kSampleTreeBoss, kSampleTreeID, {0, 0, 260, 200}},
+                                           {kSamplePreviewBoss, kSamplePreviewID, {0, 204, 260, 360}}})});
     }
 }
 

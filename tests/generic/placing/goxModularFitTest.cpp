@@ -177,4 +177,75 @@ TEST_F(ModularFit, TheSplitPointMovesDownPastAnItemThatCannotSplit)
     EXPECT_EQ(splitPoint, 100);
 }
 
+TEST_F(ModularFit, InTheLastColumnOfASpreadAnItemThatSplitsOnlyWithinASpreadMovesOnWhole)
+{
+    struct Case {
+        const char* what;
+        int nextSpread;
+        int canSplit;
+        double end;
+    };
+    const Case cases[] = {
+        {"the next page in another spread", 1, 2, 200},
+        {"the next page in the same spread", 0, 2, 300},
+        {"an item that splits anywhere", 1, 1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fHandler.reset();
+        goxPlaceHandler::deleteItemList(items);
+        store.document->pages.resize(1);
+        goxPagePlaceData next = store.document->pages.front();
+        next.fPageIndex = 1;
+        next.fSpreadIndex = c.nextSpread;
+        store.document->pages.push_back(next);
+        handler().setColumn(2);  // the last of three columns, x 390 to 540
+        build({{400, 100, 530, 200}, {400, 200, 530, 500, c.canSplit}});
+        bool splitDone = false;
+        EXPECT_DOUBLE_EQ(handler().removeDoneItems(items, 300, splitDone, false, 0), c.end);
+        EXPECT_EQ(items.size(), 1u);
+    }
+}
+
+TEST_F(ModularFit, WhenEverythingIsDoneTheAlignedItemsEndOnTheColumnBottom)
+{
+    FrameSpec aligned{60, 120, 190, 140};
+    aligned.alignBottom = true;
+    aligned.versions = {L"V-1"};
+    build({{60, 100, 190, 110}, aligned});
+    bool splitDone = false;
+    EXPECT_EQ(handler().removeDoneItems(items, 750, splitDone, false, 0), 750);
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(store.frames().back()->t, 730);
+    EXPECT_EQ(store.frames().front()->t, 100);
+}
+
+TEST_F(ModularFit, APartOfASplitMountThatGotNothingIsMarked)
+{
+    struct Case {
+        const char* what;
+        bool resplit;
+        double firstBottom;
+        bool nothingMounted;
+    };
+    const Case cases[] = {
+        {"nothing fits", false, 900, true},
+        {"something fits", false, 200, false},
+        {"nothing fits during a re-split", true, 900, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        goxPlaceHandler::deleteItemList(items);
+        goxPlaceHandler::AutopageMountSplitInfo info;
+        info.partMounts.resize(1);
+        info.resplitInProgress = c.resplit;
+        goxPlaceHandler::fActiveMountSplitInfo = &info;
+        build({{60, 100, 190, c.firstBottom}, {60, 900, 190, 910}});
+        bool splitDone = false;
+        handler().removeDoneItems(items, 750, splitDone, false, 0);
+        goxPlaceHandler::fActiveMountSplitInfo = nullptr;
+        EXPECT_EQ(info.partMounts.back().nothingMounted, c.nothingMounted);
+    }
+}
+
 }  // namespace goxModularFitTest
