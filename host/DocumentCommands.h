@@ -108,6 +108,10 @@ class ScriptUtils {
 public:
     static constexpr InterfaceID kIID = IID_ISCRIPTUTILS;
     const std::vector<ScriptManager>& GetScriptManagers() const { return Session::current().scriptManagers(); }
+    // The manager of a language (kJavaScriptLanguage); null when there is none.
+    const ScriptManager* QueryScriptManager(int32_t language) const;
+    // The script information manager of a request's scripting context.
+    const ScriptInfoManager* QueryScriptInfoManager(const ScriptRequestContext& context) const;
     // The host's scripts folder into `folder` (the flag is the host's): 0 on success, kFailure
     // (folder unchanged) when the session has none (ScriptRunner.h).
     ErrorCode GetScriptsFolder(IDFile& folder, int32_t flag = 1) const;

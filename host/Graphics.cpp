@@ -81,7 +81,7 @@ void pngError(png_structp png, png_const_charp message)
 
 void pngWarning(png_structp, png_const_charp) {}
 
-bool readPng(const std::string& bytes, ImageInfo& info, std::string& error)
+bool readPng(const std::string& bytes, ImageInfo& info, std::string& error, ImagePixels* pixels = nullptr)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
     png_infop pi = png ? png_create_info_struct(png) : nullptr;
@@ -106,14 +106,28 @@ bool readPng(const std::string& bytes, ImageInfo& info, std::string& error)
         info.xResolution = roundDpi(xppm * 0.0254);
         info.yResolution = roundDpi(yppm * 0.0254);
     }
+    if (pixels) {
+        // Every kind of PNG as 8-bit RGBA.
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+        pixels->width = info.width;
+        pixels->height = info.height;
+        pixels->rgba.assign(static_cast<size_t>(info.width) * static_cast<size_t>(info.height) * 4, 0);
+    }
     // Decoding every row finds a corrupt or cut file.
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, pi);
     row.resize(png_get_rowbytes(png, pi));
-    const int passes = png_set_interlace_handling(png);
-    for (int pass = 0; pass < passes; ++pass)
-        for (int32_t y = 0; y < info.height; ++y)
-            png_read_row(png, row.data(), nullptr);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int32_t y = 0; y < info.height; ++y) {
+            // An interlaced image's later passes fill in the rows of the earlier ones.
+            png_bytep target = pixels ? pixels->rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(info.width) * 4
+                                      : row.data();
+            png_read_row(png, target, nullptr);
+        }
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &pi, nullptr);
     return true;
@@ -138,7 +152,7 @@ void jpegError(j_common_ptr info)
 
 void jpegSilent(j_common_ptr, int) {}
 
-bool readJpeg(const std::string& bytes, ImageInfo& info, std::string& error)
+bool readJpeg(const std::string& bytes, ImageInfo& info, std::string& error, ImagePixels* pixels = nullptr)
 {
     jpeg_decompress_struct cinfo;
     JpegError jerr;
@@ -162,11 +176,37 @@ bool readJpeg(const std::string& bytes, ImageInfo& info, std::string& error)
         info.xResolution = roundDpi(cinfo.X_density * f);
         info.yResolution = roundDpi(cinfo.Y_density * f);
     }
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    if (pixels)
+        cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);
     row.resize(static_cast<size_t>(cinfo.output_width) * cinfo.output_components);
+    if (pixels) {
+        pixels->width = info.width;
+        pixels->height = info.height;
+        pixels->rgba.assign(static_cast<size_t>(info.width) * static_cast<size_t>(info.height) * 4, 0xff);
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
+        const size_t y = cinfo.output_scanline;
         JSAMPROW rows[1] = {row.data()};
         jpeg_read_scanlines(&cinfo, rows, 1);
+        if (!pixels || y >= static_cast<size_t>(info.height))
+            continue;
+        unsigned char* out = pixels->rgba.data() + y * static_cast<size_t>(info.width) * 4;
+        const int n = cinfo.output_components;
+        for (size_t x = 0; x < static_cast<size_t>(info.width); ++x) {
+            const JSAMPLE* in = row.data() + x * static_cast<size_t>(n);
+            if (n == 4) {
+                // Inverted CMYK, as such files store it.
+                out[x * 4] = static_cast<unsigned char>(in[0] * in[3] / 255);
+                out[x * 4 + 1] = static_cast<unsigned char>(in[1] * in[3] / 255);
+                out[x * 4 + 2] = static_cast<unsigned char>(in[2] * in[3] / 255);
+            } else {
+                out[x * 4] = in[0];
+                out[x * 4 + 1] = in[n > 1 ? 1 : 0];
+                out[x * 4 + 2] = in[n > 2 ? 2 : 0];
+            }
+        }
     }
     // A file cut short shows as a warning of premature end: corrupt all the same.
     const bool cut = jerr.manager.num_warnings > 0;
@@ -178,6 +218,64 @@ bool readJpeg(const std::string& bytes, ImageInfo& info, std::string& error)
 }
 
 } // namespace
+
+namespace {
+
+void pngWriteToString(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void pngFlushNothing(png_structp) {}
+
+} // namespace
+
+bool ImageReader::decode(const std::string& bytes, ImageInfo& info, ImagePixels& pixels, std::string& error)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), signature, 8) == 0)
+        return readPng(bytes, info, error, &pixels);
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff && static_cast<unsigned char>(bytes[1]) == 0xd8 &&
+        static_cast<unsigned char>(bytes[2]) == 0xff)
+        return readJpeg(bytes, info, error, &pixels);
+    return error = "the data are neither PNG nor JPEG", false;
+}
+
+bool ImageReader::readPixels(const std::string& path, ImageInfo& info, ImagePixels& pixels, std::string& error)
+{
+    bool ok = false;
+    const std::string bytes = readFile(path, ok);
+    if (!ok || bytes.empty())
+        return error = "the file does not exist or is empty", false;
+    return decode(bytes, info, pixels, error);
+}
+
+std::string ImageReader::encodePNG(int32_t width, int32_t height, const unsigned char* rgb, size_t rowBytes)
+{
+    std::string out;
+    if (width < 1 || height < 1 || !rgb)
+        return out;
+    std::string error;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
+    png_infop pi = png ? png_create_info_struct(png) : nullptr;
+    if (!pi) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &pi);
+        return {};
+    }
+    png_set_write_fn(png, &out, pngWriteToString, pngFlushNothing);
+    png_set_IHDR(png, pi, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, pi);
+    for (int32_t y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * rowBytes));
+    png_write_end(png, pi);
+    png_destroy_write_struct(&png, &pi);
+    return out;
+}
 
 bool ImageReader::read(const std::string& path, ImageInfo& info, bool& isImage, std::string& error)
 {

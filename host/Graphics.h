@@ -37,8 +37,20 @@ struct ImageInfo {
     double nativeHeight() const { return height * 72.0 / yResolution; }
 };
 
+// Decoded pixels: 8-bit RGBA, rows top to bottom.
+struct ImagePixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<unsigned char> rgba;
+};
+
 class ImageReader {
 public:
+    // Decodes PNG or JPEG data to pixels; false with a message for other or damaged data.
+    static bool decode(const std::string& bytes, ImageInfo& info, ImagePixels& pixels, std::string& error);
+    static bool readPixels(const std::string& path, ImageInfo& info, ImagePixels& pixels, std::string& error);
+    // 24-bit RGB rows as a PNG file's bytes (empty when it cannot be written).
+    static std::string encodePNG(int32_t width, int32_t height, const unsigned char* rgb, size_t rowBytes);
     // Reads (and decodes, to find corruption) a PNG or JPEG file. False with a message for a file
     // that cannot be read or is corrupt; `isImage` false for a file of another kind.
     static bool read(const std::string& path, ImageInfo& info, bool& isImage, std::string& error);

@@ -25,7 +25,7 @@ constexpr ClassID kFunctionCmdBoss = 0x1100;
 // Text: stories, styles, Tagged Text and composition.
 constexpr ClassID kTextStoryBoss = 0x201;
 constexpr InterfaceID IID_ITEXTMODEL = 0x202;
-constexpr InterfaceID IID_ISTORYLIST = 0x2a0;              // on the document: its stories
+constexpr InterfaceID IID_ISTORYLIST = 0x238;              // on the document: its stories
 constexpr InterfaceID IID_ITEXTATTRIBUTES = 0x21b;          // attributes of a style or a story
 constexpr InterfaceID IID_ICHARSTYLEGROUPMANAGER = 0xca0d;  // on the workspace: character styles
 constexpr InterfaceID IID_ITEXTMODELCMDS = 0x2fe;           // makes the text commands of a story

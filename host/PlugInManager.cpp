@@ -28,6 +28,27 @@ void PlugInRegistrar::addStartupShutdownService(ImplementationID id, std::unique
         fManager.fPlugIns[fIndex]->services.push_back(std::move(service));
 }
 
+bool PlugInRegistrar::addScriptProvider(ImplementationID id, const std::string& name,
+                                        std::unique_ptr<CScriptProvider> provider,
+                                        std::vector<ScriptClassInfo> dictionary)
+{
+    if (!provider || !registerImplementation(id, name))
+        return false;
+    ScriptProviderRegistration registration;
+    registration.implementation = id;
+    registration.provider = std::move(provider);
+    registration.dictionary = std::move(dictionary);
+    fManager.fPlugIns[fIndex]->scriptProviders.push_back(std::move(registration));
+    ++fManager.fGeneration;
+    return true;
+}
+
+void PlugInRegistrar::addErrorStringService(ErrorCode first, ErrorCode last, std::map<ErrorCode, std::u16string> texts)
+{
+    fManager.fPlugIns[fIndex]->errorStrings.push_back({first, last, std::move(texts)});
+    ++fManager.fGeneration;
+}
+
 PlugInManager::~PlugInManager()
 {
     // The services are module code: they go before the modules. Whatever else holds module code
@@ -70,12 +91,41 @@ bool PlugInManager::load(const std::string& path, std::string& error)
         for (ImplementationID id : fPlugIns.back()->implementations)
             fImplementations.erase(id);
         fPlugIns.pop_back();
+        ++fGeneration;
         // Nothing the entry made may outlive the module, so it stays loaded until the end.
         fHandles.push_back(handle);
         error = "Plug-in \"" + path + "\" refused to load" + (registrar.fError.empty() ? "" : ": " + registrar.fError);
         return false;
     }
     fHandles.push_back(handle);
+    ++fGeneration;
+    return true;
+}
+
+bool PlugInManager::loadLinked(const std::string& name, GetPlugInFunction entry, std::string& error)
+{
+    error.clear();
+    const std::string path = "linked:" + name;
+    for (const auto& p : fPlugIns)
+        if (p->path == path)
+            return true;
+    if (!entry) {
+        error = "Plug-in \"" + name + "\" has no entry";
+        return false;
+    }
+    auto plugIn = std::make_unique<PlugIn>();
+    plugIn->path = path;
+    fPlugIns.push_back(std::move(plugIn));
+    PlugInRegistrar registrar(fSession, *this, fPlugIns.size() - 1);
+    const bool accepted = entry(registrar);
+    ++fGeneration;
+    if (!accepted) {
+        for (ImplementationID id : fPlugIns.back()->implementations)
+            fImplementations.erase(id);
+        fPlugIns.pop_back();
+        error = "Plug-in \"" + name + "\" refused to load" + (registrar.fError.empty() ? "" : ": " + registrar.fError);
+        return false;
+    }
     return true;
 }
 
@@ -110,6 +160,7 @@ void PlugInManager::unloadAll(bool processExiting)
     }
     fPlugIns.clear();
     fImplementations.clear();
+    ++fGeneration;
 }
 
 const PlugInManager::PlugIn* PlugInManager::find(const std::string& name) const

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "host/scripting/Scripting.h"
+
 namespace host {
 
 class Session;
@@ -52,6 +54,13 @@ public:
     bool addWidgetInterface(uint32_t widgetClass, uint32_t iid,
                             std::function<std::unique_ptr<ui::WidgetInterface>()> factory);
     bool registerLayout(const ui::LayoutResource& layout);
+    // A script provider with its dictionary: the script classes and elements it serves
+    // (host/scripting/Scripting.h). Registers the implementation ID too; refused like it.
+    bool addScriptProvider(ImplementationID id, const std::string& name, std::unique_ptr<CScriptProvider> provider,
+                           std::vector<ScriptClassInfo> dictionary);
+    // The texts of the plug-in's error codes from first to last, which scripts see as the
+    // message of an error with such a code.
+    void addErrorStringService(ErrorCode first, ErrorCode last, std::map<ErrorCode, std::u16string> texts);
 
 private:
     friend class PlugInManager;
@@ -71,6 +80,8 @@ public:
         uint32_t idPrefix = 0;
         std::vector<ImplementationID> implementations;
         std::vector<std::unique_ptr<IStartupShutdownService>> services;
+        std::vector<ScriptProviderRegistration> scriptProviders;
+        std::vector<ErrorStringService> errorStrings;
         bool started = false;
     };
 
@@ -83,6 +94,9 @@ public:
     // without a second call. False with a message naming the file when the module cannot be
     // loaded, has no entry, or its entry refuses; nothing of it stays registered then.
     bool load(const std::string& path, std::string& error);
+    // Calls the entry of a plug-in linked into the program (tests, benchmarks) as a module's
+    // entry is called; a second call with the same name answers true without calling it again.
+    bool loadLinked(const std::string& name, GetPlugInFunction entry, std::string& error);
     // Runs the start-up services of the plug-ins not started yet, in loading order.
     void startup();
     // Runs the shutdown services of the started plug-ins, in reverse loading order.
@@ -97,6 +111,8 @@ public:
     void addUnloadHook(std::function<void()> hook) { fUnloadHooks.push_back(std::move(hook)); }
     // The name of a registered implementation; empty when none has the ID.
     std::string implementationName(ImplementationID id) const;
+    // Changes whenever plug-ins are loaded or forgotten (what they registered may have changed).
+    uint64_t generation() const { return fGeneration; }
 
 private:
     friend class PlugInRegistrar;
@@ -104,6 +120,7 @@ private:
     std::vector<std::unique_ptr<PlugIn>> fPlugIns;
     std::map<ImplementationID, std::string> fImplementations;
     std::vector<std::function<void()>> fUnloadHooks;
+    uint64_t fGeneration = 0;
     // Module handles, closed only after everything a module made is gone.
     std::vector<void*> fHandles;
 };

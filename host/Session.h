@@ -35,11 +35,18 @@ struct AlertRecord {
 
 enum class MeasurementUnit { Points, Millimetres };
 
-// A script engine of the session: its execution state is 1 while it runs a script.
+class IScriptEngine;
+
+// A script manager of the session: its language; its execution state is 1 while it runs a
+// script. The JavaScript manager's default engine runs scripts (host/ScriptRunner.h).
 struct ScriptManager {
     std::string name;
     int32_t state = 0;
+    int32_t language = 0;
     int32_t GetExecutionState() const { return state; }
+    int32_t GetLanguage() const { return language; }
+    // The default engine; null for a manager without one.
+    const IScriptEngine* QueryDefaultEngine() const;
 };
 
 // One change broadcast on an object's subject: the object, the change and protocol IDs, the
@@ -212,7 +219,7 @@ private:
     };
     std::map<SaveKind, SaveFailure> fSaveFailures;
     std::map<InterfaceID, IPMUnknown*> fUtilities;
-    std::vector<ScriptManager> fScriptManagers{{"JavaScript", 0}};
+    std::vector<ScriptManager> fScriptManagers{{"JavaScript", 0, 0x15f01}};
     std::vector<BroadcastRecord> fBroadcasts;
 };
 

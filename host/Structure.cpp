@@ -321,6 +321,12 @@ UID XMLUtils::FindTag(const Database* db, const std::u16string& name) const
     return kInvalidUID;
 }
 
+UIDRef XMLUtils::GetBackingStore(Database* db) const
+{
+    const XMLTagList* list = QueryTagList(db);
+    return list && list->backingStore != kInvalidUID ? UIDRef(db, list->backingStore) : UIDRef::gNull;
+}
+
 const XMLReferenceData* XMLUtils::QueryXMLReferenceData(const UIDRef& item, bool) const
 {
     const Database* db = item.GetDataBase();
@@ -1237,6 +1243,16 @@ void StructureOps::registerAll(ClassRegistry& registry)
             const XMLReferenceData* data = target.query<XMLReferenceData>(to);
             if (data && data->element != kInvalidUID && target.query<Hierarchy>(to))
                 target.modify<XMLReferenceData>(to)->element = kInvalidUID;
+        });
+        // A deleted page item leaves its element behind without content, as a deleted story does.
+        PageItemOps::addDeleteHook([](Database& db, UID object) {
+            const XMLReferenceData* data = db.query<XMLReferenceData>(object);
+            const XMLElement* element = data ? elementOf(db, data->element) : nullptr;
+            if (!element || element->contentKind != kXMLContentItem || element->content != object)
+                return;
+            XMLElement* e = db.modify<XMLElement>(data->element);
+            e->contentKind = kXMLContentNone;
+            e->content = kInvalidUID;
         });
         return true;
     }();

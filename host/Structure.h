@@ -119,6 +119,8 @@ public:
     XMLReference QueryRootElement(Database* db) const;
     const XMLTagList* QueryTagList(const Database* db) const;
     UID FindTag(const Database* db, const std::u16string& name) const;
+    // The story that holds the root's own text; UIDRef::gNull when the document has none.
+    UIDRef GetBackingStore(Database* db) const;
     // The element data of a story, table model or page item (null when it carries none); a text
     // frame without an element of its own answers with its story's.
     const XMLReferenceData* QueryXMLReferenceData(const UIDRef& item, bool = false) const;

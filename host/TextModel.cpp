@@ -442,6 +442,11 @@ bool TextModel::read(const nlohmann::json& in, std::string& error)
     return true;
 }
 
+UIDRef StoryList::GetNthStoryRef(int32_t index) const
+{
+    return index >= 0 && index < GetStoryCount() ? UIDRef(GetDataBase(), stories[index]) : UIDRef::gNull;
+}
+
 void StoryList::write(nlohmann::json& out) const
 {
     out = {{"stories", stories}};

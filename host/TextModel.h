@@ -203,6 +203,10 @@ class StoryList : public ComponentOf<StoryList, IID_ISTORYLIST> {
 public:
     std::vector<UID> stories;
 
+    int32_t GetStoryCount() const { return static_cast<int32_t>(stories.size()); }
+    // The n-th story in the document's database; UIDRef::gNull past the end.
+    UIDRef GetNthStoryRef(int32_t index) const;
+
     void write(nlohmann::json& out) const override;
     bool read(const nlohmann::json& in, std::string& error) override;
     friend bool operator==(const StoryList&, const StoryList&) = default;

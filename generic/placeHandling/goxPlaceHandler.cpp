@@ -4,10 +4,13 @@
 #include "goxDBInterface.h"
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
+#include "goxGalleyPlaceHandler.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAUtils.h"
+#include "goxLayoutPlaceHandler.h"
 #include "goxLogMessage.h"
+#include "goxModularPlaceHandler.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageFactory.h"
 #include "goxPageItemAssetNew.h"
@@ -81,10 +84,16 @@ bool goxPlaceHandler::place(goxDocument& destination, goxPlaceData& placeData, s
     }
 }
 
-std::unique_ptr<goxPlaceHandler> goxPlaceHandler::createMountHandler(goxDocument&, goxDocument&, goxPlaceData&)
+std::unique_ptr<goxPlaceHandler> goxPlaceHandler::createMountHandler(goxDocument& source, goxDocument& destination,
+                                                                     goxPlaceData& placeData)
 {
-    // The galley (place in galley), layout (mount type 3) and modular handlers join here.
-    return nullptr;
+    // The mount type is read only now: opening the template may have set it to 3. Every other
+    // mount is placed into the page's columns.
+    if (placeData.placeInGalley)
+        return std::make_unique<goxGalleyPlaceHandler>(source, destination, placeData);
+    if (placeData.mountType == 3)
+        return std::make_unique<goxLayoutPlaceHandler>(source, destination, placeData, false);
+    return std::make_unique<goxModularPlaceHandler>(&source, &destination, placeData);
 }
 
 bool goxPlaceHandler::placeObject(goxDocument& destination, goxPlaceData& placeData)

@@ -187,7 +187,8 @@ protected:
     bool fVersionLayerWarning = true;
 
 private:
-    // The mount handler for the template; none exists in this plug-in yet.
+    // The handler that mounts the request's current object through the template: the galley
+    // handler for place in galley, the layout handler for mount type 3, else the modular one.
     static std::unique_ptr<goxPlaceHandler> createMountHandler(goxDocument& source, goxDocument& destination,
                                                                goxPlaceData& placeData);
 };

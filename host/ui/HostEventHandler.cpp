@@ -1,8 +1,48 @@
 #include "host/ui/HostEventHandler.h"
 
+#include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
 namespace host::ui {
+
+namespace {
+
+// A click on a row's expander opens or closes the row's node.
+bool hostToggleTreeNode(Widget* expander, Event* event)
+{
+    Widget* row = rowOf(expander);
+    Widget* tree = treeOf(row);
+    const auto* data = row ? row->query<NodeIDData>() : nullptr;
+    auto* mgr = tree ? tree->query<TreeViewMgr>() : nullptr;
+    if (!data || !mgr)
+        return false;
+    event->SetHandled();
+    // The node is copied: closing or opening may refill the row that holds it.
+    const NodeID node = data->Get();
+    if (mgr->IsNodeExpanded(node))
+        mgr->CollapseNode(node);
+    else
+        mgr->ExpandNode(node);
+    return true;
+}
+
+// A click anywhere else in a row selects its node (with Shift, the rows from the last one clicked).
+bool hostSelectTreeRow(Widget* widget, Event* event)
+{
+    Widget* row = rowOf(widget);
+    Widget* tree = treeOf(row);
+    const auto* data = row ? row->query<NodeIDData>() : nullptr;
+    auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
+    if (!data || !controller)
+        return false;
+    event->SetHandled();
+    // Observers told of the change may rebuild the tree: nothing of the row is used after this.
+    const NodeID node = data->Get();
+    controller->userSelect(node, event->ShiftKeyDown());
+    return true;
+}
+
+} // namespace
 
 bool HostEventHandler::LButtonDn(Event* event)
 {
@@ -10,8 +50,10 @@ bool HostEventHandler::LButtonDn(Event* event)
     if (!userCanReach(widget))
         return false;
     const WidgetKind kind = widget->kind();
+    if (kind == WidgetKind::Expander)
+        return hostToggleTreeNode(widget, event);
     if (kind != WidgetKind::Button && kind != WidgetKind::CheckBox && kind != WidgetKind::RadioButton)
-        return false;
+        return hostSelectTreeRow(widget, event);
     widget->query<ControlView>()->SetHilite(true);
     event->SetHandled();
     return true;

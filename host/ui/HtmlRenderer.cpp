@@ -7,6 +7,10 @@
 
 #include "host/HostText.h"
 #include "host/StringData.h"
+#include "host/ui/Appearance.h"
+#include "host/ui/GraphicsPort.h"
+#include "host/ui/Menus.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
 namespace host::ui {
@@ -65,6 +69,16 @@ const char* kPageStyle =
     ".scroll-bar .thumb{position:absolute;top:0;bottom:0;width:14px;background:#8a8a8a}"
     ".icon{border:1px solid #8a8a8a;background:#f6f6f6;text-align:center;font-size:10px;color:#555}"
     ".custom-view{border:1px dashed #8a8a8a}"
+    ".custom-view.drawn{border:none}"
+    ".drawing{position:absolute;left:0;top:0}"
+    ".menu{position:absolute;background:#fff;border:1px solid #555;box-shadow:2px 2px 4px rgba(0,0,0,.35)}"
+    ".menu .entry{position:relative;height:%MH%;line-height:%MH%;padding-left:18px;white-space:nowrap}"
+    ".menu .entry.disabled{color:#9a9a9a}"
+    ".menu .check{position:absolute;left:4px;top:0}"
+    ".tree-view,.list-box{background:#fff;border:1px solid #7a7a7a}"
+    ".w.selected-row{background:%SEL%;color:#fff}"
+    ".w.selected-row .mark{color:#111}"
+    ".expander{text-align:center;font-size:10px;line-height:14px}"
     ".w.read-only{background:#f3f3f3}"
     ".w.disabled{background:%DIS%;color:#7a7a7a}";
 
@@ -78,7 +92,9 @@ std::string pageStyle()
     replace("%BG%", cssColour(kPageBackgroundColour));
     replace("%TB%", cssColour(kTitleBarColour));
     replace("%DIS%", cssColour(kDisabledColour));
+    replace("%SEL%", cssColour(kSelectedRowColour));
     replace("%TH%", pixels(kTitleBarHeight));
+    replace("%MH%", pixels(kMenuEntryHeight));
     return style;
 }
 
@@ -101,15 +117,39 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         std::snprintf(id, sizeof id, "%x", view->GetWidgetID());
         tooltip += id;
     }
-    if (const auto* data = widget.query<StringData>(); data && !data->Get().empty())
-        tooltip += " " + htmlEscaped(data->Get());
+    // The tip the user would see over the widget's centre (its string data when it has no tip).
+    if (const std::u16string tip = tipOf(const_cast<Widget*>(&widget), {frame.Width() / 2, frame.Height() / 2});
+        !tip.empty())
+        tooltip += " " + htmlEscaped(tip);
+    // A text widget's font and colour, where they differ from the page's.
+    std::string textStyle;
+    if (const auto* font = widget.query<UIFontSpec>()) {
+        const InterfaceFont& used = font->current();
+        if (used.id != kDialogFontID)
+            textStyle += std::string(";font-weight:") + (used.bold ? "bold" : "normal");
+    }
+    if (const auto* colour = widget.query<UIColorSpec>();
+        colour && !(colour->IsInterfaceColor() && colour->GetInterfaceColor() == InterfaceColors::kText))
+        textStyle += ";color:" + cssColour(colour->GetRGBColor().packed());
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     const auto* attributes = widget.query<EditBoxAttributes>();
     const bool readOnly = attributes && attributes->GetReadOnlyAttr();
+    // A tree row whose node is selected is highlighted.
+    bool selectedRow = false;
+    if (const auto* node = widget.query<NodeIDData>()) {
+        const Widget* tree = treeOf(const_cast<Widget*>(&widget));
+        const auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
+        selectedRow = controller && controller->IsSelected(node->Get());
+    }
+    // What the view draws itself (a custom view), as SVG in its place.
+    GraphicsPort port;
+    const_cast<ControlView*>(view)->Draw(&port);
+    const bool drawn = !port.operations().empty();
     out += indent + "<div class=\"w " + kindName(kind) + (readOnly ? " read-only" : "") +
+           (selectedRow ? " selected-row" : "") + (drawn ? " drawn" : "") +
            (view->IsEnabled(false) ? "" : " disabled") + "\" style=\"left:" +
            pixels(frame.left) + ";top:" + pixels(frame.top) + ";width:" + pixels(frame.Width()) +
-           ";height:" + pixels(frame.Height()) + "\" title=\"" + tooltip + "\">";
+           ";height:" + pixels(frame.Height()) + textStyle + "\" title=\"" + tooltip + "\">";
     switch (kind) {
     case WidgetKind::StaticText:
     case WidgetKind::EditBox:
@@ -137,6 +177,10 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
             out += "<span class=\"thumb\" style=\"left:" + pixels(std::max(0.0, (frame.Width() - 16) * at)) + "\"></span>";
         }
         break;
+    case WidgetKind::Expander:
+        if (const auto* state = widget.query<BooleanControlData>())
+            out += state->IsSelected() ? "&#9662;" : "&#9656;";
+        break;
     case WidgetKind::Icon:
         if (const auto* icon = widget.query<IconData>())
             out += htmlEscaped(icon->GetImageName());
@@ -144,6 +188,10 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
     default:
         break;
     }
+    if (drawn)
+        out += "<svg class=\"drawing\" width=\"" + portNumber(frame.Width()) + "\" height=\"" + portNumber(frame.Height()) +
+               "\" viewBox=\"0 0 " + portNumber(frame.Width()) + " " + portNumber(frame.Height()) + "\">\n" + port.svg() +
+               "</svg>";
     const auto& children = widget.children();
     if (!children.empty()) {
         out += "\n";
@@ -152,6 +200,26 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         out += indent;
     }
     out += "</div>\n";
+}
+
+// The pop-up menu open over a widget of the panel, at its point, kept inside the window.
+void renderOpenMenu(const Widget& panel, const PMRect& frame, std::string& out)
+{
+    const MenuManager& menus = ActionManager::current().GetMenuManager();
+    Widget* from = menus.openMenuWidget();
+    if (!from || from->root() != &panel)
+        return;
+    const auto& entries = menus.openMenuEntries();
+    const double height = static_cast<double>(entries.size()) * kMenuEntryHeight + 2;
+    const PMPoint at = menus.openMenuPoint();
+    const double left = std::max(0.0, std::min(at.x, frame.Width() - kMenuWidth));
+    const double top = std::max(0.0, std::min(at.y, frame.Height() - height));
+    out += "  <div class=\"menu\" style=\"left:" + pixels(left) + ";top:" + pixels(top) + ";width:" + pixels(kMenuWidth) +
+           ";height:" + pixels(height) + "\">\n";
+    for (const MenuEntry& entry : entries)
+        out += std::string("    <div class=\"entry") + (entry.enabled ? "" : " disabled") + "\">" +
+               (entry.checked ? "<span class=\"check\">&#10003;</span>" : "") + htmlEscaped(entry.text) + "</div>\n";
+    out += "  </div>\n";
 }
 
 std::string renderPage(const Widget& panel, const std::u16string& title)
@@ -170,6 +238,7 @@ std::string renderPage(const Widget& panel, const std::u16string& title)
     if (!view || view->IsVisible(false))
         for (const auto& child : panel.children())
             renderWidget(*child, out, 1);
+    renderOpenMenu(panel, frame, out);
     out += "</div>\n</div>\n</body>\n</html>\n";
     return out;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "host/Session.h"
+#include "host/ui/Appearance.h"
+#include "host/ui/Menus.h"
 #include "host/ui/WidgetData.h"
 
 namespace host::ui {
@@ -75,6 +77,12 @@ std::unique_ptr<Widget> Layouts::build(const WidgetEntry& item, std::string& err
         attributes->SetReadOnlyAttr(item.readOnly);
     if (auto* icon = widget->query<IconData>())
         icon->SetImageName(item.image, false);
+    if (auto* menu = widget->query<PanelMenuData>(); menu && !item.menu.empty())
+        menu->SetMenuPath(item.menu);
+    if (auto* data = widget->query<WidgetStringData>(); data && !item.tip.empty())
+        data->Set(session.translate(item.tip));
+    if (auto* font = widget->query<UIFontSpec>(); font && item.fonts.first)
+        font->SetFontID(item.fonts.first, item.fonts.second ? item.fonts.second : item.fonts.first);
     if (!item.children.empty()) {
         auto* panel = widget->query<PanelControlData>();
         if (!panel) {

@@ -26,6 +26,9 @@ struct WidgetEntry {
     WidgetEntry& withEntries(std::vector<std::u16string> items) { entries = std::move(items); return *this; }
     WidgetEntry& withImage(std::u16string name) { image = std::move(name); return *this; }
     WidgetEntry& with(std::vector<WidgetEntry> items) { children = std::move(items); return *this; }
+    WidgetEntry& withMenu(std::u16string path) { menu = std::move(path); return *this; }
+    WidgetEntry& withTip(std::u16string tip) { this->tip = std::move(tip); return *this; }
+    WidgetEntry& withFont(int32_t font, int32_t hiliteFont) { fonts = {font, hiliteFont}; return *this; }
 
     ClassID widgetClass;
     WidgetID id;
@@ -36,6 +39,9 @@ struct WidgetEntry {
     bool visible = true;
     bool enabled = true;
     bool readOnly = false;                // an edit box the user cannot type into
+    std::u16string menu;                  // a panel's menu (its panel menu data)
+    std::u16string tip;                   // string data: the widget's tip (a string key)
+    std::pair<int32_t, int32_t> fonts{0, 0};  // interface fonts, normal and highlighted (0: the default)
     std::vector<WidgetEntry> children;
 };
 

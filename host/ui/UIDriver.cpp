@@ -5,6 +5,8 @@
 
 #include "host/HostText.h"
 #include "host/Session.h"
+#include "host/ui/Menus.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
 namespace host::ui {
@@ -188,6 +190,47 @@ bool WidgetDriver::clickAtLocal(WidgetID id, const PMPoint& local)
     std::snprintf(where, sizeof where, " at (%g, %g)", local.x, local.y);
     ActionNote note(fName, "click " + widgetIDText(id) + where);
     return note.done(target && sendClick(target, local, false));
+}
+
+namespace {
+
+Widget* treeRowWidget(Widget* tree, int32_t row)
+{
+    const auto* mgr = tree ? tree->query<TreeViewMgr>() : nullptr;
+    return mgr ? mgr->rowAt(row) : nullptr;
+}
+
+std::string treeRowText(Widget* row)
+{
+    const auto* data = row ? row->query<NodeIDData>() : nullptr;
+    return data ? data->Get().describe() : std::string("no row");
+}
+
+} // namespace
+
+bool WidgetDriver::clickRow(WidgetID tree, int32_t row)
+{
+    Widget* target = treeRowWidget(widget(tree), row);
+    ActionNote note(fName, "click row " + std::to_string(row) + " (" + treeRowText(target) + ") of " +
+                               widgetIDText(tree) + (fShift ? " with Shift" : ""));
+    return note.done(target && sendClick(target, {1, 1}, false));
+}
+
+bool WidgetDriver::clickExpander(WidgetID tree, int32_t row)
+{
+    Widget* target = treeRowWidget(widget(tree), row);
+    ActionNote note(fName, "click the expander of row " + std::to_string(row) + " (" + treeRowText(target) + ") of " +
+                               widgetIDText(tree));
+    Widget* expander = target ? target->findWidget(kTreeNodeExpanderWidgetID) : nullptr;
+    return note.done(expander && sendClick(expander, centreOf(expander), false));
+}
+
+bool WidgetDriver::rightClickRow(WidgetID tree, int32_t row)
+{
+    Widget* target = treeRowWidget(widget(tree), row);
+    ActionNote note(fName, "right button down on row " + std::to_string(row) + " (" + treeRowText(target) + ") of " +
+                               widgetIDText(tree));
+    return note.done(target && send(target, EventType::RButtonDn, {1, 1}));
 }
 
 bool WidgetDriver::select(WidgetID id, int32_t index)
@@ -539,7 +582,9 @@ void resetToolkit(bool forgetModules)
     DialogMgr::current().reset();
     PanelMgr::current().reset();
     UIDriver::current().reset();
+    ActionManager::current().GetMenuManager().dismiss();
     if (forgetModules) {
+        ActionManager::current().reset();
         WidgetClasses::current().forgetModuleClasses();
         Layouts::current().clear();
     }

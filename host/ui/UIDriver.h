@@ -42,6 +42,11 @@ public:
     bool clickAt(const PMPoint& global);
     // A click at a point in the widget's own coordinates.
     bool clickAtLocal(WidgetID id, const PMPoint& local);
+    // Tree rows (by their index among the tree's rows): a click on the row, on its expander, and
+    // the right button on the row.
+    bool clickRow(WidgetID tree, int32_t row);
+    bool clickExpander(WidgetID tree, int32_t row);
+    bool rightClickRow(WidgetID tree, int32_t row);
     // Chooses an entry of a drop-down (-1: none) or a scroll bar's value.
     bool select(WidgetID id, int32_t index);
     bool selectText(WidgetID id, const std::u16string& entry);

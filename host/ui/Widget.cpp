@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "host/Session.h"
+#include "host/ui/Appearance.h"
 #include "host/ui/Dialog.h"
+#include "host/ui/Menus.h"
 #include "host/ui/HostEventHandler.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 
@@ -27,6 +30,9 @@ const char* kindName(WidgetKind kind)
     case WidgetKind::Icon: return "icon";
     case WidgetKind::CustomView: return "custom-view";
     case WidgetKind::Window: return "window";
+    case WidgetKind::TreeView: return "tree-view";
+    case WidgetKind::Expander: return "expander";
+    case WidgetKind::ListBox: return "list-box";
     }
     return "widget";
 }
@@ -98,7 +104,8 @@ WidgetClasses::WidgetClasses()
                    {{IID_IBOOLDATA, widgetInterfaceOf<BoolData>()},
                     {IID_IDIALOGCONTROLLER, widgetInterfaceOf<HostDialogController>()},
                     {IID_IOBSERVER, widgetInterfaceOf<CDialogObserver>()}});
-    defineHostKind(kPalettePanelBoss, kGenericPanelWidgetBoss, "PalettePanel", WidgetKind::PalettePanel, {});
+    defineHostKind(kPalettePanelBoss, kGenericPanelWidgetBoss, "PalettePanel", WidgetKind::PalettePanel,
+                   {{IID_IPANELMENUDATA, widgetInterfaceOf<PanelMenuData>()}});
     defineHostKind(kDialogWindowBoss, kGenericPanelWidgetBoss, "DialogWindow", WidgetKind::Window, {});
     defineHostKind(kCustomViewWidgetBoss, kGenericPanelWidgetBoss, "CustomViewWidget", WidgetKind::CustomView, {});
     // The kinds below hold no children.
@@ -107,12 +114,19 @@ WidgetClasses::WidgetClasses()
         extra[IID_IPANELCONTROLDATA] = nullptr;
         defineHostKind(id, kGenericPanelWidgetBoss, name, kind, std::move(extra));
     };
+    // Text widgets carry a font and a colour specification.
     leaf(kStaticTextWidgetBoss, "StaticTextWidget", WidgetKind::StaticText,
-         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()}});
+         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
+          {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
+          {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()}});
     leaf(kEditBoxWidgetBoss, "EditBoxWidget", WidgetKind::EditBox,
-         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()}, {IID_IEDITBOXATTRIBUTES, widgetInterfaceOf<EditBoxAttributes>()}});
+         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()}, {IID_IEDITBOXATTRIBUTES, widgetInterfaceOf<EditBoxAttributes>()},
+          {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
+          {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()}});
     leaf(kNumberEditBoxWidgetBoss, "NumberEditBoxWidget", WidgetKind::NumberEdit,
          {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
+          {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
+          {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()},
           {IID_IEDITBOXATTRIBUTES, widgetInterfaceOf<EditBoxAttributes>()},
           {IID_ITEXTVALUE, widgetInterfaceOf<TextValue>()}});
     leaf(kCheckBoxWidgetBoss, "CheckBoxWidget", WidgetKind::CheckBox,
@@ -128,6 +142,13 @@ WidgetClasses::WidgetClasses()
     leaf(kScrollBarWidgetBoss, "ScrollBarWidget", WidgetKind::ScrollBar,
          {{IID_ICOUNTERCONTROLDATA, widgetInterfaceOf<CounterControlData>()}});
     leaf(kIconWidgetBoss, "IconWidget", WidgetKind::Icon, {{IID_IICONDATA, widgetInterfaceOf<IconData>()}});
+    // Trees and lists: their rows are their children.
+    std::map<InterfaceID, InterfaceFactory> tree, expander, list;
+    defineTreeKinds(tree, expander, list);
+    defineHostKind(kTreeViewWidgetBoss, kGenericPanelWidgetBoss, "TreeViewWidget", WidgetKind::TreeView, std::move(tree));
+    defineHostKind(kTreeExpanderWidgetBoss, kGenericPanelWidgetBoss, "TreeExpanderWidget", WidgetKind::Expander,
+                   std::move(expander));
+    defineHostKind(kListBoxWidgetBoss, kTreeViewWidgetBoss, "ListBoxWidget", WidgetKind::ListBox, std::move(list));
 }
 
 bool WidgetClasses::defineClass(ClassID id, ClassID base, const std::string& name)

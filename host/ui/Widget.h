@@ -20,6 +20,7 @@
 namespace host::ui {
 
 class Widget;
+class GraphicsPort;
 
 // The base of every interface a widget carries.
 class WidgetInterface {
@@ -54,7 +55,10 @@ enum class WidgetKind {
     ScrollBar,
     Icon,
     CustomView,
-    Window
+    Window,
+    TreeView,
+    Expander,  // a tree row's expander
+    ListBox
 };
 const char* kindName(WidgetKind kind);
 
@@ -174,7 +178,18 @@ public:
     void SetHilite(bool on, bool invalidate = true);
     // Redraws: counted, so tests see whether a change drew.
     void Invalidate() { ++fInvalidations; }
+    // A part to redraw, in the view's own coordinates: counted, and each rectangle recorded.
+    void Invalidate(const PMRect& rect)
+    {
+        ++fInvalidations;
+        fInvalidRects.push_back(rect);
+    }
     int invalidationCount() const { return fInvalidations; }
+    const std::vector<PMRect>& invalidatedRects() const { return fInvalidRects; }
+    // Draws the view's content through the port, in the view's own coordinates (origin at its
+    // frame's top left). The host's kinds draw nothing here (the pictures draw them); a module's
+    // custom view overrides it.
+    virtual void Draw(GraphicsPort*) {}
     // The frame's top left in the coordinates of the outermost widget (the window).
     PMPoint globalTopLeft() const;
 
@@ -187,6 +202,7 @@ private:
     bool fEnabled = true;
     bool fHilite = false;
     int fInvalidations = 0;
+    std::vector<PMRect> fInvalidRects;
 };
 
 // ---- Panel control data (children) ----

@@ -145,6 +145,10 @@ public:
                          const goxDocumentNS::LayerDataMap& layers, goxKOVAPlaceDataHolder& holder,
                          bool writeGivenOffsets);
 
+    // Tidying. Tidies the element and its subtree (children last to first); true when it deleted
+    // the element itself.
+    bool tidyElement(const host::XMLElement* element);
+
     // Pages and spreads. The index of the spread holding the page; 0 for an unbound helper or a
     // page outside the document.
     int getSpreadIndex(long page) const;

@@ -138,10 +138,12 @@ TEST_F(ScriptRunnerTest, AHandlerFailureIsAScriptErrorAndNoHandlerAnswersUndefin
 
 TEST_F(ScriptRunnerTest, ScriptsHaveNoFileModuleOrTimerAccess)
 {
+    // `print` is the host's: it records its arguments as a line.
     const std::string path = write("sandbox.jsx", "record(typeof require);\nrecord(typeof setTimeout);\n"
-                                                  "record(typeof File);\nrecord(typeof print);\n");
+                                                  "record(typeof File);\nprint('printed', 1);\n");
     EXPECT_EQ(run(path), kSuccess);
-    EXPECT_EQ(last().records, (std::vector<std::u16string>(4, u"undefined")));
+    EXPECT_EQ(last().records,
+              (std::vector<std::u16string>{u"undefined", u"undefined", u"undefined", u"printed 1"}));
 }
 
 TEST_F(ScriptRunnerTest, ScriptsFolderAndRunnersCanBeWithheld)

@@ -246,6 +246,35 @@ TEST_F(StructureTest, ContentItemsMovesAndStories)
     EXPECT_EQ(ref.Instantiate(), nullptr);
 }
 
+TEST_F(LayoutTest, ADeletedPageItemLeavesItsElementWithoutContentUntilUndone)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    const XMLElementCommands& elements = *QueryUtils<XMLElementCommands>();
+    XMLReference tagged;
+    ASSERT_EQ(elements.CreateElementForContent(u"Item", kInvalidUID, UIDRef(db, cat::kFrame), kInvalidXMLReference, -1,
+                                               &tagged),
+              kSuccess);
+    CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    auto del = CmdUtils::CreateCommand(kDeleteCmdBoss);
+    del->SetItemList(UIDList(db, {cat::kFrame}));
+    ASSERT_EQ(process(del.get()), kSuccess);
+    ASSERT_NE(tagged.Instantiate(), nullptr);
+    EXPECT_EQ(tagged.Instantiate()->GetContentKind(), kXMLContentNone);
+    EXPECT_EQ(tagged.Instantiate()->GetContentItem(), kInvalidUID);
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_EQ(tagged.Instantiate()->GetContentItem(), cat::kFrame);
+
+    // The document's stories by index on the story list (0x238); no backing store story yet.
+    const StoryList* stories = db->query<StoryList>(db->GetRootUID());
+    ASSERT_NE(stories, nullptr);
+    EXPECT_EQ(StoryList::kIID, 0x238u);
+    ASSERT_EQ(stories->GetStoryCount(), 1);
+    EXPECT_EQ(stories->GetNthStoryRef(0), UIDRef(db, cat::kStory));
+    EXPECT_EQ(stories->GetNthStoryRef(1), UIDRef::gNull);
+    EXPECT_EQ(QueryUtils<XMLUtils>()->GetBackingStore(db), UIDRef::gNull);
+}
+
 TEST_F(StructureTest, XMLImportReplacesTheContentAndAMalformedFileChangesNothing)
 {
     const XMLReference target = tag(0, 5, u"AlphaIndex");

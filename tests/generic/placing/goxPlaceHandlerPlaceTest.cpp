@@ -56,10 +56,16 @@ TEST_F(PlaceEntry, CommitCountMountsPartOfTheItemsAndRaisesTheEvents)
 
     EXPECT_TRUE(goxPlaceHandler::placeObject(destination, placeData));
     EXPECT_EQ(placeData.currentItem, 2u);
-    EXPECT_EQ(events.seen, (std::vector<std::wstring>{L"beforeMount", L"afterMount", L"beforeMount", L"afterMount"}));
+    // The modular handler mounts each; the stand-in template has no frame to copy.
+    EXPECT_EQ(events.seen, (std::vector<std::wstring>{L"beforeMount", L"afterCopyTemplateToDestination", L"afterMount",
+                                                      L"beforeMount", L"afterCopyTemplateToDestination",
+                                                      L"afterMount"}));
     EXPECT_DOUBLE_EQ(placeData.columnBalancing.balanceGapPoints, 72.0);
     EXPECT_NE(placeData.destLocation.y, 100.0);  // moved by the gap (against an empty page model)
-    EXPECT_TRUE(shown(false).empty());
+    EXPECT_EQ(shownWith("0xa7a00kKOVANoDataMountedKey"), 2u);
+    // The request names no version: the layer check says so once, for the whole request.
+    EXPECT_EQ(shownWith("0xa7a00kKOVANoVersionMountedKey"), 1u);
+    EXPECT_EQ(shown(false).size(), 3u);
 
     // Place in galley: the location stays and the gap is not converted.
     goxPlaceData galley = request({goxKOVAObjectRef(L"P1", L"Product"), goxKOVAObjectRef(L"P2", L"Product")},
@@ -204,7 +210,8 @@ TEST_F(PlaceEntry, ChangingPlacedObjectsPlacesThemAgain)
     writeTemplate("One.indd");
     kovatest::EventObserverDouble events;
     EXPECT_TRUE(destination.changePlacedItem(goxKOVAObjectRef(L"P1", L"Product"), false, true, L"", L"One.indd", 1));
-    EXPECT_EQ(events.seen, (std::vector<std::wstring>{L"beforeMount", L"afterMount"}));
+    EXPECT_EQ(events.seen,
+              (std::vector<std::wstring>{L"beforeMount", L"afterCopyTemplateToDestination", L"afterMount"}));
 }
 
 }  // namespace goxPlaceHandlerPlaceTest

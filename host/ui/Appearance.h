@@ -1,0 +1,107 @@
+#pragma once
+// How widgets look: the interface colours and fonts of the host (fixed, so that pictures and
+// drawings are the same every run), the font and colour specifications a text widget carries, and
+// tips.
+#include <cstdint>
+#include <string>
+
+#include "host/PMGeometry.h"
+#include "host/ui/Widget.h"
+
+namespace host::ui {
+
+constexpr InterfaceID IID_IINTERFACECOLORS = 0x6a41;
+constexpr InterfaceID IID_ITIP = 0x6a42;
+constexpr InterfaceID IID_IUIFONTSPEC = 0x656;
+constexpr InterfaceID IID_IUICOLORSPEC = 0x66e;
+
+// An RGB colour, each part 0 to 1.
+struct RGBColor {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    bool operator==(const RGBColor&) const = default;
+    // 0xRRGGBB, each part rounded.
+    uint32_t packed() const;
+    static RGBColor fromPacked(uint32_t rgb);
+};
+
+// The host's interface colours by number; unknown numbers answer black.
+class InterfaceColors {
+public:
+    static constexpr int32_t kPreviewBackground = 0;   // behind previews
+    static constexpr int32_t kPanelBackground = 3;     // a panel's face
+    static constexpr int32_t kShadow = 9;
+    static constexpr int32_t kText = 12;
+    static constexpr int32_t kHighlightBackground = 16;  // a selected row
+    static constexpr int32_t kHighlightText = 17;
+    static bool has(int32_t index);
+    static RGBColor get(int32_t index);
+    static void GetRGBColor(int32_t index, RGBColor& out) { out = get(index); }
+};
+
+// The host's interface fonts: 263 the dialog font, 264 its bold form. Metrics are fixed (points at
+// size 1 times the size): each character advances the width factor; a line's height is ascent +
+// descent + leading.
+struct InterfaceFont {
+    int32_t id = 0;
+    const char* family = "";
+    bool bold = false;
+    double size = 0;
+    double ascent = 0;
+    double descent = 0;
+    double leading = 0;
+    double advance = 0;  // per character
+    double lineHeight() const { return ascent + descent + leading; }
+};
+constexpr int32_t kDialogFontID = 263;
+constexpr int32_t kDialogBoldFontID = 264;
+// The font (263 when the ID is unknown).
+const InterfaceFont& interfaceFont(int32_t id);
+bool isInterfaceFont(int32_t id);
+
+// The font specification of a text widget (0x656): its interface font, and the one while hilited.
+class UIFontSpec : public WidgetInterface {
+public:
+    static constexpr InterfaceID kIID = IID_IUIFONTSPEC;
+    int32_t GetFontID() const { return fFont; }
+    int32_t GetHiliteFontID() const { return fHilite; }
+    void SetFontID(int32_t font, int32_t hiliteFont);
+    // The font in use: the highlighted one while the widget is hilited.
+    const InterfaceFont& current() const;
+
+private:
+    int32_t fFont = kDialogFontID;
+    int32_t fHilite = kDialogFontID;
+};
+
+// The colour specification of a text widget (0x66E): an interface colour or an RGB colour.
+class UIColorSpec : public WidgetInterface {
+public:
+    static constexpr InterfaceID kIID = IID_IUICOLORSPEC;
+    void SetInterfaceColor(int32_t index);
+    void SetRGBColor(const RGBColor& colour);
+    bool IsInterfaceColor() const { return fInterface; }
+    int32_t GetInterfaceColor() const { return fIndex; }
+    // The colour it names.
+    RGBColor GetRGBColor() const;
+
+private:
+    bool fInterface = true;
+    int32_t fIndex = InterfaceColors::kText;
+    RGBColor fColour;
+};
+
+// A widget's tip, asked at a point in the widget's own coordinates. Widgets without one of their
+// own show their string data (a tree row's, for the widgets in a row).
+class Tip : public WidgetInterface {
+public:
+    static constexpr InterfaceID kIID = IID_ITIP;
+    virtual std::u16string GetTipText(const PMPoint& local) = 0;
+};
+
+// The tip the user sees over a widget at a point in its own coordinates: its own tip, else its
+// string data, else that of the row it lies in; empty when none.
+std::u16string tipOf(Widget* widget, const PMPoint& local);
+
+} // namespace host::ui

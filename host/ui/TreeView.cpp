@@ -1,0 +1,632 @@
+#include "host/ui/TreeView.h"
+
+#include <algorithm>
+
+#include "host/HostText.h"
+#include "host/ui/Layout.h"
+#include "host/ui/WidgetData.h"
+
+namespace host::ui {
+
+const NodeID kInvalidNodeID;
+
+int32_t NodeID::compare(const NodeID& other) const
+{
+    if (!fNode || !other.fNode)
+        return (fNode ? 1 : 0) - (other.fNode ? 1 : 0);
+    const uint32_t a = fNode->GetNodeType(), b = other.fNode->GetNodeType();
+    if (a != b)
+        return a < b ? -1 : 1;
+    return fNode->Compare(other.fNode.get());
+}
+
+int32_t IntNodeID::Compare(const NodeIDClass* other) const
+{
+    const auto* node = dynamic_cast<const IntNodeID*>(other);
+    const int32_t value = node ? node->fValue : 0;
+    return fValue < value ? -1 : fValue > value ? 1 : 0;
+}
+
+Widget* treeOf(Widget* widget)
+{
+    for (Widget* at = widget; at; at = at->parent())
+        if (at->hasInterface(IID_ITREEVIEWMGR))
+            return at;
+    return nullptr;
+}
+
+Widget* rowOf(Widget* widget)
+{
+    for (Widget* at = widget; at; at = at->parent())
+        if (at->hasInterface(IID_INODEIDDATA))
+            return at;
+    return nullptr;
+}
+
+// ---- The widget manager's base ----
+
+WidgetID CTreeViewWidgetMgr::GetWidgetTypeForNode(const NodeID&) const
+{
+    return fResource;
+}
+
+std::unique_ptr<Widget> CTreeViewWidgetMgr::CreateWidgetForNode(const NodeID&) const
+{
+    const LayoutResource* layout = Layouts::current().find(Layouts::resourceFor(fPlugin, fResource));
+    if (!layout)
+        return nullptr;
+    std::string error;
+    return Layouts::build(layout->root, error);
+}
+
+bool CTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, Widget* row, int32_t)
+{
+    if (!row)
+        return false;
+    auto* view = row->query<ControlView>();
+    if (view) {
+        PMRect frame = view->GetFrame();
+        frame.left = GetIndentForNode(node);
+        view->SetFrame(frame, true);
+    }
+    const Widget* tree = treeOf(row);
+    const auto* mgr = tree ? tree->query<TreeViewMgr>() : nullptr;
+    if (Widget* expander = row->findWidget(kTreeNodeExpanderWidgetID)) {
+        if (auto* state = expander->query<BooleanControlData>()) {
+            if (mgr && mgr->IsNodeExpanded(node))
+                state->Select(true, false);
+            else
+                state->Deselect(true, false);
+        }
+    }
+    return true;
+}
+
+double CTreeViewWidgetMgr::GetIndentForNode(const NodeID& node) const
+{
+    const Widget* tree = treeOf(GetWidget());
+    const auto* adapter = tree ? tree->query<TreeViewHierarchyAdapter>() : nullptr;
+    if (!adapter)
+        return 0;
+    const NodeID root = adapter->GetRootNode();
+    int32_t depth = 0;
+    for (NodeID at = adapter->GetParentNode(node); at.IsValid() && at != root && depth < 10000;
+         at = adapter->GetParentNode(at))
+        ++depth;
+    return 10.0 * depth;
+}
+
+// ---- The controller ----
+
+bool TreeViewController::IsSelected(const NodeID& node) const
+{
+    return std::find(fSelected.begin(), fSelected.end(), node) != fSelected.end();
+}
+
+void TreeViewController::changed(bool invalidate, bool notify)
+{
+    Widget* tree = GetWidget();
+    if (invalidate && tree)
+        if (auto* view = tree->query<ControlView>())
+            view->Invalidate();
+    if (notify && tree) {
+        ++fMessages;
+        if (auto* subject = tree->query<Subject>())
+            subject->Change(kPopupChangeStateMessage, IID_ITREEVIEWCONTROLLER, this);
+    }
+}
+
+void TreeViewController::Select(const NodeID& node, bool invalidate, bool notify)
+{
+    if (!node.IsValid() || IsSelected(node))
+        return;
+    fSelected.push_back(node);
+    fAnchor = node;
+    changed(invalidate, notify);
+}
+
+void TreeViewController::Deselect(const NodeID& node, bool invalidate, bool notify)
+{
+    auto found = std::find(fSelected.begin(), fSelected.end(), node);
+    if (found == fSelected.end())
+        return;
+    fSelected.erase(found);
+    changed(invalidate, notify);
+}
+
+void TreeViewController::DeselectAll(bool invalidate, bool notify)
+{
+    if (fSelected.empty())
+        return;
+    fSelected.clear();
+    changed(invalidate, notify);
+}
+
+void TreeViewController::userSelect(const NodeID& node, bool extend)
+{
+    const Widget* tree = GetWidget();
+    const auto* mgr = tree ? tree->query<TreeViewMgr>() : nullptr;
+    NodeIDList wanted;
+    if (extend && mgr && fAnchor.IsValid() && mgr->indexOf(fAnchor) >= 0 && mgr->indexOf(node) >= 0) {
+        wanted = fSelected;
+        const int32_t from = mgr->indexOf(fAnchor), to = mgr->indexOf(node);
+        const int32_t step = from <= to ? 1 : -1;
+        for (int32_t i = from;; i += step) {
+            const NodeID& at = mgr->nodeAt(i);
+            if (std::find(wanted.begin(), wanted.end(), at) == wanted.end())
+                wanted.push_back(at);
+            if (i == to)
+                break;
+        }
+    } else {
+        wanted.push_back(node);
+        fAnchor = node;
+    }
+    if (wanted == fSelected)
+        return;
+    fSelected = std::move(wanted);
+    changed(true, true);
+}
+
+// ---- The manager ----
+
+TreeViewMgr::~TreeViewMgr() = default;
+
+TreeViewHierarchyAdapter* TreeViewMgr::adapter() const
+{
+    return GetWidget() ? GetWidget()->query<TreeViewHierarchyAdapter>() : nullptr;
+}
+
+CTreeViewWidgetMgr* TreeViewMgr::widgetMgr() const
+{
+    return GetWidget() ? GetWidget()->query<CTreeViewWidgetMgr>() : nullptr;
+}
+
+const NodeID& TreeViewMgr::nodeAt(int32_t index) const
+{
+    return index >= 0 && index < rowCount() ? fRows[static_cast<size_t>(index)].node : kInvalidNodeID;
+}
+
+int32_t TreeViewMgr::indexOf(const NodeID& node) const
+{
+    auto found = fIndex.find(node);
+    return found == fIndex.end() ? -1 : static_cast<int32_t>(found->second);
+}
+
+Widget* TreeViewMgr::rowAt(int32_t index) const
+{
+    return index >= 0 && index < rowCount() ? fRows[static_cast<size_t>(index)].widget : nullptr;
+}
+
+void TreeViewMgr::removeRows(size_t from, size_t to)
+{
+    auto* panel = GetWidget() ? GetWidget()->query<PanelControlData>() : nullptr;
+    for (size_t i = from; i < to; ++i) {
+        if (!panel)
+            break;
+        const int32_t at = panel->GetIndex(fRows[i].widget);
+        if (at >= 0)
+            fRetired.push_back(panel->RemoveWidget(at));
+    }
+    fRows.erase(fRows.begin() + static_cast<std::ptrdiff_t>(from), fRows.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+Widget* TreeViewMgr::makeRow(const NodeID& node, size_t at)
+{
+    CTreeViewWidgetMgr* mgr = widgetMgr();
+    auto* panel = GetWidget() ? GetWidget()->query<PanelControlData>() : nullptr;
+    if (!mgr || !panel)
+        return nullptr;
+    std::unique_ptr<Widget> row = mgr->CreateWidgetForNode(node);
+    if (!row)
+        return nullptr;
+    if (!row->hasInterface(IID_INODEIDDATA)) {
+        auto data = std::make_unique<NodeIDData>();
+        row->setInterface(IID_INODEIDDATA, std::move(data));
+    }
+    row->query<NodeIDData>()->Set(node);
+    // Rows lie in the tree in their order, so the panel's children follow fRows.
+    return panel->AddWidget(std::move(row), static_cast<int32_t>(at));
+}
+
+void TreeViewMgr::applyRow(Row& row, int32_t message)
+{
+    CTreeViewWidgetMgr* mgr = widgetMgr();
+    const TreeViewHierarchyAdapter* tree = adapter();
+    if (!mgr || !row.widget)
+        return;
+    if (auto* view = row.widget->query<ControlView>(); view && GetWidget()) {
+        // The row spans the tree; the widget manager indents it.
+        PMRect frame = view->GetFrame();
+        const double width = GetWidget()->query<ControlView>()->GetFrame().Width();
+        frame.left = 0;
+        frame.right = width;
+        view->SetFrame(frame, false);
+    }
+    if (Widget* expander = row.widget->findWidget(kTreeNodeExpanderWidgetID)) {
+        auto* view = expander->query<ControlView>();
+        if (view && tree && tree->GetNumChildren(row.node) > 0)
+            view->Show(false);
+        else if (view)
+            view->Hide(false);
+    }
+    mgr->ApplyNodeIDToWidget(row.node, row.widget, message);
+}
+
+size_t TreeViewMgr::insertChildren(const NodeID& parent, int32_t depth, size_t at)
+{
+    const TreeViewHierarchyAdapter* tree = adapter();
+    if (!tree)
+        return at;
+    const int32_t count = tree->GetNumChildren(parent);
+    for (int32_t i = 0; i < count; ++i) {
+        NodeID child = tree->GetNthChild(parent, i);
+        if (!child.IsValid())
+            continue;
+        Widget* widget = makeRow(child, at);
+        if (!widget)
+            continue;
+        fRows.insert(fRows.begin() + static_cast<std::ptrdiff_t>(at), Row{child, depth, widget});
+        ++at;
+        if (fExpanded.count(child))
+            at = insertChildren(child, depth + 1, at);
+    }
+    return at;
+}
+
+void TreeViewMgr::reindex()
+{
+    fIndex.clear();
+    for (size_t i = 0; i < fRows.size(); ++i)
+        fIndex.emplace(fRows[i].node, i);
+}
+
+void TreeViewMgr::relayout()
+{
+    double y = -fScroll;
+    for (Row& row : fRows) {
+        auto* view = row.widget->query<ControlView>();
+        if (!view)
+            continue;
+        const PMRect& frame = view->GetFrame();
+        if (frame.top != y)
+            view->MoveTo({frame.left, y}, false);
+        y += view->GetFrame().Height();
+    }
+    if (auto* view = GetWidget() ? GetWidget()->query<ControlView>() : nullptr)
+        view->Invalidate();
+}
+
+void TreeViewMgr::dropHiddenSelection()
+{
+    Widget* tree = GetWidget();
+    if (auto* controller = tree ? tree->query<TreeViewController>() : nullptr)
+        controller->retain([this](const NodeID& node) { return fIndex.count(node) != 0; });
+}
+
+void TreeViewMgr::ClearTree(bool invalidate)
+{
+    fRetired.clear();
+    removeRows(0, fRows.size());
+    fIndex.clear();
+    fRooted = false;
+    if (auto* view = invalidate && GetWidget() ? GetWidget()->query<ControlView>() : nullptr)
+        view->Invalidate();
+}
+
+void TreeViewMgr::ChangeRoot(bool invalidate)
+{
+    ClearTree(invalidate);
+    const TreeViewHierarchyAdapter* tree = adapter();
+    if (!tree)
+        return;
+    fRooted = true;
+    const NodeID root = tree->GetRootNode();
+    insertChildren(root, 0, 0);
+    reindex();
+    for (Row& row : fRows)
+        applyRow(row, 0);
+    dropHiddenSelection();
+    relayout();
+}
+
+void TreeViewMgr::NodeChanged(const NodeID& node, bool childrenToo, int32_t message)
+{
+    const int32_t index = indexOf(node);
+    if (index < 0)
+        return;
+    fRetired.clear();
+    Row& row = fRows[static_cast<size_t>(index)];
+    if (childrenToo) {
+        size_t end = static_cast<size_t>(index) + 1;
+        while (end < fRows.size() && fRows[end].depth > row.depth)
+            ++end;
+        const int32_t depth = row.depth;
+        removeRows(static_cast<size_t>(index) + 1, end);
+        const size_t from = static_cast<size_t>(index) + 1;
+        const size_t to = fExpanded.count(node) ? insertChildren(node, depth + 1, from) : from;
+        reindex();
+        for (size_t i = from; i < to; ++i)
+            applyRow(fRows[i], message);
+        dropHiddenSelection();
+    }
+    applyRow(fRows[static_cast<size_t>(index)], message);
+    relayout();
+}
+
+void TreeViewMgr::expandAll(const NodeID& node)
+{
+    const TreeViewHierarchyAdapter* tree = adapter();
+    fExpanded.insert(node);
+    if (!tree)
+        return;
+    const int32_t count = tree->GetNumChildren(node);
+    for (int32_t i = 0; i < count; ++i) {
+        NodeID child = tree->GetNthChild(node, i);
+        if (child.IsValid() && tree->GetNumChildren(child) > 0)
+            expandAll(child);
+    }
+}
+
+void TreeViewMgr::ExpandNode(const NodeID& node, bool allLevels)
+{
+    if (!node.IsValid())
+        return;
+    if (allLevels)
+        expandAll(node);
+    else if (!fExpanded.insert(node).second)
+        return;
+    if (indexOf(node) >= 0)
+        NodeChanged(node, true);
+}
+
+void TreeViewMgr::CollapseNode(const NodeID& node, bool allLevels)
+{
+    if (!node.IsValid())
+        return;
+    if (allLevels) {
+        // Every expanded node below it closes too: those whose parent chain reaches the node.
+        const TreeViewHierarchyAdapter* tree = adapter();
+        for (auto it = fExpanded.begin(); it != fExpanded.end();) {
+            bool below = false;
+            for (NodeID at = tree ? tree->GetParentNode(*it) : NodeID(); at.IsValid(); at = tree->GetParentNode(at))
+                if (at == node) {
+                    below = true;
+                    break;
+                }
+            it = below ? fExpanded.erase(it) : std::next(it);
+        }
+    }
+    if (!fExpanded.erase(node))
+        return;
+    if (indexOf(node) >= 0)
+        NodeChanged(node, true);
+}
+
+Widget* TreeViewMgr::QueryWidgetFromNode(const NodeID& node) const
+{
+    const int32_t index = indexOf(node);
+    if (index < 0 || !GetWidget())
+        return nullptr;
+    Widget* row = fRows[static_cast<size_t>(index)].widget;
+    const auto* view = row->query<ControlView>();
+    const double height = GetWidget()->query<ControlView>()->GetFrame().Height();
+    if (!view || view->GetFrame().bottom <= 0 || view->GetFrame().top >= height)
+        return nullptr;
+    return row;
+}
+
+void TreeViewMgr::RefreshVisibleNodeWidgets()
+{
+    for (Row& row : fRows)
+        applyRow(row, 0);
+    relayout();
+}
+
+void TreeViewMgr::ScrollToNode(const NodeID& node, ScrollPosition where)
+{
+    const TreeViewHierarchyAdapter* tree = adapter();
+    if (!tree || !node.IsValid())
+        return;
+    if (!fRooted)
+        ChangeRoot(true);
+    // Open the ancestors from the top down, so that each opening finds its node's row.
+    std::vector<NodeID> ancestors;
+    const NodeID root = tree->GetRootNode();
+    for (NodeID at = tree->GetParentNode(node); at.IsValid() && at != root; at = tree->GetParentNode(at))
+        ancestors.push_back(at);
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+        ExpandNode(*it);
+    const int32_t index = indexOf(node);
+    if (index < 0 || !GetWidget())
+        return;
+    double top = 0;
+    for (int32_t i = 0; i < index; ++i)
+        top += fRows[static_cast<size_t>(i)].widget->query<ControlView>()->GetFrame().Height();
+    const double rowHeight = fRows[static_cast<size_t>(index)].widget->query<ControlView>()->GetFrame().Height();
+    const double height = GetWidget()->query<ControlView>()->GetFrame().Height();
+    double scroll = fScroll;
+    switch (where) {
+    case ScrollPosition::kTop: scroll = top; break;
+    case ScrollPosition::kCentred: scroll = top + rowHeight / 2 - height / 2; break;
+    case ScrollPosition::kMinimal:
+        if (top < fScroll)
+            scroll = top;
+        else if (top + rowHeight > fScroll + height)
+            scroll = top + rowHeight - height;
+        break;
+    }
+    double total = 0;
+    for (const Row& row : fRows)
+        total += row.widget->query<ControlView>()->GetFrame().Height();
+    scroll = std::max(0.0, std::min(scroll, total - height));
+    if (scroll != fScroll) {
+        fScroll = scroll;
+        relayout();
+    }
+}
+
+TreeRow TreeViewMgr::describeRow(const Row& row) const
+{
+    TreeRow out;
+    out.depth = row.depth;
+    out.expanded = IsNodeExpanded(row.node);
+    const Widget* tree = GetWidget();
+    const auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
+    out.selected = controller && controller->IsSelected(row.node);
+    const auto* view = row.widget->query<ControlView>();
+    out.enabled = view && view->IsEnabled(false);
+    if (view && tree) {
+        const double height = tree->query<ControlView>()->GetFrame().Height();
+        out.onScreen = view->GetFrame().bottom > 0 && view->GetFrame().top < height;
+    }
+    // The row's visible widgets, depth-first.
+    std::vector<const Widget*> stack{row.widget};
+    std::vector<const Widget*> order;
+    const auto walk = [&order](const auto& self, const Widget* at) -> void {
+        const auto* atView = at->query<ControlView>();
+        if (atView && !atView->IsVisible(false))
+            return;
+        order.push_back(at);
+        for (const auto& child : at->children())
+            self(self, child.get());
+    };
+    walk(walk, row.widget);
+    for (const Widget* at : order) {
+        switch (at->kind()) {
+        case WidgetKind::Expander: out.expandable = true; break;
+        case WidgetKind::Icon:
+            if (const auto* icon = at->query<IconData>(); icon && out.icon.empty())
+                out.icon = icon->GetImageName();
+            break;
+        case WidgetKind::CustomView:
+            if (const auto* data = at->query<WidgetStringData>(); data && out.icon.empty() && !data->Get().empty())
+                out.icon = data->Get();
+            break;
+        case WidgetKind::CheckBox:
+            if (const auto* state = at->query<TriStateControlData>())
+                out.checks.push_back(state->GetState());
+            break;
+        case WidgetKind::StaticText:
+        case WidgetKind::EditBox:
+        case WidgetKind::NumberEdit:
+            if (const auto* text = at->query<TextControlData>())
+                out.texts.push_back(text->GetString());
+            break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+std::vector<TreeRow> TreeViewMgr::rows() const
+{
+    std::vector<TreeRow> out;
+    out.reserve(fRows.size());
+    for (const Row& row : fRows)
+        out.push_back(describeRow(row));
+    return out;
+}
+
+std::string TreeRow::describe() const
+{
+    std::string out(static_cast<size_t>(depth) * 2, ' ');
+    out += expandable ? (expanded ? "[-] " : "[+] ") : "    ";
+    for (size_t i = 0; i < texts.size(); ++i)
+        out += (i ? " | " : "") + HostText::toUTF8(texts[i]);
+    if (!icon.empty())
+        out += " (" + HostText::toUTF8(icon) + ")";
+    for (int32_t check : checks)
+        out += check == kSelected ? " [x]" : check == kUnknown ? " [-]" : " [ ]";
+    if (!enabled)
+        out += " disabled";
+    if (selected)
+        out += " *";
+    return out;
+}
+
+// ---- Lists ----
+
+namespace {
+
+// The host's list box: its string list data as a one-level tree of entry indexes.
+class StringListAdapter : public TreeViewHierarchyAdapter {
+public:
+    NodeID GetRootNode() const override { return IntNodeID::Create(-1); }
+    NodeID GetParentNode(const NodeID& node) const override
+    {
+        const auto* entry = nodeAs<IntNodeID>(node);
+        return entry && entry->Get() >= 0 ? GetRootNode() : kInvalidNodeID;
+    }
+    int32_t GetNumChildren(const NodeID& node) const override
+    {
+        const auto* entry = nodeAs<IntNodeID>(node);
+        const auto* data = query<StringListData>();
+        return entry && entry->Get() < 0 && data ? static_cast<int32_t>(data->GetStringList().size()) : 0;
+    }
+    NodeID GetNthChild(const NodeID& node, int32_t nth) const override
+    {
+        return nth >= 0 && nth < GetNumChildren(node) ? IntNodeID::Create(nth) : kInvalidNodeID;
+    }
+    int32_t GetChildIndex(const NodeID& parent, const NodeID& child) const override
+    {
+        const auto* entry = nodeAs<IntNodeID>(child);
+        return entry && entry->Get() < GetNumChildren(parent) ? entry->Get() : -1;
+    }
+};
+
+// Rows of a list box: one static text with the entry, as tall as a line.
+class StringListWidgetMgr : public CTreeViewWidgetMgr {
+public:
+    std::unique_ptr<Widget> CreateWidgetForNode(const NodeID&) const override
+    {
+        auto row = WidgetClasses::current().create(kGenericPanelWidgetBoss, 0x6a30);
+        auto text = WidgetClasses::current().create(kStaticTextWidgetBoss, 0x6a31);
+        row->query<ControlView>()->SetFrame({0, 0, 100, 18}, false);
+        text->query<ControlView>()->SetFrame({4, 0, 96, 18}, false);
+        row->query<PanelControlData>()->AddWidget(std::move(text));
+        return row;
+    }
+    bool ApplyNodeIDToWidget(const NodeID& node, Widget* row, int32_t message) override
+    {
+        const auto* entry = nodeAs<IntNodeID>(node);
+        const auto* data = query<StringListData>();
+        Widget* text = row ? row->findWidget(0x6a31) : nullptr;
+        if (entry && data && text && entry->Get() >= 0 && entry->Get() < static_cast<int32_t>(data->GetStringList().size()))
+            text->query<TextControlData>()->SetString(data->GetStringList()[static_cast<size_t>(entry->Get())], true, false);
+        return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, row, message);
+    }
+    double GetIndentForNode(const NodeID&) const override { return 0; }
+};
+
+template <class T>
+InterfaceFactory treeInterfaceOf()
+{
+    return [] { return std::make_unique<T>(); };
+}
+
+} // namespace
+
+void StringListData::SetStringList(const std::vector<std::u16string>& strings)
+{
+    if (strings == fStrings)
+        return;
+    fStrings = strings;
+    if (auto* mgr = query<TreeViewMgr>())
+        mgr->ChangeRoot(true);
+}
+
+void defineTreeKinds(std::map<InterfaceID, InterfaceFactory>& tree, std::map<InterfaceID, InterfaceFactory>& expander,
+                     std::map<InterfaceID, InterfaceFactory>& list)
+{
+    tree[IID_ITREEVIEWCONTROLLER] = treeInterfaceOf<TreeViewController>();
+    tree[IID_ITREEVIEWMGR] = treeInterfaceOf<TreeViewMgr>();
+    tree[IID_ITREEVIEWWIDGETMGR] = treeInterfaceOf<CTreeViewWidgetMgr>();
+    expander[IID_IBOOLEANCONTROLDATA] = treeInterfaceOf<BooleanControlData>();
+    expander[IID_IPANELCONTROLDATA] = nullptr;
+    list[IID_ISTRINGLISTDATA] = treeInterfaceOf<StringListData>();
+    list[IID_ITREEVIEWHIERARCHYADAPTER] = treeInterfaceOf<StringListAdapter>();
+    list[IID_ITREEVIEWWIDGETMGR] = treeInterfaceOf<StringListWidgetMgr>();
+}
+
+} // namespace host::ui

@@ -1,0 +1,238 @@
+// Tree views and lists of the headless UI toolkit: the sample tree (its adapter and widget manager
+// are written as a module writes them) driven as a user drives it, rows read after each step.
+#include <gtest/gtest.h>
+
+#include "host/IPMStream.h"
+#include "host/MemoryXferBytes.h"
+#include "host/Session.h"
+#include "host/ui/TreeView.h"
+#include "host/ui/UIDriver.h"
+#include "tools/ui-gallery/SampleTree.h"
+
+namespace UITreeTest {
+
+using namespace host;
+using namespace host::ui;
+using namespace uigallery;
+
+// Counts the selection messages (0x76B) the tree sends; can rebuild the tree on each one, as a
+// panel showing the selection elsewhere might.
+class SelectionCounter : public CObserver {
+public:
+    void Update(ClassID message, Subject*, InterfaceID protocol, void*) override
+    {
+        if (message == kPopupChangeStateMessage && protocol == IID_ITREEVIEWCONTROLLER) {
+            ++count;
+            if (rebuild)
+                rebuild();
+        }
+    }
+    int count = 0;
+    std::function<void()> rebuild;
+};
+
+class UITree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        sampleTree() = SampleTreeModel::catalogue();
+        std::string error;
+        panel = makeSampleTreePanel(error);
+        ASSERT_NE(panel, nullptr) << error;
+        tree = panel->findWidget(kSampleTreeID);
+        mgr = tree->query<TreeViewMgr>();
+        controller = tree->query<TreeViewController>();
+        tree->query<Subject>()->AttachObserver(&counter, IID_ITREEVIEWCONTROLLER);
+        mgr->ChangeRoot(true);
+        user = std::make_unique<WidgetDriver>(panel.get(), "tree");
+    }
+    void TearDown() override
+    {
+        user.reset();
+        panel.reset();
+        resetToolkit(false);
+    }
+    std::vector<std::string> shown() const
+    {
+        std::vector<std::string> out;
+        for (const TreeRow& row : mgr->rows())
+            out.push_back(row.describe());
+        return out;
+    }
+    int32_t rowOf(const std::string& key) const { return mgr->indexOf(SampleNodeID::Create(key)); }
+    std::vector<std::string> selectedKeys() const
+    {
+        std::vector<std::string> out;
+        for (const NodeID& node : controller->selected())
+            out.push_back(node.describe());
+        return out;
+    }
+
+    SelectionCounter counter;
+    std::unique_ptr<Widget> panel;
+    Widget* tree = nullptr;
+    TreeViewMgr* mgr = nullptr;
+    TreeViewController* controller = nullptr;
+    std::unique_ptr<WidgetDriver> user;
+};
+
+TEST(UITreeNodeIDs, CompareCloneAndStream)
+{
+    const NodeID a = SampleNodeID::Create("alpha");
+    const NodeID b = SampleNodeID::Create("beta");
+    NodeID copy = a;
+    EXPECT_EQ(copy, a);
+    EXPECT_NE(copy.Get(), a.Get());  // a clone, not a share
+    EXPECT_LT(a, b);
+    EXPECT_LT(kInvalidNodeID, a);
+    EXPECT_NE(IntNodeID::Create(0), SampleNodeID::Create(""));  // types differ
+
+    MemoryXferBytes bytes;
+    IPMStream out(bytes, IPMStream::kWriting);
+    b.Get()->Write(&out);
+    bytes.Seek(0, IXferBytes::kSeekFromStart);
+    IPMStream in(bytes, IPMStream::kReading);
+    SampleNodeID read;
+    read.Read(&in);
+    EXPECT_EQ(read.key(), "beta");
+}
+
+TEST_F(UITree, TheUserExpandsSelectsAndTheModelChanges)
+{
+    EXPECT_EQ(shown(), (std::vector<std::string>{"[+] Garden (Group.png)", "[+] Kitchen (Group.png)",
+                                                 "[+] Lights (Group.png)"}));
+    // Each row carries its node; nothing is below a collapsed node.
+    EXPECT_EQ(mgr->rowAt(1)->query<NodeIDData>()->Get(), SampleNodeID::Create("kitchen"));
+    EXPECT_EQ(tree->children().size(), 3u);
+
+    // The expander: the module's handler sees the click before the node opens.
+    ASSERT_TRUE(user->clickExpander(kSampleTreeID, 1));
+    EXPECT_EQ(sampleTree().log, std::vector<std::string>{"opening kitchen (was closed)"});
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "[+] Garden (Group.png)", "[-] Kitchen (Group.png)", "  [+] Knives (Group.png)",
+                           "      Pans (Group.png)", "      Spoon 1 (Product.png) [ ]", "      Spoon 2 (Product.png) [ ]",
+                           "      Spoon 3 (Product.png) [ ]", "      Spoon 4 (Product.png) [ ]",
+                           "      Spoon 5 (Product.png) [ ]", "      Spoon 6 (Product.png) [ ]", "[+] Lights (Group.png)"}));
+    // A row without children shows no expander: the user cannot click it.
+    EXPECT_FALSE(user->clickExpander(kSampleTreeID, 3));
+    // Rows are indented 10 points a level by the widget manager's base.
+    EXPECT_EQ(mgr->rowAt(2)->query<ControlView>()->GetFrame().left, 10);
+
+    // Select, then extend with Shift: the rows between join in order; one message each time.
+    ASSERT_TRUE(user->clickRow(kSampleTreeID, 3));
+    user->setShift(true);
+    ASSERT_TRUE(user->clickRow(kSampleTreeID, 5));
+    user->setShift(false);
+    EXPECT_EQ(selectedKeys(), (std::vector<std::string>{"pans", "spoon-1", "spoon-2"}));
+    EXPECT_EQ(counter.count, 2);
+    EXPECT_TRUE(mgr->rows()[4].selected);
+    // Clicking the same single row again changes nothing and says nothing.
+    ASSERT_TRUE(user->clickRow(kSampleTreeID, 3));
+    EXPECT_EQ(counter.count, 3);
+    ASSERT_TRUE(user->clickRow(kSampleTreeID, 3));
+    EXPECT_EQ(counter.count, 3);
+
+    // Code selects and deselects with or without notifying.
+    controller->Select(SampleNodeID::Create("spoon-4"), true, false);
+    controller->Select(SampleNodeID::Create("spoon-6"));
+    controller->Deselect(SampleNodeID::Create("pans"));
+    EXPECT_EQ(selectedKeys(), (std::vector<std::string>{"spoon-4", "spoon-6"}));
+    EXPECT_EQ(counter.count, 5);
+
+    // The model changes: a node renamed, one removed (selected), one added. ChangeRoot keeps what
+    // compares equal expanded and selected and sends no selection message.
+    sampleTree().nodes[static_cast<size_t>(sampleTree().byKey.at("pans"))].name = u"Pots and pans";
+    sampleTree().detach("spoon-6");
+    sampleTree().add(sampleTree().byKey.at("kitchen"), "kettle", u"Kettle", u"Product.png", kSelected);
+    mgr->ChangeRoot(true);
+    EXPECT_EQ(counter.count, 5);
+    EXPECT_EQ(selectedKeys(), std::vector<std::string>{"spoon-4"});
+    const std::vector<TreeRow> rows = mgr->rows();
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[3].texts, std::vector<std::u16string>{u"Pots and pans"});
+    EXPECT_EQ(rows[9].describe(), "      Kettle (Product.png) [x]");
+    EXPECT_TRUE(rows[7].selected);
+    EXPECT_TRUE(rows[1].expanded);
+
+    // Collapsing drops the rows below and their selection.
+    ASSERT_TRUE(user->clickExpander(kSampleTreeID, 1));
+    EXPECT_EQ(sampleTree().log.back(), "closing kitchen (was open)");
+    EXPECT_EQ(tree->children().size(), 3u);
+    EXPECT_TRUE(selectedKeys().empty());
+}
+
+TEST_F(UITree, ScrollingToADeepNodeOpensItsAncestorsAndShowsItsRow)
+{
+    const NodeID deep = SampleNodeID::Create("chef-24");  // kitchen / knives / chef / sizes / 24 cm
+    mgr->ExpandNode(SampleNodeID::Create("kitchen"));
+    mgr->ExpandNode(SampleNodeID::Create("lights"));
+    EXPECT_EQ(mgr->QueryWidgetFromNode(deep), nullptr);
+    mgr->ScrollToNode(deep, ScrollPosition::kMinimal);
+    for (const char* key : {"kitchen", "knives", "chef", "chef-sizes"})
+        EXPECT_TRUE(mgr->IsNodeExpanded(SampleNodeID::Create(key))) << key;
+    const int32_t index = rowOf("chef-24");
+    ASSERT_EQ(index, 6);
+    EXPECT_EQ(mgr->rows()[6].depth, 4);
+    ASSERT_NE(mgr->QueryWidgetFromNode(deep), nullptr);
+
+    // Scrolling to the last row moves the first ones out of sight: they have no widget for the
+    // caller (not on screen), though the tree still lists them.
+    const NodeID last = SampleNodeID::Create("lamp");
+    mgr->ScrollToNode(last);
+    EXPECT_GT(mgr->scrollPosition(), 0);
+    EXPECT_NE(mgr->QueryWidgetFromNode(last), nullptr);
+    EXPECT_EQ(mgr->QueryWidgetFromNode(SampleNodeID::Create("garden")), nullptr);
+    EXPECT_FALSE(mgr->rows()[0].onScreen);
+    EXPECT_TRUE(mgr->rows().back().onScreen);
+
+    // Expand all levels, collapse all levels.
+    mgr->ExpandNode(SampleNodeID::Create("garden"), true);
+    mgr->CollapseNode(SampleNodeID::Create("kitchen"), true);
+    EXPECT_FALSE(mgr->IsNodeExpanded(SampleNodeID::Create("chef")));
+    EXPECT_EQ(mgr->rowCount(), 3 + 3 + 1);
+}
+
+TEST_F(UITree, AnObserverRebuildingOnEverySelectionDoesNotLoop)
+{
+    user->clickExpander(kSampleTreeID, 0);
+    counter.rebuild = [this] { mgr->ChangeRoot(true); };
+    ASSERT_TRUE(user->clickRow(kSampleTreeID, 2));
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(selectedKeys(), std::vector<std::string>{"hose"});
+    EXPECT_TRUE(mgr->rows()[2].selected);
+}
+
+TEST_F(UITree, NodeChangedRefillsTheRowAndWithChildrenRereadsThem)
+{
+    mgr->ExpandNode(SampleNodeID::Create("garden"));
+    auto& model = sampleTree();
+    model.nodes[static_cast<size_t>(model.byKey.at("garden"))].name = u"Garden tools";
+    model.nodes[static_cast<size_t>(model.byKey.at("rake"))].name = u"Leaf rake";
+    mgr->NodeChanged(SampleNodeID::Create("garden"));
+    EXPECT_EQ(mgr->rows()[0].texts[0], u"Garden tools");
+    EXPECT_EQ(mgr->rows()[1].texts[0], u"Rake");
+    model.add(model.byKey.at("garden"), "shears", u"Shears");
+    mgr->NodeChanged(SampleNodeID::Create("garden"), true);
+    EXPECT_EQ(mgr->rows()[1].texts[0], u"Leaf rake");
+    EXPECT_EQ(mgr->rowCount(), 3 + 4);
+    EXPECT_EQ(mgr->rows()[4].texts[0], u"Shears");
+}
+
+TEST_F(UITree, AListBoxShowsItsStringListAndSelectsByClick)
+{
+    auto list = WidgetClasses::current().create(kListBoxWidgetBoss, 0x7e900);
+    list->query<ControlView>()->SetFrame({0, 0, 120, 100}, false);
+    Widget* box = panel->query<PanelControlData>()->AddWidget(std::move(list));
+    box->query<StringListData>()->SetStringList({u"Red", u"Green", u"Blue"});
+    const auto* listMgr = box->query<TreeViewMgr>();
+    ASSERT_EQ(listMgr->rowCount(), 3);
+    EXPECT_EQ(listMgr->rows()[2].describe(), "    Blue");
+    ASSERT_TRUE(user->clickRow(0x7e900, 1));
+    EXPECT_TRUE(box->query<TreeViewController>()->IsSelected(IntNodeID::Create(1)));
+    box->query<StringListData>()->SetStringList({u"Red", u"Green"});
+    EXPECT_EQ(listMgr->rowCount(), 2);
+    EXPECT_TRUE(listMgr->rows()[1].selected);
+}
+
+} // namespace UITreeTest
