@@ -103,6 +103,9 @@ TEST_F(ScriptingTest, ArgumentsReachTheProviderWithTheirKindsInOrder)
         {"describe(true, 'x', undefined, [], app.activeDocument.pages[1])",
          "flag=boolean 1; text=string x; number=absent; names=list; item=object page 39"},
         {"describe()", "flag=absent; text=absent; number=absent; names=absent; item=absent"},
+        // The preference object stands for the session workspace.
+        {"describe(true, 'x', null, null, app.kovaTest)",
+         "flag=boolean 1; text=string x; number=absent; names=absent; item=object iKLt 1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(value(std::string("app.kovaTest.") + c.call), c.expected) << c.call;
@@ -224,8 +227,8 @@ TEST_F(ScriptingTest, ElementNamesAndTheParameterErrorUtility)
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(names->GetElementName(module::kDescribe, 4), u"describe");
     EXPECT_EQ(names->GetElementName(kScriptAllPageItems), u"allPageItems");
-    EXPECT_EQ(names->GetElementName(kScriptDocument, module::kRelink), u"relinkDocument");
-    EXPECT_EQ(names->GetElementName(kScriptTextFrame, module::kRelink), u"kovaData");
+    EXPECT_EQ(names->GetClassElementName(kScriptDocument, module::kRelink), u"relinkDocument");
+    EXPECT_EQ(names->GetClassElementName(kScriptTextFrame, module::kRelink), u"kovaData");
     EXPECT_EQ(names->GetElementName(scriptID("none")), u"");
 
     const ScriptErrorUtils* errors = QueryUtils<ScriptErrorUtils>();
