@@ -15,12 +15,17 @@
 # structure template's table as a page item with its cells in walk order, marks the catalogue's
 # threaded story as a placement (its place tag element and the objects placed per page printed),
 # moves its frames to another page, copies them into a new document (drawn as placed-*.svg),
-# unplaces it again and prints the place request got back, stops the server, prints the
-# pages, layers and page factory walks of the sample templates as the host layer reads them, and
+# unplaces it again and prints the place request got back, places the sample product P110 through
+# its module template (served by the sample server) into a copy of the modular catalogue, low in a
+# column so that its long description splits into the next column, prints each frame's page,
+# bounds, layer and text and draws the filled spread (modular-spread-*.svg), stops the server, prints the
+# pages, layers and page factory walks of the sample templates as the host layer reads them, runs
+# the demo script samples/scripts/demo.jsx over the catalogue and prints its lines, and
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
 # dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
-# picture ui/dialog.png (headless chromium).
+# picture ui/dialog.png (headless chromium), then shows its sample tree panel, prints the tree's
+# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,13 +70,14 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 
 # The driver keeps its process folder (log, CA file) in a throw-away home. It also mounts the
 # sample product's two images into the sample catalogue's empty frame through the host layer and
-# draws that spread.
+# draws that spread, and places a product through its module template into the modular catalogue.
 OUT=${DEMO_OUT:-demo-out}
 mkdir -p "$WORK/home" "$OUT"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
   --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
-  --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT"
+  --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
+  --modular samples/templates/modular-catalogue.json
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
@@ -86,6 +92,11 @@ for template in catalogue structure; do
   echo
   "$BUILD_DIR/tools/kova-pages/kova-pages" "samples/templates/$template.json"
 done
+echo
+
+# The demo script run over the catalogue in the stand-in host's JavaScript engine: each page's
+# name, then each item on it with its kind, bounds in points, layer and a text frame's first words.
+"$BUILD_DIR/tools/kova-pages/kova-pages" samples/templates/catalogue.json --script samples/scripts/demo.jsx
 echo
 
 # JPEG previews of a catalogue page (the page, and the items of its spread), the master "B-Master"
@@ -108,10 +119,13 @@ for template in catalogue structure; do
   [[ -s "$OUT/$template-spread-1.svg" ]] || { echo "demo: samples/templates/$template.json could not be drawn" >&2; exit 1; }
 done
 
-# The UI toolkit's sample dialog, driven by queued steps as a test drives a dialog, drawn as an
-# HTML page and photographed by headless chromium.
+# The UI toolkit's sample dialog, driven by queued steps as a test drives a dialog, and its sample
+# tree panel (rows, panel menu, a custom view with an image preview), drawn as HTML pages and
+# photographed by headless chromium.
 echo
 "$BUILD_DIR/tools/ui-gallery/kova-ui-gallery" --out "$OUT/ui"
 ./scripts/ui-shot.sh "$OUT/ui/dialog.html" "$OUT/ui/dialog.png" 360 324
 echo "Photographed $OUT/ui/dialog.html: $OUT/ui/dialog.png"
+./scripts/ui-shot.sh "$OUT/ui/tree.html" "$OUT/ui/tree.png" 260 384
+echo "Photographed $OUT/ui/tree.html: $OUT/ui/tree.png"
 echo "Demo finished"

@@ -274,7 +274,7 @@ std::u16string ScriptInfoManager::GetElementName(ScriptID id, int32_t) const
     return HostText::fromUTF8(scripting::Dictionary::current().nameOf(id));
 }
 
-std::u16string ScriptInfoManager::GetElementName(ScriptID objectClass, ScriptID id) const
+std::u16string ScriptInfoManager::GetClassElementName(ScriptID objectClass, ScriptID id) const
 {
     const scripting::Binding* binding = scripting::Dictionary::current().find(objectClass, id);
     return binding ? HostText::fromUTF8(binding->element->name) : std::u16string();

@@ -291,7 +291,7 @@ public:
     // The element's name; empty for an unknown ID. The kind is the host's (4: any element).
     std::u16string GetElementName(ScriptID id, int32_t kind = 4) const;
     // The element's name on a script class (its own or, for a page item kind, the page item's).
-    std::u16string GetElementName(ScriptID objectClass, ScriptID id) const;
+    std::u16string GetClassElementName(ScriptID objectClass, ScriptID id) const;
 };
 
 // Parameter errors of a request (utility 0x770C).

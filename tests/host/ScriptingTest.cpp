@@ -224,8 +224,8 @@ TEST_F(ScriptingTest, ElementNamesAndTheParameterErrorUtility)
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(names->GetElementName(module::kDescribe, 4), u"describe");
     EXPECT_EQ(names->GetElementName(kScriptAllPageItems), u"allPageItems");
-    EXPECT_EQ(names->GetElementName(kScriptDocument, module::kRelink), u"relinkDocument");
-    EXPECT_EQ(names->GetElementName(kScriptTextFrame, module::kRelink), u"kovaData");
+    EXPECT_EQ(names->GetClassElementName(kScriptDocument, module::kRelink), u"relinkDocument");
+    EXPECT_EQ(names->GetClassElementName(kScriptTextFrame, module::kRelink), u"kovaData");
     EXPECT_EQ(names->GetElementName(scriptID("none")), u"");
 
     const ScriptErrorUtils* errors = QueryUtils<ScriptErrorUtils>();

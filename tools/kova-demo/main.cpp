@@ -23,8 +23,12 @@
 // another copy: its place tag element and the objects placed per page are printed, its frames
 // moved to the page of index 1 and copied into a new document (both drawn into that folder as
 // placed-*.svg), and the placement is removed again, printing the place request that comes back.
+// With --modular, the sample product P110 is placed through its module template from the server
+// into a copy of that modular catalogue, its long description split into the next column; every
+// frame's page, bounds, layer and text is printed and the filled spreads are drawn into the
+// --placed folder (else the current one) as modular-spread-N.svg.
 //
-//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]
+//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
@@ -70,6 +74,15 @@
 #include "host/HostText.h"
 #include "host/Structure.h"
 #include "goxPlaceData.h"
+#include "goxCachedDocHelper.h"
+#include "goxDocument.h"
+#include "goxDocumentCache.h"
+#include "goxPageItemFilter.h"
+#include "goxPageItemIterator.h"
+#include "goxPlaceHandler.h"
+#include "host/TextModel.h"
+#include "inKOVACachedDocHelper.h"
+#include "inKOVAPageFactory.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicUtils.h"
@@ -91,7 +104,8 @@ namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n", message);
+                 "[--placed DIR] [--modular FILE] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
+                 message);
     return 2;
 }
 
@@ -573,6 +587,90 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
     return moved && copied && copyCount == frames.size() && drawn && unplaced && left == 0;
 }
 
+// Places the sample product P110 through its module template (the server document D10) into a
+// copy of the modular catalogue, low in the first column of page 1 so that its long description
+// splits into the second column; prints every frame's page, bounds, layer and text and draws the
+// spreads that hold frames into DIR/modular-spread-N.svg.
+bool placeModular(const std::string& catalogue, const std::string& outDir)
+{
+    inKOVALogicBosses::ensureRegistered();
+    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
+    goxCachedDocHelper::Factory::Implementation* cached =
+        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    std::string error;
+    host::Database* db = host::Session::current().openDocument(catalogue, error, true);
+    bool ok = db != nullptr;
+    if (!db)
+        std::printf("\n%s could not be opened: %s\n", catalogue.c_str(), error.c_str());
+    if (db) {
+        goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+        goxPlaceData placeData;
+        placeData.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
+        placeData.mountType = 2;
+        placeData.mountSource = L"D10";
+        placeData.overrideDefaultTemplate = true;
+        placeData.context = goxContextID(L"1");
+        placeData.workspace = goxDBInterface::getMainWorkspaceID();
+        placeData.versionDetail.contextID = placeData.context;
+        placeData.versionDetail.workspaceID = placeData.workspace;
+        placeData.addVersionObjectID(L"V-100");
+        placeData.destLocation = goxLocation(180, 480);
+
+        host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        const bool placed = goxPlaceHandler::place(destination, placeData, L"");
+        host::CmdUtils::EndCommandSequence(sequence);
+        std::printf("\nP110 placed through its module template D10 (version V-100) into a copy of %s at (180, 480): "
+                    "%s; the location ends at (%g, %g)\n",
+                    catalogue.c_str(), placed ? "ok" : "failed", placeData.destLocation.x, placeData.destLocation.y);
+
+        const goxPageItemFilter filter(true, true, true, false, false, false, false, false, false, false);
+        std::set<int> spreads;
+        size_t count = 0;
+        for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &destination);
+             it && it->hasNext();) {
+            std::unique_ptr<goxPageItem> item = it->get();
+            if (!item)
+                continue;
+            double l = 0, t = 0, r = 0, b = 0;
+            item->getLocation(l, t, r, b, false, false);
+            std::string text = "(graphic frame)";
+            if (const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper())) {
+                const host::UIDRef frame = helper->getFrameUIDRef();
+                if (host::TextFrames::storyOf(*db, frame.GetUID()) != host::kInvalidUID) {
+                    inKOVAPageItemTextHelper textHelper(frame);
+                    long first = 0, end = 0, last = 0;
+                    textHelper.getTextRange(first, end, last, nullptr, nullptr);
+                    const host::TextModel* model = db->query<host::TextModel>(host::TextFrames::storyOf(*db, frame.GetUID()));
+                    std::u32string shown;
+                    for (long i = first; model && i < end && i < model->TotalLength(); ++i) {
+                        const char32_t c = model->charAt(static_cast<int32_t>(i));
+                        if (c == U'\r' || c == U'\n')
+                            shown += U" / ";
+                        else if (c != U'\uFEFF')
+                            shown.push_back(c);
+                    }
+                    text = "\"" + host::HostText::toUTF8(host::toUTF16(shown)) + "\"";
+                }
+            }
+            std::printf("  page %d (%g, %g, %g, %g) layer %s: %s\n", it->getPageIndex(), l, t, r, b,
+                        utf8(item->getLayerName()).c_str(), text.c_str());
+            spreads.insert(it->getSpreadNumber());
+            ++count;
+        }
+        ok = placed && count > 0;
+        const host::SpreadList* list = db->query<host::SpreadList>(db->GetRootUID());
+        for (int spread : spreads)
+            ok = drawSpread(*db, list->GetNthSpreadUID(spread),
+                            outDir + "/modular-spread-" + std::to_string(spread + 1) + ".svg") &&
+                 ok;
+        host::Session::current().closeDocument(db);
+    }
+    goxDocumentCache::it().flush(false);
+    goxCachedDocHelper::Factory::install(cached);
+    goxPageFactory::install(pages);
+    return ok;
+}
+
 // The document's first text frame, or the null reference.
 host::UIDRef firstTextFrame(host::Database* db)
 {
@@ -784,7 +882,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 }
 
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -803,6 +901,8 @@ int main(int argc, char** argv) {
             writtenSvg = argv[++i];
         else if (std::strcmp(argv[i], "--placed") == 0 && hasValue)
             placedDir = argv[++i];
+        else if (std::strcmp(argv[i], "--modular") == 0 && hasValue)
+            modular = argv[++i];
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -967,10 +1067,12 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool placedOK = placedDir.empty() || catalogue.empty() || placeCatalogueStory(catalogue, placedDir);
     printAlerts();
+    const bool modularOK = modular.empty() || placeModular(modular, placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK
+                   !placedOK || !modularOK
                ? 1
                : 0;
 }

@@ -5,10 +5,14 @@
 // index and layer, each text frame's text range followed by its tables and inline items with the
 // text indexes of their anchors, master items last; and the item that the page factory finds at
 // the centre of the first inline item.
+// With --script, it runs the script file over the opened document instead (through the host's
+// JavaScript runner, the document being the active one) and prints the lines the script printed,
+// then its error when it failed.
 //
-//   kova-pages FILE
+//   kova-pages FILE [--script SCRIPT]
 //
-// Exits with 0 when the document opened and every page could be read, else 1 (2 for bad arguments).
+// Exits with 0 when the document opened and every page could be read (the script ran), else 1
+// (2 for bad arguments).
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,6 +22,10 @@
 #include "goxKOVAStringUtils.h"
 #include "goxPageTemplateFrameData.h"
 #include "goxSpaceUsageModel.h"
+#include "host/DocumentCommands.h"
+#include "host/HostText.h"
+#include "host/LayoutUtils.h"
+#include "host/ScriptRunner.h"
 #include "host/Session.h"
 #include "goxDocument.h"
 #include "goxLocation.h"
@@ -102,12 +110,37 @@ host::UIDRef printWalk(const inKOVADocumentHelper& document)
     return firstInline;
 }
 
+// Runs the script file over the open document and prints its lines; true when it ran.
+bool runScript(const std::string& path)
+{
+    const host::ScriptUtils* scripts = host::QueryUtils<host::ScriptUtils>();
+    std::unique_ptr<host::IScriptRunner> runner = scripts ? scripts->QueryScriptRunner(host::IDFile(path)) : nullptr;
+    if (!runner) {
+        std::printf("no script runner\n");
+        return false;
+    }
+    host::RunScriptParams params;
+    params.SetShowErrorAlert(false);
+    const bool ok = runner->RunFile(params) == host::kSuccess;
+    const host::ScriptRunRecord& run = host::ScriptHost::current().runs().back();
+    std::printf("%s:\n", path.c_str());
+    for (const std::u16string& line : run.records)
+        std::printf("  %s\n", host::HostText::toUTF8(line).c_str());
+    if (!ok)
+        std::printf("  script error %d at line %d: %s\n", params.GetErrorCode(), params.GetErrorLine(),
+                    host::HostText::toUTF8(run.error).c_str());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kova-pages FILE\n");
+    std::string script;
+    if (argc == 4 && std::string(argv[2]) == "--script")
+        script = argv[3];
+    if (argc != 2 && script.empty()) {
+        std::fprintf(stderr, "usage: kova-pages FILE [--script SCRIPT]\n");
         return 2;
     }
     host::Session::current().setServerEdition(true);
@@ -117,6 +150,11 @@ int main(int argc, char** argv)
     if (!document.open(goxKOVAStringUtils::fromUTF8(argv[1]), true)) {
         std::printf("%s could not be opened\n", argv[1]);
         return 1;
+    }
+    if (!script.empty()) {
+        const bool ran = runScript(script);
+        document.closeDocument(false);
+        return ran ? 0 : 1;
     }
     std::printf("%s: %d spreads; %d pages that count\n", argv[1], document.getNumSpreads(), document.getNumPages());
     bool ok = true;

@@ -177,9 +177,11 @@ TEST_F(Finding, TypeAheadGivesPathsAndIcons) {
     p.publishing = true;
     p.resultLimit = 10;
     matches = service()->typeAheadSearch(p);
-    ASSERT_EQ(matches.size(), 1u);
-    EXPECT_EQ(matches[0].path.back(), goxKOVAObjectRef(L"V-100", L"Version"));
-    EXPECT_EQ(matches[0].getIconName(), L"Version.gif");
+    ASSERT_EQ(matches.size(), 2u);  // P100 and P110 carry V-100
+    for (const goxTypeAheadSearchResult& match : matches) {
+        EXPECT_EQ(match.path.back(), goxKOVAObjectRef(L"V-100", L"Version"));
+        EXPECT_EQ(match.getIconName(), L"Version.gif");
+    }
 }
 
 TEST_F(Finding, NodeFiltersDropTheEmptyIDAndKeepDuplicates) {

@@ -18,7 +18,10 @@
 #include "goxReportError.h"
 #include "goxWorkspaceID.h"
 #include "host/FunctionCommand.h"
+#include "host/DocumentCommands.h"
 #include "host/HostIDs.h"
+#include "host/LayoutUtils.h"
+#include "host/ScriptRunner.h"
 #include "host/Session.h"
 #include "inKOVALogicUtils.h"
 #include "support/CachedLog.h"
@@ -123,6 +126,21 @@ TEST_F(LogicUtilsTest, PageItemQuestionsAndAlertsGoThroughTheUIServices)
     EXPECT_EQ(log.count("Translated text"), 2u);
     EXPECT_EQ(goxLog::it()->getCachedMessages().back().level, goxLog::error);
     EXPECT_EQ(session.alerts().back().kind, AlertKind::Error);
+
+    // A script run by the host's engine is seen the same way by a call it makes.
+    session.scriptManagers()[0].state = 0;
+    int answered = 0;
+    ScriptHost::current().setCallHandler([&](const std::u16string&, const std::u16string&) {
+        answered = threeButtons();
+        return std::u16string();
+    });
+    const ScriptManager* manager = QueryUtils<ScriptUtils>()->QueryScriptManager(kJavaScriptLanguage);
+    RunScriptParams params;
+    EXPECT_EQ(manager->QueryDefaultEngine()->QueryScriptRunner()->RunScript(u"call('alert', '')", params), kSuccess);
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(ui.calls.size(), 3u);
+    EXPECT_EQ(session.scriptManagers()[0].GetExecutionState(), 0);
+    ScriptHost::current().reset();
     session.closeDocument(db);
 }
 

@@ -109,6 +109,13 @@ TEST_F(PageNotesTest, ANoteThreadedOverTwoPagesIsReportedForItsFramesOnThePage)
     EXPECT_EQ(summary(doc->getNoteChanges(1)), (std::vector<std::string>{"third:false", "second:true"}));
 }
 
+TEST_F(PageNotesTest, NotesAreVisitedInRootOrderAndMembersLastToFirst)
+{
+    placeAs(L"PlanNote", {noteFrame(0, 3, L"p1m1"), noteFrame(0, 4, L"p1m2")});
+    placeAs(L"PlanNote", {noteFrame(0, 4, L"p2m1")});
+    EXPECT_EQ(summary(doc->getNoteChanges(0)), (std::vector<std::string>{"p1m2:true", "p1m1:false", "p2m1:true"}));
+}
+
 TEST_F(PageNotesTest, ClearingDeletesThePagesNotesOnTheLayerNamedExactly)
 {
     const UID onNotes = noteFrame(0, 1, L"a", u"Notes");
