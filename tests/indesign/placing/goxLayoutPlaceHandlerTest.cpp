@@ -12,7 +12,11 @@
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAUtils.h"
+#include "goxCachedDocHelper.h"
+#include "goxDocumentCache.h"
 #include "goxLayoutPlaceHandler.h"
+#include "goxPlaceHandler.h"
+#include "inKOVACachedDocHelper.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "support/CachedLog.h"
@@ -379,6 +383,30 @@ TEST_F(LayoutPickup, TheCopiesAreUpdatedWithTheServersValuesFromOnePrefetch)
         EXPECT_NE(text.find(U"X100 Camera, autumn edition"), std::u32string::npos) << "copy " << copy;
         EXPECT_EQ(text.find(U"old"), std::u32string::npos) << "copy " << copy;
     }
+}
+
+TEST_F(LayoutPickup, ThePlaceEntryPointPicksUpFromTheServersLayoutDocumentForMountType3)
+{
+    goxCachedDocHelper::Factory::Implementation* factoryBefore =
+        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    // X100 Camera's text and image frames and the caption box overlapping the image; not the
+    // box beside them, the furniture or the other product's frame on the second spread.
+    goxPlaceData data = requestAt(L"P100", {L"V-100"}, 50, 60);
+    data.mountSource = L"D20";
+    data.overrideDefaultTemplate = true;
+    kovatest::EventObserverDouble events;
+    EXPECT_TRUE(goxPlaceHandler::placeObject(*destination, data)) << alertsText();
+    const std::vector<UID> copies = destinationFrames();
+    EXPECT_EQ(copies.size(), 3u);
+    for (UID copy : copies)
+        EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef(target, copy))->getLayerName(), L"Products EN");
+    EXPECT_EQ(events.seen.front(), L"beforeMount");
+    EXPECT_EQ(events.seen[1], L"beforeLayoutPickup");
+    EXPECT_EQ(events.seen.back(), L"afterMount");
+    EXPECT_EQ(events.seen[events.seen.size() - 2], L"afterLayoutPickup");
+
+    goxDocumentCache::it().flush(false);
+    goxCachedDocHelper::Factory::install(factoryBefore);
 }
 
 }  // namespace goxLayoutPlaceHandlerTest
