@@ -667,18 +667,23 @@ bool goxTemplateItem::adjustForAnchors(double limit)
 
 void goxTemplateItem::updateAfterMove(const std::vector<goxTemplateItem*>& movedItems)
 {
+    updateAfterMovedPageItems(pageItemsOf(movedItems));
+}
+
+void goxTemplateItem::updateAfterMovedPageItems(const std::set<const goxPageItem*>& movedPageItems)
+{
     if (fPageItem)
         fPageItem->getLocation(fLeft, fTop, fRight, fBottom, false, false);
     for (auto it = fTopAnchors.begin(); it != fTopAnchors.end();) {
-        if (!(*it)->fPageItem || !isInItemList(movedItems, *it))
+        if (!(*it)->fPageItem || !movedPageItems.count((*it)->fPageItem.get()))
             it = fTopAnchors.erase(it);
         else
             ++it;
     }
-    if (fHorizAnchor && (!fHorizAnchor->fPageItem || !isInItemList(movedItems, fHorizAnchor)))
+    if (fHorizAnchor && (!fHorizAnchor->fPageItem || !movedPageItems.count(fHorizAnchor->fPageItem.get())))
         fHorizAnchor = nullptr;
     for (goxTemplateItem* child : fChildren)
-        child->updateAfterMove(movedItems);
+        child->updateAfterMovedPageItems(movedPageItems);
 }
 
 bool isInItemList(const std::vector<goxTemplateItem*>& items, const goxTemplateItem* item)
@@ -690,6 +695,27 @@ bool isInItemList(const std::vector<goxTemplateItem*>& items, const goxTemplateI
             return true;
     }
     return false;
+}
+
+namespace {
+
+void collectPageItems(const std::vector<goxTemplateItem*>& items, std::set<const goxPageItem*>& out)
+{
+    for (const goxTemplateItem* e : items) {
+        if (!e || !e->getPageItem())
+            continue;
+        out.insert(e->getPageItem());
+        collectPageItems(e->getChildren(), out);
+    }
+}
+
+}  // namespace
+
+std::set<const goxPageItem*> pageItemsOf(const std::vector<goxTemplateItem*>& items)
+{
+    std::set<const goxPageItem*> out;
+    collectPageItems(items, out);
+    return out;
 }
 
 void goxTemplateItem::fixDeletedAnchor()

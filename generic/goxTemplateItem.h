@@ -101,6 +101,9 @@ public:
     bool adjustForAnchors(double limit);
     // After a move: re-reads the bounds and drops anchors that did not move with the items.
     void updateAfterMove(const std::vector<goxTemplateItem*>& movedItems);
+    // The same, with the moved items given by their page items (pageItemsOf), so that a list
+    // moved as one block is looked up once rather than once per anchor.
+    void updateAfterMovedPageItems(const std::set<const goxPageItem*>& movedPageItems);
     void fixDeletedAnchor();
     // Drops every anchor and keep item among the given items, here and in the children, before
     // those items are deleted.
@@ -156,3 +159,6 @@ private:
 
 // Whether item's page item is the page item of one of the items or of their descendants.
 bool isInItemList(const std::vector<goxTemplateItem*>& items, const goxTemplateItem* item);
+// The page items that isInItemList matches: those of the items that have one and, below each of
+// those, of their descendants.
+std::set<const goxPageItem*> pageItemsOf(const std::vector<goxTemplateItem*>& items);

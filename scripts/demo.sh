@@ -26,7 +26,8 @@
 # draws the spreads of the sample templates as SVG files in
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
 # dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
-# picture ui/dialog.png (headless chromium).
+# picture ui/dialog.png (headless chromium), then shows its sample tree panel, prints the tree's
+# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -120,10 +121,13 @@ for template in catalogue structure; do
   [[ -s "$OUT/$template-spread-1.svg" ]] || { echo "demo: samples/templates/$template.json could not be drawn" >&2; exit 1; }
 done
 
-# The UI toolkit's sample dialog, driven by queued steps as a test drives a dialog, drawn as an
-# HTML page and photographed by headless chromium.
+# The UI toolkit's sample dialog, driven by queued steps as a test drives a dialog, and its sample
+# tree panel (rows, panel menu, a custom view with an image preview), drawn as HTML pages and
+# photographed by headless chromium.
 echo
 "$BUILD_DIR/tools/ui-gallery/kova-ui-gallery" --out "$OUT/ui"
 ./scripts/ui-shot.sh "$OUT/ui/dialog.html" "$OUT/ui/dialog.png" 360 324
 echo "Photographed $OUT/ui/dialog.html: $OUT/ui/dialog.png"
+./scripts/ui-shot.sh "$OUT/ui/tree.html" "$OUT/ui/tree.png" 260 384
+echo "Photographed $OUT/ui/tree.html: $OUT/ui/tree.png"
 echo "Demo finished"

@@ -202,9 +202,10 @@ void goxModularPlaceHandler::moveItemsToNewLocation(std::vector<goxTemplateItem*
         }
     }
 
+    const std::set<const goxPageItem*> moved = pageItemsOf(items);
     for (goxTemplateItem* item : items)
         if (item)
-            item->updateAfterMove(items);
+            item->updateAfterMovedPageItems(moved);
 
     if (limit != std::numeric_limits<double>::max()) {
         const int passes = adjust(items, limit, false);

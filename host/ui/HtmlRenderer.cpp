@@ -9,6 +9,7 @@
 #include "host/StringData.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/GraphicsPort.h"
+#include "host/ui/Menus.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
@@ -70,8 +71,13 @@ const char* kPageStyle =
     ".custom-view{border:1px dashed #8a8a8a}"
     ".custom-view.drawn{border:none}"
     ".drawing{position:absolute;left:0;top:0}"
+    ".menu{position:absolute;background:#fff;border:1px solid #555;box-shadow:2px 2px 4px rgba(0,0,0,.35)}"
+    ".menu .entry{position:relative;height:%MH%;line-height:%MH%;padding-left:18px;white-space:nowrap}"
+    ".menu .entry.disabled{color:#9a9a9a}"
+    ".menu .check{position:absolute;left:4px;top:0}"
     ".tree-view,.list-box{background:#fff;border:1px solid #7a7a7a}"
     ".w.selected-row{background:%SEL%;color:#fff}"
+    ".w.selected-row .mark{color:#111}"
     ".expander{text-align:center;font-size:10px;line-height:14px}"
     ".w.read-only{background:#f3f3f3}"
     ".w.disabled{background:%DIS%;color:#7a7a7a}";
@@ -88,6 +94,7 @@ std::string pageStyle()
     replace("%DIS%", cssColour(kDisabledColour));
     replace("%SEL%", cssColour(kSelectedRowColour));
     replace("%TH%", pixels(kTitleBarHeight));
+    replace("%MH%", pixels(kMenuEntryHeight));
     return style;
 }
 
@@ -195,6 +202,26 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
     out += "</div>\n";
 }
 
+// The pop-up menu open over a widget of the panel, at its point, kept inside the window.
+void renderOpenMenu(const Widget& panel, const PMRect& frame, std::string& out)
+{
+    const MenuManager& menus = ActionManager::current().GetMenuManager();
+    Widget* from = menus.openMenuWidget();
+    if (!from || from->root() != &panel)
+        return;
+    const auto& entries = menus.openMenuEntries();
+    const double height = static_cast<double>(entries.size()) * kMenuEntryHeight + 2;
+    const PMPoint at = menus.openMenuPoint();
+    const double left = std::max(0.0, std::min(at.x, frame.Width() - kMenuWidth));
+    const double top = std::max(0.0, std::min(at.y, frame.Height() - height));
+    out += "  <div class=\"menu\" style=\"left:" + pixels(left) + ";top:" + pixels(top) + ";width:" + pixels(kMenuWidth) +
+           ";height:" + pixels(height) + "\">\n";
+    for (const MenuEntry& entry : entries)
+        out += std::string("    <div class=\"entry") + (entry.enabled ? "" : " disabled") + "\">" +
+               (entry.checked ? "<span class=\"check\">&#10003;</span>" : "") + htmlEscaped(entry.text) + "</div>\n";
+    out += "  </div>\n";
+}
+
 std::string renderPage(const Widget& panel, const std::u16string& title)
 {
     const auto* view = panel.query<ControlView>();
@@ -211,6 +238,7 @@ std::string renderPage(const Widget& panel, const std::u16string& title)
     if (!view || view->IsVisible(false))
         for (const auto& child : panel.children())
             renderWidget(*child, out, 1);
+    renderOpenMenu(panel, frame, out);
     out += "</div>\n</div>\n</body>\n</html>\n";
     return out;
 }

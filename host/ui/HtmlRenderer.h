@@ -1,8 +1,9 @@
 #pragma once
 // Pictures of panels and dialogs: a self-contained HTML page (no scripts, no outside resources)
 // with one box per visible widget placed by its frame and drawn by its kind, a dialog's title bar,
-// drop-downs with their selection, disabled widgets greyed, hidden ones left out, and each
-// widget's ID and string data as its tooltip. The same widgets give the same bytes every run.
+// drop-downs with their selection, disabled widgets greyed, hidden ones left out, each widget's ID
+// and tip as its tooltip, tree rows with the selected ones highlighted, custom views' drawings as
+// SVG, and the pop-up menu open over the panel. The same widgets give the same bytes every run.
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,9 @@ constexpr uint32_t kDisabledColour = 0xbdbdbd;
 constexpr uint32_t kSelectedRowColour = 0x3875d7;  // a selected tree or list row
 // The title bar's height in pixels (a point is a pixel).
 constexpr int kTitleBarHeight = 24;
+// An open pop-up menu: its width and the height of each entry.
+constexpr double kMenuWidth = 180;
+constexpr int kMenuEntryHeight = 20;
 
 // The dialog's window: its title bar over its panel.
 std::string renderHTML(const Dialog& dialog);

@@ -154,6 +154,9 @@ public:
     bool isMenuOpen() const { return fOpen.has_value(); }
     const std::u16string& openMenuPath() const;
     const std::vector<MenuEntry>& openMenuEntries() const;
+    // The widget the open menu came from and where it popped up (window coordinates).
+    Widget* openMenuWidget() const { return fOpen ? fOpen->widget : nullptr; }
+    PMPoint openMenuPoint() const { return fOpen ? fOpen->where : PMPoint{}; }
     // The user chooses an entry of the open menu by its text: the action runs (DoAction with the
     // widget and the point). False, the menu left open, for no such entry or a disabled one.
     bool choose(const std::u16string& text);

@@ -21,6 +21,8 @@ protected:
     {
         UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
         sampleTree() = SampleTreeModel::catalogue();
+        // Actions and menus as registered afresh (other tests may have rebuilt the panel menu).
+        ActionManager::current().reset();
         std::string error;
         panel = makeSampleTreePanel(error);
         ASSERT_NE(panel, nullptr) << error;

@@ -13,6 +13,7 @@
 #include "host/ui/HtmlRenderer.h"
 #include "host/ui/UIDriver.h"
 #include "tools/ui-gallery/SampleDialog.h"
+#include "tools/ui-gallery/SampleTree.h"
 
 namespace UIPicturesTest {
 
@@ -128,6 +129,53 @@ TEST_F(UIPictures, ChromiumDrawsTheSampleDialogAsThePageSays)
     EXPECT_TRUE(colourNear(picture.at(330, kTitleBarHeight + 170), kDisabledColour)) << "the disabled check box";
     EXPECT_TRUE(colourNear(picture.at(90, kTitleBarHeight + 200), kPageBackgroundColour)) << "the hidden text";
     EXPECT_TRUE(colourNear(picture.at(240, kTitleBarHeight + 20), 0xffffff)) << "the name field";
+}
+
+// The tree panel: a tree two levels open with a row selected, the pop-up menu and the custom
+// view with an image preview, in one page that chromium draws.
+TEST(UIPicturesTree, ChromiumDrawsTheTreeTheMenuAndTheCustomView)
+{
+    ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
+        << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
+    UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    sampleTree() = SampleTreeModel::catalogue();
+    sampleImagesDir() = std::string(KOVA_SOURCE_DIR) + "/samples/images";
+    std::string error;
+    std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
+    ASSERT_NE(panel, nullptr) << error;
+    WidgetDriver user(panel.get(), "tree");
+    ASSERT_TRUE(stageSampleTreePanel(*panel, user));
+    const std::string html = renderHTML(*panel, u"Catalogue");
+    const auto* view = dynamic_cast<SamplePreviewView*>(panel->findWidget(kSamplePreviewID)->query<ControlView>());
+    ActionManager::current().GetMenuManager().dismiss();
+    resetToolkit(false);
+    EXPECT_NE(html.find("<div class=\"menu\""), std::string::npos);
+    EXPECT_NE(html.find("selected-row"), std::string::npos);
+
+    const std::string page = kPagesDir + "/sample-tree.html";
+    const std::string shot = kPagesDir + "/sample-tree.png";
+    ASSERT_TRUE(writeHTML(page, html, error)) << error;
+    const int width = 260;
+    const int height = 360 + kTitleBarHeight;
+    const std::string command = std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' " +
+                                std::to_string(width) + " " + std::to_string(height);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture picture;
+    ASSERT_TRUE(readPicture(shot, picture)) << shot;
+    ASSERT_EQ(picture.width, uint32_t(width));
+    ASSERT_EQ(picture.height, uint32_t(height));
+    // The selected row (the chef's knife, the fourth row) right of its check box, clear of the menu.
+    EXPECT_TRUE(colourNear(picture.at(252, kTitleBarHeight + 3 * 20 + 10), kSelectedRowColour)) << "selected row";
+    // The custom view (at 204 in the panel): its preview area's white fill left of the image, and
+    // a pixel of the preview in the middle.
+    const uint32_t viewTop = kTitleBarHeight + 204;
+    EXPECT_TRUE(colourNear(picture.at(10, viewTop + 60), 0xffffff)) << "preview background";
+    const std::vector<unsigned char>& pixels = view->previewPixels();
+    const size_t at = (static_cast<size_t>(65) * 252 + 126) * 3;
+    ASSERT_GT(pixels.size(), at + 2);
+    const uint32_t expected = (uint32_t(pixels[at]) << 16) | (uint32_t(pixels[at + 1]) << 8) | pixels[at + 2];
+    EXPECT_TRUE(colourNear(picture.at(4 + 126, viewTop + 4 + 65), expected)) << "preview pixel";
+    EXPECT_FALSE(colourNear(expected, 0xffffff));
 }
 
 } // namespace UIPicturesTest

@@ -127,7 +127,7 @@ public:
         DetachFromWidget(kAlertButtonID, IID_IBOOLEANCONTROLDATA);
         CDialogObserver::AutoDetach();
     }
-    void Update(host::ClassID message, Subject* subject, host::InterfaceID protocol, void* changedBy) override
+    void Update(host::ClassID message, host::ui::Subject* subject, host::InterfaceID protocol, void* changedBy) override
     {
         const auto* view = subject ? subject->query<ControlView>() : nullptr;
         if (view && view->GetWidgetID() == kAlertButtonID && message == kTrueStateMessage) {

@@ -391,6 +391,8 @@ public:
         Invalidate(PMRect{0, GetFrame().Height() - kCaptionHeight, GetFrame().Width(), GetFrame().Height()});
     }
     int renders() const { return fRenders; }
+    // The last preview's pixels (24-bit RGB, the preview area's size).
+    const std::vector<unsigned char>& previewPixels() const { return fBuffer; }
     PMRect previewArea() const { return {4, 4, GetFrame().Width() - 4, GetFrame().Height() - kCaptionHeight}; }
 
     void Draw(GraphicsPort* port) override
@@ -548,6 +550,25 @@ inline std::unique_ptr<Widget> makeSampleTreePanel(std::string& error)
     registerSampleTree();
     const LayoutResource* layout = Layouts::current().find({"", kGalleryPlugIn, kViewRsrcType, kSampleTreePanelLayoutID});
     return layout ? Layouts::build(layout->root, error) : nullptr;
+}
+
+// The tree panel as the gallery shows it: the kitchen and its knives open, the chef's knife
+// selected, the preview of the sample product, and the panel menu popped up over the first row.
+// Answers the driver's transcript lines through `user`.
+inline bool stageSampleTreePanel(Widget& panel, WidgetDriver& user)
+{
+    Widget* tree = panel.findWidget(kSampleTreeID);
+    auto* mgr = tree ? tree->query<TreeViewMgr>() : nullptr;
+    auto* view = dynamic_cast<SamplePreviewView*>(panel.findWidget(kSamplePreviewID)->query<ControlView>());
+    if (!mgr || !view)
+        return false;
+    mgr->ChangeRoot(true);
+    bool ok = user.clickExpander(kSampleTreeID, mgr->indexOf(SampleNodeID::Create("kitchen")));
+    ok = user.clickExpander(kSampleTreeID, mgr->indexOf(SampleNodeID::Create("knives"))) && ok;
+    ok = user.clickRow(kSampleTreeID, mgr->indexOf(SampleNodeID::Create("chef"))) && ok;
+    view->setFile(sampleImagesDir() + "/sample-product.jpg", u"sample-product.jpg: Chef's knife");
+    ok = user.rightClickRow(kSampleTreeID, 0) && ok;
+    return ok && ActionManager::current().GetMenuManager().isMenuOpen();
 }
 
 } // namespace uigallery

@@ -2,7 +2,10 @@
 // the user with queued steps: OK refused while the name is empty (the name field is selected),
 // a new name, quantity, style, size, colour and stroke, an alert answered "No", then OK. Prints
 // the transcript and what OK stored, and writes DIR/dialog.html, the dialog as it looked before
-// OK (default DIR: demo-out/ui). Exits non-zero when a step fails.
+// OK (default DIR: demo-out/ui). Then it shows the sample tree panel: opens two levels by their
+// expanders, selects a row, previews samples/images/sample-product.jpg in the custom view, pops
+// up the panel menu over a row; prints the tree's rows and the menu's entries, and writes
+// DIR/tree.html. Exits non-zero when a step fails.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,6 +14,7 @@
 #include "host/HostText.h"
 #include "host/ui/HtmlRenderer.h"
 #include "tools/ui-gallery/SampleDialog.h"
+#include "tools/ui-gallery/SampleTree.h"
 
 int main(int argc, char** argv)
 {
@@ -76,5 +80,39 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "Wrote " << path << "\n";
-    return failed || dialog->result() != 1 ? 1 : 0;
+    if (failed || dialog->result() != 1)
+        return 1;
+
+    // The tree panel.
+    std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
+    if (!panel) {
+        std::cerr << "ui-gallery: " << error << "\n";
+        return 1;
+    }
+    const size_t before = driver.transcript().size();
+    WidgetDriver user(panel.get(), "catalogue panel");
+    if (!stageSampleTreePanel(*panel, user)) {
+        std::cerr << "ui-gallery: the tree panel could not be staged\n";
+        return 1;
+    }
+    std::cout << "\nTree panel:\n";
+    for (size_t i = before; i < driver.transcript().size(); ++i)
+        std::cout << "  " << driver.transcript()[i] << "\n";
+    std::cout << "Rows (indented by depth; [+] closed, [-] open; icon; check boxes; * selected):\n";
+    for (const TreeRow& row : panel->findWidget(kSampleTreeID)->query<TreeViewMgr>()->rows())
+        std::cout << "  " << row.describe() << "\n";
+    MenuManager& menus = ActionManager::current().GetMenuManager();
+    std::cout << "Panel menu '" << host::HostText::toUTF8(menus.openMenuPath()) << "':\n";
+    for (const MenuEntry& entry : menus.openMenuEntries())
+        std::printf("  %-24s %s%s\n", host::HostText::toUTF8(entry.text).c_str(), entry.enabled ? "enabled" : "disabled",
+                    entry.checked ? ", checked" : "");
+    // The picture shows the tree and the preview: the menu is closed first.
+    menus.dismiss();
+    const std::string treePath = outDir + "/tree.html";
+    if (!writeHTML(treePath, renderHTML(*panel, u"Catalogue"), error)) {
+        std::cerr << "ui-gallery: " << error << "\n";
+        return 1;
+    }
+    std::cout << "Wrote " << treePath << "\n";
+    return failed ? 1 : 0;
 }
