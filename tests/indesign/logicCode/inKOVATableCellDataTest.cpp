@@ -16,6 +16,7 @@
 #include "inKOVAPageItemTableHelper.h"
 #include "inKOVAPageItemTextTableCellHelper.h"
 #include "support/CachedLog.h"
+#include "support/PngFile.h"
 
 namespace inKOVATableCellDataTest {
 
@@ -327,6 +328,37 @@ TEST_F(CellDataTest, AnInlineGraphicGrowsItsRowToTheFrameAndInsets)
     ASSERT_NE(inlines, nullptr);
     ASSERT_EQ(inlines->size(), 1u);
     EXPECT_NEAR(inKOVAPageItemTableHelper(UIDRef(db, tableUID)).getRowHeight(0), 54, 1e-8);
+}
+
+// The server's asset details of a cell name their own reference type; placing the cell's asset
+// item asks the asset cache for the asset content all the same, and finds them there: the image
+// goes in without a server call (none is logged in here).
+TEST_F(CellDataTest, AnAssetCellPlacesItsImageFromTheCellsDetailsWhateverTheirReferenceType)
+{
+    makeTable(1, 2);
+    goxTable::Row::Cell image;
+    goxReference ref = reference(0, 0, L"varlo.asset.content");
+    ref.refType = 2;
+    goxAssetDetail asset;
+    asset.object = goxKOVAObjectRef(L"AS1", L"Asset");
+    asset.name = L"front.png";
+    asset.referenceType = goxAttribID(L"ref.mainImage", 0, goxTransformation::ID());
+    const std::string bytes = kovatest::pngBytes(30, 20);
+    asset.content.assign(bytes.begin(), bytes.end());
+    ref.assets.push_back(asset);
+    image.fReferences.push_back(ref);
+    image.fImageScale = 100;
+    fill({0, 0}, image);
+    const CellThread thread = *db->query<TableTextContainer>(tableUID)->GetCellThread({0, 0});
+    auto inlines = QueryUtils<TextObjectUtils>()->GetInlineObjects(UIDRef(db, story), thread.start, thread.start + thread.span);
+    ASSERT_NE(inlines, nullptr);
+    ASSERT_EQ(inlines->size(), 1u);
+    const Hierarchy* inlineItem = db->query<Hierarchy>((*inlines)[0]);
+    ASSERT_NE(inlineItem, nullptr);
+    ASSERT_EQ(inlineItem->children.size(), 1u);
+    const Hierarchy* frame = db->query<Hierarchy>(inlineItem->children[0]);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->children.size(), 1u) << "the frame holds the image";
 }
 
 TEST_F(CellDataTest, UpdatesRewriteChangedOrForcedTextAndCountIt)
