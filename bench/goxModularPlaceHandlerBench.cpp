@@ -91,6 +91,8 @@ Mount mount(kovabench::GeneratedServer& generated, host::Database* templ)
     placeData.appendItem(goxKOVAObjectRef(L"G0", L"Product"));
     placeData.context = goxContextID(L"1");
     placeData.workspace = goxWorkspaceID(L"Main");
+    placeData.versionDetail.contextID = placeData.context;
+    placeData.versionDetail.workspaceID = placeData.workspace;
     placeData.layerMismatchState = goxPlaceData::Match;
     placeData.destLocation = goxLocation(180, 36);
     kovatest::EventObserverDouble events;

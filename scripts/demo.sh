@@ -15,7 +15,9 @@
 # structure template's table as a page item with its cells in walk order, marks the catalogue's
 # threaded story as a placement (its place tag element and the objects placed per page printed),
 # moves its frames to another page, copies them into a new document (drawn as placed-*.svg),
-# unplaces it again and prints the place request got back, places the sample product P110 through
+# unplaces it again and prints the place request got back, places the sample product's
+# "TechSpecs" table into another copy's threaded story through a "KOVATABLE" tag, prints each
+# part's rows and frame and draws that spread (catalogue-table-spread-1.svg), places the sample product P110 through
 # its module template (served by the sample server) into a copy of the modular catalogue, low in a
 # column so that its long description splits into the next column, prints each frame's page,
 # bounds, layer and text and draws the filled spread (modular-spread-*.svg), stops the server, prints the

@@ -103,6 +103,9 @@ TEST_F(ScriptingTest, ArgumentsReachTheProviderWithTheirKindsInOrder)
         {"describe(true, 'x', undefined, [], app.activeDocument.pages[1])",
          "flag=boolean 1; text=string x; number=absent; names=list; item=object page 39"},
         {"describe()", "flag=absent; text=absent; number=absent; names=absent; item=absent"},
+        // The preference object stands for the session workspace.
+        {"describe(true, 'x', null, null, app.kovaTest)",
+         "flag=boolean 1; text=string x; number=absent; names=absent; item=object iKLt 1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(value(std::string("app.kovaTest.") + c.call), c.expected) << c.call;

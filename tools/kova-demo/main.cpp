@@ -22,7 +22,10 @@
 // --placed, the catalogue's threaded story is marked as the placement of the sample product in
 // another copy: its place tag element and the objects placed per page are printed, its frames
 // moved to the page of index 1 and copied into a new document (both drawn into that folder as
-// placed-*.svg), and the placement is removed again, printing the place request that comes back.
+// placed-*.svg), and the placement is removed again, printing the place request that comes back;
+// then the sample product's table "TechSpecs" is placed into another copy's threaded story through
+// a table tag, each part of the host table printed and its spread drawn into that folder as
+// catalogue-table-spread-1.svg (TableDemo.cpp).
 // With --modular, the sample product P110 is placed through its module template from the server
 // into a copy of that modular catalogue, its long description split into the next column; every
 // frame's page, bounds, layer and text is printed and the filled spreads are drawn into the
@@ -99,6 +102,7 @@
 #include "host/TextStrands.h"
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
+#include "TableDemo.h"
 
 namespace {
 
@@ -1067,12 +1071,14 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool placedOK = placedDir.empty() || catalogue.empty() || placeCatalogueStory(catalogue, placedDir);
     printAlerts();
+    const bool techSpecsOK = placedDir.empty() || catalogue.empty() || placeTechSpecsTable(catalogue, placedDir);
+    printAlerts();
     const bool modularOK = modular.empty() || placeModular(modular, placedDir.empty() ? "." : placedDir);
     printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !modularOK
+                   !placedOK || !techSpecsOK || !modularOK
                ? 1
                : 0;
 }
