@@ -1,6 +1,5 @@
-// Continuation notes around a column break, and the records that column balancing keeps of the
-// items it could not place. The notes are not copied yet: a mount that breaks into the next
-// column carries no note, and balancing keeps no record of the items left over.
+// Continuation notes around a column break. The notes are not copied yet: a mount that breaks
+// into the next column carries no note.
 #include "goxModularPlaceHandler.h"
 
 #include "goxDocument.h"
@@ -40,14 +39,4 @@ void goxModularPlaceHandler::addContinuationNotesAfterSplit(const std::vector<go
 void goxModularPlaceHandler::storeContinuationNotes(std::vector<goxTemplateItem*>& notes)
 {
     deleteItemList(notes);
-}
-
-void goxModularPlaceHandler::trackPaginatedItem(goxPlaceData& /*placeData*/,
-                                                const std::vector<goxTemplateItem*>& /*items*/)
-{
-}
-
-bool goxModularPlaceHandler::removeDeadBalanceRecords(goxPlaceData& /*placeData*/)
-{
-    return false;
 }
