@@ -140,10 +140,16 @@ void goxFlatPlanHandler::checkVersionLayers(const goxVersionDetailList& versions
 
 std::vector<unsigned long> goxFlatPlanHandler::makeFrameOrder(const goxPagePlan& plan) const
 {
+    return makeFrameOrder(plan, fFrameData);
+}
+
+std::vector<unsigned long> goxFlatPlanHandler::makeFrameOrder(const goxPagePlan& plan,
+                                                              const goxPageTemplateFrameData& frames)
+{
     std::multimap<long, unsigned long> keyed;
     for (unsigned long index = 0; index < plan.cells.size(); ++index) {
         long key = goxFlatPlanHandlerMain::kUnmatchedKey;
-        for (const goxPageTemplateFrameData& frame : fFrameData.fChildren)
+        for (const goxPageTemplateFrameData& frame : frames.fChildren)
             if (goxFlatPlanHandlerMain::matches(frame, plan.cells[index])) {
                 key = frame.fFrameOrder;
                 break;

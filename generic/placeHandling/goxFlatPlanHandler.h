@@ -87,6 +87,7 @@ public:
     // Cell indexes in mounting order: cells over no page template frame first, then by
     // descending frame order; equal keys the later cell first.
     std::vector<unsigned long> makeFrameOrder(const goxPagePlan& plan) const;
+    static std::vector<unsigned long> makeFrameOrder(const goxPagePlan& plan, const goxPageTemplateFrameData& frames);
     std::unique_ptr<goxPageItem> createPageItem(const goxPlaceData& placeData, bool asset,
                                                 const std::wstring& layer);
 
