@@ -12,6 +12,7 @@
 #include "goxPageItem.h"
 #include "host/CmdUtils.h"
 #include "host/LayoutModel.h"
+#include "host/LayoutUtils.h"
 #include "host/Session.h"
 #include "host/Table.h"
 #include "host/TextCommands.h"

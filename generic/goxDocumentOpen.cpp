@@ -5,6 +5,7 @@
 #include "goxDBInterface.h"
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
+#include "goxFlatPlanHandler.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxObjectDetailSelector.h"
 #include "goxObjectRetrievalInterface.h"
@@ -13,6 +14,8 @@
 namespace {
 
 const char* const kDownloadErrorKey = "0xa7a00kKOVAErrorInDocumentDownload";
+// The layer that the notes of the planned pages are brought onto.
+const wchar_t* const kActualNotesLayer = L"ActualNotes";
 
 // Where the asset of an object of that type is kept locally. A template's content is written
 // there now unless the same file is there already; empty when it has no place or cannot be written.
@@ -110,6 +113,24 @@ void goxDocument::openDBDocumentForActualPage(const goxObjectDetail& actualPage)
 
 void goxDocument::importNotes()
 {
-    // The notes of the planned pages are mounted by the flat plan handler; until it is part of
-    // the plug-in there is nothing to bring onto the notes layer.
+    if (!fHelper)
+        return;
+    goxObjectDetailRequest request = mainWorkspaceRequest(goxContextID(), getDocDataHolder().objectRef);
+    request.setGetChildren();
+    const goxObjectDetail detail = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    // The old notes are cleared only when the new ones arrived: a failed request keeps them.
+    if (detail.status != L"OK") {
+        goxReportError::method(GOX_SITE, "Notes not imported: the planned pages could not be fetched (%ls)",
+                               detail.status.c_str());
+        return;
+    }
+    for (int index = 0; index < fHelper->getNumPages(); ++index)
+        fHelper->clearNotesFromPageLayer(fHelper->getPageNumber(index), kActualNotesLayer);
+    for (const goxObjectDetail& child : detail.getChildren()) {
+        if (child.pagePlan.cells.empty())
+            continue;
+        goxFlatPlanHandler handler(*this);
+        if (!handler.mountPlannedPageNotes(child, kActualNotesLayer))
+            goxShowAlert::method(GOX_SITE, "0xa7a00kKOVAMountPageErrorStringKey", goxLog::error);
+    }
 }

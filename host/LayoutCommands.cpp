@@ -84,6 +84,21 @@ bool isInlineFrame(const Database& db, UID item)
     return h && db.query<Geometry>(item) && db.GetClass(h->parent) == kInlineBoss;
 }
 
+// A frame anchored in text or an item inside one (the image of an inline graphic): one of its
+// ancestors is an inline object.
+bool isAnchoredItem(const Database& db, UID item)
+{
+    if (!db.query<Geometry>(item))
+        return false;
+    for (size_t steps = 0; item != kInvalidUID && steps <= db.objectCount(); ++steps) {
+        if (db.GetClass(item) == kInlineBoss)
+            return true;
+        const Hierarchy* h = db.query<Hierarchy>(item);
+        item = h ? h->parent : kInvalidUID;
+    }
+    return false;
+}
+
 // Moves an item from its parent to the front of another parent.
 void reparent(Database& db, UID item, UID parent)
 {
@@ -642,7 +657,7 @@ protected:
             return void(refuse(u"transform: pasteboard or parent coordinates only"));
         std::u16string why;
         for (UID item : GetItemList().uids()) {
-            if (!isPageItem(*db, item))
+            if (!isPageItem(*db, item) && !isAnchoredItem(*db, item))
                 return void(refuse(u"transform: the item list must hold page items"));
             if (!PageItemOps::mayChange(*db, item, true, why))
                 return void(refuse(u"transform: " + why));
@@ -680,7 +695,7 @@ protected:
         }
         for (size_t i = 0; i < items.size(); ++i) {
             const PMRect& r = data->fRects[data->fRects.size() == 1 ? 0 : i];
-            if (!isPageItem(*db, items[i]) || !(r.Width() >= 0 && r.Height() >= 0))
+            if ((!isPageItem(*db, items[i]) && !isAnchoredItem(*db, items[i])) || !(r.Width() >= 0 && r.Height() >= 0))
                 return void(refuse(u"set bounds: page items and rectangles that are not inverted only"));
             if (!PageItemOps::mayChange(*db, items[i], true, why))
                 return void(refuse(u"set bounds: " + why));

@@ -14,10 +14,14 @@
 # structure template's table as a page item with its cells in walk order, marks the catalogue's
 # threaded story as a placement (its place tag element and the objects placed per page printed),
 # moves its frames to another page, copies them into a new document (drawn as placed-*.svg),
-# unplaces it again and prints the place request got back, places the sample product P110 through
+# unplaces it again and prints the place request got back, places the sample product's
+# "TechSpecs" table into another copy's threaded story through a "KOVATABLE" tag, prints each
+# part's rows and frame and draws that spread (catalogue-table-spread-1.svg), places the sample product P110 through
 # its module template (served by the sample server) into a copy of the modular catalogue, low in a
 # column so that its long description splits into the next column, prints each frame's page,
-# bounds, layer and text and draws the filled spread (modular-spread-*.svg), stops the server, prints the
+# bounds, layer and text and draws the filled spread (modular-spread-*.svg), picks the sample product
+# P100 up from the laid-out sample document into a new document (each copy's page, bounds, layer,
+# object and section ID printed, drawn as layout-pickup-spread-1.svg), stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, runs
 # the demo script samples/scripts/demo.jsx over the catalogue and prints its lines, and
 # draws the spreads of the sample templates as SVG files in
@@ -69,14 +73,15 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 
 # The driver keeps its process folder (log, CA file) in a throw-away home. It also mounts the
 # sample product's two images into the sample catalogue's empty frame through the host layer and
-# draws that spread, and places a product through its module template into the modular catalogue.
+# draws that spread, places a product through its module template into the modular catalogue, and
+# picks a product up from the laid-out sample document into a new document.
 OUT=${DEMO_OUT:-demo-out}
 mkdir -p "$WORK/home" "$OUT"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
   --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
   --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
-  --modular samples/templates/modular-catalogue.json
+  --modular samples/templates/modular-catalogue.json --layout-pickup
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo

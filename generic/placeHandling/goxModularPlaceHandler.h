@@ -9,8 +9,8 @@
 // The members are spread over several source files: the construction, the main loop and the
 // column and page navigation (goxModularPlaceHandler.cpp), the template frame copy (...Copy.cpp),
 // fitting, splitting and the split size records of automatic pagination (...Fit.cpp),
-// keep-together, bottom alignment, applying, adjusting and moving (...Move.cpp), and continuation
-// notes and pagination tracking (...Notes.cpp).
+// keep-together, bottom alignment, applying, adjusting and moving (...Move.cpp), continuation
+// notes (...Notes.cpp), and the column balancing records of automatic pagination (...Tracking.cpp).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -117,7 +117,11 @@ public:
     // Records what this column pass placed as used space.
     void storeDoneItems(const std::vector<goxTemplateItem*>& splitItems,
                         const std::vector<goxTemplateItem*>& doneItems);
+    // Leaves a position record on the current balance page for every item with a frame: where it
+    // is, its object and mount, and a count of consecutive records that each of these restarts.
     void trackPaginatedItem(goxPlaceData& placeData, const std::vector<goxTemplateItem*>& items);
+    // Drops the frames that are gone from other objects' balance records, then the emptied records
+    // and pages; true when the current balance page had to be lowered to the last one left.
     bool removeDeadBalanceRecords(goxPlaceData& placeData);
 
     int32_t getTemplatePageCount() const { return fTemplatePageCount; }

@@ -285,12 +285,15 @@ void goxModularPlaceHandler::alignMountBottom(double& placeEnd, const std::vecto
         return;
 
     double target = 0.0;
-    double firstColumnLeft = 0.0;
     goxPagePlaceData page;
     if (fDestinationHelper)
         fDestinationHelper->getBasicPagePlaceData(page, pageIndex);
-    if (!page.fColumns.empty())
-        firstColumnLeft = page.fColumns.front().fLeft;
+    // Alignment only moves the blocks down. The move keeps each block's offset from the column
+    // given as where it was, measured against the current column; naming the first column there
+    // would shift a block standing in a later column sideways by the columns in between (off the
+    // page from the last one), so the current column is named and the horizontal shift is nil.
+    const goxColumnData* column = getCurrentColumnData();
+    const double columnLeft = column ? column->fLeft : (page.fColumns.empty() ? 0.0 : page.fColumns.front().fLeft);
     if (!fPlaceData->cell.cellID.empty()) {
         // Inside a plan cell the block ends on the cell's bottom.
         target = fPageModel.fTop +
@@ -311,7 +314,7 @@ void goxModularPlaceHandler::alignMountBottom(double& placeEnd, const std::vecto
         goxTraceFlow::method(GOX_SITE, move::kCategory, "align bottom for %d items to %f area range %f to %f in version %ls\n",
                              static_cast<int>(block.items.size()), target, block.top, block.bottom, version.c_str());
         moveItemsToNewLocation(block.items, target - (block.bottom - block.top), pageIndex,
-                               std::numeric_limits<double>::max(), firstColumnLeft);
+                               std::numeric_limits<double>::max(), columnLeft);
     }
     placeEnd = target;
 }

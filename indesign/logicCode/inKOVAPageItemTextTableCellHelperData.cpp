@@ -10,6 +10,7 @@
 
 #include "SwatchNameCache.h"
 #include "dbInterface/goxAuthenticateInterface.h"
+#include "dbInterface/goxDBInterface.h"
 #include "dbInterface/goxObjectRetrievalInterface.h"
 #include "dbInterface/goxVersionInterface.h"
 #include "goxAttribID.h"
@@ -386,7 +387,16 @@ void inKOVAPageItemTextTableCellHelper::setAssetCell(const goxTable& table, cons
         placeData.assetSizeValue = 100;
     }
     const goxVersionDetail detail = versions.empty() ? goxVersionDetail() : versions.front();
-    goxObjectRetrievalInterface::TempCachedAssets cached(detail.contextID, detail.workspaceID, object, r.assets);
+    // The cell's asset details go into the asset cache under the key the placed item asks it by:
+    // its workspace (the main one when the version names none) and, for the asset content, the
+    // content attribute, which is where details without a reference type of their own are filed
+    // (a server asked for an asset object's own assets answers none).
+    std::vector<goxAssetDetail> assets = r.assets;
+    if (r.refType != 3)
+        for (goxAssetDetail& asset : assets)
+            asset.referenceType = goxAttribID();
+    const goxWorkspaceID workspace = detail.workspaceID.empty() ? goxDBInterface::getMainWorkspaceID() : detail.workspaceID;
+    goxObjectRetrievalInterface::TempCachedAssets cached(detail.contextID, workspace, object, assets);
     goxKOVAPageItemDataHolder holder = item->getKOVAPageItemData();
     holder.multiAcross = true;
     item->setKOVAPageItemData(holder);

@@ -76,13 +76,22 @@ TEST(AppDataHolder, ServerEditionRefusesLocalPresentationSource)
     host::Session::current().setServerEdition(true);
     goxKOVAAppDataHolder h;
     h.presentationSource = goxKOVAAppDataHolder::USE_SERVER_RULES;
+    // The log keeps its messages in memory until it is initialised, and only up to its cap: in a
+    // process whose earlier tests initialised the log or filled the cache, there is nothing to read.
+    const auto& cached = goxLog::it()->getCachedMessages();
+    const bool readable = !goxLog::it()->isInitialised() && cached.size() < goxLog::kMaxCachedMessages;
+    const size_t before = cached.size();
     h.fromString(L"<KOVAAPPDATA SD=\"0\" />");
     EXPECT_EQ(h.presentationSource, goxKOVAAppDataHolder::USE_SERVER_RULES);
-    const auto& logged = goxLog::it()->getCachedMessages().back();
-    EXPECT_EQ(logged.level, goxLog::info);
-    EXPECT_EQ(logged.message,
-              "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored.                    "
-              "Valid values when running under InDesign Server are \"1\" (USE_SERVER_DEFAULT) or \"2\" (USE_SERVER_RULES)");
+    if (readable && cached.size() > before) {
+        const auto& logged = cached.back();
+        EXPECT_EQ(logged.level, goxLog::info);
+        EXPECT_EQ(logged.message,
+                  "InDesign Server preference SD=\"0\" (Presentation Source = USE_LOCAL) ignored.                    "
+                  "Valid values when running under InDesign Server are \"1\" (USE_SERVER_DEFAULT) or \"2\" (USE_SERVER_RULES)");
+    } else if (readable) {
+        ADD_FAILURE() << "the refused presentation source was not logged";
+    }
     h.fromString(L"<KOVAAPPDATA SD=\"2\" />");
     EXPECT_EQ(h.presentationSource, goxKOVAAppDataHolder::USE_SERVER_RULES);
     host::Session::current().setServerEdition(false);

@@ -369,6 +369,26 @@ TEST_F(LayoutTest, TheLastUserLayerAndLockedPositionsRefuseChanges)
     EXPECT_EQ(process(colour.get()), kSuccess);
 }
 
+// A frame anchored in text (and what it holds) is resized and transformed like any page item; the
+// inline object that anchors it is none.
+TEST_F(LayoutTest, FramesAnchoredInTextAreResizedAndTransformed)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    const PMRect before = pasteboard(*db, cat::kInlineFrame);
+    auto resize = setBounds(cat::kInlineFrame, {before.left, before.top, before.left + 60, before.top + 45})(*db);
+    ASSERT_EQ(process(resize.get()), kSuccess);
+    EXPECT_DOUBLE_EQ(pasteboard(*db, cat::kInlineFrame).Width(), 60);
+    EXPECT_DOUBLE_EQ(pasteboard(*db, cat::kInlineFrame).Height(), 45);
+    const PMRect resized = pasteboard(*db, cat::kInlineFrame);
+    auto scale = transform({cat::kInlineFrame}, 0, {resized.left, resized.top}, PMMatrix{0.5, 0, 0, 0.5, 0, 0})(*db);
+    ASSERT_EQ(process(scale.get()), kSuccess);
+    EXPECT_DOUBLE_EQ(pasteboard(*db, cat::kInlineFrame).Width(), 30);
+    auto anchor = transform({cat::kInline}, 0, {}, PMMatrix{1, 0, 0, 1, 5, 0})(*db);
+    EXPECT_EQ(process(anchor.get()), kFailure);
+    EXPECT_EQ(takeError(), u"transform: the item list must hold page items");
+}
+
 TEST_F(LayoutTest, SettingAMasterDirectlyIsUndoneWithItsSequence)
 {
     Database* db = catalogue();

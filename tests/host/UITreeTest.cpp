@@ -201,6 +201,11 @@ TEST_F(UITree, AnObserverRebuildingOnEverySelectionDoesNotLoop)
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(selectedKeys(), std::vector<std::string>{"hose"});
     EXPECT_TRUE(mgr->rows()[2].selected);
+    // A click on a row's text, found by its point in the window, selects the row too.
+    const PMPoint name = mgr->rowAt(3)->findWidget(kRowNameID)->query<ControlView>()->globalTopLeft();
+    ASSERT_TRUE(user->clickAt({name.x + 5, name.y + 5}));
+    EXPECT_EQ(selectedKeys(), std::vector<std::string>{"can"});
+    EXPECT_EQ(counter.count, 2);
 }
 
 TEST_F(UITree, NodeChangedRefillsTheRowAndWithChildrenRereadsThem)

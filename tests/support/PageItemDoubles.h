@@ -430,6 +430,8 @@ public:
         const auto* helper = dynamic_cast<const PageItemHelperDouble*>(item.getHelper());
         return helper && helper->uid() ? fStore.idOf(helper->uid()) : goxPageItemIDData();
     }
+    // Whether the ID names a frame of the store that was not destroyed.
+    bool exists(const goxPageItemIDData& id) override { return fStore.find(id) != nullptr; }
     std::unique_ptr<goxPageItem> getPageItem(const goxPageItemIDData& id, int) override
     {
         const Frame* frame = fStore.find(id);

@@ -22,14 +22,20 @@
 // --placed, the catalogue's threaded story is marked as the placement of the sample product in
 // another copy: its place tag element and the objects placed per page are printed, its frames
 // moved to the page of index 1 and copied into a new document (both drawn into that folder as
-// placed-*.svg), and the placement is removed again, printing the place request that comes back.
+// placed-*.svg), and the placement is removed again, printing the place request that comes back;
+// then the sample product's table "TechSpecs" is placed into another copy's threaded story through
+// a table tag, each part of the host table printed and its spread drawn into that folder as
+// catalogue-table-spread-1.svg (TableDemo.cpp).
 // With --modular, the sample product P110 is placed through its module template from the server
 // into a copy of that modular catalogue, its long description split into the next column; every
 // frame's page, bounds, layer and text is printed and the filled spreads are drawn into the
-// --placed folder (else the current one) as modular-spread-N.svg.
+// --placed folder (else the current one) as modular-spread-N.svg. With --layout-pickup, the sample
+// product P100 is picked up from the laid-out server document D20 into a new document; each
+// copy's page, bounds, layer, object and section ID is printed and the spread is drawn into that
+// folder as layout-pickup-spread-N.svg.
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE]
-//             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
+//             [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -99,12 +105,13 @@
 #include "host/TextStrands.h"
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
+#include "TableDemo.h"
 
 namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
+                 "[--placed DIR] [--modular FILE] [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
                  message);
     return 2;
 }
@@ -671,6 +678,69 @@ bool placeModular(const std::string& catalogue, const std::string& outDir)
     return ok;
 }
 
+// Picks the sample product P100 up from the laid-out server document D20 (mount type 3, version
+// V-100) into a new document at (72, 72) of its first page through the place entry point; prints
+// each copy's page, bounds, layer, object and section ID and draws the spreads that hold copies
+// into DIR/layout-pickup-spread-N.svg.
+bool pickupLayout(const std::string& outDir)
+{
+    inKOVALogicBosses::ensureRegistered();
+    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
+    goxCachedDocHelper::Factory::Implementation* cached =
+        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    host::Database* db = host::Session::current().newDocument();
+    bool ok = false;
+    {
+        goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+        goxPlaceData placeData;
+        placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+        placeData.mountType = 3;
+        placeData.mountSource = L"D20";
+        placeData.overrideDefaultTemplate = true;
+        placeData.addVersionObjectID(L"V-100");
+        const host::PMRect page = host::LayoutEngine::pasteboardBounds(
+            *db, db->query<host::PageList>(db->GetRootUID())->GetNthPageUID(0));
+        placeData.destLocation = goxLocation(page.left + 72, page.top + 72);
+
+        host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        const bool placed = goxPlaceHandler::place(destination, placeData, L"");
+        host::CmdUtils::EndCommandSequence(sequence);
+        std::printf("\nP100 picked up from the laid-out document D20 (version V-100) into a new document at (72, 72) "
+                    "of its first page: %s; the next mount starts at y %g\n",
+                    placed ? "ok" : "failed", placeData.destLocation.y - page.top);
+
+        const goxPageItemFilter filter(true, true, true, false, false, false, false, false, false, false);
+        std::set<int> spreads;
+        size_t count = 0;
+        for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &destination);
+             it && it->hasNext();) {
+            std::unique_ptr<goxPageItem> item = it->get();
+            if (!item)
+                continue;
+            double l = 0, t = 0, r = 0, b = 0;
+            item->getLocation(l, t, r, b, false, false);
+            const goxKOVAPageItemDataHolder& data = item->getKOVAPageItemData();
+            const std::wstring object = data.objectRef.empty() ? L"(unbound)" : data.objectRef.getObjectID();
+            std::printf("  page %d (%g, %g, %g, %g) layer %s: object %s, SID %d\n", it->getPageIndex(), l - page.left,
+                        t - page.top, r - page.left, b - page.top, utf8(item->getLayerName()).c_str(),
+                        utf8(object).c_str(), static_cast<int>(data.sectionID));
+            spreads.insert(it->getSpreadNumber());
+            ++count;
+        }
+        ok = placed && count == 3;
+        const host::SpreadList* list = db->query<host::SpreadList>(db->GetRootUID());
+        for (int spread : spreads)
+            ok = drawSpread(*db, list->GetNthSpreadUID(spread),
+                            outDir + "/layout-pickup-spread-" + std::to_string(spread + 1) + ".svg") &&
+                 ok;
+    }
+    host::Session::current().closeDocument(db);
+    goxDocumentCache::it().flush(false);
+    goxCachedDocHelper::Factory::install(cached);
+    goxPageFactory::install(pages);
+    return ok;
+}
+
 // The document's first text frame, or the null reference.
 host::UIDRef firstTextFrame(host::Database* db)
 {
@@ -883,6 +953,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 
 int main(int argc, char** argv) {
     std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular;
+    bool layoutPickup = false;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -903,6 +974,8 @@ int main(int argc, char** argv) {
             placedDir = argv[++i];
         else if (std::strcmp(argv[i], "--modular") == 0 && hasValue)
             modular = argv[++i];
+        else if (std::strcmp(argv[i], "--layout-pickup") == 0)
+            layoutPickup = true;
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -1067,12 +1140,16 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool placedOK = placedDir.empty() || catalogue.empty() || placeCatalogueStory(catalogue, placedDir);
     printAlerts();
+    const bool techSpecsOK = placedDir.empty() || catalogue.empty() || placeTechSpecsTable(catalogue, placedDir);
+    printAlerts();
     const bool modularOK = modular.empty() || placeModular(modular, placedDir.empty() ? "." : placedDir);
+    printAlerts();
+    const bool pickupOK = !layoutPickup || pickupLayout(placedDir.empty() ? "." : placedDir);
     printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !modularOK
+                   !placedOK || !techSpecsOK || !modularOK || !pickupOK
                ? 1
                : 0;
 }

@@ -182,6 +182,30 @@ std::string assetXml(const char* tag, const pugi::xml_node& asset, const std::st
     return out + "</" + tag + ">";
 }
 
+// A stored table as its wire form, each asset of its cells with what the asset form asks for
+// (its content, or a mark to download it, or its relative path), as the object's own assets get
+// it; the rest of each asset reference stays as stored (a size left out stays out).
+std::string tableXml(const pugi::xml_node& table, int form, const Reading& r) {
+    pugi::xml_document copy;
+    pugi::xml_node root = copy.append_copy(table);
+    for (pugi::xpath_node found : root.select_nodes(".//assetReferences")) {
+        pugi::xml_node reference = found.node();
+        pugi::xml_node asset = ObjectStore::findAsset(r.root, childText(reference, "refObjectID"));
+        pugi::xml_document answered;
+        if (!asset || !answered.load_string(assetXml("assetReferences", asset, childText(reference, "referenceType"),
+                                                     "", form, r).c_str()))
+            continue;
+        const pugi::xml_node full = answered.first_child();
+        for (const char* name : {"needsDownload", "sizeString"})
+            if (pugi::xml_attribute a = full.attribute(name))
+                reference.append_attribute(name) = a.value();
+        for (const char* name : {"relativePath", "content"})
+            for (pugi::xml_node e : full.children(name))
+                reference.append_copy(e);
+    }
+    return innerXml(root);
+}
+
 std::string templateXml(const char* tag, const std::string& id, const std::string& refType, const Reading& r) {
     pugi::xml_node doc = ObjectStore::findObject(r.root, id, "GOXDocument");
     return std::string("<") + tag + attribute("refObjectTypeID", "GOXDocument") + attribute("refObjectVersion", "") +
@@ -398,7 +422,7 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
         out += xmlElement("baseObjectID", object.attribute("baseObject").value());
     for (pugi::xml_node t : object.children("table"))
         if (w.tables.count(t.attribute("id").value()))
-            out += "<tables>" + innerXml(t) + "</tables>";
+            out += "<tables>" + tableXml(t, w.assetForm, r) + "</tables>";
     out += xmlElement("workspaceID", r.workspace);
     if (w.defaultTemplate)
         if (pugi::xml_node t = object.find_child_by_attribute("template", "kind", "default"))

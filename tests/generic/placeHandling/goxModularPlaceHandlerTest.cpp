@@ -3,6 +3,7 @@
 // column to column and page to page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "support/LogicEventDoubles.h"
 #include "support/SampleLogin.h"
 #include "support/TempHome.h"
 
@@ -225,7 +227,10 @@ TEST_F(ModularPlace, TheModuleTemplateFillsAColumnAndSplitsIntoTheNext)
 
     // At the top: everything fits the first column in one pass.
     goxPlaceData top = request(L"P110", L"D10", 180, 36);
+    auto events = std::make_unique<kovatest::EventObserverDouble>();
     EXPECT_TRUE(goxPlaceHandler::place(*destination, top, L""));
+    EXPECT_EQ(std::count(events->seen.begin(), events->seen.end(), L"beforeRelocateMountItems"), 0);  // one pass
+    events.reset();
     std::vector<Placed> placed = frames();
     ASSERT_EQ(placed.size(), 6u);
     double lowest = 0;

@@ -248,4 +248,36 @@ TEST_F(ModularFit, APartOfASplitMountThatGotNothingIsMarked)
     }
 }
 
+TEST_F(ModularFit, AnItemCopiedBeyondTheNextPageStopsTheColumnAtItsTop)
+{
+    struct Case {
+        const char* what;
+        double left, right;
+        double end;
+        size_t remaining;
+    };
+    const Case cases[] = {
+        {"beyond the next page", 1300, 1400, 200, 1},
+        {"on the next page", 700, 800, 260, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fHandler.reset();
+        goxPlaceHandler::deleteItemList(items);
+        placeData.columnBalancing.currentBalancePage = 0;
+        store.document->pages.resize(1);
+        goxPagePlaceData next = store.document->pages.front();  // the right-hand page of the spread
+        next.fPageIndex = 1;
+        next.fLeft = 600;
+        next.fRight = 1200;
+        store.document->pages.push_back(next);
+        areaEndsAt(300);
+        build({{60, 100, 190, 200}, {c.left, 250, c.right, 260}});
+        bool splitDone = false;
+        EXPECT_DOUBLE_EQ(handler().removeDoneItems(items, 300, splitDone, false, 0), c.end);
+        EXPECT_EQ(items.size(), c.remaining);
+        EXPECT_EQ(placeData.columnBalancing.currentBalancePage, 1);
+    }
+}
+
 }  // namespace goxModularFitTest

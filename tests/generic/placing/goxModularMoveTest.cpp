@@ -61,6 +61,26 @@ TEST_F(ModularMove, EachVersionBlockEndsOnTheColumnBottom)
     EXPECT_EQ(shown(false).size(), 0u);
 }
 
+TEST_F(ModularMove, AlignedBlocksInALaterColumnOnlyMoveDown)
+{
+    // Columns start at 50, 220 and 390; the handler stands in the column the block is in.
+    for (uint32_t column : {1u, 2u}) {
+        fHandler.reset();
+        goxPlaceHandler::deleteItemList(items);
+        const double left = 50 + column * 170.0 + 10;
+        FrameSpec spec = aligned(100, 120, {L"V-1"});
+        spec.l = left;
+        spec.r = left + 100;
+        build({spec});
+        handler().setColumn(column);
+        double placeEnd = 120;
+        handler().alignMountBottom(placeEnd, items);
+        EXPECT_EQ(placeEnd, 750) << column;
+        EXPECT_EQ(items.front()->getLeft(0), left) << column;
+        EXPECT_EQ(items.front()->getBottom(0), 750) << column;
+    }
+}
+
 TEST_F(ModularMove, InAPlanCellTheBlockEndsOnTheCellBottom)
 {
     placeData.cell = goxCell(0, 0, 100, 254, L"C-1");  // 254 mm: 720 points below the page top

@@ -4,18 +4,31 @@
 // inline graphics that grow their row, and cells brought up to date.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "SwatchNameCache.h"
 #include "TableDocs.h"
+#include "dbInterface/goxAuthenticateInterface.h"
 #include "dbInterface/goxReference.h"
+#include "goxBase64Utils.h"
+#include "goxDBInterface.h"
+#include "goxKOVAStringUtils.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxTableRef.h"
 #include "goxUpdateCounts.h"
 #include "goxUpdateOptions.h"
 #include "host/TextUtilities.h"
 #include "inKOVALogicDocPersistData.h"
+#include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTableHelper.h"
 #include "inKOVAPageItemTextTableCellHelper.h"
 #include "support/CachedLog.h"
+#include "support/DataSetCopy.h"
+#include "support/PngFile.h"
+#include "support/SampleServerProcess.h"
+#include "support/TempHome.h"
 
 namespace inKOVATableCellDataTest {
 
@@ -148,6 +161,62 @@ TEST_F(CellDataTest, RulesGoInPassesOfEqualLineStyles)
     fill({2, 2}, goxTable::Row::Cell());
     EXPECT_EQ(strokeCommands(), 0u);
     EXPECT_EQ(stroke({2, 2}, kCellSideTop), before);
+}
+
+// Cells filled while logged in to a sample server on a data set of its own.
+class CellDataOnServerTest : public CellDataTest {
+protected:
+    void SetUp() override
+    {
+        CellDataTest::SetUp();
+        std::filesystem::create_directories(home.processFolder());
+    }
+    // Starts the server on the data folder and logs in as "demo".
+    bool login(const std::string& dataDir)
+    {
+        kovatest::SampleServerProcess::Options options;
+        options.dataDir = dataDir;
+        server = std::make_unique<kovatest::SampleServerProcess>(options);
+        const std::string password = goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4);
+        return server->running() && goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(server->httpServer()),
+                                                                       L"demo", password, L"", 0, L"", "");
+    }
+    TempHome home;
+    std::unique_ptr<kovatest::SampleServerProcess> server;
+};
+
+// With the server's setting "GOXSettingsTableSkipEmptyCellEntry" exactly "N", the sides without a
+// rule are stroked too (with nothing: no style has an empty name), in a pass of their own.
+TEST_F(CellDataOnServerTest, EmptyRulesAreStrokedWhenTheServerSaysN)
+{
+    kovatest::DataSetCopy data;
+    data.edit("server.xml", "name=\"GOXSettingsTableSkipEmptyCellEntry\" value=\"true\"",
+              "name=\"GOXSettingsTableSkipEmptyCellEntry\" value=\"N\"");
+    ASSERT_TRUE(login(data.path()));
+    ASSERT_EQ(goxAuthenticateInterface::it()->getConfigValue(L"GOXSettingsTableSkipEmptyCellEntry"), L"N");
+    makeTable(2, 2);
+    goxLineStyleMap styles;
+    addStyle(styles, L"Thin", 0.5, L"[Black]");
+    setLineStyles(styles);
+
+    markCommands();
+    fill({0, 0}, goxTable::Row::Cell());
+    EXPECT_EQ(strokeCommands(), 1u) << "four empty sides: one pass";
+    for (int32_t side : {kCellSideLeft, kCellSideTop, kCellSideRight, kCellSideBottom}) {
+        EXPECT_EQ(stroke({0, 0}, side).weight, 0) << side;
+        EXPECT_EQ(stroke({0, 0}, side).color, none()) << side;
+    }
+    goxTable::Row::Cell above;
+    above.fRuleAbove = L"Thin";
+    markCommands();
+    fill({1, 1}, above);
+    EXPECT_EQ(strokeCommands(), 2u) << "the rule, then the three empty sides";
+    EXPECT_EQ(stroke({1, 1}, kCellSideTop).weight, 0.5);
+    EXPECT_EQ(stroke({1, 1}, kCellSideBottom).weight, 0);
+
+    // The shared sample data set says otherwise: the settings of the next login replace these.
+    ASSERT_TRUE(login(KOVA_SOURCE_DIR "/samples/server"));
+    EXPECT_NE(goxAuthenticateInterface::it()->getConfigValue(L"GOXSettingsTableSkipEmptyCellEntry"), L"N");
 }
 
 TEST_F(CellDataTest, MissingLineStylesAndDocumentDataStrokeNothing)
@@ -327,6 +396,49 @@ TEST_F(CellDataTest, AnInlineGraphicGrowsItsRowToTheFrameAndInsets)
     ASSERT_NE(inlines, nullptr);
     ASSERT_EQ(inlines->size(), 1u);
     EXPECT_NEAR(inKOVAPageItemTableHelper(UIDRef(db, tableUID)).getRowHeight(0), 54, 1e-8);
+}
+
+// The server's asset details of a cell name their own reference type; placing the cell's asset
+// item asks the asset cache for the asset content all the same, and finds them there: the image
+// goes in without a server call (none is logged in here). How the image is sized follows the
+// cell: a size from the transformation scales it to the frame (4), an image scale fixes the scale
+// (5), else a column of a set width fits the image to it (6).
+TEST_F(CellDataTest, AnAssetCellPlacesItsImageFromTheCellsDetailsSizedAsTheCellSays)
+{
+    const struct {
+        const wchar_t* transformation;
+        int32_t imageScale;
+        int32_t option;
+    } cases[] = {{L"kova://asset/AS1?width=40&height=30", 0, 4}, {L"", 50, 5}, {L"", 0, 6}};
+    makeTable(3, 2);
+    for (int32_t row = 0; row < 3; ++row) {
+        const auto& c = cases[row];
+        SCOPED_TRACE(row);
+        goxTable::Row::Cell image;
+        goxReference ref = reference(0, 0, L"varlo.asset.content");
+        ref.refType = 2;
+        goxAssetDetail asset;
+        asset.object = goxKOVAObjectRef(L"AS1", L"Asset");
+        asset.name = L"front.png";
+        asset.referenceType = goxAttribID(L"ref.mainImage", 0, goxTransformation::ID());
+        asset.transformation = c.transformation;
+        const std::string bytes = kovatest::pngBytes(30, 20);
+        asset.content.assign(bytes.begin(), bytes.end());
+        ref.assets.push_back(asset);
+        image.fReferences.push_back(ref);
+        image.fImageScale = c.imageScale;
+        fill({row, 0}, image);
+        const CellThread thread = *db->query<TableTextContainer>(tableUID)->GetCellThread({row, 0});
+        auto inlines = QueryUtils<TextObjectUtils>()->GetInlineObjects(UIDRef(db, story), thread.start, thread.start + thread.span);
+        ASSERT_NE(inlines, nullptr);
+        ASSERT_EQ(inlines->size(), 1u);
+        const Hierarchy* inlineItem = db->query<Hierarchy>((*inlines)[0]);
+        ASSERT_NE(inlineItem, nullptr);
+        ASSERT_EQ(inlineItem->children.size(), 1u);
+        const UID frameUID = inlineItem->children[0];
+        EXPECT_EQ(db->query<Hierarchy>(frameUID)->children.size(), 1u) << "the frame holds the image";
+        EXPECT_EQ(inKOVAPageItemHelper(UIDRef(db, frameUID)).getKOVAPageItemData().getAssetSizeOption(), c.option);
+    }
 }
 
 TEST_F(CellDataTest, UpdatesRewriteChangedOrForcedTextAndCountIt)

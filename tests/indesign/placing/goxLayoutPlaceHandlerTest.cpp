@@ -12,7 +12,13 @@
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAUtils.h"
+#include "goxCachedDocHelper.h"
+#include "goxDocumentCache.h"
 #include "goxLayoutPlaceHandler.h"
+#include "goxPlaceHandler.h"
+#include "inKOVACachedDocHelper.h"
+#include "host/TextFrames.h"
+#include "host/TextModel.h"
 #include "support/CachedLog.h"
 #include "support/LogicEventDoubles.h"
 
@@ -83,7 +89,6 @@ TEST_F(LayoutPickup, ObjectFramesAndOverlappingUnboundFramesOfTheirSpreadAreCopi
 
     PickupRecorder events;
     goxPlaceData data = requestAt(L"P100", {L"V-300"}, 50, 60);
-    const int before = calls("getObjectList");
     EXPECT_TRUE(pickup(data));
 
     // The object's frame first, then the unbound frames of its spread; the one on the other
@@ -101,7 +106,6 @@ TEST_F(LayoutPickup, ObjectFramesAndOverlappingUnboundFramesOfTheirSpreadAreCopi
     EXPECT_DOUBLE_EQ(copies.top, page.top + 60);
     EXPECT_DOUBLE_EQ(copies.bottom - copies.top, 160.0);
     EXPECT_DOUBLE_EQ(data.destLocation.y, copies.bottom);
-    EXPECT_LE(calls("getObjectList") - before, 1) << "one prefetch batch for every copy";
     EXPECT_EQ(alertsText(), "");
 }
 
@@ -348,6 +352,61 @@ TEST_F(LayoutPickup, FramesRunningPastAnEvenLastPageGetAFacingPage)
         handler.validatePlaceLocation(goxSpaceUsageModel::Rectangle(0, 0, width, 50));
     }
     EXPECT_EQ(destination->getHelper()->getNumPages(), 3);
+}
+
+TEST_F(LayoutPickup, TheCopiesAreUpdatedWithTheServersValuesFromOnePrefetch)
+{
+    // Text frames as a mount left them: each tag names the object, its context, workspace and
+    // version, and shows an old value.
+    std::vector<UID> frames;
+    for (int i = 0; i < 3; ++i) {
+        ensureLayer(db, u"Products EN");
+        const UID spline = TextFrames::CreateTextFrame(UIDRef(db, spreadLayer(*db, 0, u"Products EN")),
+                                                       {100.0 + 60 * i, 100, 150.0 + 60 * i, 150}, 1);
+        const UID story = storyOf(spline);
+        insert(story, 0, u"Name: old");
+        const XMLReference tag(db, element(story, 6, 9));
+        for (const auto& [key, value] : {std::pair{u"A", u"attr.name"}, {u"O", u"P100"}, {u"OT", u"Product"},
+                                         {u"C", u"1"}, {u"W", u"Main"}, {u"VO", u"V-100"}})
+            ASSERT_EQ(QueryUtils<XMLAttributeCommands>()->CreateAttribute(tag, key, value), kSuccess);
+        setData(spline, productData(L"P100", {L"V-100"}));
+        frames.push_back(spline);
+    }
+    goxPlaceData data = requestAt(L"P100", {L"V-100"}, 50, 50);
+    const int before = calls("getObjectList");
+    EXPECT_TRUE(pickup(data));
+    EXPECT_EQ(calls("getObjectList") - before, 1);
+    const std::vector<UID> copies = destinationFrames();
+    ASSERT_EQ(copies.size(), 3u);
+    for (UID copy : copies) {
+        const std::u32string text = target->query<TextModel>(TextFrames::storyOf(*target, copy))->text.str();
+        EXPECT_NE(text.find(U"X100 Camera, autumn edition"), std::u32string::npos) << "copy " << copy;
+        EXPECT_EQ(text.find(U"old"), std::u32string::npos) << "copy " << copy;
+    }
+}
+
+TEST_F(LayoutPickup, ThePlaceEntryPointPicksUpFromTheServersLayoutDocumentForMountType3)
+{
+    goxCachedDocHelper::Factory::Implementation* factoryBefore =
+        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    // X100 Camera's text and image frames and the caption box overlapping the image; not the
+    // box beside them, the furniture or the other product's frame on the second spread.
+    goxPlaceData data = requestAt(L"P100", {L"V-100"}, 50, 60);
+    data.mountSource = L"D20";
+    data.overrideDefaultTemplate = true;
+    kovatest::EventObserverDouble events;
+    EXPECT_TRUE(goxPlaceHandler::placeObject(*destination, data)) << alertsText();
+    const std::vector<UID> copies = destinationFrames();
+    EXPECT_EQ(copies.size(), 3u);
+    for (UID copy : copies)
+        EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef(target, copy))->getLayerName(), L"Products EN");
+    EXPECT_EQ(events.seen.front(), L"beforeMount");
+    EXPECT_EQ(events.seen[1], L"beforeLayoutPickup");
+    EXPECT_EQ(events.seen.back(), L"afterMount");
+    EXPECT_EQ(events.seen[events.seen.size() - 2], L"afterLayoutPickup");
+
+    goxDocumentCache::it().flush(false);
+    goxCachedDocHelper::Factory::install(factoryBefore);
 }
 
 }  // namespace goxLayoutPlaceHandlerTest

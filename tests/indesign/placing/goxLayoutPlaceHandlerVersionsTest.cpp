@@ -203,4 +203,36 @@ TEST_F(PickupVersions, CopiedTemplateSectionsGetOneNewSectionIDEach)
     }
 }
 
+TEST_F(PickupVersions, MembersOfNestedSectionGroupsAreRenumberedOnce)
+{
+    // The walk of a group visits nested members too, and each nested group walks its own again:
+    // a member must still draw no second number.
+    const UID a = sourceFrame({100, 100, 150, 150});
+    const UID b = sourceFrame({160, 100, 200, 150});
+    const UID inner = group(*db, {a, b});
+    const UID c = sourceFrame({100, 160, 200, 200});
+    const UID outer = group(*db, {inner, c});
+    for (UID frame : {a, b, inner, c, outer})
+        setData(frame, sectionData(7));
+    goxKOVADocDataHolder docData = destination->getHelper()->getKOVADocData();
+    docData.sectionID = 20;
+    destination->getHelper()->setKOVADocData(docData);
+
+    goxPlaceData data = request(L"P100", {L"V-300"}, pageRect(target, 0).left + 50, pageRect(target, 0).top + 50);
+    goxLayoutPlaceHandler handler(*source, *destination, data, false);
+    EXPECT_TRUE(handler.place());
+    EXPECT_EQ(destination->getHelper()->getKOVADocData().sectionID, 21);
+    const std::vector<UID> copies = destinationFrames();
+    ASSERT_EQ(copies.size(), 1u);
+    std::vector<UID> all = {copies[0]};
+    for (size_t i = 0; i < all.size(); ++i)
+        if (const Hierarchy* h = target->query<Hierarchy>(all[i]))
+            for (UID child : h->children)
+                if (inKOVALogicUtils::createPageItem(UIDRef(target, child)))
+                    all.push_back(child);
+    EXPECT_EQ(all.size(), 5u);
+    for (UID frame : all)
+        EXPECT_EQ(dataOf(target, frame).sectionID, 21) << "frame " << frame;
+}
+
 }  // namespace goxLayoutPlaceHandlerVersionsTest

@@ -1,0 +1,100 @@
+// Continuation notes of the modular handler: the before-split note of the notes document's spread,
+// page side, column and layers is copied, moved to the foot of the free area, and the area then
+// ends on its top.
+#include <gtest/gtest.h>
+
+#include "ModularFixture.h"
+
+namespace goxModularNotesTest {
+
+using kovatest::FrameSpec;
+
+// A notes document over the same frame store: copying makes a new frame with the same box and
+// data on the destination page.
+class NotesHelper : public kovatest::MovingDocumentHelper {
+public:
+    NotesHelper(std::shared_ptr<State> state, kovatest::FrameStore& store, std::vector<std::string>& moves)
+        : MovingDocumentHelper(std::move(state), store, moves), fStore(store), fMoves(moves)
+    {
+    }
+    std::unique_ptr<goxDocumentHelper> clone() const override
+    {
+        return std::make_unique<NotesHelper>(sharedState(), fStore, fMoves);
+    }
+    bool copyToDestination(long page, double, double, const std::set<goxPageItem*>& items, goxDocumentHelper*,
+                           const LayerMapping&, std::vector<goxPageItem*>& copies) const override
+    {
+        for (goxPageItem* item : items) {
+            const kovatest::Frame* frame = fStore.find(goxPageFactory::getPageItemIDData(*item));
+            if (!frame)
+                continue;
+            kovatest::Frame& copy =
+                fStore.add(frame->kind, frame->layer, frame->l, frame->t, frame->r, frame->b, static_cast<int>(page));
+            copy.pageData = frame->pageData;
+            copy.spread = 100;  // out of the notes walk
+            copies.push_back(fStore.item(copy.uid).release());
+        }
+        return true;
+    }
+
+private:
+    kovatest::FrameStore& fStore;
+    std::vector<std::string>& fMoves;
+};
+
+class ModularNotes : public kovatest::ModularFixture {
+protected:
+    kovatest::Frame& note(int spread, int type, const std::wstring& layer, double top, double bottom)
+    {
+        kovatest::Frame& frame = store.add(kovatest::Frame::Text, layer, 60, top, 190, bottom);
+        goxKOVAPageItemDataHolder data;
+        data.frameType = static_cast<goxKOVAPageItemDataHolder::FrameType>(type);
+        frame.setData(data);
+        frame.spread = spread;
+        return frame;
+    }
+    NotesHelper notesHelper{store.document, store, moves};
+};
+
+TEST_F(ModularNotes, TheMatchingBeforeSplitNoteMovesToTheFootOfTheArea)
+{
+    build({{60, 100, 190, 800}});
+    note(0, 8, L"Layer 1", 300, 312);   // another spread
+    note(1, 9, L"Layer 1", 320, 332);   // the other kind
+    note(1, 8, L"Other", 340, 352);     // a layer the items do not use
+    note(1, 8, L"Layer 1", 600, 612);   // the note
+    note(1, 8, L"Layer 1", 360, 372);   // another column
+    store.frames().back()->l = 400;
+    store.frames().back()->r = 500;
+    note(2, 8, L"Layer 1", 380, 392);   // past the spread: the walk has ended
+    placeData.useContinuationNotes(&notesHelper, 2, 1);
+
+    std::vector<goxTemplateItem*> notes;
+    double areaEnd = 652;
+    double notesTop = 0;
+    handler().prepareContinuationNotes(areaEnd, items, notes, notesTop);
+
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(moves, std::vector<std::string>{"0 40 0 1"});
+    EXPECT_EQ(notesTop, 640);
+    EXPECT_EQ(areaEnd, 640);
+    EXPECT_EQ(notes.front()->getTop(0), 640);
+    EXPECT_EQ(handler().pageModel().fColumns[0].fBottom, 640);
+    goxPlaceHandler::deleteItemList(notes);
+}
+
+TEST_F(ModularNotes, NoNoteWhenEverythingEndsInsideTheArea)
+{
+    build({{60, 100, 190, 400}});
+    note(1, 8, L"Layer 1", 600, 612);
+    placeData.useContinuationNotes(&notesHelper, 2, 1);
+    std::vector<goxTemplateItem*> notes;
+    double areaEnd = 652;
+    double notesTop = 0;
+    handler().prepareContinuationNotes(areaEnd, items, notes, notesTop);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(areaEnd, 652);
+    EXPECT_TRUE(moves.empty());
+}
+
+}  // namespace goxModularNotesTest

@@ -1,0 +1,115 @@
+// A table tag placed into a stand-in story threaded through frames, as a document update places
+// it: the sample server's table fetched, inserted at the tag and filled (all at once, or row group
+// by row group while the story's frames have room), running on through the frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TableDocs.h"
+#include "goxBase64Utils.h"
+#include "goxDBInterface.h"
+#include "goxKOVAStringUtils.h"
+#include "goxPageFactory.h"
+#include "goxPageItemText.h"
+#include "goxTableRef.h"
+#include "inKOVALogicUtils.h"
+#include "inKOVAPageFactory.h"
+#include "inKOVAPageItemTableHelper.h"
+#include "support/SampleServerProcess.h"
+#include "support/TempHome.h"
+
+namespace inKOVATablePlacingTest {
+
+using namespace tabledocs;
+
+class TablePlacingTest : public TableDocTest {
+protected:
+    void SetUp() override
+    {
+        TableDocTest::SetUp();
+        std::filesystem::create_directories(home.processFolder());
+        previousFactory = goxPageFactory::install(&inKOVAPageFactory::instance());
+        kovatest::SampleServerProcess::Options options;
+        options.dataDir = KOVA_SOURCE_DIR "/samples/server";
+        server = std::make_unique<kovatest::SampleServerProcess>(options);
+        ASSERT_TRUE(server->running());
+        const std::string password = goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4);
+        ASSERT_TRUE(goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(server->httpServer()), L"demo",
+                                                       password, L"", 0, L"", ""));
+    }
+    void TearDown() override
+    {
+        goxPageFactory::install(previousFactory);
+        TableDocTest::TearDown();
+    }
+    // `count` frames 300 x 100 side by side from (50, 50), threaded; the story.
+    void threadFrames(int count)
+    {
+        frames.clear();
+        for (int i = 0; i < count; ++i)
+            frames.push_back(frameAt(50 + 320 * i, 50));
+        for (size_t i = 1; i < frames.size(); ++i)
+            link(frames[i - 1], frames[i]);
+        story = storyOf(frames.front());
+    }
+    bool storyHolds(const std::u16string& text) const
+    {
+        const TextModel& model = *db->query<TextModel>(story);
+        std::u16string all;
+        for (int32_t i = 0; i < model.TotalLength(); ++i)
+            HostText::appendUTF16(all, model.charAt(i));
+        return all.find(text) != std::u16string::npos;
+    }
+
+    TempHome home;
+    std::unique_ptr<kovatest::SampleServerProcess> server;
+    goxPageFactory::Implementation* previousFactory = nullptr;
+    std::vector<UID> frames;
+};
+
+// The table TechSpecs of P100: a header row, three body rows (two of them joined by a merged
+// cell) and a footer row, about 113 points high.
+TEST_F(TablePlacingTest, ATableTagIsPlacedPartByPartThroughTheStorysFrames)
+{
+    const struct {
+        const char* name;
+        int frameCount;
+        goxPageItemText::ProcessControl control;
+        int32_t hostRows;   // rows of the host table once the tag is processed
+        bool pending;       // rows left for the next frame
+        size_t parts;
+    } cases[] = {
+        {"all at once through two frames", 2, goxPageItemText::kProcessAll, 5, false, 2},
+        {"row groups while the frames have room", 2, goxPageItemText::kProcessStopAtTableOverflow, 5, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        threadFrames(c.frameCount);
+        insert(story, 0, u"<KOVATABLE C=\"1\" O=\"P100\" OT=\"Product\" TT=\"TechSpecs\"/>");
+        compose(story);
+        std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(UIDRef(db, frames.front()));
+        auto* text = dynamic_cast<goxPageItemText*>(item.get());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->processText(c.control), 1);
+        compose(story);
+        EXPECT_FALSE(storyHolds(u"<KOVATABLE")) << "the table's anchor carries the tag";
+        const StoryTables* tables = db->query<StoryTables>(story);
+        ASSERT_EQ(tables->tables.size(), 1u);
+        const UID t = tables->tables.front().table;
+        const TableModel* model = db->query<TableModel>(t);
+        EXPECT_EQ(model->rows, c.hostRows);
+        EXPECT_EQ(model->headerRows, 1);
+        EXPECT_EQ(!text->isFullyPlaced(), c.pending);
+        const goxTableRef tag(inKOVAPageItemTableHelper(UIDRef(db, t)).getXMLElement(), nullptr);
+        EXPECT_EQ(tag.hasEmptyLastRow(), c.pending) << "the placeholder row while rows are pending";
+        const std::vector<TableLayoutPart> laid = parts(t);
+        EXPECT_EQ(laid.size(), c.parts);
+        for (const TableLayoutPart& part : laid)
+            EXPECT_EQ(part.headerRows, (RowRange{0, 1})) << "the header on each part";
+    }
+}
+
+} // namespace inKOVATablePlacingTest

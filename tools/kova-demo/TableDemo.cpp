@@ -1,0 +1,224 @@
+// The demo's table step: a server table placed into a copy of the catalogue's threaded story
+// through a table tag, as a document update places it, then printed part by part and drawn.
+#include "TableDemo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "goxKOVAStringUtils.h"
+#include "goxPageItemText.h"
+#include "goxPageFactory.h"
+#include "goxPageItemTextHelper.h"
+#include "goxTableRef.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVADocDataHolder.h"
+#include "goxKOVAUtils.h"
+#include "host/CmdUtils.h"
+#include "host/FunctionCommand.h"
+#include "host/Hierarchy.h"
+#include "host/LayoutEngine.h"
+#include "host/LayoutModel.h"
+#include "host/Session.h"
+#include "host/SpreadDrawing.h"
+#include "host/Table.h"
+#include "host/TableLayout.h"
+#include "host/TextCommands.h"
+#include "host/TextComposer.h"
+#include "host/TextFrames.h"
+#include "host/TextModel.h"
+#include "inKOVALogicBosses.h"
+#include "inKOVALogicDocPersistData.h"
+#include "inKOVAPageFactory.h"
+#include "inKOVALogicUtils.h"
+#include "inKOVAPageItemHelper.h"
+
+namespace tableDemo {
+
+std::string utf8(const std::wstring& text)
+{
+    return goxKOVAStringUtils::toUTF8(text);
+}
+
+// The splines of the document's first story that runs through more than one frame, in story order.
+std::vector<host::UID> threadedFrames(const host::Database& db)
+{
+    std::vector<host::UID> frames;
+    for (host::UID uid : db.liveUIDs()) {
+        if (db.GetClass(uid) != host::kSplineItemBoss || !inKOVAPageItemHelper(host::UIDRef(const_cast<host::Database*>(&db), uid)).isTextItem())
+            continue;
+        const host::FrameList* list = db.query<host::FrameList>(host::TextFrames::storyOf(db, uid));
+        if (!list || list->frames.size() < 2)
+            continue;
+        for (host::UID frame : list->frames)
+            frames.push_back(host::TextFrames::splineOf(db, frame));
+        break;
+    }
+    return frames;
+}
+
+// Where the tag goes: the end of the last paragraph in the first frame's last column that leaves
+// at least `room` points below it, so that the table begins low in that column and runs on into
+// the next frame. -1 when no paragraph ends there.
+long tagPosition(const host::Database& db, host::UID story, double room)
+{
+    const host::StoryComposition* composition = host::TextEngine::current().composition(db, story);
+    if (!composition || composition->parcels.empty())
+        return -1;
+    const size_t column = composition->frameParcels(composition->parcels.front().frame).second - 1;
+    const double height = composition->parcels[column].bounds.Height();
+    long at = -1;
+    for (const host::WaxLine& line : composition->lines)
+        if (static_cast<size_t>(line.parcel) == column && line.endsInReturn && height - line.y >= room)
+            at = line.start + line.length - 1;
+    return at;
+}
+
+// What the server's tables name gets into the document as its user would have set it up: the
+// table line styles "Thick" and "Thin" in the document's data, the colour "Grey" and the
+// paragraph style "TableHead" of the header cell.
+void setUpTableLook(host::Database& db)
+{
+    host::FunctionCommand setUp([&db](host::Command&) {
+        auto* data = db.modify<IinKOVALogicDocPersistData>(db.GetRootUID());
+        goxKOVADocDataHolder holder = data->getData();
+        for (const auto& [name, weight] : {std::pair{L"Thick", 1.5}, std::pair{L"Thin", 0.5}}) {
+            holder.lineStyles.insert(name);
+            holder.lineStyles.set(name, goxLineStyleMap::LineStyle::Weight, weight);
+            holder.lineStyles.set(name, goxLineStyleMap::LineStyle::Colour, std::wstring(L"[Black]"));
+        }
+        data->setData(holder);
+        const host::UID grey = db.createObject(host::kSwatchBoss);
+        auto* swatch = db.modify<host::Swatch>(grey);
+        swatch->name = u"Grey";
+        swatch->rgb = {0.85, 0.85, 0.85};
+        db.modify<host::SwatchList>(db.GetRootUID())->swatches.push_back(grey);
+    });
+    host::CmdUtils::ProcessCommand(&setUp);
+    host::TextCommands::CreateStyle(db, host::kParaStyleBoss, u"TableHead", nullptr);
+}
+
+// The spline of the text frame that holds an item (a table frame, a column).
+host::UID splineHolding(const host::Database& db, host::UID item)
+{
+    while (item != host::kInvalidUID && db.GetClass(item) != host::kSplineItemBoss) {
+        const host::Hierarchy* node = db.query<host::Hierarchy>(item);
+        item = node ? node->parent : host::kInvalidUID;
+    }
+    return item;
+}
+
+std::string rowList(const host::RowRange& range)
+{
+    if (range.count <= 0)
+        return "none";
+    if (range.count == 1)
+        return std::to_string(range.start);
+    return std::to_string(range.start) + "-" + std::to_string(range.start + range.count - 1);
+}
+
+}  // namespace tableDemo
+
+bool placeTechSpecsTable(const std::string& catalogue, const std::string& outDir)
+{
+    inKOVALogicBosses::ensureRegistered();
+    // The host layer's page factory gives the generic code its story iterators and page items,
+    // as the plug-in installs it when it starts.
+    goxPageFactory::Implementation* const before = goxPageFactory::install(&inKOVAPageFactory::instance());
+    struct Restore {
+        goxPageFactory::Implementation* previous;
+        ~Restore() { goxPageFactory::install(previous); }
+    } restore{before};
+    // The server's shared asset folder is not mounted here: images are downloaded, as the demo's
+    // product read does.
+    const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder(false);
+    goxKOVAAppDataHolder downloading = preferences;
+    downloading.useDefaultAssetPath = false;
+    downloading.assetLocation.clear();
+    goxKOVAUtils::setKOVAAppDataHolder(downloading);
+    struct RestorePreferences {
+        const goxKOVAAppDataHolder& kept;
+        ~RestorePreferences() { goxKOVAUtils::setKOVAAppDataHolder(kept); }
+    } restorePreferences{preferences};
+    std::string error;
+    host::Database* db = host::Session::current().openDocument(catalogue, error, true);
+    if (!db) {
+        std::printf("\n%s could not be opened: %s\n", catalogue.c_str(), error.c_str());
+        return false;
+    }
+    const std::vector<host::UID> frames = tableDemo::threadedFrames(*db);
+    if (frames.empty()) {
+        std::printf("\n%s has no threaded story\n", catalogue.c_str());
+        return false;
+    }
+    const host::UID story = host::TextFrames::storyOf(*db, frames.front());
+    tableDemo::setUpTableLook(*db);
+    db->query<host::FrameListComposer>(story)->RecomposeThruLastFrame();
+
+    std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(host::UIDRef(db, frames.front()));
+    auto* text = dynamic_cast<goxPageItemText*>(item.get());
+    if (!text || !text->getPageItemTextHelper()) {
+        std::printf("\n%s: the threaded story's first frame is no text item\n", catalogue.c_str());
+        return false;
+    }
+    goxPageItemTextHelper* helper = text->getPageItemTextHelper();
+    // Room for the header, the first row and the footer, not for the whole table.
+    const long at = tableDemo::tagPosition(*db, story, 72);
+    if (at < 0) {
+        std::printf("\n%s: no paragraph ends low in the threaded story's first frame\n", catalogue.c_str());
+        return false;
+    }
+    const std::wstring tag = L"<KOVATABLE C=\"1\" O=\"P100\" OT=\"Product\" TT=\"TechSpecs\"/>";
+    std::printf("\nTable TechSpecs of P100 placed into the threaded story of a copy of %s (frames", catalogue.c_str());
+    for (host::UID frame : frames)
+        std::printf(" %u", frame);
+    std::printf(") through the tag %s at %ld\n", tableDemo::utf8(tag).c_str(), at);
+
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    bool inserted = helper->insertText(L"\r" + tag, at, true);
+    db->query<host::FrameListComposer>(story)->RecomposeThruLastFrame();
+    const int32_t resolved = inserted ? text->processText(goxPageItemText::kProcessAll) : 0;
+    host::CmdUtils::EndCommandSequence(sequence);
+    db->query<host::FrameListComposer>(story)->RecomposeThruLastFrame();
+
+    const host::StoryTables* storyTables = db->query<host::StoryTables>(story);
+    if (!inserted || !storyTables || storyTables->tables.empty()) {
+        std::printf("  no table was placed\n");
+        return false;
+    }
+    const host::UID table = storyTables->tables.front().table;
+    const host::TableModel* model = db->query<host::TableModel>(table);
+    std::printf("  %d tag with a value; the host table: %d rows (%d header, %d footer) of %d columns, anchored at %d\n",
+                resolved, model->rows, model->headerRows, model->footerRows, model->cols,
+                storyTables->tables.front().anchor);
+    const std::vector<host::TableLayoutPart> parts = db->query<host::TableLayout>(table)->GetParts();
+    bool headerEverywhere = !parts.empty();
+    std::vector<host::UID> spreads;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const host::TableLayoutPart& part = parts[i];
+        const host::UID spline = tableDemo::splineHolding(*db, part.frameRef.GetUID());
+        const host::PMRect bounds = part.transform.transform(part.frameBounds);
+        std::printf("  part %zu in frame %u: header rows %s, body rows %s, footer rows %s, at %g, %g, %g, %g%s\n", i + 1,
+                    spline, tableDemo::rowList(part.headerRows).c_str(), tableDemo::rowList(part.bodyRows).c_str(),
+                    tableDemo::rowList(part.footerRows).c_str(), bounds.left, bounds.top, bounds.right, bounds.bottom,
+                    part.isLast ? " (last)" : "");
+        headerEverywhere = headerEverywhere && part.headerRows.count == model->headerRows;
+        const host::UID spread = host::LayoutEngine::spreadOfItem(*db, spline);
+        if (std::find(spreads.begin(), spreads.end(), spread) == spreads.end())
+            spreads.push_back(spread);
+    }
+    bool drawn = true;
+    for (size_t i = 0; i < spreads.size(); ++i) {
+        const std::string file = outDir + "/catalogue-table-spread-" + std::to_string(i + 1) + ".svg";
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        const std::string svg = host::SpreadDrawing::toSVG(*db, spreads[i]);
+        const bool written = out && std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
+        if (out)
+            std::fclose(out);
+        std::printf("  the spread drawn into %s%s\n", file.c_str(), written ? "" : " (failed)");
+        drawn = drawn && written;
+    }
+    return resolved == 1 && parts.size() > 1 && headerEverywhere && drawn;
+}
