@@ -97,4 +97,14 @@ TEST_F(ModularNotes, NoNoteWhenEverythingEndsInsideTheArea)
     EXPECT_TRUE(moves.empty());
 }
 
+TEST_F(ModularNotes, AnAfterSplitNotePushesTheMountBelowIt)
+{
+    build({{60, 50, 190, 300}});
+    note(1, 9, L"Layer 1", 50, 62);
+    note(1, 8, L"Layer 1", 600, 612);
+    placeData.useContinuationNotes(&notesHelper, 2, 1);
+    handler().addContinuationNotesAfterSplit(items);
+    EXPECT_EQ(placeData.destLocation.y, 62);
+}
+
 }  // namespace goxModularNotesTest
