@@ -29,6 +29,16 @@ constexpr ClassID kSetSpreadCmdBoss = 0x53A;
 constexpr InterfaceID IID_ILAYOUTCMDDATA = 0x1005;
 constexpr InterfaceID IID_ILAYOUTCONTROLDATA = 0x1D00C;
 
+class LayoutView;
+
+// The layout view a command works on, as its layout control data.
+class LayoutControlData : public ComponentOf<LayoutControlData, IID_ILAYOUTCONTROLDATA> {
+public:
+    LayoutView* view = nullptr;
+    LayoutView* GetLayoutView() const { return view; }
+    friend bool operator==(const LayoutControlData&, const LayoutControlData&) = default;
+};
+
 class LayoutView {
 public:
     enum class ViewClass { Layout, Other };
@@ -98,14 +108,6 @@ private:
 };
 
 class ClassRegistry;
-
-// The layout view a command works on, as its layout control data.
-class LayoutControlData : public ComponentOf<LayoutControlData, IID_ILAYOUTCONTROLDATA> {
-public:
-    LayoutView* view = nullptr;
-    LayoutView* GetLayoutView() const { return view; }
-    friend bool operator==(const LayoutControlData&, const LayoutControlData&) = default;
-};
 
 // A layout command's document and the layout control data of its view.
 class LayoutCmdData : public ComponentOf<LayoutCmdData, IID_ILAYOUTCMDDATA> {
