@@ -82,7 +82,7 @@ private:
 class SelectionManager;
 
 // What the user works on in a window: its document, its selection manager and its layout view.
-struct ActiveContext {
+struct PresentationContext {
     Database* document = nullptr;
     SelectionManager* selectionManager = nullptr;
     LayoutView* layoutView = nullptr;
@@ -98,13 +98,13 @@ public:
     ~Presentation();
     Database* document() const { return fView.document(); }
     LayoutView& layoutView() { return fView; }
-    const ActiveContext& activeContext() const { return fContext; }
+    const PresentationContext& activeContext() const { return fContext; }
     // Set by the selection layer (host/ui) when it gives the window a selection manager.
     void setSelectionManager(SelectionManager* manager) { fContext.selectionManager = manager; }
 
 private:
     LayoutView fView;
-    ActiveContext fContext;
+    PresentationContext fContext;
 };
 
 class ClassRegistry;

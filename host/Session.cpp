@@ -266,10 +266,10 @@ bool Session::bringToFront(Presentation* window)
     return true;
 }
 
-ActiveContext Session::activeContext() const
+PresentationContext Session::activeContext() const
 {
     const Presentation* front = frontPresentation();
-    return front ? front->activeContext() : ActiveContext();
+    return front ? front->activeContext() : PresentationContext();
 }
 
 void Session::noteActiveDocument()

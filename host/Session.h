@@ -111,7 +111,7 @@ public:
     // The front window's active context; an empty one without windows. When the front window's
     // document changes, the session workspace broadcasts the change kActiveContextDocumentChange
     // on IID_IACTIVECONTEXT_PROTOCOL, once per change.
-    ActiveContext activeContext() const;
+    PresentationContext activeContext() const;
     // Failure injection for tests: the next `times` saves of the kind fail with the code and text
     // (kCancel: the user cancelled) and write nothing. takeSaveFailure consumes one.
     void injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times = 1);
