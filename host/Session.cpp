@@ -81,6 +81,7 @@ void Session::registerBuiltins()
     LayoutEngine::registerLayout(fRegistry);
     TextFrames::registerAll(fRegistry);
     registerDocumentCommands(fRegistry);
+    registerPresentationCommands(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
     // Structure, tables and graphics.
     StructureOps::registerAll(fRegistry);
@@ -198,11 +199,14 @@ bool Session::closeDocument(Database* document, int32_t closeMode)
     if (it == fDocuments.end())
         return false;
     fCloseModes.push_back(closeMode);
-    fWindows.erase(document);
+    const size_t windowsBefore = fPresentations.size();
+    std::erase_if(fPresentations, [&](const std::unique_ptr<Presentation>& window) { return window->document() == document; });
     TextEngine::current().forget(document);
     fDocuments.erase(it);
     if (fFront == document)
         fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
+    if (fPresentations.size() != windowsBefore)
+        noteActiveDocument();
     return true;
 }
 
@@ -230,16 +234,52 @@ bool Session::isOpen(const Database* database) const
     return false;
 }
 
-void Session::openLayoutWindow(Database* document)
+Presentation* Session::openLayoutWindow(Database* document)
 {
-    if (document && isOpen(document) && document != fAppDatabase.get())
-        ++fWindows[document];
+    if (!document || !isOpen(document) || document == fAppDatabase.get())
+        return nullptr;
+    fPresentations.push_back(std::make_unique<Presentation>(document));
+    fFront = document;
+    noteActiveDocument();
+    return fPresentations.back().get();
 }
 
 int32_t Session::windowCount(const Database* document) const
 {
-    auto it = fWindows.find(document);
-    return it == fWindows.end() ? 0 : it->second;
+    return static_cast<int32_t>(std::count_if(fPresentations.begin(), fPresentations.end(),
+        [&](const std::unique_ptr<Presentation>& window) { return window->document() == document; }));
+}
+
+Presentation* Session::frontPresentation() const
+{
+    return fPresentations.empty() ? nullptr : fPresentations.back().get();
+}
+
+bool Session::bringToFront(Presentation* window)
+{
+    auto it = std::find_if(fPresentations.begin(), fPresentations.end(),
+                           [&](const std::unique_ptr<Presentation>& each) { return each.get() == window; });
+    if (it == fPresentations.end())
+        return false;
+    std::rotate(it, it + 1, fPresentations.end());
+    fFront = window->document();
+    noteActiveDocument();
+    return true;
+}
+
+PresentationContext Session::activeContext() const
+{
+    const Presentation* front = frontPresentation();
+    return front ? front->activeContext() : PresentationContext();
+}
+
+void Session::noteActiveDocument()
+{
+    Database* now = activeContext().document;
+    if (now == fActiveDocument)
+        return;
+    fActiveDocument = now;
+    broadcast({GetSessionWorkspace(), kActiveContextDocumentChange, IID_IACTIVECONTEXT_PROTOCOL, nullptr, false});
 }
 
 void Session::injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times)
@@ -291,6 +331,12 @@ void Session::setFrontDocument(Database* document)
     for (const auto& open : fDocuments)
         if (open.get() == document)
             fFront = document;
+    // The document's newest window comes to the front with it.
+    for (auto it = fPresentations.rbegin(); it != fPresentations.rend(); ++it)
+        if ((*it)->document() == document && fFront == document) {
+            bringToFront(it->get());
+            return;
+        }
 }
 
 double Session::toPoints(double value, MeasurementUnit unit)

@@ -20,6 +20,7 @@
 #include "host/Database.h"
 #include "host/IPMUnknown.h"
 #include "host/PlugInManager.h"
+#include "host/Presentation.h"
 #include "host/UIDRef.h"
 
 namespace host {
@@ -110,8 +111,21 @@ public:
     bool closeDocument(Database* document, int32_t closeMode = 1);
     const std::vector<int32_t>& closeModes() const { return fCloseModes; }
     // Layout windows showing a document: opened by SDKLayoutHelper, closed with the document.
-    void openLayoutWindow(Database* document);
+    // Each window is a presentation with its own layout view and active context; the newest
+    // window, or the one brought to front, is the front window. Opening a window on a database
+    // that is no open document gives null.
+    Presentation* openLayoutWindow(Database* document);
     int32_t windowCount(const Database* document) const;
+    // The windows, the front one last.
+    const std::vector<std::unique_ptr<Presentation>>& presentations() const { return fPresentations; }
+    Presentation* frontPresentation() const;
+    // Makes the window the front one (its document the front document); false for no window of
+    // the session. Closing a document closes its windows.
+    bool bringToFront(Presentation* window);
+    // The front window's active context; an empty one without windows. When the front window's
+    // document changes, the session workspace broadcasts the change kActiveContextDocumentChange
+    // on IID_IACTIVECONTEXT_PROTOCOL, once per change.
+    PresentationContext activeContext() const;
     // Failure injection for tests: the next `times` saves of the kind fail with the code and text
     // (kCancel: the user cancelled) and write nothing. takeSaveFailure consumes one.
     void injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times = 1);
@@ -218,6 +232,9 @@ public:
 
 private:
     void registerBuiltins();
+    // Broadcasts the active context's document change when the front window's document differs
+    // from the one last told.
+    void noteActiveDocument();
     Database* adopt(std::unique_ptr<Database> document);
 
     // First, so that it goes last: the modules stay loaded while anything they made remains.
@@ -248,7 +265,8 @@ private:
     std::set<InterfaceID> fUnavailableUtils;
     std::vector<std::pair<std::string, std::function<void()>>> fIdleTasks;
     std::vector<int32_t> fCloseModes;
-    std::map<const Database*, int32_t> fWindows;
+    std::vector<std::unique_ptr<Presentation>> fPresentations;
+    Database* fActiveDocument = nullptr;
     struct SaveFailure {
         ErrorCode code;
         std::u16string text;
