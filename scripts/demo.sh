@@ -21,7 +21,9 @@
 # column so that its long description splits into the next column, prints each frame's page,
 # bounds, layer and text and draws the filled spread (modular-spread-*.svg), picks the sample product
 # P100 up from the laid-out sample document into a new document (each copy's page, bounds, layer,
-# object and section ID printed, drawn as layout-pickup-spread-1.svg), stops the server, prints the
+# object and section ID printed, drawn as layout-pickup-spread-1.svg), runs the server-mode runner
+# with the built logic plug-in over samples/runner/demo.batch (the catalogue opened, the demo script
+# run, its items listed, its spreads drawn into runner/, closed), stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, runs
 # the demo script samples/scripts/demo.jsx over the catalogue and prints its lines, and
 # draws the spreads of the sample templates as SVG files in
