@@ -84,4 +84,25 @@ std::u16string HostText::fromUTF8(const std::string& text)
     return out;
 }
 
+std::string HostText::markupEscaped(const std::u16string& text, bool apostrophe)
+{
+    std::string out;
+    for (char c : toUTF8(text)) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'':
+            if (apostrophe)
+                out += "&#39;";
+            else
+                out += c;
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace host

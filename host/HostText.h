@@ -15,6 +15,9 @@ public:
     // A code point as UTF-16 (one unit, or a surrogate pair above U+FFFF); surrogates and code
     // points beyond U+10FFFF become U+FFFD.
     static void appendUTF16(std::u16string& out, char32_t c);
+    // Text as UTF-8 for XML, SVG and HTML character data and attribute values: &, <, > and "
+    // escaped, and the apostrophe too when asked (HTML attributes may be single-quoted).
+    static std::string markupEscaped(const std::u16string& text, bool apostrophe = false);
 };
 
 } // namespace host

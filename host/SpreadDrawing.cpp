@@ -36,21 +36,6 @@ std::string num(double v)
     return s;
 }
 
-std::string escape(const std::u16string& text)
-{
-    std::string out;
-    for (char c : HostText::toUTF8(text)) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string matrix(const PMMatrix& m)
 {
     return "matrix(" + num(m.a) + " " + num(m.b) + " " + num(m.c) + " " + num(m.d) + " " + num(m.tx) + " " +
@@ -167,7 +152,8 @@ private:
         if (const PageList* pages = fDb.query<PageList>(fDb.GetRootUID()))
             pages->GetPageString(page, &number, true);
         fOut << " <text x=\"" << num(b.left + b.Width() / 2) << "\" y=\"" << num(b.bottom + 14)
-             << "\" font-size=\"10\" text-anchor=\"middle\">" << escape(number.empty() ? u"master" : number) << "</text>\n";
+             << "\" font-size=\"10\" text-anchor=\"middle\">"
+             << HostText::markupEscaped(number.empty() ? u"master" : number) << "</text>\n";
         fOut << "</g>\n";
     }
 
@@ -184,7 +170,8 @@ private:
         if (!layer || !h)
             return;
         const PMMatrix m = TransformUtils::InnerToPasteboardMatrix(UIDRef(const_cast<Database*>(&fDb), spreadLayer));
-        fOut << "<g class=\"layer\" data-layer=\"" << escape(layer->GetName()) << "\" transform=\"" << matrix(m) << "\""
+        fOut << "<g class=\"layer\" data-layer=\"" << HostText::markupEscaped(layer->GetName()) << "\" transform=\""
+             << matrix(m) << "\""
              << (layer->IsVisible() ? "" : " visibility=\"hidden\"") << ">\n";
         for (UID item : h->children)
             drawItem(item, 1);
@@ -375,7 +362,7 @@ private:
         if (size == 0)
             return;
         fOut << indent << " <text class=\"line\" xml:space=\"preserve\" x=\"" << xs << "\" y=\"" << num(baseline)
-             << "\" font-size=\"" << num(size) << "\">" << escape(toUTF16(glyphs)) << "</text>\n";
+             << "\" font-size=\"" << num(size) << "\">" << HostText::markupEscaped(toUTF16(glyphs)) << "</text>\n";
     }
 
     // A table part: each cell's rectangle (with its fill), its rules (the strokes of its sides that

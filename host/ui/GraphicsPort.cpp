@@ -52,21 +52,6 @@ std::string base64(const std::string& bytes)
 
 namespace {
 
-std::string portSvgEscaped(const std::u16string& text)
-{
-    std::string out;
-    for (char c : HostText::toUTF8(text)) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string portSvgColour(const RGBColor& colour)
 {
     char buffer[8];
@@ -301,7 +286,7 @@ void GraphicsPort::drawString(const std::u16string& text, const PMRect& rect, Ju
     fSvg += "<text x=\"" + portNumber(x + fState.tx) + "\" y=\"" + portNumber(rect.top + used.ascent + fState.ty) +
             "\" font-family=\"" + used.family + "\" font-size=\"" + portNumber(used.size) + "\"" +
             (used.bold ? " font-weight=\"bold\"" : "") + " text-anchor=\"" + anchor + "\" fill=\"" +
-            portSvgColour(fState.colour) + "\">" + portSvgEscaped(text) + "</text>\n";
+            portSvgColour(fState.colour) + "\">" + HostText::markupEscaped(text) + "</text>\n";
 }
 
 std::string GraphicsPort::svg() const

@@ -19,18 +19,7 @@ namespace {
 
 std::string htmlEscaped(const std::u16string& text)
 {
-    std::string out;
-    for (char c : HostText::toUTF8(text)) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return HostText::markupEscaped(text, true);
 }
 
 std::string cssColour(uint32_t rgb)

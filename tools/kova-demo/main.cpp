@@ -476,6 +476,20 @@ bool drawSpread(const host::Database& db, host::UID spread, const std::string& f
     return written;
 }
 
+// Draws each of the given spreads (by index) into DIR/STEM-N.svg, N counted from 1; false when
+// any cannot be written.
+bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const std::string& outDir,
+                 const std::string& stem)
+{
+    const host::SpreadList* list = db.query<host::SpreadList>(db.GetRootUID());
+    bool ok = true;
+    for (int spread : spreads) {
+        const std::string file = outDir + "/" + stem + "-" + std::to_string(spread + 1) + ".svg";
+        ok = drawSpread(db, list->GetNthSpreadUID(spread), file) && ok;
+    }
+    return ok;
+}
+
 // Prints the objects placed on every page of the document.
 void printPlacedPerPage(const inKOVADocumentHelper& document)
 {
@@ -665,11 +679,7 @@ bool placeModular(const std::string& catalogue, const std::string& outDir)
             ++count;
         }
         ok = placed && count > 0;
-        const host::SpreadList* list = db->query<host::SpreadList>(db->GetRootUID());
-        for (int spread : spreads)
-            ok = drawSpread(*db, list->GetNthSpreadUID(spread),
-                            outDir + "/modular-spread-" + std::to_string(spread + 1) + ".svg") &&
-                 ok;
+        ok = drawSpreads(*db, spreads, outDir, "modular-spread") && ok;
         host::Session::current().closeDocument(db);
     }
     goxDocumentCache::it().flush(false);
@@ -728,11 +738,7 @@ bool pickupLayout(const std::string& outDir)
             ++count;
         }
         ok = placed && count == 3;
-        const host::SpreadList* list = db->query<host::SpreadList>(db->GetRootUID());
-        for (int spread : spreads)
-            ok = drawSpread(*db, list->GetNthSpreadUID(spread),
-                            outDir + "/layout-pickup-spread-" + std::to_string(spread + 1) + ".svg") &&
-                 ok;
+        ok = drawSpreads(*db, spreads, outDir, "layout-pickup-spread") && ok;
     }
     host::Session::current().closeDocument(db);
     goxDocumentCache::it().flush(false);
