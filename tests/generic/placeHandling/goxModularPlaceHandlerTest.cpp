@@ -267,8 +267,9 @@ TEST_F(ModularPlace, TheModuleTemplateFillsAColumnAndSplitsIntoTheNext)
         partPages.push_back(p->page);
     EXPECT_NE(std::find(partPages.begin(), partPages.end(), 1), partPages.end());
     for (const Placed* p : parts) {
-        if (p->page == 1)
+        if (p->page == 1) {
             EXPECT_DOUBLE_EQ(p->top, 864 + 36);  // the top of the next page's first column
+        }
     }
     EXPECT_DOUBLE_EQ(pageHeight(db, 0), 792);
     EXPECT_DOUBLE_EQ(pageHeight(db, 1), 792);
