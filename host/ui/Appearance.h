@@ -1,7 +1,6 @@
 #pragma once
 // How widgets look: the interface colours and fonts of the host (fixed, so that pictures and
-// drawings are the same every run), the font and colour specifications a text widget carries, and
-// tips.
+// drawings are the same every run), the font and colour a text widget carries, and tips.
 #include <cstdint>
 #include <string>
 
@@ -60,7 +59,7 @@ constexpr int32_t kDialogBoldFontID = 264;
 const InterfaceFont& interfaceFont(int32_t id);
 bool isInterfaceFont(int32_t id);
 
-// The font specification of a text widget (0x656): its interface font, and the one while hilited.
+// The font of a text widget (0x656): its interface font, and the one it takes while hilited.
 class UIFontSpec : public WidgetInterface {
 public:
     static constexpr InterfaceID kIID = IID_IUIFONTSPEC;
@@ -75,7 +74,7 @@ private:
     int32_t fHilite = kDialogFontID;
 };
 
-// The colour specification of a text widget (0x66E): an interface colour or an RGB colour.
+// The colour of a text widget's text (0x66E): an interface colour or an RGB colour.
 class UIColorSpec : public WidgetInterface {
 public:
     static constexpr InterfaceID kIID = IID_IUICOLORSPEC;

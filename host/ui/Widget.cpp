@@ -114,7 +114,7 @@ WidgetClasses::WidgetClasses()
         extra[IID_IPANELCONTROLDATA] = nullptr;
         defineHostKind(id, kGenericPanelWidgetBoss, name, kind, std::move(extra));
     };
-    // Text widgets carry a font and a colour specification.
+    // Text widgets carry their font and their colour.
     leaf(kStaticTextWidgetBoss, "StaticTextWidget", WidgetKind::StaticText,
          {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
           {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},

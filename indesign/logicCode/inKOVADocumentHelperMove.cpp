@@ -200,19 +200,10 @@ bool inKOVADocumentHelper::moveItems(long page, double yOffset, double xOffset, 
     // A NaN offset is not zero: the move runs.
     if (yOffset == 0.0 && xOffset == 0.0)
         return true;
-    std::unique_ptr<host::Command> moveRelCmd = host::CmdUtils::CreateCommand(host::kTransformPageItemsCmdBoss);
-    if (!moveRelCmd) {
-        goxAssert::method(GOX_SITE, "moveRelCmd");
+    std::unique_ptr<host::Command> moveRelCmd =
+        inKOVAPageItemHelper::createMoveCommand(moveList, xOffset, yOffset, false);
+    if (!moveRelCmd)
         return false;
-    }
-    host::TransformCmdData* moveRelCmdData = moveRelCmd->query<host::TransformCmdData>();
-    if (!moveRelCmdData) {
-        goxAssert::method(GOX_SITE, "moveRelCmdData");
-        return false;
-    }
-    moveRelCmdData->Set(host::CoordinateSpace{0, host::PMMatrix()}, host::PMPoint(),
-                        host::PMMatrix{1, 0, 0, 1, xOffset, yOffset}, 2);
-    moveRelCmd->SetItemList(moveList);
     const bool moved = inKOVALogicUtils::processCommand(moveRelCmd.get());
     if (moved && traceOn())
         goxTraceFlow::method(GOX_SITE, kMoveCategory, "afterTranslate %ls\n", joinedUIDs(moveRelCmd->GetItemList()).c_str());

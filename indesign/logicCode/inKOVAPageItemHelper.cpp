@@ -644,20 +644,27 @@ bool inKOVAPageItemHelper::move(const host::UIDRef& item, double dx, double dy, 
 {
     if (item == host::UIDRef::gNull)
         return false;
+    std::unique_ptr<host::Command> moveRelCmd = createMoveCommand(host::UIDList(item), dx, dy, inParentSpace);
+    return moveRelCmd && inKOVALogicUtils::processCommand(moveRelCmd.get());
+}
+
+std::unique_ptr<host::Command> inKOVAPageItemHelper::createMoveCommand(const host::UIDList& items, double dx, double dy,
+                                                                       bool inParentSpace)
+{
     std::unique_ptr<host::Command> moveRelCmd = host::CmdUtils::CreateCommand(host::kTransformPageItemsCmdBoss);
     if (!moveRelCmd) {
         goxAssert::method(GOX_SITE, "moveRelCmd");
-        return false;
+        return nullptr;
     }
     host::TransformCmdData* moveRelCmdData = moveRelCmd->query<host::TransformCmdData>();
     if (!moveRelCmdData) {
         goxAssert::method(GOX_SITE, "moveRelCmdData");
-        return false;
+        return nullptr;
     }
     const host::CoordinateSpace space{inParentSpace ? 1 : 0, host::PMMatrix()};
     moveRelCmdData->Set(space, host::PMPoint(), host::PMMatrix{1, 0, 0, 1, dx, dy}, 2);
-    moveRelCmd->SetItemList(host::UIDList(item));
-    return inKOVALogicUtils::processCommand(moveRelCmd.get());
+    moveRelCmd->SetItemList(items);
+    return moveRelCmd;
 }
 
 const host::SpreadLayer* inKOVAPageItemHelper::querySpreadLayer(const host::UIDRef& item)

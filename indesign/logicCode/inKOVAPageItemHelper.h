@@ -19,6 +19,8 @@
 #include "host/UIDRef.h"
 
 namespace host {
+class Command;
+class UIDList;
 class XMLElement;
 class XMLReferenceData;
 }
@@ -94,6 +96,10 @@ public:
     static host::PMRect getLocation(const host::UIDRef& item);
     // Moves by (dx, dy): in parent coordinates with the flag, else in pasteboard coordinates.
     static bool move(const host::UIDRef& item, double dx, double dy, bool inParentSpace);
+    // The command that moves the items by (dx, dy) in the same coordinates, not yet processed;
+    // null (asserted) when it cannot be made.
+    static std::unique_ptr<host::Command> createMoveCommand(const host::UIDList& items, double dx, double dy,
+                                                            bool inParentSpace);
     // The spread layer that holds the item; for items hanging below text, that of the text's
     // last frame. Null when there is none.
     static const host::SpreadLayer* querySpreadLayer(const host::UIDRef& item);

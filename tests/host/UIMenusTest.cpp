@@ -138,7 +138,7 @@ TEST_F(UIMenus, TipsFontsAndColoursShowInThePage)
     EXPECT_EQ(tipOf(view.get(), {10, 5}), u"left");
     EXPECT_EQ(tipOf(view.get(), {90, 5}), u"right");
 
-    // Font and colour specifications: the highlighted font while hilited, interface or RGB colour.
+    // Fonts and colours: the highlighted font while hilited, an interface or an RGB colour.
     auto* font = name->query<UIFontSpec>();
     ASSERT_NE(font, nullptr);
     font->SetFontID(kDialogFontID, kDialogBoldFontID);

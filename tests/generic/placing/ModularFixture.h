@@ -80,8 +80,8 @@ public:
 };
 
 // What a frame of a layout is: its box and the settings of its page item data.
-struct FrameSpec {
-    FrameSpec(double left, double top, double right, double bottom, int split = 0, bool frameLocked = false,
+struct FrameShape {
+    FrameShape(double left, double top, double right, double bottom, int split = 0, bool frameLocked = false,
               bool keep = false)
         : l(left), t(top), r(right), b(bottom), canSplit(split), locked(frameLocked), keepWithNext(keep)
     {
@@ -120,24 +120,24 @@ protected:
         return *fHandler;
     }
 
-    Frame& add(const FrameSpec& spec)
+    Frame& add(const FrameShape& shape)
     {
-        Frame& frame = store.add(Frame::Asset, L"Layer 1", spec.l, spec.t, spec.r, spec.b);
+        Frame& frame = store.add(Frame::Asset, L"Layer 1", shape.l, shape.t, shape.r, shape.b);
         goxKOVAPageItemDataHolder data;
-        data.setCanSplit(spec.canSplit);
-        data.keepWithNext = spec.keepWithNext;
-        data.alignMountBottom = spec.alignBottom;
-        for (const std::wstring& version : spec.versions)
+        data.setCanSplit(shape.canSplit);
+        data.keepWithNext = shape.keepWithNext;
+        data.alignMountBottom = shape.alignBottom;
+        for (const std::wstring& version : shape.versions)
             data.appliedVersions.insert(version);
         frame.setData(data);
-        frame.frameLocked = spec.locked;
+        frame.frameLocked = shape.locked;
         return frame;
     }
     // Template items over new frames, sorted and with their anchors and keep items found.
-    void build(const std::vector<FrameSpec>& specs)
+    void build(const std::vector<FrameShape>& shapes)
     {
-        for (const FrameSpec& spec : specs)
-            items.push_back(new goxTemplateItem(store.item(add(spec)), nullptr));
+        for (const FrameShape& shape : shapes)
+            items.push_back(new goxTemplateItem(store.item(add(shape)), nullptr));
         std::stable_sort(items.begin(), items.end(), goxTemplateItem::topLeftCompare);
         for (goxTemplateItem* item : items)
             item->locateAnchorItems(items);

@@ -8,7 +8,7 @@
 
 namespace goxModularFitTest {
 
-using kovatest::FrameSpec;
+using kovatest::FrameShape;
 
 class ModularFit : public kovatest::ModularFixture {
 protected:
@@ -26,7 +26,7 @@ TEST_F(ModularFit, ColumnPassOverSmallLayouts)
     using Boxes = std::vector<std::pair<double, double>>;
     struct Case {
         const char* what;
-        std::vector<FrameSpec> frames;
+        std::vector<FrameShape> frames;
         double areaEnd;
         bool firstPass;
         double minSplit;
@@ -34,7 +34,7 @@ TEST_F(ModularFit, ColumnPassOverSmallLayouts)
         Boxes left;  // the items that move on, by their frames' top and bottom
         bool splitDone;
     };
-    const FrameSpec A{60, 100, 190, 200};
+    const FrameShape A{60, 100, 190, 200};
     const Case cases[] = {
         {"everything fits", {A, {60, 200, 190, 280}}, 300, false, 0, 280, {}, false},
         {"a bottom past the area end by no more than 1e-5 fits", {{60, 100, 190, 300.000005}}, 300, false, 0,
@@ -209,7 +209,7 @@ TEST_F(ModularFit, InTheLastColumnOfASpreadAnItemThatSplitsOnlyWithinASpreadMove
 
 TEST_F(ModularFit, WhenEverythingIsDoneTheAlignedItemsEndOnTheColumnBottom)
 {
-    FrameSpec aligned{60, 120, 190, 140};
+    FrameShape aligned{60, 120, 190, 140};
     aligned.alignBottom = true;
     aligned.versions = {L"V-1"};
     build({{60, 100, 190, 110}, aligned});

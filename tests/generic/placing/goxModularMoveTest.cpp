@@ -11,7 +11,7 @@
 
 namespace goxModularMoveTest {
 
-using kovatest::FrameSpec;
+using kovatest::FrameShape;
 
 constexpr double kNoLimit = std::numeric_limits<double>::max();
 
@@ -43,12 +43,12 @@ public:
 
 using ModularMove = kovatest::ModularFixture;
 
-FrameSpec aligned(double top, double bottom, std::vector<std::wstring> versions)
+FrameShape aligned(double top, double bottom, std::vector<std::wstring> versions)
 {
-    FrameSpec spec{60, top, 190, bottom};
-    spec.alignBottom = true;
-    spec.versions = std::move(versions);
-    return spec;
+    FrameShape shape{60, top, 190, bottom};
+    shape.alignBottom = true;
+    shape.versions = std::move(versions);
+    return shape;
 }
 
 TEST_F(ModularMove, EachVersionBlockEndsOnTheColumnBottom)
@@ -68,10 +68,10 @@ TEST_F(ModularMove, AlignedBlocksInALaterColumnOnlyMoveDown)
         fHandler.reset();
         goxPlaceHandler::deleteItemList(items);
         const double left = 50 + column * 170.0 + 10;
-        FrameSpec spec = aligned(100, 120, {L"V-1"});
-        spec.l = left;
-        spec.r = left + 100;
-        build({spec});
+        FrameShape shape = aligned(100, 120, {L"V-1"});
+        shape.l = left;
+        shape.r = left + 100;
+        build({shape});
         handler().setColumn(column);
         double placeEnd = 120;
         handler().alignMountBottom(placeEnd, items);
@@ -108,7 +108,7 @@ TEST_F(ModularMove, AlignmentAlertsAreShownOncePerCall)
 {
     struct Case {
         const char* what;
-        std::vector<FrameSpec> frames;
+        std::vector<FrameShape> frames;
         size_t heights;
         size_t mixed;
     };

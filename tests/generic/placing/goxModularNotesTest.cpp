@@ -7,7 +7,7 @@
 
 namespace goxModularNotesTest {
 
-using kovatest::FrameSpec;
+using kovatest::FrameShape;
 
 // A notes document over the same frame store: copying makes a new frame with the same box and
 // data on the destination page.

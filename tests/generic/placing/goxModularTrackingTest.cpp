@@ -8,7 +8,7 @@
 
 namespace goxModularTrackingTest {
 
-using kovatest::FrameSpec;
+using kovatest::FrameShape;
 
 class ModularTracking : public kovatest::ModularFixture {
 protected:
@@ -19,9 +19,9 @@ protected:
         placeData.autopageMountObject = goxKOVAObjectRef(L"AM-1", L"Mount");
     }
     // A frame of the given object, with a place record whose mount source is the given one.
-    void addObjectFrame(const FrameSpec& spec, const goxKOVAObjectRef& object, const std::wstring& source)
+    void addObjectFrame(const FrameShape& shape, const goxKOVAObjectRef& object, const std::wstring& source)
     {
-        kovatest::Frame& frame = add(spec);
+        kovatest::Frame& frame = add(shape);
         goxKOVAPageItemDataHolder data(frame.pageData);
         data.objectRef = object;
         frame.setData(data);
