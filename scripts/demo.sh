@@ -83,7 +83,7 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$POR
   --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
   --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
-  --modular samples/templates/modular-catalogue.json --layout-pickup
+  --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
