@@ -33,7 +33,9 @@
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
 # dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
 # picture ui/dialog.png (headless chromium), then shows its sample tree panel, prints the tree's
-# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png.
+# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png; then drags a 'KOVA'
+# payload from the tree onto page 2 of the sample catalogue and prints the drop's answers and
+# pasteboard point.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -143,7 +145,7 @@ done
 
 # The UI toolkit's sample dialog, driven by queued steps as a test drives a dialog, and its sample
 # tree panel (rows, panel menu, a custom view with an image preview), drawn as HTML pages and
-# photographed by headless chromium.
+# photographed by headless chromium; then drags from the tree onto page 2 of the sample catalogue.
 echo
 "$BUILD_DIR/tools/ui-gallery/kova-ui-gallery" --out "$OUT/ui"
 ./scripts/ui-shot.sh "$OUT/ui/dialog.html" "$OUT/ui/dialog.png" 360 324
