@@ -9,6 +9,8 @@ ErrorCode CommandProcessor::process(Command& command)
     if (fSession.GetGlobalErrorCode() != kSuccess)
         return fSession.GetGlobalErrorCode();
     fLog.push_back(command.GetClassID());
+    const size_t deferredBefore = fSession.deferredCount();
+    ++fDepth;
 
     const size_t sequencesBefore = fSequences.size();
     const Journal::Position start = fJournal.open();
@@ -19,6 +21,7 @@ ErrorCode CommandProcessor::process(Command& command)
     if (fSequences.size() > sequencesBefore) {
         while (fSequences.size() > sequencesBefore) {
             fSequences.pop_back();
+            fSequenceDeferred.pop_back();
             fJournal.close();
         }
         if (fSession.GetGlobalErrorCode() == kSuccess)
@@ -38,6 +41,11 @@ ErrorCode CommandProcessor::process(Command& command)
     fJournal.close();
     if (result == kSuccess)
         command.DoNotify();
+    else
+        fSession.dropDeferredFrom(deferredBefore);  // what a failed command changed is not told
+    --fDepth;
+    if (!busy())
+        fSession.deliverDeferred();
     return result;
 }
 
@@ -49,6 +57,7 @@ CommandSequence* CommandProcessor::beginSequence(bool abortable)
     }
     const Journal::Position start = fJournal.open();
     fSequences.push_back(std::make_unique<CommandSequence>(fNextSequenceID++, abortable, start));
+    fSequenceDeferred.push_back(fSession.deferredCount());
     return fSequences.back().get();
 }
 
@@ -65,7 +74,10 @@ bool CommandProcessor::endSequence(CommandSequence* sequence)
     if (fSequences.empty() || fSequences.back().get() != sequence)
         return false;
     fSequences.pop_back();
+    fSequenceDeferred.pop_back();
     fJournal.close();
+    if (!busy())
+        fSession.deliverDeferred();
     return true;
 }
 
@@ -75,7 +87,11 @@ bool CommandProcessor::abortSequence(CommandSequence* sequence)
         return false;
     fJournal.rollback(sequence->start());
     fSequences.pop_back();
+    fSession.dropDeferredFrom(fSequenceDeferred.back());
+    fSequenceDeferred.pop_back();
     fJournal.close();
+    if (!busy())
+        fSession.deliverDeferred();
     return true;
 }
 

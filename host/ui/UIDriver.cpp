@@ -6,6 +6,7 @@
 #include "host/HostText.h"
 #include "host/Session.h"
 #include "host/ui/Menus.h"
+#include "host/ui/Selection.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
@@ -586,6 +587,7 @@ void resetToolkit(bool forgetModules)
     if (forgetModules) {
         ActionManager::current().reset();
         WidgetClasses::current().forgetModuleClasses();
+        SelectionBosses::current().forgetModuleInterfaces();
         Layouts::current().clear();
     }
 }
