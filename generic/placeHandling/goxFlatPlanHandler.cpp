@@ -204,15 +204,10 @@ bool goxFlatPlanHandler::mountCell(const goxObjectDetail& plannedPage, unsigned 
         done = mountTextMarker(plan.getMarkerContent(cellIndex), versions, placeData);
         break;
     default:
-        if (placeData.hasData() && goxDBInterface::it()->getObjectTypeKind(placeData.getObjectRef()) == 2) {
-            // Asset cells are mounted by the asset cell support, which is not part of this handler yet.
-            goxLogMessage::warning(GOX_SITE, "Asset cell %lu of planned page %ls is not mounted: asset cells are not "
-                                             "supported\n",
-                                   cellIndex, plannedPage.object.getObjectID().c_str());
-            done = false;
-        } else {
+        if (placeData.hasData() && goxDBInterface::it()->getObjectTypeKind(placeData.getObjectRef()) == 2)
+            done = mountAsset(versions, placeData);
+        else
             done = mountObject(plannedPage, cellIndex, placeData);
-        }
         break;
     }
 

@@ -5,6 +5,7 @@
 
 #include "host/HostText.h"
 #include "host/Session.h"
+#include "host/ui/EventCycles.h"
 #include "host/ui/Menus.h"
 #include "host/ui/Selection.h"
 #include "host/ui/TreeView.h"
@@ -469,10 +470,30 @@ void UIDriver::fail(const std::string& message)
         std::cerr << "UI driver: " << message << "\n";
 }
 
+void UIDriver::queueEvent(const std::string& what, std::function<void()> step)
+{
+    fEvents.emplace_back(what, std::move(step));
+}
+
+bool UIDriver::runEventCycle()
+{
+    if (fEvents.empty()) {
+        fail("an event cycle ran with no event step queued: the waiting loop ends");
+        return false;
+    }
+    auto [what, step] = std::move(fEvents.front());
+    fEvents.pop_front();
+    note("event cycle: " + what);
+    if (step)
+        step();
+    return true;
+}
+
 void UIDriver::reset()
 {
     fQueued.clear();
     fChoices.clear();
+    fEvents.clear();
     fFailures.clear();
     fTranscript.clear();
 }
@@ -588,6 +609,7 @@ void resetToolkit(bool forgetModules)
         ActionManager::current().reset();
         WidgetClasses::current().forgetModuleClasses();
         SelectionBosses::current().forgetModuleInterfaces();
+        EventCycles::current().reset();
         Layouts::current().clear();
     }
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/PMGeometry.h"
@@ -120,6 +121,13 @@ public:
     void answerAlert(int button);
     void answerChooser(std::optional<std::string> path);
 
+    // Event steps: what the user does while a module waits in an event loop (EventCycles.h). Each
+    // event cycle runs the next one, in order, and notes it in the transcript; a cycle with none
+    // queued is a failure and answers false, which ends the waiting loop.
+    void queueEvent(const std::string& what, std::function<void()> step);
+    size_t queuedEvents() const { return fEvents.size(); }
+    bool runEventCycle();
+
     // Failures: a test installs a handler that fails the test; without one they are printed.
     void setFailureHandler(std::function<void(const std::string&)> handler) { fOnFailure = std::move(handler); }
     void fail(const std::string& message);
@@ -148,6 +156,7 @@ private:
     UIDriver() = default;
     std::map<ResourceID, std::deque<Steps>> fQueued;
     std::deque<std::optional<std::string>> fChoices;
+    std::deque<std::pair<std::string, std::function<void()>>> fEvents;
     std::function<void(const std::string&)> fOnFailure;
     std::vector<std::string> fFailures;
     std::vector<std::string> fTranscript;
