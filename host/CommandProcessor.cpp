@@ -1,5 +1,7 @@
 #include "host/CommandProcessor.h"
 
+#include <algorithm>
+
 #include "host/Session.h"
 
 namespace host {
@@ -8,6 +10,8 @@ ErrorCode CommandProcessor::process(Command& command)
 {
     if (fSession.GetGlobalErrorCode() != kSuccess)
         return fSession.GetGlobalErrorCode();
+    if (intercepted(command, false))
+        return kSuccess;
     fLog.push_back(command.GetClassID());
 
     const size_t sequencesBefore = fSequences.size();
@@ -112,16 +116,66 @@ void CommandProcessor::injectFailure(ClassID classID, ErrorCode code, const std:
         fInjected[classID] = {code, text, times};
 }
 
+void CommandProcessor::schedule(std::unique_ptr<Command> command, int32_t priority)
+{
+    if (!command || intercepted(*command, true))
+        return;
+    // After every queued command of the same or a lower priority value.
+    auto at = std::find_if(fScheduled.begin(), fScheduled.end(),
+                           [priority](const Scheduled& queued) { return queued.priority > priority; });
+    fScheduled.insert(at, Scheduled{priority, std::move(command)});
+}
+
 ErrorCode CommandProcessor::processScheduled()
 {
     while (!fScheduled.empty()) {
-        std::unique_ptr<Command> command = std::move(fScheduled.front());
+        std::unique_ptr<Command> command = std::move(fScheduled.front().command);
         fScheduled.pop_front();
         const ErrorCode result = process(*command);
         if (result != kSuccess)
             return result;
     }
     return kSuccess;
+}
+
+void CommandProcessor::InstallInterceptor(ICommandInterceptor* interceptor)
+{
+    if (!interceptor || isInstalled(interceptor))
+        return;
+    fInterceptors.push_back(interceptor);
+    interceptor->InstallSelf();
+}
+
+void CommandProcessor::DeinstallInterceptor(ICommandInterceptor* interceptor)
+{
+    auto found = std::find(fInterceptors.begin(), fInterceptors.end(), interceptor);
+    if (found == fInterceptors.end())
+        return;
+    fInterceptors.erase(found);
+    interceptor->DeinstallSelf();
+}
+
+bool CommandProcessor::isInstalled(const ICommandInterceptor* interceptor) const
+{
+    return std::find(fInterceptors.begin(), fInterceptors.end(), interceptor) != fInterceptors.end();
+}
+
+bool CommandProcessor::intercepted(Command& command, bool scheduling)
+{
+    // A copy: an interceptor may install or remove interceptors while it is asked.
+    const std::vector<ICommandInterceptor*> interceptors = fInterceptors;
+    for (ICommandInterceptor* interceptor : interceptors) {
+        if (!isInstalled(interceptor))
+            continue;
+        const ICommandInterceptor::InterceptResult answer = scheduling
+                                                                ? interceptor->InterceptScheduleCommand(&command)
+                                                                : interceptor->InterceptProcessCommand(&command);
+        if (answer == ICommandInterceptor::kHandled) {
+            fIntercepted.push_back(command.GetClassID());
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace host

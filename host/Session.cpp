@@ -27,6 +27,8 @@
 #include "host/TextFrames.h"
 #include "host/TextUtilities.h"
 #include "host/Wax.h"
+#include "host/ui/Appearance.h"
+#include "host/ui/EventCycles.h"
 #include "host/TextStrands.h"
 
 namespace host {
@@ -56,6 +58,10 @@ Session::Session() : fCommands(*this)
 Session::~Session()
 {
     fPlugIns.unloadAll(gProcessExiting);
+    // Task objects that outlive the session must not reach back into it.
+    for (IdleTaskEntry& entry : fIdleTasks)
+        if (entry.task)
+            entry.task->fSession = nullptr;
     fDocuments.clear();
     fAppDatabase.reset();
 }
@@ -82,6 +88,7 @@ void Session::registerBuiltins()
     TextFrames::registerAll(fRegistry);
     registerDocumentCommands(fRegistry);
     registerPresentationCommands(fRegistry);
+    ui::registerUIPrefs(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
     // Structure, tables and graphics.
     StructureOps::registerAll(fRegistry);
@@ -426,6 +433,8 @@ IPMUnknown* Session::queryInterface(InterfaceID iid)
 {
     if (iid == IID_ISERVEREDITION)
         return queryServerEdition();
+    if (iid == ui::EventCycles::kIID)
+        return &ui::EventCycles::current();
     return nullptr;
 }
 
@@ -438,21 +447,54 @@ int64_t Session::now() const
 
 void Session::addIdleTask(const std::string& name, std::function<void()> task)
 {
-    fIdleTasks.emplace_back(name, std::move(task));
+    fIdleTasks.push_back({name, std::move(task), nullptr});
 }
 
-void Session::runIdleTasks()
+void Session::runIdleTasks(uint32_t flags)
 {
-    for (auto& [name, task] : fIdleTasks)
-        task();
+    // The tasks installed when the run starts; a task object removed meanwhile (by an earlier
+    // task) is skipped, so that a task that went is never called.
+    const std::vector<IdleTaskEntry> tasks = fIdleTasks;
+    for (const IdleTaskEntry& entry : tasks) {
+        if (!entry.task) {
+            entry.run();
+            continue;
+        }
+        CIdleTaskThread* task = entry.task;
+        const bool installed = std::any_of(fIdleTasks.begin(), fIdleTasks.end(),
+                                           [task](const IdleTaskEntry& each) { return each.task == task; });
+        if (installed && task->RunThread(flags) == CIdleTaskThread::kEndOfTime)
+            task->UninstallTask();
+    }
 }
 
 std::vector<std::string> Session::idleTaskNames() const
 {
     std::vector<std::string> names;
-    for (const auto& task : fIdleTasks)
-        names.push_back(task.first);
+    for (const IdleTaskEntry& entry : fIdleTasks)
+        names.push_back(entry.task ? entry.task->TaskName() : entry.name);
     return names;
+}
+
+CIdleTaskThread::~CIdleTaskThread()
+{
+    UninstallTask();
+}
+
+void CIdleTaskThread::InstallTask()
+{
+    if (fSession)
+        return;
+    fSession = &Session::current();
+    fSession->fIdleTasks.push_back({{}, {}, this});
+}
+
+void CIdleTaskThread::UninstallTask()
+{
+    if (!fSession)
+        return;
+    std::erase_if(fSession->fIdleTasks, [this](const Session::IdleTaskEntry& entry) { return entry.task == this; });
+    fSession = nullptr;
 }
 
 } // namespace host

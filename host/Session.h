@@ -18,6 +18,7 @@
 #include "host/ClassRegistry.h"
 #include "host/CommandProcessor.h"
 #include "host/Database.h"
+#include "host/IdleTask.h"
 #include "host/IPMUnknown.h"
 #include "host/PlugInManager.h"
 #include "host/Presentation.h"
@@ -145,8 +146,8 @@ public:
     // Flags.
     bool serverEdition() const { return fServerEdition; }
     void setServerEdition(bool on) { fServerEdition = on; }
-    // The session's own interfaces by ID: IID_ISERVEREDITION while serverEdition() is on, else
-    // null (as for any other ID).
+    // The session's own interfaces by ID: IID_ISERVEREDITION while serverEdition() is on, the
+    // event cycles (0x14F, host/ui/EventCycles.h), else null (as for any other ID).
     IServerEdition* queryServerEdition();
     IPMUnknown* queryInterface(InterfaceID iid);
     // The last argument of the server edition's SetServerBehaviour; unset until it is called.
@@ -226,8 +227,12 @@ public:
 
     // Idle tasks: run in the order added each time the event loop (the runner, a test) idles.
     // The session's own: "compose", which composes the damaged stories of the open documents.
+    // Task objects (host/IdleTask.h) install and remove themselves and run among the named ones,
+    // with the flags given here; a task installed or removed during a run takes effect at once
+    // (one installed then first runs at the next idle).
     void addIdleTask(const std::string& name, std::function<void()> task);
-    void runIdleTasks();
+    void runIdleTasks(uint32_t flags = 0);
+    // The names of the tasks installed, in order (a task object's TaskName).
     std::vector<std::string> idleTaskNames() const;
 
 private:
@@ -263,7 +268,13 @@ private:
     std::optional<int64_t> fClock;
     std::unique_ptr<IServerEdition> fServerEditionInterface;
     std::set<InterfaceID> fUnavailableUtils;
-    std::vector<std::pair<std::string, std::function<void()>>> fIdleTasks;
+    friend class CIdleTaskThread;
+    struct IdleTaskEntry {
+        std::string name;
+        std::function<void()> run;  // a named task
+        CIdleTaskThread* task = nullptr;  // or a task object
+    };
+    std::vector<IdleTaskEntry> fIdleTasks;
     std::vector<int32_t> fCloseModes;
     std::vector<std::unique_ptr<Presentation>> fPresentations;
     Database* fActiveDocument = nullptr;
