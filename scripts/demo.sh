@@ -30,7 +30,9 @@
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
 # dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
 # picture ui/dialog.png (headless chromium), then shows its sample tree panel, prints the tree's
-# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png.
+# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png; then it opens the
+# sample catalogue in a layout window, selects the threaded story's frames and then a range of its
+# text, and prints each selection's tool and targets.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

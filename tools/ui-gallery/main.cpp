@@ -5,7 +5,10 @@
 // OK (default DIR: demo-out/ui). Then it shows the sample tree panel: opens two levels by their
 // expanders, selects a row, previews samples/images/sample-product.jpg in the custom view, pops
 // up the panel menu over a row; prints the tree's rows and the menu's entries, and writes
-// DIR/tree.html. Exits non-zero when a step fails.
+// DIR/tree.html. Last, it opens the sample catalogue (--catalogue PATH, by default
+// samples/templates/catalogue.json) in a layout window, selects the threaded story's frames, then
+// a range of its text, and prints each selection's tool and targets. Exits non-zero when a step
+// fails.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include "host/HostText.h"
 #include "host/ui/HtmlRenderer.h"
 #include "tools/ui-gallery/SampleDialog.h"
+#include "tools/ui-gallery/SampleSelection.h"
 #include "tools/ui-gallery/SampleTree.h"
 
 int main(int argc, char** argv)
@@ -21,11 +25,14 @@ int main(int argc, char** argv)
     using namespace host::ui;
     using namespace uigallery;
     std::string outDir = "demo-out/ui";
+    std::string cataloguePath = "samples/templates/catalogue.json";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             outDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc) {
+            cataloguePath = argv[++i];
         } else {
-            std::cerr << "usage: kova-ui-gallery [--out DIR]\n";
+            std::cerr << "usage: kova-ui-gallery [--out DIR] [--catalogue PATH]\n";
             return 2;
         }
     }
@@ -114,5 +121,12 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "Wrote " << treePath << "\n";
+
+    // Selections in a layout window.
+    std::cout << "\n" << std::flush;
+    if (!runSelections(cataloguePath, error)) {
+        std::cerr << "ui-gallery: " << error << "\n";
+        return 1;
+    }
     return failed ? 1 : 0;
 }
