@@ -826,6 +826,35 @@ void StructureOps::syncCellElements(Database& db, UID table)
     dropElements(db, gone);
 }
 
+void StructureOps::cellsMerged(Database& db, UID table, GridAddress anchor, const std::vector<UID>& coveredElements)
+{
+    const XMLReferenceData* data = db.query<XMLReferenceData>(table);
+    const TableModel* model = db.query<TableModel>(table);
+    if (!data || !model || data->element == kInvalidUID || !elementOf(db, data->element))
+        return;
+    const UID kept = model->cellAt(anchor).element;
+    if (kept == kInvalidUID || !elementOf(db, kept))
+        return syncCellElements(db, table);
+    const UID tableElement = data->element;
+    std::vector<UID> gone;
+    for (UID element : coveredElements)
+        if (element != kInvalidUID && element != kept && elementOf(db, element) &&
+            elementOf(db, element)->parent == tableElement)
+            collect(db, element, gone);
+    if (gone.empty())
+        return;
+    // The table element's children stay in anchor order: the merge only takes anchors out.
+    const std::set<UID> goneSet(gone.begin(), gone.end());
+    std::vector<UID> children = elementOf(db, tableElement)->children;
+    std::erase_if(children, [&](UID child) { return goneSet.count(child) != 0; });
+    db.modify<XMLElement>(tableElement)->children = children;
+    for (UID uid : gone)
+        if (const XMLElement* e = elementOf(db, uid))
+            if (e->parent == tableElement)
+                db.modify<XMLElement>(uid)->parent = kInvalidUID;
+    dropElements(db, gone);
+}
+
 void StructureOps::tableDeleted(Database& db, UID table)
 {
     const XMLReferenceData* data = db.query<XMLReferenceData>(table);

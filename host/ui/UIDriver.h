@@ -18,6 +18,7 @@
 
 #include "host/PMGeometry.h"
 #include "host/ui/Dialog.h"
+#include "host/ui/DragDrop.h"
 #include "host/ui/Widget.h"
 
 namespace host::ui {
@@ -48,6 +49,11 @@ public:
     bool clickRow(WidgetID tree, int32_t row);
     bool clickExpander(WidgetID tree, int32_t row);
     bool rightClickRow(WidgetID tree, int32_t row);
+    // Drags from a widget (its drag source) or from a tree row (clicked first when its node is not
+    // selected, as the mouse going down on it selects it) and drops on a layout window or a widget,
+    // with Shift held as set. Noted in the transcript with what came of it.
+    DragOutcome drag(WidgetID source, const DropPlace& to);
+    DragOutcome dragRow(WidgetID tree, int32_t row, const DropPlace& to);
     // Chooses an entry of a drop-down (-1: none) or a scroll bar's value.
     bool select(WidgetID id, int32_t index);
     bool selectText(WidgetID id, const std::u16string& entry);
@@ -71,6 +77,7 @@ private:
     bool send(Widget* target, EventType type, const PMPoint& local, const std::u16string& text = {},
               int32_t index = -1);
     bool sendClick(Widget* target, const PMPoint& local, bool twice);
+    DragOutcome dragFrom(Widget* source, const DropPlace& to, const std::string& what);
     Widget* fRoot;
     std::string fName;
     bool fShift = false;

@@ -5,6 +5,7 @@
 #include "host/Session.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/Dialog.h"
+#include "host/ui/DragDrop.h"
 #include "host/ui/Menus.h"
 #include "host/ui/HostEventHandler.h"
 #include "host/ui/TreeView.h"
@@ -48,6 +49,7 @@ const char* eventName(EventType type)
     case EventType::KeyDown: return "typing";
     case EventType::ControlCmd: return "choice";
     case EventType::MouseMove: return "mouse move";
+    case EventType::MouseDrag: return "mouse drag";
     }
     return "event";
 }
@@ -93,13 +95,16 @@ void WidgetClasses::defineHostKind(ClassID id, ClassID base, const std::string& 
 WidgetClasses::WidgetClasses()
 {
     // Every widget: a control view, a parent, a subject, string data and the host's event handler.
-    defineHostKind(kGenericPanelWidgetBoss, 0, "GenericPanelWidget", WidgetKind::Panel,
-                   {{IID_ICONTROLVIEW, widgetInterfaceOf<ControlView>()},
-                    {IID_IWIDGETPARENT, widgetInterfaceOf<WidgetParent>()},
-                    {IID_ISUBJECT, widgetInterfaceOf<Subject>()},
-                    {IID_IWIDGETSTRINGDATA, widgetInterfaceOf<WidgetStringData>()},
-                    {IID_IPANELCONTROLDATA, widgetInterfaceOf<PanelControlData>()},
-                    {IID_IEVENTHANDLER, widgetInterfaceOf<HostEventHandler>()}});
+    // Every widget is a drop target too (it takes drops once a module gives it a flavour helper).
+    std::map<InterfaceID, InterfaceFactory> generic{{IID_ICONTROLVIEW, widgetInterfaceOf<ControlView>()},
+                                                    {IID_IWIDGETPARENT, widgetInterfaceOf<WidgetParent>()},
+                                                    {IID_ISUBJECT, widgetInterfaceOf<Subject>()},
+                                                    {IID_IWIDGETSTRINGDATA, widgetInterfaceOf<WidgetStringData>()},
+                                                    {IID_IPANELCONTROLDATA, widgetInterfaceOf<PanelControlData>()},
+                                                    {IID_IEVENTHANDLER, widgetInterfaceOf<HostEventHandler>()}};
+    std::map<InterfaceID, InterfaceFactory> layoutWidget;
+    defineDragDropKinds(generic, layoutWidget);
+    defineHostKind(kGenericPanelWidgetBoss, 0, "GenericPanelWidget", WidgetKind::Panel, std::move(generic));
     defineHostKind(kDialogPanelBoss, kGenericPanelWidgetBoss, "DialogPanel", WidgetKind::DialogPanel,
                    {{IID_IBOOLDATA, widgetInterfaceOf<BoolData>()},
                     {IID_IDIALOGCONTROLLER, widgetInterfaceOf<HostDialogController>()},
@@ -108,6 +113,9 @@ WidgetClasses::WidgetClasses()
                    {{IID_IPANELMENUDATA, widgetInterfaceOf<PanelMenuData>()}});
     defineHostKind(kDialogWindowBoss, kGenericPanelWidgetBoss, "DialogWindow", WidgetKind::Window, {});
     defineHostKind(kCustomViewWidgetBoss, kGenericPanelWidgetBoss, "CustomViewWidget", WidgetKind::CustomView, {});
+    // A layout window's layout view, as the widget drags drop on.
+    defineHostKind(kLayoutWidgetBoss, kCustomViewWidgetBoss, "LayoutWidget", WidgetKind::CustomView,
+                   std::move(layoutWidget));
     // The kinds below hold no children.
     const auto leaf = [this](ClassID id, const std::string& name, WidgetKind kind,
                              std::map<InterfaceID, InterfaceFactory> extra) {
@@ -564,6 +572,7 @@ bool EventHandler::dispatch(Event* event)
     case EventType::KeyDown: return KeyDown(event);
     case EventType::ControlCmd: return ControlCmd(event);
     case EventType::MouseMove: return MouseMove(event);
+    case EventType::MouseDrag: return MouseDrag(event);
     }
     return false;
 }

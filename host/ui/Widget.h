@@ -320,7 +320,8 @@ enum class EventType {
     ButtonDblClk,
     KeyDown,     // typing: the event's text
     ControlCmd,  // a choice in a control (a drop-down entry: the event's index)
-    MouseMove
+    MouseMove,
+    MouseDrag    // the mouse moving with the button down (a drag starting)
 };
 const char* eventName(EventType type);
 

@@ -164,6 +164,47 @@ TEST_F(StructureTest, TaggedTablesMoveCellTextByOneAndCellElementsSpanCellTexts)
     EXPECT_EQ(indices(tableElement), std::make_pair(5, 6));
 }
 
+TEST_F(StructureTest, AMergeDropsTheCoveredCellsElementsAndKeepsTheRestInAnchorOrder)
+{
+    ASSERT_EQ(QueryUtils<TableUtils>()->InsertTable(UIDRef(db, story), 5, 3, 3, 0, 0, 0, 0), kSuccess);
+    const UID table = QueryUtils<TableUtils>()->GetTableModel(UIDRef(db, story), 5).GetUID();
+    const TableTextContainer& cells = *db->query<TableTextContainer>(table);
+    ASSERT_EQ(edit(cells.GetCellThread({1, 1})->start, 0, u"abc"), kSuccess);
+    XMLReference tableElement;
+    ASSERT_EQ(elements.CreateTableElement(u"Table", u"Cell", UIDRef(db, table), &tableElement), kSuccess);
+    auto element = [&](GridAddress a) { return db->query<TableModel>(table)->cellAt(a).element; };
+    const UID kept = element({0, 0});
+    const UID covered = element({1, 1});
+    const int32_t start = cells.GetCellThread({1, 1})->start;
+    const XMLReference inside = tag(start, start + 2, u"KOVAREF", XMLReference(db, covered));
+    const std::string before = LayoutTest::text(*db);
+
+    CommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(db->query<TableCommands>(table)->MergeCells(GridArea(0, 0, 2, 2)), kSuccess);
+    // The anchor cell keeps its element; the covered cells' elements go with what lies under them.
+    EXPECT_EQ(element({0, 0}), kept);
+    EXPECT_EQ(XMLReference(db, covered).Instantiate(), nullptr);
+    EXPECT_EQ(inside.Instantiate(), nullptr);
+    const TableModel& model = *db->query<TableModel>(table);
+    const std::vector<GridAddress> anchors = model.anchors();
+    ASSERT_EQ(tableElement.Instantiate()->GetChildCount(), static_cast<int32_t>(anchors.size()));
+    for (size_t i = 0; i < anchors.size(); ++i) {
+        const XMLReference child = tableElement.Instantiate()->GetNthChild(static_cast<int32_t>(i));
+        EXPECT_EQ(child.GetUID(), element(anchors[i])) << i;
+        EXPECT_EQ(child.Instantiate()->cell, anchors[i]) << i;
+    }
+    for (const GridAddress& a : {GridAddress{0, 1}, GridAddress{1, 0}, GridAddress{1, 1}})
+        EXPECT_EQ(element(a), kInvalidUID);
+    // What a synchronisation of the whole table would give: it finds nothing left to change.
+    const std::string merged = LayoutTest::text(*db);
+    FunctionCommand sync([&](Command&) { StructureOps::syncCellElements(*db, table); });
+    ASSERT_EQ(process(&sync), kSuccess);
+    EXPECT_EQ(LayoutTest::text(*db), merged);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_TRUE(sameAs(*db, before));
+    EXPECT_EQ(inside.Instantiate()->GetParent().GetUID(), covered);
+}
+
 TEST_F(StructureTest, DeletingWithChildrenAttributesTagsAndUndo)
 {
     const XMLReference outer = tag(0, 11, u"Outer");

@@ -5,10 +5,13 @@
 // OK (default DIR: demo-out/ui). Then it shows the sample tree panel: opens two levels by their
 // expanders, selects a row, previews samples/images/sample-product.jpg in the custom view, pops
 // up the panel menu over a row; prints the tree's rows and the menu's entries, and writes
-// DIR/tree.html. Last, it opens the sample catalogue (--catalogue PATH, by default
+// DIR/tree.html. Then it opens the sample catalogue (--catalogue PATH, by default
 // samples/templates/catalogue.json) in a layout window, selects the threaded story's frames, then
-// a range of its text, and prints each selection's tool and targets. Exits non-zero when a step
-// fails.
+// a range of its text, and prints each selection's tool and targets. Last it opens
+// samples/templates/catalogue.json in a layout window and drags onto its page 2: the preview's
+// picture (refused), then the selected products from the tree as a 'KOVA' payload, without and
+// with Shift; prints the drop's answers, the payload the page read and the pasteboard point. Exits
+// non-zero when a step fails.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -17,6 +20,7 @@
 #include "host/HostText.h"
 #include "host/ui/HtmlRenderer.h"
 #include "tools/ui-gallery/SampleDialog.h"
+#include "tools/ui-gallery/SampleDrag.h"
 #include "tools/ui-gallery/SampleSelection.h"
 #include "tools/ui-gallery/SampleTree.h"
 
@@ -37,6 +41,7 @@ int main(int argc, char** argv)
         }
     }
     registerSampleDialog();
+    registerSampleDrag();
     UIDriver& driver = UIDriver::current();
     bool failed = false;
     driver.setFailureHandler([&failed](const std::string& message) {
@@ -126,6 +131,13 @@ int main(int argc, char** argv)
     std::cout << "\n" << std::flush;
     if (!runSelections(cataloguePath, error)) {
         std::cerr << "ui-gallery: " << error << "\n";
+        return 1;
+    }
+
+    // Drag and drop from the tree onto page 2 of the sample catalogue.
+    std::cout << "\nDrag and drop onto page 2 of samples/templates/catalogue.json:\n";
+    if (!showSampleDrags(user, std::cout)) {
+        std::cerr << "ui-gallery: the drags onto page 2 did not come out as they should\n";
         return 1;
     }
     return failed ? 1 : 0;
