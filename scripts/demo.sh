@@ -33,9 +33,10 @@
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
 # dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
 # picture ui/dialog.png (headless chromium), then shows its sample tree panel, prints the tree's
-# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png; then drags a 'KOVA'
-# payload from the tree onto page 2 of the sample catalogue and prints the drop's answers and
-# pasteboard point.
+# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png; then it opens the
+# sample catalogue in a layout window, selects the threaded story's frames and then a range of its
+# text, and prints each selection's tool and targets; then drags a 'KOVA' payload from the tree
+# onto page 2 of the sample catalogue and prints the drop's answers and pasteboard point.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
