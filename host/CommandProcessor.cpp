@@ -13,6 +13,8 @@ ErrorCode CommandProcessor::process(Command& command)
     if (intercepted(command, false))
         return kSuccess;
     fLog.push_back(command.GetClassID());
+    const size_t deferredBefore = fSession.deferredCount();
+    ++fDepth;
 
     const size_t sequencesBefore = fSequences.size();
     const Journal::Position start = fJournal.open();
@@ -23,6 +25,7 @@ ErrorCode CommandProcessor::process(Command& command)
     if (fSequences.size() > sequencesBefore) {
         while (fSequences.size() > sequencesBefore) {
             fSequences.pop_back();
+            fSequenceDeferred.pop_back();
             fJournal.close();
         }
         if (fSession.GetGlobalErrorCode() == kSuccess)
@@ -42,6 +45,11 @@ ErrorCode CommandProcessor::process(Command& command)
     fJournal.close();
     if (result == kSuccess)
         command.DoNotify();
+    else
+        fSession.dropDeferredFrom(deferredBefore);  // what a failed command changed is not told
+    --fDepth;
+    if (!busy())
+        fSession.deliverDeferred();
     return result;
 }
 
@@ -53,6 +61,7 @@ CommandSequence* CommandProcessor::beginSequence(bool abortable)
     }
     const Journal::Position start = fJournal.open();
     fSequences.push_back(std::make_unique<CommandSequence>(fNextSequenceID++, abortable, start));
+    fSequenceDeferred.push_back(fSession.deferredCount());
     return fSequences.back().get();
 }
 
@@ -69,7 +78,10 @@ bool CommandProcessor::endSequence(CommandSequence* sequence)
     if (fSequences.empty() || fSequences.back().get() != sequence)
         return false;
     fSequences.pop_back();
+    fSequenceDeferred.pop_back();
     fJournal.close();
+    if (!busy())
+        fSession.deliverDeferred();
     return true;
 }
 
@@ -79,7 +91,11 @@ bool CommandProcessor::abortSequence(CommandSequence* sequence)
         return false;
     fJournal.rollback(sequence->start());
     fSequences.pop_back();
+    fSession.dropDeferredFrom(fSequenceDeferred.back());
+    fSequenceDeferred.pop_back();
     fJournal.close();
+    if (!busy())
+        fSession.deliverDeferred();
     return true;
 }
 

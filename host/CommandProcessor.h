@@ -38,6 +38,8 @@ public:
     // sequence is the innermost open one and the mark is its own.
     bool rollback(CommandSequence* sequence, const SequenceMarkPtr& mark);
     bool isOpen(const CommandSequence* sequence) const;
+    // Whether a command runs or a sequence is open: deferred notifications wait until neither.
+    bool busy() const { return fDepth > 0 || !fSequences.empty(); }
     size_t openSequenceCount() const { return fSequences.size(); }
 
     // Failure injection for tests: the next `times` commands of the class (every one when
@@ -97,6 +99,9 @@ private:
     // Kept in processing order: by priority, then in scheduling order.
     std::deque<Scheduled> fScheduled;
     std::vector<ClassID> fLog;
+    int fDepth = 0;  // commands running, nested ones counted
+    // The deferred notifications waiting when each open sequence began (dropped on abort).
+    std::vector<size_t> fSequenceDeferred;
     std::vector<ICommandInterceptor*> fInterceptors;
     std::vector<ClassID> fIntercepted;
 };

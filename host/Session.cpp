@@ -209,6 +209,9 @@ bool Session::closeDocument(Database* document, int32_t closeMode)
     const size_t windowsBefore = fPresentations.size();
     std::erase_if(fPresentations, [&](const std::unique_ptr<Presentation>& window) { return window->document() == document; });
     TextEngine::current().forget(document);
+    std::erase_if(fDeferred, [&](const BroadcastRecord& record) { return record.target.GetDataBase() == document; });
+    if (fListener)
+        fListener->documentClosed(document);
     fDocuments.erase(it);
     if (fFront == document)
         fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
@@ -274,19 +277,72 @@ bool Session::bringToFront(Presentation* window)
     return true;
 }
 
-PresentationContext Session::activeContext() const
+ActiveContext Session::activeContext() const
 {
     const Presentation* front = frontPresentation();
-    return front ? front->activeContext() : PresentationContext();
+    return front ? front->activeContext() : ActiveContext();
+}
+
+void Session::broadcast(const BroadcastRecord& record)
+{
+    fBroadcasts.push_back(record);
+    if (fListener)
+        fListener->broadcastNow(record);
+    if (!record.modelChange)
+        return;
+    fDeferred.push_back(record);
+    fDeferred.back().sender = nullptr;  // the command may be gone when it is delivered
+    if (!fCommands.busy())
+        deliverDeferred();
+}
+
+void Session::dropDeferredFrom(size_t count)
+{
+    if (count < fDeferred.size())
+        fDeferred.resize(count);
+}
+
+void Session::deliverDeferred()
+{
+    // An observer told here may process commands, whose own changes come in the next round.
+    if (fDelivering)
+        return;
+    fDelivering = true;
+    while (!fDeferred.empty() && !fCommands.busy()) {
+        std::vector<BroadcastRecord> round;
+        round.swap(fDeferred);
+        // One notification per object and protocol, in the order of their first change.
+        std::vector<std::pair<BroadcastRecord, std::vector<ClassID>>> grouped;
+        for (const BroadcastRecord& record : round) {
+            auto same = std::find_if(grouped.begin(), grouped.end(), [&](const auto& group) {
+                return group.first.target == record.target && group.first.protocol == record.protocol;
+            });
+            if (same == grouped.end())
+                grouped.push_back({record, {record.change}});
+            else
+                same->second.push_back(record.change);
+        }
+        for (const auto& [record, changes] : grouped)
+            if (fListener && isOpen(record.target.GetDataBase()))
+                fListener->broadcastDeferred(record.target, record.protocol, changes);
+    }
+    fDelivering = false;
 }
 
 void Session::noteActiveDocument()
 {
-    Database* now = activeContext().document;
-    if (now == fActiveDocument)
-        return;
-    fActiveDocument = now;
-    broadcast({GetSessionWorkspace(), kActiveContextDocumentChange, IID_IACTIVECONTEXT_PROTOCOL, nullptr, false});
+    const ActiveContext now = activeContext();
+    const bool newView = now.layoutView != fActiveView;
+    fActiveView = now.layoutView;
+    if (now.document != fActiveDocument) {
+        fActiveDocument = now.document;
+        broadcast({GetSessionWorkspace(), kActiveContextDocumentChange, IID_IACTIVECONTEXT_PROTOCOL,
+                   &kActiveContextDocumentChange, false});
+    } else if (newView) {
+        // Another window on the same document: the context's view and selection changed.
+        broadcast({GetSessionWorkspace(), kActiveContextViewChange, IID_IACTIVECONTEXT_PROTOCOL,
+                   &kActiveContextViewChange, false});
+    }
 }
 
 void Session::injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times)

@@ -75,6 +75,18 @@ struct BroadcastRecord {
     bool modelChange = false;
 };
 
+// Where broadcasts go besides the record (the UI toolkit's subjects of document objects): each at
+// once; model changes once more, deferred until no command runs and no sequence is open, the
+// changes of one object and protocol together; and the closing of a document, whose objects are
+// no longer told anything.
+class BroadcastListener {
+public:
+    virtual ~BroadcastListener() = default;
+    virtual void broadcastNow(const BroadcastRecord& record) = 0;
+    virtual void broadcastDeferred(const UIDRef& target, InterfaceID protocol, const std::vector<ClassID>& changes) = 0;
+    virtual void documentClosed(const Database* document) = 0;
+};
+
 // The two ways a document is written, for injected failures.
 enum class SaveKind { Save, SaveAs };
 
@@ -125,8 +137,9 @@ public:
     bool bringToFront(Presentation* window);
     // The front window's active context; an empty one without windows. When the front window's
     // document changes, the session workspace broadcasts the change kActiveContextDocumentChange
-    // on IID_IACTIVECONTEXT_PROTOCOL, once per change.
-    PresentationContext activeContext() const;
+    // on IID_IACTIVECONTEXT_PROTOCOL, once per change (its sender points at that ID); when only
+    // the front window changes, kActiveContextViewChange.
+    ActiveContext activeContext() const;
     // Failure injection for tests: the next `times` saves of the kind fail with the code and text
     // (kCancel: the user cancelled) and write nothing. takeSaveFailure consumes one.
     void injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times = 1);
@@ -204,10 +217,19 @@ public:
     // The script managers; a script runs while any of them has the execution state 1.
     std::vector<ScriptManager>& scriptManagers() { return fScriptManagers; }
 
-    // Change broadcasts on subjects, recorded in order for observers and tests.
-    void broadcast(const BroadcastRecord& record) { fBroadcasts.push_back(record); }
+    // Change broadcasts on subjects, recorded in order for observers and tests. A model change is
+    // told again, deferred: after the outermost command that made it (dropped when that command
+    // fails or its sequence is aborted), at once when no command runs.
+    void broadcast(const BroadcastRecord& record);
     const std::vector<BroadcastRecord>& broadcasts() const { return fBroadcasts; }
     void clearBroadcasts() { fBroadcasts.clear(); }
+    // One listener (null: none); it must detach itself before it goes.
+    void setBroadcastListener(BroadcastListener* listener) { fListener = listener; }
+    // The deferred model changes waiting; the command processor drops those made after a point
+    // when the command or sequence that made them fails, and delivers them when it is idle.
+    size_t deferredCount() const { return fDeferred.size(); }
+    void dropDeferredFrom(size_t count);
+    void deliverDeferred();
 
     // Adds components to a registered class (ClassRegistry::addInterfaces) and gives them, with
     // their defaults, to the objects of that class that exist already (the session workspace).
@@ -238,7 +260,7 @@ public:
 private:
     void registerBuiltins();
     // Broadcasts the active context's document change when the front window's document differs
-    // from the one last told.
+    // from the one last told, and its view change when only the front window does.
     void noteActiveDocument();
     Database* adopt(std::unique_ptr<Database> document);
 
@@ -278,6 +300,7 @@ private:
     std::vector<int32_t> fCloseModes;
     std::vector<std::unique_ptr<Presentation>> fPresentations;
     Database* fActiveDocument = nullptr;
+    LayoutView* fActiveView = nullptr;
     struct SaveFailure {
         ErrorCode code;
         std::u16string text;
@@ -287,6 +310,9 @@ private:
     std::map<InterfaceID, IPMUnknown*> fUtilities;
     std::vector<ScriptManager> fScriptManagers{{"JavaScript", 0, 0x15f01}};
     std::vector<BroadcastRecord> fBroadcasts;
+    std::vector<BroadcastRecord> fDeferred;
+    BroadcastListener* fListener = nullptr;
+    bool fDelivering = false;
 };
 
 // Refuses the command or call being run: the session's global error code becomes kFailure with

@@ -8,6 +8,7 @@
 #include "host/Session.h"
 #include "host/ui/EventCycles.h"
 #include "host/ui/Menus.h"
+#include "host/ui/Selection.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
@@ -690,6 +691,7 @@ void resetToolkit(bool forgetModules)
     if (forgetModules) {
         ActionManager::current().reset();
         WidgetClasses::current().forgetModuleClasses();
+        SelectionBosses::current().forgetModuleInterfaces();
         EventCycles::current().reset();
         DragDropController::current().reset();
         DataExchangeHandlers::current().forgetModuleFlavors();

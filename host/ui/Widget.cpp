@@ -485,18 +485,18 @@ Subject::~Subject()
     }
 }
 
-void Subject::AttachObserver(Observer* observer, InterfaceID protocol)
+void Subject::AttachObserver(AttachmentType type, Observer* observer, InterfaceID protocol)
 {
-    if (!observer || IsAttached(observer, protocol))
+    if (!observer || IsAttached(type, observer, protocol))
         return;
-    fAttached.push_back({observer, protocol});
+    fAttached.push_back({observer, protocol, type});
     observer->fSubjects.push_back(this);
 }
 
-void Subject::DetachObserver(Observer* observer, InterfaceID protocol)
+void Subject::DetachObserver(AttachmentType type, Observer* observer, InterfaceID protocol)
 {
     for (auto it = fAttached.begin(); it != fAttached.end(); ++it) {
-        if (it->observer == observer && it->protocol == protocol) {
+        if (it->observer == observer && it->protocol == protocol && it->type == type) {
             fAttached.erase(it);
             auto& subjects = observer->fSubjects;
             auto mine = std::find(subjects.begin(), subjects.end(), this);
@@ -507,16 +507,18 @@ void Subject::DetachObserver(Observer* observer, InterfaceID protocol)
     }
 }
 
-bool Subject::IsAttached(const Observer* observer, InterfaceID protocol) const
+bool Subject::IsAttached(AttachmentType type, const Observer* observer, InterfaceID protocol) const
 {
-    return std::any_of(fAttached.begin(), fAttached.end(),
-                       [&](const Attachment& a) { return a.observer == observer && a.protocol == protocol; });
+    return std::any_of(fAttached.begin(), fAttached.end(), [&](const Attachment& a) {
+        return a.observer == observer && a.protocol == protocol && a.type == type;
+    });
 }
 
 int32_t Subject::observerCount(InterfaceID protocol) const
 {
-    return static_cast<int32_t>(std::count_if(fAttached.begin(), fAttached.end(),
-                                              [&](const Attachment& a) { return a.protocol == protocol; }));
+    return static_cast<int32_t>(std::count_if(fAttached.begin(), fAttached.end(), [&](const Attachment& a) {
+        return a.protocol == protocol && a.type == kRegularAttachment;
+    }));
 }
 
 void Subject::Change(ClassID message, InterfaceID protocol, void* changedBy)
@@ -524,8 +526,23 @@ void Subject::Change(ClassID message, InterfaceID protocol, void* changedBy)
     // A snapshot: Update may attach or detach; one detached meanwhile is skipped.
     const std::vector<Attachment> snapshot = fAttached;
     for (const Attachment& attachment : snapshot)
-        if (attachment.protocol == protocol && IsAttached(attachment.observer, protocol))
+        if (attachment.type == kRegularAttachment && attachment.protocol == protocol &&
+            IsAttached(kRegularAttachment, attachment.observer, protocol))
             attachment.observer->Update(message, this, protocol, changedBy);
+}
+
+void Subject::LazyChange(InterfaceID protocol, const LazyNotificationData* data)
+{
+    const std::vector<Attachment> snapshot = fAttached;
+    for (const Attachment& attachment : snapshot)
+        if (attachment.type == kLazyAttachment && attachment.protocol == protocol &&
+            IsAttached(kLazyAttachment, attachment.observer, protocol))
+            attachment.observer->LazyUpdate(this, protocol, data);
+}
+
+bool Observer::isAttachedTo(const Subject* subject) const
+{
+    return std::find(fSubjects.begin(), fSubjects.end(), subject) != fSubjects.end();
 }
 
 Observer::~Observer()

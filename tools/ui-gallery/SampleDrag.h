@@ -5,6 +5,8 @@
 // internalised copy of the payload, the pasteboard point, the page shown, Shift). The preview view
 // is a drag source too: it drags its picture as 'PICT', which layout views refuse.
 #include <algorithm>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,58 @@ inline bool sampleWindowPointOnPage(host::Presentation& window, int32_t pageInde
     const PMPoint topLeft{onPasteboard.left + inset.x, onPasteboard.top + inset.y};
     out = spreadGeometry->GetInnerToPasteboardMatrix().inverse().transform(topLeft);
     return true;
+}
+
+// The gallery's drags onto page 2 of the sample catalogue (opened as a copy, in a layout window):
+// the preview's picture, refused; the selected product with the row below it, accepted; the same
+// with Shift. Prints each drag as the transcript has it, then each drop the page took: the
+// internalised payload, the page shown and the pasteboard point. False when a step fails.
+inline bool showSampleDrags(WidgetDriver& user, std::ostream& out)
+{
+    registerSampleDrag();
+    host::Session& session = host::Session::current();
+    std::string error;
+    const std::string path = sampleImagesDir() + "/../templates/catalogue.json";
+    host::Database* db = session.openDocument(path, error, true);
+    host::Presentation* window = db ? session.openLayoutWindow(db) : nullptr;
+    PMPoint point;
+    if (!window || !sampleWindowPointOnPage(*window, 1, {30, 30}, point)) {
+        out << "  the sample catalogue could not be shown: " << (error.empty() ? "no page 2" : error) << "\n";
+        return false;
+    }
+    Widget* treeWidget = user.widget(kSampleTreeID);
+    auto* mgr = treeWidget ? treeWidget->query<TreeViewMgr>() : nullptr;
+    auto* tree = treeWidget ? treeWidget->query<TreeViewController>() : nullptr;
+    if (!mgr || !tree)
+        return false;
+    const auto row = [mgr](const char* key) { return mgr->indexOf(SampleNodeID::Create(key)); };
+    const size_t before = UIDriver::current().transcript().size();
+    sampleDrag().drops.clear();
+    const DropPlace page2 = DropPlace::onLayout(window, point);
+    const DragOutcome picture = user.drag(kSamplePreviewID, page2);
+    tree->Select(SampleNodeID::Create("paring"));
+    const DragOutcome products = user.dragRow(kSampleTreeID, row("chef"), page2);
+    user.setShift(true);
+    const DragOutcome shifted = user.dragRow(kSampleTreeID, row("chef"), page2);
+    user.setShift(false);
+
+    const auto& transcript = UIDriver::current().transcript();
+    for (size_t i = before; i < transcript.size(); ++i)
+        out << "  " << transcript[i] << "\n";
+    char text[160];
+    for (const SampleDrop& drop : sampleDrag().drops) {
+        std::string names;
+        for (const std::u16string& name : drop.names)
+            names += (names.empty() ? "" : ", ") + host::HostText::toUTF8(name);
+        std::snprintf(text, sizeof text, "pasteboard point (%g, %g), %s\n", drop.pasteboard.x, drop.pasteboard.y,
+                      drop.shift ? "Shift held" : "no Shift");
+        out << "  Dropped 'KOVA' [" << names << "] on page " << host::HostText::toUTF8(drop.page) << " of "
+            << host::HostText::toUTF8(db->name()) << ": " << text;
+    }
+    const bool ok = picture.started && !picture.accepted && products.result == host::kSuccess &&
+                    shifted.result == host::kSuccess && sampleDrag().drops.size() == 2;
+    session.closeDocument(db);
+    return ok;
 }
 
 } // namespace uigallery

@@ -1,6 +1,7 @@
-// The split size records and the resplit of the modular handler over the stand-in host: the
-// sample product placed through its module template from the sample server while a split info
-// around an abortable command sequence asks for minimum split sizes.
+// Split modules over the stand-in host: the sample product placed through its module template
+// from the sample server while a split info around an abortable command sequence asks for
+// minimum split sizes, with the split size records, the resplit and the continuation notes of
+// the sample notes document.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +41,7 @@
 #include "support/LogicEventDoubles.h"
 #include "support/SampleLogin.h"
 
-namespace goxModularResplitTest {
+namespace goxModularSplitInfoTest {
 
 // One frame of the destination as placing left it.
 struct Placed {
@@ -83,7 +84,7 @@ private:
     std::map<int, std::string> fSaved;
 };
 
-class ModularResplit : public kovatest::SampleLoginTest {
+class ModularSplitInfo : public kovatest::SampleLoginTest {
 protected:
     void SetUp() override
     {
@@ -110,6 +111,9 @@ protected:
         sequence.reset();
         goxDocumentCache::it().flush(false);
         destination.reset();
+        notesHelper.reset();
+        if (notesDb)
+            host::Session::current().closeDocument(notesDb);
         if (db)
             host::Session::current().closeDocument(db);
         goxPageFactory::install(fPages);
@@ -201,7 +205,22 @@ protected:
         }
     }
 
+    // The sample notes document, its notes on spread 2, before-split notes at the foot of the area.
+    void useNotes(goxPlaceData& placeData)
+    {
+        if (!notesDb) {
+            std::string error;
+            notesDb = host::Session::current().openDocument(KOVA_SOURCE_DIR "/samples/templates/notes.json", error,
+                                                            true);
+            ASSERT_NE(notesDb, nullptr) << error;
+            notesHelper = std::make_unique<inKOVADocumentHelper>(host::UIDRef(notesDb, notesDb->GetRootUID()));
+        }
+        placeData.useContinuationNotes(notesHelper.get(), 2, 1);
+    }
+
     host::Database* db = nullptr;
+    host::Database* notesDb = nullptr;
+    std::unique_ptr<inKOVADocumentHelper> notesHelper;
     std::unique_ptr<goxDocument> destination;
     std::unique_ptr<CheckedSequence> sequence;
     goxPlaceHandler::AutopageMountSplitInfo::MountEntry mount;
@@ -235,7 +254,7 @@ double height(const std::vector<Placed>& part)
 
 // Nothing to redo: a module in one part leaves one record, a last part exactly at the minimum
 // leaves its two; no rollback either way. A record's copy carries every field.
-TEST_F(ModularResplit, OneRecordOrALastPartAtTheMinimumIsLeftAlone)
+TEST_F(ModularSplitInfo, OneRecordOrALastPartAtTheMinimumIsLeftAlone)
 {
     struct Case {
         double y;
@@ -277,15 +296,30 @@ TEST_F(ModularResplit, OneRecordOrALastPartAtTheMinimumIsLeftAlone)
 
 // The keywords alone (20 pt) end the module in the next page's column: the part before is placed
 // again 10 pt shorter, its description split there, and the last part reaches the minimum. Every
-// rollback gives back the document as it was at the mark.
-TEST_F(ModularResplit, AShortLastPartTakesFromThePartBefore)
+// rollback gives back the document as it was at the mark; the balance records are cleaned after.
+TEST_F(ModularSplitInfo, AShortLastPartTakesFromThePartBefore)
 {
     mount.minLastSplitSize = 30;
     const kovatest::CachedLog log;
     goxPlaceData placeData = request(460, 400);
+    // Balance records of frames that are gone: the own object's stay, another object's go, and
+    // the balance page left without records is given up.
+    const goxPageItemIDData gone(host::UIDRef(db, 99999));
+    goxPlaceData::ColumnBalancingData& balancing = placeData.columnBalancing;
+    balancing.pages.resize(2);
+    balancing.pages[0].positions.resize(1);
+    balancing.pages[0].positions[0].object = goxKOVAObjectRef(L"P110", L"Product");
+    balancing.pages[0].positions[0].pageItems = {gone};
+    balancing.pages[1].positions.resize(1);
+    balancing.pages[1].positions[0].object = goxKOVAObjectRef(L"P100", L"Product");
+    balancing.pages[1].positions[0].pageItems = {gone};
+    balancing.currentBalancePage = 1;
     EXPECT_TRUE(goxPlaceHandler::place(*destination, placeData, L""));
 
     EXPECT_EQ(log.count("resplit P110 on page 0, column 1, extraHeight 10.000000"), 1u);
+    ASSERT_EQ(balancing.pages.size(), 1u);
+    EXPECT_EQ(balancing.pages[0].positions[0].pageItems.size(), 1u);
+    EXPECT_EQ(balancing.currentBalancePage, 0);
     EXPECT_GE(sequence->rollbacks, 1);
     EXPECT_EQ(sequence->mismatches, 0);
     EXPECT_FALSE(split.resplitInProgress);
@@ -307,7 +341,7 @@ TEST_F(ModularResplit, AShortLastPartTakesFromThePartBefore)
 
 // A module in three parts, the second ending above another frame and the third only the
 // keywords: the second part is placed again shorter, and the last ends at least at the minimum.
-TEST_F(ModularResplit, AThreePartModuleEndsWithALastPartOfTheMinimum)
+TEST_F(ModularSplitInfo, AThreePartModuleEndsWithALastPartOfTheMinimum)
 {
     obstacle({320, 150, 570, 756});  // the second column of page 0 is free from 36 to 150 only
     mount.minLastSplitSize = 30;
@@ -339,7 +373,7 @@ TEST_F(ModularResplit, AThreePartModuleEndsWithALastPartOfTheMinimum)
 
 // The part placed again keeps the minimum first split size unless more than one part before the
 // last two had content.
-TEST_F(ModularResplit, MoreThanOneEarlierPartWithContentDropsTheFirstSize)
+TEST_F(ModularSplitInfo, MoreThanOneEarlierPartWithContentDropsTheFirstSize)
 {
     struct Case {
         std::vector<bool> earlierNothingMounted;
@@ -375,7 +409,7 @@ TEST_F(ModularResplit, MoreThanOneEarlierPartWithContentDropsTheFirstSize)
 // Frames that cannot move keep the part before the last as high as it was, so the last part (the
 // keywords) never grows: the resplit stops after 50 attempts with one warning, keeps the last attempt and
 // the module counts as placed.
-TEST_F(ModularResplit, AnImmovableFrameEndsTheResplitAtItsBound)
+TEST_F(ModularSplitInfo, AnImmovableFrameEndsTheResplitAtItsBound)
 {
     kovatest::EventObserverDouble events;
     bool locked = false;
@@ -401,4 +435,42 @@ TEST_F(ModularResplit, AnImmovableFrameEndsTheResplitAtItsBound)
     EXPECT_EQ(onPage(placed, 1).front().text, "Keywords: Travel, Reportage");
 }
 
-}  // namespace goxModularResplitTest
+// A module that breaks from the first column into the second: the before-split note of the
+// right-hand page's first column goes to the foot of the column (40 pt down, the content ending
+// above it), the after-split note of the second column heads it and the rest follows below.
+// Decoys of other spreads, columns and layers stay behind.
+TEST_F(ModularSplitInfo, NotesAtTheFootAndHeadOfABreak)
+{
+    goxPlaceData placeData = request(792, 864 + 480);
+    useNotes(placeData);
+    const kovatest::CachedLog log;
+    EXPECT_TRUE(goxPlaceHandler::place(*destination, placeData, L""));
+    const std::vector<Placed> placed = frames();
+    const auto find = [&](const std::string& text) -> const Placed* {
+        for (const Placed& p : placed)
+            if (p.text.find(text) != std::string::npos)
+                return &p;
+        return nullptr;
+    };
+    const Placed* before = find("Continued in the next column");
+    const Placed* after = find("Continued from the previous column");
+    const Placed* first = find("The M200 is");
+    const Placed* rest = find("reached with the camera");
+    ASSERT_TRUE(before && after && first && rest);
+    EXPECT_EQ(before->page, 2);
+    EXPECT_DOUBLE_EQ(before->left, 792);            // the first column of page 2
+    EXPECT_DOUBLE_EQ(before->top, 864 + 704 + 40);  // moved down to the foot of the area
+    EXPECT_DOUBLE_EQ(before->bottom, 864 + 756);
+    EXPECT_LE(first->bottom, before->top);
+    EXPECT_EQ(after->page, 2);
+    EXPECT_DOUBLE_EQ(after->left, 1072);  // the second column's head
+    EXPECT_DOUBLE_EQ(after->top, 864 + 36);
+    EXPECT_DOUBLE_EQ(rest->top, after->bottom);
+    for (const char* other : {"decoy", "prices", "overleaf", "previous page"})
+        EXPECT_EQ(find(other), nullptr) << other;
+    EXPECT_EQ(log.count("Copied 1 continuation notes (pFrameType=8)"), 1u);
+    EXPECT_EQ(log.count("Copied 1 continuation notes (pFrameType=9)"), 1u);
+    EXPECT_EQ(alertCount(), 0u) << alertText();
+}
+
+}  // namespace goxModularSplitInfoTest
