@@ -296,15 +296,30 @@ TEST_F(ModularSplitInfo, OneRecordOrALastPartAtTheMinimumIsLeftAlone)
 
 // The keywords alone (20 pt) end the module in the next page's column: the part before is placed
 // again 10 pt shorter, its description split there, and the last part reaches the minimum. Every
-// rollback gives back the document as it was at the mark.
+// rollback gives back the document as it was at the mark; the balance records are cleaned after.
 TEST_F(ModularSplitInfo, AShortLastPartTakesFromThePartBefore)
 {
     mount.minLastSplitSize = 30;
     const kovatest::CachedLog log;
     goxPlaceData placeData = request(460, 400);
+    // Balance records of frames that are gone: the own object's stay, another object's go, and
+    // the balance page left without records is given up.
+    const goxPageItemIDData gone(host::UIDRef(db, 99999));
+    goxPlaceData::ColumnBalancingData& balancing = placeData.columnBalancing;
+    balancing.pages.resize(2);
+    balancing.pages[0].positions.resize(1);
+    balancing.pages[0].positions[0].object = goxKOVAObjectRef(L"P110", L"Product");
+    balancing.pages[0].positions[0].pageItems = {gone};
+    balancing.pages[1].positions.resize(1);
+    balancing.pages[1].positions[0].object = goxKOVAObjectRef(L"P100", L"Product");
+    balancing.pages[1].positions[0].pageItems = {gone};
+    balancing.currentBalancePage = 1;
     EXPECT_TRUE(goxPlaceHandler::place(*destination, placeData, L""));
 
     EXPECT_EQ(log.count("resplit P110 on page 0, column 1, extraHeight 10.000000"), 1u);
+    ASSERT_EQ(balancing.pages.size(), 1u);
+    EXPECT_EQ(balancing.pages[0].positions[0].pageItems.size(), 1u);
+    EXPECT_EQ(balancing.currentBalancePage, 0);
     EXPECT_GE(sequence->rollbacks, 1);
     EXPECT_EQ(sequence->mismatches, 0);
     EXPECT_FALSE(split.resplitInProgress);

@@ -2,12 +2,15 @@
 // new documents made from planned pages, over the stand-in host and the sample server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "PickupDocs.h"
 #include "goxCachedDoc.h"
+#include "goxCachedDocHelper.h"
+#include "inKOVACachedDocHelper.h"
 #include "goxFlatPlanHandler.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAPlaceDataHolder.h"
@@ -47,11 +50,18 @@ goxObjectDetail plannedPage(const std::wstring& prefix, const std::wstring& name
 
 class PlanDocs : public PickupTest {
 protected:
+    void SetUp() override
+    {
+        PickupTest::SetUp();
+        fCachedBefore = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    }
     void TearDown() override
     {
         session.setServerEdition(false);
+        goxCachedDocHelper::Factory::install(fCachedBefore);
         PickupTest::TearDown();
     }
+    goxCachedDocHelper::Factory::Implementation* fCachedBefore = nullptr;
     goxKOVAPlaceDataHolder holderOf(Database* d, UID frame) const
     {
         std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(UIDRef(d, frame));
@@ -63,7 +73,11 @@ protected:
         std::filesystem::create_directories(documentsFolder());
         TempHome::write(documentsFolder() + name, "x");
     }
-    static void clearDocuments() { std::filesystem::remove_all(documentsFolder()); }
+    static void clearDocuments()
+    {
+        std::filesystem::remove_all(documentsFolder());
+        std::filesystem::create_directories(documentsFolder());
+    }
     static size_t questions()
     {
         size_t n = 0;
@@ -328,6 +342,151 @@ TEST_F(PlanDocs, DocumentNamesAreMadeSafeAndTheWrittenNameIsTheOneChecked)
     session.clearAlerts();
     EXPECT_EQ(goxFlatPlanHandler::getDocName(plannedPage(L"A-B", L"7"), L".indd"), L"A_B_7.indd");
     EXPECT_EQ(questions(), 0u);
+}
+
+// A planned page whose publication template is the served two-spread document D11: spread 2
+// holds a left and a right page.
+goxObjectDetail servedPlan(const std::wstring& prefix, const std::wstring& name)
+{
+    goxObjectDetail page = plannedPage(prefix, name);
+    goxPagePlan& plan = page.pagePlan;
+    plan.publicationTemplate = goxKOVAObjectRef(L"D11", L"GOXDocument");
+    plan.pubTemplateSpreadIndexForLeftPage = 2;
+    plan.pubTemplateSpreadIndexForRightPage = 2;
+    plan.pubSection = goxKOVAObjectRef(L"SEC1", L"PublicationSection");
+    plan.versionObjectIDs = {L"V-100"};
+    goxPagePlan::CellArea note;
+    note.left = 20;
+    note.top = 20;
+    note.right = 80;
+    note.bottom = 40;
+    note.mode = goxPagePlan::CellArea::kNoteCell;
+    note.cellID = L"n1";
+    note.markerText = L"Check the prices";
+    plan.cells.push_back(note);
+    return page;
+}
+
+struct MadeDocument {
+    Database* db = nullptr;
+    int pages = 0, firstNumber = 0, windows = 0;
+    std::vector<goxKOVAPlaceDataHolder> furniture;  // frames of type "Furniture"
+    std::vector<std::wstring> notes;                // note IDs of "PlanNote" frames
+};
+
+MadeDocument describe(const goxDocumentHelper& helper)
+{
+    MadeDocument made;
+    const auto* host = dynamic_cast<const inKOVADocumentHelper*>(&helper);
+    made.db = host ? host->getDocumentRef().GetDataBase() : nullptr;
+    made.pages = helper.getNumPages();
+    made.firstNumber = helper.getPageNumber(0);
+    made.windows = made.db ? host::Session::current().windowCount(made.db) : 0;
+    goxDocument document(helper.clone().release());
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    std::unique_ptr<goxPageItemIterator> items = goxPageFactory::createPageItemIterator(filter, &document);
+    while (items && items->hasNext()) {
+        std::unique_ptr<goxPageItem> item = items->get();
+        if (!item)
+            continue;
+        const goxKOVAPageItemDataHolder data = item->getKOVAPageItemData();
+        if (data.frameType == goxKOVAPageItemDataHolder::FURNITURE)
+            made.furniture.push_back(item->getPlaceDataHolder());
+        else if (!data.noteID.empty())
+            made.notes.push_back(data.noteID);
+    }
+    return made;
+}
+
+TEST_F(PlanDocs, ADocumentIsMadeFromThePlansPublicationTemplate)
+{
+    clearDocuments();
+    const goxContextID context(L"1");
+    const goxWorkspaceID workspace(L"Main");
+
+    std::unique_ptr<goxDocumentHelper> odd =
+        goxFlatPlanHandler::createDocFromPlan(servedPlan(L"A-B", L"7"), context, workspace, L".indd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(documentsFolder() + "A_B_7.indd"));
+    const MadeDocument right = describe(*odd);
+    EXPECT_EQ(right.pages, 1);
+    EXPECT_EQ(right.firstNumber, 7) << "the section starts at the planned page's number";
+    EXPECT_EQ(right.windows, 1);
+    ASSERT_FALSE(right.furniture.empty());
+    for (const goxKOVAPlaceDataHolder& holder : right.furniture)
+        EXPECT_EQ(holder.planID, L"PP9") << "furniture is marked as mounted from the planned page";
+    // The planned page is mounted into the new document.
+    EXPECT_EQ(right.notes, std::vector<std::wstring>{L"n1"});
+
+    // An even page takes the left page of the spread, which holds other frames.
+    std::unique_ptr<goxDocumentHelper> even =
+        goxFlatPlanHandler::createDocFromPlan(servedPlan(L"", L"8"), context, workspace, L".indd");
+    ASSERT_NE(even, nullptr);
+    const MadeDocument left = describe(*even);
+    EXPECT_EQ(left.firstNumber, 8);
+    EXPECT_NE(left.furniture.size(), right.furniture.size());
+
+    // The server edition opens no window and asks nothing about an existing file.
+    session.setServerEdition(true);
+    session.clearAlerts();
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<goxDocumentHelper> served =
+            goxFlatPlanHandler::createDocFromPlan(servedPlan(L"", L"9"), context, workspace, L".indd");
+        ASSERT_NE(served, nullptr);
+        EXPECT_EQ(describe(*served).windows, 0);
+    }
+    EXPECT_EQ(questions(), 0u);
+    session.setServerEdition(false);
+
+    // Without a publication template nothing is made.
+    EXPECT_EQ(goxFlatPlanHandler::createDocFromPlan(plannedPage(L"", L"3"), context, workspace, L".indd"), nullptr);
+    EXPECT_EQ(alertsWith("0xa7a00kKOVANoPublicationTemplateStringKey"), 1u);
+}
+
+TEST_F(PlanDocs, WhileRecordingTheCreationIsRecordedFirst)
+{
+    const std::string folder = sHome->processFolder();
+    auto recordComms = [&] {
+        TempHome::write(folder + "inKOVALogOptions.xml",
+                        std::string("<goxLogOptions><goxLogFile targetName=\"t\" file=\"") + sHome->path() +
+                            "/trace.log\" maxsize=\"1M\" />" +
+                            "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" /></goxLogOptions>");
+        goxLog::it()->initialise();
+        std::filesystem::remove(folder + "inKOVALogOptions.xml");
+    };
+    auto recorded = [&](const std::string& ending) {
+        std::vector<std::string> found;
+        if (std::filesystem::exists(folder + "comms"))
+            for (const auto& entry : std::filesystem::directory_iterator(folder + "comms"))
+                if (entry.path().filename().string().ends_with(ending))
+                    found.push_back(TempHome::read(entry.path().string()));
+        return found;
+    };
+
+    // Not recording: nothing is written and nothing is fetched.
+    const int before = calls("getObjectList");
+    goxFlatPlanHandler::recordCreateDocFromPlan(servedPlan(L"", L"7"), goxContextID(L"1"), goxWorkspaceID(L"Main"));
+    EXPECT_TRUE(recorded("_ActionParameters.txt").empty());
+    EXPECT_EQ(calls("getObjectList"), before);
+
+    // Recording is switched on in a child process, so that the log of this one stays as it was.
+    // Recorded before the checks: a plan without publication template is recorded too.
+    EXPECT_EXIT(
+        {
+            recordComms();
+            const bool made = goxFlatPlanHandler::createDocFromPlan(plannedPage(L"", L"3"), goxContextID(L"1"),
+                                                                    goxWorkspaceID(L"Main"), L".indd") != nullptr;
+            std::exit(made ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    const std::vector<std::string> parameters = recorded("_ActionParameters.txt");
+    ASSERT_EQ(parameters.size(), 1u);
+    EXPECT_EQ(parameters[0], "1\nMain\nPP9\nPlanned Page\n");
+    const std::vector<std::string> actions = recorded("_Action.dat");
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0], std::string(4, '\0')) << "action 0";
+    EXPECT_EQ(calls("getObjectList"), before + 1) << "the planned page's detail is fetched once";
 }
 
 }  // namespace goxFlatPlanDocsTest
