@@ -168,4 +168,8 @@ private:
     goxPageTemplateFrameData fFrameData;
     const goxKOVAAppDataHolder* fAppData;  // not owned
     std::set<goxPageItemIDData> fPickedUp;
+    // While a planned page is mounted, the templates its cells opened, by template object ID: held
+    // so that the cache keeps them and the next cell's open reuses them.
+    bool fHoldTemplates = false;
+    std::map<std::wstring, std::unique_ptr<goxCachedDoc>> fHeldTemplates;
 };
