@@ -32,9 +32,13 @@
 // --placed folder (else the current one) as modular-spread-N.svg. With --layout-pickup, the sample
 // product P100 is picked up from the laid-out server document D20 into a new document; each
 // copy's page, bounds, layer, object and section ID is printed and the spread is drawn into that
-// folder as layout-pickup-spread-N.svg.
+// folder as layout-pickup-spread-N.svg. With --modular and --notes, P110 is placed once more into a
+// copy of the modular catalogue, low in a column, with the continuation notes of that notes
+// document and the minimum split sizes of the server's mount settings: each part's page, column
+// and height and each note copied are printed, and the spread is drawn into that folder as
+// continued-spread-N.svg (ContinuedDemo.cpp).
 //
-//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE]
+//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
@@ -106,12 +110,13 @@
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
 #include "TableDemo.h"
+#include "ContinuedDemo.h"
 
 namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE] [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
+                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
                  message);
     return 2;
 }
@@ -958,7 +963,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 }
 
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes;
     bool layoutPickup = false;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
@@ -980,6 +985,8 @@ int main(int argc, char** argv) {
             placedDir = argv[++i];
         else if (std::strcmp(argv[i], "--modular") == 0 && hasValue)
             modular = argv[++i];
+        else if (std::strcmp(argv[i], "--notes") == 0 && hasValue)
+            notes = argv[++i];
         else if (std::strcmp(argv[i], "--layout-pickup") == 0)
             layoutPickup = true;
         else
@@ -1152,10 +1159,13 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool pickupOK = !layoutPickup || pickupLayout(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool continuedOK =
+        modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !techSpecsOK || !modularOK || !pickupOK
+                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK
                ? 1
                : 0;
 }

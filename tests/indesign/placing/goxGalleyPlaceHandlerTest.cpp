@@ -105,9 +105,12 @@ TEST_F(GalleyPlace, OneVersionWithoutMappingsGoesOntoTheTemplateFramesOwnLayer)
     EXPECT_EQ(textOf(other), U"\r");
     EXPECT_EQ(alertsText(), "");
 
-    // A second object goes after the first.
+    // A second object goes after the first; each appended tag shows the server's value of the
+    // version's context.
     EXPECT_TRUE(place(data));
     EXPECT_EQ(count(textOf(same), U"Name: "), 2u);
+    EXPECT_EQ(count(textOf(same), U"Appareil X100"), 2u);
+    EXPECT_EQ(count(textOf(same), U"?"), 0u) << "no tag left unfilled";
 }
 
 TEST_F(GalleyPlace, AMappedVersionFillsEachLayerItOwns)
@@ -122,8 +125,10 @@ TEST_F(GalleyPlace, AMappedVersionFillsEachLayerItOwns)
     const int before = calls("getObjectList");
     EXPECT_TRUE(place(data));
     EXPECT_EQ(calls("getObjectList") - before, 1) << "one prefetch for the version";
-    EXPECT_EQ(count(textOf(products), U"Name: "), 1u);
-    EXPECT_EQ(count(textOf(background), U"Name: "), 1u);
+    for (UID filled : {products, background}) {
+        EXPECT_EQ(count(textOf(filled), U"Name: "), 1u);
+        EXPECT_EQ(count(textOf(filled), U"X100 Camera, autumn edition"), 1u);
+    }
     EXPECT_EQ(textOf(prices), U"\r");
     EXPECT_EQ(alertsText(), "");
 }
