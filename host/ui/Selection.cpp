@@ -130,12 +130,11 @@ bool SelectionBosses::addInterface(std::optional<SelectionKind> kind, InterfaceI
     const auto key = std::make_pair(selectionManagers::keyOf(kind), iid);
     if (!factory || fFactories.count(key))
         return false;
-    // The host's own interfaces of a boss are not replaced.
-    for (SelectionManager* manager : selectionManagers::live()) {
-        SelectionBoss& boss = kind ? manager->concreteSelection(*kind) : manager->abstractSelection();
-        if (boss.queryInterface(iid))
+    // The host's own interfaces of a boss are not replaced (every manager has the same ones).
+    if (!selectionManagers::live().empty()) {
+        SelectionManager* manager = selectionManagers::live().front();
+        if ((kind ? manager->concreteSelection(*kind) : manager->abstractSelection()).queryInterface(iid))
             return false;
-        break;
     }
     fFactories[key] = factory;
     SelectionManager::addToAll(kind, iid, factory);
