@@ -95,6 +95,8 @@ SelectionManager* SelectionInterface::GetSelectionManager() const
 
 SelectionInterface* SelectionBoss::queryInterface(InterfaceID iid) const
 {
+    if (!Session::current().isUtilityAvailable(iid))
+        return nullptr;  // taken away by a test
     auto found = fInterfaces.find(iid);
     return found == fInterfaces.end() ? nullptr : found->second.get();
 }
