@@ -20,11 +20,12 @@ namespace host::ui {
 
 namespace selectionManagers {
 
-// Every selection manager there is, so that modules' interfaces reach those made before.
+// Every selection manager there is, so that modules' interfaces reach those made before. Never
+// destroyed: the windows of the session, and their managers, go after the other statics.
 std::vector<SelectionManager*>& live()
 {
-    static std::vector<SelectionManager*> managers;
-    return managers;
+    static auto* managers = new std::vector<SelectionManager*>;
+    return *managers;
 }
 
 int keyOf(std::optional<SelectionKind> kind)

@@ -220,6 +220,20 @@ private:
     std::vector<std::string>* fLog;
 };
 
+// A module's abstract suite: asks the integrator target of its own selection for the concrete
+// suites and answers their names in the host's order.
+class AbstractProbe : public SelectionInterface {
+public:
+    static constexpr InterfaceID kIID = 0x7F202;
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (ProbeSuite* suite : query<IntegratorTarget>()->GetTarget<ProbeSuite>())
+            out.push_back(suite->name());
+        return out;
+    }
+};
+
 // An observer of the front window's selection.
 class PanelObserver : public ActiveSelectionObserver {
 public:
@@ -261,13 +275,13 @@ protected:
     }
     std::vector<std::string> namesOfTargets(SelectionManager& manager)
     {
-        std::vector<std::string> names;
-        for (ProbeSuite* suite : manager.QueryIntegratorSuite<IntegratorTarget>()->GetTarget<ProbeSuite>())
-            names.push_back(suite->name());
-        return names;
+        const AbstractProbe* probe = manager.QueryIntegratorSuite<AbstractProbe>();
+        return probe ? probe->names() : std::vector<std::string>({"no abstract suite"});
     }
     void addProbes(std::vector<std::string>* log, bool extensions)
     {
+        ASSERT_TRUE(SelectionBosses::current().addInterface(std::nullopt, AbstractProbe::kIID,
+                                                            [] { return std::make_unique<AbstractProbe>(); }));
         for (SelectionKind kind : {SelectionKind::Table, SelectionKind::Text, SelectionKind::Layout}) {
             const std::string name = selectionKindName(kind);
             ASSERT_TRUE(SelectionBosses::current().addInterface(
