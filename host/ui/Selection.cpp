@@ -95,6 +95,8 @@ SelectionManager* SelectionInterface::GetSelectionManager() const
 
 SelectionInterface* SelectionBoss::queryInterface(InterfaceID iid) const
 {
+    if (!Session::current().isUtilityAvailable(iid))
+        return nullptr;  // taken away by a test
     auto found = fInterfaces.find(iid);
     return found == fInterfaces.end() ? nullptr : found->second.get();
 }
@@ -130,12 +132,11 @@ bool SelectionBosses::addInterface(std::optional<SelectionKind> kind, InterfaceI
     const auto key = std::make_pair(selectionManagers::keyOf(kind), iid);
     if (!factory || fFactories.count(key))
         return false;
-    // The host's own interfaces of a boss are not replaced.
-    for (SelectionManager* manager : selectionManagers::live()) {
-        SelectionBoss& boss = kind ? manager->concreteSelection(*kind) : manager->abstractSelection();
-        if (boss.queryInterface(iid))
+    // The host's own interfaces of a boss are not replaced (every manager has the same ones).
+    if (!selectionManagers::live().empty()) {
+        SelectionManager* manager = selectionManagers::live().front();
+        if ((kind ? manager->concreteSelection(*kind) : manager->abstractSelection()).queryInterface(iid))
             return false;
-        break;
     }
     fFactories[key] = factory;
     SelectionManager::addToAll(kind, iid, factory);

@@ -161,6 +161,12 @@ TEST_F(SubjectsTest, StructureViewIsToggledByTheHostActionPerDocument)
     EXPECT_EQ(utils->QueryCurrentObject()->QueryShownData()->GetBool(), 0);
     ActionManager::current().DoAction(nullptr, kShowStructureActionID);
     EXPECT_EQ(StructureViews::current().toggleCount(second), 0);
+    // Tests can take the view's data or the utility away.
+    session.setUtilityAvailable(IID_ISTRUCTURESHOWNDATA, false);
+    EXPECT_EQ(utils->QueryCurrentObject()->QueryShownData(), nullptr);
+    session.setUtilityAvailable(IID_ISTRUCTUREVIEWUTILS, false);
+    EXPECT_EQ(QueryUtils<StructureViewUtils>(), nullptr);
+    session.resetFaults();
     // The action stays registered when the modules' actions are forgotten.
     ActionManager::current().reset();
     EXPECT_TRUE(ActionManager::current().IsActionRegistered(kShowStructureActionID));
@@ -352,6 +358,11 @@ TEST_F(SelectionTest, LayoutSelectionLeavesOutStandoffsAndKeepsItemsOfLockedPare
     suite->DeselectAllPageItems();
     EXPECT_FALSE(manager.SelectionExists());
     EXPECT_TRUE(target->GetUIDList().empty());
+    // A test can take a suite away.
+    session.setUtilityAvailable(IID_ILAYOUTSELECTIONSUITE, false);
+    EXPECT_EQ(manager.QueryIntegratorSuite<LayoutSelectionSuite>(), nullptr);
+    session.resetFaults();
+    EXPECT_EQ(manager.QueryIntegratorSuite<LayoutSelectionSuite>(), suite);
 }
 
 TEST_F(SelectionTest, TextSelectionGivesItsStoryRangeAndWhetherItMayBeEdited)
