@@ -2,8 +2,8 @@
 // Helpers of the benchmarks against the sample server: a log that is up (as in the plug-in, where
 // start-up initialises it; an uninitialised log keeps every message, the SOAP traffic included)
 // and a generated catalogue: products G0..G<n-1>, each with a name, a description, a price with
-// three terms, an image, a small table and references to the next two products, served from a
-// copy of the sample data set.
+// three terms, an image, a small table, references to the next two products and the version
+// V-100 (as planned pages name it), served from a copy of the sample data set.
 #include <string>
 
 #include "goxBase64Utils.h"
@@ -38,6 +38,7 @@ inline std::string generatedProducts(int products)
                ".00</term><term number=\"2\">" + std::to_string(90 + i) + ".00</term><term number=\"5\">" +
                std::to_string(80 + i) + ".00</term></price>"
                "<assetRef refType=\"ref.mainImage\" asset=\"AS100\"/>"
+               "<version id=\"V-100\" context=\"1\" workspace=\"Main\"/>"
                "<reference refType=\"ref.accessory\" id=\"" + next + "\" type=\"Product\"/>"
                "<reference refType=\"ref.accessory\" id=\"" + after + "\" type=\"Product\"/>"
                "<table id=\"TechSpecs\"><tableType>TechSpecs</tableType><width size=\"200\" unit=\"3\"/>"

@@ -1,8 +1,9 @@
-// A planned page of C object cells, each mounting a generated product through the module template
-// D10 of the sample server, mounted by the flat plan handler into a new document over the stand-in
-// host. Reported per size: the getObjectList calls (one per cell expected) and the document cache
-// opens of the template. `FlatPlanCellScaling` times C = 20 and 40 side by side, interleaved and
-// alternating in each round, and reports the smallest and largest time(2C)/time(C).
+// Planned pages mounted by the flat plan handler into new documents over the stand-in host, their
+// cells mounting generated products of the sample server through the module template D10.
+// `FlatPlanCells`: one planned page of C object cells; reported per size are the getObjectList
+// calls (one per cell expected, plus the template's one open) and the opens of the template. `FlatPlanCellScaling` times C = 20 and 40 side by side, interleaved and alternating
+// in each round, and reports the smallest and largest time(2C)/time(C). `FlatPlanPageScaling` does
+// the same for P = 10 and 20 planned pages of four cells each into one document.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@
 
 namespace goxFlatPlanHandlerBench {
 
+constexpr int kProducts = 40;
+
 struct Setup {
     Setup()
     {
@@ -43,14 +46,15 @@ struct Setup {
     goxCachedDocHelper::Factory::Implementation* cached = nullptr;
 };
 
-// A planned page numbered 1 with `cells` object cells in a grid, each mounting its own product.
-goxObjectDetail plannedPage(int cells)
+// A planned page numbered `number` with `cells` object cells in a grid, each mounting its own
+// product (products cycle through the generated ones from `firstProduct`).
+goxObjectDetail plannedPage(int cells, int number = 1, int firstProduct = 0)
 {
     goxObjectDetail page;
-    page.object = goxKOVAObjectRef(L"PPB", L"Planned Page");
+    page.object = goxKOVAObjectRef(L"PPB" + std::to_wstring(number), L"Planned Page");
     page.context = goxContextID(L"1");
     page.workspace = goxWorkspaceID(L"Main");
-    page.name = L"1";
+    page.name = std::to_wstring(number);
     page.pagePlan.versionObjectIDs = {L"V-100"};
     for (int i = 0; i < cells; ++i) {
         goxPagePlan::CellArea cell;
@@ -60,7 +64,7 @@ goxObjectDetail plannedPage(int cells)
         cell.bottom = cell.top + 20;
         cell.cellID = L"c" + std::to_wstring(i);
         goxPagePlan::MountObject mount;
-        mount.object = goxKOVAObjectRef(L"G" + std::to_wstring(i), L"Product");
+        mount.object = goxKOVAObjectRef(L"G" + std::to_wstring((firstProduct + i) % kProducts), L"Product");
         mount.placeObject = goxKOVAObjectRef(L"D10", L"GOXDocument");
         mount.isTemplate = true;
         cell.mounts.push_back(mount);
@@ -72,33 +76,61 @@ goxObjectDetail plannedPage(int cells)
 struct Mount {
     double seconds = 0;
     int getObjectList = 0;
-    int templateFetches = 0;
+    int templateOpens = 0;
     bool mounted = false;
 };
 
-Mount mount(kovabench::GeneratedServer& generated, const goxObjectDetail& page)
+// The object detail requests since the last reset that ask for the template D10: its opens.
+int requestsNamingTemplate(kovabench::GeneratedServer& generated)
+{
+    int count = 0;
+    for (const std::string& request : generated.server.requests())
+        if (request.find("getObjectList>") != std::string::npos &&
+            request.find("<objectID>D10</objectID><selector") != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Mounts the planned pages one after another into a new document, one handler (one action) each.
+Mount mount(kovabench::GeneratedServer& generated, const std::vector<goxObjectDetail>& pages)
 {
     host::Database* db = host::Session::current().newDocument();
     goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
-    const goxVersionDetailList versions = goxVersionInterface::it()->getMapping(page.pagePlan.versionObjectIDs);
+    const goxVersionDetailList versions =
+        goxVersionInterface::it()->getMapping(pages.front().pagePlan.versionObjectIDs);
     generated.server.reset();
     Mount result;
+    result.mounted = true;
     const auto start = std::chrono::steady_clock::now();
-    {
+    for (const goxObjectDetail& page : pages) {
         goxFlatPlanHandler handler(destination);
-        result.mounted = handler.mountPlannedPage(page, nullptr, versions, false);
+        result.mounted = handler.mountPlannedPage(page, nullptr, versions, false) && result.mounted;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.getObjectList = generated.server.count("op getObjectList");
-    result.templateFetches = generated.server.count("op getAssetDetail");
+    result.templateOpens = requestsNamingTemplate(generated);
     host::Session::current().closeDocument(db);
     return result;
+}
+
+Mount mount(kovabench::GeneratedServer& generated, const goxObjectDetail& page)
+{
+    return mount(generated, std::vector<goxObjectDetail>{page});
+}
+
+// `count` planned pages numbered 1.. of four cells each.
+std::vector<goxObjectDetail> plannedPages(int count)
+{
+    std::vector<goxObjectDetail> pages;
+    for (int number = 1; number <= count; ++number)
+        pages.push_back(plannedPage(4, number, number * 4));
+    return pages;
 }
 
 void BM_FlatPlanCells(benchmark::State& state)
 {
     Setup setup;
-    kovabench::GeneratedServer generated(40);
+    kovabench::GeneratedServer generated(kProducts);
     if (!generated.loggedIn) {
         state.SkipWithError("no sample server");
         return;
@@ -112,7 +144,7 @@ void BM_FlatPlanCells(benchmark::State& state)
         ok = ok && last.mounted;
     }
     state.counters["getObjectList"] = last.getObjectList;
-    state.counters["templateFetches"] = last.templateFetches;
+    state.counters["templateOpens"] = last.templateOpens;
     if (!ok)
         state.SkipWithError("a cell was not mounted");
 }
@@ -120,7 +152,7 @@ void BM_FlatPlanCells(benchmark::State& state)
 void BM_FlatPlanCellScaling(benchmark::State& state)
 {
     Setup setup;
-    kovabench::GeneratedServer generated(40);
+    kovabench::GeneratedServer generated(kProducts);
     if (!generated.loggedIn) {
         state.SkipWithError("no sample server");
         return;
@@ -152,7 +184,42 @@ void BM_FlatPlanCellScaling(benchmark::State& state)
         state.SkipWithError("a cell was not mounted");
 }
 
+void BM_FlatPlanPageScaling(benchmark::State& state)
+{
+    Setup setup;
+    kovabench::GeneratedServer generated(kProducts);
+    if (!generated.loggedIn) {
+        state.SkipWithError("no sample server");
+        return;
+    }
+    const std::vector<goxObjectDetail> small = plannedPages(10);
+    const std::vector<goxObjectDetail> large = plannedPages(20);
+    mount(generated, small);  // warm-up
+    std::vector<double> ratios;
+    Mount m10, m20;
+    bool ok = true;
+    for (auto _ : state) {
+        if (ratios.size() % 2 == 0) {
+            m10 = mount(generated, small);
+            m20 = mount(generated, large);
+        } else {
+            m20 = mount(generated, large);
+            m10 = mount(generated, small);
+        }
+        ok = ok && m10.mounted && m20.mounted;
+        ratios.push_back(m20.seconds / m10.seconds);
+        state.counters["s@10"] = m10.seconds;
+        state.counters["s@20"] = m20.seconds;
+    }
+    state.counters["20/10 min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["20/10 max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["getObjectList@20"] = m20.getObjectList;
+    if (!ok)
+        state.SkipWithError("a planned page was not mounted");
+}
+
 BENCHMARK(BM_FlatPlanCells)->Arg(20)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatPlanCellScaling)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FlatPlanPageScaling)->Iterations(5)->Unit(benchmark::kSecond);
 
 }  // namespace goxFlatPlanHandlerBench

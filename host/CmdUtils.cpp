@@ -24,10 +24,10 @@ ErrorCode CmdUtils::ProcessCommand(Command* command)
     return command ? Session::current().commands().process(*command) : kFailure;
 }
 
-void CmdUtils::ScheduleCommand(std::unique_ptr<Command> command)
+void CmdUtils::ScheduleCommand(std::unique_ptr<Command> command, int32_t priority)
 {
     if (command)
-        Session::current().commands().schedule(std::move(command));
+        Session::current().commands().schedule(std::move(command), priority);
 }
 
 ErrorCode CmdUtils::ProcessScheduledCmds()

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/Command.h"
+#include "host/CommandProcessor.h"
 #include "host/CommandSequence.h"
 
 namespace host {
@@ -13,7 +14,10 @@ public:
     static std::unique_ptr<Command> CreateCommand(ClassID classID);
     // kFailure for a null command.
     static ErrorCode ProcessCommand(Command* command);
-    static void ScheduleCommand(std::unique_ptr<Command> command);
+    // Queues the command for the next ProcessScheduledCmds: lower priority values run first, in
+    // scheduling order within one priority (the system uses 0 and 4).
+    static void ScheduleCommand(std::unique_ptr<Command> command,
+                                int32_t priority = CommandProcessor::kDefaultPriority);
     static ErrorCode ProcessScheduledCmds();
 
     static CommandSequence* BeginCommandSequence();

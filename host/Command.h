@@ -18,8 +18,13 @@ public:
     virtual ~Command();
 
     ClassID GetClassID() const { return fClassID; }
+    // The name the command shows (in undo, and to interceptors).
     const std::u16string& GetName() const { return fName; }
     void SetName(const std::u16string& name) { fName = name; }
+    // The plug-in that made the command (0 when none says so): interceptors tell commands of one
+    // plug-in from others by it.
+    PluginID GetCreatorID() const { return fCreatorID; }
+    void SetCreatorID(PluginID creator) { fCreatorID = creator; }
     const UIDList& GetItemList() const { return fItems; }
     void SetItemList(const UIDList& items) { fItems = items; }
     UIDList& itemList() { return fItems; }
@@ -41,6 +46,7 @@ protected:
 
 private:
     ClassID fClassID;
+    PluginID fCreatorID = 0;
     std::u16string fName;
     UIDList fItems;
     std::vector<std::unique_ptr<Component>> fData;

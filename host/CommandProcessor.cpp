@@ -1,5 +1,7 @@
 #include "host/CommandProcessor.h"
 
+#include <algorithm>
+
 #include "host/Session.h"
 
 namespace host {
@@ -8,7 +10,11 @@ ErrorCode CommandProcessor::process(Command& command)
 {
     if (fSession.GetGlobalErrorCode() != kSuccess)
         return fSession.GetGlobalErrorCode();
+    if (intercepted(command, false))
+        return kSuccess;
     fLog.push_back(command.GetClassID());
+    const size_t deferredBefore = fSession.deferredCount();
+    ++fDepth;
 
     const size_t sequencesBefore = fSequences.size();
     const Journal::Position start = fJournal.open();
@@ -19,6 +25,7 @@ ErrorCode CommandProcessor::process(Command& command)
     if (fSequences.size() > sequencesBefore) {
         while (fSequences.size() > sequencesBefore) {
             fSequences.pop_back();
+            fSequenceDeferred.pop_back();
             fJournal.close();
         }
         if (fSession.GetGlobalErrorCode() == kSuccess)
@@ -38,6 +45,11 @@ ErrorCode CommandProcessor::process(Command& command)
     fJournal.close();
     if (result == kSuccess)
         command.DoNotify();
+    else
+        fSession.dropDeferredFrom(deferredBefore);  // what a failed command changed is not told
+    --fDepth;
+    if (!busy())
+        fSession.deliverDeferred();
     return result;
 }
 
@@ -49,6 +61,7 @@ CommandSequence* CommandProcessor::beginSequence(bool abortable)
     }
     const Journal::Position start = fJournal.open();
     fSequences.push_back(std::make_unique<CommandSequence>(fNextSequenceID++, abortable, start));
+    fSequenceDeferred.push_back(fSession.deferredCount());
     return fSequences.back().get();
 }
 
@@ -65,7 +78,10 @@ bool CommandProcessor::endSequence(CommandSequence* sequence)
     if (fSequences.empty() || fSequences.back().get() != sequence)
         return false;
     fSequences.pop_back();
+    fSequenceDeferred.pop_back();
     fJournal.close();
+    if (!busy())
+        fSession.deliverDeferred();
     return true;
 }
 
@@ -75,7 +91,11 @@ bool CommandProcessor::abortSequence(CommandSequence* sequence)
         return false;
     fJournal.rollback(sequence->start());
     fSequences.pop_back();
+    fSession.dropDeferredFrom(fSequenceDeferred.back());
+    fSequenceDeferred.pop_back();
     fJournal.close();
+    if (!busy())
+        fSession.deliverDeferred();
     return true;
 }
 
@@ -112,16 +132,66 @@ void CommandProcessor::injectFailure(ClassID classID, ErrorCode code, const std:
         fInjected[classID] = {code, text, times};
 }
 
+void CommandProcessor::schedule(std::unique_ptr<Command> command, int32_t priority)
+{
+    if (!command || intercepted(*command, true))
+        return;
+    // After every queued command of the same or a lower priority value.
+    auto at = std::find_if(fScheduled.begin(), fScheduled.end(),
+                           [priority](const Scheduled& queued) { return queued.priority > priority; });
+    fScheduled.insert(at, Scheduled{priority, std::move(command)});
+}
+
 ErrorCode CommandProcessor::processScheduled()
 {
     while (!fScheduled.empty()) {
-        std::unique_ptr<Command> command = std::move(fScheduled.front());
+        std::unique_ptr<Command> command = std::move(fScheduled.front().command);
         fScheduled.pop_front();
         const ErrorCode result = process(*command);
         if (result != kSuccess)
             return result;
     }
     return kSuccess;
+}
+
+void CommandProcessor::InstallInterceptor(ICommandInterceptor* interceptor)
+{
+    if (!interceptor || isInstalled(interceptor))
+        return;
+    fInterceptors.push_back(interceptor);
+    interceptor->InstallSelf();
+}
+
+void CommandProcessor::DeinstallInterceptor(ICommandInterceptor* interceptor)
+{
+    auto found = std::find(fInterceptors.begin(), fInterceptors.end(), interceptor);
+    if (found == fInterceptors.end())
+        return;
+    fInterceptors.erase(found);
+    interceptor->DeinstallSelf();
+}
+
+bool CommandProcessor::isInstalled(const ICommandInterceptor* interceptor) const
+{
+    return std::find(fInterceptors.begin(), fInterceptors.end(), interceptor) != fInterceptors.end();
+}
+
+bool CommandProcessor::intercepted(Command& command, bool scheduling)
+{
+    // A copy: an interceptor may install or remove interceptors while it is asked.
+    const std::vector<ICommandInterceptor*> interceptors = fInterceptors;
+    for (ICommandInterceptor* interceptor : interceptors) {
+        if (!isInstalled(interceptor))
+            continue;
+        const ICommandInterceptor::InterceptResult answer = scheduling
+                                                                ? interceptor->InterceptScheduleCommand(&command)
+                                                                : interceptor->InterceptProcessCommand(&command);
+        if (answer == ICommandInterceptor::kHandled) {
+            fIntercepted.push_back(command.GetClassID());
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace host

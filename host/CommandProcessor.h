@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/Command.h"
+#include "host/CommandInterceptor.h"
 #include "host/CommandSequence.h"
 #include "host/Journal.h"
 
@@ -37,6 +38,8 @@ public:
     // sequence is the innermost open one and the mark is its own.
     bool rollback(CommandSequence* sequence, const SequenceMarkPtr& mark);
     bool isOpen(const CommandSequence* sequence) const;
+    // Whether a command runs or a sequence is open: deferred notifications wait until neither.
+    bool busy() const { return fDepth > 0 || !fSequences.empty(); }
     size_t openSequenceCount() const { return fSequences.size(); }
 
     // Failure injection for tests: the next `times` commands of the class (every one when
@@ -44,19 +47,39 @@ public:
     void injectFailure(ClassID classID, ErrorCode code, const std::u16string& text, int times = -1);
     void clearInjectedFailures() { fInjected.clear(); }
 
-    // The scheduled-command queue: processed in order by processScheduled, which stops at the
-    // first failure and answers its code (the failing command is dropped, the rest stay queued).
-    void schedule(std::unique_ptr<Command> command) { fScheduled.push_back(std::move(command)); }
+    // The scheduled-command queue: processed by processScheduled, lower priority values first and
+    // in scheduling order within one priority (a command scheduled while the queue runs takes its
+    // place among those left). It stops at the first failure and answers its code (the failing
+    // command is dropped, the rest stay queued). An interceptor that handles the scheduling keeps
+    // the command off the queue.
+    static constexpr int32_t kDefaultPriority = 0;
+    void schedule(std::unique_ptr<Command> command, int32_t priority = kDefaultPriority);
     size_t scheduledCount() const { return fScheduled.size(); }
     ErrorCode processScheduled();
 
+    // Command interceptors, asked in the order installed before each command is processed or
+    // scheduled; the first that handles it skips it. Installing one twice keeps one; removing one
+    // that is not installed does nothing. Not owned.
+    void InstallInterceptor(ICommandInterceptor* interceptor);
+    void DeinstallInterceptor(ICommandInterceptor* interceptor);
+    bool isInstalled(const ICommandInterceptor* interceptor) const;
+    // The class IDs of the commands an interceptor skipped, in order.
+    const std::vector<ClassID>& interceptedLog() const { return fIntercepted; }
+
     // The class IDs of the commands processed, successful or not, in order.
     const std::vector<ClassID>& processedLog() const { return fLog; }
-    void clearLog() { fLog.clear(); }
+    void clearLog()
+    {
+        fLog.clear();
+        fIntercepted.clear();
+    }
 
     Journal& journal() { return fJournal; }
 
 private:
+    // Asks the interceptors about a command being processed or scheduled; true when one handled it.
+    bool intercepted(Command& command, bool scheduling);
+
     struct Injection {
         ErrorCode code;
         std::u16string text;
@@ -69,8 +92,18 @@ private:
     uint64_t fNextSequenceID = 1;
     int fRefusals = 0;
     std::map<ClassID, Injection> fInjected;
-    std::deque<std::unique_ptr<Command>> fScheduled;
+    struct Scheduled {
+        int32_t priority;
+        std::unique_ptr<Command> command;
+    };
+    // Kept in processing order: by priority, then in scheduling order.
+    std::deque<Scheduled> fScheduled;
     std::vector<ClassID> fLog;
+    int fDepth = 0;  // commands running, nested ones counted
+    // The deferred notifications waiting when each open sequence began (dropped on abort).
+    std::vector<size_t> fSequenceDeferred;
+    std::vector<ICommandInterceptor*> fInterceptors;
+    std::vector<ClassID> fIntercepted;
 };
 
 } // namespace host

@@ -282,6 +282,7 @@ constexpr InterfaceID IID_ITEXTWRAPUTILS = 0x3734;             // utility: text 
 constexpr InterfaceID IID_ITEXTWRAPSETTINGS = 0x3735;          // on splines and images
 constexpr ClassID kSetIgnoreTextWrapCmdBoss = 0x3736;           // bool data: the items ignore text wrap
 constexpr ClassID kCopyTextWrapCmdBoss = 0x3737;                // the first item's wrap to the others
+constexpr ClassID kStandOffPageItemBoss = 0x3738;               // a text-wrap contour, selectable
 constexpr ClassID kSendBackwardCmdBoss = 0x2c76;                // one place back in the stacking order
 constexpr InterfaceID IID_IPARCELLIST = 0x191;                 // on a text frame: its columns
 constexpr InterfaceID IID_IWAXSTRAND = 0x247;                  // on the story: its composed lines

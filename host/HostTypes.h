@@ -8,6 +8,8 @@ using UID = uint32_t;
 using ClassID = uint32_t;
 using InterfaceID = uint32_t;
 using ErrorCode = int32_t;
+// A plug-in's ID: the prefix of its own IDs.
+using PluginID = uint32_t;
 
 constexpr UID kInvalidUID = 0;
 constexpr ClassID kInvalidClass = 0;

@@ -393,6 +393,24 @@ protected:
             for (UID item : owned.items)
                 PageItemOps::deleteItem(*db, item);
         }
+        // The items of the pages that stay keep their place on their page when the spread closes up.
+        struct Kept : ItemManipulator {
+            const Database* db;
+            std::vector<std::pair<UID, UID>> items;  // item, owning page
+            bool ManipulateItem(const Hierarchy* item) override
+            {
+                const UID page = LayoutEngine::owningPage(*db, item->GetUID());
+                if (page != kInvalidUID)
+                    items.emplace_back(item->GetUID(), page);
+                return true;
+            }
+        } kept;
+        kept.db = db;
+        for (UID spread : spreads)
+            db->query<Spread>(spread)->VisitItems(kept);
+        std::map<UID, double> pageXBefore;
+        for (const auto& [item, page] : kept.items)
+            pageXBefore[page] = db->query<Geometry>(page)->innerToParent.tx;
         for (UID page : doomed)
             PageItemOps::deleteItem(*db, page);
         for (UID spread : spreads) {
@@ -400,6 +418,13 @@ protected:
                 deleteSpread(*db, spread);
             else
                 LayoutEngine::layoutSpread(*db, spread);
+        }
+        for (const auto& [item, page] : kept.items) {
+            if (db->GetClass(item) == kInvalidClass || db->GetClass(page) == kInvalidClass)
+                continue;
+            const double dx = db->query<Geometry>(page)->innerToParent.tx - pageXBefore[page];
+            if (dx != 0)
+                db->modify<Geometry>(item)->innerToParent.tx += dx;
         }
         LayoutEngine::arrangeSpreads(*db);
         LayoutEngine::repairSections(*db);

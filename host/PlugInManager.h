@@ -18,6 +18,7 @@ namespace host {
 class Session;
 namespace ui {
 class WidgetInterface;
+class SelectionInterface;
 struct LayoutResource;
 } // namespace ui
 
@@ -54,6 +55,10 @@ public:
     bool addWidgetInterface(uint32_t widgetClass, uint32_t iid,
                             std::function<std::unique_ptr<ui::WidgetInterface>()> factory);
     bool registerLayout(const ui::LayoutResource& layout);
+    // An interface on the selection bosses (host/ui/Selection.h): kind -1 the abstract selection
+    // (an abstract suite), 0 layout, 1 text, 2 table (concrete suites, selection extensions).
+    bool addSelectionInterface(int32_t kind, uint32_t iid,
+                               std::function<std::unique_ptr<ui::SelectionInterface>()> factory);
     // A script provider with its dictionary: the script classes and elements it serves
     // (host/scripting/Scripting.h). Registers the implementation ID too; refused like it.
     bool addScriptProvider(ImplementationID id, const std::string& name, std::unique_ptr<CScriptProvider> provider,

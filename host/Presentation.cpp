@@ -6,6 +6,7 @@
 #include "host/LayoutCommands.h"
 #include "host/Session.h"
 #include "host/LayoutModel.h"
+#include "host/ui/Selection.h"
 
 namespace host {
 
@@ -108,13 +109,21 @@ PMPoint LayoutView::viewToPasteboard(const PMPoint& viewPoint) const
     return geometry ? geometry->GetInnerToPasteboardMatrix().transform(viewPoint) : viewPoint;
 }
 
-Presentation::Presentation(Database* document) : fView(document)
+Presentation::Presentation(Database* document)
+    : fView(document), fSelection(std::make_unique<ui::SelectionManager>(document, &fView))
 {
-    fContext.document = document;
-    fContext.layoutView = &fView;
+    fContext = ActiveContext(document, fSelection.get(), &fView);
 }
 
 Presentation::~Presentation() = default;
+
+ActiveContext ActiveContext::current()
+{
+    Session& session = Session::current();
+    if (session.frontPresentation())
+        return session.activeContext();
+    return ActiveContext(session.frontDocument());
+}
 
 void SetSpreadCmd::Do()
 {

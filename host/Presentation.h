@@ -1,7 +1,7 @@
 #pragma once
 // Layout windows (presentations) of the stand-in host. Each window on a document has a layout view
 // and an active context of its own (document, selection manager, layout view); the session's
-// active context is the front window's. A layout view shows one spread of its document at zoom 1:
+// active context is the front window's. The selection manager is the UI toolkit's (host/ui/Selection.h). A layout view shows one spread of its document at zoom 1:
 // view coordinates are the spread's inner coordinates, so converting a view point to the
 // pasteboard applies the spread's own offset.
 #include <cstdint>
@@ -21,9 +21,11 @@ class Database;
 class SpreadLayer;
 class DocumentLayer;
 
-// The change and protocol the session's active context broadcasts when the front document changes.
+// The change and protocol the session's active context broadcasts when the front document changes,
+// and the change when another window on the same document comes to the front.
 constexpr InterfaceID IID_IACTIVECONTEXT_PROTOCOL = 0x122;
-constexpr ClassID kActiveContextDocumentChange = 0xe02;
+inline constexpr ClassID kActiveContextDocumentChange = 0xe02;
+inline constexpr ClassID kActiveContextViewChange = 0x1D00C;
 // The command that makes a spread the one a layout view shows, and its data.
 constexpr ClassID kSetSpreadCmdBoss = 0x53A;
 constexpr InterfaceID IID_ILAYOUTCMDDATA = 0x1005;
@@ -79,32 +81,45 @@ private:
     LayoutControlData fControl;
 };
 
+namespace ui {
 class SelectionManager;
+}
 
-// What the user works on in a window: its document, its selection manager and its layout view.
-struct PresentationContext {
+// What the user works on: a document and, in a layout window, the window's selection manager and
+// layout view. Actions, dialogs and selections are given one; the session's is the front window's.
+struct ActiveContext {
     Database* document = nullptr;
-    SelectionManager* selectionManager = nullptr;
+    ui::SelectionManager* selectionManager = nullptr;
     LayoutView* layoutView = nullptr;
+
+    ActiveContext() = default;
+    explicit ActiveContext(Database* doc, ui::SelectionManager* selection = nullptr, LayoutView* view = nullptr)
+        : document(doc), selectionManager(selection), layoutView(view)
+    {
+    }
     Database* GetContextDocument() const { return document; }
     LayoutView* GetContextView() const { return layoutView; }
-    SelectionManager* GetContextSelection() const { return selectionManager; }
+    ui::SelectionManager* GetContextSelection() const { return selectionManager; }
+    // The front window's context; without a window, one on the session's front document alone.
+    static ActiveContext current();
 };
 
-// One layout window on a document.
+// One layout window on a document, with its own layout view and selection manager.
 class Presentation {
 public:
     explicit Presentation(Database* document);
     ~Presentation();
+    Presentation(const Presentation&) = delete;
+    Presentation& operator=(const Presentation&) = delete;
     Database* document() const { return fView.document(); }
     LayoutView& layoutView() { return fView; }
-    const PresentationContext& activeContext() const { return fContext; }
-    // Set by the selection layer (host/ui) when it gives the window a selection manager.
-    void setSelectionManager(SelectionManager* manager) { fContext.selectionManager = manager; }
+    ui::SelectionManager& selectionManager() { return *fSelection; }
+    const ActiveContext& activeContext() const { return fContext; }
 
 private:
     LayoutView fView;
-    PresentationContext fContext;
+    std::unique_ptr<ui::SelectionManager> fSelection;
+    ActiveContext fContext;
 };
 
 class ClassRegistry;

@@ -27,6 +27,8 @@
 #include "host/TextFrames.h"
 #include "host/TextUtilities.h"
 #include "host/Wax.h"
+#include "host/ui/Appearance.h"
+#include "host/ui/EventCycles.h"
 #include "host/TextStrands.h"
 
 namespace host {
@@ -56,6 +58,10 @@ Session::Session() : fCommands(*this)
 Session::~Session()
 {
     fPlugIns.unloadAll(gProcessExiting);
+    // Task objects that outlive the session must not reach back into it.
+    for (IdleTaskEntry& entry : fIdleTasks)
+        if (entry.task)
+            entry.task->fSession = nullptr;
     fDocuments.clear();
     fAppDatabase.reset();
 }
@@ -82,6 +88,7 @@ void Session::registerBuiltins()
     TextFrames::registerAll(fRegistry);
     registerDocumentCommands(fRegistry);
     registerPresentationCommands(fRegistry);
+    ui::registerUIPrefs(fRegistry);
     DocumentFile::addStructureCheck(LayoutEngine::checkStructure);
     // Structure, tables and graphics.
     StructureOps::registerAll(fRegistry);
@@ -202,6 +209,9 @@ bool Session::closeDocument(Database* document, int32_t closeMode)
     const size_t windowsBefore = fPresentations.size();
     std::erase_if(fPresentations, [&](const std::unique_ptr<Presentation>& window) { return window->document() == document; });
     TextEngine::current().forget(document);
+    std::erase_if(fDeferred, [&](const BroadcastRecord& record) { return record.target.GetDataBase() == document; });
+    if (fListener)
+        fListener->documentClosed(document);
     fDocuments.erase(it);
     if (fFront == document)
         fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
@@ -267,19 +277,72 @@ bool Session::bringToFront(Presentation* window)
     return true;
 }
 
-PresentationContext Session::activeContext() const
+ActiveContext Session::activeContext() const
 {
     const Presentation* front = frontPresentation();
-    return front ? front->activeContext() : PresentationContext();
+    return front ? front->activeContext() : ActiveContext();
+}
+
+void Session::broadcast(const BroadcastRecord& record)
+{
+    fBroadcasts.push_back(record);
+    if (fListener)
+        fListener->broadcastNow(record);
+    if (!record.modelChange)
+        return;
+    fDeferred.push_back(record);
+    fDeferred.back().sender = nullptr;  // the command may be gone when it is delivered
+    if (!fCommands.busy())
+        deliverDeferred();
+}
+
+void Session::dropDeferredFrom(size_t count)
+{
+    if (count < fDeferred.size())
+        fDeferred.resize(count);
+}
+
+void Session::deliverDeferred()
+{
+    // An observer told here may process commands, whose own changes come in the next round.
+    if (fDelivering)
+        return;
+    fDelivering = true;
+    while (!fDeferred.empty() && !fCommands.busy()) {
+        std::vector<BroadcastRecord> round;
+        round.swap(fDeferred);
+        // One notification per object and protocol, in the order of their first change.
+        std::vector<std::pair<BroadcastRecord, std::vector<ClassID>>> grouped;
+        for (const BroadcastRecord& record : round) {
+            auto same = std::find_if(grouped.begin(), grouped.end(), [&](const auto& group) {
+                return group.first.target == record.target && group.first.protocol == record.protocol;
+            });
+            if (same == grouped.end())
+                grouped.push_back({record, {record.change}});
+            else
+                same->second.push_back(record.change);
+        }
+        for (const auto& [record, changes] : grouped)
+            if (fListener && isOpen(record.target.GetDataBase()))
+                fListener->broadcastDeferred(record.target, record.protocol, changes);
+    }
+    fDelivering = false;
 }
 
 void Session::noteActiveDocument()
 {
-    Database* now = activeContext().document;
-    if (now == fActiveDocument)
-        return;
-    fActiveDocument = now;
-    broadcast({GetSessionWorkspace(), kActiveContextDocumentChange, IID_IACTIVECONTEXT_PROTOCOL, nullptr, false});
+    const ActiveContext now = activeContext();
+    const bool newView = now.layoutView != fActiveView;
+    fActiveView = now.layoutView;
+    if (now.document != fActiveDocument) {
+        fActiveDocument = now.document;
+        broadcast({GetSessionWorkspace(), kActiveContextDocumentChange, IID_IACTIVECONTEXT_PROTOCOL,
+                   &kActiveContextDocumentChange, false});
+    } else if (newView) {
+        // Another window on the same document: the context's view and selection changed.
+        broadcast({GetSessionWorkspace(), kActiveContextViewChange, IID_IACTIVECONTEXT_PROTOCOL,
+                   &kActiveContextViewChange, false});
+    }
 }
 
 void Session::injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times)
@@ -426,6 +489,8 @@ IPMUnknown* Session::queryInterface(InterfaceID iid)
 {
     if (iid == IID_ISERVEREDITION)
         return queryServerEdition();
+    if (iid == ui::EventCycles::kIID)
+        return &ui::EventCycles::current();
     return nullptr;
 }
 
@@ -438,21 +503,54 @@ int64_t Session::now() const
 
 void Session::addIdleTask(const std::string& name, std::function<void()> task)
 {
-    fIdleTasks.emplace_back(name, std::move(task));
+    fIdleTasks.push_back({name, std::move(task), nullptr});
 }
 
-void Session::runIdleTasks()
+void Session::runIdleTasks(uint32_t flags)
 {
-    for (auto& [name, task] : fIdleTasks)
-        task();
+    // The tasks installed when the run starts; a task object removed meanwhile (by an earlier
+    // task) is skipped, so that a task that went is never called.
+    const std::vector<IdleTaskEntry> tasks = fIdleTasks;
+    for (const IdleTaskEntry& entry : tasks) {
+        if (!entry.task) {
+            entry.run();
+            continue;
+        }
+        CIdleTaskThread* task = entry.task;
+        const bool installed = std::any_of(fIdleTasks.begin(), fIdleTasks.end(),
+                                           [task](const IdleTaskEntry& each) { return each.task == task; });
+        if (installed && task->RunThread(flags) == CIdleTaskThread::kEndOfTime)
+            task->UninstallTask();
+    }
 }
 
 std::vector<std::string> Session::idleTaskNames() const
 {
     std::vector<std::string> names;
-    for (const auto& task : fIdleTasks)
-        names.push_back(task.first);
+    for (const IdleTaskEntry& entry : fIdleTasks)
+        names.push_back(entry.task ? entry.task->TaskName() : entry.name);
     return names;
+}
+
+CIdleTaskThread::~CIdleTaskThread()
+{
+    UninstallTask();
+}
+
+void CIdleTaskThread::InstallTask()
+{
+    if (fSession)
+        return;
+    fSession = &Session::current();
+    fSession->fIdleTasks.push_back({{}, {}, this});
+}
+
+void CIdleTaskThread::UninstallTask()
+{
+    if (!fSession)
+        return;
+    std::erase_if(fSession->fIdleTasks, [this](const Session::IdleTaskEntry& entry) { return entry.task == this; });
+    fSession = nullptr;
 }
 
 } // namespace host

@@ -18,6 +18,7 @@
 #include "host/ClassRegistry.h"
 #include "host/CommandProcessor.h"
 #include "host/Database.h"
+#include "host/IdleTask.h"
 #include "host/IPMUnknown.h"
 #include "host/PlugInManager.h"
 #include "host/Presentation.h"
@@ -74,6 +75,18 @@ struct BroadcastRecord {
     bool modelChange = false;
 };
 
+// Where broadcasts go besides the record (the UI toolkit's subjects of document objects): each at
+// once; model changes once more, deferred until no command runs and no sequence is open, the
+// changes of one object and protocol together; and the closing of a document, whose objects are
+// no longer told anything.
+class BroadcastListener {
+public:
+    virtual ~BroadcastListener() = default;
+    virtual void broadcastNow(const BroadcastRecord& record) = 0;
+    virtual void broadcastDeferred(const UIDRef& target, InterfaceID protocol, const std::vector<ClassID>& changes) = 0;
+    virtual void documentClosed(const Database* document) = 0;
+};
+
 // The two ways a document is written, for injected failures.
 enum class SaveKind { Save, SaveAs };
 
@@ -124,8 +137,9 @@ public:
     bool bringToFront(Presentation* window);
     // The front window's active context; an empty one without windows. When the front window's
     // document changes, the session workspace broadcasts the change kActiveContextDocumentChange
-    // on IID_IACTIVECONTEXT_PROTOCOL, once per change.
-    PresentationContext activeContext() const;
+    // on IID_IACTIVECONTEXT_PROTOCOL, once per change (its sender points at that ID); when only
+    // the front window changes, kActiveContextViewChange.
+    ActiveContext activeContext() const;
     // Failure injection for tests: the next `times` saves of the kind fail with the code and text
     // (kCancel: the user cancelled) and write nothing. takeSaveFailure consumes one.
     void injectSaveFailure(SaveKind kind, ErrorCode code, const std::u16string& text, int times = 1);
@@ -145,8 +159,8 @@ public:
     // Flags.
     bool serverEdition() const { return fServerEdition; }
     void setServerEdition(bool on) { fServerEdition = on; }
-    // The session's own interfaces by ID: IID_ISERVEREDITION while serverEdition() is on, else
-    // null (as for any other ID).
+    // The session's own interfaces by ID: IID_ISERVEREDITION while serverEdition() is on, the
+    // event cycles (0x14F, host/ui/EventCycles.h), else null (as for any other ID).
     IServerEdition* queryServerEdition();
     IPMUnknown* queryInterface(InterfaceID iid);
     // The last argument of the server edition's SetServerBehaviour; unset until it is called.
@@ -203,10 +217,19 @@ public:
     // The script managers; a script runs while any of them has the execution state 1.
     std::vector<ScriptManager>& scriptManagers() { return fScriptManagers; }
 
-    // Change broadcasts on subjects, recorded in order for observers and tests.
-    void broadcast(const BroadcastRecord& record) { fBroadcasts.push_back(record); }
+    // Change broadcasts on subjects, recorded in order for observers and tests. A model change is
+    // told again, deferred: after the outermost command that made it (dropped when that command
+    // fails or its sequence is aborted), at once when no command runs.
+    void broadcast(const BroadcastRecord& record);
     const std::vector<BroadcastRecord>& broadcasts() const { return fBroadcasts; }
     void clearBroadcasts() { fBroadcasts.clear(); }
+    // One listener (null: none); it must detach itself before it goes.
+    void setBroadcastListener(BroadcastListener* listener) { fListener = listener; }
+    // The deferred model changes waiting; the command processor drops those made after a point
+    // when the command or sequence that made them fails, and delivers them when it is idle.
+    size_t deferredCount() const { return fDeferred.size(); }
+    void dropDeferredFrom(size_t count);
+    void deliverDeferred();
 
     // Adds components to a registered class (ClassRegistry::addInterfaces) and gives them, with
     // their defaults, to the objects of that class that exist already (the session workspace).
@@ -226,14 +249,18 @@ public:
 
     // Idle tasks: run in the order added each time the event loop (the runner, a test) idles.
     // The session's own: "compose", which composes the damaged stories of the open documents.
+    // Task objects (host/IdleTask.h) install and remove themselves and run among the named ones,
+    // with the flags given here; a task installed or removed during a run takes effect at once
+    // (one installed then first runs at the next idle).
     void addIdleTask(const std::string& name, std::function<void()> task);
-    void runIdleTasks();
+    void runIdleTasks(uint32_t flags = 0);
+    // The names of the tasks installed, in order (a task object's TaskName).
     std::vector<std::string> idleTaskNames() const;
 
 private:
     void registerBuiltins();
     // Broadcasts the active context's document change when the front window's document differs
-    // from the one last told.
+    // from the one last told, and its view change when only the front window does.
     void noteActiveDocument();
     Database* adopt(std::unique_ptr<Database> document);
 
@@ -263,10 +290,17 @@ private:
     std::optional<int64_t> fClock;
     std::unique_ptr<IServerEdition> fServerEditionInterface;
     std::set<InterfaceID> fUnavailableUtils;
-    std::vector<std::pair<std::string, std::function<void()>>> fIdleTasks;
+    friend class CIdleTaskThread;
+    struct IdleTaskEntry {
+        std::string name;
+        std::function<void()> run;  // a named task
+        CIdleTaskThread* task = nullptr;  // or a task object
+    };
+    std::vector<IdleTaskEntry> fIdleTasks;
     std::vector<int32_t> fCloseModes;
     std::vector<std::unique_ptr<Presentation>> fPresentations;
     Database* fActiveDocument = nullptr;
+    LayoutView* fActiveView = nullptr;
     struct SaveFailure {
         ErrorCode code;
         std::u16string text;
@@ -276,6 +310,9 @@ private:
     std::map<InterfaceID, IPMUnknown*> fUtilities;
     std::vector<ScriptManager> fScriptManagers{{"JavaScript", 0, 0x15f01}};
     std::vector<BroadcastRecord> fBroadcasts;
+    std::vector<BroadcastRecord> fDeferred;
+    BroadcastListener* fListener = nullptr;
+    bool fDelivering = false;
 };
 
 // Refuses the command or call being run: the session's global error code becomes kFailure with

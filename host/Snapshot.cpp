@@ -149,15 +149,11 @@ private:
     // glyphs and two thirds of its height, above its baseline.
     void drawText(UID item, const Geometry& g, const PMRect& bounds)
     {
-        const UID textFrame = TextFrames::textFrameOf(fDb, item);
-        const MultiColumnTextFrame* frame = fDb.query<MultiColumnTextFrame>(textFrame);
-        const TextModel* model = frame ? fDb.query<TextModel>(frame->story) : nullptr;
-        const StoryComposition* c = model ? TextEngine::current().composition(fDb, frame->story) : nullptr;
-        const FrameList* list = c ? fDb.query<FrameList>(frame->story) : nullptr;
-        if (!list)
+        const TextFrames::ShownComposition shown = TextFrames::shownComposition(fDb, item);
+        if (!shown.composition)
             return;
-        const auto at = std::find(list->frames.begin(), list->frames.end(), textFrame);
-        const int32_t index = static_cast<int32_t>(at - list->frames.begin());
+        const StoryComposition* c = shown.composition;
+        const int32_t index = shown.frameIndex;
         // Inner coordinates to the pasteboard: the frame is drawn unrotated.
         const double dx = bounds.left - g.bounds.left;
         const double dy = bounds.top - g.bounds.top;

@@ -310,25 +310,22 @@ private:
     // it is the last frame.
     void drawText(UID item, const std::string& indent)
     {
-        const UID textFrame = TextFrames::textFrameOf(fDb, item);
-        const MultiColumnTextFrame* frame = fDb.query<MultiColumnTextFrame>(textFrame);
-        const TextModel* model = frame ? fDb.query<TextModel>(frame->story) : nullptr;
-        const StoryComposition* c = model ? TextEngine::current().composition(fDb, frame->story) : nullptr;
-        const FrameList* list = c ? fDb.query<FrameList>(frame->story) : nullptr;
-        if (!list)
+        const TextFrames::ShownComposition shown = TextFrames::shownComposition(fDb, item);
+        if (!shown.composition)
             return;
-        const auto at = std::find(list->frames.begin(), list->frames.end(), textFrame);
-        const int32_t index = static_cast<int32_t>(at - list->frames.begin());
+        const TextModel& model = *shown.model;
+        const StoryComposition* c = shown.composition;
+        const int32_t index = shown.frameIndex;
         for (const WaxLine& line : c->lines) {
             const Parcel& parcel = c->parcels[static_cast<size_t>(line.parcel)];
             if (parcel.frame != index)
                 continue;
             if (line.tablePart >= 0)
-                drawTablePart(*model, c->tableParts[static_cast<size_t>(line.tablePart)], indent);
+                drawTablePart(model, c->tableParts[static_cast<size_t>(line.tablePart)], indent);
             else
-                drawLine(*model, line, 0, parcel.bounds.top + line.y, indent);
+                drawLine(model, line, 0, parcel.bounds.top + line.y, indent);
         }
-        if (c->overset() && at + 1 == list->frames.end()) {
+        if (c->overset() && shown.lastFrame) {
             const PMRect b = fDb.query<Geometry>(item)->bounds;
             fOut << indent << " <g class=\"overset\"><rect x=\"" << num(b.right - 8) << "\" y=\"" << num(b.bottom - 8)
                  << "\" width=\"8\" height=\"8\" fill=\"white\" stroke=\"red\"/><text x=\"" << num(b.right - 6.5)

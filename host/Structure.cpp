@@ -774,6 +774,65 @@ void followStoryCopied(Database& source, UID from, Database& target, UID to)
     std::erase_if(copiedTables(), [&](const auto& entry) { return entry.first.first == &source; });
 }
 
+// The text range elements both of whose markers lie in the copied range go with the copy. One
+// inside a table cell of the range stays behind with the cell.
+void followRangeCopied(const Database& db, UID story, int32_t position, int32_t length, TextCopy& copy)
+{
+    const StoryStructure* s = db.query<StoryStructure>(story);
+    if (!s)
+        return;
+    const int32_t end = position + length;
+    std::map<UID, int32_t> taken;
+    std::set<UID> left;
+    for (const StoryStructure::Range& r : s->ranges) {
+        if (r.start >= end)
+            break;
+        const XMLElement* e = elementOf(db, r.element);
+        if (r.start < position || r.end >= end || !e)
+            continue;
+        const XMLElement* parent = elementOf(db, e->parent);
+        const auto inCopy = taken.find(e->parent);
+        const bool outside = parent && inCopy == taken.end() && !left.count(e->parent) &&
+                             (parent->contentKind == kXMLContentRange || parent->contentKind == kXMLContentItem);
+        if (e->contentKind != kXMLContentRange || (inCopy == taken.end() && !outside)) {
+            left.insert(r.element);
+            continue;
+        }
+        const XMLTag* tag = db.query<XMLTag>(e->tag);
+        TextCopy::Element element;
+        element.tag = tag ? tag->name : u"Story";
+        element.attributes = e->attributes;
+        element.start = r.start - position;
+        element.end = r.end - position;
+        element.parent = inCopy == taken.end() ? -1 : inCopy->second;
+        taken[r.element] = static_cast<int32_t>(copy.elements.size());
+        copy.elements.push_back(std::move(element));
+    }
+}
+
+// The pasted copy's elements are made anew in the story, the outermost ones under the element
+// around the paste position (the story's own, made when the story has none).
+void followRangePasted(Database& db, UID story, int32_t position, const TextCopy& copy)
+{
+    if (copy.elements.empty() || ensureStoryElement(db, story) == kInvalidUID)
+        return;
+    const UID around = elementAt(db, story, position);
+    std::vector<UID> made;
+    made.reserve(copy.elements.size());
+    for (const TextCopy::Element& element : copy.elements) {
+        const bool nested = element.parent >= 0 && element.parent < static_cast<int32_t>(made.size());
+        const UID parent = nested ? made[static_cast<size_t>(element.parent)] : around;
+        const UID tag = parent != kInvalidUID ? makeTag(db, element.tag) : kInvalidUID;
+        const UID uid = tag != kInvalidUID ? makeElement(db, tag, kInvalidUID, kXMLContentRange, story) : kInvalidUID;
+        made.push_back(uid);
+        if (uid == kInvalidUID)
+            continue;
+        db.modify<XMLElement>(uid)->attributes = element.attributes;
+        db.modify<StoryStructure>(story)->insert({uid, position + element.start, position + element.end});
+        adopt(db, parent, uid, -1);
+    }
+}
+
 } // namespace
 
 void StructureOps::syncCellElements(Database& db, UID table)
@@ -819,6 +878,35 @@ void StructureOps::syncCellElements(Database& db, UID table)
         if (!used.count(child) && std::find(order.begin(), order.end(), child) == order.end())
             collect(db, child, gone);
     db.modify<XMLElement>(tableElement)->children = order;
+    for (UID uid : gone)
+        if (const XMLElement* e = elementOf(db, uid))
+            if (e->parent == tableElement)
+                db.modify<XMLElement>(uid)->parent = kInvalidUID;
+    dropElements(db, gone);
+}
+
+void StructureOps::cellsMerged(Database& db, UID table, GridAddress anchor, const std::vector<UID>& coveredElements)
+{
+    const XMLReferenceData* data = db.query<XMLReferenceData>(table);
+    const TableModel* model = db.query<TableModel>(table);
+    if (!data || !model || data->element == kInvalidUID || !elementOf(db, data->element))
+        return;
+    const UID kept = model->cellAt(anchor).element;
+    if (kept == kInvalidUID || !elementOf(db, kept))
+        return syncCellElements(db, table);
+    const UID tableElement = data->element;
+    std::vector<UID> gone;
+    for (UID element : coveredElements)
+        if (element != kInvalidUID && element != kept && elementOf(db, element) &&
+            elementOf(db, element)->parent == tableElement)
+            collect(db, element, gone);
+    if (gone.empty())
+        return;
+    // The table element's children stay in anchor order: the merge only takes anchors out.
+    const std::set<UID> goneSet(gone.begin(), gone.end());
+    std::vector<UID> children = elementOf(db, tableElement)->children;
+    std::erase_if(children, [&](UID child) { return goneSet.count(child) != 0; });
+    db.modify<XMLElement>(tableElement)->children = children;
     for (UID uid : gone)
         if (const XMLElement* e = elementOf(db, uid))
             if (e->parent == tableElement)
@@ -1257,7 +1345,8 @@ void StructureOps::registerAll(ClassRegistry& registry)
         return true;
     }();
     (void)hooked;
-    TextEditHooks::add(kFollower, 1, checkEdit, followEdit, followStoryDeleted, followStoryCopied);
+    TextEditHooks::add(kFollower, 1, checkEdit, followEdit, followStoryDeleted, followStoryCopied, followRangeCopied,
+                       followRangePasted);
 }
 
 } // namespace host

@@ -220,6 +220,9 @@ public:
     static void setupRoot(Database& db);
     // Tables call these: cell elements follow the anchor cells of a tagged table.
     static void syncCellElements(Database& db, UID table);
+    // After a merge: the elements the covered cells had go, the anchor cell keeps its own (the
+    // whole table is synchronised instead when the anchor cell has none).
+    static void cellsMerged(Database& db, UID table, GridAddress anchor, const std::vector<UID>& coveredElements);
     static void tableDeleted(Database& db, UID table);
     static void tableCopied(Database& source, UID from, Database& target, UID to);
 };

@@ -455,6 +455,10 @@ protected:
         const TableModel old = *model;
         const GridAddress top{area.topRow, area.leftCol};
         const std::vector<GridAddress> merged = anchorsIn(old, area);
+        std::vector<UID> coveredElements;
+        for (const GridAddress& a : merged)
+            if (!(a == top))
+                coveredElements.push_back(old.cellAt(a).element);
         for (int32_t r = area.topRow; r < area.bottomRow; ++r)
             for (int32_t c = area.leftCol; c < area.rightCol; ++c)
                 if (!(GridAddress{r, c} == top)) {
@@ -463,7 +467,8 @@ protected:
                 }
         TableCell& anchorCell = model->cellAt(top);
         anchorCell.span = {area.bottomRow - area.topRow, area.rightCol - area.leftCol};
-        StructureOps::syncCellElements(*db, uid);
+        // Only the merged area's elements change: the rest of the table is not walked.
+        StructureOps::cellsMerged(*db, uid, top, coveredElements);
         // The merged cells' texts follow the anchor cell's text, in anchor order.
         const int32_t anchor = anchorOf(*db, old, uid);
         const TextModel* text = db->query<TextModel>(old.story);

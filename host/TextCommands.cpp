@@ -144,6 +144,7 @@ protected:
         db.modify<TextModel>(uid)->insert(position, piece);
         edited(db, uid, position, 0, static_cast<int32_t>(piece.text.size()));
         pasteHyperlinks(db, uid);
+        TextEditHooks::rangePasted(db, uid, position, piece);
     }
 
 private:
@@ -445,6 +446,7 @@ std::shared_ptr<const TextCopy> CopyText(const Database& db, UID story, int32_t 
             copy->hyperlinks.push_back(std::move(piece));
         }
     }
+    TextEditHooks::rangeCopied(db, story, position, length, *copy);
     return copy;
 }
 

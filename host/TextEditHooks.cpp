@@ -20,6 +20,8 @@ struct Follower {
     TextEditHooks::Changed changed;
     TextEditHooks::Deleted deleted;
     TextEditHooks::Copied copied;
+    TextEditHooks::RangeCopied rangeCopied;
+    TextEditHooks::RangePasted rangePasted;
 };
 
 std::vector<Follower>& followers()
@@ -30,13 +32,15 @@ std::vector<Follower>& followers()
 
 } // namespace
 
-void TextEditHooks::add(const std::string& name, int rank, Check check, Changed changed, Deleted deleted, Copied copied)
+void TextEditHooks::add(const std::string& name, int rank, Check check, Changed changed, Deleted deleted, Copied copied,
+                        RangeCopied rangeCopied, RangePasted rangePasted)
 {
     for (const Follower& follower : followers())
         if (follower.name == name)
             return;
     auto at = std::find_if(followers().begin(), followers().end(), [rank](const Follower& f) { return f.rank > rank; });
-    followers().insert(at, {name, rank, std::move(check), std::move(changed), std::move(deleted), std::move(copied)});
+    followers().insert(at, {name, rank, std::move(check), std::move(changed), std::move(deleted), std::move(copied),
+                            std::move(rangeCopied), std::move(rangePasted)});
 }
 
 std::u16string TextEditHooks::check(const Database& db, UID story, int32_t position, int32_t removed,
@@ -75,6 +79,20 @@ void TextEditHooks::storyCopied(Database& source, UID from, Database& target, UI
     for (const Follower& follower : followers())
         if (follower.copied)
             follower.copied(source, from, target, to);
+}
+
+void TextEditHooks::rangeCopied(const Database& db, UID story, int32_t position, int32_t length, TextCopy& copy)
+{
+    for (const Follower& follower : followers())
+        if (follower.rangeCopied)
+            follower.rangeCopied(db, story, position, length, copy);
+}
+
+void TextEditHooks::rangePasted(Database& db, UID story, int32_t position, const TextCopy& copy)
+{
+    for (const Follower& follower : followers())
+        if (follower.rangePasted)
+            follower.rangePasted(db, story, position, copy);
 }
 
 } // namespace host

@@ -23,10 +23,16 @@ public:
     using Deleted = std::function<void(Database&, UID story)>;
     // A story was copied whole (same text, same indexes) into a new story, maybe of another document.
     using Copied = std::function<void(Database& source, UID from, Database& target, UID to)>;
+    // A range of a story goes into a copy for pasting: the follower adds what it keeps of the range.
+    using RangeCopied =
+        std::function<void(const Database&, UID story, int32_t position, int32_t length, TextCopy& copy)>;
+    // A copy was pasted at the position (the text is in, the other followers have followed).
+    using RangePasted = std::function<void(Database&, UID story, int32_t position, const TextCopy& copy)>;
 
     // Registers a follower once by name (a second registration of the name is ignored). Followers
     // are told in ascending rank (tables before the structure that may hold them).
-    static void add(const std::string& name, int rank, Check check, Changed changed, Deleted deleted, Copied copied = {});
+    static void add(const std::string& name, int rank, Check check, Changed changed, Deleted deleted, Copied copied = {},
+                    RangeCopied rangeCopied = {}, RangePasted rangePasted = {});
     static std::u16string check(const Database& db, UID story, int32_t position, int32_t removed,
                                 const std::u32string& inserted);
     // Tells every follower but the one named `except` (which made the edit itself).
@@ -34,6 +40,8 @@ public:
                         const std::string& except = {});
     static void storyDeleted(Database& db, UID story);
     static void storyCopied(Database& source, UID from, Database& target, UID to);
+    static void rangeCopied(const Database& db, UID story, int32_t position, int32_t length, TextCopy& copy);
+    static void rangePasted(Database& db, UID story, int32_t position, const TextCopy& copy);
 
     // A story edit made by the host itself inside a command (no checks): the text changes,
     // compositions are damaged, hyperlink sources and the followers but `except` follow.

@@ -713,6 +713,19 @@ int32_t TextFrames::hitTest(const Database& db, UID item, const PMPoint& pastebo
     return TextEngine::current().hitTest(db, frame->story, static_cast<size_t>(first), inner);
 }
 
+TextFrames::ShownComposition TextFrames::shownComposition(const Database& db, UID item)
+{
+    const UID textFrame = textFrameOf(db, item);
+    const MultiColumnTextFrame* frame = db.query<MultiColumnTextFrame>(textFrame);
+    const TextModel* model = frame ? db.query<TextModel>(frame->story) : nullptr;
+    const StoryComposition* c = model ? TextEngine::current().composition(db, frame->story) : nullptr;
+    const FrameList* list = c ? db.query<FrameList>(frame->story) : nullptr;
+    if (!list)
+        return {};
+    const auto at = std::find(list->frames.begin(), list->frames.end(), textFrame);
+    return {model, c, static_cast<int32_t>(at - list->frames.begin()), at + 1 == list->frames.end()};
+}
+
 PMPoint TextFrames::inlineSize(const Database& db, UID inlineObject)
 {
     const Hierarchy* h = db.query<Hierarchy>(inlineObject);

@@ -181,6 +181,17 @@ public:
     // The size of the frame an inline object holds.
     static PMPoint inlineSize(const Database& db, UID inlineObject);
 
+    // What a text frame shows of its story's last composition: the story's text, the
+    // composition, the frame's index in its thread and whether it is the thread's last frame.
+    // All null when the item is no text frame or its story is not composed.
+    struct ShownComposition {
+        const TextModel* model = nullptr;
+        const StoryComposition* composition = nullptr;
+        int32_t frameIndex = -1;
+        bool lastFrame = false;
+    };
+    static ShownComposition shownComposition(const Database& db, UID item);
+
     // Commands (each one command; kInvalidUID or the error code on failure).
     static UID CreateTextFrame(const UIDRef& parent, const PMRect& bounds, int32_t columns = 1);
     static ErrorCode Link(Database& db, UID from, UID to);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/ChunkedList.h"
@@ -116,14 +117,25 @@ public:
 
 // A copy of a story range with its formatting and inline objects, for pasting (the host's scrap).
 // Paragraphs list the range's paragraphs in order; the last one may be cut short (no CR).
-// Hyperlinks whose source lies in the range come along (their starts relative to the range).
+// Hyperlinks whose source lies in the range come along (their starts relative to the range), and
+// so do the structure elements both of whose markers lie in it (CopyText and paste).
 struct TextCopy {
+    // A text range element of the copy: its tag by name, its attributes, its markers' indexes in
+    // the copy and its parent, an earlier entry, or -1 for the element around the paste position.
+    struct Element {
+        std::u16string tag;
+        std::vector<std::pair<std::u16string, std::u16string>> attributes;
+        int32_t start = 0;
+        int32_t end = 0;
+        int32_t parent = -1;
+    };
     const Database* source = nullptr;
     std::u32string text;
     std::vector<TextRun> paragraphs;
     std::vector<TextRun> charRuns;
     std::vector<UID> inlines;
     std::vector<Hyperlink> hyperlinks;
+    std::vector<Element> elements;  // in text order, parents first
 };
 
 class TextModel : public ComponentOf<TextModel, IID_ITEXTMODEL> {

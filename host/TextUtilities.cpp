@@ -240,6 +240,8 @@ void registerTextUtilities(ClassRegistry& r)
     r.addInterfaces(kTableModelBoss, {IID_ITEXTSTORYTHREADDICT});
     r.addInterfaces(kSplineItemBoss, {IID_ITEXTWRAPSETTINGS});
     r.addInterfaces(kImageItemBoss, {IID_ITEXTWRAPSETTINGS});
+    // The contour text wraps around, selectable on its own.
+    r.registerClass(kStandOffPageItemBoss, "StandOff", {});
     r.registerCommand(kSetIgnoreTextWrapCmdBoss, "SetIgnoreTextWrapCmd",
                       [] { return std::make_unique<SetIgnoreTextWrapCmd>(); }, {IID_IBOOLDATA});
     r.registerCommand(kCopyTextWrapCmdBoss, "CopyTextWrapCmd", [] { return std::make_unique<CopyTextWrapCmd>(); });

@@ -19,9 +19,15 @@
 # part's rows and frame and draws that spread (catalogue-table-spread-1.svg), places the sample product P110 through
 # its module template (served by the sample server) into a copy of the modular catalogue, low in a
 # column so that its long description splits into the next column, prints each frame's page,
-# bounds, layer and text and draws the filled spread (modular-spread-*.svg), picks the sample product
+# bounds, layer and text and draws the filled spread (modular-spread-*.svg), places it once more low
+# in a column with the continuation notes of samples/templates/notes.json and the server's minimum
+# split sizes (each part's page, column and height and each note printed, continued-spread-2.svg),
+# picks the sample product
 # P100 up from the laid-out sample document into a new document (each copy's page, bounds, layer,
-# object and section ID printed, drawn as layout-pickup-spread-1.svg), runs the server-mode runner
+# object and section ID printed, drawn as layout-pickup-spread-1.svg), mounts the sample planned
+# page "4" into a new four-page document (its cells in mounting order with what each made, the
+# events, the frames made with their frame type, object, note status and tint printed, drawn as
+# planned-page-spread-1.svg), runs the server-mode runner
 # with the built logic plug-in over samples/runner/demo.batch (the catalogue opened, the demo script
 # run, its items listed, its spreads drawn into runner/, closed), stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, runs
@@ -30,7 +36,10 @@
 # ${DEMO_OUT:-demo-out} for a person to look at; last, the UI gallery drives the UI toolkit's sample
 # dialog by queued steps, prints the transcript and writes the dialog's page ui/dialog.html and its
 # picture ui/dialog.png (headless chromium), then shows its sample tree panel, prints the tree's
-# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png.
+# rows and the panel menu's entries, and writes ui/tree.html and ui/tree.png; then it opens the
+# sample catalogue in a layout window, selects the threaded story's frames and then a range of its
+# text, and prints each selection's tool and targets; then drags a 'KOVA' payload from the tree
+# onto page 2 of the sample catalogue and prints the drop's answers and pasteboard point.
 # Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,14 +85,16 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 # The driver keeps its process folder (log, CA file) in a throw-away home. It also mounts the
 # sample product's two images into the sample catalogue's empty frame through the host layer and
 # draws that spread, places a product through its module template into the modular catalogue, and
-# picks a product up from the laid-out sample document into a new document.
+# picks a product up from the laid-out sample document into a new document, and mounts the sample
+# planned page "4" into a new four-page document.
 OUT=${DEMO_OUT:-demo-out}
 mkdir -p "$WORK/home" "$OUT"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
   --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
   --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
-  --modular samples/templates/modular-catalogue.json --layout-pickup
+  --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
+  --planned-page
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
@@ -140,7 +151,7 @@ done
 
 # The UI toolkit's sample dialog, driven by queued steps as a test drives a dialog, and its sample
 # tree panel (rows, panel menu, a custom view with an image preview), drawn as HTML pages and
-# photographed by headless chromium.
+# photographed by headless chromium; then drags from the tree onto page 2 of the sample catalogue.
 echo
 "$BUILD_DIR/tools/ui-gallery/kova-ui-gallery" --out "$OUT/ui"
 ./scripts/ui-shot.sh "$OUT/ui/dialog.html" "$OUT/ui/dialog.png" 360 324

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "goxCachedDoc.h"
 #include "goxDBInterface.h"
 #include "goxDocument.h"
+#include "goxDocumentCache.h"
 #include "goxDocumentHelper.h"
+#include "goxFlatPlanGalley.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAUtils.h"
@@ -89,6 +92,24 @@ bool goxFlatPlanHandler::mountPlannedPage(const goxObjectDetail& plannedPage,
     MountPagePrep prep(fDocument, plannedPage, location);
     if (!prep.hasTargetPage())
         return false;
+
+    // The cells of one planned page mostly mount through the same templates: within this mount a
+    // template is downloaded and checked once, held, and reopened without asking the server again.
+    // Each mount has its own process ID, so a later mount checks its templates afresh; a scope
+    // already in force (an automatic pagination run) stays as it is.
+    static unsigned long mountCount = 0;
+    std::optional<goxCachedDoc::RefreshSuppress> reuseTemplates;
+    if (goxDocumentCache::refreshSuppressProcessID().empty())
+        reuseTemplates.emplace(L"mountPlannedPage-" + std::to_wstring(++mountCount));
+    struct HeldTemplates {
+        goxFlatPlanHandler& handler;
+        explicit HeldTemplates(goxFlatPlanHandler& owner) : handler(owner) { handler.fHoldTemplates = true; }
+        ~HeldTemplates()
+        {
+            handler.fHoldTemplates = false;
+            handler.fHeldTemplates.clear();
+        }
+    } heldTemplates(*this);
 
     fPageTemplate = prep.openPageTemplate(fFrameData);
     if (fPageTemplate)
@@ -192,27 +213,20 @@ bool goxFlatPlanHandler::mountCell(const goxObjectDetail& plannedPage, unsigned 
         done = true;
         break;
     }
-    case goxPagePlan::CellArea::kGalleyCell:
-        // Galley cells are mounted by the galley cell support, which is not part of this handler yet.
+    case goxPagePlan::CellArea::kGalleyCell: {
         placeData.clearItemList();
-        goxLogMessage::warning(GOX_SITE, "Galley cell %lu of planned page %ls is not mounted: galley cells are not "
-                                         "supported\n",
-                               cellIndex, plannedPage.object.getObjectID().c_str());
-        done = false;
+        FlatPlanGalleyHandler galley(fDocument, fFrameData, fPageTemplate.get(), plannedPage, cellIndex, placeData);
+        done = galley.mount();
         break;
+    }
     case goxPagePlan::CellArea::kTextMarkerCell:
         done = mountTextMarker(plan.getMarkerContent(cellIndex), versions, placeData);
         break;
     default:
-        if (placeData.hasData() && goxDBInterface::it()->getObjectTypeKind(placeData.getObjectRef()) == 2) {
-            // Asset cells are mounted by the asset cell support, which is not part of this handler yet.
-            goxLogMessage::warning(GOX_SITE, "Asset cell %lu of planned page %ls is not mounted: asset cells are not "
-                                             "supported\n",
-                                   cellIndex, plannedPage.object.getObjectID().c_str());
-            done = false;
-        } else {
+        if (placeData.hasData() && goxDBInterface::it()->getObjectTypeKind(placeData.getObjectRef()) == 2)
+            done = mountAsset(versions, placeData);
+        else
             done = mountObject(plannedPage, cellIndex, placeData);
-        }
         break;
     }
 

@@ -16,6 +16,7 @@
 #include "goxPageItemIDData.h"
 #include "goxPageTemplateFrameData.h"
 #include "goxPlaceData.h"
+#include "goxPlanMountRef.h"
 #include "goxVersionDetailList.h"
 
 class goxCachedDoc;
@@ -68,6 +69,11 @@ private:
 
 class goxFlatPlanHandler : public Observer {
 public:
+    // The galley handlers of a galley cell (goxFlatPlanGalley.h): one per mount object.
+    class Galley;
+    class GalleyTemplate;
+    class GalleyPickupHandler;
+
     explicit goxFlatPlanHandler(goxDocument& document);
     ~goxFlatPlanHandler() override;
     goxFlatPlanHandler(const goxFlatPlanHandler&) = delete;
@@ -107,6 +113,45 @@ public:
     void mountPageTemplateFurniture(const goxObjectDetail& plannedPage, const goxLocation& location,
                                     int templatePageIndex);
 
+    // An asset cell: one graphic frame over the cell per chosen layer, each placed with the layer
+    // owner's version; true when every frame was placed. Every frame made is marked, placed or
+    // not, so that unmounting the cell finds it.
+    bool mountAsset(const goxVersionDetailList& versions, goxPlaceData& placeData);
+    // The layers an asset cell is placed on, in order; empty when none can be chosen.
+    static std::vector<std::wstring> chooseAssetLayers(const goxVersionDetailList& versions, const goxCell& cell,
+                                                       const goxPageTemplateFrameData& frames,
+                                                       goxDocumentHelper* document);
+
+    // Removes everything mounted from the planned page; always true.
+    bool unmountPlannedPage(const goxObjectDetail& plannedPage);
+    // Removes what the plan mounted on the page put there; false when no plan is mounted on it.
+    bool unmountPlanFromPage(int pageNumber);
+    // Removes the frames mounted into that cell of the plan (other cells' frames of the same
+    // objects, and frames placed by hand, stay); true when something was removed.
+    bool unmountPageCell(const goxPlanMountRef& mount);
+
+    // A new document for the planned page: a one-page copy of the plan's publication template,
+    // saved in the documents folder under getDocName, with the planned page mounted into it.
+    // Null when it could not be made; the document stays open.
+    static std::unique_ptr<goxDocumentHelper> createDocFromPlan(const goxObjectDetail& plannedPage,
+                                                                const goxContextID& context,
+                                                                const goxWorkspaceID& workspace,
+                                                                const std::wstring& suffix);
+    // Makes document a saved one-page copy of the template with its furniture marked. True only
+    // when the copy failed the publication template check and was closed again.
+    static bool createDocFromPubTemplate(goxDocument& document, std::unique_ptr<goxCachedDoc>& pubTemplate,
+                                         const std::wstring& name,
+                                         const std::map<std::wstring, std::set<std::wstring>>& layers,
+                                         const goxVersionDetailList& versions, const goxObjectDetail& plannedPage);
+    // The file name for the planned page's document; empty when it must not be made (it exists
+    // and is open, or the user keeps the existing file).
+    static std::wstring getDocName(const goxObjectDetail& plannedPage, const std::wstring& suffix);
+    // While messages are recorded, records the creation so that playback can repeat it.
+    static void recordCreateDocFromPlan(const goxObjectDetail& plannedPage, const goxContextID& context,
+                                        const goxWorkspaceID& workspace);
+    // The recorded action number of a document made from a plan.
+    static constexpr int32_t kCreateDocFromPlanAction = 0;
+
     const goxPageTemplateFrameData& getPageTemplateFrameData() const { return fFrameData; }
     goxCachedDoc* getPageTemplate() const { return fPageTemplate.get(); }
 
@@ -123,4 +168,8 @@ private:
     goxPageTemplateFrameData fFrameData;
     const goxKOVAAppDataHolder* fAppData;  // not owned
     std::set<goxPageItemIDData> fPickedUp;
+    // While a planned page is mounted, the templates its cells opened, by template object ID: held
+    // so that the cache keeps them and the next cell's open reuses them.
+    bool fHoldTemplates = false;
+    std::map<std::wstring, std::unique_ptr<goxCachedDoc>> fHeldTemplates;
 };

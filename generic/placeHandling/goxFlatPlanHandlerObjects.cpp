@@ -139,6 +139,8 @@ bool goxFlatPlanHandler::mountObject(const goxObjectDetail& plannedPage, unsigne
     const bool result = handler ? handler->place() : false;
     hub.afterMount(placeData, fDocument, handler.get());
     handler.reset();
+    if (fHoldTemplates && source && !first.placeObject.empty())
+        fHeldTemplates.try_emplace(first.placeObject.getObjectID(), std::move(source));
     source.reset();
     return result;
 }

@@ -8,9 +8,10 @@
 //
 // The members are spread over several source files: the construction, the main loop and the
 // column and page navigation (goxModularPlaceHandler.cpp), the template frame copy (...Copy.cpp),
-// fitting, splitting and the split size records of automatic pagination (...Fit.cpp),
-// keep-together, bottom alignment, applying, adjusting and moving (...Move.cpp), continuation
-// notes (...Notes.cpp), and the column balancing records of automatic pagination (...Tracking.cpp).
+// fitting and splitting (...Fit.cpp), the split size records and the resplit of automatic
+// pagination (...Resplit.cpp), keep-together, bottom alignment, applying, adjusting and moving
+// (...Move.cpp), continuation notes (...Notes.cpp), and the column balancing records of automatic
+// pagination (...Tracking.cpp).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -91,8 +92,13 @@ public:
     void eraseItemsBelow(double location, std::vector<goxTemplateItem*>& removeList);
 
     // --- Split size records of automatic pagination. ---
+    // Records the column part about to be fitted, with a rollback mark, while automatic pagination
+    // asks for a minimum last split size.
     void saveStateBeforeRemoveDoneItems(const std::vector<goxTemplateItem*>& items);
+    // Once the whole mount is placed and its last part is lower than the minimum, places the part
+    // before it again with less room, until the last part is tall enough (at most 50 attempts).
     void resplitRemainingMountItems(std::vector<goxTemplateItem*>& items, double& placeEnd);
+    // Rebuilds the template items of a recorded part, their anchors resolved among them.
     void prepareResplitAttempt(std::vector<goxTemplateItem*>& items, std::vector<goxPageItem*>& pageItems,
                                const AutopageMountSplitInfo::PartMountRecord& record);
 

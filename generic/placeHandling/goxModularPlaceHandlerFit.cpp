@@ -1,5 +1,4 @@
-// Fitting the working list into one column, splitting the item that overflows, and the split
-// size records of automatic pagination.
+// Fitting the working list into one column and splitting the item that overflows.
 //
 // A column pass looks at the items that start inside the free area of the column (the
 // candidates), takes their keep-together groups one after the other and decides for each group:
@@ -507,15 +506,3 @@ void goxModularPlaceHandler::eraseItemsBelow(double location, std::vector<goxTem
     }
 }
 
-void goxModularPlaceHandler::saveStateBeforeRemoveDoneItems(const std::vector<goxTemplateItem*>& /*items*/) {}
-
-void goxModularPlaceHandler::resplitRemainingMountItems(std::vector<goxTemplateItem*>& /*items*/,
-                                                        double& /*placeEnd*/)
-{
-}
-
-void goxModularPlaceHandler::prepareResplitAttempt(std::vector<goxTemplateItem*>& /*items*/,
-                                                   std::vector<goxPageItem*>& /*pageItems*/,
-                                                   const AutopageMountSplitInfo::PartMountRecord& /*record*/)
-{
-}

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "host/HostIDs.h"
+#include "host/HostText.h"
+#include "host/Session.h"
 #include "host/StringData.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
@@ -50,12 +53,65 @@ bool InterfaceColors::has(int32_t index)
     return false;
 }
 
-RGBColor InterfaceColors::get(int32_t index)
+RGBColor InterfaceColors::defaultColor(int32_t index)
 {
     for (const auto& entry : kInterfaceColourTable)
         if (entry.index == index)
             return RGBColor::fromPacked(entry.rgb);
     return {};
+}
+
+RGBColor InterfaceColors::get(int32_t index)
+{
+    Session& session = Session::current();
+    if (const auto* prefs = session.appDatabase().query<UIColorPrefs>(session.GetSessionWorkspace().GetUID())) {
+        const auto set = prefs->colours.find(index);
+        if (set != prefs->colours.end())
+            return RGBColor::fromPacked(set->second);
+    }
+    return defaultColor(index);
+}
+
+SetUIPrefsCmd::SetUIPrefsCmd() : Command(kSetUIPrefsCmdBoss)
+{
+    SetCreatorID(kUIPrefsCreatorID);
+    SetName(kSetUIPrefsCmdName);
+}
+
+void SetUIPrefsCmd::Do()
+{
+    Session& session = Session::current();
+    const auto* data = query<UIPrefsCmdData>();
+    if (!data) {
+        host::fail(u"The user-interface preferences command has no data.");
+        return;
+    }
+    for (const auto& [index, colour] : data->colours) {
+        if (!InterfaceColors::has(index)) {
+            host::fail(u"No interface colour " + HostText::fromUTF8(std::to_string(index)) + u".");
+            return;
+        }
+    }
+    auto* prefs = session.appDatabase().modify<UIColorPrefs>(session.GetSessionWorkspace().GetUID());
+    if (!prefs) {
+        host::fail(u"The session has no user-interface preferences.");
+        return;
+    }
+    for (const auto& [index, colour] : data->colours) {
+        if (colour.packed() == InterfaceColors::defaultColor(index).packed())
+            prefs->colours.erase(index);
+        else
+            prefs->colours[index] = colour.packed();
+    }
+}
+
+void registerUIPrefs(ClassRegistry& registry)
+{
+    registry.registerInterface<UIColorPrefs>("UIColorPrefs", false);
+    registry.addInterfaces(kSessionWorkspaceBoss, {IID_IUICOLORPREFS});
+    registry.registerInterface<UIPrefsCmdData>("UIPrefsCmdData", false);
+    registry.registerCommand(kSetUIPrefsCmdBoss, "SetUIPrefsCmd", [] { return std::make_unique<SetUIPrefsCmd>(); },
+                             {IID_IUIPREFSCMDDATA});
 }
 
 const InterfaceFont& interfaceFont(int32_t id)

@@ -2,8 +2,12 @@
 // How widgets look: the interface colours and fonts of the host (fixed, so that pictures and
 // drawings are the same every run), the font and colour a text widget carries, and tips.
 #include <cstdint>
+#include <map>
 #include <string>
 
+#include "host/ClassRegistry.h"
+#include "host/Command.h"
+#include "host/Component.h"
 #include "host/PMGeometry.h"
 #include "host/ui/Widget.h"
 
@@ -25,7 +29,8 @@ struct RGBColor {
     static RGBColor fromPacked(uint32_t rgb);
 };
 
-// The host's interface colours by number; unknown numbers answer black.
+// The host's interface colours by number; unknown numbers answer black. Each starts as the host's
+// default and changes with the user-interface preferences (SetUIPrefsCmd), which drawing follows.
 class InterfaceColors {
 public:
     static constexpr int32_t kPreviewBackground = 0;   // behind previews
@@ -35,9 +40,43 @@ public:
     static constexpr int32_t kHighlightBackground = 16;  // a selected row
     static constexpr int32_t kHighlightText = 17;
     static bool has(int32_t index);
+    // The colour in use: the preferences' when they set it, else the default.
     static RGBColor get(int32_t index);
+    static RGBColor defaultColor(int32_t index);
     static void GetRGBColor(int32_t index, RGBColor& out) { out = get(index); }
 };
+
+// The user-interface preferences' colours (a component of the session workspace, so that changing
+// them goes through a command and is undone with it): interface colour number to 0xRRGGBB, for
+// those that differ from the default.
+constexpr InterfaceID IID_IUICOLORPREFS = 0x16491;
+class UIColorPrefs : public ComponentOf<UIColorPrefs, IID_IUICOLORPREFS> {
+public:
+    std::map<int32_t, uint32_t> colours;
+    friend bool operator==(const UIColorPrefs&, const UIColorPrefs&) = default;
+};
+
+// The host's "Set UserInterface Prefs" command (created by the host's user-interface preferences,
+// creator 0x1648E): sets the interface colours of its data (a colour set to its default drops the
+// preference). Fails and changes nothing for a number that is no interface colour.
+constexpr PluginID kUIPrefsCreatorID = 0x1648E;
+constexpr ClassID kSetUIPrefsCmdBoss = 0x1648F;
+constexpr InterfaceID IID_IUIPREFSCMDDATA = 0x16490;
+inline constexpr char16_t kSetUIPrefsCmdName[] = u"Set UserInterface Prefs";
+class UIPrefsCmdData : public ComponentOf<UIPrefsCmdData, IID_IUIPREFSCMDDATA> {
+public:
+    std::map<int32_t, RGBColor> colours;
+    friend bool operator==(const UIPrefsCmdData&, const UIPrefsCmdData&) = default;
+};
+class SetUIPrefsCmd : public Command {
+public:
+    SetUIPrefsCmd();
+
+protected:
+    void Do() override;
+};
+// Registers the colour preferences (on the session workspace) and the command.
+void registerUIPrefs(ClassRegistry& registry);
 
 // The host's interface fonts: 263 the dialog font, 264 its bold form. Metrics are fixed (points at
 // size 1 times the size): each character advances the width factor; a line's height is ascent +

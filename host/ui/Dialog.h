@@ -16,9 +16,13 @@
 #include "host/ui/Layout.h"
 #include "host/ui/Widget.h"
 
+namespace host {
+struct ActiveContext;
+}
+
 namespace host::ui {
 
-class ActiveContext;  // the context a dialog works in; the toolkit passes none yet
+using host::ActiveContext;  // the context a dialog works in; the toolkit passes none yet
 class Dialog;
 
 class Window : public WidgetInterface {

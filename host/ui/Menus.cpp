@@ -4,14 +4,10 @@
 
 #include "host/HostText.h"
 #include "host/Session.h"
+#include "host/ui/StructureView.h"
 #include "host/ui/UIDriver.h"
 
 namespace host::ui {
-
-ActiveContext ActiveContext::current()
-{
-    return ActiveContext(Session::current().frontDocument());
-}
 
 // ---- Actions ----
 
@@ -20,6 +16,11 @@ ActionManager& ActionManager::current()
     Session::current();  // made first, so that it goes last: components go before the modules
     static ActionManager manager;
     return manager;
+}
+
+ActionManager::ActionManager()
+{
+    registerStructureViewAction(*this);
 }
 
 bool ActionManager::AddComponent(ClassID componentID, std::unique_ptr<CActionComponent> component)
@@ -107,6 +108,7 @@ void ActionManager::reset()
     GetMenuManager().reset();
     fActions.clear();
     fComponents.clear();
+    registerStructureViewAction(*this);  // the host's own actions stay
 }
 
 // ---- Menus ----

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/PMGeometry.h"
+#include "host/Presentation.h"
 #include "host/ui/Widget.h"
 
 namespace host {
@@ -40,17 +41,8 @@ constexpr int16_t kSelectedAction = 2;
 constexpr int16_t kDisabled_Selected = kSelectedAction;
 constexpr int16_t kEnabledAndSelected = kEnabledAction | kSelectedAction;  // 3: enabled with a check mark
 
-// Where an action runs: the front document when it was chosen.
-class ActiveContext {
-public:
-    explicit ActiveContext(Database* document = nullptr) : fDocument(document) {}
-    Database* GetContextDocument() const { return fDocument; }
-    // The session's front document.
-    static ActiveContext current();
-
-private:
-    Database* fDocument;
-};
+// Where an action runs: the front window's context when it was chosen (host/Presentation.h).
+using host::ActiveContext;
 
 // The actions whose states the host asks for, each with its state and, when set, a menu text key.
 class ActionStateList {
@@ -109,11 +101,11 @@ public:
     void UpdateActionStates(ActiveContext* context, ActionStateList* list, const PMPoint& where = {},
                             Widget* widget = nullptr);
     MenuManager& GetMenuManager();
-    // Forgets every action and component.
+    // Forgets every action and component but the host's own.
     void reset();
 
 private:
-    ActionManager() = default;
+    ActionManager();
     struct Action {
         ClassID component = 0;
         std::u16string name;

@@ -4,8 +4,11 @@
 #include <iostream>
 
 #include "host/HostText.h"
+#include "host/Presentation.h"
 #include "host/Session.h"
+#include "host/ui/EventCycles.h"
 #include "host/ui/Menus.h"
+#include "host/ui/Selection.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 
@@ -231,6 +234,87 @@ bool WidgetDriver::rightClickRow(WidgetID tree, int32_t row)
     ActionNote note(fName, "right button down on row " + std::to_string(row) + " (" + treeRowText(target) + ") of " +
                                widgetIDText(tree));
     return note.done(target && send(target, EventType::RButtonDn, {1, 1}));
+}
+
+DragOutcome WidgetDriver::drag(WidgetID source, const DropPlace& to)
+{
+    return dragFrom(widget(source), to, "drag " + widgetIDText(source));
+}
+
+DragOutcome WidgetDriver::dragRow(WidgetID tree, int32_t row, const DropPlace& to)
+{
+    Widget* treeWidget = widget(tree);
+    Widget* target = treeRowWidget(treeWidget, row);
+    const auto* controller = treeWidget ? treeWidget->query<TreeViewController>() : nullptr;
+    const auto* node = target ? target->query<NodeIDData>() : nullptr;
+    if (controller && node && !controller->IsSelected(node->Get()))
+        send(target, EventType::LButtonDn, {1, 1});
+    return dragFrom(target, to, "drag row " + std::to_string(row) + " (" + treeRowText(target) + ") of " + widgetIDText(tree));
+}
+
+DragOutcome WidgetDriver::dragFrom(Widget* from, const DropPlace& to, const std::string& what)
+{
+    std::string where;
+    if (to.window) {
+        const Database* document = to.window->document();
+        where = "layout window of " + (document ? quotedUI(document->name()) : std::string("no document"));
+    } else {
+        where = to.widget ? widgetIDText(to.widget->GetWidgetID()) : std::string("nowhere");
+    }
+    char at[64];
+    std::snprintf(at, sizeof at, " at (%g, %g)", to.point.x, to.point.y);
+    const size_t line = UIDriver::current().note(fName + ": " + what + " to " + where + at + (fShift ? " with Shift" : ""));
+
+    DragOutcome outcome;
+    auto* source = from && userCanReach(from) ? from->query<DragDropSource>() : nullptr;
+    if (!source) {
+        UIDriver::current().amend(line, ": no drag source");
+        return outcome;
+    }
+    Session& session = Session::current();
+    const bool shiftBefore = session.shiftKeyDown();
+    session.setShiftKeyDown(fShift);
+
+    Event event;
+    event.fType = EventType::MouseDrag;
+    event.fLocal = centreOf(from);
+    const auto* fromView = from->query<ControlView>();
+    const PMPoint fromOrigin = fromView ? fromView->globalTopLeft() : PMPoint{};
+    event.fGlobal = {fromOrigin.x + event.fLocal.x, fromOrigin.y + event.fLocal.y};
+    DragDropController& controller = DragDropController::current();
+    DialogMgr::current().enter();
+    outcome.started = source->WillDrag(&event);
+    if (outcome.started) {
+        controller.beginDrag();
+        outcome.content = source->DoAddDragContent(&controller);
+        outcome.outline = source->DoMakeDragOutlineRegion() != nullptr;
+    }
+    if (outcome.content) {
+        // The target: the window's layout view, made for the drag, or the widget.
+        std::unique_ptr<Widget> layoutWidget = to.window ? makeLayoutWidget(to.window) : nullptr;
+        Widget* target = to.window ? layoutWidget.get() : to.widget;
+        const auto* targetView = target ? target->query<ControlView>() : nullptr;
+        const PMPoint origin = targetView && !to.window ? targetView->globalTopLeft() : PMPoint{};
+        outcome.mouse = {origin.x + to.point.x, origin.y + to.point.y};
+        controller.setMouseLocation(outcome.mouse);
+        auto* helper = target && userCanReach(target) ? target->query<DragDropTargetFlavorHelper>() : nullptr;
+        auto* dropTarget = target ? target->query<DragDropTarget>() : nullptr;
+        if (helper && dropTarget) {
+            DataObjectIterator items(controller.dragItems());
+            const DragDropTargetResponse response =
+                helper->CouldAcceptTypes(dropTarget, items.size() ? &items : nullptr, source, &controller);
+            outcome.accepted = response.CanDrop();
+            outcome.dropBehavior = response.dropBehavior;
+            if (outcome.accepted) {
+                outcome.result = helper->ProcessDragDropCommand(dropTarget, &controller, kDragDropDropCommand);
+                outcome.dropped = true;
+            }
+        }
+    }
+    DialogMgr::current().leave();
+    session.setShiftKeyDown(shiftBefore);
+    UIDriver::current().amend(line, ": " + outcome.describe());
+    return outcome;
 }
 
 bool WidgetDriver::select(WidgetID id, int32_t index)
@@ -468,10 +552,30 @@ void UIDriver::fail(const std::string& message)
         std::cerr << "UI driver: " << message << "\n";
 }
 
+void UIDriver::queueEvent(const std::string& what, std::function<void()> step)
+{
+    fEvents.emplace_back(what, std::move(step));
+}
+
+bool UIDriver::runEventCycle()
+{
+    if (fEvents.empty()) {
+        fail("an event cycle ran with no event step queued: the waiting loop ends");
+        return false;
+    }
+    auto [what, step] = std::move(fEvents.front());
+    fEvents.pop_front();
+    note("event cycle: " + what);
+    if (step)
+        step();
+    return true;
+}
+
 void UIDriver::reset()
 {
     fQueued.clear();
     fChoices.clear();
+    fEvents.clear();
     fFailures.clear();
     fTranscript.clear();
 }
@@ -583,9 +687,14 @@ void resetToolkit(bool forgetModules)
     PanelMgr::current().reset();
     UIDriver::current().reset();
     ActionManager::current().GetMenuManager().dismiss();
+    DragDropController::current().beginDrag();
     if (forgetModules) {
         ActionManager::current().reset();
         WidgetClasses::current().forgetModuleClasses();
+        SelectionBosses::current().forgetModuleInterfaces();
+        EventCycles::current().reset();
+        DragDropController::current().reset();
+        DataExchangeHandlers::current().forgetModuleFlavors();
         Layouts::current().clear();
     }
 }

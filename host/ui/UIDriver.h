@@ -13,10 +13,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/PMGeometry.h"
 #include "host/ui/Dialog.h"
+#include "host/ui/DragDrop.h"
 #include "host/ui/Widget.h"
 
 namespace host::ui {
@@ -47,6 +49,11 @@ public:
     bool clickRow(WidgetID tree, int32_t row);
     bool clickExpander(WidgetID tree, int32_t row);
     bool rightClickRow(WidgetID tree, int32_t row);
+    // Drags from a widget (its drag source) or from a tree row (clicked first when its node is not
+    // selected, as the mouse going down on it selects it) and drops on a layout window or a widget,
+    // with Shift held as set. Noted in the transcript with what came of it.
+    DragOutcome drag(WidgetID source, const DropPlace& to);
+    DragOutcome dragRow(WidgetID tree, int32_t row, const DropPlace& to);
     // Chooses an entry of a drop-down (-1: none) or a scroll bar's value.
     bool select(WidgetID id, int32_t index);
     bool selectText(WidgetID id, const std::u16string& entry);
@@ -70,6 +77,7 @@ private:
     bool send(Widget* target, EventType type, const PMPoint& local, const std::u16string& text = {},
               int32_t index = -1);
     bool sendClick(Widget* target, const PMPoint& local, bool twice);
+    DragOutcome dragFrom(Widget* source, const DropPlace& to, const std::string& what);
     Widget* fRoot;
     std::string fName;
     bool fShift = false;
@@ -120,6 +128,13 @@ public:
     void answerAlert(int button);
     void answerChooser(std::optional<std::string> path);
 
+    // Event steps: what the user does while a module waits in an event loop (EventCycles.h). Each
+    // event cycle runs the next one, in order, and notes it in the transcript; a cycle with none
+    // queued is a failure and answers false, which ends the waiting loop.
+    void queueEvent(const std::string& what, std::function<void()> step);
+    size_t queuedEvents() const { return fEvents.size(); }
+    bool runEventCycle();
+
     // Failures: a test installs a handler that fails the test; without one they are printed.
     void setFailureHandler(std::function<void(const std::string&)> handler) { fOnFailure = std::move(handler); }
     void fail(const std::string& message);
@@ -148,6 +163,7 @@ private:
     UIDriver() = default;
     std::map<ResourceID, std::deque<Steps>> fQueued;
     std::deque<std::optional<std::string>> fChoices;
+    std::deque<std::pair<std::string, std::function<void()>>> fEvents;
     std::function<void(const std::string&)> fOnFailure;
     std::vector<std::string> fFailures;
     std::vector<std::string> fTranscript;

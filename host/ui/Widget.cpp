@@ -5,6 +5,7 @@
 #include "host/Session.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/Dialog.h"
+#include "host/ui/DragDrop.h"
 #include "host/ui/Menus.h"
 #include "host/ui/HostEventHandler.h"
 #include "host/ui/TreeView.h"
@@ -48,6 +49,7 @@ const char* eventName(EventType type)
     case EventType::KeyDown: return "typing";
     case EventType::ControlCmd: return "choice";
     case EventType::MouseMove: return "mouse move";
+    case EventType::MouseDrag: return "mouse drag";
     }
     return "event";
 }
@@ -93,13 +95,16 @@ void WidgetClasses::defineHostKind(ClassID id, ClassID base, const std::string& 
 WidgetClasses::WidgetClasses()
 {
     // Every widget: a control view, a parent, a subject, string data and the host's event handler.
-    defineHostKind(kGenericPanelWidgetBoss, 0, "GenericPanelWidget", WidgetKind::Panel,
-                   {{IID_ICONTROLVIEW, widgetInterfaceOf<ControlView>()},
-                    {IID_IWIDGETPARENT, widgetInterfaceOf<WidgetParent>()},
-                    {IID_ISUBJECT, widgetInterfaceOf<Subject>()},
-                    {IID_IWIDGETSTRINGDATA, widgetInterfaceOf<WidgetStringData>()},
-                    {IID_IPANELCONTROLDATA, widgetInterfaceOf<PanelControlData>()},
-                    {IID_IEVENTHANDLER, widgetInterfaceOf<HostEventHandler>()}});
+    // Every widget is a drop target too (it takes drops once a module gives it a flavour helper).
+    std::map<InterfaceID, InterfaceFactory> generic{{IID_ICONTROLVIEW, widgetInterfaceOf<ControlView>()},
+                                                    {IID_IWIDGETPARENT, widgetInterfaceOf<WidgetParent>()},
+                                                    {IID_ISUBJECT, widgetInterfaceOf<Subject>()},
+                                                    {IID_IWIDGETSTRINGDATA, widgetInterfaceOf<WidgetStringData>()},
+                                                    {IID_IPANELCONTROLDATA, widgetInterfaceOf<PanelControlData>()},
+                                                    {IID_IEVENTHANDLER, widgetInterfaceOf<HostEventHandler>()}};
+    std::map<InterfaceID, InterfaceFactory> layoutWidget;
+    defineDragDropKinds(generic, layoutWidget);
+    defineHostKind(kGenericPanelWidgetBoss, 0, "GenericPanelWidget", WidgetKind::Panel, std::move(generic));
     defineHostKind(kDialogPanelBoss, kGenericPanelWidgetBoss, "DialogPanel", WidgetKind::DialogPanel,
                    {{IID_IBOOLDATA, widgetInterfaceOf<BoolData>()},
                     {IID_IDIALOGCONTROLLER, widgetInterfaceOf<HostDialogController>()},
@@ -108,6 +113,9 @@ WidgetClasses::WidgetClasses()
                    {{IID_IPANELMENUDATA, widgetInterfaceOf<PanelMenuData>()}});
     defineHostKind(kDialogWindowBoss, kGenericPanelWidgetBoss, "DialogWindow", WidgetKind::Window, {});
     defineHostKind(kCustomViewWidgetBoss, kGenericPanelWidgetBoss, "CustomViewWidget", WidgetKind::CustomView, {});
+    // A layout window's layout view, as the widget drags drop on.
+    defineHostKind(kLayoutWidgetBoss, kCustomViewWidgetBoss, "LayoutWidget", WidgetKind::CustomView,
+                   std::move(layoutWidget));
     // The kinds below hold no children.
     const auto leaf = [this](ClassID id, const std::string& name, WidgetKind kind,
                              std::map<InterfaceID, InterfaceFactory> extra) {
@@ -477,18 +485,18 @@ Subject::~Subject()
     }
 }
 
-void Subject::AttachObserver(Observer* observer, InterfaceID protocol)
+void Subject::AttachObserver(AttachmentType type, Observer* observer, InterfaceID protocol)
 {
-    if (!observer || IsAttached(observer, protocol))
+    if (!observer || IsAttached(type, observer, protocol))
         return;
-    fAttached.push_back({observer, protocol});
+    fAttached.push_back({observer, protocol, type});
     observer->fSubjects.push_back(this);
 }
 
-void Subject::DetachObserver(Observer* observer, InterfaceID protocol)
+void Subject::DetachObserver(AttachmentType type, Observer* observer, InterfaceID protocol)
 {
     for (auto it = fAttached.begin(); it != fAttached.end(); ++it) {
-        if (it->observer == observer && it->protocol == protocol) {
+        if (it->observer == observer && it->protocol == protocol && it->type == type) {
             fAttached.erase(it);
             auto& subjects = observer->fSubjects;
             auto mine = std::find(subjects.begin(), subjects.end(), this);
@@ -499,16 +507,18 @@ void Subject::DetachObserver(Observer* observer, InterfaceID protocol)
     }
 }
 
-bool Subject::IsAttached(const Observer* observer, InterfaceID protocol) const
+bool Subject::IsAttached(AttachmentType type, const Observer* observer, InterfaceID protocol) const
 {
-    return std::any_of(fAttached.begin(), fAttached.end(),
-                       [&](const Attachment& a) { return a.observer == observer && a.protocol == protocol; });
+    return std::any_of(fAttached.begin(), fAttached.end(), [&](const Attachment& a) {
+        return a.observer == observer && a.protocol == protocol && a.type == type;
+    });
 }
 
 int32_t Subject::observerCount(InterfaceID protocol) const
 {
-    return static_cast<int32_t>(std::count_if(fAttached.begin(), fAttached.end(),
-                                              [&](const Attachment& a) { return a.protocol == protocol; }));
+    return static_cast<int32_t>(std::count_if(fAttached.begin(), fAttached.end(), [&](const Attachment& a) {
+        return a.protocol == protocol && a.type == kRegularAttachment;
+    }));
 }
 
 void Subject::Change(ClassID message, InterfaceID protocol, void* changedBy)
@@ -516,8 +526,23 @@ void Subject::Change(ClassID message, InterfaceID protocol, void* changedBy)
     // A snapshot: Update may attach or detach; one detached meanwhile is skipped.
     const std::vector<Attachment> snapshot = fAttached;
     for (const Attachment& attachment : snapshot)
-        if (attachment.protocol == protocol && IsAttached(attachment.observer, protocol))
+        if (attachment.type == kRegularAttachment && attachment.protocol == protocol &&
+            IsAttached(kRegularAttachment, attachment.observer, protocol))
             attachment.observer->Update(message, this, protocol, changedBy);
+}
+
+void Subject::LazyChange(InterfaceID protocol, const LazyNotificationData* data)
+{
+    const std::vector<Attachment> snapshot = fAttached;
+    for (const Attachment& attachment : snapshot)
+        if (attachment.type == kLazyAttachment && attachment.protocol == protocol &&
+            IsAttached(kLazyAttachment, attachment.observer, protocol))
+            attachment.observer->LazyUpdate(this, protocol, data);
+}
+
+bool Observer::isAttachedTo(const Subject* subject) const
+{
+    return std::find(fSubjects.begin(), fSubjects.end(), subject) != fSubjects.end();
 }
 
 Observer::~Observer()
@@ -547,6 +572,7 @@ bool EventHandler::dispatch(Event* event)
     case EventType::KeyDown: return KeyDown(event);
     case EventType::ControlCmd: return ControlCmd(event);
     case EventType::MouseMove: return MouseMove(event);
+    case EventType::MouseDrag: return MouseDrag(event);
     }
     return false;
 }

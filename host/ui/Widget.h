@@ -240,40 +240,65 @@ public:
 // ---- Subjects and observers ----
 class Observer;
 
+// What a deferred (lazy) notification carries: the changes it stands for, in the order they were
+// made.
+struct LazyNotificationData {
+    std::vector<ClassID> changes;
+};
+
 // Tells its observers about changes, per protocol (the interface that changed), at once and in the
-// order they attached. A module's data may carry a subject of its own (made on its own).
+// order they attached. A module's data may carry a subject of its own (made on its own); document
+// objects have subjects too (host/ui/DocumentSubjects.h). An observer attached lazily hears about
+// model changes only, deferred (LazyUpdate) until the command that made them is over.
 class Subject : public WidgetInterface {
 public:
     static constexpr InterfaceID kIID = IID_ISUBJECT;
+    enum AttachmentType { kRegularAttachment = 0, kLazyAttachment = 1 };
     Subject() = default;
     ~Subject() override;
-    // Attaching an observer twice for one protocol keeps one attachment.
-    void AttachObserver(Observer* observer, InterfaceID protocol);
-    void DetachObserver(Observer* observer, InterfaceID protocol);
-    bool IsAttached(const Observer* observer, InterfaceID protocol) const;
+    // Attaching an observer twice for one protocol (and type) keeps one attachment.
+    void AttachObserver(Observer* observer, InterfaceID protocol) { AttachObserver(kRegularAttachment, observer, protocol); }
+    void DetachObserver(Observer* observer, InterfaceID protocol) { DetachObserver(kRegularAttachment, observer, protocol); }
+    bool IsAttached(const Observer* observer, InterfaceID protocol) const
+    {
+        return IsAttached(kRegularAttachment, observer, protocol);
+    }
+    void AttachObserver(AttachmentType type, Observer* observer, InterfaceID protocol);
+    void DetachObserver(AttachmentType type, Observer* observer, InterfaceID protocol);
+    bool IsAttached(AttachmentType type, const Observer* observer, InterfaceID protocol) const;
+    // Regular attachments for the protocol.
     int32_t observerCount(InterfaceID protocol) const;
-    // Calls Update on each observer attached for the protocol; an observer detached meanwhile (by
-    // an earlier one's Update) is not called.
+    // Calls Update on each observer attached regularly for the protocol; an observer detached
+    // meanwhile (by an earlier one's Update) is not called.
     void Change(ClassID message, InterfaceID protocol, void* changedBy = nullptr);
+    // Calls LazyUpdate on each observer attached lazily for the protocol.
+    void LazyChange(InterfaceID protocol, const LazyNotificationData* data);
 
 private:
     friend class Observer;
     struct Attachment {
         Observer* observer;
         InterfaceID protocol;
+        AttachmentType type;
     };
     std::vector<Attachment> fAttached;
 };
 
 // The observer interface (0x11A): Update for each change of a subject it is attached to;
-// AutoAttach and AutoDetach when its panel or dialog opens and closes.
+// LazyUpdate for the deferred model changes of one attached lazily; AutoAttach and AutoDetach
+// when its panel or dialog opens and closes.
 class Observer : public WidgetInterface {
 public:
     static constexpr InterfaceID kIID = IID_IOBSERVER;
     ~Observer() override;
     virtual void Update(ClassID message, Subject* subject, InterfaceID protocol, void* changedBy) = 0;
+    virtual void LazyUpdate(Subject*, InterfaceID, const LazyNotificationData*) {}
     virtual void AutoAttach() {}
     virtual void AutoDetach() {}
+
+protected:
+    // Whether the observer is attached to the subject (any protocol): false once the subject went.
+    bool isAttachedTo(const Subject* subject) const;
 
 private:
     friend class Subject;
@@ -295,7 +320,8 @@ enum class EventType {
     ButtonDblClk,
     KeyDown,     // typing: the event's text
     ControlCmd,  // a choice in a control (a drop-down entry: the event's index)
-    MouseMove
+    MouseMove,
+    MouseDrag    // the mouse moving with the button down (a drag starting)
 };
 const char* eventName(EventType type);
 

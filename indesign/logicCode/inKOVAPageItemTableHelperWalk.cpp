@@ -1,4 +1,6 @@
 // The cell walk and cell lookup of the host table helper.
+#include <algorithm>
+
 #include "goxLogMessage.h"
 #include "goxPageItemText.h"
 #include "host/Database.h"
@@ -126,15 +128,17 @@ std::unique_ptr<goxPageItem> inKOVAPageItemTableHelper::getItemAt(int row, int n
     const host::TableModel* tableModel = queryModel<host::TableModel>("tableModel");
     if (!tableModel)
         return nullptr;
-    // The host's cell order from (row, 0): anchors by row, then column.
-    const std::vector<host::GridAddress> anchors = tableModel->anchors();
-    auto at = std::lower_bound(anchors.begin(), anchors.end(), host::GridAddress{row, 0});
-    if (row < 0 || at == anchors.end())
+    // The host's cell order from (row, 0): anchors by row, then column. Only the rows from `row`
+    // on are walked, and only as far as the n-th anchor: placing asks for every cell of a row in
+    // turn, so a walk of the whole table per call would grow with the square of the rows.
+    if (row < 0)
         return nullptr;
-    for (int i = 0; i < n; ++i)
-        if (++at == anchors.end())
-            return nullptr;
-    return makeCellItem(*at);
+    int remaining = std::max(n, 0);
+    for (int32_t r = row; r < tableModel->rows; ++r)
+        for (int32_t c = 0; c < tableModel->cols; ++c)
+            if (tableModel->cellAt({r, c}).anchor == host::GridAddress{r, c} && remaining-- == 0)
+                return makeCellItem({r, c});
+    return nullptr;
 }
 
 std::unique_ptr<goxPageItem> inKOVAPageItemTableHelper::getItemForTableLocation(double x, double y) const

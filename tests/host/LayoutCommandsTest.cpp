@@ -349,6 +349,53 @@ TEST_F(LayoutTest, EachCommandIsDoneFailsCleanlyAndIsUndoneByAborting)
     }
 }
 
+// Deleting one page of a spread closes the spread up; the items of the pages that stay keep
+// their place on their page.
+TEST_F(LayoutTest, ItemsStayOnTheirPageWhenAnotherPageOfTheSpreadIsDeleted)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    for (UID doomed : {cat::kPage1, cat::kPage2}) {
+        SCOPED_TRACE(doomed);
+        std::vector<std::pair<UID, UID>> kept;  // item, its page
+        struct Collect : ItemManipulator {
+            const Database* db;
+            UID doomed;
+            std::vector<std::pair<UID, UID>>* kept;
+            bool ManipulateItem(const Hierarchy* item) override
+            {
+                const UID page = LayoutEngine::owningPage(*db, item->GetUID());
+                if (page != doomed && page != kInvalidUID)
+                    kept->emplace_back(item->GetUID(), page);
+                return true;
+            }
+        } collect;
+        collect.db = db;
+        collect.doomed = doomed;
+        collect.kept = &kept;
+        db->query<Spread>(cat::kSpread2)->VisitItems(collect);
+        ASSERT_FALSE(kept.empty());
+        std::vector<PMPoint> offsets;
+        for (const auto& [item, page] : kept)
+            offsets.push_back({pasteboard(*db, item).left - pasteboard(*db, page).left,
+                               pasteboard(*db, item).top - pasteboard(*db, page).top});
+
+        auto remove = items(kDeletePageCmdBoss, {doomed})(*db);
+        ASSERT_EQ(process(remove.get()), kSuccess);
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const auto& [item, page] = kept[i];
+            EXPECT_EQ(LayoutEngine::owningPage(*db, item), page);
+            EXPECT_DOUBLE_EQ(pasteboard(*db, item).left - pasteboard(*db, page).left, offsets[i].x);
+            EXPECT_DOUBLE_EQ(pasteboard(*db, item).top - pasteboard(*db, page).top, offsets[i].y);
+        }
+        // Back to the catalogue for the other page.
+        session.closeDocument(db);
+        opened.pop_back();
+        db = catalogue();
+        ASSERT_NE(db, nullptr);
+    }
+}
+
 TEST_F(LayoutTest, TheLastUserLayerAndLockedPositionsRefuseChanges)
 {
     Database* db = newDocument();

@@ -164,6 +164,47 @@ TEST_F(StructureTest, TaggedTablesMoveCellTextByOneAndCellElementsSpanCellTexts)
     EXPECT_EQ(indices(tableElement), std::make_pair(5, 6));
 }
 
+TEST_F(StructureTest, AMergeDropsTheCoveredCellsElementsAndKeepsTheRestInAnchorOrder)
+{
+    ASSERT_EQ(QueryUtils<TableUtils>()->InsertTable(UIDRef(db, story), 5, 3, 3, 0, 0, 0, 0), kSuccess);
+    const UID table = QueryUtils<TableUtils>()->GetTableModel(UIDRef(db, story), 5).GetUID();
+    const TableTextContainer& cells = *db->query<TableTextContainer>(table);
+    ASSERT_EQ(edit(cells.GetCellThread({1, 1})->start, 0, u"abc"), kSuccess);
+    XMLReference tableElement;
+    ASSERT_EQ(elements.CreateTableElement(u"Table", u"Cell", UIDRef(db, table), &tableElement), kSuccess);
+    auto element = [&](GridAddress a) { return db->query<TableModel>(table)->cellAt(a).element; };
+    const UID kept = element({0, 0});
+    const UID covered = element({1, 1});
+    const int32_t start = cells.GetCellThread({1, 1})->start;
+    const XMLReference inside = tag(start, start + 2, u"KOVAREF", XMLReference(db, covered));
+    const std::string before = LayoutTest::text(*db);
+
+    CommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(db->query<TableCommands>(table)->MergeCells(GridArea(0, 0, 2, 2)), kSuccess);
+    // The anchor cell keeps its element; the covered cells' elements go with what lies under them.
+    EXPECT_EQ(element({0, 0}), kept);
+    EXPECT_EQ(XMLReference(db, covered).Instantiate(), nullptr);
+    EXPECT_EQ(inside.Instantiate(), nullptr);
+    const TableModel& model = *db->query<TableModel>(table);
+    const std::vector<GridAddress> anchors = model.anchors();
+    ASSERT_EQ(tableElement.Instantiate()->GetChildCount(), static_cast<int32_t>(anchors.size()));
+    for (size_t i = 0; i < anchors.size(); ++i) {
+        const XMLReference child = tableElement.Instantiate()->GetNthChild(static_cast<int32_t>(i));
+        EXPECT_EQ(child.GetUID(), element(anchors[i])) << i;
+        EXPECT_EQ(child.Instantiate()->cell, anchors[i]) << i;
+    }
+    for (const GridAddress& a : {GridAddress{0, 1}, GridAddress{1, 0}, GridAddress{1, 1}})
+        EXPECT_EQ(element(a), kInvalidUID);
+    // What a synchronisation of the whole table would give: it finds nothing left to change.
+    const std::string merged = LayoutTest::text(*db);
+    FunctionCommand sync([&](Command&) { StructureOps::syncCellElements(*db, table); });
+    ASSERT_EQ(process(&sync), kSuccess);
+    EXPECT_EQ(LayoutTest::text(*db), merged);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_TRUE(sameAs(*db, before));
+    EXPECT_EQ(inside.Instantiate()->GetParent().GetUID(), covered);
+}
+
 TEST_F(StructureTest, DeletingWithChildrenAttributesTagsAndUndo)
 {
     const XMLReference outer = tag(0, 11, u"Outer");
@@ -244,6 +285,77 @@ TEST_F(StructureTest, ContentItemsMovesAndStories)
     EXPECT_EQ(storyElement.Instantiate()->GetContentKind(), kXMLContentNone);
     EXPECT_EQ(storyElement.Instantiate()->GetChildCount(), 0);
     EXPECT_EQ(ref.Instantiate(), nullptr);
+}
+
+TEST_F(StructureTest, PastedTextBringsTheElementsWhollyInsideTheCopiedRange)
+{
+    const XMLReference outer = tag(0, 5, u"Outer");  // "hello"
+    const XMLReference inner = tag(2, 4);             // "el"
+    ASSERT_EQ(attributes.CreateAttribute(inner, u"A", u"attr.name"), kSuccess);
+    // Source: Outer 0..8 holding KOVAREF 2..5, then " world".
+    ASSERT_EQ(indices(outer), std::make_pair(0, 8));
+    ASSERT_EQ(indices(inner), std::make_pair(2, 5));
+
+    // The target story's own element "Galley" around "ab": markers 0 and 3.
+    Database* target = newDocument();
+    const UID galley = TextCommands::NewStory(*target, u"ab");
+    XMLReference galleyElement;
+    ASSERT_EQ(elements.CreateElement(u"Galley", kInvalidUID, UIDRef(target, galley), 0, 2, kInvalidXMLReference, true,
+                                     0, &galleyElement),
+              kSuccess);
+    const std::string before = LayoutTest::text(*target);
+    const TextModelCmds& cmds = *target->query<TextModelCmds>(galley);
+    auto paste = [&](int32_t from, int32_t length, int32_t at) {
+        auto command = cmds.PasteCmd(UIDRef(target, galley), at, CopyText(*db, story, from, length));
+        return process(command.get());
+    };
+    const auto rangesOfTarget = [&] { return target->query<StoryStructure>(galley)->ranges.size(); };
+
+    CommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    // Both elements, pasted at Galley's end marker: inside Galley.
+    ASSERT_EQ(paste(0, 9, 3), kSuccess) << HostText::toUTF8(takeError());
+    EXPECT_EQ(target->query<TextModel>(galley)->text.str(),
+              std::u32string{M} + U"ab" + M + U"h" + M + U"el" + M + U"lo" + M + M + U"\r");
+    ASSERT_EQ(galleyElement.Instantiate()->GetChildCount(), 1);
+    const XMLReference pastedOuter = galleyElement.Instantiate()->GetNthChild(0);
+    ASSERT_NE(pastedOuter.Instantiate(), nullptr);
+    EXPECT_NE(pastedOuter, outer);
+    EXPECT_EQ(pastedOuter.Instantiate()->GetTagString(), u"Outer");
+    int32_t s = 0, e = 0;
+    ASSERT_TRUE(utils.GetElementIndices(pastedOuter, s, e));
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(3, 11));
+    ASSERT_EQ(pastedOuter.Instantiate()->GetChildCount(), 1);
+    const XMLReference pastedInner = pastedOuter.Instantiate()->GetNthChild(0);
+    EXPECT_EQ(pastedInner.Instantiate()->GetTagString(), u"KOVAREF");
+    EXPECT_EQ(pastedInner.Instantiate()->GetAttributeValue(u"A"), u"attr.name");
+    ASSERT_TRUE(utils.GetElementIndices(pastedInner, s, e));
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(5, 8));
+    EXPECT_EQ(utils.GetElementAt(UIDRef(target, galley), 6), pastedInner);
+    EXPECT_TRUE(utils.GetElementIndices(galleyElement, s, e));
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(0, 12));
+
+    // A range holding only the inner element's start marker brings no element; one holding only
+    // the inner element brings that one, under the element around the paste position.
+    ASSERT_EQ(paste(1, 3, 0), kSuccess);
+    EXPECT_EQ(rangesOfTarget(), 3u);
+    ASSERT_EQ(paste(2, 4, 0), kSuccess);
+    EXPECT_EQ(rangesOfTarget(), 4u);
+    const XMLReference lone = utils.GetElementAt(UIDRef(target, galley), 1);
+    ASSERT_NE(lone.Instantiate(), nullptr);
+    EXPECT_EQ(lone.Instantiate()->GetTagString(), u"KOVAREF");
+    EXPECT_EQ(lone.Instantiate()->GetParent(), target->query<XMLReferenceData>(galley)->GetReference());
+
+    // Within one story the duplicate gets elements of its own; the source keeps its own.
+    const TextModelCmds& own = *db->query<TextModelCmds>(story);
+    auto duplicate = own.PasteCmd(UIDRef(db, story), 9, CopyText(*db, story, 0, 9));
+    ASSERT_EQ(process(duplicate.get()), kSuccess);
+    EXPECT_EQ(db->query<StoryStructure>(story)->ranges.size(), 4u);
+    EXPECT_EQ(indices(outer), std::make_pair(0, 8));
+    EXPECT_EQ(at(12).Instantiate()->GetTagString(), u"KOVAREF");
+    EXPECT_NE(at(12), inner);
+
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_TRUE(sameAs(*target, before));
 }
 
 TEST_F(LayoutTest, ADeletedPageItemLeavesItsElementWithoutContentUntilUndone)

@@ -32,10 +32,17 @@
 // --placed folder (else the current one) as modular-spread-N.svg. With --layout-pickup, the sample
 // product P100 is picked up from the laid-out server document D20 into a new document; each
 // copy's page, bounds, layer, object and section ID is printed and the spread is drawn into that
-// folder as layout-pickup-spread-N.svg.
+// folder as layout-pickup-spread-N.svg. With --modular and --notes, P110 is placed once more into a
+// copy of the modular catalogue, low in a column, with the continuation notes of that notes
+// document and the minimum split sizes of the server's mount settings: each part's page, column
+// and height and each note copied are printed, and the spread is drawn into that folder as
+// continued-spread-N.svg (ContinuedDemo.cpp). With --planned-page, the sample server's planned
+// page "4" is mounted into a new four-page document: its cells in mounting order with what each
+// made, the logic events and the frames made are printed, and the spread is drawn into that folder
+// as planned-page-spread-N.svg (PlannedPageDemo.cpp).
 //
-//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE]
-//             [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
+//   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
+//             [--layout-pickup] [--planned-page] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -106,12 +113,14 @@
 #include "support/LogicEventDoubles.h"
 #include "support/StoryDoubles.h"
 #include "TableDemo.h"
+#include "ContinuedDemo.h"
+#include "PlannedPageDemo.h"
 
 namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE] [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
+                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--planned-page] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
                  message);
     return 2;
 }
@@ -958,8 +967,9 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 }
 
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes;
     bool layoutPickup = false;
+    bool plannedPage = false;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -980,8 +990,12 @@ int main(int argc, char** argv) {
             placedDir = argv[++i];
         else if (std::strcmp(argv[i], "--modular") == 0 && hasValue)
             modular = argv[++i];
+        else if (std::strcmp(argv[i], "--notes") == 0 && hasValue)
+            notes = argv[++i];
         else if (std::strcmp(argv[i], "--layout-pickup") == 0)
             layoutPickup = true;
+        else if (std::strcmp(argv[i], "--planned-page") == 0)
+            plannedPage = true;
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -1152,10 +1166,15 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool pickupOK = !layoutPickup || pickupLayout(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool continuedOK =
+        modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
+    printAlerts();
+    const bool plannedPageOK = !plannedPage || mountPlannedPageDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !techSpecsOK || !modularOK || !pickupOK
+                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !plannedPageOK
                ? 1
                : 0;
 }

@@ -5,7 +5,13 @@
 // OK (default DIR: demo-out/ui). Then it shows the sample tree panel: opens two levels by their
 // expanders, selects a row, previews samples/images/sample-product.jpg in the custom view, pops
 // up the panel menu over a row; prints the tree's rows and the menu's entries, and writes
-// DIR/tree.html. Exits non-zero when a step fails.
+// DIR/tree.html. Then it opens the sample catalogue (--catalogue PATH, by default
+// samples/templates/catalogue.json) in a layout window, selects the threaded story's frames, then
+// a range of its text, and prints each selection's tool and targets. Last it opens
+// samples/templates/catalogue.json in a layout window and drags onto its page 2: the preview's
+// picture (refused), then the selected products from the tree as a 'KOVA' payload, without and
+// with Shift; prints the drop's answers, the payload the page read and the pasteboard point. Exits
+// non-zero when a step fails.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -14,6 +20,8 @@
 #include "host/HostText.h"
 #include "host/ui/HtmlRenderer.h"
 #include "tools/ui-gallery/SampleDialog.h"
+#include "tools/ui-gallery/SampleDrag.h"
+#include "tools/ui-gallery/SampleSelection.h"
 #include "tools/ui-gallery/SampleTree.h"
 
 int main(int argc, char** argv)
@@ -21,15 +29,19 @@ int main(int argc, char** argv)
     using namespace host::ui;
     using namespace uigallery;
     std::string outDir = "demo-out/ui";
+    std::string cataloguePath = "samples/templates/catalogue.json";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             outDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc) {
+            cataloguePath = argv[++i];
         } else {
-            std::cerr << "usage: kova-ui-gallery [--out DIR]\n";
+            std::cerr << "usage: kova-ui-gallery [--out DIR] [--catalogue PATH]\n";
             return 2;
         }
     }
     registerSampleDialog();
+    registerSampleDrag();
     UIDriver& driver = UIDriver::current();
     bool failed = false;
     driver.setFailureHandler([&failed](const std::string& message) {
@@ -114,5 +126,19 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "Wrote " << treePath << "\n";
+
+    // Selections in a layout window.
+    std::cout << "\n" << std::flush;
+    if (!runSelections(cataloguePath, error)) {
+        std::cerr << "ui-gallery: " << error << "\n";
+        return 1;
+    }
+
+    // Drag and drop from the tree onto page 2 of the sample catalogue.
+    std::cout << "\nDrag and drop onto page 2 of samples/templates/catalogue.json:\n";
+    if (!showSampleDrags(user, std::cout)) {
+        std::cerr << "ui-gallery: the drags onto page 2 did not come out as they should\n";
+        return 1;
+    }
     return failed ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ModularFixture.h"
+#include "support/CachedLog.h"
 
 namespace goxModularNotesTest {
 
@@ -105,6 +106,76 @@ TEST_F(ModularNotes, AnAfterSplitNotePushesTheMountBelowIt)
     placeData.useContinuationNotes(&notesHelper, 2, 1);
     handler().addContinuationNotesAfterSplit(items);
     EXPECT_EQ(placeData.destLocation.y, 62);
+}
+
+// What a column pass does with the before-split notes after fitting: below the content and kept
+// as used space when the mount goes on in the next column, only on the layers where it goes on,
+// and all deleted when the mount ends in this column.
+TEST_F(ModularNotes, AfterFittingTheNotesFollowTheContentOrGo)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<FrameShape, std::wstring>> frames;  // with their layers
+        std::vector<std::wstring> noteLayers;                     // one 12 pt note on each, at 600
+        bool continues;
+        std::vector<std::string> moves;
+        std::vector<std::pair<std::wstring, double>> notesLeft;  // layer and top of each note left
+    };
+    const FrameShape done{60, 100, 190, 300};
+    const FrameShape splits{60, 310, 190, 900, 1};
+    const FrameShape pushed{60, 400, 190, 900};
+    const Case cases[] = {
+        // The note goes to the foot of the column (138 down) and the split ends on its top.
+        {"split", {{done, L"Layer 1"}, {splits, L"Layer 1"}}, {L"Layer 1"}, true, {"0 138 0 1"}, {{L"Layer 1", 738}}},
+        // Nothing splits: the note comes up to the bottom of what is done here.
+        {"pushed back", {{done, L"Layer 1"}, {pushed, L"Layer 1"}}, {L"Layer 1"}, true,
+         {"0 138 0 1", "0 -438 0 1"}, {{L"Layer 1", 300}}},
+        // Nothing of the layer Layer 1 goes on: its note goes, the one of Other stays.
+        {"per layer", {{done, L"Layer 1"}, {splits, L"Other"}}, {L"Layer 1", L"Other"}, true, {"0 138 0 2"},
+         {{L"Other", 738}}},
+        // A frame that cannot move is done where it is, so the mount ends here.
+        {"no break", {{{60, 100, 190, 900, 0, true}, L"Layer 1"}}, {L"Layer 1"}, false, {"0 138 0 1"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        goxPlaceHandler::deleteItemList(items);
+        fHandler.reset();
+        moves.clear();
+        for (const auto& frame : store.frames())
+            frame->exists = false;  // the frames of the cases before are gone
+        store.document->layers = {{L"Layer 1", false}, {L"Other", false}};
+        for (const auto& [shape, layer] : c.frames) {
+            kovatest::Frame& frame = add(shape);
+            frame.layer = layer;
+            items.push_back(new goxTemplateItem(store.item(frame), nullptr));
+        }
+        for (const std::wstring& layer : c.noteLayers)
+            note(1, 8, layer, 600, 612);
+        placeData.useContinuationNotes(&notesHelper, 2, 1);
+        const size_t before = store.frames().size();
+        const kovatest::CachedLog log;
+
+        bool splitDone = false;
+        handler().removeDoneItems(items, 750, splitDone, false, 0);
+
+        EXPECT_EQ(splitDone, c.continues);
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_EQ(log.count("Deleting 1 unnecessary continuation notes"), c.continues ? 0u : 1u);
+        std::vector<std::pair<std::wstring, double>> left;
+        for (size_t i = before; i < store.frames().size(); ++i) {
+            const kovatest::Frame& frame = *store.frames()[i];
+            if (frame.exists && frame.data().frameType == 8)
+                left.emplace_back(frame.layer, frame.t);
+        }
+        EXPECT_EQ(left, c.notesLeft);
+        // A note left is used space of the column: the next pass starts below it.
+        for (const auto& [layer, top] : c.notesLeft) {
+            bool used = false;
+            for (const goxColumnData::UsedRange& range : handler().pageModel().fColumns[0].fUsedRanges)
+                used = used || (range.fStart <= top && range.fEnd >= top + 12);
+            EXPECT_TRUE(used) << top;
+        }
+    }
 }
 
 }  // namespace goxModularNotesTest

@@ -18,6 +18,7 @@
 #include "inKOVACachedDocHelper.h"
 #include "support/LogicEventDoubles.h"
 #include "goxVersionInterface.h"
+#include "host/TextCommands.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "support/CachedLog.h"
@@ -105,9 +106,12 @@ TEST_F(GalleyPlace, OneVersionWithoutMappingsGoesOntoTheTemplateFramesOwnLayer)
     EXPECT_EQ(textOf(other), U"\r");
     EXPECT_EQ(alertsText(), "");
 
-    // A second object goes after the first.
+    // A second object goes after the first; each appended tag shows the server's value of the
+    // version's context.
     EXPECT_TRUE(place(data));
     EXPECT_EQ(count(textOf(same), U"Name: "), 2u);
+    EXPECT_EQ(count(textOf(same), U"Appareil X100"), 2u);
+    EXPECT_EQ(count(textOf(same), U"?"), 0u) << "no tag left unfilled";
 }
 
 TEST_F(GalleyPlace, AMappedVersionFillsEachLayerItOwns)
@@ -122,8 +126,10 @@ TEST_F(GalleyPlace, AMappedVersionFillsEachLayerItOwns)
     const int before = calls("getObjectList");
     EXPECT_TRUE(place(data));
     EXPECT_EQ(calls("getObjectList") - before, 1) << "one prefetch for the version";
-    EXPECT_EQ(count(textOf(products), U"Name: "), 1u);
-    EXPECT_EQ(count(textOf(background), U"Name: "), 1u);
+    for (UID filled : {products, background}) {
+        EXPECT_EQ(count(textOf(filled), U"Name: "), 1u);
+        EXPECT_EQ(count(textOf(filled), U"X100 Camera, autumn edition"), 1u);
+    }
     EXPECT_EQ(textOf(prices), U"\r");
     EXPECT_EQ(alertsText(), "");
 }
@@ -176,6 +182,21 @@ TEST_F(GalleyPlace, ATemplateWithoutExactlyOneTextFrameIsReported)
         EXPECT_EQ(count(textOf(into), U"Name: "), c.placed ? 1u : 0u) << c.name;
         EXPECT_EQ(alertsWith("0xa7a00kKOVANoDataMountedKey"), c.placed ? 0u : 1u) << c.name;
     }
+}
+
+TEST_F(GalleyPlace, AGalleyWhoseStoryRefusesTheTextFailsThePlacementAndStaysAsItWas)
+{
+    templateFrame(u"Products");
+    const UID products = galley(u"Products EN");
+    const UID background = galley(u"Background");
+    ASSERT_EQ(TextCommands::SetLocked(*target, TextFrames::storyOf(*target, products), true), kSuccess);
+    const goxKOVAPageItemDataHolder dataBefore = dataOf(target, products);
+    goxPlaceData data = galleyRequest({L"V-100"}, products);
+    EXPECT_FALSE(place(data));
+    EXPECT_EQ(textOf(products), U"\r");
+    EXPECT_TRUE(dataOf(target, products) == dataBefore) << "the frame data is not changed either";
+    // The other layer's galley takes its text.
+    EXPECT_EQ(count(textOf(background), U"X100 Camera, autumn edition"), 1u);
 }
 
 TEST_F(GalleyPlace, AVersionWithoutALayerIsSkippedWithOneAlert)
