@@ -110,7 +110,8 @@ public:
     // could not be written (the story is then as it was).
     int createTag(long start, long end, goxPlaceData::TagType type, const goxPlaceData& placeData) override;
     // Copies a text frame's applied content (from its first position to its story's end, or the
-    // given range within that) to the end of this story and processes the tags copied.
+    // given range within that) to the end of this story and processes the tags copied. False when
+    // the copy did not arrive (this frame's data is then as it was).
     int appendAppliedContentFrom(const goxPageItem* source, const goxPlaceData& placeData, long start,
                                  long end) override;
     // Replaces the tag covering the selection by the place data's reference.

@@ -154,6 +154,7 @@ int goxPageItemText::appendAppliedContentFrom(const goxPageItem* source, const g
         return 0;
     long first = 0, frameLast = 0, last = 0;
     sourceText->fTextHelper->getTextRange(first, frameLast, last, nullptr, nullptr);
+    const goxKOVAPageItemDataHolder dataBefore = getKOVAPageItemData();
     storePlaceInfo(placeData);
     if (start >= 0 && end >= 0) {
         if (start >= first && start < last)
@@ -165,7 +166,12 @@ int goxPageItemText::appendAppliedContentFrom(const goxPageItem* source, const g
         return 1;
 
     const long appendPosition = storyEnd(*fTextHelper);
-    sourceText->fTextHelper->copyRangeInto(fTextHelper.get(), first, last, appendPosition);
+    if (!sourceText->fTextHelper->copyRangeInto(fTextHelper.get(), first, last, appendPosition)) {
+        // The story took no text (a locked story refuses it): the frame keeps the data it had and
+        // the caller learns that nothing was appended.
+        setKOVAPageItemData(dataBefore);
+        return 0;
+    }
     setActionStates(placeData);
     if (goxKOVATextIteratorPtr iterator = goxPageFactory::createKOVATextIterator(fTextHelper.get())) {
         iterator->startFrom(appendPosition);

@@ -161,6 +161,10 @@ TEST_F(TextPlace, AppendAppliedContentCopiesTheSourceFramesContentAndProcessesIt
     // No source text: false without change.
     EXPECT_EQ(text->appendAppliedContentFrom(nullptr, placeData({}), -1, -1), 0);
     EXPECT_EQ(plain(), L"Here:  end");
+    // A copy that does not arrive: false.
+    source->failing.insert("copyRangeInto");
+    EXPECT_EQ(text->appendAppliedContentFrom(sourceItem.get(), placeData({{L"P100", L"attr.a"}}), -1, -1), 0);
+    EXPECT_EQ(plain(), L"Here:  end");
 }
 
 TEST_F(TextPlace, ActionStatesForPlacing)

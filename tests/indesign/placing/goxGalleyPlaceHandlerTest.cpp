@@ -18,6 +18,7 @@
 #include "inKOVACachedDocHelper.h"
 #include "support/LogicEventDoubles.h"
 #include "goxVersionInterface.h"
+#include "host/TextCommands.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "support/CachedLog.h"
@@ -181,6 +182,21 @@ TEST_F(GalleyPlace, ATemplateWithoutExactlyOneTextFrameIsReported)
         EXPECT_EQ(count(textOf(into), U"Name: "), c.placed ? 1u : 0u) << c.name;
         EXPECT_EQ(alertsWith("0xa7a00kKOVANoDataMountedKey"), c.placed ? 0u : 1u) << c.name;
     }
+}
+
+TEST_F(GalleyPlace, AGalleyWhoseStoryRefusesTheTextFailsThePlacementAndStaysAsItWas)
+{
+    templateFrame(u"Products");
+    const UID products = galley(u"Products EN");
+    const UID background = galley(u"Background");
+    ASSERT_EQ(TextCommands::SetLocked(*target, TextFrames::storyOf(*target, products), true), kSuccess);
+    const goxKOVAPageItemDataHolder dataBefore = dataOf(target, products);
+    goxPlaceData data = galleyRequest({L"V-100"}, products);
+    EXPECT_FALSE(place(data));
+    EXPECT_EQ(textOf(products), U"\r");
+    EXPECT_TRUE(dataOf(target, products) == dataBefore) << "the frame data is not changed either";
+    // The other layer's galley takes its text.
+    EXPECT_EQ(count(textOf(background), U"X100 Camera, autumn edition"), 1u);
 }
 
 TEST_F(GalleyPlace, AVersionWithoutALayerIsSkippedWithOneAlert)
