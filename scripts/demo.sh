@@ -24,7 +24,10 @@
 # split sizes (each part's page, column and height and each note printed, continued-spread-2.svg),
 # picks the sample product
 # P100 up from the laid-out sample document into a new document (each copy's page, bounds, layer,
-# object and section ID printed, drawn as layout-pickup-spread-1.svg), runs the server-mode runner
+# object and section ID printed, drawn as layout-pickup-spread-1.svg), makes a new document from
+# the sample planned page PP1 in a throw-away documents folder (its file name, page number, section
+# start and frames with object, cell ID, layer and "FT" printed; cell c1 unmounted and the frames
+# printed again; drawn as plan-document-spread-1.svg), runs the server-mode runner
 # with the built logic plug-in over samples/runner/demo.batch (the catalogue opened, the demo script
 # run, its items listed, its spreads drawn into runner/, closed), stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, runs
@@ -89,7 +92,8 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$POR
   --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
   --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
-  --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup
+  --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
+  --plan-document
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
