@@ -36,10 +36,13 @@
 // copy of the modular catalogue, low in a column, with the continuation notes of that notes
 // document and the minimum split sizes of the server's mount settings: each part's page, column
 // and height and each note copied are printed, and the spread is drawn into that folder as
-// continued-spread-N.svg (ContinuedDemo.cpp).
+// continued-spread-N.svg (ContinuedDemo.cpp). With --planned-page, the sample server's planned
+// page "4" is mounted into a new four-page document: its cells in mounting order with what each
+// made, the logic events and the frames made are printed, and the spread is drawn into that folder
+// as planned-page-spread-N.svg (PlannedPageDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
-//             [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
+//             [--layout-pickup] [--planned-page] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -111,12 +114,13 @@
 #include "support/StoryDoubles.h"
 #include "TableDemo.h"
 #include "ContinuedDemo.h"
+#include "PlannedPageDemo.h"
 
 namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
+                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--planned-page] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
                  message);
     return 2;
 }
@@ -965,6 +969,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 int main(int argc, char** argv) {
     std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes;
     bool layoutPickup = false;
+    bool plannedPage = false;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -989,6 +994,8 @@ int main(int argc, char** argv) {
             notes = argv[++i];
         else if (std::strcmp(argv[i], "--layout-pickup") == 0)
             layoutPickup = true;
+        else if (std::strcmp(argv[i], "--planned-page") == 0)
+            plannedPage = true;
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -1162,10 +1169,12 @@ int main(int argc, char** argv) {
     const bool continuedOK =
         modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool plannedPageOK = !plannedPage || mountPlannedPageDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK
+                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !plannedPageOK
                ? 1
                : 0;
 }
