@@ -1,10 +1,11 @@
 // Planned pages mounted by the flat plan handler into new documents over the stand-in host, their
 // cells mounting generated products of the sample server through the module template D10.
 // `FlatPlanCells`: one planned page of C object cells; reported per size are the getObjectList
-// calls (one per cell expected, plus the template's one open) and the opens of the template. `FlatPlanCellScaling` times C = 20 and 40 side by side, interleaved and alternating
-// in each round, and reports the smallest and largest time(2C)/time(C). `FlatPlanPageScaling` does
-// the same for P = 10 and 20 planned pages of four cells each into one document, by wall time and
-// by this process's processor time (the client's share, which the machine's load disturbs less).
+// calls (one per cell expected, plus the template's one open) and the opens of the template.
+// `FlatPlanCellScaling` times C = 20 and 40 side by side, interleaved and alternating in each
+// round; `FlatPlanPageScaling` does the same for P = 10 and 20 planned pages of four cells each
+// into one document. Both report the smallest and largest time(2N)/time(N) by wall time and by
+// this process's processor time (the client's share, which the machine's load disturbs less).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -166,7 +167,7 @@ void BM_FlatPlanCellScaling(benchmark::State& state)
     const goxObjectDetail large = plannedPage(40);
     mount(generated, small);  // warm-up
     mount(generated, large);
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios;
     Mount m20, m40;
     bool ok = true;
     for (auto _ : state) {
@@ -179,11 +180,14 @@ void BM_FlatPlanCellScaling(benchmark::State& state)
         }
         ok = ok && m20.mounted && m40.mounted;
         ratios.push_back(m40.seconds / m20.seconds);
+        cpuRatios.push_back(m40.cpuSeconds / m20.cpuSeconds);
         state.counters["s@20"] = m20.seconds;
         state.counters["s@40"] = m40.seconds;
     }
     state.counters["40/20 min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["40/20 max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["cpu 40/20 min"] = *std::min_element(cpuRatios.begin(), cpuRatios.end());
+    state.counters["cpu 40/20 max"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
     state.counters["getObjectList@40"] = m40.getObjectList;
     if (!ok)
         state.SkipWithError("a cell was not mounted");
