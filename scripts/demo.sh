@@ -27,7 +27,10 @@
 # object and section ID printed, drawn as layout-pickup-spread-1.svg), mounts the sample planned
 # page "4" into a new four-page document (its cells in mounting order with what each made, the
 # events, the frames made with their frame type, object, note status and tint printed, drawn as
-# planned-page-spread-1.svg), runs the server-mode runner
+# planned-page-spread-1.svg), makes a new document from the sample planned page
+# PP1 in a throw-away documents folder (its file name, page number, section start and frames with
+# object, cell ID, layer and "FT" printed; cell c1 unmounted and the frames printed again; drawn as
+# plan-document-spread-1.svg), runs the server-mode runner
 # with the built logic plug-in over samples/runner/demo.batch (the catalogue opened, the demo script
 # run, its items listed, its spreads drawn into runner/, closed), stops the server, prints the
 # pages, layers and page factory walks of the sample templates as the host layer reads them, runs
@@ -94,7 +97,7 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$POR
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
   --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
   --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
-  --planned-page
+  --planned-page --plan-document
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo
