@@ -85,7 +85,8 @@ int requestsNamingTemplate(kovabench::GeneratedServer& generated)
 {
     int count = 0;
     for (const std::string& request : generated.server.requests())
-        if (request.find("getObjectList>") != std::string::npos && request.find(">D10<") != std::string::npos)
+        if (request.find("getObjectList>") != std::string::npos &&
+            request.find("<objectID>D10</objectID><selector") != std::string::npos)
             ++count;
     return count;
 }

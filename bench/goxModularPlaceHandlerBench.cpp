@@ -5,7 +5,8 @@
 // reported), and carries the rest on column by column: every column pass visits the items still
 // left, so the passes grow with N and the work with N squared (reported as the column passes).
 // `ModularPlaceScaling` times N = 250 and 500 side by side, interleaved in each round, and reports
-// the smallest and largest time(2N)/time(N) over the rounds.
+// the smallest and largest time(2N)/time(N) over the rounds. `ModularPlaceAnchorReads` does the
+// same with the covered anchors left unread in each adjust run and with every anchor read.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "goxModularPlaceHandler.h"
 #include "goxPageFactory.h"
 #include "goxPlaceData.h"
+#include "goxTemplateItem.h"
 #include "host/CmdUtils.h"
 #include "host/HostIDs.h"
 #include "host/LayoutCommands.h"
@@ -194,7 +196,63 @@ void BM_ModularPlaceScaling(benchmark::State& state)
         state.SkipWithError("not everything was placed");
 }
 
+// The covered anchors left unread within an adjust run against every anchor read on every adjust:
+// N = 250 and 500 under both rules in each round, the order changing from round to round; the
+// time ranges and the smallest and largest time(500)/time(250) for each rule.
+void BM_ModularPlaceAnchorReads(benchmark::State& state)
+{
+    Setup setup;
+    kovabench::GeneratedServer generated(1);
+    if (!generated.loggedIn) {
+        state.SkipWithError("no sample server");
+        return;
+    }
+    host::Database* small = makeTemplate(250);
+    host::Database* large = makeTemplate(500);
+    mount(generated, small);  // warm-up
+    mount(generated, large);
+    struct Rule {
+        const char* name;
+        bool skip;
+        std::vector<double> t250, t500, ratios;
+    };
+    Rule rules[] = {{"skip", true, {}, {}, {}}, {"full", false, {}, {}, {}}};
+    bool ok = true;
+    size_t round = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < 2; ++i) {
+            Rule& rule = rules[(i + round) % 2];
+            goxTemplateItem::setSkipCoveredAnchorReads(rule.skip);
+            const bool largeFirst = (round / 2) % 2 == 1;
+            const Mount first = mount(generated, largeFirst ? large : small);
+            const Mount second = mount(generated, largeFirst ? small : large);
+            const Mount& m250 = largeFirst ? second : first;
+            const Mount& m500 = largeFirst ? first : second;
+            ok = ok && m250.placed && m500.placed;
+            rule.t250.push_back(m250.seconds);
+            rule.t500.push_back(m500.seconds);
+            rule.ratios.push_back(m500.seconds / m250.seconds);
+        }
+        ++round;
+    }
+    goxTemplateItem::setSkipCoveredAnchorReads(true);
+    for (const Rule& rule : rules) {
+        const std::string name = rule.name;
+        state.counters[name + " s@250 min"] = *std::min_element(rule.t250.begin(), rule.t250.end());
+        state.counters[name + " s@250 max"] = *std::max_element(rule.t250.begin(), rule.t250.end());
+        state.counters[name + " s@500 min"] = *std::min_element(rule.t500.begin(), rule.t500.end());
+        state.counters[name + " s@500 max"] = *std::max_element(rule.t500.begin(), rule.t500.end());
+        state.counters[name + " 500/250 min"] = *std::min_element(rule.ratios.begin(), rule.ratios.end());
+        state.counters[name + " 500/250 max"] = *std::max_element(rule.ratios.begin(), rule.ratios.end());
+    }
+    host::Session::current().closeDocument(small);
+    host::Session::current().closeDocument(large);
+    if (!ok)
+        state.SkipWithError("not everything was placed");
+}
+
 BENCHMARK(BM_ModularPlace)->Arg(250)->Arg(500)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModularPlaceScaling)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ModularPlaceAnchorReads)->Iterations(4)->Unit(benchmark::kSecond);
 
 }  // namespace goxModularPlaceHandlerBench

@@ -22,6 +22,12 @@ const char* const kTemplateItemCategory = "goxTemplateItem";
 // A shift of at most this much in both directions is no move.
 constexpr double kNoShift = 0.0001;
 
+// The adjust clock (counts the adjusts begun and the reference edges read), the clock when the
+// innermost open adjust run began (0: none is open), and whether covered anchors may go unread.
+unsigned long long gTemplateItemClock = 0;
+unsigned long long gTemplateItemRunStart = 0;
+bool gTemplateItemSkipCovered = true;
+
 struct Bounds {
     double l = 0, t = 0, r = 0, b = 0;
 };
@@ -121,6 +127,7 @@ void goxTemplateItem::init(std::unique_ptr<goxPageItem> pageItem, goxTemplateIte
 
 void goxTemplateItem::finishCreateFromRecord(const Record& record, const ItemMap& items)
 {
+    fCoveringAnchor = nullptr;
     for (const goxPageItemIDData& id : record.topAnchors) {
         const auto found = items.find(id);
         if (id != goxPageItemIDData() && found != items.end())
@@ -493,6 +500,7 @@ void goxTemplateItem::locateTopAnchorItem(const std::vector<goxTemplateItem*>& s
         }
         if (!fKeepItems.empty())
             checkKeepNextItems();
+        fSharesBounds = fParent || data.sectionID != 0;
         if (keepWithNext)
             goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "item at l: %f, t: %f, has %d keep items\n", fLeft, fTop,
                                  static_cast<int>(fKeepItems.size()));
@@ -505,6 +513,20 @@ void goxTemplateItem::locateTopAnchorItem(const std::vector<goxTemplateItem*>& s
         fTopAnchors = topToBottom;
         goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "item at l: %f, t: %f, TOP-TO-BOTTOM anchored to %d items\n", fLeft,
                              fTop, static_cast<int>(fTopAnchors.size()));
+    }
+    // The covering anchor: the lowest anchor, when it hangs below all the others itself.
+    fCoveringAnchor = nullptr;
+    if (fTopAnchorType == 2 && fTopAnchors.size() > 1) {
+        goxTemplateItem* lowest = nullptr;
+        for (goxTemplateItem* anchor : fTopAnchors)
+            if (!lowest || anchor->fTop > lowest->fTop)
+                lowest = anchor;
+        const bool coversAll = lowest->fTopAnchorType == 2 &&
+                               std::all_of(fTopAnchors.begin(), fTopAnchors.end(), [lowest](goxTemplateItem* anchor) {
+                                   return anchor == lowest || lowest->fTopAnchors.count(anchor) != 0;
+                               });
+        if (coversAll)
+            fCoveringAnchor = lowest;
     }
 }
 
@@ -587,10 +609,26 @@ void goxTemplateItem::getItemsToKeepTogether(std::vector<goxTemplateItem*>& out,
             k->getItemsToKeepTogether(out, visited);
 }
 
+goxTemplateItem::AdjustRun::AdjustRun() : fOuterStart(gTemplateItemRunStart)
+{
+    gTemplateItemRunStart = ++gTemplateItemClock;
+}
+
+goxTemplateItem::AdjustRun::~AdjustRun()
+{
+    gTemplateItemRunStart = fOuterStart;
+}
+
+void goxTemplateItem::setSkipCoveredAnchorReads(bool on)
+{
+    gTemplateItemSkipCovered = on;
+}
+
 bool goxTemplateItem::adjust(double limit)
 {
     if (!fPageItem)
         return false;
+    fAdjustedAt = ++gTemplateItemClock;
     bool changed = adjustForAnchors(limit);
     if (fPageItem->adjust(limit, nullptr))
         changed = true;
@@ -606,6 +644,7 @@ bool goxTemplateItem::adjustForAnchors(double limit)
 {
     if (!fPageItem)
         return false;
+    fReferenceAt = 0;
     double v = 0.0;
     if (!fTopAnchors.empty() && (fTopAnchorType == 1 || fTopAnchorType == 2)) {
         const double currentTop = getTop(0.0);
@@ -613,11 +652,38 @@ bool goxTemplateItem::adjustForAnchors(double limit)
         double reference = 0.0;
         double storedTop = 0.0;
         bool firstStored = true;
-        for (const goxTemplateItem* anchor : fTopAnchors) {
-            if (anchor->fPageItem) {
-                const double edge = fTopAnchorType == 2 ? anchor->getBottom(0.0) : anchor->getTop(0.0);
-                reference = anyFrame ? std::max(reference, edge) : edge;
+        // Within a run, the anchors the covering anchor covers need not be read (see AdjustRun)
+        // while its bottom is still at least the reference it last read in this run.
+        const goxTemplateItem* covering = nullptr;
+        if (gTemplateItemSkipCovered && gTemplateItemRunStart != 0 && fTopAnchorType == 2 && !sharesBounds()) {
+            goxTemplateItem* candidate = fCoveringAnchor;
+            if (candidate && candidate->fPageItem && !candidate->sharesBounds() && candidate->fTopAnchorType == 2 &&
+                candidate->fReferenceAt > gTemplateItemRunStart && fTopAnchors.count(candidate)) {
+                const double bottom = candidate->getBottom(0.0);
+                reference = bottom;
                 anyFrame = true;
+                if (bottom >= candidate->fReference)
+                    covering = candidate;
+            }
+        }
+        const goxTemplateItem* read = anyFrame ? fCoveringAnchor : nullptr;
+        auto coveredIt = covering ? covering->fTopAnchors.begin() : fTopAnchors.end();
+        for (goxTemplateItem* anchor : fTopAnchors) {
+            if (anchor->fPageItem && anchor != read) {
+                // Covered: adjusted in this run before the covering anchor read its reference,
+                // and one of its anchors (both sets are ordered alike: walked side by side).
+                bool covered = false;
+                if (covering && !anchor->sharesBounds() && anchor->fAdjustedAt > gTemplateItemRunStart &&
+                    anchor->fAdjustedAt < covering->fReferenceAt) {
+                    while (coveredIt != covering->fTopAnchors.end() && covering->fTopAnchors.key_comp()(*coveredIt, anchor))
+                        ++coveredIt;
+                    covered = coveredIt != covering->fTopAnchors.end() && *coveredIt == anchor;
+                }
+                if (!covered) {
+                    const double edge = fTopAnchorType == 2 ? anchor->getBottom(0.0) : anchor->getTop(0.0);
+                    reference = anyFrame ? std::max(reference, edge) : edge;
+                    anyFrame = true;
+                }
             }
             // Every anchor lost its frame: a top-to-bottom item takes the place where the highest
             // of them began, a top-to-top item the place of the lowest.
@@ -626,6 +692,10 @@ bool goxTemplateItem::adjustForAnchors(double limit)
             firstStored = false;
         }
         v = anyFrame ? fTopAnchorDistance - (currentTop - reference) : storedTop - currentTop;
+        if (fTopAnchorType == 2 && anyFrame) {
+            fReference = reference;
+            fReferenceAt = ++gTemplateItemClock;
+        }
         // A top-to-bottom item is never pushed below the limit, nor pulled up to reach it.
         if (fTopAnchorType == 2 && currentTop + v > limit) {
             v = limit - currentTop;

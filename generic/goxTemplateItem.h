@@ -98,6 +98,27 @@ public:
     void getItemsToKeepTogether(std::vector<goxTemplateItem*>& out);
     // Lets the item follow its anchors, re-fits it and its children; true when anything changed.
     bool adjust(double limit);
+    // An adjust run: passes of adjust over a list of items with nothing else changing the frames
+    // between them. Within a run, a top-to-bottom item whose anchors all hang below one of them
+    // (its covering anchor, the lowest) need not read the bottoms of the others: an anchor that
+    // was adjusted in the run before the covering anchor read it ended at or above the covering
+    // anchor's reference, so while the covering anchor's bottom is at least that reference the
+    // anchor cannot decide the edge. Every other anchor is read; outside a run, every anchor is.
+    // Frames may change in any way between runs (moves, scripts), so nothing from an earlier run
+    // is relied on. Runs may nest.
+    class AdjustRun {
+    public:
+        AdjustRun();
+        ~AdjustRun();
+        AdjustRun(const AdjustRun&) = delete;
+        AdjustRun& operator=(const AdjustRun&) = delete;
+
+    private:
+        unsigned long long fOuterStart;
+    };
+    // Off: every anchor is read on every adjust, runs or not (to compare the two in tests and
+    // benchmarks). On by default.
+    static void setSkipCoveredAnchorReads(bool on);
     bool adjustForAnchors(double limit);
     // After a move: re-reads the bounds and drops anchors that did not move with the items.
     void updateAfterMove(const std::vector<goxTemplateItem*>& movedItems);
@@ -155,6 +176,18 @@ private:
     int fTopAnchorType = 0;
     int fHorizAnchorType = 0;
     std::vector<goxTemplateItem*> fKeepItems;
+    // The top-to-bottom anchor whose own anchors held every other anchor of this item when the
+    // anchors were located (the lowest of them); null when there is none.
+    goxTemplateItem* fCoveringAnchor = nullptr;
+    // Whether the item's bounds may change other than through its own adjust within a run: a
+    // template section, a part of one, an item inside a parent, or an item never located.
+    bool sharesBounds() const { return fSharesBounds || fIsTemplateSection; }
+    bool fSharesBounds = true;  // a part of a section, inside a parent, or never located
+    // The adjust clock when the item's last adjust began, and when it last read its reference
+    // edge from frames (0: its last adjust read none), with that edge.
+    unsigned long long fAdjustedAt = 0;
+    unsigned long long fReferenceAt = 0;
+    double fReference = 0.0;
 };
 
 // Whether item's page item is the page item of one of the items or of their descendants.

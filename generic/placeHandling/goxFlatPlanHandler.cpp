@@ -11,6 +11,7 @@
 #include "goxDocument.h"
 #include "goxDocumentCache.h"
 #include "goxDocumentHelper.h"
+#include "goxFlatPlanGalley.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAUtils.h"
@@ -212,14 +213,12 @@ bool goxFlatPlanHandler::mountCell(const goxObjectDetail& plannedPage, unsigned 
         done = true;
         break;
     }
-    case goxPagePlan::CellArea::kGalleyCell:
-        // Galley cells are mounted by the galley cell support, which is not part of this handler yet.
+    case goxPagePlan::CellArea::kGalleyCell: {
         placeData.clearItemList();
-        goxLogMessage::warning(GOX_SITE, "Galley cell %lu of planned page %ls is not mounted: galley cells are not "
-                                         "supported\n",
-                               cellIndex, plannedPage.object.getObjectID().c_str());
-        done = false;
+        FlatPlanGalleyHandler galley(fDocument, fFrameData, fPageTemplate.get(), plannedPage, cellIndex, placeData);
+        done = galley.mount();
         break;
+    }
     case goxPagePlan::CellArea::kTextMarkerCell:
         done = mountTextMarker(plan.getMarkerContent(cellIndex), versions, placeData);
         break;

@@ -69,6 +69,11 @@ private:
 
 class goxFlatPlanHandler : public Observer {
 public:
+    // The galley handlers of a galley cell (goxFlatPlanGalley.h): one per mount object.
+    class Galley;
+    class GalleyTemplate;
+    class GalleyPickupHandler;
+
     explicit goxFlatPlanHandler(goxDocument& document);
     ~goxFlatPlanHandler() override;
     goxFlatPlanHandler(const goxFlatPlanHandler&) = delete;

@@ -41,8 +41,10 @@ struct AlignBlock {
 };
 
 // Adjust passes over every item until none changes, at most kMaxAdjustPasses; the passes made.
+// Nothing but the items' own adjusts changes the frames while the passes run: one adjust run.
 int adjustPasses(std::vector<goxTemplateItem*>& items, double limit)
 {
+    const goxTemplateItem::AdjustRun run;
     int passes = 1;
     for (;;) {
         bool changed = false;

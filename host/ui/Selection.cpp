@@ -20,11 +20,12 @@ namespace host::ui {
 
 namespace selectionManagers {
 
-// Every selection manager there is, so that modules' interfaces reach those made before.
+// Every selection manager there is, so that modules' interfaces reach those made before. Never
+// destroyed: the windows of the session, and their managers, go after the other statics.
 std::vector<SelectionManager*>& live()
 {
-    static std::vector<SelectionManager*> managers;
-    return managers;
+    static auto* managers = new std::vector<SelectionManager*>;
+    return *managers;
 }
 
 int keyOf(std::optional<SelectionKind> kind)
@@ -94,6 +95,8 @@ SelectionManager* SelectionInterface::GetSelectionManager() const
 
 SelectionInterface* SelectionBoss::queryInterface(InterfaceID iid) const
 {
+    if (!Session::current().isUtilityAvailable(iid))
+        return nullptr;  // taken away by a test
     auto found = fInterfaces.find(iid);
     return found == fInterfaces.end() ? nullptr : found->second.get();
 }
@@ -129,12 +132,11 @@ bool SelectionBosses::addInterface(std::optional<SelectionKind> kind, InterfaceI
     const auto key = std::make_pair(selectionManagers::keyOf(kind), iid);
     if (!factory || fFactories.count(key))
         return false;
-    // The host's own interfaces of a boss are not replaced.
-    for (SelectionManager* manager : selectionManagers::live()) {
-        SelectionBoss& boss = kind ? manager->concreteSelection(*kind) : manager->abstractSelection();
-        if (boss.queryInterface(iid))
+    // The host's own interfaces of a boss are not replaced (every manager has the same ones).
+    if (!selectionManagers::live().empty()) {
+        SelectionManager* manager = selectionManagers::live().front();
+        if ((kind ? manager->concreteSelection(*kind) : manager->abstractSelection()).queryInterface(iid))
             return false;
-        break;
     }
     fFactories[key] = factory;
     SelectionManager::addToAll(kind, iid, factory);

@@ -91,6 +91,8 @@ public:
     SelectionBoss(SelectionManager& manager, std::optional<SelectionKind> kind) : fManager(manager), fKind(kind) {}
     SelectionManager& manager() const { return fManager; }
     std::optional<SelectionKind> kind() const { return fKind; }
+    // Null when the boss lacks it, or while a test made the ID unavailable
+    // (Session::setUtilityAvailable).
     SelectionInterface* queryInterface(InterfaceID iid) const;
     template <class T>
     T* query() const

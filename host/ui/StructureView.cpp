@@ -26,6 +26,11 @@ int16_t StructureShownData::GetBool() const
     return StructureViews::current().isShown(fDocument) ? 1 : 0;
 }
 
+const StructureShownData* StructureViewObject::QueryShownData() const
+{
+    return Session::current().isUtilityAvailable(StructureShownData::kIID) ? &fShown : nullptr;
+}
+
 StructureViews& StructureViews::current()
 {
     static StructureViews views;

@@ -37,7 +37,8 @@ private:
 class StructureViewObject {
 public:
     explicit StructureViewObject(const Database* document) : fShown(document) {}
-    const StructureShownData* QueryShownData() const { return &fShown; }
+    // Null while a test made it unavailable (Session::setUtilityAvailable with its ID).
+    const StructureShownData* QueryShownData() const;
 
 private:
     StructureShownData fShown;

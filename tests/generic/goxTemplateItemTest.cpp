@@ -634,6 +634,122 @@ TEST_F(Adjusting, MovedItemsKeepOnlyAnchorsThatMovedWithThem)
     EXPECT_TRUE(items[1]->getTopAnchors().empty());
 }
 
+// Leaving covered anchors unread within an adjust run places every frame exactly where reading
+// every anchor does: each layout is adjusted in two runs under both rules, and the frames are
+// compared after every pass.
+TEST_F(TemplateTree, CoveredAnchorsLeftUnreadPlaceFramesAsReadingEveryAnchor)
+{
+    struct Box {
+        double l, t, r, b;
+        double fitBottom = -1;  // where the host's fit puts the bottom; -1: no fit
+        bool locked = false;
+        bool loses = false;  // the frame is deleted before the runs
+    };
+    struct Case {
+        const char* name;
+        std::vector<Box> boxes;
+        double limit = 1000;
+        int movedBetweenRuns = -1;  // a frame a script moves down by 200 between the runs
+        bool reversedSecondRun = false;
+        bool fewerReads = false;  // the unread anchors must show in the reads
+        std::vector<std::pair<size_t, size_t>> forgets{};  // item, anchor it drops after locating
+    };
+    auto stack = [](int n, double height, double gap) {
+        std::vector<Box> boxes;
+        for (int i = 0; i < n; ++i)
+            boxes.push_back({0, i * (height + gap), 100, i * (height + gap) + height});
+        return boxes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"stack, the first frame grows", stack(8, 20, 10), 1000, -1, false, true});
+    cases.back().boxes[0].fitBottom = 50;
+    cases.push_back({"stack, the first frame shrinks", stack(8, 20, 10), 1000, -1, false, true});
+    cases.back().boxes[0].fitBottom = 5;
+    cases.push_back({"a locked frame in the middle", stack(8, 20, 10)});
+    cases.back().boxes[0].fitBottom = 60;
+    cases.back().boxes[3].locked = true;
+    cases.push_back({"the limit clamps the lower frames", stack(8, 20, 10), 150});
+    cases.back().boxes[0].fitBottom = 60;
+    cases.push_back({"an anchor loses its frame", stack(8, 20, 10)});
+    cases.back().boxes[0].fitBottom = 50;
+    cases.back().boxes[2].loses = true;
+    cases.push_back({"the covering anchor loses its frame", stack(4, 20, 10)});
+    cases.back().boxes[0].fitBottom = 50;
+    cases.back().boxes[2].loses = true;
+    cases.push_back({"zero heights, no gaps, a growth within the no-move tolerance", stack(6, 0, 0)});
+    cases.back().boxes[0].fitBottom = 0.00005;
+    cases.push_back({"side-by-side columns under a wide head, over a wide foot",
+                     {{0, 0, 200, 20, 40}, {0, 30, 90, 50}, {0, 60, 90, 80, 100}, {0, 90, 90, 110}, {110, 30, 200, 50},
+                      {110, 60, 200, 80}, {110, 90, 200, 110}, {0, 120, 200, 140}}});
+    cases.push_back({"the covering anchor no longer hangs below every anchor", stack(4, 20, 10)});
+    cases.back().boxes[0].fitBottom = 200;
+    cases.back().forgets = {{1, 0}, {2, 0}};
+    cases.push_back({"a script moves an anchor between the runs", stack(8, 20, 10), 1000, 2});
+    cases.back().boxes[0].fitBottom = 50;
+    cases.push_back({"the second run goes bottom up", stack(8, 20, 10), 1000, 2, true});
+    cases.back().boxes[0].fitBottom = 50;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<double>> placed[2];
+        int reads[2] = {0, 0};
+        for (int skip = 0; skip < 2; ++skip) {
+            goxTemplateItem::setSkipCoveredAnchorReads(skip == 1);
+            std::vector<Frame*> frames;
+            std::vector<goxTemplateItem*> items;
+            for (const Box& b : c.boxes) {
+                Frame& f = frame(b.l, b.t, b.r, b.b);
+                if (b.fitBottom >= 0)
+                    f.fitBottom = b.fitBottom;
+                f.frameLocked = b.locked;
+                frames.push_back(&f);
+                items.push_back(top(f));
+            }
+            for (goxTemplateItem* item : items)
+                item->locateAnchorItems(items);
+            for (const auto& [item, anchor] : c.forgets)
+                items[item]->forgetItems({items[anchor]});
+            for (size_t i = 0; i < items.size(); ++i)
+                if (c.boxes[i].loses)
+                    items[i]->destroyItem(items[i]->getPageItem());
+            auto snapshot = [&] {
+                for (const Frame* frame : frames) {
+                    const Frame* f = store.find(frame->uid);
+                    placed[skip].push_back(f ? std::vector<double>{f->l, f->t, f->r, f->b} : std::vector<double>{});
+                }
+            };
+            auto run = [&](const std::vector<goxTemplateItem*>& list) {
+                const goxTemplateItem::AdjustRun adjustRun;
+                for (int pass = 0; pass < 100; ++pass) {
+                    bool changed = false;
+                    for (goxTemplateItem* item : list)
+                        changed = item->adjust(c.limit) || changed;
+                    snapshot();
+                    if (!changed)
+                        break;
+                }
+            };
+            for (Frame* f : frames)
+                f->locationReads = 0;
+            run(items);
+            if (c.movedBetweenRuns >= 0) {
+                Frame& f = *frames[static_cast<size_t>(c.movedBetweenRuns)];
+                f.box(f.l, f.t + 200, f.r, f.b + 200);
+                f.fitBottom.reset();
+            }
+            run(c.reversedSecondRun ? std::vector<goxTemplateItem*>(items.rbegin(), items.rend()) : items);
+            for (const Frame* f : frames)
+                reads[skip] += f->locationReads;
+        }
+        goxTemplateItem::setSkipCoveredAnchorReads(true);
+        EXPECT_EQ(placed[1], placed[0]);
+        EXPECT_LE(reads[1], reads[0]) << reads[1] << " " << reads[0];
+        if (c.fewerReads) {
+            EXPECT_LT(reads[1], reads[0]);
+        }
+    }
+}
+
 TEST_F(TemplateTree, TopToTopFollowsTheLowestStartingAnchor)
 {
     const Frame& tall = frame(0, 0, 50, 100);

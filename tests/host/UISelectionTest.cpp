@@ -161,6 +161,12 @@ TEST_F(SubjectsTest, StructureViewIsToggledByTheHostActionPerDocument)
     EXPECT_EQ(utils->QueryCurrentObject()->QueryShownData()->GetBool(), 0);
     ActionManager::current().DoAction(nullptr, kShowStructureActionID);
     EXPECT_EQ(StructureViews::current().toggleCount(second), 0);
+    // Tests can take the view's data or the utility away.
+    session.setUtilityAvailable(IID_ISTRUCTURESHOWNDATA, false);
+    EXPECT_EQ(utils->QueryCurrentObject()->QueryShownData(), nullptr);
+    session.setUtilityAvailable(IID_ISTRUCTUREVIEWUTILS, false);
+    EXPECT_EQ(QueryUtils<StructureViewUtils>(), nullptr);
+    session.resetFaults();
     // The action stays registered when the modules' actions are forgotten.
     ActionManager::current().reset();
     EXPECT_TRUE(ActionManager::current().IsActionRegistered(kShowStructureActionID));
@@ -220,6 +226,20 @@ private:
     std::vector<std::string>* fLog;
 };
 
+// A module's abstract suite: asks the integrator target of its own selection for the concrete
+// suites and answers their names in the host's order.
+class AbstractProbe : public SelectionInterface {
+public:
+    static constexpr InterfaceID kIID = 0x7F202;
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (ProbeSuite* suite : query<IntegratorTarget>()->GetTarget<ProbeSuite>())
+            out.push_back(suite->name());
+        return out;
+    }
+};
+
 // An observer of the front window's selection.
 class PanelObserver : public ActiveSelectionObserver {
 public:
@@ -261,13 +281,13 @@ protected:
     }
     std::vector<std::string> namesOfTargets(SelectionManager& manager)
     {
-        std::vector<std::string> names;
-        for (ProbeSuite* suite : manager.QueryIntegratorSuite<IntegratorTarget>()->GetTarget<ProbeSuite>())
-            names.push_back(suite->name());
-        return names;
+        const AbstractProbe* probe = manager.QueryIntegratorSuite<AbstractProbe>();
+        return probe ? probe->names() : std::vector<std::string>({"no abstract suite"});
     }
     void addProbes(std::vector<std::string>* log, bool extensions)
     {
+        ASSERT_TRUE(SelectionBosses::current().addInterface(std::nullopt, AbstractProbe::kIID,
+                                                            [] { return std::make_unique<AbstractProbe>(); }));
         for (SelectionKind kind : {SelectionKind::Table, SelectionKind::Text, SelectionKind::Layout}) {
             const std::string name = selectionKindName(kind);
             ASSERT_TRUE(SelectionBosses::current().addInterface(
@@ -338,6 +358,11 @@ TEST_F(SelectionTest, LayoutSelectionLeavesOutStandoffsAndKeepsItemsOfLockedPare
     suite->DeselectAllPageItems();
     EXPECT_FALSE(manager.SelectionExists());
     EXPECT_TRUE(target->GetUIDList().empty());
+    // A test can take a suite away.
+    session.setUtilityAvailable(IID_ILAYOUTSELECTIONSUITE, false);
+    EXPECT_EQ(manager.QueryIntegratorSuite<LayoutSelectionSuite>(), nullptr);
+    session.resetFaults();
+    EXPECT_EQ(manager.QueryIntegratorSuite<LayoutSelectionSuite>(), suite);
 }
 
 TEST_F(SelectionTest, TextSelectionGivesItsStoryRangeAndWhetherItMayBeEdited)

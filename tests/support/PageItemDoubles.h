@@ -47,6 +47,7 @@ struct Frame {
     int dataStores = 0;               // changing stores of the page item data
     std::wstring text;                // the content a test kind placed into it
     int moves = 0;
+    mutable int locationReads = 0;  // getLocation calls
     int table = 0;  // a table part: the host table it belongs to (0: a table of its own)
     std::wstring fill;  // the colour it was filled with
 
@@ -89,6 +90,7 @@ public:
         const Frame* f = frame();
         if (!f)
             return false;
+        ++f->locationReads;
         left = f->l;
         top = f->t;
         right = f->r;

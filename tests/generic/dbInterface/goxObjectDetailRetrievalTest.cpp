@@ -243,7 +243,7 @@ TEST_F(ObjectRetrieval, PlannedPageWithEveryCellMode) {
     EXPECT_EQ(p.documentPageCount, 1);
     EXPECT_EQ(p.pubTemplateSpreadIndexForRightPage, 3);
     EXPECT_TRUE(p.useMarkets);
-    EXPECT_EQ(p.publicationTemplate, goxKOVAObjectRef(L"D3", L"GOXDocument"));
+    EXPECT_EQ(p.publicationTemplate, goxKOVAObjectRef(L"D4", L"GOXDocument"));
     EXPECT_EQ(p.actualPage, goxKOVAObjectRef(L"AP4", L"Actual Page"));
     EXPECT_EQ(p.pickupPage, goxKOVAObjectRef(L"", L"Actual Page"));
     EXPECT_EQ(p.pubSection, goxKOVAObjectRef(L"SEC1", L"PublicationSection"));
@@ -260,11 +260,11 @@ TEST_F(ObjectRetrieval, PlannedPageWithEveryCellMode) {
     EXPECT_EQ(p.getMarkerContent(1), L"Summer sale");
     EXPECT_EQ(p.getOffer(0), L"Offer A");
     EXPECT_EQ(p.getCellID(9), L"");
-    EXPECT_EQ(p.getCell(0), goxCell(20, 30, 300, 400, L"c1"));
+    EXPECT_EQ(p.getCell(0), goxCell(15, 25, 105, 150, L"c1"));
     ASSERT_EQ(p.cells[0].mounts.size(), 2u);
     const goxPagePlan::MountObject& m = p.cells[0].mounts[0];
     EXPECT_EQ(m.object, goxKOVAObjectRef(L"P100", L"Product"));
-    EXPECT_EQ(m.placeObject, goxKOVAObjectRef(L"D1", L"GOXDocument"));
+    EXPECT_EQ(m.placeObject, goxKOVAObjectRef(L"D10", L"GOXDocument"));
     EXPECT_EQ(m.placeVersion, L"V-100");
     EXPECT_EQ(m.priceTemplate, goxKOVAObjectRef(L"D2", L"GOXDocument"));
     EXPECT_TRUE(p.cells[0].mounts[1].isTemplate);

@@ -17,11 +17,13 @@
 #include "goxKOVAUtils.h"
 #include "goxProcessFolderChange.h"
 #include "host/CmdUtils.h"
+#include "host/DocumentData.h"
 #include "host/DocumentFile.h"
 #include "host/FunctionCommand.h"
 #include "host/HostIDs.h"
 #include "host/Session.h"
 #include "host/StringData.h"
+#include "host/ui/DocumentSubjects.h"
 #include "inKOVALogicAppPersistData.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicDeleteFileCmd.h"
@@ -160,6 +162,48 @@ TEST_F(PersistDataTest, PageItemDataIsSetOnAllFramesOrNone)
     EXPECT_EQ(broadcast.change, kinKOVASetPageItemDataCmdBoss);
     EXPECT_EQ(broadcast.protocol, IID_IINKOVAPAGEITEMDATA);
     EXPECT_TRUE(broadcast.modelChange);
+}
+
+// A panel's observer attached lazily to a document's workspace.
+struct WorkspaceObserver : host::ui::Observer {
+    void Update(ClassID, host::ui::Subject*, InterfaceID, void*) override {}
+    void LazyUpdate(host::ui::Subject*, InterfaceID protocol, const host::ui::LazyNotificationData*) override
+    {
+        heard += protocol == IID_IINKOVAPAGEITEMDATA ? 1 : 0;
+    }
+    int heard = 0;
+};
+
+TEST_F(PersistDataTest, PageItemDataChangesReachLazyObserversAfterTheirCommand)
+{
+    const UID frame = newFrame();
+    const UIDRef workspace = db->query<DocumentData>(db->GetRootUID())->GetDocWorkSpace();
+    WorkspaceObserver observer;
+    host::ui::DocumentSubjects::current().QuerySubject(workspace)->AttachObserver(host::ui::Subject::kLazyAttachment,
+                                                                                  &observer, IID_IINKOVAPAGEITEMDATA);
+    auto setData = [&] {
+        std::unique_ptr<Command> command = CmdUtils::CreateCommand(kinKOVASetPageItemDataCmdBoss);
+        goxKOVAPageItemDataHolder holder;
+        holder.fitHeightToContent = !db->query<IinKOVAPageItemData>(frame)->getFitHeightToContent();
+        command->query<IinKOVAPageItemData>()->setData(holder);
+        command->SetItemList(UIDList(db, {frame}));
+        return CmdUtils::ProcessCommand(command.get());
+    };
+    // Inside a larger command: heard once that command has ended.
+    int heardInside = -1;
+    FunctionCommand outer([&](Command&) {
+        setData();
+        heardInside = observer.heard;
+    });
+    ASSERT_EQ(session.commands().process(outer), kSuccess);
+    EXPECT_EQ(heardInside, 0);
+    EXPECT_EQ(observer.heard, 1);
+    // The larger command fails: the change is undone and not told.
+    session.commands().injectFailure(kFunctionCmdBoss, kFailure, u"refused", 1);
+    FunctionCommand failing([&](Command&) { setData(); });
+    EXPECT_EQ(session.commands().process(failing), kFailure);
+    session.SetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(observer.heard, 1);
 }
 
 struct FolderObserver : Observer {

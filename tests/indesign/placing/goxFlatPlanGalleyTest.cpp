@@ -1,0 +1,305 @@
+// Galley cells of planned pages over the stand-in host and the sample server: keyletter frames
+// handed out in keyletter order, the cell's mount objects and their documents, the galley
+// template's copies of the page template's frames, and what galley pickup finds in a layout.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PickupDocs.h"
+#include "goxCachedDocHelper.h"
+#include "goxFlatPlanGalley.h"
+#include "goxPageTemplateFrameData.h"
+#include "host/TextFrames.h"
+#include "host/TextModel.h"
+#include "inKOVACachedDocHelper.h"
+#include "support/CachedLog.h"
+#include "support/LogicEventDoubles.h"
+
+namespace goxFlatPlanGalleyTest {
+
+using namespace host;
+using pickupdocs::PickupTest;
+using Events = std::vector<std::wstring>;
+
+goxPageTemplateFrameData record(int32_t kind, goxKOVAPageItemDataHolder::FrameType role, int32_t order,
+                                std::vector<goxPageTemplateFrameData> children = {})
+{
+    goxPageTemplateFrameData frame;
+    frame.fKind = kind;
+    frame.fFrameType = role;
+    frame.fFrameOrder = order;
+    frame.fChildren = std::move(children);
+    return frame;
+}
+
+goxPageTemplateFrameData keyletter(int32_t order)
+{
+    return record(goxPageTemplateFrameData::CONTAINER, goxKOVAPageItemDataHolder::KEY_LETTER, order);
+}
+
+goxPageTemplateFrameData groupOf(std::vector<goxPageTemplateFrameData> children)
+{
+    return record(goxPageTemplateFrameData::GROUP, goxKOVAPageItemDataHolder::NO_FRAME_TYPE, 0, std::move(children));
+}
+
+goxPagePlan::MountObject mountOf(const std::wstring& product, const std::wstring& document, bool isTemplate)
+{
+    goxPagePlan::MountObject mount;
+    mount.object = goxKOVAObjectRef(product, L"Product");
+    if (!document.empty())
+        mount.placeObject = goxKOVAObjectRef(document, L"GOXDocument");
+    mount.isTemplate = isTemplate;
+    return mount;
+}
+
+// A planned page whose first cell is a galley cell of these mount objects.
+goxObjectDetail galleyPlan(std::vector<goxPagePlan::MountObject> mounts)
+{
+    goxObjectDetail page;
+    page.object = goxKOVAObjectRef(L"PP9", L"Planned Page");
+    page.name = L"1";
+    page.context = goxContextID(L"1");
+    page.workspace = goxWorkspaceID(L"Main");
+    goxPagePlan::CellArea cell;
+    cell.left = 10;
+    cell.top = 10;
+    cell.right = 100;
+    cell.bottom = 200;
+    cell.mode = goxPagePlan::CellArea::kGalleyCell;
+    cell.cellID = L"g1";
+    cell.mounts = std::move(mounts);
+    page.pagePlan.cells.push_back(cell);
+    return page;
+}
+
+class GalleyCells : public PickupTest {
+protected:
+    void SetUp() override
+    {
+        PickupTest::SetUp();
+        fCachedBefore = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    }
+    void TearDown() override
+    {
+        goxCachedDocHelper::Factory::install(fCachedBefore);
+        PickupTest::TearDown();
+    }
+    goxPlaceData cellData(std::vector<std::wstring> versions = {L"V-300"}) const
+    {
+        goxPlaceData data;
+        data.versionObjectIDs = std::move(versions);
+        data.destLocation = goxLocation(100, 100);
+        return data;
+    }
+    // A text frame of the source (the page template or layout) with its frame type and text.
+    UID typedFrame(const PMRect& bounds, goxKOVAPageItemDataHolder::FrameType type, const std::u16string& text,
+                   int32_t order = 0)
+    {
+        const UID spline = TextFrames::CreateTextFrame(UIDRef(db, spreadLayer(*db, 0)), bounds, 1);
+        insert(storyOf(spline), 0, text);
+        goxKOVAPageItemDataHolder data;
+        data.frameType = type;
+        data.frameOrder = order;
+        setData(spline, data);
+        return spline;
+    }
+    // A reference tag of the product over [start, end) of the story.
+    void productTag(UID story, int32_t start, int32_t end, const std::u16string& product,
+                    const std::u16string& attribute = u"attr.name")
+    {
+        const UID tag = element(story, start, end);
+        auto* attributes = QueryUtils<XMLAttributeCommands>();
+        const XMLReference ref(db, tag);
+        EXPECT_EQ(attributes->CreateAttribute(ref, u"O", product), kSuccess);
+        EXPECT_EQ(attributes->CreateAttribute(ref, u"OT", u"Product"), kSuccess);
+        EXPECT_EQ(attributes->CreateAttribute(ref, u"A", attribute), kSuccess);
+    }
+    std::u32string textOf(UID spline) const
+    {
+        return target->query<TextModel>(TextFrames::storyOf(*target, spline))->text.str();
+    }
+
+    goxCachedDocHelper::Factory::Implementation* fCachedBefore = nullptr;
+};
+
+TEST_F(GalleyCells, KeyletterFramesAreHandedOutInKeyletterOrder)
+{
+    const goxPageTemplateFrameData none;
+    FlatPlanGalleyHandler handler(*destination, none, nullptr, galleyPlan({}), 0, cellData());
+    using Orders = std::vector<int32_t>;
+    auto orders = [&](const goxPageTemplateFrameData& root) {
+        std::vector<const goxPageTemplateFrameData*> found;
+        handler.locatePageTemplateKeyLetters(root, found);
+        Orders result;
+        for (const goxPageTemplateFrameData* frame : found) {
+            int order = -1;
+            FlatPlanGalleyHandler::KeyLetterOrderCompare().findKeyletterOrder(*frame, order);
+            result.push_back(frame->fKind == goxPageTemplateFrameData::GROUP ? 100 + order : order);
+        }
+        return result;
+    };
+    struct Case {
+        const char* what;
+        goxPageTemplateFrameData root;
+        Orders expected;  // groups as 100 + their keyletter's order
+    };
+    const goxPageTemplateFrameData text =
+        record(goxPageTemplateFrameData::CONTAINER, goxKOVAPageItemDataHolder::GALLEY_TEXT, 0);
+    const Case cases[] = {
+        {"top-level frames of orders 3, 1, 2", groupOf({keyletter(3), text, keyletter(1), keyletter(2)}), {1, 2, 3}},
+        {"a group with order 1 beside a frame of order 2", groupOf({keyletter(2), groupOf({text, keyletter(1)})}),
+         {101, 2}},
+        {"a group with two keyletters is one entry, by its first", groupOf({groupOf({keyletter(5), keyletter(4)}), keyletter(3)}),
+         {3, 105}},
+        {"the innermost group holding the first keyletter", groupOf({groupOf({text, groupOf({keyletter(7)})}), keyletter(8)}),
+         {107, 8}},
+        {"a group without keyletter is left out", groupOf({groupOf({text}), keyletter(1)}), {1}},
+        {"no keyletters", groupOf({text}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(orders(c.root), c.expected);
+    }
+}
+
+TEST_F(GalleyCells, MountObjectsWithoutUsableDocumentAreSkippedAndADocumentIsOpenedOnce)
+{
+    const goxPageTemplateFrameData none;
+    // Outside the plan's cells, and a cell without mount objects: nothing to do.
+    {
+        kovatest::EventObserverDouble events;
+        EXPECT_TRUE(FlatPlanGalleyHandler(*destination, none, nullptr, galleyPlan({}), 0, cellData()).mount());
+        EXPECT_TRUE(FlatPlanGalleyHandler(*destination, none, nullptr, galleyPlan({}), 3, cellData()).mount());
+        EXPECT_TRUE(events.seen.empty());
+    }
+
+    // No template at all; then twice a document the server does not have; then a template
+    // mount object without place object, which keeps the document before it.
+    const goxObjectDetail page =
+        galleyPlan({mountOf(L"P100", L"", true), mountOf(L"P101", L"D404", true), mountOf(L"P102", L"D404", true),
+                    mountOf(L"P103", L"", true)});
+    kovatest::EventObserverDouble events;
+    std::vector<std::wstring> sources;
+    events.action = [&](goxKOVALogicEvent& hub) {
+        if (hub.getEventName(hub.getEvent()) == L"beforeMount" && hub.getPlaceData())
+            sources.push_back(hub.getPlaceData()->mountSource);
+    };
+    kovatest::CachedLog log;
+    const int opens = calls("getObjectList");
+    FlatPlanGalleyHandler handler(*destination, none, nullptr, page, 0, cellData());
+    EXPECT_TRUE(handler.mount()) << "skipped mount objects leave the result alone";
+    EXPECT_EQ(log.count("No template for galley mount of P100"), 1u);
+    EXPECT_EQ(log.count("Problem with source document D404"), 3u);
+    EXPECT_EQ(calls("getObjectList") - opens, 1) << "a document that failed to open is not tried again";
+    EXPECT_EQ(sources, (std::vector<std::wstring>{L"", L"D404", L"D404", L"D404"}));
+    EXPECT_EQ(events.seen, (Events{L"beforeMount", L"afterMount", L"beforeMount", L"afterMount", L"beforeMount",
+                                   L"afterMount", L"beforeMount", L"afterMount"}));
+}
+
+TEST_F(GalleyCells, AGalleyTemplateCopiesThePageTemplatesGalleyFramesEmptied)
+{
+    // The page template: two top-level galley frames and a keyletter frame.
+    const UID first = typedFrame({50, 50, 250, 400}, goxKOVAPageItemDataHolder::GALLEY_TEXT, u"Old galley text", 1);
+    typedFrame({300, 50, 450, 300}, goxKOVAPageItemDataHolder::GALLEY_TEXT, u"Second galley", 2);
+    typedFrame({50, 450, 90, 480}, goxKOVAPageItemDataHolder::KEY_LETTER, u"A", 3);
+    const goxPageTemplateFrameData frames = goxPageTemplateFrameData::getPageTemplateFrameData(*source->getHelper(), 0);
+
+    const goxObjectDetail page = galleyPlan({mountOf(L"P110", L"D10", true)});
+    FlatPlanGalleyHandler owner(*destination, frames, source.get(), page, 0, cellData());
+    owner.fMountPlaceData = owner.fPlaceData;
+    owner.fMountPlaceData.placeInGalley = true;
+    ASSERT_TRUE(owner.beforeMount(page.pagePlan.cells[0].mounts[0]));
+
+    goxFlatPlanHandler::GalleyTemplate galley(owner, owner.fMountPlaceData);
+    EXPECT_TRUE(galley.prepareToMount());
+    const std::vector<UID> copies = destinationFrames();
+    ASSERT_EQ(copies.size(), 2u);
+    for (UID copy : copies) {
+        EXPECT_TRUE(textOf(copy).empty() || textOf(copy) == U"\r") << "the copy's text is removed";
+        EXPECT_EQ(dataOf(target, copy).frameType, goxKOVAPageItemDataHolder::GALLEY_TEXT);
+    }
+    // The location ends on the first galley frame's bottom-right corner, where the galley handler
+    // finds that frame again.
+    const PMRect firstSource = boundsIn(db, first);
+    bool onFirst = false;
+    for (UID copy : copies) {
+        const PMRect b = boundsIn(target, copy);
+        if (b.Width() == firstSource.Width() && b.Height() == firstSource.Height())
+            onFirst = owner.fMountPlaceData.destLocation == goxLocation(b.right, b.bottom);
+    }
+    EXPECT_TRUE(onFirst) << owner.fMountPlaceData.destLocation.toString().c_str();
+
+    // The keyletter frame is copied once for the object.
+    const goxPageTemplateFrameData* keyletterRecord = nullptr;
+    for (const goxPageTemplateFrameData& frame : frames.fChildren)
+        if (frame.fFrameType == goxKOVAPageItemDataHolder::KEY_LETTER)
+            keyletterRecord = &frame;
+    ASSERT_NE(keyletterRecord, nullptr);
+    EXPECT_TRUE(galley.copyPageItemToDestination(source.get(), keyletterRecord, owner.fMountPlaceData));
+    EXPECT_EQ(destinationFrames().size(), 3u);
+    // A record whose frame is gone copies nothing.
+    goxPageTemplateFrameData gone = *keyletterRecord;
+    gone.fPageItemIDData = goxPageItemIDData();
+    EXPECT_FALSE(galley.copyPageItemToDestination(source.get(), &gone, owner.fMountPlaceData));
+
+    // A page template without galley frame.
+    const goxPageTemplateFrameData empty;
+    FlatPlanGalleyHandler bare(*destination, empty, source.get(), page, 0, cellData());
+    bare.fMountPlaceData = bare.fPlaceData;
+    ASSERT_TRUE(bare.beforeMount(page.pagePlan.cells[0].mounts[0]));
+    kovatest::CachedLog log;
+    EXPECT_FALSE(goxFlatPlanHandler::GalleyTemplate(bare, bare.fMountPlaceData).prepareToMount());
+    EXPECT_EQ(log.count("goxFlatPlanHandler::GalleyTemplate::prepareToMount - galley frame not found."), 1u);
+}
+
+TEST_F(GalleyCells, GalleyPickupFindsTheObjectsStretchesAndItsKeyletterFrames)
+{
+    // A layout galley with the tags of P100, P100, P101, P100 (P100 is mounted).
+    const UID galleyFrame =
+        typedFrame({50, 50, 300, 500}, goxKOVAPageItemDataHolder::GALLEY_TEXT, u"a1 a2 b1 a3 end");
+    const UID story = storyOf(galleyFrame);
+    // Made from the end, so that each tag's markers leave the earlier positions as they are.
+    productTag(story, 9, 11, u"P100");
+    productTag(story, 6, 8, u"P101");
+    productTag(story, 3, 5, u"P100");
+    productTag(story, 0, 2, u"P100");
+    // P100's keyletter frame, and one mounted from P101.
+    const UID mine = typedFrame({320, 50, 360, 80}, goxKOVAPageItemDataHolder::KEY_LETTER, u"K");
+    const UID other = typedFrame({320, 100, 360, 130}, goxKOVAPageItemDataHolder::KEY_LETTER, u"L");
+    placedOn({mine}, L"P100");
+    placedOn({other}, L"P101");
+
+    const goxPageTemplateFrameData none;
+    const goxObjectDetail page = galleyPlan({mountOf(L"P100", L"D20", false)});
+    FlatPlanGalleyHandler owner(*destination, none, nullptr, page, 0, cellData());
+    goxPlaceData data = owner.fPlaceData;
+    data.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    data.placeInGalley = true;
+    data.mountType = 3;
+
+    goxFlatPlanHandler::GalleyPickupHandler pickup(*source, owner, data);
+    const auto& ranges = pickup.getGalleyRanges();
+    ASSERT_EQ(ranges.size(), 1u);
+    const std::vector<goxFlatPlanHandler::GalleyPickupHandler::GalleyRange>& stretches = ranges.begin()->second;
+    ASSERT_EQ(stretches.size(), 2u);
+    // From the first P100 tag to the P101 tag, and from the last P100 tag to the story's end.
+    EXPECT_LT(stretches[0].start, stretches[0].end);
+    EXPECT_LE(stretches[0].end, stretches[1].start);
+    EXPECT_LT(stretches[1].start, stretches[1].end);
+    EXPECT_TRUE(pickup.wantsKeyletter()) << "its keyletter frame is mounted from it";
+    EXPECT_EQ(pickup.getItemsToCopy().size(), 1u) << "only the object's own keyletter frame";
+
+    // An object without tags in the layout's galleys: nothing to pick up.
+    goxPlaceData absent = data;
+    absent.clearItemList();
+    absent.appendItem(goxKOVAObjectRef(L"P102", L"Product"));
+    goxFlatPlanHandler::GalleyPickupHandler nothing(*source, owner, absent);
+    EXPECT_TRUE(nothing.getGalleyRanges().empty());
+    EXPECT_FALSE(nothing.wantsKeyletter());
+    kovatest::CachedLog log;
+    EXPECT_FALSE(nothing.prepareToMount());
+    EXPECT_EQ(log.count("GalleyPickupHandler::prepareToMount - galley frame not found."), 1u);
+}
+
+}  // namespace goxFlatPlanGalleyTest
