@@ -36,10 +36,13 @@
 // copy of the modular catalogue, low in a column, with the continuation notes of that notes
 // document and the minimum split sizes of the server's mount settings: each part's page, column
 // and height and each note copied are printed, and the spread is drawn into that folder as
-// continued-spread-N.svg (ContinuedDemo.cpp).
+// continued-spread-N.svg (ContinuedDemo.cpp). With --galley, the sample products P100 and P101
+// are placed one after another into the English galley (version V-100) and the German galley
+// (V-200) of that galley destination through the server's galley template; each galley's text is
+// printed and the spread is drawn into that folder as galley-spread-N.svg (GalleyDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
-//             [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
+//             [--layout-pickup] [--galley FILE] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -111,12 +114,13 @@
 #include "support/StoryDoubles.h"
 #include "TableDemo.h"
 #include "ContinuedDemo.h"
+#include "GalleyDemo.h"
 
 namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
+                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
                  message);
     return 2;
 }
@@ -963,7 +967,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 }
 
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes, galley;
     bool layoutPickup = false;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
@@ -989,6 +993,8 @@ int main(int argc, char** argv) {
             notes = argv[++i];
         else if (std::strcmp(argv[i], "--layout-pickup") == 0)
             layoutPickup = true;
+        else if (std::strcmp(argv[i], "--galley") == 0 && hasValue)
+            galley = argv[++i];
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -1159,13 +1165,15 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool pickupOK = !layoutPickup || pickupLayout(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool galleyOK = galley.empty() || placeGalleys(galley, placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool continuedOK =
         modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
     printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK
+                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !galleyOK
                ? 1
                : 0;
 }
