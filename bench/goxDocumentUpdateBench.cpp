@@ -4,11 +4,14 @@
 // getObjectList call (the server's count is reported); the time should grow linearly with N.
 // `DocumentUpdateScaling` times 1,000, 2,000, 4,000 and 8,000 frames side by side against one
 // server, the sizes interleaved in each round, and reports the smallest and largest ratio of each
-// doubling over the rounds.
+// doubling over the rounds: of the wall time ("min", "max"), and of the processor time of the
+// thread that runs the update ("cpu min", "cpu max"), which leaves out the server's share and
+// moves far less when other work loads the machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -77,17 +80,32 @@ void BM_DocumentUpdateData(benchmark::State& state)
     run(state, true);
 }
 
-// One round of the scaling benchmark: each size's update (or update data) once, in seconds.
-std::vector<double> timeSizes(kovabench::GeneratedServer& generated, std::vector<std::unique_ptr<BenchDocument>>& documents,
-                              bool updateData, bool& ok)
+// The processor time of the calling thread, in seconds: on a loaded machine it moves far less
+// than the wall time, which also counts the time the thread waits for a processor.
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// One round of the scaling benchmark: each size's update (or update data) once, in seconds of
+// wall time and of the client thread's processor time.
+struct Times {
+    std::vector<double> wall, thread;
+};
+
+Times timeSizes(kovabench::GeneratedServer& generated, std::vector<std::unique_ptr<BenchDocument>>& documents,
+                bool updateData, bool& ok)
 {
     goxUpdateOptions options = goxUpdateOptions::everything(false);
     options.displayUpdateCount = false;
-    std::vector<double> seconds;
+    Times times;
     for (auto& document : documents) {
         // The page factory is the process's: each document's own serves its update.
         goxPageFactory::install(&document->factory);
         generated.server.reset();
+        const double threadStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         if (updateData) {
             benchmark::DoNotOptimize(document->document.getUpdateData(false).size());
@@ -95,9 +113,10 @@ std::vector<double> timeSizes(kovabench::GeneratedServer& generated, std::vector
         } else {
             ok = document->document.update(options) && ok;
         }
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.thread.push_back(threadSeconds() - threadStart);
     }
-    return seconds;
+    return times;
 }
 
 void scaling(benchmark::State& state, bool updateData)
@@ -113,17 +132,22 @@ void scaling(benchmark::State& state, bool updateData)
         documents.push_back(std::make_unique<BenchDocument>(frames, frames / 10));
     bool ok = true;
     timeSizes(generated, documents, updateData, ok);  // warm-up: the first update of each places everything
-    std::vector<std::vector<double>> ratios(sizes.size() - 1);
+    std::vector<std::vector<double>> ratios(sizes.size() - 1), threadRatios(sizes.size() - 1);
     for (auto _ : state) {
-        const std::vector<double> seconds = timeSizes(generated, documents, updateData, ok);
-        for (size_t i = 1; i < sizes.size(); ++i)
-            ratios[i - 1].push_back(seconds[i] / seconds[i - 1]);
-        state.counters["s@8k"] = seconds.back();
+        const Times times = timeSizes(generated, documents, updateData, ok);
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            ratios[i - 1].push_back(times.wall[i] / times.wall[i - 1]);
+            threadRatios[i - 1].push_back(times.thread[i] / times.thread[i - 1]);
+        }
+        state.counters["s@8k"] = times.wall.back();
     }
+    // "min"/"max": wall time; "cpu min"/"cpu max": the client thread's processor time.
     for (size_t i = 1; i < sizes.size(); ++i) {
         const std::string name = std::to_string(sizes[i] / 1000) + "k/" + std::to_string(sizes[i - 1] / 1000) + "k";
         state.counters[name + " min"] = *std::min_element(ratios[i - 1].begin(), ratios[i - 1].end());
         state.counters[name + " max"] = *std::max_element(ratios[i - 1].begin(), ratios[i - 1].end());
+        state.counters[name + " cpu min"] = *std::min_element(threadRatios[i - 1].begin(), threadRatios[i - 1].end());
+        state.counters[name + " cpu max"] = *std::max_element(threadRatios[i - 1].begin(), threadRatios[i - 1].end());
     }
     // Each document's factory puts back the one before it: the last made goes first.
     goxPageFactory::install(&documents.back()->factory);

@@ -1,13 +1,16 @@
 // Planned pages mounted by the flat plan handler into new documents over the stand-in host, their
 // cells mounting generated products of the sample server through the module template D10.
 // `FlatPlanCells`: one planned page of C object cells; reported per size are the getObjectList
-// calls (one per cell expected, plus the template's one open) and the opens of the template. `FlatPlanCellScaling` times C = 20 and 40 side by side, interleaved and alternating
-// in each round, and reports the smallest and largest time(2C)/time(C). `FlatPlanPageScaling` does
-// the same for P = 10 and 20 planned pages of four cells each into one document.
+// calls (one per cell expected, plus the template's one open) and the opens of the template.
+// `FlatPlanCellScaling` times C = 20 and 40 side by side, interleaved and alternating in each
+// round; `FlatPlanPageScaling` does the same for P = 10 and 20 planned pages of four cells each
+// into one document. Both report the smallest and largest time(2N)/time(N) by wall time and by
+// this process's processor time (the client's share, which the machine's load disturbs less).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +78,7 @@ goxObjectDetail plannedPage(int cells, int number = 1, int firstProduct = 0)
 
 struct Mount {
     double seconds = 0;
+    double cpuSeconds = 0;  // this process's processor time: the client's share, less load-bound
     int getObjectList = 0;
     int templateOpens = 0;
     bool mounted = false;
@@ -102,11 +106,13 @@ Mount mount(kovabench::GeneratedServer& generated, const std::vector<goxObjectDe
     Mount result;
     result.mounted = true;
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     for (const goxObjectDetail& page : pages) {
         goxFlatPlanHandler handler(destination);
         result.mounted = handler.mountPlannedPage(page, nullptr, versions, false) && result.mounted;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     result.getObjectList = generated.server.count("op getObjectList");
     result.templateOpens = requestsNamingTemplate(generated);
     host::Session::current().closeDocument(db);
@@ -161,7 +167,7 @@ void BM_FlatPlanCellScaling(benchmark::State& state)
     const goxObjectDetail large = plannedPage(40);
     mount(generated, small);  // warm-up
     mount(generated, large);
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios;
     Mount m20, m40;
     bool ok = true;
     for (auto _ : state) {
@@ -174,11 +180,14 @@ void BM_FlatPlanCellScaling(benchmark::State& state)
         }
         ok = ok && m20.mounted && m40.mounted;
         ratios.push_back(m40.seconds / m20.seconds);
+        cpuRatios.push_back(m40.cpuSeconds / m20.cpuSeconds);
         state.counters["s@20"] = m20.seconds;
         state.counters["s@40"] = m40.seconds;
     }
     state.counters["40/20 min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["40/20 max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["cpu 40/20 min"] = *std::min_element(cpuRatios.begin(), cpuRatios.end());
+    state.counters["cpu 40/20 max"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
     state.counters["getObjectList@40"] = m40.getObjectList;
     if (!ok)
         state.SkipWithError("a cell was not mounted");
@@ -195,7 +204,7 @@ void BM_FlatPlanPageScaling(benchmark::State& state)
     const std::vector<goxObjectDetail> small = plannedPages(10);
     const std::vector<goxObjectDetail> large = plannedPages(20);
     mount(generated, small);  // warm-up
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios;
     Mount m10, m20;
     bool ok = true;
     for (auto _ : state) {
@@ -208,11 +217,14 @@ void BM_FlatPlanPageScaling(benchmark::State& state)
         }
         ok = ok && m10.mounted && m20.mounted;
         ratios.push_back(m20.seconds / m10.seconds);
+        cpuRatios.push_back(m20.cpuSeconds / m10.cpuSeconds);
         state.counters["s@10"] = m10.seconds;
         state.counters["s@20"] = m20.seconds;
     }
     state.counters["20/10 min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["20/10 max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["cpu 20/10 min"] = *std::min_element(cpuRatios.begin(), cpuRatios.end());
+    state.counters["cpu 20/10 max"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
     state.counters["getObjectList@20"] = m20.getObjectList;
     if (!ok)
         state.SkipWithError("a planned page was not mounted");

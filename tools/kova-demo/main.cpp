@@ -39,10 +39,17 @@
 // continued-spread-N.svg (ContinuedDemo.cpp). With --galley, the sample products P100 and P101
 // are placed one after another into the English galley (version V-100) and the German galley
 // (V-200) of that galley destination through the server's galley template; each galley's text is
-// printed and the spread is drawn into that folder as galley-spread-N.svg (GalleyDemo.cpp).
+// printed and the spread is drawn into that folder as galley-spread-N.svg (GalleyDemo.cpp). With --planned-page, the sample server's planned
+// page "4" is mounted into a new four-page document: its cells in mounting order with what each
+// made, the logic events and the frames made are printed, and the spread is drawn into that folder
+// as planned-page-spread-N.svg (PlannedPageDemo.cpp). With --plan-document, a new document is
+// made from the sample planned page PP1 in the documents folder; its file, page number, section
+// start and frames are printed, its cell c1 is unmounted and the frames printed again, and its page
+// is drawn into that folder as plan-document-spread-1.svg.
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
-//             [--layout-pickup] [--galley FILE] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
+//             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]
+//             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -93,6 +100,8 @@
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
 #include "goxPlaceHandler.h"
+#include "goxFlatPlanHandler.h"
+#include "goxKOVAPlaceDataHolder.h"
 #include "host/TextModel.h"
 #include "inKOVACachedDocHelper.h"
 #include "inKOVAPageFactory.h"
@@ -115,12 +124,13 @@
 #include "TableDemo.h"
 #include "ContinuedDemo.h"
 #include "GalleyDemo.h"
+#include "PlannedPageDemo.h"
 
 namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
+                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
                  message);
     return 2;
 }
@@ -756,6 +766,81 @@ bool pickupLayout(const std::string& outDir)
     return ok;
 }
 
+// The frames of a document made from a plan: object, cell ID, layer and frame type ("FT").
+void printPlanFrames(goxDocument& document)
+{
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
+         it && it->hasNext();) {
+        std::unique_ptr<goxPageItem> item = it->get();
+        if (!item)
+            continue;
+        const goxKOVAPlaceDataHolder holder = item->getPlaceDataHolder();
+        const std::wstring object = holder.object.empty() ? L"(none)" : holder.object.getObjectID();
+        std::printf("  object %s, cell %s, layer %s, FT %d\n", utf8(object).c_str(),
+                    utf8(holder.cell.cellID.empty() ? L"-" : holder.cell.cellID).c_str(),
+                    utf8(item->getLayerName()).c_str(), static_cast<int>(item->getKOVAPageItemData().frameType));
+    }
+}
+
+// Makes a new document from the sample planned page PP1 (its publication template reduced to the
+// planned page's one page, saved in the documents folder, the plan mounted into it), prints its
+// file, page number, section start and frames, unmounts cell c1, prints the frames again and
+// draws the page into DIR/plan-document-spread-1.svg.
+bool documentFromPlan(const std::string& outDir)
+{
+    inKOVALogicBosses::ensureRegistered();
+    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
+    goxCachedDocHelper::Factory::Implementation* cached =
+        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    bool ok = false;
+    {
+        const goxContextID context(L"1");
+        const goxWorkspaceID workspace(L"Main");
+        const goxObjectDetailRequest request(workspace, context, goxKOVAObjectRef(L"PP1", L"Planned Page"), context,
+                                             L"", L"");
+        goxObjectDetail plannedPage =
+            goxObjectRetrievalInterface::it()->getObjectDetail(request, std::vector<goxAssetDetail>(), true);
+        plannedPage.context = context;
+        plannedPage.workspace = workspace;
+        host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        std::unique_ptr<goxDocumentHelper> made =
+            goxFlatPlanHandler::createDocFromPlan(plannedPage, context, workspace, L".indd");
+        host::CmdUtils::EndCommandSequence(sequence);
+        const auto* hostHelper = dynamic_cast<const inKOVADocumentHelper*>(made.get());
+        std::printf("\nA new document from the planned page PP1 (\"%s\"): %s\n", utf8(plannedPage.name).c_str(),
+                    made ? "made" : "failed");
+        if (made && hostHelper) {
+            host::Database* db = hostHelper->getDocumentRef().GetDataBase();
+            goxDocument document(made->clone().release());
+            std::printf("  file %s, %d page(s), page number %d, section start %d\n",
+                        utf8(made->getDocumentName()).c_str(), made->getNumPages(), made->getPageNumber(0),
+                        made->getPageNumber(0));
+            printPlanFrames(document);
+
+            goxPlanMountRef c1;
+            const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+            for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
+                 it && it->hasNext();)
+                if (std::unique_ptr<goxPageItem> item = it->get())
+                    if (item->getPlaceDataHolder().cell.cellID == L"c1" && c1.objects.empty())
+                        c1 = item->getPlaceDataHolder().toPlanMountRef();
+            host::CommandSequence* unmount = host::CmdUtils::BeginCommandSequence();
+            goxFlatPlanHandler handler(document);
+            const bool removed = !c1.objects.empty() && handler.unmountPageCell(c1);
+            host::CmdUtils::EndCommandSequence(unmount);
+            std::printf("Cell c1 unmounted: %s; the frames left:\n", removed ? "ok" : "failed");
+            printPlanFrames(document);
+            ok = removed && drawSpreads(*db, {0}, outDir, "plan-document-spread");
+            host::Session::current().closeDocument(db);
+        }
+    }
+    goxDocumentCache::it().flush(false);
+    goxCachedDocHelper::Factory::install(cached);
+    goxPageFactory::install(pages);
+    return ok;
+}
+
 // The document's first text frame, or the null reference.
 host::UIDRef firstTextFrame(host::Database* db)
 {
@@ -969,6 +1054,8 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 int main(int argc, char** argv) {
     std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes, galley;
     bool layoutPickup = false;
+    bool plannedPage = false;
+    bool planDocument = false;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -995,6 +1082,10 @@ int main(int argc, char** argv) {
             layoutPickup = true;
         else if (std::strcmp(argv[i], "--galley") == 0 && hasValue)
             galley = argv[++i];
+        else if (std::strcmp(argv[i], "--planned-page") == 0)
+            plannedPage = true;
+        else if (std::strcmp(argv[i], "--plan-document") == 0)
+            planDocument = true;
         else
             return usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -1167,13 +1258,18 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool galleyOK = galley.empty() || placeGalleys(galley, placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool planDocumentOK = !planDocument || documentFromPlan(placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool continuedOK =
         modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
+    printAlerts();
+    const bool plannedPageOK = !plannedPage || mountPlannedPageDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !galleyOK
+                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !plannedPageOK || !planDocumentOK ||
+                   !galleyOK
                ? 1
                : 0;
 }

@@ -24,6 +24,8 @@
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
+#include "support/CachedLog.h"
+#include "support/DataSetCopy.h"
 #include "support/LogicEventDoubles.h"
 #include "support/SampleLogin.h"
 
@@ -347,6 +349,44 @@ TEST_F(FlatPlanServer, EachPlannedPageOpensItsTemplatesOnce)
         handler.mountPlannedPage(plannedPage(L"PP6"));
     }
     EXPECT_EQ(templateRequests(), 2);
+}
+
+// A planned page whose version owns two layers that already show other versions (the English and
+// the German product layers of the page "4"): each layer is reported, and the page is refused
+// before any plan event.
+TEST_F(FlatPlanServer, EveryLayerShowingAnotherVersionIsReported)
+{
+    kovatest::DataSetCopy data;
+    data.edit("versions.xml", "<version id=\"V-300\"",
+              "<version id=\"V-101\" name=\"Spring catalogue 2026 English reprint\" context=\"1\" workspace=\"Main\">"
+              "<mapping templateLayer=\"Products\" documentLayer=\"Products EN\"/>"
+              "<mapping templateLayer=\"Produkte\" documentLayer=\"Produkte DE\"/></version>\n  <version id=\"V-300\"");
+    data.edit("objects.xml", "<object id=\"PP12\"",
+              "<object id=\"PP3\" type=\"Planned Page\" name=\"3\" userType=\"PlannedPage\"><pagePlan width=\"215.9\" "
+              "height=\"279.4\" documentPageCount=\"1\" pubTemplateSpreadIndexForLeftPage=\"2\" "
+              "pubTemplateSpreadIndexForRightPage=\"3\" useMarkets=\"false\"><status>OK</status>"
+              "<versionObjectIDList>V-101</versionObjectIDList><cells l=\"15\" t=\"25\" r=\"105\" b=\"60\" mode=\"3\" "
+              "cellId=\"c1\"><text>Reprint</text></cells><publicationTemplateObjectID>D4</publicationTemplateObjectID>"
+              "</pagePlan></object>\n  <object id=\"PP12\"");
+    startAndLogin(data.path());
+    {
+        goxFlatPlanHandler handler(*destination);
+        handler.mountPlannedPage(plannedPage(L"PP1"));
+    }
+    const size_t before = frames().size();
+
+    kovatest::CachedLog log;
+    kovatest::EventObserverDouble events;
+    goxFlatPlanHandler handler(*destination);
+    EXPECT_FALSE(handler.mountPlannedPage(plannedPage(L"PP3")));
+    EXPECT_EQ(std::count(events.seen.begin(), events.seen.end(), L"beforeMountPlan"), 0);
+    EXPECT_EQ(frames().size(), before);
+    size_t reported = 0;
+    for (const std::string& message : log.messages())
+        if (message.find("V-101") != std::string::npos)
+            reported += (message.find(" Products EN ") != std::string::npos && message.find(" V-100 ") != std::string::npos) +
+                        (message.find(" Produkte DE ") != std::string::npos && message.find(" V-200 ") != std::string::npos);
+    EXPECT_EQ(reported, 2u);
 }
 
 }  // namespace goxFlatPlanServerTest

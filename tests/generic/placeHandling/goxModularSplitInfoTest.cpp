@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,12 @@ public:
         if (saved() != fSaved[static_cast<int>(mark)])
             ++mismatches;
     }
-    std::string saved() const { return host::DocumentFile::toText(fDb); }
+    // The document's saved form without its next UID: UIDs that undone work took are never given
+    // out again, so the counter alone may stay ahead of the mark.
+    std::string saved() const
+    {
+        return std::regex_replace(host::DocumentFile::toText(fDb), std::regex("\"nextUID\": [0-9]+,"), "");
+    }
 
     int rollbacks = 0;
     int mismatches = 0;
@@ -471,6 +477,38 @@ TEST_F(ModularSplitInfo, NotesAtTheFootAndHeadOfABreak)
     EXPECT_EQ(log.count("Copied 1 continuation notes (pFrameType=8)"), 1u);
     EXPECT_EQ(log.count("Copied 1 continuation notes (pFrameType=9)"), 1u);
     EXPECT_EQ(alertCount(), 0u) << alertText();
+}
+
+// Notes and a resplit together: the rollback takes the first notes away with the part, and the
+// part placed again brings one of each kind, the before-split note at the foot of the shortened
+// area and the after-split note heading the last part.
+TEST_F(ModularSplitInfo, APartPlacedAgainBringsItsNotesOnce)
+{
+    mount.minLastSplitSize = 30;
+    goxPlaceData placeData = request(792, 864 + 380);
+    useNotes(placeData);
+    const kovatest::CachedLog log;
+    EXPECT_TRUE(goxPlaceHandler::place(*destination, placeData, L""));
+    EXPECT_EQ(log.count("resplit P110 on page 2, column 0"), 1u);
+    EXPECT_EQ(sequence->mismatches, 0);
+
+    std::vector<Placed> before, after, last;
+    for (const Placed& p : frames()) {
+        if (p.text.find("Continued in the next column") != std::string::npos)
+            before.push_back(p);
+        else if (p.text.find("Continued from the previous column") != std::string::npos)
+            after.push_back(p);
+        else if (p.left >= 1072)
+            last.push_back(p);
+    }
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_DOUBLE_EQ(before[0].bottom, 864 + 756 - 10);  // the area shortened by the 10 pt missing
+    EXPECT_DOUBLE_EQ(after[0].top, 864 + 36);
+    ASSERT_FALSE(last.empty());
+    EXPECT_GE(height(last), 30);
+    for (const Placed& p : last)
+        EXPECT_GE(p.top, after[0].bottom);
 }
 
 }  // namespace goxModularSplitInfoTest

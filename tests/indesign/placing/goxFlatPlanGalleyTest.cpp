@@ -3,12 +3,18 @@
 // template's copies of the page template's frames, and what galley pickup finds in a layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "PickupDocs.h"
 #include "goxCachedDocHelper.h"
 #include "goxFlatPlanGalley.h"
+#include "goxKOVAUtils.h"
+#include "goxObjectDetailRequest.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxPageItemTextHelper.h"
 #include "goxPageTemplateFrameData.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
@@ -300,6 +306,136 @@ TEST_F(GalleyCells, GalleyPickupFindsTheObjectsStretchesAndItsKeyletterFrames)
     kovatest::CachedLog log;
     EXPECT_FALSE(nothing.prepareToMount());
     EXPECT_EQ(log.count("GalleyPickupHandler::prepareToMount - galley frame not found."), 1u);
+}
+
+// The served planned page, with the context and workspace it is mounted in.
+goxObjectDetail servedPage(const std::wstring& id)
+{
+    goxObjectDetailRequest request(goxWorkspaceID(L"Main"), goxContextID(L"1"), goxKOVAObjectRef(id, L"Planned Page"),
+                                   goxContextID(L"1"), L"", L"");
+    goxObjectDetail page =
+        goxObjectRetrievalInterface::it()->getObjectDetail(request, std::vector<goxAssetDetail>(), true);
+    page.context = goxContextID(L"1");
+    page.workspace = goxWorkspaceID(L"Main");
+    return page;
+}
+
+// The frames of a document made from a plan: text, frame type and the object they were placed for.
+struct MadeFrame {
+    std::wstring text;
+    goxKOVAPageItemDataHolder::FrameType type;
+    std::wstring object;
+    std::wstring layer;
+};
+
+std::vector<MadeFrame> framesOf(const goxDocumentHelper& helper)
+{
+    std::vector<MadeFrame> found;
+    goxDocument document(helper.clone().release());
+    const goxPageItemFilter filter(true, true, true, false, true, false, true, false, false, false);
+    std::unique_ptr<goxPageItemIterator> items = goxPageFactory::createPageItemIterator(filter, &document);
+    while (items && items->hasNext()) {
+        std::unique_ptr<goxPageItem> item = items->get();
+        if (!item)
+            continue;
+        MadeFrame frame{L"", item->getKOVAPageItemData().frameType, item->getPlaceDataHolder().object.getObjectID(),
+                        item->getLayerName()};
+        if (goxPageItemTextHelper* text = item->getPageItemTextHelper()) {
+            long first = 0, last = 0, storyLast = 0;
+            text->getTextRange(first, last, storyLast, nullptr, nullptr);
+            frame.text = text->getText(first, storyLast, false);
+        }
+        found.push_back(frame);
+    }
+    return found;
+}
+
+class ServedGalleys : public GalleyCells {
+protected:
+    // The document made from the served planned page, with the mount events raised for it.
+    std::unique_ptr<goxDocumentHelper> make(const std::wstring& plan)
+    {
+        std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+        return goxFlatPlanHandler::createDocFromPlan(servedPage(plan), goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                                     L".indd");
+    }
+    size_t seen(const std::wstring& event) const
+    {
+        return static_cast<size_t>(std::count(events.seen.begin(), events.seen.end(), event));
+    }
+    // The frames of that type, as text "/" object.
+    static std::vector<std::wstring> ofType(const std::vector<MadeFrame>& frames,
+                                            goxKOVAPageItemDataHolder::FrameType type)
+    {
+        std::vector<std::wstring> found;
+        for (const MadeFrame& frame : frames)
+            if (frame.type == type)
+                found.push_back(frame.text + L"/" + frame.object);
+        return found;
+    }
+
+    kovatest::EventObserverDouble events;
+};
+
+TEST_F(ServedGalleys, TemplateAndPickupObjectsFlowIntoOneGalleyWithTheirKeyletters)
+{
+    std::unique_ptr<goxDocumentHelper> made = make(L"PP20");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(seen(L"beforeMount"), 3u);
+    EXPECT_EQ(seen(L"afterMount"), 3u);
+
+    const std::vector<MadeFrame> frames = framesOf(*made);
+    // The page template's galley frame, copied once for the cell; both template objects are
+    // appended to it, then the layout object's stretches are picked up into it.
+    const std::vector<std::wstring> galleys = ofType(frames, goxKOVAPageItemDataHolder::GALLEY_TEXT);
+    ASSERT_EQ(galleys.size(), 1u);
+    const std::wstring& galley = galleys.front();
+    const size_t first = galley.find(L"Key: A");
+    const size_t second = galley.find(L"Key: B");
+    EXPECT_NE(first, std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
+    EXPECT_NE(second, std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
+    EXPECT_LT(first, second);
+    EXPECT_NE(galley.find(L"10x", second), std::wstring::npos) << "the layout's stretch of P100 is picked up";
+    EXPECT_EQ(galley.find(L"X200"), std::wstring::npos) << "P101's stretch of the layout is not";
+
+    // Keyletters in keyletter order: A (order 1) and B (order 2) copied from the page template
+    // for the template objects, C (order 3) written into the layout object's own keyletter frame
+    // and into the one in its group.
+    std::vector<std::wstring> keyletters = ofType(frames, goxKOVAPageItemDataHolder::KEY_LETTER);
+    std::sort(keyletters.begin(), keyletters.end());
+    EXPECT_EQ(keyletters, (std::vector<std::wstring>{L"A/P100", L"B/P101", L"C/P100", L"C/P100"}));
+}
+
+TEST_F(ServedGalleys, AnObjectLeftWithoutKeyletterIsNotMounted)
+{
+    // Five objects want a keyletter; the page template has four (one of them in a group).
+    kovatest::CachedLog log;
+    std::unique_ptr<goxDocumentHelper> made = make(L"PP22");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(seen(L"beforeMount"), 5u);
+    EXPECT_EQ(seen(L"afterMount"), 4u) << "the fifth object is left out without an after-mount";
+    const std::vector<MadeFrame> frames = framesOf(*made);
+    std::vector<std::wstring> keyletters = ofType(frames, goxKOVAPageItemDataHolder::KEY_LETTER);
+    std::sort(keyletters.begin(), keyletters.end());
+    EXPECT_EQ(keyletters, (std::vector<std::wstring>{L"A/P100", L"B/P101", L"C/P102", L"D/P103"}));
+    const std::wstring galley = ofType(frames, goxKOVAPageItemDataHolder::GALLEY_TEXT).at(0);
+    EXPECT_EQ(galley.find(L"Key: E"), std::wstring::npos);
+    EXPECT_EQ(galley.find(L"M200"), std::wstring::npos) << "P110 is not mounted";
+}
+
+TEST_F(ServedGalleys, APlanWithPrefixAndAssetCellMakesItsDocument)
+{
+    std::unique_ptr<goxDocumentHelper> made = make(L"PP21");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getDocumentName(), L"A_B_7.indd");
+    EXPECT_EQ(made->getPageNumber(0), 7);
+    // The asset cell: one frame per version's layer, each placed with AS100.
+    std::vector<std::wstring> assets;
+    for (const MadeFrame& frame : framesOf(*made))
+        if (frame.object == L"AS100")
+            assets.push_back(frame.layer);
+    std::sort(assets.begin(), assets.end());
+    EXPECT_EQ(assets, (std::vector<std::wstring>{L"Background", L"Hintergrund"}));
 }
 
 }  // namespace goxFlatPlanGalleyTest
