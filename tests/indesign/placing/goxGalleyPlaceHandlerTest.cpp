@@ -258,7 +258,7 @@ TEST_F(GalleyPlace, ThePlaceEntryPointPlacesInTheGalleyThroughTheTemplateCache)
 // The sample server's galley documents: the template DG1 placed for both products into the
 // sample destination's English galley (V-100) and German galley (V-200) through the place entry
 // point; the broken templates DG2 and DG3 reported.
-class ServedGalleys : public GalleyPlace {
+class ServedGalleyPlacing : public GalleyPlace {
 protected:
     void SetUp() override
     {
@@ -319,7 +319,7 @@ protected:
     UID german = kInvalidUID;
 };
 
-TEST_F(ServedGalleys, BothProductsGoIntoTheGalleyOfEachVersionFilledFromTheServer)
+TEST_F(ServedGalleyPlacing, BothProductsGoIntoTheGalleyOfEachVersionFilledFromTheServer)
 {
     ASSERT_TRUE(placeServed(L"DG1", L"V-100", english)) << alertsText();
     ASSERT_TRUE(placeServed(L"DG1", L"V-200", german)) << alertsText();
@@ -342,7 +342,7 @@ TEST_F(ServedGalleys, BothProductsGoIntoTheGalleyOfEachVersionFilledFromTheServe
     EXPECT_EQ(alertsText(), "");
 }
 
-TEST_F(ServedGalleys, BrokenServedTemplatesAreReported)
+TEST_F(ServedGalleyPlacing, BrokenServedTemplatesAreReported)
 {
     const struct {
         const wchar_t* id;
