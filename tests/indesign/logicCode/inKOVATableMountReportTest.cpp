@@ -176,4 +176,66 @@ TEST_F(TableMountReportTest, ATableWithAMountPlugInIsPlacedThroughItsMountLoop)
     EXPECT_TRUE(text->isFullyPlaced());
 }
 
+// A turn of the mount loop over a stand-in story whose plug-in answers "try in the next column"
+// (state "retryNext") for a table being updated: a column break goes before the table, the table
+// is taken out and placed again after it, and the server's next state stands. The table's range
+// starts after its element's start marker, so the break goes after that marker and the text
+// before it (a paragraph return too) stays as it was. The old element, a plain range once its
+// table is gone, then holds the break and the new table with the new table's own element.
+TEST_F(TableMountReportTest, TheBreakBeforeATableMovedOnIsAStandInColumnBreak)
+{
+    const struct {
+        const char16_t* before;  // the story's text before the table
+        const char16_t* after;   // the same after the turn up to the table: '<' a marker, '|' the break
+    } cases[] = {{u"", u"<|<"}, {u"ab\r", u"ab\r<|<"}, {u"ab", u"ab<|<"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.after, c.after + std::char_traits<char16_t>::length(c.after)).c_str());
+        threadFrames(2);
+        const std::u16string before = c.before;
+        if (!before.empty())
+            insert(story, 0, before);
+        const UID t = table(story, static_cast<int32_t>(before.size()), 1, 1);
+        goxXMLElement element;
+        element.setString(L"<KOVATABLE C=\"1\" O=\"P101\" OT=\"Product\" TT=\"SizeChart\"/>");
+        ASSERT_TRUE(inKOVAPageItemTextTableCellHelper(UIDRef(db, t), {0, 0}).tagTable(element));
+        compose(story);
+        inKOVAPageItemTableHelper model(UIDRef(db, t));
+        goxTableRef tag(model.getXMLElement(), nullptr);
+        goxTable reference;
+        reference.fColumns.resize(1);
+        reference.fRows.resize(1);
+        reference.fRows[0].fCells.resize(1);
+        reference.fMountPlugin = L"Pager";
+        tag.getFilteredTable() = goxFilteredTable(reference);
+        std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(frameOfPart(t, 0));
+        std::unique_ptr<goxPageItemTable> part(dynamic_cast<goxPageItemTable*>(item.release()));
+        ASSERT_NE(part, nullptr);
+        tag.setPendingTableItem(std::move(part), 1);
+        goxTableMount::Response previous;
+        previous.state = L"retryNext";
+        previous.action = goxTableRef::kContinueWithThis;
+        tag.setMountResponse(previous);
+        std::vector<std::unique_ptr<goxPageItemText>> list;
+        for (UID frame : frames) {
+            std::unique_ptr<goxPageItem> text = inKOVALogicUtils::createPageItem(UIDRef(db, frame));
+            list.emplace_back(dynamic_cast<goxPageItemText*>(text.release()));
+            ASSERT_NE(list.back(), nullptr);
+        }
+        EXPECT_TRUE(tag.callMountPlugin(list, 0, list[0].get(), goxTableRef::kUpdating));
+        const TextModel& text = *db->query<TextModel>(story);
+        std::u16string shown;
+        // The table was taken out of the first frame and placed again after the break.
+        const StoryTables* tables = db->query<StoryTables>(story);
+        ASSERT_EQ(tables->tables.size(), 1u);
+        EXPECT_NE(tables->tables.front().table, t);
+        const int32_t anchor = tables->tables.front().anchor;
+        for (int32_t i = 0; i < anchor; ++i) {
+            const char32_t ch = text.charAt(i);
+            shown += ch == kTextChar_ColumnBreak ? u'|' : ch == kTextChar_ZeroWidthNoBreak ? u'<' : static_cast<char16_t>(ch);
+        }
+        EXPECT_EQ(shown, std::u16string(c.after));
+        EXPECT_EQ(tag.getMountResponse().state, L"retriedNext");
+    }
+}
+
 } // namespace inKOVATableMountReportTest

@@ -440,4 +440,57 @@ TEST_F(ServedGalleys, APlanWithPrefixAndAssetCellMakesItsDocument)
     EXPECT_EQ(assets, (std::vector<std::wstring>{L"Background", L"Hintergrund"}));
 }
 
+TEST_F(ServedGalleys, WithoutKeyletterFramesEveryObjectIsMountedWithoutOne)
+{
+    // The galley page template with its keyletter frames left out.
+    std::unique_ptr<goxCachedDoc> pageTemplate =
+        goxCachedDoc::Factory::open(goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                    goxKOVAObjectRef(L"D31", L"GOXDocument"), goxCachedDoc::Factory::Template);
+    ASSERT_NE(pageTemplate, nullptr);
+    goxPageTemplateFrameData frames = goxPageTemplateFrameData::getPageTemplateFrameData(*pageTemplate->getHelper(), 0);
+    std::vector<goxPageTemplateFrameData> galleyOnly;
+    for (const goxPageTemplateFrameData& frame : frames.fChildren)
+        if (frame.fFrameType == goxKOVAPageItemDataHolder::GALLEY_TEXT)
+            galleyOnly.push_back(frame);
+    frames.fChildren = galleyOnly;
+
+    const goxObjectDetail page = servedPage(L"PP22");
+    goxFlatPlanHandler handler(*destination);
+    const goxLocation corner(pageRect(target, 0).left, pageRect(target, 0).top);
+    FlatPlanGalleyHandler galley(*destination, frames, pageTemplate.get(), page, 0, handler.initPlaceData(page, 0, corner));
+    EXPECT_TRUE(galley.mount()) << "objects that want a keyletter and get none are still mounted";
+    EXPECT_EQ(seen(L"afterMount"), 5u);
+    std::wstring text;
+    size_t keyletters = 0;
+    for (const MadeFrame& frame : framesOf(*destination->getHelper())) {
+        if (frame.type == goxKOVAPageItemDataHolder::GALLEY_TEXT)
+            text = frame.text;
+        keyletters += frame.type == goxKOVAPageItemDataHolder::KEY_LETTER;
+    }
+    EXPECT_EQ(keyletters, 0u);
+    size_t names = 0;
+    for (size_t at = text.find(L"Name: "); at != std::wstring::npos; at = text.find(L"Name: ", at + 1))
+        ++names;
+    EXPECT_EQ(names, 5u) << goxKOVAStringUtils::toUTF8(text);
+}
+
+TEST_F(GalleyCells, TheKeyletterValueOfAGroupIsItsLastKeyletterFrames)
+{
+    // A page template group of two keyletter frames, "X" and then "Y".
+    const UID x = typedFrame({50, 50, 90, 80}, goxKOVAPageItemDataHolder::KEY_LETTER, u"X", 1);
+    const UID y = typedFrame({50, 90, 90, 120}, goxKOVAPageItemDataHolder::KEY_LETTER, u"Y", 2);
+    group(*db, {x, y});
+    const goxPageTemplateFrameData frames = goxPageTemplateFrameData::getPageTemplateFrameData(*source->getHelper(), 0);
+    ASSERT_EQ(frames.fChildren.size(), 1u);
+    ASSERT_EQ(frames.fChildren[0].fKind, goxPageTemplateFrameData::GROUP);
+
+    const goxPageTemplateFrameData none;
+    FlatPlanGalleyHandler owner(*destination, none, nullptr, galleyPlan({}), 0, cellData());
+    goxPlaceData data = owner.fPlaceData;
+    data.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    goxFlatPlanHandler::GalleyPickupHandler pickup(*source, owner, data);
+    pickup.storeKeyletterValue(frames.fChildren[0]);
+    EXPECT_EQ(pickup.getKeyletterValue().substr(0, 1), L"Y");
+}
+
 }  // namespace goxFlatPlanGalleyTest
