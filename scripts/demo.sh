@@ -24,7 +24,9 @@
 # split sizes (each part's page, column and height and each note printed, continued-spread-2.svg),
 # picks the sample product
 # P100 up from the laid-out sample document into a new document (each copy's page, bounds, layer,
-# object and section ID printed, drawn as layout-pickup-spread-1.svg), mounts the sample planned
+# object and section ID printed, drawn as layout-pickup-spread-1.svg), places both sample products
+# one after another into the English and the German galley of the sample galley destination through
+# the server's galley template (each galley's text printed, drawn as galley-spread-1.svg), mounts the sample planned
 # page "4" into a new four-page document (its cells in mounting order with what each made, the
 # events, the frames made with their frame type, object, note status and tint printed, drawn as
 # planned-page-spread-1.svg), makes a new document from the sample planned page
@@ -88,8 +90,9 @@ echo "Sample server listening on http://127.0.0.1:$PORT"
 # The driver keeps its process folder (log, CA file) in a throw-away home. It also mounts the
 # sample product's two images into the sample catalogue's empty frame through the host layer and
 # draws that spread, places a product through its module template into the modular catalogue, and
-# picks a product up from the laid-out sample document into a new document, and mounts the sample
-# planned page "4" into a new four-page document.
+# picks a product up from the laid-out sample document into a new document, places both products
+# in the galleys of the sample galley destination, and mounts the sample planned page "4" into a
+# new four-page document.
 OUT=${DEMO_OUT:-demo-out}
 mkdir -p "$WORK/home" "$OUT"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$PORT" --user demo \
@@ -97,7 +100,7 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "http://127.0.0.1:$POR
   --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
   --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
   --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
-  --planned-page --plan-document
+  --galley samples/server/templates/GalleyDestination.indd --planned-page --plan-document
 
 # The calls above kept one connection per service: the server counts requests and connections.
 echo

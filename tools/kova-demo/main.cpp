@@ -36,7 +36,10 @@
 // copy of the modular catalogue, low in a column, with the continuation notes of that notes
 // document and the minimum split sizes of the server's mount settings: each part's page, column
 // and height and each note copied are printed, and the spread is drawn into that folder as
-// continued-spread-N.svg (ContinuedDemo.cpp). With --planned-page, the sample server's planned
+// continued-spread-N.svg (ContinuedDemo.cpp). With --galley, the sample products P100 and P101
+// are placed one after another into the English galley (version V-100) and the German galley
+// (V-200) of that galley destination through the server's galley template; each galley's text is
+// printed and the spread is drawn into that folder as galley-spread-N.svg (GalleyDemo.cpp). With --planned-page, the sample server's planned
 // page "4" is mounted into a new four-page document: its cells in mounting order with what each
 // made, the logic events and the frames made are printed, and the spread is drawn into that folder
 // as planned-page-spread-N.svg (PlannedPageDemo.cpp). With --plan-document, a new document is
@@ -45,7 +48,8 @@
 // is drawn into that folder as plan-document-spread-1.svg.
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
-//             [--layout-pickup] [--planned-page] [--plan-document] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
+//             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]
+//             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
 //   (the password is read from KOVA_PASSWORD)
 //
 // Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
@@ -119,13 +123,14 @@
 #include "support/StoryDoubles.h"
 #include "TableDemo.h"
 #include "ContinuedDemo.h"
+#include "GalleyDemo.h"
 #include "PlannedPageDemo.h"
 
 namespace {
 
 int usage(const char* message) {
     std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--planned-page] [--plan-document] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
+                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
                  message);
     return 2;
 }
@@ -1047,7 +1052,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
 }
 
 int main(int argc, char** argv) {
-    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes, galley;
     bool layoutPickup = false;
     bool plannedPage = false;
     bool planDocument = false;
@@ -1075,6 +1080,8 @@ int main(int argc, char** argv) {
             notes = argv[++i];
         else if (std::strcmp(argv[i], "--layout-pickup") == 0)
             layoutPickup = true;
+        else if (std::strcmp(argv[i], "--galley") == 0 && hasValue)
+            galley = argv[++i];
         else if (std::strcmp(argv[i], "--planned-page") == 0)
             plannedPage = true;
         else if (std::strcmp(argv[i], "--plan-document") == 0)
@@ -1249,6 +1256,8 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool pickupOK = !layoutPickup || pickupLayout(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool galleyOK = galley.empty() || placeGalleys(galley, placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool planDocumentOK = !planDocument || documentFromPlan(placedDir.empty() ? "." : placedDir);
     printAlerts();
     const bool continuedOK =
@@ -1259,7 +1268,8 @@ int main(int argc, char** argv) {
 
     return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
                    !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !plannedPageOK || !planDocumentOK
+                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !plannedPageOK || !planDocumentOK ||
+                   !galleyOK
                ? 1
                : 0;
 }

@@ -177,7 +177,7 @@ TEST_F(Finding, TypeAheadGivesPathsAndIcons) {
     p.publishing = true;
     p.resultLimit = 10;
     matches = service()->typeAheadSearch(p);
-    ASSERT_EQ(matches.size(), 2u);  // P100 and P110 carry V-100
+    ASSERT_EQ(matches.size(), 3u);  // P100, P101 and P110 carry V-100
     for (const goxTypeAheadSearchResult& match : matches) {
         EXPECT_EQ(match.path.back(), goxKOVAObjectRef(L"V-100", L"Version"));
         EXPECT_EQ(match.getIconName(), L"Version.gif");

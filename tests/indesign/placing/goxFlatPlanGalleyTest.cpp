@@ -396,7 +396,9 @@ TEST_F(ServedGalleys, TemplateAndPickupObjectsFlowIntoOneGalleyWithTheirKeylette
     EXPECT_NE(second, std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
     EXPECT_LT(first, second);
     EXPECT_NE(galley.find(L"10x", second), std::wstring::npos) << "the layout's stretch of P100 is picked up";
-    EXPECT_EQ(galley.find(L"X200"), std::wstring::npos) << "P101's stretch of the layout is not";
+    // P101's template object shows its name; its stretch of the layout is not picked up.
+    EXPECT_NE(galley.find(L"Name: X200 Camera"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
+    EXPECT_EQ(galley.find(L"X200", galley.find(L"10x")), std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
 
     // Keyletters in keyletter order: A (order 1) and B (order 2) copied from the page template
     // for the template objects, C (order 3) written into the layout object's own keyletter frame

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PickupDocs.h"
@@ -16,6 +17,7 @@
 #include "goxPlaceHandler.h"
 #include "host/DocumentFile.h"
 #include "inKOVACachedDocHelper.h"
+#include "inKOVALogicUtils.h"
 #include "support/LogicEventDoubles.h"
 #include "goxVersionInterface.h"
 #include "host/TextCommands.h"
@@ -251,6 +253,106 @@ TEST_F(GalleyPlace, ThePlaceEntryPointPlacesInTheGalleyThroughTheTemplateCache)
     goxDocumentCache::it().flush(false);
     goxKOVAUtils::setKOVAAppDataHolder(saved);
     goxCachedDocHelper::Factory::install(factoryBefore);
+}
+
+// The sample server's galley documents: the template DG1 placed for both products into the
+// sample destination's English galley (V-100) and German galley (V-200) through the place entry
+// point; the broken templates DG2 and DG3 reported.
+class ServedGalleyPlacing : public GalleyPlace {
+protected:
+    void SetUp() override
+    {
+        GalleyPlace::SetUp();
+        factoryBefore = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+        std::string error;
+        served = Session::current().openDocument(KOVA_SOURCE_DIR "/samples/server/templates/GalleyDestination.indd",
+                                                 error, true);
+        ASSERT_NE(served, nullptr) << error;
+        servedDoc = std::make_unique<goxDocument>(new inKOVADocumentHelper(served->GetRootRef()));
+        for (UID uid : served->liveUIDs()) {
+            if (served->GetClass(uid) != kSplineItemBoss || TextFrames::storyOf(*served, uid) == kInvalidUID)
+                continue;
+            const std::wstring layerName = inKOVALogicUtils::createPageItem(UIDRef(served, uid))->getLayerName();
+            if (layerName == L"Products EN")
+                english = uid;
+            else if (layerName == L"Produkte DE")
+                german = uid;
+        }
+        ASSERT_NE(english, kInvalidUID);
+        ASSERT_NE(german, kInvalidUID);
+    }
+    void TearDown() override
+    {
+        servedDoc.reset();
+        if (served)
+            Session::current().closeDocument(served);
+        goxDocumentCache::it().flush(false);
+        goxCachedDocHelper::Factory::install(factoryBefore);
+        GalleyPlace::TearDown();
+    }
+    bool placeServed(const std::wstring& templateID, const std::wstring& version, UID into)
+    {
+        const PMRect b = boundsIn(served, into);
+        goxPlaceData data = request(L"P100", {version}, b.left + 20, b.top + 20);
+        data.appendItem(goxKOVAObjectRef(L"P101", L"Product"));
+        data.placeInGalley = true;
+        data.mountType = 2;  // a template document of the server
+        data.mountSource = templateID;
+        data.overrideDefaultTemplate = true;
+        // The version's details, as the panel sends them.
+        data.versionDetails = goxVersionInterface::it()->getMapping(data.versionObjectIDs);
+        if (!data.versionDetails.empty()) {
+            data.versionDetail = data.versionDetails.front();
+            data.context = data.versionDetail.contextID;
+        }
+        return goxPlaceHandler::placeObject(*servedDoc, data);
+    }
+    std::u32string servedText(UID spline) const
+    {
+        return served->query<TextModel>(TextFrames::storyOf(*served, spline))->text.str();
+    }
+
+    goxCachedDocHelper::Factory::Implementation* factoryBefore = nullptr;
+    Database* served = nullptr;
+    std::unique_ptr<goxDocument> servedDoc;
+    UID english = kInvalidUID;
+    UID german = kInvalidUID;
+};
+
+TEST_F(ServedGalleyPlacing, BothProductsGoIntoTheGalleyOfEachVersionFilledFromTheServer)
+{
+    ASSERT_TRUE(placeServed(L"DG1", L"V-100", english)) << alertsText();
+    ASSERT_TRUE(placeServed(L"DG1", L"V-200", german)) << alertsText();
+    const std::u32string en = servedText(english);
+    const std::u32string de = servedText(german);
+    // The values of each version's context and workspace (P101 weighs less in "Autumn2026").
+    for (const auto& [text, name, weight, language] :
+         {std::tuple{en, U"X100 Camera, autumn edition", U"390 g", "English"},
+          {de, U"X100 Kamera, Herbstausgabe", U"380 g", "German"}}) {
+        EXPECT_EQ(count(text, U"Name: "), 2u) << language;
+        EXPECT_LT(text.find(name), text.find(U"X200 Camera")) << language << ": P100 first, then P101";
+        EXPECT_LT(text.find(U"450 g"), text.find(weight)) << language;
+        EXPECT_EQ(count(text, U"?"), 0u) << language;
+    }
+    // The keyletters come from the destination's keyletter frames of each product.
+    for (const char32_t* keys : {U"Key: \uFEFFA\uFEFF\rName: ", U"Key: \uFEFFB\uFEFF\r\r"}) {
+        EXPECT_NE(en.find(keys), std::u32string::npos);
+        EXPECT_NE(de.find(keys), std::u32string::npos);
+    }
+    EXPECT_EQ(alertsText(), "");
+}
+
+TEST_F(ServedGalleyPlacing, BrokenServedTemplatesAreReported)
+{
+    const struct {
+        const wchar_t* id;
+        bool placed;
+    } cases[] = {{L"DG2", true}, {L"DG3", false}};
+    for (const auto& c : cases) {
+        session.clearAlerts();
+        EXPECT_EQ(placeServed(c.id, L"V-100", english), c.placed) << goxKOVAStringUtils::toUTF8(c.id);
+        EXPECT_GE(alertsWith("0xa7a00kKOVAGalleyTemplateErrorStringKey"), 1u) << goxKOVAStringUtils::toUTF8(c.id);
+    }
 }
 
 }  // namespace goxGalleyPlaceHandlerTest
