@@ -4,6 +4,7 @@
 #include "host/Database.h"
 #include "host/DocumentData.h"
 #include "host/Session.h"
+#include "inKOVAItemListDataCopy.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicPlaceDataPersist.h"
 #include "inKOVALogicUtils.h"
@@ -15,41 +16,8 @@ inKOVALogicSetPlaceDataHolderCmd::inKOVALogicSetPlaceDataHolderCmd() : Command(k
 
 void inKOVALogicSetPlaceDataHolderCmd::Do()
 {
-    if (!doImpl())
+    if (!inKOVACopyDataToItemList<IinKOVALogicPlaceDataHolder>(*this, "cmdData", "persistData"))
         host::Session::current().SetGlobalErrorCode(host::kFailure, u"the place data holder was not set");
-}
-
-bool inKOVALogicSetPlaceDataHolderCmd::doImpl()
-{
-    if (GetItemList().empty()) {
-        goxReportError::method(GOX_SITE, "empty item list\n");
-        return false;
-    }
-    if (!query<IinKOVALogicPlaceDataHolder>()) {
-        goxAssert::method(GOX_SITE, "cmdData");
-        return false;
-    }
-    const host::Database* db = GetItemList().GetDataBase();
-    for (size_t i = 0; i < GetItemList().size(); ++i) {
-        if (!db || !db->query<IinKOVALogicPlaceDataHolder>(GetItemList()[i])) {
-            goxAssert::method(GOX_SITE, "persistData");
-            return false;
-        }
-    }
-    setData();
-    return true;
-}
-
-void inKOVALogicSetPlaceDataHolderCmd::setData()
-{
-    const goxKOVAPlaceDataHolder& holder = query<IinKOVALogicPlaceDataHolder>()->getData();
-    host::Database* db = GetItemList().GetDataBase();
-    for (size_t i = 0; i < GetItemList().size(); ++i) {
-        // Asking the database to modify keeps the old holder for undo; an equal one changes nothing.
-        const IinKOVALogicPlaceDataHolder* current = db->query<IinKOVALogicPlaceDataHolder>(GetItemList()[i]);
-        if (current && !(current->getData() == holder))
-            db->modify<IinKOVALogicPlaceDataHolder>(GetItemList()[i])->setData(holder);
-    }
 }
 
 void inKOVALogicSetPlaceDataHolderCmd::DoNotify()

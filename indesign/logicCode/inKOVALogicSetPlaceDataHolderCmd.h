@@ -10,8 +10,4 @@ public:
 protected:
     void Do() override;
     void DoNotify() override;
-
-private:
-    bool doImpl();
-    void setData();
 };

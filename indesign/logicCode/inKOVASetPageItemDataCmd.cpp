@@ -2,6 +2,7 @@
 
 #include "goxReportError.h"
 #include "host/Database.h"
+#include "inKOVAItemListDataCopy.h"
 #include "host/Session.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicUtils.h"
@@ -14,33 +15,8 @@ inKOVASetPageItemDataCmd::inKOVASetPageItemDataCmd() : Command(kinKOVASetPageIte
 
 void inKOVASetPageItemDataCmd::Do()
 {
-    if (!doWork())
+    if (!inKOVACopyDataToItemList<IinKOVAPageItemData>(*this, "cmdinKOVAPageItemData", "inKOVAPageItemData"))
         host::Session::current().SetGlobalErrorCode(host::kFailure, u"the page item data was not set");
-}
-
-bool inKOVASetPageItemDataCmd::doWork()
-{
-    if (GetItemList().empty()) {
-        goxReportError::method(GOX_SITE, "empty item list\n");
-        return false;
-    }
-    const IinKOVAPageItemData* data = query<IinKOVAPageItemData>();
-    if (!data) {
-        goxAssert::method(GOX_SITE, "cmdinKOVAPageItemData");
-        return false;
-    }
-    host::Database* db = GetItemList().GetDataBase();
-    for (size_t i = 0; i < GetItemList().size(); ++i) {
-        if (!db || !db->query<IinKOVAPageItemData>(GetItemList()[i])) {
-            goxAssert::method(GOX_SITE, "inKOVAPageItemData");
-            return false;
-        }
-    }
-    for (size_t i = 0; i < GetItemList().size(); ++i) {
-        if (!(db->query<IinKOVAPageItemData>(GetItemList()[i])->getData() == data->getData()))
-            db->modify<IinKOVAPageItemData>(GetItemList()[i])->setData(data->getData());
-    }
-    return true;
 }
 
 void inKOVASetPageItemDataCmd::DoNotify()

@@ -10,7 +10,4 @@ public:
 protected:
     void Do() override;
     void DoNotify() override;
-
-private:
-    bool doWork();
 };
