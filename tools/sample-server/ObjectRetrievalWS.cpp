@@ -52,7 +52,14 @@ struct Reading {
     std::string context, workspace;
     // Documents the client holds open: asset ID to the version it holds.
     std::map<std::string, std::string> known;
+    // The objects of the root by ID, when the request made an index; null otherwise.
+    const ObjectIndex* index;
 };
+
+// An object of the reading's root, through its index when it has one.
+pugi::xml_node readingObject(const Reading& r, const std::string& id, const std::string& type) {
+    return r.index ? r.index->find(id, type) : ObjectStore::findObject(r.root, id, type);
+}
 
 // The selector's wishes, read once.
 struct Wishes {
@@ -207,7 +214,7 @@ std::string tableXml(const pugi::xml_node& table, int form, const Reading& r) {
 }
 
 std::string templateXml(const char* tag, const std::string& id, const std::string& refType, const Reading& r) {
-    pugi::xml_node doc = ObjectStore::findObject(r.root, id, "GOXDocument");
+    pugi::xml_node doc = readingObject(r, id, "GOXDocument");
     return std::string("<") + tag + attribute("refObjectTypeID", "GOXDocument") + attribute("refObjectVersion", "") +
            attribute("editDate", "") + attribute("width", "0") + attribute("height", "0") + ">" +
            xmlElement("name", doc.attribute("name").value()) + xmlElement("referenceType", refType) +
@@ -306,7 +313,7 @@ std::string nestedXml(const pugi::xml_node& object, const pugi::xml_node& sub, c
         for (pugi::xml_node ref : object.children("reference")) {
             if (refType != ref.attribute("refType").value())
                 continue;
-            pugi::xml_node target = ObjectStore::findObject(r.root, ref.attribute("id").value(), ref.attribute("type").value());
+            pugi::xml_node target = readingObject(r, ref.attribute("id").value(), ref.attribute("type").value());
             if (target)
                 out += detailXml("refObjects", target, "", sub, r, refType, filter, true);
         }
@@ -328,7 +335,7 @@ std::string nestedXml(const pugi::xml_node& object, const pugi::xml_node& sub, c
         for (pugi::xml_node child : object.children("child")) {
             if (!listedUnder(child, filter))
                 continue;
-            pugi::xml_node target = ObjectStore::findObject(r.root, child.attribute("id").value(), child.attribute("type").value());
+            pugi::xml_node target = readingObject(r, child.attribute("id").value(), child.attribute("type").value());
             if (target)
                 out += detailXml("objectDetail", target, "", sub, r, "", filter, true);
         }
@@ -444,15 +451,17 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
 std::string getObjectList(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
     return data.objects->read([&](const pugi::xml_node root) {
         std::string out = "<getObjectListReturn>";
+        // One request asks for many objects, and each of them for the objects it refers to.
+        const ObjectIndex index(root);
         std::map<std::string, std::string> known;
         for (pugi::xml_node held : request.child("arrayOfAssetDetail_3").children("value"))
             known[childText(held, "refObjectID")] = held.attribute("refObjectVersion").value();
         for (pugi::xml_node retriever : request.child("arrayOfObjectDetailRetriever_2").children("value")) {
             Reading r{data, root, data.objects->folder(), childText(retriever, "contextID"),
-                      childText(retriever, "workspaceID"), known};
+                      childText(retriever, "workspaceID"), known, &index};
             std::string id = childText(retriever, "objectID");
             std::string type = retriever.attribute("objectTypeID").value();
-            pugi::xml_node object = ObjectStore::findObject(root, id, type);
+            pugi::xml_node object = index.find(id, type);
             if (!object) {
                 out += "<value" + attribute("objectType", type) + ">" + xmlElement("status", "Unknown object " + id + ", " + type) +
                        xmlElement("objectID", id) + "</value>";
@@ -462,7 +471,7 @@ std::string getObjectList(const pugi::xml_node& request, const DataSet& data, co
                                            retriever.child("selector"), r, "", "", false);
             // A request for a plan gets the planned page's plan.
             std::string planID = childText(retriever, "planID");
-            pugi::xml_node planned = planID.empty() ? pugi::xml_node() : ObjectStore::findObject(root, planID, "");
+            pugi::xml_node planned = planID.empty() ? pugi::xml_node() : index.find(planID, "");
             if (planned && planned.child("pagePlan") && !object.child("pagePlan")) {
                 pugi::xml_node plan = planned.child("pagePlan");
                 detail.insert(detail.size() - 8, wireXml("pagePlan", plan));
@@ -485,7 +494,7 @@ std::string wireXml(const char* tag, const pugi::xml_node& stored) {
 
 std::string objectDetailXml(const char* tag, const pugi::xml_node& object, const DataSet& data,
                             const pugi::xml_node& root, const std::string& context, const std::string& workspace) {
-    Reading r{data, root, data.objects->folder(), context, workspace, {}};
+    Reading r{data, root, data.objects->folder(), context, workspace, {}, nullptr};
     return detailXml(tag, object, "", pugi::xml_node(), r, "", "", false);
 }
 

@@ -37,6 +37,21 @@ pugi::xml_node ObjectStore::findObject(const pugi::xml_node& root, const std::st
     return {};
 }
 
+ObjectIndex::ObjectIndex(const pugi::xml_node& root) {
+    for (pugi::xml_node n : root.children("object"))
+        byID[n.attribute("id").value()].push_back(n);
+}
+
+pugi::xml_node ObjectIndex::find(const std::string& id, const std::string& type) const {
+    auto found = byID.find(id);
+    if (found == byID.end())
+        return {};
+    for (const pugi::xml_node& n : found->second)
+        if (type.empty() || type == n.attribute("type").value())
+            return n;
+    return {};
+}
+
 pugi::xml_node ObjectStore::findAsset(const pugi::xml_node& root, const std::string& id) {
     for (pugi::xml_node n : root.children("asset"))
         if (id == n.attribute("id").value())

@@ -4,6 +4,8 @@
 // the store's mutex for the length of the call; reset() brings back the file's state.
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -43,4 +45,17 @@ private:
     std::string dataFolder;
     pugi::xml_document original;
     pugi::xml_document current;
+};
+
+// The objects under a root by ID, for a request that looks many of them up: built once, in time
+// linear in the objects, where each findObject walks all of them. It answers as findObject does
+// (the first object in document order with the ID and, unless the type is empty, the type) as
+// long as the tree it was built from is not changed.
+class ObjectIndex {
+public:
+    explicit ObjectIndex(const pugi::xml_node& root);
+    pugi::xml_node find(const std::string& id, const std::string& type) const;
+
+private:
+    std::unordered_map<std::string, std::vector<pugi::xml_node>> byID;
 };
