@@ -2,8 +2,9 @@
 // Helpers of the benchmarks against the sample server: a log that is up (as in the plug-in, where
 // start-up initialises it; an uninitialised log keeps every message, the SOAP traffic included)
 // and a generated catalogue: products G0..G<n-1>, each with a name, a description, a price with
-// three terms, an image, a small table, references to the next two products and the version
-// V-100 (as planned pages name it), served from a copy of the sample data set.
+// three terms, an image, a small table, references to the next two products and the versions
+// V-100 (as planned pages name it) and V-300 (the version without layer mappings, as galley
+// placing and layout pickup use it), served from a copy of the sample data set.
 #include <string>
 
 #include "goxBase64Utils.h"
@@ -39,6 +40,7 @@ inline std::string generatedProducts(int products)
                std::to_string(80 + i) + ".00</term></price>"
                "<assetRef refType=\"ref.mainImage\" asset=\"AS100\"/>"
                "<version id=\"V-100\" context=\"1\" workspace=\"Main\"/>"
+               "<version id=\"V-300\" context=\"3\" workspace=\"Main\"/>"
                "<reference refType=\"ref.accessory\" id=\"" + next + "\" type=\"Product\"/>"
                "<reference refType=\"ref.accessory\" id=\"" + after + "\" type=\"Product\"/>"
                "<table id=\"TechSpecs\"><tableType>TechSpecs</tableType><width size=\"200\" unit=\"3\"/>"

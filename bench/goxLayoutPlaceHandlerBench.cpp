@@ -21,6 +21,8 @@
 #include "goxLayoutPlaceHandler.h"
 #include "goxPageFactory.h"
 #include "goxPlaceData.h"
+#include "goxVersionDetailList.h"
+#include "goxVersionInterface.h"
 #include "host/CmdUtils.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
@@ -161,6 +163,8 @@ void GalleyPlace(benchmark::State& state)
         taggedFrame(db, 0, u"");
         return db;
     }();
+    // The version's details, as the panel sends them with each request.
+    static const goxVersionDetailList versions = goxVersionInterface::it()->getMapping({L"V-300"});
     std::array<double, 2> total{};
     int lists = 0, placed = 0;
     for (auto _ : state) {
@@ -179,6 +183,11 @@ void GalleyPlace(benchmark::State& state)
                     goxPlaceData data;
                     data.appendItem(goxKOVAObjectRef(L"G" + std::to_wstring(i), L"Product"));
                     data.versionObjectIDs = {L"V-300"};
+                    data.versionDetails = versions;
+                    if (!versions.empty()) {
+                        data.versionDetail = versions.front();
+                        data.context = data.versionDetail.contextID;
+                    }
                     data.destLocation = goxLocation(bounds.left + 10, bounds.top + 10);
                     data.placeInGalley = true;
                     goxGalleyPlaceHandler handler(source, destination, data);
