@@ -40,6 +40,7 @@
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "support/FrameShownText.h"
 #include "support/LogicEventDoubles.h"
 #include "support/SampleLogin.h"
 #include "support/TempHome.h"
@@ -172,21 +173,8 @@ protected:
             p.page = it->getPageIndex();
             item->getLocation(p.left, p.top, p.right, p.bottom, false, false);
             p.layer = item->getLayerName();
-            if (const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper())) {
-                const host::UIDRef frame = helper->getFrameUIDRef();
-                const host::UID story = host::TextFrames::storyOf(*frame.GetDataBase(), frame.GetUID());
-                if (story != host::kInvalidUID) {
-                    inKOVAPageItemTextHelper text(frame);
-                    long first = 0, end = 0, last = 0;
-                    text.getTextRange(first, end, last, nullptr, nullptr);
-                    const host::TextModel* model = frame.GetDataBase()->query<host::TextModel>(story);
-                    std::u32string shown;
-                    for (long i = first; i < end && i < model->TotalLength(); ++i)
-                        if (model->charAt(static_cast<int32_t>(i)) != U'\uFEFF')
-                            shown.push_back(model->charAt(static_cast<int32_t>(i)));
-                    p.text = host::HostText::toUTF8(host::toUTF16(shown));
-                }
-            }
+            if (const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper()))
+                p.text = kovatest::frameShownText(helper->getFrameUIDRef());
             out.push_back(p);
         }
         return out;
