@@ -1,5 +1,7 @@
 #include "goxGalleyPlaceHandler.h"
 
+#include <vector>
+
 #include "goxAttribID.h"
 #include "goxDocument.h"
 #include "goxKOVATextIterator.h"
@@ -16,6 +18,17 @@
 #include "goxVersionInterface.h"
 
 namespace goxGalleyPlaceHandlerImpl {
+
+// The document layers of the mappings the version owns itself, in key order: where its galley
+// is filled.
+std::vector<std::wstring> ownedLayers(const goxVersionDetail& version)
+{
+    std::vector<std::wstring> layers;
+    for (const auto& [templateLayer, mapping] : version.layerMappings)
+        if (mapping.ownerVersionID == version.versionID)
+            layers.push_back(mapping.documentLayer);
+    return layers;
+}
 
 // The template's frames: text frames, graphic frames and groups as a whole.
 goxPageItemFilter sourceFilter()
@@ -82,6 +95,22 @@ int goxGalleyPlaceHandler::placeIntoDestination(const goxPageItemFilter& filter,
     return kNoDestination;
 }
 
+std::wstring goxGalleyPlaceHandler::destinationPlanID(const goxPageItemFilter& filter,
+                                                     const std::vector<std::wstring>& layers) const
+{
+    const goxLocation at = fPlaceData->destLocation;
+    for (const std::wstring& layer : layers) {
+        std::unique_ptr<goxPageItemIterator> iterator = goxPageFactory::createPageItemIterator(filter, fDestination);
+        while (iterator && iterator->hasNext()) {
+            std::unique_ptr<goxPageItem> item = iterator->get();
+            if (item && item->isInItemBox(at.x, at.y) && item->getLayerName() == layer)
+                return item->getPlaceDataHolder().planID;
+        }
+    }
+    // No frame to append to: nothing is filled, and the requests stay as the template asked.
+    return std::wstring();
+}
+
 bool goxGalleyPlaceHandler::place()
 {
     const goxVersionDetailList versions = goxVersionInterface::it()->getMapping(fPlaceData->versionObjectIDs);
@@ -128,7 +157,17 @@ bool goxGalleyPlaceHandler::place()
         else
             queried.push_back(goxVersionDetail::createSimpleMap(version, source->getLayerName()));
         source->addDBQueryTo(query, queried, fPlaceData->getObjectRef(), -1, -1);
-        goxObjectRetrievalInterface::it()->prefetchData(query.getQueryRequests(), true);
+        // The template's tags ask without a plan; once appended they are filled in the destination
+        // frame under the plan that frame was placed for. The prefetch asks under that plan, so
+        // that the fill finds its values in the caches instead of asking the server again.
+        std::vector<goxObjectDetailRequest> requests = query.getQueryRequests();
+        const std::wstring plan = destinationPlanID(
+            destination, mapped ? goxGalleyPlaceHandlerImpl::ownedLayers(version)
+                                : std::vector<std::wstring>{source->getLayerName()});
+        for (goxObjectDetailRequest& request : requests)
+            if (request.plan.empty())
+                request.plan = plan;
+        goxObjectRetrievalInterface::it()->prefetchData(requests, true);
 
         if (mapped) {
             bool placedHere = false;

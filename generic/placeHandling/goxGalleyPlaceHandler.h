@@ -7,6 +7,7 @@
 // The flat plan's galley template derives from it and calls place once per object of a galley
 // cell; it also asks wantsKeyletter.
 #include <string>
+#include <vector>
 
 #include "goxPlaceHandler.h"
 #include "goxVersionDetail.h"
@@ -34,4 +35,9 @@ public:
     int placeIntoDestination(const goxPageItemFilter& filter, const std::wstring& layer, const goxPageItem* source);
     // Whether the template's text frame holds a reference to the keyletter.
     bool wantsKeyletter() const;
+
+private:
+    // The plan the first frame under the place location on the first of the layers that has one
+    // was placed for, which the appended tags are filled under; empty when there is no such frame.
+    std::wstring destinationPlanID(const goxPageItemFilter& filter, const std::vector<std::wstring>& layers) const;
 };

@@ -457,9 +457,22 @@ TEST_F(ServedGalleys, WithoutKeyletterFramesEveryObjectIsMountedWithoutOne)
     const goxObjectDetail page = servedPage(L"PP22");
     goxFlatPlanHandler handler(*destination);
     const goxLocation corner(pageRect(target, 0).left, pageRect(target, 0).top);
-    FlatPlanGalleyHandler galley(*destination, frames, pageTemplate.get(), page, 0, handler.initPlaceData(page, 0, corner));
+    const goxPlaceData placeData = handler.initPlaceData(page, 0, corner);
+    sServer->reset();
+    FlatPlanGalleyHandler galley(*destination, frames, pageTemplate.get(), page, 0, placeData);
     EXPECT_TRUE(galley.mount()) << "objects that want a keyletter and get none are still mounted";
     EXPECT_EQ(seen(L"afterMount"), 5u);
+    // One request per object the server answers in the page's version: the fill of the appended
+    // tags finds the prefetched values. (P102 and P103 have no such version; their bad replies
+    // are not cached, so their fill asks again.)
+    const std::vector<std::string> requests = sServer->requests();
+    for (const std::string object : {"P100", "P101", "P110"}) {
+        const auto asking = [&object](const std::string& request) {
+            return request.find("getObjectList>") != std::string::npos &&
+                   request.find("<objectID>" + object + "</objectID>") != std::string::npos;
+        };
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(), asking), 1) << object;
+    }
     std::wstring text;
     size_t keyletters = 0;
     for (const MadeFrame& frame : framesOf(*destination->getHelper())) {
