@@ -153,6 +153,10 @@ void inKOVAPageItemTableIterator::addInlineItemsToUIDList(const inKOVAPageItemBa
          itemStrand->CollectOwnedItems(static_cast<int32_t>(start), static_cast<int32_t>(end - start)))
         if (owned.itemClass == host::kInlineBoss)
             inlines.push_back(owned.item);
+    // Without inline items in the range there is nothing to list: the story's tags (a walk over
+    // the whole story) are not needed.
+    if (inlines.empty())
+        return;
 
     // The text ranges of the story's reference tags, ends included.
     std::vector<std::pair<int32_t, int32_t>> tagRanges;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxPageItemTextHelper.h"
 #include "host/Database.h"
@@ -230,8 +231,10 @@ bool inKOVATextIterator::getXMLAtLocation(const host::TextModel* model, int32_t 
         fDataLength = end - start + 1;
     fContentStart = 1;
     fContentEnd = static_cast<int32_t>(fDataLength) - 1;
-    goxTraceFlow::method(GOX_SITE, kTextIteratorTrace, "getXMLAtLocation() returning true [%ls] len %d at %d\n",
-                         toString(EMPTY_ELEMENT).c_str(), static_cast<int>(fDataLength), index);
+    // The element is written out for the trace only while the trace is on: every tag walk passes here.
+    if (goxLog::it()->isOn(goxLog::debug, kTextIteratorTrace))
+        goxTraceFlow::method(GOX_SITE, kTextIteratorTrace, "getXMLAtLocation() returning true [%ls] len %d at %d\n",
+                             toString(EMPTY_ELEMENT).c_str(), static_cast<int>(fDataLength), index);
     return true;
 }
 
