@@ -27,6 +27,8 @@ constexpr double kNoShift = 0.0001;
 unsigned long long gTemplateItemClock = 0;
 unsigned long long gTemplateItemRunStart = 0;
 bool gTemplateItemSkipCovered = true;
+// Counts the updateListAfterMove calls.
+unsigned long long gTemplateItemMoveUpdates = 0;
 
 struct Bounds {
     double l = 0, t = 0, r = 0, b = 0;
@@ -103,6 +105,12 @@ goxTemplateItem::goxTemplateItem(const Record& record, ItemMap& items, goxTempla
 
 goxTemplateItem::~goxTemplateItem()
 {
+    setCoveringAnchor(nullptr);
+    for (goxTemplateItem* covered : fCoveredItems) {
+        covered->fCoveringAnchor = nullptr;
+        covered->fUncoveredAnchors = 0;
+    }
+    fCoveredItems.clear();
     deleteAll(fChildren);
     deleteAll(fSplitItems);
     fAssociates.clear();
@@ -127,12 +135,13 @@ void goxTemplateItem::init(std::unique_ptr<goxPageItem> pageItem, goxTemplateIte
 
 void goxTemplateItem::finishCreateFromRecord(const Record& record, const ItemMap& items)
 {
-    fCoveringAnchor = nullptr;
+    AnchorSet anchors = fTopAnchors;
     for (const goxPageItemIDData& id : record.topAnchors) {
         const auto found = items.find(id);
         if (id != goxPageItemIDData() && found != items.end())
-            fTopAnchors.insert(found->second);
+            anchors.insert(found->second);
     }
+    setTopAnchors(std::move(anchors));
     if (record.horizAnchor != goxPageItemIDData()) {
         const auto found = items.find(record.horizAnchor);
         if (found != items.end())
@@ -299,7 +308,7 @@ goxTemplateItem* goxTemplateItem::split(double splitPoint)
     }
     auto* part = new goxTemplateItem(std::move(placed), fParent, false);
     fSplitItems.push_back(part);
-    fTopAnchors.clear();
+    setTopAnchors({});
     return part;
 }
 
@@ -505,28 +514,74 @@ void goxTemplateItem::locateTopAnchorItem(const std::vector<goxTemplateItem*>& s
             goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "item at l: %f, t: %f, has %d keep items\n", fLeft, fTop,
                                  static_cast<int>(fKeepItems.size()));
     }
+    setCoveringAnchor(nullptr);
     if (fTopAnchorType == 1) {
-        fTopAnchors = topToTop;
+        setTopAnchors(std::move(topToTop));
         goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "item at l: %f, t: %f, TOP-TO-TOP anchored to %d items\n", fLeft,
                              fTop, static_cast<int>(fTopAnchors.size()));
     } else if (fTopAnchorType == 2) {
-        fTopAnchors = topToBottom;
+        setTopAnchors(std::move(topToBottom));
         goxTraceFlow::method(GOX_SITE, kTemplateItemCategory, "item at l: %f, t: %f, TOP-TO-BOTTOM anchored to %d items\n", fLeft,
                              fTop, static_cast<int>(fTopAnchors.size()));
     }
     // The covering anchor: the lowest anchor, when it hangs below all the others itself.
-    fCoveringAnchor = nullptr;
     if (fTopAnchorType == 2 && fTopAnchors.size() > 1) {
         goxTemplateItem* lowest = nullptr;
         for (goxTemplateItem* anchor : fTopAnchors)
             if (!lowest || anchor->fTop > lowest->fTop)
                 lowest = anchor;
-        const bool coversAll = lowest->fTopAnchorType == 2 &&
-                               std::all_of(fTopAnchors.begin(), fTopAnchors.end(), [lowest](goxTemplateItem* anchor) {
-                                   return anchor == lowest || lowest->fTopAnchors.count(anchor) != 0;
-                               });
-        if (coversAll)
-            fCoveringAnchor = lowest;
+        if (lowest->fTopAnchorType == 2) {
+            setCoveringAnchor(lowest);
+            if (fUncoveredAnchors != 0)
+                setCoveringAnchor(nullptr);
+        }
+    }
+}
+
+void goxTemplateItem::setTopAnchors(AnchorSet anchors)
+{
+    setCoveringAnchor(nullptr);
+    fTopAnchors = std::move(anchors);
+    recountCoveredItems();
+}
+
+goxTemplateItem::AnchorSet::iterator goxTemplateItem::eraseTopAnchor(AnchorSet::iterator it)
+{
+    goxTemplateItem* anchor = *it;
+    if (anchor == fCoveringAnchor)
+        setCoveringAnchor(nullptr);
+    else if (fCoveringAnchor && !fCoveringAnchor->fTopAnchors.count(anchor))
+        --fUncoveredAnchors;
+    // The items this one covers may still hold the anchor, now no longer one of this item's.
+    for (goxTemplateItem* covered : fCoveredItems)
+        if (covered->fTopAnchors.count(anchor))
+            ++covered->fUncoveredAnchors;
+    return fTopAnchors.erase(it);
+}
+
+void goxTemplateItem::setCoveringAnchor(goxTemplateItem* anchor)
+{
+    if (fCoveringAnchor) {
+        std::vector<goxTemplateItem*>& covered = fCoveringAnchor->fCoveredItems;
+        covered.erase(std::find(covered.begin(), covered.end(), this));
+    }
+    fCoveringAnchor = anchor;
+    fUncoveredAnchors = 0;
+    if (!anchor)
+        return;
+    anchor->fCoveredItems.push_back(this);
+    for (goxTemplateItem* other : fTopAnchors)
+        if (other != anchor && !anchor->fTopAnchors.count(other))
+            ++fUncoveredAnchors;
+}
+
+void goxTemplateItem::recountCoveredItems()
+{
+    for (goxTemplateItem* covered : fCoveredItems) {
+        covered->fUncoveredAnchors = 0;
+        for (goxTemplateItem* other : covered->fTopAnchors)
+            if (other != this && !fTopAnchors.count(other))
+                ++covered->fUncoveredAnchors;
     }
 }
 
@@ -637,6 +692,7 @@ bool goxTemplateItem::adjust(double limit)
     for (goxTemplateItem* child : fChildren)
         if (child->adjust(limit))
             changed = true;
+    fAdjustEnd = gTemplateItemClock;
     return changed;
 }
 
@@ -645,6 +701,7 @@ bool goxTemplateItem::adjustForAnchors(double limit)
     if (!fPageItem)
         return false;
     fReferenceAt = 0;
+    fReferenceOwnBounds = false;
     double v = 0.0;
     if (!fTopAnchors.empty() && (fTopAnchorType == 1 || fTopAnchorType == 2)) {
         const double currentTop = getTop(0.0);
@@ -666,9 +723,19 @@ bool goxTemplateItem::adjustForAnchors(double limit)
                     covering = candidate;
             }
         }
+        // Every anchor covered at once: all of them are the covering anchor or its anchors, which
+        // only their own adjusts move, and no adjust began since the covering anchor's ended (its
+        // children's adjusts move none of its siblings). Then none of them was adjusted since the
+        // covering anchor read its reference, and none of them can decide the edge.
+        const bool allCovered = covering && fUncoveredAnchors == 0 && covering->fReferenceOwnBounds &&
+                                fAdjustedAt == gTemplateItemClock && fAdjustedAt == covering->fAdjustEnd + 1;
+        bool ownBounds = true;
         const goxTemplateItem* read = anyFrame ? fCoveringAnchor : nullptr;
         auto coveredIt = covering ? covering->fTopAnchors.begin() : fTopAnchors.end();
-        for (goxTemplateItem* anchor : fTopAnchors) {
+        static const AnchorSet noAnchors;
+        for (goxTemplateItem* anchor : allCovered ? noAnchors : fTopAnchors) {
+            if (anchor->fPageItem && anchor->sharesBounds())
+                ownBounds = false;
             if (anchor->fPageItem && anchor != read) {
                 // Covered: adjusted in this run before the covering anchor read its reference,
                 // and one of its anchors (both sets are ordered alike: walked side by side).
@@ -695,6 +762,7 @@ bool goxTemplateItem::adjustForAnchors(double limit)
         if (fTopAnchorType == 2 && anyFrame) {
             fReference = reference;
             fReferenceAt = ++gTemplateItemClock;
+            fReferenceOwnBounds = ownBounds;
         }
         // A top-to-bottom item is never pushed below the limit, nor pulled up to reach it.
         if (fTopAnchorType == 2 && currentTop + v > limit) {
@@ -742,18 +810,57 @@ void goxTemplateItem::updateAfterMove(const std::vector<goxTemplateItem*>& moved
 
 void goxTemplateItem::updateAfterMovedPageItems(const std::set<const goxPageItem*>& movedPageItems)
 {
+    updateAfterMovedPageItems(movedPageItems, 0);
+}
+
+void goxTemplateItem::updateListAfterMove(const std::vector<goxTemplateItem*>& items)
+{
+    const std::set<const goxPageItem*> moved = pageItemsOf(items);
+    const unsigned long long update = ++gTemplateItemMoveUpdates;
+    for (goxTemplateItem* item : items)
+        if (item)
+            item->updateAfterMovedPageItems(moved, update);
+}
+
+void goxTemplateItem::updateAfterMovedPageItems(const std::set<const goxPageItem*>& movedPageItems,
+                                                unsigned long long update)
+{
     if (fPageItem)
         fPageItem->getLocation(fLeft, fTop, fRight, fBottom, false, false);
-    for (auto it = fTopAnchors.begin(); it != fTopAnchors.end();) {
-        if (!(*it)->fPageItem || !movedPageItems.count((*it)->fPageItem.get()))
-            it = fTopAnchors.erase(it);
-        else
-            ++it;
+    if (update == 0 || fMoveUpdate != update)
+        fDroppedInMove.clear();
+    fMoveUpdate = update;
+    const auto moved = [&movedPageItems](const goxTemplateItem* anchor) {
+        return anchor->fPageItem && movedPageItems.count(anchor->fPageItem.get()) != 0;
+    };
+    const auto drop = [this](AnchorSet::iterator it) {
+        fDroppedInMove.push_back(*it);
+        return eraseTopAnchor(it);
+    };
+    // A covering anchor updated before in this call kept only anchors that moved. This item's
+    // other anchors were among its anchors when every one of them is one of its anchors after
+    // dropping what it dropped: then only the covering anchor itself is left to test.
+    bool tested = false;
+    goxTemplateItem* covering = fCoveringAnchor;
+    if (update != 0 && covering && covering->fMoveUpdate == update) {
+        for (goxTemplateItem* dropped : covering->fDroppedInMove) {
+            const auto it = fTopAnchors.find(dropped);
+            if (it != fTopAnchors.end())
+                drop(it);
+        }
+        if (fUncoveredAnchors == 0) {
+            tested = moved(covering);
+            if (!tested)
+                drop(fTopAnchors.find(covering));
+        }
     }
+    if (!tested)
+        for (auto it = fTopAnchors.begin(); it != fTopAnchors.end();)
+            it = moved(*it) ? std::next(it) : drop(it);
     if (fHorizAnchor && (!fHorizAnchor->fPageItem || !movedPageItems.count(fHorizAnchor->fPageItem.get())))
         fHorizAnchor = nullptr;
     for (goxTemplateItem* child : fChildren)
-        child->updateAfterMovedPageItems(movedPageItems);
+        child->updateAfterMovedPageItems(movedPageItems, update);
 }
 
 bool isInItemList(const std::vector<goxTemplateItem*>& items, const goxTemplateItem* item)
@@ -794,7 +901,7 @@ void goxTemplateItem::fixDeletedAnchor()
         return;
     for (auto it = fTopAnchors.begin(); it != fTopAnchors.end();) {
         if (!*it || !(*it)->fPageItem)
-            it = fTopAnchors.erase(it);
+            it = eraseTopAnchor(it);
         else
             ++it;
     }
@@ -811,8 +918,18 @@ void goxTemplateItem::fixDeletedAnchor()
 
 void goxTemplateItem::forgetItems(const std::set<const goxTemplateItem*>& items)
 {
-    for (auto it = fTopAnchors.begin(); it != fTopAnchors.end();)
-        it = items.count(*it) ? fTopAnchors.erase(it) : std::next(it);
+    // Whichever of the two is smaller is walked: the forgotten items are usually few, the
+    // anchors of an item low in a long list many.
+    if (items.size() < fTopAnchors.size()) {
+        for (const goxTemplateItem* item : items) {
+            const auto it = fTopAnchors.find(const_cast<goxTemplateItem*>(item));
+            if (it != fTopAnchors.end())
+                eraseTopAnchor(it);
+        }
+    } else {
+        for (auto it = fTopAnchors.begin(); it != fTopAnchors.end();)
+            it = items.count(*it) ? eraseTopAnchor(it) : std::next(it);
+    }
     if (items.count(fHorizAnchor))
         fHorizAnchor = nullptr;
     fKeepItems.erase(std::remove_if(fKeepItems.begin(), fKeepItems.end(),

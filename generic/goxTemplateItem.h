@@ -125,6 +125,10 @@ public:
     // The same, with the moved items given by their page items (pageItemsOf), so that a list
     // moved as one block is looked up once rather than once per anchor.
     void updateAfterMovedPageItems(const std::set<const goxPageItem*>& movedPageItems);
+    // updateAfterMovedPageItems for every item of a list that moved as one block. An item whose
+    // covering anchor was updated before it in the same call takes over the anchors that one
+    // dropped instead of testing each of its own again.
+    static void updateListAfterMove(const std::vector<goxTemplateItem*>& items);
     void fixDeletedAnchor();
     // Drops every anchor and keep item among the given items, here and in the children, before
     // those items are deleted.
@@ -153,7 +157,16 @@ public:
     double storedBottom() const { return fBottom; }
 
 private:
+    using AnchorSet = std::set<goxTemplateItem*>;
     void init(std::unique_ptr<goxPageItem> pageItem, goxTemplateItem* parent, bool findChildren);
+    void updateAfterMovedPageItems(const std::set<const goxPageItem*>& movedPageItems, unsigned long long update);
+    // Every change to the top anchors goes through these, so that the covering anchor and the
+    // count of anchors it does not hold stay true (see fCoveringAnchor).
+    void setTopAnchors(AnchorSet anchors);
+    AnchorSet::iterator eraseTopAnchor(AnchorSet::iterator it);
+    void setCoveringAnchor(goxTemplateItem* anchor);
+    // Recounts the anchors the covering anchor does not hold, for the items it covers.
+    void recountCoveredItems();
     // Holds the replacement the page item offers for itself, if any; true when it replaced.
     bool takeReplacement(goxPageItem* firstChild);
     bool keepItemsReferences(const goxTemplateItem* item, std::set<const goxTemplateItem*>& visited) const;
@@ -169,7 +182,7 @@ private:
     double fRight = 0.0;
     double fBottom = 0.0;
     bool fIsTemplateSection = false;
-    std::set<goxTemplateItem*> fTopAnchors;
+    AnchorSet fTopAnchors;
     goxTemplateItem* fHorizAnchor = nullptr;
     double fTopAnchorDistance = 0.0;
     double fHorizAnchorDistance = 0.0;
@@ -177,8 +190,14 @@ private:
     int fHorizAnchorType = 0;
     std::vector<goxTemplateItem*> fKeepItems;
     // The top-to-bottom anchor whose own anchors held every other anchor of this item when the
-    // anchors were located (the lowest of them); null when there is none.
+    // anchors were located (the lowest of them); null when there is none, and dropped with the
+    // anchor (so it always is one of the top anchors). The covering anchor lists the items it
+    // covers, and each of those counts its anchors (other than the covering one) that the
+    // covering anchor no longer holds: while that count is 0, every anchor of the item is the
+    // covering anchor or one of its anchors.
     goxTemplateItem* fCoveringAnchor = nullptr;
+    std::vector<goxTemplateItem*> fCoveredItems;
+    size_t fUncoveredAnchors = 0;
     // Whether the item's bounds may change other than through its own adjust within a run: a
     // template section, a part of one, an item inside a parent, or an item never located.
     bool sharesBounds() const { return fSharesBounds || fIsTemplateSection; }
@@ -188,6 +207,14 @@ private:
     unsigned long long fAdjustedAt = 0;
     unsigned long long fReferenceAt = 0;
     double fReference = 0.0;
+    // The adjust clock when the item's last adjust ended (its children's adjusts included), and
+    // whether the reference read then stood for anchors that only their own adjusts move (none
+    // with a frame shares its bounds).
+    unsigned long long fAdjustEnd = 0;
+    bool fReferenceOwnBounds = false;
+    // The updateListAfterMove call that last updated the item, and the anchors it dropped there.
+    unsigned long long fMoveUpdate = 0;
+    std::vector<goxTemplateItem*> fDroppedInMove;
 };
 
 // Whether item's page item is the page item of one of the items or of their descendants.

@@ -204,10 +204,7 @@ void goxModularPlaceHandler::moveItemsToNewLocation(std::vector<goxTemplateItem*
         }
     }
 
-    const std::set<const goxPageItem*> moved = pageItemsOf(items);
-    for (goxTemplateItem* item : items)
-        if (item)
-            item->updateAfterMovedPageItems(moved);
+    goxTemplateItem::updateListAfterMove(items);
 
     if (limit != std::numeric_limits<double>::max()) {
         const int passes = adjust(items, limit, false);
