@@ -3,14 +3,20 @@
 // from the sample server. Each mount fetches the whole tree in one getObjectList call (the
 // server's count is reported), adjusts it after applying and after each move (the adjust runs are
 // reported), and carries the rest on column by column: every column pass visits the items still
-// left, so the passes grow with N and the work with N squared (reported as the column passes).
-// `ModularPlaceScaling` times N = 250 and 500 side by side, interleaved in each round, and reports
-// the smallest and largest time(2N)/time(N) over the rounds. `ModularPlaceAnchorReads` does the
-// same with the covered anchors left unread in each adjust run and with every anchor read.
+// left, so the passes grow with N and the work with N times the passes (reported as the column
+// passes). `ModularPlaceScaling` times N = 250 and 500 side by side, interleaved in each round,
+// and reports the smallest and largest time(2N)/time(N) over the rounds, also divided by the
+// growth of items times column passes ("normalised": about 1 when nothing grows faster than the
+// column passes), in wall time and in the mounting thread's processor time (which a loaded
+// machine disturbs far less). `ModularPlaceAnchorReads` does the same with the covered anchors
+// left unread in each adjust run and with every anchor read.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,8 +80,17 @@ host::Database* makeDestination()
     return db;
 }
 
+// The processor time of the calling thread, in seconds.
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 struct Mount {
     double seconds = 0;
+    double threadSeconds = 0;
     int getObjectList = 0;
     size_t adjustRuns = 0;
     size_t columnPasses = 0;
@@ -101,10 +116,12 @@ Mount mount(kovabench::GeneratedServer& generated, host::Database* templ)
     generated.server.reset();
     Mount result;
     const auto start = std::chrono::steady_clock::now();
+    const double threadStart = threadSeconds();
     {
         goxModularPlaceHandler handler(&source, &destination, placeData);
         result.placed = handler.place();
     }
+    result.threadSeconds = threadSeconds() - threadStart;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.getObjectList = generated.server.count("op getObjectList");
     result.adjustRuns = static_cast<size_t>(std::count(events.seen.begin(), events.seen.end(), L"beforeMountAdjust"));
@@ -155,100 +172,142 @@ void BM_ModularPlace(benchmark::State& state)
         state.SkipWithError("not everything was placed");
 }
 
+// The smallest and largest of a series of values, as two counters.
+class Range {
+public:
+    void add(double value) { fValues.push_back(value); }
+    void report(benchmark::State& state, const std::string& name) const
+    {
+        if (fValues.empty())
+            return;
+        state.counters[name + " min"] = *std::min_element(fValues.begin(), fValues.end());
+        state.counters[name + " max"] = *std::max_element(fValues.begin(), fValues.end());
+    }
+
+private:
+    std::vector<double> fValues;
+};
+
+// The times of N = 250 and 500 over the rounds of one rule: each size's range, and the ranges of
+// time(500)/time(250) as measured and divided by the growth of items times column passes, in wall
+// time and in thread processor time.
+struct ScalingSeries {
+    Range s250, s500, ratio, normalised, cpuRatio, cpuNormalised;
+    size_t passes250 = 0, passes500 = 0;
+    size_t adjustRuns500 = 0;
+    int getObjectList500 = 0;
+
+    void add(const Mount& m250, const Mount& m500)
+    {
+        const double growth = (static_cast<double>(m500.columnPasses) * 500) / (static_cast<double>(m250.columnPasses) * 250);
+        s250.add(m250.seconds);
+        s500.add(m500.seconds);
+        ratio.add(m500.seconds / m250.seconds);
+        normalised.add(m500.seconds / m250.seconds / growth);
+        cpuRatio.add(m500.threadSeconds / m250.threadSeconds);
+        cpuNormalised.add(m500.threadSeconds / m250.threadSeconds / growth);
+        passes250 = m250.columnPasses;
+        passes500 = m500.columnPasses;
+        adjustRuns500 = m500.adjustRuns;
+        getObjectList500 = m500.getObjectList;
+    }
+    void report(benchmark::State& state, const std::string& prefix) const
+    {
+        s250.report(state, prefix + "s@250");
+        s500.report(state, prefix + "s@500");
+        ratio.report(state, prefix + "500/250");
+        normalised.report(state, prefix + "normalised");
+        cpuRatio.report(state, prefix + "cpu 500/250");
+        cpuNormalised.report(state, prefix + "cpu normalised");
+    }
+};
+
+// The templates of 250 and 500 items over the sample server, each mounted once before the rounds;
+// a round mounts both, the order alternating from one round to the next.
+class ScalingRounds {
+public:
+    explicit ScalingRounds(benchmark::State& state) : fState(state), fGenerated(1)
+    {
+        if (!fGenerated.loggedIn) {
+            state.SkipWithError("no sample server");
+            return;
+        }
+        fSmall = makeTemplate(250);
+        fLarge = makeTemplate(500);
+        mount(fGenerated, fSmall);
+        mount(fGenerated, fLarge);
+    }
+    ~ScalingRounds()
+    {
+        if (fSmall)
+            host::Session::current().closeDocument(fSmall);
+        if (fLarge)
+            host::Session::current().closeDocument(fLarge);
+        if (fSmall && !fOk)
+            fState.SkipWithError("not everything was placed");
+    }
+    ScalingRounds(const ScalingRounds&) = delete;
+    ScalingRounds& operator=(const ScalingRounds&) = delete;
+
+    bool ready() const { return fSmall != nullptr; }
+    // Mounts N = 250 and 500 into the series; the larger first in every other round.
+    void round(ScalingSeries& series, size_t index)
+    {
+        const bool largeFirst = index % 2 == 1;
+        const Mount first = mount(fGenerated, largeFirst ? fLarge : fSmall);
+        const Mount second = mount(fGenerated, largeFirst ? fSmall : fLarge);
+        const Mount& m250 = largeFirst ? second : first;
+        const Mount& m500 = largeFirst ? first : second;
+        fOk = fOk && m250.placed && m500.placed;
+        series.add(m250, m500);
+    }
+
+private:
+    Setup fSetup;
+    benchmark::State& fState;
+    kovabench::GeneratedServer fGenerated;
+    host::Database* fSmall = nullptr;
+    host::Database* fLarge = nullptr;
+    bool fOk = true;
+};
+
 void BM_ModularPlaceScaling(benchmark::State& state)
 {
-    Setup setup;
-    kovabench::GeneratedServer generated(1);
-    if (!generated.loggedIn) {
-        state.SkipWithError("no sample server");
+    ScalingRounds rounds(state);
+    if (!rounds.ready())
         return;
-    }
-    host::Database* small = makeTemplate(250);
-    host::Database* large = makeTemplate(500);
-    mount(generated, small);  // warm-up
-    mount(generated, large);
-    std::vector<double> ratios;
-    Mount m250, m500;
-    bool ok = true;
-    for (auto _ : state) {
-        // The order of the sizes alternates from round to round.
-        if (ratios.size() % 2 == 0) {
-            m250 = mount(generated, small);
-            m500 = mount(generated, large);
-        } else {
-            m500 = mount(generated, large);
-            m250 = mount(generated, small);
-        }
-        ok = ok && m250.placed && m500.placed;
-        ratios.push_back(m500.seconds / m250.seconds);
-        state.counters["s@500"] = m500.seconds;
-        state.counters["s@250"] = m250.seconds;
-    }
-    state.counters["500/250 min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["500/250 max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["passes@250"] = static_cast<double>(m250.columnPasses);
-    state.counters["passes@500"] = static_cast<double>(m500.columnPasses);
-    state.counters["getObjectList@500"] = m500.getObjectList;
-    state.counters["adjustRuns@500"] = static_cast<double>(m500.adjustRuns);
-    host::Session::current().closeDocument(small);
-    host::Session::current().closeDocument(large);
-    if (!ok)
-        state.SkipWithError("not everything was placed");
+    ScalingSeries series;
+    size_t index = 0;
+    for (auto _ : state)
+        rounds.round(series, index++);
+    series.report(state, "");
+    state.counters["passes@250"] = static_cast<double>(series.passes250);
+    state.counters["passes@500"] = static_cast<double>(series.passes500);
+    state.counters["getObjectList@500"] = series.getObjectList500;
+    state.counters["adjustRuns@500"] = static_cast<double>(series.adjustRuns500);
 }
 
 // The covered anchors left unread within an adjust run against every anchor read on every adjust:
-// N = 250 and 500 under both rules in each round, the order changing from round to round; the
-// time ranges and the smallest and largest time(500)/time(250) for each rule.
+// N = 250 and 500 under both rules in each round, the rule first in one round second in the next,
+// and the sizes' order changing every two rounds.
 void BM_ModularPlaceAnchorReads(benchmark::State& state)
 {
-    Setup setup;
-    kovabench::GeneratedServer generated(1);
-    if (!generated.loggedIn) {
-        state.SkipWithError("no sample server");
+    ScalingRounds rounds(state);
+    if (!rounds.ready())
         return;
-    }
-    host::Database* small = makeTemplate(250);
-    host::Database* large = makeTemplate(500);
-    mount(generated, small);  // warm-up
-    mount(generated, large);
-    struct Rule {
-        const char* name;
-        bool skip;
-        std::vector<double> t250, t500, ratios;
-    };
-    Rule rules[] = {{"skip", true, {}, {}, {}}, {"full", false, {}, {}, {}}};
-    bool ok = true;
-    size_t round = 0;
+    std::map<bool, ScalingSeries> rules;
+    size_t index = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < 2; ++i) {
-            Rule& rule = rules[(i + round) % 2];
-            goxTemplateItem::setSkipCoveredAnchorReads(rule.skip);
-            const bool largeFirst = (round / 2) % 2 == 1;
-            const Mount first = mount(generated, largeFirst ? large : small);
-            const Mount second = mount(generated, largeFirst ? small : large);
-            const Mount& m250 = largeFirst ? second : first;
-            const Mount& m500 = largeFirst ? first : second;
-            ok = ok && m250.placed && m500.placed;
-            rule.t250.push_back(m250.seconds);
-            rule.t500.push_back(m500.seconds);
-            rule.ratios.push_back(m500.seconds / m250.seconds);
+            const bool skip = (i + index) % 2 == 0;
+            goxTemplateItem::setSkipCoveredAnchorReads(skip);
+            rounds.round(rules[skip], index / 2);
         }
-        ++round;
+        ++index;
     }
     goxTemplateItem::setSkipCoveredAnchorReads(true);
-    for (const Rule& rule : rules) {
-        const std::string name = rule.name;
-        state.counters[name + " s@250 min"] = *std::min_element(rule.t250.begin(), rule.t250.end());
-        state.counters[name + " s@250 max"] = *std::max_element(rule.t250.begin(), rule.t250.end());
-        state.counters[name + " s@500 min"] = *std::min_element(rule.t500.begin(), rule.t500.end());
-        state.counters[name + " s@500 max"] = *std::max_element(rule.t500.begin(), rule.t500.end());
-        state.counters[name + " 500/250 min"] = *std::min_element(rule.ratios.begin(), rule.ratios.end());
-        state.counters[name + " 500/250 max"] = *std::max_element(rule.ratios.begin(), rule.ratios.end());
-    }
-    host::Session::current().closeDocument(small);
-    host::Session::current().closeDocument(large);
-    if (!ok)
-        state.SkipWithError("not everything was placed");
+    rules[true].report(state, "skip ");
+    rules[false].report(state, "full ");
 }
 
 BENCHMARK(BM_ModularPlace)->Arg(250)->Arg(500)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
