@@ -3,6 +3,7 @@
 // between siblings that let frames follow each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -747,6 +748,135 @@ TEST_F(TemplateTree, CoveredAnchorsLeftUnreadPlaceFramesAsReadingEveryAnchor)
         if (c.fewerReads) {
             EXPECT_LT(reads[1], reads[0]);
         }
+    }
+}
+
+// The anchors an item keeps while items are forgotten, deleted and moved as lists are the ones it
+// keeps when each item tests every anchor itself, and adjusting afterwards (covered anchors left
+// unread) places every frame where reading every anchor does.
+TEST_F(TemplateTree, AnchorsKeptUpToDateMatchAnchorsTestedOneByOne)
+{
+    enum Kind { Forget, Delete, Lose, MoveList };
+    struct Op {
+        Kind kind;
+        std::vector<size_t> items;          // Forget: the items that forget; MoveList: the list in order
+        std::set<size_t> targets = {};      // Forget: what they forget; Delete, Lose: the item
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> boxes;
+        std::vector<Op> ops;
+        double growth = 25;  // how much the first frame left grows before adjusting
+    };
+    auto range = [](size_t from, size_t to) {
+        std::vector<size_t> out;
+        for (size_t i = from; from <= to ? i <= to : i >= to; from <= to ? ++i : --i)
+            out.push_back(i);
+        return out;
+    };
+    std::vector<std::vector<double>> stack;
+    for (int i = 0; i < 8; ++i)
+        stack.push_back({0, i * 30.0, 100, i * 30.0 + 20});
+    const std::vector<std::vector<double>> columns{{0, 0, 200, 20},    {0, 30, 90, 50},     {0, 60, 90, 80},
+                                                   {0, 90, 90, 110},   {110, 30, 200, 50},  {110, 60, 200, 80},
+                                                   {110, 90, 200, 110}, {0, 120, 200, 140}};
+    const std::vector<Case> cases{
+        {"the first column is done, the rest moves on",
+         stack,
+         {{Forget, range(2, 7), {0, 1}}, {Delete, {}, {0}}, {Delete, {}, {1}}, {MoveList, range(2, 7)}}},
+        {"a block of some items moves alone, then every item", stack, {{MoveList, {3, 5, 6}}, {MoveList, range(0, 7)}}},
+        {"the list moves bottom up", stack, {{MoveList, range(7, 3)}}},
+        {"an item forgets an anchor its covering anchor keeps", stack, {{Forget, {5}, {2}}, {MoveList, range(3, 7)}}},
+        {"a covering anchor forgets an anchor the item keeps, which then decides the edge",
+         stack,
+         {{Forget, {1, 2}, {0}}, {MoveList, range(0, 7)}},
+         300},
+        {"the covering anchor is deleted, an anchor above stays",
+         stack,
+         {{Forget, {4, 5, 6, 7}, {3}}, {Delete, {}, {3}}, {MoveList, {0, 1, 2, 4, 5, 6, 7}}}},
+        {"a frame is lost between moves", stack, {{MoveList, range(0, 7)}, {Lose, {}, {2}}, {MoveList, range(0, 7)}}},
+        {"one column moves under a wide head", columns, {{MoveList, {4, 5, 6}}, {MoveList, range(0, 7)}}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::set<size_t>>> anchors[2];
+        std::vector<std::vector<double>> placed[2];
+        for (int kept = 0; kept < 2; ++kept) {
+            goxTemplateItem::setSkipCoveredAnchorReads(kept == 1);
+            std::vector<Frame*> frames;
+            std::vector<goxTemplateItem*> items;
+            std::vector<std::unique_ptr<goxTemplateItem>> own;
+            for (const std::vector<double>& b : c.boxes) {
+                frames.push_back(&frame(b[0], b[1], b[2], b[3]));
+                own.push_back(std::make_unique<goxTemplateItem>(store.item(*frames.back()), nullptr));
+                items.push_back(own.back().get());
+            }
+            for (goxTemplateItem* item : items)
+                item->locateAnchorItems(items);
+            auto record = [&] {
+                std::vector<std::set<size_t>> sets;
+                for (const goxTemplateItem* item : items) {
+                    std::set<size_t> indexes;
+                    if (item)
+                        for (const goxTemplateItem* anchor : item->getTopAnchors())
+                            indexes.insert(static_cast<size_t>(
+                                std::find(items.begin(), items.end(), anchor) - items.begin()));
+                    sets.push_back(indexes);
+                }
+                anchors[kept].push_back(sets);
+            };
+            for (const Op& op : c.ops) {
+                if (op.kind == Forget) {
+                    std::set<const goxTemplateItem*> gone;
+                    for (size_t target : op.targets)
+                        gone.insert(items[target]);
+                    for (size_t item : op.items)
+                        items[item]->forgetItems(gone);
+                } else if (op.kind == Delete) {
+                    own[*op.targets.begin()].reset();
+                    items[*op.targets.begin()] = nullptr;
+                } else if (op.kind == Lose) {
+                    items[*op.targets.begin()]->destroyItem(items[*op.targets.begin()]->getPageItem());
+                    for (goxTemplateItem* item : items)
+                        if (item)
+                            item->fixDeletedAnchor();
+                } else {
+                    std::vector<goxTemplateItem*> list;
+                    for (size_t item : op.items)
+                        list.push_back(items[item]);
+                    if (kept == 1) {
+                        goxTemplateItem::updateListAfterMove(list);
+                    } else {
+                        const std::set<const goxPageItem*> moved = pageItemsOf(list);
+                        for (goxTemplateItem* item : list)
+                            item->updateAfterMovedPageItems(moved);
+                    }
+                }
+                record();
+            }
+            // The first frame left grows; the others follow it where their anchors let them.
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i] && items[i]->getPageItem()) {
+                    frames[i]->fitBottom = frames[i]->b + c.growth;
+                    break;
+                }
+            const goxTemplateItem::AdjustRun adjustRun;
+            for (int pass = 0; pass < 100; ++pass) {
+                bool changed = false;
+                for (goxTemplateItem* item : items)
+                    changed = (item && item->adjust(1000)) || changed;
+                for (const Frame* frame : frames) {
+                    const Frame* f = store.find(frame->uid);
+                    placed[kept].push_back(f ? std::vector<double>{f->l, f->t, f->r, f->b} : std::vector<double>{});
+                }
+                if (!changed)
+                    break;
+            }
+        }
+        goxTemplateItem::setSkipCoveredAnchorReads(true);
+        EXPECT_EQ(anchors[1], anchors[0]);
+        EXPECT_EQ(placed[1], placed[0]);
     }
 }
 
