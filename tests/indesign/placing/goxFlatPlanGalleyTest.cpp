@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -485,6 +486,78 @@ TEST_F(ServedGalleys, WithoutKeyletterFramesEveryObjectIsMountedWithoutOne)
     for (size_t at = text.find(L"Name: "); at != std::wstring::npos; at = text.find(L"Name: ", at + 1))
         ++names;
     EXPECT_EQ(names, 5u) << goxKOVAStringUtils::toUTF8(text);
+}
+
+// The galley texts of the frames, by layer.
+std::map<std::wstring, std::vector<std::wstring>> galleysByLayer(const std::vector<MadeFrame>& frames)
+{
+    std::map<std::wstring, std::vector<std::wstring>> galleys;
+    for (const MadeFrame& frame : frames)
+        if (frame.type == goxKOVAPageItemDataHolder::GALLEY_TEXT)
+            galleys[frame.layer].push_back(frame.text);
+    return galleys;
+}
+
+TEST_F(ServedGalleys, PickupFromGalleysOnTwoLayersTakesEachLayersStretchesToThatLayer)
+{
+    // The layout holds an English galley and, in the same place, a German one; P101 and then
+    // P100 are picked up from it in both versions.
+    std::unique_ptr<goxDocumentHelper> made = make(L"PP23");
+    ASSERT_NE(made, nullptr);
+    const auto galleys = galleysByLayer(framesOf(*made));
+    ASSERT_EQ(galleys.size(), 2u);
+    struct Expected {
+        const wchar_t* layer;
+        const wchar_t* own;
+        const wchar_t* other;
+    };
+    for (const Expected& e : {Expected{L"Products EN", L"EN-", L"DE-"}, Expected{L"Produkte DE", L"DE-", L"EN-"}}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(e.layer));
+        ASSERT_EQ(galleys.count(e.layer), 1u);
+        ASSERT_EQ(galleys.at(e.layer).size(), 1u) << "the layout's galley frame is copied once";
+        const std::wstring& text = galleys.at(e.layer).front();
+        // Both objects' stretches of this layer's galley, in mount order, and none of the other layer's.
+        const size_t first = text.find(std::wstring(e.own) + L"101");
+        const size_t second = text.find(std::wstring(e.own) + L"100");
+        EXPECT_NE(first, std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+        EXPECT_NE(second, std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+        EXPECT_LT(first, second);
+        EXPECT_EQ(text.find(e.other), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+    }
+}
+
+TEST_F(ServedGalleys, AnObjectWantingAKeyletterWithoutKeyletterFrameFailsButItsTextIsPickedUp)
+{
+    // P101's galley text holds a keyletter tag, so it wants a keyletter and is handed the page
+    // template's first, but the layout has no keyletter frame or group mounted from it.
+    std::unique_ptr<goxCachedDoc> pageTemplate =
+        goxCachedDoc::Factory::open(goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                    goxKOVAObjectRef(L"D31", L"GOXDocument"), goxCachedDoc::Factory::Template);
+    ASSERT_NE(pageTemplate, nullptr);
+    const goxPageTemplateFrameData frames =
+        goxPageTemplateFrameData::getPageTemplateFrameData(*pageTemplate->getHelper(), 0);
+    ensureLayer(target, u"Products EN");
+    ensureLayer(target, u"Produkte DE");
+
+    const goxObjectDetail page = servedPage(L"PP23");
+    goxFlatPlanHandler handler(*destination);
+    const goxLocation corner(pageRect(target, 0).left, pageRect(target, 0).top);
+    FlatPlanGalleyHandler galley(*destination, frames, pageTemplate.get(), page, 0,
+                                 handler.initPlaceData(page, 0, corner));
+    EXPECT_FALSE(galley.mount()) << "the keyletter part found nothing to copy";
+    EXPECT_EQ(alertsWith("0xa7a00kKOVANoDataMountedKey"), 1u) << alertsText();
+    EXPECT_EQ(seen(L"afterMount"), 2u) << "the failed object and the one after it are both mounted";
+
+    const std::vector<MadeFrame> made = framesOf(*destination->getHelper());
+    EXPECT_TRUE(ofType(made, goxKOVAPageItemDataHolder::KEY_LETTER).empty());
+    const auto galleys = galleysByLayer(made);
+    for (const wchar_t* layer : {L"Products EN", L"Produkte DE"}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(layer));
+        ASSERT_EQ(galleys.count(layer), 1u);
+        const std::wstring& text = galleys.at(layer).front();
+        EXPECT_NE(text.find(L"X200 Camera"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+        EXPECT_NE(text.find(L"X100"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+    }
 }
 
 TEST_F(GalleyCells, TheKeyletterValueOfAGroupIsItsLastKeyletterFrames)
