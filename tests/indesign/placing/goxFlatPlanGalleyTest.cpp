@@ -526,37 +526,62 @@ TEST_F(ServedGalleys, PickupFromGalleysOnTwoLayersTakesEachLayersStretchesToThat
     }
 }
 
-TEST_F(ServedGalleys, AnObjectWantingAKeyletterWithoutKeyletterFrameFailsButItsTextIsPickedUp)
+TEST_F(ServedGalleys, AnObjectWantingAKeyletterWithoutKeyletterFrameFailsOnlyWhenHandedOne)
 {
-    // P101's galley text holds a keyletter tag, so it wants a keyletter and is handed the page
-    // template's first, but the layout has no keyletter frame or group mounted from it.
+    // P101's galley text holds a keyletter tag, so it wants a keyletter, but the layout has no
+    // keyletter frame or group mounted from it.
     std::unique_ptr<goxCachedDoc> pageTemplate =
         goxCachedDoc::Factory::open(goxContextID(L"1"), goxWorkspaceID(L"Main"),
                                     goxKOVAObjectRef(L"D31", L"GOXDocument"), goxCachedDoc::Factory::Template);
     ASSERT_NE(pageTemplate, nullptr);
-    const goxPageTemplateFrameData frames =
+    const goxPageTemplateFrameData withKeyletters =
         goxPageTemplateFrameData::getPageTemplateFrameData(*pageTemplate->getHelper(), 0);
-    ensureLayer(target, u"Products EN");
-    ensureLayer(target, u"Produkte DE");
-
+    goxPageTemplateFrameData galleyOnly = withKeyletters;
+    galleyOnly.fChildren.clear();
+    for (const goxPageTemplateFrameData& frame : withKeyletters.fChildren)
+        if (frame.fFrameType == goxKOVAPageItemDataHolder::GALLEY_TEXT)
+            galleyOnly.fChildren.push_back(frame);
     const goxObjectDetail page = servedPage(L"PP23");
-    goxFlatPlanHandler handler(*destination);
-    const goxLocation corner(pageRect(target, 0).left, pageRect(target, 0).top);
-    FlatPlanGalleyHandler galley(*destination, frames, pageTemplate.get(), page, 0,
-                                 handler.initPlaceData(page, 0, corner));
-    EXPECT_FALSE(galley.mount()) << "the keyletter part found nothing to copy";
-    EXPECT_EQ(alertsWith("0xa7a00kKOVANoDataMountedKey"), 1u) << alertsText();
-    EXPECT_EQ(seen(L"afterMount"), 2u) << "the failed object and the one after it are both mounted";
 
-    const std::vector<MadeFrame> made = framesOf(*destination->getHelper());
-    EXPECT_TRUE(ofType(made, goxKOVAPageItemDataHolder::KEY_LETTER).empty());
-    const auto galleys = galleysByLayer(made);
-    for (const wchar_t* layer : {L"Products EN", L"Produkte DE"}) {
-        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(layer));
-        ASSERT_EQ(galleys.count(layer), 1u);
-        const std::wstring& text = galleys.at(layer).front();
-        EXPECT_NE(text.find(L"X200 Camera"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
-        EXPECT_NE(text.find(L"X100"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+    struct Case {
+        const char* what;
+        const goxPageTemplateFrameData& frames;
+        bool mounted;
+        size_t noDataAlerts;
+    };
+    const Case cases[] = {
+        // Handed the page template's first keyletter, its keyletter part finds nothing to copy.
+        {"keyletter frames in the page template", withKeyletters, false, 1},
+        {"no keyletter frame to hand out", galleyOnly, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        target = newDocument();
+        destination = std::make_unique<goxDocument>(new inKOVADocumentHelper(target->GetRootRef()));
+        ensureLayer(target, u"Products EN");
+        ensureLayer(target, u"Produkte DE");
+        session.clearAlerts();
+        events.seen.clear();
+
+        goxFlatPlanHandler handler(*destination);
+        const goxLocation corner(pageRect(target, 0).left, pageRect(target, 0).top);
+        FlatPlanGalleyHandler galley(*destination, c.frames, pageTemplate.get(), page, 0,
+                                     handler.initPlaceData(page, 0, corner));
+        EXPECT_EQ(galley.mount(), c.mounted);
+        EXPECT_EQ(alertsWith("0xa7a00kKOVANoDataMountedKey"), c.noDataAlerts) << alertsText();
+        EXPECT_EQ(seen(L"afterMount"), 2u) << "the object and the one after it are both mounted";
+
+        // No keyletter frame on the page; both objects' text in both galleys.
+        const std::vector<MadeFrame> made = framesOf(*destination->getHelper());
+        EXPECT_TRUE(ofType(made, goxKOVAPageItemDataHolder::KEY_LETTER).empty());
+        const auto galleys = galleysByLayer(made);
+        for (const wchar_t* layer : {L"Products EN", L"Produkte DE"}) {
+            SCOPED_TRACE(goxKOVAStringUtils::toUTF8(layer));
+            ASSERT_EQ(galleys.count(layer), 1u);
+            const std::wstring& text = galleys.at(layer).front();
+            EXPECT_NE(text.find(L"X200 Camera"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+            EXPECT_NE(text.find(L"X100"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+        }
     }
 }
 
