@@ -71,6 +71,18 @@ public:
 
     int port() const { return std::atoi(server.httpServer().substr(server.httpServer().rfind(':') + 1).c_str()); }
 
+    // The object detail requests since the server's last reset that ask for the object (a
+    // template or source document: its opens).
+    int detailRequestsFor(const std::string& objectID) const
+    {
+        int count = 0;
+        for (const std::string& request : server.requests())
+            if (request.find("getObjectList>") != std::string::npos &&
+                request.find("<objectID>" + objectID + "</objectID><selector") != std::string::npos)
+                ++count;
+        return count;
+    }
+
 private:
     static kovatest::SampleServerProcess::Options prepare(kovatest::DataSetCopy& data, int products)
     {

@@ -13,40 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "HostLayerBench.h"
 #include "SampleServerBench.h"
 #include "goxCachedDoc.h"
-#include "goxCachedDocHelper.h"
 #include "goxDocument.h"
-#include "goxDocumentCache.h"
 #include "goxDocumentHelper.h"
 #include "goxFlatPlanGalley.h"
-#include "goxPageFactory.h"
 #include "host/Session.h"
-#include "inKOVACachedDocHelper.h"
 #include "inKOVADocumentHelper.h"
-#include "inKOVALogicBosses.h"
-#include "inKOVAPageFactory.h"
 
 namespace goxFlatPlanGalleyBench {
 
 constexpr int kProducts = 50;
-
-struct Setup {
-    Setup()
-    {
-        inKOVALogicBosses::ensureRegistered();
-        pages = goxPageFactory::install(&inKOVAPageFactory::instance());
-        cached = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
-    }
-    ~Setup()
-    {
-        goxDocumentCache::it().flush(false);
-        goxPageFactory::install(pages);
-        goxCachedDocHelper::Factory::install(cached);
-    }
-    goxPageFactory::Implementation* pages = nullptr;
-    goxCachedDocHelper::Factory::Implementation* cached = nullptr;
-};
 
 // A planned page with one galley cell of `objects` mount objects: generated products through the
 // galley template, or P100 again and again from the laid-out document.
@@ -95,16 +73,6 @@ struct Mount {
     bool mounted = false;
 };
 
-int requestsNaming(kovabench::GeneratedServer& generated, const std::string& document)
-{
-    int count = 0;
-    for (const std::string& request : generated.server.requests())
-        if (request.find("getObjectList>") != std::string::npos &&
-            request.find("<objectID>" + document + "</objectID><selector") != std::string::npos)
-            ++count;
-    return count;
-}
-
 Mount mount(kovabench::GeneratedServer& generated, const goxObjectDetail& page, const goxCachedDoc& pageTemplate,
             const goxPageTemplateFrameData& frames, const std::string& source)
 {
@@ -123,14 +91,14 @@ Mount mount(kovabench::GeneratedServer& generated, const goxObjectDetail& page, 
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.getObjectList = generated.server.count("op getObjectList");
-    result.sourceOpens = requestsNaming(generated, source);
+    result.sourceOpens = generated.detailRequestsFor(source);
     host::Session::current().closeDocument(db);
     return result;
 }
 
 void scaling(benchmark::State& state, bool layout)
 {
-    Setup setup;
+    kovabench::HostLayer hostLayer;
     kovabench::GeneratedServer generated(kProducts);
     if (!generated.loggedIn) {
         state.SkipWithError("no sample server");

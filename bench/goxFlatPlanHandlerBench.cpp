@@ -15,39 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "HostLayerBench.h"
 #include "SampleServerBench.h"
-#include "goxCachedDocHelper.h"
 #include "goxDocument.h"
-#include "goxDocumentCache.h"
 #include "goxFlatPlanHandler.h"
-#include "goxPageFactory.h"
 #include "goxVersionInterface.h"
 #include "host/Session.h"
-#include "inKOVACachedDocHelper.h"
 #include "inKOVADocumentHelper.h"
-#include "inKOVALogicBosses.h"
-#include "inKOVAPageFactory.h"
 
 namespace goxFlatPlanHandlerBench {
 
 constexpr int kProducts = 40;
-
-struct Setup {
-    Setup()
-    {
-        inKOVALogicBosses::ensureRegistered();
-        pages = goxPageFactory::install(&inKOVAPageFactory::instance());
-        cached = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
-    }
-    ~Setup()
-    {
-        goxDocumentCache::it().flush(false);
-        goxPageFactory::install(pages);
-        goxCachedDocHelper::Factory::install(cached);
-    }
-    goxPageFactory::Implementation* pages = nullptr;
-    goxCachedDocHelper::Factory::Implementation* cached = nullptr;
-};
 
 // A planned page numbered `number` with `cells` object cells in a grid, each mounting its own
 // product (products cycle through the generated ones from `firstProduct`).
@@ -84,17 +62,6 @@ struct Mount {
     bool mounted = false;
 };
 
-// The object detail requests since the last reset that ask for the template D10: its opens.
-int requestsNamingTemplate(kovabench::GeneratedServer& generated)
-{
-    int count = 0;
-    for (const std::string& request : generated.server.requests())
-        if (request.find("getObjectList>") != std::string::npos &&
-            request.find("<objectID>D10</objectID><selector") != std::string::npos)
-            ++count;
-    return count;
-}
-
 // Mounts the planned pages one after another into a new document, one handler (one action) each.
 Mount mount(kovabench::GeneratedServer& generated, const std::vector<goxObjectDetail>& pages)
 {
@@ -114,7 +81,7 @@ Mount mount(kovabench::GeneratedServer& generated, const std::vector<goxObjectDe
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     result.getObjectList = generated.server.count("op getObjectList");
-    result.templateOpens = requestsNamingTemplate(generated);
+    result.templateOpens = generated.detailRequestsFor("D10");
     host::Session::current().closeDocument(db);
     return result;
 }
@@ -135,7 +102,7 @@ std::vector<goxObjectDetail> plannedPages(int count)
 
 void BM_FlatPlanCells(benchmark::State& state)
 {
-    Setup setup;
+    kovabench::HostLayer hostLayer;
     kovabench::GeneratedServer generated(kProducts);
     if (!generated.loggedIn) {
         state.SkipWithError("no sample server");
@@ -157,7 +124,7 @@ void BM_FlatPlanCells(benchmark::State& state)
 
 void BM_FlatPlanCellScaling(benchmark::State& state)
 {
-    Setup setup;
+    kovabench::HostLayer hostLayer;
     kovabench::GeneratedServer generated(kProducts);
     if (!generated.loggedIn) {
         state.SkipWithError("no sample server");
@@ -195,7 +162,7 @@ void BM_FlatPlanCellScaling(benchmark::State& state)
 
 void BM_FlatPlanPageScaling(benchmark::State& state)
 {
-    Setup setup;
+    kovabench::HostLayer hostLayer;
     kovabench::GeneratedServer generated(kProducts);
     if (!generated.loggedIn) {
         state.SkipWithError("no sample server");

@@ -2,6 +2,7 @@
 // column too short for it, with continuation notes at the break and the part that ends the module
 // kept at least as high as the mount settings ask, as automatic pagination places it.
 #include "ContinuedDemo.h"
+#include "DemoPlacing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,10 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "goxCachedDocHelper.h"
 #include "goxDBInterface.h"
 #include "goxDocument.h"
-#include "goxDocumentCache.h"
 #include "goxKOVACommandSequence.h"
 #include "goxKOVAStringUtils.h"
 #include "goxMount.h"
@@ -22,15 +21,11 @@
 #include "goxPageFactory.h"
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
-#include "goxPageItemIterator.h"
 #include "goxPagePlaceData.h"
 #include "goxPlaceData.h"
 #include "goxPlaceHandler.h"
 #include "host/Session.h"
-#include "inKOVACachedDocHelper.h"
 #include "inKOVADocumentHelper.h"
-#include "inKOVALogicBosses.h"
-#include "inKOVAPageFactory.h"
 
 namespace ContinuedDemo {
 
@@ -60,10 +55,7 @@ int columnAt(const goxPagePlaceData& page, double x)
 bool placeContinued(const std::string& catalogue, const std::string& notes, const std::string& outDir)
 {
     namespace demo = ContinuedDemo;
-    inKOVALogicBosses::ensureRegistered();
-    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
-    goxCachedDocHelper::Factory::Implementation* cached =
-        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    const DemoHostLayer hostLayer;
 
     // The minimum split sizes of the sample server's mount settings for a product.
     goxMount::Request request;
@@ -91,19 +83,9 @@ bool placeContinued(const std::string& catalogue, const std::string& notes, cons
     if (db && notesDb) {
         goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
         inKOVADocumentHelper notesHelper(notesDb->GetRootRef());
-        goxPlaceData placeData;
-        placeData.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
-        placeData.mountType = 2;
-        placeData.mountSource = L"D10";
-        placeData.overrideDefaultTemplate = true;
-        placeData.context = goxContextID(L"1");
-        placeData.workspace = goxDBInterface::getMainWorkspaceID();
-        placeData.versionDetail.contextID = placeData.context;
-        placeData.versionDetail.workspaceID = placeData.workspace;
-        placeData.addVersionObjectID(L"V-100");
         // Page 3 is the right-hand page of the catalogue's second spread; its first column starts at
         // x 792 and ends at y 1620.
-        placeData.destLocation = goxLocation(792, 864 + 380);
+        goxPlaceData placeData = sampleModulePlaceData(goxLocation(792, 864 + 380));
         placeData.useContinuationNotes(&notesHelper, 2, 1);
 
         // The split info automatic pagination publishes for one item mount, around an abortable
@@ -132,20 +114,15 @@ bool placeContinued(const std::string& catalogue, const std::string& notes, cons
         std::vector<demo::Part> parts;
         std::set<int> spreads;
         int notesBefore = 0, notesAfter = 0;
-        for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &destination);
-             it && it->hasNext();) {
-            std::unique_ptr<goxPageItem> item = it->get();
-            if (!item)
-                continue;
-            const int page = it->getPageIndex();
-            double l = 0, t = 0, r = 0, b = 0;
-            item->getLocation(l, t, r, b, false, false);
-            spreads.insert(it->getSpreadNumber());
-            const int type = static_cast<int>(item->getKOVAPageItemData().frameType);
+        forEachFrame(destination, filter, [&](const DemoFrame& frame) {
+            const int page = frame.page;
+            const auto [l, t, r, b] = frame.bounds();
+            spreads.insert(frame.spread);
+            const int type = static_cast<int>(frame.item.getKOVAPageItemData().frameType);
             if (type == 8 || type == 9) {
                 std::printf("  note copied: type %d on page %d (%g, %g, %g, %g)\n", type, page, l, t, r, b);
                 (type == 8 ? notesBefore : notesAfter) += 1;
-                continue;
+                return;
             }
             if (!pageModels.count(page))
                 destination.getHelper()->getBasicPagePlaceData(pageModels[page], page);
@@ -157,7 +134,7 @@ bool placeContinued(const std::string& catalogue, const std::string& notes, cons
                 parts.push_back({page, column, t, b});
             else
                 part->top = std::min(part->top, t), part->bottom = std::max(part->bottom, b);
-        }
+        });
         std::sort(parts.begin(), parts.end(), [](const demo::Part& a, const demo::Part& b) {
             return std::make_pair(a.page, a.column) < std::make_pair(b.page, b.column);
         });
@@ -174,8 +151,5 @@ bool placeContinued(const std::string& catalogue, const std::string& notes, cons
         host::Session::current().closeDocument(notesDb);
     if (db)
         host::Session::current().closeDocument(db);
-    goxDocumentCache::it().flush(false);
-    goxCachedDocHelper::Factory::install(cached);
-    goxPageFactory::install(pages);
     return ok;
 }

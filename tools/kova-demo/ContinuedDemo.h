@@ -1,15 +1,6 @@
 #pragma once
-// The demo's continued module step (ContinuedDemo.cpp) and what it uses of the demo driver.
-#include <set>
+// The demo's continued module step (ContinuedDemo.cpp).
 #include <string>
-
-namespace host {
-class Database;
-}
-
-// Draws each of the given spreads (by index) into DIR/STEM-N.svg, N counted from 1 (main.cpp).
-bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const std::string& outDir,
-                 const std::string& stem);
 
 // Places the sample product P110 through its module template into a copy of the modular
 // catalogue, low in the first column of page index 2 so that it continues in the second, as automatic

@@ -7,15 +7,11 @@
 #include <set>
 #include <string>
 
-#include "ContinuedDemo.h"
-#include "goxCachedDocHelper.h"
+#include "DemoPlacing.h"
 #include "goxDocument.h"
-#include "goxDocumentCache.h"
 #include "goxKOVAStringUtils.h"
-#include "goxPageFactory.h"
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
-#include "goxPageItemIterator.h"
 #include "goxPlaceData.h"
 #include "goxPlaceHandler.h"
 #include "goxVersionInterface.h"
@@ -25,10 +21,7 @@
 #include "host/Session.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
-#include "inKOVACachedDocHelper.h"
 #include "inKOVADocumentHelper.h"
-#include "inKOVALogicBosses.h"
-#include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
 
 namespace galleydemo {
@@ -61,10 +54,7 @@ std::string shownText(const host::TextModel& model)
 
 bool placeGalleys(const std::string& destinationFile, const std::string& outDir)
 {
-    inKOVALogicBosses::ensureRegistered();
-    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
-    goxCachedDocHelper::Factory::Implementation* cached =
-        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    const DemoHostLayer hostLayer;
     std::string error;
     host::Database* db = host::Session::current().openDocument(destinationFile, error, true);
     bool ok = db != nullptr;
@@ -75,18 +65,16 @@ bool placeGalleys(const std::string& destinationFile, const std::string& outDir)
         galleydemo::Galley galleys[] = {{L"Products EN", L"V-100"}, {L"Produkte DE", L"V-200"}};
         std::set<int> spreads;
         const goxPageItemFilter filter(true, false, false, false, false, false, false, false, false, false);
-        for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &destination);
-             it && it->hasNext();) {
-            std::unique_ptr<goxPageItem> item = it->get();
-            const auto* helper = item ? dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper()) : nullptr;
+        forEachFrame(destination, filter, [&](const DemoFrame& frame) {
+            const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(frame.item.getHelper());
             if (!helper)
-                continue;
+                return;
             for (galleydemo::Galley& galley : galleys)
-                if (galley.frame == host::kInvalidUID && item->getLayerName() == galley.layer) {
+                if (galley.frame == host::kInvalidUID && frame.item.getLayerName() == galley.layer) {
                     galley.frame = helper->getFrameUIDRef().GetUID();
-                    spreads.insert(it->getSpreadNumber());
+                    spreads.insert(frame.spread);
                 }
-        }
+        });
         std::printf("\nP100 and P101 placed in the galleys of %s through the galley template DG1:\n",
                     destinationFile.c_str());
         for (const galleydemo::Galley& galley : galleys) {
@@ -128,8 +116,5 @@ bool placeGalleys(const std::string& destinationFile, const std::string& outDir)
         ok = drawSpreads(*db, spreads, outDir, "galley-spread") && ok;
         host::Session::current().closeDocument(db);
     }
-    goxDocumentCache::it().flush(false);
-    goxCachedDocHelper::Factory::install(cached);
-    goxPageFactory::install(pages);
     return ok;
 }

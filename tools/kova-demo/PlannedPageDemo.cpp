@@ -9,27 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "ContinuedDemo.h"
-#include "goxCachedDocHelper.h"
+#include "DemoPlacing.h"
 #include "goxDocument.h"
-#include "goxDocumentCache.h"
 #include "goxFlatPlanHandler.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAStringUtils.h"
 #include "goxObjectDetailRequest.h"
 #include "goxObjectRetrievalInterface.h"
-#include "goxPageFactory.h"
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
-#include "goxPageItemIterator.h"
 #include "goxPageItemText.h"
 #include "goxPageItemTextHelper.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
-#include "inKOVACachedDocHelper.h"
 #include "inKOVADocumentHelper.h"
-#include "inKOVALogicBosses.h"
-#include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
 #include "Observer.h"
 
@@ -58,9 +51,7 @@ public:
     {
         size_t count = 0;
         const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
-        for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &fDocument);
-             it && it->hasNext();)
-            count += it->get() != nullptr;
+        forEachFrame(fDocument, filter, [&count](const DemoFrame&) { ++count; });
         return count;
     }
 
@@ -107,10 +98,7 @@ std::wstring storyText(goxPageItem& item)
 bool mountPlannedPageDemo(const std::string& outDir)
 {
     namespace demo = PlannedPageDemo;
-    inKOVALogicBosses::ensureRegistered();
-    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
-    goxCachedDocHelper::Factory::Implementation* cached =
-        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    const DemoHostLayer hostLayer;
     host::Database* db = host::Session::current().newDocument();
     bool ok = false;
     {
@@ -153,39 +141,32 @@ bool mountPlannedPageDemo(const std::string& outDir)
         const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
         std::set<int> spreads;
         bool furniture = false, module = false, note = false, marker = false;
-        for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &destination);
-             it && it->hasNext();) {
-            std::unique_ptr<goxPageItem> item = it->get();
-            if (!item)
-                continue;
-            double l = 0, t = 0, r = 0, b = 0;
-            item->getLocation(l, t, r, b, false, false);
-            const goxKOVAPageItemDataHolder data = item->getKOVAPageItemData();
-            const auto* frame = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper());
+        forEachFrame(destination, filter, [&](const DemoFrame& frame) {
+            goxPageItem& item = frame.item;
+            const auto [l, t, r, b] = frame.bounds();
+            const goxKOVAPageItemDataHolder data = item.getKOVAPageItemData();
+            const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(item.getHelper());
             const host::GraphicStyle* style =
-                frame ? db->query<host::GraphicStyle>(frame->getFrameUIDRef().GetUID()) : nullptr;
-            const std::wstring text = demo::storyText(*item);
+                helper ? db->query<host::GraphicStyle>(helper->getFrameUIDRef().GetUID()) : nullptr;
+            const std::wstring text = demo::storyText(item);
             std::printf("    (%g, %g, %g, %g) %s: FT %d", l - corner.x, t - corner.y, r - corner.x, b - corner.y,
-                        demo::utf8(item->getLayerName()).c_str(), static_cast<int>(data.frameType));
+                        demo::utf8(item.getLayerName()).c_str(), static_cast<int>(data.frameType));
             if (!data.objectRef.empty())
                 std::printf(", object %s", demo::utf8(data.objectRef.getObjectID()).c_str());
             if (data.statusRecord != 0 || !data.noteID.empty())
                 std::printf(", SR %d, NID %s", static_cast<int>(data.statusRecord), demo::utf8(data.noteID).c_str());
-            if (item->getLayerName() == L"Notes" && style)
+            if (item.getLayerName() == L"Notes" && style)
                 std::printf(", tint %g", style->fillTint);
             std::printf("%s%s%s\n", text.empty() ? "" : ", \"", demo::utf8(text).c_str(), text.empty() ? "" : "\"");
-            spreads.insert(it->getSpreadNumber());
+            spreads.insert(frame.spread);
             furniture = furniture || data.frameType == goxKOVAPageItemDataHolder::FURNITURE;
             module = module || data.objectRef.getObjectID() == L"P100";
             note = note || data.noteID == L"c3";
             marker = marker || text == L"Summer sale";
-        }
+        });
         ok = page.status == L"OK" && furniture && module && note && marker;
         ok = drawSpreads(*db, spreads, outDir, "planned-page-spread") && ok;
     }
     host::Session::current().closeDocument(db);
-    goxDocumentCache::it().flush(false);
-    goxCachedDocHelper::Factory::install(cached);
-    goxPageFactory::install(pages);
     return ok;
 }

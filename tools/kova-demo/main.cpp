@@ -90,21 +90,15 @@
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
-#include "host/SpreadDrawing.h"
 #include "host/HostText.h"
 #include "host/Structure.h"
 #include "goxPlaceData.h"
-#include "goxCachedDocHelper.h"
 #include "goxDocument.h"
-#include "goxDocumentCache.h"
 #include "goxPageItemFilter.h"
-#include "goxPageItemIterator.h"
 #include "goxPlaceHandler.h"
 #include "goxFlatPlanHandler.h"
 #include "goxKOVAPlaceDataHolder.h"
 #include "host/TextModel.h"
-#include "inKOVACachedDocHelper.h"
-#include "inKOVAPageFactory.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicUtils.h"
@@ -123,6 +117,7 @@
 #include "support/StoryDoubles.h"
 #include "TableDemo.h"
 #include "ContinuedDemo.h"
+#include "DemoPlacing.h"
 #include "GalleyDemo.h"
 #include "PlannedPageDemo.h"
 
@@ -471,42 +466,12 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
     }
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        std::FILE* out = std::fopen(svg.c_str(), "wb");
-        const std::string text = host::SpreadDrawing::toSVG(*db, spread);
-        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (out)
-            std::fclose(out);
+        const bool written = writeSpreadSVG(*db, spread, svg);
         std::printf("  spread 1 drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
         if (!written)
             return false;
     }
     return mounted && split && images.size() == product.assets.size();
-}
-
-// Writes the SVG of a spread (its UID) into the file; false when it cannot be written.
-bool drawSpread(const host::Database& db, host::UID spread, const std::string& file)
-{
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    const std::string text = host::SpreadDrawing::toSVG(db, spread);
-    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out)
-        std::fclose(out);
-    std::printf("  spread drawn into %s%s\n", file.c_str(), written ? "" : " (failed)");
-    return written;
-}
-
-// Draws each of the given spreads (by index) into DIR/STEM-N.svg, N counted from 1; false when
-// any cannot be written.
-bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const std::string& outDir,
-                 const std::string& stem)
-{
-    const host::SpreadList* list = db.query<host::SpreadList>(db.GetRootUID());
-    bool ok = true;
-    for (int spread : spreads) {
-        const std::string file = outDir + "/" + stem + "-" + std::to_string(spread + 1) + ".svg";
-        ok = drawSpread(db, list->GetNthSpreadUID(spread), file) && ok;
-    }
-    return ok;
 }
 
 // Prints the objects placed on every page of the document.
@@ -633,10 +598,7 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
 // spreads that hold frames into DIR/modular-spread-N.svg.
 bool placeModular(const std::string& catalogue, const std::string& outDir)
 {
-    inKOVALogicBosses::ensureRegistered();
-    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
-    goxCachedDocHelper::Factory::Implementation* cached =
-        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    const DemoHostLayer hostLayer;
     std::string error;
     host::Database* db = host::Session::current().openDocument(catalogue, error, true);
     bool ok = db != nullptr;
@@ -644,17 +606,7 @@ bool placeModular(const std::string& catalogue, const std::string& outDir)
         std::printf("\n%s could not be opened: %s\n", catalogue.c_str(), error.c_str());
     if (db) {
         goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
-        goxPlaceData placeData;
-        placeData.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
-        placeData.mountType = 2;
-        placeData.mountSource = L"D10";
-        placeData.overrideDefaultTemplate = true;
-        placeData.context = goxContextID(L"1");
-        placeData.workspace = goxDBInterface::getMainWorkspaceID();
-        placeData.versionDetail.contextID = placeData.context;
-        placeData.versionDetail.workspaceID = placeData.workspace;
-        placeData.addVersionObjectID(L"V-100");
-        placeData.destLocation = goxLocation(180, 480);
+        goxPlaceData placeData = sampleModulePlaceData(goxLocation(180, 480));
 
         host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
         const bool placed = goxPlaceHandler::place(destination, placeData, L"");
@@ -666,21 +618,16 @@ bool placeModular(const std::string& catalogue, const std::string& outDir)
         const goxPageItemFilter filter(true, true, true, false, false, false, false, false, false, false);
         std::set<int> spreads;
         size_t count = 0;
-        for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &destination);
-             it && it->hasNext();) {
-            std::unique_ptr<goxPageItem> item = it->get();
-            if (!item)
-                continue;
-            double l = 0, t = 0, r = 0, b = 0;
-            item->getLocation(l, t, r, b, false, false);
+        forEachFrame(destination, filter, [&](const DemoFrame& frame) {
+            const auto [l, t, r, b] = frame.bounds();
             std::string text = "(graphic frame)";
-            if (const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper())) {
-                const host::UIDRef frame = helper->getFrameUIDRef();
-                if (host::TextFrames::storyOf(*db, frame.GetUID()) != host::kInvalidUID) {
-                    inKOVAPageItemTextHelper textHelper(frame);
+            if (const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(frame.item.getHelper())) {
+                const host::UIDRef spline = helper->getFrameUIDRef();
+                if (host::TextFrames::storyOf(*db, spline.GetUID()) != host::kInvalidUID) {
+                    inKOVAPageItemTextHelper textHelper(spline);
                     long first = 0, end = 0, last = 0;
                     textHelper.getTextRange(first, end, last, nullptr, nullptr);
-                    const host::TextModel* model = db->query<host::TextModel>(host::TextFrames::storyOf(*db, frame.GetUID()));
+                    const host::TextModel* model = db->query<host::TextModel>(host::TextFrames::storyOf(*db, spline.GetUID()));
                     std::u32string shown;
                     for (long i = first; model && i < end && i < model->TotalLength(); ++i) {
                         const char32_t c = model->charAt(static_cast<int32_t>(i));
@@ -692,18 +639,15 @@ bool placeModular(const std::string& catalogue, const std::string& outDir)
                     text = "\"" + host::HostText::toUTF8(host::toUTF16(shown)) + "\"";
                 }
             }
-            std::printf("  page %d (%g, %g, %g, %g) layer %s: %s\n", it->getPageIndex(), l, t, r, b,
-                        utf8(item->getLayerName()).c_str(), text.c_str());
-            spreads.insert(it->getSpreadNumber());
+            std::printf("  page %d (%g, %g, %g, %g) layer %s: %s\n", frame.page, l, t, r, b,
+                        utf8(frame.item.getLayerName()).c_str(), text.c_str());
+            spreads.insert(frame.spread);
             ++count;
-        }
+        });
         ok = placed && count > 0;
         ok = drawSpreads(*db, spreads, outDir, "modular-spread") && ok;
         host::Session::current().closeDocument(db);
     }
-    goxDocumentCache::it().flush(false);
-    goxCachedDocHelper::Factory::install(cached);
-    goxPageFactory::install(pages);
     return ok;
 }
 
@@ -713,10 +657,7 @@ bool placeModular(const std::string& catalogue, const std::string& outDir)
 // into DIR/layout-pickup-spread-N.svg.
 bool pickupLayout(const std::string& outDir)
 {
-    inKOVALogicBosses::ensureRegistered();
-    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
-    goxCachedDocHelper::Factory::Implementation* cached =
-        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    const DemoHostLayer hostLayer;
     host::Database* db = host::Session::current().newDocument();
     bool ok = false;
     {
@@ -741,28 +682,20 @@ bool pickupLayout(const std::string& outDir)
         const goxPageItemFilter filter(true, true, true, false, false, false, false, false, false, false);
         std::set<int> spreads;
         size_t count = 0;
-        for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &destination);
-             it && it->hasNext();) {
-            std::unique_ptr<goxPageItem> item = it->get();
-            if (!item)
-                continue;
-            double l = 0, t = 0, r = 0, b = 0;
-            item->getLocation(l, t, r, b, false, false);
-            const goxKOVAPageItemDataHolder& data = item->getKOVAPageItemData();
+        forEachFrame(destination, filter, [&](const DemoFrame& frame) {
+            const auto [l, t, r, b] = frame.bounds();
+            const goxKOVAPageItemDataHolder& data = frame.item.getKOVAPageItemData();
             const std::wstring object = data.objectRef.empty() ? L"(unbound)" : data.objectRef.getObjectID();
-            std::printf("  page %d (%g, %g, %g, %g) layer %s: object %s, SID %d\n", it->getPageIndex(), l - page.left,
-                        t - page.top, r - page.left, b - page.top, utf8(item->getLayerName()).c_str(),
+            std::printf("  page %d (%g, %g, %g, %g) layer %s: object %s, SID %d\n", frame.page, l - page.left,
+                        t - page.top, r - page.left, b - page.top, utf8(frame.item.getLayerName()).c_str(),
                         utf8(object).c_str(), static_cast<int>(data.sectionID));
-            spreads.insert(it->getSpreadNumber());
+            spreads.insert(frame.spread);
             ++count;
-        }
+        });
         ok = placed && count == 3;
         ok = drawSpreads(*db, spreads, outDir, "layout-pickup-spread") && ok;
     }
     host::Session::current().closeDocument(db);
-    goxDocumentCache::it().flush(false);
-    goxCachedDocHelper::Factory::install(cached);
-    goxPageFactory::install(pages);
     return ok;
 }
 
@@ -770,17 +703,13 @@ bool pickupLayout(const std::string& outDir)
 void printPlanFrames(goxDocument& document)
 {
     const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
-    for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
-         it && it->hasNext();) {
-        std::unique_ptr<goxPageItem> item = it->get();
-        if (!item)
-            continue;
-        const goxKOVAPlaceDataHolder holder = item->getPlaceDataHolder();
+    forEachFrame(document, filter, [](const DemoFrame& frame) {
+        const goxKOVAPlaceDataHolder holder = frame.item.getPlaceDataHolder();
         const std::wstring object = holder.object.empty() ? L"(none)" : holder.object.getObjectID();
         std::printf("  object %s, cell %s, layer %s, FT %d\n", utf8(object).c_str(),
                     utf8(holder.cell.cellID.empty() ? L"-" : holder.cell.cellID).c_str(),
-                    utf8(item->getLayerName()).c_str(), static_cast<int>(item->getKOVAPageItemData().frameType));
-    }
+                    utf8(frame.item.getLayerName()).c_str(), static_cast<int>(frame.item.getKOVAPageItemData().frameType));
+    });
 }
 
 // Makes a new document from the sample planned page PP1 (its publication template reduced to the
@@ -789,10 +718,7 @@ void printPlanFrames(goxDocument& document)
 // draws the page into DIR/plan-document-spread-1.svg.
 bool documentFromPlan(const std::string& outDir)
 {
-    inKOVALogicBosses::ensureRegistered();
-    goxPageFactory::Implementation* pages = goxPageFactory::install(&inKOVAPageFactory::instance());
-    goxCachedDocHelper::Factory::Implementation* cached =
-        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    const DemoHostLayer hostLayer;
     bool ok = false;
     {
         const goxContextID context(L"1");
@@ -820,11 +746,10 @@ bool documentFromPlan(const std::string& outDir)
 
             goxPlanMountRef c1;
             const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
-            for (std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
-                 it && it->hasNext();)
-                if (std::unique_ptr<goxPageItem> item = it->get())
-                    if (item->getPlaceDataHolder().cell.cellID == L"c1" && c1.objects.empty())
-                        c1 = item->getPlaceDataHolder().toPlanMountRef();
+            forEachFrame(document, filter, [&](const DemoFrame& frame) {
+                if (frame.item.getPlaceDataHolder().cell.cellID == L"c1" && c1.objects.empty())
+                    c1 = frame.item.getPlaceDataHolder().toPlanMountRef();
+            });
             host::CommandSequence* unmount = host::CmdUtils::BeginCommandSequence();
             goxFlatPlanHandler handler(document);
             const bool removed = !c1.objects.empty() && handler.unmountPageCell(c1);
@@ -835,9 +760,6 @@ bool documentFromPlan(const std::string& outDir)
             host::Session::current().closeDocument(db);
         }
     }
-    goxDocumentCache::it().flush(false);
-    goxCachedDocHelper::Factory::install(cached);
-    goxPageFactory::install(pages);
     return ok;
 }
 
@@ -903,11 +825,7 @@ bool showStructureStory(const std::string& path, const std::string& svg)
                 helper.getOverflow() ? "yes" : "no");
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        const std::string text = host::SpreadDrawing::toSVG(*db, spread);
-        std::FILE* out = std::fopen(svg.c_str(), "wb");
-        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (out)
-            std::fclose(out);
+        const bool written = writeSpreadSVG(*db, spread, svg);
         std::printf("  spread 1 of the fitted copy drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
         if (!written)
             return false;
@@ -1040,11 +958,7 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
     }
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        const std::string text = host::SpreadDrawing::toSVG(*db, spread);
-        std::FILE* out = std::fopen(svg.c_str(), "wb");
-        const bool drawn = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (out)
-            std::fclose(out);
+        const bool drawn = writeSpreadSVG(*db, spread, svg);
         std::printf("  spread 1 of the written copy drawn into %s%s\n", svg.c_str(), drawn ? "" : " (failed)");
         written = written && drawn;
     }

@@ -6,59 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "goxCachedDocHelper.h"
-#include "goxDocumentCache.h"
 #include "goxFlatPlanHandler.h"
 #include "goxKOVALogicEvent.h"
 #include "goxPageFactory.h"
 #include "goxPageItemIterator.h"
 #include "goxVersionInterface.h"
-#include "host/Session.h"
-#include "inKOVACachedDocHelper.h"
-#include "inKOVADocumentHelper.h"
-#include "inKOVALogicBosses.h"
-#include "inKOVAPageFactory.h"
+#include "support/HostPlacing.h"
 #include "support/LogicEventDoubles.h"
-#include "support/SampleLogin.h"
 
 namespace goxFlatPlanModuleCellTest {
 
-class FlatPlanModuleCell : public kovatest::SampleLoginTest {
-protected:
-    void SetUp() override
-    {
-        SampleLoginTest::SetUp();
-        inKOVALogicBosses::ensureRegistered();
-        fPages = goxPageFactory::install(&inKOVAPageFactory::instance());
-        fCached = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
-    }
-    void TearDown() override
-    {
-        goxDocumentCache::it().flush(false);
-        destination.reset();
-        if (fOpened)
-            host::Session::current().closeDocument(fOpened);
-        goxPageFactory::install(fPages);
-        goxCachedDocHelper::Factory::install(fCached);
-    }
-
-    std::unique_ptr<goxDocument> destination;
-    host::Database* fOpened = nullptr;
-
-private:
-    goxPageFactory::Implementation* fPages = nullptr;
-    goxCachedDocHelper::Factory::Implementation* fCached = nullptr;
-};
+class FlatPlanModuleCell : public kovatest::HostPlacingTest {};
 
 TEST_F(FlatPlanModuleCell, AModuleCellIsPlacedThroughItsTemplateAtTheCellsCorner)
 {
     startAndLogin();
     std::string error;
-    fOpened = host::Session::current().openDocument(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
-                                                    error, true);
-    ASSERT_NE(fOpened, nullptr) << error;
-    destination = std::make_unique<goxDocument>(
-        new inKOVADocumentHelper(host::UIDRef(fOpened, fOpened->GetRootUID())));
+    ASSERT_NE(openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error), nullptr) << error;
     goxDocumentHelper* helper = destination->getHelper();
 
     goxObjectDetail page;

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "goxCachedDocHelper.h"
-#include "goxDocumentCache.h"
 #include "goxFlatPlanHandler.h"
 #include "goxKOVALogicEvent.h"
 #include "goxObjectDetailRequest.h"
@@ -18,16 +16,11 @@
 #include "goxPageItemIterator.h"
 #include "goxPageItemText.h"
 #include "goxPageItemTextHelper.h"
-#include "host/Session.h"
-#include "inKOVACachedDocHelper.h"
-#include "inKOVADocumentHelper.h"
-#include "inKOVALogicBosses.h"
-#include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
 #include "support/CachedLog.h"
 #include "support/DataSetCopy.h"
+#include "support/HostPlacing.h"
 #include "support/LogicEventDoubles.h"
-#include "support/SampleLogin.h"
 
 namespace goxFlatPlanServerTest {
 
@@ -39,26 +32,13 @@ struct Frame {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class FlatPlanServer : public kovatest::SampleLoginTest {
+class FlatPlanServer : public kovatest::HostPlacingTest {
 protected:
     void SetUp() override
     {
-        SampleLoginTest::SetUp();
-        inKOVALogicBosses::ensureRegistered();
-        fPages = goxPageFactory::install(&inKOVAPageFactory::instance());
-        fCached = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+        HostPlacingTest::SetUp();
         startAndLogin();
-        fDatabase = host::Session::current().newDocument();
-        destination = std::make_unique<goxDocument>(new inKOVADocumentHelper(fDatabase->GetRootRef()));
-    }
-    void TearDown() override
-    {
-        goxDocumentCache::it().flush(false);
-        destination.reset();
-        if (fDatabase)
-            host::Session::current().closeDocument(fDatabase);
-        goxPageFactory::install(fPages);
-        goxCachedDocHelper::Factory::install(fCached);
+        newDestination();
     }
 
     static goxObjectDetail plannedPage(const std::wstring& id)
@@ -119,13 +99,6 @@ protected:
         destination->getHelper()->getPageNCoordinates(pageNumber, corner);
         return goxLocation(corner.x + leftMm * 72 / 25.4, corner.y + topMm * 72 / 25.4);
     }
-
-    std::unique_ptr<goxDocument> destination;
-    host::Database* fDatabase = nullptr;
-
-private:
-    goxPageFactory::Implementation* fPages = nullptr;
-    goxCachedDocHelper::Factory::Implementation* fCached = nullptr;
 };
 
 constexpr double kTolerance = 0.01;

@@ -4,28 +4,20 @@
 // story, its mount loop asking the plug-in.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "TableDocs.h"
-#include "goxBase64Utils.h"
-#include "goxDBInterface.h"
-#include "goxKOVAStringUtils.h"
-#include "goxPageFactory.h"
+#include "ServedTableDocs.h"
 #include "goxPageItemTable.h"
 #include "goxPageItemText.h"
 #include "goxTableRef.h"
 #include "inKOVALogicUtils.h"
-#include "inKOVAPageFactory.h"
 #include "inKOVAPageItemTableHelper.h"
 #include "inKOVAPageItemTextTableCellHelper.h"
 #include "support/CachedLog.h"
-#include "support/SampleServerProcess.h"
-#include "support/TempHome.h"
 
 namespace inKOVATableMountReportTest {
 
@@ -43,36 +35,10 @@ std::vector<double> sentList(const std::string& wire, const std::string& name)
     return out;
 }
 
-class TableMountReportTest : public TableDocTest {
+class TableMountReportTest : public ServedTableDocTest {
 protected:
-    void SetUp() override
-    {
-        TableDocTest::SetUp();
-        std::filesystem::create_directories(home.processFolder());
-        previousFactory = goxPageFactory::install(&inKOVAPageFactory::instance());
-        kovatest::SampleServerProcess::Options options;
-        options.dataDir = KOVA_SOURCE_DIR "/samples/server";
-        server = std::make_unique<kovatest::SampleServerProcess>(options);
-        ASSERT_TRUE(server->running());
-        const std::string password = goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4);
-        ASSERT_TRUE(goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(server->httpServer()), L"demo",
-                                                       password, L"", 0, L"", ""));
-    }
-    void TearDown() override
-    {
-        goxPageFactory::install(previousFactory);
-        TableDocTest::TearDown();
-    }
     // `count` frames 300 x 100 stacked 150 apart from (50, 50), threaded; the story.
-    void threadFrames(int count)
-    {
-        frames.clear();
-        for (int i = 0; i < count; ++i)
-            frames.push_back(frameAt(50, 50 + 150 * i));
-        for (size_t i = 1; i < frames.size(); ++i)
-            link(frames[i - 1], frames[i]);
-        story = storyOf(frames.front());
-    }
+    void threadFrames(int count) { threadFramesBy(count, 0, 150); }
     std::string lastTableMount() const
     {
         const std::vector<std::string> all = server->requests();
@@ -81,11 +47,6 @@ protected:
                 return *it;
         return {};
     }
-
-    TempHome home;
-    std::unique_ptr<kovatest::SampleServerProcess> server;
-    goxPageFactory::Implementation* previousFactory = nullptr;
-    std::vector<UID> frames;
 };
 
 // Six rows of two columns (60 and 90 points) after two lines: rows 0-1 in the first frame, 2-5

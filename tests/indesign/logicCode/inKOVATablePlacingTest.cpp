@@ -3,58 +3,24 @@
 // by row group while the story's frames have room), running on through the frames.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TableDocs.h"
-#include "goxBase64Utils.h"
-#include "goxDBInterface.h"
-#include "goxKOVAStringUtils.h"
-#include "goxPageFactory.h"
+#include "ServedTableDocs.h"
 #include "goxPageItemText.h"
 #include "goxTableRef.h"
 #include "inKOVALogicUtils.h"
-#include "inKOVAPageFactory.h"
 #include "inKOVAPageItemTableHelper.h"
-#include "support/SampleServerProcess.h"
-#include "support/TempHome.h"
 
 namespace inKOVATablePlacingTest {
 
 using namespace tabledocs;
 
-class TablePlacingTest : public TableDocTest {
+class TablePlacingTest : public ServedTableDocTest {
 protected:
-    void SetUp() override
-    {
-        TableDocTest::SetUp();
-        std::filesystem::create_directories(home.processFolder());
-        previousFactory = goxPageFactory::install(&inKOVAPageFactory::instance());
-        kovatest::SampleServerProcess::Options options;
-        options.dataDir = KOVA_SOURCE_DIR "/samples/server";
-        server = std::make_unique<kovatest::SampleServerProcess>(options);
-        ASSERT_TRUE(server->running());
-        const std::string password = goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4);
-        ASSERT_TRUE(goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(server->httpServer()), L"demo",
-                                                       password, L"", 0, L"", ""));
-    }
-    void TearDown() override
-    {
-        goxPageFactory::install(previousFactory);
-        TableDocTest::TearDown();
-    }
     // `count` frames 300 x 100 side by side from (50, 50), threaded; the story.
-    void threadFrames(int count)
-    {
-        frames.clear();
-        for (int i = 0; i < count; ++i)
-            frames.push_back(frameAt(50 + 320 * i, 50));
-        for (size_t i = 1; i < frames.size(); ++i)
-            link(frames[i - 1], frames[i]);
-        story = storyOf(frames.front());
-    }
+    void threadFrames(int count) { threadFramesBy(count, 320, 0); }
     bool storyHolds(const std::u16string& text) const
     {
         const TextModel& model = *db->query<TextModel>(story);
@@ -63,11 +29,6 @@ protected:
             HostText::appendUTF16(all, model.charAt(i));
         return all.find(text) != std::u16string::npos;
     }
-
-    TempHome home;
-    std::unique_ptr<kovatest::SampleServerProcess> server;
-    goxPageFactory::Implementation* previousFactory = nullptr;
-    std::vector<UID> frames;
 };
 
 // The table TechSpecs of P100: a header row, three body rows (two of them joined by a merged

@@ -48,6 +48,25 @@ goxObjectDetail plannedPage(const std::wstring& prefix, const std::wstring& name
     return page;
 }
 
+// Page "1" of the planned page for versions V-100 and V-200, with one cell (20, 30 - 60, 50 mm)
+// that mounts the asset.
+goxObjectDetail assetCellPage(const std::wstring& cellID, const std::wstring& assetID)
+{
+    goxPagePlan::CellArea cell;
+    cell.left = 20;
+    cell.top = 30;
+    cell.right = 60;
+    cell.bottom = 50;
+    cell.cellID = cellID;
+    goxPagePlan::MountObject asset;
+    asset.object = goxKOVAObjectRef(assetID, L"Asset");
+    cell.mounts.push_back(asset);
+    goxObjectDetail page = plannedPage(L"", L"1");
+    page.pagePlan.cells.push_back(cell);
+    page.pagePlan.versionObjectIDs = {L"V-100", L"V-200"};
+    return page;
+}
+
 class PlanDocs : public PickupTest {
 protected:
     void SetUp() override
@@ -67,6 +86,8 @@ protected:
         std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(UIDRef(d, frame));
         return item ? item->getPlaceDataHolder() : goxKOVAPlaceDataHolder();
     }
+    // The top-left corner of the destination's first page.
+    goxLocation firstPageCorner() const { return goxLocation(pageRect(target, 0).left, pageRect(target, 0).top); }
     static std::string documentsFolder() { return goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()); }
     static void touch(const std::string& name)
     {
@@ -219,21 +240,9 @@ TEST_F(PlanDocs, AssetLayersComeFromTheVersionsTheTemplateFrameOrTheDocument)
 
 TEST_F(PlanDocs, AnAssetCellGetsOneMarkedFramePerLayer)
 {
-    goxPagePlan::CellArea cell;
-    cell.left = 20;
-    cell.top = 30;
-    cell.right = 60;
-    cell.bottom = 50;
-    cell.cellID = L"a1";
-    goxPagePlan::MountObject asset;
-    asset.object = goxKOVAObjectRef(L"AS100", L"Asset");
-    cell.mounts.push_back(asset);
-    goxObjectDetail page = plannedPage(L"", L"1");
-    page.pagePlan.cells.push_back(cell);
-    page.pagePlan.versionObjectIDs = {L"V-100", L"V-200"};
-
+    const goxObjectDetail page = assetCellPage(L"a1", L"AS100");
     goxFlatPlanHandler handler(*destination);
-    const goxLocation corner(pageRect(target, 0).left, pageRect(target, 0).top);
+    const goxLocation corner = firstPageCorner();
     goxPlaceData data = handler.initPlaceData(page, 0, corner);
     ASSERT_EQ(data.getTextType(), goxPlaceData::Asset);
     const goxVersionDetailList versions = goxVersionInterface::it()->getMapping(page.pagePlan.versionObjectIDs);
@@ -271,21 +280,9 @@ TEST_F(PlanDocs, AnAssetCellGetsOneMarkedFramePerLayer)
 
 TEST_F(PlanDocs, AssetFramesAreMarkedForTheirCellAlsoWhenOneFailsToPlace)
 {
-    goxPagePlan::CellArea cell;
-    cell.left = 20;
-    cell.top = 30;
-    cell.right = 60;
-    cell.bottom = 50;
-    cell.cellID = L"a2";
-    goxPagePlan::MountObject asset;
-    asset.object = goxKOVAObjectRef(L"AS300", L"Asset");
-    cell.mounts.push_back(asset);
-    goxObjectDetail page = plannedPage(L"", L"1");
-    page.pagePlan.cells.push_back(cell);
-    page.pagePlan.versionObjectIDs = {L"V-100", L"V-200"};
-
+    const goxObjectDetail page = assetCellPage(L"a2", L"AS300");
     goxFlatPlanHandler handler(*destination);
-    const goxLocation corner(pageRect(target, 0).left, pageRect(target, 0).top);
+    const goxLocation corner = firstPageCorner();
     goxPlaceData data = handler.initPlaceData(page, 0, corner);
     const goxVersionDetailList versions = goxVersionInterface::it()->getMapping(page.pagePlan.versionObjectIDs);
     // The first frame's asset cannot be fetched; the second's can.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -485,6 +486,103 @@ TEST_F(ServedGalleys, WithoutKeyletterFramesEveryObjectIsMountedWithoutOne)
     for (size_t at = text.find(L"Name: "); at != std::wstring::npos; at = text.find(L"Name: ", at + 1))
         ++names;
     EXPECT_EQ(names, 5u) << goxKOVAStringUtils::toUTF8(text);
+}
+
+// The galley texts of the frames, by layer.
+std::map<std::wstring, std::vector<std::wstring>> galleysByLayer(const std::vector<MadeFrame>& frames)
+{
+    std::map<std::wstring, std::vector<std::wstring>> galleys;
+    for (const MadeFrame& frame : frames)
+        if (frame.type == goxKOVAPageItemDataHolder::GALLEY_TEXT)
+            galleys[frame.layer].push_back(frame.text);
+    return galleys;
+}
+
+TEST_F(ServedGalleys, PickupFromGalleysOnTwoLayersTakesEachLayersStretchesToThatLayer)
+{
+    // The layout holds an English galley and, in the same place, a German one; P101 and then
+    // P100 are picked up from it in both versions.
+    std::unique_ptr<goxDocumentHelper> made = make(L"PP23");
+    ASSERT_NE(made, nullptr);
+    const auto galleys = galleysByLayer(framesOf(*made));
+    ASSERT_EQ(galleys.size(), 2u);
+    struct Expected {
+        const wchar_t* layer;
+        const wchar_t* own;
+        const wchar_t* other;
+    };
+    for (const Expected& e : {Expected{L"Products EN", L"EN-", L"DE-"}, Expected{L"Produkte DE", L"DE-", L"EN-"}}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(e.layer));
+        ASSERT_EQ(galleys.count(e.layer), 1u);
+        ASSERT_EQ(galleys.at(e.layer).size(), 1u) << "the layout's galley frame is copied once";
+        const std::wstring& text = galleys.at(e.layer).front();
+        // Both objects' stretches of this layer's galley, in mount order, and none of the other layer's.
+        const size_t first = text.find(std::wstring(e.own) + L"101");
+        const size_t second = text.find(std::wstring(e.own) + L"100");
+        EXPECT_NE(first, std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+        EXPECT_NE(second, std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+        EXPECT_LT(first, second);
+        EXPECT_EQ(text.find(e.other), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+    }
+}
+
+TEST_F(ServedGalleys, AnObjectWantingAKeyletterWithoutKeyletterFrameFailsOnlyWhenHandedOne)
+{
+    // P101's galley text holds a keyletter tag, so it wants a keyletter, but the layout has no
+    // keyletter frame or group mounted from it.
+    std::unique_ptr<goxCachedDoc> pageTemplate =
+        goxCachedDoc::Factory::open(goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                    goxKOVAObjectRef(L"D31", L"GOXDocument"), goxCachedDoc::Factory::Template);
+    ASSERT_NE(pageTemplate, nullptr);
+    const goxPageTemplateFrameData withKeyletters =
+        goxPageTemplateFrameData::getPageTemplateFrameData(*pageTemplate->getHelper(), 0);
+    goxPageTemplateFrameData galleyOnly = withKeyletters;
+    galleyOnly.fChildren.clear();
+    for (const goxPageTemplateFrameData& frame : withKeyletters.fChildren)
+        if (frame.fFrameType == goxKOVAPageItemDataHolder::GALLEY_TEXT)
+            galleyOnly.fChildren.push_back(frame);
+    const goxObjectDetail page = servedPage(L"PP23");
+
+    struct Case {
+        const char* what;
+        const goxPageTemplateFrameData& frames;
+        bool mounted;
+        size_t noDataAlerts;
+    };
+    const Case cases[] = {
+        // Handed the page template's first keyletter, its keyletter part finds nothing to copy.
+        {"keyletter frames in the page template", withKeyletters, false, 1},
+        {"no keyletter frame to hand out", galleyOnly, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        target = newDocument();
+        destination = std::make_unique<goxDocument>(new inKOVADocumentHelper(target->GetRootRef()));
+        ensureLayer(target, u"Products EN");
+        ensureLayer(target, u"Produkte DE");
+        session.clearAlerts();
+        events.seen.clear();
+
+        goxFlatPlanHandler handler(*destination);
+        const goxLocation corner(pageRect(target, 0).left, pageRect(target, 0).top);
+        FlatPlanGalleyHandler galley(*destination, c.frames, pageTemplate.get(), page, 0,
+                                     handler.initPlaceData(page, 0, corner));
+        EXPECT_EQ(galley.mount(), c.mounted);
+        EXPECT_EQ(alertsWith("0xa7a00kKOVANoDataMountedKey"), c.noDataAlerts) << alertsText();
+        EXPECT_EQ(seen(L"afterMount"), 2u) << "the object and the one after it are both mounted";
+
+        // No keyletter frame on the page; both objects' text in both galleys.
+        const std::vector<MadeFrame> made = framesOf(*destination->getHelper());
+        EXPECT_TRUE(ofType(made, goxKOVAPageItemDataHolder::KEY_LETTER).empty());
+        const auto galleys = galleysByLayer(made);
+        for (const wchar_t* layer : {L"Products EN", L"Produkte DE"}) {
+            SCOPED_TRACE(goxKOVAStringUtils::toUTF8(layer));
+            ASSERT_EQ(galleys.count(layer), 1u);
+            const std::wstring& text = galleys.at(layer).front();
+            EXPECT_NE(text.find(L"X200 Camera"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+            EXPECT_NE(text.find(L"X100"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(text);
+        }
+    }
 }
 
 TEST_F(GalleyCells, TheKeyletterValueOfAGroupIsItsLastKeyletterFrames)

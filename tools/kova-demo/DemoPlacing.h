@@ -1,0 +1,68 @@
+#pragma once
+// What the demo's placing steps share: the host layer's factories installed for a step, the walk
+// over a document's frames, the place request of the sample module and drawing spreads.
+#include <functional>
+#include <set>
+#include <string>
+
+#include "goxPageFactory.h"
+#include "goxCachedDocHelper.h"
+#include "goxPlaceData.h"
+#include "host/HostTypes.h"
+
+class goxDocument;
+class goxPageItem;
+class goxPageItemFilter;
+
+namespace host {
+class Database;
+}
+
+// Installs the host layer's page factory and cached document helper, as the plug-in does when it
+// starts, for the life of one demo step; at its end the document cache is flushed and what was
+// installed before is put back.
+class DemoHostLayer {
+public:
+    DemoHostLayer();
+    ~DemoHostLayer();
+    DemoHostLayer(const DemoHostLayer&) = delete;
+    DemoHostLayer& operator=(const DemoHostLayer&) = delete;
+
+private:
+    goxPageFactory::Implementation* fPages;
+    goxCachedDocHelper::Factory::Implementation* fCached;
+};
+
+// One frame of a document walk: the page item, the index of its page and of its spread.
+struct DemoFrame {
+    struct Bounds {
+        double left, top, right, bottom;
+    };
+
+    goxPageItem& item;
+    int page;
+    int spread;
+
+    // The frame's bounds on the pasteboard, in points.
+    Bounds bounds() const;
+};
+
+// Walks the frames of the document that pass the filter, in the host's order, and hands each to
+// visit; positions the factory makes no page item for are skipped.
+void forEachFrame(goxDocument& document, const goxPageItemFilter& filter,
+                  const std::function<void(const DemoFrame&)>& visit);
+
+// The place request of the sample product P110 through its module template, the server document
+// D10, in version V-100 of context 1 and the main workspace, at the given location.
+goxPlaceData sampleModulePlaceData(const goxLocation& at);
+
+// Writes the SVG of a spread (its UID) into the file; false when it cannot be written.
+bool writeSpreadSVG(const host::Database& db, host::UID spread, const std::string& file);
+
+// Writes the SVG of a spread into the file as writeSpreadSVG does and says where it went.
+bool drawSpread(const host::Database& db, host::UID spread, const std::string& file);
+
+// Draws each of the given spreads (by index) into DIR/STEM-N.svg, N counted from 1; false when
+// any cannot be written.
+bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const std::string& outDir,
+                 const std::string& stem);
