@@ -119,6 +119,9 @@ public:
     // getPlacedItemList, for any of the pages.
     std::map<std::wstring, std::set<std::wstring>> getLayerVersionUsage(int page, bool* fetched = nullptr) const;
     goxLayerMap getMountedLayerVersionData();
+    // The mounted versions of the layers the probe asks about, walking frames and tags only until
+    // every question is answered (see goxLayerVersionProbe).
+    goxLayerMap getMountedLayerVersionData(goxLayerVersionProbe& probe);
     void findInvalidTransformations(std::set<AttributeTransformation>& found) const;
     bool removeTransformations(const std::set<AttributeTransformation>& transformations);
     // Adds the frame's layer, objects and record to the version's entry.

@@ -25,6 +25,13 @@ goxPageItemFilter frameDataFilter()
     return goxPageItemFilter(true, true, false, true, true, true, true, false, false, false);
 }
 
+// Text, asset and table frames, groups entered, whole tables, master spreads too: every frame
+// whose references can show a layer's version.
+goxPageItemFilter mountedLayerFilter()
+{
+    return goxPageItemFilter(true, true, false, true, true, false, true, true, false, false);
+}
+
 }  // namespace
 
 bool goxDocument::canSetFrameID(goxPageItem* frame, const std::wstring& id)
@@ -227,10 +234,23 @@ std::map<std::wstring, std::set<std::wstring>> goxDocument::getLayerVersionUsage
 goxLayerMap goxDocument::getMountedLayerVersionData()
 {
     goxLayerMap map;
-    const goxPageItemFilter filter(true, true, false, true, true, false, true, true, false, false);
+    const goxPageItemFilter filter = mountedLayerFilter();
     forEachPageItem(goxPageFactory::createPageItemIterator(filter, this),
             [&](std::unique_ptr<goxPageItem>& frame) { frame->getMountedLayerVersionData(map); });
     return map;
+}
+
+goxLayerMap goxDocument::getMountedLayerVersionData(goxLayerVersionProbe& probe)
+{
+    if (probe.done())
+        return probe.mounted();
+    const goxPageItemFilter filter = mountedLayerFilter();
+    forEachPageItemWhile(goxPageFactory::createPageItemIterator(filter, this),
+            [&](std::unique_ptr<goxPageItem>& frame) {
+                frame->addMountedLayerVersions(probe);
+                return !probe.done();
+            });
+    return probe.mounted();
 }
 
 void goxDocument::findInvalidTransformations(std::set<AttributeTransformation>& found) const

@@ -9,4 +9,9 @@
 class goxLayerMap : public std::map<std::wstring, LayerVersionDetails> {
 public:
     using std::map<std::wstring, LayerVersionDetails>::map;
+
+    // Merges one reference's version details into the layer's entry: the first makes the entry;
+    // what a later one disagrees on is left empty, and a template context sticks. True when the
+    // details conflicted with the entry.
+    bool merge(const std::wstring& layer, const LayerVersionDetails& details);
 };

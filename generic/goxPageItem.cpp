@@ -287,42 +287,31 @@ double goxPageItem::getMinHeight() const
 
 void goxPageItem::getMountedLayerVersionData(goxLayerMap&) {}
 
+LayerVersionDetails goxPageItem::getLayerVersionDetails(const goxRef& ref)
+{
+    LayerVersionDetails details;
+    details.versionObjectID = ref.getVersionObjectID();
+    details.contextID = ref.getVersionContextID();
+    details.workspaceID = ref.getWorkspaceID();
+    details.contextOverride = ref.hasAttrKey(goxVersionedRef::TEMPLATECNTEXT_KEY);
+    return details;
+}
+
+void goxPageItem::addMountedLayerVersions(goxLayerVersionProbe& probe)
+{
+    if (!probe.wants(getLayerName()))
+        return;
+    // Merging the frame's own merged entries gives the same versions as merging its references.
+    goxLayerMap own;
+    getMountedLayerVersionData(own);
+    for (const auto& [layer, details] : own)
+        probe.add(layer, details);
+}
+
 void goxPageItem::setLayerMap(const goxRef& ref, goxLayerMap& map, const std::wstring& layerName)
 {
-    const goxWorkspaceID workspace = ref.getWorkspaceID();
-    const goxContextID context = ref.getVersionContextID();
-    const std::wstring version = ref.getVersionObjectID();
-    const bool templateContext = ref.hasAttrKey(goxVersionedRef::TEMPLATECNTEXT_KEY);
-    const auto found = map.find(layerName);
-    if (found == map.end()) {
-        LayerVersionDetails details;
-        details.versionObjectID = version;
-        details.contextID = context;
-        details.workspaceID = workspace;
-        details.contextOverride = templateContext;
-        map.emplace(layerName, details);
-        return;
-    }
     // Another reference on the same layer: what the two disagree on is blanked.
-    LayerVersionDetails& details = found->second;
-    bool conflict = false;
-    if (details.versionObjectID != version) {
-        details.versionObjectID.clear();
-        conflict = true;
-    }
-    if (details.contextID != context) {
-        details.contextID.clear();
-        conflict = true;
-    }
-    if (details.workspaceID != workspace) {
-        details.workspaceID.clear();
-        conflict = true;
-    }
-    if (templateContext) {
-        details.contextOverride = true;
-        conflict = true;
-    }
-    if (conflict && goxLog::it()->isOn(goxLog::debug, "getMountedLayerVersionData"))
+    if (map.merge(layerName, getLayerVersionDetails(ref)) && goxLog::it()->isOn(goxLog::debug, "getMountedLayerVersionData"))
         goxTraceFlow::method(GOX_SITE, "getMountedLayerVersionData", "page item conflict %ls\n",
                              ref.toString(goxXMLElement::EMPTY_ELEMENT).c_str());
 }

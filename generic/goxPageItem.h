@@ -21,6 +21,7 @@
 #include "goxKOVAPageItemDataHolder.h"
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxLayerMap.h"
+#include "goxLayerVersionProbe.h"
 #include "goxObjectDetail.h"
 #include "goxPageItemHelper.h"
 #include "goxPageItemIDData.h"
@@ -124,6 +125,9 @@ public:
     virtual void addPlacedObjects(std::set<goxKOVAObjectRef>& objects);
     virtual double getMinHeight() const;
     virtual void getMountedLayerVersionData(goxLayerMap& map);
+    // Adds the versions the frame's references show on its layer to the probe, when the probe
+    // still wants that layer; a frame with many references stops once the layer is decided.
+    virtual void addMountedLayerVersions(goxLayerVersionProbe& probe);
     virtual std::wstring getLayerName() const;
     // The frame data with its version context and workspace refreshed from the version service.
     virtual goxKOVAPageItemDataHolder getKOVAPageItemDataWithVersionUpdates();
@@ -211,6 +215,8 @@ public:
     // Merges one reference's version into the layer map under the layer name; what conflicts
     // with another reference on the same layer is left empty.
     static void setLayerMap(const goxRef& ref, goxLayerMap& map, const std::wstring& layerName);
+    // The version, context, workspace and template-context flag one reference shows.
+    static LayerVersionDetails getLayerVersionDetails(const goxRef& ref);
     // A copy of the frame data with the layer's version applied; nothing is stored.
     goxKOVAPageItemDataHolder getAppliedLayerActionPageItemDataHolder(const LayerVersionDetails& details) const;
 

@@ -31,3 +31,14 @@ void forEachPageItem(std::unique_ptr<goxPageItemIterator> iterator, Visit&& visi
             visit(item);
     }
 }
+
+// The same, stopping once the visitor answers false.
+template <class Visit>
+void forEachPageItemWhile(std::unique_ptr<goxPageItemIterator> iterator, Visit&& visit)
+{
+    while (iterator && iterator->hasNext()) {
+        std::unique_ptr<goxPageItem> item = iterator->get();
+        if (item && !visit(item))
+            return;
+    }
+}

@@ -165,6 +165,8 @@ public:
                         const goxUpdateOptions& options) override;
     // The version of every versioned tag, under the frame's layer.
     void getMountedLayerVersionData(goxLayerMap& map) override;
+    // The same, into the probe, stopping at the tag that decides the layer.
+    void addMountedLayerVersions(goxLayerVersionProbe& probe) override;
     // The attribute/transformation pairs of the tags the server no longer accepts.
     void findInvalidTransformations(std::set<AttributeTransformation>& found) const override;
     // Removes the transformation from the tags whose pair is listed; always true.

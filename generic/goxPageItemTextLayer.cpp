@@ -2,6 +2,8 @@
 // the change of links (the tags take the layer's version and refetch their values), erasing
 // version information, relinking publication sections, the layer versions the tags show, and
 // the attribute transformations the server no longer accepts.
+#include <type_traits>
+
 #include "goxAttributeGroupInterface.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
@@ -37,6 +39,7 @@ uint32_t ruleBits(goxPageItem::DataUpdateRule rule)
 }
 
 // Runs the visitor on the reference of each tag of the story, with the iterator standing on it.
+// A visitor that answers a bool stops the walk by answering false.
 template <class Visit>
 void forEachTag(const goxPageItemText& item, goxKOVATextIteratorPtr& iterator, Visit&& visit)
 {
@@ -44,8 +47,15 @@ void forEachTag(const goxPageItemText& item, goxKOVATextIteratorPtr& iterator, V
         return;
     while (iterator->next() != goxKOVATextIterator::kNone) {
         bool skipContent = false;
-        if (std::unique_ptr<goxRef> reference = item.getRefHandler(iterator, skipContent, nullptr))
+        std::unique_ptr<goxRef> reference = item.getRefHandler(iterator, skipContent, nullptr);
+        if (!reference)
+            continue;
+        if constexpr (std::is_same_v<std::invoke_result_t<Visit&, goxRef&>, bool>) {
+            if (!visit(*reference))
+                return;
+        } else {
             visit(*reference);
+        }
     }
 }
 
@@ -156,6 +166,20 @@ void goxPageItemText::getMountedLayerVersionData(goxLayerMap& map)
         else if (goxLog::it()->isOn(goxLog::debug, "getMountedLayerVersionData"))
             goxTraceFlow::method(GOX_SITE, "getMountedLayerVersionData", "reference skipped - invalid %ls/%ls\n",
                                  layer.c_str(), reference.toString(goxXMLElement::EMPTY_ELEMENT).c_str());
+    });
+}
+
+void goxPageItemText::addMountedLayerVersions(goxLayerVersionProbe& probe)
+{
+    const std::wstring layer = getLayerName();
+    if (!fTextHelper || !probe.wants(layer))
+        return;
+    goxKOVATextIteratorPtr iterator = goxPageFactory::createKOVATextIterator(fTextHelper.get());
+    textLayerLocal::forEachTag(*this, iterator, [&](goxRef& reference) {
+        const auto* versioned = dynamic_cast<const goxVersionedRef*>(&reference);
+        if (!versioned || versioned->getVersionObjectID().empty())
+            return true;
+        return probe.add(layer, getLayerVersionDetails(*versioned));
     });
 }
 

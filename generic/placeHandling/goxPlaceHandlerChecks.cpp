@@ -1,9 +1,14 @@
 // The publication-template, layer and version checks of placing.
 #include "goxPlaceHandler.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
 #include "goxKOVAStringSupport.h"
+#include "goxLayerVersionProbe.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
 #include "goxVersionInterface.h"
@@ -81,26 +86,32 @@ bool goxPlaceHandler::checkLayerVersionMatch(const goxVersionDetailList& version
 {
     if (!fDestination || !fSource || !fSource->getHelper())
         return false;
-    const goxLayerMap mounted = fDestination->getMountedLayerVersionData();
-    const auto clashes = [&](const std::wstring& layer, const std::wstring& version) {
-        const auto found = mounted.find(layer);
-        if (found == mounted.end() || found->second.versionObjectID.empty() || found->second.versionObjectID == version)
-            return false;
-        reportMismatch(version, layer, found->second.versionObjectID);
-        return true;
-    };
-    bool clash = false;
+    // The (document layer, version to mount) pairs, in the order their mismatches are reported.
+    std::vector<std::pair<std::wstring, std::wstring>> pairs;
     if (versions.size() == 1 && versions.front().empty()) {
         // Template layers land on document layers of the same name.
         for (const std::wstring& layer : fSource->getHelper()->getLayers(false))
-            clash |= clashes(layer, versions.front().versionID);
+            pairs.emplace_back(layer, versions.front().versionID);
     } else if (versions.empty()) {
         goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoVersionMountedKey", goxLog::error);
         return false;
     } else {
         for (const goxVersionDetail& detail : versions)
             for (const auto& mapping : detail)
-                clash |= clashes(mapping.second.documentLayer, mapping.second.ownerVersionID);
+                pairs.emplace_back(mapping.second.documentLayer, mapping.second.ownerVersionID);
+    }
+    // Only the layers asked about are read, each only as far as its answers need.
+    goxLayerVersionProbe probe;
+    for (const auto& [layer, version] : pairs)
+        probe.ask(layer, version);
+    const goxLayerMap mounted = fDestination->getMountedLayerVersionData(probe);
+    bool clash = false;
+    for (const auto& [layer, version] : pairs) {
+        const auto found = mounted.find(layer);
+        if (found == mounted.end() || found->second.versionObjectID.empty() || found->second.versionObjectID == version)
+            continue;
+        reportMismatch(version, layer, found->second.versionObjectID);
+        clash = true;
     }
     return clash;
 }
