@@ -15,6 +15,7 @@
 #include "kovaWSArena.h"
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSReplyEnd.h"
+#include "kovaWSSocket.h"
 #include "kovaWSTrafficLog.h"
 
 extern SOAP_NMAC struct Namespace namespaces[];
@@ -220,9 +221,10 @@ struct soap* kovaWSContext::create(const char* service)
     // without a host must never be printed nor a reply awaited there.
     soap->sendfd = -1;
     soap->recvfd = -1;
-    // The reply's end is followed beneath the traffic log, which so logs what the reader gets.
+    // The socket's own sends and receives lie beneath everything; the reply's end is followed
+    // above them and beneath the traffic log, which so logs what the reader gets.
     if (!kovaWSArena::attach(soap) || soap_register_plugin(soap, registerWirePlugin) != SOAP_OK ||
-        kovaWSReplyEnd::install(soap) != SOAP_OK ||
+        kovaWSSocket::install(soap) != SOAP_OK || kovaWSReplyEnd::install(soap) != SOAP_OK ||
         kovaWSTrafficLog::install(soap) != SOAP_OK) {
         freeContext(soap);
         return nullptr;

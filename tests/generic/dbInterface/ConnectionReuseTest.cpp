@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -175,6 +176,38 @@ TEST_F(ConnectionReuse, ATimeOutDropsTheConnection) {
     EXPECT_EQ(kovaWSContext::idleCount(), 0u) << "the timed-out context is not kept";
     EXPECT_EQ(contexts(user), 3u);
     EXPECT_EQ(server.count("connections"), 2);
+}
+
+// The time-out bounds the calls on a kept connection as it is when the call is made: a shorter
+// one set while the connection is kept ends a call that waits longer for its reply, with the
+// same alert as on a new connection.
+TEST_F(ConnectionReuse, AChangedTimeOutHoldsOnAKeptConnection) {
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    const goxKOVAAppDataHolder before = preferences;
+    preferences.soapTimeout = 30;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    const goxUserDetail user = demo(server.httpServer());
+    ASSERT_EQ(contexts(user), 3u);
+    ASSERT_EQ(kovaWSContext::idleCount(), 1u);
+
+    preferences.soapTimeout = 1;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    std::vector<std::u16string> shown;
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        host::Session::current().clearAlerts();
+        ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=3000&times=1"));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(contexts(user), 0u);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(seconds, 0.9);
+        EXPECT_LT(seconds, 2.5) << "the one-second time-out ended the wait";
+        ASSERT_EQ(alerts().size(), 1u);
+        shown.push_back(alerts().front());
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(server.count("connections"), 2) << "the kept one, then a new one after the time-out";
+    goxKOVAUtils::setKOVAAppDataHolder(before);
 }
 
 TEST_F(ConnectionReuse, RefusedCallsStayRefusedOnAKeptConnection) {

@@ -2,11 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 
 #include "AuthenticationWSSoapBinding.h"
 #include "CannedExchange.h"
 #include "LoopbackServer.h"
+#include "goxInterfaceUtils.h"
 #include "goxLog.h"
 #include "goxLogger.h"
 #include "kovaWSTrafficLog.h"
@@ -96,6 +103,61 @@ TEST(SoapLoopback, RealCallSendsHeadAndBodyAndReadsAnUnexpectedReturnName)
     const std::string logged = TempHome::read(traceFile);
     EXPECT_EQ(logged, lines(maskedRequest) + lines(reply));
     EXPECT_EQ(logged.find("c2VjcmV0"), std::string::npos);
+}
+
+// A server that takes the start of a request far larger than the connection's buffers hold,
+// closes its end for sending and then resets the connection while the client is still sending:
+// the call fails with an error naming the broken pipe, and the process goes on (a send never
+// raises SIGPIPE).
+TEST(SoapLoopback, AConnectionResetWhileSendingFailsTheCallWithoutASignal)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    std::thread server([listener] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        // Some of the request; the server's end of the connection closed for sending, then more
+        // of the request and a reset with the rest unread.
+        char buffer[65536];
+        auto take = [&](size_t bytes) {
+            for (size_t got = 0; got < bytes;) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    return;
+                got += static_cast<size_t>(n);
+            }
+        };
+        take(sizeof buffer);
+        ::shutdown(fd, SHUT_WR);
+        take(4 * sizeof buffer);
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+    });
+
+    AuthenticationWSSoapBinding proxy;
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/IntegrationAPI/AuthenticationWS";
+    proxy.endpoint = endpoint.c_str();
+    proxy.soap->connect_timeout = 10;
+    proxy.soap->recv_timeout = 10;
+    proxy.soap->send_timeout = 10;
+    auth__UserDetail user;
+    user.userName = "anna";
+    user.password = std::string(8 * 1024 * 1024, 'c');
+    auth__authenticateResponse response;
+    EXPECT_EQ(proxy.auth__authenticate(&user, response), SOAP_EOF);
+    const std::string error = goxInterfaceUtils::makeErrorMessage(proxy.soap);
+    EXPECT_EQ(error, "SOAP FAULT: SOAP-ENV:Client The server closed the connection before its reply was complete "
+                     "(Broken pipe)");
+    server.join();
+    ::close(listener);
 }
 
 }  // namespace
