@@ -138,16 +138,22 @@ public:
     {
     }
 
-    // Composes from the start of a parcel at a text index; lines in earlier parcels stay.
-    size_t run(size_t fromParcel, int32_t fromIndex)
+    // Composes from the start of a parcel at a text index; lines in earlier parcels stay. With a
+    // resume line, lines before it stay too and composition goes on in the state the line before
+    // it left (its parcel, its bottom, the break its last character asks for), as it did when
+    // that line was composed.
+    size_t run(size_t fromParcel, int32_t fromIndex, size_t resumeLine = 0)
     {
         const std::vector<Parcel>& parcels = fOut.parcels;
         std::vector<WaxLine>& lines = fOut.lines;
         // Lines are in parcel order.
-        const size_t keep = static_cast<size_t>(
-            std::partition_point(lines.begin(), lines.end(),
-                                 [fromParcel](const WaxLine& line) { return line.parcel < static_cast<int32_t>(fromParcel); }) -
-            lines.begin());
+        const size_t keep = resumeLine > 0 ? resumeLine
+                                           : static_cast<size_t>(std::partition_point(lines.begin(), lines.end(),
+                                                                                      [fromParcel](const WaxLine& line) {
+                                                                                          return line.parcel <
+                                                                                                 static_cast<int32_t>(fromParcel);
+                                                                                      }) -
+                                                                 lines.begin());
         lines.resize(keep);
         const size_t composedBefore = lines.size();
         std::vector<TablePart>& parts = fOut.tableParts;
@@ -160,10 +166,24 @@ public:
         double top = 0;
         bool parcelEmpty = true;
         int pending = 0;  // break mode the next line must satisfy
+        // A frame's first line keeps its place; a resumed line asks for its break as it did.
+        bool firstKeepsPlace = true;
+        size_t fillFrom = fromParcel, fillLine = keep;
+        if (resumeLine > 0) {
+            const WaxLine& before = lines[resumeLine - 1];
+            index = before.start + before.length;
+            p = static_cast<size_t>(before.parcel);
+            top = before.y;
+            parcelEmpty = false;
+            pending = charBreakMode(fModel.text[index - 1]);
+            firstKeepsPlace = false;
+            fillFrom = p;
+            fillLine = fOut.parcelText[p].firstLine;
+        }
         while (index < length && p < parcels.size()) {
             const bool paragraphStart = index == 0 || fModel.text[index - 1] == kTextChar_CR;
             int mode = pending;
-            if (paragraphStart && !(index == fromIndex && lines.size() == composedBefore))
+            if (paragraphStart && !(firstKeepsPlace && index == fromIndex && lines.size() == composedBefore))
                 mode = std::max(mode, breakMode(fDb, fStory, fModel, index));
             if (mode >= kBreakNextColumn) {
                 const size_t target = breakTarget(mode, p, parcelEmpty);
@@ -197,7 +217,7 @@ public:
         }
         fOut.composedTo = index;
         fOut.textLength = length;
-        fillParcelText(fromParcel, keep);
+        fillParcelText(fillFrom, fillLine);
         return lines.size() - composedBefore;
     }
 
@@ -822,13 +842,45 @@ bool TextEngine::recompose(Database& db, UID story)
         fromParcel = 0;
         fromIndex = 0;
     }
+    // Without table parts from that frame on, lines before the paragraph holding the damage
+    // compose as they did: a line is made from its own characters and the state the line before
+    // it left. Composition then resumes where that paragraph starts, or, when the paragraph lies
+    // in overset text, the lines stay as they are (the line that did not fit is made of unchanged
+    // text before it).
+    size_t resumeLine = 0;
+    if (damage > 0 && firstPartFrom(entry, fromParcel) == entry.tableParts.size()) {
+        int32_t paragraph = probe;
+        while (paragraph > 0 && model->text[paragraph - 1] != kTextChar_CR)
+            --paragraph;
+        const std::vector<WaxLine>& lines = entry.lines;
+        const size_t after = static_cast<size_t>(
+            std::partition_point(lines.begin(), lines.end(), [paragraph](const WaxLine& line) { return line.start < paragraph; }) -
+            lines.begin());
+        if (paragraph > entry.composedTo && entry.composedTo < entry.textLength && !lines.empty() &&
+            lines.back().parcel >= static_cast<int32_t>(fromParcel)) {
+            entry.textLength = model->TotalLength();
+            entry.stamp = model->stamp;
+            entry.damaged = false;
+            entry.damage = entry.composedTo;
+            ++fCounters.compositions;
+            return true;
+        }
+        if (paragraph > 0 && after > 0) {
+            const WaxLine& before = lines[after - 1];
+            if (before.start + before.length == paragraph && before.tablePart < 0 &&
+                before.parcel >= static_cast<int32_t>(fromParcel) &&
+                static_cast<size_t>(before.parcel) < entry.firstEmptyParcel &&
+                (after < lines.size() || entry.composedTo == paragraph))
+                resumeLine = after;
+        }
+    }
     // The table frames of the parts composed again go back to a pool, by table and place.
     std::vector<std::pair<std::pair<UID, int32_t>, UID>> pool;
     const size_t firstPart = firstPartFrom(entry, fromParcel);
     for (size_t i = firstPart; i < entry.tableParts.size(); ++i)
         pool.push_back({{entry.tableParts[i].table, entry.tableParts[i].ordinal}, entry.tableParts[i].frame});
     Composer composer(db, story, *model, entry, fInlineSize);
-    const size_t lines = composer.run(fromParcel, fromIndex);
+    const size_t lines = composer.run(fromParcel, fromIndex, resumeLine);
     syncTableFrames(db, story, entry, firstPart, std::move(pool));
     entry.stamp = model->stamp;
     entry.damaged = false;

@@ -167,14 +167,23 @@ TEST_F(ComposerTest, EditsDamageFromTheirFrameAndQueriesAnswerTheLastComposition
     compose(story, parcels);
     TextCounters& counters = TextEngine::current().counters();
 
-    // An edit in the last frame: only its lines are composed again.
+    // An edit in the last frame's second paragraph: only that paragraph is composed again.
     ASSERT_EQ(insert(story, 95, u"x"), kSuccess);
     EXPECT_TRUE(TextEngine::current().isDamaged(*db, story));
     EXPECT_EQ(TextEngine::current().composition(*db, story)->lines[19].length, 5);  // the last composition
     uint64_t before = counters.lines;
     ASSERT_TRUE(TextEngine::current().recompose(*db, story));
-    EXPECT_EQ(counters.lines - before, 2u);
+    EXPECT_EQ(counters.lines - before, 1u);
     EXPECT_EQ(TextEngine::current().composition(*db, story)->lines[19].length, 6);
+
+    // Text added to the overset paragraph changes no line.
+    ASSERT_EQ(insert(story, 101, u"more"), kSuccess);
+    before = counters.lines;
+    ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+    EXPECT_FALSE(TextEngine::current().isDamaged(*db, story));
+    EXPECT_EQ(counters.lines - before, 0u);
+    EXPECT_EQ(TextEngine::current().composition(*db, story)->textLength, 106);
+    ASSERT_EQ(remove(story, 101, 4), kSuccess);
 
     // An edit in frame 3 composes frames 3 to 9.
     ASSERT_EQ(remove(story, 30, 1), kSuccess);
@@ -208,6 +217,76 @@ TEST_F(ComposerTest, EditsDamageFromTheirFrameAndQueriesAnswerTheLastComposition
     EXPECT_EQ(lines(story).size(), 21u);
     EXPECT_FALSE(TextEngine::current().composition(*db, story)->overset());
     EXPECT_EQ(TextEngine::current().composition(*db, story)->parcelText[0].lineCount, 4u);
+}
+
+// Whatever point composition resumes at after edits, the lines are those a story of the same text
+// composed whole gets: edits at the start, in the middle and at the end of paragraphs, paragraphs
+// joined and split, breaks, text appended in and beyond the last frame, and text taken out again.
+TEST_F(ComposerTest, ComposingAgainAfterEditsGivesTheLinesOfAWholeComposition)
+{
+    // Three frames: two columns 60 wide, then one 90 wide; three lines (43.2) fit each.
+    const std::vector<Parcel> parcels = {parcel(60, 45, 0, 0), parcel(60, 45, 0, 0), parcel(90, 45, 1, 0),
+                                         parcel(90, 45, 2, 1)};
+    const UID story = TextCommands::NewStory(*db, u"aaa bbb\rccc ddd eee fff\rggg");
+    compose(story, parcels);
+    struct Edit {
+        const char* what;
+        int32_t at;
+        int32_t removed;
+        std::u16string inserted;
+    };
+    const std::vector<Edit> edits = {
+        {"a wrapping paragraph first", 0, 0, u"aaaa bbbb cccc\r"},
+        {"a line's first word shortened to fit the line before", 11, 3, u""},
+        {"a paragraph appended", 39, 0, u"\rhhh iii jjj"},
+        {"a word into a paragraph", 16, 0, u"xxxxxxx "},
+        {"a paragraph end taken out", 27, 1, u""},
+        {"a paragraph split", 32, 0, u"\r"},
+        {"a column break", 42, 0, u"\x001D"},
+        {"many paragraphs appended into overset", 54, 0, u"\rk\rl\rm\rn\ro\rp\rq\rr\rs\rt\ru"},
+        {"text appended to the overset paragraph", 75, 0, u"vvv www"},
+        {"a paragraph removed from the middle", 20, 8, u""},
+        {"the last paragraphs shortened", 52, 10, u""},
+        {"the start changed", 0, 3, u"z"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const int32_t length = model(story).TotalLength();
+        ASSERT_LE(edit.at + edit.removed, length - 1);
+        if (edit.removed > 0) {
+            ASSERT_EQ(remove(story, edit.at, edit.removed), kSuccess);
+        }
+        if (!edit.inserted.empty()) {
+            ASSERT_EQ(insert(story, edit.at, edit.inserted), kSuccess);
+        }
+        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+
+        std::u16string all = text(story);
+        all.pop_back();  // a new story brings its own paragraph end
+        const UID whole = TextCommands::NewStory(*db, all);
+        compose(whole, parcels);
+        const StoryComposition& a = *TextEngine::current().composition(*db, story);
+        const StoryComposition& b = *TextEngine::current().composition(*db, whole);
+        EXPECT_EQ(lines(story), lines(whole));
+        ASSERT_EQ(a.lines.size(), b.lines.size());
+        for (size_t i = 0; i < a.lines.size(); ++i) {
+            EXPECT_EQ(a.lines[i].parcel, b.lines[i].parcel) << i;
+            EXPECT_DOUBLE_EQ(a.lines[i].y, b.lines[i].y) << i;
+            EXPECT_DOUBLE_EQ(a.lines[i].x, b.lines[i].x) << i;
+            EXPECT_DOUBLE_EQ(a.lines[i].width, b.lines[i].width) << i;
+        }
+        ASSERT_EQ(a.parcelText.size(), b.parcelText.size());
+        for (size_t p = 0; p < a.parcelText.size(); ++p) {
+            EXPECT_EQ(a.parcelText[p].start, b.parcelText[p].start) << p;
+            EXPECT_EQ(a.parcelText[p].span, b.parcelText[p].span) << p;
+            EXPECT_EQ(a.parcelText[p].firstLine, b.parcelText[p].firstLine) << p;
+            EXPECT_EQ(a.parcelText[p].lineCount, b.parcelText[p].lineCount) << p;
+        }
+        EXPECT_EQ(a.composedTo, b.composedTo);
+        EXPECT_EQ(a.textLength, b.textLength);
+        EXPECT_EQ(a.firstEmptyParcel, b.firstEmptyParcel);
+        EXPECT_EQ(a.overset(), b.overset());
+    }
 }
 
 } // namespace
