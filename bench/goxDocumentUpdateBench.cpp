@@ -6,13 +6,17 @@
 // server, the sizes interleaved in each round, and reports the smallest and largest ratio of each
 // doubling over the rounds: of the wall time ("min", "max"), and of the processor time of the
 // thread that runs the update ("cpu min", "cpu max"), which leaves out the server's share and
-// moves far less when other work loads the machine.
+// moves far less when other work loads the machine. GOX_UPDATE_BENCH_SIZES (such as "8000" or
+// "4000,8000") times only those sizes, for a profiler run on one size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "SampleServerBench.h"
@@ -119,9 +123,23 @@ Times timeSizes(kovabench::GeneratedServer& generated, std::vector<std::unique_p
     return times;
 }
 
+// The sizes of the scaling benchmark: 1k to 8k frames, or those GOX_UPDATE_BENCH_SIZES lists.
+std::vector<int> scalingSizes()
+{
+    std::vector<int> sizes;
+    if (const char* listed = std::getenv("GOX_UPDATE_BENCH_SIZES")) {
+        std::istringstream in(listed);
+        std::string size;
+        while (std::getline(in, size, ','))
+            if (const int frames = std::atoi(size.c_str()); frames >= 10)
+                sizes.push_back(frames);
+    }
+    return sizes.empty() ? std::vector<int>{1000, 2000, 4000, 8000} : sizes;
+}
+
 void scaling(benchmark::State& state, bool updateData)
 {
-    const std::vector<int> sizes = {1000, 2000, 4000, 8000};
+    const std::vector<int> sizes = scalingSizes();
     kovabench::GeneratedServer generated(sizes.back() / 10);
     if (!generated.loggedIn) {
         state.SkipWithError("no sample server");
@@ -139,10 +157,10 @@ void scaling(benchmark::State& state, bool updateData)
             ratios[i - 1].push_back(times.wall[i] / times.wall[i - 1]);
             threadRatios[i - 1].push_back(times.thread[i] / times.thread[i - 1]);
         }
-        state.counters["s@8k"] = times.wall.back();
+        state.counters["s@" + std::to_string(sizes.back() / 1000) + "k"] = times.wall.back();
     }
     // "min"/"max": wall time; "cpu min"/"cpu max": the client thread's processor time.
-    for (size_t i = 1; i < sizes.size(); ++i) {
+    for (size_t i = 1; i < sizes.size() && !ratios[i - 1].empty(); ++i) {
         const std::string name = std::to_string(sizes[i] / 1000) + "k/" + std::to_string(sizes[i - 1] / 1000) + "k";
         state.counters[name + " min"] = *std::min_element(ratios[i - 1].begin(), ratios[i - 1].end());
         state.counters[name + " max"] = *std::max_element(ratios[i - 1].begin(), ratios[i - 1].end());

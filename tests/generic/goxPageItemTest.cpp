@@ -140,9 +140,48 @@ TEST_F(PageItem, LockStateIsStoredInTheFrameData)
     auto item = store.item(frame);
     item->setLockState(true);
     EXPECT_TRUE(item->isLocked());
-    EXPECT_NE(frame.pageData.find(L"IL=\"1\""), std::wstring::npos) << frame.pageData;
+    EXPECT_NE(frame.pageData().find(L"IL=\"1\""), std::wstring::npos) << frame.pageData();
     item->setLockState(true);
     EXPECT_EQ(frame.dataStores, 1);
+}
+
+// The frame keeps the data read from its text: every way the text changes (a write through a
+// page item, a rollback or redo putting an earlier text back, a copy written on its own) is read
+// at once, and what a page item answered before a write stays as it was read.
+TEST_F(PageItem, FrameDataFollowsEveryWriteOfItsText)
+{
+    const auto showing = [](const wchar_t* object) {
+        goxKOVAPageItemDataHolder data;
+        data.objectRef = goxKOVAObjectRef(object, L"Product");
+        return data;
+    };
+    Frame& frame = store.add(Frame::Text, L"L", 0, 0, 1, 1);
+    frame.setData(showing(L"P1"));
+    const std::wstring first = frame.pageData();
+    auto reader = store.item(frame), writer = store.item(frame);
+    const goxKOVAPageItemDataHolder& held = reader->getKOVAPageItemData();
+    EXPECT_EQ(held.objectRef.getObjectID(), L"P1");
+
+    writer->setKOVAPageItemData(showing(L"P2"));
+    const std::wstring second = frame.pageData();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(writer->getKOVAPageItemData().objectRef.getObjectID(), L"P2");
+    EXPECT_EQ(held.objectRef.getObjectID(), L"P1");
+    EXPECT_EQ(reader->getKOVAPageItemData().objectRef.getObjectID(), L"P2");
+
+    frame.setPageData(first);  // undone
+    EXPECT_EQ(reader->getKOVAPageItemData().objectRef.getObjectID(), L"P1");
+    frame.setPageData(second);  // redone
+    EXPECT_EQ(reader->getKOVAPageItemData().objectRef.getObjectID(), L"P2");
+    frame.setPageData(L"");
+    EXPECT_TRUE(reader->getKOVAPageItemData() == goxKOVAPageItemDataHolder());
+
+    frame.setData(showing(L"P3"));
+    Frame* copy = store.copy(frame.uid);
+    ASSERT_NE(copy, nullptr);
+    store.item(*copy)->setKOVAPageItemData(showing(L"P4"));
+    EXPECT_EQ(store.item(*copy)->getKOVAPageItemData().objectRef.getObjectID(), L"P4");
+    EXPECT_EQ(store.find(frame.uid)->data().objectRef.getObjectID(), L"P3");
 }
 
 goxKOVAPageItemDataHolder versioned()

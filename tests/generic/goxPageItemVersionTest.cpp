@@ -57,13 +57,13 @@ TEST_F(FrameVersions, KnownVersionsRefreshContextAndWorkspaceUnknownOnesLeaveThe
 TEST_F(FrameVersions, ReadOnlyQueriesStoreNothingForAnUnknownVersion)
 {
     Frame& f = frame(L"V-999");
-    const std::wstring before = f.pageData;
+    const std::wstring before = f.pageData();
     auto item = store.item(f);
     goxQueryHolder query;
     const goxFrameUpdateData data = item->getUpdateData(query, false);
     EXPECT_EQ(data.version, L"V-999");
     EXPECT_EQ(data.context.getID(), L"T");
-    EXPECT_EQ(f.pageData, before);
+    EXPECT_EQ(f.pageData(), before);
     EXPECT_EQ(f.dataStores, 0);
 }
 

@@ -251,12 +251,12 @@ TEST_F(SectionBuild, AFailedLookupLeavesTheSectionAsItWas)
 {
     Frame& first = part(L"P1", 0);
     Frame& last = part(L"P2", 20);
-    const std::wstring before = first.pageData + last.pageData;
+    const std::wstring before = first.pageData() + last.pageData();
     EXPECT_FALSE(store.item(last)->update(sections()));
     goxLayerMap map;
     map[L"Products"].versionObjectID = L"V2";
     EXPECT_TRUE(store.item(last)->processTemplateSectionLayerAction(map, false, goxPageItem::UpdateValue));
-    EXPECT_EQ(first.pageData + last.pageData, before);
+    EXPECT_EQ(first.pageData() + last.pageData(), before);
     EXPECT_TRUE(first.exists && last.exists);
     EXPECT_EQ(store.frames().size(), 2u);
     EXPECT_TRUE(relinks.empty());

@@ -1,7 +1,8 @@
 #pragma once
 // Frames for tests of the generic page item model: a FrameStore holds the frames of one stand-in
 // document (their "KOVAPAGEDATA" and "KOVAPLACE" as text, box, layer, page, spread and locks),
-// with IDs over UIDs of one stand-in host database. PageItemHelperDouble stands for one frame,
+// with IDs over UIDs of one stand-in host database. A frame keeps its page item data read from the
+// text until the text is written, as a host keeps it parsed. PageItemHelperDouble stands for one frame,
 // FrameListIterator walks the frames honouring the filter flags, and PageFactoryDouble installs
 // itself as the page factory for its lifetime.
 #include <algorithm>
@@ -31,7 +32,6 @@ struct Frame {
 
     host::UID uid = 0;
     Kind kind = Asset;
-    std::wstring pageData;   // the "KOVAPAGEDATA" text
     std::wstring placeData;  // the "KOVAPLACE" text
     double l = 0, t = 0, r = 0, b = 0;
     std::wstring layer;
@@ -51,12 +51,25 @@ struct Frame {
     int table = 0;  // a table part: the host table it belongs to (0: a table of its own)
     std::wstring fill;  // the colour it was filled with
 
-    // The page item data read from its text, changed and written back.
-    goxKOVAPageItemDataHolder data() const
+    // The "KOVAPAGEDATA" text. Writing it drops the data read from it.
+    const std::wstring& pageData() const { return fPageData; }
+    void setPageData(std::wstring text)
     {
-        return pageData.empty() ? goxKOVAPageItemDataHolder() : goxKOVAPageItemDataHolder(pageData);
+        fPageData = std::move(text);
+        fParsed.reset();
     }
-    void setData(const goxKOVAPageItemDataHolder& holder) { pageData = holder.toString(); }
+    // The page item data read from the text: read once per text and shared, never changed in
+    // place, so that what a reader holds stays as it was read when the text is written.
+    std::shared_ptr<const goxKOVAPageItemDataHolder> sharedData() const
+    {
+        if (!fParsed)
+            fParsed = std::make_shared<const goxKOVAPageItemDataHolder>(
+                fPageData.empty() ? goxKOVAPageItemDataHolder() : goxKOVAPageItemDataHolder(fPageData));
+        return fParsed;
+    }
+    // The page item data, changed and written back.
+    goxKOVAPageItemDataHolder data() const { return *sharedData(); }
+    void setData(const goxKOVAPageItemDataHolder& holder) { setPageData(holder.toString()); }
     void box(double left, double top, double right, double bottom)
     {
         l = left;
@@ -64,6 +77,10 @@ struct Frame {
         r = right;
         b = bottom;
     }
+
+private:
+    std::wstring fPageData;
+    mutable std::shared_ptr<const goxKOVAPageItemDataHolder> fParsed;
 };
 
 class PageItemHelperDouble : public goxPageItemHelper {
@@ -99,17 +116,21 @@ public:
     }
     const goxKOVAPageItemDataHolder& getKOVAPageItemData() const override
     {
-        fData = frame() ? frame()->data() : goxKOVAPageItemDataHolder();
-        return fData;
+        // The frame's shared data, kept until the next read: a later write of the frame does not
+        // change what this read answered.
+        static const goxKOVAPageItemDataHolder none;
+        const Frame* f = frame();
+        fData = f ? f->sharedData() : nullptr;
+        return fData ? *fData : none;
     }
     void setKOVAPageItemData(const goxKOVAPageItemDataHolder& data) override
     {
         Frame* f = frame();
         if (!f)
             return;
-        const std::wstring text = data.toString();
-        if (text != f->pageData) {
-            f->pageData = text;
+        std::wstring text = data.toString();
+        if (text != f->pageData()) {
+            f->setPageData(std::move(text));
             ++f->dataStores;
         }
     }
@@ -188,7 +209,7 @@ private:
 
     FrameStore* fStore;
     host::UID fUID;
-    mutable goxKOVAPageItemDataHolder fData;
+    mutable std::shared_ptr<const goxKOVAPageItemDataHolder> fData;
 };
 
 class FrameStore {

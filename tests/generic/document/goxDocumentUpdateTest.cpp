@@ -58,7 +58,7 @@ TEST_F(DocumentUpdate, AFailedFetchLeavesFramesAndAssetsAsTheyWere)
     camera.text = L"placed";
     Frame& image = asset(L"P100", L"ref.mainImage");
     assets.shown[image.uid] = {kovatest::shownAsset(L"AS100", L"2")};
-    const std::wstring imageData = image.pageData;
+    const std::wstring imageData = image.pageData();
     ASSERT_TRUE(server->injectFault("getObjectList", "kind=fault&string=busy&times=5"));
 
     EXPECT_FALSE(document.update(everything()));
@@ -66,7 +66,7 @@ TEST_F(DocumentUpdate, AFailedFetchLeavesFramesAndAssetsAsTheyWere)
     EXPECT_EQ(assets.clears[image.uid], 0);
     EXPECT_TRUE(assets.mounts[image.uid].empty());
     EXPECT_EQ(assets.shown[image.uid].size(), 1u);
-    EXPECT_EQ(image.pageData, imageData);
+    EXPECT_EQ(image.pageData(), imageData);
     EXPECT_TRUE(log.updated.empty());
     EXPECT_EQ(calls("getObjectList"), 1);
 
@@ -221,7 +221,7 @@ TEST_F(DocumentUpdate, RelinkWithAFailedVersionLookupLeavesEveryFrameAsItWas)
     const std::vector<Frame*> frames{&applied, &masterOnly, &unversioned};
     std::vector<std::wstring> before;
     for (const Frame* frame : frames)
-        before.push_back(frame->pageData);
+        before.push_back(frame->pageData());
 
     for (const char* kind : {"fault", "drop", "malformed"}) {
         for (bool deleteUnmapped : {false, true}) {
@@ -235,7 +235,7 @@ TEST_F(DocumentUpdate, RelinkWithAFailedVersionLookupLeavesEveryFrameAsItWas)
                                                  deleteUnmapped, true, false));
             for (size_t i = 0; i < frames.size(); ++i) {
                 EXPECT_TRUE(frames[i]->exists) << i;
-                EXPECT_EQ(frames[i]->pageData, before[i]) << i;
+                EXPECT_EQ(frames[i]->pageData(), before[i]) << i;
                 EXPECT_EQ(frames[i]->dataStores, 0) << i;
             }
             EXPECT_TRUE(log.updated.empty());

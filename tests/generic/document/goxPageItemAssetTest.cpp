@@ -93,9 +93,9 @@ TEST_F(AssetFrame, ImportMountsClearsOrOnlyStores)
     // DontUpdateValue writes the data back unchanged and fetches nothing; no object and no
     // attribute asks nothing of the host.
     Frame& kept = asset(L"P999", L"ref.b");
-    const std::wstring before = kept.pageData;
+    const std::wstring before = kept.pageData();
     EXPECT_EQ(assetItem(kept)->importAssetData(true, true, true, goxPageItem::DontUpdateValue), 0);
-    EXPECT_EQ(kept.pageData, before);
+    EXPECT_EQ(kept.pageData(), before);
     EXPECT_EQ(kept.dataStores, 1);
     EXPECT_EQ(assets.clears[kept.uid], 0);
     Frame& empty = asset(L"", L"");

@@ -56,12 +56,12 @@ TEST_F(SectionServer, AFaultOnTheObjectListLeavesTheSectionAsItWas)
 {
     Frame& first = part(L"P999", 0);
     Frame& last = part(L"P998", 20);
-    const std::wstring before = first.pageData + last.pageData;
+    const std::wstring before = first.pageData() + last.pageData();
     ASSERT_TRUE(server->injectFault("getObjectList", "kind=fault&string=busy&times=5"));
     EXPECT_FALSE(store.item(last)->update(sections()));
     goxLayerMap map;
     EXPECT_TRUE(store.item(last)->processTemplateSectionLayerAction(map, false, goxPageItem::UpdateValue));
-    EXPECT_EQ(first.pageData + last.pageData, before);
+    EXPECT_EQ(first.pageData() + last.pageData(), before);
     EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P999", L"P998"}));
     EXPECT_EQ(store.frames().size(), 2u);
     EXPECT_TRUE(assets.mounts.empty());

@@ -30,7 +30,7 @@ public:
         if (!frame || point <= frame->t || point >= frame->b)
             return nullptr;
         Frame& rest = fStore.add(frame->kind, frame->layer, frame->l, point, frame->r, frame->b, frame->page);
-        rest.pageData = frame->pageData;
+        rest.setPageData(frame->pageData());
         frame->b = point;
         return fStore.item(rest.uid);
     }

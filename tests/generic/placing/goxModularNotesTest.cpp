@@ -31,7 +31,7 @@ public:
                 continue;
             kovatest::Frame& copy =
                 fStore.add(frame->kind, frame->layer, frame->l, frame->t, frame->r, frame->b, static_cast<int>(page));
-            copy.pageData = frame->pageData;
+            copy.setPageData(frame->pageData());
             copy.spread = 100;  // out of the notes walk
             copies.push_back(fStore.item(copy.uid).release());
         }

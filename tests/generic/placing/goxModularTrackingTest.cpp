@@ -22,7 +22,7 @@ protected:
     void addObjectFrame(const FrameShape& shape, const goxKOVAObjectRef& object, const std::wstring& source)
     {
         kovatest::Frame& frame = add(shape);
-        goxKOVAPageItemDataHolder data(frame.pageData);
+        goxKOVAPageItemDataHolder data(frame.pageData());
         data.objectRef = object;
         frame.setData(data);
         goxKOVAPlaceDataHolder place;

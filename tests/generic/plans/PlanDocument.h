@@ -65,7 +65,7 @@ public:
                 mapped != layers.end() && !mapped->second.empty() ? *mapped->second.begin() : frame->layer;
             Frame& copy = target->fStore.add(frame->kind, layer, frame->l + xOffset, frame->t + yOffset,
                                              frame->r + xOffset, frame->b + yOffset, static_cast<int>(page));
-            copy.pageData = frame->pageData;
+            copy.setPageData(frame->pageData());
             copy.placeData = frame->placeData;
             copies.push_back(target->fStore.item(copy).release());
         }
