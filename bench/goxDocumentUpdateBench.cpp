@@ -40,6 +40,19 @@ struct BenchDocument : kovatest::DocumentOfFrames {
     }
 };
 
+// Empties what the doubles recorded of the last update (the frames updated and resynchronised,
+// the mounts), as the server's request record is emptied: those records grow with every update
+// and are the tests', not the document's; an update times what a host would keep.
+void forgetRecords(BenchDocument& document)
+{
+    document.log.updated.clear();
+    document.log.resynced.clear();
+    document.log.layerActions.clear();
+    document.log.ranges.clear();
+    for (auto& mounts : document.assets.mounts)
+        mounts.second.clear();
+}
+
 void run(benchmark::State& state, bool updateData)
 {
     const int frames = static_cast<int>(state.range(0));
@@ -56,6 +69,7 @@ void run(benchmark::State& state, bool updateData)
     for (auto _ : state) {
         state.PauseTiming();
         generated.server.reset();
+        forgetRecords(document);
         state.ResumeTiming();
         if (updateData) {
             listed = document.document.getUpdateData(false).size();
@@ -109,6 +123,7 @@ Times timeSizes(kovabench::GeneratedServer& generated, std::vector<std::unique_p
         // The page factory is the process's: each document's own serves its update.
         goxPageFactory::install(&document->factory);
         generated.server.reset();
+        forgetRecords(*document);
         const double threadStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         if (updateData) {

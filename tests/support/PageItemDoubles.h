@@ -51,10 +51,12 @@ struct Frame {
     int table = 0;  // a table part: the host table it belongs to (0: a table of its own)
     std::wstring fill;  // the colour it was filled with
 
-    // The "KOVAPAGEDATA" text. Writing it drops the data read from it.
+    // The "KOVAPAGEDATA" text. Writing another text drops the data read from it.
     const std::wstring& pageData() const { return fPageData; }
     void setPageData(std::wstring text)
     {
+        if (text == fPageData)
+            return;
         fPageData = std::move(text);
         fParsed.reset();
     }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <httplib.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,7 +61,16 @@ int bindListener(httplib::Server& listener, int port) {
 
 }  // namespace
 
+// The server keeps the memory it frees for the next request: replies of a few hundred kilobytes
+// would otherwise be mapped afresh and given back each time, and on a virtual machine every first
+// touch of a page is a fault that costs as much as building a good part of the reply.
+void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 int main(int argc, char** argv) {
+    keepFreedMemory();
     std::string dataDir = KOVA_SAMPLE_DATA_DIR;
     std::string cert, key;
     int port = 0;
