@@ -69,9 +69,14 @@ struct Frame {
                 fPageData.empty() ? goxKOVAPageItemDataHolder() : goxKOVAPageItemDataHolder(fPageData));
         return fParsed;
     }
-    // The page item data, changed and written back.
+    // The page item data, changed and written back. Writing data equal to what was read from the
+    // text leaves the text as it is, as the host does with an unchanged write.
     goxKOVAPageItemDataHolder data() const { return *sharedData(); }
-    void setData(const goxKOVAPageItemDataHolder& holder) { setPageData(holder.toString()); }
+    void setData(const goxKOVAPageItemDataHolder& holder)
+    {
+        if (!fParsed || !(*fParsed == holder))
+            setPageData(holder.toString());
+    }
     void box(double left, double top, double right, double bottom)
     {
         l = left;
