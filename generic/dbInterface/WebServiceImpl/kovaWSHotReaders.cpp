@@ -799,9 +799,10 @@ T* readRecord(struct soap* soap, const char* tag, T* record, const char* type, C
               Generated generated)
 {
     // The element's own attributes, which the generated reader reads from the runtime's
-    // attribute list, keep the quick way closed: only the two records without attributes of
-    // their own in the plain form (tables; attribute values but for termItem and valueMode,
-    // which readContent's caller reads) take it.
+    // attribute list, keep the quick way closed: only the records without attributes of their
+    // own in the plain form (tables and conversion tables; attribute values but for termItem and
+    // valueMode, which readContent's caller reads) take it. Without a tag (a reply's one child,
+    // whatever its name) the element's own name stands for it.
     if (!quickWayOpen(soap, tag ? tag : soap->tag, record))
         return generated(soap, tag, record, type);
     if (soap_element_begin_in(soap, tag, 0, nullptr))

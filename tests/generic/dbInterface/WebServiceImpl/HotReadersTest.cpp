@@ -79,7 +79,8 @@ const std::string kPlainConversions =
     "<value wrapInTags=\"true\" pubID=\"1\" convNo=\"1\"><name>lt</name><convStart>\\&lt;</convStart></value>"
     "<value pubID=\"2\" convNo=\"4294967297\" wrapInTags=\"0\"><name>b &amp; i</name>"
     "<convStart>&lt;cTypeface:Bold&gt;</convStart><convStop/></value>"
-    "<value convNo=\"-3\" pubID=\"-1\"/><value pubID=\"1\" convNo=\"7\" ><convStop>x</convStop><name></name></value>";
+    "<value convNo=\"-3\" pubID=\"-1\"/><value pubID=\"1\" convNo=\"7\" ><convStop>x</convStop><name></name></value>"
+    "<value pubID=\"3\" convNo=\"3\"><name/><convStart></convStart></value>";
 
 std::string deepCell()
 {
