@@ -1,6 +1,7 @@
 // What one server call costs through the project's own interface functions against the same
 // request bytes POSTed by one kept-alive libcurl handle, interleaved in one run: per-call
-// medians, their ratio, and the connections opened per 100 calls. Each call runs twice: against
+// medians, their ratio, the ratio of the calling thread's processor time per call (cpu_ratio),
+// and the connections opened per 100 calls. Each call runs twice: against
 // the sample server on loopback, and against a loopback server in this process that answers
 // every request at once with the sample server's reply ("ClientSide": what the client side
 // alone costs). Also what a timing item and a written log line cost, since both run on every
