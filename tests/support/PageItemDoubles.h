@@ -69,13 +69,15 @@ struct Frame {
                 fPageData.empty() ? goxKOVAPageItemDataHolder() : goxKOVAPageItemDataHolder(fPageData));
         return fParsed;
     }
-    // The page item data, changed and written back. Writing data equal to what was read from the
-    // text leaves the text as it is, as the host does with an unchanged write.
+    // The page item data, changed and written back. As the host keeps the data written, the
+    // frame keeps it beside its text; writing data equal to what it has leaves both as they are.
     goxKOVAPageItemDataHolder data() const { return *sharedData(); }
     void setData(const goxKOVAPageItemDataHolder& holder)
     {
-        if (!fParsed || !(*fParsed == holder))
-            setPageData(holder.toString());
+        if (fParsed && *fParsed == holder)
+            return;
+        setPageData(holder.toString());
+        fParsed = std::make_shared<const goxKOVAPageItemDataHolder>(holder);
     }
     void box(double left, double top, double right, double bottom)
     {
