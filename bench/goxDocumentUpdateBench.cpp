@@ -165,9 +165,9 @@ void scaling(benchmark::State& state, bool updateData)
         documents.push_back(std::make_unique<BenchDocument>(frames, frames / 10));
     bool ok = true;
     // Two rounds of warm-up: the first update of each places everything; the first update after
-    // it still grows the heap for the largest document by some megabytes (about a thousand page
-    // faults, which cost some 16 microseconds each on a virtual machine) until the allocator keeps
-    // what it frees. The rounds timed are those every later update is like.
+    // it still grows the heap of the largest document by some megabytes (about a thousand page
+    // faults, at some 16 microseconds each on a virtual machine), the later ones do not. The
+    // rounds timed are those every later update is like.
     for (int warmUp = 0; warmUp < 2; ++warmUp)
         timeSizes(generated, documents, updateData, ok);
     std::vector<std::vector<double>> ratios(sizes.size() - 1), threadRatios(sizes.size() - 1);
