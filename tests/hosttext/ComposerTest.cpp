@@ -289,5 +289,98 @@ TEST_F(ComposerTest, ComposingAgainAfterEditsGivesTheLinesOfAWholeComposition)
     }
 }
 
+// Inside a paragraph, composition resumes after the lines made from characters before an edit
+// alone, the character a line stopped at included (a word that did not fit may fit once it is
+// shorter). The lines are those composing the story whole again gives, in columns of different
+// widths, and a paste whose first paragraph brings its own formatting composes the lines of the
+// paragraph before it again.
+TEST_F(ComposerTest, EditsInsideAParagraphComposeFromTheFirstLineTheyReach)
+{
+    const std::vector<Parcel> parcels = {parcel(60, 45, 0, 0), parcel(90, 45, 0, 0), parcel(60, 100, 1, 0)};
+    // "aaa bb c " (45) fills the first line: the third "d" after it does not fit.
+    const UID story = TextCommands::NewStory(*db, u"aaa bb c ddd eee fff ggg hhh iii jjj kkk lll mmm nnn");
+    compose(story, parcels);
+    const TextCounters& counters = TextEngine::current().counters();
+    // The composition's lines, parcels and ends, to compare with composing whole again.
+    auto layout = [&] {
+        const StoryComposition& c = *TextEngine::current().composition(*db, story);
+        std::vector<std::string> out = lines(story);
+        for (const WaxLine& line : c.lines)
+            out.push_back(std::to_string(line.x) + "," + std::to_string(line.y) + "," + std::to_string(line.width) +
+                          "," + std::to_string(line.height));
+        for (const ParcelText& text : c.parcelText)
+            out.push_back(std::to_string(text.start) + "+" + std::to_string(text.span) + "@" +
+                          std::to_string(text.firstLine) + "x" + std::to_string(text.lineCount));
+        out.push_back(std::to_string(c.composedTo) + "/" + std::to_string(c.textLength) + " " +
+                      std::to_string(c.firstEmptyParcel));
+        return out;
+    };
+    auto expectAsComposedWhole = [&] {
+        const std::vector<std::string> resumed = layout();
+        TextEngine::current().damageAll(*db);
+        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+        EXPECT_EQ(resumed, layout());
+    };
+    struct Edit {
+        const char* what;
+        int32_t at;  // -1: before the story's end
+        int32_t removed;
+        std::u16string inserted;
+        uint64_t mostLines;  // lines composed again at most; 0: any
+    };
+    const std::vector<Edit> edits = {
+        {"the letter of a word that did not fit taken out: the word fits the line before", 11, 1, u"", 0},
+        {"text appended to the paragraph", -1, 0, u" ooo ppp", 2},
+        {"more text appended", -1, 0, u" qqq", 2},
+        {"a character into the middle of a line", 20, 0, u"x", 0},
+        {"a paragraph end into a line", 30, 0, u"\r", 0},
+        {"that paragraph end taken out again", 30, 1, u"", 0},
+        {"a column break", 25, 0, u"\x001D", 0},
+        {"text removed across lines", 8, 20, u"", 0},
+        {"text appended into the last frame", -1, 0, u" rrr sss ttt uuu vvv www", 0},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const int32_t at = edit.at < 0 ? model(story).TotalLength() - 1 : edit.at;
+        if (edit.removed > 0) {
+            ASSERT_EQ(remove(story, at, edit.removed), kSuccess);
+        }
+        if (!edit.inserted.empty()) {
+            ASSERT_EQ(insert(story, at, edit.inserted), kSuccess);
+        }
+        const uint64_t before = counters.lines;
+        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+        if (edit.mostLines > 0) {
+            EXPECT_LE(counters.lines - before, edit.mostLines);
+            EXPECT_GE(lines(story).size(), 5u);
+        }
+        expectAsComposedWhole();
+    }
+
+    {
+        // A word that did not fit the last line of a wide frame, broken in a narrow one: the
+        // narrow frame's first lines end before the edit that lets the word fit the wide frame.
+        SCOPED_TRACE("a word shortened to fit the frame before");
+        const std::vector<Parcel> frames = {parcel(90, 15, 0, 0), parcel(12, 200, 1, 0)};
+        const UID broken = TextCommands::NewStory(*db, u"aaaaaaaaa kkkkkk zz");
+        compose(broken, frames);
+        ASSERT_EQ(lines(broken)[1], "kk|1");
+        ASSERT_EQ(remove(broken, 14, 1), kSuccess);
+        ASSERT_TRUE(TextEngine::current().recompose(*db, broken));
+        const std::vector<std::string> resumed = lines(broken);
+        TextEngine::current().damageAll(*db);
+        ASSERT_TRUE(TextEngine::current().recompose(*db, broken));
+        EXPECT_EQ(resumed, lines(broken));
+        EXPECT_EQ(resumed[0], "aaaaaaaaa kkkkk |0");
+    }
+
+    SCOPED_TRACE("a paste whose first paragraph is indented");
+    const UID other = TextCommands::NewStory(*db, u"zz\ryy");
+    ASSERT_EQ(paraOverride(other, 0, 0, kTextAttrLeftIndentBoss, 12.0), kSuccess);
+    ASSERT_EQ(process(cmds(story).PasteCmd(ref(story), 22, CopyText(*db, other, 0, 3))), kSuccess);
+    ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+    expectAsComposedWhole();
+}
+
 } // namespace
 } // namespace ComposerTest
