@@ -6,6 +6,8 @@ namespace host {
 struct PMPoint {
     double x = 0;
     double y = 0;
+    constexpr PMPoint() = default;
+    constexpr PMPoint(double px, double py) : x(px), y(py) {}
     friend bool operator==(const PMPoint&, const PMPoint&) = default;
 };
 
@@ -14,6 +16,8 @@ struct PMRect {
     double top = 0;
     double right = 0;
     double bottom = 0;
+    constexpr PMRect() = default;
+    constexpr PMRect(double l, double t, double r, double b) : left(l), top(t), right(r), bottom(b) {}
     double Width() const { return right - left; }
     double Height() const { return bottom - top; }
     friend bool operator==(const PMRect&, const PMRect&) = default;

@@ -138,7 +138,6 @@ private:
     void handleAnItemToCopy(std::unique_ptr<goxPageItem>& item, int& spread, double& left, double& top,
                             std::set<goxPageItem*>& items);
 
-    FlatPlanGalleyHandler* fOwner;  // not owned
     bool fWantsKeyletter = false;
     std::map<goxPageItemIDData, std::vector<GalleyRange>> fGalleyRanges;
     std::set<goxPageItemIDData> fItemsToCopy;

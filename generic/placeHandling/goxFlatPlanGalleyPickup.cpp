@@ -58,7 +58,7 @@ void deleteText(goxPageItemTextHelper& text)
 
 goxFlatPlanHandler::GalleyPickupHandler::GalleyPickupHandler(goxDocument& layout, FlatPlanGalleyHandler& owner,
                                                              goxPlaceData& placeData)
-    : goxLayoutPlaceHandler(layout, *owner.fDestination, placeData, false), fOwner(&owner)
+    : goxLayoutPlaceHandler(layout, *owner.fDestination, placeData, false)
 {
     setVersionLayerWarning(false);
     std::set<goxPageItem*> mounted;

@@ -1,6 +1,7 @@
 // The document adaptor moving frames to another page of the document and copying them, layer by
 // layer, onto a page of another document; and the version data that a frame and its descendants
 // keep in their page item data.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -47,6 +48,42 @@ std::vector<host::UID> spreadsAbove(const host::Database& db, host::UID uid)
         uid = hier ? hier->GetParentUID() : host::kInvalidUID;
     }
     return spreads;
+}
+
+// An object's place in its document's stacking order: its child index under each ancestor, from
+// the root down. Comparing two of them orders items back to front, layers included.
+std::vector<int32_t> stackingPath(const host::Database& db, host::UID uid)
+{
+    std::vector<int32_t> path;
+    for (size_t steps = 0; uid != host::kInvalidUID && steps <= db.objectCount(); ++steps) {
+        const host::Hierarchy* hier = db.query<host::Hierarchy>(uid);
+        const host::Hierarchy* parent = hier ? hier->QueryParent() : nullptr;
+        if (!parent)
+            break;
+        path.push_back(parent->GetChildIndex(uid));
+        uid = hier->GetParentUID();
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The items' host references in their stacking order, back to front. The caller's set is ordered
+// by address, which says nothing of the page: moved and copied frames must keep their stacking.
+std::vector<host::UIDRef> inStackingOrder(const std::set<goxPageItem*>& items)
+{
+    std::vector<std::pair<std::vector<int32_t>, host::UIDRef>> keyed;
+    keyed.reserve(items.size());
+    for (goxPageItem* item : items) {
+        const host::UIDRef ref = hostRef(item);
+        if (ref != host::UIDRef::gNull)
+            keyed.emplace_back(stackingPath(*ref.GetDataBase(), ref.GetUID()), ref);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<host::UIDRef> refs;
+    refs.reserve(keyed.size());
+    for (auto& entry : keyed)
+        refs.push_back(entry.second);
+    return refs;
 }
 
 // The UIDs of a list joined by "; ", for the traces.
@@ -171,11 +208,8 @@ bool inKOVADocumentHelper::moveItems(long page, double yOffset, double xOffset, 
     if (itemSpreads.size() != 1)
         return false;
     host::UIDList moveList(db);
-    for (goxPageItem* item : items) {
-        const host::UIDRef ref = hostRef(item);
-        if (ref != host::UIDRef::gNull)
-            moveList.Append(ref.GetUID());
-    }
+    for (const host::UIDRef& ref : inStackingOrder(items))
+        moveList.Append(ref.GetUID());
     if (traceOn())
         goxTraceFlow::method(GOX_SITE, kMoveCategory, "before moveitems %ls\n", joinedUIDs(moveList).c_str());
     if (itemSpreads.front() != spread->GetUID()) {
@@ -236,8 +270,7 @@ bool inKOVADocumentHelper::copyToDestination(long page, double yOffset, double x
     const host::UID spreadUID = spread->GetUID();
     // Items by the destination spread layer they go onto.
     std::map<host::UIDRef, host::UIDList> groups;
-    for (goxPageItem* item : items) {
-        const host::UIDRef ref = hostRef(item);
+    for (const host::UIDRef& ref : inStackingOrder(items)) {
         host::UIDList spreadLayers(destDb);
         // Layers may be made: the spread is looked up again by its UID.
         const host::Spread* destSpread = destDb->query<host::Spread>(spreadUID);

@@ -14,7 +14,7 @@
 #include "host/TableLayout.h"
 #include "inKOVAPageItemBaseTextHelper.h"
 
-struct goxReference;
+class goxReference;
 class goxTextRef;
 class goxKOVADocDataHolder;
 

@@ -326,10 +326,10 @@ TEST_F(ModularSplitInfo, AShortLastPartTakesFromThePartBefore)
     for (const Placed& p : first)
         EXPECT_LE(p.bottom, 746 + 1e-6);  // the column shortened by 10
     EXPECT_GE(height(last), 30);
-    ASSERT_EQ(last.size(), 2u);  // the description's rest and the keywords
-    EXPECT_EQ(last[0].text, "Keywords: Travel, Reportage");
-    EXPECT_EQ(last[1].text, "languages.");
-    EXPECT_DOUBLE_EQ(last[1].top, 864 + 36);
+    ASSERT_EQ(last.size(), 2u);  // the description's rest and the keywords, stacked as in the template
+    EXPECT_EQ(last[0].text, "languages.");
+    EXPECT_DOUBLE_EQ(last[0].top, 864 + 36);
+    EXPECT_EQ(last[1].text, "Keywords: Travel, Reportage");
     EXPECT_LT(placeData.destLocation.y, 864 + 756);
 }
 

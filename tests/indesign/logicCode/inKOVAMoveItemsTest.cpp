@@ -115,6 +115,48 @@ TEST_F(MoveItemsTest, CopiesGoOntoTheMappedLayersOfTheDestination)
     EXPECT_TRUE(copies.empty());
 }
 
+// The lefts of a spread layer's frames, in the layer's stacking order.
+static std::vector<double> stackedLefts(const Database& d, UID spreadLayerUID)
+{
+    std::vector<double> lefts;
+    const Hierarchy* hier = d.query<Hierarchy>(spreadLayerUID);
+    for (int32_t i = 0; hier && i < hier->GetChildCount(); ++i)
+        lefts.push_back(LayoutEngine::pasteboardBounds(d, hier->GetChildUID(i)).left);
+    return lefts;
+}
+
+TEST_F(MoveItemsTest, MovedAndCopiedFramesKeepTheirStackingOrder)
+{
+    // The items come in a set ordered by address: handed over in both allocation orders, at least
+    // one of the two differs from the stacking order on the page.
+    addSpread(1);
+    addSpread(1);
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "items made front to back" : "items made back to front");
+        std::vector<UID> frames;
+        for (int i = 0; i < 6; ++i)
+            frames.push_back(frame(*db, layer, {100.0 + 10 * i, 100, 150.0 + 10 * i, 150}));
+        const std::vector<double> source = stackedLefts(*db, layer);
+        ASSERT_EQ(source.size(), 6u);
+        std::vector<UID> made = frames;
+        if (reversed)
+            std::reverse(made.begin(), made.end());
+
+        Database* target = newDocument();
+        inKOVADocumentHelper destination(target->GetRootRef());
+        std::vector<goxPageItem*> copies;
+        ASSERT_TRUE(doc->copyToDestination(0, 0.0, 0.0, itemSet(made), &destination, {}, copies));
+        EXPECT_EQ(stackedLefts(*target, spreadLayer(*target, 0, u"Layer 1")), source);
+        clear(copies);
+
+        // Each round moves its frames onto a spread of their own, leaving the first page empty.
+        const int32_t spread = reversed ? 2 : 1;
+        ASSERT_TRUE(doc->moveItems(spread, 0.0, 0.0, itemSet(made)));
+        EXPECT_EQ(stackedLefts(*db, spreadLayer(*db, spread, u"Layer 1")), source);
+        EXPECT_TRUE(stackedLefts(*db, layer).empty());
+    }
+}
+
 TEST_F(MoveItemsTest, VersionDataIsRewrittenForEveryDescendantAndTheItem)
 {
     const UID text = filledFrame({0, 0, 100, 50});
