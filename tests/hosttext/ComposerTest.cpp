@@ -1,5 +1,7 @@
 // The composer over parcels given as rectangles: the layout the rules predict, damage from the
 // first affected frame, hit tests and the idle task.
+#include <random>
+
 #include "TextFixture.h"
 
 namespace ComposerTest {
@@ -37,6 +39,30 @@ protected:
             out.push_back(s + "|" + std::to_string(line.parcel));
         }
         return out;
+    }
+    // The lines with their places and sizes, the parcels' text and the composition's ends.
+    std::vector<std::string> layout(UID story)
+    {
+        const StoryComposition& c = *TextEngine::current().composition(*db, story);
+        std::vector<std::string> out = lines(story);
+        for (const WaxLine& line : c.lines)
+            out.push_back(std::to_string(line.x) + "," + std::to_string(line.y) + "," + std::to_string(line.width) +
+                          "," + std::to_string(line.height));
+        for (const ParcelText& text : c.parcelText)
+            out.push_back(std::to_string(text.start) + "+" + std::to_string(text.span) + "@" +
+                          std::to_string(text.firstLine) + "x" + std::to_string(text.lineCount));
+        out.push_back(std::to_string(c.composedTo) + "/" + std::to_string(c.textLength) + " " +
+                      std::to_string(c.firstEmptyParcel));
+        return out;
+    }
+    // Composes the story from its damage on, then whole again: the same layout.
+    void expectAsComposedWhole(UID story)
+    {
+        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+        const std::vector<std::string> resumed = layout(story);
+        TextEngine::current().damageAll(*db);
+        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+        EXPECT_EQ(resumed, layout(story));
     }
 };
 
@@ -301,26 +327,6 @@ TEST_F(ComposerTest, EditsInsideAParagraphComposeFromTheFirstLineTheyReach)
     const UID story = TextCommands::NewStory(*db, u"aaa bb c ddd eee fff ggg hhh iii jjj kkk lll mmm nnn");
     compose(story, parcels);
     const TextCounters& counters = TextEngine::current().counters();
-    // The composition's lines, parcels and ends, to compare with composing whole again.
-    auto layout = [&] {
-        const StoryComposition& c = *TextEngine::current().composition(*db, story);
-        std::vector<std::string> out = lines(story);
-        for (const WaxLine& line : c.lines)
-            out.push_back(std::to_string(line.x) + "," + std::to_string(line.y) + "," + std::to_string(line.width) +
-                          "," + std::to_string(line.height));
-        for (const ParcelText& text : c.parcelText)
-            out.push_back(std::to_string(text.start) + "+" + std::to_string(text.span) + "@" +
-                          std::to_string(text.firstLine) + "x" + std::to_string(text.lineCount));
-        out.push_back(std::to_string(c.composedTo) + "/" + std::to_string(c.textLength) + " " +
-                      std::to_string(c.firstEmptyParcel));
-        return out;
-    };
-    auto expectAsComposedWhole = [&] {
-        const std::vector<std::string> resumed = layout();
-        TextEngine::current().damageAll(*db);
-        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
-        EXPECT_EQ(resumed, layout());
-    };
     struct Edit {
         const char* what;
         int32_t at;  // -1: before the story's end
@@ -354,7 +360,7 @@ TEST_F(ComposerTest, EditsInsideAParagraphComposeFromTheFirstLineTheyReach)
             EXPECT_LE(counters.lines - before, edit.mostLines);
             EXPECT_GE(lines(story).size(), 5u);
         }
-        expectAsComposedWhole();
+        expectAsComposedWhole(story);
     }
 
     {
@@ -366,20 +372,51 @@ TEST_F(ComposerTest, EditsInsideAParagraphComposeFromTheFirstLineTheyReach)
         compose(broken, frames);
         ASSERT_EQ(lines(broken)[1], "kk|1");
         ASSERT_EQ(remove(broken, 14, 1), kSuccess);
-        ASSERT_TRUE(TextEngine::current().recompose(*db, broken));
-        const std::vector<std::string> resumed = lines(broken);
-        TextEngine::current().damageAll(*db);
-        ASSERT_TRUE(TextEngine::current().recompose(*db, broken));
-        EXPECT_EQ(resumed, lines(broken));
-        EXPECT_EQ(resumed[0], "aaaaaaaaa kkkkk |0");
+        expectAsComposedWhole(broken);
+        EXPECT_EQ(lines(broken)[0], "aaaaaaaaa kkkkk |0");
     }
 
     SCOPED_TRACE("a paste whose first paragraph is indented");
     const UID other = TextCommands::NewStory(*db, u"zz\ryy");
     ASSERT_EQ(paraOverride(other, 0, 0, kTextAttrLeftIndentBoss, 12.0), kSuccess);
     ASSERT_EQ(process(cmds(story).PasteCmd(ref(story), 22, CopyText(*db, other, 0, 3))), kSuccess);
-    ASSERT_TRUE(TextEngine::current().recompose(*db, story));
-    expectAsComposedWhole();
+    expectAsComposedWhole(story);
+}
+
+// Random inserts and deletions of words, spaces, paragraph ends and column breaks, one or a few
+// before each composition, some of them aborted: composing from the damage on gives the layout of
+// composing whole, over columns and frames of different widths with overset text.
+TEST_F(ComposerTest, RandomEditsComposeAsTheWholeStoryDoes)
+{
+    const std::vector<Parcel> parcels = {parcel(60, 45, 0, 0), parcel(90, 45, 0, 0), parcel(36, 60, 1, 0),
+                                         parcel(120, 60, 2, 1)};
+    const UID story = TextCommands::NewStory(*db, u"aaa bb c ddd\reee fff ggggggggggg hh\riii");
+    compose(story, parcels);
+    std::mt19937 random(63);
+    auto below = [&](int32_t n) { return n > 0 ? static_cast<int32_t>(random() % static_cast<uint32_t>(n)) : 0; };
+    const std::u16string pieces[] = {u"x", u"yy ", u" ", u"zzzzzzz", u"\r", u"\x001D", u"ab cd ef gh", u"  "};
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const bool aborted = below(10) == 0;
+        CommandSequence* sequence = aborted ? CmdUtils::BeginAbortableCmdSeq() : nullptr;
+        for (int edits = 1 + below(3); edits > 0; --edits) {
+            const int32_t length = model(story).TotalLength();
+            if (below(3) == 0 && length > 1) {
+                const int32_t at = below(length - 1);
+                ASSERT_EQ(remove(story, at, 1 + below(std::min(12, length - 1 - at))), kSuccess);
+            } else {
+                ASSERT_EQ(insert(story, below(length), pieces[below(8)]), kSuccess);
+            }
+        }
+        if (sequence)
+            CmdUtils::AbortCommandSequence(sequence);
+        if (model(story).TotalLength() > 400) {
+            ASSERT_EQ(remove(story, 0, 200), kSuccess);
+        }
+        expectAsComposedWhole(story);
+        if (HasFailure())
+            break;
+    }
 }
 
 } // namespace
