@@ -1,6 +1,7 @@
 // What one server call costs through the project's own interface functions against the same
 // request bytes POSTed by one kept-alive libcurl handle, interleaved in one run: per-call
-// medians, their ratio, and the connections opened per 100 calls. Each call runs twice: against
+// medians, their ratio, the ratio of the calling thread's processor time per call (cpu_ratio),
+// and the connections opened per 100 calls. Each call runs twice: against
 // the sample server on loopback, and against a loopback server in this process that answers
 // every request at once with the sample server's reply ("ClientSide": what the client side
 // alone costs). Also what a timing item and a written log line cost, since both run on every
@@ -15,6 +16,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,6 +167,13 @@ private:
     std::vector<std::thread> servers;
 };
 
+double threadCpuMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -215,16 +224,22 @@ void interleaved(benchmark::State& state, const char* path, const std::function<
     curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_perform(curl);  // the connection is open before timing starts
 
-    std::vector<double> bindings, plain;
+    std::vector<double> bindings, plain, bindingsCpu, plainCpu;
     s.server->reset();
     for (auto _ : state) {
+        const double cpuBefore = threadCpuMicroseconds();
         Clock::time_point start = Clock::now();
         call();
         Clock::time_point middle = Clock::now();
+        const double cpuMiddle = threadCpuMicroseconds();
+        Clock::time_point middleAgain = Clock::now();
         curl_easy_perform(curl);
         Clock::time_point end = Clock::now();
+        const double cpuAfter = threadCpuMicroseconds();
         bindings.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
-        plain.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+        plain.push_back(std::chrono::duration<double, std::micro>(end - middleAgain).count());
+        bindingsCpu.push_back(cpuMiddle - cpuBefore);
+        plainCpu.push_back(cpuAfter - cpuMiddle);
     }
     const std::map<std::string, int> counts = s.server->counts();
     curl_slist_free_all(headers);
@@ -239,6 +254,10 @@ void interleaved(benchmark::State& state, const char* path, const std::function<
     state.counters["bindings_us"] = bindingsMedian;
     state.counters["curl_us"] = curlMedian;
     state.counters["ratio"] = curlMedian > 0 ? bindingsMedian / curlMedian : 0;
+    // The calling thread's processor time on each side: what the client does itself, which a
+    // busy machine's waits for the processor do not blur as much as they blur the wall time.
+    const double bindingsCpuMedian = median(bindingsCpu), curlCpuMedian = median(plainCpu);
+    state.counters["cpu_ratio"] = curlCpuMedian > 0 ? bindingsCpuMedian / curlCpuMedian : 0;
     // Every connection but those of the curl handle (renewed like any after 100 requests) was
     // opened by the bindings.
     auto connections = counts.find("connections");

@@ -81,6 +81,62 @@ SOAP_SOCKET refuseConnection(struct soap* soap, const char*, const char*, int) {
 
 const char SETUP_PLUGIN_ID[] = "goxInterfaceUtils-setup";
 
+// How the exchanges of a call are handled: sent, recorded, or played back from a recording.
+enum class CommsMode { Send, Record, PlayBack };
+
+// What a set-up derives from the server and the service's default endpoint alone: whether the
+// server may be called (and why not) and the endpoint's address.
+struct ServerSetUp {
+    std::wstring server;
+    std::string defaultEndpoint;
+    bool allowed = false;
+    // Why the call is refused; empty when it may go out.
+    std::string refusal;
+    bool isHTTPS = false;
+    // The address calls go to; empty when refused.
+    std::string address;
+    // Whether a later set-up for the same server and default endpoint may take it as it is: not
+    // when the default endpoint lacks the placeholder, which is reported at every set-up.
+    bool reusable = false;
+
+    bool matches(const std::wstring& otherServer, const char* otherEndpoint) const {
+        return reusable && server == otherServer && defaultEndpoint == otherEndpoint;
+    }
+    void derive(const std::wstring& newServer, const char* newEndpoint) {
+        server = newServer;
+        defaultEndpoint = newEndpoint;
+        allowed = goxInterfaceUtils::checkServer(server, refusal);
+        isHTTPS = false;
+        address.clear();
+        if (allowed)
+            address = goxInterfaceUtils::getEndpoint(defaultEndpoint, server, isHTTPS);
+        reusable = defaultEndpoint.find(kovaWSDefaultHostPort) != std::string::npos;
+    }
+};
+
+// The user's details that a plain connection depends on, as its key was made from them.
+struct ConnectionDetails {
+    CommsMode mode = CommsMode::Send;
+    std::wstring server;
+    std::wstring proxyHost;
+    int32_t proxyPort = 0;
+    std::wstring proxyUser;
+    std::string proxyPassword;
+
+    bool matches(CommsMode otherMode, const goxUserDetail& user) const {
+        return mode == otherMode && server == user.server && proxyHost == user.proxyHost &&
+               proxyPort == user.proxyPort && proxyUser == user.proxyUser && proxyPassword == user.proxyPassword;
+    }
+    void take(CommsMode newMode, const goxUserDetail& user) {
+        mode = newMode;
+        server = user.server;
+        proxyHost = user.proxyHost;
+        proxyPort = user.proxyPort;
+        proxyUser = user.proxyUser;
+        proxyPassword = user.proxyPassword;
+    }
+};
+
 // What the set-up keeps with a context across the calls it serves.
 struct SetUpState {
     // The hooks the context had before its first set-up. Every set-up starts from them, so that
@@ -88,11 +144,17 @@ struct SetUpState {
     SOAP_SOCKET (*fopen)(struct soap*, const char*, const char*, int) = nullptr;
     int (*fsend)(struct soap*, const char*, size_t) = nullptr;
     size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
-    // Why the current call is refused; empty when it may go out.
-    std::string refusal;
+    // The current call's server check and endpoint; a set-up for the same server and default
+    // endpoint takes them as they are.
+    ServerSetUp server;
     // What the context's connection was set up for (mode, server, proxy, CA file); a call set
     // up for anything else starts on a new connection.
     std::string connection;
+    // For a plain connection, the details its key was made from: a set-up with the same ones
+    // keeps the connection without making the key again. (A secured connection's key holds the
+    // CA file's identity, which every set-up reads anew.)
+    bool plainDetailsKnown = false;
+    ConnectionDetails plainDetails;
     // The CA file the TLS context was loaded from; the runtime keeps a pointer to it.
     std::string caFile;
 };
@@ -133,7 +195,8 @@ SetUpState* setUpStateOf(struct soap* soap) {
 // or, for an address without a host, writing to what it would take for standard output.
 int refuseCall(struct soap* soap) {
     const SetUpState* state = static_cast<SetUpState*>(soap_lookup_plugin(soap, SETUP_PLUGIN_ID));
-    const char* reason = state && !state->refusal.empty() ? state->refusal.c_str() : "The server is not valid";
+    const char* reason =
+        state && !state->server.refusal.empty() ? state->server.refusal.c_str() : "The server is not valid";
     return soap_set_sender_error(soap, soap_strdup(soap, reason), nullptr, SOAP_TCP_ERROR);
 }
 
@@ -156,9 +219,6 @@ int myDeleteFunction(struct soap*, struct soap_clist* entry) {
         delete static_cast<goxPerformance::Item*>(entry->ptr);
     return SOAP_OK;
 }
-
-// How the exchanges of a call are handled: sent, recorded, or played back from a recording.
-enum class CommsMode { Send, Record, PlayBack };
 
 CommsMode currentCommsMode() {
     goxLog* log = goxLog::it();
@@ -247,8 +307,10 @@ bool setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user, Co
             goxReportError::method(GOX_SITE, "%s", message.c_str());
             // Nothing of the failed set-up is kept: the next call loads the CA file again.
             dropConnection(soap);
-            if (state)
+            if (state) {
                 state->connection.clear();
+                state->plainDetailsKnown = false;
+            }
             if (mode != CommsMode::PlayBack)
                 soap->fopen = refuseConnection;
             return false;
@@ -263,31 +325,38 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
                                       const char* operation, const std::wstring& info) {
     // A server that is no valid address refuses the call before anything is sent; the endpoint
     // then stays the default one, which never resolves.
-    std::string refusal;
-    const bool allowed = checkServer(userDetail.server, refusal);
-    bool isHTTPS = false;
-    if (allowed) {
-        std::string address = getEndpoint(endpoint ? endpoint : "", userDetail.server, isHTTPS);
-        if (soap) {
-            if (char* copy = static_cast<char*>(soap_malloc(soap, address.size() + 1))) {
-                std::memcpy(copy, address.c_str(), address.size() + 1);
-                endpoint = copy;
-            }
+    const char* defaultEndpoint = endpoint ? endpoint : "";
+    SetUpState* state = soap ? setUpStateOf(soap) : nullptr;
+    ServerSetUp local;
+    ServerSetUp& derived = state ? state->server : local;
+    if (!derived.matches(userDetail.server, defaultEndpoint))
+        derived.derive(userDetail.server, defaultEndpoint);
+    const bool allowed = derived.allowed;
+    const bool isHTTPS = derived.isHTTPS;
+    if (allowed && soap) {
+        if (char* copy = static_cast<char*>(soap_malloc(soap, derived.address.size() + 1))) {
+            std::memcpy(copy, derived.address.c_str(), derived.address.size() + 1);
+            endpoint = copy;
         }
     }
     const CommsMode mode = currentCommsMode();
-    SetUpState* state = soap ? setUpStateOf(soap) : nullptr;
     if (state) {
         soap->fopen = state->fopen;
         soap->fsend = state->fsend;
         soap->frecv = state->frecv;
-        state->refusal = refusal;
-        std::string caFile = isHTTPS ? getCertificatesFile() : std::string();
-        std::string key = modeConnectionKey(mode, userDetail, caFile);
-        if (key != state->connection) {
-            dropConnection(soap);
-            state->connection = std::move(key);
-            state->caFile = std::move(caFile);
+        const bool keptPlain = !isHTTPS && state->plainDetailsKnown && !state->connection.empty() &&
+                               state->plainDetails.matches(mode, userDetail);
+        if (!keptPlain) {
+            std::string caFile = isHTTPS ? getCertificatesFile() : std::string();
+            std::string key = modeConnectionKey(mode, userDetail, caFile);
+            if (key != state->connection) {
+                dropConnection(soap);
+                state->connection = std::move(key);
+                state->caFile = std::move(caFile);
+            }
+            state->plainDetailsKnown = !isHTTPS;
+            if (!isHTTPS)
+                state->plainDetails.take(mode, userDetail);
         }
     }
     const bool secured = setKeepAlive(soap, isHTTPS, userDetail, mode, state);

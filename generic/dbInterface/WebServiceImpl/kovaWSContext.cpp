@@ -101,7 +101,7 @@ public:
     }
     ~Pool() { drop(); }
 
-    struct soap* take(const std::string& service)
+    struct soap* take(const char* service)
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto found = idle.find(service);
@@ -123,7 +123,7 @@ public:
     }
     void drop()
     {
-        std::map<std::string, std::vector<struct soap*>> dropped;
+        Contexts dropped;
         {
             std::lock_guard<std::mutex> lock(mutex);
             ++generation;
@@ -151,7 +151,9 @@ private:
     // More than the threads that ever call one service at once; beyond it contexts are freed.
     static constexpr size_t kMaxIdlePerService = 8;
     std::mutex mutex;
-    std::map<std::string, std::vector<struct soap*>> idle;
+    // Looked up by the service's name as the bindings hold it, without a string made per call.
+    using Contexts = std::map<std::string, std::vector<struct soap*>, std::less<>>;
+    Contexts idle;
     uint64_t generation = 1;
 };
 
@@ -197,9 +199,8 @@ int kovaWSContext::referenceAsNil(struct soap* soap, const char*)
 
 struct soap* kovaWSContext::create(const char* service)
 {
-    const std::string name = service ? service : "";
-    if (!name.empty()) {
-        if (struct soap* kept = pool().take(name))
+    if (service && *service) {
+        if (struct soap* kept = pool().take(service))
             return kept;
     }
     struct soap* soap = soap_new();
@@ -229,7 +230,7 @@ struct soap* kovaWSContext::create(const char* service)
         freeContext(soap);
         return nullptr;
     }
-    wireOf(soap)->service = name;
+    wireOf(soap)->service = service ? service : "";
     return soap;
 }
 

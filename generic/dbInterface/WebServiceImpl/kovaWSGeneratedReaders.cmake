@@ -2,12 +2,12 @@
 # kovaWSHotReaders.cpp:
 # - the generated readers that they replace are renamed: soap_in_<type> becomes
 #   kovaWS_generated_in_<type>, which the hand-written soap_in_<type> falls back on;
-# - the child loop of the generated readers of object details and asset details first offers each
-#   child to kovaWS_quick_child_<type>, which reads a plain text child itself and passes the
+# - the child loop of the generated readers of object details, asset details and conversion
+#   details first offers each child to kovaWS_quick_child_<type>, which reads a plain text child itself and passes the
 #   child's flag, and leaves any other child to the loop.
 # Fails when a piece of code to change is not found exactly once.
 file(READ "${FILE}" text)
-foreach(type obj__ComplexTable obj__AttributeValue)
+foreach(type obj__ComplexTable obj__AttributeValue conv__ConvDetailArray)
   set(from "SOAP_FMAC4 soap_in_${type}(struct soap *soap, const char *tag, ${type} *a, const char *type)")
   set(to "SOAP_FMAC4 kovaWS_generated_in_${type}(struct soap *soap, const char *tag, ${type} *a, const char *type)")
   string(FIND "${text}" "${from}" first)
@@ -54,5 +54,6 @@ endfunction()
 add_quick_child(obj__ObjectDetail status contextID documentPrefix name nameParaStyleName objectID baseObjectID
                 workspaceID userTypeID refTypeID versionObjectID nodeFilter)
 add_quick_child(obj__AssetDetail name referenceType refObjectID relativePath)
+add_quick_child(conv__ConvDetail name convStart convStop)
 
 file(WRITE "${FILE}" "${text}")

@@ -15,6 +15,9 @@ SOAP_FMAC3 obj__ComplexTable* SOAP_FMAC4 kovaWS_generated_in_obj__ComplexTable(s
                                                                                obj__ComplexTable*, const char*);
 SOAP_FMAC3 obj__AttributeValue* SOAP_FMAC4 kovaWS_generated_in_obj__AttributeValue(struct soap*, const char*,
                                                                                    obj__AttributeValue*, const char*);
+SOAP_FMAC3 conv__ConvDetailArray* SOAP_FMAC4 kovaWS_generated_in_conv__ConvDetailArray(struct soap*, const char*,
+                                                                                       conv__ConvDetailArray*,
+                                                                                       const char*);
 
 namespace {
 
@@ -401,6 +404,12 @@ bool toDouble(struct soap* soap, const Name& value, double& out)
     return copyValue(value, buffer) && soap_s2double(soap, buffer, &out) == SOAP_OK;
 }
 
+bool toLong64(struct soap* soap, const Name& value, LONG64& out)
+{
+    char buffer[64];
+    return copyValue(value, buffer) && soap_s2LONG64(soap, buffer, &out) == SOAP_OK;
+}
+
 bool toBool(struct soap* soap, const Name& value, bool& out)
 {
     char buffer[64];
@@ -708,6 +717,62 @@ bool readAttributeValue(Scanner& in, obj__AttributeValue* attribute)
     return true;
 }
 
+// One entry of a conversion table: its two numbers (both present, else the generated reader
+// decides), its wrapping flag and its text children.
+bool readConvDetail(Scanner& in, const StartTag& tag, conv__ConvDetailArray* table)
+{
+    if (!roomFor(in.soap, table->value))
+        return false;
+    conv__ConvDetail* entry = newRecord<conv__ConvDetail>(in.group);
+    if (!entry)
+        return false;
+    table->value.push_back(entry);
+    bool pubID = false, convNo = false;
+    for (int i = 0; i < tag.count; ++i) {
+        const Attribute& a = tag.attributes[i];
+        bool ok = false;
+        if (a.name.is("pubID"))
+            ok = (pubID = true) && toInt(in.soap, a.value, entry->pubID);
+        else if (a.name.is("convNo"))
+            ok = (convNo = true) && toLong64(in.soap, a.value, entry->convNo);
+        else if (a.name.is("wrapInTags"))
+            ok = optional(in.soap, entry->wrapInTags) && toBool(in.soap, a.value, *entry->wrapInTags);
+        if (!ok)
+            return false;
+    }
+    if (!pubID || !convNo)
+        return false;
+    if (tag.empty)
+        return true;
+    bool name = false;
+    StartTag child;
+    while (!in.atEndTag()) {
+        if (!in.startTag(child))
+            return false;
+        bool ok = false;
+        if (child.name.is("name"))
+            ok = onceText(in, child, entry->name, name);
+        else if (child.name.is("convStart"))
+            ok = optionalText(in, child, entry->convStart);
+        else if (child.name.is("convStop"))
+            ok = optionalText(in, child, entry->convStop);
+        if (!ok)
+            return false;
+    }
+    return in.endTag(tag.name);
+}
+
+// The content of a conversion table, up to (not with) its end tag: its entries.
+bool readConvTable(Scanner& in, conv__ConvDetailArray* table)
+{
+    StartTag child;
+    while (!in.atEndTag()) {
+        if (!in.startTag(child) || !child.name.is("value") || !readConvDetail(in, child, table))
+            return false;
+    }
+    return true;
+}
+
 // Whether the context's element hooks are the ones the quick way keeps to: none, or the reading
 // of href as nil (an element with attributes never takes the quick way).
 bool plainHooks(struct soap* soap)
@@ -734,10 +799,11 @@ T* readRecord(struct soap* soap, const char* tag, T* record, const char* type, C
               Generated generated)
 {
     // The element's own attributes, which the generated reader reads from the runtime's
-    // attribute list, keep the quick way closed: only the two records without attributes of
-    // their own in the plain form (tables; attribute values but for termItem and valueMode,
-    // which readContent's caller reads) take it.
-    if (!quickWayOpen(soap, tag, record))
+    // attribute list, keep the quick way closed: only the records without attributes of their
+    // own in the plain form (tables and conversion tables; attribute values but for termItem and
+    // valueMode, which readContent's caller reads) take it. Without a tag (a reply's one child,
+    // whatever its name) the element's own name stands for it.
+    if (!quickWayOpen(soap, tag ? tag : soap->tag, record))
         return generated(soap, tag, record, type);
     if (soap_element_begin_in(soap, tag, 0, nullptr))
         return nullptr;
@@ -929,6 +995,17 @@ bool kovaWS_quick_child_obj__AssetDetail(struct soap* soap, obj__AssetDetail* a,
     return quickTextChild(soap, children);
 }
 
+bool kovaWS_quick_child_conv__ConvDetail(struct soap* soap, conv__ConvDetail* a, size_t& name, size_t& convStart,
+                                         size_t& convStop)
+{
+    TextChild children[] = {
+        child("name", name, a->name),
+        child("convStart", convStart, a->convStart),
+        child("convStop", convStop, a->convStop),
+    };
+    return quickTextChild(soap, children);
+}
+
 SOAP_FMAC3 obj__ComplexTable* SOAP_FMAC4 soap_in_obj__ComplexTable(struct soap* soap, const char* tag,
                                                                    obj__ComplexTable* a, const char* type)
 {
@@ -949,6 +1026,21 @@ SOAP_FMAC3 obj__AttributeValue* SOAP_FMAC4 soap_in_obj__AttributeValue(struct so
                ownNumber(in.soap, "valueMode", record->valueMode) && readAttributeValue(in, record);
     };
     return readRecord(soap, tag, a, type, content, kovaWS_generated_in_obj__AttributeValue);
+}
+
+// The table is the reply's one child, read under whatever name the server gives it (the bindings
+// pass no tag); the quick way reads it only when it ends under the name it began with.
+SOAP_FMAC3 conv__ConvDetailArray* SOAP_FMAC4 soap_in_conv__ConvDetailArray(struct soap* soap, const char* tag,
+                                                                           conv__ConvDetailArray* a, const char* type)
+{
+    static const char* const none[] = {""};
+    if (!quickWayOpen(soap, tag ? tag : soap->tag, a) || !onlyAttributes(soap, none))
+        return kovaWS_generated_in_conv__ConvDetailArray(soap, tag, a, type);
+    const std::string element = soap->tag;
+    auto content = [&element](Scanner& in, conv__ConvDetailArray* table) {
+        return readConvTable(in, table) && in.endTagFollows(nameOf(element));
+    };
+    return readRecord(soap, tag, a, type, content, kovaWS_generated_in_conv__ConvDetailArray);
 }
 
 namespace kovaWSHotReaders {

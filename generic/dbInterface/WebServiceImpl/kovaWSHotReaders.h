@@ -1,11 +1,13 @@
 #pragma once
 // Hand-written readers for the records that fill most of an object list reply: tables (with
-// their columns, rows, cells and dimensions) and attribute values (with their term values). They
-// replace the generated readers of obj__ComplexTable and obj__AttributeValue and produce the same
-// records, but read the element's content straight from the context's receive buffer with one
-// switch on each child's name, instead of the runtime's element-by-element machinery. The
-// generated readers of object details and asset details offer each child to a hand-written
-// reader first, which reads their text children (status, IDs, names, paths) the same way.
+// their columns, rows, cells and dimensions) and attribute values (with their term values); and
+// for the conversion table (its entries with their numbers and texts). They replace the
+// generated readers of obj__ComplexTable, obj__AttributeValue and conv__ConvDetailArray and
+// produce the same records, but read the element's content straight from the context's receive
+// buffer with one switch on each child's name, instead of the runtime's element-by-element
+// machinery. The generated readers of object details, asset details and conversion entries offer
+// each child to a hand-written reader first, which reads their text children (status, IDs,
+// names, paths, an entry's start and stop) the same way.
 //
 // They take the quick way only for plain content that lies wholly in the bytes already
 // received: unprefixed known children, the known attributes with plain values, text of
@@ -23,8 +25,8 @@ namespace kovaWSHotReaders {
 void setEnabled(bool enabled);
 bool enabled();
 
-// The elements read the quick way since the process started (tables, attribute values and
-// text children).
+// The elements read the quick way since the process started (tables, attribute values,
+// conversion tables and text children).
 size_t quickReads();
 
 }  // namespace kovaWSHotReaders

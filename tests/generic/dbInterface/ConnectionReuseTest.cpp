@@ -210,6 +210,61 @@ TEST_F(ConnectionReuse, AChangedTimeOutHoldsOnAKeptConnection) {
     goxKOVAUtils::setKOVAAppDataHolder(before);
 }
 
+// A kept context keeps what its set-up derived from the user's details only while they stay
+// the same: a call after any change goes where the details of its own time name, through the
+// proxy they name with the proxy's credentials they hold, or is refused.
+TEST_F(ConnectionReuse, AKeptContextFollowsEveryChangeOfTheUsersDetails) {
+    SampleServerProcess other;
+    ASSERT_TRUE(other.running());
+    const goxUserDetail direct = demo(server.httpServer());
+    // The server never resolves: only the proxy can answer for it.
+    goxUserDetail proxied = demo("kova.invalid:8080");
+    proxied.proxyHost = L"127.0.0.1";
+    proxied.proxyPort = server.httpPort;
+    proxied.proxyUser = L"proxyuser";
+    proxied.proxyPassword = "cHJveHkgcGFzcw==";  // "proxy pass"
+    goxUserDetail otherProxy = proxied;
+    otherProxy.proxyPort = other.httpPort;
+    goxUserDetail wrongPassword = proxied;
+    wrongPassword.proxyPassword = "d3Jvbmc=";  // "wrong"
+    goxUserDetail otherProxyUser = proxied;
+    otherProxyUser.proxyUser = L"someone";
+
+    struct Step {
+        const char* what;
+        goxUserDetail user;
+        SampleServerProcess* reached;  // null: refused before anything is sent
+        bool answered;
+        bool viaProxy;
+    };
+    const Step steps[] = {
+        {"direct", direct, &server, true, false},
+        {"another server", demo(other.httpServer()), &other, true, false},
+        {"back", direct, &server, true, false},
+        {"through a proxy", proxied, &server, true, true},
+        {"another proxy port", otherProxy, &other, true, true},
+        {"back to the first proxy", proxied, &server, true, true},
+        {"another proxy password", wrongPassword, &server, false, true},
+        {"another proxy user", otherProxyUser, &server, false, true},
+        {"the proxy again", proxied, &server, true, true},
+        {"no proxy", direct, &server, true, false},
+        {"a server that is no valid address", demo("127.0.0.1:99999"), nullptr, false, false},
+        {"direct again", direct, &server, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int requests[] = {server.count("requests"), other.count("requests")};
+        const int proxiedBefore[] = {server.count("proxied"), other.count("proxied")};
+        EXPECT_EQ(contexts(step.user), step.answered ? 3u : 0u);
+        for (int i = 0; i < 2; ++i) {
+            SampleServerProcess* s = i == 0 ? &server : &other;
+            const bool reached = step.reached == s;
+            EXPECT_EQ(s->count("requests"), requests[i] + (reached ? 1 : 0)) << i;
+            EXPECT_EQ(s->count("proxied"), proxiedBefore[i] + (reached && step.viaProxy && step.answered ? 1 : 0)) << i;
+        }
+    }
+}
+
 TEST_F(ConnectionReuse, RefusedCallsStayRefusedOnAKeptConnection) {
     trust(certs->caFile());
     const goxUserDetail secure = demo(server.httpsServer());

@@ -1,5 +1,5 @@
-// The hand-written readers of tables and attribute values read every reply exactly as the
-// generated readers do: for each reply below, read with them and without them, from one buffer
+// The hand-written readers of tables, attribute values and conversion tables read every reply
+// exactly as the generated readers do: for each reply below, read with them and without them, from one buffer
 // and from the socket in small pieces, the result (the read's error, or every field of the
 // records written back out) is the same. Plain replies take their quick way; anything else
 // (entities beyond the predefined five, odd text, comments, references, nil, unknown or
@@ -66,7 +66,21 @@ struct Case {
     const char *name;
     std::string body;
     bool quick;  // a table, attribute value or text child of a detail or asset takes the quick way
+    bool conversions = false;  // a conversion table reply rather than an object list
 };
+
+// A conversion table reply whose table holds `entries`, the table named `name`.
+std::string conversions(const std::string &entries, const std::string &name = "getConvDetailReturn")
+{
+    return "<ns1:getConvDetailResponse><" + name + ">" + entries + "</" + name + "></ns1:getConvDetailResponse>";
+}
+
+const std::string kPlainConversions =
+    "<value wrapInTags=\"true\" pubID=\"1\" convNo=\"1\"><name>lt</name><convStart>\\&lt;</convStart></value>"
+    "<value pubID=\"2\" convNo=\"4294967297\" wrapInTags=\"0\"><name>b &amp; i</name>"
+    "<convStart>&lt;cTypeface:Bold&gt;</convStart><convStop/></value>"
+    "<value convNo=\"-3\" pubID=\"-1\"/><value pubID=\"1\" convNo=\"7\" ><convStop>x</convStop><name></name></value>"
+    "<value pubID=\"3\" convNo=\"3\"><name/><convStart></convStart></value>";
 
 std::string deepCell()
 {
@@ -156,7 +170,49 @@ const Case kCases[] = {
                       "<assets><name>a</name><name>b</name><content>AAEC</content><referenceType/>"
                       "<relativePath>p&#47;q</relativePath><refObjectID>i</refObjectID></assets>"),
      true},
+    // Conversion tables: plain entries are read the quick way, anything else by the generated
+    // readers (whose entries still offer their plain text children to the quick way).
+    {"ConversionTable", conversions(kPlainConversions), true, true},
+    {"ConversionTableUnderAnotherName", conversions(kPlainConversions, "r"), true, true},
+    {"ConversionTableEndingUnderAnotherName",
+     "<ns1:getConvDetailResponse><r><value pubID=\"1\" convNo=\"1\"><name>a</name></value></x>"
+     "</ns1:getConvDetailResponse>",
+     true, true},
+    {"ConversionTableTyped",
+     "<ns1:getConvDetailResponse><r xsi:type=\"ns1:ConvDetailArray\">" + kPlainConversions +
+         "</r></ns1:getConvDetailResponse>",
+     true, true},
+    {"ConversionNumberMissing", conversions("<value pubID=\"1\"><name>a</name></value>"), true, true},
+    {"ConversionBadNumber", conversions("<value pubID=\"1\" convNo=\"1x\"><name>a</name></value>"), false, true},
+    {"ConversionNumberTooLong",
+     conversions("<value pubID=\"1\" convNo=\"99999999999999999999\"><name>a</name></value>"), false, true},
+    {"ConversionBadFlag", conversions("<value pubID=\"1\" convNo=\"1\" wrapInTags=\"yes\"/>"), false, true},
+    {"ConversionUnknownAttribute", conversions("<value pubID=\"1\" convNo=\"1\" extra=\"1\"><name>a</name></value>"),
+     true, true},
+    {"ConversionRepeatedName", conversions("<value pubID=\"1\" convNo=\"1\"><name>a</name><name>b</name></value>"),
+     true, true},
+    {"ConversionNilName", conversions("<value pubID=\"1\" convNo=\"1\"><name xsi:nil=\"true\"/></value>"), false,
+     true},
+    {"ConversionUnknownChild",
+     conversions("<value pubID=\"1\" convNo=\"1\"><name>a</name><future>f</future></value>"), true, true},
+    {"ConversionOtherEntry", conversions("<other/><value pubID=\"1\" convNo=\"1\"><name>a</name></value>"), true,
+     true},
+    {"ConversionHrefEntry",
+     conversions("<value href=\"#e\"/><value id=\"e\" pubID=\"1\" convNo=\"1\"><name>a</name></value>"), true,
+     true},
+    {"ConversionCharacterReference", conversions("<value pubID=\"1\" convNo=\"1\"><name>&#233;</name></value>"),
+     false, true},
+    {"ConversionUnclosedEntry", conversions("<value pubID=\"1\" convNo=\"1\"><name>a</name>"), true, true},
 };
+
+// A conversion table reply's envelope: its service's namespace under "ns1".
+std::string conversionsEnvelope(const std::string &body)
+{
+    std::string text = envelope(body);
+    const std::string objects = "urn:ObjectRetrievalWS";
+    text.replace(text.find(objects), objects.size(), "urn:ConvWS");
+    return text;
+}
 
 // The HTTP answer that carries `body`.
 std::string http(const std::string &body)
@@ -198,7 +254,8 @@ size_t receive(struct soap *, char *buffer, size_t length)
 }
 
 // The read's error and, when it succeeded, every record of the reply written back out.
-std::string readBack(const std::string &answer, bool quick, size_t piece, bool utf8 = true, bool arena = true)
+std::string readBack(const std::string &answer, bool quick, size_t piece, bool utf8 = true, bool arena = true,
+                     bool conversions = false)
 {
     kovaWSHotReaders::setEnabled(quick);
     struct soap *soap = kovaWSContext::create();
@@ -208,18 +265,27 @@ std::string readBack(const std::string &answer, bool quick, size_t piece, bool u
         soap_set_imode(soap, SOAP_C_UTFSTRING);
     unread = {answer.data(), answer.size(), piece};
     soap->frecv = receive;
-    obj__getObjectListResponse response;
-    response._return = nullptr;
-    const int error = soap_recv_obj__getObjectList(soap, response);
-    std::string result = "error " + std::to_string(error);
-    if (error == SOAP_OK && response._return) {
-        struct soap *writer = soap_new1(SOAP_XML_TREE | SOAP_C_UTFSTRING);
-        std::ostringstream out;
-        writer->os = &out;
-        soap_write_obj__ObjectDetailArray(writer, response._return);
-        soap_free(writer);
-        result += "\n" + out.str();
+    struct soap *writer = soap_new1(SOAP_XML_TREE | SOAP_C_UTFSTRING);
+    std::ostringstream out;
+    writer->os = &out;
+    int error = SOAP_OK;
+    if (conversions) {
+        conv__getConvDetailResponse response;
+        response._return = nullptr;
+        error = soap_recv_conv__getConvDetail(soap, response);
+        if (error == SOAP_OK && response._return)
+            soap_write_conv__ConvDetailArray(writer, response._return);
+    } else {
+        obj__getObjectListResponse response;
+        response._return = nullptr;
+        error = soap_recv_obj__getObjectList(soap, response);
+        if (error == SOAP_OK && response._return)
+            soap_write_obj__ObjectDetailArray(writer, response._return);
     }
+    soap_free(writer);
+    std::string result = "error " + std::to_string(error);
+    if (error == SOAP_OK)
+        result += "\n" + out.str();
     kovaWSContext::release(soap);
     kovaWSHotReaders::setEnabled(true);
     return result;
@@ -231,19 +297,34 @@ class HotReaders : public ::testing::TestWithParam<Case>
 
 TEST_P(HotReaders, ReadExactlyAsTheGeneratedReaders)
 {
-    const std::string answer = http(envelope(GetParam().body));
-    const std::string expected = readBack(answer, false, 0);
+    const bool conv = GetParam().conversions;
+    const std::string body = conv ? conversionsEnvelope(GetParam().body) : envelope(GetParam().body);
+    const std::string answer = http(body);
+    const std::string expected = readBack(answer, false, 0, true, true, conv);
     const size_t before = kovaWSHotReaders::quickReads();
-    EXPECT_EQ(expected, readBack(answer, true, 0));
+    EXPECT_EQ(expected, readBack(answer, true, 0, true, true, conv));
     EXPECT_EQ(GetParam().quick, kovaWSHotReaders::quickReads() > before);
     for (size_t piece : {1u, 7u, 61u, 1000u})
-        EXPECT_EQ(expected, readBack(answer, true, piece)) << "read in pieces of " << piece;
+        EXPECT_EQ(expected, readBack(answer, true, piece, true, true, conv)) << "read in pieces of " << piece;
     // Chunk boundaries end the bytes that the quick way may read.
-    EXPECT_EQ(expected, readBack(chunkedHttp(envelope(GetParam().body), 45), true, 0));
+    EXPECT_EQ(expected, readBack(chunkedHttp(body, 45), true, 0, true, true, conv));
     // Without an arena the records come from the heap and go back to it.
-    EXPECT_EQ(expected, readBack(answer, true, 0, true, false)) << "without arena";
+    EXPECT_EQ(expected, readBack(answer, true, 0, true, false, conv)) << "without arena";
     // A context that does not read UTF-8 strings keeps its own reading of other bytes.
-    EXPECT_EQ(readBack(answer, false, 0, false), readBack(answer, true, 0, false));
+    EXPECT_EQ(readBack(answer, false, 0, false, true, conv), readBack(answer, true, 0, false, true, conv));
+}
+
+// The plain conversion table is read as one quick read, not entry by entry, and its records are
+// those of the reply.
+TEST(HotReadersConversions, ReadAPlainTableInOneQuickRead)
+{
+    const std::string answer = http(conversionsEnvelope(conversions(kPlainConversions)));
+    const size_t before = kovaWSHotReaders::quickReads();
+    const std::string read = readBack(answer, true, 0, true, true, true);
+    EXPECT_EQ(kovaWSHotReaders::quickReads(), before + 1);
+    for (const char *expected : {"convNo=\"4294967297\"", "pubID=\"-1\"", "<name>b &amp; i</name>",
+                                 "<convStart>\\&lt;</convStart>", "wrapInTags=\"false\""})
+        EXPECT_NE(read.find(expected), std::string::npos) << expected << "\n" << read;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, HotReaders, ::testing::ValuesIn(kCases),
