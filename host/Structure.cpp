@@ -152,8 +152,21 @@ void StoryStructure::insert(const Range& range)
 {
     auto at = std::lower_bound(ranges.begin(), ranges.end(), range.start,
                                [](const Range& r, int32_t start) { return r.start < start; });
+    const size_t place = static_cast<size_t>(at - ranges.begin());
+    const bool indexed = fIndexedSize == ranges.size() && fIndex.size() == ranges.size();
     ranges.insert(at, range);
-    fIndexedSize = SIZE_MAX;
+    if (!indexed) {
+        fIndexedSize = SIZE_MAX;
+        return;
+    }
+    // The index follows: the ranges after the new one moved up by one.
+    if (place + 1 < ranges.size())
+        for (auto& [element, i] : fIndex)
+            if (i >= place)
+                ++i;
+    const std::pair<UID, size_t> entry{range.element, place};
+    fIndex.insert(std::lower_bound(fIndex.begin(), fIndex.end(), entry), entry);
+    fIndexedSize = ranges.size();
 }
 
 void StoryStructure::write(nlohmann::json& out) const

@@ -1,5 +1,7 @@
 #include "host/TextCommands.h"
 
+#include <algorithm>
+
 #include "host/ClassRegistry.h"
 #include "host/CmdUtils.h"
 #include "host/Session.h"
@@ -48,10 +50,13 @@ protected:
     }
     virtual void apply(Database& db, UID uid, TextModel& model) = 0;
 
-    // Damages the composition from the edit and moves the story's hyperlink sources along.
-    void edited(Database& db, UID uid, int32_t index, int32_t removed = 0, int32_t inserted = 0)
+    // Damages the composition from the edit (from `changedFrom` when the edit changed formatting
+    // before its index) and moves the story's hyperlink sources along.
+    void edited(Database& db, UID uid, int32_t index, int32_t removed = 0, int32_t inserted = 0,
+                int32_t changedFrom = -1)
     {
-        TextEngine::current().edited(db, uid, *db.modify<TextModel>(uid), index);
+        TextEngine::current().edited(db, uid, *db.modify<TextModel>(uid),
+                                     changedFrom >= 0 ? std::min(changedFrom, index) : index);
         const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID());
         if ((removed || inserted) && table && !table->hyperlinks.empty())
             db.modify<HyperlinkTable>(db.GetRootUID())->textChanged(uid, index, removed, inserted);
@@ -141,8 +146,9 @@ protected:
             return;
         // An inline object belongs to one anchor: the pasted anchors get copies of the objects.
         piece.inlines = TextCommands::copyInlines(copy->source, piece.inlines, db, uid);
-        db.modify<TextModel>(uid)->insert(position, piece);
-        edited(db, uid, position, 0, static_cast<int32_t>(piece.text.size()));
+        int32_t changedFrom = position;
+        db.modify<TextModel>(uid)->insert(position, piece, &changedFrom);
+        edited(db, uid, position, 0, static_cast<int32_t>(piece.text.size()), changedFrom);
         pasteHyperlinks(db, uid);
         TextEditHooks::rangePasted(db, uid, position, piece);
     }

@@ -210,6 +210,7 @@ public:
             top += line.height;
             line.y = top;
             line.parcel = static_cast<int32_t>(p);
+            line.readTo = std::max(line.readTo, lines.empty() ? 0 : lines.back().readTo);
             index = line.start + line.length;
             pending = charBreakMode(fModel.text[index - 1]);
             lines.push_back(std::move(line));
@@ -272,7 +273,8 @@ private:
         int32_t afterSpace = -1;  // the end of the line when it breaks after its last space
         double widthAtSpace = 0;
         std::vector<double> advances;
-        for (int32_t i = index; i < length; ++i) {
+        int32_t i = index;
+        for (; i < length; ++i) {
             const char32_t c = fModel.text[i];
             if (c == kTextChar_TableStart && i > index) {
                 end = i;  // a table stands on its own lines
@@ -313,15 +315,17 @@ private:
                 widthAtSpace = width;
             }
         }
+        // The line ends at the character it stopped at, or with the text.
+        line.readTo = i < length ? i + 1 : length + 1;
         line.length = end - index;
         line.width = width;
         line.advances = std::move(advances);
         double height = 0;
-        for (int32_t i = index; i < end; ++i) {
-            fCursor.moveTo(i);
+        for (int32_t k = index; k < end; ++k) {
+            fCursor.moveTo(k);
             height = std::max(height, fCursor.leading);
-            if (fModel.text[i] == kTextChar_ObjectReplacement)
-                height = std::max(height, inlineSize(i).y);
+            if (fModel.text[k] == kTextChar_ObjectReplacement)
+                height = std::max(height, inlineSize(k).y);
         }
         line.height = height;
         return line;
@@ -549,6 +553,8 @@ private:
             line.width = width;
             line.advances.assign(static_cast<size_t>(line.length), 0.0);
             line.tablePart = static_cast<int32_t>(fOut.tableParts.size());
+            // Any part depends on the whole table and the character after it.
+            line.readTo = std::max(tableEnd + 1, fOut.lines.empty() ? 0 : fOut.lines.back().readTo);
             part.line = fOut.lines.size();
             index = end;
             fOut.lines.push_back(std::move(line));
@@ -816,8 +822,19 @@ bool TextEngine::recompose(Database& db, UID story)
     if (!entry.damaged && entry.stamp == model->stamp)
         return true;
     int32_t damage = entry.stamp == model->stamp ? entry.damage : 0;
+    // The lines made from characters before the damage alone (each line's readTo covers the lines
+    // before it, so they come first).
+    const std::vector<WaxLine>& lines = entry.lines;
+    const size_t kept = damage > 0 ? static_cast<size_t>(std::partition_point(lines.begin(), lines.end(),
+                                                                              [damage](const WaxLine& line) {
+                                                                                  return line.readTo <= damage;
+                                                                              }) -
+                                                         lines.begin())
+                                   : 0;
     // Restart at the frame whose text holds the damage; when the character before it ends no
-    // paragraph, at the frame of that character, whose line may take more of the changed text.
+    // paragraph, at the frame of that character, whose line may take more of the changed text,
+    // and at an earlier frame whose last line stopped at a character from the damage on (tables
+    // keep their own resume points).
     size_t fromParcel = 0;
     int32_t fromIndex = 0;
     int32_t probe = std::min(damage, model->TotalLength());
@@ -832,6 +849,8 @@ bool TextEngine::recompose(Database& db, UID story)
                                texts.begin());
     if (stop > 0) {
         fromParcel = stop - 1;
+        if (kept < lines.size() && lines[kept].tablePart < 0 && lines[kept].parcel >= 0)
+            fromParcel = std::min(fromParcel, static_cast<size_t>(lines[kept].parcel));
         while (!firstParcelOfFrame(entry.parcels, fromParcel))
             --fromParcel;
         fromIndex = texts[fromParcel].start;
@@ -842,22 +861,21 @@ bool TextEngine::recompose(Database& db, UID story)
         fromParcel = 0;
         fromIndex = 0;
     }
-    // Without table parts from that frame on, lines before the paragraph holding the damage
-    // compose as they did: a line is made from its own characters and the state the line before
-    // it left. Composition then resumes where that paragraph starts, or, when the paragraph lies
-    // in overset text, the lines stay as they are (the line that did not fit is made of unchanged
-    // text before it).
+    // Without table parts from that frame on, lines made from characters before the damage alone
+    // compose as they did: a line is made from the characters up to the one it stopped at and the
+    // state the line before it left. Composition then resumes after the last of them, or, when
+    // the paragraph holding the damage lies in overset text, the lines stay as they are (the line
+    // that did not fit is made of unchanged text before it).
     size_t resumeLine = 0;
     if (damage > 0 && firstPartFrom(entry, fromParcel) == entry.tableParts.size()) {
-        int32_t paragraph = probe;
-        while (paragraph > 0 && model->text[paragraph - 1] != kTextChar_CR)
-            --paragraph;
-        const std::vector<WaxLine>& lines = entry.lines;
-        const size_t after = static_cast<size_t>(
-            std::partition_point(lines.begin(), lines.end(), [paragraph](const WaxLine& line) { return line.start < paragraph; }) -
-            lines.begin());
-        if (paragraph > entry.composedTo && entry.composedTo < entry.textLength && !lines.empty() &&
-            lines.back().parcel >= static_cast<int32_t>(fromParcel)) {
+        // Overset text holds the damaged paragraph when a paragraph end lies between the composed
+        // text's end and the probe.
+        bool oversetParagraph = false;
+        if (entry.composedTo < entry.textLength && !lines.empty() &&
+            lines.back().parcel >= static_cast<int32_t>(fromParcel))
+            for (int32_t i = probe - 1; i >= entry.composedTo && !oversetParagraph; --i)
+                oversetParagraph = model->text[i] == kTextChar_CR;
+        if (oversetParagraph) {
             entry.textLength = model->TotalLength();
             entry.stamp = model->stamp;
             entry.damaged = false;
@@ -865,13 +883,12 @@ bool TextEngine::recompose(Database& db, UID story)
             ++fCounters.compositions;
             return true;
         }
-        if (paragraph > 0 && after > 0) {
-            const WaxLine& before = lines[after - 1];
-            if (before.start + before.length == paragraph && before.tablePart < 0 &&
-                before.parcel >= static_cast<int32_t>(fromParcel) &&
+        if (kept > 0) {
+            const WaxLine& before = lines[kept - 1];
+            if (before.tablePart < 0 && before.parcel >= static_cast<int32_t>(fromParcel) &&
                 static_cast<size_t>(before.parcel) < entry.firstEmptyParcel &&
-                (after < lines.size() || entry.composedTo == paragraph))
-                resumeLine = after;
+                (kept < lines.size() || entry.composedTo == before.start + before.length))
+                resumeLine = kept;
         }
     }
     // The table frames of the parts composed again go back to a pool, by table and place.
@@ -880,13 +897,13 @@ bool TextEngine::recompose(Database& db, UID story)
     for (size_t i = firstPart; i < entry.tableParts.size(); ++i)
         pool.push_back({{entry.tableParts[i].table, entry.tableParts[i].ordinal}, entry.tableParts[i].frame});
     Composer composer(db, story, *model, entry, fInlineSize);
-    const size_t lines = composer.run(fromParcel, fromIndex, resumeLine);
+    const size_t composed = composer.run(fromParcel, fromIndex, resumeLine);
     syncTableFrames(db, story, entry, firstPart, std::move(pool));
     entry.stamp = model->stamp;
     entry.damaged = false;
     entry.damage = entry.composedTo;
     ++fCounters.compositions;
-    fCounters.lines += lines;
+    fCounters.lines += composed;
     return true;
 }
 

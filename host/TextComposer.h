@@ -64,6 +64,9 @@ struct WaxLine {
     std::vector<double> advances;  // one per character
     bool endsInReturn = false;  // its last character is a paragraph end
     int32_t tablePart = -1;     // a table part's line: its index in the composition's tableParts
+    // The index after the last character that this line and the lines before it were composed
+    // from (the character that did not fit included): an edit at or after it leaves them as they are.
+    int32_t readTo = 0;
 };
 
 // A row of a table part: its top from the part's top and its height.

@@ -112,14 +112,15 @@ void edit(Database& db, UID story, int32_t position, int32_t removed, const std:
         if (item != kInvalidUID)
             PageItemOps::deleteItem(db, item);
     int32_t inserted = 0;
+    int32_t changedFrom = position;
     if (piece) {
-        model->insert(position, *piece);
+        model->insert(position, *piece, &changedFrom);
         inserted = static_cast<int32_t>(piece->text.size());
     } else if (chars && !chars->empty()) {
         model->insert(position, *chars);
         inserted = static_cast<int32_t>(chars->size());
     }
-    TextEngine::current().edited(db, story, *model, position);
+    TextEngine::current().edited(db, story, *model, std::min(position, changedFrom));
     const HyperlinkTable* links = db.query<HyperlinkTable>(db.GetRootUID());
     if (links && !links->hyperlinks.empty())
         db.modify<HyperlinkTable>(db.GetRootUID())->textChanged(story, position, removed, inserted);

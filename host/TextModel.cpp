@@ -137,9 +137,11 @@ bool TextModel::insert(int32_t position, const std::u32string& characters)
     return insert(position, piece);
 }
 
-bool TextModel::insert(int32_t position, const TextCopy& piece)
+bool TextModel::insert(int32_t position, const TextCopy& piece, int32_t* changedFrom)
 {
     const int32_t n = static_cast<int32_t>(piece.text.size());
+    if (changedFrom)
+        *changedFrom = position;
     if (position < 0 || position >= TotalLength())
         return false;
     if (n == 0)
@@ -178,6 +180,8 @@ bool TextModel::insert(int32_t position, const TextCopy& piece)
         grown.length += n;
         paragraphs.set(para.run, grown);
     } else {
+        if (changedFrom && !pieces.front().sameFormat(host))
+            *changedFrom = para.start;
         pieces.front().length += position - para.start;
         TextRun tail = host;
         tail.length = host.length - (position - para.start) + (n - lastEnd);

@@ -179,8 +179,10 @@ public:
     // Edits. Inserted text takes the character formatting of the character before it (at the
     // start, of the first) unless the piece brings its own; paragraph ends in it split the
     // paragraph, the new paragraphs taking its formatting or the piece's. Deleting a range merges
-    // the paragraphs it joins into the first. False (nothing changed) when out of range.
-    bool insert(int32_t position, const TextCopy& piece);
+    // the paragraphs it joins into the first. False (nothing changed) when out of range. The first
+    // index whose text or formatting changed goes to `changedFrom`: the position, or the start of
+    // its paragraph when the text before the position took the piece's paragraph formatting.
+    bool insert(int32_t position, const TextCopy& piece, int32_t* changedFrom = nullptr);
     bool insert(int32_t position, const std::u32string& characters);
     // Removes the range; the inline objects anchored in it are given back.
     bool remove(int32_t position, int32_t length, std::vector<UID>* removedInlines = nullptr);

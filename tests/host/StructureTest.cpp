@@ -491,6 +491,40 @@ TEST_F(LayoutTest, TheStructureSampleTemplateOpensWithItsElementsTableAndImage)
     EXPECT_TRUE(PageItemTypeUtils().IsGraphicFrame(UIDRef(db, db->query<Hierarchy>(link.item)->parent)));
 }
 
+// The element index answers every range as a search through the ranges does, while ranges are
+// inserted at the front, in the middle and at the end, with lookups in between, and after the
+// ranges were changed directly.
+TEST(StoryStructureIndex, FindAnswersTheRangeOfEveryElementThroughInsertsAndDirectChanges)
+{
+    StoryStructure s;
+    auto expectAllFound = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const StoryStructure::Range& r : s.ranges) {
+            const StoryStructure::Range* found = s.find(r.element);
+            ASSERT_NE(found, nullptr) << r.element;
+            EXPECT_EQ(*found, r);
+        }
+        EXPECT_EQ(s.find(999), nullptr);
+    };
+    s.insert({50, 10, 12});
+    expectAllFound("one");
+    s.insert({60, 20, 22});  // at the end
+    s.insert({40, 0, 2});    // at the front
+    expectAllFound("front and end");
+    s.insert({45, 5, 6});  // in the middle
+    s.insert({70, 30, 31});
+    expectAllFound("middle");
+    std::erase_if(s.ranges, [](const StoryStructure::Range& r) { return r.element == 50; });
+    s.ranges.push_back({80, 40, 41});  // as many ranges as before, one other
+    expectAllFound("changed directly");
+    EXPECT_EQ(s.find(50), nullptr);
+    s.insert({30, 1, 3});
+    s.insert({90, 50, 51});
+    expectAllFound("inserted after the change");
+    for (UID e : {30u, 40u, 45u, 60u, 70u, 80u, 90u})
+        EXPECT_NE(s.find(e), nullptr) << e;
+}
+
 } // namespace
 
 } // namespace StructureTest

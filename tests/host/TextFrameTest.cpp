@@ -211,8 +211,8 @@ TEST_F(TextFrameTest, ThreadedFramesComposeColumnByColumnAndOverset)
     ASSERT_EQ(setBounds(b, {0, 100, 70, 160}), kSuccess);
     compose(s);
     EXPECT_FALSE(composition(s).overset());
-    // From frame a on: its last line ends in no paragraph end and might take more text.
-    EXPECT_EQ(TextEngine::current().counters().lines - lines, 4u + 5u);
+    // From frame a's last line on: it ends in no paragraph end and might take more text.
+    EXPECT_EQ(TextEngine::current().counters().lines - lines, 1u + 5u);
     EXPECT_EQ(mc(b).TextSpan(), 26);
 
     // The idle task composes stories with frames too.

@@ -1,5 +1,7 @@
 // The composer over parcels given as rectangles: the layout the rules predict, damage from the
 // first affected frame, hit tests and the idle task.
+#include <random>
+
 #include "TextFixture.h"
 
 namespace ComposerTest {
@@ -37,6 +39,30 @@ protected:
             out.push_back(s + "|" + std::to_string(line.parcel));
         }
         return out;
+    }
+    // The lines with their places and sizes, the parcels' text and the composition's ends.
+    std::vector<std::string> layout(UID story)
+    {
+        const StoryComposition& c = *TextEngine::current().composition(*db, story);
+        std::vector<std::string> out = lines(story);
+        for (const WaxLine& line : c.lines)
+            out.push_back(std::to_string(line.x) + "," + std::to_string(line.y) + "," + std::to_string(line.width) +
+                          "," + std::to_string(line.height));
+        for (const ParcelText& text : c.parcelText)
+            out.push_back(std::to_string(text.start) + "+" + std::to_string(text.span) + "@" +
+                          std::to_string(text.firstLine) + "x" + std::to_string(text.lineCount));
+        out.push_back(std::to_string(c.composedTo) + "/" + std::to_string(c.textLength) + " " +
+                      std::to_string(c.firstEmptyParcel));
+        return out;
+    }
+    // Composes the story from its damage on, then whole again: the same layout.
+    void expectAsComposedWhole(UID story)
+    {
+        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+        const std::vector<std::string> resumed = layout(story);
+        TextEngine::current().damageAll(*db);
+        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+        EXPECT_EQ(resumed, layout(story));
     }
 };
 
@@ -286,6 +312,110 @@ TEST_F(ComposerTest, ComposingAgainAfterEditsGivesTheLinesOfAWholeComposition)
         EXPECT_EQ(a.textLength, b.textLength);
         EXPECT_EQ(a.firstEmptyParcel, b.firstEmptyParcel);
         EXPECT_EQ(a.overset(), b.overset());
+    }
+}
+
+// Inside a paragraph, composition resumes after the lines made from characters before an edit
+// alone, the character a line stopped at included (a word that did not fit may fit once it is
+// shorter). The lines are those composing the story whole again gives, in columns of different
+// widths, and a paste whose first paragraph brings its own formatting composes the lines of the
+// paragraph before it again.
+TEST_F(ComposerTest, EditsInsideAParagraphComposeFromTheFirstLineTheyReach)
+{
+    const std::vector<Parcel> parcels = {parcel(60, 45, 0, 0), parcel(90, 45, 0, 0), parcel(60, 100, 1, 0)};
+    // "aaa bb c " (45) fills the first line: the third "d" after it does not fit.
+    const UID story = TextCommands::NewStory(*db, u"aaa bb c ddd eee fff ggg hhh iii jjj kkk lll mmm nnn");
+    compose(story, parcels);
+    const TextCounters& counters = TextEngine::current().counters();
+    struct Edit {
+        const char* what;
+        int32_t at;  // -1: before the story's end
+        int32_t removed;
+        std::u16string inserted;
+        uint64_t mostLines;  // lines composed again at most; 0: any
+    };
+    const std::vector<Edit> edits = {
+        {"the letter of a word that did not fit taken out: the word fits the line before", 11, 1, u"", 0},
+        {"text appended to the paragraph", -1, 0, u" ooo ppp", 2},
+        {"more text appended", -1, 0, u" qqq", 2},
+        {"a character into the middle of a line", 20, 0, u"x", 0},
+        {"a paragraph end into a line", 30, 0, u"\r", 0},
+        {"that paragraph end taken out again", 30, 1, u"", 0},
+        {"a column break", 25, 0, u"\x001D", 0},
+        {"text removed across lines", 8, 20, u"", 0},
+        {"text appended into the last frame", -1, 0, u" rrr sss ttt uuu vvv www", 0},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const int32_t at = edit.at < 0 ? model(story).TotalLength() - 1 : edit.at;
+        if (edit.removed > 0) {
+            ASSERT_EQ(remove(story, at, edit.removed), kSuccess);
+        }
+        if (!edit.inserted.empty()) {
+            ASSERT_EQ(insert(story, at, edit.inserted), kSuccess);
+        }
+        const uint64_t before = counters.lines;
+        ASSERT_TRUE(TextEngine::current().recompose(*db, story));
+        if (edit.mostLines > 0) {
+            EXPECT_LE(counters.lines - before, edit.mostLines);
+            EXPECT_GE(lines(story).size(), 5u);
+        }
+        expectAsComposedWhole(story);
+    }
+
+    {
+        // A word that did not fit the last line of a wide frame, broken in a narrow one: the
+        // narrow frame's first lines end before the edit that lets the word fit the wide frame.
+        SCOPED_TRACE("a word shortened to fit the frame before");
+        const std::vector<Parcel> frames = {parcel(90, 15, 0, 0), parcel(12, 200, 1, 0)};
+        const UID broken = TextCommands::NewStory(*db, u"aaaaaaaaa kkkkkk zz");
+        compose(broken, frames);
+        ASSERT_EQ(lines(broken)[1], "kk|1");
+        ASSERT_EQ(remove(broken, 14, 1), kSuccess);
+        expectAsComposedWhole(broken);
+        EXPECT_EQ(lines(broken)[0], "aaaaaaaaa kkkkk |0");
+    }
+
+    SCOPED_TRACE("a paste whose first paragraph is indented");
+    const UID other = TextCommands::NewStory(*db, u"zz\ryy");
+    ASSERT_EQ(paraOverride(other, 0, 0, kTextAttrLeftIndentBoss, 12.0), kSuccess);
+    ASSERT_EQ(process(cmds(story).PasteCmd(ref(story), 22, CopyText(*db, other, 0, 3))), kSuccess);
+    expectAsComposedWhole(story);
+}
+
+// Random inserts and deletions of words, spaces, paragraph ends and column breaks, one or a few
+// before each composition, some of them aborted: composing from the damage on gives the layout of
+// composing whole, over columns and frames of different widths with overset text.
+TEST_F(ComposerTest, RandomEditsComposeAsTheWholeStoryDoes)
+{
+    const std::vector<Parcel> parcels = {parcel(60, 45, 0, 0), parcel(90, 45, 0, 0), parcel(36, 60, 1, 0),
+                                         parcel(120, 60, 2, 1)};
+    const UID story = TextCommands::NewStory(*db, u"aaa bb c ddd\reee fff ggggggggggg hh\riii");
+    compose(story, parcels);
+    std::mt19937 random(63);
+    auto below = [&](int32_t n) { return n > 0 ? static_cast<int32_t>(random() % static_cast<uint32_t>(n)) : 0; };
+    const std::u16string pieces[] = {u"x", u"yy ", u" ", u"zzzzzzz", u"\r", u"\x001D", u"ab cd ef gh", u"  "};
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const bool aborted = below(10) == 0;
+        CommandSequence* sequence = aborted ? CmdUtils::BeginAbortableCmdSeq() : nullptr;
+        for (int edits = 1 + below(3); edits > 0; --edits) {
+            const int32_t length = model(story).TotalLength();
+            if (below(3) == 0 && length > 1) {
+                const int32_t at = below(length - 1);
+                ASSERT_EQ(remove(story, at, 1 + below(std::min(12, length - 1 - at))), kSuccess);
+            } else {
+                ASSERT_EQ(insert(story, below(length), pieces[below(8)]), kSuccess);
+            }
+        }
+        if (sequence)
+            CmdUtils::AbortCommandSequence(sequence);
+        if (model(story).TotalLength() > 400) {
+            ASSERT_EQ(remove(story, 0, 200), kSuccess);
+        }
+        expectAsComposedWhole(story);
+        if (HasFailure())
+            break;
     }
 }
 
