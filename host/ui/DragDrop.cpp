@@ -122,9 +122,11 @@ DataExchangeHandler* DragDropController::QueryHandler(FlavorType flavor)
     std::unique_ptr<DataExchangeHandler>& handler = fHandlers[flavor];
     if (!handler)
         handler = DataExchangeHandlers::current().create(flavor);
-    if (!handler)
-        fHandlers.erase(flavor);
-    return handler ? handler.get() : nullptr;
+    if (handler)
+        return handler.get();
+    // No handler for the flavour: the empty entry goes (the reference dies with it).
+    fHandlers.erase(flavor);
+    return nullptr;
 }
 
 PMDataObject* DragDropController::AddDragItem(uint32_t itemNumber)

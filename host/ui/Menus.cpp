@@ -212,10 +212,12 @@ bool MenuManager::choose(const std::u16string& text)
             continue;
         if (!entry.enabled)
             break;
+        // The entry lives in the open menu, which closes before its action runs.
+        const auto action = entry.action;
         const Open open = *fOpen;
         fOpen.reset();
         ActiveContext context = ActiveContext::current();
-        ActionManager::current().DoAction(&context, entry.action, open.where, open.widget);
+        ActionManager::current().DoAction(&context, action, open.where, open.widget);
         return true;
     }
     UIDriver::current().amend(line, " (refused)");

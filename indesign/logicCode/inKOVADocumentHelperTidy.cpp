@@ -48,7 +48,7 @@ bool isTableTag(const host::XMLElement& element, const std::wstring& name)
 {
     if (startsWith(name, L"KOVATABLE"))
         return true;
-    const std::u16string& placedValue = inKOVACompatUtils::getXMLNameString(L"PV").units();
+    const std::u16string placedValue = inKOVACompatUtils::getXMLNameString(L"PV").units();
     if (!element.HasAttribute(placedValue))
         return false;
     const std::wstring value = inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeValue(placedValue)));
