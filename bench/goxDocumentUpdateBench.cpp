@@ -3,10 +3,12 @@
 // products of the sample server. `update` and `getUpdateData(false)` each fetch everything in one
 // getObjectList call (the server's count is reported); the time should grow linearly with N.
 // `DocumentUpdateScaling` times 1,000, 2,000, 4,000 and 8,000 frames side by side against one
-// server, the sizes interleaved in each round, and reports the smallest and largest ratio of each
-// doubling over the rounds: of the wall time ("min", "max"), and of the processor time of the
-// thread that runs the update ("cpu min", "cpu max"), which leaves out the server's share and
-// moves far less when other work loads the machine. GOX_UPDATE_BENCH_SIZES (such as "8000" or
+// server, the sizes interleaved in each round, and reports for each doubling the ratio of the
+// sizes' median times over the rounds ("med") and the smallest and largest ratio within one round
+// ("min", "max"): of the wall time, and of the processor time of the thread that runs the update
+// ("cpu med", "cpu min", "cpu max"), which leaves out the server's share and moves far less when
+// other work loads the machine. A single round's ratio divides two single timings of 0.01-0.1 s,
+// so one hiccup moves it; the ratio of medians is the run's figure. GOX_UPDATE_BENCH_SIZES (such as "8000" or
 // "4000,8000") times only those sizes, for a profiler run on one size.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedian.h"
 #include "SampleServerBench.h"
 #include "goxPageFactory.h"
 #include "generic/document/DocumentFixture.h"
@@ -138,6 +141,8 @@ Times timeSizes(kovabench::GeneratedServer& generated, std::vector<std::unique_p
     return times;
 }
 
+using kovabench::median;
+
 // The sizes of the scaling benchmark: 1k to 8k frames, or those GOX_UPDATE_BENCH_SIZES lists.
 std::vector<int> scalingSizes()
 {
@@ -171,19 +176,27 @@ void scaling(benchmark::State& state, bool updateData)
     for (int warmUp = 0; warmUp < 2; ++warmUp)
         timeSizes(generated, documents, updateData, ok);
     std::vector<std::vector<double>> ratios(sizes.size() - 1), threadRatios(sizes.size() - 1);
+    std::vector<std::vector<double>> wall(sizes.size()), thread(sizes.size());
     for (auto _ : state) {
         const Times times = timeSizes(generated, documents, updateData, ok);
-        for (size_t i = 1; i < sizes.size(); ++i) {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            wall[i].push_back(times.wall[i]);
+            thread[i].push_back(times.thread[i]);
+            if (i == 0)
+                continue;
             ratios[i - 1].push_back(times.wall[i] / times.wall[i - 1]);
             threadRatios[i - 1].push_back(times.thread[i] / times.thread[i - 1]);
         }
         state.counters["s@" + std::to_string(sizes.back() / 1000) + "k"] = times.wall.back();
     }
-    // "min"/"max": wall time; "cpu min"/"cpu max": the client thread's processor time.
+    // "med": ratio of the medians; "min"/"max": within one round. Wall time, and with "cpu" the
+    // client thread's processor time.
     for (size_t i = 1; i < sizes.size() && !ratios[i - 1].empty(); ++i) {
         const std::string name = std::to_string(sizes[i] / 1000) + "k/" + std::to_string(sizes[i - 1] / 1000) + "k";
+        state.counters[name + " med"] = median(wall[i]) / median(wall[i - 1]);
         state.counters[name + " min"] = *std::min_element(ratios[i - 1].begin(), ratios[i - 1].end());
         state.counters[name + " max"] = *std::max_element(ratios[i - 1].begin(), ratios[i - 1].end());
+        state.counters[name + " cpu med"] = median(thread[i]) / median(thread[i - 1]);
         state.counters[name + " cpu min"] = *std::min_element(threadRatios[i - 1].begin(), threadRatios[i - 1].end());
         state.counters[name + " cpu max"] = *std::max_element(threadRatios[i - 1].begin(), threadRatios[i - 1].end());
     }
@@ -207,7 +220,7 @@ void BM_DocumentUpdateDataScaling(benchmark::State& state)
 
 BENCHMARK(BM_DocumentUpdate)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentUpdateData)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocumentUpdateScaling)->Iterations(5)->Unit(benchmark::kSecond);
-BENCHMARK(BM_DocumentUpdateDataScaling)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DocumentUpdateScaling)->Iterations(11)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DocumentUpdateDataScaling)->Iterations(11)->Unit(benchmark::kSecond);
 
 }  // namespace goxDocumentUpdateBench

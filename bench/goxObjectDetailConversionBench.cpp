@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedian.h"
 #include "SampleServerBench.h"
 #include "ObjectRetrievalWSBinding.h"
 #include "goxObjectDetailAdaptor.h"
@@ -140,13 +141,7 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
+using kovabench::median;
 
 // Reads the whole HTTP answer with the client's readers, as the client reads it; with `convert`
 // the records also become object details. The number of details, or -1 when the reply could

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMedian.h"
 #include "goxContextInterface.h"
 #include "goxConvInterface.h"
 #include "goxDBInterface.h"
@@ -174,13 +175,7 @@ double threadCpuMicroseconds()
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
+using kovabench::median;
 
 // One call through the bindings and the same bytes through libcurl, in turn, per iteration.
 // With `instant`, both go to an InstantServer that answers with the sample server's reply.

@@ -147,6 +147,15 @@ int goxObjectRetrievalInterface::KeyView::compare(const KeyView& other) const
     return goxDB_ID::compareText(plan, other.plan);
 }
 
+size_t goxObjectRetrievalInterface::KeyView::hash() const
+{
+    size_t h = 0;
+    for (const std::wstring* text : {&context.getID(), &workspace.getID(), &object.getObjectID(),
+                                     &object.getObjectTypeID(), &attribute.getID(), &version, &plan})
+        h = (h ^ std::hash<std::wstring_view>()(*text)) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+    return h;
+}
+
 std::wstring goxObjectRetrievalInterface::KeyView::toString() const
 {
     return context.getID() + L";" + workspace.getID() + L";" + object.getObjectID() + L";" +

@@ -6,6 +6,7 @@
 // as it is).
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Observer.h"
@@ -38,6 +39,8 @@ public:
     struct KeyView {
         // Negative, zero or positive: the first member that differs decides.
         int compare(const KeyView& other) const;
+        // Equal keys hash alike: the hash reads only texts that compare() holds equal exactly.
+        size_t hash() const;
         std::wstring toString() const;
 
         const goxContextID& context;
@@ -71,15 +74,22 @@ public:
         std::wstring version;
         std::wstring plan;
     };
-    // Orders keys, and keys against key views, so that a lookup needs no key of its own.
-    struct KeyLess {
+    // Hashes and matches keys, and keys against key views, so that a lookup needs no key of its
+    // own. The caches are hashed: an update looks up every frame's values, and a search of an
+    // ordered map compares whole keys (each a chain of texts on the heap) a dozen times or more.
+    struct KeyHash {
         using is_transparent = void;
-        bool operator()(const AttrAssetKey& a, const AttrAssetKey& b) const { return a.compare(b) < 0; }
-        bool operator()(const AttrAssetKey& a, const KeyView& b) const { return a.view().compare(b) < 0; }
-        bool operator()(const KeyView& a, const AttrAssetKey& b) const { return a.compare(b.view()) < 0; }
+        size_t operator()(const KeyView& k) const { return k.hash(); }
+        size_t operator()(const AttrAssetKey& k) const { return k.view().hash(); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const AttrAssetKey& a, const AttrAssetKey& b) const { return a.compare(b) == 0; }
+        bool operator()(const AttrAssetKey& a, const KeyView& b) const { return a.view().compare(b) == 0; }
+        bool operator()(const KeyView& a, const AttrAssetKey& b) const { return a.compare(b.view()) == 0; }
     };
     template <class Value>
-    using KeyMap = std::map<AttrAssetKey, Value, KeyLess>;
+    using KeyMap = std::unordered_map<AttrAssetKey, Value, KeyHash, KeyEqual>;
     using SourceMap = std::map<goxAttribID::SourceRefID, std::vector<goxObjectDetail>, goxObjectDetail::SourceLess>;
 
     // Puts asset details a caller already knows into the asset cache for the scope of the

@@ -67,6 +67,35 @@ TEST_F(Caches, KeyOrderAndText) {
     EXPECT_EQ(a.toString(), L"1;Z;P1;Product;" + goxAttribID().toString() + L";;");
 }
 
+// The caches are hashed: a key built apart finds its entry, and keys that differ in any part,
+// including those the hash leaves out (price number, transformation), stay apart.
+TEST_F(Caches, KeysFindTheirEntryAndStayApart) {
+    const goxAttribID plain = attr(L"A");
+    const goxAttribID priced(L"A", 2, goxTransformation::ID());
+    const goxAttribID transformed(L"A", 0, goxTransformation::ID(L"T1"));
+    const std::vector<Key> keys = {
+        key(L"P1", plain),        key(L"P1", priced),
+        key(L"P1", transformed),  key(L"P2", plain),
+        key(L"P1", plain, L"V1"), key(L"P1", plain, L"", L"Plan1"),
+        Key(goxContextID(L"2"), goxWorkspaceID(L"Main"), goxKOVAObjectRef(L"P1", L"Product"), plain, L"", L""),
+        Key(goxContextID(L"1"), goxWorkspaceID(L"Other"), goxKOVAObjectRef(L"P1", L"Product"), plain, L"", L""),
+        Key(goxContextID(L"1"), goxWorkspaceID(L"Main"), goxKOVAObjectRef(L"P1", L"Asset"), plain, L"", L""),
+    };
+    for (size_t i = 0; i < keys.size(); ++i)
+        service->addToAttrCache(keys[i], value(keys[i].attribute, {std::to_wstring(i)}));
+    ASSERT_EQ(service->getAttributeValueCache().size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Key again(keys[i].context, keys[i].workspace, keys[i].object, keys[i].attribute, keys[i].version,
+                        keys[i].plan);
+        const goxAttributeValue* hit = cached(again);
+        ASSERT_NE(hit, nullptr) << i;
+        EXPECT_EQ(hit->values, std::vector<std::wstring>{std::to_wstring(i)}) << i;
+        const auto found = service->getAttributeValueCache().find(again.view());
+        ASSERT_NE(found, service->getAttributeValueCache().end()) << i;
+        EXPECT_EQ(&found->second, hit) << i;
+    }
+}
+
 TEST_F(Caches, DuplicateRules) {
     goxAttribID sourced = attr(L"attr.name");
     sourced.setSourceRef(goxAttribID::SourceRefID(L"ref.accessory"), L"");
