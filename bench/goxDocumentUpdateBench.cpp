@@ -187,10 +187,12 @@ void scaling(benchmark::State& state, bool updateData)
             ratios[i - 1].push_back(times.wall[i] / times.wall[i - 1]);
             threadRatios[i - 1].push_back(times.thread[i] / times.thread[i - 1]);
         }
-        state.counters["s@" + std::to_string(sizes.back() / 1000) + "k"] = times.wall.back();
     }
     // "med": ratio of the medians; "min"/"max": within one round. Wall time, and with "cpu" the
     // client thread's processor time.
+    // "ms@Nk": each size's median wall time.
+    for (size_t i = 0; i < sizes.size() && !wall[i].empty(); ++i)
+        state.counters["ms@" + std::to_string(sizes[i] / 1000) + "k"] = 1000 * median(wall[i]);
     for (size_t i = 1; i < sizes.size() && !ratios[i - 1].empty(); ++i) {
         const std::string name = std::to_string(sizes[i] / 1000) + "k/" + std::to_string(sizes[i - 1] / 1000) + "k";
         state.counters[name + " med"] = median(wall[i]) / median(wall[i - 1]);
