@@ -222,7 +222,7 @@ void BM_DocumentUpdateDataScaling(benchmark::State& state)
 
 BENCHMARK(BM_DocumentUpdate)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentUpdateData)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocumentUpdateScaling)->Iterations(11)->Unit(benchmark::kSecond);
-BENCHMARK(BM_DocumentUpdateDataScaling)->Iterations(11)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DocumentUpdateScaling)->Iterations(21)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DocumentUpdateDataScaling)->Iterations(21)->Unit(benchmark::kSecond);
 
 }  // namespace goxDocumentUpdateBench
