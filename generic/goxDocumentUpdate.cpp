@@ -281,7 +281,7 @@ bool goxDocument::performUpdates(goxPageItem::UpdateDataMap& map)
     counts->reset();
     bool result = true;
     for (auto entry = map.begin(); entry != map.end() && result; ++entry) {
-        if (goxFrameUpdateDataManipulator(entry->second).frameData.updates.empty())
+        if (entry->second.updates.empty())
             continue;
         std::unique_ptr<goxPageItem> item = goxPageFactory::getPageItem(entry->first, -1);
         if (!item || !item->canModify())
@@ -294,14 +294,14 @@ bool goxDocument::performUpdates(goxPageItem::UpdateDataMap& map)
             const auto partEntry = map.find(*id);
             if (partEntry == map.end())
                 continue;
-            const goxFrameUpdateDataManipulator manipulator(partEntry->second);
-            if (manipulator.frameData.updates.empty())
+            const goxFrameUpdateData& frameData = partEntry->second;
+            if (frameData.updates.empty())
                 continue;
             std::unique_ptr<goxPageItem> part = goxPageFactory::getPageItem(*id, -1);
             if (!part)
                 continue;
             std::vector<goxFrameUpdateData::UpdateData> ranges;
-            for (const auto& [object, list] : manipulator.frameData.updates)
+            for (const auto& [object, list] : frameData.updates)
                 ranges.insert(ranges.end(), list.begin(), list.end());
             dropOverlaps(ranges);
             for (const goxFrameUpdateData::UpdateData& range : ranges) {

@@ -25,6 +25,7 @@ public:
 
     goxFrameUpdateDataManipulator(const goxContextID& context, const std::wstring& version);
     explicit goxFrameUpdateDataManipulator(const goxFrameUpdateData& data);
+    explicit goxFrameUpdateDataManipulator(goxFrameUpdateData&& data) : frameData(std::move(data)) {}
     ~goxFrameUpdateDataManipulator() override = default;
 
     // Appends the other's pieces per object; this collector's context and version stay.

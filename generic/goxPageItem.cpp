@@ -240,13 +240,13 @@ goxFrameUpdateData goxPageItem::getUpdateData(goxQueryHolder&, bool)
 
 void goxPageItem::getUpdateData(UpdateDataMap& map, goxQueryHolder& query, bool flag)
 {
-    const goxFrameUpdateData result = getUpdateData(query, flag);
+    goxFrameUpdateData result = getUpdateData(query, flag);
     if (result.updates.empty())
         return;
     goxFrameUpdateData& entry = map[goxPageFactory::getPageItemIDData(*this)];
-    entry.updates = result.updates;
-    entry.context = result.context;
-    entry.version = result.version;
+    entry.updates = std::move(result.updates);
+    entry.context = std::move(result.context);
+    entry.version = std::move(result.version);
 }
 
 bool goxPageItem::compareFrameUpdateDataWithDB(const goxFrameUpdateData&, goxFrameUpdateData::UpdateData&,

@@ -187,10 +187,10 @@ goxFrameUpdateData goxPageItemAsset::getUpdateData(goxQueryHolder& query, bool s
     if (skip)
         return goxFrameUpdateData();
     goxFrameUpdateDataManipulator manipulator(goxPageItem::getUpdateData(query, false));
-    const goxKOVAPageItemDataHolder data = getKOVAPageItemDataWithVersionUpdates();
+    goxKOVAPageItemDataHolder data = getKOVAPageItemDataWithVersionUpdates();
     if (data.attribID.getSourceRef().empty()) {
-        addUpdateData(query, manipulator, data);
-        return manipulator.frameData;
+        addUpdateData(query, manipulator, std::move(data));
+        return std::move(manipulator.frameData);
     }
     goxKOVAPageItemDataHolder parent = data;
     parent.objectRef = data.parentObjectRef;
@@ -209,7 +209,7 @@ goxFrameUpdateData goxPageItemAsset::getUpdateData(goxQueryHolder& query, bool s
         manipulator.add(parent.getContextID(), parent.getWorkspaceID(), data.parentObjectRef, placed,
                         data.attribID.getSourceRef(), true, -1, -1);
     }
-    return manipulator.frameData;
+    return std::move(manipulator.frameData);
 }
 
 void goxPageItemAsset::addUpdateData(goxQueryHolder& query, goxFrameUpdateDataManipulator& manipulator,

@@ -122,24 +122,24 @@ goxFrameUpdateData goxPageItemTable::getUpdateData(goxQueryHolder& query, bool w
 {
     goxFrameUpdateDataManipulator collector(goxPageItem::getUpdateData(query, writeback));
     if (!fTableHelper)
-        return collector.frameData;
+        return std::move(collector.frameData);
     const goxXMLElement element = fTableHelper->getXMLElement();
     goxTableRef tag(element, nullptr);
     if (element.getElementName() == goxTableRef::getRefElementName() && !tag.getAttribID().getID().empty() &&
         !writeback) {
         // The first part of a table a mount plug-in spread over several frames answers for all.
         if (!isTableToProcess(tag))
-            return collector.frameData;
+            return std::move(collector.frameData);
         goxKOVATextIteratorPtr iterator = fTableHelper->createKOVATextIterator();
         const long start = iterator ? iterator->getLocation() : 0;
         tag.getUpdateData(collector, query, iterator, nullptr, start, false);
-        return collector.frameData;
+        return std::move(collector.frameData);
     }
     forEachCell([&](goxPageItem& cell) {
         collector += goxFrameUpdateDataManipulator(cell.getUpdateData(query, writeback));
         return true;
     });
-    return collector.frameData;
+    return std::move(collector.frameData);
 }
 
 void goxPageItemTable::getSelDataHolder(long start, long end, goxKOVAPageItemDataHolder& holder)

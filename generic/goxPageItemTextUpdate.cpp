@@ -226,7 +226,7 @@ goxFrameUpdateData goxPageItemText::getUpdateData(goxQueryHolder& query, bool wr
         query.leave(data);
         collector.add(data.getContextID(), data.getWorkspaceID(), data.objectRef, objects, source, true, -1, -1);
     }
-    return collector.frameData;
+    return std::move(collector.frameData);
 }
 
 void goxPageItemText::getRefUpdateData(goxFrameUpdateDataManipulator& collector, goxQueryHolder& query, bool writeback)

@@ -84,7 +84,7 @@ public:
         query.addAttrib(data.attribID, data.getContextID(), data.getWorkspaceID(), data.objectRef, L"", L"");
         manipulator.add(data.getContextID(), data.getWorkspaceID(), data.objectRef, data.attribID, 0,
                         static_cast<int32_t>(fStore.find(fUID)->text.size()), fStore.find(fUID)->text, L"", L"", L"");
-        return manipulator.frameData;
+        return std::move(manipulator.frameData);
     }
     bool compareFrameUpdateDataWithDB(const goxFrameUpdateData&, goxFrameUpdateData::UpdateData& update,
                                       const goxFrameUpdateData::ObjectData&, bool) const override
