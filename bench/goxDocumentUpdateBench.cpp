@@ -175,32 +175,33 @@ void scaling(benchmark::State& state, bool updateData)
     // rounds timed are those every later update is like.
     for (int warmUp = 0; warmUp < 2; ++warmUp)
         timeSizes(generated, documents, updateData, ok);
-    std::vector<std::vector<double>> ratios(sizes.size() - 1), threadRatios(sizes.size() - 1);
+    // Each size's timings over the rounds, of the wall and of the client thread's processor time.
     std::vector<std::vector<double>> wall(sizes.size()), thread(sizes.size());
     for (auto _ : state) {
         const Times times = timeSizes(generated, documents, updateData, ok);
         for (size_t i = 0; i < sizes.size(); ++i) {
             wall[i].push_back(times.wall[i]);
             thread[i].push_back(times.thread[i]);
-            if (i == 0)
-                continue;
-            ratios[i - 1].push_back(times.wall[i] / times.wall[i - 1]);
-            threadRatios[i - 1].push_back(times.thread[i] / times.thread[i - 1]);
         }
     }
-    // "med": ratio of the medians; "min"/"max": within one round. Wall time, and with "cpu" the
-    // client thread's processor time.
     // "ms@Nk": each size's median wall time.
     for (size_t i = 0; i < sizes.size() && !wall[i].empty(); ++i)
         state.counters["ms@" + std::to_string(sizes[i] / 1000) + "k"] = 1000 * median(wall[i]);
-    for (size_t i = 1; i < sizes.size() && !ratios[i - 1].empty(); ++i) {
+    // Per doubling, "med": the ratio of the medians; "min"/"max": the extremes of the ratio within
+    // one round. Of the wall time, and with "cpu" of the client thread's processor time.
+    auto doubling = [&state](const std::string& name, const std::vector<double>& small,
+                             const std::vector<double>& large) {
+        std::vector<double> rounds;
+        for (size_t r = 0; r < small.size(); ++r)
+            rounds.push_back(large[r] / small[r]);
+        state.counters[name + " med"] = median(large) / median(small);
+        state.counters[name + " min"] = *std::min_element(rounds.begin(), rounds.end());
+        state.counters[name + " max"] = *std::max_element(rounds.begin(), rounds.end());
+    };
+    for (size_t i = 1; i < sizes.size() && !wall[i].empty(); ++i) {
         const std::string name = std::to_string(sizes[i] / 1000) + "k/" + std::to_string(sizes[i - 1] / 1000) + "k";
-        state.counters[name + " med"] = median(wall[i]) / median(wall[i - 1]);
-        state.counters[name + " min"] = *std::min_element(ratios[i - 1].begin(), ratios[i - 1].end());
-        state.counters[name + " max"] = *std::max_element(ratios[i - 1].begin(), ratios[i - 1].end());
-        state.counters[name + " cpu med"] = median(thread[i]) / median(thread[i - 1]);
-        state.counters[name + " cpu min"] = *std::min_element(threadRatios[i - 1].begin(), threadRatios[i - 1].end());
-        state.counters[name + " cpu max"] = *std::max_element(threadRatios[i - 1].begin(), threadRatios[i - 1].end());
+        doubling(name, wall[i - 1], wall[i]);
+        doubling(name + " cpu", thread[i - 1], thread[i]);
     }
     // Each document's factory puts back the one before it: the last made goes first.
     goxPageFactory::install(&documents.back()->factory);

@@ -56,7 +56,7 @@ protected:
                 int32_t changedFrom = -1)
     {
         TextEngine::current().edited(db, uid, *db.modify<TextModel>(uid),
-                                     changedFrom >= 0 ? std::min(changedFrom, index) : index);
+                                     changedFrom >= 0 ? changedFrom : index);
         const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID());
         if ((removed || inserted) && table && !table->hyperlinks.empty())
             db.modify<HyperlinkTable>(db.GetRootUID())->textChanged(uid, index, removed, inserted);

@@ -120,7 +120,7 @@ void edit(Database& db, UID story, int32_t position, int32_t removed, const std:
         model->insert(position, *chars);
         inserted = static_cast<int32_t>(chars->size());
     }
-    TextEngine::current().edited(db, story, *model, std::min(position, changedFrom));
+    TextEngine::current().edited(db, story, *model, changedFrom);
     const HyperlinkTable* links = db.query<HyperlinkTable>(db.GetRootUID());
     if (links && !links->hyperlinks.empty())
         db.modify<HyperlinkTable>(db.GetRootUID())->textChanged(story, position, removed, inserted);

@@ -59,8 +59,6 @@ int bindListener(httplib::Server& listener, int port) {
     return listener.bind_to_port(LOOPBACK, port) ? port : -1;
 }
 
-}  // namespace
-
 // The server keeps the memory it frees for the next request: replies of a few hundred kilobytes
 // would otherwise be mapped afresh and given back each time, and on a virtual machine every first
 // touch of a page is a fault that costs as much as building a good part of the reply.
@@ -68,6 +66,8 @@ void keepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     keepFreedMemory();
