@@ -22,6 +22,8 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(home.processFolder());
         host::Session::current().clearAlerts();
+        // Logged out, with nothing of an earlier test's server kept, as in a fresh process.
+        goxDBInterface::it()->clearUserDetailForTesting();
     }
 
     // Starts the sample server on the data folder and logs in as "demo"; alerts of the login are
