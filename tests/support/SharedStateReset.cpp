@@ -34,6 +34,7 @@ public:
         goxDBInterface::it()->clearCache();
         goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
         host::Session::current().setServerEdition(false);
+        host::Session::current().clearAlerts();
     }
 };
 
