@@ -150,10 +150,7 @@ TEST_P(AttributeGroupStory, UpdatesReuseRemoveAndAddParts)
         {{L"x", L"y", L"c"}, {L"c"}, false, L"xc-valuey", {L"c"}, 2},
     };
     for (const Case& c : cases) {
-        // New parts are copies of the first; the stand-in host pastes a copy without the structure
-        // elements inside it, so that there the copies lose their tags (left to the double).
-        if (!subject->isDouble() && c.after.size() > c.before.size())
-            continue;
+        // New parts are copies of the first, tags and all, over both stories.
         TagValues::clear();
         expand(c.before);
         update(c.after, c.forced);
