@@ -15,6 +15,7 @@
 #include "inKOVACachedDocHelper.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageFactory.h"
+#include "tools/ToolSupport.h"
 
 DemoHostLayer::DemoHostLayer()
 {
@@ -64,21 +65,16 @@ goxPlaceData sampleModulePlaceData(const goxLocation& at)
     return placeData;
 }
 
-bool writeSpreadSVG(const host::Database& db, host::UID spread, const std::string& file)
+bool drawSpread(const host::Database& db, host::UID spread, const std::string& file, const std::string& what)
 {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
     const std::string text = host::SpreadDrawing::toSVG(db, spread);
-    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out)
-        std::fclose(out);
-    return written;
-}
-
-bool drawSpread(const host::Database& db, host::UID spread, const std::string& file)
-{
-    const bool written = writeSpreadSVG(db, spread, file);
-    std::printf("  spread drawn into %s%s\n", file.c_str(), written ? "" : " (failed)");
-    return written;
+    std::string error = "nothing to draw";
+    if (text.empty() || !kovaTool::writeFile(file, text, error)) {
+        std::printf("  %s could not be drawn: %s\n", what.c_str(), error.c_str());
+        return false;
+    }
+    std::printf("  %s drawn into %s\n", what.c_str(), file.c_str());
+    return true;
 }
 
 bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const std::string& outDir,
@@ -88,7 +84,7 @@ bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const s
     bool ok = true;
     for (int spread : spreads) {
         const std::string file = outDir + "/" + stem + "-" + std::to_string(spread + 1) + ".svg";
-        ok = drawSpread(db, list->GetNthSpreadUID(spread), file) && ok;
+        ok = drawSpread(db, list->GetNthSpreadUID(spread), file, "spread") && ok;
     }
     return ok;
 }

@@ -56,11 +56,9 @@ void forEachFrame(goxDocument& document, const goxPageItemFilter& filter,
 // D10, in version V-100 of context 1 and the main workspace, at the given location.
 goxPlaceData sampleModulePlaceData(const goxLocation& at);
 
-// Writes the SVG of a spread (its UID) into the file; false when it cannot be written.
-bool writeSpreadSVG(const host::Database& db, host::UID spread, const std::string& file);
-
-// Writes the SVG of a spread into the file as writeSpreadSVG does and says where it went.
-bool drawSpread(const host::Database& db, host::UID spread, const std::string& file);
+// Writes the SVG of a spread into the file and says so ("  WHAT drawn into FILE"), or says why it
+// could not; true when it was written.
+bool drawSpread(const host::Database& db, host::UID spread, const std::string& file, const std::string& what);
 
 // Draws each of the given spreads (by index) into DIR/STEM-N.svg, N counted from 1; false when
 // any cannot be written.

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "DemoPlacing.h"
+#include "goxDocument.h"
 #include "goxKOVAStringUtils.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxUpdateOptions.h"
 #include "goxPageItemText.h"
 #include "goxPageFactory.h"
 #include "goxPageItemTextHelper.h"
@@ -22,13 +26,13 @@
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
-#include "host/SpreadDrawing.h"
 #include "host/Table.h"
 #include "host/TableLayout.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
+#include "inKOVADocumentHelper.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicDocPersistData.h"
 #include "inKOVAPageFactory.h"
@@ -121,6 +125,26 @@ std::string rowList(const host::RowRange& range)
 
 }  // namespace tableDemo
 
+// P100's weight changes on the server (the sample server's /_control/set; another server has no
+// such request and keeps its value), and the update of the document brings the new value onto
+// the placed page, drawn as catalogue-updated-spread-1.svg.
+static bool updateAfterServerChange(host::Database& db, host::UID spread, const std::string& outDir)
+{
+    const char* const request = "/_control/set?object=P100&attrib=attr.weight&value=480%20g";
+    std::vector<unsigned char> answer;
+    goxObjectRetrievalInterface::it()->executeRestAPIGet(request, 0, answer);
+    std::string said(answer.begin(), answer.end());
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    std::printf("  GET %s on the server: %s\n", request, said.empty() ? "not answered" : said.c_str());
+    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    goxDocument document(new inKOVADocumentHelper(db.GetRootRef()));
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    const bool updated = document.update(goxUpdateOptions::everything(false));
+    host::CmdUtils::EndCommandSequence(sequence);
+    std::printf("  the copy updated from the server: %s\n", updated ? "ok" : "failed");
+    return drawSpread(db, spread, outDir + "/catalogue-updated-spread-1.svg", "the updated spread") && updated;
+}
+
 bool placeTechSpecsTable(const std::string& catalogue, const std::string& outDir)
 {
     inKOVALogicBosses::ensureRegistered();
@@ -212,13 +236,8 @@ bool placeTechSpecsTable(const std::string& catalogue, const std::string& outDir
     bool drawn = true;
     for (size_t i = 0; i < spreads.size(); ++i) {
         const std::string file = outDir + "/catalogue-table-spread-" + std::to_string(i + 1) + ".svg";
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        const std::string svg = host::SpreadDrawing::toSVG(*db, spreads[i]);
-        const bool written = out && std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
-        if (out)
-            std::fclose(out);
-        std::printf("  the spread drawn into %s%s\n", file.c_str(), written ? "" : " (failed)");
-        drawn = drawn && written;
+        drawn = drawSpread(*db, spreads[i], file, "the spread") && drawn;
     }
-    return resolved == 1 && parts.size() > 1 && headerEverywhere && drawn;
+    const bool updated = spreads.empty() || updateAfterServerChange(*db, spreads.front(), outDir);
+    return resolved == 1 && parts.size() > 1 && headerEverywhere && drawn && updated;
 }

@@ -50,9 +50,13 @@
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
-//   (the password is read from KOVA_PASSWORD)
+//   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
-// Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
+// Right after the login it brings the sample server back to the state it started in (its
+// /_control/reset; a server without it is left as it is), so that every run against one sample
+// server prints the same. Its output is line-buffered, so that a pipe shows each line as it comes.
+// Exits with 0 when the login succeeded and every list arrived, else 1 with a line naming what
+// failed (2 for bad arguments).
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -120,15 +124,62 @@
 #include "DemoPlacing.h"
 #include "GalleyDemo.h"
 #include "PlannedPageDemo.h"
+#include "goxKOVAProgressBar.h"
+#include "goxObjectDetailAdaptor.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 
-int usage(const char* message) {
-    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
-                 message);
-    return 2;
+const char* const kUsage =
+    "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
+    "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]\n"
+    "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]   (password: KOVA_PASSWORD=...)\n";
+const char* const kHelp =
+    "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
+    "contexts, workspaces, the conversion table, attribute groups, a product, a search, plan states,\n"
+    "an export; converts and processes tagged text, writes a value, builds tables and a repeated list.\n"
+    "The sample server is reset to its starting state first, so two runs print the same.\n"
+    "\nOptions (each optional part runs only when given):\n"
+    "  --server URL        the server, such as http://127.0.0.1:8080 (needed)\n"
+    "  --user NAME         the user (needed)\n"
+    "  --catalogue FILE    mount the sample product's images into this catalogue template\n"
+    "  --svg OUT           draw the mounted frame's spread into OUT\n"
+    "  --placed DIR        place into copies of the catalogue and draw them into DIR (default: not run;\n"
+    "                      the parts below draw into DIR, else the working directory)\n"
+    "  --modular FILE      place P110 through its module template into this modular catalogue\n"
+    "  --notes FILE        with --modular: place it again with the continuation notes of FILE\n"
+    "  --layout-pickup     pick P100 up from the laid-out sample document into a new document\n"
+    "  --galley FILE       place P100 and P101 into the galleys of this galley destination\n"
+    "  --planned-page      mount the sample planned page \"4\" into a new document\n"
+    "  --plan-document     make a new document from the sample planned page PP1\n"
+    "  --structure FILE    read this structure template's story and table as the host layer does\n"
+    "  --fitted-svg OUT    with --structure: draw the copy fitted to its text into OUT\n"
+    "  --written-svg OUT   with --structure: draw the copy with written reference elements into OUT\n"
+    "  -h, --help          this help\n"
+    "\nExit codes: 0 every part did its work; 1 the login or a part failed (named on standard error);\n"
+    "2 bad usage.\n"
+    "\nExample:\n"
+    "  KOVA_PASSWORD=demo kova-demo --server http://127.0.0.1:8080 --user demo\n";
+
+int usage(const std::string& message) {
+    return kovaTool::badUsage("kova-demo", message, kUsage);
 }
+
+// Shows the client's wait for a background process on the server as lines: the process it polls,
+// then the progress of each poll of its status.
+class PrintedProgress : public goxPageFactory::Implementation {
+public:
+    class Bar : public goxKOVAProgressBar {
+    public:
+        void showProgress(int position) override { std::printf("  status polled: %d%%\n", position); }
+        bool wasCancelled() override { return false; }
+    };
+    std::unique_ptr<goxKOVAProgressBar> createProgressBar(const std::wstring& title) override {
+        std::printf("  %s: polling its status every %d seconds\n", goxKOVAStringUtils::toUTF8(title).c_str(),
+                    goxObjectDetailAdaptor::kPollSeconds);
+        return std::make_unique<Bar>();
+    }
+};
 
 std::string utf8(const std::wstring& text) {
     return goxKOVAStringUtils::toUTF8(text);
@@ -466,9 +517,7 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
     }
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        const bool written = writeSpreadSVG(*db, spread, svg);
-        std::printf("  spread 1 drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
-        if (!written)
+        if (!drawSpread(*db, spread, svg, "spread 1"))
             return false;
     }
     return mounted && split && images.size() == product.assets.size();
@@ -573,9 +622,9 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
     }
     std::printf("\n");
     const host::UID movedSpread = host::LayoutEngine::spreadOfItem(*db, frames.front());
-    bool drawn = drawSpread(*db, movedSpread, outDir + "/placed-moved-spread.svg");
+    bool drawn = drawSpread(*db, movedSpread, outDir + "/placed-moved-spread.svg", "spread");
     drawn = drawSpread(*copyDb, copyDb->query<host::SpreadList>(copyDb->GetRootUID())->GetNthSpreadUID(0),
-                       outDir + "/placed-copied-spread-1.svg") && drawn;
+                       outDir + "/placed-copied-spread-1.svg", "spread") && drawn;
     host::Session::current().closeDocument(copyDb);
 
     goxPlaceData back;
@@ -825,9 +874,7 @@ bool showStructureStory(const std::string& path, const std::string& svg)
                 helper.getOverflow() ? "yes" : "no");
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        const bool written = writeSpreadSVG(*db, spread, svg);
-        std::printf("  spread 1 of the fitted copy drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
-        if (!written)
+        if (!drawSpread(*db, spread, svg, "spread 1 of the fitted copy"))
             return false;
     }
     return tags == 2 && !tagged.empty() && !helper.getOverflow();
@@ -958,18 +1005,19 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
     }
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        const bool drawn = writeSpreadSVG(*db, spread, svg);
-        std::printf("  spread 1 of the written copy drawn into %s%s\n", svg.c_str(), drawn ? "" : " (failed)");
-        written = written && drawn;
+        written = drawSpread(*db, spread, svg, "spread 1 of the written copy") && written;
     }
     return written && tags == 4;
 }
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes, galley;
     bool layoutPickup = false;
     bool plannedPage = false;
     bool planDocument = false;
+    const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
+                                          "--written-svg", "--placed", "--modular", "--notes", "--galley"};
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -1000,8 +1048,10 @@ int main(int argc, char** argv) {
             plannedPage = true;
         else if (std::strcmp(argv[i], "--plan-document") == 0)
             planDocument = true;
+        else if (kovaTool::isHelp(argv[i]))
+            return kovaTool::help(kUsage, kHelp);
         else
-            return usage((std::string("unknown argument ") + argv[i]).c_str());
+            return usage(std::string(argv[i]) + (valued.count(argv[i]) ? " needs a value" : " is no argument of kova-demo"));
     }
     const char* password = std::getenv("KOVA_PASSWORD");
     if (server.empty() || user.empty() || !password)
@@ -1010,6 +1060,9 @@ int main(int argc, char** argv) {
     // The host's server mode: no dialogs, the log in the process folder.
     host::Session::current().setServerEdition(true);
     goxLog::it()->initialise();
+    // A wait for a background process on the server (an export) shows as lines.
+    PrintedProgress progress;
+    goxPageFactory::install(&progress);
 
     std::string encoded =
         goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(password), std::strlen(password));
@@ -1019,10 +1072,16 @@ int main(int argc, char** argv) {
                           L"", "")) {
         std::printf("Login failed\n");
         printAlerts();
+        std::fprintf(stderr, "kova-demo: the login to %s as %s failed\n", server.c_str(), user.c_str());
         return 1;
     }
     std::printf("Logged in\n");
     printAlerts();
+    // The sample server's state as it started: what an earlier run wrote is forgotten.
+    std::vector<unsigned char> resetAnswer;
+    goxObjectRetrievalInterface::it()->executeRestAPIGet("/_control/reset", 0, resetAnswer);
+    if (std::string(resetAnswer.begin(), resetAnswer.end()) == "OK\n")
+        std::printf("Sample server reset to its starting state\n");
 
     const auto& contexts = db->getContextDetail();
     std::printf("\nContexts (%zu):\n", contexts.size());
@@ -1109,13 +1168,14 @@ int main(int argc, char** argv) {
                     plan.state >= 0 && plan.state <= 3 ? stateNames[plan.state] : "unknown",
                     utf8(plan.planPath).c_str());
 
+    std::printf("\nExporting P100 on the server:\n");
     const std::wstring exported =
         retrieval->getExportResult(goxKOVAObjectRef(L"P100", L"Product"), goxContextID(L"1"), goxDBInterface::getMainWorkspaceID());
     std::string exportLine = utf8(exported);
     std::replace(exportLine.begin(), exportLine.end(), '\n', ' ');
     if (exportLine.size() > 160)
         exportLine = exportLine.substr(0, 160) + "...";
-    std::printf("\nExport text of P100 (%zu characters): %s\n", exported.size(), exportLine.c_str());
+    std::printf("Export text of P100 (%zu characters): %s\n", exported.size(), exportLine.c_str());
     printAlerts();
     const bool findingOK = !found.empty() && !plans.empty() && !exported.empty();
 
@@ -1180,10 +1240,20 @@ int main(int argc, char** argv) {
     const bool plannedPageOK = !plannedPage || mountPlannedPageDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
 
-    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !plannedPageOK || !planDocumentOK ||
-                   !galleyOK
-               ? 1
-               : 0;
+    const std::pair<const char*, bool> parts[] = {
+        {"contexts", !contexts.empty()}, {"workspaces", !workspaces.empty()}, {"conversion table", !table.empty()},
+        {"attribute groups", groupsOK}, {"product P100", productOK}, {"search, plans and export", findingOK},
+        {"writing a value", writeOK}, {"story", storyOK}, {"tables", tablesOK}, {"filtered table", filteredOK},
+        {"repeated list", repeatOK}, {"structure story", structureOK}, {"written story", writtenOK},
+        {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK},
+        {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
+        {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK}};
+    std::string failed;
+    for (const auto& [name, ok] : parts) {
+        if (!ok)
+            failed += std::string(failed.empty() ? "" : ", ") + name;
+    }
+    if (!failed.empty())
+        std::fprintf(stderr, "kova-demo: failed: %s\n", failed.c_str());
+    return failed.empty() ? 0 : 1;
 }
