@@ -116,7 +116,7 @@ cat >"$WORK/runner-settings.json" <<SETTINGS
  "answers": [{"text": "Replace", "answer": 1}], "defaultAnswer": 1}
 SETTINGS
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
-  --plugin "$BUILD_DIR/indesign/logicPlugin/inKOVALogicCS6.so" --settings "$WORK/runner-settings.json" \
+  --settings "$WORK/runner-settings.json" \
   --clock 2000-01-01T00:00:00 --batch samples/runner/demo.batch SERVER="http://127.0.0.1:$PORT" USER=demo
 
 # The sample templates opened through the host layer's document adaptor: each page's index,

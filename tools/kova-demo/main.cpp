@@ -1226,6 +1226,8 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool techSpecsOK = placedDir.empty() || catalogue.empty() || placeTechSpecsTable(catalogue, placedDir);
     printAlerts();
+    const bool weightOK = placedDir.empty() || catalogue.empty() || placeAndUpdateWeight(catalogue, placedDir);
+    printAlerts();
     const bool modularOK = modular.empty() || placeModular(modular, placedDir.empty() ? "." : placedDir);
     printAlerts();
     const bool pickupOK = !layoutPickup || pickupLayout(placedDir.empty() ? "." : placedDir);
@@ -1245,7 +1247,7 @@ int main(int argc, char** argv) {
         {"attribute groups", groupsOK}, {"product P100", productOK}, {"search, plans and export", findingOK},
         {"writing a value", writeOK}, {"story", storyOK}, {"tables", tablesOK}, {"filtered table", filteredOK},
         {"repeated list", repeatOK}, {"structure story", structureOK}, {"written story", writtenOK},
-        {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK},
+        {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK}, {"updated weight", weightOK},
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK}};
     std::string failed;
