@@ -254,7 +254,7 @@ private:
         if (!link)
             return uri;
         std::string path = link->GetFullPath();
-        if (fDb.filePath().empty() && !fLinkFolder.empty() && std::filesystem::path(path).is_relative())
+        if (fDb.sourcePath().empty() && !fLinkFolder.empty() && std::filesystem::path(path).is_relative())
             path = (std::filesystem::path(fLinkFolder) / path).lexically_normal().string();
         ImageInfo info;
         bool isImage = false;
