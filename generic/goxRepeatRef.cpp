@@ -206,9 +206,20 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
     const long s0 = lastRepeatIndex(helper);
     const long after = s0 - end;
     // A return behind the tag keeps the copies apart from what follows; it goes with the tag.
-    helper->insertText(REPEAT_RETURN_CODE, tagEnd, true);
+    if (!helper->insertText(REPEAT_RETURN_CODE, tagEnd, true)) {
+        repeatEditFailed("inserting a return at", tagEnd);
+        item->noteRefusedEdit();
+        return;
+    }
     const long insertAt = tagEnd + (lastRepeatIndex(helper) - s0);
     const long templateLength = contentEnd - contentStart;
+    // At the first refused edit everything the build inserted goes again: the return, the
+    // separators, the copies and their markings. The textual tag stays as it was.
+    const auto refused = [&](const char* what, long position) {
+        repeatEditFailed(what, position);
+        helper->deleteText(tagEnd, lastRepeatIndex(helper) - after);
+        item->noteRefusedEdit();
+    };
 
     goxDiagnosticInfo scope(L"Process KOVAREPEAT");
     const size_t count = fObjects.size();
@@ -218,27 +229,42 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
         long separatorLength = 0;
         if (i > 0 && !separator.empty()) {
             const long before = lastRepeatIndex(helper);
-            helper->insertText(separator, insertAt, false);
+            if (!helper->insertText(separator, insertAt, false)) {
+                refused("inserting a separator at", insertAt);
+                return;
+            }
             separatorLength = lastRepeatIndex(helper) - before;
         }
         const long copyStart = insertAt + separatorLength;
         const long copyEnd = copyStart + templateLength;
-        if (templateLength > 0)
-            helper->duplicateText(contentStart, contentEnd, copyStart);
+        if (templateLength > 0 && !helper->duplicateText(contentStart, contentEnd, copyStart)) {
+            refused("copying the template to", copyStart);
+            return;
+        }
         if (!style.empty())
             helper->applyStyle(style, copyStart, copyEnd);
         scope.message(L"mark range %d-%d to object %ls", static_cast<int>(insertAt), static_cast<int>(copyEnd),
                       part.toString(EMPTY_ELEMENT).c_str());
-        helper->markRange(part, copyStart, copyEnd);
+        if (!helper->markRange(part, copyStart, copyEnd)) {
+            refused("marking a copy at", copyStart);
+            return;
+        }
     }
     if (contentStart < 0)
         return;
 
     iterator->preChange();
-    helper->markRange(*this, insertAt, lastRepeatIndex(helper) - after);
+    if (!helper->markRange(*this, insertAt, lastRepeatIndex(helper) - after)) {
+        refused("marking the list at", insertAt);
+        iterator->postChange(-1);
+        return;
+    }
     // The marking has one marker character at each end of the list.
     processRange(insertAt + 1, lastRepeatIndex(helper) - after - 1, item);
-    helper->deleteText(location, insertAt);
+    if (!helper->deleteText(location, insertAt)) {
+        repeatEditFailed("removing the tag's text at", location);
+        item->noteRefusedEdit();
+    }
     iterator->postChange(-1);
 }
 
@@ -254,6 +280,16 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
                          item->createTextHelper(), nullptr);
     work.copyActionSettings(item);
     work.setUpdateOptions(nullptr);
+    // Edits refused inside the work item are the update's own.
+    struct PassRefusals {
+        goxPageItemText& work;
+        goxPageItemText& item;
+        ~PassRefusals()
+        {
+            if (work.hadRefusedEdit())
+                item.noteRefusedEdit();
+        }
+    } passRefusals{work, *item};
     goxPageItemTextHelper* helper = work.getPageItemTextHelper();
     goxKOVATextIteratorPtr walker = goxPageFactory::createKOVATextIterator(helper);
     if (!helper || !walker)
@@ -301,8 +337,10 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
             reuse.push_back(i);
             parts[i].stale = false;
         }
-    if (!removeStaleParts(parts, helper))
+    if (!removeStaleParts(parts, helper)) {
+        work.noteRefusedEdit();
         return;
+    }
 
     goxUpdateCounts* counts = goxUpdateCounts::it();
     const goxUpdateOptions everything = goxUpdateOptions::everything(forced);
@@ -332,6 +370,7 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
             const long before = lastRepeatIndex(helper);
             if (!helper->insertText(separator, position, false)) {
                 repeatEditFailed("inserting a separator at", position);
+                work.noteRefusedEdit();
                 walker->postChange(-1);
                 return;
             }
@@ -340,6 +379,7 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
         }
         if (!helper->duplicateText(templateStart, templateEnd, position)) {
             repeatEditFailed("copying the first part to", position);
+            work.noteRefusedEdit();
             helper->deleteText(position - separatorLength, position);
             walker->postChange(-1);
             return;
