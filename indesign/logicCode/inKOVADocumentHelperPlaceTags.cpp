@@ -103,10 +103,12 @@ void tagPageItem(host::UID tag, goxPageItem* item, const host::XMLReference& par
             goxAssert::method(GOX_SITE, "textModel");
             return;
         }
-        // The story's own element becomes the member, wherever it hung before.
+        // The story's own element becomes the member, wherever it hung before; a story without
+        // one gets a new member whose content is the story, so that every frame of the story
+        // finds its placement and the walks over members see the story.
         const host::XMLElement* storyElement = elementOf(textModel->GetUIDRef());
         const host::ErrorCode code = storyElement ? adoptMember(storyElement, parent, position)
-                                                  : createMember(tag, itemRef, parent, position);
+                                                  : createMember(tag, textModel->GetUIDRef(), parent, position);
         inKOVALogicUtils::chkSuccess(code, "Error creating element %d\n");
         return;
     }

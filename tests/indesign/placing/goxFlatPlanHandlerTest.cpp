@@ -212,6 +212,23 @@ TEST_F(FlatPlan, NotesCarryTheirStatusAndDoneNotesCanBeLeftOut)
     kovatest::CachedLog log;
     EXPECT_FALSE(handler.mountPlannedPageNotes(plannedPage(L"A4", page.pagePlan.cells), L"Notes"));
     EXPECT_EQ(framesOn(u"Notes").size(), 3u);
+
+    // The user's decisions on mounted notes are found on their page and saved; clearing the
+    // page's note layer removes the notes (both used to miss notes mounted here).
+    {
+        inKOVAPageItemHelper decided(UIDRef(target, notes[1].first));
+        goxKOVAPageItemDataHolder data = decided.getKOVAPageItemData();
+        data.statusRecord = 4;
+        decided.setKOVAPageItemData(data);
+        const std::vector<goxObjectWriteDetail::NoteSetting> changes = destination->getHelper()->getNoteChanges(0);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].noteID, L"n2");
+        EXPECT_TRUE(changes[0].status);
+        EXPECT_EQ(changes[0].left, 100);
+    }
+    goxDocumentHelper* helper = destination->getHelper();
+    helper->clearNotesFromPageLayer(helper->getPageNumber(0), L"Notes");
+    EXPECT_TRUE(framesOn(u"Notes").empty());
 }
 
 TEST_F(FlatPlan, APlannedPageRaisesThePlanEventsAndMountsItsCellsLastFirst)
