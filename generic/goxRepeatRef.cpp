@@ -1,5 +1,6 @@
 #include "goxRepeatRef.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "goxDiagnosticInfo.h"
@@ -12,6 +13,7 @@
 #include "goxPageItemTextHelper.h"
 #include "goxQueryHolder.h"
 #include "goxRepeatObjectRef.h"
+#include "goxTextRef.h"
 #include "goxTextPartRemoval.h"
 #include "goxUpdateCounts.h"
 #include "goxUpdateOptions.h"
@@ -43,6 +45,55 @@ void repeatEditFailed(const char* what, long position)
 {
     goxLogMessage::error(GOX_SITE, "KOVAREPEAT: %s %d refused; the list is left as it stands\n", what,
                          static_cast<int>(position));
+}
+
+// Text that tagged text shows as it is: "<", ">" and "\" escaped.
+std::wstring literalText(const std::wstring& text)
+{
+    std::wstring out;
+    out.reserve(text.size() + 8);
+    for (const wchar_t c : text) {
+        if (c == L'<' || c == L'>' || c == L'\\')
+            out += L'\\';
+        out += c;
+    }
+    return out;
+}
+
+// Appends the story range as the content of a textual tag: its characters with their formatting,
+// and every marked reference tag in it written out as text (a value tag as an empty element, any
+// other tag around its own content).
+void appendTextual(goxPageItemTextHelper* helper, long start, long end, std::wstring& out)
+{
+    const auto characters = [&](long from, long to) {
+        if (from < to)
+            helper->appendFormattedTag(out, literalText(helper->getText(from, to, false)), static_cast<int>(from),
+                                       static_cast<int>(to));
+    };
+    long position = start;
+    goxKOVATextIteratorPtr tags = goxPageFactory::createKOVATextIterator(helper);
+    if (tags) {
+        tags->startFrom(start);
+        tags->setEnd(end);
+    }
+    while (tags && tags->next() != goxKOVATextIterator::kNone) {
+        if (tags->getState() != goxKOVATextIterator::kMarked)
+            continue;  // a textual tag is text already
+        const long tagStart = tags->getLocation();
+        const long contentStart = tagStart + tags->getContentStart();
+        const long contentEnd = tagStart + tags->getContentEnd();
+        characters(position, tagStart);
+        const goxXMLElement tag(*tags);
+        if (tag.getElementName() == goxTextRef::ELEMENTNAME || contentEnd <= contentStart) {
+            out += literalText(tag.toString(goxXMLElement::EMPTY_ELEMENT));
+        } else {
+            out += literalText(tag.toString(goxXMLElement::START_TAG));
+            appendTextual(helper, contentStart, contentEnd, out);
+            out += literalText(tag.toString(goxXMLElement::END_TAG));
+        }
+        position = tags->getEndLocation();
+    }
+    characters(position, end);
 }
 
 }  // namespace
@@ -173,19 +224,69 @@ void goxRepeatRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* it
     const long location = iterator->getLocation();
     const long contentStart = location + iterator->getContentStart();
     const long contentEnd = location + iterator->getContentEnd();
+    const long end = iterator->getEndLocation();
     const bool changed = performAction(item, this, false);
     if (iterator->getState() == goxKOVATextIterator::kInline) {
         buildList(iterator, item);
         return;
     }
+    if (!getTextDeleted().empty()) {
+        rebuildList(iterator, item, changed);
+        return;
+    }
     iterator->preChange();
     if (changed)
         helper->updateTagging(*this, location);
+    PartState kept;
     if (!item->isRepeatAreaUpdate() || item->isDontUpdateValue())
         processRange(contentStart, contentEnd, item);
-    else
-        updateList(item, contentStart, contentEnd);
+    else if (updateList(item, contentStart, contentEnd, kept))
+        hideList(item, location, end, kept);
     iterator->postChange(-1);
+}
+
+void goxRepeatRef::hideList(goxPageItemText* item, long location, long end, const PartState& first)
+{
+    // The template is the first part's content, its tags written out as text again.
+    goxPageItemTextHelper* helper = item->getPageItemTextHelper();
+    std::wstring saved;
+    appendTextual(helper, first.start + 1, first.end - 1, saved);
+    setTextDeleted(saved);
+    if (!hideRange(helper, location, end, L"")) {
+        repeatEditFailed("emptying the list at", location);
+        item->noteRefusedEdit();
+    }
+}
+
+void goxRepeatRef::rebuildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool changed)
+{
+    goxPageItemTextHelper* helper = item->getPageItemTextHelper();
+    const long location = iterator->getLocation();
+    const std::wstring templateText = getTextDeleted();
+    if (!item->isRepeatAreaUpdate() || item->isDontUpdateValue() ||
+        !getObjectList(item->getPlaceDataHolder().planID) || fObjects.empty()) {
+        // No children yet: the emptied list stays as it is, its marking with the keys the action set.
+        if (changed) {
+            iterator->preChange();
+            helper->updateTagging(*this, location);
+            iterator->postChange(-1);
+        }
+        return;
+    }
+    // The list comes back as the textual tag around its template, with the tag's keys as they are
+    // now, and is built from it.
+    eraseKey(TEXTDELETED_KEY);
+    const std::wstring textual = literalText(toString(START_TAG)) + templateText + literalText(getTagEnd());
+    setTextDeleted(textual);
+    const size_t children = fObjects.size();
+    if (!replaceDeletedContent(location, iterator, item, true)) {
+        repeatEditFailed("rebuilding the list at", location);
+        setTextDeleted(templateText);
+        item->noteRefusedEdit();
+        return;
+    }
+    for (size_t i = 0; i < children; ++i)
+        goxUpdateCounts::it()->incrementCount(goxUpdateCounts::repeatAreaType);
 }
 
 void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* item)
@@ -268,13 +369,13 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
     iterator->postChange(-1);
 }
 
-void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long contentEnd)
+bool goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long contentEnd, PartState& kept)
 {
     const std::wstring planID = item->getPlaceDataHolder().planID;
     // A failed fetch is no answer: the parts stay, only the references inside are processed.
     if (!getObjectList(planID)) {
         processRange(contentStart, contentEnd, item);
-        return;
+        return false;
     }
     goxPageItemText work(item->getHelper() ? item->getHelper()->clone().release() : nullptr,
                          item->createTextHelper(), nullptr);
@@ -293,7 +394,7 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
     goxPageItemTextHelper* helper = work.getPageItemTextHelper();
     goxKOVATextIteratorPtr walker = goxPageFactory::createKOVATextIterator(helper);
     if (!helper || !walker)
-        return;
+        return false;
 
     std::set<goxKOVAObjectRef> wanted;
     for (const goxObjectDetail& child : fObjects)
@@ -337,9 +438,17 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
             reuse.push_back(i);
             parts[i].stale = false;
         }
+    // A list that would lose every part is emptied by the caller, keeping its template, so that
+    // children that come back are listed again.
+    if (!parts.empty() && std::all_of(parts.begin(), parts.end(), [](const PartState& p) { return p.stale; })) {
+        kept = parts.front();
+        for (size_t i = 0; i < parts.size(); ++i)
+            goxUpdateCounts::it()->incrementCount(goxUpdateCounts::repeatAreaType);
+        return true;
+    }
     if (!removeStaleParts(parts, helper)) {
         work.noteRefusedEdit();
-        return;
+        return false;
     }
 
     goxUpdateCounts* counts = goxUpdateCounts::it();
@@ -356,7 +465,7 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
     }
     fresh.erase(fresh.begin(), fresh.begin() + static_cast<long>(reuse.size()));
     if (fresh.empty() || parts.empty())
-        return;
+        return false;
 
     // Further children get copies of the first part, each after a separator.
     const long templateStart = parts[0].start;
@@ -372,7 +481,7 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
                 repeatEditFailed("inserting a separator at", position);
                 work.noteRefusedEdit();
                 walker->postChange(-1);
-                return;
+                return false;
             }
             separatorLength = lastRepeatIndex(helper) - before;
             position += separatorLength;
@@ -382,12 +491,13 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
             work.noteRefusedEdit();
             helper->deleteText(position - separatorLength, position);
             walker->postChange(-1);
-            return;
+            return false;
         }
         walker->postChange(-1);
         setObjectOnRange(walker, position, position + (templateEnd - templateStart), work, object);
         counts->incrementCount(goxUpdateCounts::repeatAreaType);
     }
+    return false;
 }
 
 bool goxRepeatRef::removeStaleParts(std::vector<PartState>& parts, goxPageItemTextHelper* helper)

@@ -179,6 +179,34 @@ TEST_F(Repeat, AStaleFirstCopyGoesUpToTheNextOneThatStays)
     EXPECT_EQ(repeatCount(), 2);
 }
 
+TEST_F(Repeat, AListEmptiedByTheServerIsListedAgainWhenChildrenComeBack)
+{
+    // One answer without children used to take the last copy, and with it the template, for good.
+    built({L"X", L"Y"});
+    server({});
+    update();
+    EXPECT_EQ(plain(), L"List: .");
+    EXPECT_TRUE(copies().empty());
+    EXPECT_EQ(repeatCount(), 2);
+    // Still none: nothing changes.
+    const std::wstring emptied = story->text.str();
+    goxUpdateCounts::it()->reset();
+    update();
+    EXPECT_EQ(story->text, emptied);
+    EXPECT_EQ(repeatCount(), 0);
+    // Back: the list is built from the kept template.
+    server({L"Z", L"V", L"X"});
+    update();
+    EXPECT_EQ(plain(), L"List: Zname\rVname\rXname.");
+    EXPECT_EQ(copies(), (std::vector<std::wstring>{L"Z", L"V", L"X"}));
+    expectWhole();
+    EXPECT_EQ(repeatCount(), 3);
+    // And it is a list like any other afterwards.
+    server({L"V"});
+    update();
+    EXPECT_EQ(plain(), L"List: Vname.");
+}
+
 TEST_F(Repeat, AFailedChildFetchLeavesTheListAsItIs)
 {
     // Without the children (no login here: a miss cannot ask the server) the list used to be
