@@ -369,6 +369,9 @@ void TaggedStringMerge::processAdditionTxt(const std::wstring& additionText)
             ++i;
         }
     }
+    // A backslash that ended the text escaped nothing: it is a character of the value.
+    if (escaped)
+        fAdditionText += L"\\\\";
     fOpenTags.erase(kPStyle);
     fOpenTags.erase(kParaStyle);
     for (const std::wstring& opening : fOpenTags)

@@ -162,7 +162,8 @@ void inKOVAImportText::processString(bool plain)
             ++fIn;
         } else if (c == L'\\') {
             if (fIn + 1 >= n) {
-                fOut += c;
+                // A backslash that ends the text escapes nothing: a lone backslash.
+                tagEscape(c);
                 ++fIn;
             } else if (const wchar_t next = in[fIn + 1]; next == L'>' || next == L'\\' || next == L'<') {
                 if (!fTagged)

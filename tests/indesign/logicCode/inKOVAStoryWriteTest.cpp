@@ -254,6 +254,17 @@ TEST_F(StoryWriteTest, AHyperlinkCoversExactlyItsTextAndIsNamedAfterIt)
     }
 }
 
+TEST_F(StoryWriteTest, ATaggedValueEndingInABackslashKeepsIt)
+{
+    // The merge used to hold the last backslash as an escape of nothing and drop it.
+    for (const wchar_t* value : {L"12 C:\\", L"<cstyle:Bold>12<cstyle:> C:\\", L"<cstyle:Bold>12 C:\\"}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(value));
+        inKOVAPageItemTextHelper helper = helperWith(u"[]");
+        ASSERT_TRUE(helper.insertText(value, 1, false));
+        EXPECT_EQ(chars(), U"[12 C:\\]\r");
+    }
+}
+
 TEST_F(StoryWriteTest, TheFormattingAroundAPositionComesFromAMarkerThatLeavesNoTrace)
 {
     inKOVAPageItemTextHelper helper = helperWith(u"ab");
