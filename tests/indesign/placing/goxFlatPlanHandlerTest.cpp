@@ -115,6 +115,10 @@ TEST_F(FlatPlan, ThePlannedPagesNumberNamesTheTargetPage)
         {1, 4, 0, L"-3", -1, "Invalid source page number [-3], page is < 1"},
         {1, 4, 0, L"A4", -1, "Invalid source page number [-1], page is < 1"},
         {1, 4, 0, L" 4", 4, ""},
+        // Past the host's 9,999 pages nothing is added (it used to add pages up to any number).
+        {1, 4, 0, L"100000", -1, "Failed find mount location in document"},
+        {1, 4, 0, L"10000", -1, "Failed find mount location in document"},
+        {3, 8, 0, L"10002", -1, "Failed find mount location in document"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(goxKOVAStringUtils::toUTF8(c.name));
