@@ -122,6 +122,7 @@
 #include "host/TextFrames.h"
 #include "host/TextStrands.h"
 #include "support/LogicEventDoubles.h"
+#include "support/RefObjectsCache.h"
 #include "support/StoryDoubles.h"
 #include "TableDemo.h"
 #include "ContinuedDemo.h"
@@ -386,7 +387,9 @@ bool printFilteredTable()
 // A repeat of the children of the classification "Cameras" (CL2): the list of their names is
 // built into an in-memory story from the server's children; after a new name of P101 was written
 // on the server, the story is updated the way a document update does (one prefetch, then the
-// update). Answers whether the new name took its place and the rest stayed.
+// update); then an answer without children empties the list and the server's children build it
+// again. Answers whether the new name took its place and the rest stayed, and whether the list
+// came back whole.
 bool repeatStory()
 {
     kovatest::FrameStore store;
@@ -422,8 +425,27 @@ bool repeatStory()
     const std::wstring updated = story->read(0, story->length(), false);
     std::printf("Updated (%s prefetch):\n", fetched ? "one" : "a failed");
     printStory(updated);
+
+    // The children hidden: an answer without children, as the server gives for a classification
+    // that has none, empties the list; the list keeps its template and comes back with them.
+    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    kovatest::cacheRefObjects(goxKOVAObjectRef(L"CL2", L"Classification"),
+                              goxAttribID::Factory::createChildrenSource(L"").getSourceRef(), {});
+    text.update(options);
+    const std::wstring emptied = story->read(0, story->length(), false);
+    std::printf("Children hidden (an answer without children), updated:\n");
+    printStory(emptied);
+    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    goxQueryHolder again;
+    text.getUpdateQuery(again, options, false);
+    const bool refetched = goxObjectRetrievalInterface::it()->prefetchData(again.getQueryRequests(), true);
+    text.update(options);
+    const std::wstring rebuilt = story->read(0, story->length(), false);
+    std::printf("Children back (%s prefetch), updated:\n", refetched ? "one" : "a failed");
+    printStory(rebuilt);
     return written && fetched && built == L"Cameras: X100 Camera\rX200 Camera\rX300 Camera" &&
-           updated == L"Cameras: X100 Camera\rX200 Mark II\rX300 Camera";
+           updated == L"Cameras: X100 Camera\rX200 Mark II\rX300 Camera" && emptied == L"Cameras: " &&
+           refetched && rebuilt == updated;
 }
 
 const char* resultText(goxObjectWriteDetail::Attrib::WriteResult result) {
