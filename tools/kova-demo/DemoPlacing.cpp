@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "goxDBInterface.h"
+#include "goxKOVAUtils.h"
 #include "goxDocument.h"
 #include "goxDocumentCache.h"
 #include "goxPageItem.h"
@@ -17,15 +18,22 @@
 #include "inKOVAPageFactory.h"
 #include "tools/ToolSupport.h"
 
-DemoHostLayer::DemoHostLayer()
+DemoHostLayer::DemoHostLayer() : fPreferences(goxKOVAUtils::getKOVAAppDataHolder(false))
 {
     inKOVALogicBosses::ensureRegistered();
     fPages = goxPageFactory::install(&inKOVAPageFactory::instance());
     fCached = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    // The server's shared asset folder is not mounted here: images are downloaded, as the demo's
+    // product read does.
+    goxKOVAAppDataHolder downloading = fPreferences;
+    downloading.useDefaultAssetPath = false;
+    downloading.assetLocation.clear();
+    goxKOVAUtils::setKOVAAppDataHolder(downloading);
 }
 
 DemoHostLayer::~DemoHostLayer()
 {
+    goxKOVAUtils::setKOVAAppDataHolder(fPreferences);
     goxDocumentCache::it().flush(false);
     goxCachedDocHelper::Factory::install(fCached);
     goxPageFactory::install(fPages);

@@ -7,6 +7,7 @@
 
 #include "goxPageFactory.h"
 #include "goxCachedDocHelper.h"
+#include "goxKOVAAppDataHolder.h"
 #include "goxPlaceData.h"
 #include "host/HostTypes.h"
 
@@ -19,8 +20,9 @@ class Database;
 }
 
 // Installs the host layer's page factory and cached document helper, as the plug-in does when it
-// starts, for the life of one demo step; at its end the document cache is flushed and what was
-// installed before is put back.
+// starts, and has images downloaded (the server's shared asset folder is not mounted here), for
+// the life of one demo step; at its end the document cache is flushed and what was installed and
+// set before is put back.
 class DemoHostLayer {
 public:
     DemoHostLayer();
@@ -31,6 +33,7 @@ public:
 private:
     goxPageFactory::Implementation* fPages;
     goxCachedDocHelper::Factory::Implementation* fCached;
+    goxKOVAAppDataHolder fPreferences;
 };
 
 // One frame of a document walk: the page item, the index of its page and of its spread.

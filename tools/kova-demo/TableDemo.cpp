@@ -17,9 +17,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItemTextHelper.h"
 #include "goxTableRef.h"
-#include "goxKOVAAppDataHolder.h"
 #include "goxKOVADocDataHolder.h"
-#include "goxKOVAUtils.h"
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/Hierarchy.h"
@@ -125,21 +123,12 @@ std::string rowList(const host::RowRange& range)
 
 }  // namespace tableDemo
 
-// A copy of the catalogue opened for a placing step: the host layer's page factory installed (it
-// gives the generic code its story iterators and page items, as the plug-in installs it when it
-// starts) and images downloaded (the server's shared asset folder is not mounted here, as for the
-// demo's product read) while it lives; its threaded story's first frame as a text page item.
+// A copy of the catalogue opened for a placing step, with the host layer installed as the plug-in
+// does (DemoHostLayer) while it lives; its threaded story's first frame as a text page item.
 class CatalogueCopy {
 public:
     explicit CatalogueCopy(const std::string& catalogue)
-        : fPrevious(goxPageFactory::install(&inKOVAPageFactory::instance())),
-          fPreferences(goxKOVAUtils::getKOVAAppDataHolder(false))
     {
-        inKOVALogicBosses::ensureRegistered();
-        goxKOVAAppDataHolder downloading = fPreferences;
-        downloading.useDefaultAssetPath = false;
-        downloading.assetLocation.clear();
-        goxKOVAUtils::setKOVAAppDataHolder(downloading);
         std::string error;
         db = host::Session::current().openDocument(catalogue, error, true);
         if (!db) {
@@ -158,27 +147,17 @@ public:
         if (!helper)
             std::printf("\n%s: the threaded story's first frame is no text item\n", catalogue.c_str());
     }
-    ~CatalogueCopy()
-    {
-        goxKOVAUtils::setKOVAAppDataHolder(fPreferences);
-        goxPageFactory::install(fPrevious);
-    }
-    CatalogueCopy(const CatalogueCopy&) = delete;
-    CatalogueCopy& operator=(const CatalogueCopy&) = delete;
 
     bool ok() const { return helper != nullptr; }
     void recompose() { db->query<host::FrameListComposer>(story)->RecomposeThruLastFrame(); }
 
+    const DemoHostLayer hostLayer;
     host::Database* db = nullptr;
     std::vector<host::UID> frames;
     host::UID story = host::kInvalidUID;
     std::unique_ptr<goxPageItem> item;
     goxPageItemText* text = nullptr;
     goxPageItemTextHelper* helper = nullptr;
-
-private:
-    goxPageFactory::Implementation* const fPrevious;
-    const goxKOVAAppDataHolder fPreferences;
 };
 
 bool placeTechSpecsTable(const std::string& catalogue, const std::string& outDir)
