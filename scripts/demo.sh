@@ -134,6 +134,11 @@ chapter 6 "The plug-ins' panels and dialogs" \
 ./scripts/ui-shot.sh "$OUT/ui/tree.html" "$OUT/ui/tree.png" 260 384
 echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog.png, $OUT/ui/tree.png"
 
+# What the drawings must show: the module template's image, both mounted images, no missing link.
+grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }
+[[ $(grep -c '<image' "$OUT/catalogue-mounted-spread-1.svg") -ge 2 ]] && ! grep -q 'missing link' "$OUT/catalogue-mounted-spread-1.svg" ||
+  { echo "demo: catalogue-mounted-spread-1.svg does not show both images" >&2; exit 1; }
+
 # One page of pictures: every drawing and screenshot in chapter order with its caption.
 ./scripts/demo-index.sh "$OUT"
 ./scripts/ui-shot.sh "$OUT/index.html" "$OUT/index.png" 1280 4400
