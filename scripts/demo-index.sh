@@ -69,8 +69,13 @@ HEAD
     while IFS='|' read -r chapter pattern caption; do
       [[ "$chapter" == "$n" ]] || continue
       for file in $(cd "$OUT" && { compgen -G "$pattern" || true; } | sort -V); do
+        # A pattern that stands for several spreads names the spread of each.
+        text=$caption
+        if [[ "$pattern" == *'*'* && "$file" =~ -([0-9]+)\.svg$ ]]; then
+          text+=" Spread ${BASH_REMATCH[1]}."
+        fi
         figures+="<figure><a href=\"$(escape "$file")\"><img src=\"$(escape "$file")\" alt=\"$(escape "$file")\"></a>"
-        figures+="<figcaption>$(escape "$caption") <a href=\"$(escape "$file")\">$(escape "$file")</a></figcaption></figure>"$'\n'
+        figures+="<figcaption>$(escape "$text") <a href=\"$(escape "$file")\">$(escape "$file")</a></figcaption></figure>"$'\n'
       done
     done <<<"$PICTURES"
     [[ -n "$figures" ]] || continue
