@@ -5,6 +5,9 @@
 // - BM_EscapeAndMerge: the escape pass and the tagged string merge over texts of N and 2N
 //   characters holding escapes, tags and hyperlinks (the time should follow the text: near 2
 //   for 2N against N).
+// - BM_EscapePassOpenLt: the escape pass alone over tagged texts of N and 8N characters full of
+//   "<" that open nothing ("<5 mm") and are never closed (the time should follow the text: near 8
+//   for 8N against N; a pass that scans on from each such "<" grows with the square).
 // Each insert is undone outside the timing, so the story keeps its size. The allocator keeps
 // freed memory (mallopt), so that page faults of fresh memory do not swamp the figures. Run with
 // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and report the ranges
@@ -117,5 +120,19 @@ void BM_EscapeAndMerge(benchmark::State& state)
     Session::current().closeDocument(doc.db);
 }
 BENCHMARK(BM_EscapeAndMerge)->Arg(20000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+void BM_EscapePassOpenLt(benchmark::State& state)
+{
+    std::wstring text = L"<cstyle:Bold>Sizes<cstyle:> ";
+    while (static_cast<int64_t>(text.size()) < state.range(0))
+        text += L"width <5 mm, height <12 mm; ";
+    for (auto _ : state) {
+        inKOVAImportText prepared(text);
+        prepared.processString();
+        benchmark::DoNotOptimize(prepared.text().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EscapePassOpenLt)->Arg(20000)->Arg(160000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace inKOVAStoryWriteBench

@@ -245,6 +245,9 @@ public:
     bool isUpdateTableMarkings() const { return (fActionState & kActionUpdateTableMarkings) != 0; }
     bool isForTemplateSection() const { return fForTemplateSection; }
     bool isContinuingPlace() const { return fContinuingPlace; }
+    // A reference whose edit the host refused notes it here; the running update then answers false.
+    void noteRefusedEdit() { fEditRefused = true; }
+    bool hadRefusedEdit() const { return fEditRefused; }
 
     uint32_t getActionState() const { return fActionState; }
     void setActionState(uint32_t state) { fActionState = state; }
@@ -322,5 +325,6 @@ protected:
     std::unique_ptr<goxRef> fContinuingRef;  // the reference that did not fit into this frame
     bool fForTemplateSection = false;
     bool fContinuingPlace = false;         // an adjustment continues a placement
+    bool fEditRefused = false;             // the host refused an edit of a reference since the update began
     std::unique_ptr<goxPageItemTextHelper> fTextHelper;
 };

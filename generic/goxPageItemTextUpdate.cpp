@@ -162,6 +162,7 @@ bool goxPageItemText::update(const goxUpdateOptions& options)
         return result;
     fActionState = 0;
     fUpdateOptions = &options;
+    fEditRefused = false;
     setActionStateForUpdate();
     if (options.rangeStart == -1 || options.rangeEnd == -1) {
         processInReverse();
@@ -175,7 +176,8 @@ bool goxPageItemText::update(const goxUpdateOptions& options)
     fActionState = 0;
     std::unique_ptr<goxPageItemIterator> children =
         goxPageFactory::createChildIterator(goxDocument::getUpdateFilter(options, true), this);
-    return goxDocument::updateIteratorItems(children, options);
+    const bool childrenUpdated = goxDocument::updateIteratorItems(children, options);
+    return childrenUpdated && !fEditRefused;
 }
 
 void goxPageItemText::addPlacedObjects(std::set<goxKOVAObjectRef>& objects)

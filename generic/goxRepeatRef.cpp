@@ -1,5 +1,6 @@
 #include "goxRepeatRef.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "goxDiagnosticInfo.h"
@@ -12,6 +13,7 @@
 #include "goxPageItemTextHelper.h"
 #include "goxQueryHolder.h"
 #include "goxRepeatObjectRef.h"
+#include "goxTextRef.h"
 #include "goxTextPartRemoval.h"
 #include "goxUpdateCounts.h"
 #include "goxUpdateOptions.h"
@@ -43,6 +45,55 @@ void repeatEditFailed(const char* what, long position)
 {
     goxLogMessage::error(GOX_SITE, "KOVAREPEAT: %s %d refused; the list is left as it stands\n", what,
                          static_cast<int>(position));
+}
+
+// Text that tagged text shows as it is: "<", ">" and "\" escaped.
+std::wstring literalText(const std::wstring& text)
+{
+    std::wstring out;
+    out.reserve(text.size() + 8);
+    for (const wchar_t c : text) {
+        if (c == L'<' || c == L'>' || c == L'\\')
+            out += L'\\';
+        out += c;
+    }
+    return out;
+}
+
+// Appends the story range as the content of a textual tag: its characters with their formatting,
+// and every marked reference tag in it written out as text (a value tag as an empty element, any
+// other tag around its own content).
+void appendTextual(goxPageItemTextHelper* helper, long start, long end, std::wstring& out)
+{
+    const auto characters = [&](long from, long to) {
+        if (from < to)
+            helper->appendFormattedTag(out, literalText(helper->getText(from, to, false)), static_cast<int>(from),
+                                       static_cast<int>(to));
+    };
+    long position = start;
+    goxKOVATextIteratorPtr tags = goxPageFactory::createKOVATextIterator(helper);
+    if (tags) {
+        tags->startFrom(start);
+        tags->setEnd(end);
+    }
+    while (tags && tags->next() != goxKOVATextIterator::kNone) {
+        if (tags->getState() != goxKOVATextIterator::kMarked)
+            continue;  // a textual tag is text already
+        const long tagStart = tags->getLocation();
+        const long contentStart = tagStart + tags->getContentStart();
+        const long contentEnd = tagStart + tags->getContentEnd();
+        characters(position, tagStart);
+        const goxXMLElement tag(*tags);
+        if (tag.getElementName() == goxTextRef::ELEMENTNAME || contentEnd <= contentStart) {
+            out += literalText(tag.toString(goxXMLElement::EMPTY_ELEMENT));
+        } else {
+            out += literalText(tag.toString(goxXMLElement::START_TAG));
+            appendTextual(helper, contentStart, contentEnd, out);
+            out += literalText(tag.toString(goxXMLElement::END_TAG));
+        }
+        position = tags->getEndLocation();
+    }
+    characters(position, end);
 }
 
 }  // namespace
@@ -173,19 +224,69 @@ void goxRepeatRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* it
     const long location = iterator->getLocation();
     const long contentStart = location + iterator->getContentStart();
     const long contentEnd = location + iterator->getContentEnd();
+    const long end = iterator->getEndLocation();
     const bool changed = performAction(item, this, false);
     if (iterator->getState() == goxKOVATextIterator::kInline) {
         buildList(iterator, item);
         return;
     }
+    if (!getTextDeleted().empty()) {
+        rebuildList(iterator, item, changed);
+        return;
+    }
     iterator->preChange();
     if (changed)
         helper->updateTagging(*this, location);
+    PartState kept;
     if (!item->isRepeatAreaUpdate() || item->isDontUpdateValue())
         processRange(contentStart, contentEnd, item);
-    else
-        updateList(item, contentStart, contentEnd);
+    else if (updateList(item, contentStart, contentEnd, kept))
+        hideList(item, location, end, kept);
     iterator->postChange(-1);
+}
+
+void goxRepeatRef::hideList(goxPageItemText* item, long location, long end, const PartState& first)
+{
+    // The template is the first part's content, its tags written out as text again.
+    goxPageItemTextHelper* helper = item->getPageItemTextHelper();
+    std::wstring saved;
+    appendTextual(helper, first.start + 1, first.end - 1, saved);
+    setTextDeleted(saved);
+    if (!hideRange(helper, location, end, L"")) {
+        repeatEditFailed("emptying the list at", location);
+        item->noteRefusedEdit();
+    }
+}
+
+void goxRepeatRef::rebuildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool changed)
+{
+    goxPageItemTextHelper* helper = item->getPageItemTextHelper();
+    const long location = iterator->getLocation();
+    const std::wstring templateText = getTextDeleted();
+    if (!item->isRepeatAreaUpdate() || item->isDontUpdateValue() ||
+        !getObjectList(item->getPlaceDataHolder().planID) || fObjects.empty()) {
+        // No children yet: the emptied list stays as it is, its marking with the keys the action set.
+        if (changed) {
+            iterator->preChange();
+            helper->updateTagging(*this, location);
+            iterator->postChange(-1);
+        }
+        return;
+    }
+    // The list comes back as the textual tag around its template, with the tag's keys as they are
+    // now, and is built from it.
+    eraseKey(TEXTDELETED_KEY);
+    const std::wstring textual = literalText(toString(START_TAG)) + templateText + literalText(getTagEnd());
+    setTextDeleted(textual);
+    const size_t children = fObjects.size();
+    if (!replaceDeletedContent(location, iterator, item, true)) {
+        repeatEditFailed("rebuilding the list at", location);
+        setTextDeleted(templateText);
+        item->noteRefusedEdit();
+        return;
+    }
+    for (size_t i = 0; i < children; ++i)
+        goxUpdateCounts::it()->incrementCount(goxUpdateCounts::repeatAreaType);
 }
 
 void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* item)
@@ -206,9 +307,20 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
     const long s0 = lastRepeatIndex(helper);
     const long after = s0 - end;
     // A return behind the tag keeps the copies apart from what follows; it goes with the tag.
-    helper->insertText(REPEAT_RETURN_CODE, tagEnd, true);
+    if (!helper->insertText(REPEAT_RETURN_CODE, tagEnd, true)) {
+        repeatEditFailed("inserting a return at", tagEnd);
+        item->noteRefusedEdit();
+        return;
+    }
     const long insertAt = tagEnd + (lastRepeatIndex(helper) - s0);
     const long templateLength = contentEnd - contentStart;
+    // At the first refused edit everything the build inserted goes again: the return, the
+    // separators, the copies and their markings. The textual tag stays as it was.
+    const auto refused = [&](const char* what, long position) {
+        repeatEditFailed(what, position);
+        helper->deleteText(tagEnd, lastRepeatIndex(helper) - after);
+        item->noteRefusedEdit();
+    };
 
     goxDiagnosticInfo scope(L"Process KOVAREPEAT");
     const size_t count = fObjects.size();
@@ -218,46 +330,71 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
         long separatorLength = 0;
         if (i > 0 && !separator.empty()) {
             const long before = lastRepeatIndex(helper);
-            helper->insertText(separator, insertAt, false);
+            if (!helper->insertText(separator, insertAt, false)) {
+                refused("inserting a separator at", insertAt);
+                return;
+            }
             separatorLength = lastRepeatIndex(helper) - before;
         }
         const long copyStart = insertAt + separatorLength;
         const long copyEnd = copyStart + templateLength;
-        if (templateLength > 0)
-            helper->duplicateText(contentStart, contentEnd, copyStart);
+        if (templateLength > 0 && !helper->duplicateText(contentStart, contentEnd, copyStart)) {
+            refused("copying the template to", copyStart);
+            return;
+        }
         if (!style.empty())
             helper->applyStyle(style, copyStart, copyEnd);
         scope.message(L"mark range %d-%d to object %ls", static_cast<int>(insertAt), static_cast<int>(copyEnd),
                       part.toString(EMPTY_ELEMENT).c_str());
-        helper->markRange(part, copyStart, copyEnd);
+        if (!helper->markRange(part, copyStart, copyEnd)) {
+            refused("marking a copy at", copyStart);
+            return;
+        }
     }
     if (contentStart < 0)
         return;
 
     iterator->preChange();
-    helper->markRange(*this, insertAt, lastRepeatIndex(helper) - after);
+    if (!helper->markRange(*this, insertAt, lastRepeatIndex(helper) - after)) {
+        refused("marking the list at", insertAt);
+        iterator->postChange(-1);
+        return;
+    }
     // The marking has one marker character at each end of the list.
     processRange(insertAt + 1, lastRepeatIndex(helper) - after - 1, item);
-    helper->deleteText(location, insertAt);
+    if (!helper->deleteText(location, insertAt)) {
+        repeatEditFailed("removing the tag's text at", location);
+        item->noteRefusedEdit();
+    }
     iterator->postChange(-1);
 }
 
-void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long contentEnd)
+bool goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long contentEnd, PartState& kept)
 {
     const std::wstring planID = item->getPlaceDataHolder().planID;
     // A failed fetch is no answer: the parts stay, only the references inside are processed.
     if (!getObjectList(planID)) {
         processRange(contentStart, contentEnd, item);
-        return;
+        return false;
     }
     goxPageItemText work(item->getHelper() ? item->getHelper()->clone().release() : nullptr,
                          item->createTextHelper(), nullptr);
     work.copyActionSettings(item);
     work.setUpdateOptions(nullptr);
+    // Edits refused inside the work item are the update's own.
+    struct PassRefusals {
+        goxPageItemText& work;
+        goxPageItemText& item;
+        ~PassRefusals()
+        {
+            if (work.hadRefusedEdit())
+                item.noteRefusedEdit();
+        }
+    } passRefusals{work, *item};
     goxPageItemTextHelper* helper = work.getPageItemTextHelper();
     goxKOVATextIteratorPtr walker = goxPageFactory::createKOVATextIterator(helper);
     if (!helper || !walker)
-        return;
+        return false;
 
     std::set<goxKOVAObjectRef> wanted;
     for (const goxObjectDetail& child : fObjects)
@@ -301,8 +438,18 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
             reuse.push_back(i);
             parts[i].stale = false;
         }
-    if (!removeStaleParts(parts, helper))
-        return;
+    // A list that would lose every part is emptied by the caller, keeping its template, so that
+    // children that come back are listed again.
+    if (!parts.empty() && std::all_of(parts.begin(), parts.end(), [](const PartState& p) { return p.stale; })) {
+        kept = parts.front();
+        for (size_t i = 0; i < parts.size(); ++i)
+            goxUpdateCounts::it()->incrementCount(goxUpdateCounts::repeatAreaType);
+        return true;
+    }
+    if (!removeStaleParts(parts, helper)) {
+        work.noteRefusedEdit();
+        return false;
+    }
 
     goxUpdateCounts* counts = goxUpdateCounts::it();
     const goxUpdateOptions everything = goxUpdateOptions::everything(forced);
@@ -318,7 +465,7 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
     }
     fresh.erase(fresh.begin(), fresh.begin() + static_cast<long>(reuse.size()));
     if (fresh.empty() || parts.empty())
-        return;
+        return false;
 
     // Further children get copies of the first part, each after a separator.
     const long templateStart = parts[0].start;
@@ -332,22 +479,25 @@ void goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long con
             const long before = lastRepeatIndex(helper);
             if (!helper->insertText(separator, position, false)) {
                 repeatEditFailed("inserting a separator at", position);
+                work.noteRefusedEdit();
                 walker->postChange(-1);
-                return;
+                return false;
             }
             separatorLength = lastRepeatIndex(helper) - before;
             position += separatorLength;
         }
         if (!helper->duplicateText(templateStart, templateEnd, position)) {
             repeatEditFailed("copying the first part to", position);
+            work.noteRefusedEdit();
             helper->deleteText(position - separatorLength, position);
             walker->postChange(-1);
-            return;
+            return false;
         }
         walker->postChange(-1);
         setObjectOnRange(walker, position, position + (templateEnd - templateStart), work, object);
         counts->incrementCount(goxUpdateCounts::repeatAreaType);
     }
+    return false;
 }
 
 bool goxRepeatRef::removeStaleParts(std::vector<PartState>& parts, goxPageItemTextHelper* helper)

@@ -82,7 +82,13 @@ private:
     };
 
     void buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* item);
-    void updateList(goxPageItemText* item, long contentStart, long contentEnd);
+    // Brings the list in line with the children; true, with nothing changed and the first part in
+    // `kept`, when every part would go.
+    bool updateList(goxPageItemText* item, long contentStart, long contentEnd, PartState& kept);
+    // Empties the list from location to end, keeping the first part as its template ("DELT").
+    void hideList(goxPageItemText* item, long location, long end, const PartState& first);
+    // An emptied list whose children are back is built again from its template.
+    void rebuildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool changed);
     // Removes the parts still stale, from the last to the first; false when the host refused.
     bool removeStaleParts(std::vector<PartState>& parts, goxPageItemTextHelper* helper);
 

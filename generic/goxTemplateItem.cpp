@@ -147,6 +147,14 @@ void goxTemplateItem::finishCreateFromRecord(const Record& record, const ItemMap
         if (found != items.end())
             fHorizAnchor = found->second;
     }
+    for (const goxPageItemIDData& id : record.keepItems) {
+        const auto found = items.find(id);
+        if (id != goxPageItemIDData() && found != items.end() &&
+            std::find(fKeepItems.begin(), fKeepItems.end(), found->second) == fKeepItems.end())
+            fKeepItems.push_back(found->second);
+    }
+    if (!fKeepItems.empty())
+        checkKeepNextItems();
 }
 
 goxTemplateItem::Record goxTemplateItem::getRecord() const
@@ -164,6 +172,9 @@ goxTemplateItem::Record goxTemplateItem::getRecord() const
             record.topAnchors.insert(goxPageFactory::getPageItemIDData(*anchor->fPageItem));
     if (fHorizAnchor && fHorizAnchor->fPageItem)
         record.horizAnchor = goxPageFactory::getPageItemIDData(*fHorizAnchor->fPageItem);
+    for (const goxTemplateItem* keep : fKeepItems)
+        if (keep && keep->fPageItem)
+            record.keepItems.push_back(goxPageFactory::getPageItemIDData(*keep->fPageItem));
     for (const goxTemplateItem* child : fChildren)
         if (child->fPageItem)
             record.children.push_back(child->getRecord());

@@ -25,6 +25,17 @@ public:
     goxColumnData& operator=(goxColumnData&&) = default;
     ~goxColumnData() = default;
 
+    // Where the free area from `top` down ends: at the column bottom, or at the start of the first
+    // used range that begins at `top` or below it; a range that begins right at `top` leaves no room.
+    double freeAreaEnd(double top) const
+    {
+        double end = fBottom;
+        for (const UsedRange& range : fUsedRanges)
+            if (range.fStart >= top && range.fStart < end)
+                end = range.fStart;
+        return end;
+    }
+
     double fLeft = 0.0;
     double fRight = 0.0;
     double fTop = 0.0;

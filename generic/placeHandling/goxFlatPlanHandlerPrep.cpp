@@ -17,6 +17,9 @@
 
 namespace goxFlatPlanHandlerPrep {
 
+// The most pages a host document holds.
+constexpr long kMaxDocumentPages = 9999;
+
 // The version that owns the document layer among the plan's versions: the first whose own
 // mapping onto the layer names itself; else the only version when it has no mappings at all.
 const goxVersionDetail* findLayerOwner(const goxVersionDetailList& versions, const std::wstring& layer)
@@ -74,7 +77,13 @@ MountPagePrep::MountPagePrep(goxDocument& document, const goxObjectDetail& plann
         fTargetPage = -1;
     }
 
-    if (fTargetPage >= 1 && !fHelper->getPageNCoordinates(fTargetPage, fLocation)) {
+    // A number beyond the last page adds the pages up to it; none that would take the document
+    // past the host's page limit.
+    const long wanted = pages > 0 ? static_cast<long>(pages) + source - fHelper->getPageNumber(pages - 1) : source;
+    if (fTargetPage >= 1 && wanted > goxFlatPlanHandlerPrep::kMaxDocumentPages) {
+        goxLogMessage::error(GOX_SITE, "Failed find mount location in document\n");
+        fTargetPage = -1;
+    } else if (fTargetPage >= 1 && !fHelper->getPageNCoordinates(fTargetPage, fLocation)) {
         goxLogMessage::error(GOX_SITE, "Failed find mount location in document\n");
         fTargetPage = -1;
     }

@@ -140,8 +140,8 @@ bool goxGalleyPlaceHandler::place()
     };
     for (const goxVersionDetail& version : versions) {
         if (several && !version.ownsALayer()) {
-            goxLogMessage::warning(GOX_SITE, "%s",
-                                   "goxGalleyPlaceHandler::place skipped version &ls - doesn't own a layer");
+            goxLogMessage::warning(GOX_SITE, "goxGalleyPlaceHandler::place skipped version %ls - doesn't own a layer",
+                                   version.versionID.c_str());
             continue;
         }
         std::unique_ptr<goxPageItem> source(locateSrcItem(version, versions.size() == 1));

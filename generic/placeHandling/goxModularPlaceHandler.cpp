@@ -122,10 +122,7 @@ bool goxModularPlaceHandler::place()
                                  static_cast<int>(fCurrentColumn), static_cast<int>(fPageModel.fColumns.size()));
             break;
         }
-        double areaEnd = column->fBottom;
-        for (const goxColumnData::UsedRange& range : column->fUsedRanges)
-            if (range.fStart > fLocation->y && range.fStart < areaEnd)
-                areaEnd = range.fStart;
+        const double areaEnd = column->freeAreaEnd(fLocation->y);
         const double minSplit = splitActive ? split->currentMount->minFirstSplitSize : 0.0;
 
         bool splitDone = false;
@@ -273,10 +270,7 @@ double goxModularPlaceHandler::getAreaEnd(const goxPagePlaceData& page, double l
     for (const goxColumnData& column : page.fColumns) {
         if (right < column.fLeft || left > column.fRight)
             continue;
-        double end = column.fBottom;
-        for (const goxColumnData::UsedRange& range : column.fUsedRanges)
-            if (range.fStart > top && range.fStart < end)
-                end = range.fStart;
+        const double end = column.freeAreaEnd(top);
         if (goxPageItem::significantlyGreater(result, end)) {
             result = end;
             if (stopAtFirst)

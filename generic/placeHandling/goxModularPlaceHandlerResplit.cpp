@@ -153,10 +153,7 @@ void goxModularPlaceHandler::resplitRemainingMountItems(std::vector<goxTemplateI
         const double columnLeft = column->fLeft;
         double partLeft = 0.0, partTop = 0.0, partRight = 0.0, partBottom = 0.0;
         getLocation(parts, partLeft, partTop, partRight, partBottom);
-        double areaEnd = column->fBottom;
-        for (const goxColumnData::UsedRange& range : column->fUsedRanges)
-            if (range.fStart > partTop && range.fStart < areaEnd)
-                areaEnd = range.fStart;
+        const double areaEnd = column->freeAreaEnd(partTop);
         const double shortened = areaEnd - extra;
         // An area that reached the column bottom ends at the shortened bottom, so that the notes
         // before a break go to its foot as they did before.

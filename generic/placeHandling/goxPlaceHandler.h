@@ -35,8 +35,8 @@ class goxTemplateItem;
 class goxPlaceHandler {
 public:
     // One template item as saved: its frame, how it hangs from its siblings and its children.
-    // The keep-together partners, the bounds, the associated frames and the split parts are not
-    // saved; the anchors are kept by their frames' IDs and resolved once the whole tree is built.
+    // The bounds, the associated frames and the split parts are not saved; the anchors and the
+    // keep-together partners are kept by their frames' IDs and resolved once the whole tree is built.
     class TemplateItemRecord {
     public:
         goxPageItemIDData pageItemID;                 // unset when the item had no frame
@@ -46,6 +46,7 @@ public:
         int horizAnchorType = 0;                      // 0 none, 1 or 2
         std::set<goxPageItemIDData> topAnchors;       // the top anchors that had a frame
         goxPageItemIDData horizAnchor;                // unset when none had a frame
+        std::vector<goxPageItemIDData> keepItems;     // the keep-together partners that had a frame, in order
         std::vector<TemplateItemRecord> children;     // one per child with a frame, in child order
     };
 

@@ -2,6 +2,8 @@
 // bookkeeping operations.
 #include "goxPlaceHandler.h"
 
+#include <algorithm>
+
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
 #include "goxLogMessage.h"
@@ -83,12 +85,17 @@ bool goxPlaceHandler::getNextActiveColumnData(double startY, bool useGivenTop, d
         const goxColumnData* column = getCurrentColumnData();
         if (!column)
             break;
-        // Skip the used range under y, one range per check.
-        for (auto range = column->fUsedRanges.rbegin(); range != column->fUsedRanges.rend(); ++range)
-            if (range->fStart < y + kRangeTolerance && range->fEnd + kRangeTolerance > y) {
-                y = range->fEnd;
+        // Skip the used ranges under y until none holds it: frames stacked edge to edge are
+        // passed together, so that the location never lands on the top of the lower one.
+        for (;;) {
+            double next = y;
+            for (const goxColumnData::UsedRange& range : column->fUsedRanges)
+                if (range.fStart < y + kRangeTolerance && range.fEnd + kRangeTolerance > y)
+                    next = std::max(next, range.fEnd);
+            if (next <= y)
                 break;
-            }
+            y = next;
+        }
         fLocation->y = y;
         if (column->fBottom - fLocation->y > kMinimumRoom)
             return true;

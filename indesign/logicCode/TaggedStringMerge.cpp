@@ -107,18 +107,27 @@ std::wstring styleName(const std::wstring& name, bool applyForm)
     return out;
 }
 
-// The characters of a text outside its tags.
-std::wstring withoutTags(const std::wstring& text)
+// The characters that tagged text shows, tags left out, each in its tagged form: an escaped
+// character with its backslash, a "<0xXXXX>" code whole. Their number is what the text shows,
+// their concatenation the text as a tag's value may hold it.
+std::vector<std::wstring> shownCharacters(const std::wstring& text)
 {
-    std::wstring out;
-    int depth = 0;
-    for (wchar_t c : text) {
-        if (c == L'<')
-            ++depth;
-        else if (c == L'>')
-            depth = depth > 0 ? depth - 1 : 0;
-        else if (depth == 0)
-            out += c;
+    std::vector<std::wstring> out;
+    for (size_t i = 0; i < text.size();) {
+        const wchar_t c = text[i];
+        if (c == L'\\') {
+            // A backslash that ends the text is a backslash of its own.
+            out.push_back(i + 1 < text.size() ? text.substr(i, 2) : std::wstring(L"\\\\"));
+            i += 2;
+        } else if (c == L'<' && characterEscape(text, i) >= 0) {
+            out.push_back(text.substr(i, 8));
+            i += 8;
+        } else if (c == L'<') {
+            i = getClose(text, i + 1);
+        } else {
+            out.emplace_back(1, c);
+            ++i;
+        }
     }
     return out;
 }
@@ -360,6 +369,9 @@ void TaggedStringMerge::processAdditionTxt(const std::wstring& additionText)
             ++i;
         }
     }
+    // A backslash that ended the text escaped nothing: it is a character of the value.
+    if (escaped)
+        fAdditionText += L"\\\\";
     fOpenTags.erase(kPStyle);
     fOpenTags.erase(kParaStyle);
     for (const std::wstring& opening : fOpenTags)
@@ -408,7 +420,10 @@ bool TaggedStringMerge::handleHyperlink(size_t position, const std::wstring& tex
     ++fHyperlinkCount;
     const int32_t keyValue = hyperlinkTable->GetUniqueKey(fHyperlinkCount);
     const std::wstring key = std::to_wstring(keyValue);
-    const std::wstring linkName = withoutTags(content);
+    const std::vector<std::wstring> linkCharacters = shownCharacters(content);
+    std::wstring linkName;
+    for (const std::wstring& shown : linkCharacters)
+        linkName += shown;
 
     // The style's character style reference becomes the character style around the link.
     std::wstring charStyle;
@@ -437,7 +452,7 @@ bool TaggedStringMerge::handleHyperlink(size_t position, const std::wstring& tex
     fAdditionText += L"<Hyperlink:=<HyperlinkName:" + linkName + L"-" + key + L">";
     fAdditionText += L"<HyperlinkDest:" + destination + L">";
     fAdditionText += L"<HyperlinkDestKey:" + key + L">";
-    fAdditionText += L"<HyperlinkLength:" + std::to_wstring(linkName.size()) + L">";
+    fAdditionText += L"<HyperlinkLength:" + std::to_wstring(linkCharacters.size()) + L">";
     fAdditionText += remaining + L">";
     if (charStyle.empty()) {
         fAdditionText += content;

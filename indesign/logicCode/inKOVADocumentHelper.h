@@ -148,6 +148,9 @@ public:
     // Tidying. Tidies the element and its subtree (children last to first); true when it deleted
     // the element itself.
     bool tidyElement(const host::XMLElement* element);
+    // The same for a member of a place tag element when placeMember is set: without content and
+    // children it goes whatever its tag.
+    bool tidyElement(const host::XMLElement* element, bool placeMember);
 
     // Pages and spreads. The index of the spread holding the page; 0 for an unbound helper or a
     // page outside the document.

@@ -75,6 +75,14 @@ const host::XMLElement* elementOf(const host::UIDRef& object)
     return data ? data->GetReference().Instantiate() : nullptr;
 }
 
+// The member for content that may have been placed before: its own element moves under the
+// parent (a frame placed again leaves its earlier placement), else a new member is made.
+host::ErrorCode memberFor(host::UID tag, const host::XMLElement* own, const host::UIDRef& content,
+                          const host::XMLReference& parent, int& position)
+{
+    return own ? adoptMember(own, parent, position) : createMember(tag, content, parent, position);
+}
+
 // Makes the item a member of the parent element from the position on; the position grows by one
 // for every element made or moved there.
 void tagPageItem(host::UID tag, goxPageItem* item, const host::XMLReference& parent, int& position)
@@ -103,10 +111,13 @@ void tagPageItem(host::UID tag, goxPageItem* item, const host::XMLReference& par
             goxAssert::method(GOX_SITE, "textModel");
             return;
         }
-        // The story's own element becomes the member, wherever it hung before.
+        // The story's own element becomes the member, wherever it hung before; a story without
+        // one gets a new member whose content is the story, so that every frame of the story
+        // finds its placement and the walks over members see the story.
+        // A frame that was itself made a member before keeps that element.
         const host::XMLElement* storyElement = elementOf(textModel->GetUIDRef());
-        const host::ErrorCode code = storyElement ? adoptMember(storyElement, parent, position)
-                                                  : createMember(tag, itemRef, parent, position);
+        const host::ErrorCode code = memberFor(tag, storyElement ? storyElement : elementOf(itemRef),
+                                               textModel->GetUIDRef(), parent, position);
         inKOVALogicUtils::chkSuccess(code, "Error creating element %d\n");
         return;
     }
@@ -141,12 +152,13 @@ void tagPageItem(host::UID tag, goxPageItem* item, const host::XMLReference& par
         const host::XMLElement* childElement = nullptr;
         for (int32_t i = 0; i < hier->GetChildCount() && !childElement; ++i)
             childElement = elementOf(host::UIDRef(db, hier->GetChildUID(i)));
-        const host::ErrorCode code = childElement ? adoptMember(childElement, parent, position)
-                                                  : createMember(tag, itemRef, parent, position);
+        const host::ErrorCode code =
+            memberFor(tag, childElement ? childElement : elementOf(itemRef), itemRef, parent, position);
         inKOVALogicUtils::chkSuccess(code, "Error creating element %d\n");
         return;
     }
-    inKOVALogicUtils::chkSuccess(createMember(tag, itemRef, parent, position), "Error creating element %d\n");
+    inKOVALogicUtils::chkSuccess(memberFor(tag, elementOf(itemRef), itemRef, parent, position),
+                                 "Error creating element %d\n");
 }
 
 } // namespace inKOVADocumentHelperPlaceTags

@@ -76,6 +76,11 @@ std::set<host::UID> framelessStories(host::Database* db, const host::StoryList& 
 
 bool inKOVADocumentHelper::tidyElement(const host::XMLElement* element)
 {
+    return tidyElement(element, false);
+}
+
+bool inKOVADocumentHelper::tidyElement(const host::XMLElement* element, bool placeMember)
+{
     using namespace inKOVADocumentHelperTidy;
     if (!element)
         return false;
@@ -97,7 +102,10 @@ bool inKOVADocumentHelper::tidyElement(const host::XMLElement* element)
     }
     if (element->GetContentItem() != host::kInvalidUID)
         return false;
-    bool candidate = startsWith(name, L"KOVA");
+    // A member of a placement that tags nothing any more goes whatever its tag (the element of a
+    // deleted story keeps the story's own tag), so that the placement goes with its last frame.
+    bool candidate = placeMember || startsWith(name, L"KOVA");
+    const bool placeTag = name == goxKOVAPlaceDataHolder::getTagName();
     for (int32_t i = element->GetChildCount() - 1; i >= 0; --i) {
         const host::XMLElement* current = elementRef.Instantiate();
         const host::XMLElement* child = current ? current->GetNthChild(i).Instantiate() : nullptr;
@@ -105,7 +113,7 @@ bool inKOVADocumentHelper::tidyElement(const host::XMLElement* element)
             goxAssert::method(GOX_SITE, "element");
             return false;
         }
-        if (tidyElement(child))
+        if (tidyElement(child, placeTag))
             candidate = true;
     }
     const host::XMLElement* current = elementRef.Instantiate();

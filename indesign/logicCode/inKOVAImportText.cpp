@@ -1,5 +1,6 @@
 #include "inKOVAImportText.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "goxKOVAStringUtils.h"
@@ -114,10 +115,61 @@ void inKOVAImportText::handleLt(bool plainOnly)
     }
 
     // A tag candidate: find the ">" that closes it.
-    int depth = 0;
     bool colon = false;
+    const size_t close = closeOf(lt, colon);
+    becomeTagged();
+    if (close != npos && (colon || in.compare(lt, close + 1 - lt, L"</VARLOHyperlink>") == 0)) {
+        fOut.append(in, lt, close + 1 - lt);
+        fIn = close + 1;
+        return;
+    }
+    // Not a tag, or one that never closes: the "<" is a character. Its ">", if any, comes later.
+    tagEscape(L'<');
+    fIn = lt + 1;
+}
+
+size_t inKOVAImportText::closeOf(size_t lt, bool& colon)
+{
+    const std::wstring& in = fText;
+    if (!fMatched) {
+        // One walk: "<" opens a level, ">" closes the innermost open one, a backslash makes the
+        // next character ordinary.
+        fMatched = true;
+        std::vector<size_t> open;
+        for (size_t k = 0; k < in.size(); ++k) {
+            const wchar_t c = in[k];
+            if (c == L'\\') {
+                ++k;
+            } else if (c == L'<') {
+                open.push_back(fBrackets.size());
+                fBrackets.push_back({k, npos});
+            } else if (c == L'>') {
+                if (!open.empty()) {
+                    fBrackets[open.back()].close = k;
+                    open.pop_back();
+                }
+            } else if (c == L':') {
+                fColons.push_back(k);
+            }
+        }
+    }
+    // The pass asks in increasing order: the cursors only move on.
+    while (fNextBracket < fBrackets.size() && fBrackets[fNextBracket].open < lt)
+        ++fNextBracket;
+    while (fNextColon < fColons.size() && fColons[fNextColon] <= lt)
+        ++fNextColon;
     size_t close = npos;
-    for (size_t k = lt; k < n; ++k) {
+    if (fNextBracket < fBrackets.size() && fBrackets[fNextBracket].open == lt) {
+        close = fBrackets[fNextBracket].close;
+        const size_t last = close == npos ? in.size() : close;
+        colon = fNextColon < fColons.size() && fColons[fNextColon] < last;
+        return close;
+    }
+    // A "<" that the walk from the text's start read as escaped, which the pass reached after
+    // all (it skips some text whole): scanned on its own.
+    int depth = 0;
+    colon = false;
+    for (size_t k = lt; k < in.size(); ++k) {
         const wchar_t c = in[k];
         if (c == L'\\') {
             ++k;
@@ -132,15 +184,7 @@ void inKOVAImportText::handleLt(bool plainOnly)
             colon = true;
         }
     }
-    becomeTagged();
-    if (close != npos && (colon || in.compare(lt, close + 1 - lt, L"</VARLOHyperlink>") == 0)) {
-        fOut.append(in, lt, close + 1 - lt);
-        fIn = close + 1;
-        return;
-    }
-    // Not a tag, or one that never closes: the "<" is a character. Its ">", if any, comes later.
-    tagEscape(L'<');
-    fIn = lt + 1;
+    return close;
 }
 
 void inKOVAImportText::processString(bool plain)
@@ -149,9 +193,13 @@ void inKOVAImportText::processString(bool plain)
     const size_t n = in.size();
     fIn = 0;
     fOut.clear();
-    fOut.reserve(n + n / 16);
+    fOut.reserve(n + n / 8);
     fPendingEscapes.clear();
     fPendingRemovals.clear();
+    fMatched = false;
+    fBrackets.clear();
+    fColons.clear();
+    fNextBracket = fNextColon = 0;
 
     while (fIn < n) {
         const wchar_t c = in[fIn];
@@ -162,7 +210,8 @@ void inKOVAImportText::processString(bool plain)
             ++fIn;
         } else if (c == L'\\') {
             if (fIn + 1 >= n) {
-                fOut += c;
+                // A backslash that ends the text escapes nothing: a lone backslash.
+                tagEscape(c);
                 ++fIn;
             } else if (const wchar_t next = in[fIn + 1]; next == L'>' || next == L'\\' || next == L'<') {
                 if (!fTagged)
@@ -201,4 +250,7 @@ void inKOVAImportText::processString(bool plain)
     fOut.clear();
     fPendingEscapes.clear();
     fPendingRemovals.clear();
+    fMatched = false;
+    fBrackets = {};
+    fColons = {};
 }

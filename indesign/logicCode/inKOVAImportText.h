@@ -36,6 +36,16 @@ private:
     void tagEscape(wchar_t c);
     // The text turns tagged: the noted escapes go in.
     void becomeTagged();
+    // For the "<" at `lt`: the index of the ">" that closes it (npos when none does) and whether an
+    // unescaped ":" lies between. Every "<" is matched in one walk over the text the first time a
+    // tag candidate asks, so that a text full of "<" that open nothing is not scanned again and
+    // again to its end.
+    size_t closeOf(size_t lt, bool& colon);
+
+    struct Bracket {
+        size_t open;
+        size_t close;  // npos when nothing closes it
+    };
 
     std::wstring fText;
     bool fTagged = false;
@@ -45,4 +55,9 @@ private:
     std::wstring fOut;                     // what has been written
     std::vector<size_t> fPendingEscapes;   // indexes into fOut that get a backslash before them
     std::vector<size_t> fPendingRemovals;  // indexes into fOut removed when the text stays plain
+    bool fMatched = false;                 // fBrackets and fColons are filled
+    std::vector<Bracket> fBrackets;        // every unescaped "<" of fText with its closing ">", by index
+    std::vector<size_t> fColons;           // every unescaped ":" of fText, by index
+    size_t fNextBracket = 0;               // the first entry of fBrackets not before the last "<" asked about
+    size_t fNextColon = 0;                 // the first entry of fColons after it
 };

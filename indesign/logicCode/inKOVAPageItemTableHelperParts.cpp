@@ -387,7 +387,13 @@ double inKOVAPageItemTableHelper::getPartRowHeight(unsigned long row) const
         goxAssert::method(GOX_SITE, "tableLayout");
         return 0;
     }
-    const std::optional<host::TableRowLayout> laid = layout->GetRow(fTable.GetUID(), static_cast<int32_t>(row));
+    // The row counts from the part's first row, as the part's row count does: the part's own
+    // rows, its repeated header rows first.
+    const host::TableFrame* frame = fTable.GetDataBase()->query<host::TableFrame>(fTable.GetUID());
+    const std::vector<int32_t> rows = frame ? frame->GetRows() : std::vector<int32_t>();
+    if (row >= rows.size())
+        return 0;
+    const std::optional<host::TableRowLayout> laid = layout->GetRow(fTable.GetUID(), rows[row]);
     return laid ? laid->height : 0;
 }
 

@@ -317,17 +317,21 @@ TEST_F(TemplateTree, RecordsLeaveOutItemsThatLostTheirFrames)
     EXPECT_FALSE(tree->destroyItem(store.item(inner).get()));  // nothing holds it any more
 }
 
-TEST_F(TemplateTree, TreeRebuiltFromRecordsRestoresItsAnchors)
+TEST_F(TemplateTree, TreeRebuiltFromRecordsRestoresItsAnchorsAndKeepItems)
 {
     Frame& g = frame(0, 0, 100, 50, 0, L"Layer 1", Frame::Group);
     const Frame& first = frame(0, 0, 100, 20, g.uid);
     const Frame& second = frame(0, 30, 100, 40, g.uid);
-    const Frame& below = frame(0, 70, 100, 90);
+    Frame& below = frame(0, 70, 100, 90);
     const Frame& gone = frame(0, 100, 100, 120);
+    goxKOVAPageItemDataHolder keep;
+    keep.keepWithNext = true;
+    below.setData(keep);
     std::vector<goxTemplateItem*> tops{top(g), top(below), top(gone)};
     for (goxTemplateItem* item : tops)
         item->locateAnchorItems(tops);
     ASSERT_EQ(tops[1]->getTopAnchorType(), 2);
+    ASSERT_EQ(tops[1]->getKeepItems(), std::vector<goxTemplateItem*>{tops[2]});
     std::vector<goxPlaceHandler::TemplateItemRecord> records;
     for (const goxTemplateItem* item : tops)
         records.push_back(item->getRecord());
@@ -351,6 +355,8 @@ TEST_F(TemplateTree, TreeRebuiltFromRecordsRestoresItsAnchors)
     EXPECT_EQ(secondItem->getTopAnchors(), std::set<goxTemplateItem*>{rebuilt[0]->getChildren()[0]});
     EXPECT_EQ(secondItem->getTopAnchorDistance(), 10);
     EXPECT_EQ(rebuilt[0]->getChildren()[1]->getParent(), rebuilt[0].get());
+    // The keep-together partner is kept too (a rebuilt part used to tear a keep-with-next pair).
+    EXPECT_EQ(rebuilt[1]->getKeepItems(), std::vector<goxTemplateItem*>{rebuilt[2].get()});
     // The frame that no longer exists gives an item without page item.
     EXPECT_EQ(rebuilt[2]->getPageItem(), nullptr);
     (void)first;

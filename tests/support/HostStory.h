@@ -134,6 +134,8 @@ public:
             command = host::kInsertTextCmdBoss;
         else if (operation == "deleteText")
             command = host::kDeleteTextCmdBoss;
+        else if (operation == "duplicateText")
+            command = host::kPasteTextCmdBoss;
         else if (operation == "insertResolvedAttrib" || operation == "markRange")
             command = host::kCreateElementCmdBoss;  // the element refused, whatever went in before it
         ASSERT_NE(command, 0u) << operation;

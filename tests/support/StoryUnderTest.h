@@ -48,7 +48,7 @@ public:
     virtual std::wstring raw() const = 0;
     // The marked elements, in the order of their opening markers.
     virtual std::vector<Marked> elements() const = 0;
-    // The operation ("insertText", "deleteText", "insertResolvedAttrib", "markRange") fails from
+    // The operation ("insertText", "deleteText", "duplicateText", "insertResolvedAttrib", "markRange") fails from
     // now on; set() lifts it.
     virtual void fail(const std::string& operation) = 0;
     // How many edits reached the story since it was last set.

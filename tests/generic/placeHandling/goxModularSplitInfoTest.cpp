@@ -38,6 +38,7 @@
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "support/DataSetCopy.h"
 #include "support/FrameShownText.h"
 #include "support/CachedLog.h"
 #include "support/LogicEventDoubles.h"
@@ -99,7 +100,11 @@ protected:
         inKOVALogicBosses::ensureRegistered();
         fPages = goxPageFactory::install(&inKOVAPageFactory::instance());
         fCached = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
-        startAndLogin();
+        // P110's description in one paragraph: its line breaks, which end lines, become no-break
+        // spaces as wide as a glyph, so that the heights below stay those of one run of text.
+        for (const char* line : {"Its sensor", "Two dials", "The battery", "In the box"})
+            data.edit("objects.xml", std::string("\n(") + line + ")", "&#160;$1");
+        startAndLogin(data.path());
         std::string error;
         db = host::Session::current().openDocument(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error,
                                                    true);
@@ -212,6 +217,7 @@ protected:
         placeData.useContinuationNotes(notesHelper.get(), 2, 1);
     }
 
+    kovatest::DataSetCopy data;
     host::Database* db = nullptr;
     host::Database* notesDb = nullptr;
     std::unique_ptr<inKOVADocumentHelper> notesHelper;
@@ -427,6 +433,47 @@ TEST_F(ModularSplitInfo, AnImmovableFrameEndsTheResplitAtItsBound)
     EXPECT_EQ(placed.size(), 6u);
     ASSERT_EQ(onPage(placed, 1).size(), 1u);
     EXPECT_EQ(onPage(placed, 1).front().text, "Keywords: Travel, Reportage");
+}
+
+// The product name keeps with the frames below it (keep-with-next). A last part that must reach
+// 330 pt makes the part before it shorter than the name's partners: the part placed again keeps
+// the name with them, in the next column (it used to leave the name alone at the foot of the page).
+TEST_F(ModularSplitInfo, APartPlacedAgainKeepsItsKeepWithNextPairs)
+{
+    kovatest::EventObserverDouble events;
+    events.action = [&](goxKOVALogicEvent& hub) {
+        if (hub.getEventName(hub.getEvent()) != L"startApplyToTemplate")
+            return;
+        const goxPageItemFilter filter(true, true, true, false, false, false, false, false, false, false);
+        std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, destination.get());
+        while (it && it->hasNext()) {
+            std::unique_ptr<goxPageItem> item = it->get();
+            const auto* helper = item ? dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper()) : nullptr;
+            if (!helper || kovatest::frameShownText(helper->getFrameUIDRef()).rfind("<KOVAREF A=\"attr.name\"", 0) != 0)
+                continue;
+            inKOVAPageItemHelper name(helper->getFrameUIDRef());
+            goxKOVAPageItemDataHolder data = name.getKOVAPageItemData();
+            data.keepWithNext = true;
+            name.setKOVAPageItemData(data);
+        }
+    };
+    mount.minLastSplitSize = 330;
+    const kovatest::CachedLog log;
+    goxPlaceData placeData = request(460, 400);
+    EXPECT_TRUE(goxPlaceHandler::place(*destination, placeData, L""));
+    EXPECT_EQ(log.count("resplit P110 on page 0, column 1"), 1u);
+    EXPECT_EQ(sequence->mismatches, 0);
+
+    const std::vector<Placed> placed = frames();
+    ASSERT_EQ(placed.size(), 6u);
+    EXPECT_TRUE(onPage(placed, 0).empty());
+    const Placed& name = placed[0];
+    EXPECT_EQ(name.text, "M200 Camera");
+    // The name heads the next column, its partners 6 pt below it as in the template.
+    EXPECT_EQ(name.page, 1);
+    EXPECT_DOUBLE_EQ(name.top, 864 + 36);
+    EXPECT_EQ(placed[2].text, "Weight: 380 g");
+    EXPECT_DOUBLE_EQ(placed[2].top, name.bottom + 6);
 }
 
 // A module that breaks from the first column into the second: the before-split note of the

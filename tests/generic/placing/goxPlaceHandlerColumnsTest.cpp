@@ -58,8 +58,13 @@ TEST_F(ColumnNavigation, TheUsedRangeUnderTheStartIsSkipped)
     const Case cases[] = {
         {"inside a range", {{100, 200}}, 150, 300, 0, 200},
         {"too little room below it", {{100, 200}}, 150, 200.0005, 1, 0},
-        {"touching ranges: one skipped per check", {{100, 150}, {150, 300}}, 120, 150.002, 0, 150},
-        {"touching ranges without room", {{100, 150}, {150, 300}}, 120, 150.0009, 1, 0},
+        // Touching ranges are skipped together (one per check used to leave the location on the
+        // top of the lower frame, where the next frame was laid over it).
+        {"touching ranges", {{100, 150}, {150, 300}}, 120, 150.002, 1, 0},
+        {"touching ranges with room below", {{100, 150}, {150, 300}}, 120, 400, 0, 300},
+        {"stacked frames", {{300, 400}, {400, 500}}, 350, 800, 0, 500},
+        {"stacked frames from the top of the lower", {{300, 400}, {400, 500}}, 400, 800, 0, 500},
+        {"three stacked", {{300, 400}, {400, 500}, {500, 520}}, 300, 800, 0, 520},
         {"above every range", {{100, 200}}, 60, 300, 0, 60},
     };
     for (const Case& c : cases) {
@@ -71,6 +76,15 @@ TEST_F(ColumnNavigation, TheUsedRangeUnderTheStartIsSkipped)
             EXPECT_EQ(placeData.destLocation.x, 120) << c.what;
         }
     }
+}
+
+TEST(ColumnFreeArea, EndsAtTheFirstRangeStartingAtOrBelowTheLocation)
+{
+    const goxColumnData stacked = column(0, 100, 50, 800, {{300, 400}, {400, 500}});
+    EXPECT_EQ(stacked.freeAreaEnd(100), 300);
+    EXPECT_EQ(stacked.freeAreaEnd(400), 400) << "a range at the location leaves no room";
+    EXPECT_EQ(stacked.freeAreaEnd(500), 800);
+    EXPECT_EQ(stacked.freeAreaEnd(450), 800) << "a range above the location does not end the area";
 }
 
 TEST_F(ColumnNavigation, WithoutPageAdvanceTheLastColumnEndsPastTheEnd)

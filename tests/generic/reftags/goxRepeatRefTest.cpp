@@ -12,6 +12,8 @@
 #include "goxRepeatRef.h"
 #include "goxTextRef.h"
 #include "goxUpdateOptions.h"
+#include "support/CachedLog.h"
+#include "support/HostStory.h"
 #include "support/RefObjectsCache.h"
 
 namespace goxRepeatRefTest {
@@ -22,16 +24,18 @@ const goxKOVAObjectRef kParent(L"CL", L"Classification");
 const std::wstring kOpen = L"<KOVAREPEAT C=\"1\" O=\"CL\" OT=\"Classification\" RS=\"\\n\" W=\"Main\">";
 const std::wstring kTemplate = L"<KOVAREF A=\"attr.name\" C=\"1\"/>";
 
+// What the server answers: the parent's children in order, every object's name "<id>name".
+void serveChildren(const std::vector<std::wstring>& children)
+{
+    TagValues::clear();
+    for (const wchar_t* id : {L"X", L"Y", L"Z", L"V"})
+        TagValues::set(id, L"attr.name", {std::wstring(id) + L"name"});
+    cacheRefObjects(kParent, goxAttribID::Factory::createChildrenSource(L"").getSourceRef(), children);
+}
+
 class Repeat : public ::testing::Test, public TagFixture {
 protected:
-    // What the server answers: the parent's children in order, every object's name "<id>name".
-    static void server(const std::vector<std::wstring>& children)
-    {
-        TagValues::clear();
-        for (const wchar_t* id : {L"X", L"Y", L"Z", L"V"})
-            TagValues::set(id, L"attr.name", {std::wstring(id) + L"name"});
-        cacheRefObjects(kParent, goxAttribID::Factory::createChildrenSource(L"").getSourceRef(), children);
-    }
+    static void server(const std::vector<std::wstring>& children) { serveChildren(children); }
     // A built list of the children, with the story's calls and counts cleared.
     void built(const std::vector<std::wstring>& children)
     {
@@ -175,6 +179,34 @@ TEST_F(Repeat, AStaleFirstCopyGoesUpToTheNextOneThatStays)
     EXPECT_EQ(repeatCount(), 2);
 }
 
+TEST_F(Repeat, AListEmptiedByTheServerIsListedAgainWhenChildrenComeBack)
+{
+    // One answer without children used to take the last copy, and with it the template, for good.
+    built({L"X", L"Y"});
+    server({});
+    update();
+    EXPECT_EQ(plain(), L"List: .");
+    EXPECT_TRUE(copies().empty());
+    EXPECT_EQ(repeatCount(), 2);
+    // Still none: nothing changes.
+    const std::wstring emptied = story->text.str();
+    goxUpdateCounts::it()->reset();
+    update();
+    EXPECT_EQ(story->text, emptied);
+    EXPECT_EQ(repeatCount(), 0);
+    // Back: the list is built from the kept template.
+    server({L"Z", L"V", L"X"});
+    update();
+    EXPECT_EQ(plain(), L"List: Zname\rVname\rXname.");
+    EXPECT_EQ(copies(), (std::vector<std::wstring>{L"Z", L"V", L"X"}));
+    expectWhole();
+    EXPECT_EQ(repeatCount(), 3);
+    // And it is a list like any other afterwards.
+    server({L"V"});
+    update();
+    EXPECT_EQ(plain(), L"List: Vname.");
+}
+
 TEST_F(Repeat, AFailedChildFetchLeavesTheListAsItIs)
 {
     // Without the children (no login here: a miss cannot ask the server) the list used to be
@@ -210,6 +242,37 @@ TEST_F(Repeat, WithoutRepeatAreaUpdatesOnlyTheReferencesInsideAreProcessed)
     EXPECT_EQ(plain(), L"List: Xnew\rYname.");
     EXPECT_EQ(repeatCount(), 0);
 }
+
+// Over the story double and over a host story.
+class RepeatStory : public ::testing::TestWithParam<StoryKind>, public TagFixture {
+protected:
+    RepeatStory() : TagFixture(storyOfKind(GetParam())) {}
+};
+
+TEST_P(RepeatStory, ARefusedCopyOrMarkingTakesBackTheBuildAndTheUpdateFails)
+{
+    // A refused copy used to delete the tag and its template and mark the text behind it as the
+    // copies; a refused marking left bare copies of the template as text.
+    serveChildren({L"X", L"Y", L"Z"});
+    const std::wstring markup = L"List: " + kOpen + kTemplate + L"</KOVAREPEAT>. Next.";
+    for (const char* refused : {"duplicateText", "markRange"}) {
+        subject->set(markup);
+        const std::wstring before = subject->raw();
+        subject->fail(refused);
+        CachedLog log;
+        EXPECT_FALSE(text->update(goxUpdateOptions::everything(false))) << refused;
+        EXPECT_EQ(subject->raw(), before) << refused;
+        EXPECT_TRUE(subject->elements().empty()) << refused;
+        EXPECT_EQ(log.count("the list is left as it stands"), 1u) << refused;
+    }
+    // The host willing again, the same tag builds its list.
+    subject->set(markup);
+    EXPECT_TRUE(text->update(goxUpdateOptions::everything(false)));
+    EXPECT_EQ(subject->plain(), L"List: Xname\rYname\rZname. Next.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, RepeatStory, ::testing::Values(StoryKind::Double, StoryKind::Host),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(Repeat, QueriesAskTheChildrenAndTheirAttributesWithoutObject)
 {

@@ -113,7 +113,7 @@ TEST_F(Runner, ExitCodesNameWhatWentWrong)
         {{"--plugin", KOVA_RUNNER_MODULE, "new", "open " + missing, "close"}, 1, "error: ", "step 3"},
         {{"--plugin", KOVA_RUNNER_MODULE, "new", "eval throw new Error('stop here')", "close"}, 1, "stop here", "step 3"},
         {{"--plugin", KOVA_RUNNER_MODULE, "frobnicate"}, 1, "unknown step", ""},
-        {{"--plugin", KOVA_RUNNER_MODULE, "new", "draw " + full, "close"}, 1, "error: cannot write \"" + full + "/spread-1.svg\"",
+        {{"--plugin", KOVA_RUNNER_MODULE, "new", "draw " + full, "close"}, 1, "error: cannot write " + full + "/spread-1.svg",
          "step 3"},
         {{"--plugin", home.path() + "/no-module.so", "new"}, 2, "no-module.so", "step 1"},
         {{"--plugin", KOVA_RUNNER_MODULE}, 2, "no steps", ""},

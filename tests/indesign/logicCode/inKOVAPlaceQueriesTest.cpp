@@ -171,6 +171,33 @@ TEST_F(PlaceTagTest, UnplacingARequestRemovesTheFirstPlacementAndGivesItsRequest
     EXPECT_FALSE(doc->unplaceItem(data));
 }
 
+TEST_F(PlaceTagTest, AFramePlacedAgainMovesToItsNewPlacement)
+{
+    // An empty graphic frame and a text frame whose story has no element: placed again with
+    // another object they used to report "Error creating element", keep the first object's data,
+    // and go when the first object was unplaced.
+    const UID graphic = frame(*db, layer, {0, 0, 50, 50});
+    const UID textual = filledFrame({100, 0, 200, 50});
+    mark(request(L"1"), {graphic, textual});
+    kovatest::CachedLog log;
+    mark(request(L"1"), {graphic, textual});
+    mark(request(L"2"), {graphic, textual});
+    EXPECT_EQ(log.count("Error creating element"), 0u);
+    for (UID placed : {graphic, textual})
+        EXPECT_EQ(inKOVAPageItemHelper(UIDRef(db, placed)).getPlaceDataHolder().object, goxKOVAObjectRef(L"2", L"10"));
+    ASSERT_EQ(placeElements().size(), 2u);
+    EXPECT_TRUE(members(placeElements()[0]).empty());
+    EXPECT_EQ(members(placeElements()[1]), (std::vector<UID>{graphic, storyOf(textual)}));
+
+    goxPlaceData first = request(L"1");
+    doc->unplaceItem(first);
+    EXPECT_TRUE(exists(graphic) && exists(textual));
+    goxPlaceData second = request(L"2");
+    ASSERT_TRUE(doc->unplaceItem(second));
+    EXPECT_FALSE(exists(graphic) || exists(textual));
+    EXPECT_TRUE(placeElements().empty());
+}
+
 TEST_F(PlaceTagTest, UnplacingAListTakesTheLastListedObjectThatWasPlaced)
 {
     const UID o1 = frame(*db, layer, {0, 0, 50, 50});

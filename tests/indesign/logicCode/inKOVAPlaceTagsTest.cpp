@@ -74,7 +74,8 @@ TEST_F(PlaceTagTest, TheFirstMarkingMakesTheTagAndOneElementAndReMarkingAddsMemb
     ASSERT_EQ(placeElements().size(), 1u);
     EXPECT_EQ(holderOf(placeElements()[0]).x, 50.0);
     EXPECT_EQ(holderOf(placeElements()[0]).cell.right, 99.0);
-    EXPECT_EQ(members(placeElements()[0]), (std::vector<UID>{storyOf(first), second})) << "a story without element";
+    EXPECT_EQ(members(placeElements()[0]), (std::vector<UID>{storyOf(first), storyOf(second)}))
+        << "a story without element is a member through a new element";
 
     // Another section is another placement, made last.
     mark(request(L"100", L"P1", L"S2"), {});
@@ -142,7 +143,8 @@ TEST_F(PlaceTagTest, MembersFollowTheKindOfEachFrame)
     const UID grouped = group(*db, {t1, t2, graphic});
     mark(request(L"3"), {grouped});
     ASSERT_EQ(placeElements().size(), 3u);
-    EXPECT_EQ(members(placeElements()[2]), (std::vector<UID>{storyOf(t1), t2, graphic}));
+    // A story without an element is a member through a new element whose content is the story.
+    EXPECT_EQ(members(placeElements()[2]), (std::vector<UID>{storyOf(t1), storyOf(t2), graphic}));
     const XMLElement* frameMember = placeElements()[2]->GetNthChild(2).Instantiate();
     EXPECT_EQ(frameMember->GetTagString(), u"KOVAPLACE") << "a new member carries the place tag";
     EXPECT_EQ(frameMember->GetAttributeCount(), 0);

@@ -6,6 +6,7 @@
 
 #include "TextFrameDocs.h"
 #include "goxConvDetail.h"
+#include "goxKOVAStringUtils.h"
 #include "goxStringToKOVA.h"
 #include "goxXMLElement.h"
 #include "host/DocumentFile.h"
@@ -225,6 +226,43 @@ TEST_F(StoryWriteTest, AHyperlinkBecomesAHostHyperlinkWithItsDestination)
     const HyperlinkDestination* destination = table->destination(link.destinationKey);
     ASSERT_NE(destination, nullptr);
     EXPECT_EQ(destination->url, u"http://kova.example/p?id=1");
+}
+
+TEST_F(StoryWriteTest, AHyperlinkCoversExactlyItsTextAndIsNamedAfterIt)
+{
+    // The link's length and name used to be read from the escaped content with escapes taken
+    // for text: "a<b" got the length 2 and the name "a\".
+    const std::pair<std::wstring, std::u32string> cases[] = {
+        {L"a<b", U"a<b"},
+        {L"x <y> z<w", U"x <y> z<w"},
+        {L"<cstyle:Bold>bo<cstyle:>ld", U"bold"},
+        {L"C:\\dir", U"C:\\dir"},
+    };
+    for (const auto& [content, shown] : cases) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(content));
+        inKOVAPageItemTextHelper helper = helperWith(u"see ");
+        ASSERT_TRUE(helper.insertText(
+            L"<VARLOHyperlink target=\"http://kova.example/p\" style=\"\">" + content + L"</VARLOHyperlink>.", 4,
+            false));
+        EXPECT_EQ(chars(), U"see " + shown + U".\r");
+        const HyperlinkTable* table = db->query<HyperlinkTable>(db->GetRootUID());
+        ASSERT_FALSE(table->hyperlinks.empty());
+        const Hyperlink& link = table->hyperlinks.back();
+        EXPECT_EQ(link.start, 4);
+        EXPECT_EQ(link.length, static_cast<int32_t>(shown.size()));
+        EXPECT_EQ(host::toUTF32(link.name.substr(0, link.name.rfind(u'-'))), shown);
+    }
+}
+
+TEST_F(StoryWriteTest, ATaggedValueEndingInABackslashKeepsIt)
+{
+    // The merge used to hold the last backslash as an escape of nothing and drop it.
+    for (const wchar_t* value : {L"12 C:\\", L"<cstyle:Bold>12<cstyle:> C:\\", L"<cstyle:Bold>12 C:\\"}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(value));
+        inKOVAPageItemTextHelper helper = helperWith(u"[]");
+        ASSERT_TRUE(helper.insertText(value, 1, false));
+        EXPECT_EQ(chars(), U"[12 C:\\]\r");
+    }
 }
 
 TEST_F(StoryWriteTest, TheFormattingAroundAPositionComesFromAMarkerThatLeavesNoTrace)

@@ -61,6 +61,8 @@ TEST_F(TableMountReportTest, AStandInPartIsMeasuredAsLaidOut)
         std::optional<unsigned long> maxRows;
         bool emptyLastRow;
         std::vector<double> rows;  // in default rows; 0 for a row sent as not shown
+        size_t partIndex = 0;      // the part reported
+        int partRows = 2;          // the rows it shows
     } cases[] = {
         {"the story going on after the table", 3, std::nullopt, false, {1, 1}},
         {"at most one row", 3, 1ul, false, {1}},
@@ -68,6 +70,9 @@ TEST_F(TableMountReportTest, AStandInPartIsMeasuredAsLaidOut)
         // placeholder row left out when "ER" is set).
         {"the table ending in the story's last frame", 2, std::nullopt, false, {1, 1, 0, 0, 0, 0}},
         {"the same with a placeholder row", 2, std::nullopt, true, {1, 1, 0, 0, 0}},
+        // A later part reports its own rows (it used to send the heights of the table's first
+        // rows, which it does not show: zeros).
+        {"the second part", 3, std::nullopt, false, {1, 1, 1, 1}, 1, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,13 +92,13 @@ TEST_F(TableMountReportTest, AStandInPartIsMeasuredAsLaidOut)
         ASSERT_EQ(parts(t).size(), 2u);
         ASSERT_EQ(parts(t)[0].bodyRows, (RowRange{0, 2}));
 
-        std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(frameOfPart(t, 0));
+        std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(frameOfPart(t, c.partIndex));
         auto* part = dynamic_cast<goxPageItemTable*>(item.get());
         ASSERT_NE(part, nullptr);
         goxTableRef tag(model.getXMLElement(), nullptr);
         kovatest::CachedLog log;
         const goxTable next = tag.getTableAdaptedToMountPlugin(part, c.maxRows ? &*c.maxRows : nullptr);
-        EXPECT_EQ(log.count("adapting for page 0, mounted table has 2 rows\n"), 1u);
+        EXPECT_EQ(log.count("adapting for page 0, mounted table has " + std::to_string(c.partRows) + " rows\n"), 1u);
 
         const std::string wire = lastTableMount();
         const std::vector<double> rows = sentList(wire, "rowHeights");

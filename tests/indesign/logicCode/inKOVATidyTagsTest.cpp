@@ -72,6 +72,14 @@ TEST_F(TidyTagsTest, TidyingRemovesTagsLeftWithNothingToTag)
              return top;
          },
          true, 1},
+        // A member tagging nothing goes whatever its tag (a deleted story's element used to stay).
+        {"place tag whose member of another tag tags nothing",
+         [this] {
+             const XMLReference top = add(u"KOVAPLACE");
+             add(u"Story", top);
+             return top;
+         },
+         false, 0},
         {"table tag without children", [this] { return add(u"KOVATABLE"); }, false, 0},
         {"table tag with a child holding content",
          [this] {
@@ -157,6 +165,24 @@ TEST_F(TidyTagsTest, TidyingKeepsReferenceTagsInTextAndRemovesDeletedPlacements)
     ASSERT_EQ(placeElements().size(), 1u);
     EXPECT_EQ(holderOf(placeElements()[0]).object.getObjectID(), L"1");
     EXPECT_TRUE(alive(XMLReference(db, ref)));
+}
+
+TEST_F(TidyTagsTest, ADeletedPlacedTextFrameLeavesNoMountedCell)
+{
+    // The story's own element, of its own tag, is the placement's member.
+    const UID placed = filledFrame({0, 0, 200, 100}, u"Offer");
+    ASSERT_EQ(QueryUtils<XMLElementCommands>()->CreateElementForContent(u"Story", kInvalidUID,
+                                                                        UIDRef(db, storyOf(placed)),
+                                                                        kInvalidXMLReference, -1),
+              kSuccess);
+    goxPlaceData data = request(L"1", L"P1");
+    data.cell = goxCell(0, 0, 100, 100, L"C1");
+    mark(data, {placed});
+    ASSERT_EQ(doc->getItemsMountedFromPlan(L"P1").size(), 1u);
+    inKOVAPageItemHelper(UIDRef(db, placed)).destroy();
+    doc->tidyTags();
+    EXPECT_TRUE(doc->getItemsMountedFromPlan(L"P1").empty());
+    EXPECT_TRUE(placeElements().empty());
 }
 
 TEST_F(TidyTagsTest, FramelessStoriesGoOnlyWithShiftHeldAndNeverTheBackingStore)

@@ -115,6 +115,10 @@ TEST_F(FlatPlan, ThePlannedPagesNumberNamesTheTargetPage)
         {1, 4, 0, L"-3", -1, "Invalid source page number [-3], page is < 1"},
         {1, 4, 0, L"A4", -1, "Invalid source page number [-1], page is < 1"},
         {1, 4, 0, L" 4", 4, ""},
+        // Past the host's 9,999 pages nothing is added (it used to add pages up to any number).
+        {1, 4, 0, L"100000", -1, "Failed find mount location in document"},
+        {1, 4, 0, L"10000", -1, "Failed find mount location in document"},
+        {3, 8, 0, L"10002", -1, "Failed find mount location in document"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(goxKOVAStringUtils::toUTF8(c.name));
@@ -212,6 +216,23 @@ TEST_F(FlatPlan, NotesCarryTheirStatusAndDoneNotesCanBeLeftOut)
     kovatest::CachedLog log;
     EXPECT_FALSE(handler.mountPlannedPageNotes(plannedPage(L"A4", page.pagePlan.cells), L"Notes"));
     EXPECT_EQ(framesOn(u"Notes").size(), 3u);
+
+    // The user's decisions on mounted notes are found on their page and saved; clearing the
+    // page's note layer removes the notes (both used to miss notes mounted here).
+    {
+        inKOVAPageItemHelper decided(UIDRef(target, notes[1].first));
+        goxKOVAPageItemDataHolder data = decided.getKOVAPageItemData();
+        data.statusRecord = 4;
+        decided.setKOVAPageItemData(data);
+        const std::vector<goxObjectWriteDetail::NoteSetting> changes = destination->getHelper()->getNoteChanges(0);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].noteID, L"n2");
+        EXPECT_TRUE(changes[0].status);
+        EXPECT_EQ(changes[0].left, 100);
+    }
+    goxDocumentHelper* helper = destination->getHelper();
+    helper->clearNotesFromPageLayer(helper->getPageNumber(0), L"Notes");
+    EXPECT_TRUE(framesOn(u"Notes").empty());
 }
 
 TEST_F(FlatPlan, APlannedPageRaisesThePlanEventsAndMountsItsCellsLastFirst)

@@ -211,7 +211,7 @@ TEST_F(GalleyPlace, AVersionWithoutALayerIsSkippedWithOneAlert)
     EXPECT_TRUE(handler.place());
     EXPECT_FALSE(handler.getVersionLayerWarning());
     EXPECT_EQ(alertsWith("0xa7a00kKOVALogicVersionWithoutLayerStringKey"), 1u);
-    EXPECT_EQ(log.count("goxGalleyPlaceHandler::place skipped version &ls - doesn't own a layer"), 1u);
+    EXPECT_EQ(log.count("goxGalleyPlaceHandler::place skipped version V-300 - doesn't own a layer"), 1u);
     EXPECT_EQ(count(textOf(products), U"Name: "), 1u);
 }
 
