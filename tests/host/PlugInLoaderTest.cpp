@@ -88,6 +88,8 @@ TEST(PlugInLoader, RefusesWhatIsNoPlugInAndNamesTheFile)
         std::string path;
         std::string says;
     };
+    // (Modules other tests of the program loaded may be there: none is added.)
+    const size_t modules = plugIns.plugIns().size();
     const Case cases[] = {
         {home.path() + "/missing.so", "no such file"},
         {"", "no such file"},
@@ -100,7 +102,7 @@ TEST(PlugInLoader, RefusesWhatIsNoPlugInAndNamesTheFile)
         EXPECT_NE(error.find("\"" + c.path + "\""), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
-    EXPECT_TRUE(plugIns.plugIns().empty());
+    EXPECT_EQ(plugIns.plugIns().size(), modules);
 }
 
 } // namespace
