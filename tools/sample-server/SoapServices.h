@@ -44,6 +44,9 @@ SoapService tableTypeService();
 SoapService wfmService();
 SoapService objectRetrievalService();
 SoapService objectWriteService();
+// Sets an object's revision (the control request "/_control/revision?object=ID&revision=N");
+// "OK\n", or empty for an unknown object or an empty revision.
+std::string setObjectRevision(DataSet& data, const std::string& id, const std::string& revision);
 
 // Services by endpoint path, such as "/IntegrationAPI/ContextWS".
 const std::map<std::string, SoapService>& soapServices();
