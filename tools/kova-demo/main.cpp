@@ -44,8 +44,10 @@
 // made, the logic events and the frames made are printed, and the spread is drawn into that folder
 // as planned-page-spread-N.svg (PlannedPageDemo.cpp). With --plan-document, a new document is
 // made from the sample planned page PP1 in the documents folder; its file, page number, section
-// start and frames are printed, its cell c1 is unmounted and the frames printed again, and its page
-// is drawn into that folder as plan-document-spread-1.svg.
+// start and frames are printed, it is saved to the server twice under the section SEC1 (the object,
+// its revision and the page details the server kept are printed; SaveDocumentDemo.cpp), its cell
+// c1 is unmounted and the frames printed again, and its page is drawn into that folder as
+// plan-document-spread-1.svg.
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]
@@ -121,6 +123,7 @@
 #include "DemoPlacing.h"
 #include "GalleyDemo.h"
 #include "PlannedPageDemo.h"
+#include "SaveDocumentDemo.h"
 
 namespace {
 
@@ -736,8 +739,8 @@ void printPlanFrames(goxDocument& document)
 
 // Makes a new document from the sample planned page PP1 (its publication template reduced to the
 // planned page's one page, saved in the documents folder, the plan mounted into it), prints its
-// file, page number, section start and frames, unmounts cell c1, prints the frames again and
-// draws the page into DIR/plan-document-spread-1.svg.
+// file, page number, section start and frames, saves it to the server twice under SEC1, unmounts
+// cell c1, prints the frames again and draws the page into DIR/plan-document-spread-1.svg.
 bool documentFromPlan(const std::string& outDir)
 {
     const DemoHostLayer hostLayer;
@@ -765,6 +768,7 @@ bool documentFromPlan(const std::string& outDir)
                         utf8(made->getDocumentName()).c_str(), made->getNumPages(), made->getPageNumber(0),
                         made->getPageNumber(0));
             printPlanFrames(document);
+            const bool savedTwice = saveDocumentDemo(document);
 
             goxPlanMountRef c1;
             const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
@@ -778,7 +782,7 @@ bool documentFromPlan(const std::string& outDir)
             host::CmdUtils::EndCommandSequence(unmount);
             std::printf("Cell c1 unmounted: %s; the frames left:\n", removed ? "ok" : "failed");
             printPlanFrames(document);
-            ok = removed && drawSpreads(*db, {0}, outDir, "plan-document-spread");
+            ok = savedTwice && removed && drawSpreads(*db, {0}, outDir, "plan-document-spread");
             host::Session::current().closeDocument(db);
         }
     }

@@ -147,6 +147,14 @@ TEST_F(SaveToServer, AFirstSaveCreatesAndBindsTheObjectASecondWritesToItAgain)
     EXPECT_EQ(saves, 1) << "nothing changed: the file is not saved again";
     EXPECT_EQ(lastWrite.name, L"Spring flyer.indd");
     EXPECT_STREQ(stored("DOC2").attribute("revision").value(), "2");
+
+    // Page data alone: the object keeps the file of the save before.
+    const std::string file = stored("DOC2").child("document").attribute("file").value();
+    ASSERT_TRUE(save(goxKOVADocDataHolder::PAGE_DATA));
+    EXPECT_TRUE(lastWrite.documentData.empty());
+    EXPECT_EQ(stored("DOC2").child("document").attribute("file").value(), file);
+    EXPECT_EQ(storedPages("DOC2").size(), 2u);
+    EXPECT_STREQ(stored("DOC2").attribute("revision").value(), "3");
 }
 
 TEST_F(SaveToServer, EachKindSendsWhatItSaves)
