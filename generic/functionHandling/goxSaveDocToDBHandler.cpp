@@ -107,6 +107,8 @@ bool goxSaveDocToDBHandler::PageDataHandler::getDetails(const PagePlans& plans, 
     goxTraceFlow::method(GOX_SITE, kTraceCategory, "setting version page details (page index %d)\n", fPageIndex);
     if (!isPageData())
         return true;
+    // One page's prefix for all its details: the host finds a page by walking its spreads.
+    const std::wstring prefix = fHelper->getPageNumberPrefix(fPageIndex);
     for (const auto& [versionID, layers] : fVersionLayers) {
         goxObjectWriteDetail::PageDetail detail;
         const auto placed = fVersionPlaced.find(versionID);
@@ -118,8 +120,7 @@ bool goxSaveDocToDBHandler::PageDataHandler::getDetails(const PagePlans& plans, 
             versionInfo.fFrames = frames->second;
         detail.plannedPageObjectID = plannedPage;
         detail.attributes.push_back(attribute(goxAttribID::Factory::createPageSpacedata(), versionInfo.toString()));
-        detail.attributes.push_back(
-            attribute(goxAttribID::Factory::createPageNumberPrefix(), fHelper->getPageNumberPrefix(fPageIndex)));
+        detail.attributes.push_back(attribute(goxAttribID::Factory::createPageNumberPrefix(), prefix));
         detail.attributes.push_back(attribute(goxAttribID::Factory::createPageNumber(), decimal(pageNumber)));
         detail.noteSettings = notes;
         setVisibleLayers(document, layers, plannedPage, versionID, writeDetail.contextID);
@@ -549,34 +550,43 @@ std::wstring goxSaveDocToDBHandler::getPageSaveInfo(int zoom)
             return L"";
         }
     }
+    // The "VSDI" element's string form, written page by page rather than from one tree of every
+    // page, which would hold the whole text twice.
     goxXMLElement info;
     info.setElement(L"VSDI");
-    for (const goxObjectWriteDetail::PageDetail& detail : fWriteDetail.pages) {
-        goxXMLElement page;
-        page.setElement(L"PageInfo");
-        const std::string preview = goxBase64Utils::encode(detail.content.data(), detail.content.size());
-        page.setAttrValue(L"Preview", goxKOVAStringUtils::fromUTF8(preview));
-        page.setAttrValue(L"Version", detail.versionObjectID);
-        page.setAttrValue(L"PlanID", detail.plannedPageObjectID);
-        for (const goxObjectWriteDetail::Attrib& attrib : detail.attributes) {
-            if (attrib.attribID.getID() != goxAttribID::Factory::createPageSpacedata().getID() || attrib.values.empty())
-                continue;
-            const std::wstring& value = attrib.values.front();
-            const size_t last = value.rfind(L'>');
-            goxXMLElement spaceData;
-            spaceData.parseHierarchy(last == std::wstring::npos ? std::wstring() : value.substr(0, last + 1));
-            page.addChild(spaceData);
-        }
-        for (const goxObjectWriteDetail::PlacedObjectDetail& placed : detail.placedObjects) {
-            goxXMLElement item;
-            item.setElement(L"PlacedItem");
-            item.setAttrValue(L"ObjectID", placed.objectRef.getObjectID());
-            item.setAttrValue(L"ObjectTypeID", placed.objectRef.getObjectTypeID());
-            page.addChild(item);
-        }
-        info.addChild(page);
+    if (fWriteDetail.pages.empty())
+        return info.toString(goxXMLElement::HIERARCHY);
+    std::wstring out = info.toString(goxXMLElement::START_TAG);
+    for (const goxObjectWriteDetail::PageDetail& detail : fWriteDetail.pages)
+        out += pageSaveInfo(detail).toString(goxXMLElement::HIERARCHY);
+    return out + info.toString(goxXMLElement::END_TAG);
+}
+
+goxXMLElement goxSaveDocToDBHandler::pageSaveInfo(const goxObjectWriteDetail::PageDetail& detail)
+{
+    goxXMLElement page;
+    page.setElement(L"PageInfo");
+    const std::string preview = goxBase64Utils::encode(detail.content.data(), detail.content.size());
+    page.setAttrValue(L"Preview", goxKOVAStringUtils::fromUTF8(preview));
+    page.setAttrValue(L"Version", detail.versionObjectID);
+    page.setAttrValue(L"PlanID", detail.plannedPageObjectID);
+    for (const goxObjectWriteDetail::Attrib& attrib : detail.attributes) {
+        if (attrib.attribID.getID() != goxAttribID::Factory::createPageSpacedata().getID() || attrib.values.empty())
+            continue;
+        const std::wstring& value = attrib.values.front();
+        const size_t last = value.rfind(L'>');
+        goxXMLElement spaceData;
+        spaceData.parseHierarchy(last == std::wstring::npos ? std::wstring() : value.substr(0, last + 1));
+        page.addChild(spaceData);
     }
-    return info.toString(goxXMLElement::HIERARCHY);
+    for (const goxObjectWriteDetail::PlacedObjectDetail& placed : detail.placedObjects) {
+        goxXMLElement item;
+        item.setElement(L"PlacedItem");
+        item.setAttrValue(L"ObjectID", placed.objectRef.getObjectID());
+        item.setAttrValue(L"ObjectTypeID", placed.objectRef.getObjectTypeID());
+        page.addChild(item);
+    }
+    return page;
 }
 
 // --- Validation and the server binding ---

@@ -23,6 +23,7 @@
 #include "goxObjectWriteDetail.h"
 #include "goxPagePlanState.h"
 #include "goxSpaceUsageModel.h"
+#include "goxXMLElement.h"
 
 class goxDocument;
 class goxDocumentHelper;
@@ -101,6 +102,8 @@ public:
     const goxObjectWriteDetail& getWriteDetail() const { return fWriteDetail; }
 
 private:
+    // One page detail's "PageInfo" element of the page save information.
+    static goxXMLElement pageSaveInfo(const goxObjectWriteDetail::PageDetail& detail);
     bool obtainDocumentData(std::wstring* errorText);
     bool addPageDetail(int pageIndex, const PagePlans& plans, int zoom, std::wstring& failure);
     bool addPageTemplateDetails(int pages, std::wstring* errorText);
