@@ -282,16 +282,36 @@ TEST_F(SaveToServer, TheStructurePointIsOnThePathOfThePublication)
     // One publication (V-100's): the parent must lie on the path to it.
     EXPECT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, publication, false, goxSaveDocToDBHandler::NO_CHECK,
                      true, &error))
-        << error;
+        << goxKOVAStringUtils::toUTF8(error);
     document->setDocDataHolder(goxKOVADocDataHolder());
     EXPECT_FALSE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, goxKOVAObjectRef(L"CL1", L"Classification"), false,
                       goxSaveDocToDBHandler::NO_CHECK, true, &error));
     EXPECT_EQ(error, L"Error, Saving document to different structure point than from which it was created");
     // Versions of two publications decide nothing.
-    productFrame(L"P101", {L"V-300"}, u"Layer 1");
+    const UID other = productFrame(L"P101", {L"V-300"}, u"Layer 1");
     EXPECT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, goxKOVAObjectRef(L"CL1", L"Classification"), false,
                      goxSaveDocToDBHandler::NO_CHECK, true, &error))
-        << error;
+        << goxKOVAStringUtils::toUTF8(error);
+    // A page of the planned page PP1: the parent must lie on its path (PUB1, SEC1, PP1).
+    placedOn({other}, L"P101", 0, 0, L"PP1");
+    document->setDocDataHolder(goxKOVADocDataHolder());
+    EXPECT_FALSE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, goxKOVAObjectRef(L"CL1", L"Classification"), false,
+                      goxSaveDocToDBHandler::NO_CHECK, true, &error));
+    EXPECT_EQ(error, L"Error, Saving document to different structure point than from which it was created");
+    EXPECT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, kSection, false, goxSaveDocToDBHandler::NO_CHECK, true,
+                     &error))
+        << goxKOVAStringUtils::toUTF8(error);
+}
+
+TEST_F(SaveToServer, TheDocumentsOwnSaveWritesUnderTheObjectItIsGiven)
+{
+    productFrame(L"P100", {L"V-100"}, u"Products EN");
+    goxDocument& doc = saved();
+    ASSERT_TRUE(doc.saveToKOVADB(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, kSection, kContext, {}, L"", true));
+    EXPECT_EQ(doc.getDocDataHolder().parentObjectRef, kSection);
+    EXPECT_EQ(storedPages(goxKOVAStringUtils::toUTF8(doc.getDocDataHolder().objectRef.getObjectID())),
+              (std::vector<std::string>{"V-100/:P100 "}));
+    EXPECT_EQ(calls("documentWrite"), 1);
 }
 
 // Page data: which page details a page gives, by the frames' layers and versions.
