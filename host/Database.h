@@ -86,6 +86,11 @@ public:
     // Document properties kept by the session (not journaled).
     const std::string& filePath() const { return fFilePath; }
     void setFilePath(const std::string& path) { fFilePath = path; }
+    // The file the document was read from: its own file, or the one it was opened from as a copy
+    // or as a template (which it does not save to). Its relative links are read from that file's
+    // folder.
+    const std::string& sourcePath() const { return fFilePath.empty() ? fSourcePath : fFilePath; }
+    void setSourcePath(const std::string& path) { fSourcePath = path; }
     const std::u16string& name() const { return fName; }
     void setName(const std::u16string& name) { fName = name; }
     // Counts every change; a saved document remembers the count it was saved at.
@@ -152,6 +157,7 @@ private:
     size_t fLiveCount = 0;
     UID fRoot = kInvalidUID;
     std::string fFilePath;
+    std::string fSourcePath;
     std::u16string fName;
     uint64_t fChangeCount = 0;
     uint64_t fSavedChangeCount = 0;

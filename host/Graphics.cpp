@@ -331,9 +331,9 @@ bool LinkObject::read(const nlohmann::json& in, std::string& error)
 std::string Link::GetFullPath() const
 {
     const std::filesystem::path p(path);
-    if (p.is_absolute() || !GetDataBase() || GetDataBase()->filePath().empty())
+    if (p.is_absolute() || !GetDataBase() || GetDataBase()->sourcePath().empty())
         return path;
-    return (std::filesystem::path(GetDataBase()->filePath()).parent_path() / p).lexically_normal().string();
+    return (std::filesystem::path(GetDataBase()->sourcePath()).parent_path() / p).lexically_normal().string();
 }
 
 std::u16string Link::GetShortName() const

@@ -824,7 +824,7 @@ ErrorCode IScriptRunner::RunFile(RunScriptParams& params) const
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (!in)
-        return run({}, path, params, u"cannot read the script file");
+        return run({}, path, params, u"cannot read the script file \"" + HostText::fromUTF8(path) + u"\"");
     text << in.rdbuf();  // an empty file reads as nothing and runs as nothing
     if (detail::endsWith(path, ".jsxbin"))
         return run({}, path, params, u"a compiled script cannot be run");

@@ -1,5 +1,7 @@
 #include "host/Session.h"
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -171,6 +173,9 @@ Database* Session::openDocument(const std::string& path, std::string& error, boo
         document->setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));
     else
         document->setFilePath(path);
+    std::error_code failed;
+    const std::filesystem::path source = std::filesystem::absolute(path, failed);
+    document->setSourcePath(failed ? path : source.lexically_normal().string());
     document->markSaved();
     if (document->changedByLoading())
         document->markChanged();

@@ -254,7 +254,7 @@ private:
         if (!link)
             return uri;
         std::string path = link->GetFullPath();
-        if (fDb.filePath().empty() && !fLinkFolder.empty() && std::filesystem::path(path).is_relative())
+        if (fDb.sourcePath().empty() && !fLinkFolder.empty() && std::filesystem::path(path).is_relative())
             path = (std::filesystem::path(fLinkFolder) / path).lexically_normal().string();
         ImageInfo info;
         bool isImage = false;
@@ -333,16 +333,22 @@ private:
         }
     }
 
-    // One line's glyphs from x0 on (the line's x is added), on a baseline.
+    // One line's glyphs from x0 on (the line's x is added), on a baseline, each at the x the
+    // composer gave it. The face is monospaced (every glyph kMonoAdvance of its size wide), sized
+    // so that a glyph advances as the composer's does (half the point size); a line with spaces,
+    // which the composer makes narrower, is drawn that much smaller, so that a viewer that places
+    // the glyphs one after another from the line's first x keeps them inside the line's width too.
     void drawLine(const TextModel& model, const WaxLine& line, double x0, double baseline, const std::string& indent)
     {
         std::u32string glyphs;
-        std::string xs;
+        std::vector<double> xs;
+        std::vector<double> ends;
         double x = x0 + line.x;
         double size = 0;  // a glyph advances half its point size
         for (int32_t i = 0; i < line.length; ++i) {
             const int32_t k = line.start + i;
             const char32_t ch = model.text[static_cast<size_t>(k)];
+            const double advance = line.advances[static_cast<size_t>(i)];
             if (ch == kTextChar_ObjectReplacement && model.inlineAt(k) != kInvalidUID) {
                 const PMPoint size = TextFrames::inlineSize(fDb, model.inlineAt(k));
                 fOut << indent << " <rect class=\"inline\" x=\"" << num(x) << "\" y=\"" << num(baseline - size.y)
@@ -350,16 +356,29 @@ private:
                      << "\" fill=\"none\" stroke=\"#008040\" stroke-width=\"0.5\"/>\n";
             } else if (ch >= 0x20 && !TextChar::IsK2SpecificChar(ch)) {
                 glyphs += ch;
-                xs += (xs.empty() ? "" : " ") + num(x);
+                xs.push_back(x);
+                ends.push_back(x + advance);
                 if (size == 0 && ch != kTextChar_Space)
-                    size = 2 * line.advances[static_cast<size_t>(i)];
+                    size = 2 * advance;
             }
-            x += line.advances[static_cast<size_t>(i)];
+            x += advance;
         }
-        if (size == 0)
+        // The spaces that hang at the line's end are not drawn.
+        while (!glyphs.empty() && glyphs.back() == kTextChar_Space) {
+            glyphs.pop_back();
+            xs.pop_back();
+            ends.pop_back();
+        }
+        if (size == 0 || glyphs.empty())
             return;
-        fOut << indent << " <text class=\"line\" xml:space=\"preserve\" x=\"" << xs << "\" y=\"" << num(baseline)
-             << "\" font-size=\"" << num(size) << "\">" << HostText::markupEscaped(toUTF16(glyphs)) << "</text>\n";
+        const double fitted = (ends.back() - xs.front()) / (SpreadDrawing::kMonoAdvance * static_cast<double>(glyphs.size()));
+        const double fontSize = std::floor(std::min(size / 2 / SpreadDrawing::kMonoAdvance, fitted) * 1000) / 1000;
+        std::string positions;
+        for (double at : xs)
+            positions += (positions.empty() ? "" : " ") + num(at);
+        fOut << indent << " <text class=\"line\" xml:space=\"preserve\" x=\"" << positions << "\" y=\"" << num(baseline)
+             << "\" font-family=\"" << SpreadDrawing::kMonoFace << "\" font-size=\"" << num(fontSize) << "\">"
+             << HostText::markupEscaped(toUTF16(glyphs)) << "</text>\n";
     }
 
     // A table part: each cell's rectangle (with its fill), its rules (the strokes of its sides that

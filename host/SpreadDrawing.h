@@ -21,6 +21,10 @@ public:
     // without a file of its own (opened as a copy, or from a template) reads its relative image
     // links from `linkFolder`, the folder of the file it came from.
     static std::string toSVG(const Database& db, UID spread, const std::string& linkFolder = {});
+
+    // The face the lines of text are drawn in, and its advance (every glyph's) in ems.
+    static constexpr const char* kMonoFace = "DejaVu Sans Mono, monospace";
+    static constexpr double kMonoAdvance = 0.6;
 };
 
 } // namespace host

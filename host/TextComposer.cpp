@@ -90,9 +90,16 @@ double nextTabStop(const std::vector<double>& tabs, double x)
     return (std::floor(x / kDefaultTabInterval + kFitTolerance) + 1) * kDefaultTabInterval;
 }
 
+// A forced line break (U+000A, as server text with line breaks is placed) ends its line as a
+// paragraph end does, but the paragraph goes on: its next line is no paragraph start.
+bool endsLineHere(char32_t c)
+{
+    return c == kTextChar_CR || c == kTextChar_LF || TextChar::IsBreak(c);
+}
+
 bool zeroAdvance(char32_t c)
 {
-    return c == kTextChar_ZeroWidthNoBreak || c == kTextChar_CR || TextChar::IsBreak(c) || c == kTextChar_TableStart ||
+    return c == kTextChar_ZeroWidthNoBreak || endsLineHere(c) || c == kTextChar_TableStart ||
            c == kTextChar_TableContinued || c == kTextChar_TableEnd;
 }
 
@@ -290,7 +297,7 @@ private:
                 advance = fCursor.pointSize / 4;
             else if (!zeroAdvance(c))
                 advance = fCursor.pointSize / 2;
-            if (c == kTextChar_CR || TextChar::IsBreak(c) || c == kTextChar_TableContinued) {
+            if (endsLineHere(c) || c == kTextChar_TableContinued) {
                 advances.push_back(0);
                 end = i + 1;
                 line.endsInReturn = c == kTextChar_CR;
@@ -838,7 +845,7 @@ bool TextEngine::recompose(Database& db, UID story)
     size_t fromParcel = 0;
     int32_t fromIndex = 0;
     int32_t probe = std::min(damage, model->TotalLength());
-    if (probe > 0 && model->text[probe - 1] != kTextChar_CR && !TextChar::IsBreak(model->text[probe - 1]))
+    if (probe > 0 && !endsLineHere(model->text[probe - 1]))
         --probe;
     // The parcels up to the first empty one or the first starting after the probe (their starts
     // grow): the last of them that begins a frame.

@@ -35,11 +35,12 @@ while IFS= read -r line; do
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' host --include='*.h' --include='*.cpp' | grep -vE '"host/' || true)
 
 # tools/kova-runner: a host program, which reaches the plug-ins only through the host; it includes
-# nothing but host/.
+# nothing but host/ and the tools' own command-line support (tools/ToolSupport.h, the standard
+# library only).
 while IFS= read -r line; do
   inc=${line#*\"}; inc=${inc%%\"*}
   echo "layering: ${line%%:*}:$(cut -d: -f2 <<<"$line") includes $inc (the runner includes only the host)"
   status=1
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' tools/kova-runner --include='*.h' --include='*.cpp' | grep -vE '"host/' || true)
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' tools/kova-runner --include='*.h' --include='*.cpp' | grep -vE '"(host/|tools/ToolSupport\.h")' || true)
 
 exit $status

@@ -910,7 +910,7 @@ bool goxObjectDetailAdaptor::waitForProcessToFinish(const std::wstring& location
     }
 
     std::unique_ptr<goxKOVAProgressBar> bar = goxPageFactory::createProgressBar(
-        goxKOVAStringSupport::getLocalisedString("0xa7a00kKOVAWaitingForBGProcess") + processID);
+        goxKOVAStringSupport::getLocalisedString("0xa7a00kKOVAWaitingForBGProcess") + L" " + processID);
     const std::string path = goxKOVAStringUtils::toUTF8(location) + contextQuery(context, workspace);
     // One connection serves every poll.
     goxInterfaceUtils::CurlWrapper curl(path.c_str(), REST_ERROR_KEY, "waitForProcessToFinish");

@@ -194,6 +194,15 @@ TEST_F(GraphicsTest, CopiesGetTheirOwnLinksRelativePathsAndFileStreams)
     FunctionCommand relative([&](Command&) { db->modify<Link>(linkOf(item))->path = "pic.jpg"; });
     ASSERT_EQ(process(&relative), kSuccess);
     EXPECT_EQ(db->query<Link>(linkOf(item))->GetFullPath(), home.path() + "/pic.jpg");
+    // Opened again as a copy (a template is opened so too), it has no file of its own, and its
+    // relative link still reads from the folder of the file it came from.
+    ASSERT_TRUE(session.saveDocument(*db, error)) << error;
+    Database* copyOfDoc = session.openDocument(home.path() + "/doc.json", error, true);
+    ASSERT_NE(copyOfDoc, nullptr) << error;
+    EXPECT_EQ(copyOfDoc->filePath(), "");
+    const LinkManager& copiedLinks = *copyOfDoc->query<LinkManager>(copyOfDoc->GetRootUID());
+    ASSERT_EQ(copiedLinks.links.size(), 1u);
+    EXPECT_EQ(copiedLinks.QueryLinkByUID(copiedLinks.links[0])->GetFullPath(), home.path() + "/pic.jpg");
     // File streams tell a missing or empty file.
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(home.path() + "/none")), nullptr);
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(copyOf("sample-144dpi.jpg", 0))), nullptr);

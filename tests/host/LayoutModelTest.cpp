@@ -8,9 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "host/DocumentData.h"
+#include "host/HostText.h"
 #include "host/SpreadDrawing.h"
 
 #include <iterator>
+#include <regex>
+#include <sstream>
 
 namespace LayoutModelTest {
 
@@ -278,6 +281,58 @@ TEST_F(LayoutTest, ASpreadDrawsAsTheCheckedInPicture)
               std::string::npos);
     EXPECT_NE(third.find("<g visibility=\"hidden\">\n   <g class=\"group\" id=\"item-59\""), std::string::npos);
     EXPECT_TRUE(SpreadDrawing::toSVG(*db, cat::kFrame).empty());
+}
+
+// The sample templates' spreads as drawn: every line of text in the monospaced face, sized so
+// that a glyph advances as the composer's do (half the point size; less on a line with spaces,
+// which the composer makes narrower), and no line's end past its frame's right edge, whether a
+// viewer places each glyph at its x or one after another from the line's first x.
+TEST_F(LayoutTest, SampleSpreadsDrawTheirLinesInsideTheirFramesInAMonospacedFace)
+{
+    const std::regex frame("<g class=\"frame\" id=\"item-[0-9]+\" transform=\"[^\"]*\">\\n *<rect x=\"0\" y=\"0\" width=\"([0-9.]+)\"");
+    const std::regex line("<text class=\"line\" xml:space=\"preserve\" x=\"([^\"]*)\" y=\"[^\"]*\" font-family=\"([^\"]*)\" "
+                          "font-size=\"([0-9.]+)\">([^<]*)</text>");
+    size_t lines = 0;
+    for (const char* name : {"catalogue", "structure"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        Session& session = Session::current();
+        Database* db = session.openDocument(std::string(KOVA_SOURCE_DIR) + "/samples/templates/" + name + ".json", error, true);
+        ASSERT_NE(db, nullptr) << error;
+        session.runIdleTasks();
+        for (int32_t n = 0; n < spreads(*db).GetSpreadCount(); ++n) {
+            const std::string svg = SpreadDrawing::toSVG(*db, spreads(*db).GetNthSpreadUID(n));
+            // Each line belongs to the frame drawn last before it (its table parts included).
+            std::vector<std::pair<size_t, double>> frames;
+            for (auto it = std::sregex_iterator(svg.begin(), svg.end(), frame); it != std::sregex_iterator(); ++it)
+                frames.emplace_back(static_cast<size_t>(it->position()), std::stod((*it)[1]));
+            for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
+                const std::smatch& m = *it;
+                ++lines;
+                EXPECT_EQ(m[2], SpreadDrawing::kMonoFace);
+                std::vector<double> xs;
+                std::istringstream in(m[1]);
+                for (double x; in >> x;)
+                    xs.push_back(x);
+                const double size = std::stod(m[3]);
+                const std::u16string text = HostText::fromUTF8(m[4]);
+                ASSERT_EQ(xs.size(), text.size()) << m[0];
+                // The sample text is 9 to 18 pt: a glyph advances 4.5 to 9, drawn 0.6 of its size.
+                EXPECT_GE(size * SpreadDrawing::kMonoAdvance, 2.5) << m[0];
+                if (text.find(u' ') == std::u16string::npos && xs.size() > 1) {
+                    EXPECT_NEAR(size * SpreadDrawing::kMonoAdvance, xs[1] - xs[0], 0.01) << m[0];
+                }
+                const double glyph = size * SpreadDrawing::kMonoAdvance;
+                const double end = std::max(xs.back() + glyph, xs.front() + glyph * static_cast<double>(xs.size()));
+                auto owner = std::upper_bound(frames.begin(), frames.end(), static_cast<size_t>(m.position()),
+                                              [](size_t at, const std::pair<size_t, double>& f) { return at < f.first; });
+                ASSERT_NE(owner, frames.begin()) << m[0];
+                EXPECT_LE(end, std::prev(owner)->second + 0.01) << m[0];
+            }
+        }
+        session.closeDocument(db, 0);
+    }
+    EXPECT_GT(lines, 50u);
 }
 
 } // namespace LayoutModelTest

@@ -1,6 +1,7 @@
 // Table layout as part of composition: tables on their own lines, row heights from cell text,
 // parts through threaded frames with repeated header rows and footer rows, the table frames of the
 // parts (bounds, rows, cells, hit tests, owners, state) and composing again from the last part.
+#include <algorithm>
 #include <tuple>
 
 #include "LayoutFixture.h"
@@ -90,6 +91,55 @@ protected:
     UID story = kInvalidUID;
     std::vector<UID> splines;
 };
+
+// A forced line break (U+000A, as server text with line breaks is placed) ends its line where a
+// paragraph end would: the same lines at the same places, in a story and in a table cell.
+TEST_F(TableLayoutTest, AForcedLineBreakEndsItsLineWhereAParagraphEndWould)
+{
+    struct Case {
+        const char* what;
+        std::u16string text;
+        size_t lines;  // in the story; 0: the text is a table cell's
+    };
+    const Case cases[] = {
+        {"a break mid-paragraph", u"lens.\nIts sensor", 2},
+        {"two in a row", u"aa\n\nbb", 3},
+        {"one at a frame's last line", u"aa\nbb\ncc\ndd", 4},  // each frame holds two lines
+        {"inside a table cell", u"aa\nbb", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::tuple<int32_t, int32_t, double, double, int32_t>> placed[2];
+        double rowHeight[2] = {0, 0};
+        for (int variant = 0; variant < 2; ++variant) {
+            std::u16string text = c.text;
+            if (variant == 1)
+                std::replace(text.begin(), text.end(), u'\n', u'\r');
+            splines.clear();
+            thread(2, 100, 2 * kLine + 1);
+            if (c.lines == 0) {
+                insert(0, u"x");
+                const UID table = insertTable(1, 1, 1);
+                fill(table, {0, 0}, text);
+                compose();
+                ASSERT_EQ(parts(table).size(), 1u);
+                rowHeight[variant] = tableFrame(parts(table)[0]).GetRowHeight(0);
+                continue;
+            }
+            insert(0, text);
+            compose();
+            for (const WaxLine& line : composition().lines)
+                placed[variant].emplace_back(line.start, line.length, line.x, line.y, line.parcel);
+        }
+        if (c.lines == 0) {
+            EXPECT_DOUBLE_EQ(rowHeight[0], 2 * kLine + 8);
+            EXPECT_DOUBLE_EQ(rowHeight[0], rowHeight[1]);
+            continue;
+        }
+        EXPECT_EQ(placed[0].size(), c.lines);
+        EXPECT_EQ(placed[0], placed[1]);
+    }
+}
 
 TEST_F(TableLayoutTest, ATableStandsOnItsOwnLinesAndRowsGrowWithTheirCellText)
 {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "goxDBInterface.h"
+#include "goxKOVAUtils.h"
 #include "goxDocument.h"
 #include "goxDocumentCache.h"
 #include "goxPageItem.h"
@@ -15,16 +16,24 @@
 #include "inKOVACachedDocHelper.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageFactory.h"
+#include "tools/ToolSupport.h"
 
-DemoHostLayer::DemoHostLayer()
+DemoHostLayer::DemoHostLayer() : fPreferences(goxKOVAUtils::getKOVAAppDataHolder(false))
 {
     inKOVALogicBosses::ensureRegistered();
     fPages = goxPageFactory::install(&inKOVAPageFactory::instance());
     fCached = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    // The server's shared asset folder is not mounted here: images are downloaded, as the demo's
+    // product read does.
+    goxKOVAAppDataHolder downloading = fPreferences;
+    downloading.useDefaultAssetPath = false;
+    downloading.assetLocation.clear();
+    goxKOVAUtils::setKOVAAppDataHolder(downloading);
 }
 
 DemoHostLayer::~DemoHostLayer()
 {
+    goxKOVAUtils::setKOVAAppDataHolder(fPreferences);
     goxDocumentCache::it().flush(false);
     goxCachedDocHelper::Factory::install(fCached);
     goxPageFactory::install(fPages);
@@ -64,21 +73,16 @@ goxPlaceData sampleModulePlaceData(const goxLocation& at)
     return placeData;
 }
 
-bool writeSpreadSVG(const host::Database& db, host::UID spread, const std::string& file)
+bool drawSpread(const host::Database& db, host::UID spread, const std::string& file, const std::string& what)
 {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
     const std::string text = host::SpreadDrawing::toSVG(db, spread);
-    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out)
-        std::fclose(out);
-    return written;
-}
-
-bool drawSpread(const host::Database& db, host::UID spread, const std::string& file)
-{
-    const bool written = writeSpreadSVG(db, spread, file);
-    std::printf("  spread drawn into %s%s\n", file.c_str(), written ? "" : " (failed)");
-    return written;
+    std::string error = "nothing to draw";
+    if (text.empty() || !kovaTool::writeFile(file, text, error)) {
+        std::printf("  %s could not be drawn: %s\n", what.c_str(), error.c_str());
+        return false;
+    }
+    std::printf("  %s drawn into %s\n", what.c_str(), file.c_str());
+    return true;
 }
 
 bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const std::string& outDir,
@@ -88,7 +92,7 @@ bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const s
     bool ok = true;
     for (int spread : spreads) {
         const std::string file = outDir + "/" + stem + "-" + std::to_string(spread + 1) + ".svg";
-        ok = drawSpread(db, list->GetNthSpreadUID(spread), file) && ok;
+        ok = drawSpread(db, list->GetNthSpreadUID(spread), file, "spread") && ok;
     }
     return ok;
 }

@@ -7,6 +7,7 @@
 
 #include "goxPageFactory.h"
 #include "goxCachedDocHelper.h"
+#include "goxKOVAAppDataHolder.h"
 #include "goxPlaceData.h"
 #include "host/HostTypes.h"
 
@@ -19,8 +20,9 @@ class Database;
 }
 
 // Installs the host layer's page factory and cached document helper, as the plug-in does when it
-// starts, for the life of one demo step; at its end the document cache is flushed and what was
-// installed before is put back.
+// starts, and has images downloaded (the server's shared asset folder is not mounted here), for
+// the life of one demo step; at its end the document cache is flushed and what was installed and
+// set before is put back.
 class DemoHostLayer {
 public:
     DemoHostLayer();
@@ -31,6 +33,7 @@ public:
 private:
     goxPageFactory::Implementation* fPages;
     goxCachedDocHelper::Factory::Implementation* fCached;
+    goxKOVAAppDataHolder fPreferences;
 };
 
 // One frame of a document walk: the page item, the index of its page and of its spread.
@@ -56,11 +59,9 @@ void forEachFrame(goxDocument& document, const goxPageItemFilter& filter,
 // D10, in version V-100 of context 1 and the main workspace, at the given location.
 goxPlaceData sampleModulePlaceData(const goxLocation& at);
 
-// Writes the SVG of a spread (its UID) into the file; false when it cannot be written.
-bool writeSpreadSVG(const host::Database& db, host::UID spread, const std::string& file);
-
-// Writes the SVG of a spread into the file as writeSpreadSVG does and says where it went.
-bool drawSpread(const host::Database& db, host::UID spread, const std::string& file);
+// Writes the SVG of a spread into the file and says so ("  WHAT drawn into FILE"), or says why it
+// could not; true when it was written.
+bool drawSpread(const host::Database& db, host::UID spread, const std::string& file, const std::string& what);
 
 // Draws each of the given spreads (by index) into DIR/STEM-N.svg, N counted from 1; false when
 // any cannot be written.

@@ -8,27 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "DemoPlacing.h"
+#include "goxDocument.h"
 #include "goxKOVAStringUtils.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxUpdateOptions.h"
 #include "goxPageItemText.h"
 #include "goxPageFactory.h"
 #include "goxPageItemTextHelper.h"
 #include "goxTableRef.h"
-#include "goxKOVAAppDataHolder.h"
 #include "goxKOVADocDataHolder.h"
-#include "goxKOVAUtils.h"
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/Hierarchy.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
-#include "host/SpreadDrawing.h"
 #include "host/Table.h"
 #include "host/TableLayout.h"
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
+#include "inKOVADocumentHelper.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicDocPersistData.h"
 #include "inKOVAPageFactory.h"
@@ -121,49 +123,55 @@ std::string rowList(const host::RowRange& range)
 
 }  // namespace tableDemo
 
+// A copy of the catalogue opened for a placing step, with the host layer installed as the plug-in
+// does (DemoHostLayer) while it lives; its threaded story's first frame as a text page item.
+class CatalogueCopy {
+public:
+    explicit CatalogueCopy(const std::string& catalogue)
+    {
+        std::string error;
+        db = host::Session::current().openDocument(catalogue, error, true);
+        if (!db) {
+            std::printf("\n%s could not be opened: %s\n", catalogue.c_str(), error.c_str());
+            return;
+        }
+        frames = tableDemo::threadedFrames(*db);
+        if (frames.empty()) {
+            std::printf("\n%s has no threaded story\n", catalogue.c_str());
+            return;
+        }
+        story = host::TextFrames::storyOf(*db, frames.front());
+        item = inKOVALogicUtils::createPageItem(host::UIDRef(db, frames.front()));
+        text = dynamic_cast<goxPageItemText*>(item.get());
+        helper = text ? text->getPageItemTextHelper() : nullptr;
+        if (!helper)
+            std::printf("\n%s: the threaded story's first frame is no text item\n", catalogue.c_str());
+    }
+
+    bool ok() const { return helper != nullptr; }
+    void recompose() { db->query<host::FrameListComposer>(story)->RecomposeThruLastFrame(); }
+
+    const DemoHostLayer hostLayer;
+    host::Database* db = nullptr;
+    std::vector<host::UID> frames;
+    host::UID story = host::kInvalidUID;
+    std::unique_ptr<goxPageItem> item;
+    goxPageItemText* text = nullptr;
+    goxPageItemTextHelper* helper = nullptr;
+};
+
 bool placeTechSpecsTable(const std::string& catalogue, const std::string& outDir)
 {
-    inKOVALogicBosses::ensureRegistered();
-    // The host layer's page factory gives the generic code its story iterators and page items,
-    // as the plug-in installs it when it starts.
-    goxPageFactory::Implementation* const before = goxPageFactory::install(&inKOVAPageFactory::instance());
-    struct Restore {
-        goxPageFactory::Implementation* previous;
-        ~Restore() { goxPageFactory::install(previous); }
-    } restore{before};
-    // The server's shared asset folder is not mounted here: images are downloaded, as the demo's
-    // product read does.
-    const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder(false);
-    goxKOVAAppDataHolder downloading = preferences;
-    downloading.useDefaultAssetPath = false;
-    downloading.assetLocation.clear();
-    goxKOVAUtils::setKOVAAppDataHolder(downloading);
-    struct RestorePreferences {
-        const goxKOVAAppDataHolder& kept;
-        ~RestorePreferences() { goxKOVAUtils::setKOVAAppDataHolder(kept); }
-    } restorePreferences{preferences};
-    std::string error;
-    host::Database* db = host::Session::current().openDocument(catalogue, error, true);
-    if (!db) {
-        std::printf("\n%s could not be opened: %s\n", catalogue.c_str(), error.c_str());
+    CatalogueCopy copy(catalogue);
+    if (!copy.ok())
         return false;
-    }
-    const std::vector<host::UID> frames = tableDemo::threadedFrames(*db);
-    if (frames.empty()) {
-        std::printf("\n%s has no threaded story\n", catalogue.c_str());
-        return false;
-    }
-    const host::UID story = host::TextFrames::storyOf(*db, frames.front());
+    host::Database* db = copy.db;
+    const std::vector<host::UID>& frames = copy.frames;
+    const host::UID story = copy.story;
+    goxPageItemText* text = copy.text;
+    goxPageItemTextHelper* helper = copy.helper;
     tableDemo::setUpTableLook(*db);
-    db->query<host::FrameListComposer>(story)->RecomposeThruLastFrame();
-
-    std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(host::UIDRef(db, frames.front()));
-    auto* text = dynamic_cast<goxPageItemText*>(item.get());
-    if (!text || !text->getPageItemTextHelper()) {
-        std::printf("\n%s: the threaded story's first frame is no text item\n", catalogue.c_str());
-        return false;
-    }
-    goxPageItemTextHelper* helper = text->getPageItemTextHelper();
+    copy.recompose();
     // Room for the header, the first row and the footer, not for the whole table.
     const long at = tableDemo::tagPosition(*db, story, 72);
     if (at < 0) {
@@ -212,13 +220,44 @@ bool placeTechSpecsTable(const std::string& catalogue, const std::string& outDir
     bool drawn = true;
     for (size_t i = 0; i < spreads.size(); ++i) {
         const std::string file = outDir + "/catalogue-table-spread-" + std::to_string(i + 1) + ".svg";
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        const std::string svg = host::SpreadDrawing::toSVG(*db, spreads[i]);
-        const bool written = out && std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
-        if (out)
-            std::fclose(out);
-        std::printf("  the spread drawn into %s%s\n", file.c_str(), written ? "" : " (failed)");
-        drawn = drawn && written;
+        drawn = drawSpread(*db, spreads[i], file, "the spread") && drawn;
     }
     return resolved == 1 && parts.size() > 1 && headerEverywhere && drawn;
+}
+
+bool placeAndUpdateWeight(const std::string& catalogue, const std::string& outDir)
+{
+    CatalogueCopy copy(catalogue);
+    if (!copy.ok())
+        return false;
+    const std::wstring tag = L"Weight of the X100: <KOVAREF A=\"attr.weight\" C=\"1\" O=\"P100\" OT=\"Product\"/>\r";
+    std::printf("\nP100's weight placed at the start of the threaded story of a copy of %s through the tag %s\n",
+                catalogue.c_str(), tableDemo::utf8(tag.substr(0, tag.size() - 1)).c_str());
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    const bool inserted = copy.helper->insertText(tag, 0, true);
+    const int32_t resolved = inserted ? copy.text->processText(goxPageItemText::kProcessAll) : 0;
+    host::CmdUtils::EndCommandSequence(sequence);
+    copy.recompose();
+    const host::UID spread = host::LayoutEngine::spreadOfItem(*copy.db, copy.frames.front());
+    bool ok = resolved == 1 && drawSpread(*copy.db, spread, outDir + "/catalogue-weight-spread-1.svg", "the spread");
+
+    // The value changes on the server (the sample server's /_control/set; another server has no
+    // such request and keeps its value), and the update of the copy brings it onto the page.
+    const char* const request = "/_control/set?object=P100&attrib=attr.weight&value=480%20g";
+    std::vector<unsigned char> answer;
+    goxObjectRetrievalInterface::it()->executeRestAPIGet(request, 0, answer);
+    std::string said(answer.begin(), answer.end());
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    std::printf("  GET %s: %s\n", request, said.empty() ? "not answered" : said.c_str());
+    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    goxDocument document(new inKOVADocumentHelper(copy.db->GetRootRef()));
+    sequence = host::CmdUtils::BeginCommandSequence();
+    const bool updated = document.update(goxUpdateOptions::everything(false));
+    host::CmdUtils::EndCommandSequence(sequence);
+    copy.recompose();
+    const std::wstring first = copy.helper->getText(0, 40, false);
+    std::printf("  the copy updated from the server (%s): \"%s\"\n", updated ? "ok" : "failed",
+                tableDemo::utf8(first.substr(0, first.find(L'\r'))).c_str());
+    ok = drawSpread(*copy.db, spread, outDir + "/catalogue-updated-spread-1.svg", "the updated spread") && ok;
+    return ok && updated && first.find(said.empty() ? L"450 g" : L"480 g") != std::wstring::npos;
 }

@@ -12,3 +12,9 @@ bool openTemplate(inKOVADocumentHelper& document, const std::string& path);
 // that show it into outDir as catalogue-table-spread-N.svg. Needs a login. Answers whether the
 // table ran through more than one part with its header on each.
 bool placeTechSpecsTable(const std::string& catalogue, const std::string& outDir);
+
+// Places P100's weight through a reference tag at the start of a copy of the catalogue's threaded
+// story and draws it (catalogue-weight-spread-1.svg), changes the weight on the sample server
+// (/_control/set), updates the copy from the server and draws it again
+// (catalogue-updated-spread-1.svg). Needs a login. Answers whether the page shows the new value.
+bool placeAndUpdateWeight(const std::string& catalogue, const std::string& outDir);

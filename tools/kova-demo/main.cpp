@@ -51,16 +51,24 @@
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]
-//             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]
-//   (the password is read from KOVA_PASSWORD)
+//             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
+//   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
-// Exits with 0 when the login succeeded and every list arrived, else 1 (2 for bad arguments).
+// Right after the login it brings the sample server back to the state it started in (its
+// /_control/reset; a server without it is left as it is), so that every run against one sample
+// server prints the same. Its output is line-buffered, so that a pipe shows each line as it comes.
+// Exits with 0 when the login succeeded and every list arrived, else 1 with a line naming what
+// failed (2 for bad arguments).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,15 +132,92 @@
 #include "GalleyDemo.h"
 #include "PlannedPageDemo.h"
 #include "SaveDocumentDemo.h"
+#include "goxKOVAProgressBar.h"
+#include "goxObjectDetailAdaptor.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 
-int usage(const char* message) {
-    std::fprintf(stderr, "kova-demo: %s\nusage: KOVA_PASSWORD=... kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT]] "
-                 "[--placed DIR] [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]]\n",
-                 message);
-    return 2;
+const char* const kUsage =
+    "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
+    "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]\n"
+    "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
+const char* const kHelp =
+    "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
+    "contexts, workspaces, the conversion table, attribute groups, a product, a search, plan states,\n"
+    "an export; converts and processes tagged text, writes a value, builds tables and a repeated list.\n"
+    "The sample server is reset to its starting state first, so two runs print the same.\n"
+    "\nOptions (each optional part runs only when given):\n"
+    "  --server URL        the server, such as http://127.0.0.1:8080 (needed)\n"
+    "  --user NAME         the user (needed)\n"
+    "  --catalogue FILE    mount the sample product's images into this catalogue template\n"
+    "  --svg OUT           draw the mounted frame's spread into OUT\n"
+    "  --placed DIR        place into copies of the catalogue and draw them into DIR (default: not run;\n"
+    "                      the parts below draw into DIR, else the working directory)\n"
+    "  --modular FILE      place P110 through its module template into this modular catalogue\n"
+    "  --notes FILE        with --modular: place it again with the continuation notes of FILE\n"
+    "  --layout-pickup     pick P100 up from the laid-out sample document into a new document\n"
+    "  --galley FILE       place P100 and P101 into the galleys of this galley destination\n"
+    "  --planned-page      mount the sample planned page \"4\" into a new document\n"
+    "  --plan-document     make a new document from the sample planned page PP1 and save it to the\n"
+    "                      server twice under the section SEC1\n"
+    "  --structure FILE    read this structure template's story and table as the host layer does\n"
+    "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
+    "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
+    "  --fitted-svg OUT    with --structure: draw the copy fitted to its text into OUT\n"
+    "  --written-svg OUT   with --structure: draw the copy with written reference elements into OUT\n"
+    "  -h, --help          this help\n"
+    "\nExit codes: 0 every part did its work; 1 the login or a part failed (named on standard error);\n"
+    "2 bad usage.\n"
+    "\nExample:\n"
+    "  KOVA_PASSWORD=demo kova-demo --server http://127.0.0.1:8080 --user demo\n";
+
+// While it lives, what the demo prints goes nowhere: a chapter that is not shown still reads what
+// the later ones need.
+class SilencedOutput {
+public:
+    SilencedOutput() {
+        std::fflush(stdout);
+        fKept = dup(STDOUT_FILENO);
+        const int nothing = open("/dev/null", O_WRONLY);
+        if (nothing >= 0) {
+            dup2(nothing, STDOUT_FILENO);
+            close(nothing);
+        }
+    }
+    ~SilencedOutput() {
+        std::fflush(stdout);
+        if (fKept >= 0) {
+            dup2(fKept, STDOUT_FILENO);
+            close(fKept);
+        }
+    }
+    SilencedOutput(const SilencedOutput&) = delete;
+    SilencedOutput& operator=(const SilencedOutput&) = delete;
+
+private:
+    int fKept = -1;
+};
+
+int usage(const std::string& message) {
+    return kovaTool::badUsage("kova-demo", message, kUsage);
 }
+
+// Shows the client's wait for a background process on the server as lines: the process it polls,
+// then the progress of each poll of its status.
+class PrintedProgress : public goxPageFactory::Implementation {
+public:
+    class Bar : public goxKOVAProgressBar {
+    public:
+        void showProgress(int position) override { std::printf("  status polled: %d%%\n", position); }
+        bool wasCancelled() override { return false; }
+    };
+    std::unique_ptr<goxKOVAProgressBar> createProgressBar(const std::wstring& title) override {
+        std::printf("  %s: polling its status every %d seconds\n", goxKOVAStringUtils::toUTF8(title).c_str(),
+                    goxObjectDetailAdaptor::kPollSeconds);
+        return std::make_unique<Bar>();
+    }
+};
 
 std::string utf8(const std::wstring& text) {
     return goxKOVAStringUtils::toUTF8(text);
@@ -491,9 +576,7 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
     }
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        const bool written = writeSpreadSVG(*db, spread, svg);
-        std::printf("  spread 1 drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
-        if (!written)
+        if (!drawSpread(*db, spread, svg, "spread 1"))
             return false;
     }
     return mounted && split && images.size() == product.assets.size();
@@ -598,9 +681,9 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
     }
     std::printf("\n");
     const host::UID movedSpread = host::LayoutEngine::spreadOfItem(*db, frames.front());
-    bool drawn = drawSpread(*db, movedSpread, outDir + "/placed-moved-spread.svg");
+    bool drawn = drawSpread(*db, movedSpread, outDir + "/placed-moved-spread.svg", "spread");
     drawn = drawSpread(*copyDb, copyDb->query<host::SpreadList>(copyDb->GetRootUID())->GetNthSpreadUID(0),
-                       outDir + "/placed-copied-spread-1.svg") && drawn;
+                       outDir + "/placed-copied-spread-1.svg", "spread") && drawn;
     host::Session::current().closeDocument(copyDb);
 
     goxPlaceData back;
@@ -851,9 +934,7 @@ bool showStructureStory(const std::string& path, const std::string& svg)
                 helper.getOverflow() ? "yes" : "no");
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        const bool written = writeSpreadSVG(*db, spread, svg);
-        std::printf("  spread 1 of the fitted copy drawn into %s%s\n", svg.c_str(), written ? "" : " (failed)");
-        if (!written)
+        if (!drawSpread(*db, spread, svg, "spread 1 of the fitted copy"))
             return false;
     }
     return tags == 2 && !tagged.empty() && !helper.getOverflow();
@@ -984,18 +1065,91 @@ bool writeStructureStory(const std::string& path, const std::string& svg)
     }
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-        const bool drawn = writeSpreadSVG(*db, spread, svg);
-        std::printf("  spread 1 of the written copy drawn into %s%s\n", svg.c_str(), drawn ? "" : " (failed)");
-        written = written && drawn;
+        written = drawSpread(*db, spread, svg, "spread 1 of the written copy") && written;
     }
     return written && tags == 4;
 }
 
+// Converts host tagged text into the server's tags and writes one value of P100 in the first
+// context and the main workspace; true when the server stored it.
+bool convertAndWrite(const std::vector<goxContextDetail>& contexts) {
+    // Host tagged text, as a story's text would be exported, in the server's tags.
+    std::wstring tagged = L"<pstyle:Body>Compact <cTypeface:Bold>X100<cTypeface:> camera, black";
+    std::printf("\nHost tagged text:   %s\n", utf8(tagged).c_str());
+    goxStringToKOVA::it()->process(tagged, L"");
+    std::printf("Server tagged text: %s\n", utf8(tagged).c_str());
+
+    // One value of the sample product P100, written in the first context and the main workspace.
+    bool writeOK = false;
+    if (!contexts.empty()) {
+        goxObjectWriteDetail request;
+        request.contextID = contexts[0].getID();
+        request.workspaceID = goxDBInterface::getMainWorkspaceID();
+        request.objectRef = goxKOVAObjectRef(L"P100", L"Product");
+        request.name = L"X100 Camera";
+        request.attributes = {goxObjectWriteDetail::Attrib(goxAttribID(L"attr.stock", 0, goxTransformation::ID()), {L"42"})};
+        goxObjectWriteDetail reply = goxObjectWriteInterface::writeObject(request);
+        std::printf("\nWriting attr.stock = 42 of P100 (context %s, workspace %s): status %s\n",
+                    utf8(request.contextID.getID()).c_str(), utf8(request.workspaceID.getID()).c_str(),
+                    utf8(reply.status).c_str());
+        for (const goxObjectWriteDetail::Attrib& value : reply.attributes) {
+            std::string stored;
+            for (const std::wstring& v : value.values)
+                stored += (stored.empty() ? "" : ", ") + utf8(v);
+            std::printf("  %s: result %d (%s), stored \"%s\"\n", utf8(value.attribID.getID()).c_str(),
+                        static_cast<int>(value.result), resultText(value.result), stored.c_str());
+        }
+        writeOK = goxDBInterface::it()->isOK(reply) && !reply.attributes.empty() &&
+                  reply.attributes[0].result == goxObjectWriteDetail::Attrib::WriteOK;
+    }
+    return writeOK;
+}
+
+// Searches the products whose name holds "camera", prints the plan states of the sample
+// publication and the export text of P100; true when each answered.
+bool findAndExport() {
+    goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
+    goxSearchParameters search;
+    search.searchTypes = {goxSearchParameters::kProduct};
+    search.searchString = L"camera";
+    search.workspace = goxDBInterface::getMainWorkspaceID();
+    search.context = goxContextID(L"1");
+    search.resultCount = 10;
+    const std::vector<goxObjectDetail> found = retrieval->search(search);
+    std::printf("\nSearching products for \"camera\": %zu found\n", found.size());
+    for (const goxObjectDetail& hit : found)
+        std::printf("  %-6s %s\n", utf8(hit.object.getObjectID()).c_str(), utf8(hit.name).c_str());
+
+    const std::vector<goxPagePlanState> plans =
+        retrieval->checkPlansForPublication(goxKOVAObjectRef(L"PUB1", L"Publication"), {L"PP1", L"PP2", L"PP3", L"PP4"});
+    static const char* const stateNames[] = {"ok", "bad", "changed by a user", "changed on the server"};
+    std::printf("\nPlan states of publication PUB1 (%zu):\n", plans.size());
+    for (const goxPagePlanState& plan : plans)
+        std::printf("  %-4s %-22s %s\n", utf8(plan.planID).c_str(),
+                    plan.state >= 0 && plan.state <= 3 ? stateNames[plan.state] : "unknown",
+                    utf8(plan.planPath).c_str());
+
+    std::printf("\nExporting P100 on the server:\n");
+    const std::wstring exported =
+        retrieval->getExportResult(goxKOVAObjectRef(L"P100", L"Product"), goxContextID(L"1"), goxDBInterface::getMainWorkspaceID());
+    std::string exportLine = utf8(exported);
+    std::replace(exportLine.begin(), exportLine.end(), '\n', ' ');
+    if (exportLine.size() > 160)
+        exportLine = exportLine.substr(0, 160) + "...";
+    std::printf("Export text of P100 (%zu characters): %s\n", exported.size(), exportLine.c_str());
+    printAlerts();
+    return !found.empty() && !plans.empty() && !exported.empty();
+}
+
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes, galley;
     bool layoutPickup = false;
     bool plannedPage = false;
     bool planDocument = false;
+    int chapter = 0;  // 0: every part
+    const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
+                                          "--written-svg", "--placed", "--modular", "--notes", "--galley", "--chapter"};
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -1026,8 +1180,16 @@ int main(int argc, char** argv) {
             plannedPage = true;
         else if (std::strcmp(argv[i], "--plan-document") == 0)
             planDocument = true;
+        else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
+            const std::string n = argv[++i];
+            if (n.size() != 1 || n[0] < '1' || n[0] > '4')
+                return usage("--chapter takes 1, 2, 3 or 4, not " + n);
+            chapter = n[0] - '0';
+        }
+        else if (kovaTool::isHelp(argv[i]))
+            return kovaTool::help(kUsage, kHelp);
         else
-            return usage((std::string("unknown argument ") + argv[i]).c_str());
+            return usage(std::string(argv[i]) + (valued.count(argv[i]) ? " needs a value" : " is no argument of kova-demo"));
     }
     const char* password = std::getenv("KOVA_PASSWORD");
     if (server.empty() || user.empty() || !password)
@@ -1036,6 +1198,9 @@ int main(int argc, char** argv) {
     // The host's server mode: no dialogs, the log in the process folder.
     host::Session::current().setServerEdition(true);
     goxLog::it()->initialise();
+    // A wait for a background process on the server (an export) shows as lines.
+    PrintedProgress progress;
+    goxPageFactory::install(&progress);
 
     std::string encoded =
         goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(password), std::strlen(password));
@@ -1045,11 +1210,23 @@ int main(int argc, char** argv) {
                           L"", "")) {
         std::printf("Login failed\n");
         printAlerts();
+        std::fprintf(stderr, "kova-demo: the login to %s as %s failed\n", server.c_str(), user.c_str());
         return 1;
     }
     std::printf("Logged in\n");
     printAlerts();
+    // The sample server's state as it started: what an earlier run wrote is forgotten.
+    std::vector<unsigned char> resetAnswer;
+    goxObjectRetrievalInterface::it()->executeRestAPIGet("/_control/reset", 0, resetAnswer);
+    if (std::string(resetAnswer.begin(), resetAnswer.end()) == "OK\n")
+        std::printf("Sample server reset to its starting state\n");
 
+    // The parts of the demo come in four chapters; --chapter runs one of them.
+    const auto runs = [chapter](int n) { return chapter == 0 || chapter == n; };
+    // Chapter 1, browsing the server; what later chapters need of it is read in any case.
+    std::optional<SilencedOutput> silenced;
+    if (!runs(1))
+        silenced.emplace();
     const auto& contexts = db->getContextDetail();
     std::printf("\nContexts (%zu):\n", contexts.size());
     for (const goxContextDetail& c : contexts)
@@ -1107,109 +1284,68 @@ int main(int argc, char** argv) {
         std::printf("  image %s (%s): %zu bytes\n", utf8(asset.name).c_str(), utf8(asset.referenceType.getID()).c_str(),
                     asset.content.size());
     printAlerts();
-    bool productOK = db->isOK(product) && !product.assets.empty() && !product.assets[0].content.empty();
-    if (!catalogue.empty() && productOK)
-        productOK = mountProductImages(product, catalogue, svg);
-    printAlerts();
+    const bool productOK = db->isOK(product) && !product.assets.empty() && !product.assets[0].content.empty();
+    silenced.reset();
 
     // Finding: the products whose name holds "camera", then the plan states of the sample
     // publication and the export text of the product.
-    goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
-    goxSearchParameters search;
-    search.searchTypes = {goxSearchParameters::kProduct};
-    search.searchString = L"camera";
-    search.workspace = goxDBInterface::getMainWorkspaceID();
-    search.context = goxContextID(L"1");
-    search.resultCount = 10;
-    const std::vector<goxObjectDetail> found = retrieval->search(search);
-    std::printf("\nSearching products for \"camera\": %zu found\n", found.size());
-    for (const goxObjectDetail& hit : found)
-        std::printf("  %-6s %s\n", utf8(hit.object.getObjectID()).c_str(), utf8(hit.name).c_str());
+    const bool findingOK = !runs(1) || findAndExport();
 
-    const std::vector<goxPagePlanState> plans =
-        retrieval->checkPlansForPublication(goxKOVAObjectRef(L"PUB1", L"Publication"), {L"PP1", L"PP2", L"PP3", L"PP4"});
-    static const char* const stateNames[] = {"ok", "bad", "changed by a user", "changed on the server"};
-    std::printf("\nPlan states of publication PUB1 (%zu):\n", plans.size());
-    for (const goxPagePlanState& plan : plans)
-        std::printf("  %-4s %-22s %s\n", utf8(plan.planID).c_str(),
-                    plan.state >= 0 && plan.state <= 3 ? stateNames[plan.state] : "unknown",
-                    utf8(plan.planPath).c_str());
-
-    const std::wstring exported =
-        retrieval->getExportResult(goxKOVAObjectRef(L"P100", L"Product"), goxContextID(L"1"), goxDBInterface::getMainWorkspaceID());
-    std::string exportLine = utf8(exported);
-    std::replace(exportLine.begin(), exportLine.end(), '\n', ' ');
-    if (exportLine.size() > 160)
-        exportLine = exportLine.substr(0, 160) + "...";
-    std::printf("\nExport text of P100 (%zu characters): %s\n", exported.size(), exportLine.c_str());
+    // Chapter 2: server values in text.
+    const bool writeOK = !runs(2) || convertAndWrite(contexts);
     printAlerts();
-    const bool findingOK = !found.empty() && !plans.empty() && !exported.empty();
-
-    // Host tagged text, as a story's text would be exported, in the server's tags.
-    std::wstring tagged = L"<pstyle:Body>Compact <cTypeface:Bold>X100<cTypeface:> camera, black";
-    std::printf("\nHost tagged text:   %s\n", utf8(tagged).c_str());
-    goxStringToKOVA::it()->process(tagged, L"");
-    std::printf("Server tagged text: %s\n", utf8(tagged).c_str());
-
-    // One value of the sample product P100, written in the first context and the main workspace.
-    bool writeOK = false;
-    if (!contexts.empty()) {
-        goxObjectWriteDetail request;
-        request.contextID = contexts[0].getID();
-        request.workspaceID = goxDBInterface::getMainWorkspaceID();
-        request.objectRef = goxKOVAObjectRef(L"P100", L"Product");
-        request.name = L"X100 Camera";
-        request.attributes = {goxObjectWriteDetail::Attrib(goxAttribID(L"attr.stock", 0, goxTransformation::ID()), {L"42"})};
-        goxObjectWriteDetail reply = goxObjectWriteInterface::writeObject(request);
-        std::printf("\nWriting attr.stock = 42 of P100 (context %s, workspace %s): status %s\n",
-                    utf8(request.contextID.getID()).c_str(), utf8(request.workspaceID.getID()).c_str(),
-                    utf8(reply.status).c_str());
-        for (const goxObjectWriteDetail::Attrib& value : reply.attributes) {
-            std::string stored;
-            for (const std::wstring& v : value.values)
-                stored += (stored.empty() ? "" : ", ") + utf8(v);
-            std::printf("  %s: result %d (%s), stored \"%s\"\n", utf8(value.attribID.getID()).c_str(),
-                        static_cast<int>(value.result), resultText(value.result), stored.c_str());
-        }
-        writeOK = db->isOK(reply) && !reply.attributes.empty() &&
-                  reply.attributes[0].result == goxObjectWriteDetail::Attrib::WriteOK;
-    }
+    const bool storyOK = !runs(2) || processStory();
+    printAlerts();
+    const bool tablesOK = !runs(2) || printTables();
+    printAlerts();
+    const bool filteredOK = !runs(2) || printFilteredTable();
+    printAlerts();
+    const bool repeatOK = !runs(2) || repeatStory();
+    printAlerts();
+    const bool structureOK = !runs(2) || structure.empty() || showStructureStory(structure, fittedSvg);
+    const bool writtenOK = !runs(2) || structure.empty() || writeStructureStory(structure, writtenSvg);
+    const bool tableOK = !runs(2) || structure.empty() || showStructureTable(structure);
     printAlerts();
 
-    const bool storyOK = processStory();
+    // Chapter 3: placing onto pages.
+    const bool mountedOK = !runs(3) || catalogue.empty() || (productOK && mountProductImages(product, catalogue, svg));
     printAlerts();
-    const bool tablesOK = printTables();
+    const bool placedOK = !runs(3) || placedDir.empty() || catalogue.empty() || placeCatalogueStory(catalogue, placedDir);
     printAlerts();
-    const bool filteredOK = printFilteredTable();
+    const bool techSpecsOK = !runs(3) || placedDir.empty() || catalogue.empty() || placeTechSpecsTable(catalogue, placedDir);
     printAlerts();
-    const bool repeatOK = repeatStory();
+    const bool weightOK = !runs(3) || placedDir.empty() || catalogue.empty() || placeAndUpdateWeight(catalogue, placedDir);
     printAlerts();
-    const bool structureOK = structure.empty() || showStructureStory(structure, fittedSvg);
-    const bool writtenOK = structure.empty() || writeStructureStory(structure, writtenSvg);
-    const bool tableOK = structure.empty() || showStructureTable(structure);
+    const bool modularOK = !runs(3) || modular.empty() || placeModular(modular, placedDir.empty() ? "." : placedDir);
     printAlerts();
-    const bool placedOK = placedDir.empty() || catalogue.empty() || placeCatalogueStory(catalogue, placedDir);
+    const bool pickupOK = !runs(3) || !layoutPickup || pickupLayout(placedDir.empty() ? "." : placedDir);
     printAlerts();
-    const bool techSpecsOK = placedDir.empty() || catalogue.empty() || placeTechSpecsTable(catalogue, placedDir);
-    printAlerts();
-    const bool modularOK = modular.empty() || placeModular(modular, placedDir.empty() ? "." : placedDir);
-    printAlerts();
-    const bool pickupOK = !layoutPickup || pickupLayout(placedDir.empty() ? "." : placedDir);
-    printAlerts();
-    const bool galleyOK = galley.empty() || placeGalleys(galley, placedDir.empty() ? "." : placedDir);
-    printAlerts();
-    const bool planDocumentOK = !planDocument || documentFromPlan(placedDir.empty() ? "." : placedDir);
+    const bool galleyOK = !runs(3) || galley.empty() || placeGalleys(galley, placedDir.empty() ? "." : placedDir);
     printAlerts();
     const bool continuedOK =
-        modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
-    printAlerts();
-    const bool plannedPageOK = !plannedPage || mountPlannedPageDemo(placedDir.empty() ? "." : placedDir);
+        !runs(3) || modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
     printAlerts();
 
-    return contexts.empty() || workspaces.empty() || table.empty() || !groupsOK || !productOK || !findingOK || !writeOK ||
-                   !storyOK || !tablesOK || !filteredOK || !repeatOK || !structureOK || !writtenOK || !tableOK ||
-                   !placedOK || !techSpecsOK || !modularOK || !pickupOK || !continuedOK || !plannedPageOK || !planDocumentOK ||
-                   !galleyOK
-               ? 1
-               : 0;
+    // Chapter 4: plans.
+    const bool plannedPageOK = !runs(4) || !plannedPage || mountPlannedPageDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
+    const bool planDocumentOK = !runs(4) || !planDocument || documentFromPlan(placedDir.empty() ? "." : placedDir);
+    printAlerts();
+
+    const std::pair<const char*, bool> parts[] = {
+        {"contexts", !contexts.empty()}, {"workspaces", !workspaces.empty()}, {"conversion table", !table.empty()},
+        {"attribute groups", groupsOK}, {"product P100", productOK}, {"mounted images", mountedOK}, {"search, plans and export", findingOK},
+        {"writing a value", writeOK}, {"story", storyOK}, {"tables", tablesOK}, {"filtered table", filteredOK},
+        {"repeated list", repeatOK}, {"structure story", structureOK}, {"written story", writtenOK},
+        {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK}, {"updated weight", weightOK},
+        {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
+        {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK}};
+    std::string failed;
+    for (const auto& [name, ok] : parts) {
+        if (!ok)
+            failed += std::string(failed.empty() ? "" : ", ") + name;
+    }
+    if (!failed.empty())
+        std::fprintf(stderr, "kova-demo: failed: %s\n", failed.c_str());
+    return failed.empty() ? 0 : 1;
 }

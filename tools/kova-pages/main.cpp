@@ -9,10 +9,10 @@
 // JavaScript runner, the document being the active one) and prints the lines the script printed,
 // then its error when it failed.
 //
-//   kova-pages FILE [--script SCRIPT]
+//   kova-pages FILE [--script SCRIPT]   (kova-pages --help: the usage)
 //
 // Exits with 0 when the document opened and every page could be read (the script ran), else 1
-// (2 for bad arguments).
+// with a line saying what failed (2 for bad arguments).
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -40,8 +40,21 @@
 #include "inKOVAPageItemIterator.h"
 #include "inKOVAPageItemTableIterator.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "tools/ToolSupport.h"
 
 namespace {
+
+const char* const kUsage = "usage: kova-pages FILE [--script SCRIPT]\n";
+const char* const kHelp =
+    "\nOpens a document file through the host layer and prints its pages (number, prefix, page,\n"
+    "margin and column boxes, space usage, page template), its layers and the page factory's walk\n"
+    "of its items.\n"
+    "\nOptions:\n"
+    "  --script SCRIPT  run the JavaScript file over the opened document instead and print its lines\n"
+    "  -h, --help       this help\n"
+    "\nExit codes: 0 done; 1 the document or a page could not be read, or the script failed; 2 bad usage.\n"
+    "\nExample:\n"
+    "  kova-pages samples/templates/catalogue.json --script samples/scripts/demo.jsx\n";
 
 std::string utf8(const std::wstring& text)
 {
@@ -136,24 +149,30 @@ bool runScript(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    if (kovaTool::wantsHelp(argc, argv))
+        return kovaTool::help(kUsage, kHelp);
     std::string script;
     if (argc == 4 && std::string(argv[2]) == "--script")
         script = argv[3];
-    if (argc != 2 && script.empty()) {
-        std::fprintf(stderr, "usage: kova-pages FILE [--script SCRIPT]\n");
-        return 2;
-    }
+    if (argc < 2)
+        return kovaTool::badUsage("kova-pages", "no document file given", kUsage);
+    if (argc != 2 && script.empty())
+        return kovaTool::badUsage("kova-pages", std::string("unexpected argument ") + argv[2], kUsage);
+    if (argv[1][0] == '-')
+        return kovaTool::badUsage("kova-pages", std::string("unknown option ") + argv[1], kUsage);
     host::Session::current().setServerEdition(true);
     inKOVALogicBosses::ensureRegistered();
 
     inKOVADocumentHelper document(host::UIDRef::gNull);
     if (!document.open(goxKOVAStringUtils::fromUTF8(argv[1]), true)) {
-        std::printf("%s could not be opened\n", argv[1]);
+        std::fprintf(stderr, "kova-pages: the document %s could not be opened\n", argv[1]);
         return 1;
     }
     if (!script.empty()) {
         const bool ran = runScript(script);
         document.closeDocument(false);
+        if (!ran)
+            std::fprintf(stderr, "kova-pages: the script %s failed\n", script.c_str());
         return ran ? 0 : 1;
     }
     std::printf("%s: %d spreads; %d pages that count\n", argv[1], document.getNumSpreads(), document.getNumPages());
@@ -198,5 +217,8 @@ int main(int argc, char** argv)
         ok = ok && at == firstInline;
     }
     document.closeDocument(false);
+    if (!ok)
+        std::fprintf(stderr, "kova-pages: %s: a page without columns, no pages, or the page factory found the wrong item\n",
+                     argv[1]);
     return ok ? 0 : 1;
 }

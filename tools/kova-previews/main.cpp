@@ -3,18 +3,21 @@
 //     their sizes;
 //   - applies the master "B-Master" to the last page and prints each page's master;
 //   - runs the process folder's event handler scripts (its "scripts" folder) for one event and
-//     prints each run's record;
+//     prints each run's record (none there: says so, and goes on);
 //   - logs two errors (one twice) and draws a copy of the first spread with an error frame.
 //
-//   kova-previews FILE OUTDIR PAGE
+//   kova-previews FILE OUTDIR PAGE   (--help: the usage)
 //
-// The process folder is the one of HOME. Exits with 0 when every step did its work, else 1 (2 for
-// bad arguments).
+// PAGE is the page's 0-based index, or its name (name:TEXT for a name that is a number). The
+// process folder is the one of HOME. OUTDIR is made when it is missing. Exits with 0 when every
+// step did its work, else 1 with a line naming the step (2 for bad arguments).
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
@@ -28,8 +31,48 @@
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageFactory.h"
 #include "ingoxKOVALogicEvent.h"
+#include "tools/ToolSupport.h"
 
 namespace {
+
+const char* const kUsage = "usage: kova-previews FILE OUTDIR PAGE\n";
+const char* const kHelp =
+    "\nOpens a document file through the host layer and writes JPEG previews of one page into OUTDIR\n"
+    "(preview-page.jpg, preview-items.jpg), applies the master \"B-Master\" to the last page, runs the\n"
+    "event handler scripts of the process folder ($HOME/kova-gox/indesign/scripts; none there: no\n"
+    "event script is run) for one event, and draws the first spread with an error frame\n"
+    "(OUTDIR/errors-spread-1.svg).\n"
+    "\nArguments:\n"
+    "  FILE        the document file\n"
+    "  OUTDIR      the folder for the previews and the drawing (made when it is missing)\n"
+    "  PAGE        the page: its 0-based index (0 is the first page), or its name; a name that is a\n"
+    "              number is given as name:TEXT (name:2 is the page named \"2\")\n"
+    "  -h, --help  this help\n"
+    "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
+    "\nExample:\n"
+    "  kova-previews samples/templates/catalogue.json /tmp/previews 1\n";
+
+int fail(const std::string& what)
+{
+    std::fprintf(stderr, "kova-previews: %s\n", what.c_str());
+    return 1;
+}
+
+// The page's index from a PAGE argument; -1 when the document has no such page.
+int findPage(const inKOVADocumentHelper& document, const std::string& page)
+{
+    const int count = document.getNumPages();
+    char* end = nullptr;
+    const long index = std::strtol(page.c_str(), &end, 10);
+    if (!page.empty() && !*end)
+        return index >= 0 && index < count ? static_cast<int>(index) : -1;
+    const std::string name = page.rfind("name:", 0) == 0 ? page.substr(5) : page;
+    for (int i = 0; i < count; ++i) {
+        if (goxKOVAStringUtils::toUTF8(document.getPageNumberStr(i)) == name)
+            return i;
+    }
+    return -1;
+}
 
 std::string utf8(const std::wstring& text)
 {
@@ -59,10 +102,15 @@ bool writePreview(const inKOVADocumentHelper& document, int page, bool itemsOnly
     const std::vector<unsigned char> image = document.getPagePreview(page, itemsOnly, 50);
     int width = 0;
     int height = 0;
-    if (image.empty() || !jpegSize(image, width, height))
+    if (image.empty() || !jpegSize(image, width, height)) {
+        fail("no preview of page index " + std::to_string(page) + (itemsOnly ? " (items only)" : ""));
         return false;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                 static_cast<std::streamsize>(image.size()));
+    }
+    std::string error;
+    if (!kovaTool::writeFile(path, image.data(), image.size(), error)) {
+        fail(error);
+        return false;
+    }
     std::printf("  preview of page index %d%s at 50%%: %dx%d pixels, %zu bytes: %s\n", page,
                 itemsOnly ? " (items only)" : "", width, height, image.size(), path.c_str());
     return true;
@@ -82,12 +130,24 @@ std::u16string eventCall(const std::u16string& name, const std::u16string& value
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kova-previews FILE OUTDIR PAGE\n");
-        return 2;
+    if (kovaTool::wantsHelp(argc, argv))
+        return kovaTool::help(kUsage, kHelp);
+    if (argc != 4)
+        return kovaTool::badUsage("kova-previews", argc < 4 ? "FILE, OUTDIR and PAGE are needed" : "too many arguments",
+                                  kUsage);
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return kovaTool::badUsage("kova-previews", std::string("unknown option ") + argv[i], kUsage);
     }
     const std::string out = argv[2];
-    const int previewPage = std::atoi(argv[3]);
+    std::error_code made;
+    if (!std::filesystem::is_directory(out, made)) {
+        if (std::filesystem::exists(out, made))
+            return fail("the output folder " + out + " is a file, not a folder");
+        if (!std::filesystem::create_directories(out, made) || made)
+            return fail("cannot make the output folder " + out + ": " + made.message());
+        std::printf("made the output folder %s\n", out.c_str());
+    }
     host::Session::current().setServerEdition(true);
     inKOVALogicBosses::ensureRegistered();
     goxLog::it()->initialise();
@@ -96,8 +156,13 @@ int main(int argc, char** argv)
 
     inKOVADocumentHelper document(host::UIDRef::gNull);
     if (!document.open(goxKOVAStringUtils::fromUTF8(argv[1]), true)) {
-        std::printf("%s could not be opened\n", argv[1]);
-        return 1;
+        return fail(std::string("the document ") + argv[1] + " could not be opened");
+    }
+    const int previewPage = findPage(document, argv[3]);
+    if (previewPage < 0) {
+        document.closeDocument(false);
+        return fail(std::string("no page ") + argv[3] + " in " + argv[1] + " (a 0-based index below " +
+                    std::to_string(document.getNumPages()) + ", or a page name)");
     }
     bool ok = true;
     std::printf("%s:\n", argv[1]);
@@ -105,8 +170,12 @@ int main(int argc, char** argv)
     ok = writePreview(document, previewPage, true, out + "/preview-items.jpg") && ok;
 
     const int last = document.getNumPages() - 1;
-    ok = document.applyMasterPage(L"B-Master", last) && ok;
-    std::printf("  applied \"B-Master\" to page index %d\n", last);
+    if (document.applyMasterPage(L"B-Master", last)) {
+        std::printf("  applied \"B-Master\" to page index %d\n", last);
+    } else {
+        ok = false;
+        fail("the master \"B-Master\" could not be applied to page index " + std::to_string(last));
+    }
     for (int page = 0; page <= last; ++page)
         std::printf("  page index %d: master \"%s\"\n", page, utf8(document.getMasterPageName(page)).c_str());
 
@@ -120,7 +189,9 @@ int main(int argc, char** argv)
         for (const std::u16string& line : run.records)
             std::printf("    %s\n", host::HostText::toUTF8(line).c_str());
     }
-    ok = !host::ScriptHost::current().runs().empty() && ok;
+    if (host::ScriptHost::current().runs().empty())
+        std::printf("  no event handler script in %s: no event script run\n",
+                    utf8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kScriptsFolder)).c_str());
 
     goxLog::it()->startLogMonitoring();
     goxLog::it()->log(goxLog::error, "kova-previews", "", std::string("Price of 'Lamp' could not be read"), true);
@@ -134,9 +205,13 @@ int main(int argc, char** argv)
     host::Database* db = document.getDocumentRef().GetDataBase();
     const std::string svg =
         host::SpreadDrawing::toSVG(*db, db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0));
-    std::ofstream(out + "/errors-spread-1.svg") << svg;
-    std::printf("  error frame drawn: %s/errors-spread-1.svg\n", out.c_str());
-    ok = !svg.empty() && ok;
+    std::string error;
+    if (svg.empty() || !kovaTool::writeFile(out + "/errors-spread-1.svg", svg, error)) {
+        fail(svg.empty() ? "the first spread could not be drawn" : error);
+        ok = false;
+    } else {
+        std::printf("  error frame drawn: %s/errors-spread-1.svg\n", out.c_str());
+    }
 
     document.closeDocument(false);
     ingoxKOVALogicEvent::shutdown();

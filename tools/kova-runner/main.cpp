@@ -2,20 +2,7 @@
 // services as the server edition, runs steps against documents in one process (so logins and
 // caches persist between steps), answers alerts and questions from its settings, runs the
 // shutdown services and prints what happened, with no times or addresses, so that two runs print
-// the same.
-//
-//   kova-runner [--plugin PATH] [--settings FILE] [--prefs FILE] [--clock TIME] [--timeout SECONDS]
-//               (STEP... | --batch FILE) [NAME=VALUE...]
-//
-// Steps: open FILE | new | save [FILE] | close [--delete] | front N | script FILE [NAME=VALUE...] |
-// eval TEXT | xml-action [--global | --doc | --page N | --item UID] TEXT | items [--data] |
-// draw DIR. On the command line each step is one argument (its words separated by spaces); in a
-// batch file each line is one step (blank lines and lines starting with # skipped). NAME=VALUE
-// arguments after the steps reach every script as named arguments.
-//
-// Settings (JSON): {"answers": [{"text": PREFIX, "answer": N}, ...], "defaultAnswer": N,
-// "arguments": {NAME: VALUE, ...}}; an alert or question takes the answer of the first rule whose
-// text starts its (translated) text, else the default answer (1, OK).
+// the same. `kova-runner --help` lists its options and steps (kHelp below).
 //
 // Exit codes: 0 every step succeeded; 1 a step failed (the steps after it are not run); 2 bad
 // usage or a module that cannot be loaded; 3 a step ran longer than the time-out.
@@ -52,8 +39,89 @@
 #include "host/Session.h"
 #include "host/SpreadDrawing.h"
 #include "host/scripting/ScriptDispatch.h"
+#include "tools/ToolSupport.h"
 
 namespace kovaRunner {
+
+const char* const kUsage =
+    "usage: kova-runner [--plugin PATH | --no-plugin] [--settings FILE] [--prefs FILE] [--clock TIME]\n"
+    "                   [--timeout SECONDS] [--force] (STEP... | --batch FILE) [NAME=VALUE...]\n";
+
+// The steps, as --help lists them and an unknown step's message names them.
+struct StepHelp {
+    const char* verb;
+    const char* arguments;
+    const char* what;
+};
+const StepHelp kSteps[] = {
+    {"open", "FILE", "open a document file and bring it to the front"},
+    {"new", "", "make a new document"},
+    {"save", "[FILE]", "save the front document (as FILE when given)"},
+    {"close", "[--delete]", "close the front document (--delete: and remove its file)"},
+    {"front", "N", "bring the Nth open document (counted from 1) to the front"},
+    {"script", "FILE [NAME=VALUE...]", "run a JavaScript file, with named arguments"},
+    {"eval", "TEXT", "run TEXT as JavaScript and print its result"},
+    {"xml-action", "[--global | --doc | --page N | --item UID] TEXT",
+     "call xmlAction(TEXT) of the plug-ins' application object, the front document (default), its page N or page item UID"},
+    {"items", "[--data]", "list the front document's page items (--data: and the plug-ins' data on them)"},
+    {"draw", "DIR", "draw the front document's spreads as SVG files into DIR"},
+};
+
+std::string stepNames()
+{
+    std::string names;
+    for (const StepHelp& step : kSteps)
+        names += std::string(names.empty() ? "" : ", ") + step.verb;
+    return names;
+}
+
+const StepHelp* findStep(const std::string& verb)
+{
+    for (const StepHelp& step : kSteps) {
+        if (verb == step.verb)
+            return &step;
+    }
+    return nullptr;
+}
+
+std::string stepUsage(const StepHelp& step)
+{
+    return std::string(step.verb) + (*step.arguments ? std::string(" ") + step.arguments : std::string());
+}
+
+int printHelp(const std::string& defaultPlugin)
+{
+    std::string details =
+        "\nRuns steps against documents in one stand-in host process, with a plug-in module loaded as the\n"
+        "server edition, and prints what happened (no times or addresses: two runs print the same).\n"
+        "\nOptions:\n"
+        "  --plugin PATH      the plug-in module to load (default: the logic plug-in built next to the\n"
+        "                     runner, " + (defaultPlugin.empty() ? std::string("not found") : defaultPlugin) + ")\n"
+        "  --no-plugin        run without a plug-in module\n"
+        "  --settings FILE    answers to alerts and script arguments, JSON:\n"
+        "                     {\"answers\": [{\"text\": PREFIX, \"answer\": N}], \"defaultAnswer\": N,\n"
+        "                      \"arguments\": {NAME: VALUE}}; an alert takes the answer of the first rule\n"
+        "                     whose text starts its text, else the default answer (default 1, OK)\n"
+        "  --prefs FILE       read the plug-ins' preferences from FILE when it exists; write them there at the end\n"
+        "  --clock TIME       the host's clock, such as 2000-01-01T00:00:00 (default: the real time)\n"
+        "  --timeout SECONDS  stop with exit code 3 when one step runs longer (default: no limit)\n"
+        "  --force            let a bare save write over a file opened from the project's samples/ folder\n"
+        "  --batch FILE       read the steps from FILE, one a line (blank lines and lines starting with #\n"
+        "                     skipped); its relative paths are read from FILE's folder\n"
+        "  NAME=VALUE         a named argument for every script\n"
+        "  -h, --help         this help\n"
+        "\nSteps (on the command line one argument each, its words separated by spaces; relative paths\n"
+        "from the working directory):\n";
+    for (const StepHelp& step : kSteps)
+        details += "  " + stepUsage(step) + "\n      " + step.what + "\n";
+    details +=
+        "\nExit codes: 0 every step succeeded; 1 a step failed (the rest are not run); 2 bad usage or a\n"
+        "module that cannot be loaded; 3 a step ran longer than the time-out.\n"
+        "\nExample:\n"
+        "  KOVA_PASSWORD=demo kova-runner --settings settings.json --batch samples/runner/demo.batch \\\n"
+        "      SERVER=http://127.0.0.1:8080 USER=demo\n";
+    return kovaTool::help(kUsage, details.c_str());
+}
 
 struct AnswerRule {
     std::u16string prefix;
@@ -62,6 +130,11 @@ struct AnswerRule {
 
 struct Options {
     std::string plugin;
+    bool noPlugin = false;
+    bool force = false;  // a bare save may write over a sample file
+    // The folder that the relative paths of the steps are read from: the batch file's, else the
+    // working directory (empty).
+    std::string base;
     std::string settings;
     std::string prefs;
     std::optional<int64_t> clock;
@@ -260,6 +333,7 @@ private:
     bool draw(const std::string& dir, std::string& error);
     host::Database* frontDocument(std::string& error);
     std::string documentName(const host::Database* document) const;
+    std::string resolve(const std::string& path) const;
 
     Options& fOptions;
     host::Session& fSession;
@@ -269,6 +343,28 @@ std::string Runner::documentName(const host::Database* document) const
 {
     const std::string& path = document->filePath();
     return path.empty() ? utf8(document->name()) : path;
+}
+
+// A step's path: a relative one is read from the batch file's folder (from the working directory
+// for steps given on the command line).
+std::string Runner::resolve(const std::string& path) const
+{
+    const std::filesystem::path given(path);
+    if (fOptions.base.empty() || given.is_absolute())
+        return path;
+    return (std::filesystem::path(fOptions.base) / given).lexically_normal().string();
+}
+
+// Whether the file lies in the project's samples folder.
+bool isSampleFile(const std::string& path)
+{
+    std::error_code failed;
+    const std::filesystem::path samples = std::filesystem::weakly_canonical(KOVA_SAMPLES_DIR, failed);
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, failed);
+    if (failed || samples.empty())
+        return false;
+    const std::filesystem::path inside = file.lexically_relative(samples);
+    return !inside.empty() && *inside.begin() != "..";
 }
 
 host::Database* Runner::frontDocument(std::string& error)
@@ -281,7 +377,7 @@ host::Database* Runner::frontDocument(std::string& error)
 
 bool Runner::open(const std::string& path, std::string& error)
 {
-    host::Database* document = fSession.openDocument(path, error);
+    host::Database* document = fSession.openDocument(resolve(path), error);
     if (!document)
         return false;
     fSession.setFrontDocument(document);
@@ -298,7 +394,13 @@ bool Runner::save(const std::vector<std::string>& args, std::string& error)
         error = "usage: save [FILE]";
         return false;
     }
-    const bool ok = args.size() == 2 ? fSession.saveDocumentAs(*document, args[1], error) : fSession.saveDocument(*document, error);
+    if (args.size() == 1 && !fOptions.force && isSampleFile(document->filePath())) {
+        error = "refusing to write over the sample file \"" + document->filePath() +
+                "\": save it as another file (save FILE), or give --force";
+        return false;
+    }
+    const bool ok = args.size() == 2 ? fSession.saveDocumentAs(*document, resolve(args[1]), error)
+                                     : fSession.saveDocument(*document, error);
     if (ok)
         say("saved " + documentName(document));
     return ok;
@@ -316,6 +418,10 @@ bool Runner::close(const std::vector<std::string>& args, std::string& error)
         return false;
     const std::string name = documentName(document);
     const std::string path = document->filePath();
+    if (remove && !fOptions.force && isSampleFile(path)) {
+        error = "refusing to delete the sample file \"" + path + "\" (give --force)";
+        return false;
+    }
     fSession.closeDocument(document, 0);
     if (remove && !path.empty())
         std::filesystem::remove(path);
@@ -486,7 +592,7 @@ bool Runner::draw(const std::string& dir, std::string& error)
     std::error_code made;
     std::filesystem::create_directories(dir, made);
     if (made) {
-        error = "cannot make the folder \"" + dir + "\"";
+        error = "cannot make the folder \"" + dir + "\": " + made.message();
         return false;
     }
     fSession.runIdleTasks();  // composes the stories, whose lines the drawing shows
@@ -502,12 +608,12 @@ bool Runner::draw(const std::string& dir, std::string& error)
     for (const auto& [name, spread] : drawings) {
         const std::string svg = host::SpreadDrawing::toSVG(*document, spread, folder);
         const std::string file = (std::filesystem::path(dir) / (name + ".svg")).string();
-        std::ofstream out(file, std::ios::binary);
-        out << svg;
-        if (svg.empty() || !out) {
-            error = "cannot write \"" + file + "\"";
+        if (svg.empty()) {
+            error = "nothing to draw for " + name;
             return false;
         }
+        if (!kovaTool::writeFile(file, svg, error))
+            return false;
         say("drew " + file);
     }
     return true;
@@ -543,7 +649,8 @@ bool Runner::runStep(const std::string& step, std::string& error)
             const size_t eq = args[i].find('=');
             arguments[args[i].substr(0, eq)] = args[i].substr(eq + 1);
         }
-        return runScript(&args[1], {}, arguments, error, true);
+        const std::string file = resolve(args[1]);
+        return runScript(&file, {}, arguments, error, true);
     }
     if (verb == "eval" && args.size() >= 2)
         return runScript(nullptr, host::HostText::fromUTF8(restAfter(step, 1)), fOptions.arguments, error, true);
@@ -552,8 +659,11 @@ bool Runner::runStep(const std::string& step, std::string& error)
     if (verb == "items" && (args.size() == 1 || (args.size() == 2 && args[1] == "--data")))
         return items(args.size() == 2, error);
     if (verb == "draw" && args.size() == 2)
-        return draw(args[1], error);
-    error = "unknown step or wrong arguments";
+        return draw(resolve(args[1]), error);
+    if (const StepHelp* known = findStep(verb))
+        error = "wrong arguments for the step \"" + verb + "\"; usage: " + stepUsage(*known);
+    else
+        error = "unknown step \"" + verb + "\"; the steps are " + stepNames();
     return false;
 }
 
@@ -599,10 +709,24 @@ bool readPrefs(host::Session& session, const std::string& path, std::string& err
 
 int usage(const std::string& why)
 {
-    std::cerr << "kova-runner: " << why << "\n"
-              << "usage: kova-runner [--plugin PATH] [--settings FILE] [--prefs FILE] [--clock TIME] [--timeout SECONDS]\n"
-                 "                   (STEP... | --batch FILE) [NAME=VALUE...]\n";
-    return 2;
+    return kovaTool::badUsage("kova-runner", why + " (--help lists the options and steps)", kUsage);
+}
+
+// The logic plug-in module where the build puts it, next to the runner in the build tree; empty
+// when it is not there.
+std::string defaultPlugin()
+{
+    std::error_code failed;
+    const std::filesystem::path runner = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed)
+        return {};
+    const std::filesystem::path module = (runner.parent_path() / KOVA_DEFAULT_PLUGIN).lexically_normal();
+    if (!std::filesystem::is_regular_file(module, failed))
+        return {};
+    // Named from the working directory when it lies below it, so that the runs of a checkout
+    // print the same wherever it is.
+    const std::filesystem::path shown = module.lexically_proximate(std::filesystem::current_path(failed));
+    return !failed && !shown.empty() && *shown.begin() != ".." ? shown.string() : module.string();
 }
 
 int run(int argc, char** argv)
@@ -618,9 +742,15 @@ int run(int argc, char** argv)
             return true;
         };
         std::string text;
-        if (arg == "--plugin") {
+        if (kovaTool::isHelp(arg.c_str())) {
+            return printHelp(defaultPlugin());
+        } else if (arg == "--plugin") {
             if (!value(options.plugin))
                 return usage("--plugin needs a path");
+        } else if (arg == "--no-plugin") {
+            options.noPlugin = true;
+        } else if (arg == "--force") {
+            options.force = true;
         } else if (arg == "--settings") {
             if (!value(options.settings))
                 return usage("--settings needs a file");
@@ -654,6 +784,9 @@ int run(int argc, char** argv)
         std::ifstream in(batch);
         if (!in)
             return usage("cannot read the batch \"" + batch + "\"");
+        options.base = std::filesystem::path(batch).parent_path().string();
+        if (options.base.empty())
+            options.base = ".";
         for (std::string line; std::getline(in, line);) {
             const size_t start = line.find_first_not_of(" \t\r");
             if (start == std::string::npos || line[start] == '#')
@@ -663,7 +796,17 @@ int run(int argc, char** argv)
         }
     }
     if (options.steps.empty())
-        return usage("no steps");
+        return usage("no steps given");
+    if (options.noPlugin && !options.plugin.empty())
+        return usage("give --plugin or --no-plugin, not both");
+    if (!options.noPlugin && options.plugin.empty()) {
+        options.plugin = defaultPlugin();
+        if (options.plugin.empty()) {
+            std::cerr << "kova-runner: no plug-in module next to the runner (" << KOVA_DEFAULT_PLUGIN
+                      << " from its folder); give --plugin PATH or --no-plugin\n";
+            return 2;
+        }
+    }
     std::string error;
     if (!options.settings.empty() && !readSettings(options, error))
         return usage(error);
@@ -693,9 +836,10 @@ int run(int argc, char** argv)
     host::PlugInManager& plugIns = session.plugIns();
     if (!options.plugin.empty()) {
         if (!plugIns.load(options.plugin, error)) {
-            std::cerr << "kova-runner: " << error << "\n";
+            std::cerr << "kova-runner: cannot load the plug-in module " << options.plugin << ": " << error << "\n";
             return 2;
         }
+        say("loaded the plug-in module " + options.plugin);
         for (const auto& plugIn : plugIns.plugIns())
             say("module " + plugIn->name + ": " + std::to_string(plugIn->implementations.size()) + " implementations");
     }

@@ -29,6 +29,7 @@ void ExportProcesses::reset() {
     std::lock_guard<std::mutex> lock(mutex);
     finishAfter = 3;
     mode = "normal";
+    nextID = 1;
     processes.clear();
 }
 

@@ -158,6 +158,28 @@ std::vector<std::string> readValues(const pugi::xml_node& object, const std::str
     return {};
 }
 
+// Stores the values as the ones of exactly this attribute, reference and scope.
+void replaceValues(pugi::xml_node object, const std::string& attrib, const std::string& referenceID,
+                   const std::string& context, const std::string& workspace, const std::vector<std::string>& values) {
+    for (pugi::xml_node v = object.first_child(); v;) {
+        pugi::xml_node next = v.next_sibling();
+        if (sameSlot(v, attrib, referenceID, context, workspace))
+            object.remove_child(v);
+        v = next;
+    }
+    for (const std::string& value : values) {
+        pugi::xml_node v = object.append_child("value");
+        v.append_attribute("attrib") = attrib.c_str();
+        if (!referenceID.empty())
+            v.append_attribute("referenceID") = referenceID.c_str();
+        if (!context.empty())
+            v.append_attribute("context") = context.c_str();
+        if (!workspace.empty())
+            v.append_attribute("workspace") = workspace.c_str();
+        v.text() = value.c_str();
+    }
+}
+
 // Writes the "attributes" of `from` into the object and answers them as stored, each with its
 // result: 0 stored, 1 a value the attribute refuses, 2 unknown attribute, 4 read-only, 99 a
 // server failure.
@@ -180,25 +202,8 @@ std::string writeValues(const DataSet& data, const pugi::xml_node& from, pugi::x
         else if (attribute->numeric)
             for (const std::string& v : values)
                 result = isNumber(v) ? result : 1;
-        if (result == 0) {
-            for (pugi::xml_node v = object.first_child(); v;) {
-                pugi::xml_node next = v.next_sibling();
-                if (sameSlot(v, id, referenceID, context, workspace))
-                    object.remove_child(v);
-                v = next;
-            }
-            for (const std::string& value : values) {
-                pugi::xml_node v = object.append_child("value");
-                v.append_attribute("attrib") = id.c_str();
-                if (!referenceID.empty())
-                    v.append_attribute("referenceID") = referenceID.c_str();
-                if (!context.empty())
-                    v.append_attribute("context") = context.c_str();
-                if (!workspace.empty())
-                    v.append_attribute("workspace") = workspace.c_str();
-                v.text() = value.c_str();
-            }
-        }
+        if (result == 0)
+            replaceValues(object, id, referenceID, context, workspace, values);
         out += "<attributes result=\"" + std::to_string(result) + "\">" + xmlElement("attribID", id) +
                xmlElement("referenceID", referenceID);
         for (const std::string& value : readValues(object, id, referenceID, context, workspace))
@@ -430,4 +435,33 @@ SoapService objectWriteService() {
             {{"write", {"UserDetail_1", false, writeObject}},
              {"preDocumentWrite", {"UserDetail_1", false, preDocumentWrite}},
              {"documentWrite", {"UserDetail_1", false, documentWrite}}}};
+}
+
+bool setObjectValue(DataSet& data, const std::string& object, const std::string& attrib, const std::string& value,
+                    const std::string& context, const std::string& workspace, std::string& answer) {
+    if (object.empty() || attrib.empty()) {
+        answer = "set needs object=ID and attrib=ID (and value=TEXT)";
+        return false;
+    }
+    if (!data.findAttribute(attrib)) {
+        answer = "No attribute " + attrib;
+        return false;
+    }
+    return data.objects->write([&](pugi::xml_node root) {
+        pugi::xml_node target = ObjectStore::findObject(root, object, "");
+        if (!target) {
+            answer = "No object " + object;
+            return false;
+        }
+        auto joined = [&] {
+            std::string text;
+            for (const std::string& v : readValues(target, attrib, "", context, workspace))
+                text += (text.empty() ? "" : ", ") + v;
+            return text;
+        };
+        const std::string before = joined();
+        replaceValues(target, attrib, "", context, workspace, {value});
+        answer = "old " + before + "\nnew " + joined() + "\n";
+        return true;
+    });
 }

@@ -185,6 +185,11 @@ std::string SampleServer::rawRequest(const httplib::Request& req) {
 
 void SampleServer::handle(const httplib::Request& req, httplib::Response& res) {
     bool absolute = req.target.rfind("http://", 0) == 0 || req.target.rfind("https://", 0) == 0;
+    if (!absolute && req.path == "/_control/reload") {
+        reload(res);
+        return;
+    }
+    std::shared_lock<std::shared_mutex> reading(dataLock);
     if (!absolute && req.path.rfind("/_control/", 0) == 0) {
         handleControl(req, res);
         return;
@@ -412,6 +417,23 @@ void SampleServer::handleGet(const httplib::Request& req, httplib::Response& res
     res.set_content("No such resource: " + path + "\n", "text/plain");
 }
 
+void SampleServer::reload(httplib::Response& res) {
+    DataSet fresh;
+    std::string error;
+    if (!fresh.load(folder, error)) {
+        res.status = 500;
+        res.set_content("Cannot read the data set of " + folder + ": " + error + "\n", "text/plain");
+        return;
+    }
+    std::unique_lock<std::shared_mutex> writing(dataLock);
+    std::lock_guard<std::mutex> lock(mutex);
+    fresh.uploads = data.uploads;
+    fresh.exports = data.exports;
+    loaded = fresh;
+    data = std::move(fresh);
+    res.set_content("OK " + folder + "\n", "text/plain");
+}
+
 void SampleServer::handleControl(const httplib::Request& req, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(mutex);
     std::string out;
@@ -472,6 +494,16 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         }
     } else if (req.path == "/_control/export") {
         out = data.exports->configure(req);
+    } else if (req.path == "/_control/set") {
+        std::string answer;
+        if (!setObjectValue(data, req.get_param_value("object"), req.get_param_value("attrib"),
+                            req.get_param_value("value"), req.get_param_value("context"),
+                            req.get_param_value("workspace"), answer)) {
+            res.status = 400;
+            res.set_content(answer + "\n", "text/plain");
+            return;
+        }
+        out = answer;
     } else if (req.path == "/_control/clear-faults") {
         faults.clear();
         out = "OK\n";

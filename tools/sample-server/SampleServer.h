@@ -4,6 +4,7 @@
 // control endpoints under /_control/ through which a test steers and inspects it.
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ struct InjectedFault {
 
 class SampleServer {
 public:
-    explicit SampleServer(DataSet data) : loaded(data), data(std::move(data)) {}
+    // `folder` is where the data set was read from; /_control/reload reads it again.
+    SampleServer(DataSet data, std::string folder) : folder(std::move(folder)), loaded(data), data(std::move(data)) {}
 
     // Routes every request of the listener to this server.
     void install(httplib::Server& listener);
@@ -36,6 +38,9 @@ public:
 private:
     void handle(const httplib::Request& req, httplib::Response& res);
     void handleControl(const httplib::Request& req, httplib::Response& res);
+    // Reads the data folder again and serves it from then on, as if the server had started anew
+    // (what clients uploaded and the export processes stay).
+    void reload(httplib::Response& res);
     void handleSoap(const httplib::Request& req, httplib::Response& res, const std::string& path,
                     const SoapService& service);
     void handleGet(const httplib::Request& req, httplib::Response& res, const std::string& path);
@@ -52,9 +57,12 @@ private:
     static std::string rawRequest(const httplib::Request& req);
 
     // The data set as loaded, and the one the operations answer from and change (under `mutex`);
-    // /_control/reset restores the loaded state.
-    const DataSet loaded;
+    // /_control/reset restores the loaded state. Every request reads them under a shared lock of
+    // `dataLock`; a reload replaces both under its exclusive lock.
+    const std::string folder;
+    DataSet loaded;
     DataSet data;
+    std::shared_mutex dataLock;
     std::mutex mutex;
     std::map<std::string, int> operationCounts;
     std::set<std::string> connections;

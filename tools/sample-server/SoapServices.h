@@ -47,6 +47,12 @@ SoapService objectWriteService();
 // Sets an object's revision (the control request "/_control/revision?object=ID&revision=N");
 // "OK\n", or empty for an unknown object or an empty revision.
 std::string setObjectRevision(DataSet& data, const std::string& id, const std::string& revision);
+// Sets one value of an object in the running store (the /_control/set request): the values of
+// the attribute stored for exactly that context and workspace (empty: for any) become `value`.
+// Answers "old OLD\nnew NEW\n" (the values as the attribute reads in that scope, joined by ", ")
+// in `answer`, or false with what was wrong.
+bool setObjectValue(DataSet& data, const std::string& object, const std::string& attrib, const std::string& value,
+                    const std::string& context, const std::string& workspace, std::string& answer);
 
 // Services by endpoint path, such as "/IntegrationAPI/ContextWS".
 const std::map<std::string, SoapService>& soapServices();

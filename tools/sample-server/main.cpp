@@ -3,9 +3,10 @@
 //   kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE]
 //                      [--exit-on-stdin-eof]
 //
-// Port 0 (the default) takes a free port. Once listening it prints "http PORT" (and
+// Port 0 (the default) takes a free port. Once listening it prints "data FOLDER", "http PORT" (and
 // "https PORT") and "ready", one per line, and serves until SIGTERM or SIGINT, or until its
 // standard input ends when asked to, so that it never outlives the test that started it.
+// --help prints the usage.
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -24,17 +25,38 @@
 #include <unistd.h>
 
 #include "SampleServer.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 
 const char* const LOOPBACK = "127.0.0.1";
 
-int usage(const char* message) {
-    std::fprintf(stderr, "kova-sample-server: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE] "
-                 "[--exit-on-stdin-eof]\n");
-    return 2;
+const char* const kUsage =
+    "usage: kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE]\n"
+    "                          [--exit-on-stdin-eof]\n";
+
+int usage(const std::string& message) {
+    return kovaTool::badUsage("kova-sample-server", message, kUsage);
+}
+
+int help() {
+    const std::string details =
+        "\nA KOVA server for the demo and the tests, on 127.0.0.1 only: the SOAP services and HTTP\n"
+        "endpoints answered from the data set's XML files. Once listening it prints \"data FOLDER\",\n"
+        "\"http PORT\" (and \"https PORT\") and \"ready\", and serves until SIGTERM or SIGINT.\n"
+        "\nOptions:\n"
+        "  --data DIR           the data set's folder (default " KOVA_SAMPLE_DATA_DIR ")\n"
+        "  --port N             the HTTP port (default 0: a free port)\n"
+        "  --https-port N       also serve HTTPS on port N (0: a free port), with:\n"
+        "  --cert FILE          the server certificate (PEM)\n"
+        "  --key FILE           its private key (PEM)\n"
+        "  --exit-on-stdin-eof  stop when standard input ends\n"
+        "  -h, --help           this help\n"
+        "\nControl requests (GET /_control/...): counts, requests, reset, set?object=ID&attrib=ID&value=TEXT,\n"
+        "reload, fault?op=NAME&kind=KIND, ... (README.md, \"The sample server\").\n"
+        "\nExample:\n"
+        "  kova-sample-server --port 8080\n";
+    return kovaTool::help(kUsage, details.c_str());
 }
 
 // A worker on a kept-alive connection waits for the client's next request up to the library's
@@ -79,6 +101,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
+        if (kovaTool::isHelp(argv[i]))
+            return help();
         if (arg == "--data" && hasValue)
             dataDir = argv[++i];
         else if (arg == "--port" && hasValue)
@@ -91,8 +115,10 @@ int main(int argc, char** argv) {
             key = argv[++i];
         else if (arg == "--exit-on-stdin-eof")
             watchStdin = true;
+        else if (arg == "--data" || arg == "--port" || arg == "--https-port" || arg == "--cert" || arg == "--key")
+            return usage(arg + " needs a value");
         else
-            return usage(("unknown argument " + arg).c_str());
+            return usage("unknown argument " + arg);
     }
     if (port < 0 || port > 65535 || httpsPort > 65535 || (httpsPort >= 0 && (cert.empty() || key.empty())))
         return usage("bad ports, or HTTPS without certificate and key");
@@ -112,7 +138,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    SampleServer server(std::move(data));
+    SampleServer server(std::move(data), dataDir);
     httplib::Server http;
     server.install(http);
     int httpBound = bindListener(http, port);
@@ -146,6 +172,7 @@ int main(int argc, char** argv) {
     while (!http.is_running() || (https && !https->is_running()))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
+    std::printf("data %s\n", dataDir.c_str());
     std::printf("http %d\n", httpBound);
     if (https)
         std::printf("https %d\n", httpsBound);

@@ -1,33 +1,63 @@
 // Draws a spread of a stand-in host document as SVG, so that a person can see what a command did.
-// Usage: kova-spread-svg DOCUMENT.json [SPREAD-NUMBER] [OUT.svg]
+// Usage: kova-spread-svg DOCUMENT.json [SPREAD-NUMBER] [OUT.svg]   (--help: the usage)
 // The spread number counts from 1 (default 1); master spreads follow the document's spreads.
 // Without OUT the drawing goes to standard output; with OUT, standard output names what was drawn
 // ("spread 2", "master spread 1").
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "host/SpreadDrawing.h"
+#include "tools/ToolSupport.h"
+
+namespace {
+
+const char* const kUsage = "usage: kova-spread-svg DOCUMENT.json [SPREAD-NUMBER] [OUT.svg]\n";
+const char* const kHelp =
+    "\nDraws one spread of a stand-in host document as SVG.\n"
+    "\nArguments:\n"
+    "  DOCUMENT.json  the document file\n"
+    "  SPREAD-NUMBER  the spread, counted from 1 (default 1); master spreads follow the document's\n"
+    "                 spreads\n"
+    "  OUT.svg        the file to write (default: standard output); standard output then names the\n"
+    "                 spread drawn (\"spread 2\", \"master spread 1\")\n"
+    "  -h, --help     this help\n"
+    "\nExit codes: 0 drawn; 1 the document could not be read, has no such spread, or OUT could not be\n"
+    "written; 2 bad usage.\n"
+    "\nExample:\n"
+    "  kova-spread-svg samples/templates/catalogue.json 2 catalogue-spread-2.svg\n";
+
+int fail(const std::string& what)
+{
+    std::cerr << "kova-spread-svg: " << what << "\n";
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4) {
-        std::cerr << "usage: kova-spread-svg DOCUMENT.json [SPREAD-NUMBER] [OUT.svg]\n";
-        return 2;
-    }
+    if (kovaTool::wantsHelp(argc, argv))
+        return kovaTool::help(kUsage, kHelp);
+    if (argc < 2 || argc > 4)
+        return kovaTool::badUsage("kova-spread-svg", argc < 2 ? "no document given" : "too many arguments", kUsage);
+    char* end = nullptr;
+    const long number = argc > 2 ? std::strtol(argv[2], &end, 10) : 1;
+    if (argv[1][0] == '-')
+        return kovaTool::badUsage("kova-spread-svg", std::string("unknown option ") + argv[1], kUsage);
+    if (argc > 2 && (*end || number < 1))
+        return kovaTool::badUsage("kova-spread-svg", std::string("the spread number must be 1 or more, not ") + argv[2],
+                                  kUsage);
     host::Session& session = host::Session::current();
     std::string error;
     host::Database* db = session.openDocument(argv[1], error, true);
-    if (!db) {
-        std::cerr << error << "\n";
-        return 1;
-    }
+    if (!db)
+        return fail(error);
     session.runIdleTasks();  // composes the stories, whose lines the drawing shows
-    const long number = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1;
     const auto* spreads = db->query<host::SpreadList>(db->GetRootUID());
     const auto* masters = db->query<host::MasterSpreadList>(db->GetRootUID());
     const long count = spreads ? spreads->GetSpreadCount() : 0;
@@ -40,18 +70,14 @@ int main(int argc, char** argv)
     // read from the folder of the file.
     const std::string folder = std::filesystem::absolute(argv[1]).parent_path().string();
     const std::string svg = host::SpreadDrawing::toSVG(*db, spread, folder);
-    if (svg.empty()) {
-        std::cerr << "no spread " << number << " in " << argv[1] << "\n";
-        return 1;
-    }
+    if (svg.empty())
+        return fail("no spread " + std::to_string(number) + " in " + argv[1]);
     if (argc < 4) {
         std::cout << svg;
         return 0;
     }
-    std::ofstream out(argv[3], std::ios::binary);
-    out << svg;
-    if (!out)
-        return 1;
+    if (!kovaTool::writeFile(argv[3], svg, error))
+        return fail(error);
     if (number <= count)
         std::cout << "spread " << number << "\n";
     else

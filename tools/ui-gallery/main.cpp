@@ -11,7 +11,7 @@
 // samples/templates/catalogue.json in a layout window and drags onto its page 2: the preview's
 // picture (refused), then the selected products from the tree as a 'KOVA' payload, without and
 // with Shift; prints the drop's answers, the payload the page read and the pasteboard point. Exits
-// non-zero when a step fails.
+// with 1 and a line naming the step when a step fails (2 for bad arguments; --help: the usage).
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -23,6 +23,23 @@
 #include "tools/ui-gallery/SampleDrag.h"
 #include "tools/ui-gallery/SampleSelection.h"
 #include "tools/ui-gallery/SampleTree.h"
+#include "tools/ToolSupport.h"
+
+namespace {
+
+const char* const kUsage = "usage: kova-ui-gallery [--out DIR] [--catalogue PATH]\n";
+const char* const kHelp =
+    "\nDrives the UI toolkit's sample dialog and tree panel by queued steps, as a user would, prints\n"
+    "the transcripts and writes the pages drawn; then selects in and drags onto the sample catalogue.\n"
+    "\nOptions:\n"
+    "  --out DIR         the folder for dialog.html and tree.html (default demo-out/ui)\n"
+    "  --catalogue PATH  the catalogue the selections are made in (default samples/templates/catalogue.json)\n"
+    "  -h, --help        this help\n"
+    "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
+    "\nExample:\n"
+    "  kova-ui-gallery --out /tmp/ui\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,9 +52,13 @@ int main(int argc, char** argv)
             outDir = argv[++i];
         } else if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc) {
             cataloguePath = argv[++i];
+        } else if (kovaTool::isHelp(argv[i])) {
+            return kovaTool::help(kUsage, kHelp);
         } else {
-            std::cerr << "usage: kova-ui-gallery [--out DIR] [--catalogue PATH]\n";
-            return 2;
+            const bool valued = std::strcmp(argv[i], "--out") == 0 || std::strcmp(argv[i], "--catalogue") == 0;
+            return kovaTool::badUsage("kova-ui-gallery",
+                                      valued ? std::string(argv[i]) + " needs a value" : std::string("unknown argument ") + argv[i],
+                                      kUsage);
         }
     }
     registerSampleDialog();
@@ -46,7 +67,7 @@ int main(int argc, char** argv)
     bool failed = false;
     driver.setFailureHandler([&failed](const std::string& message) {
         failed = true;
-        std::cerr << "ui-gallery: " << message << "\n";
+        std::cerr << "kova-ui-gallery: " << message << "\n";
     });
 
     std::string page;
@@ -71,7 +92,7 @@ int main(int argc, char** argv)
 
     Dialog* dialog = DialogMgr::current().CreateNewDialog(sampleDialogResource());
     if (!dialog) {
-        std::cerr << "ui-gallery: " << DialogMgr::current().lastError() << "\n";
+        std::cerr << "kova-ui-gallery: " << DialogMgr::current().lastError() << "\n";
         return 1;
     }
     dialog->Open();
@@ -88,23 +109,27 @@ int main(int argc, char** argv)
     std::string error;
     const std::string path = outDir + "/dialog.html";
     if (page.empty() || !writeHTML(path, page, error)) {
-        std::cerr << "ui-gallery: " << (page.empty() ? "no page was drawn" : error) << "\n";
+        std::cerr << "kova-ui-gallery: " << (page.empty() ? "no page was drawn" : error) << "\n";
         return 1;
     }
     std::cout << "Wrote " << path << "\n";
-    if (failed || dialog->result() != 1)
+    if (failed)
+        return 1;  // the failure handler named the step
+    if (dialog->result() != 1) {
+        std::cerr << "kova-ui-gallery: the sample dialog was not closed with OK\n";
         return 1;
+    }
 
     // The tree panel.
     std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
     if (!panel) {
-        std::cerr << "ui-gallery: " << error << "\n";
+        std::cerr << "kova-ui-gallery: " << error << "\n";
         return 1;
     }
     const size_t before = driver.transcript().size();
     WidgetDriver user(panel.get(), "catalogue panel");
     if (!stageSampleTreePanel(*panel, user)) {
-        std::cerr << "ui-gallery: the tree panel could not be staged\n";
+        std::cerr << "kova-ui-gallery: the tree panel could not be staged\n";
         return 1;
     }
     std::cout << "\nTree panel:\n";
@@ -122,7 +147,7 @@ int main(int argc, char** argv)
     menus.dismiss();
     const std::string treePath = outDir + "/tree.html";
     if (!writeHTML(treePath, renderHTML(*panel, u"Catalogue"), error)) {
-        std::cerr << "ui-gallery: " << error << "\n";
+        std::cerr << "kova-ui-gallery: " << error << "\n";
         return 1;
     }
     std::cout << "Wrote " << treePath << "\n";
@@ -130,14 +155,14 @@ int main(int argc, char** argv)
     // Selections in a layout window.
     std::cout << "\n" << std::flush;
     if (!runSelections(cataloguePath, error)) {
-        std::cerr << "ui-gallery: " << error << "\n";
+        std::cerr << "kova-ui-gallery: " << error << "\n";
         return 1;
     }
 
     // Drag and drop from the tree onto page 2 of the sample catalogue.
     std::cout << "\nDrag and drop onto page 2 of samples/templates/catalogue.json:\n";
     if (!showSampleDrags(user, std::cout)) {
-        std::cerr << "ui-gallery: the drags onto page 2 did not come out as they should\n";
+        std::cerr << "kova-ui-gallery: the drags onto page 2 did not come out as they should\n";
         return 1;
     }
     return failed ? 1 : 0;

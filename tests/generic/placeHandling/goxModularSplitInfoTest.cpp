@@ -38,6 +38,7 @@
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "support/DataSetCopy.h"
 #include "support/FrameShownText.h"
 #include "support/CachedLog.h"
 #include "support/LogicEventDoubles.h"
@@ -99,7 +100,11 @@ protected:
         inKOVALogicBosses::ensureRegistered();
         fPages = goxPageFactory::install(&inKOVAPageFactory::instance());
         fCached = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
-        startAndLogin();
+        // P110's description in one paragraph: its line breaks, which end lines, become no-break
+        // spaces as wide as a glyph, so that the heights below stay those of one run of text.
+        for (const char* line : {"Its sensor", "Two dials", "The battery", "In the box"})
+            data.edit("objects.xml", std::string("\n(") + line + ")", "&#160;$1");
+        startAndLogin(data.path());
         std::string error;
         db = host::Session::current().openDocument(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error,
                                                    true);
@@ -212,6 +217,7 @@ protected:
         placeData.useContinuationNotes(notesHelper.get(), 2, 1);
     }
 
+    kovatest::DataSetCopy data;
     host::Database* db = nullptr;
     host::Database* notesDb = nullptr;
     std::unique_ptr<inKOVADocumentHelper> notesHelper;

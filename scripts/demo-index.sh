@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Writes DIR/index.html: every drawing and screenshot that scripts/demo.sh left in DIR, in chapter
+# order, each with its caption (what it shows, which product and template) and a link to the
+# file. Pictures the run did not make are left out.
+# Usage: scripts/demo-index.sh DIR
+set -euo pipefail
+if [[ $# -ne 1 || ! -d "$1" ]]; then
+  echo "usage: $0 DIR (a folder the demo wrote)" >&2
+  exit 2
+fi
+OUT=$1
+
+# chapter | file pattern (in DIR) | caption
+PICTURES=$(cat <<'TABLE'
+2|structure-fitted-spread-1.svg|The structure template's tagged story (samples/templates/structure.json) in a copy whose frame was fitted to its text.
+2|structure-written-spread-1.svg|A copy of the structure template after a plain and a tagged value (bold text, a hyperlink) were written into its story as reference elements.
+3|catalogue-spread-*.svg|The sample catalogue template (samples/templates/catalogue.json) as it comes: a threaded two-column story and an empty graphic frame.
+3|structure-spread-*.svg|The structure template as it comes: a tagged story with a table and a placed image.
+3|catalogue-mounted-spread-1.svg|P100's two images mounted side by side into the catalogue's empty graphic frame; the story's last frame split into a new threaded part.
+3|placed-moved-spread.svg|The catalogue's threaded story marked as the placement of P100, its frames moved to the next page.
+3|placed-copied-spread-1.svg|Those placed frames copied into a new document.
+3|catalogue-table-spread-*.svg|P100's table "TechSpecs" placed into the catalogue's story through a table tag, in two parts with its header and footer on each.
+3|catalogue-weight-spread-1.svg|P100's weight placed at the start of the catalogue's story through a reference tag (450 g).
+3|catalogue-updated-spread-1.svg|The same page after the weight was changed on the server (/_control/set) and the document updated from it (480 g).
+3|modular-spread-*.svg|P110 placed through its module template D10 into the modular catalogue (samples/templates/modular-catalogue.json); its long description runs on in the next column.
+3|continued-spread-*.svg|P110 placed low in a column of the modular catalogue, split with the continuation notes of samples/templates/notes.json.
+3|layout-pickup-spread-*.svg|P100 picked up from the laid-out server document D20 into a new document.
+3|galley-spread-*.svg|P100 and P101 placed one after another into the English and the German galley of the sample galley destination.
+4|planned-page-spread-*.svg|The server's planned page "4" mounted into a new four-page document, cell by cell.
+4|plan-document-spread-*.svg|A new document made from the planned page PP1, after its cell c1 was unmounted.
+5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
+5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
+5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).
+5|preview-items.jpg|The same page's preview with the items of its spread only.
+5|errors-spread-1.svg|The catalogue's first spread with the error frame the logic plug-in draws for the errors logged.
+6|ui/dialog.png|The UI toolkit's sample dialog as the queued steps left it, before OK.
+6|ui/tree.png|The sample tree panel: two levels open, a row selected, its image previewed.
+TABLE
+)
+
+TITLES=("" "Connect to the server and browse it" "Server values in text" "Placing onto pages" "Plans"
+        "The server-mode runner (the main job)" "The plug-ins' panels and dialogs")
+
+escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
+
+{
+  cat <<'HEAD'
+<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>inKOVA demo: the pictures</title>
+<style>
+  body { font-family: sans-serif; margin: 16px; background: #f4f4f4; }
+  h1 { font-size: 20px; margin: 0 0 4px; }
+  h2 { font-size: 16px; margin: 18px 0 6px; }
+  .row { display: flex; flex-wrap: wrap; gap: 12px; }
+  figure { margin: 0; width: 392px; background: white; border: 1px solid #ccc; padding: 6px; }
+  figure img { width: 392px; height: 230px; object-fit: contain; background: #e8e8e8; }
+  figcaption { font-size: 12px; line-height: 1.3; margin-top: 4px; }
+  figcaption a { color: #1a4fa0; }
+</style>
+</head>
+<body>
+<h1>inKOVA demo: every drawing and screenshot of the run, chapter by chapter</h1>
+HEAD
+  for n in 1 2 3 4 5 6; do
+    figures=""
+    while IFS='|' read -r chapter pattern caption; do
+      [[ "$chapter" == "$n" ]] || continue
+      for file in $(cd "$OUT" && { compgen -G "$pattern" || true; } | sort -V); do
+        # A pattern that stands for several spreads names the spread of each.
+        text=$caption
+        if [[ "$pattern" == *'*'* && "$file" =~ -([0-9]+)\.svg$ ]]; then
+          text+=" Spread ${BASH_REMATCH[1]}."
+        fi
+        figures+="<figure><a href=\"$(escape "$file")\"><img src=\"$(escape "$file")\" alt=\"$(escape "$file")\"></a>"
+        figures+="<figcaption>$(escape "$text") <a href=\"$(escape "$file")\">$(escape "$file")</a></figcaption></figure>"$'\n'
+      done
+    done <<<"$PICTURES"
+    [[ -n "$figures" ]] || continue
+    echo "<h2>$n. $(escape "${TITLES[$n]}")</h2>"
+    echo "<div class=\"row\">"
+    printf '%s' "$figures"
+    echo "</div>"
+  done
+  echo "</body>"
+  echo "</html>"
+} >"$OUT/index.html"
+echo "Wrote $OUT/index.html"

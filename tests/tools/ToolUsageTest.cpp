@@ -1,0 +1,75 @@
+// Every tool of tools/ as a new user meets it: --help and -h answer the usage, the options and an
+// example on standard output with exit code 0; a wrong argument says what was wrong and the
+// usage on standard error with exit code 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ToolRun.h"
+
+namespace ToolUsageTest {
+
+using kovatest::runTool;
+using kovatest::ToolOutcome;
+
+struct Tool {
+    const char* program;
+    const char* name;
+    std::vector<std::string> badArguments;
+    const char* wrong;  // what the message names
+};
+
+const Tool kTools[] = {
+    {KOVA_RUNNER, "kova-runner", {"--frobnicate"}, "unknown option --frobnicate"},
+    {KOVA_RUNNER, "kova-runner", {"--timeout"}, "--timeout needs"},
+    {KOVA_DEMO, "kova-demo", {"--server", "http://127.0.0.1:1", "--frobnicate"}, "--frobnicate is no argument of kova-demo"},
+    {KOVA_DEMO, "kova-demo", {"--user"}, "--user needs a value"},
+    {KOVA_PAGES, "kova-pages", {}, "no document file given"},
+    {KOVA_PAGES, "kova-pages", {"catalogue.json", "--frobnicate", "x"}, "unexpected argument --frobnicate"},
+    {KOVA_PREVIEWS, "kova-previews", {"catalogue.json"}, "FILE, OUTDIR and PAGE are needed"},
+    {KOVA_SPREAD_SVG, "kova-spread-svg", {"catalogue.json", "first"}, "the spread number must be 1 or more"},
+    {KOVA_UI_GALLERY, "kova-ui-gallery", {"--out"}, "--out needs a value"},
+    {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--frobnicate"}, "unknown argument --frobnicate"},
+    {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--port"}, "--port needs a value"},
+};
+
+TEST(ToolUsage, HelpGoesToStandardOutputWithExitZero)
+{
+    for (const Tool& tool : kTools) {
+        for (const char* flag : {"--help", "-h"}) {
+            const ToolOutcome outcome = runTool({tool.program, flag});
+            EXPECT_EQ(outcome.status, 0) << tool.name << " " << flag << "\n" << outcome.err;
+            EXPECT_EQ(outcome.out.rfind(std::string("usage: ") + tool.name, 0), 0u)
+                << tool.name << " " << flag << "\n" << outcome.out;
+            EXPECT_NE(outcome.out.find("Example:\n  "), std::string::npos) << tool.name << "\n" << outcome.out;
+            EXPECT_NE(outcome.out.find("-h, --help"), std::string::npos) << tool.name << "\n" << outcome.out;
+            EXPECT_EQ(outcome.err, "") << tool.name;
+        }
+    }
+}
+
+TEST(ToolUsage, AWrongArgumentIsNamedWithTheUsageOnStandardErrorAndExitTwo)
+{
+    for (const Tool& tool : kTools) {
+        std::vector<std::string> args = {tool.program};
+        args.insert(args.end(), tool.badArguments.begin(), tool.badArguments.end());
+        const ToolOutcome outcome = runTool(args, "", {{"KOVA_PASSWORD", "demo"}});
+        EXPECT_EQ(outcome.status, 2) << tool.name << "\n" << outcome.out << outcome.err;
+        EXPECT_EQ(outcome.err.rfind(std::string(tool.name) + ": ", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(tool.wrong), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("\nusage: " + std::string(tool.name)), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "") << tool.name;
+    }
+}
+
+TEST(ToolUsage, TheRunnerListsEveryStepWithItsArguments)
+{
+    const ToolOutcome outcome = runTool({KOVA_RUNNER, "--help"});
+    for (const char* step : {"open FILE", "new", "save [FILE]", "close [--delete]", "front N", "script FILE [NAME=VALUE...]",
+                             "eval TEXT", "xml-action [--global | --doc | --page N | --item UID] TEXT", "items [--data]",
+                             "draw DIR"})
+        EXPECT_NE(outcome.out.find("\n  " + std::string(step) + "\n"), std::string::npos) << step << "\n" << outcome.out;
+}
+
+} // namespace ToolUsageTest
