@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -322,6 +323,12 @@ struct PageCase {
     // Page details as "version:placed objects|layers shown for the preview".
     std::vector<std::string> details;
 };
+
+// Cases are named in test output by their name.
+void PrintTo(const PageCase& pageCase, std::ostream* out)
+{
+    *out << pageCase.name;
+}
 
 class PageData : public SaveToServer, public ::testing::WithParamInterface<PageCase> {};
 
