@@ -177,7 +177,8 @@ TEST_F(Finding, TypeAheadGivesPathsAndIcons) {
     p.publishing = true;
     p.resultLimit = 10;
     matches = service()->typeAheadSearch(p);
-    ASSERT_EQ(matches.size(), 3u);  // P100, P101 and P110 carry V-100
+    // P100, P101 and P110 carry V-100; the version object itself stands under its publication.
+    ASSERT_EQ(matches.size(), 4u);
     for (const goxTypeAheadSearchResult& match : matches) {
         EXPECT_EQ(match.path.back(), goxKOVAObjectRef(L"V-100", L"Version"));
         EXPECT_EQ(match.getIconName(), L"Version.gif");
