@@ -2,11 +2,13 @@
 // them; the login of its "setup" child against the sample server.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "goxAutoPlaceHandler2.h"
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
+#include "goxLog.h"
 #include "goxXMLElement.h"
 #include "support/SampleLogin.h"
 
@@ -131,8 +133,13 @@ int allCalls(const kovatest::SampleServerProcess& server)
     return total;
 }
 
-TEST_F(AutopageParamsLogin, OnlyTheFirstSetupLogsIn)
+TEST_F(AutopageParamsLogin, OnlyTheFirstSetupLogsInAndTheTraceHidesThePasswords)
 {
+    const std::string trace = home.processFolder() + "trace.log";
+    std::ofstream(home.processFolder() + "inKOVALogOptions.xml")
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << trace
+        << "\" maxsize=\"10M\" /><goxLogRule category=\"goxAutopage\" level=\"debug\" target=\"t\" /></goxLogOptions>";
+    goxLog::it()->initialise();
     startAndLogin();
     ASSERT_TRUE(login(L"editor", "edit & publish"));
     const int oneLogin = allCalls(*server);
@@ -146,6 +153,11 @@ TEST_F(AutopageParamsLogin, OnlyTheFirstSetupLogsIn)
                         L"\" user=\"demo\" pass=\"demo\"/></autopage2>");
     EXPECT_EQ(goxDBInterface::it()->getUserDetail().userName, L"editor");
     EXPECT_EQ(allCalls(*server), oneLogin) << "the second setup makes no call";
+    const std::string written = TempHome::read(trace);
+    EXPECT_NE(written.find("params XML value <autopage2 V=\"7001\"><setup dbIP="), std::string::npos) << written;
+    EXPECT_NE(written.find("pass=\"##################\"/><setup"), std::string::npos) << written;
+    EXPECT_EQ(written.find("publish"), std::string::npos);
+    EXPECT_EQ(written.find("pass=\"demo\""), std::string::npos);
 }
 
 }  // namespace goxAutoPlaceParamsTest
