@@ -2,6 +2,7 @@
 
 #include "goxDocumentHelper.h"
 #include "goxPageItem.h"
+#include "goxSaveDocToDBHandler.h"
 
 goxDocument::goxDocument(goxDocumentHelper* helper) : fHelper(helper) {}
 
@@ -65,10 +66,12 @@ void goxDocument::displayErrorsOnDocument()
         fHelper->displayErrorsOnDocument();
 }
 
-bool goxDocument::saveToKOVADB(goxKOVADocDataHolder::DataChoice, const goxKOVAObjectRef&, const goxContextID&,
-                               const std::vector<goxPagePlanState>&, const std::wstring, bool)
+bool goxDocument::saveToKOVADB(goxKOVADocDataHolder::DataChoice choice, const goxKOVAObjectRef& object,
+                               const goxContextID& context, const std::vector<goxPagePlanState>& planStates,
+                               const std::wstring text, bool flag)
 {
-    return false;
+    goxSaveDocToDBHandler handler(*this, choice, object, context, flag, goxSaveDocToDBHandler::NO_CHECK, false);
+    return handler.performSave(text, planStates);
 }
 
 goxDocumentNS::LayerDataMap goxDocument::getLayerDataMap(const goxVersionDetailList& versions,

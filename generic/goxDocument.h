@@ -52,8 +52,9 @@ public:
                            bool& pageAdded);
     bool canCreateOnLayer(const std::wstring& layer, bool answerIfNoSuchLayer) const;
     void displayErrorsOnDocument();
-    // Saves the document to the server through the save handler; false until that handler is
-    // part of the plug-in.
+    // Saves the document to the server (goxSaveDocToDBHandler, without revision or structure
+    // check): under the object as parent, with the page plan states for the planned pages, text
+    // as the before-page internal ID and flag as the adopt flag. True when saved.
     bool saveToKOVADB(goxKOVADocDataHolder::DataChoice choice, const goxKOVAObjectRef& object,
                       const goxContextID& context, const std::vector<goxPagePlanState>& planStates,
                       const std::wstring text, bool flag);

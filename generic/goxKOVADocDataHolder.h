@@ -23,8 +23,10 @@ public:
         PAGE_DATA = 2,
         DOCUMENT_AND_PAGE_DATA = 3,
         PAGE_TEMPLATE = 4,
+        RECORD_ONLY = 5,
         PUBLICATION_TEMPLATE = 6,
-        PRICE_TEMPLATE = 7
+        PRICE_TEMPLATE = 7,
+        DOCUMENT_ONLY = 8
     };
 
     static const wchar_t* const KOVADOCDATA;

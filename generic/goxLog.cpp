@@ -281,6 +281,12 @@ bool goxLog::startLogMonitoring()
     return true;
 }
 
+bool goxLog::isMonitoring() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    return monitoring;
+}
+
 void goxLog::stopLogMonitoring(bool clear)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());

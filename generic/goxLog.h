@@ -66,6 +66,9 @@ public:
 
     bool startLogMonitoring();
     void stopLogMonitoring(bool clear);
+    // Whether messages are being collected, so that a caller starts and stops monitoring only
+    // when no one else runs it.
+    bool isMonitoring() const;
     std::list<LogMessage> getMonitoredLogs() const;
     // The monitored messages, each as a tab, a "Log" element whose one attribute (the level's
     // name) holds the message, and a line feed.

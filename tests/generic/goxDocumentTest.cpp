@@ -63,7 +63,10 @@ TEST(goxDocument, WithoutHelperEveryMemberAnswersEmpty)
     EXPECT_FALSE(document.getNextColumnData(page, false, {}, added));
     EXPECT_FALSE(document.canCreateOnLayer(L"any", true));
     document.displayErrorsOnDocument();
-    EXPECT_FALSE(document.saveToKOVADB(goxKOVADocDataHolder::NO_CHOICE, goxKOVAObjectRef(), goxContextID(), {}, L"", false));
+    EXPECT_FALSE(document.saveToKOVADB(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, goxKOVAObjectRef(), goxContextID(),
+                                       {}, L"", false));
+    // Nothing to save is done at once, host document or not.
+    EXPECT_TRUE(document.saveToKOVADB(goxKOVADocDataHolder::NO_CHOICE, goxKOVAObjectRef(), goxContextID(), {}, L"", false));
 }
 
 TEST(goxDocument, ForwardsToItsHelper)

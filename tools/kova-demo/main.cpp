@@ -44,8 +44,10 @@
 // made, the logic events and the frames made are printed, and the spread is drawn into that folder
 // as planned-page-spread-N.svg (PlannedPageDemo.cpp). With --plan-document, a new document is
 // made from the sample planned page PP1 in the documents folder; its file, page number, section
-// start and frames are printed, its cell c1 is unmounted and the frames printed again, and its page
-// is drawn into that folder as plan-document-spread-1.svg.
+// start and frames are printed, it is saved to the server twice under the section SEC1 (the object,
+// its revision and the page details the server kept are printed; SaveDocumentDemo.cpp), its cell
+// c1 is unmounted and the frames printed again, and its page is drawn into that folder as
+// plan-document-spread-1.svg.
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]
@@ -129,6 +131,7 @@
 #include "DemoPlacing.h"
 #include "GalleyDemo.h"
 #include "PlannedPageDemo.h"
+#include "SaveDocumentDemo.h"
 #include "goxKOVAProgressBar.h"
 #include "goxObjectDetailAdaptor.h"
 #include "tools/ToolSupport.h"
@@ -156,7 +159,8 @@ const char* const kHelp =
     "  --layout-pickup     pick P100 up from the laid-out sample document into a new document\n"
     "  --galley FILE       place P100 and P101 into the galleys of this galley destination\n"
     "  --planned-page      mount the sample planned page \"4\" into a new document\n"
-    "  --plan-document     make a new document from the sample planned page PP1\n"
+    "  --plan-document     make a new document from the sample planned page PP1 and save it to the\n"
+    "                      server twice under the section SEC1\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -818,8 +822,8 @@ void printPlanFrames(goxDocument& document)
 
 // Makes a new document from the sample planned page PP1 (its publication template reduced to the
 // planned page's one page, saved in the documents folder, the plan mounted into it), prints its
-// file, page number, section start and frames, unmounts cell c1, prints the frames again and
-// draws the page into DIR/plan-document-spread-1.svg.
+// file, page number, section start and frames, saves it to the server twice under SEC1, unmounts
+// cell c1, prints the frames again and draws the page into DIR/plan-document-spread-1.svg.
 bool documentFromPlan(const std::string& outDir)
 {
     const DemoHostLayer hostLayer;
@@ -847,6 +851,7 @@ bool documentFromPlan(const std::string& outDir)
                         utf8(made->getDocumentName()).c_str(), made->getNumPages(), made->getPageNumber(0),
                         made->getPageNumber(0));
             printPlanFrames(document);
+            const bool savedTwice = saveDocumentDemo(document);
 
             goxPlanMountRef c1;
             const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
@@ -860,7 +865,7 @@ bool documentFromPlan(const std::string& outDir)
             host::CmdUtils::EndCommandSequence(unmount);
             std::printf("Cell c1 unmounted: %s; the frames left:\n", removed ? "ok" : "failed");
             printPlanFrames(document);
-            ok = removed && drawSpreads(*db, {0}, outDir, "plan-document-spread");
+            ok = savedTwice && removed && drawSpreads(*db, {0}, outDir, "plan-document-spread");
             host::Session::current().closeDocument(db);
         }
     }

@@ -1,7 +1,9 @@
 // "/IntegrationAPI/ObjectWriteWS": writes attribute values into the object store, validates and
 // stores documents. Requests change only the store's running copy. A request that breaks the
 // client's always/omit rules gets a Client fault naming the element; an unknown object, or a
-// "filePath" that no upload returned, answers a status that is not "OK".
+// "filePath" that no upload returned, answers a status that is not "OK". A stored document keeps
+// its file, its page details and a revision raised by each write; a write without a file keeps
+// the file of the one before.
 #include <cstdlib>
 #include <sstream>
 
@@ -235,8 +237,61 @@ std::string replyDetail(const char* tag, const pugi::xml_node& request, const st
     return out + "</" + tag + ">";
 }
 
-std::string revisionOf(const pugi::xml_node& object) {
-    return object.attribute("revision").as_string("0");
+// The object's revision: the one documentWrite or a control set, else the version of the
+// document asset it refers to, else 0.
+std::string revisionOf(const pugi::xml_node& root, const pugi::xml_node& object) {
+    if (object.attribute("revision"))
+        return object.attribute("revision").value();
+    for (pugi::xml_node ref : object.children("assetRef"))
+        if (std::string(ref.attribute("refType").value()) == "ref.document") {
+            pugi::xml_node asset = ObjectStore::findAsset(root, ref.attribute("asset").value());
+            if (asset && asset.attribute("version"))
+                return asset.attribute("version").value();
+        }
+    return "0";
+}
+
+// A document's name on the server: the file name without its ".indd".
+std::string serverDocumentName(const std::string& name) {
+    const std::string extension = ".indd";
+    if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        return name.substr(0, name.size() - extension.size());
+    return name;
+}
+
+// Keeps a written page detail under the stored document, for the control request that lists the
+// store: its version, planned page, preview size, attributes, placed items and note settings.
+void keepPageDetail(pugi::xml_node document, const pugi::xml_node& page) {
+    pugi::xml_node kept = document.append_child("page");
+    kept.append_attribute("version") = text(page, "versionObjectID").c_str();
+    kept.append_attribute("plannedPage") = text(page, "plannedPageObjectID").c_str();
+    std::string preview;
+    base64Decode(text(page, "content"), preview);
+    kept.append_attribute("previewSize") = static_cast<unsigned long long>(preview.size());
+    for (pugi::xml_node a : page.children("attributes")) {
+        pugi::xml_node attribute = kept.append_child("attribute");
+        attribute.append_attribute("id") = text(a, "attribID").c_str();
+        std::string values;
+        for (pugi::xml_node v : a.children("attribValue"))
+            values += (values.empty() ? "" : "|") + std::string(v.text().get());
+        attribute.text() = values.c_str();
+    }
+    for (pugi::xml_node item : page.children("placedItems")) {
+        pugi::xml_node placed = kept.append_child("placed");
+        placed.append_attribute("id") = text(item.child("item"), "objectID").c_str();
+        placed.append_attribute("type") = item.child("item").attribute("objectTypeID").value();
+        for (pugi::xml_node s : item.children("autopageSections")) {
+            pugi::xml_node section = placed.append_child("section");
+            section.append_attribute("id") = text(s, "sectionID").c_str();
+            section.append_attribute("nth") = s.attribute("nthInSection").value();
+        }
+    }
+    for (pugi::xml_node n : page.children("noteSettings")) {
+        pugi::xml_node note = kept.append_child("note");
+        note.append_attribute("id") = n.attribute("noteID").value();
+        note.append_attribute("status") = n.attribute("status").value();
+        note.append_attribute("text") = text(n, "newText").c_str();
+    }
 }
 
 std::string writeObject(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault& fault) {
@@ -264,7 +319,7 @@ std::string writeObject(const pugi::xml_node& request, const DataSet& data, cons
         for (pugi::xml_node p : d.children("pages"))
             pages += raw(p);
         return replyDetail("writeReturn", d, attributes, pages, id, type, object.attribute("name").value(), "OK",
-                           revisionOf(object), additional);
+                           revisionOf(root, object), additional);
     });
 }
 
@@ -293,7 +348,7 @@ std::string preDocumentWrite(const pugi::xml_node& request, const DataSet& data,
                 return replyDetail("preDocumentWriteReturn", d, "", "", id, type, name,
                                    "Unknown object " + id + " of type " + type, "");
             return replyDetail("preDocumentWriteReturn", d, "", "", id, type, object.attribute("name").value(), "OK",
-                               revisionOf(object));
+                               revisionOf(root, object));
         }
         // A new object: under an existing parent, with an ID of its own.
         const std::string parentID = text(d, "parentObjectID"), parentType = text(d, "parentObjectType");
@@ -307,7 +362,7 @@ std::string preDocumentWrite(const pugi::xml_node& request, const DataSet& data,
         pugi::xml_node object = root.append_child("object");
         object.append_attribute("id") = newID.c_str();
         object.append_attribute("type") = type.c_str();
-        object.append_attribute("name") = name.c_str();
+        object.append_attribute("name") = serverDocumentName(name).c_str();
         object.append_attribute("userType") = userType.text().get();
         object.append_attribute("revision") = "0";
         pugi::xml_node child = parent.append_child("child");
@@ -329,18 +384,30 @@ std::string documentWrite(const pugi::xml_node& request, const DataSet& data, co
         if (id.empty() || !object)
             return id.empty() ? "No object to store the document in: objectID is missing"
                               : "Unknown object " + id + " of type " + type;
-        if (!d.child("filePath"))
-            return "No document: filePath is missing";
-        if (!uploaded)
+        // Without a file (page data, a record) the document keeps the file of the last write.
+        const bool withFile = d.child("filePath");
+        if (withFile && !uploaded)
             return "Unknown file path " + path;
-        object.remove_child("document");
-        pugi::xml_node document = object.append_child("document");
-        document.append_attribute("file") = path.c_str();
-        document.append_attribute("size") = static_cast<unsigned long long>(bytes.size());
+        pugi::xml_node earlier = object.child("document");
+        pugi::xml_node document = earlier ? object.insert_child_before("document", earlier) : object.append_child("document");
+        if (withFile) {
+            document.append_attribute("file") = path.c_str();
+            document.append_attribute("size") = static_cast<unsigned long long>(bytes.size());
+        } else if (earlier && earlier.attribute("file")) {
+            document.append_attribute("file") = earlier.attribute("file").value();
+            document.append_attribute("size") = earlier.attribute("size").value();
+        }
         document.append_attribute("pages") =
             static_cast<unsigned long long>(std::distance(d.children("pages").begin(), d.children("pages").end()));
-        document.text() = base64Encode(bytes).c_str();
-        const std::string revision = std::to_string(std::atoi(revisionOf(object).c_str()) + 1);
+        if (withFile)
+            document.text() = base64Encode(bytes).c_str();
+        else if (earlier)
+            document.text() = earlier.text().get();
+        if (earlier)
+            object.remove_child(earlier);
+        for (pugi::xml_node p : d.children("pages"))
+            keepPageDetail(document, p);
+        const std::string revision = std::to_string(std::atoi(revisionOf(root, object).c_str()) + 1);
         if (!object.attribute("revision"))
             object.append_attribute("revision");
         object.attribute("revision") = revision.c_str();
@@ -350,6 +417,18 @@ std::string documentWrite(const pugi::xml_node& request, const DataSet& data, co
 }
 
 }  // namespace
+
+std::string setObjectRevision(DataSet& data, const std::string& id, const std::string& revision) {
+    return data.objects->write([&](pugi::xml_node root) -> std::string {
+        pugi::xml_node object = ObjectStore::findObject(root, id, "");
+        if (id.empty() || !object || revision.empty())
+            return "";
+        if (!object.attribute("revision"))
+            object.append_attribute("revision");
+        object.attribute("revision") = revision.c_str();
+        return "OK\n";
+    });
+}
 
 SoapService objectWriteService() {
     return {"urn:ObjectWriteWS",

@@ -497,6 +497,12 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         out = "OK\n";
     } else if (req.path == "/_control/objects") {
         out = data.objects->list();
+    } else if (req.path == "/_control/revision") {
+        out = setObjectRevision(data, req.get_param_value("object"), req.get_param_value("revision"));
+        if (out.empty()) {
+            res.status = 400;
+            out = "Unknown object or revision\n";
+        }
     } else if (req.path == "/_control/export") {
         out = data.exports->configure(req);
     } else if (req.path == "/_control/set") {

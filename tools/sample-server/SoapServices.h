@@ -44,6 +44,9 @@ SoapService tableTypeService();
 SoapService wfmService();
 SoapService objectRetrievalService();
 SoapService objectWriteService();
+// Sets an object's revision (the control request "/_control/revision?object=ID&revision=N");
+// "OK\n", or empty for an unknown object or an empty revision.
+std::string setObjectRevision(DataSet& data, const std::string& id, const std::string& revision);
 // Sets one value of an object in the running store (the /_control/set request): the values of
 // the attribute stored for exactly that context and workspace (empty: for any) become `value`.
 // Answers "old OLD\nnew NEW\n" (the values as the attribute reads in that scope, joined by ", ")
