@@ -92,22 +92,22 @@ double goxJustifyPageHandler::MountObjectColumnFrames::moveBy(double delta, bool
 
 double goxJustifyPageHandler::MountObjectColumnFrames::setTop(double newTop)
 {
-    double top = 0.0, bottom = 0.0;
-    getRange(top, bottom);
-    const double delta = newTop - top;
-    if (delta == 0.0)
-        return bottom;
-    return moveBy(delta, true);
+    return alignTo(newTop, true);
 }
 
 double goxJustifyPageHandler::MountObjectColumnFrames::setBottom(double newBottom)
 {
+    return alignTo(newBottom, false);
+}
+
+double goxJustifyPageHandler::MountObjectColumnFrames::alignTo(double edge, bool byTop)
+{
     double top = 0.0, bottom = 0.0;
     getRange(top, bottom);
-    const double delta = newBottom - bottom;
+    const double delta = edge - (byTop ? top : bottom);
     if (delta == 0.0)
-        return top;
-    return moveBy(delta, false);
+        return byTop ? bottom : top;
+    return moveBy(delta, byTop);
 }
 
 double goxJustifyPageHandler::MountObjectColumnFrames::cachedTop()

@@ -53,6 +53,9 @@ public:
         double fTop = 0.0;
 
     private:
+        // Moves the block so that its top (byTop) or its bottom lies at the edge; answers the
+        // opposite edge afterwards. A shift of exactly 0 moves nothing.
+        double alignTo(double edge, bool byTop);
         // Moves every frame that can move down by delta (a locked one is logged and stays);
         // answers the greatest bottom, or with answerBottom false the smallest top, afterwards.
         double moveBy(double delta, bool answerBottom);
