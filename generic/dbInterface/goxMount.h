@@ -18,6 +18,8 @@ public:
     // Where continuation notes go, as the server's mount reply gives it (0 or 1); place requests
     // carry it unchanged.
     using ContinuationNotesPosition = int32_t;
+    // How a page's mounts are aligned in their columns: 0 top, 1 bottom, 2 balance.
+    using JustifyOption = int32_t;
 
     // The name of the section rule that decides on which page side a section ends.
     static const std::wstring SECTION_END_PAGE_SIDE;
@@ -80,7 +82,7 @@ public:
         int32_t continuationNotesSpread = 0;
         int32_t continuationNotesPosition = 0;
         int32_t sectionEndPageSide = 0;
-        int32_t justifyOption = 0;
+        JustifyOption justifyOption = 0;
         std::vector<Info> mountInfos;
         int32_t minPages = 2;
         std::wstring docStoreSectionID;
