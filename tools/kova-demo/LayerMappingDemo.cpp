@@ -5,6 +5,7 @@
 #include "DemoPlacing.h"
 #include "goxDocument.h"
 #include "goxKOVAStringUtils.h"
+#include "goxRelinkAssetHandler.h"
 #include "goxXMLLayerVersionController.h"
 #include "host/CmdUtils.h"
 #include "host/Session.h"
@@ -29,4 +30,15 @@ bool showLayerMapping(host::Database& db, const std::set<int>& spreads, const st
     if (!moved)
         std::printf("  the layer was not moved\n");
     return drawSpreads(db, spreads, outDir, "layer-mapping-spread") && moved;
+}
+
+bool showRelinkAssets(host::Database& db, int expected)
+{
+    const DemoHostLayer hostLayer;
+    goxDocument document(new inKOVADocumentHelper(db.GetRootRef()));
+    host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+    const std::wstring reply = goxRelinkAssetHandler::it().perform(document, false);
+    host::CmdUtils::EndCommandSequence(sequence);
+    std::printf("  relinked to the server's current files: %s\n", goxKOVAStringUtils::toUTF8(reply).c_str());
+    return reply == L"<relinkAssets DoneCount=\"" + std::to_wstring(expected) + L"\" />";
 }
