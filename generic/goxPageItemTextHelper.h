@@ -89,7 +89,8 @@ public:
     // first position of the story thread and the last position shown in the frame.
     virtual void getTextRange(long& first, long& last, long& storyLast, long* threadStart,
                               long* lastShown) const = 0;
-    // 27. Deletes the table anchored in the story; its anchor's position, 0 on failure.
+    // 27. Deletes the table anchored in the story; its anchor's position, -1 when the helper
+    // stands for no table (a frame's text) and nothing was deleted.
     virtual long deleteTable() = 0;
     // 28. Deletes in one deletion the text from the first of the tables' anchors to the end of
     // the last of them; the start of the deleted range, 0 when nothing was deleted.

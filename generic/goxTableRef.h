@@ -89,8 +89,17 @@ public:
     void setGOXPresentation(goxTable& table, goxKOVATextIteratorPtr& iterator, goxPageItemText* text,
                             bool placeInParts, bool fresh, bool performed, long start, long end);
     // Deletes the tag's placed table and places the table in its place, pass by pass until it is
-    // placed, fills its last frame, or a pass places nothing further.
-    void replaceTablePresentation(goxPageItemText* text, bool placeInParts, goxTable& table);
+    // placed, fills its last frame, or a pass places nothing further. start and end are the tag's
+    // story positions when known (-1 otherwise): the table anchored there is the one replaced.
+    // When no placed table is found, the story stays as it is.
+    void replaceTablePresentation(goxPageItemText* text, bool placeInParts, goxTable& table, long start = -1,
+                                  long end = -1);
+
+    // Removes the table that the tag shows from the story: the part of the text's frame anchored
+    // within the tag's positions start to end, or else the table the text helper is bound to (a
+    // table's own text). The story position where it stood; -1 when no table was found, the
+    // story then left as it was.
+    long removePlacedTable(goxPageItemText* text, long start, long end);
 
     // --- The tag's keys. ---
     void setPlacedValue(const std::wstring& value);

@@ -1,6 +1,7 @@
 // How a table tag presents its server table in the story: the tag alone without a value, a new
 // table part at a freshly written tag, a new table in place of a changed one, the tag's keys
 // rewritten at the anchors of an unchanged one, the bare tag when the value is gone.
+#include <algorithm>
 #include <string>
 
 #include "goxKOVALogicEvent.h"
@@ -107,7 +108,9 @@ void goxTableRef::setGOXPresentation(goxTable& table, goxKOVATextIteratorPtr& it
         } else {
             // The placed table gives way to the bare tag.
             fPresentationAction = 5;
-            helper->replaceTable(getTag());
+            const long at = removePlacedTable(text, start, end);
+            if (at >= 0)
+                helper->insertText(getTag(), at, true);
             --start;
             if (usedPlugin)
                 deleteRelatedMountPluginTables(text);
@@ -147,7 +150,7 @@ void goxTableRef::setGOXPresentation(goxTable& table, goxKOVATextIteratorPtr& it
             fPresentationAction = 2;
         } else if (forced) {
             if (changed) {
-                replaceTablePresentation(text, placeInParts, table);
+                replaceTablePresentation(text, placeInParts, table, start, end);
                 fPresentationAction = 3;
             } else {
                 tagChange(table, text, start);
@@ -161,7 +164,27 @@ void goxTableRef::setGOXPresentation(goxTable& table, goxKOVATextIteratorPtr& it
     }
 }
 
-void goxTableRef::replaceTablePresentation(goxPageItemText* text, bool placeInParts, goxTable& table)
+long goxTableRef::removePlacedTable(goxPageItemText* text, long start, long end)
+{
+    goxPageItemTextHelper* helper = text ? text->getPageItemTextHelper() : nullptr;
+    if (!helper)
+        return -1;
+    // A frame's text helper stands for no one table: the tag's own part is found by its anchor.
+    if (start >= 0) {
+        for (const std::unique_ptr<goxPageItemTable>& part : findTables(text, false, true, true)) {
+            unsigned long from = 0, to = 0;
+            const long last = std::max(start, end);
+            if (part->getTableHelper()->getPositionRange(from, to) && static_cast<long>(from) >= start &&
+                static_cast<long>(from) <= last)
+                return helper->deleteTables({part.get()});
+        }
+    }
+    // A helper bound to a table deletes that table; one bound to none answers -1.
+    return helper->deleteTable();
+}
+
+void goxTableRef::replaceTablePresentation(goxPageItemText* text, bool placeInParts, goxTable& table, long start,
+                                           long end)
 {
     goxPageItemTextHelper* helper = text ? text->getPageItemTextHelper() : nullptr;
     if (!helper)
@@ -173,7 +196,14 @@ void goxTableRef::replaceTablePresentation(goxPageItemText* text, bool placeInPa
         // The plug-in starts again from an empty state.
         fMountResponse = goxTableMount::Response();
     } else {
-        position = helper->deleteTable();
+        position = removePlacedTable(text, start, end);
+        if (position < 0) {
+            // Nothing to replace: a table inserted anyway would stand beside the placed one.
+            goxLogMessage::error(GOX_SITE, "Placed table %ls not found - left as it is\n",
+                                 getAttrValue(TABLE_KEY).c_str());
+            helper->postTableChange();
+            return;
+        }
     }
     const unsigned long rows = firstRows(table, placeInParts);
     goxKOVALogicEvent::it().beforeTableMount(table);

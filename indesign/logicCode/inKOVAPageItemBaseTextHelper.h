@@ -57,7 +57,8 @@ public:
     void appendFormattedTag(std::wstring& out, const std::wstring& tag, int a, int b) override;
     void removeUnwantedFormatting(std::wstring& text, bool remove) override;
     void getTextRange(long& first, long& last, long& storyLast, long* threadStart, long* lastShown) const override = 0;
-    // The table this helper's table model anchors: its span deleted; its anchor, 0 without table.
+    // The table this helper's table model anchors: its span deleted; its anchor, -1 without table
+    // (nothing deleted: 0 is the anchor of a table at the story's start).
     long deleteTable() override;
     // One deletion from the least anchor of the tables to the greatest anchor plus its span
     // (tables without table model are left out); the range's start, 0 when nothing was deleted.
@@ -124,6 +125,9 @@ public:
     bool textImportSequence(long position, const std::wstring& text, bool plain, unsigned long& length);
 
 private:
+    // Deletes the story's text from..to that holds the tables, and the elements that tagged them;
+    // the position where the tables' tagged text began.
+    long deleteTableRange(const std::vector<host::UIDRef>& tables, int32_t from, int32_t to);
     // The tagged road of textImportSequence, for a text the escape pass prepared.
     bool taggedImport(const host::UIDRef& story, long position, const std::wstring& prepared, unsigned long& length);
 

@@ -11,6 +11,7 @@
 #include "host/LayoutUtils.h"
 #include "host/Table.h"
 #include "host/Session.h"
+#include "host/Structure.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemBaseTextHelper.h"
 #include "inKOVAPageItemTableHelper.h"
@@ -69,34 +70,57 @@ void inKOVAPageItemBaseTextHelper::convertTableUnit(goxTable::Dimension& dimensi
     dimension.fUnit = 3;
 }
 
+long inKOVAPageItemBaseTextHelper::deleteTableRange(const std::vector<host::UIDRef>& tables, int32_t from, int32_t to)
+{
+    std::vector<host::XMLReference> elements;
+    for (const host::UIDRef& table : tables) {
+        const host::Database* db = table.GetDataBase();
+        const host::XMLReferenceData* data = db ? db->query<host::XMLReferenceData>(table.GetUID()) : nullptr;
+        if (data && data->GetReference().GetUID() != host::kInvalidUID)
+            elements.push_back(data->GetReference());
+    }
+    deleteText(from, to);
+    // A deleted table leaves its element behind, its two markers around nothing; a table placed
+    // there next would be tagged inside it, and the walk would meet the old tag as well. The
+    // element goes with the table: one marker before the tables' text, one after it.
+    const host::XMLElementCommands* commands = host::QueryUtils<host::XMLElementCommands>();
+    const host::TextModel* model = getTextModel();
+    long position = from;
+    for (const host::XMLReference& element : elements) {
+        if (!commands || !model || !element.Instantiate())
+            continue;
+        const int32_t before = model->TotalLength();
+        if (commands->DeleteElement(element) == host::kSuccess && model->TotalLength() == before - 2)
+            --position;
+        else
+            host::Session::current().SetGlobalErrorCode(host::kSuccess);
+    }
+    return std::max(position, 0L);
+}
+
 long inKOVAPageItemBaseTextHelper::deleteTable()
 {
     const host::UIDRef table = getTableModelUIDRef();
     if (table.GetDataBase() == nullptr || table.GetUID() == host::kInvalidUID)
-        return 0;
+        return -1;
     int32_t anchor = 0, span = 0;
     if (!inKOVAPageItemBaseTextHelperTables::tableSpan(table, anchor, span))
-        return 0;
-    deleteText(anchor, anchor + span);
-    return anchor;
+        return -1;
+    return deleteTableRange({table}, anchor, anchor + span);
 }
 
 void inKOVAPageItemBaseTextHelper::replaceTable(const std::wstring& text)
 {
-    const host::UIDRef table = getTableModelUIDRef();
-    if (table.GetDataBase() == nullptr || table.GetUID() == host::kInvalidUID)
-        return;
-    int32_t anchor = 0, span = 0;
-    if (!inKOVAPageItemBaseTextHelperTables::tableSpan(table, anchor, span))
-        return;
-    deleteText(anchor, anchor + span);
-    insertText(text, anchor, true);
+    const long position = deleteTable();
+    if (position >= 0)
+        insertText(text, position, true);
 }
 
 long inKOVAPageItemBaseTextHelper::deleteTables(const std::vector<goxPageItemTable*>& tables)
 {
     bool any = false;
     int32_t from = 0, to = 0;
+    std::vector<host::UIDRef> models;
     for (goxPageItemTable* table : tables) {
         const auto* helper = table ? dynamic_cast<const inKOVAPageItemTableHelper*>(table->getTableHelper()) : nullptr;
         const host::UIDRef model = helper ? helper->getModelUIDRef() : host::UIDRef::gNull;
@@ -108,11 +132,11 @@ long inKOVAPageItemBaseTextHelper::deleteTables(const std::vector<goxPageItemTab
         from = any ? std::min(from, anchor) : anchor;
         to = any ? std::max(to, anchor + span) : anchor + span;
         any = true;
+        models.push_back(model);
     }
     if (!any)
         return 0;
-    deleteText(from, to);
-    return from;
+    return deleteTableRange(models, from, to);
 }
 
 std::unique_ptr<goxPageItemTable> inKOVAPageItemBaseTextHelper::insertTableFragment(const goxTable& table,

@@ -6,16 +6,59 @@
 
 namespace {
 
+// The request's position attributes that a rule may name.
+const char* const kRuleKeys[] = {"pageNumber", "nthOnPage", "column", "nthInColumn"};
+
+bool isRule(const pugi::xml_node& settings) {
+    for (const char* key : kRuleKeys)
+        if (settings.attribute(key))
+            return true;
+    return false;
+}
+
+// Whether every position a rule names matches the request's: a number, or for the page number
+// also "even" or "odd".
+bool ruleMatches(const pugi::xml_node& rule, const pugi::xml_node& mountRequest) {
+    for (const char* key : kRuleKeys) {
+        const pugi::xml_attribute wanted = rule.attribute(key);
+        if (!wanted)
+            continue;
+        const int asked = mountRequest.attribute(key).as_int();
+        const std::string value = wanted.value();
+        if (value == "even" ? asked % 2 != 0 : value == "odd" ? asked % 2 == 0 : wanted.as_int() != asked)
+            return false;
+    }
+    return true;
+}
+
+// The stored settings of the object's type: the first rule whose positions all match the
+// request's, else the type's settings that name no position.
 std::string getMountSettings(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
-    std::string type = request.child("mountRequest").attribute("objectTypeID").value();
+    const pugi::xml_node mountRequest = request.child("mountRequest");
+    std::string type = mountRequest.attribute("objectTypeID").value();
     return data.objects->read([&](const pugi::xml_node root) {
-        pugi::xml_node settings = root.find_child_by_attribute("mountSettings", "objectTypeID", type.c_str());
+        pugi::xml_node settings, fallback;
+        for (pugi::xml_node candidate : root.children("mountSettings")) {
+            if (type != candidate.attribute("objectTypeID").value())
+                continue;
+            if (!isRule(candidate)) {
+                if (!fallback)
+                    fallback = candidate;
+            } else if (ruleMatches(candidate, mountRequest)) {
+                settings = candidate;
+                break;
+            }
+        }
+        if (!settings)
+            settings = fallback;
         if (!settings)
             return std::string("<getMountSettingsReturn>") + xmlElement("status", "No mount settings for " + type) +
                    "</getMountSettingsReturn>";
         pugi::xml_document copy;
         pugi::xml_node node = copy.append_copy(settings);
         node.remove_attribute("objectTypeID");
+        for (const char* key : kRuleKeys)
+            node.remove_attribute(key);
         return wireXml("getMountSettingsReturn", node);
     });
 }

@@ -12,10 +12,12 @@
 #include "goxObjectDetailAdaptor.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageFactory.h"
+#include "support/DataSetCopy.h"
 #include "support/SampleLogin.h"
 
 namespace goxObjectFindingTest {
 
+using kovatest::DataSetCopy;
 using kovatest::SampleLoginTest;
 
 namespace {
@@ -280,6 +282,59 @@ TEST_F(Finding, MountSettingsConvertAndReportAnIllegalRule) {
     EXPECT_EQ(alertText(), "goxMount::Response illegal ruleAction(7) for ruleName(SectionEndPageSide)");
     ASSERT_EQ(response.mountInfos.size(), 1u);
     EXPECT_EQ(response.mountInfos[0].toString().substr(0, 18), L"O='request' Mo= Mt");
+}
+
+// Mount rules of a copy of the sample data: positions of the request matched in order, the
+// first rule that matches answering, the type's settings without positions as the fallback.
+class MountRules : public SampleLoginTest {
+protected:
+    void SetUp() override {
+        SampleLoginTest::SetUp();
+        data.edit("objects.xml", "  <mountSettings objectTypeID=\"Product\" ",
+                  "  <mountSettings objectTypeID=\"Product\" pageNumber=\"even\" column=\"1\" "
+                  "pubTemplateSpreadForLeftPage=\"5\" pubTemplateSpreadForRightPage=\"6\" "
+                  "continuationNotesPosition=\"0\"><status>OK</status>"
+                  "<value mountOption=\"1\" mountGap=\"7\" objectTypeID=\"Product\"/></mountSettings>\n"
+                  "  <mountSettings objectTypeID=\"Product\" pageNumber=\"2\"><status>OK</status>"
+                  "<value mountOption=\"1\" mountGap=\"8\" objectTypeID=\"Product\"/></mountSettings>\n"
+                  "  <mountSettings objectTypeID=\"Product\" pageNumber=\"odd\" nthOnPage=\"2\" nthInColumn=\"1\" "
+                  "continuationNotesPosition=\"1\"><status>OK</status>"
+                  "<value mountOption=\"1\" mountGap=\"9\" objectTypeID=\"Product\"/></mountSettings>\n"
+                  "  <mountSettings objectTypeID=\"Product\" ");
+        startAndLogin(data.path());
+    }
+    DataSetCopy data;
+};
+
+TEST_F(MountRules, TheFirstMatchingRuleAnswersElseTheTypesSettings) {
+    const struct {
+        int page, nthOnPage, column, nthInColumn;
+        double gap;
+        int leftSpread, notesPosition;
+    } cases[] = {
+        {4, 0, 1, 0, 7, 5, 0},   // even page, column 1
+        {2, 0, 1, 0, 7, 5, 0},   // also page 2: the first rule wins
+        {2, 0, 0, 0, 8, 0, 0},   // page 2 in another column
+        {4, 0, 0, 0, 5.5, 1, 1}, // no rule: the type's settings
+        {3, 2, 0, 1, 9, 0, 1},   // odd page, second on it, first in its column
+        {3, 1, 0, 1, 5.5, 1, 1}, // one position differs
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "page " << c.page << " nth " << c.nthOnPage << " column " << c.column);
+        goxMount::Request request;
+        request.object = goxKOVAObjectRef(L"P100", L"Product");
+        request.version.versionID = L"V-100";
+        request.pageNumber = c.page;
+        request.nthOnPage = c.nthOnPage;
+        request.column = c.column;
+        request.nthInColumn = c.nthInColumn;
+        const goxMount::Response response = service()->getMountSettings(request, {}, true);
+        EXPECT_EQ(response.status, L"OK");
+        ASSERT_FALSE(response.mountInfos.empty());
+        EXPECT_DOUBLE_EQ(response.mountInfos[0].mountGap, c.gap);
+        EXPECT_EQ(response.leftPageSpread, c.leftSpread);
+        EXPECT_EQ(response.continuationNotesPosition, c.notesPosition);
+    }
 }
 
 TEST_F(Finding, TableMountActionsByState) {

@@ -231,9 +231,10 @@ TEST_F(StoryTablesTest, StrokeOrderCodesAndValuesThatInsertNothing)
         const TableAttr* order = modelOf(part)->tableAttrs.Find(kTableAttrStrokeOrderBoss);
         ASSERT_NE(order, nullptr) << c.code;
         EXPECT_EQ(order->integer, c.value) << c.code;
-        ASSERT_EQ(helper.deleteTable(), 0) << "a frame's helper has no table of its own";
+        ASSERT_EQ(helper.deleteTable(), -1) << "a frame's helper has no table of its own";
         std::vector<goxPageItemTable*> tables{part.get()};
-        EXPECT_EQ(helper.deleteTables(tables), 2) << "after the marker that tags it";
+        EXPECT_EQ(helper.deleteTables(tables), 1) << "where the element that tagged it began";
+        EXPECT_EQ(storyText(storyOf(frame)), "abcdef\r") << "the table's element goes with it";
     }
     const size_t before = static_cast<size_t>(length(storyOf(frame)));
     kovatest::CachedLog log;
@@ -297,7 +298,7 @@ TEST_F(StoryTablesTest, TheTablesStoryHelperDeletesAndReplacesItsTable)
     EXPECT_EQ(other.deleteTable(), 1);
     EXPECT_EQ(storyText(s), "abcTABLEdef\r");
     inKOVATextIteratorTextHelperAdaptor gone(UIDRef(db, s), UIDRef::gNull);
-    EXPECT_EQ(gone.deleteTable(), 0);
+    EXPECT_EQ(gone.deleteTable(), -1);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ TEST_F(SaveToServer, AFirstSaveCreatesAndBindsTheObjectASecondWritesToItAgain)
     EXPECT_GT(doc2.child("document").attribute("size").as_int(), 0);
     // P101 lies on "Layer 1", which V-100 does not map: its frame goes under no version.
     EXPECT_EQ(storedPages("DOC2"), (std::vector<std::string>{"/:P101 ", "V-100/:P100 "}));
-    EXPECT_GT(doc2.child("document").child("page").attribute("previewSize").as_int(), 0);
+    EXPECT_GT(stored("DOC2").child("document").child("page").attribute("previewSize").as_int(), 0);
 
     ASSERT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA));
     EXPECT_EQ(binding().objectRef, object);
