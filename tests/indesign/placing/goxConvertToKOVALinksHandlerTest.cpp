@@ -123,6 +123,19 @@ TEST_F(ConvertToLinks, AWholeDocumentIsMatchedAgainstTheObjectsValues)
     EXPECT_NE(reply.find("numUnreferencedChars=\"11\""), std::string::npos) << reply;
 }
 
+TEST_F(ConvertToLinks, ServerValuesAreMatchedWithoutTheirTags)
+{
+    // P107's description is "<b>UV</b> filter <lt/>52 mm<gt/>" on the server.
+    const UID spline = textWith(u"UV filter <52 mm>");
+    goxPlaceData data;
+    data.appendItem(goxKOVAObjectRef(L"P107", L"Product"));
+    data.versionObjectIDs = {L"V-100"};
+    goxXMLElement element = data.toXMLElement();
+    element.setElement(L"convertToKOVALinks");
+    EXPECT_EQ(convert(element.toString(goxXMLElement::HIERARCHY)), "<convertToKOVALinks numCreatedLinks=\"1\" />");
+    EXPECT_EQ(storyText(spline).find(u"filter"), std::u16string::npos);
+}
+
 TEST(RemoveKOVATags, LtAndGtBecomeCharactersOtherTagsGo)
 {
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
