@@ -143,20 +143,28 @@ goxAttributeGroupValue goxAttributeGroupRef::getAttributeGroupValue(const goxCon
                                                                     const goxWorkspaceID& workspace,
                                                                     const goxKOVAObjectRef& object,
                                                                     const goxAttribID& group,
-                                                                    const std::wstring& versionObjectID)
+                                                                    const std::wstring& versionObjectID,
+                                                                    bool* fetched)
 {
+    if (fetched)
+        *fetched = true;
     if (object.empty() || group.empty())
         return goxAttributeGroupValue();
     return goxObjectRetrievalInterface::it()->getAttributeGroupValue(context, workspace, object, group,
-                                                                      versionObjectID);
+                                                                      versionObjectID, fetched);
 }
 
-void goxAttributeGroupRef::getValue(goxAttributeGroupValue& value, goxPageItemText*)
+bool goxAttributeGroupRef::getValue(goxAttributeGroupValue& value, goxPageItemText*)
 {
     if (getAttrValue(GROUP_KEY).empty() || getAttribID().empty())
-        return;
-    value = getAttributeGroupValue(getContextID(), getWorkspaceID(), getObjectRef(), getAttribID(),
-                                   getVersionObjectID());
+        return true;
+    bool fetched = true;
+    goxAttributeGroupValue answer =
+        getAttributeGroupValue(getContextID(), getWorkspaceID(), getObjectRef(), getAttribID(), getVersionObjectID(),
+                               &fetched);
+    if (fetched)
+        value = std::move(answer);
+    return fetched;
 }
 
 void goxAttributeGroupRef::readMetaAttributes(const goxKOVATextIteratorPtr& iterator, goxPageItemText* item)
@@ -225,7 +233,11 @@ void goxAttributeGroupRef::process(goxKOVATextIteratorPtr& iterator, goxPageItem
     const bool changed = performAction(item, this, false);
 
     goxAttributeGroupValue value;
-    getValue(value, item);
+    if (!getValue(value, item)) {
+        // Values that could not be fetched are no group without values: the text stays as it is.
+        goxLogMessage::error(GOX_SITE, "the attribute group's values could not be fetched - its text is left as it was");
+        return;
+    }
     fHasValue = !value.values.empty();
     if (!fHasValue) {
         handleUnresolved(iterator, item, location, end, changed, goxUpdateCounts::attributeGroupType);

@@ -65,11 +65,14 @@ public:
     bool isValid() const override;
 
     // --- Own operations. ---
+    // `fetched`, when given, becomes false when the values could not be asked for (no login, a
+    // failed call): an empty answer is then no group without values.
     static goxAttributeGroupValue getAttributeGroupValue(const goxContextID& context, const goxWorkspaceID& workspace,
                                                          const goxKOVAObjectRef& object, const goxAttribID& group,
-                                                         const std::wstring& versionObjectID);
-    // The group's values; the value is left as it is while "AG" is empty.
-    void getValue(goxAttributeGroupValue& value, goxPageItemText* item);
+                                                         const std::wstring& versionObjectID, bool* fetched = nullptr);
+    // The group's values; the value is left as it is while "AG" is empty. False when they could
+    // not be fetched.
+    bool getValue(goxAttributeGroupValue& value, goxPageItemText* item);
     // Walks the content and records the attribute IDs the nested tags name.
     void readMetaAttributes(const goxKOVATextIteratorPtr& iterator, goxPageItemText* item);
     // A group without values: rewritten, hidden with its surroundings, or turned back into text.

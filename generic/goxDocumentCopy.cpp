@@ -43,7 +43,7 @@ bool agreeToVersionChange(const std::wstring& version, const std::wstring& layer
                                  L" " + layer + L" " +
                                  goxKOVAStringSupport::getLocalisedString("0xa7a00kKOVADifferentVersionOnLayer3Key") +
                                  L" " + target + L" " +
-                                 goxKOVAStringSupport::getLocalisedString("0xa7a00kKOVADifferentVersionOnLayer4DKey");
+                                 goxKOVAStringSupport::getLocalisedString("0xa7a00kKOVADifferentVersionOnLayer4Key");
     return goxShowQuestion::method(GOX_SITE, "", message);
 }
 

@@ -171,9 +171,10 @@ bool unchanged(const goxFrameUpdateData& data, UpdateData& update, const ObjectD
         return update.databaseObjects == update.placedObjects;
     }
     case 8: {
-        const goxAttributeGroupValue& group = service->getAttributeGroupValue(object.context, object.workspace,
-                                                                              object.object, update.attribute,
-                                                                              object.version);
+        const goxAttributeGroupValue& group = service->getAttributeGroupValue(
+            object.context, object.workspace, object.object, update.attribute, object.version, &fetched);
+        if (!fetched)
+            return false;
         update.databaseAttributes.clear();
         for (const goxAttributeValue& value : group.values)
             update.databaseAttributes.insert(value.attribute);

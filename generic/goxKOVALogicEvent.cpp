@@ -518,14 +518,16 @@ std::wstring goxKOVALogicEvent::getEventName(Event id) const
     return found == fEventNames.end() ? std::wstring() : found->second;
 }
 
-goxVersionDetail goxKOVALogicEvent::getVersionDetail() const
+goxVersionDetail goxKOVALogicEvent::getVersionDetail(bool* fetched) const
 {
+    if (fetched)
+        *fetched = true;
     if (!fPlaceData)
         return goxVersionDetail();
     if (!fPlaceData->versionDetail.versionID.empty())
         return fPlaceData->versionDetail;
     if (!fPlaceData->versionObjectIDs.empty())
-        return goxVersionInterface::it()->getVersionDetail(fPlaceData->versionObjectIDs.front());
+        return goxVersionInterface::it()->getVersionDetail(fPlaceData->versionObjectIDs.front(), fetched);
     return goxVersionDetail();
 }
 
@@ -638,7 +640,11 @@ std::wstring goxKOVALogicEvent::getAttributeValue(const std::wstring& attribute)
 {
     goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
     if (fPlaceData && fPlaceData->hasData()) {
-        const goxVersionDetail version = getVersionDetail();
+        // Without the version's details the value would be read in no version: no value.
+        bool fetched = true;
+        const goxVersionDetail version = getVersionDetail(&fetched);
+        if (!fetched)
+            return std::wstring();
         return retrieval
             ->getAttributeValue(version.contextID, version.workspaceID, fPlaceData->getObjectRef(),
                                 attributeID(attribute), version.versionID, L"")
@@ -706,9 +712,14 @@ std::wstring goxKOVALogicEvent::getValue(const std::wstring& name) const
             return getVersionDetail().versionID;
         if (name == OBJECT_TYPE) {
             goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
-            if (!retrieval->isPrefetchedObjectUserType(object))
+            if (!retrieval->isPrefetchedObjectUserType(object)) {
+                bool fetched = true;
+                const goxVersionDetail version = getVersionDetail(&fetched);
+                if (!fetched)
+                    return std::wstring();
                 retrieval->addPrefetchedObjectUserType(
-                    retrieval->getObjectDetail(goxObjectDetailRequest(getVersionDetail(), object), true));
+                    retrieval->getObjectDetail(goxObjectDetailRequest(version, object), true));
+            }
             return retrieval->isPrefetchedObjectUserType(object) ? retrieval->getPrefetchedObjectUserType(object)
                                                                   : std::wstring();
         }

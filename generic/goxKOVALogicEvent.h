@@ -184,7 +184,8 @@ public:
     // The name of an event; 32 gives the last custom name; unknown ids give the empty string.
     std::wstring getEventName(Event id) const;
     // The version detail of the running event's place data; empty without place data.
-    goxVersionDetail getVersionDetail() const;
+    // `fetched`, when given, becomes false when the version's details could not be looked up.
+    goxVersionDetail getVersionDetail(bool* fetched = nullptr) const;
 
     void addValueHandler(ValueHandler* handler);
     void removeValueHandler(ValueHandler* handler);

@@ -85,6 +85,35 @@ goxLog::goxLog()
 
 goxLog::~goxLog() = default;
 
+void goxLog::resetForTesting()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    configPath.clear();
+    configTime = 0;
+    rules.clear();
+    targets.clear();
+    dynamicSettings.clear();
+    categoryCache.clear();
+    requestCounter = 1;
+    responseCounter = 1;
+    recordDocumentPending = false;
+    openRecordedDocumentPending = false;
+    playBackRunning = false;
+    playBackFolder.clear();
+    downloadCounter = 1;
+    monitoring = false;
+    monitoredLogs.clear();
+    lastError.clear();
+    shuttingDown = false;
+    initialised = false;
+    cachedMessages.clear();
+    droppedMessages = 0;
+    nextFileCheck = 0;
+    pendingResponse.clear();
+    responsePending = false;
+    requestMasker = goxSecretMasker();
+}
+
 void goxLog::update(Subject* subject)
 {
     if (subject != goxProcessFolderChange::it())

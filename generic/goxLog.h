@@ -79,6 +79,10 @@ public:
     static std::wstring getLogLevelWString(LogLevel level);
 
     bool isInitialised() const { return initialised; }
+    // Back to the state of a process that has not initialised its log: no options, targets,
+    // rules, cached or monitored messages, recording or playback. For tests, which share one
+    // process-wide log.
+    void resetForTesting();
     // Messages queued before initialisation, oldest first. Only the first kMaxCachedMessages are
     // kept, so that a process whose log never initialises does not grow without bound; the rest
     // are counted, and initialisation writes one line saying how many were dropped.

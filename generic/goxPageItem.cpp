@@ -321,13 +321,15 @@ std::wstring goxPageItem::getLayerName() const
     return fHelper ? fHelper->getLayerName() : std::wstring();
 }
 
-goxKOVAPageItemDataHolder goxPageItem::getKOVAPageItemDataWithVersionUpdates()
+goxKOVAPageItemDataHolder goxPageItem::getKOVAPageItemDataWithVersionUpdates(bool* fetched)
 {
+    if (fetched)
+        *fetched = true;
     goxKOVAPageItemDataHolder data = getKOVAPageItemData();
     const std::wstring version = data.getMasterVersionObjectID();
     if (version.empty())
         return data;
-    const goxVersionDetail detail = goxVersionInterface::it()->getVersionDetail(version);
+    const goxVersionDetail detail = goxVersionInterface::it()->getVersionDetail(version, fetched);
     // A version the service does not know (or a failed lookup) says nothing about the frame:
     // its stored context and workspace stay.
     if (detail.versionID.empty())

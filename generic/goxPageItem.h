@@ -130,7 +130,9 @@ public:
     virtual void addMountedLayerVersions(goxLayerVersionProbe& probe);
     virtual std::wstring getLayerName() const;
     // The frame data with its version context and workspace refreshed from the version service.
-    virtual goxKOVAPageItemDataHolder getKOVAPageItemDataWithVersionUpdates();
+    // `fetched`, when given, becomes false when the master version's details could not be looked
+    // up (the data then stays as stored).
+    virtual goxKOVAPageItemDataHolder getKOVAPageItemDataWithVersionUpdates(bool* fetched = nullptr);
     virtual void getSpaceUsage(goxSpaceUsageModel::FrameInfo& info) const;
     virtual goxPageItemTextHelper* createTextHelper() const;
     virtual goxPageItemTextHelper* getPageItemTextHelper() const;
@@ -195,6 +197,7 @@ public:
     // --- Template sections: placing, rebuilding and relinking the parts. ---
     // Binds the copy (the template item's page item) to the object, fills it and mounts it.
     void handleCopiedSection(std::unique_ptr<goxTemplateItem>& item, const goxKOVAObjectRef& object,
+                             const goxVersionDetailList& versions,
                              ApplyCache& cache);
     // Updates the parts whose object is still referenced; they and their objects leave the lists.
     void updatePageItems(std::vector<goxPageItem*>& parts, std::vector<goxObjectDetail>& objects,
@@ -204,7 +207,8 @@ public:
     // Lays out a new copy of this frame per object after (x, y), wrapping at "MAX".
     void updateAddItems(double x, double y, double run, std::vector<goxObjectDetail>& objects, bool forced);
     // Rebinds this part to the object and rebuilds its contents (an empty object clears them).
-    void replaceContents(const goxObjectDetail& object);
+    // False (nothing changed) when the master version's details could not be looked up.
+    bool replaceContents(const goxObjectDetail& object);
     // Relinks existing parts to reference objects; relinked parts and the objects they took
     // leave the lists.
     void existingItemLayerAction(std::vector<goxPageItem*>& parts, std::vector<goxObjectDetail>& objects,

@@ -68,7 +68,7 @@ bool goxPageItemAsset::update(const goxUpdateOptions& options)
     if (attribute.getID().empty() && !data.objectRef.empty())
         attribute = assetContent();
     if (options.isAssetIncluded(attribute) && options.isObjectIncluded(getPlaceDataHolder().autopageMountObject))
-        result = importAssetData(options.forced, options.versionChange != 0, false, UpdateValue) >= 0;
+        result = importAssetData(options.forced, options.versionChange != 0, false, UpdateValue) >= 0 && result;
     return result;
 }
 

@@ -74,14 +74,27 @@ void countSectionUpdate()
     goxUpdateCounts::it()->incrementCount(goxUpdateCounts::templateSectionType);
 }
 
-// Place data for one object in the frame's master version (the version's first mapping, or an
-// empty version). A frame without master version asks the version service nothing.
-goxPlaceData placeDataFor(const goxKOVAPageItemDataHolder& data, const goxKOVAObjectRef& object)
+// The mapping of the frame's master version into `versions`; a frame without master version asks
+// the version service nothing. False when the lookup could not be made (the service reported
+// it): no mapping is then no version.
+bool masterVersions(const goxKOVAPageItemDataHolder& data, goxVersionDetailList& versions)
 {
+    versions.clear();
     const std::wstring version = data.getMasterVersionObjectID();
-    goxVersionDetailList versions;
+    bool fetched = true;
     if (!version.empty())
-        versions = goxVersionInterface::it()->getMapping({version});
+        versions = goxVersionInterface::it()->getMapping({version}, &fetched);
+    if (!fetched)
+        goxLogMessage::error(GOX_SITE, "template section: the details of version %ls could not be fetched - the section "
+                                       "is left as it was\n",
+                             version.c_str());
+    return fetched;
+}
+
+// Place data for one object in the master version of the mapping (its first detail, or an empty
+// version).
+goxPlaceData placeDataFor(const goxVersionDetailList& versions, const goxKOVAObjectRef& object)
+{
     goxPlaceData placeData;
     placeData.init(versions.empty() ? goxVersionDetail() : versions.front());
     placeData.versionDetails = versions;
@@ -96,9 +109,17 @@ goxPlaceData placeDataFor(const goxKOVAPageItemDataHolder& data, const goxKOVAOb
 int goxPageItem::processTemplateSection(const goxPlaceData& placeData, ApplyCache& cache, unsigned long* count,
                                         goxTemplateItem* parent)
 {
-    goxKOVAPageItemDataHolder data = getKOVAPageItemDataWithVersionUpdates();
+    bool versionFetched = true;
+    goxKOVAPageItemDataHolder data = getKOVAPageItemDataWithVersionUpdates(&versionFetched);
     if (data.attribID.getSourceRef().empty())
         return 1;
+    // Without the master version's details the parts would be filled in no version: the section
+    // stays as it is.
+    goxVersionDetailList versions;
+    if (placeData.hasData() && (!versionFetched || !masterVersions(data, versions))) {
+        fMountedItems.push_back(this);
+        return 1;
+    }
     const goxSectionPartIndex::Change change;
     if (setForTemplateSection(false) != 0)
         goxLogMessage::error(GOX_SITE,
@@ -147,6 +168,9 @@ void goxPageItem::handleTemplateSection(ApplyCache& cache, goxTemplateItem* pare
         goxLogMessage::error(GOX_SITE, "Parent for template section not specified");
         return;
     }
+    goxVersionDetailList versions;
+    if (!masterVersions(getKOVAPageItemData(), versions))
+        return;
     parent->clearChildren();
     const std::vector<goxObjectDetail> objects = fRefObjects;
     for (const goxObjectDetail& object : objects) {
@@ -160,14 +184,14 @@ void goxPageItem::handleTemplateSection(ApplyCache& cache, goxTemplateItem* pare
             goxLogMessage::error(GOX_SITE, "Couldn't create template item");
             continue;
         }
-        handleCopiedSection(item, object.object, cache);
+        handleCopiedSection(item, object.object, versions, cache);
         parent->addChild(item.release());
     }
     finishedMounting();
 }
 
 void goxPageItem::handleCopiedSection(std::unique_ptr<goxTemplateItem>& item, const goxKOVAObjectRef& object,
-                                      ApplyCache& cache)
+                                      const goxVersionDetailList& versions, ApplyCache& cache)
 {
     goxPageItem* copy = item ? item->getPageItem() : nullptr;
     if (!copy)
@@ -179,7 +203,7 @@ void goxPageItem::handleCopiedSection(std::unique_ptr<goxTemplateItem>& item, co
     goxKOVAPageItemDataHolder data = copy->getKOVAPageItemData();
     data.objectRef = object;
     copy->setKOVAPageItemData(data);
-    const goxPlaceData placeData = placeDataFor(data, object);
+    const goxPlaceData placeData = placeDataFor(versions, object);
     item->locateAnchorItems({});
     item->buildApplyCache(cache);
     applyToTemplateSection(item.get(), placeData, cache);
@@ -205,6 +229,11 @@ bool goxPageItem::update(const goxUpdateOptions& options)
         return true;
     if (!options.isObjectIncluded(getPlaceDataHolder().autopageMountObject))
         return true;
+    // The master version's details and the objects first: a lookup that could not be made leaves
+    // the section as it is.
+    goxVersionDetailList versions;
+    if (!masterVersions(data, versions))
+        return false;
     std::vector<goxObjectDetail> objects;
     if (!fetchRefObjects(data, getPlaceDataHolder().planID, objects))
         return false;
@@ -342,27 +371,25 @@ void goxPageItem::updateAddItems(double x, double y, double run, std::vector<gox
     }
 }
 
-void goxPageItem::replaceContents(const goxObjectDetail& object)
+bool goxPageItem::replaceContents(const goxObjectDetail& object)
 {
     std::unique_ptr<goxDocument> document = goxPageFactory::getDocument(this);
     std::unique_ptr<goxPageItem> fresh =
         fHelper ? goxPageFactory::getPageItem(goxPageFactory::getPageItemIDData(*this), -1) : nullptr;
     if (!document || !fresh) {
         goxLogMessage::error(GOX_SITE, "Error creating items to operate on");
-        return;
+        return false;
     }
-    const goxSectionPartIndex::Change change;
     goxKOVAPageItemDataHolder data = getKOVAPageItemData();
+    goxVersionDetailList versions;
+    if (!masterVersions(data, versions))
+        return false;
+    const goxSectionPartIndex::Change change;
     data.objectRef = object.object;
     setKOVAPageItemData(data);
     goxTemplateItem item(std::move(fresh), nullptr);
     ApplyCache cache;
-    const std::wstring version = data.getMasterVersionObjectID();
-    goxPlaceData placeData;
-    placeData.init(version.empty() ? goxVersionDetail() : goxVersionInterface::it()->getVersionDetail(version));
-    if (!version.empty())
-        placeData.versionDetails = goxVersionInterface::it()->getMapping({version});
-    placeData.appendItem(object.object);
+    goxPlaceData placeData = placeDataFor(versions, object.object);
     placeData.forceUpdate = true;
     double top = 0, left = 0, right = 0, bottom = 0;
     if (document->getHelper())
@@ -370,6 +397,7 @@ void goxPageItem::replaceContents(const goxObjectDetail& object)
     item.locateAnchorItems({});
     applyToTemplateSection(&item, placeData, cache);
     item.adjust(bottom);
+    return true;
 }
 
 // --- Layer actions. ---

@@ -311,6 +311,9 @@ goxPlaceData goxPageItemText::getPlaceDataForSelection(long start, long end, lon
     if (position)
         *position = iterator->getLocation();
     goxPlaceData placeData = reference->getAsGoxPlaceData();
+    // A version that could not be looked up gives no place data rather than one without version.
+    if (const auto* versioned = dynamic_cast<const goxVersionedRef*>(reference.get()); versioned && !versioned->versionFetched())
+        return goxPlaceData();
     if (placeData.hasData()) {
         const goxKOVADocDataHolder::DataChoice level = goxKOVAUtils::getKOVADocDataHolder(this).dataLevel;
         if (level == goxKOVADocDataHolder::PRODUCT_TEMPLATE || level == goxKOVADocDataHolder::PAGE_TEMPLATE ||

@@ -87,6 +87,9 @@ public:
     static goxXMLElement getRecords(double scale);
     // The statistics table, one line per category and sub-category.
     static std::wstring statsString();
+    // Back to a fresh process's recorder: no records, statistics or active items, the default
+    // record limit. For tests, which share the process-wide recorder.
+    static void resetForTesting() { state() = State(); }
 
 private:
     friend class goxPerformanceTestAccess;

@@ -52,7 +52,9 @@ goxPlaceData goxVersionedRef::getAsGoxPlaceData()
     goxPlaceData placeData = goxRef::getAsGoxPlaceData();
     placeData.init(getTemplateContextID());
     const std::wstring version = getVersionObjectID();
-    placeData.init(version.empty() ? goxVersionDetail() : goxVersionInterface::it()->getVersionDetail(version));
+    fVersionFetched = true;
+    placeData.init(version.empty() ? goxVersionDetail()
+                                   : goxVersionInterface::it()->getVersionDetail(version, &fVersionFetched));
     return placeData;
 }
 

@@ -31,8 +31,11 @@ public:
     // Hidden text of the versioned family is exactly the removed characters.
     std::wstring getOpenTagText() override;
     std::wstring getCloseTagText() override;
-    // Place data in the template context with the version detail of "VO".
+    // Place data in the template context with the version detail of "VO". When that detail could
+    // not be looked up, versionFetched() answers false until the next call: the place data then
+    // holds no version, which is no answer that "VO" names none.
     goxPlaceData getAsGoxPlaceData() override;
+    bool versionFetched() const { return fVersionFetched; }
     // "C" when set, else the version context.
     goxContextID getContextID() const override;
     // "VC" when the key is there, else "C".
@@ -55,4 +58,7 @@ public:
 
     // "C", "W", "VO" and "VC" as the other element holds them; a key it lacks is removed here.
     void copyKOVADimension(const goxXMLElement& other);
+
+private:
+    bool fVersionFetched = true;
 };

@@ -103,7 +103,8 @@ SequenceMarkPtr CommandProcessor::setMark(CommandSequence* sequence)
 {
     if (fSequences.empty() || fSequences.back().get() != sequence || !sequence->IsAbortable())
         return nullptr;
-    auto mark = std::make_shared<SequenceMark>(SequenceMark{sequence->id(), fJournal.mark(), true});
+    auto mark =
+        std::make_shared<SequenceMark>(SequenceMark{sequence->id(), fJournal.mark(), true, fSession.deferredCount()});
     sequence->marks().push_back(mark);
     return mark;
 }
@@ -114,6 +115,8 @@ bool CommandProcessor::rollback(CommandSequence* sequence, const SequenceMarkPtr
         mark->sequenceID != sequence->id())
         return false;
     fJournal.rollback(mark->position);
+    // What was undone is not told: the notifications made after the mark go with it.
+    fSession.dropDeferredFrom(mark->deferred);
     bool later = false;
     for (auto& own : sequence->marks()) {
         if (later)
@@ -142,11 +145,15 @@ void CommandProcessor::schedule(std::unique_ptr<Command> command, int32_t priori
     fScheduled.insert(at, Scheduled{priority, std::move(command)});
 }
 
-ErrorCode CommandProcessor::processScheduled()
+ErrorCode CommandProcessor::processScheduled(size_t* ran)
 {
+    if (ran)
+        *ran = 0;
     while (!fScheduled.empty()) {
         std::unique_ptr<Command> command = std::move(fScheduled.front().command);
         fScheduled.pop_front();
+        if (ran && fSession.GetGlobalErrorCode() == kSuccess)
+            ++*ran;  // with the error code set, the command fails without running
         const ErrorCode result = process(*command);
         if (result != kSuccess)
             return result;

@@ -34,8 +34,9 @@ public:
     bool abortSequence(CommandSequence* sequence);
     // A mark in the innermost open abortable sequence; null otherwise.
     SequenceMarkPtr setMark(CommandSequence* sequence);
-    // Restores the state at the mark; the mark stays usable. False (nothing done) unless the
-    // sequence is the innermost open one and the mark is its own.
+    // Restores the state at the mark and drops the deferred notifications made after it; the mark
+    // stays usable. False (nothing done) unless the sequence is the innermost open one and the
+    // mark is its own.
     bool rollback(CommandSequence* sequence, const SequenceMarkPtr& mark);
     bool isOpen(const CommandSequence* sequence) const;
     // Whether a command runs or a sequence is open: deferred notifications wait until neither.
@@ -55,7 +56,11 @@ public:
     static constexpr int32_t kDefaultPriority = 0;
     void schedule(std::unique_ptr<Command> command, int32_t priority = kDefaultPriority);
     size_t scheduledCount() const { return fScheduled.size(); }
-    ErrorCode processScheduled();
+    // `ran`, when given, counts the commands that ran (the failing one among them; not one that
+    // failed without running because the global error code was already set).
+    ErrorCode processScheduled(size_t* ran = nullptr);
+    // Empties the queue without running what is in it.
+    void dropScheduled() { fScheduled.clear(); }
 
     // Command interceptors, asked in the order installed before each command is processed or
     // scheduled; the first that handles it skips it. Installing one twice keeps one; removing one

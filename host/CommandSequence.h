@@ -18,6 +18,7 @@ struct SequenceMark {
     uint64_t sequenceID = 0;
     Journal::Position position;
     bool valid = true;
+    size_t deferred = 0;  // the session's deferred notifications when the mark was set
 };
 
 class CommandSequence {

@@ -81,7 +81,7 @@ std::u16string stringAt(duk_context* ctx, duk_idx_t index)
 // were made from, and the error to raise once a native function's C++ objects are gone.
 struct RunState {
     ScriptHost* host = nullptr;
-    size_t record = 0;
+    uint64_t record = 0;
     uint64_t generation = 0;
     ErrorCode pendingCode = kSuccess;
     std::string pendingMessage;
@@ -206,7 +206,12 @@ void pushData(duk_context* ctx, const ScriptData& data)
 }
 
 // Converts a script value to host data; false (with the reason) for one that cannot reach the
-// host. Runs inside a protected call: getters of arrays may run script code that throws.
+// host. Nothing in the conversion raises an engine error: an engine error unwinds C frames without
+// running C++ destructors, so the value stack is grown with duk_check_stack before each push, each
+// array element is read in a protected call of its own (its getter may run script code that
+// throws), lists nest at most kMaxListDepth deep and a list that holds itself is refused.
+constexpr int kMaxListDepth = 32;
+
 struct Conversion {
     duk_idx_t index = 0;
     ScriptData data;
@@ -214,7 +219,14 @@ struct Conversion {
     bool ok = true;
 };
 
-bool toData(duk_context* ctx, duk_idx_t index, ScriptData& out, std::string& error)
+// Reads element `udata` of the array below the top (the only argument) and leaves it as the result.
+duk_ret_t readElementProtected(duk_context* ctx, void* udata)
+{
+    duk_get_prop_index(ctx, -1, *static_cast<duk_uarridx_t*>(udata));
+    return 1;
+}
+
+bool toData(duk_context* ctx, duk_idx_t index, ScriptData& out, std::string& error, std::vector<void*>& open)
 {
     switch (duk_get_type(ctx, index)) {
     case DUK_TYPE_BOOLEAN: out.SetBoolean(duk_get_boolean(ctx, index) ? 1 : 0); return true;
@@ -226,6 +238,10 @@ bool toData(duk_context* ctx, duk_idx_t index, ScriptData& out, std::string& err
         return true;
     }
     case DUK_TYPE_OBJECT: {
+        if (!duk_check_stack(ctx, 8)) {
+            error = "the value is too large to pass to the host";
+            return false;
+        }
         IScript object;
         if (readScriptObject(ctx, index, object)) {
             out.SetObject(std::make_shared<IScript>(object));
@@ -233,17 +249,35 @@ bool toData(duk_context* ctx, duk_idx_t index, ScriptData& out, std::string& err
         }
         if (!duk_is_array(ctx, index))
             break;
+        void* self = duk_get_heapptr(ctx, index);
+        if (std::find(open.begin(), open.end(), self) != open.end()) {
+            error = "a list that holds itself cannot be passed to the host";
+            return false;
+        }
+        if (static_cast<int>(open.size()) >= kMaxListDepth) {
+            error = "lists nested more than " + std::to_string(kMaxListDepth) + " deep cannot be passed to the host";
+            return false;
+        }
         index = duk_normalize_index(ctx, index);
         ScriptListData list;
         const duk_size_t length = duk_get_length(ctx, index);
         list.resize(length);
-        for (duk_size_t i = 0; i < length; ++i) {
-            duk_get_prop_index(ctx, index, static_cast<duk_uarridx_t>(i));
-            const bool ok = toData(ctx, -1, list[i], error);
+        open.push_back(self);
+        bool ok = true;
+        for (duk_size_t i = 0; i < length && ok; ++i) {
+            duk_uarridx_t at = static_cast<duk_uarridx_t>(i);
+            duk_dup(ctx, index);
+            if (duk_safe_call(ctx, readElementProtected, &at, 1, 1) != DUK_EXEC_SUCCESS) {
+                error = HostText::toUTF8(stringAt(ctx, -1));
+                ok = false;
+            } else {
+                ok = toData(ctx, -1, list[i], error, open);
+            }
             duk_pop(ctx);
-            if (!ok)
-                return false;
         }
+        open.pop_back();
+        if (!ok)
+            return false;
         out.SetList(list);
         return true;
     }
@@ -256,16 +290,21 @@ bool toData(duk_context* ctx, duk_idx_t index, ScriptData& out, std::string& err
 duk_ret_t convertProtected(duk_context* ctx, void* udata)
 {
     auto* conversion = static_cast<Conversion*>(udata);
-    conversion->ok = toData(ctx, conversion->index, conversion->data, conversion->error);
+    std::vector<void*> open;
+    conversion->ok = toData(ctx, conversion->index, conversion->data, conversion->error, open);
     return 0;
 }
 
 // Converts the value at the index in a protected call: false with the reason when it cannot be
-// converted or a getter threw.
+// converted.
 bool convertValue(duk_context* ctx, duk_idx_t index, ScriptData& out, std::string& error)
 {
     Conversion conversion;
     conversion.index = duk_normalize_index(ctx, index);
+    if (!duk_check_stack(ctx, 4)) {
+        error = "the value is too large to pass to the host";
+        return false;
+    }
     if (duk_safe_call(ctx, convertProtected, &conversion, 0, 1) != DUK_EXEC_SUCCESS) {
         error = HostText::toUTF8(stringAt(ctx, -1));
         duk_pop(ctx);
@@ -358,6 +397,13 @@ int dispatchCall(duk_context* ctx, RunState& run, IScriptRequestData::Access acc
             return -1;
         }
         IScriptRequestData request(access);
+        // A function taken from one class's prototype and called on an object of another class
+        // reaches the provider only when the dictionary binds the element to it on that class.
+        const scripting::Binding* bound = dictionary.find(target.GetObjectType(), binding.element->id);
+        if (!bound || bound->provider != binding.provider) {
+            setPending(run, kScriptErrorNotServed, callFailure(kScriptErrorNotServed, binding, target, request, {}));
+            return -1;
+        }
         std::string error;
         if (access == IScriptRequestData::Access::Method) {
             const auto& parameters = binding.element->parameters;
@@ -646,7 +692,8 @@ RunError runError(duk_context* ctx)
             error.line = duk_get_int(ctx, -1);
         duk_pop(ctx);
         duk_get_prop_string(ctx, -1, "number");
-        if (duk_is_number(ctx, -1))
+        // A failed run never answers the success code, whatever the error's number says.
+        if (duk_is_number(ctx, -1) && duk_get_int(ctx, -1) != kSuccess)
             error.code = duk_get_int(ctx, -1);
         duk_pop(ctx);
         duk_get_prop_string(ctx, -1, "message");
@@ -763,14 +810,44 @@ void ScriptHost::reset()
     fScriptsFolder = IDFile();
     fRunnerAvailable = true;
     fCallHandler = nullptr;
-    fRuns.clear();
+    clearRuns();
+    fRunLimit = kDefaultRunLimit;
     fFailingExtractions.clear();
 }
 
-void ScriptHost::recordLine(size_t run, const std::u16string& line)
+void ScriptHost::clearRuns()
 {
-    if (run < fRuns.size())
-        fRuns[run].records.push_back(line);
+    fRuns.clear();
+}
+
+void ScriptHost::setRunLimit(size_t limit)
+{
+    fRunLimit = limit;
+    trimRuns();
+}
+
+const ScriptRunRecord* ScriptHost::run(uint64_t number) const
+{
+    auto found = std::lower_bound(fRuns.begin(), fRuns.end(), number,
+                                  [](const ScriptRunRecord& record, uint64_t n) { return record.number < n; });
+    return found != fRuns.end() && found->number == number ? &*found : nullptr;
+}
+
+void ScriptHost::recordLine(uint64_t run, const std::u16string& line)
+{
+    if (ScriptRunRecord* kept = record(run))
+        kept->records.push_back(line);
+}
+
+void ScriptHost::trimRuns()
+{
+    auto at = fRuns.begin();
+    while (fRuns.size() > fRunLimit && at != fRuns.end()) {
+        if (std::find(fActive.begin(), fActive.end(), at->number) != fActive.end())
+            ++at;
+        else
+            at = fRuns.erase(at);
+    }
 }
 
 ErrorCode IScriptRunner::run(const std::string& source, const std::string& file, RunScriptParams& params,
@@ -783,8 +860,19 @@ ErrorCode IScriptRunner::run(const std::string& source, const std::string& file,
     record.showError = params.GetShowErrorAlert();
     record.invokeDebugger = params.GetInvokeDebugger();
     record.depth = host.fDepth;
+    const uint64_t number = host.fNextRun++;
+    record.number = number;
     host.fRuns.push_back(std::move(record));
-    const size_t index = host.fRuns.size() - 1;
+    // The record stays while the run is active; the oldest finished ones go beyond the limit.
+    struct Active {
+        ScriptHost& host;
+        Active(ScriptHost& h, uint64_t n) : host(h) { host.fActive.push_back(n); }
+        ~Active()
+        {
+            host.fActive.pop_back();
+            host.trimRuns();
+        }
+    } active(host, number);
 
     params.fResult = std::make_shared<IScriptRequestData>();
     params.fTarget = std::make_shared<IScript>(kScriptApplication, Session::current().GetSessionWorkspace());
@@ -801,13 +889,14 @@ ErrorCode IScriptRunner::run(const std::string& source, const std::string& file,
                                          HostText::fromUTF8(std::to_string(kMaxScriptRunDepth)) + u" runs)";
     } else {
         ScriptRunScope scope(host);
-        detail::RunState state{&host, index, scripting::Dictionary::current().generation(), kSuccess, {}};
+        detail::RunState state{&host, number, scripting::Dictionary::current().generation(), kSuccess, {}};
         if (detail::evaluate(source, detail::fileName(file.empty() ? "script" : file), state, params, params.fResult,
                              params.fTarget, failure))
             return kSuccess;
     }
-    host.fRuns[index].error = failure.text;
-    params.fErrorCode = failure.code;
+    if (ScriptRunRecord* kept = host.record(number))
+        kept->error = failure.text;
+    params.fErrorCode = failure.code != kSuccess ? failure.code : kScriptErrorRun;
     params.fErrorMessage = failure.message;
     params.fErrorLine = failure.line;
     if (params.GetShowErrorAlert()) {

@@ -24,6 +24,7 @@
 // thrown. No engine error crosses the host's C++ frames; a fatal engine error is reported on
 // standard error before the process ends.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,7 @@ struct ScriptRunRecord {
     std::vector<std::u16string> records;
     std::u16string error;
     int depth = 0;  // 0 for a run started outside any other run
+    uint64_t number = 0;  // counted from the session's first run
 };
 
 class IScriptRunner {
@@ -126,19 +128,29 @@ public:
     CallHandler setCallHandler(CallHandler handler);
     const CallHandler& callHandler() const { return fCallHandler; }
 
-    const std::vector<ScriptRunRecord>& runs() const { return fRuns; }
-    void clearRuns() { fRuns.clear(); }
+    // The records of the latest runs, in the order they started: at most the run limit of them,
+    // besides those of runs still active, which stay until they end. Every run has a number,
+    // counted from the session's first run and never reused; runCount() is the next run's.
+    static constexpr size_t kDefaultRunLimit = 100;
+    const std::deque<ScriptRunRecord>& runs() const { return fRuns; }
+    void clearRuns();
+    void setRunLimit(size_t limit);
+    size_t runLimit() const { return fRunLimit; }
+    uint64_t runCount() const { return fNextRun; }
+    // The record of the run with the number; null when it is no longer kept.
+    const ScriptRunRecord* run(uint64_t number) const;
     // How many runs are active now (nested runs count each).
     int activeRuns() const { return fDepth; }
     // Makes the host fail to extract the parameter's data in every call from a script, for tests.
     void failExtraction(ScriptID parameter) { fFailingExtractions.push_back(parameter); }
     const std::vector<ScriptID>& failingExtractions() const { return fFailingExtractions; }
 
-    // Back to the start: no folder, runners available, no handler, no runs, no injected failures.
+    // Back to the start: no folder, runners available, no handler, no runs, the default run limit,
+    // no injected failures.
     void reset();
 
-    // Adds a line to the record of a run (by its index in runs()).
-    void recordLine(size_t run, const std::u16string& line);
+    // Adds a line to the record of a run (by its number); nothing when the record is gone.
+    void recordLine(uint64_t run, const std::u16string& line);
 
 private:
     friend class IScriptRunner;
@@ -146,7 +158,14 @@ private:
     IDFile fScriptsFolder;
     bool fRunnerAvailable = true;
     CallHandler fCallHandler;
-    std::vector<ScriptRunRecord> fRuns;
+    ScriptRunRecord* record(uint64_t number) { return const_cast<ScriptRunRecord*>(std::as_const(*this).run(number)); }
+    // Drops the oldest records of finished runs beyond the limit.
+    void trimRuns();
+
+    std::deque<ScriptRunRecord> fRuns;
+    uint64_t fNextRun = 0;
+    size_t fRunLimit = kDefaultRunLimit;
+    std::vector<uint64_t> fActive;  // the numbers of the active runs, outermost first
     std::vector<ScriptID> fFailingExtractions;
     int fDepth = 0;
 };

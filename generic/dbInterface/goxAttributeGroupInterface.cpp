@@ -91,6 +91,7 @@ void goxAttributeGroupInterface::update(Subject* subject) {
     if (subject != goxDBInterface::it())
         return;
     sNameCache.clear();
+    sPseudoNameCache.clear();
     if (!goxKOVAUtils::runningAsServer()) {
         const std::pair<const std::wstring*, const char*> pseudo[] = {
             {&goxKOVAStringSupport::OBJ_ID_PSEUDO_ATTR, "0xa7a00kinKOVAObjIDPseudoAttrKey"},

@@ -36,6 +36,12 @@ public:
     static std::string getBuildTimestamp();
 
     bool isSettingsFromLogin() const { return fSettingsFromLogin; }
+    // Forgets the settings of the last login, as a fresh process has none. For tests.
+    void resetForTesting()
+    {
+        fConfigCache.clear();
+        fSettingsFromLogin = false;
+    }
 
 private:
     goxAuthenticateInterface();

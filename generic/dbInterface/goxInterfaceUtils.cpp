@@ -264,10 +264,11 @@ bool setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user, Co
     soap->imode |= modes;
     soap->omode |= modes;
 
-    // The one time-out setting bounds every wait of the call: connecting, sending and receiving.
+    // The one time-out setting bounds the whole call: connecting, sending and receiving together.
     soap->recv_timeout = goxKOVAUtils::getKOVAAppDataHolder(true).soapTimeout;
     soap->send_timeout = soap->recv_timeout;
     soap->connect_timeout = soap->recv_timeout;
+    kovaWSReplyEnd::startCall(soap);
 
     if (!user.proxyHost.empty()) {
         // Copies in the context's own memory live exactly as long as the call.

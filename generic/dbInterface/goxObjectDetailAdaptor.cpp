@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "goxCurlWrapper.h"
 #include "goxDBInterface.h"
@@ -608,9 +609,15 @@ size_t goxObjectDetailAdaptor::DownloadWriteFunction(char* data, size_t size, si
 {
     size_t length = size * count;
     if (auto* bytes = static_cast<std::vector<unsigned char>*>(userData)) {
-        if (bytes->capacity() < bytes->size() + length)
-            bytes->reserve(std::max(bytes->size() + length, bytes->capacity() * 2));
-        bytes->insert(bytes->end(), data, data + length);
+        // No exception may cross the transfer library: bytes that find no memory end the
+        // transfer (taking fewer bytes than given fails it).
+        try {
+            if (bytes->capacity() < bytes->size() + length)
+                bytes->reserve(std::max(bytes->size() + length, bytes->capacity() * 2));
+            bytes->insert(bytes->end(), data, data + length);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
     }
     return length;
 }
@@ -646,12 +653,24 @@ std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const gox
         if (expectedSize != 0) {
             goxTraceFlow::method(GOX_SITE, "goxObjectRetrievalInterface", "pSize %llu\n", expectedSize);
             // The announced size comes from the server: it steers the reservation only up to a
-            // bound; beyond it the buffer grows as the bytes arrive.
-            result.reserve(static_cast<size_t>(std::min(expectedSize, maxReservation)));
+            // bound; beyond it, or when the memory is not there, the buffer grows as the bytes
+            // arrive.
+            try {
+                result.reserve(static_cast<size_t>(std::min(expectedSize, maxReservation)));
+            } catch (const std::bad_alloc&) {
+            }
         }
         // An error page (HTTP 400 and above) is not the asset's content.
         if (!curl.perform())
             result.clear();
+        // What the announcement reserved beyond the bytes that came is given back: the asset
+        // keeps its bytes, not the server's figure.
+        if (result.capacity() - result.size() > 4096) {
+            try {
+                result.shrink_to_fit();
+            } catch (const std::bad_alloc&) {
+            }
+        }
     }
     if (log->isRecordingComms())
         goxKOVAAssetUtils::writeData(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + nextName(),

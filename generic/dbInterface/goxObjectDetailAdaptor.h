@@ -79,12 +79,12 @@ public:
     static unsigned long long expectedDownloadSize(const obj__AssetDetail* asset);
 
     // The receiver of downloaded bytes: appends them to the byte vector given as user data,
-    // growing it geometrically. Never stops the transfer.
+    // growing it geometrically. Stops the transfer only when the bytes find no memory.
     static size_t DownloadWriteFunction(char* data, size_t size, size_t count, void* userData);
 
     // The asset object's bytes from the server (during a playback from the recorded "asset<N>"
-    // file). The expected size only steers the reservation, capped at maxReservation. A failed
-    // download gives no bytes. While recording, the bytes (possibly none) are written as the
+    // file). The expected size only steers the reservation, capped at maxReservation, and what it
+    // reserved beyond the bytes is given back. A failed download gives no bytes. While recording, the bytes (possibly none) are written as the
     // next "asset<N>" file.
     static std::vector<unsigned char> downloadAssetDetail(const goxContextID& context, const goxWorkspaceID& workspace,
                                                           const goxKOVAObjectRef& object,

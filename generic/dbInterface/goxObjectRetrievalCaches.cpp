@@ -631,8 +631,11 @@ const goxAttributeGroupValue& goxObjectRetrievalInterface::getAttributeGroupValu
                                                                                   const goxWorkspaceID& workspace,
                                                                                   const goxKOVAObjectRef& object,
                                                                                   const goxAttribID& groupAttribute,
-                                                                                  const std::wstring& version)
+                                                                                  const std::wstring& version,
+                                                                                  bool* fetched)
 {
+    if (fetched)
+        *fetched = true;
     const KeyView key{context, workspace, object, groupAttribute, version, NO_PLAN};
     auto hit = attributeGroupCache.find(key);
     if (hit != attributeGroupCache.end())
@@ -643,7 +646,7 @@ const goxAttributeGroupValue& goxObjectRetrievalInterface::getAttributeGroupValu
     goxObjectDetailRequest request(workspace, context, object, context, version, L"");
     request.setGetObjectDetails()->attributeGroups.insert(goxAttribGroupSelector{groupAttribute.getID(), {}});
     goxAttributeGroupValue answer;
-    const goxObjectDetail* detail = fetchOne(request, nullptr);
+    const goxObjectDetail* detail = fetchOne(request, fetched);
     if (detail && detail->attributeGroupValues.size() == 1)
         answer = detail->attributeGroupValues.front();
     attributeGroupResult = std::move(answer);

@@ -229,7 +229,8 @@ public:
                                                const std::wstring& version, const std::wstring& plan);
     const goxAttributeGroupValue& getAttributeGroupValue(const goxContextID& context, const goxWorkspaceID& workspace,
                                                          const goxKOVAObjectRef& object,
-                                                         const goxAttribID& groupAttribute, const std::wstring& version);
+                                                         const goxAttribID& groupAttribute, const std::wstring& version,
+                                                         bool* fetched = nullptr);
     const goxTable& getTableValue(const goxContextID& context, const goxWorkspaceID& workspace,
                                   const goxKOVAObjectRef& object, const goxAttribID& tableAttribute,
                                   const std::wstring& version, const std::wstring& plan, bool* fetched = nullptr);

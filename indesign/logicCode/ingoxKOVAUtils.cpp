@@ -78,11 +78,14 @@ const goxKOVAAppDataHolder& goxKOVAUtils::getKOVAAppDataHolder(bool)
 {
     goxLog* log = goxLog::it();
     if (log->isInitialised() && log->isPlayBackRunning()) {
-        // The preferences of the recording being played back; read once, unless they were
-        // the defaults.
+        // The preferences of the recording being played back; read once per recording, unless
+        // they were the defaults.
         static std::unique_ptr<goxKOVAAppDataHolder> goxPreferences;
-        if (!goxPreferences)
+        static std::string readFrom;
+        if (!goxPreferences || readFrom != log->getPlayBackFolder()) {
             goxPreferences = std::make_unique<goxKOVAAppDataHolder>();
+            readFrom = log->getPlayBackFolder();
+        }
         if (*goxPreferences == goxKOVAAppDataHolder()) {
             std::wstring text;
             log->readPreferences(text);

@@ -8,6 +8,7 @@
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicStartupShutdown.h"
+#include "inKOVALogicStrings.h"
 
 namespace inKOVALogicPlugIn {
 
@@ -53,5 +54,6 @@ extern "C" __attribute__((visibility("default"))) bool GetPlugIn(host::PlugInReg
         registrar.setError("the logic plug-in's data interfaces and commands could not be registered");
         return false;
     }
+    inKOVALogicStrings::registerWith(registrar.session());
     return true;
 }

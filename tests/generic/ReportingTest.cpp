@@ -9,9 +9,12 @@ namespace ReportingTest {
 
 namespace {
 
+// The last message the log cached; an empty one when there is none.
 const goxLog::CachedLogMessage& last()
 {
-    return goxLog::it()->getCachedMessages().back();
+    static const goxLog::CachedLogMessage none;
+    const auto& cached = goxLog::it()->getCachedMessages();
+    return cached.empty() ? none : cached.back();
 }
 
 class Reporting : public ::testing::Test {

@@ -6,8 +6,10 @@
 
 #include <stdexcept>
 
+#include "goxDBInterface.h"
 #include "goxDocument.h"
 #include "goxKOVALogicEvent.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxObjectWriteDetail.h"
 #include "goxPlaceData.h"
 #include "host/Session.h"
@@ -293,6 +295,37 @@ TEST_F(LogicEventServerTest, AttributesThroughPlaceDataAndPlanOwner)
     EXPECT_EQ(fromPlan, L"Cameras section");  // the plan's owner, the section
     EXPECT_TRUE(hub().getPlanDetail().object.empty());
     EXPECT_EQ(hub().getValue(L"attribute:attr.name"), L"");
+}
+
+TEST_F(LogicEventServerTest, AVersionThatCannotBeLookedUpGivesNoValueInNoVersion)
+{
+    startAndLogin();
+    EventPlatformDouble platform;
+    goxDocument document;
+    goxPlaceData placeData;
+    placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    placeData.versionObjectIDs = {L"V-100"};
+    bool fetched = true;
+    std::wstring value;
+    platform.script = [&](goxKOVALogicEvent& h) {
+        h.getVersionDetail(&fetched);
+        value = h.getValue(L"attribute:attr.name");
+    };
+    for (const char* kind : {"fault", "drop", "malformed"}) {
+        SCOPED_TRACE(kind);
+        goxDBInterface::it()->clearCache();
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        ASSERT_TRUE(server->injectFault("getMapping", std::string("kind=") + kind));
+        const int objectLists = server->count("op getObjectList");
+        hub().afterMount(placeData, document, nullptr);
+        EXPECT_FALSE(fetched);
+        EXPECT_EQ(value, L"");
+        EXPECT_EQ(server->count("op getObjectList"), objectLists);  // nothing read in no version
+        server->control("clear-faults");
+    }
+    hub().afterMount(placeData, document, nullptr);
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(value, L"X100 Camera, autumn edition");
 }
 
 TEST_F(LogicEventServerTest, RestPathsGoOutAsWrittenAndControlCharactersNever)

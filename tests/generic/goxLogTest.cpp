@@ -114,6 +114,7 @@ TEST_F(Log, EarlyQueueKeepsTheFirstMessagesAndReportsTheDroppedOnce)
         log->log(goxLog::error, "flood", "", "message " + std::to_string(i), false);
     EXPECT_EQ(log->getCachedMessages().size(), cap);
     EXPECT_EQ(log->getDroppedMessageCount(), 25u);
+    ASSERT_FALSE(log->getCachedMessages().empty());
     EXPECT_EQ(log->getCachedMessages().back().message, "message " + std::to_string(cap - 1));
 
     log->initialise();

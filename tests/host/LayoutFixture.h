@@ -53,6 +53,9 @@ protected:
     {
         session.SetGlobalErrorCode(kSuccess);
         session.resetFaults();
+        // No document of an earlier test is left open: a test starts as in a fresh session.
+        while (!session.documents().empty())
+            session.closeDocument(session.documents().back().get());
     }
     void TearDown() override
     {

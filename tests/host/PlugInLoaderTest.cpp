@@ -29,9 +29,11 @@ TEST(PlugInLoader, LoadsTheLogicPlugInOnceAndRunsItsServices)
     EXPECT_EQ(plugIns.implementationName(kStartupShutdownImpl), "kinKOVALogicStartupShutdownImpl");
 
     // A second load of the same module neither calls the entry again nor registers twice.
+    // (Modules other tests of the program loaded may be there too.)
     const size_t registered = logic->implementations.size();
+    const size_t modules = plugIns.plugIns().size();
     ASSERT_TRUE(plugIns.load(KOVA_LOGIC_PLUGIN, error)) << error;
-    EXPECT_EQ(plugIns.plugIns().size(), 1u);
+    EXPECT_EQ(plugIns.plugIns().size(), modules);
     EXPECT_EQ(logic->implementations.size(), registered);
 
     // Start-up brings the plug-in's log up: it writes its options file into the process folder.
@@ -86,6 +88,8 @@ TEST(PlugInLoader, RefusesWhatIsNoPlugInAndNamesTheFile)
         std::string path;
         std::string says;
     };
+    // (Modules other tests of the program loaded may be there: none is added.)
+    const size_t modules = plugIns.plugIns().size();
     const Case cases[] = {
         {home.path() + "/missing.so", "no such file"},
         {"", "no such file"},
@@ -98,7 +102,7 @@ TEST(PlugInLoader, RefusesWhatIsNoPlugInAndNamesTheFile)
         EXPECT_NE(error.find("\"" + c.path + "\""), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
-    EXPECT_TRUE(plugIns.plugIns().empty());
+    EXPECT_EQ(plugIns.plugIns().size(), modules);
 }
 
 } // namespace

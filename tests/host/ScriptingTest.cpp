@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -195,6 +197,70 @@ TEST_F(ScriptingTest, GetsAndPutsOfReadOnlyPropertiesReachTheProvider)
     EXPECT_EQ(module::appData("access"), "get;put;neither;");
 }
 
+TEST_F(ScriptingTest, DeepSelfHoldingAndThrowingListsAreRefusedAndKeepNoMemory)
+{
+    const std::string refused = std::to_string(kScriptErrorBadValue) + "|argument 'names' of 'describe': ";
+    const std::string deep = "(function () { var a = ['x']; for (var i = 0; i < 60; i++) a = [a]; return a; })()";
+    const std::string selfHolding = "(function () { var a = ['x']; a.push([a]); return a; })()";
+    const std::string throwing =
+        "(function () { var a = [1]; Object.defineProperty(a, 0, {get: function () { throw new Error('no element'); }});"
+        " return a; })()";
+    const std::string flat = "({a: 1})";
+    EXPECT_EQ(thrown("app.kovaTest.describe(true, 'x', null, " + deep + ")"),
+              refused + "lists nested more than 32 deep cannot be passed to the host");
+    EXPECT_EQ(thrown("app.kovaTest.describe(true, 'x', null, " + selfHolding + ")"),
+              refused + "a list that holds itself cannot be passed to the host");
+    EXPECT_EQ(thrown("app.kovaTest.describe(true, 'x', null, " + throwing + ")"), refused + "Error: no element");
+    // 32 levels pass; the same list twice side by side is no cycle.
+    EXPECT_EQ(run(u"var a = 'x'; for (var i = 0; i < 31; i++) a = [a]; app.kovaTest.describe(true, 'x', null, a)").code,
+              kSuccess);
+    EXPECT_EQ(value("var a = ['p']; app.kovaTest.describe(true, 'x', null, [a, a])"),
+              "flag=boolean 1; text=string x; number=absent; names=list then wrong kind; item=absent");
+
+    // 500 refused calls of each kind keep no more memory than 500 of a flat refused value.
+    auto growth = [&](const std::string& argument) {
+        const std::u16string script = HostText::fromUTF8("var v = " + argument +
+                                                         "; for (var n = 0; n < 500; n++) {"
+                                                         " try { app.kovaTest.describe(true, 'x', null, v); } catch (e) {} }");
+        run(script);  // warms up what the first run allocates for good
+        ScriptHost::current().clearRuns();
+        const size_t before = mallinfo2().uordblks;
+        run(script);
+        ScriptHost::current().clearRuns();
+        return static_cast<long long>(mallinfo2().uordblks) - static_cast<long long>(before);
+    };
+    const long long base = growth(flat);
+    for (const std::string& argument : {deep, selfHolding, throwing})
+        EXPECT_LT(growth(argument), base + 256 * 1024) << argument;
+}
+
+TEST_F(ScriptingTest, OnlyTheLatestRunsAreKept)
+{
+    ScriptHost& scripts = ScriptHost::current();
+    const uint64_t first = scripts.runCount();
+    for (int i = 0; i < 10000; ++i)
+        run(HostText::fromUTF8("print(" + std::to_string(i) + ")"));
+    EXPECT_EQ(scripts.runs().size(), ScriptHost::kDefaultRunLimit);
+    EXPECT_EQ(scripts.runCount(), first + 10000);
+    EXPECT_EQ(scripts.runs().back().records, std::vector<std::u16string>{u"9999"});
+    ASSERT_NE(scripts.run(first + 9900), nullptr);
+    EXPECT_EQ(scripts.run(first + 9900)->records, std::vector<std::u16string>{u"9900"});
+    EXPECT_EQ(scripts.run(first + 9899), nullptr);
+
+    // A run keeps its record while it is active, however many runs it starts; its lines after
+    // them still reach it.
+    scripts.setRunLimit(3);
+    scripts.clearRuns();
+    const uint64_t outer = scripts.runCount();
+    EXPECT_EQ(value("print('start'); for (var i = 0; i < 5; i++) app.kovaTest.runScript('print(' + i + ')');"
+                    " print('end'); 'done'"),
+              "done");
+    EXPECT_EQ(scripts.runs().size(), 3u);
+    ASSERT_NE(scripts.run(outer), nullptr);
+    EXPECT_EQ(scripts.run(outer)->records, (std::vector<std::u16string>{u"start", u"end"}));
+    EXPECT_EQ(scripts.runs().back().records, std::vector<std::u16string>{u"4"});
+}
+
 TEST_F(ScriptingTest, ElementsAreDispatchedByTheTargetsClass)
 {
     catalogue();
@@ -210,6 +276,22 @@ TEST_F(ScriptingTest, ElementsAreDispatchedByTheTargetsClass)
                     "it.kovaData = 'a \"b\"'; it.kovaData"),
               "a \"b\"");
     EXPECT_EQ(module::appData("kovaData." + std::to_string(cat::kGroupA)), "a \"b\"");
+
+    // A function of one class's prototype called on an object of another class reaches no
+    // provider that the dictionary does not bind to that class.
+    module::appData("relink").clear();
+    module::appData("xmlAction").clear();
+    EXPECT_EQ(thrown("Object.getPrototypeOf(app.activeDocument).relinkDocument.call(app, ['v1'], ['w1'])"),
+              std::to_string(kScriptErrorNotServed) +
+                  "|no script provider serves the element ('relinkDocument' of an application)");
+    EXPECT_EQ(thrown("Object.getPrototypeOf(app.kovaTest).xmlAction.call(app.activeDocument, 'x')"),
+              std::to_string(kScriptErrorNotServed) + "|no script provider serves the element ('xmlAction' of a document)");
+    EXPECT_EQ(module::appData("relink"), "");
+    EXPECT_EQ(module::appData("xmlAction"), "");
+    // A page item kind reaches the page item's elements.
+    EXPECT_EQ(value("var it = app.activeDocument.allPageItems[0];"
+                    "Object.getPrototypeOf(app.activeDocument.allPageItems[1]).xmlAction.call(it, 'f')"),
+              "page item: f");
 
     // An element that no provider serves on the class is an error naming it.
     EXPECT_EQ(thrown("app.activeDocument.pages[0].relinkDocument([], [])"),
@@ -353,6 +435,8 @@ TEST_F(ScriptingTest, ARunsErrorGivesItsCodeMessageAndLine)
     const Case cases[] = {
         {u"var a = 1;\nvar b = 2;\nthrow new Error('boom');", kScriptErrorRun, "boom", 3},
         {u"var a = 1;\n\n\napp.kovaTest.fail(0xa7a00);", 0xa7a00, "KOVA script call failed", 4},
+        // An Error whose number is 0 still fails the run with a failure code.
+        {u"var e = new Error('zero');\ne.number = 0;\nthrow e;", kScriptErrorRun, "zero", 1},
         {u"var a = ;", kScriptErrorRun, "", 1},
     };
     for (const Case& c : cases) {

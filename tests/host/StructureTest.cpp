@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
@@ -353,6 +355,19 @@ TEST_F(StructureTest, PastedTextBringsTheElementsWhollyInsideTheCopiedRange)
     EXPECT_EQ(indices(outer), std::make_pair(0, 8));
     EXPECT_EQ(at(12).Instantiate()->GetTagString(), u"KOVAREF");
     EXPECT_NE(at(12), inner);
+
+    // Each story's ranges stay in text order; a paste that fails is undone as one command.
+    const auto inTextOrder = [](const StoryStructure& structure) {
+        return std::is_sorted(structure.ranges.begin(), structure.ranges.end(),
+                              [](const auto& a, const auto& b) { return a.start < b.start; });
+    };
+    EXPECT_TRUE(inTextOrder(*target->query<StoryStructure>(galley)));
+    EXPECT_TRUE(inTextOrder(*db->query<StoryStructure>(story)));
+    const std::string beforeFailure = LayoutTest::text(*target);
+    session.commands().injectFailure(kPasteTextCmdBoss, kFailure, u"refused", 1);
+    EXPECT_NE(paste(0, 9, 3), kSuccess);
+    takeError();
+    EXPECT_TRUE(sameAs(*target, beforeFailure));
 
     CmdUtils::AbortCommandSequence(seq);
     EXPECT_TRUE(sameAs(*target, before));

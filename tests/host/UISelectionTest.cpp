@@ -109,18 +109,28 @@ TEST_F(SubjectsTest, LazyObserversHearModelChangesAfterTheOutermostCommandOnly)
     CmdUtils::AbortCommandSequence(sequence);
     EXPECT_EQ(lazy.lazy.size(), 2u);
 
+    // A rollback to a mark drops what was told after the mark and keeps what came before it.
+    sequence = CmdUtils::BeginAbortableCmdSeq();
+    touch(root, kTouchChange + 2);
+    const SequenceMarkPtr mark = session.commands().setMark(sequence);
+    touch(root, kTouchChange + 3);
+    ASSERT_TRUE(session.commands().rollback(sequence, mark));
+    CmdUtils::EndCommandSequence(sequence);
+    ASSERT_EQ(lazy.lazy.size(), 3u);
+    EXPECT_EQ(lazy.lazy[2].second, std::vector<ClassID>({kTouchChange + 2}));
+
     // A sequence that ends tells its changes after it ends.
     sequence = CmdUtils::BeginCommandSequence();
     touch(root);
-    EXPECT_EQ(lazy.lazy.size(), 2u);
-    CmdUtils::EndCommandSequence(sequence);
     EXPECT_EQ(lazy.lazy.size(), 3u);
+    CmdUtils::EndCommandSequence(sequence);
+    EXPECT_EQ(lazy.lazy.size(), 4u);
 
     // Another object's subject and the detached observer hear nothing.
     subject->DetachObserver(Subject::kLazyAttachment, &lazy, kTouchProtocol);
     touch(UIDRef(db, db->GetRootUID() + 1));
-    EXPECT_EQ(lazy.lazy.size(), 3u);
-    EXPECT_EQ(regular.updates.size(), 6u);
+    EXPECT_EQ(lazy.lazy.size(), 4u);
+    EXPECT_EQ(regular.updates.size(), 8u);
 }
 
 TEST_F(SubjectsTest, SubjectsGoWithTheirDocument)

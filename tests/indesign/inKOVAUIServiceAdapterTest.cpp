@@ -8,9 +8,12 @@ namespace inKOVAUIServiceAdapterTest {
 
 namespace {
 
+// The last message the log cached; an empty one when there is none.
 const goxLog::CachedLogMessage& last()
 {
-    return goxLog::it()->getCachedMessages().back();
+    static const goxLog::CachedLogMessage none;
+    const auto& cached = goxLog::it()->getCachedMessages();
+    return cached.empty() ? none : cached.back();
 }
 
 TEST(UIServiceAdapter, WritesDebugTraceLinesUnderItsCategory)

@@ -5,7 +5,10 @@
 //   plug-in does) and records start-up and shutdown in the application data;
 // - the application methods `runnerCheck()`, which shows a warning, asks a question (answer
 //   "Yes" or "No") and schedules a command, answering the question's answer, and
-//   `setRunnerPref(text)` / `runnerPref()`, a persistent preference of the session workspace.
+//   `setRunnerPref(text)` / `runnerPref()`, a persistent preference of the session workspace;
+// - `runnerFailLater()`, which schedules two commands, the first failing ("the scheduled test
+//   command failed"), the second recording "runnerTest.second", and has the shutdown schedule a
+//   command that sets the preference to "shut down cleanly".
 #include <memory>
 #include <string>
 
@@ -23,6 +26,7 @@ constexpr host::ScriptID kCheck = host::scriptID("tRck");
 constexpr host::ScriptID kSetPref = host::scriptID("tRsp");
 constexpr host::ScriptID kGetPref = host::scriptID("tRgp");
 constexpr host::ScriptID kPrefText = host::scriptID("tRpt");
+constexpr host::ScriptID kFailLater = host::scriptID("tRfl");
 
 class RunnerPref : public host::FieldComponent<RunnerPref, IID_IRUNNERTESTPREF> {
 public:
@@ -43,7 +47,18 @@ public:
             edition->SetServerBehaviour(true);
         session.appData()["runnerTest.started"] = "yes";
     }
-    void Shutdown() override { host::Session::current().appData()["runnerTest.stopped"] = "yes"; }
+    void Shutdown() override
+    {
+        host::Session& session = host::Session::current();
+        session.appData()["runnerTest.stopped"] = "yes";
+        if (session.appData()["runnerTest.markShutdown"] != "yes")
+            return;
+        session.commands().schedule(std::make_unique<host::FunctionCommand>([](host::Command&) {
+            host::Database& app = host::Session::current().appDatabase();
+            if (RunnerPref* pref = app.modify<RunnerPref>(app.GetRootUID()))
+                pref->text = u"shut down cleanly";
+        }));
+    }
 };
 
 class Provider : public host::CScriptProvider {
@@ -57,6 +72,15 @@ public:
             session.commands().schedule(std::make_unique<host::FunctionCommand>(
                 [](host::Command&) { host::Session::current().appData()["runnerTest.scheduled"] = "ran"; }));
             return request->AppendReturnData(target, kCheck, scriptTestModule::stringData(answer == 1 ? "Yes" : "No"));
+        }
+        if (methodID == kFailLater) {
+            session.appData()["runnerTest.markShutdown"] = "yes";
+            session.commands().schedule(std::make_unique<host::FunctionCommand>([](host::Command&) {
+                host::Session::current().SetGlobalErrorCode(host::kFailure, u"the scheduled test command failed");
+            }));
+            session.commands().schedule(std::make_unique<host::FunctionCommand>(
+                [](host::Command&) { host::Session::current().appData()["runnerTest.second"] = "ran"; }));
+            return host::kSuccess;
         }
         host::Database& app = session.appDatabase();
         if (methodID == kSetPref) {
@@ -99,7 +123,8 @@ extern "C" __attribute__((visibility("default"))) bool GetPlugIn(host::PlugInReg
                      {method(runnerTestModule::kCheck, "runnerCheck", {}),
                       method(runnerTestModule::kSetPref, "setRunnerPref",
                              {parameter(runnerTestModule::kPrefText, "text", Kind::String)}, Kind::None),
-                      method(runnerTestModule::kGetPref, "runnerPref", {})},
+                      method(runnerTestModule::kGetPref, "runnerPref", {}),
+                      method(runnerTestModule::kFailLater, "runnerFailLater", {}, Kind::None)},
                      {}}});
     if (!ok)
         registrar.setError("the runner test module could not register");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "goxAuthenticateInterface.h"
 #include "goxBase64Utils.h"
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
@@ -19,9 +20,16 @@ namespace kovatest {
 
 class SampleLoginTest : public ::testing::Test {
 protected:
+    // The login and the settings it brought end with the test, whatever the test's own TearDown.
+    ~SampleLoginTest() override {
+        goxDBInterface::it()->clearUserDetailForTesting();
+        goxAuthenticateInterface::it()->resetForTesting();
+    }
     void SetUp() override {
         std::filesystem::create_directories(home.processFolder());
         host::Session::current().clearAlerts();
+        // Logged out, with nothing of an earlier test's server kept, as in a fresh process.
+        goxDBInterface::it()->clearUserDetailForTesting();
     }
 
     // Starts the sample server on the data folder and logs in as "demo"; alerts of the login are

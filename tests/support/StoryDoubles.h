@@ -12,6 +12,7 @@
 // through another factory, when given one), new image page items over
 // a recording creator (InlineImageCreator) and new text page items over another
 // (TextFrameCreator), whose frames go into the frame store; a new text frame holds a story of its own.
+#include <cwctype>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -289,21 +290,34 @@ public:
             elements.push_back(e);
         }
     }
-    // Tagged text as the host's import reads it: "<0x000D>" is a return, a backslash makes the
-    // next character literal.
+    // Text as the host's import puts it into the story: a character escape ("<0x" and one to
+    // four hex digits, ">") is its character, the escape pairs "\<", "\>" and "\\" lose their
+    // backslash, and any other backslash stays (a hidden "RS=\"\n\"" keeps its "\n").
     static std::wstring decode(const std::wstring& tagged)
     {
-        static const std::wstring kReturn = L"<0x000D>";
         std::wstring out;
         for (size_t i = 0; i < tagged.size(); ++i) {
-            if (tagged.compare(i, kReturn.size(), kReturn) == 0) {
-                out += L'\r';
-                i += kReturn.size() - 1;
-            } else if (tagged[i] == L'\\' && i + 1 < tagged.size()) {
-                out += tagged[++i];
-            } else {
-                out += tagged[i];
+            const wchar_t c = tagged[i];
+            if (c == L'<' && tagged.compare(i, 3, L"<0x") == 0) {
+                size_t digits = 0;
+                unsigned code = 0;
+                while (digits < 4 && i + 3 + digits < tagged.size() && std::iswxdigit(tagged[i + 3 + digits])) {
+                    const wchar_t d = tagged[i + 3 + digits];
+                    code = code * 16 + static_cast<unsigned>(std::iswdigit(d) ? d - L'0' : std::towlower(d) - L'a' + 10);
+                    ++digits;
+                }
+                if (digits > 0 && i + 3 + digits < tagged.size() && tagged[i + 3 + digits] == L'>') {
+                    out += static_cast<wchar_t>(code);
+                    i += 3 + digits;
+                    continue;
+                }
             }
+            if (c == L'\\' && i + 1 < tagged.size() &&
+                (tagged[i + 1] == L'<' || tagged[i + 1] == L'>' || tagged[i + 1] == L'\\')) {
+                out += tagged[++i];
+                continue;
+            }
+            out += c;
         }
         return out;
     }

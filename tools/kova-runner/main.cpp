@@ -315,6 +315,53 @@ private:
     bool fDone = false;
 };
 
+// Prints the lines of the runs recorded since the last print and forgets them: the first run's
+// own lines when `own` (the step's script), then each further run's (scripts the step's scripts,
+// placements or commands started) under its file name, with its error.
+void printRuns(bool own)
+{
+    host::ScriptHost& scripts = host::ScriptHost::current();
+    bool first = own;
+    for (const host::ScriptRunRecord& run : scripts.runs()) {
+        if (first) {
+            first = false;
+            for (const std::u16string& line : run.records)
+                say("  " + utf8(line));
+            continue;
+        }
+        if (run.records.empty() && run.error.empty())
+            continue;
+        say("  " + (run.file.empty() ? std::string("script") : std::filesystem::path(run.file).filename().string()) + ":");
+        for (const std::u16string& line : run.records)
+            say("    " + utf8(line));
+        if (!run.error.empty())
+            say("    error: " + utf8(run.error));
+    }
+    scripts.clearRuns();
+}
+
+// Runs the scheduled commands. A failing one fails the step: the count says what ran, the commands
+// still queued are dropped, and the session's error code is reset once the failure is told, as a
+// host does after a failed command, so that later steps run clean.
+bool runScheduled(host::Session& session, std::string& error)
+{
+    if (session.commands().scheduledCount() == 0)
+        return true;
+    size_t ran = 0;
+    const host::ErrorCode code = session.commands().processScheduled(&ran);
+    say("scheduled commands run: " + std::to_string(ran));
+    if (code == host::kSuccess)
+        return true;
+    const std::u16string& text = session.GetGlobalErrorString();
+    const size_t left = session.commands().scheduledCount();
+    error = "scheduled command " + std::to_string(ran) + " failed (error " + std::to_string(code) + ")" +
+            (text.empty() ? std::string() : ": " + utf8(text)) +
+            (left ? "; " + std::to_string(left) + " more not run" : std::string());
+    session.commands().dropScheduled();
+    session.SetGlobalErrorCode(host::kSuccess);
+    return false;
+}
+
 class Runner {
 public:
     explicit Runner(Options& options) : fOptions(options), fSession(host::Session::current()) {}
@@ -458,13 +505,9 @@ bool Runner::runScript(const std::string* file, const std::u16string& text, cons
     params.SetShowErrorAlert(false);
     for (const auto& [name, value] : arguments)
         params.AddArgument(name, host::ScriptData::string(host::HostText::fromUTF8(value)));
-    const size_t before = host::ScriptHost::current().runs().size();
+    printRuns(false);
     const host::ErrorCode code = file ? runner->RunFile(params) : runner->RunScript(text, params);
-    const auto& runs = host::ScriptHost::current().runs();
-    if (runs.size() > before) {
-        for (const std::u16string& line : runs[before].records)
-            say("  " + utf8(line));
-    }
+    printRuns(true);
     if (code != host::kSuccess) {
         error = "script error " + std::to_string(params.GetErrorCode()) +
                 (params.GetErrorLine() >= 0 ? " at line " + std::to_string(params.GetErrorLine()) : std::string()) + ": " +
@@ -862,14 +905,15 @@ int run(int argc, char** argv)
             watchdog.begin(step);
             std::string failure;
             const bool ok = Runner(options).runStep(step, failure);
-            const size_t scheduled = session.commands().scheduledCount();
-            if (scheduled > 0) {
-                session.commands().processScheduled();
-                say("scheduled commands run: " + std::to_string(scheduled));
-            }
-            watchdog.end();
-            if (!ok) {
+            if (!ok)
                 say("error: " + failure);
+            const bool scheduledOk = runScheduled(session, failure);
+            if (!scheduledOk)
+                say("error: " + failure);
+            printRuns(false);
+            watchdog.end();
+            if (!ok || !scheduledOk) {
+                session.SetGlobalErrorCode(host::kSuccess);
                 status = 1;
                 break;
             }
@@ -884,8 +928,11 @@ int run(int argc, char** argv)
         say("closed " + (path.empty() ? utf8(document->name()) : path));
         session.closeDocument(document, 0);
     }
-    if (session.commands().scheduledCount() > 0)
-        session.commands().processScheduled();
+    if (!runScheduled(session, error)) {
+        say("error: " + error);
+        status = status ? status : 1;
+    }
+    printRuns(false);
     if (!options.prefs.empty()) {
         if (!host::DocumentFile::write(session.appDatabase(), options.prefs, error)) {
             say("error: " + error);

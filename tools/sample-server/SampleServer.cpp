@@ -377,7 +377,7 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
                          "</kova:authenticationFault>"};
         } else {
             std::string content = op->second.reply(request, data, *user, fault);
-            if (hasFault && injected.kind == "malformed-complete")
+            if (hasFault && (injected.kind == "malformed-complete" || injected.kind == "malformed-chunked"))
                 content = leaveElementOpen(std::move(content));
             if (fault.code.empty())
                 reply = envelope("<ns1:" + operation + "Response xmlns:ns1=\"" + service.ns + "\">" + content +
@@ -390,6 +390,17 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
     }
     if (hasFault && injected.kind == "truncated") {
         sendHalf(res, std::move(reply), "text/xml; charset=utf-8");
+        return;
+    }
+    if (hasFault && injected.kind == "malformed-chunked") {
+        // The whole reply in chunks of 256 bytes, then the last chunk.
+        res.set_chunked_content_provider("text/xml; charset=utf-8", [reply](size_t offset, httplib::DataSink& sink) {
+            if (offset < reply.size())
+                sink.write(reply.data() + offset, std::min<size_t>(256, reply.size() - offset));
+            else
+                sink.done();
+            return true;
+        });
         return;
     }
     res.set_content(reply, "text/xml; charset=utf-8");
@@ -454,7 +465,7 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         f.fault.string = req.has_param("string") ? req.get_param_value("string") : "Injected fault";
         f.fault.detail = req.get_param_value("detail");
         static const std::set<std::string> kinds = {"delay",     "drop",  "http500",           "fault",     "malformed",
-                                                    "truncated", "empty", "malformed-complete", "stall-read"};
+                                                    "truncated", "empty", "malformed-complete", "malformed-chunked", "stall-read"};
         // A stalled request is held this long (by default) before its connection is dropped.
         if (f.kind == "stall-read" && !req.has_param("ms"))
             f.milliseconds = 1000;

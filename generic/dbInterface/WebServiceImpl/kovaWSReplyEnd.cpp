@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -22,11 +23,20 @@ struct ReplyState {
     size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
     int (*fprepareinitrecv)(struct soap*) = nullptr;
 
-    enum class Phase { Head, Body, Through };
+    enum class Phase { Head, Body, Chunked, Through };
     Phase phase = Phase::Head;
     std::string head;
-    uint64_t remaining = 0;  // body bytes still to come (Body)
+    uint64_t remaining = 0;  // body bytes still to come (Body), or of the current chunk (Chunked)
+    // Where a chunked body stands: a size line, a chunk's data, the line end after it, or a
+    // trailer line; `line` collects a size or trailer line.
+    enum class Chunk { Size, Data, DataEnd, Trailer };
+    Chunk chunk = Chunk::Size;
+    std::string line;
     kovaWSReplyEnd::Ending ending = kovaWSReplyEnd::Ending::Open;
+    // The end of the call under way (startCall); none outside a call.
+    bool hasDeadline = false;
+    std::chrono::steady_clock::time_point deadline;
+    int setting = 0;  // the call's time-out setting, given back to the context after each wait
 
     // A new request goes out: what arrives next is a new reply.
     void restart()
@@ -34,6 +44,8 @@ struct ReplyState {
         phase = Phase::Head;
         head.clear();
         remaining = 0;
+        chunk = Chunk::Size;
+        line.clear();
         ending = kovaWSReplyEnd::Ending::Open;
     }
 };
@@ -87,12 +99,79 @@ void takeHead(ReplyState& s)
         }
     }
     s.head.clear();
-    if (chunked || !hasLength || !validLength) {
+    if (chunked) {
+        s.phase = ReplyState::Phase::Chunked;
+        s.chunk = ReplyState::Chunk::Size;
+        return;
+    }
+    if (!hasLength || !validLength) {
         s.phase = ReplyState::Phase::Through;
         return;
     }
     s.phase = ReplyState::Phase::Body;
     s.remaining = length;
+}
+
+// A size or trailer line longer than this is no chunk framing that is followed.
+constexpr size_t kMaxChunkLine = 4096;
+
+// Follows a chunked body from data[i]: answers where the bytes it took end. Once the last chunk
+// and the trailer are through, the reply is complete: asked for more, it has ended at its length.
+// A size that is no hex number leaves the body to the runtime (Through).
+size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
+{
+    using Chunk = ReplyState::Chunk;
+    while (i < count && s.phase == ReplyState::Phase::Chunked) {
+        if (s.chunk == Chunk::Data) {
+            const uint64_t take = std::min<uint64_t>(s.remaining, count - i);
+            s.remaining -= take;
+            i += static_cast<size_t>(take);
+            if (s.remaining == 0)
+                s.chunk = Chunk::DataEnd;
+            continue;
+        }
+        const char c = data[i++];
+        if (s.chunk == Chunk::DataEnd) {
+            if (c == '\n')
+                s.chunk = Chunk::Size;
+            continue;
+        }
+        if (c != '\n') {
+            s.line.push_back(c);
+            if (s.line.size() > kMaxChunkLine)
+                s.phase = ReplyState::Phase::Through;
+            continue;
+        }
+        std::string line;
+        line.swap(s.line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (s.chunk == Chunk::Trailer) {
+            if (line.empty()) {
+                // The reply is complete on the wire. The runtime reads no further after the last
+                // chunk, so its end is noted now: an end of input it reports from here on is the
+                // end of a complete reply.
+                s.phase = ReplyState::Phase::Body;
+                s.remaining = 0;
+                s.ending = kovaWSReplyEnd::Ending::AtLength;
+                return i;
+            }
+            continue;
+        }
+        uint64_t size = 0;
+        size_t digits = 0;
+        for (; digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits])) && digits < 15; ++digits)
+            size = size * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(line[digits]))
+                                                          ? line[digits] - '0'
+                                                          : std::tolower(static_cast<unsigned char>(line[digits])) - 'a' + 10);
+        if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t')) {
+            s.phase = ReplyState::Phase::Through;
+            return count;
+        }
+        s.remaining = size;
+        s.chunk = size == 0 ? Chunk::Trailer : Chunk::Data;
+    }
+    return s.phase == ReplyState::Phase::Through ? count : i;
 }
 
 // Follows the bytes just received; answers how many of them belong to the reply (those after
@@ -103,6 +182,12 @@ size_t follow(ReplyState& s, const char* data, size_t count)
     while (i < count) {
         if (s.phase == ReplyState::Phase::Through)
             return count;
+        if (s.phase == ReplyState::Phase::Chunked) {
+            i = followChunks(s, data, count, i);
+            if (s.phase == ReplyState::Phase::Body)
+                return i;
+            continue;
+        }
         if (s.phase == ReplyState::Phase::Head) {
             // The head ends at its first empty line ("\r\n\r\n", or "\n\n" from a lax server).
             const char c = data[i++];
@@ -136,16 +221,48 @@ bool ranOutOfTime(int setting, std::chrono::steady_clock::duration elapsed)
     return limit > 0 && took >= limit - limit / 10;
 }
 
+// Bounds the next send or receive by what is left of the call's time: sets the context's send
+// and receive time-outs to it (in microseconds, as the runtime reads a setting below 0) until
+// restoreSetting. False when the call's time is up.
+bool withinDeadline(struct soap* soap, const ReplyState& s)
+{
+    if (!s.hasDeadline)
+        return true;
+    const int64_t left =
+        std::chrono::duration_cast<std::chrono::microseconds>(s.deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0)
+        return false;
+    if (left < std::numeric_limits<int>::max()) {
+        soap->send_timeout = -static_cast<int>(left);
+        soap->recv_timeout = -static_cast<int>(left);
+    }
+    return true;
+}
+
+// Gives the context its time-out setting back, so that what the runtime says of a time-out names
+// the setting.
+void restoreSetting(struct soap* soap, const ReplyState& s)
+{
+    if (!s.hasDeadline)
+        return;
+    soap->send_timeout = s.setting;
+    soap->recv_timeout = s.setting;
+}
+
 int sendFollowed(struct soap* soap, const char* data, size_t length)
 {
     ReplyState* s = stateOf(soap);
     s->restart();
+    if (!withinDeadline(soap, *s)) {
+        s->ending = kovaWSReplyEnd::Ending::TimedOut;
+        return SOAP_EOF;
+    }
     const auto start = std::chrono::steady_clock::now();
     const int result = s->fsend(soap, data, length);
+    const bool ranOut = ranOutOfTime(soap->send_timeout, std::chrono::steady_clock::now() - start);
+    restoreSetting(soap, *s);
     if (result != SOAP_OK)
-        s->ending = ranOutOfTime(soap->send_timeout, std::chrono::steady_clock::now() - start)
-                        ? kovaWSReplyEnd::Ending::TimedOut
-                        : kovaWSReplyEnd::Ending::Closed;
+        s->ending = ranOut ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
     return result;
 }
 
@@ -165,13 +282,18 @@ size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
         s->ending = kovaWSReplyEnd::Ending::AtLength;
         return 0;
     }
+    if (!withinDeadline(soap, *s)) {
+        if (s->ending == kovaWSReplyEnd::Ending::Open)
+            s->ending = kovaWSReplyEnd::Ending::TimedOut;
+        return 0;
+    }
     const auto start = std::chrono::steady_clock::now();
     const size_t got = s->frecv(soap, buffer, length);
+    const bool ranOut = ranOutOfTime(soap->recv_timeout, std::chrono::steady_clock::now() - start);
+    restoreSetting(soap, *s);
     if (got == 0) {
         if (s->ending == kovaWSReplyEnd::Ending::Open)
-            s->ending = ranOutOfTime(soap->recv_timeout, std::chrono::steady_clock::now() - start)
-                            ? kovaWSReplyEnd::Ending::TimedOut
-                            : kovaWSReplyEnd::Ending::Closed;
+            s->ending = ranOut ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
         return 0;
     }
     const size_t kept = follow(*s, buffer, got);
@@ -218,6 +340,23 @@ int kovaWSReplyEnd::install(struct soap* soap)
     if (!soap)
         return SOAP_EOM;
     return soap_register_plugin(soap, registerPlugin);
+}
+
+void kovaWSReplyEnd::startCall(struct soap* soap)
+{
+    ReplyState* s = soap ? stateOf(soap) : nullptr;
+    if (!s)
+        return;
+    const int setting = soap->recv_timeout;
+    s->setting = setting;
+    s->hasDeadline = setting != 0;
+    s->deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeoutMicroseconds(setting));
+}
+
+void kovaWSReplyEnd::endCall(struct soap* soap)
+{
+    if (ReplyState* s = soap ? stateOf(soap) : nullptr)
+        s->hasDeadline = false;
 }
 
 kovaWSReplyEnd::Ending kovaWSReplyEnd::ending(struct soap* soap)

@@ -3,8 +3,8 @@
 // the announced Content-Length while elements of the XML are still open, and so waits for the
 // receive time-out on a reply that is complete on the wire but unfinished as XML. These hooks
 // follow each reply's head and body as they arrive and answer end of input once the announced
-// body is delivered, so that such a reply fails at once. Chunked replies and replies without a
-// length are passed on as they come.
+// body is delivered, so that such a reply fails at once. Chunked replies are followed chunk by
+// chunk to their last one; replies without a length are passed on as they come.
 //
 // They also note how the last exchange ended, so that the error text of a failed call can say
 // what happened in the system's own words (the runtime has one text for a dropped connection
@@ -17,10 +17,17 @@ public:
     // hook). SOAP_OK or the runtime's error when the hook cannot be registered.
     static int install(struct soap* soap);
 
+    // One deadline for the whole call: from startCall on, each send and receive of the context
+    // waits at most for what is left of its receive time-out setting (connecting, sending and
+    // receiving together), and fails as timed out once it is used up. endCall lifts it.
+    static void startCall(struct soap* soap);
+    static void endCall(struct soap* soap);
+
     // How the input of the context's last exchange ended.
     enum class Ending {
         Open,            // not ended by the hooks (still open, or ended by the runtime itself)
-        AtLength,        // the announced body was delivered, and more was asked for
+        AtLength,        // the announced body (or the last chunk) was delivered, and more was asked
+                         // for (or, chunked, the runtime found the reply's end itself)
         Closed,          // the server closed or reset the connection before that
         TimedOut,        // nothing arrived, or nothing could be sent, within the time-out
     };

@@ -1,6 +1,8 @@
 #include "kovaWSSocket.h"
 
 #include <cerrno>
+#include <chrono>
+#include <limits>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -107,11 +109,24 @@ int sendPlain(struct soap* soap, const char* data, size_t length)
         return hooks ? hooks->fsend(soap, data, length) : SOAP_EOF;
     }
     soap->errnum = 0;
+    // The time-out bounds the whole send: a send that takes part of the bytes and then waits
+    // again gets only what is left of it.
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t limit = s->sendTimeout > 0 ? int64_t{s->sendTimeout} * 1000000 : -int64_t{s->sendTimeout};
     while (length > 0) {
         const ssize_t sent = ::send(s->socket, data, length, MSG_NOSIGNAL);
         if (sent > 0) {
             data += sent;
             length -= static_cast<size_t>(sent);
+            if (length > 0 && limit > 0) {
+                const int64_t left =
+                    limit - std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+                if (left <= 0)
+                    return SOAP_EOF;
+                if (left < std::numeric_limits<int>::max() &&
+                    !applyTimeouts(*s, s->socket, -static_cast<int>(left), s->recvTimeout))
+                    return SOAP_EOF;
+            }
             continue;
         }
         const int error = sent < 0 ? errno : 0;

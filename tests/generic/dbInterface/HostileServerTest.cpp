@@ -1,8 +1,8 @@
 // A server that answers badly ends the call at once, in every service: a reply that is complete
 // on the wire but leaves an element open, and a server that takes a request and stops reading,
 // each fail the call within moments (not after the receive time-out), are reported once in the
-// system's own words, and the next call works. Sends are bounded by the time-out too; replies
-// nested too deeply are refused.
+// system's own words, and the next call works. The whole call, sending included, is bounded by
+// one time-out; replies nested too deeply are refused.
 #include <chrono>
 #include <functional>
 
@@ -156,20 +156,41 @@ TEST_F(HostileServer, AServerThatStopsReadingFailsEachServiceWhenItDrops) {
     EXPECT_EQ(server->count("stalled"), static_cast<int>(services().size()));
 }
 
-TEST_F(HostileServer, SendingToAServerThatStopsReadingEndsWithTheTimeOut) {
+TEST_F(HostileServer, AServerThatHoldsTheRequestUnreadEndsTheCallWithinOneTimeOut) {
     goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
-    preferences.soapTimeout = 1;
+    preferences.soapTimeout = 2;
     goxKOVAUtils::setKOVAAppDataHolder(preferences);
-    // A request far larger than the connection's buffers hold, to a server that holds it unread
-    // for a minute (or until the client gives up).
-    std::vector<goxObjectDetailRequest> many(1000, product(L"P100"));
-    ASSERT_TRUE(server->injectFault("/IntegrationAPI/ObjectRetrievalWS", "kind=stall-read&ms=60000&times=1"));
+    // A small request fits the connection's buffers and waits for a reply; a request far larger
+    // than they hold waits to be sent, then for the reply. The server holds each unread for a
+    // minute (or until the client gives up): the whole call, sending included, ends within the
+    // one time-out.
+    for (size_t requests : {size_t{1}, size_t{2000}}) {
+        SCOPED_TRACE(requests);
+        host::Session::current().clearAlerts();
+        std::vector<goxObjectDetailRequest> many(requests, product(L"P100"));
+        ASSERT_TRUE(server->injectFault("/IntegrationAPI/ObjectRetrievalWS", "kind=stall-read&ms=60000&times=1"));
+        bool answered = true;
+        const double seconds =
+            secondsOf([&] { return !goxObjectRetrievalInterface::it()->getObjectDetail(many).empty(); }, answered);
+        EXPECT_GE(seconds, 1.5);
+        EXPECT_LT(seconds, 3.0);
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(alertCount(), 1u);
+        EXPECT_TRUE(goxObjectRetrievalInterface::it()->getObjectDetail({product(L"P100")}).size() == 1u);
+    }
+}
+
+TEST_F(HostileServer, AChunkedReplyThatLeavesAnElementOpenIsToldAsIncomplete) {
+    ASSERT_TRUE(server->injectFault("getContextList", "kind=malformed-chunked&times=1"));
     bool answered = true;
-    EXPECT_LT(secondsOf([&] { return !goxObjectRetrievalInterface::it()->getObjectDetail(many).empty(); }, answered),
-              10.0);
+    EXPECT_LT(secondsOf([] { return !goxContextInterface::getContextList(user()).empty(); }, answered), 10.0);
     EXPECT_FALSE(answered);
-    EXPECT_EQ(alertCount(), 1u);
-    EXPECT_TRUE(goxObjectRetrievalInterface::it()->getObjectDetail({product(L"P100")}).size() == 1u);
+    ASSERT_EQ(alertCount(), 1u);
+    EXPECT_NE(alertText().find("The server's reply is incomplete: it ends with elements still open ("), std::string::npos)
+        << alertText();
+    // The runtime's own text, kept after the sentence, names the setting.
+    EXPECT_NE(alertText().find("(900 sec max recv delay)"), std::string::npos) << alertText();
+    EXPECT_EQ(goxContextInterface::getContextList(user()).size(), 3u);
 }
 
 TEST_F(HostileServer, DroppedAndNonSoapRepliesAreToldInTheSystemsOwnWords) {

@@ -393,7 +393,13 @@ TEST_F(ObjectRetrieval, AnnouncedSizesNeverBreakTheDownload) {
         ASSERT_EQ(d.size(), 1u) << size;
         ASSERT_EQ(d[0].assets.size(), 1u) << size;
         EXPECT_EQ(d[0].assets[0].content, fileBytes("x100-front.png")) << size;
+        // The asset keeps its bytes, not the announced size's reservation.
+        EXPECT_LE(d[0].assets[0].content.capacity(), d[0].assets[0].content.size() + 4096) << size;
     }
+    const std::vector<unsigned char> bytes = goxObjectDetailAdaptor::downloadAssetDetail(
+        goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(), goxKOVAObjectRef(L"AS100", L"Asset"), ~0ull);
+    EXPECT_EQ(bytes, fileBytes("x100-front.png"));
+    EXPECT_LE(bytes.capacity(), bytes.size() + 4096);
 }
 
 TEST_F(ObjectRetrieval, HostileRepliesEndCleanly) {

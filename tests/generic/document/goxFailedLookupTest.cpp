@@ -40,6 +40,7 @@ TEST_F(FailedLookup, ComparisonsThatCannotAskTheServerFailRatherThanListEverythi
         {"template section", UpdateData({p103}, true, 0, 5)},
         {"repeat area", UpdateData({p103}, false, 0, 5)},
         {"asset", UpdateData(goxAttribID(L"ref.mainImage", 0, {}), std::set<goxAssetDetail>{})},
+        {"attribute group", UpdateData(goxAttribID(L"grp.root", 0, {}), 0, 5, std::set<goxAttribID>{goxAttribID(L"attr.gone", 0, {})})},
     };
     const auto mapWith = [&](const UpdateData& piece) {
         goxPageItem::UpdateDataMap map;
@@ -65,7 +66,7 @@ TEST_F(FailedLookup, ComparisonsThatCannotAskTheServerFailRatherThanListEverythi
         EXPECT_TRUE(goxFrameUpdateDataManipulator::removeNoChangeItems(map, false));
         ASSERT_EQ(map.size(), 1u);
         const UpdateData& compared = map.begin()->second.updates.begin()->second.front();
-        if (c.piece.type != 2) {
+        if (c.piece.type == 5 || c.piece.type == 6) {
             EXPECT_EQ(compared.databaseObjects,
                       (std::set<goxKOVAObjectRef>{p103, goxKOVAObjectRef(L"P104", L"Product")}));
         }

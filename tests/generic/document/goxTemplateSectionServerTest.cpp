@@ -67,6 +67,35 @@ TEST_F(SectionServer, AFaultOnTheObjectListLeavesTheSectionAsItWas)
     EXPECT_TRUE(assets.mounts.empty());
 }
 
+TEST_F(SectionServer, AFailedLookupOfTheMasterVersionLeavesTheSectionAsItWas)
+{
+    Frame& first = part(L"P999", 0);
+    Frame& last = part(L"P998", 20);
+    for (Frame* frame : {&first, &last}) {
+        goxKOVAPageItemDataHolder data = frame->data();
+        data.masterVersionObjectID = L"V-100";
+        frame->setData(data);
+    }
+    const std::wstring before = first.pageData() + last.pageData();
+    for (const char* kind : {"fault", "drop", "malformed"}) {
+        SCOPED_TRACE(kind);
+        goxDBInterface::it()->clearCache();
+        host::Session::current().clearAlerts();
+        ASSERT_TRUE(server->injectFault("getMapping", std::string("kind=") + kind));
+        const int mappings = server->count("op getMapping");
+        EXPECT_FALSE(store.item(last)->update(sections()));
+        EXPECT_EQ(server->count("op getMapping"), mappings + 1);
+        EXPECT_EQ(host::Session::current().alerts().size(), 1u);
+        EXPECT_EQ(first.pageData() + last.pageData(), before);
+        EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P999", L"P998"}));
+        EXPECT_EQ(store.frames().size(), 2u);
+        server->control("clear-faults");
+    }
+    // Answered, the section follows the references in the version.
+    EXPECT_TRUE(store.item(last)->update(sections()));
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"P103", L"P104"}));
+}
+
 }  // namespace
 
 } // namespace goxTemplateSectionServerTest

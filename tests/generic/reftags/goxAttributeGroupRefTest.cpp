@@ -150,10 +150,7 @@ TEST_P(AttributeGroupStory, UpdatesReuseRemoveAndAddParts)
         {{L"x", L"y", L"c"}, {L"c"}, false, L"xc-valuey", {L"c"}, 2},
     };
     for (const Case& c : cases) {
-        // New parts are copies of the first; the stand-in host pastes a copy without the structure
-        // elements inside it, so that there the copies lose their tags (left to the double).
-        if (!subject->isDouble() && c.after.size() > c.before.size())
-            continue;
+        // New parts are copies of the first, tags and all, over both stories.
         TagValues::clear();
         expand(c.before);
         update(c.after, c.forced);
@@ -185,6 +182,7 @@ TEST_F(AttributeGroup, NoValues)
     // An expanded group without values and without a delete range becomes literal text again.
     expand({L"a"});
     TagValues::clear();
+    TagValues::group(L"P1", L"grp", {});
     processAll();
     EXPECT_TRUE(story->elements.empty());
     const std::wstring open = L"x<KOVAGROUP AG=\"grp\" C=\"1\" O=\"P1\" OT=\"Product\" RS=\", \" >";
@@ -199,6 +197,7 @@ TEST_F(AttributeGroup, NoValues)
     processAll();
     ASSERT_EQ(plain(), L"xxa-value, b-valueyy");
     TagValues::clear();
+    TagValues::group(L"P1", L"grp", {});
     processAll();
     EXPECT_EQ(plain(), L"xy");
     // Still without values it stays hidden as it is (it used to take a character on each side
@@ -210,6 +209,18 @@ TEST_F(AttributeGroup, NoValues)
     TagValues::group(L"P1", L"grp", {L"c"});
     processAll();
     EXPECT_EQ(plain(), L"xxc-valueyy");
+}
+
+TEST_F(AttributeGroup, ValuesThatCannotBeFetchedLeaveTheGroupAsItIs)
+{
+    // The test process is not logged in: a group whose values are not at hand cannot be asked
+    // for, which is no group without values.
+    expand({L"a", L"b"});
+    const std::wstring expanded = story->text;
+    TagValues::clear();
+    processAll();
+    EXPECT_EQ(story->text, expanded);
+    EXPECT_EQ(groupCount(), 0);
 }
 
 TEST_F(AttributeGroup, NestedAttributesAreRecordedForQueriesAndUpdateData)

@@ -10,6 +10,7 @@
 #include "goxQueryHolder.h"
 #include "goxUpdateOptions.h"
 #include "support/DataSetCopy.h"
+#include "support/HostStory.h"
 #include "support/SampleLogin.h"
 
 void removeEmptyDBValueKovaTags(goxFrameUpdateData::UpdateData& update);
@@ -24,8 +25,10 @@ std::wstring cameras(const std::wstring& filter)
            L"<KOVAREF A=\"attr.name\" C=\"1\" W=\"Main\"/></KOVAREPEAT>.";
 }
 
-class RepeatOnServer : public SampleLoginTest, public TagFixture {
+// Over the story double and over a host story.
+class RepeatOnServer : public SampleLoginTest, public ::testing::WithParamInterface<StoryKind>, public TagFixture {
 protected:
+    RepeatOnServer() : TagFixture(storyOfKind(GetParam())) {}
     void SetUp() override
     {
         SampleLoginTest::SetUp();
@@ -48,22 +51,22 @@ protected:
     }
 };
 
-TEST_F(RepeatOnServer, TheCamerasUnderTheirNodeFilter)
+TEST_P(RepeatOnServer, TheCamerasUnderTheirNodeFilter)
 {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"", L"Cameras: X100 Camera\rX200 Camera\rX300 Camera."},
         {L" NF=\"All\"", L"Cameras: X200 Camera\rX300 Camera."},  // P100 is listed under "Photo" only
     };
     for (const auto& [filter, expected] : cases) {
-        *story = Story(cameras(filter));
+        subject->set(cameras(filter));
         processAll();
-        EXPECT_EQ(plain(), expected) << goxKOVAStringUtils::toUTF8(story->shown());
+        EXPECT_EQ(subject->plain(), expected) << goxKOVAStringUtils::toUTF8(subject->shown());
     }
 }
 
-TEST_F(RepeatOnServer, ARenamedChildIsUpdatedInPlace)
+TEST_P(RepeatOnServer, ARenamedChildIsUpdatedInPlace)
 {
-    story->append(cameras(L""));
+    subject->append(cameras(L""));
     processAll();
     goxObjectWriteDetail request;
     request.contextID = goxContextID(L"1");
@@ -75,22 +78,25 @@ TEST_F(RepeatOnServer, ARenamedChildIsUpdatedInPlace)
     TagValues::clear();
     goxUpdateCounts::it()->reset();
     update();
-    EXPECT_EQ(plain(), L"Cameras: X100 Camera\rX200 Mark II\rX300 Camera.");
+    EXPECT_EQ(subject->plain(), L"Cameras: X100 Camera\rX200 Mark II\rX300 Camera.");
     EXPECT_EQ(goxUpdateCounts::it()->repeatAreaCount, 0);
     EXPECT_EQ(goxUpdateCounts::it()->textCount, 1);
 }
 
-TEST_F(RepeatOnServer, AFailedChildFetchLeavesTheListAsItIs)
+TEST_P(RepeatOnServer, AFailedChildFetchLeavesTheListAsItIs)
 {
-    story->append(cameras(L""));
+    subject->append(cameras(L""));
     processAll();
-    const std::wstring built = story->shown();
+    const std::wstring built = subject->shown();
     TagValues::clear();
     // The children's fetch fails; the names inside are read again and stay.
     ASSERT_TRUE(server->injectFault("getObjectList", "kind=fault&string=busy&times=1"));
     EXPECT_TRUE(text->update(goxUpdateOptions::everything(false)));
-    EXPECT_EQ(story->shown(), built);
+    EXPECT_EQ(subject->shown(), built);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stories, RepeatOnServer, ::testing::Values(StoryKind::Double, StoryKind::Host),
+                         ::testing::PrintToStringParamName());
 
 class WritebackOnServer : public SampleLoginTest, public TagFixture {
 protected:

@@ -1,7 +1,7 @@
 // The repeat reference "KOVAREPEAT" and the repeat-object reference "KOVAOBJ": building a list
 // from a textual tag, bringing a list in line with the server's children on update, row styles,
-// queries and update data, and binding the references of a copy to its object; over the story
-// double with children and values put into the retrieval caches.
+// queries and update data, and binding the references of a copy to its object; lists over the
+// story double and over a host story alike, with children and values put into the retrieval caches.
 #include <gtest/gtest.h>
 
 #include "TagValues.h"
@@ -33,16 +33,17 @@ void serveChildren(const std::vector<std::wstring>& children)
     cacheRefObjects(kParent, goxAttribID::Factory::createChildrenSource(L"").getSourceRef(), children);
 }
 
-class Repeat : public ::testing::Test, public TagFixture {
+// Over the story double and over a host story.
+class Repeat : public ::testing::TestWithParam<StoryKind>, public TagFixture {
 protected:
+    Repeat() : TagFixture(storyOfKind(GetParam())) {}
     static void server(const std::vector<std::wstring>& children) { serveChildren(children); }
-    // A built list of the children, with the story's calls and counts cleared.
+    // A built list of the children, with the counts cleared.
     void built(const std::vector<std::wstring>& children)
     {
         server(children);
-        story->append(L"List: " + kOpen + kTemplate + L"</KOVAREPEAT>.");
+        subject->append(L"List: " + kOpen + kTemplate + L"</KOVAREPEAT>.");
         processAll();
-        story->calls.clear();
         goxUpdateCounts::it()->reset();
     }
     void update(bool forced = false)
@@ -50,17 +51,26 @@ protected:
         const goxUpdateOptions options = goxUpdateOptions::everything(forced);
         EXPECT_TRUE(text->update(options));
     }
+    std::wstring plain() const { return subject->plain(); }
     // The objects of the story's copies, in story order.
-    std::vector<std::wstring> copies() const { return inStoryOrder(L"KOVAOBJ", L"O"); }
+    std::vector<std::wstring> copies() const
+    {
+        std::vector<std::wstring> out;
+        for (const StoryUnderTest::Marked& m : subject->elements())
+            if (m.element.getElementName() == L"KOVAOBJ")
+                out.push_back(m.element.getAttrValue(L"O"));
+        return out;
+    }
     // Every copy lies inside the one marked repeat area, and every name inside its copy.
     void expectWhole() const
     {
-        const Story::Element* area = nullptr;
-        for (const Story::Element& e : story->elements)
+        const std::vector<StoryUnderTest::Marked> marked = subject->elements();
+        const StoryUnderTest::Marked* area = nullptr;
+        for (const StoryUnderTest::Marked& e : marked)
             if (e.element.getElementName() == L"KOVAREPEAT")
                 area = &e;
         ASSERT_NE(area, nullptr);
-        for (const Story::Element& e : story->elements) {
+        for (const StoryUnderTest::Marked& e : marked) {
             if (&e == area)
                 continue;
             EXPECT_GT(e.start, area->start);
@@ -71,18 +81,24 @@ protected:
     int32_t repeatCount() const { return goxUpdateCounts::it()->repeatAreaCount; }
 };
 
-TEST_F(Repeat, ATextualTagBecomesTheListOfTheChildren)
+INSTANTIATE_TEST_SUITE_P(Stories, Repeat, ::testing::Values(StoryKind::Double, StoryKind::Host),
+                         ::testing::PrintToStringParamName());
+
+TEST_P(Repeat, ATextualTagBecomesTheListOfTheChildren)
 {
     built({L"X", L"Y", L"Z"});
     EXPECT_EQ(plain(), L"List: Xname\rYname\rZname.");
     EXPECT_EQ(copies(), (std::vector<std::wstring>{L"X", L"Y", L"Z"}));
     expectWhole();
-    EXPECT_EQ(story->text.find(L"<KOVA"), std::wstring::npos);
+    EXPECT_EQ(subject->raw().find(L"<KOVA"), std::wstring::npos);
     // Three copies with a name each, the area and its three copies.
-    EXPECT_EQ(story->elements.size(), 7u);
+    EXPECT_EQ(subject->elements().size(), 7u);
 }
 
-TEST_F(Repeat, RowsAreStyledByTheirPlace)
+// Over the story double, whose calls show the styles applied.
+class RepeatRows : public ::testing::Test, public TagFixture {};
+
+TEST_F(RepeatRows, RowsAreStyledByTheirPlace)
 {
     const goxRepeatRef all(element(L"<KOVAREPEAT L1S=\"L1\" OLS=\"Odd\" ELS=\"Even\" LLOS=\"LastOdd\" LLES=\"LastEven\">"),
                            nullptr);
@@ -102,7 +118,7 @@ TEST_F(Repeat, RowsAreStyledByTheirPlace)
     EXPECT_EQ(rows(oddOnly, 2), (Rows{L"Odd", L""}));
 
     // Building applies them over each copy.
-    server({L"X", L"Y"});
+    serveChildren({L"X", L"Y"});
     story->append(L"<KOVAREPEAT C=\"1\" L1S=\"First\" ELS=\"Even\" O=\"CL\" OT=\"Classification\" W=\"Main\">" +
                   kTemplate + L"</KOVAREPEAT>");
     processAll();
@@ -114,7 +130,7 @@ TEST_F(Repeat, RowsAreStyledByTheirPlace)
     EXPECT_EQ(plain(), L"XnameYname");  // no separator
 }
 
-TEST_F(Repeat, UpdatesBringTheListInLineWithTheChildren)
+TEST_P(Repeat, UpdatesBringTheListInLineWithTheChildren)
 {
     struct Case {
         std::vector<std::wstring> page, server;
@@ -139,8 +155,7 @@ TEST_F(Repeat, UpdatesBringTheListInLineWithTheChildren)
         {{L"X", L"Y"}, {L"X", L"Y"}, false, L"List: Xname\rYname.", {L"X", L"Y"}, 0},
     };
     for (const Case& c : cases) {
-        *story = Story();
-        story->store = &store;
+        subject->set(L"");
         built(c.page);
         server(c.server);
         update(c.forced);
@@ -153,7 +168,7 @@ TEST_F(Repeat, UpdatesBringTheListInLineWithTheChildren)
     }
 }
 
-TEST_F(Repeat, KeptCopiesShowTheirChildsCurrentValues)
+TEST_P(Repeat, KeptCopiesShowTheirChildsCurrentValues)
 {
     built({L"X", L"Y"});
     TagValues::clear();
@@ -166,7 +181,7 @@ TEST_F(Repeat, KeptCopiesShowTheirChildsCurrentValues)
     EXPECT_EQ(goxUpdateCounts::it()->textCount, 1);
 }
 
-TEST_F(Repeat, AStaleFirstCopyGoesUpToTheNextOneThatStays)
+TEST_P(Repeat, AStaleFirstCopyGoesUpToTheNextOneThatStays)
 {
     // With copies after it, the first copy's removal used to be left open: it must reach the
     // next copy that stays, leaving no separator in front and the other copies whole.
@@ -179,7 +194,7 @@ TEST_F(Repeat, AStaleFirstCopyGoesUpToTheNextOneThatStays)
     EXPECT_EQ(repeatCount(), 2);
 }
 
-TEST_F(Repeat, AListEmptiedByTheServerIsListedAgainWhenChildrenComeBack)
+TEST_P(Repeat, AListEmptiedByTheServerIsListedAgainWhenChildrenComeBack)
 {
     // One answer without children used to take the last copy, and with it the template, for good.
     built({L"X", L"Y"});
@@ -189,10 +204,10 @@ TEST_F(Repeat, AListEmptiedByTheServerIsListedAgainWhenChildrenComeBack)
     EXPECT_TRUE(copies().empty());
     EXPECT_EQ(repeatCount(), 2);
     // Still none: nothing changes.
-    const std::wstring emptied = story->text.str();
+    const std::wstring emptied = subject->raw();
     goxUpdateCounts::it()->reset();
     update();
-    EXPECT_EQ(story->text, emptied);
+    EXPECT_EQ(subject->raw(), emptied);
     EXPECT_EQ(repeatCount(), 0);
     // Back: the list is built from the kept template.
     server({L"Z", L"V", L"X"});
@@ -207,7 +222,7 @@ TEST_F(Repeat, AListEmptiedByTheServerIsListedAgainWhenChildrenComeBack)
     EXPECT_EQ(plain(), L"List: Vname.");
 }
 
-TEST_F(Repeat, AFailedChildFetchLeavesTheListAsItIs)
+TEST_P(Repeat, AFailedChildFetchLeavesTheListAsItIs)
 {
     // Without the children (no login here: a miss cannot ask the server) the list used to be
     // taken for empty: every copy went, or a new list was built empty.
@@ -220,16 +235,14 @@ TEST_F(Repeat, AFailedChildFetchLeavesTheListAsItIs)
     EXPECT_EQ(copies(), (std::vector<std::wstring>{L"X", L"Y"}));
     EXPECT_EQ(repeatCount(), 0);
 
-    *story = Story();
-    story->store = &store;
-    story->append(L"List: " + kOpen + kTemplate + L"</KOVAREPEAT>.");
-    const std::wstring before = story->text.str();
+    subject->set(L"List: " + kOpen + kTemplate + L"</KOVAREPEAT>.");
+    const std::wstring before = subject->raw();
     processAll();
-    EXPECT_EQ(story->text, before);
-    EXPECT_TRUE(story->elements.empty());
+    EXPECT_EQ(subject->raw(), before);
+    EXPECT_TRUE(subject->elements().empty());
 }
 
-TEST_F(Repeat, WithoutRepeatAreaUpdatesOnlyTheReferencesInsideAreProcessed)
+TEST_P(Repeat, WithoutRepeatAreaUpdatesOnlyTheReferencesInsideAreProcessed)
 {
     built({L"X", L"Y"});
     TagValues::clear();
@@ -243,13 +256,7 @@ TEST_F(Repeat, WithoutRepeatAreaUpdatesOnlyTheReferencesInsideAreProcessed)
     EXPECT_EQ(repeatCount(), 0);
 }
 
-// Over the story double and over a host story.
-class RepeatStory : public ::testing::TestWithParam<StoryKind>, public TagFixture {
-protected:
-    RepeatStory() : TagFixture(storyOfKind(GetParam())) {}
-};
-
-TEST_P(RepeatStory, ARefusedCopyOrMarkingTakesBackTheBuildAndTheUpdateFails)
+TEST_P(Repeat, ARefusedCopyOrMarkingTakesBackTheBuildAndTheUpdateFails)
 {
     // A refused copy used to delete the tag and its template and mark the text behind it as the
     // copies; a refused marking left bare copies of the template as text.
@@ -271,10 +278,7 @@ TEST_P(RepeatStory, ARefusedCopyOrMarkingTakesBackTheBuildAndTheUpdateFails)
     EXPECT_EQ(subject->plain(), L"List: Xname\rYname\rZname. Next.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stories, RepeatStory, ::testing::Values(StoryKind::Double, StoryKind::Host),
-                         ::testing::PrintToStringParamName());
-
-TEST_F(Repeat, QueriesAskTheChildrenAndTheirAttributesWithoutObject)
+TEST_P(Repeat, QueriesAskTheChildrenAndTheirAttributesWithoutObject)
 {
     built({L"X", L"Y"});
     goxKOVATextIteratorPtr it = goxPageFactory::createKOVATextIterator(text->getPageItemTextHelper());
@@ -309,7 +313,7 @@ TEST_F(Repeat, QueriesAskTheChildrenAndTheirAttributesWithoutObject)
     EXPECT_EQ(area->start, 6);
 }
 
-TEST_F(Repeat, PlaceDataMakesTheTagAndComesBack)
+TEST_F(RepeatRows, PlaceDataMakesTheTagAndComesBack)
 {
     goxPlaceData data;
     data.init(goxContextID(L"1"));

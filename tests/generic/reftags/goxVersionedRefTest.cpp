@@ -86,6 +86,21 @@ TEST(VersionedRef, CopyingTheDimensionTakesAndRemovesTheFourKeys)
     EXPECT_EQ(ref.getAttrValue(L"W"), L"5");
 }
 
+TEST(VersionedRef, AVersionThatCannotBeLookedUpIsToldApartFromNone)
+{
+    // The test process is not logged in: "VO"'s details cannot be asked for.
+    goxKOVAPageItemDataHolder data;
+    data.templateContextID = goxContextID(L"T");
+    goxVersionedRef unversioned(data);
+    unversioned.getAsGoxPlaceData();
+    EXPECT_TRUE(unversioned.versionFetched());
+    data.masterVersionObjectID = L"V1";
+    goxVersionedRef versioned(data);
+    const goxPlaceData placeData = versioned.getAsGoxPlaceData();
+    EXPECT_FALSE(versioned.versionFetched());
+    EXPECT_TRUE(placeData.versionDetail.versionID.empty());
+}
+
 TEST(VersionedRef, FromFrameDataAndFromPlaceData)
 {
     goxKOVAPageItemDataHolder data;

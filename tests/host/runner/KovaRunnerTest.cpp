@@ -99,6 +99,10 @@ TEST_F(Runner, RunsStepsInOrderAnswersFromSettingsAndPrintsTheSameTwice)
 TEST_F(Runner, ExitCodesNameWhatWentWrong)
 {
     const std::string missing = home.path() + "/missing.json";
+    // A drawing whose file takes no bytes: the write fails only when the file is flushed.
+    const std::string full = home.path() + "/full";
+    std::filesystem::create_directories(full);
+    std::filesystem::create_symlink("/dev/full", full + "/spread-1.svg");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -109,6 +113,8 @@ TEST_F(Runner, ExitCodesNameWhatWentWrong)
         {{"--plugin", KOVA_RUNNER_MODULE, "new", "open " + missing, "close"}, 1, "error: ", "step 3"},
         {{"--plugin", KOVA_RUNNER_MODULE, "new", "eval throw new Error('stop here')", "close"}, 1, "stop here", "step 3"},
         {{"--plugin", KOVA_RUNNER_MODULE, "frobnicate"}, 1, "unknown step", ""},
+        {{"--plugin", KOVA_RUNNER_MODULE, "new", "draw " + full, "close"}, 1, "error: cannot write " + full + "/spread-1.svg",
+         "step 3"},
         {{"--plugin", home.path() + "/no-module.so", "new"}, 2, "no-module.so", "step 1"},
         {{"--plugin", KOVA_RUNNER_MODULE}, 2, "no steps", ""},
         {{"--plugin", KOVA_RUNNER_MODULE, "--timeout", "1", "new", "eval while (true) {}", "close"}, 3,
@@ -122,6 +128,39 @@ TEST_F(Runner, ExitCodesNameWhatWentWrong)
             EXPECT_EQ(outcome.output.find(c.notRun), std::string::npos) << outcome.output;
         }
     }
+}
+
+TEST_F(Runner, AFailedScheduledCommandFailsItsStepAndLeavesNoErrorBehind)
+{
+    const std::string prefs = home.path() + "/app-prefs.json";
+    const Outcome outcome = runRunner({"--plugin", KOVA_RUNNER_MODULE, "--prefs", prefs, "new",
+                                       "eval app.runnerFailLater(); 'scheduled'", "eval app.runnerPref()", "close"});
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    expectInOrder(outcome.output, {"step 2: eval app.runnerFailLater(); 'scheduled'", "  = scheduled",
+                                   "scheduled commands run: 1",
+                                   "error: scheduled command 1 failed (error 1): the scheduled test command failed; 1 more not run",
+                                   "shutdown done", "closed Untitled-1",
+                                   // the shutdown's own scheduled command runs: the failure was reset
+                                   "scheduled commands run: 1", "preferences written to " + prefs, "exit 1"});
+    EXPECT_EQ(outcome.output.find("step 3"), std::string::npos) << outcome.output;
+    // The next batch starts clean and finds what the shutdown's command stored.
+    const Outcome next = runRunner({"--plugin", KOVA_RUNNER_MODULE, "--prefs", prefs, "new", "eval app.runnerPref()", "close"});
+    EXPECT_EQ(next.status, 0) << next.output;
+    expectInOrder(next.output, {"  = shut down cleanly", "exit 0"});
+}
+
+TEST_F(Runner, PrintsTheLinesOfNestedRunsUnderTheirNames)
+{
+    const std::string script = home.path() + "/outer.js";
+    TempHome::write(script, "print('outer first');\n"
+                            "app.kovaTest.runScript(\"print('inner line'); app.kovaTest.runScript('print(1 + 1)')\");\n"
+                            "print('outer last');\n");
+    const Outcome outcome = runRunner({"--plugin", KOVA_RUNNER_MODULE, "script " + script, "eval print('next step')"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    expectInOrder(outcome.output, {"step 1: script " + script, "  outer first", "  outer last", "  script:", "    inner line",
+                                   "  script:", "    2", "step 2: eval print('next step')", "  next step", "exit 0"});
+    // Each run is printed once.
+    EXPECT_EQ(outcome.output.find("inner line", outcome.output.find("step 2")), std::string::npos) << outcome.output;
 }
 
 TEST_F(Runner, PrefsSurviveFromOneRunToTheNext)

@@ -124,6 +124,7 @@ TEST_F(LogicUtilsTest, PageItemQuestionsAndAlertsGoThroughTheUIServices)
     EXPECT_EQ(threeButtons(), 3);
     EXPECT_EQ(ui.calls.size(), 3u);
     EXPECT_EQ(log.count("Translated text"), 2u);
+    ASSERT_FALSE(goxLog::it()->getCachedMessages().empty());
     EXPECT_EQ(goxLog::it()->getCachedMessages().back().level, goxLog::error);
     EXPECT_EQ(session.alerts().back().kind, AlertKind::Error);
 

@@ -10,6 +10,7 @@
 
 #include "FrameFixture.h"
 #include "IinKOVASplitSettings.h"
+#include "SplitSettingsRecorder.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAUtils.h"
 #include "goxPageItem.h"
@@ -418,35 +419,15 @@ TEST_F(PageItemHelperTest, TheGroupHelperFollowsItsID)
 
 std::vector<std::string>& splitCalls()
 {
-    static std::vector<std::string> calls;
-    return calls;
+    return kovatest::splitSettingsCalls();
 }
-
-class RecordingSplitSettings : public ComponentOf<RecordingSplitSettings, IinKOVASplitSettings::kIID>,
-                               public IinKOVASplitSettings {
-public:
-    using ComponentOf<RecordingSplitSettings, IinKOVASplitSettings::kIID>::kIID;
-    friend bool operator==(const RecordingSplitSettings&, const RecordingSplitSettings&) { return true; }
-    void resetSplitSettings() const override
-    {
-        splitCalls().push_back(GetDataBase()->IsValidUID(GetUID()) ? "reset" : "reset after delete");
-    }
-    void setSplitSettings(bool canSplit, bool fitHeight) const override
-    {
-        splitCalls().push_back(std::string("split ") + (canSplit ? "1" : "0") + (fitHeight ? "1" : "0"));
-    }
-    void setSplitPosition(double) const override { splitCalls().push_back("position"); }
-};
 
 class SplitSettingsTest : public PageItemHelperTest {
 protected:
     void SetUp() override
     {
         PageItemHelperTest::SetUp();
-        static const bool registered =
-            session.registry().registerInterface<RecordingSplitSettings>("RecordingSplitSettings", false) &&
-            session.addInterfaces(kSplineItemBoss, {IinKOVASplitSettings::kIID});
-        ASSERT_TRUE(registered);
+        ASSERT_TRUE(kovatest::registerSplitSettingsRecorder(session));
         splitCalls().clear();
     }
     // Adjusts the frame with the data, then with its position locked, then deletes it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IinKOVASplitSettings.h"
+#include "SplitSettingsRecorder.h"
 #include "TextFrameDocs.h"
 #include "host/TextAttributes.h"
 #include "inKOVAPageItemHelper.h"
@@ -20,23 +21,15 @@ namespace {
 
 using Rect = goxSpaceUsageModel::Rectangle;
 
-std::vector<std::string>& fitSplitCalls()
+// The split settings the recorder was told, without its resets and positions.
+std::vector<std::string> fitSplitCalls()
 {
-    static std::vector<std::string> calls;
-    return calls;
+    std::vector<std::string> split;
+    for (const std::string& call : kovatest::splitSettingsCalls())
+        if (call.rfind("split ", 0) == 0)
+            split.push_back(call);
+    return split;
 }
-
-class FitSplitRecorder : public ComponentOf<FitSplitRecorder, IinKOVASplitSettings::kIID>, public IinKOVASplitSettings {
-public:
-    using ComponentOf<FitSplitRecorder, IinKOVASplitSettings::kIID>::kIID;
-    friend bool operator==(const FitSplitRecorder&, const FitSplitRecorder&) { return true; }
-    void resetSplitSettings() const override {}
-    void setSplitSettings(bool canSplit, bool fitHeight) const override
-    {
-        fitSplitCalls().push_back(std::string("split ") + (canSplit ? "1" : "0") + (fitHeight ? "1" : "0"));
-    }
-    void setSplitPosition(double) const override {}
-};
 
 class MeasuresTest : public TextFrameDocTest {
 protected:
@@ -169,15 +162,9 @@ protected:
     void SetUp() override
     {
         MeasuresTest::SetUp();
-        // The recorder is ours unless another test of this program registered its own first.
-        ownRecorder = !session.registry().findInterface(IinKOVASplitSettings::kIID);
-        if (ownRecorder) {
-            ASSERT_TRUE(session.registry().registerInterface<FitSplitRecorder>("FitSplitRecorder", false));
-            ASSERT_TRUE(session.addInterfaces(kSplineItemBoss, {IinKOVASplitSettings::kIID}));
-        }
-        fitSplitCalls().clear();
+        ASSERT_TRUE(kovatest::registerSplitSettingsRecorder(session));
+        kovatest::splitSettingsCalls().clear();
     }
-    bool ownRecorder = false;
 };
 
 TEST_F(FitTest, AFrameShrinksToItsTextAndTellsTheSplitSettingsFirst)
@@ -191,9 +178,7 @@ TEST_F(FitTest, AFrameShrinksToItsTextAndTellsTheSplitSettingsFirst)
     EXPECT_TRUE(helper.adjust(0));
     EXPECT_NEAR(height(spline), 43.2, 1e-9);
     EXPECT_FALSE(overflows(spline));
-    if (ownRecorder) {
-        EXPECT_EQ(fitSplitCalls(), std::vector<std::string>{"split 11"});
-    }
+    EXPECT_EQ(fitSplitCalls(), std::vector<std::string>{"split 11"});
     // Fitted already: the same height again, no change.
     EXPECT_FALSE(helper.adjust(0));
     EXPECT_NEAR(height(spline), 43.2, 1e-9);

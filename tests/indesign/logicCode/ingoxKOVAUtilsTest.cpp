@@ -258,6 +258,7 @@ TEST(HostUtils, SizeCasts)
     EXPECT_EQ(goxKOVAUtils::asInt(2147483648ul), 0);
     EXPECT_EQ(goxKOVAUtils::asInt32(2147483648ul), 0);
     EXPECT_EQ(goxKOVAUtils::asLong(5ul), 5);
+    ASSERT_FALSE(goxLog::it()->getCachedMessages().empty());
     EXPECT_EQ(goxLog::it()->getCachedMessages().back().message, "size_t too large for int32 2147483648\n");
 }
 
