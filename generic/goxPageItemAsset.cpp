@@ -5,6 +5,7 @@
 #include "goxLogMessage.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxQueryHolder.h"
+#include "goxRelinkAssetHandler.h"
 #include "goxReportError.h"
 #include "goxSectionPartIndex.h"
 #include "goxTemplateItem.h"
@@ -460,7 +461,44 @@ std::vector<goxAssetDetail> goxPageItemAsset::buildMountAssetList(const std::vec
     return result;
 }
 
-void goxPageItemAsset::resetAssetPath(bool) {}
+void goxPageItemAsset::resetAssetPath(bool withLinkDetails)
+{
+    if (!fHelper || !fAssetHelper)
+        return;
+    const goxKOVAPageItemDataHolder data = getKOVAPageItemData();
+    if (data.objectRef.empty() && data.attribID.getID().empty())
+        return;
+    const std::set<goxAssetDetail> shown = fAssetHelper->getBasicAssetDetails(withLinkDetails);
+    if (withLinkDetails) {
+        bool missing = false;
+        for (const goxAssetDetail& asset : shown) {
+            if (asset.extraFlag)
+                continue;
+            goxLogMessage::info(GOX_SITE, "Image %ls not found. Relinking.", asset.extraText.c_str());
+            missing = true;
+        }
+        // Opening a document repairs missing links only; a frame whose files are all there is
+        // left alone.
+        if (!missing)
+            return;
+    }
+    goxObjectRetrievalInterface* service = goxObjectRetrievalInterface::it();
+    std::vector<goxObjectDetailRequest> requests;
+    for (const goxAssetDetail& asset : shown) {
+        goxObjectDetailRequest request(data.getWorkspaceID(), data.getContextID(), asset.object, data.getContextID(),
+                                       data.getMasterVersionObjectID(), L"");
+        goxObjectDetailSelector* selector = request.setGetObjectDetails();
+        selector->assetForm = service->getImageType();
+        selector->getAllAsset = true;
+        requests.push_back(std::move(request));
+    }
+    std::vector<goxAssetDetail> current;
+    for (const goxObjectDetail& detail : service->getObjectDetail(requests))
+        current.insert(current.end(), detail.assets.begin(), detail.assets.end());
+    for (const goxAssetDetail& asset : current)
+        goxRelinkAssetHandler::it().addImageToProcess(asset.object);
+    fAssetHelper->resetAssetPath(current);
+}
 
 void goxPageItemAsset::deleteFrame()
 {

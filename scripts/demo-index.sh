@@ -26,6 +26,7 @@ PICTURES=$(cat <<'TABLE'
 3|continued-spread-*.svg|P110 placed low in a column of the modular catalogue, split with the continuation notes of samples/templates/notes.json.
 3|layout-pickup-spread-*.svg|P100 picked up from the laid-out server document D20 into a new document.
 3|galley-spread-*.svg|P100 and P101 placed one after another into the English and the German galley of the sample galley destination.
+3|layer-mapping-spread-*.svg|The galley destination after its layer "Products EN" was moved to the workspace Autumn2026 through the "layerMapping" action: P101's weight there reads 380 g.
 4|planned-page-spread-*.svg|The server's planned page "4" mounted into a new four-page document, cell by cell.
 4|plan-document-spread-*.svg|A new document made from the planned page PP1, after its cell c1 was unmounted.
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).

@@ -1,15 +1,30 @@
 #pragma once
-// Relinking the server images of a document: the process-wide tally of one relink walk. Image
+// Relinking the server images of a document: walks the document, has every image frame re-read
+// its images' current files from the server and re-import them, and keeps the tally. Image
 // frames tell it which image objects they are about to relink and which ones they relinked;
 // the objects never reported relinked are the walk's problem objects.
+#include <memory>
 #include <set>
+#include <string>
 
 #include "goxKOVAObjectRef.h"
+#include "goxPageItemFilter.h"
+
+class goxDocument;
+class goxPageItem;
+class goxPageItemIterator;
 
 class goxRelinkAssetHandler {
 public:
     // The one handler of the process, made on first use.
     static goxRelinkAssetHandler& it();
+
+    static const wchar_t* getElementName() { return L"relinkAssets"; }
+    // Relinks every image of the document (with openingDocument only frames with a missing file)
+    // and answers the "relinkAssets" reply; tells the user, or the log when opening a document.
+    std::wstring perform(goxDocument& document, bool openingDocument);
+    void relinkIteratorItems(std::unique_ptr<goxPageItemIterator> iterator, bool openingDocument);
+    void relinkPageItem(std::unique_ptr<goxPageItem> item, bool openingDocument);
 
     // Notes an image object that is about to be relinked; an empty reference is ignored, and an
     // object is noted once.
@@ -21,8 +36,12 @@ public:
     const std::set<goxKOVAObjectRef>& getImagesToProcess() const { return fImagesToProcess; }
 
 private:
-    goxRelinkAssetHandler() = default;
+    goxRelinkAssetHandler();
 
+    goxPageItemFilter fFilter;
     int fDoneCount = 0;
     std::set<goxKOVAObjectRef> fImagesToProcess;
+    // Images that an image frame of the walk left waiting: a later frame that relinks the same
+    // object does not hide that this one failed.
+    std::set<goxKOVAObjectRef> fFailed;
 };

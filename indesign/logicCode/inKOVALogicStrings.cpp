@@ -8,6 +8,9 @@ const std::vector<inKOVALogicStrings::Entry>& inKOVALogicStrings::table()
     // between them: "<1> <version> <2> <layer> <3> <version> <4>".
     static const std::vector<Entry> entries = {
         {"0xa7a00kKOVAAlignHeightsDifferentKey", u"The items to align differ in height; they are aligned at their tops."},
+        {"0xa7a00kKOVAAssetRelinkDoneKey", u"images relinked to the server's current files."},
+        {"0xa7a00kKOVAAssetRelinkErrKey", u"These images could not be relinked:"},
+        {"0xa7a00kKOVAAssetRelinkKey", u"Relinking the server's images"},
         {"0xa7a00kKOVABuildMissmatch", u"The plug-in's build does not match the server's:"},
         {"0xa7a00kKOVADBValue", u"Server value"},
         {"0xa7a00kKOVADifferentVersionOnLayer1Key", u"The version"},

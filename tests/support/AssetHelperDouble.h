@@ -1,6 +1,7 @@
 #pragma once
 // The host side of an asset frame for tests: the assets a frame shows live in the frame store's
 // frame (by asset object and version); clears and mounts are recorded per frame.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "goxPageItemAsset.h"
 #include "goxPageItemAssetHelper.h"
+#include "goxRelinkAssetHandler.h"
 #include "goxUpdateCounts.h"
 #include "support/PageItemDoubles.h"
 
@@ -25,6 +27,11 @@ struct AssetHost {
     // mounts it takes that size from its top left corner.
     std::map<std::wstring, std::pair<double, double>> graphicSizes;
     bool canModify = true;
+    // Relinking: asset objects whose linked file is missing, and per frame the asset objects
+    // whose re-import fails there; the objects each frame re-imported, in order.
+    std::set<std::wstring> missingFiles;
+    std::map<host::UID, std::set<std::wstring>> relinkFails;
+    std::map<host::UID, std::vector<std::wstring>> relinked;
 };
 
 class AssetHelperDouble : public goxPageItemAssetHelper {
@@ -61,10 +68,20 @@ public:
     }
     std::vector<goxSpaceUsageModel::Rectangle> getSpaceUsage() const override { return {}; }
     bool canModify() const override { return fHost.canModify; }
-    std::set<goxAssetDetail> getBasicAssetDetails(bool) const override
+    std::set<goxAssetDetail> getBasicAssetDetails(bool withLinkDetails) const override
     {
         const auto found = fHost.shown.find(fUID);
-        return found == fHost.shown.end() ? std::set<goxAssetDetail>() : found->second;
+        if (found == fHost.shown.end())
+            return {};
+        std::set<goxAssetDetail> details;
+        for (goxAssetDetail asset : found->second) {
+            if (withLinkDetails) {
+                asset.extraFlag = !fHost.missingFiles.count(asset.object.getObjectID());
+                asset.extraText = asset.object.getObjectID() + L".png";
+            }
+            details.insert(asset);
+        }
+        return details;
     }
     void updateKOVAPageItemData(const goxKOVAPageItemDataHolder& data) override
     {
@@ -75,7 +92,23 @@ public:
     }
     void setLockState(bool) override {}
     bool isLocked() const override { return false; }
-    void resetAssetPath(const std::vector<goxAssetDetail>&) override {}
+    // As the host does: each shown image is noted before its re-import and counted after one
+    // that succeeded (an image the server gave no current file for is not re-imported).
+    void resetAssetPath(const std::vector<goxAssetDetail>& assets) override
+    {
+        const auto shown = fHost.shown.find(fUID);
+        if (shown == fHost.shown.end())
+            return;
+        for (const goxAssetDetail& image : shown->second) {
+            goxRelinkAssetHandler::it().addImageToProcess(image.object);
+            const bool current = std::any_of(assets.begin(), assets.end(),
+                                             [&](const goxAssetDetail& a) { return a.object == image.object; });
+            if (!current || fHost.relinkFails[fUID].count(image.object.getObjectID()))
+                continue;
+            fHost.relinked[fUID].push_back(image.object.getObjectID());
+            goxRelinkAssetHandler::it().imageProcessed(image.object);
+        }
+    }
     std::set<std::wstring> getAssetFilenames() const override
     {
         const auto found = fHost.fileNames.find(fUID);

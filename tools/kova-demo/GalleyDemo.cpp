@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DemoPlacing.h"
+#include "LayerMappingDemo.h"
 #include "goxDocument.h"
 #include "goxKOVAStringUtils.h"
 #include "goxPageItem.h"
@@ -114,6 +115,7 @@ bool placeGalleys(const std::string& destinationFile, const std::string& outDir)
                  text.find('?') == std::string::npos;
         }
         ok = drawSpreads(*db, spreads, outDir, "galley-spread") && ok;
+        ok = showLayerMapping(*db, spreads, outDir) && ok;
         host::Session::current().closeDocument(db);
     }
     return ok;

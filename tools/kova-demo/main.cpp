@@ -130,6 +130,7 @@
 #include "ContinuedDemo.h"
 #include "DemoPlacing.h"
 #include "GalleyDemo.h"
+#include "LayerMappingDemo.h"
 #include "PlannedPageDemo.h"
 #include "SaveDocumentDemo.h"
 #include "goxKOVAProgressBar.h"
@@ -574,12 +575,13 @@ bool mountProductImages(const goxObjectDetail& product, const std::string& catal
             std::printf("    no part was left\n");
         }
     }
+    const bool relinked = showRelinkAssets(*db, static_cast<int>(images.size()));
     if (!svg.empty()) {
         const host::UID spread = db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
         if (!drawSpread(*db, spread, svg, "spread 1"))
             return false;
     }
-    return mounted && split && images.size() == product.assets.size();
+    return mounted && split && relinked && images.size() == product.assets.size();
 }
 
 // Prints the objects placed on every page of the document.

@@ -462,6 +462,17 @@ std::string getObjectList(const pugi::xml_node& request, const DataSet& data, co
             std::string id = childText(retriever, "objectID");
             std::string type = retriever.attribute("objectTypeID").value();
             pugi::xml_node object = index.find(id, type);
+            // An asset object answers with its own current file: what relinking asks for.
+            pugi::xml_node file = !object && type == "Asset" ? ObjectStore::findAsset(root, id) : pugi::xml_node();
+            if (file) {
+                const Wishes w = readWishes(retriever.child("selector"));
+                out += "<value" + attribute("objectType", type) + ">" + xmlElement("status", "OK") +
+                       xmlElement("objectID", id);
+                if (w.allAsset)
+                    out += assetXml("assets", file, "varlo.asset.content", "", w.assetForm, r);
+                out += "</value>";
+                continue;
+            }
             if (!object) {
                 out += "<value" + attribute("objectType", type) + ">" + xmlElement("status", "Unknown object " + id + ", " + type) +
                        xmlElement("objectID", id) + "</value>";
