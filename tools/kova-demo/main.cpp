@@ -421,12 +421,17 @@ bool repeatStory()
     const bool written = goxDBInterface::it()->isOK(goxObjectWriteInterface::writeObject(request));
     std::printf("Writing attr.name = \"X200 Mark II\" of P101: %s\n", written ? "written" : "refused");
 
-    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
     const goxUpdateOptions options = goxUpdateOptions::everything(false);
-    goxQueryHolder query;
-    text.getUpdateQuery(query, options, false);
-    const bool fetched = goxObjectRetrievalInterface::it()->prefetchData(query.getQueryRequests(), true);
-    text.update(options);
+    // Fetches what the story's tags need in one prefetch, then updates the story from it.
+    const auto prefetchAndUpdate = [&] {
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        goxQueryHolder query;
+        text.getUpdateQuery(query, options, false);
+        const bool ok = goxObjectRetrievalInterface::it()->prefetchData(query.getQueryRequests(), true);
+        text.update(options);
+        return ok;
+    };
+    const bool fetched = prefetchAndUpdate();
     const std::wstring updated = story->read(0, story->length(), false);
     std::printf("Updated (%s prefetch):\n", fetched ? "one" : "a failed");
     printStory(updated);
@@ -440,11 +445,7 @@ bool repeatStory()
     const std::wstring emptied = story->read(0, story->length(), false);
     std::printf("Children hidden (an answer without children), updated:\n");
     printStory(emptied);
-    goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
-    goxQueryHolder again;
-    text.getUpdateQuery(again, options, false);
-    const bool refetched = goxObjectRetrievalInterface::it()->prefetchData(again.getQueryRequests(), true);
-    text.update(options);
+    const bool refetched = prefetchAndUpdate();
     const std::wstring rebuilt = story->read(0, story->length(), false);
     std::printf("Children back (%s prefetch), updated:\n", refetched ? "one" : "a failed");
     printStory(rebuilt);
