@@ -114,18 +114,17 @@ void goxReapplyPubTemplateHandler::applyToPage(goxDocument& document, goxDocumen
     std::set<goxPageItem*> items = getItemsOnPage(&templateHelper, templatePage);
     removeContinuationNotes(items, false);
 
-    // The copies keep their place on the page, wherever the page lies in its spread.
+    // The copies keep their place on the page, also where the page lies elsewhere in its spread
+    // than the template page in its own (a right page alone in its spread). Spreads all begin at
+    // the same x, so the pages' corners give the shift.
     goxLocation templateCorner(0, 0);
     goxLocation pageCorner(0, 0);
     double xOffset = 0.0;
-    double yOffset = 0.0;
     if (templateHelper.getPageNCoordinates(templateHelper.getPageNumber(templatePage), templateCorner) &&
-        helper->getPageNCoordinates(helper->getPageNumber(pageIndex), pageCorner)) {
+        helper->getPageNCoordinates(helper->getPageNumber(pageIndex), pageCorner))
         xOffset = pageCorner.x - templateCorner.x;
-        yOffset = pageCorner.y - templateCorner.y;
-    }
     std::vector<goxPageItem*> copied;
-    templateHelper.copyToDestination(pageIndex, yOffset, xOffset, items, helper, layers, copied);
+    templateHelper.copyToDestination(pageIndex, 0.0, xOffset, items, helper, layers, copied);
     for (goxPageItem* copy : copied) {
         goxKOVAPageItemDataHolder data = copy->getKOVAPageItemData();
         if (data.frameType != goxKOVAPageItemDataHolder::NO_FRAME_TYPE)
