@@ -6,6 +6,7 @@
 #include "goxDBInterface.h"
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
+#include "goxFlatPlanHandler.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAPageItemDataHolder.h"
 #include "goxLocation.h"
@@ -125,13 +126,7 @@ void goxReapplyPubTemplateHandler::applyToPage(goxDocument& document, goxDocumen
         xOffset = pageCorner.x - templateCorner.x;
     std::vector<goxPageItem*> copied;
     templateHelper.copyToDestination(pageIndex, 0.0, xOffset, items, helper, layers, copied);
-    for (goxPageItem* copy : copied) {
-        goxKOVAPageItemDataHolder data = copy->getKOVAPageItemData();
-        if (data.frameType != goxKOVAPageItemDataHolder::NO_FRAME_TYPE)
-            continue;
-        data.frameType = goxKOVAPageItemDataHolder::FURNITURE;
-        copy->setKOVAPageItemData(data);
-    }
+    MountPagePrep::markItemsAsFurniture(copied);
     goxPlaceHandler::releasePageItemSet(items);
 
     std::set<goxPageItem*> copies(copied.begin(), copied.end());
@@ -207,18 +202,7 @@ std::map<std::wstring, std::set<std::wstring>> goxReapplyPubTemplateHandler::cre
 
 std::set<goxPageItem*> goxReapplyPubTemplateHandler::getItemsOnPage(goxDocumentHelper* helper, int pageIndex)
 {
-    std::set<goxPageItem*> items;
-    const goxPageItemFilter filter = itemsAndGroupMembers();
-    std::unique_ptr<goxPageItemIterator> iterator =
-        helper ? helper->createPageItemIteratorForNthPage(filter, pageIndex) : nullptr;
-    if (!iterator) {
-        goxLogMessage::error(GOX_SITE, "Problem with iterator creation.\n");
-        return items;
-    }
-    while (iterator->hasNext())
-        if (std::unique_ptr<goxPageItem> item = iterator->get())
-            items.insert(item.release());
-    return items;
+    return MountPagePrep::getItemsOnPage(helper, pageIndex, itemsAndGroupMembers());
 }
 
 void goxReapplyPubTemplateHandler::removeContinuationNotes(std::set<goxPageItem*>& items, bool destroyFrames)
