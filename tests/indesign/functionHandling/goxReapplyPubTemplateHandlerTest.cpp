@@ -280,6 +280,28 @@ TEST_F(ReapplyTemplateTest, SpreadsTheTemplateLacksBecomeTheFirst)
         }
 }
 
+TEST_F(ReapplyTemplateTest, APageAloneInItsSpreadGetsTheFurnitureOnItself)
+{
+    // A new document's one page, number 1, stands alone at the start of its spread, where the
+    // template's right page stands beside a left one.
+    db = newDocument();
+    document = std::make_unique<goxDocument>(new inKOVADocumentHelper(db->GetRootRef()));
+    ASSERT_EQ(document->getHelper()->getNumPages(), 1);
+    ASSERT_EQ(document->getHelper()->getPageNumber(0), 1);
+    const UID frame = TextFrames::CreateTextFrame(UIDRef(db, spreadLayer(*db, 0)), PMRect(100, 100, 200, 150), 1);
+    goxKOVAPageItemDataHolder data;
+    data.appliedVersions.insert(L"V-100");
+    inKOVAPageItemHelper(UIDRef(db, frame)).setKOVAPageItemData(data);
+
+    EXPECT_EQ(reapply(), L"OK");
+    const std::vector<Frame> furniture = ofType(frames(), goxKOVAPageItemDataHolder::FURNITURE);
+    ASSERT_EQ(furniture.size(), 2u);
+    for (const Frame& f : furniture) {
+        EXPECT_EQ(f.page, 0);
+        EXPECT_EQ(f.bounds.right, 576) << "at the right page's place on the page";
+    }
+}
+
 TEST_F(ReapplyTemplateTest, ATemplateLayerThatIsAMappingTargetAlsoMapsOntoItself)
 {
     // The document stands in for a template with the layers "Pages", "Products" and "Background".
