@@ -15,6 +15,7 @@
 #include "goxPageFactory.h"
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
+#include "goxPageItemIDData.h"
 #include "goxPageItemHelper.h"
 #include "goxPageItemIterator.h"
 #include "goxPlaceHandler.h"
@@ -28,6 +29,31 @@ const char* const kReapplyTrace = "goxReapplyPubTemplateHandler";
 goxPageItemFilter itemsAndGroupMembers()
 {
     return goxPageItemFilter(true, true, true, true, true, false, true, false, false, false);
+}
+
+// Takes the members of groups that are in the set themselves out of it: copying or deleting the
+// group copies or deletes them (a copy of their own would stand twice on the page, a deletion of
+// their own would find them gone).
+void dropMembersOfTakenGroups(std::set<goxPageItem*>& items)
+{
+    std::set<goxPageItemIDData> members;
+    const goxPageItemFilter filter = itemsAndGroupMembers();
+    for (goxPageItem* item : items) {
+        if (!item->isGroupItem())
+            continue;
+        for (std::unique_ptr<goxPageItemIterator> children = goxPageFactory::createChildIterator(filter, item);
+             children && children->hasNext();)
+            if (std::unique_ptr<goxPageItem> child = children->get())
+                members.insert(goxPageFactory::getPageItemIDData(*child));
+    }
+    for (auto it = items.begin(); it != items.end();) {
+        if (!members.count(goxPageFactory::getPageItemIDData(**it))) {
+            ++it;
+            continue;
+        }
+        delete *it;
+        it = items.erase(it);
+    }
 }
 
 bool isContinuationNote(int32_t frameType)
@@ -57,7 +83,7 @@ std::wstring goxReapplyPubTemplateHandler::perform(goxDocument& document)
     goxDocumentHelper* helper = document.getHelper();
     if (!helper)
         return DOCUMENT_ERROR;
-    std::vector<goxPageItem*> furniture = storeSourceDocInfo(document);
+    std::set<goxPageItem*> furniture = storeSourceDocInfo(document);
     const auto releaseFurniture = [&furniture] {
         for (goxPageItem* item : furniture)
             delete item;
@@ -95,6 +121,7 @@ std::wstring goxReapplyPubTemplateHandler::perform(goxDocument& document)
     const std::map<std::wstring, std::set<std::wstring>> layers =
         createTemplateToDocLayerMap(*templateHelper, fVersionDetails);
 
+    dropMembersOfTakenGroups(furniture);
     for (goxPageItem* item : furniture)
         item->destroy();
     releaseFurniture();
@@ -114,6 +141,7 @@ void goxReapplyPubTemplateHandler::applyToPage(goxDocument& document, goxDocumen
                                        : templateHelper.getPageIndex(spreads[0], true, false);
     std::set<goxPageItem*> items = getItemsOnPage(&templateHelper, templatePage);
     removeContinuationNotes(items, false);
+    dropMembersOfTakenGroups(items);
 
     // The copies keep their place on the page, also where the page lies elsewhere in its spread
     // than the template page in its own (a right page alone in its spread). Spreads all begin at
@@ -136,9 +164,9 @@ void goxReapplyPubTemplateHandler::applyToPage(goxDocument& document, goxDocumen
     goxPlaceHandler::releasePageItemSet(copies);
 }
 
-std::vector<goxPageItem*> goxReapplyPubTemplateHandler::storeSourceDocInfo(goxDocument& document)
+std::set<goxPageItem*> goxReapplyPubTemplateHandler::storeSourceDocInfo(goxDocument& document)
 {
-    std::vector<goxPageItem*> furniture;
+    std::set<goxPageItem*> furniture;
     goxDocumentHelper* helper = document.getHelper();
     const int pages = helper ? helper->getNumPages() : 0;
     fVersionIDs.clear();
@@ -161,7 +189,7 @@ std::vector<goxPageItem*> goxReapplyPubTemplateHandler::storeSourceDocInfo(goxDo
         const goxKOVAPageItemDataHolder& data = item->getKOVAPageItemData();
         fVersionIDs.insert(data.appliedVersions.begin(), data.appliedVersions.end());
         if (data.frameType == goxKOVAPageItemDataHolder::FURNITURE)
-            furniture.push_back(item.release());
+            furniture.insert(item.release());
     }
     return furniture;
 }

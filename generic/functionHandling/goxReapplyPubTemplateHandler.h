@@ -35,7 +35,7 @@ public:
     // Reads the versions named on the document's frames and, per page, the place data of its
     // topmost (then leftmost) placed item with a section; answers the furniture frames found,
     // owned by the caller. Nothing is changed.
-    std::vector<goxPageItem*> storeSourceDocInfo(goxDocument& document);
+    std::set<goxPageItem*> storeSourceDocInfo(goxDocument& document);
     // The spread for left pages, then the one for right pages, as the mount rules of the first
     // page's section object give them; a spread the template does not have becomes 1.
     std::vector<int> getPubTemplateSpreads(const goxVersionDetail& version, goxDocumentHelper& templateHelper);

@@ -302,6 +302,42 @@ TEST_F(ReapplyTemplateTest, APageAloneInItsSpreadGetsTheFurnitureOnItself)
     }
 }
 
+TEST_F(ReapplyTemplateTest, AGroupOnTheTemplatePageIsCopiedOnceWithItsMembers)
+{
+    // The served template's left page of the first spread with its header and page number grouped.
+    {
+        std::string error;
+        Database* served = session.openDocument(data.path() + "/templates/SectionTemplate.indd", error, false);
+        ASSERT_NE(served, nullptr) << error;
+        opened.push_back(served);
+        const Hierarchy* layer = served->query<Hierarchy>(spreadLayer(*served, 0, u"Background"));
+        ASSERT_GE(layer->children.size(), 2u);
+        group(*served, {layer->children[0], layer->children[1]});
+        data.write("templates/SectionTemplate.indd", text(*served));
+    }
+    startServer();
+    placed(0, 100, 100, L"SEC1", {L"V-100"});
+    EXPECT_EQ(reapply(), L"OK");
+    std::vector<Frame> onPage;
+    for (const Frame& f : frames())
+        if (f.page == 0 && f.layer == "Background")
+            onPage.push_back(f);
+    ASSERT_EQ(onPage.size(), 1u) << "the group, its members in it and nowhere else";
+    EXPECT_EQ(onPage[0].frameType, goxKOVAPageItemDataHolder::FURNITURE);
+    EXPECT_EQ(db->query<Hierarchy>(onPage[0].uid)->children.size(), 2u);
+
+    // Again: the furniture group goes with its furniture members (the walk meets both).
+    forgetCaches();
+    session.clearAlerts();
+    EXPECT_EQ(reapply(), L"OK");
+    EXPECT_FALSE(exists(onPage[0].uid));
+    size_t again = 0;
+    for (const Frame& f : frames())
+        again += f.page == 0 && f.layer == "Background";
+    EXPECT_EQ(again, 1u);
+    for (const auto& a : session.alerts()) ADD_FAILURE() << HostText::toUTF8(a.text);
+}
+
 TEST_F(ReapplyTemplateTest, ATemplateLayerThatIsAMappingTargetAlsoMapsOntoItself)
 {
     // The document stands in for a template with the layers "Pages", "Products" and "Background".
