@@ -158,7 +158,10 @@ void goxReapplyPubTemplateHandler::applyToPage(goxDocument& document, goxDocumen
     goxPlaceHandler::releasePageItemSet(items);
 
     std::set<goxPageItem*> copies(copied.begin(), copied.end());
-    const std::wstring& section = fPageSectionData[static_cast<size_t>(pageIndex)].sectionObjectID;
+    // A page the document did not have when it was read (none is made here) shows no section.
+    const std::wstring section = static_cast<size_t>(pageIndex) < fPageSectionData.size()
+                                     ? fPageSectionData[static_cast<size_t>(pageIndex)].sectionObjectID
+                                     : std::wstring();
     goxPlaceHandler::resolveToSection(copies, fPlaceData, goxKOVAObjectRef::Factory::createPublicationSection(section),
                                       fVersionDetails);
     goxPlaceHandler::releasePageItemSet(copies);
