@@ -42,12 +42,8 @@ bool goxRunAction::runActionFile(const std::string& actionFileName, unsigned lon
     return true;
 }
 
-void goxRunAction::runCreateDocFromPlan(const std::string& parametersFileName)
+std::vector<std::wstring> goxRunAction::readPlanLines(const std::string& text)
 {
-    std::string text;
-    goxLog::it()->readActionParameters(parametersFileName, text);
-    // Context, workspace, object ID and object type, one line each; a carriage return before a
-    // line feed stays part of its line, and lines the file lacks are empty.
     std::vector<std::wstring> lines(4);
     size_t start = 0;
     for (std::wstring& line : lines) {
@@ -57,6 +53,14 @@ void goxRunAction::runCreateDocFromPlan(const std::string& parametersFileName)
         line = goxKOVAStringUtils::fromUTF8(text.substr(start, end - start));
         start = end + 1;
     }
+    return lines;
+}
+
+void goxRunAction::runCreateDocFromPlan(const std::string& parametersFileName)
+{
+    std::string text;
+    goxLog::it()->readActionParameters(parametersFileName, text);
+    const std::vector<std::wstring> lines = readPlanLines(text);
     const goxContextID context(lines[0]);
     const goxWorkspaceID workspace(lines[1]);
     const goxObjectDetailRequest request(workspace, context, goxKOVAObjectRef(lines[2], lines[3]), context, L"", L"");

@@ -6,6 +6,7 @@
 // holder across a playback: the first place opens the recorded document, later places work on it.
 #include <memory>
 #include <string>
+#include <vector>
 
 class goxDocument;
 
@@ -18,6 +19,10 @@ public:
     static void runCreateDocFromPlan(const std::string& parametersFileName);
     static void runPlace(const std::string& parametersFileName, std::unique_ptr<goxDocument>& document);
 
+    // The four lines of a create-from-plan parameters file (context, workspace, object ID and
+    // object type), each up to its line feed; a carriage return before it stays, lines the text
+    // lacks are empty.
+    static std::vector<std::wstring> readPlanLines(const std::string& text);
     // The five-digit, zero-padded number followed by the suffix ("00007_Document.indd").
     static std::string numberedName(unsigned long number, const char* suffix);
 };

@@ -205,10 +205,12 @@ void goxXMLActionHandler::recordPlace(goxDocument& document, const goxPlaceData&
         connection->notify();
     log->logActionInstruction(kPlaceAction);
     log->logActionParameters(placeData.toXMLElement().toString(goxXMLElement::HIERARCHY));
+    // The copy of the document the first replayed place opens. The recorded downloads keep their
+    // numbers from the login on: a playback reads them in order from the first, and downloads
+    // made before this place (a document made from a plan) must not be overwritten.
     if (log->isRecordDocumentPending()) {
         log->logCurrentDocument(document.getHelper(), log->getResponseCounter());
         log->setRecordDocumentPending(false);
-        log->setDownloadCounter(1);
     }
     // The version's detail is part of what playback asks for first.
     if (!placeData.versionObjectIDs.empty())
