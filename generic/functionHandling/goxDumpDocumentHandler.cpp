@@ -35,7 +35,8 @@ std::string goxDumpDocumentHandler::attribute(const std::wstring& text)
 
 // Text, asset and group items; groups are not entered: their dumpItem writes their members.
 goxDumpDocumentHandler::goxDumpDocumentHandler(std::ostream& out, bool withIDs, const goxDocument& document)
-    : fOut(out), fFilter(true, true, true, false, false, false, false, false, false, false), fWithIDs(withIDs)
+    : fOut(out), fFilter(true, true, true, false, false, false, false, false, false, false), fWithIDs(withIDs),
+      fTracing(goxLog::it()->isOn(goxLog::debug, kTrace))
 {
     goxDocumentHelper* helper = document.getHelper();
     fOut << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
@@ -100,29 +101,29 @@ void goxDumpDocumentHandler::doPageItems(goxPageItemIterator* iterator)
 {
     if (!iterator)
         return;
-    std::vector<std::unique_ptr<goxPageItem>> items;
+    std::vector<Entry> entries;
     while (iterator->hasNext()) {
         std::unique_ptr<goxPageItem> item = iterator->get();
         // An item without host helper has nothing to dump.
         if (!item || !item->getHelper())
             continue;
-        getItemInfo(item.get(), iterator->getPageIndex());
-        items.push_back(std::move(item));
+        Entry entry;
+        entry.info = &getItemInfo(item.get(), iterator->getPageIndex());
+        entry.id = goxPageFactory::getPageItemIDData(*item);
+        entry.item = std::move(item);
+        entries.push_back(std::move(entry));
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [this](const std::unique_ptr<goxPageItem>& a, const std::unique_ptr<goxPageItem>& b) {
-                         return isItemAAboveB(a.get(), b.get());
-                     });
-    for (const std::unique_ptr<goxPageItem>& item : items)
-        doPageItem(item.get(), -1);
+    std::stable_sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
+        return isAbove(a.item.get(), a, b.item.get(), b);
+    });
+    for (const Entry& entry : entries)
+        writePageItem(*entry.item, -1, *entry.info, entry.id);
 }
 
-bool goxDumpDocumentHandler::compare(const goxPageItem* a, const goxPageItem* b)
+bool goxDumpDocumentHandler::order(const Entry& a, const Entry& b)
 {
-    if (!a || !b || !a->getHelper() || !b->getHelper())
-        return false;
-    const PageItemInfo& infoA = getItemInfo(a, kNoPage);
-    const PageItemInfo& infoB = getItemInfo(b, kNoPage);
+    const PageItemInfo& infoA = *a.info;
+    const PageItemInfo& infoB = *b.info;
     if (infoA.pageIndex != infoB.pageIndex)
         return infoA.pageIndex < infoB.pageIndex;
     if (!fPageCache.count(infoA.pageIndex))
@@ -131,24 +132,36 @@ bool goxDumpDocumentHandler::compare(const goxPageItem* a, const goxPageItem* b)
         return infoA.top < infoB.top;
     if (infoA.left != infoB.left)
         return infoA.left < infoB.left;
-    return goxPageFactory::getPageItemIDData(*a) < goxPageFactory::getPageItemIDData(*b);
+    return a.id < b.id;
+}
+
+bool goxDumpDocumentHandler::isAbove(const goxPageItem* a, const Entry& entryA, const goxPageItem* b,
+                                     const Entry& entryB)
+{
+    ++gComparisons;
+    if (fTracing)
+        goxTraceFlow::method(GOX_SITE, kTrace, "comparison %d pA:%lx, pB:%lx\n", gComparisons, address(a), address(b));
+    const bool answer = order(entryA, entryB);
+    // Exactly one direction holds for two different items.
+    if (entryA.id != entryB.id && order(entryB, entryA) == answer)
+        goxAssert::method(GOX_SITE, false, "contract failure, same result pA:%lx, pB:%lx\n", address(a), address(b));
+    return answer;
 }
 
 bool goxDumpDocumentHandler::isItemAAboveB(const goxPageItem* a, const goxPageItem* b)
 {
-    ++gComparisons;
-    goxTraceFlow::method(GOX_SITE, kTrace, "comparison %d pA:%lx, pB:%lx\n", gComparisons, address(a), address(b));
-    if (!a || !b) {
+    if (!a || !b || !a->getHelper() || !b->getHelper()) {
+        ++gComparisons;
         goxLogMessage::error(GOX_SITE, "invalid value pA:%lx, pB:%lx\n", address(a), address(b));
         return false;
     }
-    const bool answer = compare(a, b);
-    // Exactly one direction holds for two different items that can be looked up.
-    const bool comparable = a->getHelper() && b->getHelper() &&
-                            goxPageFactory::getPageItemIDData(*a) != goxPageFactory::getPageItemIDData(*b);
-    if (comparable && compare(b, a) == answer)
-        goxAssert::method(GOX_SITE, false, "contract failure, same result pA:%lx, pB:%lx\n", address(a), address(b));
-    return answer;
+    Entry entryA;
+    entryA.info = &getItemInfo(a, kNoPage);
+    entryA.id = goxPageFactory::getPageItemIDData(*a);
+    Entry entryB;
+    entryB.info = &getItemInfo(b, kNoPage);
+    entryB.id = goxPageFactory::getPageItemIDData(*b);
+    return isAbove(a, entryA, b, entryB);
 }
 
 void goxDumpDocumentHandler::writeLocation(const PageItemInfo& info, int anchor)
@@ -166,19 +179,25 @@ void goxDumpDocumentHandler::doPageItem(const goxPageItem* item, int anchor)
 {
     if (!item || !item->getHelper())
         return;
+    writePageItem(*item, anchor, getItemInfo(item, kNoPage), goxPageFactory::getPageItemIDData(*item));
+}
+
+void goxDumpDocumentHandler::writePageItem(const goxPageItem& item, int anchor, const PageItemInfo& info,
+                                           const goxPageItemIDData& id)
+{
     fOut << "<PAGEITEM";
     if (fWithIDs)
-        fOut << " ID=\"" << attribute(goxPageFactory::getPageItemIDData(*item).toString()) << "\"";
-    const std::string type = item->getPageItemType();
+        fOut << " ID=\"" << attribute(id.toString()) << "\"";
+    const std::string type = item.getPageItemType();
     if (!type.empty())
         fOut << " TYPE=\"" << attribute(goxKOVAStringUtils::fromUTF8(type)) << "\"";
     if (anchor != -1)
         fOut << " ANCHOR=\"" << anchor << "\"";
     fOut << " >\n";
-    writeLocation(getItemInfo(item, kNoPage), anchor);
-    fOut << "LAYER=\"" << attribute(item->getLayerName()) << "\" />\n";
-    fOut << goxKOVAStringUtils::toUTF8(item->getHelper()->getKOVAPageItemData().toString()) << "\n";
-    fOut << goxKOVAStringUtils::toUTF8(item->getPlaceDataHolder().toString()) << "\n";
-    item->dumpItem(*this);
+    writeLocation(info, anchor);
+    fOut << "LAYER=\"" << attribute(item.getLayerName()) << "\" />\n";
+    fOut << goxKOVAStringUtils::toUTF8(item.getHelper()->getKOVAPageItemData().toString()) << "\n";
+    fOut << goxKOVAStringUtils::toUTF8(item.getPlaceDataHolder().toString()) << "\n";
+    item.dumpItem(*this);
     fOut << "</PAGEITEM>\n";
 }

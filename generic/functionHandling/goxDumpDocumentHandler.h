@@ -7,6 +7,7 @@
 // documents, such as a recorded run and its playback.
 #include <climits>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -60,14 +61,26 @@ public:
     static std::string attribute(const std::wstring& text);
 
 private:
+    // An item being ordered, with its cached ordering data and its ID looked up once.
+    struct Entry {
+        std::unique_ptr<goxPageItem> item;
+        const PageItemInfo* info = nullptr;
+        goxPageItemIDData id;
+    };
+
     void doPages(const goxDocument& document);
     void writeLocation(const PageItemInfo& info, int anchor);
-    // The order without counting, tracing or checking.
-    bool compare(const goxPageItem* a, const goxPageItem* b);
+    void writePageItem(const goxPageItem& item, int anchor, const PageItemInfo& info, const goxPageItemIDData& id);
+    // Counts and traces the comparison, checks it against the reverse one; answers the order.
+    bool isAbove(const goxPageItem* a, const Entry& entryA, const goxPageItem* b, const Entry& entryB);
+    // The order itself: page, top, left, then ID.
+    bool order(const Entry& a, const Entry& b);
 
     std::map<int, goxSpaceUsageModel::PageInfo> fPageCache;
     std::ostream& fOut;  // not owned
     goxPageItemFilter fFilter;
     bool fWithIDs = false;
+    // Whether the comparisons are traced: asked once per dump, not once per comparison.
+    bool fTracing = false;
     std::map<goxPageItemIDData, PageItemInfo> fItemCache;
 };
