@@ -94,6 +94,8 @@ inline const std::vector<MountedFrame>& sampleFrames()
 class AutopageTest : public placetags::PlaceTagTest {
 public:
     using Peer = goxAutoPlaceHandler2TestPeer;
+    // The sample server's running copy of its objects.
+    static std::string sServerObjects() { return sServer->objects(); }
 
 protected:
     static void SetUpTestSuite()

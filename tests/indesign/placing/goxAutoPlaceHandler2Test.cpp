@@ -16,6 +16,8 @@
 
 #include "AutopageDocs.h"
 #include "goxLog.h"
+#include "goxLogConfigReader.h"
+#include "goxXMLElement.h"
 #include "goxPageItemIterator.h"
 #include "host/DocumentCommands.h"
 #include "support/CachedLog.h"
@@ -136,6 +138,229 @@ TEST_F(Autopage, AReusedDocumentLosesTheNamedFramesAndGoesBackToItsParent)
     EXPECT_EQ(Peer::counts(engine), std::make_pair(1, 0));
     ASSERT_EQ(Peer::versions(engine).size(), 1u);
     EXPECT_EQ(Peer::versions(engine).front().versionID, L"V-100");
+}
+
+// The documents the server keeps under a section: "name (pages)" of each child written there.
+std::vector<std::string> documentsUnder(const std::string& section)
+{
+    pugi::xml_document doc;
+    const std::string text = AutopageTest::sServerObjects();
+    doc.load_buffer(text.data(), text.size());
+    std::vector<std::string> out;
+    pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node object : root.children("object")) {
+        if (section != object.attribute("id").value())
+            continue;
+        for (pugi::xml_node child : object.children("child"))
+            for (pugi::xml_node written : root.children("object"))
+                if (std::string(written.attribute("id").value()) == child.attribute("id").value() &&
+                    written.child("document"))
+                    out.push_back(std::string(written.attribute("name").value()) + " (" +
+                                  written.child("document").attribute("pages").value() + ")");
+    }
+    return out;
+}
+
+// The log's dynamic setting for as long as it lives.
+class DynamicSetting {
+public:
+    DynamicSetting(const std::string& name, const std::string& value) : fName(name)
+    {
+        goxXMLElement element;
+        element.parseHierarchy(L"<goxDynamicConfig name=\"" + goxKOVAStringUtils::fromUTF8(name) + L"\" value=\"" +
+                               goxKOVAStringUtils::fromUTF8(value) + L"\"/>");
+        goxLogConfigReader(*goxLog::it()).startElement(element.getElementName(), element);
+    }
+    ~DynamicSetting() { goxLog::it()->removeDynamicConfigSetting(fName); }
+
+private:
+    std::string fName;
+};
+
+// Saving a paginated document of the caller's (not reused) in parts.
+class SaveInParts : public Autopage {
+protected:
+    void SetUp() override
+    {
+        Autopage::SetUp();
+        twoColumnPages(db, 10);
+        destination = std::make_unique<goxDocument>(new inKOVADocumentHelper(db->GetRootRef()));
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        destination.reset();
+        Autopage::TearDown();
+    }
+    // The destination saved in the documents folder, as a run's working copy is.
+    void saved()
+    {
+        ASSERT_TRUE(destination->getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+    }
+    Engine& make(const std::wstring& attributes = L"")
+    {
+        engine = std::make_unique<Engine>(Params(L"<autopage2 V=\"V-100\" " + attributes + L"/>"), false,
+                                          destination.get(), 0);
+        return *engine;
+    }
+    // Section data naming the part by the section and storing it there.
+    static Engine::SectionData section(const std::wstring& id, const std::wstring& name)
+    {
+        Engine::SectionData data;
+        data.fEmpty = false;
+        data.fSectionName = name;
+        data.fDocStoreSectionID = id;
+        return data;
+    }
+    // Pages 0-3 filled by SEC1, 4-9 by APS1; cut at 4 and at the end.
+    void twoSections(Engine& e)
+    {
+        Peer::pageSections(e).assign(4, section(L"SEC1", L"Cameras section"));
+        Peer::pageSections(e).resize(10, section(L"APS1", L"Accessories section"));
+        Peer::positions(e) = {4, 10};
+    }
+    int pages() const { return destination->getHelper() ? destination->getHelper()->getNumPages() : -1; }
+
+    std::unique_ptr<goxDocument> destination;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(SaveInParts, TheWholeDocumentIsOnePartWithoutACopy)
+{
+    saved();
+    Engine& e = make();
+    Peer::pageSections(e).assign(10, section(L"SEC1", L"Cameras section"));
+    Peer::positions(e) = {10};
+    const size_t open = session.documents().size();
+    Peer::handleSaveDocToDB(e);
+    EXPECT_EQ(session.documents().size(), open) << "no copy was opened";
+    EXPECT_EQ(destination->getHelper()->getDocumentName(), L"1-Cameras section");
+    EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-Cameras section (10)"}));
+    EXPECT_EQ(pages(), 10);
+}
+
+TEST_F(SaveInParts, PositionsFourAndTenOfTenPages)
+{
+    saved();
+    Engine& e = make();
+    twoSections(e);
+    Peer::destPage(e) = 7;
+    Peer::placeData(e).destLocation = goxLocation(100, 100);
+    Peer::handleSaveDocToDB(e);
+    goxKOVAUtils::flushScheduledCommands();
+    // The first part from a copy of pages 0-3, the rest from the destination, numbered on.
+    EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-Cameras section (4)"}));
+    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"5-Accessories section (6)"}));
+    EXPECT_EQ(pages(), 6);
+    EXPECT_EQ(destination->getHelper()->getPageNumber(0), 5);
+    EXPECT_EQ(Peer::destPage(e), 3);
+    EXPECT_EQ(Peer::positions(e), (std::vector<long>{6}));
+    EXPECT_EQ(Peer::pageSections(e).size(), 6u);
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"5-Accessories section", "AutoPageTemp.indd"}))
+        << "the copy's file went with it";
+}
+
+TEST_F(SaveInParts, ValidPositions)
+{
+    Engine& e = make();
+    struct Case {
+        std::vector<long> positions;
+        long index;
+        bool forced, continuing;
+        bool valid;
+    } cases[] = {
+        {{}, 1, false, false, false}, {{}, 2, false, false, true},  {{2}, 3, false, false, false},
+        {{2}, 4, false, false, true}, {{}, 1, true, false, true},   {{}, 2, false, true, false},
+        {{6, 2}, 3, false, false, false}, {{6, 2}, 5, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Peer::positions(e) = c.positions;
+        Peer::locationForced(e) = c.forced;
+        Peer::continuing(e) = c.continuing;
+        EXPECT_EQ(Peer::isValidSaveDocPos(e, c.index), c.valid);
+    }
+    Peer::positions(e) = {};
+    Engine placing(Params(L"<autopage2 V=\"V-100\"/>"), true, destination.get(), 0);
+    Peer::locationForced(placing) = true;
+    EXPECT_FALSE(Peer::isValidSaveDocPos(placing, 5)) << "never in place mode";
+}
+
+TEST_F(SaveInParts, NamesWithoutSectionAndFromHostileSections)
+{
+    saved();
+    kovatest::CachedLog log;
+    Engine& e = make();
+    Peer::positions(e) = {10};
+    Peer::handleSaveDocToDB(e);
+    EXPECT_EQ(destination->getHelper()->getDocumentName(), L"1-EmptySection");
+    EXPECT_EQ(log.count("Autopage - cannot save doc to db, no section to store into"), 1u);
+    EXPECT_EQ(calls("documentWrite"), 0);
+
+    // The whole name is made file-safe, so that nothing leaves the documents folder.
+    for (const wchar_t* name : {L"../Outside", L"A/B"}) {
+        Engine& again = make();
+        Peer::pageSections(again).assign(10, section(L"SEC1", name));
+        Peer::positions(again) = {10};
+        Peer::handleSaveDocToDB(again);
+    }
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-A_B", "1-EmptySection", "1-___Outside", "AutoPageTemp.indd"}));
+    EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-___Outside (10)", "1-A_B (10)"}));
+}
+
+TEST_F(SaveInParts, WritebackSavesThePartsAndWritesNothing)
+{
+    saved();
+    DynamicSetting writeback("goxAutopage:writeback", "1");
+    Engine& e = make();
+    twoSections(e);
+    Peer::handleSaveDocToDB(e);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(calls("documentWrite"), 0);
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-Cameras section", "5-Accessories section", "AutoPageTemp.indd"}));
+    EXPECT_EQ(pages(), 6);
+}
+
+TEST_F(SaveInParts, ACopyOrAFileThatCannotBeSavedIsNeverCutOff)
+{
+    // No copy: the destination was never saved, and saving it fails.
+    {
+        kovatest::CachedLog log;
+        Engine& e = make();
+        twoSections(e);
+        session.injectSaveFailure(SaveKind::Save, kFailure, u"disk full", 5);
+        Peer::handleSaveDocToDB(e);
+        EXPECT_EQ(log.count("Problem saving document - no document helper"), 1u);
+        EXPECT_EQ(pages(), 10) << "nothing cut off";
+        EXPECT_EQ(Peer::positions(e), (std::vector<long>{4, 10}));
+    }
+    // The part's file cannot be saved.
+    saved();
+    {
+        kovatest::CachedLog log;
+        Engine& e = make();
+        twoSections(e);
+        session.injectSaveFailure(SaveKind::SaveAs, kFailure, u"disk full");
+        Peer::handleSaveDocToDB(e);
+        EXPECT_EQ(log.count("Failed to save document as 1-Cameras section"), 1u);
+        EXPECT_EQ(pages(), 10);
+        EXPECT_EQ(calls("documentWrite"), 0);
+    }
+}
+
+TEST_F(SaveInParts, APartTheServerRefusesStaysOnDisk)
+{
+    saved();
+    kovatest::CachedLog log;
+    Engine& e = make();
+    twoSections(e);
+    ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+    Peer::handleSaveDocToDB(e);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(log.count("Autopage - the server did not take 1-Cameras section"), 1u);
+    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"5-Accessories section (6)"})) << "the rest goes on";
+    EXPECT_EQ(savedFiles(),
+              (std::vector<std::string>{"1-Cameras section", "5-Accessories section", "AutoPageTemp.indd"}));
 }
 
 }  // namespace goxAutoPlaceHandler2Test
