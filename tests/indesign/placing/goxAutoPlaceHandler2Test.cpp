@@ -48,6 +48,43 @@ pugi::xml_node storedObject(pugi::xml_document& doc, const std::string& text, co
     return {};
 }
 
+// The log's dynamic setting for as long as it lives.
+class DynamicSetting {
+public:
+    DynamicSetting(const std::string& name, const std::string& value) : fName(name)
+    {
+        goxXMLElement element;
+        element.parseHierarchy(L"<goxDynamicConfig name=\"" + goxKOVAStringUtils::fromUTF8(name) + L"\" value=\"" +
+                               goxKOVAStringUtils::fromUTF8(value) + L"\"/>");
+        goxLogConfigReader(*goxLog::it()).startElement(element.getElementName(), element);
+    }
+    ~DynamicSetting() { goxLog::it()->removeDynamicConfigSetting(fName); }
+
+private:
+    std::string fName;
+};
+
+// The documents the server keeps under a section: "name (pages)" of each child written there.
+std::vector<std::string> documentsUnder(const std::string& section)
+{
+    pugi::xml_document doc;
+    const std::string text = AutopageTest::sServerObjects();
+    doc.load_buffer(text.data(), text.size());
+    std::vector<std::string> out;
+    pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node object : root.children("object")) {
+        if (section != object.attribute("id").value())
+            continue;
+        for (pugi::xml_node child : object.children("child"))
+            for (pugi::xml_node written : root.children("object"))
+                if (std::string(written.attribute("id").value()) == child.attribute("id").value() &&
+                    written.child("document"))
+                    out.push_back(std::string(written.attribute("name").value()) + " (" +
+                                  written.child("document").attribute("pages").value() + ")");
+    }
+    return out;
+}
+
 class Autopage : public AutopageTest {
 protected:
     // The (place data) section instances of the document's frames, page by page.
@@ -140,42 +177,175 @@ TEST_F(Autopage, AReusedDocumentLosesTheNamedFramesAndGoesBackToItsParent)
     EXPECT_EQ(Peer::versions(engine).front().versionID, L"V-100");
 }
 
-// The documents the server keeps under a section: "name (pages)" of each child written there.
-std::vector<std::string> documentsUnder(const std::string& section)
+TEST_F(Autopage, WhereAReusedDocumentGoesOn)
 {
-    pugi::xml_document doc;
-    const std::string text = AutopageTest::sServerObjects();
-    doc.load_buffer(text.data(), text.size());
-    std::vector<std::string> out;
-    pugi::xml_node root = doc.document_element();
-    for (pugi::xml_node object : root.children("object")) {
-        if (section != object.attribute("id").value())
-            continue;
-        for (pugi::xml_node child : object.children("child"))
-            for (pugi::xml_node written : root.children("object"))
-                if (std::string(written.attribute("id").value()) == child.attribute("id").value() &&
-                    written.child("document"))
-                    out.push_back(std::string(written.attribute("name").value()) + " (" +
-                                  written.child("document").attribute("pages").value() + ")");
+    goxPagePlaceData page;
+    {
+        std::unique_ptr<goxCachedDoc> sample = downloaded(L"APD1");
+        ASSERT_NE(sample, nullptr);
+        ASSERT_TRUE(sample->getHelper()->getBasicPagePlaceData(page, 0));
     }
-    return out;
+    const goxColumnData& first = page.fColumns[0];
+    const goxColumnData& second = page.fColumns[1];
+    const std::wstring unmount = L"<unmount sectionID=\"SEC1\" object=\"P101\" objectType=\"Product\"/>";
+    struct Case {
+        const char* name;
+        std::wstring attributes, children;
+        double x, y;
+    } cases[] = {
+        // Nothing taken out: below the lowest item of the rightmost column of the first page.
+        {"after what stays", L"actualDocID=\"APD1\"", L"", second.fLeft, second.fTop + 220 + 150},
+        {"where the frames taken out began", L"actualDocID=\"APD1\"", unmount, second.fLeft, second.fTop},
+        {"from the page top", L"actualDocID=\"APD1\" flowFromPageTop=\"1\"", unmount, first.fLeft, first.fTop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DynamicSetting writeback("goxAutopage:writeback", "1");
+        Engine engine(Params(request(c.attributes, c.children)), false, nullptr, 0);
+        engine.perform();
+        EXPECT_EQ(Peer::destPage(engine), 0);
+        EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.x, c.x);
+        EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.y, c.y);
+    }
+    EXPECT_EQ(calls("documentWrite"), 0);
+    // The working copy stays on disk with the parts.
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "AutoPageTemp.indd"}));
 }
 
-// The log's dynamic setting for as long as it lives.
-class DynamicSetting {
-public:
-    DynamicSetting(const std::string& name, const std::string& value) : fName(name)
-    {
-        goxXMLElement element;
-        element.parseHierarchy(L"<goxDynamicConfig name=\"" + goxKOVAStringUtils::fromUTF8(name) + L"\" value=\"" +
-                               goxKOVAStringUtils::fromUTF8(value) + L"\"/>");
-        goxLogConfigReader(*goxLog::it()).startElement(element.getElementName(), element);
+TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
+{
+    // A document of the caller with content on page 0 only, its pages 1-5 recorded empty.
+    struct Case {
+        const char* name;
+        std::wstring attributes;
+        bool section, pageAdded;
+        int pagesAtEnd;
+        std::wstring firstPage;
+    } cases[] = {
+        {"trailing pages deleted", L"", true, false, 2, L"firstPage=\"3\""},
+        {"no section mounted", L"", false, false, 6, L"firstPage=\"7\""},
+        {"a page added by object auto-place", L"", true, true, 6, L"firstPage=\"7\""},
+        {"before a page", L"beforePageInternalID=\"77\"", true, false, 6, L"firstPage=\"7\""},
+        {"applying changes", L"actionType=\"ApplyChangesCommand\"", true, false, 6, L"firstPage=\"7\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database* d = session.newDocument();
+        twoColumnPages(d, 6);
+        mounted(d, columnFrame(d, 0, 0, 0, 100, u"X100"), L"SEC1", 1, L"P100");
+        goxDocument destination(new inKOVADocumentHelper(d->GetRootRef()));
+        ASSERT_TRUE(destination.getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+        Engine engine(Params(L"<autopage2 V=\"V-100\" " + c.attributes + L"/>"), false, &destination, 0);
+        Peer::currentSection(engine).fEmpty = !c.section;
+        Peer::pageAdded(engine) = c.pageAdded;
+        for (int p = 1; p < 6; ++p)
+            Peer::record(engine).addEmptyPage(p);
+        int pagesAtEnd = -1;
+        kovatest::EventObserverDouble events;
+        events.action = [&](goxKOVALogicEvent& hub) {
+            if (hub.getEvent() == goxKOVALogicEvent::kAfterAutopage)
+                pagesAtEnd = destination.getHelper()->getNumPages();
+        };
+        DynamicSetting writeback("goxAutopage:writeback", "1");
+        const std::wstring result = engine.perform();
+        EXPECT_EQ(pagesAtEnd, c.pagesAtEnd);
+        EXPECT_NE(result.find(c.firstPage), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+        EXPECT_FALSE(destination.getHelper()) << "the run closes its destination";
     }
-    ~DynamicSetting() { goxLog::it()->removeDynamicConfigSetting(fName); }
+}
 
-private:
-    std::string fName;
-};
+TEST_F(Autopage, PlaceModeLeavesTheDocumentToItsCaller)
+{
+    twoColumnPages(db, 3);
+    goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+    kovatest::EventObserverDouble events;
+    Engine engine(Params(L"<autopage2 V=\"V-100\" firstPage=\"4\"/>"), true, &destination, 1);
+    const std::wstring result = engine.perform();
+    EXPECT_NE(result.find(L"firstPage=\"4\""), std::wstring::npos);
+    EXPECT_EQ(Peer::pageNumber(engine), 2);
+    EXPECT_TRUE(Peer::positions(engine).empty());
+    EXPECT_TRUE(Peer::record(engine).fPages.empty()) << "nothing prepared";
+    ASSERT_TRUE(destination.getHelper()) << "not closed";
+    EXPECT_EQ(destination.getHelper()->getNumPages(), 3);
+    EXPECT_EQ(events.seen, (std::vector<std::wstring>{L"afterAutopage"}));
+    EXPECT_EQ(calls("documentWrite"), 0);
+}
+
+TEST_F(Autopage, NoVersionsNoTemplateNoDocument)
+{
+    // The run's version cannot be looked up: nothing is opened, mounted or written.
+    {
+        kovatest::CachedLog log;
+        ASSERT_TRUE(sServer->injectFault("getMapping", "kind=fault&string=down&times=1"));
+        Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+        engine.perform();
+        EXPECT_EQ(log.count("Autopage - the details of version V-100 could not be fetched"), 1u);
+        EXPECT_EQ(calls("documentWrite"), 0);
+    }
+    // The version of the frames taken out cannot be looked up.
+    {
+        goxDBInterface::it()->clearCache();
+        kovatest::CachedLog log;
+        Engine engine(Params(L"<autopage2 V=\"V-200\" actualDocID=\"APD1\"><setup dbIP=\"" +
+                             goxKOVAStringUtils::fromUTF8(sServer->httpServer()) +
+                             L"\" user=\"demo\" pass=\"demo\"/><unmount sectionID=\"SEC1\" object=\"P101\" "
+                             L"objectType=\"Product\"/></autopage2>"),
+                      false, nullptr, 0);
+        ASSERT_TRUE(sServer->injectFault("getMapping", "kind=fault&string=down&times=1"));
+        engine.perform();
+        EXPECT_EQ(log.count("Autopage - the details of version V-100 could not be fetched"), 1u);
+        EXPECT_TRUE(Peer::versions(engine).empty());
+        EXPECT_EQ(calls("documentWrite"), 0);
+        goxKOVAUtils::flushScheduledCommands();
+        EXPECT_TRUE(savedFiles().empty()) << "the working copy went as after any run";
+    }
+    // A document that cannot be opened: the run goes on as for a new document.
+    {
+        kovatest::CachedLog log;
+        Engine engine(Params(request(L"actualDocID=\"NOSUCH\"")), false, nullptr, 0);
+        EXPECT_TRUE(engine.getParams().fActualDocNotFound);
+        EXPECT_EQ(log.count("Actual document not found"), 1u);
+        engine.perform();
+        EXPECT_EQ(log.count("Dest document is invalid after autopage"), 1u);
+    }
+}
+
+TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
+{
+    {
+        Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+        Peer::positions(engine) = {2};
+        Peer::pageSections(engine).assign(2, Engine::SectionData());
+        Peer::pageSections(engine).resize(4, Engine::SectionData());
+        for (size_t i = 2; i < 4; ++i) {
+            Peer::pageSections(engine)[i].fEmpty = false;
+            Peer::pageSections(engine)[i].fSectionName = L"Accessories section";
+            Peer::pageSections(engine)[i].fDocStoreSectionID = L"APS1";
+        }
+        engine.perform();
+    }
+    // The first part back to the reused document, the second under its section.
+    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"PaginatedCatalogue (2)", "3-Accessories section (2)"}));
+
+    // A write the server refuses: reported in the result, the working copy kept on disk.
+    sServer->reset();
+    goxDBInterface::it()->clearCache();
+    goxCachedDoc::flushCache();
+    ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+    goxLog::it()->initialise();
+    goxLog::it()->startLogMonitoring();
+    std::wstring result;
+    {
+        Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+        result = engine.perform();
+    }
+    goxLog::it()->resetForTesting();
+    EXPECT_NE(result.find(L"Autopage - the server did not take 1-EmptySection"), std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "AutoPageTemp.indd"}));
+}
 
 // Saving a paginated document of the caller's (not reused) in parts.
 class SaveInParts : public Autopage {
