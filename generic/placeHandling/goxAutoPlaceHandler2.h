@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -209,10 +210,16 @@ public:
 
     private:
         using Instance = std::pair<std::wstring, long>;
+        struct InstanceHash {
+            size_t operator()(const Instance& instance) const
+            {
+                return std::hash<std::wstring>()(instance.first) * 31 + std::hash<long>()(instance.second);
+            }
+        };
         void append(int page, double columnLeft, const MountedSection& entry);
         // Per section instance a page at or before the first page holding one of its entries:
         // nothing earlier can take part in the scan of recordItem.
-        std::map<Instance, int> fFirstInstancePage;
+        std::unordered_map<Instance, int, InstanceHash> fFirstInstancePage;
     };
 
     // The state of column balancing; cleared with the engine.

@@ -23,7 +23,10 @@ bool sameInstance(const goxAutoPlaceHandler2::PageMountRecord::MountedSection& e
 
 void goxAutoPlaceHandler2::PageMountRecord::append(int page, double columnLeft, const MountedSection& entry)
 {
-    fPages[page][columnLeft].push_back(entry);
+    // Items come page after page: the page is mostly the last one.
+    auto at = fPages.empty() || std::prev(fPages.end())->first < page ? fPages.try_emplace(fPages.end(), page)
+                                                                      : fPages.try_emplace(page).first;
+    at->second[columnLeft].push_back(entry);
     const Instance instance(entry.fSectionID, entry.fSectionNth);
     auto first = fFirstInstancePage.find(instance);
     if (first == fFirstInstancePage.end())
