@@ -56,11 +56,14 @@
 // justified to the column's bottom, then spread over it (justified-bottom-spread-1.svg,
 // justified-balance-spread-1.svg). With --reapply, another document is made from PP1 and the
 // publication template of its versions is re-applied to it (reapplied-spread-1.svg;
-// PageFinishDemo.cpp).
+// PageFinishDemo.cpp). With --autopage, a pagination run reuses the sample server's paginated
+// document APD1, takes out SEC1's mount of P101 and writes the document back: the request, the
+// result text and the part written are printed, and the document downloaded again is drawn into
+// that folder as autopage-reuse-spread-N.svg (AutopageDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
-//             [--justify] [--reapply]
+//             [--justify] [--reapply] [--autopage]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -142,6 +145,7 @@
 #include "GalleyDemo.h"
 #include "LayerMappingDemo.h"
 #include "PageFinishDemo.h"
+#include "AutopageDemo.h"
 #include "PlannedPageDemo.h"
 #include "SaveDocumentDemo.h"
 #include "goxKOVAProgressBar.h"
@@ -153,7 +157,7 @@ namespace {
 const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
-    "           [--planned-page] [--plan-document] [--justify] [--reapply]\n"
+    "           [--planned-page] [--plan-document] [--justify] [--reapply] [--autopage]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -178,6 +182,8 @@ const char* const kHelp =
     "  --justify           with --modular: place two mounts of a section into one column of a copy and\n"
     "                      justify the page to the column's bottom, then spread them over it\n"
     "  --reapply           re-apply the publication template to a new document from PP1\n"
+    "  --autopage          paginate the sample paginated document again without SEC1's mount of\n"
+    "                      P101 and write it back to the server\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -1158,6 +1164,7 @@ int main(int argc, char** argv) {
     bool planDocument = false;
     bool justify = false;
     bool reapply = false;
+    bool autopage = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
                                           "--written-svg", "--placed", "--modular", "--notes", "--galley", "--unlinked",
@@ -1198,6 +1205,8 @@ int main(int argc, char** argv) {
             justify = true;
         else if (std::strcmp(argv[i], "--reapply") == 0)
             reapply = true;
+        else if (std::strcmp(argv[i], "--autopage") == 0)
+            autopage = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
             const std::string n = argv[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '4')
@@ -1356,6 +1365,10 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool reapplyOK = !runs(4) || !reapply || reapplyDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool autopageOK = !runs(4) || !autopage ||
+                            autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
+                                              encoded, placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
         {"contexts", !contexts.empty()}, {"workspaces", !workspaces.empty()}, {"conversion table", !table.empty()},
@@ -1365,7 +1378,8 @@ int main(int argc, char** argv) {
         {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK}, {"updated weight", weightOK},
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
-        {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK}};
+        {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
+        {"pagination run", autopageOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)
