@@ -17,6 +17,7 @@
 #include "AutopageDocs.h"
 #include "goxLog.h"
 #include "goxLogConfigReader.h"
+#include "goxVersionInterface.h"
 #include "goxXMLElement.h"
 #include "goxPageItemIterator.h"
 #include "host/DocumentCommands.h"
@@ -175,6 +176,30 @@ TEST_F(Autopage, AReusedDocumentLosesTheNamedFramesAndGoesBackToItsParent)
     EXPECT_EQ(Peer::counts(engine), std::make_pair(1, 0));
     ASSERT_EQ(Peer::versions(engine).size(), 1u);
     EXPECT_EQ(Peer::versions(engine).front().versionID, L"V-100");
+}
+
+TEST_F(Autopage, SectionDataFromTheServer)
+{
+    const goxVersionDetail version = goxVersionInterface::it()->getVersionDetail(L"V-100");
+    const Engine::SectionData section(version, goxKOVAObjectRef(L"SEC1", L"PublicationSection"),
+                                      Params::Mount::kSection);
+    EXPECT_FALSE(section.empty());
+    EXPECT_EQ(section.fSectionName, L"Cameras section");
+    EXPECT_EQ(section.fSection, goxKOVAObjectRef(L"SEC1", L"PublicationSection"));
+    EXPECT_EQ(section.fMinPages, 2);
+
+    // An object placed at a location mounts its children.
+    const Engine::SectionData placed(version, goxKOVAObjectRef(L"APS1", L"PublicationSection"), Params::Mount::kPlace);
+    EXPECT_TRUE(placed.fSection.empty());
+    EXPECT_EQ(placed.fObjects, (std::vector<goxKOVAObjectRef>{goxKOVAObjectRef(L"APD1", L"GOXDocument")}));
+
+    kovatest::CachedLog log;
+    const Engine::SectionData missing(version, goxKOVAObjectRef(L"NOSUCH", L"PublicationSection"),
+                                      Params::Mount::kSection);
+    EXPECT_FALSE(missing.empty());
+    EXPECT_TRUE(missing.fObjects.empty());
+    EXPECT_TRUE(missing.fSectionName.empty());
+    EXPECT_EQ(log.count("Section info status"), 1u);
 }
 
 TEST_F(Autopage, WhereAReusedDocumentGoesOn)
