@@ -280,12 +280,43 @@ TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
     }
 }
 
+TEST_F(Autopage, APageWithoutColumnsStartsAtItsMargins)
+{
+    const PageList* pages = db->query<PageList>(db->GetRootUID());
+    change([&] { db->modify<Columns>(pages->GetNthPageUID(0))->edges.clear(); });
+    goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+    goxSpaceUsageModel::PageInfo info;
+    ASSERT_TRUE(destination.getHelper()->getPageInfo(info, 0));
+    ASSERT_TRUE(info.fColumns.empty());
+    ASSERT_TRUE(destination.getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+    DynamicSetting writeback("goxAutopage:writeback", "1");
+    Engine engine(Params(L"<autopage2 V=\"V-100\" flowFromPageTop=\"1\"/>"), false, &destination, 0);
+    engine.perform();
+    EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.x, info.fMargin.fLeft);
+    EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.y, info.fMargin.fTop);
+}
+
 TEST_F(Autopage, PlaceModeLeavesTheDocumentToItsCaller)
 {
     twoColumnPages(db, 3);
     goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+    // Place mode snaps to columns whatever the preference says.
+    const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    goxKOVAAppDataHolder noSnap = preferences;
+    noSnap.snapColumn = false;
+    goxKOVAUtils::setKOVAAppDataHolder(noSnap);
     kovatest::EventObserverDouble events;
-    Engine engine(Params(L"<autopage2 V=\"V-100\" firstPage=\"4\"/>"), true, &destination, 1);
+    std::unique_ptr<Engine> placing = std::make_unique<Engine>(
+        Params(L"<autopage2 V=\"V-100\" firstPage=\"4\" actionType=\"PlaceCommand\"/>"), true, &destination, 1);
+    Engine& engine = *placing;
+    EXPECT_TRUE(Peer::placeData(engine).snapToColumn);
+    {
+        Engine paginating(Params(L"<autopage2 V=\"V-100\"/>"), false, &destination, 0);
+        EXPECT_FALSE(Peer::placeData(paginating).snapToColumn);
+    }
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    // Its request answers scripts while it lives.
+    EXPECT_EQ(goxKOVALogicEvent::it().getValue(L"actionType"), L"PlaceCommand");
     const std::wstring result = engine.perform();
     EXPECT_NE(result.find(L"firstPage=\"4\""), std::wstring::npos);
     EXPECT_EQ(Peer::pageNumber(engine), 2);
@@ -295,6 +326,8 @@ TEST_F(Autopage, PlaceModeLeavesTheDocumentToItsCaller)
     EXPECT_EQ(destination.getHelper()->getNumPages(), 3);
     EXPECT_EQ(events.seen, (std::vector<std::wstring>{L"afterAutopage"}));
     EXPECT_EQ(calls("documentWrite"), 0);
+    placing.reset();
+    EXPECT_NE(goxKOVALogicEvent::it().getValue(L"actionType"), L"PlaceCommand") << "unregistered when it goes";
 }
 
 TEST_F(Autopage, NoVersionsNoTemplateNoDocument)
