@@ -296,6 +296,30 @@ TEST_F(Autopage, APageWithoutColumnsStartsAtItsMargins)
     EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.y, info.fMargin.fTop);
 }
 
+TEST_F(Autopage, MountedItemsRecordedForTheEngine)
+{
+    twoColumnPages(db, 2);
+    const UID x = columnFrame(db, 0, 0, 0, 50, u"X"), y = columnFrame(db, 0, 0, 60, 40, u"Y"),
+              x2 = columnFrame(db, 0, 1, 50, 40, u"X again");
+    mounted(db, x, L"SEC1", 1, L"P100");
+    mounted(db, y, L"SEC1", 2, L"P101");
+    mounted(db, x2, L"SEC1", 1, L"P100");
+    for (const wchar_t* boundary : {L"1", L"0"}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(boundary));
+        goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+        // A reused document that could not be opened: the caller's document is paginated.
+        Engine engine(Params(L"<autopage2 V=\"V-100\" actualDocID=\"NOSUCH\" reflowBoundaryPage=\"" +
+                             std::wstring(boundary) + L"\"/>"),
+                      false, &destination, 0);
+        Peer::positions(engine) = {0, 1};
+        for (UID uid : {x, y, x2})
+            Peer::recordMountedItem(engine, inKOVALogicUtils::createPageItem(UIDRef(db, uid)).get());
+        // X ran into Y: that ends a reflow only.
+        EXPECT_EQ(Peer::boundaryReached(engine), std::wstring(boundary) == L"1");
+        EXPECT_EQ(Peer::positions(engine), (std::vector<long>{1})) << "the position on the items' page is dropped";
+    }
+}
+
 TEST_F(Autopage, PlaceModeLeavesTheDocumentToItsCaller)
 {
     twoColumnPages(db, 3);
