@@ -18,6 +18,8 @@
 #include "goxObjectRetrievalInterface.h"
 #include "goxVariantFlatPlanHandler.h"
 #include "inKOVACachedDocHelper.h"
+#include "inKOVALogicStrings.h"
+#include "inKOVALogicUtils.h"
 #include "support/CachedLog.h"
 
 namespace goxVariantFlatPlanHandlerTest {
@@ -83,6 +85,7 @@ protected:
         PickupTest::SetUp();
         fCachedBefore = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
         session.setServerEdition(true);
+        inKOVALogicStrings::registerWith(session);
         const std::string documents = goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder());
         std::filesystem::remove_all(documents);
         std::filesystem::create_directories(documents);
@@ -165,6 +168,279 @@ TEST_F(VariantPlan, AVersionThatMapsItsLayersKeepsItsOwnMapping)
     EXPECT_EQ(made->getLayers(false),
               (std::set<std::wstring>{L"Hintergrund Handel", L"Preise Handel", L"Produkte Handel"}));
     EXPECT_GE(log.count("Variant mount layer mapping overridden"), 1u);
+}
+
+TEST_F(VariantPlan, TheBaseIsTheLastDefaultVariantOfTheMountContext)
+{
+    const goxPagePlan::Variant retail = variant(L"V-400", L"Retail", L"1", true);
+    const goxPagePlan::Variant outlet = variant(L"V-401", L"Outlet", L"1", false);
+    const goxPagePlan::Variant handel = variant(L"V-402", L"Handel", L"2", true);
+    const goxPagePlan::Variant second = variant(L"V-403", L"Retail 2", L"1", true);
+    struct Case {
+        const char* what;
+        std::vector<goxPagePlan::Variant> variants;
+        std::wstring mount, base;
+    } cases[] = {
+        {"a non-default variant mounts on its context's default", {retail, outlet, handel}, L"V-401", L"V-400"},
+        {"a default variant is its own base", {retail, outlet, handel}, L"V-402", L"V-402"},
+        {"of two defaults the later is the base", {second, outlet, retail}, L"V-401", L"V-400"},
+        {"an unknown mount variant has the defaults without context", {retail, variant(L"V-9", L"Plain", L"", true)},
+         L"V-999", L"V-9"},
+        {"a context without default has no base", {outlet, handel}, L"V-401", L""},
+    };
+    for (const Case& c : cases) {
+        const goxObjectDetail plan = planWith(c.variants);
+        goxVariantFlatPlanHandler handler(plan, c.mount);
+        EXPECT_EQ(handler.getBaseVariantID(), c.base) << c.what;
+    }
+    // A later variant with the same ID replaces the earlier one.
+    goxPagePlan::Variant renamed = outlet;
+    renamed.name = L"Outlet, renamed";
+    const goxObjectDetail plan = planWith({outlet, renamed});
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    EXPECT_EQ(handler.getPlanVariants().size(), 1u);
+    EXPECT_EQ(handler.getMountVariantName(), L"Outlet, renamed (English)");
+}
+
+TEST_F(VariantPlan, DisplayNamesShowTheDefaultTextAndTheContext)
+{
+    struct Case {
+        goxPagePlan::Variant variant;
+        std::wstring name;
+    } cases[] = {
+        {variant(L"V", L"Outlet", L"", false), L"Outlet"},
+        {variant(L"V", L"Outlet", L"1", false), L"Outlet (English)"},
+        {variant(L"V", L"Retail", L"", true), L"Retail (Default)"},
+        {variant(L"V", L"Retail", L"2", true), L"Retail (Default - Deutsch)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(getVariantName(c.variant), c.name) << goxKOVAStringUtils::toUTF8(c.name);
+
+    const goxObjectDetail plan = planWith({variant(L"V-400", L"Retail", L"1", true), variant(L"V-401", L"Outlet", L"1", false)});
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    EXPECT_EQ(handler.getMountVariantName(), kOutlet);
+    EXPECT_EQ(handler.getBaseVariantName(), kRetail);
+    goxVariantFlatPlanHandler unknown(plan, L"V-999");
+    EXPECT_EQ(unknown.getMountVariantName(), L"");
+    EXPECT_TRUE(unknown.getMountLayers().empty());
+}
+
+TEST_F(VariantPlan, WhileItLivesTheHandlerMapsEveryPlacementOntoTheVariantsLayers)
+{
+    const goxObjectDetail plan =
+        planWith({variant(L"V-400", L"Retail", L"1", true), variant(L"V-401", L"Outlet", L"1", false)});
+    EXPECT_EQ(goxPlaceHandler::fPlaceAdaptor, nullptr);
+    {
+        goxVariantFlatPlanHandler handler(plan, L"V-401");
+        EXPECT_EQ(goxPlaceHandler::fPlaceAdaptor, &handler);
+        // A placement asking for any version gets the mount variant's mapping of the layers of
+        // the document it places from, made once.
+        ensureLayer(db, u"Products");
+        ensureLayer(db, u"Prices");
+        const int before = calls("getMapping");
+        const goxVersionDetailList first = goxPlaceHandler::getVersionMapping({L"V-401"}, *source);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first.front().versionID, L"V-401");
+        std::map<std::wstring, std::wstring> layers;
+        for (const auto& [templateLayer, mapping] : first.front()) {
+            layers[templateLayer] = mapping.documentLayer;
+            EXPECT_EQ(mapping.ownerVersionID, L"V-401");
+        }
+        EXPECT_EQ(layers, (std::map<std::wstring, std::wstring>{{L"Layer 1", kOutlet + L" - Layer 1"},
+                                                                 {L"Prices", kOutlet + L" - Prices"},
+                                                                 {L"Products", kOutlet + L" - Products"}}));
+        const goxVersionDetailList again = goxPlaceHandler::getVersionMapping({L"V-400"}, *destination);
+        EXPECT_EQ(again.front().toString(), first.front().toString()) << "the first result, whatever is asked";
+        EXPECT_EQ(calls("getMapping"), before + 1);
+        {
+            // A second handler takes the registration over; its end leaves none.
+            goxVariantFlatPlanHandler inner(plan, L"V-400");
+            EXPECT_EQ(goxPlaceHandler::fPlaceAdaptor, &inner);
+        }
+        EXPECT_EQ(goxPlaceHandler::fPlaceAdaptor, nullptr);
+    }
+    EXPECT_EQ(goxPlaceHandler::fPlaceAdaptor, nullptr);
+
+    // With mount layers only those are mapped.
+    const goxObjectDetail layered = planWith({variant(L"V-401", L"Outlet", L"1", false, {}, {L"Prices"})});
+    goxVariantFlatPlanHandler handler(layered, L"V-401");
+    goxPlaceData data;
+    data.addVersionObjectID(L"V-401");
+    const goxVersionDetailList mapped = handler.getVersionMapping(data, *source);
+    ASSERT_EQ(mapped.size(), 1u);
+    ASSERT_EQ(mapped.front().layerMappings.size(), 1u);
+    EXPECT_EQ(mapped.front().layerMappings.at(L"Prices").documentLayer, kOutlet + L" - Prices");
+}
+
+TEST_F(VariantPlan, AVersionServiceFailureMapsNothingAndIsAskedAgain)
+{
+    const goxObjectDetail plan = planWith({variant(L"V-401", L"Outlet", L"1", false)});
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    goxPlaceData data;
+    data.addVersionObjectID(L"V-401");
+    ASSERT_TRUE(sServer->injectFault("getMapping", "kind=fault&string=down&times=1"));
+    const kovatest::CachedLog log;
+    EXPECT_TRUE(handler.getVersionMapping(data, *source).empty());
+    EXPECT_EQ(log.count("could not be fetched"), 1u);
+    EXPECT_EQ(log.count("Variant mount layer mapping overridden"), 0u) << "not taken for the service's own mapping";
+    const goxVersionDetailList next = handler.getVersionMapping(data, *source);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_FALSE(next.front().empty());
+}
+
+TEST_F(VariantPlan, MountEventsOpenAndDropThePriceTemplateAndRestartPickups)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    goxKOVALogicEvent& hub = goxKOVALogicEvent::it();
+    goxPlaceData priced;
+    priced.addVersionObjectID(L"V-401");
+    priced.priceTemplate = goxKOVAObjectRef(L"D2", L"GOXDocument");
+    hub.beforeMount(priced, *destination);
+    ASSERT_NE(handler.getPriceTemplateDoc(), nullptr);
+    ASSERT_NE(handler.getPriceTemplateDoc()->getHelper(), nullptr);
+    EXPECT_EQ(handler.getPriceTemplateDoc()->getHelper()->getLayers(false), std::set<std::wstring>{L"Prices"});
+    // A price template without version is read without context.
+    goxPlaceData noVersion;
+    noVersion.priceTemplate = priced.priceTemplate;
+    hub.beforeMount(noVersion, *destination);
+    EXPECT_NE(handler.getPriceTemplateDoc(), nullptr);
+    // The next mount without price template drops it.
+    goxPlaceData plain;
+    hub.beforeMount(plain, *destination);
+    EXPECT_EQ(handler.getPriceTemplateDoc(), nullptr);
+
+    // A plan mount starting empties the pickup mapping.
+    goxObjectDetail pickup = plan;
+    pickup.pagePlan.pickupPage = goxKOVAObjectRef(L"AP2", L"Actual Page");
+    goxVariantFlatPlanHandler picking(pickup, L"V-401");
+    picking.getVersionMapping(priced, *destination);
+    EXPECT_FALSE(picking.getPickupVersionDetailList().empty());
+    hub.beforeMountPlan(*destination, pickup);
+    EXPECT_TRUE(picking.getPickupVersionDetailList().empty());
+}
+
+// The mappings of a detail as template layer to document layer.
+std::map<std::wstring, std::wstring> mappingsOf(const goxVersionDetail& detail)
+{
+    std::map<std::wstring, std::wstring> out;
+    for (const auto& [templateLayer, mapping] : detail)
+        out[templateLayer] = mapping.documentLayer;
+    return out;
+}
+
+TEST_F(VariantPlan, APagePickupKeepsTheLayersOfTheVersionOnThePage)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    std::unique_ptr<goxDocumentHelper> retail;
+    {
+        goxVariantFlatPlanHandler handler(plan, L"V-400");
+        retail = handler.createDoc();
+    }
+    ASSERT_NE(retail, nullptr) << alertsText();
+    goxDocument page(retail->clone().release());
+    const std::wstring retailPrices = kRetail + L" - Prices";
+    const std::wstring priceLayer = L"Retail prices (English) - Prices";
+    goxObjectDetail pickup = plan;
+    pickup.pagePlan.pickupPage = goxKOVAObjectRef(L"AP2", L"Actual Page");
+
+    struct Case {
+        const char* what;
+        std::wstring mount;
+    } cases[] = {
+        {"the page holds the mounted version itself", L"V-400"},
+        {"the page holds the base of the mounted version", L"V-401"},
+    };
+    for (const Case& c : cases) {
+        goxVariantFlatPlanHandler handler(pickup, c.mount);
+        goxPlaceData data;
+        data.addVersionObjectID(c.mount);
+        const goxVersionDetailList list = handler.getVersionMapping(data, page);
+        // The first layer of the version keeps its name under the mounted version; the layer of
+        // the base's price variant gets a detail of its own.
+        ASSERT_EQ(list.size(), 2u) << c.what;
+        EXPECT_EQ(list[0].versionID, c.mount) << c.what;
+        EXPECT_EQ(mappingsOf(list[0]), (std::map<std::wstring, std::wstring>{{retailPrices, retailPrices}})) << c.what;
+        EXPECT_EQ(list[1].versionID, L"V-410") << c.what;
+        EXPECT_EQ(mappingsOf(list[1]), (std::map<std::wstring, std::wstring>{{priceLayer, priceLayer}})) << c.what;
+        // Layout placement asks which frames belong to the pickup and takes the layer tables.
+        std::set<std::wstring> templateLayers;
+        std::map<std::wstring, std::set<std::wstring>> toDocument, versionIDs;
+        std::map<std::wstring, goxVersionDetail> owners;
+        handler.storeLayoutPickupMappingInfo(templateLayers, toDocument, owners, versionIDs);
+        EXPECT_EQ(templateLayers, (std::set<std::wstring>{priceLayer, retailPrices})) << c.what;
+        EXPECT_EQ(toDocument[priceLayer], std::set<std::wstring>{priceLayer}) << c.what;
+        EXPECT_EQ(owners[priceLayer].versionID, L"V-410") << c.what;
+        EXPECT_EQ(versionIDs[retailPrices], std::set<std::wstring>{c.mount}) << c.what;
+    }
+}
+
+TEST_F(VariantPlan, PickupsTakeLayersNamedAfterAVariantOverByName)
+{
+    goxObjectDetail plan = planWith({variant(L"V-400", L"Retail", L"1", true), variant(L"V-401", L"Outlet", L"", false)});
+    plan.pagePlan.pickupPage = goxKOVAObjectRef(L"AP2", L"Actual Page");
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    const kovatest::CachedLog log;
+    EXPECT_FALSE(handler.includeItemInLayoutPickup(nullptr));
+    EXPECT_EQ(log.count("Invalid fPickupVersionDetailList size 0"), 1u);
+
+    // A page without versions on its layers: every layer of the document is taken over.
+    ensureLayer(db, u"Products");
+    goxPlaceData data;
+    data.addVersionObjectID(L"V-401");
+    const goxVersionDetailList byLayers = handler.getVersionMapping(data, *source);
+    ASSERT_EQ(byLayers.size(), 1u);
+    EXPECT_EQ(mappingsOf(byLayers.front()), (std::map<std::wstring, std::wstring>{{L"Layer 1", L"Outlet - Layer 1"},
+                                                                                   {L"Products", L"Outlet - Products"}}));
+
+    // By name: the mount's own name or the base's, each layer keeping what follows the last " - ".
+    goxLayerMap named;
+    for (const wchar_t* layer : {L"Outlet notes", L"Retail (Default - English) - Cover - Left",
+                                 L"Retail (Default - English) - Products", L"Other"})
+        named[layer] = LayerVersionDetails();
+    EXPECT_TRUE(handler.addPickupMappingFromVersionName(named, L"Outlet", L""));
+    EXPECT_TRUE(handler.addPickupMappingFromVersionName(named, L"Outlet", kRetail));
+    EXPECT_FALSE(handler.addPickupMappingFromVersionName(named, L"Outlet", L"Trade"));
+    const goxVersionDetail& first = handler.getPickupVersionDetailList().front();
+    EXPECT_EQ(mappingsOf(first), (std::map<std::wstring, std::wstring>{
+                                     {L"Layer 1", L"Outlet - Layer 1"},
+                                     {L"Outlet notes", L"Outlet - Outlet notes"},
+                                     {L"Products", L"Outlet - Products"},
+                                     {L"Retail (Default - English) - Cover - Left", L"Outlet - Left"},
+                                     {L"Retail (Default - English) - Products", L"Outlet - Products"}}));
+    std::unique_ptr<goxPageItem> onProducts = inKOVALogicUtils::createPageItem(UIDRef(db, sourceFrame({0, 0, 10, 10}, u"Products")));
+    std::unique_ptr<goxPageItem> elsewhere = inKOVALogicUtils::createPageItem(UIDRef(db, sourceFrame({0, 0, 10, 10}, u"Other")));
+    EXPECT_TRUE(handler.includeItemInLayoutPickup(onProducts));
+    EXPECT_FALSE(handler.includeItemInLayoutPickup(elsewhere));
+}
+
+TEST_F(VariantPlan, LayerNamesAndMappingsAreMadeFromDisplayNames)
+{
+    struct Case {
+        std::wstring layer, base, variant, result;
+    } names[] = {
+        {L"Retail - Products", L"Retail", L"Outlet", L"Outlet - Products"},
+        {L"Retail - Retail prices", L"Retail", L"Outlet", L"Outlet - Retail prices"},
+        {L"Products", L"Retail", L"Outlet", L"Outlet - Products"},
+        {L"Products", L"", L"Outlet", L"OutletProducts"},
+    };
+    const goxObjectDetail plan = planWith({variant(L"V-401", L"Outlet", L"", false)});
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    for (const Case& c : names)
+        EXPECT_EQ(handler.getDestMountVariantLayerName(*source, c.layer, c.base, c.variant), c.result)
+            << goxKOVAStringUtils::toUTF8(c.layer);
+
+    goxVersionDetail detail;
+    detail.versionID = L"V-411";
+    detail.contextID = goxContextID(L"1");
+    detail.layerMappings[L"Prices"] = {L"old", L"V-1", goxContextID(), goxWorkspaceID()};
+    const goxVersionDetail::MappingMap whole = detail.addMappings({L"Prices", L"Notes"}, L"Price layer", true);
+    EXPECT_EQ(mappingsOf(detail), (std::map<std::wstring, std::wstring>{{L"Notes", L"Price layer"},
+                                                                         {L"Prices", L"Price layer"}}));
+    EXPECT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole.at(L"Prices").ownerVersionID, L"V-411") << "a mapping held before is replaced";
+    detail.addMappings({L"Prices"}, L"Outlet - ", false);
+    EXPECT_EQ(detail.layerMappings.at(L"Prices").documentLayer, L"Outlet - Prices");
 }
 
 }  // namespace goxVariantFlatPlanHandlerTest
