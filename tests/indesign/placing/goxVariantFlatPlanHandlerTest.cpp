@@ -443,4 +443,78 @@ TEST_F(VariantPlan, LayerNamesAndMappingsAreMadeFromDisplayNames)
     EXPECT_EQ(detail.layerMappings.at(L"Prices").documentLayer, L"Outlet - Prices");
 }
 
+TEST_F(VariantPlan, OnlyTheFirstPriceLocationGivesWayToThePriceTemplate)
+{
+    // The page as the module template left it for Outlet: two price locations on its products
+    // layer and a slug with the variant-info tag on its prices layer. The price variants' layers
+    // do not exist yet.
+    const std::u16string products = u"Outlet (English) - Products";
+    const std::u16string prices = u"Outlet (English) - Prices";
+    const std::wstring outletPrices = L"Outlet prices (English) - Prices";
+    goxKOVAPageItemDataHolder priceLocation;
+    priceLocation.frameType = goxKOVAPageItemDataHolder::PRICE_LOCATION;
+    const UID first = sourceFrame({200, 100, 300, 130}, products);
+    const UID second = sourceFrame({200, 200, 300, 230}, products);
+    setData(first, priceLocation);
+    setData(second, priceLocation);
+    ensureLayer(db, prices);
+    const UID slug = textFrame({320, 100, 420, 130}, 1, spreadLayer(*db, 0, prices));
+    insert(storyOf(slug), 0, u"<KOVAREF A=\"varlo.pseudoVariantInfo\"/>");
+    const UID plainText = textFrame({320, 200, 420, 230}, 1, spreadLayer(*db, 0, prices));
+    insert(storyOf(plainText), 0, u"No tag");
+
+    const goxObjectDetail plan = served(L"PP30");
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    goxPlaceData priced;
+    priced.addVersionObjectID(L"V-401");
+    priced.priceTemplate = goxKOVAObjectRef(L"D2", L"GOXDocument");
+    goxKOVALogicEvent::it().beforeMount(priced, *source);
+    ASSERT_NE(handler.getPriceTemplateDoc(), nullptr);
+    goxPlaceData placing;
+    placing.destLocation = goxLocation(200, 100);
+    goxModularPlaceHandler modular(handler.getPriceTemplateDoc(), source.get(), placing);
+
+    auto framesOn = [&](const std::wstring& layerName) {
+        size_t n = 0;
+        for (const auto& [layer, version] : layOut(*source->getHelper()).frames)
+            n += layer == layerName;
+        return n;
+    };
+    std::vector<goxPageItem*> copied = {inKOVALogicUtils::createPageItem(UIDRef(db, first)).release(),
+                                        inKOVALogicUtils::createPageItem(UIDRef(db, second)).release()};
+    const kovatest::CachedLog log;
+    handler.adaptCopiedItems(modular, copied);
+    // The first price location is gone, the second stays; each price variant's prices came in
+    // its place, and the empty price layer, made first, got a copy of the tagged slug.
+    EXPECT_FALSE(db->IsValidUID(first));
+    EXPECT_TRUE(db->IsValidUID(second));
+    EXPECT_EQ(framesOn(L"Outlet (English) - Products"), 1u);
+    EXPECT_EQ(framesOn(outletPrices), 2u) << "the slug's copy and the price frame";
+    EXPECT_EQ(framesOn(L"Outlet list prices"), 1u) << "the price frame only: its version maps its own layers";
+    EXPECT_EQ(log.count("Price variant V-412 has layer mapping"), 1u);
+    ASSERT_EQ(copied.size(), 3u) << "the second location and the two price frames";
+    EXPECT_EQ(copied.front()->getKOVAPageItemData().frameType, goxKOVAPageItemDataHolder::PRICE_LOCATION);
+    for (goxPageItem* item : copied)
+        delete item;
+
+    // The next mount finds the price layer in use: prices only, no further slug.
+    copied = {inKOVALogicUtils::createPageItem(UIDRef(db, second)).release()};
+    handler.adaptCopiedItems(modular, copied);
+    EXPECT_EQ(framesOn(outletPrices), 3u);
+    EXPECT_EQ(copied.size(), 2u);
+    for (goxPageItem* item : copied)
+        delete item;
+
+    // Without price template nothing changes.
+    goxPlaceData plain;
+    goxKOVALogicEvent::it().beforeMount(plain, *source);
+    const UID third = sourceFrame({200, 300, 300, 330}, products);
+    setData(third, priceLocation);
+    copied = {inKOVALogicUtils::createPageItem(UIDRef(db, third)).release()};
+    handler.adaptCopiedItems(modular, copied);
+    EXPECT_TRUE(db->IsValidUID(third));
+    ASSERT_EQ(copied.size(), 1u);
+    delete copied.front();
+}
+
 }  // namespace goxVariantFlatPlanHandlerTest
