@@ -29,6 +29,7 @@ PICTURES=$(cat <<'TABLE'
 3|layer-mapping-spread-*.svg|The galley destination after its layer "Products EN" was moved to the workspace Autumn2026 through the "layerMapping" action: P101's weight there reads 380 g.
 4|planned-page-spread-*.svg|The server's planned page "4" mounted into a new four-page document, cell by cell.
 4|plan-document-spread-*.svg|A new document made from the planned page PP1, after its cell c1 was unmounted.
+4|variant-document-spread-*.svg|The document of the market plan PP30's variant "Outlet": P100 and P110 on the Outlet's layers, the price template's frames on the layer of its price variant "Outlet prices" (the layer of "Outlet list prices" hidden), the slugs with the variant's info beside them.
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
 5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).

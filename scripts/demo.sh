@@ -70,7 +70,7 @@ demo_chapter() {
     --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
     --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
     --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
-    --galley samples/server/templates/GalleyDestination.indd --planned-page --plan-document --chapter "$1" | indent
+    --galley samples/server/templates/GalleyDestination.indd --planned-page --plan-document --variant-document --chapter "$1" | indent
   REQUESTS=$((REQUESTS + $(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')))
 }
 
@@ -96,7 +96,7 @@ done
 demo_chapter 3
 
 chapter 4 "Plans" \
-  "A planned page of the server is mounted into a document cell by cell, and a new document is made from a planned page."
+  "A planned page of the server is mounted into a document cell by cell, a new document is made from a planned page, and the document of one variant of a market plan, on that variant's own layers."
 demo_chapter 4
 
 chapter 5 "The server-mode runner (the main job)" \

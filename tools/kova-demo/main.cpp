@@ -47,10 +47,12 @@
 // start and frames are printed, it is saved to the server twice under the section SEC1 (the object,
 // its revision and the page details the server kept are printed; SaveDocumentDemo.cpp), its cell
 // c1 is unmounted and the frames printed again, and its page is drawn into that folder as
-// plan-document-spread-1.svg.
+// plan-document-spread-1.svg. With --variant-document, the document of the market plan PP30's
+// variant "Outlet" is made: its layers with the versions owning them and its frames are printed,
+// and its page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
-//             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]
+//             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document] [--variant-document]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -132,6 +134,7 @@
 #include "GalleyDemo.h"
 #include "LayerMappingDemo.h"
 #include "PlannedPageDemo.h"
+#include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
 #include "goxKOVAProgressBar.h"
 #include "goxObjectDetailAdaptor.h"
@@ -142,6 +145,7 @@ namespace {
 const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]\n"
+    "           [--variant-document]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -162,6 +166,7 @@ const char* const kHelp =
     "  --planned-page      mount the sample planned page \"4\" into a new document\n"
     "  --plan-document     make a new document from the sample planned page PP1 and save it to the\n"
     "                      server twice under the section SEC1\n"
+    "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -1150,6 +1155,7 @@ int main(int argc, char** argv) {
     bool layoutPickup = false;
     bool plannedPage = false;
     bool planDocument = false;
+    bool variantDocument = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
                                           "--written-svg", "--placed", "--modular", "--notes", "--galley", "--chapter"};
@@ -1183,6 +1189,8 @@ int main(int argc, char** argv) {
             plannedPage = true;
         else if (std::strcmp(argv[i], "--plan-document") == 0)
             planDocument = true;
+        else if (std::strcmp(argv[i], "--variant-document") == 0)
+            variantDocument = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
             const std::string n = argv[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '4')
@@ -1334,6 +1342,9 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool planDocumentOK = !runs(4) || !planDocument || documentFromPlan(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool variantDocumentOK =
+        !runs(4) || !variantDocument || variantDocumentDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
         {"contexts", !contexts.empty()}, {"workspaces", !workspaces.empty()}, {"conversion table", !table.empty()},
@@ -1342,7 +1353,8 @@ int main(int argc, char** argv) {
         {"repeated list", repeatOK}, {"structure story", structureOK}, {"written story", writtenOK},
         {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK}, {"updated weight", weightOK},
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
-        {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK}};
+        {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"variant document", variantDocumentOK},
+        {"galleys", galleyOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "inKOVACachedDocHelper.h"
 #include "inKOVALogicStrings.h"
 #include "inKOVALogicUtils.h"
+#include "goxPageItemTextHelper.h"
 #include "support/CachedLog.h"
 
 namespace goxVariantFlatPlanHandlerTest {
@@ -57,6 +59,7 @@ goxObjectDetail planWith(std::vector<goxPagePlan::Variant> variants)
 struct LaidOut {
     goxLayerMap layers;
     std::vector<std::pair<std::wstring, std::wstring>> frames;  // layer, version
+    std::map<std::wstring, std::multiset<std::wstring>> texts;   // the text frames' texts by layer
     std::set<std::wstring> layersWithFrames() const
     {
         std::set<std::wstring> out;
@@ -74,6 +77,13 @@ LaidOut layOut(const goxDocumentHelper& helper)
     const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
     forEachPageItem(goxPageFactory::createPageItemIterator(filter, &document), [&](std::unique_ptr<goxPageItem>& item) {
         out.frames.emplace_back(item->getLayerName(), item->getKOVAPageItemData().masterVersionObjectID);
+        if (goxPageItemTextHelper* text = item->getPageItemTextHelper()) {
+            std::wstring shown;
+            for (wchar_t c : text->getText(0, 200, false))
+                if (c != L'\uFEFF' && c != L'\r')
+                    shown += c;
+            out.texts[item->getLayerName()].insert(shown);
+        }
     });
     return out;
 }
@@ -150,6 +160,14 @@ TEST_F(VariantPlan, TheOutletDocumentLaysEverythingOnTheOutletsLayers)
     std::vector<std::pair<std::wstring, std::wstring>> sortedExpected = expected;
     std::sort(sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ(frames, sortedExpected);
+    // The slugs show the variant's info, their copy and the price frames the price variant's.
+    EXPECT_EQ(doc.texts.at(kOutlet + L" - Products"),
+              (std::multiset<std::wstring>{L"M200 Camera", L"X100 Camera, outlet offer"}));
+    EXPECT_EQ(doc.texts.at(kOutlet + L" - Prices"), (std::multiset<std::wstring>{L"Outlet offer", L"Outlet offer"}));
+    EXPECT_EQ(doc.texts.at(L"Outlet prices (English) - Prices"),
+              (std::multiset<std::wstring>{L"Outlet price", L"Outlet price: M200 Camera", L"Outlet price: X100 Camera"}));
+    EXPECT_EQ(doc.texts.at(L"Outlet list prices"),
+              (std::multiset<std::wstring>{L"List price: M200 Camera", L"List price: X100 Camera"}));
     // The list price version maps its layers itself: its mapping is used, and logged once per mount.
     EXPECT_EQ(log.count("Price variant V-412 has layer mapping"), 2u);
     EXPECT_EQ(log.count("Variant mount layer mapping overridden"), 0u);
