@@ -251,6 +251,12 @@ TEST_F(VariantPlan, WhileItLivesTheHandlerMapsEveryPlacementOntoTheVariantsLayer
     {
         goxVariantFlatPlanHandler handler(plan, L"V-401");
         EXPECT_EQ(goxPlaceHandler::fPlaceAdaptor, &handler);
+        // Before the mount's version is known, copied template frames are left as they are.
+        const UID furniture = sourceFrame({10, 10, 50, 50}, u"Products");
+        std::vector<goxPageItem*> items = {inKOVALogicUtils::createPageItem(UIDRef(db, furniture)).release()};
+        handler.pubTemplateItemsCopied(*source, items);
+        EXPECT_EQ(items.front()->getPlaceDataHolder().planID, L"");
+
         // A placement asking for any version gets the mount variant's mapping of the layers of
         // the document it places from, made once.
         ensureLayer(db, u"Products");
@@ -270,6 +276,11 @@ TEST_F(VariantPlan, WhileItLivesTheHandlerMapsEveryPlacementOntoTheVariantsLayer
         const goxVersionDetailList again = goxPlaceHandler::getVersionMapping({L"V-400"}, *destination);
         EXPECT_EQ(again.front().toString(), first.front().toString()) << "the first result, whatever is asked";
         EXPECT_EQ(calls("getMapping"), before + 1);
+        // Then they become the plan's, in the mount version.
+        handler.pubTemplateItemsCopied(*source, items);
+        EXPECT_EQ(items.front()->getPlaceDataHolder().planID, L"PP30");
+        EXPECT_EQ(dataOf(db, furniture).masterVersionObjectID, L"V-401");
+        delete items.front();
         {
             // A second handler takes the registration over; its end leaves none.
             goxVariantFlatPlanHandler inner(plan, L"V-400");
@@ -390,6 +401,36 @@ TEST_F(VariantPlan, APagePickupKeepsTheLayersOfTheVersionOnThePage)
         EXPECT_EQ(toDocument[priceLayer], std::set<std::wstring>{priceLayer}) << c.what;
         EXPECT_EQ(owners[priceLayer].versionID, L"V-410") << c.what;
         EXPECT_EQ(versionIDs[retailPrices], std::set<std::wstring>{c.mount}) << c.what;
+    }
+}
+
+TEST_F(VariantPlan, ALayoutPickupTakesOverTheLayersOfTheFirstFrameOfTheSameObject)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    std::unique_ptr<goxDocumentHelper> retail;
+    {
+        goxVariantFlatPlanHandler handler(plan, L"V-400");
+        retail = handler.createDoc();
+    }
+    ASSERT_NE(retail, nullptr) << alertsText();
+    goxDocument laidOut(retail->clone().release());
+
+    struct Case {
+        const char* what;
+        std::wstring object;
+        std::map<std::wstring, std::wstring> mapped;
+    } cases[] = {
+        {"P100 lies on Retail's layers: each of them is taken over by the outlet", L"P100",
+         {{kRetail + L" - Prices", kOutlet + L" - Prices"}, {kRetail + L" - Products", kOutlet + L" - Products"}}},
+        {"an object that is not on the page maps nothing", L"P999", {}},
+    };
+    for (const Case& c : cases) {
+        goxVariantFlatPlanHandler handler(plan, L"V-401");
+        goxPlaceData data = request(c.object, {L"V-401"});
+        const goxVersionDetailList list = handler.getVersionMapping(data, laidOut);
+        ASSERT_EQ(list.size(), 1u) << c.what;
+        EXPECT_EQ(list.front().versionID, L"V-401") << c.what;
+        EXPECT_EQ(mappingsOf(list.front()), c.mapped) << c.what;
     }
 }
 
