@@ -28,6 +28,15 @@ goxVersionDetail goxVersionDetail::createSimpleMap(const goxVersionDetail& versi
     return result;
 }
 
+goxVersionDetail goxVersionDetail::ownerOf(const Mapping& mapping)
+{
+    goxVersionDetail owner;
+    owner.versionID = mapping.ownerVersionID;
+    owner.contextID = mapping.ownerContextID;
+    owner.workspaceID = mapping.ownerWorkspaceID;
+    return owner;
+}
+
 goxVersionDetail::MappingMap goxVersionDetail::addMappings(const std::set<std::wstring>& layers,
                                                            const std::wstring& prefix, bool prefixIsWholeName)
 {

@@ -210,11 +210,7 @@ void goxVariantFlatPlanHandler::storeLayoutPickupMappingInfo(
             templateLayers.insert(templateLayer);
             if (templateToDocLayers.empty())
                 templateToDocLayers = fPickupVersionDetailList.getTemplateToDocLayerMapping({});
-            goxVersionDetail owner;
-            owner.versionID = mapping.ownerVersionID;
-            owner.contextID = mapping.ownerContextID;
-            owner.workspaceID = mapping.ownerWorkspaceID;
-            ownerVersions[templateLayer] = owner;
+            ownerVersions[templateLayer] = goxVersionDetail::ownerOf(mapping);
             versionIDs[templateLayer].insert(detail.versionID);
         }
 }

@@ -118,6 +118,13 @@ protected:
         detail.workspace = goxWorkspaceID(L"Main");
         return detail;
     }
+    // The document of the plan's variant "Retail" (V-400); null when it could not be made.
+    static std::unique_ptr<goxDocument> retailDocument(const goxObjectDetail& plan)
+    {
+        goxVariantFlatPlanHandler handler(plan, L"V-400");
+        std::unique_ptr<goxDocumentHelper> made = handler.createDoc();
+        return made ? std::make_unique<goxDocument>(made.release()) : nullptr;
+    }
     goxCachedDocHelper::Factory::Implementation* fCachedBefore = nullptr;
 };
 
@@ -361,13 +368,9 @@ std::map<std::wstring, std::wstring> mappingsOf(const goxVersionDetail& detail)
 TEST_F(VariantPlan, APagePickupKeepsTheLayersOfTheVersionOnThePage)
 {
     const goxObjectDetail plan = served(L"PP30");
-    std::unique_ptr<goxDocumentHelper> retail;
-    {
-        goxVariantFlatPlanHandler handler(plan, L"V-400");
-        retail = handler.createDoc();
-    }
+    std::unique_ptr<goxDocument> retail = retailDocument(plan);
     ASSERT_NE(retail, nullptr) << alertsText();
-    goxDocument page(retail->clone().release());
+    goxDocument& page = *retail;
     const std::wstring retailPrices = kRetail + L" - Prices";
     const std::wstring priceLayer = L"Retail prices (English) - Prices";
     goxObjectDetail pickup = plan;
@@ -407,13 +410,9 @@ TEST_F(VariantPlan, APagePickupKeepsTheLayersOfTheVersionOnThePage)
 TEST_F(VariantPlan, ALayoutPickupTakesOverTheLayersOfTheFirstFrameOfTheSameObject)
 {
     const goxObjectDetail plan = served(L"PP30");
-    std::unique_ptr<goxDocumentHelper> retail;
-    {
-        goxVariantFlatPlanHandler handler(plan, L"V-400");
-        retail = handler.createDoc();
-    }
+    std::unique_ptr<goxDocument> retail = retailDocument(plan);
     ASSERT_NE(retail, nullptr) << alertsText();
-    goxDocument laidOut(retail->clone().release());
+    goxDocument& laidOut = *retail;
 
     struct Case {
         const char* what;
