@@ -41,8 +41,31 @@ UIDRef LayoutUtils::GetOwnerPageItem(const UIDRef& textFrame) const
 
 UID LayerUtils::GetLayerUID(const Hierarchy* item) const
 {
-    return item && item->GetDataBase() ? LayoutEngine::spreadLayerOfItem(*item->GetDataBase(), item->GetUID())
-                                       : kInvalidUID;
+    const Database* db = item ? item->GetDataBase() : nullptr;
+    if (!db)
+        return kInvalidUID;
+    // An item anchored in text (below an inline object, which has no parent) lies on the layer of
+    // the story frame that shows its anchor, or of the story's last frame while it is not shown.
+    // Anchors in anchored text frames are followed the same way; a damaged tree cannot make the
+    // walk run longer than the database.
+    UID uid = item->GetUID();
+    for (size_t steps = 0; uid != kInvalidUID && steps <= db->objectCount(); ++steps) {
+        const UID layer = LayoutEngine::spreadLayerOfItem(*db, uid);
+        if (layer != kInvalidUID)
+            return layer;
+        UID top = uid;
+        for (const Hierarchy* h = db->query<Hierarchy>(top); h && h->parent != kInvalidUID && steps <= db->objectCount();
+             h = db->query<Hierarchy>(top), ++steps)
+            top = h->parent;
+        const InlineData* anchored = db->query<InlineData>(top);
+        const FrameList* frames = anchored ? db->query<FrameList>(anchored->GetTextModelUID()) : nullptr;
+        if (!frames || frames->GetFrameCount() == 0)
+            return kInvalidUID;
+        uid = frames->QueryFrameContaining(anchored->GetAnchorIndex());
+        if (uid == kInvalidUID)
+            uid = frames->GetNthFrameUID(frames->GetFrameCount() - 1);
+    }
+    return kInvalidUID;
 }
 
 int32_t LayerUtils::IsOkToModify(const UIDList& items) const

@@ -35,7 +35,8 @@ public:
 class LayerUtils {
 public:
     static constexpr InterfaceID kIID = IID_ILAYERUTILS;
-    // The spread layer that holds the item (its own, or the one of the group above it).
+    // The spread layer that holds the item (its own, or the one of the group above it); an item
+    // anchored in text lies on the layer of the story frame that shows its anchor.
     UID GetLayerUID(const Hierarchy* item) const;
     // 1 when every item lies on a visible, unlocked layer; 0 otherwise (also for an empty list).
     int32_t IsOkToModify(const UIDList& items) const;

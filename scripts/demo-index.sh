@@ -17,6 +17,7 @@ PICTURES=$(cat <<'TABLE'
 3|catalogue-spread-*.svg|The sample catalogue template (samples/templates/catalogue.json) as it comes: a threaded two-column story and an empty graphic frame.
 3|structure-spread-*.svg|The structure template as it comes: a tagged story with a table and a placed image.
 3|catalogue-mounted-spread-1.svg|P100's two images mounted side by side into the catalogue's empty graphic frame; the story's last frame split into a new threaded part.
+3|converted-spread-*.svg|The unlinked sample template (samples/templates/unlinked.json) converted for P100 through the "convertToKOVALinks" action: its name, description and weight are reference tags now, the image frame is emptied and tied to P100's main image, the frame of other text is painted yellow.
 3|placed-moved-spread.svg|The catalogue's threaded story marked as the placement of P100, its frames moved to the next page.
 3|placed-copied-spread-1.svg|Those placed frames copied into a new document.
 3|catalogue-table-spread-*.svg|P100's table "TechSpecs" placed into the catalogue's story through a table tag, in two parts with its header and footer on each.

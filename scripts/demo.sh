@@ -70,7 +70,8 @@ demo_chapter() {
     --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
     --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
     --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
-    --galley samples/server/templates/GalleyDestination.indd --planned-page --plan-document --variant-document --chapter "$1" | indent
+    --galley samples/server/templates/GalleyDestination.indd --unlinked samples/templates/unlinked.json \
+    --planned-page --plan-document --variant-document --chapter "$1" | indent
   REQUESTS=$((REQUESTS + $(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')))
 }
 

@@ -28,7 +28,9 @@ std::wstring goxRelinkAssetHandler::perform(goxDocument& document, bool openingD
     fDoneCount = 0;
     fImagesToProcess.clear();
     fFailed.clear();
+    fRelinkedFrames.clear();
     relinkIteratorItems(std::move(iterator), openingDocument);
+    fRelinkedFrames.clear();
 
     goxXMLElement reply;
     reply.setElement(getElementName());
@@ -71,6 +73,9 @@ void goxRelinkAssetHandler::relinkPageItem(std::unique_ptr<goxPageItem> item, bo
     if (!item || !item->canModify())
         return;
     if (auto* asset = dynamic_cast<goxPageItemAsset*>(item.get())) {
+        const goxPageItemIDData id = goxPageFactory::getPageItemIDData(*asset);
+        if (id != goxPageItemIDData() && !fRelinkedFrames.insert(id).second)
+            return;
         asset->resetAssetPath(openingDocument);
         fFailed.insert(fImagesToProcess.begin(), fImagesToProcess.end());
         return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "goxKOVAObjectRef.h"
+#include "goxPageItemIDData.h"
 #include "goxPageItemFilter.h"
 
 class goxDocument;
@@ -44,4 +45,8 @@ private:
     // Images that an image frame of the walk left waiting: a later frame that relinks the same
     // object does not hide that this one failed.
     std::set<goxKOVAObjectRef> fFailed;
+    // The image frames relinked by the walk: a frame anchored in text is reached by the document
+    // walk, as a child of its text frame and as a child of its table cell, and is relinked (and
+    // counted) once.
+    std::set<goxPageItemIDData> fRelinkedFrames;
 };

@@ -39,7 +39,11 @@
 // continued-spread-N.svg (ContinuedDemo.cpp). With --galley, the sample products P100 and P101
 // are placed one after another into the English galley (version V-100) and the German galley
 // (V-200) of that galley destination through the server's galley template; each galley's text is
-// printed and the spread is drawn into that folder as galley-spread-N.svg (GalleyDemo.cpp). With --planned-page, the sample server's planned
+// printed and the spread is drawn into that folder as galley-spread-N.svg (GalleyDemo.cpp). With
+// --unlinked, a copy of that unlinked template is converted into a template of P100 through the
+// "convertToKOVALinks" action: the reply's counters and the stories are printed and the spread is
+// drawn into the --placed folder (else the current one) as converted-spread-1.svg
+// (LayerMappingDemo.cpp). With --planned-page, the sample server's planned
 // page "4" is mounted into a new four-page document: its cells in mounting order with what each
 // made, the logic events and the frames made are printed, and the spread is drawn into that folder
 // as planned-page-spread-N.svg (PlannedPageDemo.cpp). With --plan-document, a new document is
@@ -52,7 +56,8 @@
 // and its page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
-//             [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document] [--variant-document]
+//             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
+//             [--variant-document]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -144,8 +149,8 @@ namespace {
 
 const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
-    "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--planned-page] [--plan-document]\n"
-    "           [--variant-document]\n"
+    "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
+    "           [--planned-page] [--plan-document] [--variant-document]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -163,6 +168,7 @@ const char* const kHelp =
     "  --notes FILE        with --modular: place it again with the continuation notes of FILE\n"
     "  --layout-pickup     pick P100 up from the laid-out sample document into a new document\n"
     "  --galley FILE       place P100 and P101 into the galleys of this galley destination\n"
+    "  --unlinked FILE     convert this template's unlinked content into server links to P100\n"
     "  --planned-page      mount the sample planned page \"4\" into a new document\n"
     "  --plan-document     make a new document from the sample planned page PP1 and save it to the\n"
     "                      server twice under the section SEC1\n"
@@ -1151,14 +1157,15 @@ bool findAndExport() {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes, galley;
+    std::string server, user, catalogue, svg, structure, fittedSvg, writtenSvg, placedDir, modular, notes, galley, unlinked;
     bool layoutPickup = false;
     bool plannedPage = false;
     bool planDocument = false;
     bool variantDocument = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
-                                          "--written-svg", "--placed", "--modular", "--notes", "--galley", "--chapter"};
+                                          "--written-svg", "--placed", "--modular", "--notes", "--galley", "--unlinked",
+                                          "--chapter"};
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--server") == 0 && hasValue)
@@ -1185,6 +1192,8 @@ int main(int argc, char** argv) {
             layoutPickup = true;
         else if (std::strcmp(argv[i], "--galley") == 0 && hasValue)
             galley = argv[++i];
+        else if (std::strcmp(argv[i], "--unlinked") == 0 && hasValue)
+            unlinked = argv[++i];
         else if (std::strcmp(argv[i], "--planned-page") == 0)
             plannedPage = true;
         else if (std::strcmp(argv[i], "--plan-document") == 0)
@@ -1321,6 +1330,9 @@ int main(int argc, char** argv) {
     // Chapter 3: placing onto pages.
     const bool mountedOK = !runs(3) || catalogue.empty() || (productOK && mountProductImages(product, catalogue, svg));
     printAlerts();
+    // Before the weight step below changes P100's weight on the server.
+    const bool convertedOK = !runs(3) || unlinked.empty() || convertUnlinked(unlinked, placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool placedOK = !runs(3) || placedDir.empty() || catalogue.empty() || placeCatalogueStory(catalogue, placedDir);
     printAlerts();
     const bool techSpecsOK = !runs(3) || placedDir.empty() || catalogue.empty() || placeTechSpecsTable(catalogue, placedDir);
@@ -1354,7 +1366,7 @@ int main(int argc, char** argv) {
         {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK}, {"updated weight", weightOK},
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"variant document", variantDocumentOK},
-        {"galleys", galleyOK}};
+        {"galleys", galleyOK}, {"converted template", convertedOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)

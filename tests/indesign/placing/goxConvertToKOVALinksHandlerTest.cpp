@@ -136,6 +136,47 @@ TEST_F(ConvertToLinks, ServerValuesAreMatchedWithoutTheirTags)
     EXPECT_EQ(storyText(spline).find(u"filter"), std::u16string::npos);
 }
 
+TEST_F(ConvertToLinks, TheUnlinkedSampleTemplateConvertedForP100)
+{
+    // samples/templates/unlinked.json: P100's name and description in one frame, "Weight: 450 g"
+    // in another, an image frame holding x100-front.png and a frame of other text.
+    std::string error;
+    db = session.openDocument(KOVA_SOURCE_DIR "/samples/templates/unlinked.json", error, true);
+    ASSERT_NE(db, nullptr) << error;
+    source = std::make_unique<goxDocument>(new inKOVADocumentHelper(db->GetRootRef()));
+    std::map<std::u16string, UID> frames;  // by the first word of their text
+    UID image = kInvalidUID;
+    for (UID uid : db->liveUIDs()) {
+        if (db->GetClass(uid) != kSplineItemBoss)
+            continue;
+        if (!inKOVAPageItemHelper(UIDRef(db, uid)).isTextItem())
+            image = uid;
+        else
+            frames[storyText(uid).substr(0, storyText(uid).find(u' '))] = uid;
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    ASSERT_NE(image, kInvalidUID);
+
+    // Four links: name, description, weight and the image; "Weight:" and the other frame's
+    // 31 characters match nothing, and that frame is painted.
+    EXPECT_EQ(convert(action({{L"bgColour", L"Yellow"}}, goxPlaceData::AttributeText, {L"V-100"})),
+              "<convertToKOVALinks numCreatedLinks=\"4\" numFramesNoContent=\"1\" numUnreferencedChars=\"38\" />");
+    // The name is tagged as the name attribute or the object name (values of one length have no
+    // order among them); the description and the weight by their attributes.
+    const std::u16string named = storyText(frames[u"X100"]);
+    EXPECT_EQ(named.rfind(u"<KOVAREF A=\"", 0), 0u);
+    EXPECT_EQ(named.substr(named.find(u'\r')), u"\r<KOVAREF A=\"attr.description\" />");
+    EXPECT_EQ(storyText(frames[u"Weight:"]), u"Weight: <KOVAREF A=\"attr.weight\" />");
+    EXPECT_EQ(storyText(frames[u"Ask"]), u"Ask your dealer for a demonstration.");
+    const UID yellow = QueryUtils<SwatchUtils>()->FindSwatch(db, u"Yellow");
+    EXPECT_EQ(db->query<GraphicStyle>(frames[u"Ask"])->fillSwatch, yellow);
+    EXPECT_NE(db->query<GraphicStyle>(frames[u"X100"])->fillSwatch, yellow);
+    // The image frame: emptied, tied to P100's main image.
+    EXPECT_TRUE(db->query<Hierarchy>(image)->children.empty());
+    EXPECT_EQ(dataOf(db, image).attribID.getID(), L"ref.mainImage");
+    EXPECT_NE(db->query<GraphicStyle>(image)->fillSwatch, yellow);
+}
+
 TEST(RemoveKOVATags, LtAndGtBecomeCharactersOtherTagsGo)
 {
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
