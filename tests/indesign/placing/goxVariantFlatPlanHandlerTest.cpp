@@ -472,6 +472,38 @@ TEST_F(VariantPlan, PickupsTakeLayersNamedAfterAVariantOverByName)
     EXPECT_FALSE(handler.includeItemInLayoutPickup(elsewhere));
 }
 
+TEST_F(VariantPlan, WithDebugOnEveryPickupCallTracesTheMapping)
+{
+    goxObjectDetail plan = planWith({variant(L"V-401", L"Outlet", L"", false)});
+    plan.pagePlan.pickupPage = goxKOVAObjectRef(L"AP2", L"Actual Page");
+    const std::string trace = sHome->path() + "/variant-trace.log";
+    std::filesystem::remove(trace);
+    // The log is switched on in a child process, so that the log of this one stays as it was.
+    EXPECT_EXIT(
+        {
+            const std::string options = sHome->processFolder() + "inKOVALogOptions.xml";
+            TempHome::write(options, "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + trace +
+                                         "\" maxsize=\"1M\" /><goxLogRule category=\"goxVariantPlanHandler\" "
+                                         "level=\"debug\" target=\"t\" /></goxLogOptions>");
+            goxLog::it()->initialise();
+            std::filesystem::remove(options);
+            goxVariantFlatPlanHandler handler(plan, L"V-401");
+            goxPlaceData data;
+            data.addVersionObjectID(L"V-401");
+            handler.getVersionMapping(data, *source);
+            handler.getVersionMapping(data, *source);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string written = std::filesystem::exists(trace) ? TempHome::read(trace) : std::string();
+    size_t lines = 0;
+    for (size_t at = written.find("layout mapping is"); at != std::string::npos;
+         at = written.find("layout mapping is", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << "once per call, computed or not:\n" << written;
+    EXPECT_NE(written.find("goxVersionDetail(V-401, 1, Main);"), std::string::npos) << written;
+}
+
 TEST_F(VariantPlan, LayerNamesAndMappingsAreMadeFromDisplayNames)
 {
     struct Case {
@@ -573,6 +605,35 @@ TEST_F(VariantPlan, OnlyTheFirstPriceLocationGivesWayToThePriceTemplate)
     EXPECT_TRUE(db->IsValidUID(third));
     ASSERT_EQ(copied.size(), 1u);
     delete copied.front();
+}
+
+TEST_F(VariantPlan, APriceTemplateThatPlacesNothingIsReported)
+{
+    // Both price layers already show another version: the price template cannot be copied there.
+    for (const std::u16string& priceLayer : {std::u16string(u"Outlet prices (English) - Prices"), std::u16string(u"Outlet list prices")}) {
+        ensureLayer(db, priceLayer);
+        const UID shown = textFrame({320, 300, 420, 330}, 1, spreadLayer(*db, 0, priceLayer));
+        insert(storyOf(shown), 0, u"<KOVAREF A=\"attr.name\" O=\"P100\" OT=\"Product\" VO=\"V-100\" VC=\"1\" W=\"Main\"/>");
+    }
+    goxKOVAPageItemDataHolder priceLocation;
+    priceLocation.frameType = goxKOVAPageItemDataHolder::PRICE_LOCATION;
+    const UID location = sourceFrame({200, 100, 300, 130}, u"Outlet (English) - Products");
+    setData(location, priceLocation);
+
+    const goxObjectDetail plan = served(L"PP30");
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    goxPlaceData priced;
+    priced.addVersionObjectID(L"V-401");
+    priced.priceTemplate = goxKOVAObjectRef(L"D2", L"GOXDocument");
+    goxKOVALogicEvent::it().beforeMount(priced, *source);
+    goxPlaceData placing;
+    goxModularPlaceHandler modular(handler.getPriceTemplateDoc(), source.get(), placing);
+    std::vector<goxPageItem*> copied = {inKOVALogicUtils::createPageItem(UIDRef(db, location)).release()};
+    session.clearAlerts();
+    handler.adaptCopiedItems(modular, copied);
+    EXPECT_EQ(alertsWith("The price template placed nothing."), 1u) << alertsText();
+    EXPECT_TRUE(copied.empty());
+    EXPECT_FALSE(db->IsValidUID(location)) << "the price location stays removed";
 }
 
 }  // namespace goxVariantFlatPlanHandlerTest
