@@ -373,8 +373,10 @@ TEST_F(VariantPlan, APagePickupKeepsTheLayersOfTheVersionOnThePage)
     goxDocument& page = *retail;
     const std::wstring retailPrices = kRetail + L" - Prices";
     const std::wstring priceLayer = L"Retail prices (English) - Prices";
-    goxObjectDetail pickup = plan;
-    pickup.pagePlan.pickupPage = goxKOVAObjectRef(L"AP2", L"Actual Page");
+    // The served pickup plan has the market plan's variants and picks page 2 of LayoutPickup.indd up.
+    const goxObjectDetail pickup = served(L"PP31");
+    ASSERT_EQ(pickup.pagePlan.pickupPage, goxKOVAObjectRef(L"AP2", L"Actual Page"));
+    ASSERT_EQ(pickup.pagePlan.variants, plan.pagePlan.variants);
 
     struct Case {
         const char* what;
@@ -629,6 +631,14 @@ TEST_F(VariantPlan, APriceTemplateThatPlacesNothingIsReported)
     goxPlaceData placing;
     goxModularPlaceHandler modular(handler.getPriceTemplateDoc(), source.get(), placing);
     std::vector<goxPageItem*> copied = {inKOVALogicUtils::createPageItem(UIDRef(db, location)).release()};
+    // The price versions cannot be fetched: reported, and the page stays as it was.
+    ASSERT_TRUE(sServer->injectFault("getMapping", "kind=fault&string=down&times=1"));
+    const kovatest::CachedLog log;
+    handler.adaptCopiedItems(modular, copied);
+    EXPECT_EQ(log.count("The versions of the price variants of V-401 could not be fetched"), 1u);
+    EXPECT_TRUE(db->IsValidUID(location));
+    ASSERT_EQ(copied.size(), 1u);
+
     session.clearAlerts();
     handler.adaptCopiedItems(modular, copied);
     EXPECT_EQ(alertsWith("The price template placed nothing."), 1u) << alertsText();
