@@ -315,6 +315,8 @@ private:
             return;
         const TextModel& model = *shown.model;
         const StoryComposition* c = shown.composition;
+        const UID page = LayoutEngine::owningPage(fDb, item);
+        const std::u16string pageNumber = page != kInvalidUID ? LayoutEngine::pageString(fDb, page, false) : u"";
         const int32_t index = shown.frameIndex;
         for (const WaxLine& line : c->lines) {
             const Parcel& parcel = c->parcels[static_cast<size_t>(line.parcel)];
@@ -323,7 +325,7 @@ private:
             if (line.tablePart >= 0)
                 drawTablePart(model, c->tableParts[static_cast<size_t>(line.tablePart)], indent);
             else
-                drawLine(model, line, 0, parcel.bounds.top + line.y, indent);
+                drawLine(model, line, 0, parcel.bounds.top + line.y, indent, pageNumber);
         }
         if (c->overset() && shown.lastFrame) {
             const PMRect b = fDb.query<Geometry>(item)->bounds;
@@ -338,7 +340,10 @@ private:
     // so that a glyph advances as the composer's does (half the point size); a line with spaces,
     // which the composer makes narrower, is drawn that much smaller, so that a viewer that places
     // the glyphs one after another from the line's first x keeps them inside the line's width too.
-    void drawLine(const TextModel& model, const WaxLine& line, double x0, double baseline, const std::string& indent)
+    // A page number character shows pageNumber (nothing when empty), its digits as wide as the
+    // glyph before them.
+    void drawLine(const TextModel& model, const WaxLine& line, double x0, double baseline, const std::string& indent,
+                  const std::u16string& pageNumber = u"")
     {
         std::u32string glyphs;
         std::vector<double> xs;
@@ -354,6 +359,15 @@ private:
                 fOut << indent << " <rect class=\"inline\" x=\"" << num(x) << "\" y=\"" << num(baseline - size.y)
                      << "\" width=\"" << num(size.x) << "\" height=\"" << num(size.y)
                      << "\" fill=\"none\" stroke=\"#008040\" stroke-width=\"0.5\"/>\n";
+            } else if (ch == kTextChar_PageNumber) {
+                const double width = size > 0 ? size / 2 : 5;
+                double at = x;
+                for (char16_t digit : pageNumber) {
+                    glyphs += static_cast<char32_t>(digit);
+                    xs.push_back(at);
+                    at += width;
+                    ends.push_back(at);
+                }
             } else if (ch >= 0x20 && !TextChar::IsK2SpecificChar(ch)) {
                 glyphs += ch;
                 xs.push_back(x);

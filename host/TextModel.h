@@ -36,6 +36,7 @@ constexpr char32_t kTextChar_ZeroWidthNoBreak = 0xfeff;   // structure element m
 constexpr char32_t kTextChar_TableStart = 0x16;
 constexpr char32_t kTextChar_TableContinued = 0x17;
 constexpr char32_t kTextChar_TableEnd = 0x18;
+constexpr char32_t kTextChar_PageNumber = 0x19;  // shows the number of the page its frame is on
 constexpr char32_t kTextChar_ColumnBreak = 0x1d;
 constexpr char32_t kTextChar_FrameBreak = 0x1e;
 constexpr char32_t kTextChar_PageBreak = 0x1f;

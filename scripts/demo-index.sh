@@ -30,6 +30,10 @@ PICTURES=$(cat <<'TABLE'
 3|layer-mapping-spread-*.svg|The galley destination after its layer "Products EN" was moved to the workspace Autumn2026 through the "layerMapping" action: P101's weight there reads 380 g.
 4|planned-page-spread-*.svg|The server's planned page "4" mounted into a new four-page document, cell by cell.
 4|plan-document-spread-*.svg|A new document made from the planned page PP1, after its cell c1 was unmounted.
+4|justified-bottom-spread-*.svg|P100 and P101, two mounts of the section SEC1 in the first column of a modular catalogue copy, justified to the column's bottom ("justifyPage", "setting" 1).
+4|justified-balance-spread-*.svg|The same two mounts spread over the column ("setting" 2): the first at its top, the last at its bottom.
+4|justified-reapplied-spread-*.svg|The same page after the publication template of PUB1 was re-applied: its header shows the section's name, its page number the page's.
+4|reapplied-spread-*.svg|A new document from PP1 after the publication template was re-applied: the new furniture on the layers of both versions; PP1 mounts no section, so the header keeps its reference.
 4|variant-document-spread-*.svg|The document of the market plan PP30's variant "Outlet": P100 and P110 on the Outlet's layers, the price template's frames on the layer of its price variant "Outlet prices" (the layer of "Outlet list prices" hidden), the slugs with the variant's info beside them.
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.

@@ -24,6 +24,7 @@ class goxDocument;
 class goxDocumentHelper;
 class goxKOVAAppDataHolder;
 class goxPageItem;
+class goxPageItemFilter;
 
 // Prepares the mount of one planned page: finds the target page by the planned page's number,
 // refuses a document whose layers carry another version than the plan's, opens the page
@@ -48,6 +49,10 @@ public:
 
     // The frames on a page (text, asset and group items); the caller releases them.
     static std::set<goxPageItem*> getItemsOnPage(goxDocumentHelper* helper, int pageIndex);
+    // The frames on a page that pass the filter; empty, with an error logged, when the page
+    // cannot be walked. The caller releases them.
+    static std::set<goxPageItem*> getItemsOnPage(goxDocumentHelper* helper, int pageIndex,
+                                                 const goxPageItemFilter& filter);
     // Frames without a frame type become furniture.
     static void markItemsAsFurniture(const std::vector<goxPageItem*>& items);
     // Tags the frames as mounted from the planned page, resolves them to the section and deletes

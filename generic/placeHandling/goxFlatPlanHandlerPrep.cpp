@@ -173,8 +173,14 @@ void MountPagePrep::applyPubTemplate(goxDocument& destination, const std::unique
 
 std::set<goxPageItem*> MountPagePrep::getItemsOnPage(goxDocumentHelper* helper, int pageIndex)
 {
-    std::set<goxPageItem*> items;
     const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    return getItemsOnPage(helper, pageIndex, filter);
+}
+
+std::set<goxPageItem*> MountPagePrep::getItemsOnPage(goxDocumentHelper* helper, int pageIndex,
+                                                     const goxPageItemFilter& filter)
+{
+    std::set<goxPageItem*> items;
     std::unique_ptr<goxPageItemIterator> iterator =
         helper ? helper->createPageItemIteratorForNthPage(filter, pageIndex) : nullptr;
     if (!iterator) {

@@ -410,6 +410,19 @@ TEST_F(TextFrameTest, TheSampleStoryRunsThroughBothFramesAndDraws)
     EXPECT_NE(SpreadDrawing::toSVG(*db, cat::kSpread3).find("class=\"overset\""), std::string::npos);
 }
 
+TEST_F(TextFrameTest, APageNumberCharacterIsDrawnAsItsPagesNumber)
+{
+    const UID spline = frame({100, 100, 400, 300});
+    insert(story(spline), 0, u"Page \u0019");
+    compose(story(spline));
+    const UID page = LayoutEngine::owningPage(*db, spline);
+    ASSERT_NE(page, kInvalidUID);
+    const std::string number = HostText::toUTF8(LayoutEngine::pageString(*db, page, false));
+    ASSERT_FALSE(number.empty());
+    const std::string svg = SpreadDrawing::toSVG(*db, cat::kSpread1);
+    EXPECT_NE(svg.find(">Page " + number + "</text>"), std::string::npos) << svg;
+}
+
 } // namespace
 
 } // namespace TextFrameTest

@@ -51,13 +51,18 @@
 // start and frames are printed, it is saved to the server twice under the section SEC1 (the object,
 // its revision and the page details the server kept are printed; SaveDocumentDemo.cpp), its cell
 // c1 is unmounted and the frames printed again, and its page is drawn into that folder as
-// plan-document-spread-1.svg. With --variant-document, the document of the market plan PP30's
-// variant "Outlet" is made: its layers with the versions owning them and its frames are printed,
-// and its page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp).
+// plan-document-spread-1.svg. With --modular and --justify, P100 and P101 are placed as two mounts
+// of the section SEC1 into one column of another copy of the modular catalogue and the page is
+// justified to the column's bottom, then spread over it (justified-bottom-spread-1.svg,
+// justified-balance-spread-1.svg). With --reapply, another document is made from PP1 and the
+// publication template of its versions is re-applied to it (reapplied-spread-1.svg;
+// PageFinishDemo.cpp). With --variant-document, the document of the market plan PP30's variant
+// "Outlet" is made: its layers with the versions owning them and its frames are printed, and its
+// page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
-//             [--variant-document]
+//             [--justify] [--reapply] [--variant-document]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -138,6 +143,7 @@
 #include "DemoPlacing.h"
 #include "GalleyDemo.h"
 #include "LayerMappingDemo.h"
+#include "PageFinishDemo.h"
 #include "PlannedPageDemo.h"
 #include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
@@ -150,7 +156,7 @@ namespace {
 const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
-    "           [--planned-page] [--plan-document] [--variant-document]\n"
+    "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -172,6 +178,9 @@ const char* const kHelp =
     "  --planned-page      mount the sample planned page \"4\" into a new document\n"
     "  --plan-document     make a new document from the sample planned page PP1 and save it to the\n"
     "                      server twice under the section SEC1\n"
+    "  --justify           with --modular: place two mounts of a section into one column of a copy and\n"
+    "                      justify the page to the column's bottom, then spread them over it\n"
+    "  --reapply           re-apply the publication template to a new document from PP1\n"
     "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
@@ -843,18 +852,8 @@ bool documentFromPlan(const std::string& outDir)
     const DemoHostLayer hostLayer;
     bool ok = false;
     {
-        const goxContextID context(L"1");
-        const goxWorkspaceID workspace(L"Main");
-        const goxObjectDetailRequest request(workspace, context, goxKOVAObjectRef(L"PP1", L"Planned Page"), context,
-                                             L"", L"");
-        goxObjectDetail plannedPage =
-            goxObjectRetrievalInterface::it()->getObjectDetail(request, std::vector<goxAssetDetail>(), true);
-        plannedPage.context = context;
-        plannedPage.workspace = workspace;
-        host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
-        std::unique_ptr<goxDocumentHelper> made =
-            goxFlatPlanHandler::createDocFromPlan(plannedPage, context, workspace, L".indd");
-        host::CmdUtils::EndCommandSequence(sequence);
+        goxObjectDetail plannedPage;
+        std::unique_ptr<goxDocumentHelper> made = makePlanDocument(plannedPage);
         const auto* hostHelper = dynamic_cast<const inKOVADocumentHelper*>(made.get());
         std::printf("\nA new document from the planned page PP1 (\"%s\"): %s\n", utf8(plannedPage.name).c_str(),
                     made ? "made" : "failed");
@@ -1161,6 +1160,8 @@ int main(int argc, char** argv) {
     bool layoutPickup = false;
     bool plannedPage = false;
     bool planDocument = false;
+    bool justify = false;
+    bool reapply = false;
     bool variantDocument = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
@@ -1198,6 +1199,10 @@ int main(int argc, char** argv) {
             plannedPage = true;
         else if (std::strcmp(argv[i], "--plan-document") == 0)
             planDocument = true;
+        else if (std::strcmp(argv[i], "--justify") == 0)
+            justify = true;
+        else if (std::strcmp(argv[i], "--reapply") == 0)
+            reapply = true;
         else if (std::strcmp(argv[i], "--variant-document") == 0)
             variantDocument = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
@@ -1354,6 +1359,10 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool planDocumentOK = !runs(4) || !planDocument || documentFromPlan(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool justifyOK = !runs(4) || !justify || modular.empty() || justifyDemo(modular, placedDir.empty() ? "." : placedDir);
+    printAlerts();
+    const bool reapplyOK = !runs(4) || !reapply || reapplyDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool variantDocumentOK =
         !runs(4) || !variantDocument || variantDocumentDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
@@ -1365,8 +1374,9 @@ int main(int argc, char** argv) {
         {"repeated list", repeatOK}, {"structure story", structureOK}, {"written story", writtenOK},
         {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK}, {"updated weight", weightOK},
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
-        {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"variant document", variantDocumentOK},
-        {"galleys", galleyOK}, {"converted template", convertedOK}};
+        {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
+        {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
+        {"variant document", variantDocumentOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)
