@@ -125,6 +125,23 @@ protected:
         std::unique_ptr<goxDocumentHelper> made = handler.createDoc();
         return made ? std::make_unique<goxDocument>(made.release()) : nullptr;
     }
+    // Raises the beforeMount of a mount of the outlet (V-401) that names the price template D2.
+    static void beforePricedMount(goxDocument& document)
+    {
+        goxPlaceData priced;
+        priced.addVersionObjectID(L"V-401");
+        priced.priceTemplate = goxKOVAObjectRef(L"D2", L"GOXDocument");
+        goxKOVALogicEvent::it().beforeMount(priced, document);
+    }
+    // A price location frame (frame type 12) on the outlet's products layer of the source.
+    UID priceLocationFrame(const PMRect& bounds)
+    {
+        goxKOVAPageItemDataHolder data;
+        data.frameType = goxKOVAPageItemDataHolder::PRICE_LOCATION;
+        const UID frame = sourceFrame(bounds, u"Outlet (English) - Products");
+        setData(frame, data);
+        return frame;
+    }
     goxCachedDocHelper::Factory::Implementation* fCachedBefore = nullptr;
 };
 
@@ -540,15 +557,10 @@ TEST_F(VariantPlan, OnlyTheFirstPriceLocationGivesWayToThePriceTemplate)
     // The page as the module template left it for Outlet: two price locations on its products
     // layer and a slug with the variant-info tag on its prices layer. The price variants' layers
     // do not exist yet.
-    const std::u16string products = u"Outlet (English) - Products";
     const std::u16string prices = u"Outlet (English) - Prices";
     const std::wstring outletPrices = L"Outlet prices (English) - Prices";
-    goxKOVAPageItemDataHolder priceLocation;
-    priceLocation.frameType = goxKOVAPageItemDataHolder::PRICE_LOCATION;
-    const UID first = sourceFrame({200, 100, 300, 130}, products);
-    const UID second = sourceFrame({200, 200, 300, 230}, products);
-    setData(first, priceLocation);
-    setData(second, priceLocation);
+    const UID first = priceLocationFrame({200, 100, 300, 130});
+    const UID second = priceLocationFrame({200, 200, 300, 230});
     ensureLayer(db, prices);
     const UID slug = textFrame({320, 100, 420, 130}, 1, spreadLayer(*db, 0, prices));
     insert(storyOf(slug), 0, u"<KOVAREF A=\"varlo.pseudoVariantInfo\"/>");
@@ -557,10 +569,7 @@ TEST_F(VariantPlan, OnlyTheFirstPriceLocationGivesWayToThePriceTemplate)
 
     const goxObjectDetail plan = served(L"PP30");
     goxVariantFlatPlanHandler handler(plan, L"V-401");
-    goxPlaceData priced;
-    priced.addVersionObjectID(L"V-401");
-    priced.priceTemplate = goxKOVAObjectRef(L"D2", L"GOXDocument");
-    goxKOVALogicEvent::it().beforeMount(priced, *source);
+    beforePricedMount(*source);
     ASSERT_NE(handler.getPriceTemplateDoc(), nullptr);
     goxPlaceData placing;
     placing.destLocation = goxLocation(200, 100);
@@ -600,8 +609,7 @@ TEST_F(VariantPlan, OnlyTheFirstPriceLocationGivesWayToThePriceTemplate)
     // Without price template nothing changes.
     goxPlaceData plain;
     goxKOVALogicEvent::it().beforeMount(plain, *source);
-    const UID third = sourceFrame({200, 300, 300, 330}, products);
-    setData(third, priceLocation);
+    const UID third = priceLocationFrame({200, 300, 300, 330});
     copied = {inKOVALogicUtils::createPageItem(UIDRef(db, third)).release()};
     handler.adaptCopiedItems(modular, copied);
     EXPECT_TRUE(db->IsValidUID(third));
@@ -617,17 +625,11 @@ TEST_F(VariantPlan, APriceTemplateThatPlacesNothingIsReported)
         const UID shown = textFrame({320, 300, 420, 330}, 1, spreadLayer(*db, 0, priceLayer));
         insert(storyOf(shown), 0, u"<KOVAREF A=\"attr.name\" O=\"P100\" OT=\"Product\" VO=\"V-100\" VC=\"1\" W=\"Main\"/>");
     }
-    goxKOVAPageItemDataHolder priceLocation;
-    priceLocation.frameType = goxKOVAPageItemDataHolder::PRICE_LOCATION;
-    const UID location = sourceFrame({200, 100, 300, 130}, u"Outlet (English) - Products");
-    setData(location, priceLocation);
+    const UID location = priceLocationFrame({200, 100, 300, 130});
 
     const goxObjectDetail plan = served(L"PP30");
     goxVariantFlatPlanHandler handler(plan, L"V-401");
-    goxPlaceData priced;
-    priced.addVersionObjectID(L"V-401");
-    priced.priceTemplate = goxKOVAObjectRef(L"D2", L"GOXDocument");
-    goxKOVALogicEvent::it().beforeMount(priced, *source);
+    beforePricedMount(*source);
     goxPlaceData placing;
     goxModularPlaceHandler modular(handler.getPriceTemplateDoc(), source.get(), placing);
     std::vector<goxPageItem*> copied = {inKOVALogicUtils::createPageItem(UIDRef(db, location)).release()};
