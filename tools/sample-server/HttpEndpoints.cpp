@@ -78,14 +78,19 @@ std::string assetContent(const httplib::Request& req) {
     return out;
 }
 
+// A 404 page saying what is missing.
+void answerMissing(const std::string& missing, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1><p>" + missing +
+                        "</p></body></html>",
+                    "text/html");
+}
+
 // A file of the data folder, or a 404 page saying what is missing.
 void answerFile(const DataSet& data, const std::string& file, const std::string& missing, httplib::Response& res) {
     std::ifstream in(data.objects->folder() + "/" + file, std::ios::binary);
     if (!in) {
-        res.status = 404;
-        res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1><p>" + missing +
-                            "</p></body></html>",
-                        "text/html");
+        answerMissing(missing, res);
         return;
     }
     res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
@@ -105,7 +110,7 @@ bool answerCatalogueAsset(const DataSet& data, const httplib::Request& req, http
     if (!known)
         return false;
     if (!present) {
-        answerFile(data, "", "The asset file is missing.", res);
+        answerMissing("The asset file is missing.", res);
         return true;
     }
     res.set_content(bytes, "application/octet-stream");

@@ -489,6 +489,14 @@ TEST_F(SaveInParts, TheWholeDocumentIsOnePartWithoutACopy)
     EXPECT_EQ(destination->getHelper()->getDocumentName(), L"1-Cameras section");
     EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-Cameras section (10)"}));
     EXPECT_EQ(pages(), 10);
+    // The section's detail lists it, and it can be downloaded as a document.
+    const goxKOVAObjectRef written = destination->getDocDataHolder().objectRef;
+    const Engine::SectionData sec1(goxVersionInterface::it()->getVersionDetail(L"V-100"),
+                                   goxKOVAObjectRef(L"SEC1", L"PublicationSection"), Params::Mount::kPlace);
+    EXPECT_NE(std::find(sec1.fObjects.begin(), sec1.fObjects.end(), written), sec1.fObjects.end());
+    std::unique_ptr<goxCachedDoc> back = downloaded(written.getObjectID());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getHelper()->getNumPages(), 10);
 }
 
 TEST_F(SaveInParts, PositionsFourAndTenOfTenPages)
