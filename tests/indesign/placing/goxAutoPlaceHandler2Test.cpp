@@ -245,14 +245,18 @@ TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
         const char* name;
         std::wstring attributes;
         bool section, pageAdded;
+        int minPages;
         int pagesAtEnd;
+        std::vector<long> positions;  // at afterAutopage
         std::wstring firstPage;
     } cases[] = {
-        {"trailing pages deleted", L"", true, false, 2, L"firstPage=\"3\""},
-        {"no section mounted", L"", false, false, 6, L"firstPage=\"7\""},
-        {"a page added by object auto-place", L"", true, true, 6, L"firstPage=\"7\""},
-        {"before a page", L"beforePageInternalID=\"77\"", true, false, 6, L"firstPage=\"7\""},
-        {"applying changes", L"actionType=\"ApplyChangesCommand\"", true, false, 6, L"firstPage=\"7\""},
+        {"trailing pages deleted", L"", true, false, 2, 2, {2}, L"firstPage=\"3\""},
+        {"no section mounted", L"", false, false, 2, 6, {6}, L"firstPage=\"7\""},
+        {"a position after the last unsplit page", L"", false, false, 1, 6, {1, 6}, L"firstPage=\"7\""},
+        {"a page added by object auto-place", L"", true, true, 2, 6, {6}, L"firstPage=\"7\""},
+        {"before a page", L"beforePageInternalID=\"77\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},
+        {"applying changes", L"actionType=\"ApplyChangesCommand\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},
+        {"a reflow boundary", L"reflowBoundaryPage=\"2\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,18 +267,23 @@ TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
         ASSERT_TRUE(destination.getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
         Engine engine(Params(L"<autopage2 V=\"V-100\" " + c.attributes + L"/>"), false, &destination, 0);
         Peer::currentSection(engine).fEmpty = !c.section;
+        Peer::currentSection(engine).fMinPages = c.minPages;
         Peer::pageAdded(engine) = c.pageAdded;
         for (int p = 1; p < 6; ++p)
             Peer::record(engine).addEmptyPage(p);
         int pagesAtEnd = -1;
+        std::vector<long> positions;
         kovatest::EventObserverDouble events;
         events.action = [&](goxKOVALogicEvent& hub) {
-            if (hub.getEvent() == goxKOVALogicEvent::kAfterAutopage)
-                pagesAtEnd = destination.getHelper()->getNumPages();
+            if (hub.getEvent() != goxKOVALogicEvent::kAfterAutopage)
+                return;
+            pagesAtEnd = destination.getHelper()->getNumPages();
+            positions = Peer::positions(engine);
         };
         DynamicSetting writeback("goxAutopage:writeback", "1");
         const std::wstring result = engine.perform();
         EXPECT_EQ(pagesAtEnd, c.pagesAtEnd);
+        EXPECT_EQ(positions, c.positions);
         EXPECT_NE(result.find(c.firstPage), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
         EXPECT_FALSE(destination.getHelper()) << "the run closes its destination";
     }
