@@ -529,6 +529,19 @@ TEST_F(SaveInParts, PositionsFourAndTenOfTenPages)
         << "the copy's file went with it";
 }
 
+// With fewer page sections than the cut's pages the later positions still move with the cut.
+TEST_F(SaveInParts, ACutRenumbersWithoutPageSections)
+{
+    saved();
+    DynamicSetting writeback("goxAutopage:writeback", "1");
+    Engine& e = make();
+    Peer::positions(e) = {4, 10};
+    Peer::handleSaveDocToDB(e);
+    EXPECT_EQ(Peer::positions(e), (std::vector<long>{6}));
+    EXPECT_EQ(pages(), 6);
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "5-EmptySection", "AutoPageTemp.indd"}));
+}
+
 TEST_F(SaveInParts, ValidPositions)
 {
     Engine& e = make();
