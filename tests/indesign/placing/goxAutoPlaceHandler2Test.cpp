@@ -404,8 +404,11 @@ TEST_F(Autopage, NoVersionsNoTemplateNoDocument)
 
 TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
 {
-    {
-        Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+    const auto twoParts = [&](const std::wstring& attributes) {
+        sServer->reset();
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        Engine engine(Params(request(L"actualDocID=\"APD1\" " + attributes)), false, nullptr, 0);
         Peer::positions(engine) = {2};
         Peer::pageSections(engine).assign(2, Engine::SectionData());
         Peer::pageSections(engine).resize(4, Engine::SectionData());
@@ -414,19 +417,28 @@ TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
             Peer::pageSections(engine)[i].fSectionName = L"Accessories section";
             Peer::pageSections(engine)[i].fDocStoreSectionID = L"APS1";
         }
-        engine.perform();
-    }
+        return engine.perform();
+    };
     // The first part back to the reused document, the second under its section.
+    std::wstring result = twoParts(L"");
     EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"PaginatedCatalogue (2)", "3-Accessories section (2)"}));
+    EXPECT_NE(result.find(L"actualDocID=\"APD1\" firstPage=\"5\""), std::wstring::npos);
+    // A reflow goes on in the last part written: its first page and its new object.
+    result = twoParts(L"reflowBoundaryPage=\"1\"");
+    EXPECT_NE(result.find(L"actualDocID=\"DOC2\" firstPage=\"3\""), std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
 
     // A write the server refuses: reported in the result, the working copy kept on disk.
     sServer->reset();
     goxDBInterface::it()->clearCache();
     goxCachedDoc::flushCache();
+    goxKOVAUtils::flushScheduledCommands();
+    std::error_code ec;
+    std::filesystem::remove_all(documentsFolder(), ec);
+    std::filesystem::create_directories(documentsFolder());
     ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
     goxLog::it()->initialise();
     goxLog::it()->startLogMonitoring();
-    std::wstring result;
     {
         Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
         result = engine.perform();
