@@ -126,6 +126,7 @@ goxPlaceData& goxPlaceData::operator=(const goxPlaceData& other)
     continuationNotesPosition = other.continuationNotesPosition;
     plan = other.plan;
     cell = other.cell;
+    priceTemplate = other.priceTemplate;
     defaultText = other.defaultText;
     deleteBefore = other.deleteBefore;
     deleteAfter = other.deleteAfter;

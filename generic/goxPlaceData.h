@@ -243,6 +243,9 @@ public:
     goxMount::ContinuationNotesPosition continuationNotesPosition = 0;
     goxKOVAObjectRef plan;
     goxCell cell;
+    // The price template of the plan cell's mount; in memory only (neither written to the
+    // "placedata" element nor compared).
+    goxKOVAObjectRef priceTemplate;
     std::wstring defaultText;
     int deleteBefore = 0;
     int deleteAfter = 0;

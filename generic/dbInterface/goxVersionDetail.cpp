@@ -28,6 +28,27 @@ goxVersionDetail goxVersionDetail::createSimpleMap(const goxVersionDetail& versi
     return result;
 }
 
+goxVersionDetail goxVersionDetail::ownerOf(const Mapping& mapping)
+{
+    goxVersionDetail owner;
+    owner.versionID = mapping.ownerVersionID;
+    owner.contextID = mapping.ownerContextID;
+    owner.workspaceID = mapping.ownerWorkspaceID;
+    return owner;
+}
+
+goxVersionDetail::MappingMap goxVersionDetail::addMappings(const std::set<std::wstring>& layers,
+                                                           const std::wstring& prefix, bool prefixIsWholeName)
+{
+    MappingMap added;
+    for (const std::wstring& layer : layers) {
+        const Mapping mapping{prefixIsWholeName ? prefix : prefix + layer, versionID, contextID, workspaceID};
+        added[layer] = mapping;
+        layerMappings[layer] = mapping;
+    }
+    return added;
+}
+
 void goxVersionDetail::dump(FILE* stream) const {
     goxServiceResult::writeLine(stream, L"goxVersionDetail(" + versionID + L", " + contextID.getID() + L")\n");
     for (const auto& [templateLayer, m] : layerMappings)

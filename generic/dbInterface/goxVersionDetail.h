@@ -5,6 +5,7 @@
 // value; it has no status.
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 #include "goxContextID.h"
@@ -55,6 +56,12 @@ public:
     // layer of the same name, owned by the version itself. A version with mappings is copied as it
     // is, even when layerName is not among them.
     static goxVersionDetail createSimpleMap(const goxVersionDetail& version, const std::wstring& layerName);
+    // The version that owns the mapping's document layer (ID, context and workspace), without mappings.
+    static goxVersionDetail ownerOf(const Mapping& mapping);
+    // Maps every layer of the set, in name order, onto the document layer prefix + layer (or the
+    // prefix alone when prefixIsWholeName), owned by this version; a mapping already held for the
+    // layer is replaced. Answers the mappings added.
+    MappingMap addMappings(const std::set<std::wstring>& layers, const std::wstring& prefix, bool prefixIsWholeName);
 
     std::wstring versionID;
     goxContextID contextID;

@@ -19,13 +19,8 @@ goxVersionDetail goxVersionDetailList::getDocumentLayerOwner(const std::wstring&
 {
     for (const goxVersionDetail& version : *this)
         for (const auto& [templateLayer, mapping] : version)
-            if (mapping.documentLayer == documentLayer) {
-                goxVersionDetail owner;
-                owner.versionID = mapping.ownerVersionID;
-                owner.contextID = mapping.ownerContextID;
-                owner.workspaceID = mapping.ownerWorkspaceID;
-                return owner;
-            }
+            if (mapping.documentLayer == documentLayer)
+                return goxVersionDetail::ownerOf(mapping);
     if (size() == 1 && front().empty())
         return front();
     return goxVersionDetail();

@@ -251,9 +251,13 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
 bool goxXMLActionHandler::runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
                                              int pageIndex)
 {
-    // The pagination engine's place mode is not part of this build: nothing is placed.
-    goxTraceFlow::method(GOX_SITE, kTrace, "no pagination run for %zu mount(s) on page index %d of %p\n",
-                         params.fMounts.size(), pageIndex, static_cast<void*>(&document));
+    goxAutoPlaceHandler2 engine(params, true, &document, pageIndex);
+    engine.perform();
+    // The run advances a mount's progress for every object it placed.
+    const std::vector<goxAutoPlaceHandler2::Params::Mount>& after = engine.getParams().fMounts;
+    for (size_t i = 0; i < after.size() && i < params.fMounts.size(); ++i)
+        if (after[i].fMountNth > params.fMounts[i].fMountNth)
+            return true;
     return false;
 }
 

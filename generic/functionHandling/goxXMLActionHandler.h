@@ -25,7 +25,7 @@ public:
     static bool performPlace(goxDocument& document, goxPlaceData& placeData, std::wstring placeOption);
 
     // The pagination run of a module place: the engine in place mode over the document from the
-    // page index. True when the mount advanced, that is something was placed.
+    // page index. True when a mount's progress advanced, that is something was placed.
     using PlacePagination = bool (*)(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
                                      int pageIndex);
     static bool runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex);

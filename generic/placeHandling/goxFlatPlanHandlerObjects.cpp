@@ -89,6 +89,7 @@ bool goxFlatPlanHandler::mountObject(const goxObjectDetail& plannedPage, unsigne
                      [&](const std::wstring& id) { return goxFlatPlanHandlerObjects::listed(plan.versionObjectIDs, id); }))
         return true;
 
+    placeData.priceTemplate = first.priceTemplate;
     goxKOVALogicEvent& hub = goxKOVALogicEvent::it();
     if (!plan.pickupPage.empty() && cell.cellPickup) {
         hub.beforeMount(placeData, fDocument);

@@ -61,11 +61,7 @@ void goxLayoutPlaceHandler::storeMappingInfo()
             const std::wstring& layer = mapping.documentLayer;
             fPickupLayers.insert(layer);
             fPickupLayerMap[layer] = {layer};
-            goxVersionDetail owner;
-            owner.versionID = mapping.ownerVersionID;
-            owner.contextID = mapping.ownerContextID;
-            owner.workspaceID = mapping.ownerWorkspaceID;
-            fLayerOwners[layer] = owner;
+            fLayerOwners[layer] = goxVersionDetail::ownerOf(mapping);
             fLayerVersions[layer].insert(version.versionID);
         }
 }

@@ -171,6 +171,7 @@ public:
     // Every read of a column by the current index goes through here.
     goxColumnData* getCurrentColumnData();
     const goxPagePlaceData& getPageModel() const { return fPageModel; }
+    goxDocument* getDestination() const { return fDestination; }
     uint32_t getCurrentColumn() const { return fCurrentColumn; }
     bool getVersionLayerWarning() const { return fVersionLayerWarning; }
     void setVersionLayerWarning(bool warn) { fVersionLayerWarning = warn; }

@@ -56,14 +56,21 @@
 // justified to the column's bottom, then spread over it (justified-bottom-spread-1.svg,
 // justified-balance-spread-1.svg). With --reapply, another document is made from PP1 and the
 // publication template of its versions is re-applied to it (reapplied-spread-1.svg;
-// PageFinishDemo.cpp). With --modular and --xml-actions, PP1's document is sent the XML actions
-// "checkDBUpdate", "updateOptions", "layerMapping" and "saveDocumentToDB" and dumped
-// (plan-document-dump.xml), and P111 and P100 are placed into a copy of the modular catalogue with
-// the server's exchanges recorded (xml-place-spread-1.svg), then played back (XMLActionDemo.cpp).
+// PageFinishDemo.cpp). With --variant-document, the document of the market plan PP30's variant
+// "Outlet" is made: its layers with the versions owning them and its frames are printed, and its
+// page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp). With
+// --autopage, a pagination run reuses the sample server's paginated document APD1, takes out
+// SEC1's mount of P101 and writes the document back: the request, the result text and the part
+// written are printed, and the document downloaded again is drawn into that folder as
+// autopage-reuse-spread-N.svg (AutopageDemo.cpp). With --modular and --xml-actions, PP1's document
+// is sent the XML actions "checkDBUpdate", "updateOptions", "layerMapping" and "saveDocumentToDB"
+// and dumped (plan-document-dump.xml), and P111 and P100 are placed into a copy of the modular
+// catalogue with the server's exchanges recorded (xml-place-spread-1.svg), then played back
+// (XMLActionDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
-//             [--justify] [--reapply] [--xml-actions]
+//             [--justify] [--reapply] [--variant-document] [--autopage] [--xml-actions]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -145,8 +152,10 @@
 #include "GalleyDemo.h"
 #include "LayerMappingDemo.h"
 #include "PageFinishDemo.h"
+#include "AutopageDemo.h"
 #include "XMLActionDemo.h"
 #include "PlannedPageDemo.h"
+#include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
 #include "goxKOVAProgressBar.h"
 #include "goxObjectDetailAdaptor.h"
@@ -157,7 +166,8 @@ namespace {
 const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
-    "           [--planned-page] [--plan-document] [--justify] [--reapply] [--xml-actions]\n"
+    "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
+    "           [--autopage] [--xml-actions]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -182,6 +192,9 @@ const char* const kHelp =
     "  --justify           with --modular: place two mounts of a section into one column of a copy and\n"
     "                      justify the page to the column's bottom, then spread them over it\n"
     "  --reapply           re-apply the publication template to a new document from PP1\n"
+    "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
+    "  --autopage          paginate the sample paginated document again without SEC1's mount of\n"
+    "                      P101 and write it back to the server\n"
     "  --xml-actions       with --modular: send XML actions to a new document from PP1 and dump it;\n"
     "                      place P111 and P100 into a copy with the exchanges recorded, play them back\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
@@ -1164,6 +1177,8 @@ int main(int argc, char** argv) {
     bool planDocument = false;
     bool justify = false;
     bool reapply = false;
+    bool variantDocument = false;
+    bool autopage = false;
     bool xmlActions = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
@@ -1205,6 +1220,10 @@ int main(int argc, char** argv) {
             justify = true;
         else if (std::strcmp(argv[i], "--reapply") == 0)
             reapply = true;
+        else if (std::strcmp(argv[i], "--variant-document") == 0)
+            variantDocument = true;
+        else if (std::strcmp(argv[i], "--autopage") == 0)
+            autopage = true;
         else if (std::strcmp(argv[i], "--xml-actions") == 0)
             xmlActions = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
@@ -1365,6 +1384,13 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool reapplyOK = !runs(4) || !reapply || reapplyDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool variantDocumentOK =
+        !runs(4) || !variantDocument || variantDocumentDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
+    const bool autopageOK = !runs(4) || !autopage ||
+                            autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
+                                              encoded, placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool xmlActionsOK =
         !runs(4) || !xmlActions || modular.empty() || xmlActionDemo(modular, placedDir.empty() ? "." : placedDir);
     printAlerts();
@@ -1378,6 +1404,7 @@ int main(int argc, char** argv) {
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
+        {"variant document", variantDocumentOK}, {"pagination run", autopageOK},
         {"XML actions", xmlActionsOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {

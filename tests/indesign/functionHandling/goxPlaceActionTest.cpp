@@ -186,7 +186,8 @@ TEST_F(PlaceAction, AModuleIsPaginatedAtThePageUnderTheDropPoint)
     placeData.currentItem = 0;
     EXPECT_FALSE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
     EXPECT_EQ(placeData.currentItem, 1u);
-    // The pagination engine's run itself is not part of this build: it places nothing.
+    // The pagination engine runs in place mode, but its mounting of objects is not part of this
+    // build yet: nothing is placed.
     goxXMLActionHandler::installPlacePagination(nullptr);
     placeData.currentItem = 0;
     EXPECT_FALSE(goxXMLActionHandler::performPlace(*destination, placeData, L""));

@@ -1,0 +1,104 @@
+// The demo's variant document: the market plan PP30 made into the document of its variant
+// "Outlet", everything on the variant's own layers and the price template's frames on the layers
+// of its price variants.
+#include "VariantDocumentDemo.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "DemoPlacing.h"
+#include "goxDocument.h"
+#include "goxDocumentHelper.h"
+#include "goxKOVAPageItemDataHolder.h"
+#include "goxKOVAStringUtils.h"
+#include "goxLayerMap.h"
+#include "goxObjectDetailRequest.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxPageItem.h"
+#include "goxPageItemFilter.h"
+#include "goxVariantFlatPlanHandler.h"
+#include "host/CmdUtils.h"
+#include "host/Session.h"
+#include "inKOVADocumentHelper.h"
+#include "inKOVALogicStrings.h"
+
+namespace VariantDocumentDemo {
+
+std::string utf8(const std::wstring& text)
+{
+    return goxKOVAStringUtils::toUTF8(text);
+}
+
+}  // namespace VariantDocumentDemo
+
+using VariantDocumentDemo::utf8;
+
+bool variantDocumentDemo(const std::string& outDir)
+{
+    const DemoHostLayer hostLayer;
+    // The display names read the logic plug-in's texts, as the plug-in registers them.
+    inKOVALogicStrings::registerWith(host::Session::current());
+    const goxContextID context(L"1");
+    const goxWorkspaceID workspace(L"Main");
+    const goxObjectDetailRequest request(workspace, context, goxKOVAObjectRef(L"PP30", L"Planned Page"), context, L"",
+                                         L"");
+    goxObjectDetail plan = goxObjectRetrievalInterface::it()->getObjectDetail(request, std::vector<goxAssetDetail>(), true);
+    plan.context = context;
+    plan.workspace = workspace;
+    std::printf("\nThe market plan PP30 (\"%s\") has %zu variants:\n", utf8(plan.name).c_str(),
+                plan.pagePlan.variants.size());
+    for (const goxPagePlan::Variant& variant : plan.pagePlan.variants) {
+        std::printf("  %s: %s\n", utf8(variant.versionObjectID).c_str(), utf8(getVariantName(variant)).c_str());
+        for (const goxPagePlan::Variant& price : variant.priceVariants)
+            std::printf("    price variant %s: %s\n", utf8(price.versionObjectID).c_str(),
+                        utf8(getVariantName(price)).c_str());
+    }
+
+    std::unique_ptr<goxDocumentHelper> made;
+    {
+        goxVariantFlatPlanHandler handler(plan, L"V-401");
+        host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        made = handler.createDoc();
+        host::CmdUtils::EndCommandSequence(sequence);
+        std::printf("The document of the variant %s (base %s): %s\n", utf8(handler.getMountVariantName()).c_str(),
+                    utf8(handler.getBaseVariantName()).c_str(), made ? "made" : "failed");
+    }
+    const auto* hostHelper = dynamic_cast<const inKOVADocumentHelper*>(made.get());
+    if (!made || !hostHelper)
+        return false;
+    host::Database* db = hostHelper->getDocumentRef().GetDataBase();
+    goxDocument document(made->clone().release());
+
+    const goxLayerMap owners = document.getMountedLayerVersionData();
+    std::printf("  file %s; its layers and the versions that own them:\n", utf8(made->getDocumentName()).c_str());
+    for (const std::wstring& layer : made->getLayers(false)) {
+        const auto owner = owners.find(layer);
+        std::printf("    %-36s %s\n", utf8(layer).c_str(),
+                    owner == owners.end() ? "(no placed frame)" : utf8(owner->second.versionObjectID).c_str());
+    }
+    std::printf("  its frames (layer, version, frame type):\n");
+    std::map<std::wstring, int> framesOn;
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    forEachFrame(document, filter, [&](const DemoFrame& frame) {
+        const goxKOVAPageItemDataHolder data = frame.item.getKOVAPageItemData();
+        const std::wstring layer = frame.item.getLayerName();
+        std::printf("    %-36s %-6s FT %d\n", utf8(layer).c_str(), utf8(data.masterVersionObjectID).c_str(),
+                    static_cast<int>(data.frameType));
+        ++framesOn[layer];
+    });
+    // Per mount a price frame, and once a copy of the variant's slug, on the price layer.
+    const bool pricesPlaced = framesOn[L"Outlet prices (English) - Prices"] == 3 && framesOn[L"Outlet (English) - Prices"] == 2;
+    std::printf("  price template frames and slug on the price layer: %s\n", pricesPlaced ? "yes" : "no");
+    // Price variants share their places: the drawing shows the first one's layer, as a user
+    // looking at one price variant would.
+    std::set<std::wstring> shown = made->getLayers(false);
+    shown.erase(L"Outlet list prices");
+    made->setVisibleLayers(shown);
+    std::printf("  drawn with the layer \"Outlet list prices\" hidden\n");
+    const bool drawn = drawSpreads(*db, {0}, outDir, "variant-document-spread");
+    host::Session::current().closeDocument(db);
+    return pricesPlaced && drawn;
+}
