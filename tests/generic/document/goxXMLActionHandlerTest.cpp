@@ -150,4 +150,17 @@ TEST_F(XMLAction, SavingAnswersTheHandlersMessageAndAFailedSaveKeepsTheFile)
     EXPECT_EQ(documentCallCount("close+delete"), 0u);
 }
 
+TEST_F(XMLAction, ATemplateDocumentIsSavedUnderThePublicationGroup)
+{
+    for (const auto& [flag, type] : {std::pair{L"1", "PublicationGroup"}, std::pair{L"0", "PublicationSection"}}) {
+        server->reset();
+        act(std::wstring(L"<saveDocumentToDB sectionID=\"PG-T\" dataChoice=\"3\" contextID=\"1\" templateDocument=\"") +
+            flag + L"\"/>");
+        bool named = false;
+        for (const std::string& request : server->requests())
+            named = named || (request.find("PG-T") != std::string::npos && request.find(type) != std::string::npos);
+        EXPECT_TRUE(named) << type;
+    }
+}
+
 } // namespace goxXMLActionHandlerTest
