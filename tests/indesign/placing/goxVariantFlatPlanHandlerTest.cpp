@@ -648,4 +648,27 @@ TEST_F(VariantPlan, APriceTemplateThatPlacesNothingIsReported)
     EXPECT_FALSE(db->IsValidUID(location)) << "the price location stays removed";
 }
 
+TEST_F(VariantPlan, Explore)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    {
+        goxVariantFlatPlanHandler handler(plan, L"V-400");
+        EXPECT_TRUE(handler.mountPlanVariant(*destination)) << alertsText();
+    }
+    const std::map<std::string, int> before = sServer->counts();
+    {
+        goxVariantFlatPlanHandler handler(plan, L"V-401");
+        EXPECT_TRUE(handler.mountPlanVariant(*destination)) << alertsText();
+    }
+    for (const auto& [k, n] : sServer->counts()) if (n != (before.count(k) ? before.at(k) : 0)) std::printf("req %s %d\n", k.c_str(), n - (before.count(k) ? before.at(k) : 0));
+    std::printf("%s\n", alertsText().c_str());
+    const LaidOut doc = layOut(*destination->getHelper());
+    for (const auto& [layer, v] : doc.layers)
+        std::printf("layer %s: %s\n", goxKOVAStringUtils::toUTF8(layer).c_str(), goxKOVAStringUtils::toUTF8(v.versionObjectID).c_str());
+    for (const auto& [layer, v] : doc.frames)
+        std::printf("frame %s: %s\n", goxKOVAStringUtils::toUTF8(layer).c_str(), goxKOVAStringUtils::toUTF8(v).c_str());
+    for (const std::wstring& l : destination->getHelper()->getLayers(true))
+        std::printf("visible %s\n", goxKOVAStringUtils::toUTF8(l).c_str());
+}
+
 }  // namespace goxVariantFlatPlanHandlerTest
