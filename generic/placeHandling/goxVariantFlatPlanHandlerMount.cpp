@@ -16,6 +16,7 @@
 #include "goxPageItemFilter.h"
 #include "goxPageItemHelper.h"
 #include "goxPageItemIterator.h"
+#include "goxPlaceData.h"
 #include "goxReportError.h"
 #include "goxUpdateCounts.h"
 #include "goxVariantFlatPlanHandler.h"
@@ -298,10 +299,19 @@ void MountVariantHandler::copyItemsToVariantLayers(std::set<goxPageItem*>& items
             } else {
                 ++item;
             }
+        // Frame by frame, so that each copy is recorded as placed like its source: the plan, the
+        // cell and the object it came from (a copied frame starts without that record).
         std::vector<goxPageItem*> copies;
-        document->copyToDestination(page, 0.0, 0.0, group, document, fLayerCopyMap, copies);
-        for (goxPageItem* item : group)
+        for (goxPageItem* item : group) {
+            std::vector<goxPageItem*> made;
+            document->copyToDestination(page, 0.0, 0.0, {item}, document, fLayerCopyMap, made);
+            goxPlaceData placed;
+            item->getPlaceDataHolder().setPlaceData(placed, {});
+            if (!made.empty())
+                document->markPlacedItems(placed, made, goxDocumentNS::LayerDataMap());
+            copies.insert(copies.end(), made.begin(), made.end());
             delete item;
+        }
         goxUpdateCounts::it()->reset();
         for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
             goxPageItem* item = *copy;
