@@ -58,11 +58,14 @@
 // publication template of its versions is re-applied to it (reapplied-spread-1.svg;
 // PageFinishDemo.cpp). With --variant-document, the document of the market plan PP30's variant
 // "Outlet" is made: its layers with the versions owning them and its frames are printed, and its
-// page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp).
+// page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp). With
+// --plan-variants, PP30's base variant and then a variant derived from it are mounted into a new
+// document: each layer is printed with the versions mounted on it and its frame count, and the
+// page is drawn as plan-variants-spread-1.svg (VariantDocumentDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
-//             [--justify] [--reapply] [--variant-document]
+//             [--justify] [--reapply] [--variant-document] [--plan-variants]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -157,6 +160,7 @@ const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
     "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
+    "           [--plan-variants]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -182,6 +186,7 @@ const char* const kHelp =
     "                      justify the page to the column's bottom, then spread them over it\n"
     "  --reapply           re-apply the publication template to a new document from PP1\n"
     "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
+    "  --plan-variants     mount PP30's base variant, then a variant derived from it, into a new document\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -1163,6 +1168,7 @@ int main(int argc, char** argv) {
     bool justify = false;
     bool reapply = false;
     bool variantDocument = false;
+    bool planVariants = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
                                           "--written-svg", "--placed", "--modular", "--notes", "--galley", "--unlinked",
@@ -1205,6 +1211,8 @@ int main(int argc, char** argv) {
             reapply = true;
         else if (std::strcmp(argv[i], "--variant-document") == 0)
             variantDocument = true;
+        else if (std::strcmp(argv[i], "--plan-variants") == 0)
+            planVariants = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
             const std::string n = argv[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '4')
@@ -1366,6 +1374,8 @@ int main(int argc, char** argv) {
     const bool variantDocumentOK =
         !runs(4) || !variantDocument || variantDocumentDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool planVariantsOK = !runs(4) || !planVariants || planVariantsDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
         {"contexts", !contexts.empty()}, {"workspaces", !workspaces.empty()}, {"conversion table", !table.empty()},
@@ -1376,7 +1386,7 @@ int main(int argc, char** argv) {
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
-        {"variant document", variantDocumentOK}};
+        {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)
