@@ -28,7 +28,6 @@ const std::wstring goxVariantFlatPlanHandler::LAYER_SUFFIX = L" - ";
 
 namespace goxVariantFlatPlanHandlerNS {
 
-// Text, asset and group items (with multi-state objects and buttons), no tables, groups not entered.
 goxPageItemFilter topLevelFrames()
 {
     return goxPageItemFilter(true, true, true, false, false, false, true, false, false, false);

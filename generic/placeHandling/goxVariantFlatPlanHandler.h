@@ -13,6 +13,7 @@
 
 #include "goxLayerMap.h"
 #include "goxObjectDetail.h"
+#include "goxPageItemFilter.h"
 #include "goxPagePlan.h"
 #include "goxPlaceHandler.h"
 #include "goxPlanMountRef.h"
@@ -25,6 +26,11 @@ class goxDocumentHelper;
 class goxPageItem;
 class goxPlaceData;
 class Subject;
+
+namespace goxVariantFlatPlanHandlerNS {
+// Text, asset and group items (with multi-state objects and buttons), no tables, groups not entered.
+goxPageItemFilter topLevelFrames();
+}  // namespace goxVariantFlatPlanHandlerNS
 
 // The display name of a plan variant: its name, then, for a default variant or one with a
 // context, " (" + the default text and/or the context's name (joined by " - ") + ")".
@@ -205,6 +211,9 @@ private:
     static bool fetchLayerVersion(const std::wstring& versionObjectID, LayerVersionDetails& details);
     // Builds the copy map and the layer versions for one destination layer, made when missing;
     // false when it could not be made.
+    // Deletes the mount variant's frames of every cell it shares with the source; false, with the
+    // error logged, when the source was not found.
+    bool removeSharedCells(const std::wstring& sourceID, const char* notFound);
     bool prepareDestination(const std::wstring& sourceLayer, const std::wstring& destinationLayer,
                             const LayerVersionDetails& version, Layers& layers);
     goxDocumentHelper* helper() const;

@@ -119,12 +119,6 @@ goxPageItemFilter visibleTopLevelFrames()
     return goxPageItemFilter(true, true, true, false, false, true, true, false, false, false);
 }
 
-// Text, asset and group items wherever they lie.
-goxPageItemFilter topLevelFrames()
-{
-    return goxPageItemFilter(true, true, true, false, false, false, true, false, false, false);
-}
-
 // The tables of a text frame.
 goxPageItemFilter textFrameChildren()
 {
@@ -176,7 +170,7 @@ bool MountVariantHandler::mountPageCell(int cellIndex)
     fBaseID = getLayerDataFromDoc(fHandler.getBaseVariantID(), fBaseLayers);
     const goxObjectDetail narrowed = narrowedTo(plan, fHandler.getMountVariantID());
     if (fBaseID.empty()) {
-        goxReportError::method(GOX_SITE, "Mount page cell called without a variant - should never happen");
+        goxLogMessage::error(GOX_SITE, "Mount page cell called without a variant - should never happen");
         fResult = flat.mountPageCell(narrowed, cellIndex);
         return fResult;
     }
@@ -440,7 +434,7 @@ bool MountVariantHandler::copyVariantContent()
     fResult = false;
     fBaseID = getLayerDataFromDoc(fHandler.getBaseVariantID(), fBaseLayers);
     if (fBaseID.empty()) {
-        goxReportError::method(GOX_SITE, "Copy variant content requested but base not found");
+        goxLogMessage::error(GOX_SITE, "Copy variant content requested but base not found");
         return fResult;
     }
     calcCellChanges(fBaseID);
@@ -454,7 +448,7 @@ bool MountVariantHandler::copySiblingVariantContent(const goxPagePlan::Variant& 
     fResult = false;
     fSiblingID = getLayerDataFromDoc(source.versionObjectID, fSiblingLayers);
     if (fSiblingID.empty()) {
-        goxReportError::method(GOX_SITE, "Copy sibling variant content requested but source not found");
+        goxLogMessage::error(GOX_SITE, "Copy sibling variant content requested but source not found");
         return fResult;
     }
     calcCellChanges(fSiblingID);
@@ -466,27 +460,23 @@ bool MountVariantHandler::removeCopiedVariantContent()
 {
     fResult = false;
     fBaseID = getLayerDataFromDoc(fHandler.getBaseVariantID(), fBaseLayers);
-    if (fBaseID.empty()) {
-        goxReportError::method(GOX_SITE, "Remove of copied content requested but base not found");
-        return false;
-    }
-    calcCellChanges(fBaseID);
-    std::set<std::wstring> keep;
-    for (const auto& entry : fCellsToMount)
-        keep.insert(entry.first);
-    fResult = deleteCells(keep, {});
-    return fResult;
+    return removeSharedCells(fBaseID, "Remove of copied content requested but base not found");
 }
 
 bool MountVariantHandler::removeCommonSiblingVariantContent(const goxPagePlan::Variant& source)
 {
     fResult = false;
     fSiblingID = getLayerDataFromDoc(source.versionObjectID, fSiblingLayers);
-    if (fSiblingID.empty()) {
-        goxReportError::method(GOX_SITE, "Remove of common sibling content requested but source not found");
+    return removeSharedCells(fSiblingID, "Remove of common sibling content requested but source not found");
+}
+
+bool MountVariantHandler::removeSharedCells(const std::wstring& sourceID, const char* notFound)
+{
+    if (sourceID.empty()) {
+        goxLogMessage::error(GOX_SITE, "%s", notFound);
         return false;
     }
-    calcCellChanges(fSiblingID);
+    calcCellChanges(sourceID);
     std::set<std::wstring> keep;
     for (const auto& entry : fCellsToMount)
         keep.insert(entry.first);
@@ -496,7 +486,7 @@ bool MountVariantHandler::removeCommonSiblingVariantContent(const goxPagePlan::V
 
 bool MountVariantHandler::deleteCells(const std::set<std::wstring>& keep, const std::set<std::wstring>& only)
 {
-    const goxPageItemFilter filter = goxVariantFlatPlanHandlerMount::topLevelFrames();
+    const goxPageItemFilter filter = goxVariantFlatPlanHandlerNS::topLevelFrames();
     std::unique_ptr<goxPageItemIterator> iterator = goxPageFactory::createPageItemIterator(filter, &fDocument);
     if (!iterator)
         return false;
