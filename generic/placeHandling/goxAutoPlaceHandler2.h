@@ -1,22 +1,47 @@
 #pragma once
-// Automatic pagination. The "autopage2" request and its result text: Params is the request in
-// memory (the publication version, the server job, an existing document, the first page, the
-// login, the frames to take out and the sections and objects to mount), built from the request
-// text, copied into each pagination run, which advances its mount entries, and written back as
-// the result text. While a run lasts it answers "actionType" and "actionStage" to event handler
-// scripts.
+// Automatic pagination: one engine object serves one run. It opens the publication template of
+// the request's version, decides the destination document (the caller's, a local copy of an
+// existing server document, or one made later from the template), takes out the frames the
+// request names, mounts the request's sections and objects, keeps or deletes trailing pages,
+// raises afterAutopage, writes the paginated document back to the server in parts cut at the
+// save positions, and answers the request's result text.
+//
+// Params is the "autopage2" request in memory (the publication version, the server job, an
+// existing document, the first page, the login, the frames to take out and the sections and
+// objects to mount), built from the request text, copied into each run, which advances its mount
+// entries, and written back as the result text. While a run lasts it answers "actionType" and
+// "actionStage" to event handler scripts.
+//
+// The engine's members live in source files by concern: the run (goxAutoPlaceHandler2.cpp), the
+// page mount record, the item locator and destination page, the section data, and saving.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "Observer.h"
+#include "goxCachedDoc.h"
+#include "goxDocument.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAObjectRef.h"
+#include "goxKOVAPlaceDataHolder.h"
+#include "goxLocation.h"
+#include "goxMount.h"
+#include "goxPagePlaceData.h"
+#include "goxPlaceData.h"
+#include "goxSpaceUsageModel.h"
+#include "goxVersionDetail.h"
 
+class goxDocumentHelper;
+class goxPageItem;
 class goxXMLElement;
 
-class goxAutoPlaceHandler2 {
+class goxAutoPlaceHandler2 : public Observer, public goxKOVALogicEvent::ValueHandler {
+    friend class goxAutoPlaceHandler2TestPeer;
+
 public:
     class Params : public goxKOVALogicEvent::ValueHandler {
     public:
@@ -83,4 +108,232 @@ public:
         std::wstring fBeforePageID;
         int fReflowBoundaryPage = 0;
     };
+
+    // The data the server gives of the section (or, for a mode 2 entry, the object) being
+    // mounted. A default one is empty; one built from the server is not.
+    class SectionData {
+    public:
+        SectionData() = default;
+        // Asks the server for the object's detail in the version; mode 2 takes the object's
+        // children as the objects to mount. A failed request is reported and leaves the defaults.
+        SectionData(const goxVersionDetail& version, const goxKOVAObjectRef& object, Params::Mount::Mode mode);
+        bool empty() const { return fEmpty; }
+
+        std::vector<goxKOVAObjectRef> fObjects;
+        int fSectionStart = 1;
+        int fLeftPageSpread = 1;
+        int fRightPageSpread = 1;
+        goxKOVAObjectRef fSection;
+        std::wstring fSectionName;
+        bool fEmpty = true;
+        int fMinPages = 2;
+        std::wstring fDocStoreSectionID;
+    };
+
+    // Where an already placed item lies: its page, the left edge of its column, its top and
+    // bottom. The page information of the last page measured is cached, since items of one page
+    // come together.
+    class ItemColumnLocation {
+    public:
+        // With a section ID, setFromItemTop only counts items of that section instance once one
+        // has been seen.
+        ItemColumnLocation(goxDocumentHelper* helper, const std::wstring& sectionID, int nthInSection);
+
+        // The page's information; an empty one (logged) when it cannot be read.
+        const goxSpaceUsageModel::PageInfo& getPageInfo(int pageIndex);
+        // The item's page index, top, column left edge (the column its left edge lies in, else
+        // the last column) and bottom; false (logged) when the item or its page cannot be read.
+        bool calcColumnLocation(const goxPageItem* item, int& pageIndex, double& top, double& columnLeft,
+                                double& bottom);
+        // Keeps in location the top-left-most (earliest page, leftmost column, highest top) item.
+        void setFromItemTop(const goxPageItem* item, bool& found, long& pageIndex, goxLocation& location);
+        // Keeps in location the bottom-right-most (earliest page, rightmost column, lowest bottom).
+        void setFromItemBottom(const goxPageItem* item, bool& found, long& pageIndex, goxLocation& location);
+
+        goxDocumentHelper* fHelper = nullptr;  // not owned
+        goxSpaceUsageModel::PageInfo fPageInfo;
+        int fPageInfoIndex = -1;
+        std::wstring fMatchSectionID;
+        int fMatchNthInSection = -1;
+        bool fMatchSeen = false;
+    };
+
+    // What was mounted where: per page index, per column left edge, the section instances ("S"
+    // and "NS" of the frames' place data) with their tops and bottoms.
+    class PageMountRecord {
+    public:
+        struct MountedSection {
+            std::wstring fSectionID;
+            long fSectionNth = 0;
+            double fTop = 0;
+            double fBottom = 0;
+            bool fBalancing = false;
+
+            bool sameInstance(const MountedSection& other) const
+            {
+                return fSectionID == other.fSectionID && fSectionNth == other.fSectionNth;
+            }
+        };
+        using Column = std::vector<MountedSection>;
+        using ColumnMap = std::map<double, Column>;
+
+        explicit PageMountRecord(ItemColumnLocation* locator) : fColumnLocator(locator) {}
+        PageMountRecord(const PageMountRecord&) = delete;
+        PageMountRecord& operator=(const PageMountRecord&) = delete;
+
+        // Records an item of a section instance; true when the instance ran into another one.
+        bool recordItem(const goxPageItem* item, const goxKOVAPlaceDataHolder& holder, bool balancing, int pageCount);
+        bool recordItem(const goxPageItem* item, bool balancing, int pageCount);
+        // Takes the item's entries out of its own column (column keys stay).
+        void rollbackItem(const goxPageItem* item, bool balancing);
+        // The section instances before the position on the page, and in its column.
+        void getCounts(int pageIndex, double x, double y, int& nthOnPage, int& nthInColumn) const;
+        void incrementNthOnPageAndCol(ColumnMap::const_iterator column, double y, bool sameColumn, int& nthOnPage,
+                                      int& nthInColumn) const;
+        // The first page from pageIndex on whose content does not continue on the next page.
+        int getNextUnsplitPage(int pageIndex) const;
+        const MountedSection* getMountedSection(const Column& entries, bool topMost) const;
+        bool isDifferentSectionNthMountedLater(int pageIndex, const goxKOVAObjectRef& section, unsigned long nth) const;
+        bool hasLaterPageGotData(int pageIndex) const;
+        void insertPages(int pageIndex, int count);
+        // Deletes trailing pages without data (at least minPages after the first recorded page);
+        // answers the document's page count.
+        int deleteTrailingEmptyPages(int minPages, goxDocumentHelper* documentHelper);
+        // An empty entry for the page (a page of a reused document).
+        void addEmptyPage(int pageIndex) { fPages[pageIndex]; }
+
+        std::map<int, ColumnMap> fPages;
+        ItemColumnLocation* fColumnLocator;  // not owned
+        // The scan of recordItem visits every page from the first instead of starting at the
+        // instance's first page (the same answer, for comparison).
+        bool fScanFromFirstPage = false;
+
+    private:
+        using Instance = std::pair<std::wstring, long>;
+        struct InstanceHash {
+            size_t operator()(const Instance& instance) const
+            {
+                return std::hash<std::wstring>()(instance.first) * 31 + std::hash<long>()(instance.second);
+            }
+        };
+        void append(int page, double columnLeft, const MountedSection& entry);
+        // Per section instance a page at or before the first page holding one of its entries:
+        // nothing earlier can take part in the scan of recordItem.
+        std::unordered_map<Instance, int, InstanceHash> fFirstInstancePage;
+    };
+
+    // The state of column balancing; cleared with the engine.
+    class ColumnBalanceControl {
+    public:
+        bool fPreMountBalance = false;
+        bool fPostMountBalance = false;
+        bool fBottomBracketed = false;
+        bool fBalanceFinished = false;
+        bool fSpecifiedStart = false;
+        bool fLowestBottomSet = false;
+        double fFailedBottom = 0;
+        double fFittingBottom = 0;
+        double fBalanceBottom = 0;
+        double fLowestBalanceBottom = 0;
+        int fAttempts = 0;
+        std::wstring fRestartSectionID;
+        goxKOVAObjectRef fRestartObject;
+        std::wstring fRestartMountSource;
+        bool fRestartMount = false;
+        goxLocation fRestartLocation;
+        int fColumnToBalanceFrom = 0;
+        int fPageToBalanceFrom = 0;
+        int fBalanceStartPageIndex = 0;
+        std::wstring fFirstObjectID;
+    };
+
+    // The value names the engine answers to event handler scripts.
+    static const std::wstring PARENTSECTION_OBJECTTYPE;
+    static const std::wstring PARENTSECTION_OBJECT_ID;
+    static const std::wstring TOPSECTION_OBJECTTYPE;
+    static const std::wstring TOPSECTION_OBJECT_ID;
+
+    // Opens the publication template and, unless in place mode, the actual document (a local
+    // copy "AutoPageTemp.indd" becomes the destination); registers with the event hub.
+    goxAutoPlaceHandler2(Params params, bool placeMode, goxDocument* destDoc, int destDocPageID);
+    ~goxAutoPlaceHandler2() override;
+    goxAutoPlaceHandler2(const goxAutoPlaceHandler2&) = delete;
+    goxAutoPlaceHandler2& operator=(const goxAutoPlaceHandler2&) = delete;
+
+    // Events raised while the engine runs; ignored here.
+    void update(Subject* subject) override;
+    // Values for event handler scripts; none are answered here.
+    std::pair<bool, std::wstring> getValue(const std::wstring& name) const override;
+
+    // The run: preparation, mounts, justification, trailing pages and save positions,
+    // afterAutopage, the parts written to the server; answers the result text.
+    std::wstring perform();
+
+    const Params& getParams() const { return fParams; }
+
+private:
+    // The log category of the engine's traces.
+    static constexpr const char* kAutopageCategory = "goxAutopage";
+
+    void prepareToPerform(bool flowFromPageTop);
+    // Mounts the request's entries; mounts nothing here.
+    void performMounts(goxMount::JustifyOption& option);
+
+    void setDestDocPageID(long pageIndex);
+    // Records a mounted or split item; a reflow that ran into other content is noted, and a save
+    // position on the item's page is dropped.
+    void recordMountedItem(const goxPageItem* item, bool balancing);
+
+    bool isValidSaveDocPos(long pageIndex) const;
+    void addSaveDocPos(long pageIndex);
+    void handleSaveDocToDB();
+    // Writes one part of the paginated document; false when the server refused it.
+    bool writePart(goxDocument& part, bool reuse, bool reflow, const SectionData* section);
+    // The versions of the IDs into fVersionDetails and the place data; false, with nothing kept,
+    // when a version's detail could not be fetched.
+    bool setVersions(const std::vector<std::wstring>& versionIDs);
+
+    Params fParams;
+    goxVersionDetail fVersionDetail;
+    std::unique_ptr<goxCachedDoc> fPubTemplate;
+    goxPlaceData fPlaceData;
+    goxPagePlaceData fPagePlaceData;
+    std::unique_ptr<goxCachedDoc> fActualDoc;
+    goxDocument fOwnDestDoc;
+    goxDocument& fDestDoc;
+    ItemColumnLocation fItemColumnLocation;
+    PageMountRecord fMountRecord;
+    goxCachedDoc::RefreshSuppress fRefreshSuppress;
+    double fLastGap = -1.0;
+    bool fPlaceMode = false;
+    bool fObjectContinues = false;
+    bool fContinuing = false;
+    std::wstring fPublicationTypeID;
+    std::wstring fVersionTypeID;
+    std::wstring fSectionTypeID;
+    std::vector<goxVersionDetail> fVersionDetails;
+    std::map<std::wstring, std::set<std::wstring>> fLayerMapping;
+    ColumnBalanceControl fBalanceControl;
+    SectionData fCurrentSectionData;
+    std::vector<SectionData> fPageSectionData;
+    long fDestDocPageID = 0;
+    int fNthOnPage = 0;
+    int fColumn = 0;
+    int fNthInColumn = 0;
+    int fPageNumber = 0;
+    int fMountPhase = 0;
+    bool fLocationForced = false;
+    std::vector<long> fSaveDocPositions;
+    bool fPageChanged = false;
+    bool fColumnChanged = false;
+    long fChangePage = 0;
+    bool fNewPageAfterMount = false;
+    bool fNewColumnAfterMount = false;
+    bool fBoundaryReached = false;
+    bool fPageAddedByAutoPlace = false;
+    std::map<goxKOVAObjectRef, goxKOVAObjectRef> fTopSectionCache;
+    // The versions to place with could not be fetched: nothing is mounted or written.
+    bool fVersionsMissing = false;
+    // A part was not saved or not taken by the server: the working copy stays on disk.
+    bool fKeepWorkingCopy = false;
 };

@@ -22,22 +22,6 @@ size_t keepReply(char* data, size_t size, size_t count, void* text)
     return size * count;
 }
 
-// The sample server's object of that ID as it stands now (its control request that lists the
-// store); a null node when there is none.
-pugi::xml_node storedObject(pugi::xml_document& objects, const std::wstring& id)
-{
-    std::string text;
-    goxInterfaceUtils::CurlWrapper request("/_control/objects", "0xa7a00kKOVAErrorInDocumentTransfer", "demo objects");
-    request.addDownloadFunction(keepReply, &text, false);
-    if (!request.perform() || !objects.load_buffer(text.data(), text.size()))
-        return {};
-    const std::string wanted = goxKOVAStringUtils::toUTF8(id);
-    for (pugi::xml_node object : objects.document_element().children("object"))
-        if (wanted == object.attribute("id").value())
-            return object;
-    return {};
-}
-
 // One save of kind 3 under SEC1; prints what the server holds afterwards. Answers the object's ID
 // and revision, empty when the save failed.
 std::pair<std::wstring, int> saveOnce(goxDocument& document, const char* which)
@@ -75,6 +59,22 @@ std::pair<std::wstring, int> saveOnce(goxDocument& document, const char* which)
 }
 
 }  // namespace
+
+// The sample server's object of that ID as it stands now (its control request that lists the
+// store); a null node when there is none.
+pugi::xml_node storedObject(pugi::xml_document& objects, const std::wstring& id)
+{
+    std::string text;
+    goxInterfaceUtils::CurlWrapper request("/_control/objects", "0xa7a00kKOVAErrorInDocumentTransfer", "demo objects");
+    request.addDownloadFunction(keepReply, &text, false);
+    if (!request.perform() || !objects.load_buffer(text.data(), text.size()))
+        return {};
+    const std::string wanted = goxKOVAStringUtils::toUTF8(id);
+    for (pugi::xml_node object : objects.document_element().children("object"))
+        if (wanted == object.attribute("id").value())
+            return object;
+    return {};
+}
 
 bool saveDocumentDemo(goxDocument& document)
 {

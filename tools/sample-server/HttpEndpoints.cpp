@@ -78,29 +78,42 @@ std::string assetContent(const httplib::Request& req) {
     return out;
 }
 
+// A 404 page saying what is missing.
+void answerMissing(const std::string& missing, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1><p>" + missing +
+                        "</p></body></html>",
+                    "text/html");
+}
+
 // A file of the data folder, or a 404 page saying what is missing.
 void answerFile(const DataSet& data, const std::string& file, const std::string& missing, httplib::Response& res) {
     std::ifstream in(data.objects->folder() + "/" + file, std::ios::binary);
     if (!in) {
-        res.status = 404;
-        res.set_content("<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1><p>" + missing +
-                            "</p></body></html>",
-                        "text/html");
+        answerMissing(missing, res);
         return;
     }
     res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
                     "application/octet-stream");
 }
 
-// A catalogue asset of the object store: its file's bytes, or a 404 page when the file is
-// missing. False when the ID names no catalogue asset.
+// A catalogue asset of the object store: its bytes (a written document's, else its file's), or
+// a 404 page when they are missing. False when the ID names no catalogue asset.
 bool answerCatalogueAsset(const DataSet& data, const httplib::Request& req, httplib::Response& res) {
-    std::string file = data.objects->read([&](const pugi::xml_node root) {
-        return std::string(ObjectStore::findAsset(root, part(req, "nodeID")).attribute("file").value());
+    bool known = false;
+    std::string bytes;
+    const bool present = data.objects->read([&](const pugi::xml_node root) {
+        pugi::xml_node asset = ObjectStore::findAsset(root, part(req, "nodeID"));
+        known = asset && (!asset.attribute("file").empty() || !asset.attribute("storedIn").empty());
+        return known && ObjectStore::assetBytes(root, asset, data.objects->folder(), bytes);
     });
-    if (file.empty())
+    if (!known)
         return false;
-    answerFile(data, file, "The asset file is missing.", res);
+    if (!present) {
+        answerMissing("The asset file is missing.", res);
+        return true;
+    }
+    res.set_content(bytes, "application/octet-stream");
     return true;
 }
 

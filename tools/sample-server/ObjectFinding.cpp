@@ -175,7 +175,7 @@ std::string getPathsToObject(const pugi::xml_node& request, const DataSet& data,
     std::string context = retriever.child("contextID").text().get();
     std::string workspace = retriever.child("workspaceID").text().get();
     return data.objects->read([&](const pugi::xml_node root) {
-        pugi::xml_node object = ObjectStore::findObject(root, id, type);
+        pugi::xml_node object = ObjectStore::findDocumentObject(root, id, type);
         if (!object) {
             fault = {"soapenv:Client", "Unknown object " + id + ", " + type, ""};
             return std::string();

@@ -36,14 +36,6 @@ std::string attributesXml(const pugi::xml_node& node) {
     return out;
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // What one request asks for and where it reads.
 struct Reading {
     const DataSet& data;
@@ -152,9 +144,8 @@ std::vector<pugi::xml_node> valuesOf(const pugi::xml_node& object, const pugi::x
 
 std::string assetXml(const char* tag, const pugi::xml_node& asset, const std::string& refType,
                      const std::string& transformation, int form, const Reading& r) {
-    std::string path = r.folder + "/" + asset.attribute("file").value();
     std::string bytes;
-    bool present = readFile(path, bytes);
+    bool present = ObjectStore::assetBytes(r.root, asset, r.folder, bytes);
     // A document the client holds in the asset's current version is answered without content.
     auto held = r.known.find(asset.attribute("id").value());
     const bool current = held != r.known.end() && held->second == asset.attribute("version").value();
@@ -462,6 +453,8 @@ std::string getObjectList(const pugi::xml_node& request, const DataSet& data, co
             std::string id = childText(retriever, "objectID");
             std::string type = retriever.attribute("objectTypeID").value();
             pugi::xml_node object = index.find(id, type);
+            if (!object && type == "GOXDocument")
+                object = ObjectStore::writtenDocument(index.find(id, ""));
             // An asset object answers with its own current file: what relinking asks for.
             pugi::xml_node file = !object && type == "Asset" ? ObjectStore::findAsset(root, id) : pugi::xml_node();
             if (file) {

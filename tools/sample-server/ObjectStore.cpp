@@ -1,6 +1,10 @@
 #include "ObjectStore.h"
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include "SoapServices.h"
 
 bool ObjectStore::load(const std::string& folder, std::string& error) {
     std::string path = folder + "/objects.xml";
@@ -57,4 +61,30 @@ pugi::xml_node ObjectStore::findAsset(const pugi::xml_node& root, const std::str
         if (id == n.attribute("id").value())
             return n;
     return {};
+}
+
+pugi::xml_node ObjectStore::writtenDocument(const pugi::xml_node& object) {
+    pugi::xml_node document = object.child("document");
+    return document && document.attribute("file") ? object : pugi::xml_node();
+}
+
+pugi::xml_node ObjectStore::findDocumentObject(const pugi::xml_node& root, const std::string& id,
+                                               const std::string& type) {
+    pugi::xml_node object = findObject(root, id, type);
+    if (!object && type == "GOXDocument")
+        object = writtenDocument(findObject(root, id, ""));
+    return object;
+}
+
+bool ObjectStore::assetBytes(const pugi::xml_node& root, const pugi::xml_node& asset, const std::string& folder,
+                             std::string& bytes) {
+    if (!asset.attribute("storedIn").empty()) {
+        pugi::xml_node object = findObject(root, asset.attribute("storedIn").value(), "");
+        return object && base64Decode(object.child("document").text().get(), bytes);
+    }
+    std::ifstream in(folder + "/" + asset.attribute("file").value(), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }

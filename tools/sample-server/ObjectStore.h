@@ -39,6 +39,15 @@ public:
     // An empty type matches any type.
     static pugi::xml_node findObject(const pugi::xml_node& root, const std::string& id, const std::string& type);
     static pugi::xml_node findAsset(const pugi::xml_node& root, const std::string& id);
+    // A document object asked for as a "GOXDocument": the object of that type, else an object
+    // of that ID holding a document written to the server.
+    static pugi::xml_node findDocumentObject(const pugi::xml_node& root, const std::string& id,
+                                             const std::string& type);
+    static pugi::xml_node writtenDocument(const pugi::xml_node& object);
+    // The bytes of an asset: those of a document written to the server ("storedIn" names its
+    // object), else its file in the folder. False when there are none.
+    static bool assetBytes(const pugi::xml_node& root, const pugi::xml_node& asset, const std::string& folder,
+                           std::string& bytes);
 
 private:
     mutable std::mutex mutex;

@@ -294,6 +294,34 @@ void keepPageDetail(pugi::xml_node document, const pugi::xml_node& page) {
     }
 }
 
+// A written document becomes the object's document asset (the asset of the object's ID, whose
+// bytes are those written), so that it can be opened and downloaded like any other.
+void keepDownloadable(pugi::xml_node root, pugi::xml_node object, const std::string& name,
+                      const std::string& revision) {
+    const std::string id = object.attribute("id").value();
+    pugi::xml_node asset = ObjectStore::findAsset(root, id);
+    if (!asset) {
+        asset = root.append_child("asset");
+        asset.append_attribute("id") = id.c_str();
+    }
+    for (const char* key : {"type", "name", "version", "editDate", "storedIn"})
+        if (!asset.attribute(key))
+            asset.append_attribute(key);
+    asset.remove_attribute("file");
+    asset.attribute("type") = "GOXDocument";
+    asset.attribute("name") = name.c_str();
+    asset.attribute("version") = revision.c_str();
+    asset.attribute("editDate") = "01.01.2027 00:00:00";
+    asset.attribute("storedIn") = id.c_str();
+    pugi::xml_node ref = object.find_child_by_attribute("assetRef", "refType", "ref.document");
+    if (!ref) {
+        ref = object.append_child("assetRef");
+        ref.append_attribute("refType") = "ref.document";
+        ref.append_attribute("asset");
+    }
+    ref.attribute("asset") = id.c_str();
+}
+
 std::string writeObject(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault& fault) {
     pugi::xml_node d = checkedDetail(request, fault);
     if (!d)
@@ -411,6 +439,8 @@ std::string documentWrite(const pugi::xml_node& request, const DataSet& data, co
         if (!object.attribute("revision"))
             object.append_attribute("revision");
         object.attribute("revision") = revision.c_str();
+        if (withFile)
+            keepDownloadable(root, object, text(d, "name"), revision);
         return "OK";
     });
     return xmlElement("documentWriteReturn", status);

@@ -1,0 +1,255 @@
+#pragma once
+// Stand-in documents for the pagination run: the sample paginated document that the sample
+// server serves as "APD1" (four pages of two columns, frames of the sections SEC1 and APS1
+// carrying their section, nth in section and mount object), built here the way it was authored;
+// the sample server running on a copy of the data set whose publication PUB1 serves a
+// publication template; a test peer that reaches the engine's members.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "goxAutoPlaceHandler2.h"
+#include "goxBase64Utils.h"
+#include "goxCachedDoc.h"
+#include "goxDBInterface.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxPageFactory.h"
+#include "host/Geometry.h"
+#include "host/LayoutModel.h"
+#include "indesign/logicCode/PlaceTagDocs.h"
+#include "goxCachedDocHelper.h"
+#include "inKOVACachedDocHelper.h"
+#include "inKOVADocumentHelper.h"
+#include "inKOVALogicUtils.h"
+#include "inKOVAPageFactory.h"
+#include "inKOVAPageItemHelper.h"
+#include "support/DataSetCopy.h"
+#include "support/SampleServerProcess.h"
+#include "support/TempHome.h"
+
+// Reaches the engine's members for the tests.
+class goxAutoPlaceHandler2TestPeer {
+public:
+    using Engine = goxAutoPlaceHandler2;
+    static Engine::PageMountRecord& record(Engine& e) { return e.fMountRecord; }
+    static Engine::ItemColumnLocation& locator(Engine& e) { return e.fItemColumnLocation; }
+    static std::vector<long>& positions(Engine& e) { return e.fSaveDocPositions; }
+    static std::vector<Engine::SectionData>& pageSections(Engine& e) { return e.fPageSectionData; }
+    static Engine::SectionData& currentSection(Engine& e) { return e.fCurrentSectionData; }
+    static goxPlaceData& placeData(Engine& e) { return e.fPlaceData; }
+    static goxDocument& destination(Engine& e) { return e.fDestDoc; }
+    static long& destPage(Engine& e) { return e.fDestDocPageID; }
+    static int& pageNumber(Engine& e) { return e.fPageNumber; }
+    static bool& locationForced(Engine& e) { return e.fLocationForced; }
+    static bool& continuing(Engine& e) { return e.fContinuing; }
+    static bool& pageAdded(Engine& e) { return e.fPageAddedByAutoPlace; }
+    static std::pair<int, int> counts(const Engine& e) { return {e.fNthOnPage, e.fNthInColumn}; }
+    static bool boundaryReached(const Engine& e) { return e.fBoundaryReached; }
+    static bool hasTemplate(const Engine& e) { return e.fPubTemplate != nullptr; }
+    static const std::vector<goxVersionDetail>& versions(const Engine& e) { return e.fVersionDetails; }
+    static bool isValidSaveDocPos(const Engine& e, long page) { return e.isValidSaveDocPos(page); }
+    static void handleSaveDocToDB(Engine& e) { e.handleSaveDocToDB(); }
+    static void recordMountedItem(Engine& e, const goxPageItem* item) { e.recordMountedItem(item, false); }
+    static void setDestDocPageID(Engine& e, long page) { e.setDestDocPageID(page); }
+};
+
+namespace autopagedocs {
+
+using namespace host;
+
+// One mounted frame of the sample document: page, column, top and height in points from the
+// column top, the section instance and the product it shows.
+struct MountedFrame {
+    int page;
+    size_t column;
+    double top;
+    double height;
+    const wchar_t* section;
+    unsigned long nth;
+    const wchar_t* product;
+    const char16_t* text;
+};
+
+inline const std::vector<MountedFrame>& sampleFrames()
+{
+    static const std::vector<MountedFrame> frames = {
+        {0, 0, 0, 200, L"SEC1", 1, L"P100", u"X100 Camera"},
+        {0, 1, 0, 60, L"SEC1", 2, L"P101", u"X200 Camera"},
+        {0, 1, 66, 140, L"SEC1", 2, L"P101", u"The X200 with a fast autofocus."},
+        {0, 1, 220, 150, L"SEC1", 3, L"P102", u"X300 Camera"},
+        {1, 0, 0, 180, L"SEC1", 3, L"P102", u"The X300 continues."},
+        {1, 1, 0, 120, L"APS1", 1, L"P104", u"Camera Bag"},
+        {2, 0, 0, 100, L"APS1", 2, L"P105", u"Lens Cap"},
+        {2, 0, 110, 160, L"APS1", 3, L"P106", u"Tripod"},
+        {3, 0, 0, 90, L"APS1", 4, L"P107", u"Filter Set"},
+    };
+    return frames;
+}
+
+class AutopageTest : public placetags::PlaceTagTest {
+public:
+    using Peer = goxAutoPlaceHandler2TestPeer;
+    // The sample server's running copy of its objects.
+    static std::string sServerObjects() { return sServer->objects(); }
+
+protected:
+    static void SetUpTestSuite()
+    {
+        sHome = new TempHome;
+        std::filesystem::create_directories(sHome->processFolder());
+        sData = new kovatest::DataSetCopy;
+        // The run needs a publication template of its version's publication: PUB1 serves the
+        // sample publication template unless the data set gives it one of its own.
+        std::ifstream in(sData->path() + "/objects.xml");
+        const std::string objects((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (objects.find("refType=\"varlo.publicationMasterDocument\"") == std::string::npos)
+            sData->edit("objects.xml", "    <child id=\"V-200\" type=\"Version\"/>\n",
+                        "    <child id=\"V-200\" type=\"Version\"/>\n"
+                        "    <assetRef refType=\"varlo.publicationMasterDocument\" asset=\"D4\"/>\n");
+        kovatest::SampleServerProcess::Options options;
+        options.dataDir = sData->path();
+        sServer = new kovatest::SampleServerProcess(options);
+        ASSERT_TRUE(sServer->running());
+        login();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sServer;
+        sServer = nullptr;
+        delete sData;
+        sData = nullptr;
+        delete sHome;
+        sHome = nullptr;
+    }
+    static void login()
+    {
+        const std::string password = goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4);
+        ASSERT_TRUE(goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(sServer->httpServer()), L"demo",
+                                                       password, L"", 0, L"", ""));
+    }
+    void SetUp() override
+    {
+        PlaceTagTest::SetUp();
+        fFactoryBefore = goxPageFactory::install(&inKOVAPageFactory::instance());
+        fCachedBefore = goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+        sServer->reset();
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        std::filesystem::create_directories(documentsFolder());
+        session.clearAlerts();
+    }
+    void TearDown() override
+    {
+        goxCachedDoc::flushCache();
+        goxKOVAUtils::flushScheduledCommands();
+        std::error_code ec;
+        std::filesystem::remove_all(documentsFolder(), ec);
+        goxCachedDocHelper::Factory::install(fCachedBefore);
+        goxPageFactory::install(fFactoryBefore);
+        PlaceTagTest::TearDown();
+    }
+
+    static std::string documentsFolder() { return goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()); }
+    // The files of the documents folder, by name.
+    static std::vector<std::string> savedFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(documentsFolder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string alertsText()
+    {
+        std::string all;
+        for (const host::AlertRecord& alert : host::Session::current().alerts())
+            all += goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(alert.text)) + "\n";
+        return all;
+    }
+    static int calls(const std::string& operation) { return sServer->count("op " + operation); }
+
+    // Gives the document `count` pages of two columns (margins 36; columns 36..296 and 316..576
+    // from the page's left edge).
+    static void twoColumnPages(Database* d, int count)
+    {
+        inKOVADocumentHelper helper(d->GetRootRef());
+        if (helper.getNumPages() < count) {
+            ASSERT_TRUE(helper.insertPages(static_cast<unsigned long>(count - helper.getNumPages()), 0));
+        }
+        const PageList* pages = d->query<PageList>(d->GetRootUID());
+        change([&] {
+            for (int32_t i = 0; i < pages->GetPageCount(); ++i)
+                d->modify<Columns>(pages->GetNthPageUID(i))->edges = {0, 260, 280, 540};
+        });
+    }
+    // A text frame of the text on the page's column (top and height from the column top), on
+    // "Layer 1"; pasteboard coordinates are turned into those of the page's spread.
+    UID columnFrame(Database* d, int page, size_t column, double top, double height, const std::u16string& text)
+    {
+        goxPagePlaceData model;
+        EXPECT_TRUE(inKOVADocumentHelper(d->GetRootRef()).getBasicPagePlaceData(model, page));
+        const goxColumnData& c = model.fColumns.at(column);
+        const PMRect pasteboard(c.fLeft, c.fTop + top, c.fRight, c.fTop + top + height);
+        const UID spread = d->query<SpreadList>(d->GetRootUID())->GetNthSpreadUID(model.fSpreadIndex);
+        const PMRect inner = d->query<Geometry>(spread)->GetInnerToPasteboardMatrix().inverse().transform(pasteboard);
+        const UID uid = TextFrames::CreateTextFrame(UIDRef(d, spreadLayer(*d, model.fSpreadIndex)), inner, 1);
+        EXPECT_NE(uid, kInvalidUID);
+        auto command = d->query<TextModelCmds>(TextFrames::storyOf(*d, uid))
+                           ->InsertCmd(UIDRef(d, TextFrames::storyOf(*d, uid)), 0, text);
+        EXPECT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+        return uid;
+    }
+    // Marks the frame as mounted: its product in V-100, the section instance and mount object.
+    void mounted(Database* d, UID uid, const std::wstring& section, unsigned long nth, const std::wstring& product)
+    {
+        goxKOVAPageItemDataHolder data;
+        data.objectRef = goxKOVAObjectRef(product, L"Product");
+        data.appliedVersions.insert(L"V-100");
+        data.masterVersionObjectID = L"V-100";
+        inKOVAPageItemHelper(UIDRef(d, uid)).setKOVAPageItemData(data);
+        std::vector<goxPageItem*> frames;
+        std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(UIDRef(d, uid));
+        frames.push_back(item.get());
+        inKOVADocumentHelper(d->GetRootRef()).markPlacedItems(goxPlaceData(), frames, {});
+        goxKOVAPlaceDataHolder place;
+        place.object = goxKOVAObjectRef(product, L"Product");
+        place.sectionObjectID = section;
+        place.sectionNth = nth;
+        place.autopageMountObject = goxKOVAObjectRef(product, L"Product");
+        EXPECT_TRUE(inKOVAPageItemHelper::setPlaceDataHolder(UIDRef(d, uid), place));
+    }
+    // The sample paginated document, built into the test's document.
+    std::vector<UID> buildSampleDocument()
+    {
+        twoColumnPages(db, 4);
+        std::vector<UID> frames;
+        for (const MountedFrame& f : sampleFrames()) {
+            frames.push_back(columnFrame(db, f.page, f.column, f.top, f.height, f.text));
+            mounted(db, frames.back(), f.section, f.nth, f.product);
+        }
+        return frames;
+    }
+
+    // A request reusing the document, with a login and what it names to take out.
+    static std::wstring request(const std::wstring& attributes, const std::wstring& children = L"")
+    {
+        return L"<autopage2 V=\"V-100\" processInternalID=\"JOB1\" " + attributes + L"><setup dbIP=\"" +
+               goxKOVAStringUtils::fromUTF8(sServer->httpServer()) + L"\" user=\"demo\" pass=\"demo\"/>" + children +
+               L"</autopage2>";
+    }
+
+    static inline TempHome* sHome = nullptr;
+    static inline kovatest::DataSetCopy* sData = nullptr;
+    static inline kovatest::SampleServerProcess* sServer = nullptr;
+
+private:
+    goxPageFactory::Implementation* fFactoryBefore = nullptr;
+    goxCachedDocHelper::Factory::Implementation* fCachedBefore = nullptr;
+};
+
+}  // namespace autopagedocs

@@ -1,0 +1,660 @@
+// The pagination run over stand-in documents and the sample server: a served paginated document
+// reused, the named frames taken out, the place to go on found, the result written back to the
+// server; place mode; trailing pages and save positions; the writeback setting; the parts cut at
+// the save positions and written under their sections; and what happens when a copy, a file
+// save, a server write or a version lookup fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "AutopageDocs.h"
+#include "goxLog.h"
+#include "goxLogConfigReader.h"
+#include "goxVersionInterface.h"
+#include "goxXMLElement.h"
+#include "goxPageItemIterator.h"
+#include "host/DocumentCommands.h"
+#include "support/CachedLog.h"
+#include "support/LogicEventDoubles.h"
+
+namespace goxAutoPlaceHandler2Test {
+
+using namespace host;
+using autopagedocs::AutopageTest;
+using Engine = goxAutoPlaceHandler2;
+using Params = goxAutoPlaceHandler2::Params;
+
+const char* const kSampleFile = KOVA_SOURCE_DIR "/samples/server/templates/PaginatedCatalogue.indd";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The sample server's running copy of one object.
+pugi::xml_node storedObject(pugi::xml_document& doc, const std::string& text, const std::string& id)
+{
+    doc.load_buffer(text.data(), text.size());
+    for (pugi::xml_node object : doc.document_element().children("object"))
+        if (id == object.attribute("id").value())
+            return object;
+    return {};
+}
+
+// The log's dynamic setting for as long as it lives.
+class DynamicSetting {
+public:
+    DynamicSetting(const std::string& name, const std::string& value) : fName(name)
+    {
+        goxXMLElement element;
+        element.parseHierarchy(L"<goxDynamicConfig name=\"" + goxKOVAStringUtils::fromUTF8(name) + L"\" value=\"" +
+                               goxKOVAStringUtils::fromUTF8(value) + L"\"/>");
+        goxLogConfigReader(*goxLog::it()).startElement(element.getElementName(), element);
+    }
+    ~DynamicSetting() { goxLog::it()->removeDynamicConfigSetting(fName); }
+
+private:
+    std::string fName;
+};
+
+// The documents the server keeps under a section: "name (pages)" of each child written there.
+std::vector<std::string> documentsUnder(const std::string& section)
+{
+    pugi::xml_document doc;
+    const std::string text = AutopageTest::sServerObjects();
+    doc.load_buffer(text.data(), text.size());
+    std::vector<std::string> out;
+    pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node object : root.children("object")) {
+        if (section != object.attribute("id").value())
+            continue;
+        for (pugi::xml_node child : object.children("child"))
+            for (pugi::xml_node written : root.children("object"))
+                if (std::string(written.attribute("id").value()) == child.attribute("id").value() &&
+                    written.child("document"))
+                    out.push_back(std::string(written.attribute("name").value()) + " (" +
+                                  written.child("document").attribute("pages").value() + ")");
+    }
+    return out;
+}
+
+class Autopage : public AutopageTest {
+protected:
+    // The (place data) section instances of the document's frames, page by page.
+    static std::vector<std::string> framesOf(goxDocument& document)
+    {
+        std::vector<std::string> out;
+        const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+        forEachPageItem(goxPageFactory::createPageItemIterator(filter, &document), [&](std::unique_ptr<goxPageItem>& item) {
+            const goxKOVAPlaceDataHolder holder = item->getPlaceDataHolder();
+            out.push_back(std::to_string(item->getHelper()->getPageIndex()) + ":" +
+                          goxKOVAStringUtils::toUTF8(holder.sectionObjectID) + "/" + std::to_string(holder.sectionNth));
+        });
+        return out;
+    }
+    // The sample document as the server serves it now, opened from a download.
+    std::unique_ptr<goxCachedDoc> downloaded(const std::wstring& id)
+    {
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        std::unique_ptr<goxCachedDoc> doc = goxCachedDoc::Factory::open(
+            goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(), goxKOVAObjectRef(id, L"GOXDocument"),
+            goxCachedDoc::Factory::Template);
+        if (!doc || !doc->getHelper()) {
+            ADD_FAILURE() << "no document " << alertsText();
+            return nullptr;
+        }
+        return doc;
+    }
+};
+
+TEST_F(Autopage, TheSampleDocumentIsTheOneBuiltHere)
+{
+    buildSampleDocument();
+    const std::string path = documentsFolder() + "/PaginatedCatalogue.indd";
+    ASSERT_TRUE(inKOVADocumentHelper(db->GetRootRef()).saveDocumentAs(goxKOVAStringUtils::fromUTF8(path), false));
+    if (std::getenv("KOVA_WRITE_SAMPLES"))
+        std::filesystem::copy_file(path, kSampleFile, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(readFile(path), readFile(kSampleFile)) << "run with KOVA_WRITE_SAMPLES=1 to write the sample again";
+}
+
+TEST_F(Autopage, AReusedDocumentLosesTheNamedFramesAndGoesBackToItsParent)
+{
+    std::unique_ptr<goxCachedDoc> sample = downloaded(L"APD1");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(framesOf(*sample).size(), autopagedocs::sampleFrames().size());
+    sample.reset();
+
+    kovatest::EventObserverDouble events;
+    std::vector<std::pair<int, int>> raised;  // event and page
+    events.action = [&](goxKOVALogicEvent& hub) {
+        if (hub.getEvent() == goxKOVALogicEvent::kBeforeUnmount || hub.getEvent() == goxKOVALogicEvent::kAfterAutopage)
+            raised.push_back({hub.getEvent(), hub.getPage()});
+    };
+    Engine engine(Params(request(L"actualDocID=\"APD1\"",
+                                 L"<unmount sectionID=\"SEC1\" object=\"P101\" objectType=\"Product\"/>")),
+                  false, nullptr, 0);
+    ASSERT_TRUE(Peer::hasTemplate(engine));
+    const std::wstring result = engine.perform();
+    EXPECT_NE(result.find(L"<autopage2 "), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    // One part, the whole document: the next run starts after its last page.
+    EXPECT_NE(result.find(L"firstPage=\"5\""), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    // Both frames of the object were on page 0; the start is where the first of them stood.
+    EXPECT_EQ(raised, (std::vector<std::pair<int, int>>{{goxKOVALogicEvent::kBeforeUnmount, 0},
+                                                        {goxKOVALogicEvent::kAfterAutopage, 0}}));
+
+    pugi::xml_document objects;
+    pugi::xml_node apd1 = storedObject(objects, sServer->objects(), "APD1");
+    EXPECT_STREQ(apd1.attribute("revision").value(), "2");
+    EXPECT_EQ(calls("documentWrite"), 1);
+    // The working copy and the part's file are gone.
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_TRUE(savedFiles().empty()) << savedFiles().front();
+
+    std::unique_ptr<goxCachedDoc> back = downloaded(L"APD1");
+    ASSERT_NE(back, nullptr);
+    const std::vector<std::string> frames = framesOf(*back);
+    EXPECT_EQ(frames.size(), autopagedocs::sampleFrames().size() - 2);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "0:SEC1/2"), 0);
+
+    // Placing goes on at the top of the second column of page 1, after one instance on the page
+    // and none in the column, with the version of the frames taken out.
+    goxPagePlaceData page;
+    ASSERT_TRUE(back->getHelper()->getBasicPagePlaceData(page, 0));
+    const goxLocation start = Peer::placeData(engine).destLocation;
+    EXPECT_DOUBLE_EQ(start.x, page.fColumns[1].fLeft);
+    EXPECT_DOUBLE_EQ(start.y, page.fColumns[1].fTop);
+    EXPECT_EQ(Peer::destPage(engine), 0);
+    EXPECT_EQ(Peer::counts(engine), std::make_pair(1, 0));
+    ASSERT_EQ(Peer::versions(engine).size(), 1u);
+    EXPECT_EQ(Peer::versions(engine).front().versionID, L"V-100");
+}
+
+TEST_F(Autopage, SectionDataFromTheServer)
+{
+    const goxVersionDetail version = goxVersionInterface::it()->getVersionDetail(L"V-100");
+    const Engine::SectionData section(version, goxKOVAObjectRef(L"SEC1", L"PublicationSection"),
+                                      Params::Mount::kSection);
+    EXPECT_FALSE(section.empty());
+    EXPECT_EQ(section.fSectionName, L"Cameras section");
+    EXPECT_EQ(section.fSection, goxKOVAObjectRef(L"SEC1", L"PublicationSection"));
+    EXPECT_EQ(section.fMinPages, 2);
+
+    // An object placed at a location mounts its children.
+    const Engine::SectionData placed(version, goxKOVAObjectRef(L"APS1", L"PublicationSection"), Params::Mount::kPlace);
+    EXPECT_TRUE(placed.fSection.empty());
+    EXPECT_EQ(placed.fObjects, (std::vector<goxKOVAObjectRef>{goxKOVAObjectRef(L"APD1", L"GOXDocument")}));
+
+    kovatest::CachedLog log;
+    const Engine::SectionData missing(version, goxKOVAObjectRef(L"NOSUCH", L"PublicationSection"),
+                                      Params::Mount::kSection);
+    EXPECT_FALSE(missing.empty());
+    EXPECT_TRUE(missing.fObjects.empty());
+    EXPECT_TRUE(missing.fSectionName.empty());
+    EXPECT_EQ(log.count("Section info status"), 1u);
+}
+
+TEST_F(Autopage, WhereAReusedDocumentGoesOn)
+{
+    goxPagePlaceData page;
+    {
+        std::unique_ptr<goxCachedDoc> sample = downloaded(L"APD1");
+        ASSERT_NE(sample, nullptr);
+        ASSERT_TRUE(sample->getHelper()->getBasicPagePlaceData(page, 0));
+    }
+    const goxColumnData& first = page.fColumns[0];
+    const goxColumnData& second = page.fColumns[1];
+    const std::wstring unmount = L"<unmount sectionID=\"SEC1\" object=\"P101\" objectType=\"Product\"/>";
+    struct Case {
+        const char* name;
+        std::wstring attributes, children;
+        double x, y;
+    } cases[] = {
+        // Nothing taken out: below the lowest item of the rightmost column of the first page.
+        {"after what stays", L"actualDocID=\"APD1\"", L"", second.fLeft, second.fTop + 220 + 150},
+        {"where the frames taken out began", L"actualDocID=\"APD1\"", unmount, second.fLeft, second.fTop},
+        {"from the page top", L"actualDocID=\"APD1\" flowFromPageTop=\"1\"", unmount, first.fLeft, first.fTop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DynamicSetting writeback("goxAutopage:writeback", "1");
+        Engine engine(Params(request(c.attributes, c.children)), false, nullptr, 0);
+        engine.perform();
+        EXPECT_EQ(Peer::destPage(engine), 0);
+        EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.x, c.x);
+        EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.y, c.y);
+    }
+    EXPECT_EQ(calls("documentWrite"), 0);
+    // The working copy stays on disk with the parts.
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "AutoPageTemp.indd"}));
+}
+
+TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
+{
+    // A document of the caller with content on page 0 only, its pages 1-5 recorded empty.
+    struct Case {
+        const char* name;
+        std::wstring attributes;
+        bool section, pageAdded;
+        int minPages;
+        int pagesAtEnd;
+        std::vector<long> positions;  // at afterAutopage
+        std::wstring firstPage;
+    } cases[] = {
+        {"trailing pages deleted", L"", true, false, 2, 2, {2}, L"firstPage=\"3\""},
+        {"no section mounted", L"", false, false, 2, 6, {6}, L"firstPage=\"7\""},
+        {"a position after the last unsplit page", L"", false, false, 1, 6, {1, 6}, L"firstPage=\"7\""},
+        {"a page added by object auto-place", L"", true, true, 2, 6, {6}, L"firstPage=\"7\""},
+        {"before a page", L"beforePageInternalID=\"77\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},
+        {"applying changes", L"actionType=\"ApplyChangesCommand\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},
+        {"a reflow boundary", L"reflowBoundaryPage=\"2\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database* d = session.newDocument();
+        twoColumnPages(d, 6);
+        mounted(d, columnFrame(d, 0, 0, 0, 100, u"X100"), L"SEC1", 1, L"P100");
+        goxDocument destination(new inKOVADocumentHelper(d->GetRootRef()));
+        ASSERT_TRUE(destination.getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+        Engine engine(Params(L"<autopage2 V=\"V-100\" " + c.attributes + L"/>"), false, &destination, 0);
+        Peer::currentSection(engine).fEmpty = !c.section;
+        Peer::currentSection(engine).fMinPages = c.minPages;
+        Peer::pageAdded(engine) = c.pageAdded;
+        for (int p = 1; p < 6; ++p)
+            Peer::record(engine).addEmptyPage(p);
+        int pagesAtEnd = -1;
+        std::vector<long> positions;
+        kovatest::EventObserverDouble events;
+        events.action = [&](goxKOVALogicEvent& hub) {
+            if (hub.getEvent() != goxKOVALogicEvent::kAfterAutopage)
+                return;
+            pagesAtEnd = destination.getHelper()->getNumPages();
+            positions = Peer::positions(engine);
+        };
+        DynamicSetting writeback("goxAutopage:writeback", "1");
+        const std::wstring result = engine.perform();
+        EXPECT_EQ(pagesAtEnd, c.pagesAtEnd);
+        EXPECT_EQ(positions, c.positions);
+        EXPECT_NE(result.find(c.firstPage), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+        EXPECT_FALSE(destination.getHelper()) << "the run closes its destination";
+    }
+}
+
+TEST_F(Autopage, APageWithoutColumnsStartsAtItsMargins)
+{
+    const PageList* pages = db->query<PageList>(db->GetRootUID());
+    change([&] { db->modify<Columns>(pages->GetNthPageUID(0))->edges.clear(); });
+    goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+    goxSpaceUsageModel::PageInfo info;
+    ASSERT_TRUE(destination.getHelper()->getPageInfo(info, 0));
+    ASSERT_TRUE(info.fColumns.empty());
+    ASSERT_TRUE(destination.getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+    DynamicSetting writeback("goxAutopage:writeback", "1");
+    Engine engine(Params(L"<autopage2 V=\"V-100\" flowFromPageTop=\"1\"/>"), false, &destination, 0);
+    engine.perform();
+    EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.x, info.fMargin.fLeft);
+    EXPECT_DOUBLE_EQ(Peer::placeData(engine).destLocation.y, info.fMargin.fTop);
+}
+
+TEST_F(Autopage, MountedItemsRecordedForTheEngine)
+{
+    twoColumnPages(db, 2);
+    const UID x = columnFrame(db, 0, 0, 0, 50, u"X"), y = columnFrame(db, 0, 0, 60, 40, u"Y"),
+              x2 = columnFrame(db, 0, 1, 50, 40, u"X again");
+    mounted(db, x, L"SEC1", 1, L"P100");
+    mounted(db, y, L"SEC1", 2, L"P101");
+    mounted(db, x2, L"SEC1", 1, L"P100");
+    for (const wchar_t* boundary : {L"1", L"0"}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(boundary));
+        goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+        // A reused document that could not be opened: the caller's document is paginated.
+        Engine engine(Params(L"<autopage2 V=\"V-100\" actualDocID=\"NOSUCH\" reflowBoundaryPage=\"" +
+                             std::wstring(boundary) + L"\"/>"),
+                      false, &destination, 0);
+        Peer::positions(engine) = {0, 1};
+        for (UID uid : {x, y, x2})
+            Peer::recordMountedItem(engine, inKOVALogicUtils::createPageItem(UIDRef(db, uid)).get());
+        // X ran into Y: that ends a reflow only.
+        EXPECT_EQ(Peer::boundaryReached(engine), std::wstring(boundary) == L"1");
+        EXPECT_EQ(Peer::positions(engine), (std::vector<long>{1})) << "the position on the items' page is dropped";
+    }
+}
+
+TEST_F(Autopage, PlaceModeLeavesTheDocumentToItsCaller)
+{
+    twoColumnPages(db, 3);
+    goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
+    // Place mode snaps to columns whatever the preference says.
+    const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    goxKOVAAppDataHolder noSnap = preferences;
+    noSnap.snapColumn = false;
+    goxKOVAUtils::setKOVAAppDataHolder(noSnap);
+    kovatest::EventObserverDouble events;
+    std::unique_ptr<Engine> placing = std::make_unique<Engine>(
+        Params(L"<autopage2 V=\"V-100\" firstPage=\"4\" actionType=\"PlaceCommand\"/>"), true, &destination, 1);
+    Engine& engine = *placing;
+    EXPECT_TRUE(Peer::placeData(engine).snapToColumn);
+    {
+        Engine paginating(Params(L"<autopage2 V=\"V-100\"/>"), false, &destination, 0);
+        EXPECT_FALSE(Peer::placeData(paginating).snapToColumn);
+    }
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    // Its request answers scripts while it lives.
+    EXPECT_EQ(goxKOVALogicEvent::it().getValue(L"actionType"), L"PlaceCommand");
+    const std::wstring result = engine.perform();
+    EXPECT_NE(result.find(L"firstPage=\"4\""), std::wstring::npos);
+    EXPECT_EQ(Peer::pageNumber(engine), 2);
+    EXPECT_TRUE(Peer::positions(engine).empty());
+    EXPECT_TRUE(Peer::record(engine).fPages.empty()) << "nothing prepared";
+    ASSERT_TRUE(destination.getHelper()) << "not closed";
+    EXPECT_EQ(destination.getHelper()->getNumPages(), 3);
+    EXPECT_EQ(events.seen, (std::vector<std::wstring>{L"afterAutopage"}));
+    EXPECT_EQ(calls("documentWrite"), 0);
+    placing.reset();
+    EXPECT_NE(goxKOVALogicEvent::it().getValue(L"actionType"), L"PlaceCommand") << "unregistered when it goes";
+}
+
+TEST_F(Autopage, NoVersionsNoTemplateNoDocument)
+{
+    // The run's version cannot be looked up: nothing is opened, mounted or written.
+    {
+        kovatest::CachedLog log;
+        ASSERT_TRUE(sServer->injectFault("getMapping", "kind=fault&string=down&times=1"));
+        Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+        engine.perform();
+        EXPECT_EQ(log.count("Autopage - the details of version V-100 could not be fetched"), 1u);
+        EXPECT_EQ(calls("documentWrite"), 0);
+    }
+    // The version of the frames taken out cannot be looked up.
+    {
+        goxDBInterface::it()->clearCache();
+        kovatest::CachedLog log;
+        Engine engine(Params(L"<autopage2 V=\"V-200\" actualDocID=\"APD1\"><setup dbIP=\"" +
+                             goxKOVAStringUtils::fromUTF8(sServer->httpServer()) +
+                             L"\" user=\"demo\" pass=\"demo\"/><unmount sectionID=\"SEC1\" object=\"P101\" "
+                             L"objectType=\"Product\"/></autopage2>"),
+                      false, nullptr, 0);
+        ASSERT_TRUE(sServer->injectFault("getMapping", "kind=fault&string=down&times=1"));
+        engine.perform();
+        EXPECT_EQ(log.count("Autopage - the details of version V-100 could not be fetched"), 1u);
+        EXPECT_TRUE(Peer::versions(engine).empty());
+        EXPECT_EQ(calls("documentWrite"), 0);
+        goxKOVAUtils::flushScheduledCommands();
+        EXPECT_TRUE(savedFiles().empty()) << "the working copy went as after any run";
+    }
+    // A document that cannot be opened: the run goes on as for a new document.
+    {
+        kovatest::CachedLog log;
+        Engine engine(Params(request(L"actualDocID=\"NOSUCH\"")), false, nullptr, 0);
+        EXPECT_TRUE(engine.getParams().fActualDocNotFound);
+        EXPECT_EQ(log.count("Actual document not found"), 1u);
+        engine.perform();
+        EXPECT_EQ(log.count("Dest document is invalid after autopage"), 1u);
+    }
+}
+
+TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
+{
+    const auto twoParts = [&](const std::wstring& attributes) {
+        sServer->reset();
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        Engine engine(Params(request(L"actualDocID=\"APD1\" " + attributes)), false, nullptr, 0);
+        Peer::positions(engine) = {2};
+        Peer::pageSections(engine).assign(2, Engine::SectionData());
+        Peer::pageSections(engine).resize(4, Engine::SectionData());
+        for (size_t i = 2; i < 4; ++i) {
+            Peer::pageSections(engine)[i].fEmpty = false;
+            Peer::pageSections(engine)[i].fSectionName = L"Accessories section";
+            Peer::pageSections(engine)[i].fDocStoreSectionID = L"APS1";
+        }
+        return engine.perform();
+    };
+    // The first part back to the reused document, the second under its section.
+    std::wstring result = twoParts(L"");
+    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"PaginatedCatalogue (2)", "3-Accessories section (2)"}));
+    EXPECT_NE(result.find(L"actualDocID=\"APD1\" firstPage=\"5\""), std::wstring::npos);
+    // A reflow goes on in the last part written: its first page and its new object.
+    result = twoParts(L"reflowBoundaryPage=\"1\"");
+    EXPECT_NE(result.find(L"actualDocID=\"DOC2\" firstPage=\"3\""), std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+
+    // A write the server refuses: reported in the result, the working copy kept on disk.
+    sServer->reset();
+    goxDBInterface::it()->clearCache();
+    goxCachedDoc::flushCache();
+    goxKOVAUtils::flushScheduledCommands();
+    std::error_code ec;
+    std::filesystem::remove_all(documentsFolder(), ec);
+    std::filesystem::create_directories(documentsFolder());
+    ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+    goxLog::it()->initialise();
+    goxLog::it()->startLogMonitoring();
+    {
+        Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+        result = engine.perform();
+    }
+    goxLog::it()->resetForTesting();
+    EXPECT_NE(result.find(L"Autopage - the server did not take 1-EmptySection"), std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "AutoPageTemp.indd"}));
+}
+
+// Saving a paginated document of the caller's (not reused) in parts.
+class SaveInParts : public Autopage {
+protected:
+    void SetUp() override
+    {
+        Autopage::SetUp();
+        twoColumnPages(db, 10);
+        destination = std::make_unique<goxDocument>(new inKOVADocumentHelper(db->GetRootRef()));
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        destination.reset();
+        Autopage::TearDown();
+    }
+    // The destination saved in the documents folder, as a run's working copy is.
+    void saved()
+    {
+        ASSERT_TRUE(destination->getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+    }
+    Engine& make(const std::wstring& attributes = L"")
+    {
+        engine = std::make_unique<Engine>(Params(L"<autopage2 V=\"V-100\" " + attributes + L"/>"), false,
+                                          destination.get(), 0);
+        return *engine;
+    }
+    // Section data naming the part by the section and storing it there.
+    static Engine::SectionData section(const std::wstring& id, const std::wstring& name)
+    {
+        Engine::SectionData data;
+        data.fEmpty = false;
+        data.fSectionName = name;
+        data.fDocStoreSectionID = id;
+        return data;
+    }
+    // Pages 0-3 filled by SEC1, 4-9 by APS1; cut at 4 and at the end.
+    void twoSections(Engine& e)
+    {
+        Peer::pageSections(e).assign(4, section(L"SEC1", L"Cameras section"));
+        Peer::pageSections(e).resize(10, section(L"APS1", L"Accessories section"));
+        Peer::positions(e) = {4, 10};
+    }
+    int pages() const { return destination->getHelper() ? destination->getHelper()->getNumPages() : -1; }
+
+    std::unique_ptr<goxDocument> destination;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(SaveInParts, TheWholeDocumentIsOnePartWithoutACopy)
+{
+    saved();
+    Engine& e = make();
+    Peer::pageSections(e).assign(10, section(L"SEC1", L"Cameras section"));
+    Peer::positions(e) = {10};
+    const size_t open = session.documents().size();
+    Peer::handleSaveDocToDB(e);
+    EXPECT_EQ(session.documents().size(), open) << "no copy was opened";
+    EXPECT_EQ(destination->getHelper()->getDocumentName(), L"1-Cameras section");
+    EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-Cameras section (10)"}));
+    EXPECT_EQ(pages(), 10);
+    // The section's detail lists it, and it can be downloaded as a document.
+    const goxKOVAObjectRef written = destination->getDocDataHolder().objectRef;
+    const Engine::SectionData sec1(goxVersionInterface::it()->getVersionDetail(L"V-100"),
+                                   goxKOVAObjectRef(L"SEC1", L"PublicationSection"), Params::Mount::kPlace);
+    EXPECT_NE(std::find(sec1.fObjects.begin(), sec1.fObjects.end(), written), sec1.fObjects.end());
+    std::unique_ptr<goxCachedDoc> back = downloaded(written.getObjectID());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getHelper()->getNumPages(), 10);
+}
+
+TEST_F(SaveInParts, PositionsFourAndTenOfTenPages)
+{
+    saved();
+    Engine& e = make();
+    twoSections(e);
+    Peer::destPage(e) = 7;
+    Peer::placeData(e).destLocation = goxLocation(100, 100);
+    Peer::handleSaveDocToDB(e);
+    goxKOVAUtils::flushScheduledCommands();
+    // The first part from a copy of pages 0-3, the rest from the destination, numbered on.
+    EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-Cameras section (4)"}));
+    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"5-Accessories section (6)"}));
+    EXPECT_EQ(pages(), 6);
+    EXPECT_EQ(destination->getHelper()->getPageNumber(0), 5);
+    EXPECT_EQ(Peer::destPage(e), 3);
+    EXPECT_EQ(Peer::positions(e), (std::vector<long>{6}));
+    EXPECT_EQ(Peer::pageSections(e).size(), 6u);
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"5-Accessories section", "AutoPageTemp.indd"}))
+        << "the copy's file went with it";
+}
+
+// With fewer page sections than the cut's pages the later positions still move with the cut.
+TEST_F(SaveInParts, ACutRenumbersWithoutPageSections)
+{
+    saved();
+    DynamicSetting writeback("goxAutopage:writeback", "1");
+    Engine& e = make();
+    Peer::positions(e) = {4, 10};
+    Peer::handleSaveDocToDB(e);
+    EXPECT_EQ(Peer::positions(e), (std::vector<long>{6}));
+    EXPECT_EQ(pages(), 6);
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "5-EmptySection", "AutoPageTemp.indd"}));
+}
+
+TEST_F(SaveInParts, ValidPositions)
+{
+    Engine& e = make();
+    struct Case {
+        std::vector<long> positions;
+        long index;
+        bool forced, continuing;
+        bool valid;
+    } cases[] = {
+        {{}, 1, false, false, false}, {{}, 2, false, false, true},  {{2}, 3, false, false, false},
+        {{2}, 4, false, false, true}, {{}, 1, true, false, true},   {{}, 2, false, true, false},
+        {{6, 2}, 3, false, false, false}, {{6, 2}, 5, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Peer::positions(e) = c.positions;
+        Peer::locationForced(e) = c.forced;
+        Peer::continuing(e) = c.continuing;
+        EXPECT_EQ(Peer::isValidSaveDocPos(e, c.index), c.valid);
+    }
+    Peer::positions(e) = {};
+    Engine placing(Params(L"<autopage2 V=\"V-100\"/>"), true, destination.get(), 0);
+    Peer::locationForced(placing) = true;
+    EXPECT_FALSE(Peer::isValidSaveDocPos(placing, 5)) << "never in place mode";
+}
+
+TEST_F(SaveInParts, NamesWithoutSectionAndFromHostileSections)
+{
+    saved();
+    kovatest::CachedLog log;
+    Engine& e = make();
+    Peer::positions(e) = {10};
+    Peer::handleSaveDocToDB(e);
+    EXPECT_EQ(destination->getHelper()->getDocumentName(), L"1-EmptySection");
+    EXPECT_EQ(log.count("Autopage - cannot save doc to db, no section to store into"), 1u);
+    EXPECT_EQ(calls("documentWrite"), 0);
+
+    // The whole name is made file-safe, so that nothing leaves the documents folder.
+    for (const wchar_t* name : {L"../Outside", L"A/B"}) {
+        Engine& again = make();
+        Peer::pageSections(again).assign(10, section(L"SEC1", name));
+        Peer::positions(again) = {10};
+        Peer::handleSaveDocToDB(again);
+    }
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-A_B", "1-EmptySection", "1-___Outside", "AutoPageTemp.indd"}));
+    EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-___Outside (10)", "1-A_B (10)"}));
+}
+
+TEST_F(SaveInParts, WritebackSavesThePartsAndWritesNothing)
+{
+    saved();
+    DynamicSetting writeback("goxAutopage:writeback", "1");
+    Engine& e = make();
+    twoSections(e);
+    Peer::handleSaveDocToDB(e);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(calls("documentWrite"), 0);
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-Cameras section", "5-Accessories section", "AutoPageTemp.indd"}));
+    EXPECT_EQ(pages(), 6);
+}
+
+TEST_F(SaveInParts, ACopyOrAFileThatCannotBeSavedIsNeverCutOff)
+{
+    // No copy: the destination was never saved, and saving it fails.
+    {
+        kovatest::CachedLog log;
+        Engine& e = make();
+        twoSections(e);
+        session.injectSaveFailure(SaveKind::Save, kFailure, u"disk full", 5);
+        Peer::handleSaveDocToDB(e);
+        EXPECT_EQ(log.count("Problem saving document - no document helper"), 1u);
+        EXPECT_EQ(pages(), 10) << "nothing cut off";
+        EXPECT_EQ(Peer::positions(e), (std::vector<long>{4, 10}));
+    }
+    // The part's file cannot be saved.
+    saved();
+    {
+        kovatest::CachedLog log;
+        Engine& e = make();
+        twoSections(e);
+        session.injectSaveFailure(SaveKind::SaveAs, kFailure, u"disk full");
+        Peer::handleSaveDocToDB(e);
+        EXPECT_EQ(log.count("Failed to save document as 1-Cameras section"), 1u);
+        EXPECT_EQ(pages(), 10);
+        EXPECT_EQ(calls("documentWrite"), 0);
+    }
+}
+
+TEST_F(SaveInParts, APartTheServerRefusesStaysOnDisk)
+{
+    saved();
+    kovatest::CachedLog log;
+    Engine& e = make();
+    twoSections(e);
+    ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+    Peer::handleSaveDocToDB(e);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(log.count("Autopage - the server did not take 1-Cameras section"), 1u);
+    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"5-Accessories section (6)"})) << "the rest goes on";
+    EXPECT_EQ(savedFiles(),
+              (std::vector<std::string>{"1-Cameras section", "5-Accessories section", "AutoPageTemp.indd"}));
+}
+
+}  // namespace goxAutoPlaceHandler2Test

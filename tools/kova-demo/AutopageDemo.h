@@ -1,0 +1,12 @@
+#pragma once
+// The demo's pagination step (AutopageDemo.cpp).
+#include <string>
+
+// Runs an "autopage2" request that reuses the sample server's paginated document APD1, takes out
+// the frames of SEC1's mount of P101 and mounts nothing (it logs in through its "setup" child with
+// the server, the user and the Base64 password); prints the request with its password hidden, the
+// result text and the part written back to APD1 (its revision, pages and file size), downloads
+// APD1 again, prints its frames and draws its spreads into outDir as autopage-reuse-spread-N.svg.
+// Answers whether the part was written and P101's frames are gone from the download.
+bool autopageReuseDemo(const std::wstring& server, const std::wstring& user, const std::string& encodedPassword,
+                       const std::string& outDir);
