@@ -59,6 +59,9 @@
 // PageFinishDemo.cpp). With --variant-document, the document of the market plan PP30's variant
 // "Outlet" is made: its layers with the versions owning them and its frames are printed, and its
 // page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp). With
+// --plan-variants, PP30's base variant and then a variant derived from it are mounted into a new
+// document: each layer is printed with the versions mounted on it and its frame count, and the
+// page is drawn as plan-variants-spread-1.svg (VariantDocumentDemo.cpp). With
 // --autopage, a pagination run reuses the sample server's paginated document APD1, takes out
 // SEC1's mount of P101 and writes the document back: the request, the result text and the part
 // written are printed, and the document downloaded again is drawn into that folder as
@@ -70,7 +73,7 @@
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
-//             [--justify] [--reapply] [--variant-document] [--autopage] [--xml-actions]
+//             [--justify] [--reapply] [--variant-document] [--plan-variants] [--autopage] [--xml-actions]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -167,7 +170,7 @@ const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
     "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
-    "           [--autopage] [--xml-actions]\n"
+    "           [--plan-variants] [--autopage] [--xml-actions]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -193,6 +196,7 @@ const char* const kHelp =
     "                      justify the page to the column's bottom, then spread them over it\n"
     "  --reapply           re-apply the publication template to a new document from PP1\n"
     "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
+    "  --plan-variants     mount PP30's base variant, then a variant derived from it, into a new document\n"
     "  --autopage          paginate the sample paginated document again without SEC1's mount of\n"
     "                      P101 and write it back to the server\n"
     "  --xml-actions       with --modular: send XML actions to a new document from PP1 and dump it;\n"
@@ -1178,6 +1182,7 @@ int main(int argc, char** argv) {
     bool justify = false;
     bool reapply = false;
     bool variantDocument = false;
+    bool planVariants = false;
     bool autopage = false;
     bool xmlActions = false;
     int chapter = 0;  // 0: every part
@@ -1222,6 +1227,8 @@ int main(int argc, char** argv) {
             reapply = true;
         else if (std::strcmp(argv[i], "--variant-document") == 0)
             variantDocument = true;
+        else if (std::strcmp(argv[i], "--plan-variants") == 0)
+            planVariants = true;
         else if (std::strcmp(argv[i], "--autopage") == 0)
             autopage = true;
         else if (std::strcmp(argv[i], "--xml-actions") == 0)
@@ -1387,6 +1394,8 @@ int main(int argc, char** argv) {
     const bool variantDocumentOK =
         !runs(4) || !variantDocument || variantDocumentDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool planVariantsOK = !runs(4) || !planVariants || planVariantsDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool autopageOK = !runs(4) || !autopage ||
                             autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
                                               encoded, placedDir.empty() ? "." : placedDir);
@@ -1404,7 +1413,7 @@ int main(int argc, char** argv) {
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
-        {"variant document", variantDocumentOK}, {"pagination run", autopageOK},
+        {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}, {"pagination run", autopageOK},
         {"XML actions", xmlActionsOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
