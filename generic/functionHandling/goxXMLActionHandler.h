@@ -19,6 +19,10 @@ public:
     static constexpr int32_t kPlaceAction = 1;
 
     static std::wstring perform(goxDocument& document, const std::wstring& xml);
+    // The global actions, which need no open document: automatic pagination, a script's log
+    // message, server files and packages, the log's monitoring and options, performance figures,
+    // the login. Document actions answer "Action not mapped" here.
+    static std::wstring perform(const std::wstring& xml);
     // Places the place data's current item (a module object through pagination, advancing the
     // current item; anything else through goxPlaceHandler::place with the option text). True when
     // something was placed.
@@ -33,7 +37,19 @@ public:
     // restores runPlacePagination.
     static PlacePagination installPlacePagination(PlacePagination run);
 
+    // Uploads the local file (UTF-8 path) as a document; on success `result` becomes the server's
+    // path of the stored file. True when a server path came back.
+    static bool transmitFile(const std::string& path, std::wstring& result);
+
 private:
+    static std::wstring xmlAction_uploadPackage(const goxXMLElement& element);
+    static std::wstring xmlAction_downloadFile(const goxXMLElement& element);
+    static std::wstring xmlAction_clearPackageDirectory();
+    static std::wstring xmlAction_uploadFolio();
+    static std::wstring xmlAction_setLogConfig(const goxXMLElement& element);
+    static std::wstring xmlAction_getLogConfig();
+    static std::wstring xmlAction_uploadLogFile(const goxXMLElement& element);
+    static std::wstring xmlAction_getLogFileNames();
     static std::wstring relinkDocument(goxDocument& document, const goxXMLElement& element);
     static std::wstring saveDocumentToDB(goxDocument& document, const goxXMLElement& element);
     static std::wstring plansUpdate(goxDocument& document, const goxXMLElement& element);
