@@ -2,12 +2,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "goxAutoPlaceHandler2.h"
 #include "goxBase64Utils.h"
 #include "goxDBInterface.h"
+#include "goxDocument.h"
+#include "goxDocumentHelper.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
@@ -15,8 +18,10 @@
 #include "goxLogMessage.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxObjectWriteInterface.h"
+#include "goxPageFactory.h"
 #include "goxPerformance.h"
 #include "goxProcessFolderChange.h"
+#include "goxSaveDocToDBHandler.h"
 #include "goxReportError.h"
 #include "goxScriptLogMessage.h"
 #include "goxSecretMasker.h"
@@ -214,7 +219,7 @@ std::wstring goxXMLActionHandler::perform(const std::wstring& xml)
         return L"OK";
     }
     if (name == L"fetchAndUploadDocument")
-        return L"Error: action not available";
+        return xmlAction_fetchAndUploadDocument(element);
     if (name == L"uploadPackage")
         return xmlAction_uploadPackage(element);
     if (name == L"downloadFile")
@@ -238,6 +243,57 @@ std::wstring goxXMLActionHandler::perform(const std::wstring& xml)
     if (name == L"getLogFileNames")
         return xmlAction_getLogFileNames();
     return L"Action not mapped";
+}
+
+std::wstring goxXMLActionHandler::xmlAction_fetchAndUploadDocument(const goxXMLElement& element)
+{
+    const std::wstring& documentID = element.getAttrValue(L"documentID");
+    const goxContextID context = element.getContextID(L"contextID");
+    std::wstring result = L"Failed to open downloaded document for document with id >" + documentID + L"<";
+
+    // The request path as a script wrote it (unsent when it holds a control character); the IDs
+    // are query values and go out encoded, so "&" or "#" in them cannot change the request.
+    const std::string base = goxKOVAStringUtils::restPath(element.getAttrValue(L"requestURL"));
+    std::vector<unsigned char> bytes;
+    if (!base.empty()) {
+        const std::string path = base + "?workspace=" + goxKOVAStringUtils::percentEncode(element.getAttrValue(L"workspaceID")) +
+                                 "&context=" + goxKOVAStringUtils::percentEncode(element.getAttrValue(L"contextID"));
+        goxLogMessage::debug(GOX_SITE, "Calling rest API with URL: >%s<\n", path.c_str());
+        goxObjectRetrievalInterface::it()->executeRestAPIGet(path, 0, bytes);
+    }
+
+    // Nothing downloaded leaves the local file as it was.
+    std::unique_ptr<goxDocument> document;
+    if (!bytes.empty()) {
+        const std::wstring file = goxKOVAAssetUtils::getDocumentDetail(element.getAttrValue(L"documentName"));
+        // An open copy of the file would be handed back by the open and saved over the server's
+        // newer document: it is closed unsaved first.
+        goxKOVAUtils::closeOpenDocument(file);
+        if (goxKOVAAssetUtils::writeData(file, bytes, false))
+            document = goxPageFactory::openDocument(file, goxKOVAUtils::runningAsServer());
+    }
+    if (document) {
+        goxKOVADocDataHolder data = document->getDocDataHolder();
+        if (!data.objectRef.getObjectID().empty() && data.objectRef.getObjectID() != documentID)
+            goxLogMessage::warning(GOX_SITE, "document has an id but doesn't match doc %ls, provided %ls\n",
+                                   data.objectRef.getObjectID().c_str(), documentID.c_str());
+        data.objectRef =
+            goxKOVAObjectRef::Factory::createAssetObjectRef(documentID, goxKOVAObjectRef::Factory::DOCUMENT);
+        document->setDocDataHolder(data);
+        if (goxDocumentHelper* helper = document->getHelper())
+            helper->saveDocument();
+
+        const goxKOVAObjectRef noParent = goxKOVAObjectRef::Factory::createPublicationSection(L"");
+        goxSaveDocToDBHandler handler(*document, goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, noParent, context,
+                                      false, goxSaveDocToDBHandler::NO_CHECK, false);
+        std::wstring message;
+        if (handler.performSave(L"", {}, &message))
+            result = L"OK";
+        else
+            result = message.empty() ? L"Failed to save document to KOVA" : message;
+    }
+    goxLogMessage::debug(GOX_SITE, "Result of restAPI call: >%ls<\n", result.c_str());
+    return result;
 }
 
 std::wstring goxXMLActionHandler::xmlAction_uploadPackage(const goxXMLElement& element)

@@ -42,6 +42,7 @@ public:
     static bool transmitFile(const std::string& path, std::wstring& result);
 
 private:
+    static std::wstring xmlAction_fetchAndUploadDocument(const goxXMLElement& element);
     static std::wstring xmlAction_uploadPackage(const goxXMLElement& element);
     static std::wstring xmlAction_downloadFile(const goxXMLElement& element);
     static std::wstring xmlAction_clearPackageDirectory();

@@ -12,12 +12,16 @@
 #include "goxBase64Utils.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
 #include "goxLog.h"
 #include "goxPerformance.h"
 #include "goxProcessFolderChange.h"
 #include "goxSecretMasker.h"
+#include "host/Session.h"
 #include "goxXMLActionHandler.h"
 #include "Observer.h"
+#include "support/DataSetCopy.h"
+#include "support/HostPlacing.h"
 #include "support/ProcessFolderChanges.h"
 #include "support/SampleLogin.h"
 
@@ -35,7 +39,7 @@ std::string base64(const std::string& text)
 }
 std::string folder(int type) { return utf8(goxKOVAAssetUtils::getFolderPath(type)); }
 
-class GlobalActions : public kovatest::SampleLoginTest {
+class GlobalActions : public kovatest::HostPlacingTest {
 protected:
     kovatest::ProcessFolderChanges folderChanges;
 };
@@ -74,6 +78,7 @@ TEST_F(GlobalActions, UnknownAndDocumentActionsAreNotMapped)
 {
     for (const char* xml : {"<closeDocument andDelete=\"1\"/>", "<saveDocumentToDB/>", "<nothing/>", "", "garbage"})
         EXPECT_EQ(perform(xml), L"Action not mapped") << xml;
+    EXPECT_EQ(perform("<log level=\"error\" category=\"script\" message=\"from a script\"/>"), L"OK");
 }
 
 TEST_F(GlobalActions, LogMonitoringReportsWhatWasCollectedAndStops)
@@ -281,6 +286,71 @@ TEST_F(GlobalActions, AFolioIsKeptUnlessTheServerStoredIt)
     ASSERT_TRUE(server->uploadedFile(path, stored));
     EXPECT_EQ(stored, "folio bytes");
     EXPECT_FALSE(fs::exists(folio));
+}
+
+std::string fetchAction(const std::string& id, const std::string& name, const std::string& url,
+                        const std::string& workspace = "Main", const std::string& context = "1")
+{
+    return "<fetchAndUploadDocument documentID=\"" + id + "\" documentName=\"" + name + "\" contextID=\"" + context +
+           "\" workspaceID=\"" + workspace + "\" requestURL=\"" + url + "\"/>";
+}
+
+TEST_F(GlobalActions, AServerDocumentIsFetchedAndSavedBack)
+{
+    // DOC1's file made a document the host can open.
+    kovatest::DataSetCopy data;
+    data.write("templates/Catalogue 2026.indd", TempHome::read(KOVA_SOURCE_DIR "/samples/server/templates/GalleyDestination.indd"));
+    startAndLogin(data.path());
+    const std::string file = utf8(goxKOVAAssetUtils::getDocumentDetail(L"Catalogue 2026.indd"));
+    fs::create_directories(fs::path(file).parent_path());
+    EXPECT_EQ(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1")), L"OK");
+    const std::vector<std::string> requests = server->requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].rfind("GET /restapi/documents/DOC1?workspace=Main&context=1 ", 0), 0u) << requests[0];
+    const std::string objects = server->objects();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(objects.c_str()));
+    const pugi::xml_node stored = doc.document_element().find_child_by_attribute("object", "id", "DOC1");
+    ASSERT_TRUE(stored.child("document")) << "the save reached the server";
+    EXPECT_TRUE(stored.child("document").child("page"));
+    host::Database* first = host::Session::current().findDocument(file);
+    ASSERT_NE(first, nullptr);
+    const size_t closesBefore = host::Session::current().closeModes().size();
+
+    // A second fetch closes the copy still open, unsaved, and saves the bytes it fetched.
+    server->reset();
+    EXPECT_EQ(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1")), L"OK");
+    EXPECT_EQ(host::Session::current().closeModes().size(), closesBefore + 1);
+    EXPECT_NE(host::Session::current().findDocument(file), nullptr);
+    goxKOVAUtils::closeOpenDocument(goxKOVAStringUtils::fromUTF8(file));
+}
+
+TEST_F(GlobalActions, FetchRequestsAreEncodedAndFailuresLeaveTheDocument)
+{
+    startAndLogin();
+    const std::string failed = "Failed to open downloaded document for document with id >DOC1<";
+    // Spaces in the path go out as "%20"; IDs holding "&" and "#" arrive intact.
+    EXPECT_EQ(utf8(perform(fetchAction("DOC1", "x.indd", "/restapi/documents/DOC 1", "a&amp;b#c", "1 2"))), failed);
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(server->requests()[0].rfind("GET /restapi/documents/DOC%201?workspace=a%26b%23c&context=1%202 ", 0), 0u)
+        << server->requests()[0];
+
+    // A control character in the path: nothing sent.
+    server->reset();
+    EXPECT_EQ(utf8(perform(fetchAction("DOC1", "x.indd", "/restapi/documents/DOC1\nX"))), failed);
+    EXPECT_TRUE(server->requests().empty());
+
+    // An empty download writes nothing over the local document.
+    const std::string file = utf8(goxKOVAAssetUtils::getDocumentDetail(L"Catalogue 2026.indd"));
+    fs::create_directories(fs::path(file).parent_path());
+    TempHome::write(file, "local document");
+    ASSERT_TRUE(server->injectFault("/restapi/documents/DOC1", "kind=empty&times=1"));
+    EXPECT_EQ(utf8(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1"))), failed);
+    EXPECT_EQ(TempHome::read(file), "local document");
+
+    // A name leaving the documents folder is kept inside it.
+    const std::string inside = utf8(goxKOVAAssetUtils::getDocumentDetail(L"../x.indd"));
+    EXPECT_EQ(fs::path(inside).parent_path(), fs::path(file).parent_path());
 }
 
 } // namespace goxGlobalXMLActionTest
