@@ -317,8 +317,9 @@ ErrorCode AppearanceItemFacade::CreateAppearanceItem(ClassID classID, const UIDL
         db->modify<Hierarchy>(item)->parent = parent;
         result.Append(item);
     });
+    // A failed command was undone: it made nothing.
     if (made)
-        *made = result;
+        *made = code == kSuccess ? result : UIDList(items.GetDataBase());
     return code;
 }
 

@@ -1,6 +1,6 @@
 // Multi-state objects through the host layer: the state scans that find the detail state and the
 // state a button switches to, copying a detail state from one object into another, and the
-// detail view that no running tablet placement publishes.
+// detail view that no running tablet placement publishes; the button helper's behaviours.
 #include <gtest/gtest.h>
 
 #include "FrameFixture.h"
@@ -8,6 +8,11 @@
 #include "host/Interactive.h"
 #include "host/LayoutUtils.h"
 #include "inKOVAPageItemDataPersist.h"
+#include "goxPageItemMultiState.h"
+#include "inKOVAPageItemButtonHelper.h"
+#include "inKOVAPageItemGroupHelper.h"
+#include "inKOVALogicUtils.h"
+#include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemMultiStateHelper.h"
 #include "support/CachedLog.h"
 
@@ -127,6 +132,123 @@ TEST_F(MultiStateTest, ADetailStateIsCopiedAsANewActiveStateNamedWithTheCount)
     Helper plainHelper(UIDRef(db, plain));
     into.addDetailViewFrom(&plainHelper);
     EXPECT_EQ(states(target).GetStateCount(), 4);
+}
+
+class ButtonHelperTest : public MultiStateTest {
+protected:
+    UID button = kInvalidUID, part = kInvalidUID;
+    void SetUp() override
+    {
+        MultiStateTest::SetUp();
+        // The button's part: an appearance item around a frame.
+        UIDList made(db);
+        QueryUtils<AppearanceItemFacade>()->CreateAppearanceItem(kAppearanceItemBoss,
+                                                                 UIDList(db, {frame(*db, layer, {0, 0, 80, 20})}), &made);
+        part = made[0];
+        change([&] {
+            button = db->createObject(kButtonItemBoss);
+            db->modify<Hierarchy>(button)->parent = layer;
+            db->modify<Hierarchy>(layer)->children.push_back(button);
+            std::erase(db->modify<Hierarchy>(layer)->children, part);
+            db->modify<Hierarchy>(part)->parent = button;
+            db->modify<Hierarchy>(button)->children.push_back(part);
+        });
+        session.commands().clearLog();
+    }
+    // A behaviour of the class appended to the owner's list.
+    UID behavior(UID owner, ClassID cls, const std::u16string& url)
+    {
+        UID made = kInvalidUID;
+        change([&] {
+            made = db->createObject(cls);
+            if (BehaviorData* data = db->modify<BehaviorData>(made))
+                data->url = url;
+            db->modify<BehaviorList>(owner)->behaviors.push_back(made);
+        });
+        session.commands().clearLog();
+        return made;
+    }
+};
+
+TEST_F(ButtonHelperTest, TheUrlIsTheFirstBehaviourWithDataAndChangesOnlyWhenItDiffers)
+{
+    inKOVAPageItemButtonHelper helper(UIDRef(db, button));
+    // No URL behaviour: empty, nothing set, nothing made.
+    behavior(button, kGoToNextPageBehaviorBoss, u"");
+    EXPECT_EQ(helper.getButtonURLText(), L"");
+    EXPECT_FALSE(helper.setButtonURLText(L"https://x"));
+    EXPECT_TRUE(session.commands().processedLog().empty());
+
+    // The button's own list comes before its parts'; within a list, the first with data.
+    behavior(part, kGoToURLBehaviorBoss, u"https://part");
+    EXPECT_EQ(helper.getButtonURLText(), L"https://part");
+    const UID url = behavior(button, kGoToURLBehaviorBoss, u"https://example.com/a");
+    behavior(button, kGoToURLBehaviorBoss, u"https://example.com/later");
+    EXPECT_EQ(helper.getButtonURLText(), L"https://example.com/a");
+
+    // An equal URL processes nothing; another one is one command.
+    session.commands().clearLog();
+    EXPECT_FALSE(helper.setButtonURLText(L"https://example.com/a"));
+    EXPECT_TRUE(session.commands().processedLog().empty());
+    EXPECT_TRUE(helper.setButtonURLText(L"https://example.com/b"));
+    EXPECT_EQ(session.commands().processedLog(), std::vector<ClassID>{kChangeBehaviorCmdBoss});
+    EXPECT_EQ(db->query<BehaviorData>(url)->GetURL(), u"https://example.com/b");
+
+    // A failed change answers false and leaves the URL.
+    session.commands().injectFailure(kChangeBehaviorCmdBoss, kFailure, u"refused", 1);
+    EXPECT_FALSE(helper.setButtonURLText(L"https://example.com/c"));
+    session.SetGlobalErrorCode(kSuccess);
+    session.clearAlerts();
+    EXPECT_EQ(db->query<BehaviorData>(url)->GetURL(), u"https://example.com/b");
+}
+
+TEST_F(ButtonHelperTest, AShowStateBehaviourTargetsTheStateOfTheMultiStateObject)
+{
+    inKOVAPageItemButtonHelper helper(UIDRef(db, button));
+    const std::string before = text(*db);
+    kovatest::CachedLog log;
+    std::unique_ptr<goxPageItem> plain = inKOVALogicUtils::createPageItem(UIDRef(db, part));
+    helper.setShowState(goxPageItemMultiStateHelper::NormalState, plain.get());
+    EXPECT_EQ(log.count("mso != 0"), 1u);
+    EXPECT_TRUE(sameAs(*db, before));
+
+    const UID m = mso({kDetail, 1});
+    const UIDRef ref(db, m);
+    goxPageItemMultiState multiState(new inKOVAPageItemHelper(ref), new inKOVAPageItemGroupHelper(ref),
+                                     new inKOVAPageItemMultiStateHelper(ref));
+    helper.setShowState(goxPageItemMultiStateHelper::NormalState, &multiState);
+    const BehaviorList* list = db->query<BehaviorList>(button);
+    ASSERT_EQ(list->GetBehaviorCount(), 1);
+    const BehaviorData* data = db->query<BehaviorData>(list->GetNthBehavior(0));
+    EXPECT_EQ(data->target, m);
+    EXPECT_EQ(data->targetState, states(m).GetNthState(1));
+    EXPECT_EQ(data->event, kMouseUpEvent);
+    // The detail state of the button's object: neither carries place data, so their (empty)
+    // objects match.
+    helper.setShowState(goxPageItemMultiStateHelper::DetailState, &multiState);
+    ASSERT_EQ(db->query<BehaviorList>(button)->GetBehaviorCount(), 2);
+    EXPECT_EQ(db->query<BehaviorData>(db->query<BehaviorList>(button)->GetNthBehavior(1))->targetState,
+              states(m).GetNthState(0));
+}
+
+TEST_F(ButtonHelperTest, CreateMakesOneAppearanceItemOrAnswersEmpty)
+{
+    inKOVAPageItemButtonHelper helper(UIDRef(db, button));
+    kovatest::CachedLog log;
+    helper.create(nullptr);
+    EXPECT_EQ(log.count("pArea"), 1u);
+    const UID area = frame(*db, layer, {0, 0, 30, 30});
+    std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(UIDRef(db, area));
+    const goxPageItemIDData made = helper.create(item.get());
+    const UIDRef ref = inKOVALogicUtils::getUIDRef(made);
+    EXPECT_EQ(db->GetClass(ref.GetUID()), kAppearanceItemBoss);
+    EXPECT_EQ(db->query<Hierarchy>(area)->parent, ref.GetUID());
+
+    session.commands().injectFailure(kCreateAppearanceItemCmdBoss, 3, u"refused", 1);
+    const goxPageItemIDData none = helper.create(item.get());
+    EXPECT_EQ(inKOVALogicUtils::getUIDRef(none).GetUID(), kInvalidUID);
+    EXPECT_EQ(log.count("ErrorCode from CreateAppearanceItem: 3"), 1u);
+    session.SetGlobalErrorCode(kSuccess);
 }
 
 TEST_F(MultiStateTest, NoTabletPlacementRunsSoThereIsNoDetailView)
