@@ -65,11 +65,15 @@
 // --autopage, a pagination run reuses the sample server's paginated document APD1, takes out
 // SEC1's mount of P101 and writes the document back: the request, the result text and the part
 // written are printed, and the document downloaded again is drawn into that folder as
-// autopage-reuse-spread-N.svg (AutopageDemo.cpp).
+// autopage-reuse-spread-N.svg (AutopageDemo.cpp). With --modular and --xml-actions, PP1's document
+// is sent the XML actions "checkDBUpdate", "updateOptions", "layerMapping" and "saveDocumentToDB"
+// and dumped (plan-document-dump.xml), and P111 and P100 are placed into a copy of the modular
+// catalogue with the server's exchanges recorded (xml-place-spread-1.svg), then played back
+// (XMLActionDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
-//             [--justify] [--reapply] [--variant-document] [--plan-variants] [--autopage]
+//             [--justify] [--reapply] [--variant-document] [--plan-variants] [--autopage] [--xml-actions]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -152,6 +156,7 @@
 #include "LayerMappingDemo.h"
 #include "PageFinishDemo.h"
 #include "AutopageDemo.h"
+#include "XMLActionDemo.h"
 #include "PlannedPageDemo.h"
 #include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
@@ -165,7 +170,7 @@ const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
     "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
-    "           [--plan-variants] [--autopage]\n"
+    "           [--plan-variants] [--autopage] [--xml-actions]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -194,6 +199,8 @@ const char* const kHelp =
     "  --plan-variants     mount PP30's base variant, then a variant derived from it, into a new document\n"
     "  --autopage          paginate the sample paginated document again without SEC1's mount of\n"
     "                      P101 and write it back to the server\n"
+    "  --xml-actions       with --modular: send XML actions to a new document from PP1 and dump it;\n"
+    "                      place P111 and P100 into a copy with the exchanges recorded, play them back\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -1177,6 +1184,7 @@ int main(int argc, char** argv) {
     bool variantDocument = false;
     bool planVariants = false;
     bool autopage = false;
+    bool xmlActions = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
                                           "--written-svg", "--placed", "--modular", "--notes", "--galley", "--unlinked",
@@ -1223,6 +1231,8 @@ int main(int argc, char** argv) {
             planVariants = true;
         else if (std::strcmp(argv[i], "--autopage") == 0)
             autopage = true;
+        else if (std::strcmp(argv[i], "--xml-actions") == 0)
+            xmlActions = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
             const std::string n = argv[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '4')
@@ -1390,6 +1400,9 @@ int main(int argc, char** argv) {
                             autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
                                               encoded, placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool xmlActionsOK =
+        !runs(4) || !xmlActions || modular.empty() || xmlActionDemo(modular, placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
         {"contexts", !contexts.empty()}, {"workspaces", !workspaces.empty()}, {"conversion table", !table.empty()},
@@ -1400,7 +1413,8 @@ int main(int argc, char** argv) {
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
-        {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}, {"pagination run", autopageOK}};
+        {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}, {"pagination run", autopageOK},
+        {"XML actions", xmlActionsOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)

@@ -1,0 +1,42 @@
+#pragma once
+// The document XML actions: one element string names the action and carries its parameters;
+// perform dispatches it by element name to the document operation or the action handler that
+// carries it out and always answers a text ("OK", an error text, a handler's answer, or "Action
+// not mapped"). performPlace is the one road every place takes: it records the place while
+// server exchanges are recorded, and places a module object through automatic pagination at the
+// page under the drop point instead of the ordinary place handler.
+#include <string>
+
+#include "goxAutoPlaceHandler2.h"
+
+class goxDocument;
+class goxPlaceData;
+class goxXMLElement;
+
+class goxXMLActionHandler {
+public:
+    // The recorded action number of a place.
+    static constexpr int32_t kPlaceAction = 1;
+
+    static std::wstring perform(goxDocument& document, const std::wstring& xml);
+    // Places the place data's current item (a module object through pagination, advancing the
+    // current item; anything else through goxPlaceHandler::place with the option text). True when
+    // something was placed.
+    static bool performPlace(goxDocument& document, goxPlaceData& placeData, std::wstring placeOption);
+
+    // The pagination run of a module place: the engine in place mode over the document from the
+    // page index. True when a mount's progress advanced, that is something was placed.
+    using PlacePagination = bool (*)(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
+                                     int pageIndex);
+    static bool runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex);
+    // Replaces the pagination run (tests watch the request); answers the one replaced. Null
+    // restores runPlacePagination.
+    static PlacePagination installPlacePagination(PlacePagination run);
+
+private:
+    static std::wstring relinkDocument(goxDocument& document, const goxXMLElement& element);
+    static std::wstring saveDocumentToDB(goxDocument& document, const goxXMLElement& element);
+    static std::wstring plansUpdate(goxDocument& document, const goxXMLElement& element);
+    static std::wstring changePlacedItem(goxDocument& document, const goxXMLElement& element);
+    static void recordPlace(goxDocument& document, const goxPlaceData& placeData);
+};
