@@ -47,17 +47,7 @@ protected:
         }
         return item;
     }
-    UID behavior(UID owner, ClassID cls, const std::u16string& url)
-    {
-        UID made = kInvalidUID;
-        change([&] {
-            made = db->createObject(cls);
-            if (BehaviorData* data = db->modify<BehaviorData>(made))
-                data->url = url;
-            db->modify<BehaviorList>(owner)->behaviors.push_back(made);
-        });
-        return made;
-    }
+    UID behavior(UID owner, ClassID cls, const std::u16string& url) { return addBehavior(*db, owner, cls, url); }
     // A state made from a new frame filled with the swatch.
     void addState(const std::u16string& name)
     {

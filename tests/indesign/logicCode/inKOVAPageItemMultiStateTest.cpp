@@ -158,13 +158,7 @@ protected:
     // A behaviour of the class appended to the owner's list.
     UID behavior(UID owner, ClassID cls, const std::u16string& url)
     {
-        UID made = kInvalidUID;
-        change([&] {
-            made = db->createObject(cls);
-            if (BehaviorData* data = db->modify<BehaviorData>(made))
-                data->url = url;
-            db->modify<BehaviorList>(owner)->behaviors.push_back(made);
-        });
+        const UID made = layout_test::addBehavior(*db, owner, cls, url);
         session.commands().clearLog();
         return made;
     }
