@@ -24,7 +24,9 @@ bool Geometry::read(const nlohmann::json& in, std::string& error)
 
 bool Geometry::isGroupClass(ClassID classID)
 {
-    return classID == kGroupItemBoss || classID == kButtonItemBoss || classID == kMultiStateObjectBoss;
+    // 0x1450c: an appearance item (a state's item, a button's appearance).
+    return classID == kGroupItemBoss || classID == kButtonItemBoss || classID == kMultiStateObjectBoss ||
+           classID == 0x1450c;
 }
 
 PMRect Geometry::GetBoundingBox() const

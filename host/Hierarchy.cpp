@@ -2,6 +2,7 @@
 
 #include "host/Database.h"
 #include "host/HostText.h"
+#include "host/Interactive.h"
 #include "host/JsonFields.h"
 
 namespace host {
@@ -17,9 +18,28 @@ bool Hierarchy::read(const nlohmann::json& in, std::string& error)
            JsonFields::readUIDs(in, "children", children, error);
 }
 
+bool Hierarchy::showsActiveStateOnly() const
+{
+    const Database* db = GetDataBase();
+    return db && GetUID() != kInvalidUID && db->GetClass(GetUID()) == kMultiStateObjectBoss;
+}
+
+int32_t Hierarchy::GetChildCount() const
+{
+    if (showsActiveStateOnly())
+        return static_cast<int32_t>(Interactive::shownChildren(*GetDataBase(), GetUID(), children).size());
+    return static_cast<int32_t>(children.size());
+}
+
 UID Hierarchy::GetChildUID(int32_t index) const
 {
-    return index >= 0 && index < GetChildCount() ? children[static_cast<size_t>(index)] : kInvalidUID;
+    if (showsActiveStateOnly()) {
+        const std::vector<UID> shown = Interactive::shownChildren(*GetDataBase(), GetUID(), children);
+        return index >= 0 && static_cast<size_t>(index) < shown.size() ? shown[static_cast<size_t>(index)]
+                                                                        : kInvalidUID;
+    }
+    return index >= 0 && static_cast<size_t>(index) < children.size() ? children[static_cast<size_t>(index)]
+                                                                      : kInvalidUID;
 }
 
 int32_t Hierarchy::GetChildIndex(UID child) const

@@ -19,9 +19,16 @@ public:
     bool read(const nlohmann::json& in, std::string& error) override;
     friend bool operator==(const Hierarchy&, const Hierarchy&) = default;
 
-    // The host's hierarchy calls, over the object's database.
+private:
+    bool showsActiveStateOnly() const;
+
+public:
+
+    // The host's hierarchy calls, over the object's database. A multi-state object with states
+    // shows its active state's item alone as its child; GetChildIndex and the descendants see
+    // every state's item.
     UID GetParentUID() const { return parent; }
-    int32_t GetChildCount() const { return static_cast<int32_t>(children.size()); }
+    int32_t GetChildCount() const;
     UID GetChildUID(int32_t index) const;
     int32_t GetChildIndex(UID child) const;
     const Hierarchy* QueryParent() const;

@@ -6,6 +6,7 @@
 #include "host/DocumentData.h"
 #include "host/FunctionCommand.h"
 #include "host/HostText.h"
+#include "host/Interactive.h"
 #include "host/LayoutCommands.h"
 #include "host/TransformUtils.h"
 
@@ -66,6 +67,7 @@ void LayoutEngine::registerLayout(ClassRegistry& r)
     r.registerClass(kButtonItemBoss, "Button", {IID_IHIERARCHY, IID_IGEOMETRY, IID_ILOCKPOSITION});
     r.registerClass(kMultiStateObjectBoss, "MultiStateObject", {IID_IHIERARCHY, IID_IGEOMETRY, IID_ILOCKPOSITION});
     registerLayoutCommands(r);
+    Interactive::registerAll(r);
 }
 
 UID LayoutEngine::createSpread(Database& db, int32_t position, bool master)

@@ -12,6 +12,7 @@
 #include "host/Geometry.h"
 #include "host/Graphics.h"
 #include "host/Hierarchy.h"
+#include "host/Interactive.h"
 #include "host/HostIDs.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
@@ -140,9 +141,10 @@ private:
                 fPainter.fill(bounds, colour);
         }
         drawText(item, *g, bounds);
-        // A multi-state object shows its first state.
-        for (size_t i = 0; i < h->children.size() && !(cls == kMultiStateObjectBoss && i > 0); ++i)
-            drawItem(h->children[i], depth + 1);
+        // A multi-state object shows its active state (its first without states).
+        for (UID child : h->children)
+            if (cls != kMultiStateObjectBoss || child == Interactive::shownStateItem(fDb, item, h->children))
+                drawItem(child, depth + 1);
     }
 
     // Each composed line of the frame's story that the frame shows, as a bar as wide as its

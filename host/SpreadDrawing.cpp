@@ -10,6 +10,7 @@
 
 #include "host/Graphics.h"
 #include "host/HostText.h"
+#include "host/Interactive.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
 #include "host/Table.h"
@@ -200,8 +201,9 @@ private:
         drawText(item, indent);
         for (size_t i = 0; i < h->children.size(); ++i) {
             const UID child = h->children[i];
-            // A multi-state object shows its first state; the others are drawn hidden.
-            const bool hidden = cls == kMultiStateObjectBoss && i > 0;
+            // A multi-state object shows its active state (its first without states); the others
+            // are drawn hidden.
+            const bool hidden = cls == kMultiStateObjectBoss && child != Interactive::shownStateItem(fDb, item, h->children);
             // An image placed in a frame shows only within the frame's outline.
             const bool clipped = fDb.GetClass(child) == kImageItemBoss && !Geometry::isGroupClass(cls);
             if (hidden)

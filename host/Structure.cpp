@@ -13,6 +13,7 @@
 #include "host/CmdUtils.h"
 #include "host/DocumentFile.h"
 #include "host/Hierarchy.h"
+#include "host/Interactive.h"
 #include "host/HostText.h"
 #include "host/LayoutCommands.h"
 #include "host/JsonFields.h"
@@ -1325,7 +1326,7 @@ void StructureOps::registerAll(ClassRegistry& registry)
     registry.addInterfaces(kDocWorkspaceBoss, {IID_IXMLIMPORTOPTIONS});
     registry.addInterfaces(kDocBoss, {IID_IXMLTAGLIST});
     registry.addInterfaces(kTextStoryBoss, {IID_ISTORYSTRUCTURE, IID_IXMLREFERENCEDATA});
-    for (ClassID item : {kSplineItemBoss, kGroupItemBoss, kButtonItemBoss, kMultiStateObjectBoss})
+    for (ClassID item : {kSplineItemBoss, kGroupItemBoss, kButtonItemBoss, kMultiStateObjectBoss, kAppearanceItemBoss})
         registry.addInterfaces(item, {IID_IXMLREFERENCEDATA});
     const std::pair<ClassID, const char*> commands[] = {
         {kCreateElementCmdBoss, "CreateElementCmd"}, {kMoveElementCmdBoss, "MoveElementCmd"},

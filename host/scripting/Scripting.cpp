@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "host/Geometry.h"
+#include "host/Hierarchy.h"
+#include "host/Interactive.h"
 #include "host/Database.h"
 #include "host/HostIDs.h"
 #include "host/HostText.h"
@@ -305,7 +308,7 @@ namespace hostElements {
 
 bool isGroupClass(ClassID classID)
 {
-    return classID == kGroupItemBoss || classID == kButtonItemBoss || classID == kMultiStateObjectBoss;
+    return Geometry::isGroupClass(classID);
 }
 
 bool isPageItemClass(ClassID classID)
@@ -321,8 +324,9 @@ void collectItem(Database& db, UID item, std::vector<UID>& out)
     out.push_back(item);
     if (!isGroupClass(db.GetClass(item)))
         return;
+    // A multi-state object's active state only.
     if (const Hierarchy* hierarchy = db.query<Hierarchy>(item))
-        for (UID child : hierarchy->children)
+        for (UID child : Interactive::shownChildren(db, item, hierarchy->children))
             collectItem(db, child, out);
 }
 
@@ -403,6 +407,45 @@ std::u16string frameContents(Database& db, UID spline)
     for (int32_t i = start; i < start + columns->TextSpan(); ++i)
         text += model->charAt(i);
     return toUTF16(text);
+}
+
+// A button's behaviours, in hierarchy order (the button, then its parts) and list order:
+// 'URL "…"', 'show state S of T' (-1: none), or the behaviour's class.
+ScriptData behaviorTexts(Database& db, UID button)
+{
+    ScriptListData list;
+    const Hierarchy* hierarchy = db.query<Hierarchy>(button);
+    UIDList owners(&db);
+    if (hierarchy)
+        hierarchy->GetDescendents(&owners, IID_IBEHAVIORLIST, true);
+    for (UID owner : owners.uids()) {
+        for (UID behavior : db.query<BehaviorList>(owner)->behaviors) {
+            const BehaviorData* data = db.query<BehaviorData>(behavior);
+            std::string text = "behaviour";
+            if (db.GetClass(behavior) == kGoToURLBehaviorBoss && data)
+                text = "URL \"" + HostText::toUTF8(data->url) + "\"";
+            else if (db.GetClass(behavior) == kShowStateBehaviorBoss && data)
+                text = "show state " + std::to_string(data->targetState) + " of " + std::to_string(data->target);
+            list.push_back(ScriptData::string(HostText::fromUTF8(text)));
+        }
+    }
+    return ScriptData::list(list);
+}
+
+// A multi-state object's states in list order: 'VALUE "NAME" item ITEM', the active one marked.
+ScriptData stateTexts(Database& db, UID mso)
+{
+    ScriptListData list;
+    if (const AppearanceList* states = db.query<AppearanceList>(mso)) {
+        for (const AppearanceList::State& state : states->states) {
+            std::string text = std::to_string(state.value) + " \"" + HostText::toUTF8(state.name) + "\" item " +
+                               std::to_string(state.item);
+            if (state.value == states->active)
+                text += " (active)";
+            list.push_back(ScriptData::string(HostText::fromUTF8(text)));
+        }
+    }
+    return ScriptData::list(list);
 }
 
 ScriptData bounds(Database& db, UID item)
@@ -490,6 +533,8 @@ private:
             return kSuccess;
         }
         case kScriptContents: value = ScriptData::string(frameContents(db, uid)); return kSuccess;
+        case kScriptBehaviors: value = behaviorTexts(db, uid); return kSuccess;
+        case kScriptStates: value = stateTexts(db, uid); return kSuccess;
         default: return kScriptErrorNotServed;
         }
     }
@@ -539,8 +584,8 @@ const std::vector<ScriptClassInfo>& hostDictionary()
         {kScriptTextFrame, {property(kScriptContents, "contents", Kind::String)}, "text frame"},
         {kScriptGraphicFrame, {}, "graphic frame"},
         {kScriptGroup, {}, "group"},
-        {kScriptButton, {}, "button"},
-        {kScriptMultiState, {}, "multi-state object"},
+        {kScriptButton, {property(kScriptBehaviors, "behaviors", Kind::List)}, "button"},
+        {kScriptMultiState, {property(kScriptStates, "states", Kind::List)}, "multi-state object"},
     };
     return dictionary;
 }

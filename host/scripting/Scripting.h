@@ -66,6 +66,8 @@ constexpr ScriptID kScriptGeometricBounds = scriptID("gbnd"); // page item: [top
 constexpr ScriptID kScriptLayerName = scriptID("lnam");       // page item: its layer's name
 constexpr ScriptID kScriptParentPage = scriptID("ppag");      // page item: its page or null
 constexpr ScriptID kScriptContents = scriptID("pcnt");        // text frame: the text it shows
+constexpr ScriptID kScriptBehaviors = scriptID("bhvs");       // button: its behaviours, one text each
+constexpr ScriptID kScriptStates = scriptID("msst");          // multi-state object: its states, one text each
 
 // The host's script error codes; their texts are the host's (scriptErrorText).
 constexpr ErrorCode kScriptErrorNotServed = 0x7701;      // no provider serves the element here

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/HostIDs.h"
+#include "host/Interactive.h"
 #include "host/Session.h"
 #include "inKOVALogicAppPersistData.h"
 #include "inKOVALogicDeleteFileCmd.h"
@@ -31,7 +32,8 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     // Pages laid out from a page plan keep their plan marking.
     ok = registry.registerInterface<inKOVALogicPlaceDataPersist>("IinKOVALogicPlaceDataHolder", true) && ok;
     ok = session.addInterfaces(host::kPageBoss, {IID_IINKOVALOGICPLACEDATAHOLDER}) && ok;
-    for (host::ClassID item : {host::kSplineItemBoss, host::kGroupItemBoss, host::kButtonItemBoss, host::kMultiStateObjectBoss})
+    for (host::ClassID item : {host::kSplineItemBoss, host::kGroupItemBoss, host::kButtonItemBoss, host::kMultiStateObjectBoss,
+                               host::kAppearanceItemBoss})
         ok = session.addInterfaces(item, {IID_IINKOVAPAGEITEMDATA}) && ok;
     // Placed images carry the data naming the server asset they show.
     ok = session.addInterfaces(host::kImageItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;

@@ -7,6 +7,7 @@
 #include "goxPageItem.h"
 #include "goxPageItemAsset.h"
 #include "goxPageItemGroup.h"
+#include "goxPageItemMultiState.h"
 #include "goxPageItemIDData.h"
 #include "goxPageItemTable.h"
 #include "goxPageItemText.h"
@@ -27,6 +28,7 @@
 #include "inKOVACompatUtils.h"
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemGroupHelper.h"
+#include "inKOVAPageItemMultiStateHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTableHelper.h"
 #include "inKOVAPageItemTextHelper.h"
@@ -262,6 +264,9 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
                                                  nullptr);
     if (kind == PageItemKind::Asset)
         return std::make_unique<goxPageItemAsset>(new inKOVAPageItemHelper(item), new inKOVAPageItemAssetHelper(item));
+    if (kind == PageItemKind::MultiState)
+        return std::make_unique<goxPageItemMultiState>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item),
+                                                       new inKOVAPageItemMultiStateHelper(item));
     if (kind == PageItemKind::Group)
         return std::make_unique<goxPageItemGroup>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item));
     if (kind == PageItemKind::Table)

@@ -9,6 +9,8 @@
 
 #include "host/CmdUtils.h"
 #include "host/DocumentFile.h"
+#include "host/FunctionCommand.h"
+#include "host/Interactive.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
@@ -114,6 +116,19 @@ inline UID makeFrame(Database& db, UID parent, const PMRect& bounds)
     if (CmdUtils::ProcessCommand(command.get()) != kSuccess)
         return kInvalidUID;
     return command->GetItemList()[0];
+}
+
+// A new behaviour of the class (with the URL when it carries data) at the end of the owner's list.
+inline UID addBehavior(Database& db, UID owner, ClassID cls, const std::u16string& url)
+{
+    UID made = kInvalidUID;
+    FunctionCommand command([&](Command&) {
+        made = db.createObject(cls);
+        if (BehaviorData* data = db.modify<BehaviorData>(made))
+            data->url = url;
+        db.modify<BehaviorList>(owner)->behaviors.push_back(made);
+    });
+    return CmdUtils::ProcessCommand(&command) == kSuccess ? made : kInvalidUID;
 }
 
 inline PMRect pasteboard(const Database& db, UID item)

@@ -19,6 +19,7 @@ namespace UISelectionTest {
 
 using namespace layout_test;
 using namespace host::ui;
+using host::ui::TextTarget;  // host/TextStrands.h has a text target of its own
 
 constexpr InterfaceID kTouchProtocol = 0x7F101;
 constexpr ClassID kTouchChange = 0x7F102;

@@ -606,6 +606,8 @@ bool Runner::items(bool data, std::string& error)
         "    var line = '  ' + it.kind + ' ' + it.id + ' [' + it.geometricBounds.map(r).join(', ') + '] layer \"' + it.layerName + '\"';\n"
         "    if (it.kind === 'text frame') line += ': \"' + it.contents.replace(/[\\r\\n\\u2028\\u2029]+/g, ' ') + '\"';\n"
         "    print(line);\n"
+        "    if (it.kind === 'button') it.behaviors.forEach(function (b) { print('    behaviour ' + b); });\n"
+        "    if (it.kind === 'multi-state object') it.states.forEach(function (s) { print('    state ' + s); });\n"
         "  }\n"
         "}\n";
     if (!runScript(nullptr, host::HostText::fromUTF8(kWalk), {}, error, false))

@@ -4,6 +4,10 @@
 // generic page items.
 #include <gtest/gtest.h>
 
+#include "goxPageItemMultiState.h"
+#include "inKOVAPageItemGroupHelper.h"
+#include "inKOVAPageItemMultiStateHelper.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,9 +395,14 @@ TEST_F(PageItemHelperTest, TheFactoryMakesGroupsAndNoItemOfAKindWithoutModel)
     kovatest::CachedLog log;
     EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef::gNull), nullptr);
     EXPECT_TRUE(log.empty());
-    for (UID item : {cat::kButton, cat::kMSO})
-        EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef(db, item)), nullptr);
-    EXPECT_EQ(log.count("Don't know how to handle that item"), 2u);
+    EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef(db, cat::kButton)), nullptr);
+    EXPECT_EQ(log.count("Don't know how to handle that item"), 1u);
+    // A multi-state object is a group page item with its own multi-state helper.
+    std::unique_ptr<goxPageItem> mso = inKOVALogicUtils::createPageItem(UIDRef(db, cat::kMSO));
+    auto* multiState = dynamic_cast<goxPageItemMultiState*>(mso.get());
+    ASSERT_NE(multiState, nullptr);
+    EXPECT_NE(dynamic_cast<inKOVAPageItemMultiStateHelper*>(multiState->getPageItemMultiStateHelper()), nullptr);
+    EXPECT_NE(dynamic_cast<inKOVAPageItemGroupHelper*>(multiState->getGroupHelper()), nullptr);
     // A group becomes a group page item with both helpers on the group.
     std::unique_ptr<goxPageItem> group = inKOVALogicUtils::createPageItem(UIDRef(db, cat::kGroup));
     ASSERT_NE(group, nullptr);

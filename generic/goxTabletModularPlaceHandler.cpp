@@ -1,0 +1,3 @@
+#include "goxTabletModularPlaceHandler.h"
+
+std::vector<goxTabletModularPlaceHandler*> goxTabletModularPlaceHandler::sActiveTabletHandlers;
