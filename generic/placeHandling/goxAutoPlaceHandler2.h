@@ -284,6 +284,17 @@ private:
     // position on the item's page is dropped.
     void recordMountedItem(const goxPageItem* item, bool balancing);
 
+    // The destination document made from the publication template when the run has none: one
+    // page of the section start's side, its template frames furniture filled with the section.
+    void createDocFromPubTemplate();
+    // Gives the page the template page of its side: master page, columns, and the template's
+    // frames (continuation notes left out) copied as furniture in place of the page's furniture.
+    void applyPubTemplateToPage(int pageIndex);
+    void deleteFurnitureItems(goxDocument& document, long pageIndex);
+    static void markItemsAsFurniture(const std::set<goxPageItem*>& items);
+    // Text, asset and group frames of the page (groups as a whole); the caller releases them.
+    static std::set<goxPageItem*> getItemsOnPage(goxDocumentHelper* helper, int pageIndex);
+
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);
     void handleSaveDocToDB();

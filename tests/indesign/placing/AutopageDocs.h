@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,11 @@ public:
     static void handleSaveDocToDB(Engine& e) { e.handleSaveDocToDB(); }
     static void recordMountedItem(Engine& e, const goxPageItem* item) { e.recordMountedItem(item, false); }
     static void setDestDocPageID(Engine& e, long page) { e.setDestDocPageID(page); }
+    static Engine::Params& params(Engine& e) { return e.fParams; }
+    static goxCachedDoc* pubTemplate(Engine& e) { return e.fPubTemplate.get(); }
+    static std::map<std::wstring, std::set<std::wstring>>& layerMapping(Engine& e) { return e.fLayerMapping; }
+    static void createDocFromPubTemplate(Engine& e) { e.createDocFromPubTemplate(); }
+    static void applyPubTemplateToPage(Engine& e, int page) { e.applyPubTemplateToPage(page); }
 };
 
 namespace autopagedocs {
