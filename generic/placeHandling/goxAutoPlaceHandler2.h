@@ -295,6 +295,29 @@ private:
     // Text, asset and group frames of the page (groups as a whole); the caller releases them.
     static std::set<goxPageItem*> getItemsOnPage(goxDocumentHelper* helper, int pageIndex);
 
+    // The page model of the page at the place location; false without a destination.
+    bool initialisePageData();
+    // The 1-based column whose range holds x (left edges half a point early); 1 when none does.
+    static int getColumnAtPoint(const goxPagePlaceData& model, double x);
+    void getAdjustedPageColumnSettings(goxDocument& document, const goxPlaceData& placeData,
+                                       goxPagePlaceData& model) const;
+    // The place location at the first column of the page (after its number changed).
+    void adjustPlaceLocationForNewPage(int pageIndex);
+    // Moves to the next page (made at the end when there is none) and its first column.
+    bool createPageAndEnsurePlaceLocation(goxPagePlaceData& model, goxLocation& location);
+    // Whether the page's columns must become the template's before the next object.
+    bool checkColumnModelChange(goxDocument& document, goxPlaceData& placeData, goxCachedDoc& pubTemplate);
+    // Moves the place location as the mount position rule (1 to 7) asks; true when the page changed.
+    bool ensurePlaceLocation(int32_t position);
+    // Inserts pages after the page, each given the template's design and the page's section.
+    void insertPages(long pageIndex, int count);
+    // While the last balance page of a balancing run is filled, its columns end at the balance
+    // bottom (from the 0-based column on).
+    bool balanceBottomApplies(const goxPlaceData& placeData) const;
+    void applyBalanceBottom(const goxPlaceData& placeData, goxPagePlaceData& model, size_t fromColumn) const;
+    // The next balance page once the model is a page further than the balancing has recorded.
+    void stepBalancePage(const goxPagePlaceData& model, bool created, const char* trace);
+
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);
     void handleSaveDocToDB();

@@ -63,6 +63,16 @@ public:
     static std::map<std::wstring, std::set<std::wstring>>& layerMapping(Engine& e) { return e.fLayerMapping; }
     static void createDocFromPubTemplate(Engine& e) { e.createDocFromPubTemplate(); }
     static void applyPubTemplateToPage(Engine& e, int page) { e.applyPubTemplateToPage(page); }
+    static bool ensurePlaceLocation(Engine& e, int32_t position) { return e.ensurePlaceLocation(position); }
+    static bool initialisePageData(Engine& e) { return e.initialisePageData(); }
+    static goxPagePlaceData& pageModel(Engine& e) { return e.fPagePlaceData; }
+    static Engine::ColumnBalanceControl& balance(Engine& e) { return e.fBalanceControl; }
+    static int& column(Engine& e) { return e.fColumn; }
+    static int& nthOnPage(Engine& e) { return e.fNthOnPage; }
+    static int& nthInColumn(Engine& e) { return e.fNthInColumn; }
+    static int columnAtPoint(const goxPagePlaceData& model, double x) { return Engine::getColumnAtPoint(model, x); }
+    static bool checkColumnModelChange(Engine& e) { return e.checkColumnModelChange(e.fDestDoc, e.fPlaceData, *e.fPubTemplate); }
+    static void insertPages(Engine& e, long page, int count) { e.insertPages(page, count); }
 };
 
 namespace autopagedocs {

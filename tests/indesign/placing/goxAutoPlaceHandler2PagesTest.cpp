@@ -259,4 +259,233 @@ TEST_F(TemplatePages, WhatTheTemplatePageGives)
     EXPECT_EQ(columnsOf(destination.getHelper(), 0), 2u);
 }
 
+// The place location moved by the mount position rules, over a destination made from the sample
+// template (section start 3 unless a case says otherwise: page numbers 3, 4, ...).
+class PlaceLocation : public TemplatePages {
+protected:
+    std::unique_ptr<Engine> destination(int sectionStart, int pages)
+    {
+        std::unique_ptr<Engine> e = engine(sectionStart);
+        ServerEdition server(true);
+        Peer::createDocFromPubTemplate(*e);
+        goxDocumentHelper* helper = Peer::destination(*e).getHelper();
+        EXPECT_NE(helper, nullptr);
+        if (helper && pages > 1)
+            Peer::insertPages(*e, 0, pages - 1);
+        return e;
+    }
+    static goxColumnData columnOf(Engine& e, int page, int column)
+    {
+        goxPagePlaceData model;
+        EXPECT_TRUE(Peer::destination(e).getHelper()->getColumnData(model, page, false, {}));
+        return model.fColumns.at(static_cast<size_t>(column));
+    }
+};
+
+TEST_F(PlaceLocation, PositionRules)
+{
+    struct Case {
+        const char* name;
+        int32_t position;
+        int sectionStart;
+        int pages;
+        int page;            // destination page index and its column
+        int column;
+        double dx, dy;       // from that column's top-left
+        std::vector<long> savePositions;
+        bool forced;
+        // after
+        bool changed;
+        int pageAfter;
+        int columnAfter;     // the location is this column's top-left; -1: it did not move
+        int pagesAfter;
+        bool forcedAfter;
+        int sectionStartAfter;
+    };
+    const std::vector<Case> cases = {
+        {"1 at a column top stays", 1, 3, 1, 0, 0, 0.0, 0.0, {}, false, false, 0, -1, 1, false, 3},
+        {"1 right of a column top stays", 1, 3, 1, 0, 0, 20.0, 0.0, {}, false, false, 0, -1, 1, false, 3},
+        {"1 below a column top: next column", 1, 3, 1, 0, 0, 0.0, 0.001, {}, false, false, 0, 1, 1, false, 3},
+        {"1 in the last column of the last page: a new page", 1, 3, 1, 0, 2, 0.0, 50.0, {}, false, true, 1, 0, 2, false, 3},
+        {"2 within 0.005 of the top-left stays", 2, 3, 1, 0, 0, 0.005, 0.005, {}, false, false, 0, -1, 1, false, 3},
+        {"2 away from the top-left: a new page", 2, 3, 1, 0, 0, 0.0, 0.006, {}, false, true, 1, 0, 2, false, 3},
+        {"3 at the top of an odd page: one page on", 3, 3, 1, 0, 0, 0.0, 0.0, {}, false, true, 1, 0, 2, false, 3},
+        {"3 at the top of an even page stays", 3, 3, 2, 1, 0, 0.0, 0.0, {}, false, false, 1, -1, 2, false, 3},
+        {"3 just below the top of an even page: two on", 3, 3, 2, 1, 0, 0.0, 0.001, {}, false, true, 3, 0, 4, false, 3},
+        {"4 at the top of an even page: one on", 4, 3, 2, 1, 0, 0.0, 0.0, {}, false, true, 2, 0, 3, false, 3},
+        {"4 right of the top of an odd page: two on", 4, 3, 1, 0, 0, 0.001, 0.0, {}, false, true, 2, 0, 3, false, 3},
+        {"3 stops at the first save position", 3, 3, 1, 0, 0, 0.0, 0.0, {0}, false, false, 0, -1, 1, false, 3},
+        {"3 stops while the location is forced", 3, 3, 1, 0, 0, 0.0, 0.0, {}, true, false, 0, -1, 1, true, 3},
+        {"5 at the start stays", 5, 3, 1, 0, 0, 0.0, 0.0, {}, false, false, 0, -1, 1, false, 3},
+        {"5 on a later page is forced", 5, 3, 2, 1, 0, 0.0, 0.0, {}, false, false, 1, -1, 2, true, 3},
+        {"6 away from the start is forced", 6, 3, 1, 0, 0, 0.0, 0.01, {}, false, false, 0, -1, 1, true, 3},
+        {"6 on an odd start: the section starts a page later", 6, 3, 1, 0, 0, 0.0, 0.0, {}, false, false, 0, 0, 1, false, 4},
+        {"6 on an even start stays", 6, 2, 1, 0, 0, 0.0, 0.0, {}, false, false, 0, -1, 1, false, 2},
+        {"7 on an even start: the section starts a page later", 7, 2, 1, 0, 0, 0.0, 0.0, {}, false, false, 0, 0, 1, false, 3},
+        {"7 on a later page is forced", 7, 3, 2, 1, 0, 0.0, 0.0, {}, false, false, 1, -1, 2, true, 3},
+        {"0 does nothing", 0, 3, 1, 0, 0, 0.0, 50.0, {}, false, false, 0, -1, 1, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Engine> e = destination(c.sectionStart, c.pages);
+        Engine& engine = *e;
+        goxDocumentHelper* helper = Peer::destination(engine).getHelper();
+        ASSERT_NE(helper, nullptr);
+        ASSERT_EQ(helper->getNumPages(), c.pages);
+        Peer::setDestDocPageID(engine, c.page);
+        Peer::column(engine) = c.column;
+        Peer::nthOnPage(engine) = 4;
+        Peer::nthInColumn(engine) = 2;
+        Peer::positions(engine) = c.savePositions;
+        Peer::locationForced(engine) = c.forced;
+        const goxColumnData start = columnOf(engine, c.page, c.column);
+        const goxLocation before(start.fLeft + c.dx, start.fTop + c.dy);
+        Peer::placeData(engine).setDestLocation(before);
+
+        EXPECT_EQ(Peer::ensurePlaceLocation(engine, c.position), c.changed);
+        EXPECT_EQ(Peer::destPage(engine), c.pageAfter);
+        EXPECT_EQ(Peer::pageNumber(engine), helper->getPageNumber(c.pageAfter));
+        EXPECT_EQ(helper->getNumPages(), c.pagesAfter);
+        EXPECT_EQ(Peer::locationForced(engine), c.forcedAfter);
+        EXPECT_EQ(Peer::currentSection(engine).fSectionStart, c.sectionStartAfter);
+        EXPECT_EQ(helper->getPageNumber(0), c.sectionStartAfter);
+        const goxLocation after = Peer::placeData(engine).destLocation;
+        if (c.columnAfter < 0) {
+            EXPECT_EQ(after.x, before.x);
+            EXPECT_EQ(after.y, before.y);
+            continue;
+        }
+        const goxColumnData target = columnOf(engine, c.pageAfter, c.columnAfter);
+        EXPECT_EQ(after.x, target.fLeft);
+        EXPECT_EQ(after.y, target.fTop);
+        if (c.changed) {
+            // On a new page nothing is counted yet.
+            EXPECT_EQ(Peer::column(engine), 0);
+            EXPECT_EQ(Peer::nthOnPage(engine), 0);
+            EXPECT_EQ(Peer::nthInColumn(engine), 0);
+        } else if (c.position == 1) {
+            EXPECT_EQ(Peer::column(engine), c.columnAfter);
+            EXPECT_EQ(Peer::nthInColumn(engine), 2) << "kept in the next column";
+        } else {
+            // A section start moved: the page has the design of its new side.
+            goxPagePlaceData model;
+            ASSERT_TRUE(helper->getBasicPagePlaceData(model, 0));
+            EXPECT_EQ(model.fColumns.size(), c.sectionStartAfter % 2 == 0 ? 2u : 3u);
+        }
+    }
+}
+
+TEST_F(PlaceLocation, ColumnsThePageModelsGive)
+{
+    std::unique_ptr<Engine> e = destination(3, 1);
+    Engine& engine = *e;
+    const goxColumnData first = columnOf(engine, 0, 0);
+    const goxColumnData second = columnOf(engine, 0, 1);
+    Peer::placeData(engine).setDestLocation(goxLocation(first.fLeft, first.fTop));
+
+    // The column at a point: half a point early on the left edge, 1 when no column holds it.
+    goxPagePlaceData model;
+    ASSERT_TRUE(Peer::initialisePageData(engine));
+    model = Peer::pageModel(engine);
+    EXPECT_EQ(Peer::columnAtPoint(model, first.fLeft - 1.0), 1);
+    EXPECT_EQ(Peer::columnAtPoint(model, second.fLeft - 0.5), 2);
+    EXPECT_EQ(Peer::columnAtPoint(model, second.fLeft - 0.6), 1);
+    EXPECT_EQ(Peer::columnAtPoint(model, second.fLeft + 1.0), 2);
+    EXPECT_EQ(Peer::columnAtPoint(model, 1.0e6), 1);
+
+    // On the last balance page of a balancing run in model 3 the columns end at the balance
+    // bottom, for the page model from the column balancing starts at.
+    goxPlaceData::ColumnBalancingData& balancing = Peer::placeData(engine).columnBalancing;
+    balancing.balancingActive = true;
+    balancing.currentColumnModel = 3;
+    Peer::balance(engine).fBalanceBottom = 400.0;
+    Peer::balance(engine).fColumnToBalanceFrom = 2;
+    ASSERT_TRUE(Peer::initialisePageData(engine));
+    const goxPagePlaceData& balanced = Peer::pageModel(engine);
+    ASSERT_EQ(balanced.fColumns.size(), 3u);
+    EXPECT_EQ(balanced.fColumns[0].fBottom, first.fBottom);
+    EXPECT_EQ(balanced.fColumns[1].fBottom, 400.0);
+    EXPECT_EQ(balanced.fColumns[2].fBottom, 400.0);
+    // Not on another balance page, nor in another model.
+    balancing.lastBalancePage = 1;
+    ASSERT_TRUE(Peer::initialisePageData(engine));
+    EXPECT_EQ(Peer::pageModel(engine).fColumns[2].fBottom, first.fBottom);
+    balancing.lastBalancePage = 0;
+    balancing.currentColumnModel = 2;
+    ASSERT_TRUE(Peer::initialisePageData(engine));
+    EXPECT_EQ(Peer::pageModel(engine).fColumns[2].fBottom, first.fBottom);
+}
+
+TEST_F(PlaceLocation, AColumnModelChangeOnAnEmptyAndAUsedPage)
+{
+    struct Case {
+        const char* name;
+        int previous, current;
+        bool used;
+        bool changed;
+        int pageAfter;
+    };
+    const std::vector<Case> cases = {
+        {"model 2 on an empty page", 1, 2, false, true, 0},
+        {"model 3 on an empty page", 0, 3, false, true, 0},
+        {"model 1 after 3 on an empty page", 3, 1, false, true, 0},
+        {"model 1 after 1 is not checked", 1, 1, false, false, 0},
+        {"model 1 after 2 is not checked", 2, 1, false, false, 0},
+        {"model 3 on a used page with room below", 3, 3, true, true, 0},
+        {"model 2 on a used page moves on", 2, 2, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Engine> e = destination(3, 1);
+        Engine& engine = *e;
+        goxDocument& document = Peer::destination(engine);
+        goxDocumentHelper* helper = document.getHelper();
+        // The page is laid out unlike the template: one column.
+        goxPagePlaceData single;
+        ASSERT_TRUE(helper->getBasicPagePlaceData(single, 0));
+        single.fColumns.resize(1);
+        single.fColumns[0].fRight = single.fRight;
+        ASSERT_TRUE(helper->setColumns(0, single));
+        if (c.used) {
+            Database* d = databaseOf(document);
+            mounted(d, frameOn(document, 0, 0, u"Products EN"), L"SEC1", 1, L"P100");
+        }
+        const goxColumnData column = columnOf(engine, 0, 0);
+        goxPlaceData& placeData = Peer::placeData(engine);
+        placeData.setDestLocation(goxLocation(column.fLeft, column.fTop + 10));
+        placeData.columnBalancing.previousColumnModel = c.previous;
+        placeData.columnBalancing.currentColumnModel = c.current;
+        EXPECT_EQ(Peer::checkColumnModelChange(engine), c.changed);
+        EXPECT_EQ(helper->getNumPages(), c.pageAfter + 1);
+        EXPECT_EQ(Peer::destPage(engine), c.pageAfter);
+        if (c.previous == 0) {
+            EXPECT_EQ(placeData.pageColumnModel.fColumns.size(), 1u) << "the first mount's page model kept";
+        }
+    }
+}
+
+TEST_F(PlaceLocation, InsertedPagesTakeTheDesignAndTheSectionOfThePageBefore)
+{
+    std::unique_ptr<Engine> e = destination(3, 1);
+    Engine& engine = *e;
+    goxDocumentHelper* helper = Peer::destination(engine).getHelper();
+    Peer::pageSections(engine).push_back(Peer::currentSection(engine));
+    Peer::insertPages(engine, 0, 2);
+    ASSERT_EQ(helper->getNumPages(), 3);
+    EXPECT_EQ(Peer::pageSections(engine).size(), 3u);
+    const std::vector<Frame> all = frames(Peer::destination(engine));
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(ofType(all, 1, page).size(), 2u);
+        goxPagePlaceData model;
+        ASSERT_TRUE(helper->getBasicPagePlaceData(model, page));
+        EXPECT_EQ(model.fColumns.size(), page == 1 ? 2u : 3u);
+    }
+    // Without a section entry for the page none is added.
+    Peer::pageSections(engine).resize(1);
+    Peer::insertPages(engine, 2, 1);
+    EXPECT_EQ(helper->getNumPages(), 4);
+    EXPECT_EQ(Peer::pageSections(engine).size(), 1u);
+}
+
 }  // namespace goxAutoPlaceHandler2PagesTest
