@@ -107,13 +107,6 @@ goxAutoPlaceHandler2::~goxAutoPlaceHandler2()
     goxKOVALogicEvent::it().removeValueHandler(this);
 }
 
-void goxAutoPlaceHandler2::update(Subject*) {}
-
-std::pair<bool, std::wstring> goxAutoPlaceHandler2::getValue(const std::wstring&) const
-{
-    return {false, L""};
-}
-
 void goxAutoPlaceHandler2::performMounts(goxMount::JustifyOption&) {}
 
 bool goxAutoPlaceHandler2::setVersions(const std::vector<std::wstring>& versionIDs)

@@ -260,10 +260,14 @@ public:
     goxAutoPlaceHandler2(const goxAutoPlaceHandler2&) = delete;
     goxAutoPlaceHandler2& operator=(const goxAutoPlaceHandler2&) = delete;
 
-    // Events raised while the engine runs; ignored here.
+    // The layout events of the placements: afterAddPage, afterMount, completedMountItems,
+    // afterRelocateMountItems, splitMountedItem and beforeCopyTemplateToDestination.
     void update(Subject* subject) override;
-    // Values for event handler scripts; none are answered here.
+    // The section being mounted and its top section, to event handler scripts; nothing while no
+    // section is mounted.
     std::pair<bool, std::wstring> getValue(const std::wstring& name) const override;
+    // The topmost publication section above the section (the section itself when none), cached.
+    goxKOVAObjectRef getTopSection(const goxKOVAObjectRef& section) const;
 
     // The run: preparation, mounts, justification, trailing pages and save positions,
     // afterAutopage, the parts written to the server; answers the result text.
@@ -318,6 +322,22 @@ private:
     // The next balance page once the model is a page further than the balancing has recorded.
     void stepBalancePage(const goxPagePlaceData& model, bool created, const char* trace);
 
+    void handleAfterAddPageEvent();
+    void handleAfterMountEvent();
+    void handleCompletedMountItemsEvent();
+    void handleAfterRelocateMountItemsEvent();
+    void handleSplitMountedItemEvent();
+    void handleBeforeCopyTemplateToDesinationEvent();
+    // Takes a failed mount out: the pages it added (when nothing later lies on them) and its
+    // frames; the save positions and the page sections are cut back.
+    void rollbackDocument(int pageCountBefore, const goxMount::Request& request);
+    void documentRolledBack();
+    // Section entries for the pages up to the page.
+    void appendPageSections(long pageIndex);
+    // The split index after the newest placed position that is no split part; 0 for none.
+    int newestUnsplitIndex() const;
+    goxPlaceData::PlacePositionData newPlacePosition(int splitIndex, bool splitPart, bool continued) const;
+
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);
     void handleSaveDocToDB();
@@ -365,7 +385,7 @@ private:
     bool fNewColumnAfterMount = false;
     bool fBoundaryReached = false;
     bool fPageAddedByAutoPlace = false;
-    std::map<goxKOVAObjectRef, goxKOVAObjectRef> fTopSectionCache;
+    mutable std::map<goxKOVAObjectRef, goxKOVAObjectRef> fTopSectionCache;
     // The versions to place with could not be fetched: nothing is mounted or written.
     bool fVersionsMissing = false;
     // A part was not saved or not taken by the server: the working copy stays on disk.

@@ -73,6 +73,17 @@ public:
     static int columnAtPoint(const goxPagePlaceData& model, double x) { return Engine::getColumnAtPoint(model, x); }
     static bool checkColumnModelChange(Engine& e) { return e.checkColumnModelChange(e.fDestDoc, e.fPlaceData, *e.fPubTemplate); }
     static void insertPages(Engine& e, long page, int count) { e.insertPages(page, count); }
+    static int& mountPhase(Engine& e) { return e.fMountPhase; }
+    // The change flags: page changed, column changed, new page after mount, new column after mount.
+    static std::vector<bool> flags(const Engine& e)
+    {
+        return {e.fPageChanged, e.fColumnChanged, e.fNewPageAfterMount, e.fNewColumnAfterMount};
+    }
+    static long changePage(const Engine& e) { return e.fChangePage; }
+    static void rollbackDocument(Engine& e, int pageCountBefore, const goxMount::Request& request)
+    {
+        e.rollbackDocument(pageCountBefore, request);
+    }
 };
 
 namespace autopagedocs {

@@ -1,7 +1,9 @@
-// The publication template's pages in a pagination run, over the sample publication template
-// (left pages of two columns on spread 1, right pages of three columns on spread 2, a header and
-// a page number on "Background", continuation notes on "Products"): the destination document made
-// from it, pages given its design, furniture replaced and nothing else.
+// The pages of a pagination run over the sample publication template (left pages of two columns
+// on spread 1, right pages of three columns on spread 2, a header and a page number on
+// "Background", continuation notes on "Products"): the destination document made from it, pages
+// given its design, furniture replaced and nothing else; the place location moved by the mount
+// position rules; the layout events raised through the hub (with a placement handler double) and
+// the rollback of a failed mount; the section values scripts read.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +19,8 @@
 #include "goxPageItemFilter.h"
 #include "goxPageItemHelper.h"
 #include "goxPageItemIterator.h"
+#include "goxPlaceHandler.h"
+#include "goxTemplateItem.h"
 
 namespace goxAutoPlaceHandler2PagesTest {
 
@@ -311,7 +315,9 @@ TEST_F(PlaceLocation, PositionRules)
         {"2 away from the top-left: a new page", 2, 3, 1, 0, 0, 0.0, 0.006, {}, false, true, 1, 0, 2, false, 3},
         {"3 at the top of an odd page: one page on", 3, 3, 1, 0, 0, 0.0, 0.0, {}, false, true, 1, 0, 2, false, 3},
         {"3 at the top of an even page stays", 3, 3, 2, 1, 0, 0.0, 0.0, {}, false, false, 1, -1, 2, false, 3},
-        {"3 just below the top of an even page: two on", 3, 3, 2, 1, 0, 0.0, 0.001, {}, false, true, 3, 0, 4, false, 3},
+        // The page made at the end outside a mount is a save position, where the loop stops.
+        {"3 just below the top of an even page: stops on the page it made", 3, 3, 2, 1, 0, 0.0, 0.001, {}, false, true, 2, 0, 3, false, 3},
+        {"3 just below the top of an even page, a save position further on: two on", 3, 3, 2, 1, 0, 0.0, 0.001, {9}, false, true, 3, 0, 4, false, 3},
         {"4 at the top of an even page: one on", 4, 3, 2, 1, 0, 0.0, 0.0, {}, false, true, 2, 0, 3, false, 3},
         {"4 right of the top of an odd page: two on", 4, 3, 1, 0, 0, 0.001, 0.0, {}, false, true, 2, 0, 3, false, 3},
         {"3 stops at the first save position", 3, 3, 1, 0, 0, 0.0, 0.0, {0}, false, false, 0, -1, 1, false, 3},
@@ -486,6 +492,293 @@ TEST_F(PlaceLocation, InsertedPagesTakeTheDesignAndTheSectionOfThePageBefore)
     Peer::insertPages(engine, 2, 1);
     EXPECT_EQ(helper->getNumPages(), 4);
     EXPECT_EQ(Peer::pageSections(engine).size(), 1u);
+}
+
+// A placement handler that stands at a page and column and, asked for its next column, moves to
+// the one a test gives it.
+class PlaceHandlerDouble : public goxPlaceHandler {
+public:
+    PlaceHandlerDouble(goxDocument& destination, goxPlaceData& placeData)
+        : goxPlaceHandler(nullptr, &destination, placeData)
+    {
+    }
+    bool place() override { return true; }
+    void at(long page, uint32_t column, size_t columns = 3)
+    {
+        fPageModel.fPageIndex = static_cast<int32_t>(page);
+        fPageModel.fColumns.assign(columns, goxColumnData());
+        fCurrentColumn = column;
+    }
+    bool getNextActiveColumnData(double startY, bool, double, bool mayAdvancePage) override
+    {
+        asked.push_back({startY, mayAdvancePage});
+        at(nextPage, nextColumn);
+        // The handler moves the location as it looks.
+        fLocation->y += 1000;
+        return true;
+    }
+    long nextPage = 0;
+    uint32_t nextColumn = 0;
+    std::vector<std::pair<double, bool>> asked;
+};
+
+class AutopageEvents : public PlaceLocation {
+protected:
+    // A mounted frame of the section instance on the page, its mount object the product.
+    UID mountedFrame(goxDocument& document, int page, const std::wstring& section, unsigned long nth,
+                     const std::wstring& product)
+    {
+        const UID uid = frameOn(document, page, 0, u"Products EN");
+        mounted(databaseOf(document), uid, section, nth, product);
+        return uid;
+    }
+    static std::unique_ptr<goxPageItem> itemOf(goxDocument& document, UID uid)
+    {
+        return inKOVALogicUtils::createPageItem(UIDRef(databaseOf(document), uid));
+    }
+};
+
+TEST_F(AutopageEvents, AfterMountTheCountersFollowTheHandler)
+{
+    struct Case {
+        const char* name;
+        int pages;
+        bool balancing;
+        bool reused;          // a reused document whose record has page 1
+        long nextPage;
+        uint32_t nextColumn;
+        // after
+        long page;
+        int column, nthOnPage, nthInColumn;
+        std::vector<bool> flags;
+        int pagesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"same column: nothing counted anew", 3, false, false, 0, 1, 0, 1, 4, 2, {false, false, false, false}, 3},
+        {"next column", 3, false, false, 0, 2, 0, 2, 4, 0, {false, false, false, true}, 3},
+        {"next column while balancing", 3, true, false, 0, 2, 0, 2, 4, 0, {false, false, false, false}, 3},
+        {"a fresh page without data goes with all after it", 3, false, false, 1, 0, 1, 0, 0, 0, {false, false, true, false}, 1},
+        {"a reused document keeps its recorded page", 3, false, true, 1, 0, 1, 0, 0, 0, {false, false, true, false}, 3},
+        {"out of columns: nothing counted", 3, false, false, 0, goxPlaceHandler::NO_COLUMN, 0, 1, 4, 2, {false, false, false, false}, 3},
+        {"past the last column: nothing counted", 3, false, false, 0, 7, 0, 1, 4, 2, {false, false, false, false}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Engine> e = destination(3, c.pages);
+        Engine& engine = *e;
+        goxDocument& document = Peer::destination(engine);
+        if (c.reused) {
+            Peer::params(engine).fActualDocID = L"APD1";
+            Peer::record(engine).addEmptyPage(1);
+        }
+        goxPlaceData& placeData = Peer::placeData(engine);
+        placeData.columnBalancing.balancingActive = c.balancing;
+        const goxColumnData column = columnOf(engine, 0, 1);
+        placeData.setDestLocation(goxLocation(column.fLeft, column.fTop + 50));
+        Peer::column(engine) = 1;
+        Peer::nthOnPage(engine) = 4;
+        Peer::nthInColumn(engine) = 2;
+        Peer::mountPhase(engine) = 1;
+        PlaceHandlerDouble handler(document, placeData);
+        handler.at(0, 1);
+        handler.nextPage = c.nextPage;
+        handler.nextColumn = c.nextColumn;
+
+        goxKOVALogicEvent::it().afterMount(placeData, document, &handler);
+        EXPECT_EQ(Peer::mountPhase(engine), 0);
+        ASSERT_EQ(handler.asked.size(), 1u);
+        EXPECT_EQ(handler.asked[0].first, column.fTop + 50);
+        EXPECT_EQ(handler.asked[0].second, !c.balancing) << "further pages only while not balancing";
+        EXPECT_EQ(placeData.destLocation.y, column.fTop + 50) << "the location restored";
+        EXPECT_EQ(Peer::destPage(engine), c.page);
+        EXPECT_EQ(Peer::column(engine), c.column);
+        EXPECT_EQ(Peer::nthOnPage(engine), c.nthOnPage);
+        EXPECT_EQ(Peer::nthInColumn(engine), c.nthInColumn);
+        EXPECT_EQ(Peer::flags(engine), c.flags);
+        EXPECT_EQ(document.getHelper()->getNumPages(), c.pagesAfter);
+    }
+}
+
+TEST_F(AutopageEvents, PagesAddedAtTheEnd)
+{
+    // Outside a mount a page made at the end is given the template's design and may be a save
+    // position; with a before-page ID each such page brings one more.
+    for (const bool beforePage : {false, true}) {
+        SCOPED_TRACE(beforePage);
+        std::unique_ptr<Engine> e = destination(3, 2);
+        Engine& engine = *e;
+        goxDocument& document = Peer::destination(engine);
+        if (beforePage)
+            Peer::params(engine).fBeforePageID = L"PAGE7";
+        Peer::mountPhase(engine) = 0;
+        goxPagePlaceData model;
+        ASSERT_TRUE(document.getHelper()->getColumnData(model, 1, false, {}));
+        bool created = false;
+        ASSERT_TRUE(document.getNextColumnData(model, false, {}, created));
+        EXPECT_TRUE(created);
+        const int pages = beforePage ? 4 : 3;
+        ASSERT_EQ(document.getHelper()->getNumPages(), pages);
+        const std::vector<Frame> all = frames(document);
+        for (int page = 2; page < pages; ++page) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(ofType(all, 1, page).size(), 2u);
+            goxPagePlaceData laidOut;
+            ASSERT_TRUE(document.getHelper()->getBasicPagePlaceData(laidOut, page));
+            EXPECT_EQ(laidOut.fColumns.size(), page % 2 == 0 ? 3u : 2u) << "page numbers 5, 6";
+        }
+        EXPECT_EQ(Peer::positions(engine), (std::vector<long>{2})) << "a save position where the page came";
+
+        // While a mount's items are complete, a new page is no save position.
+        Peer::positions(engine).clear();
+        Peer::mountPhase(engine) = 2;
+        ASSERT_TRUE(document.getHelper()->getColumnData(model, pages - 1, false, {}));
+        ASSERT_TRUE(document.getNextColumnData(model, false, {}, created));
+        EXPECT_TRUE(Peer::positions(engine).empty());
+    }
+}
+
+TEST_F(AutopageEvents, MountedItemsRelocationsAndSplits)
+{
+    std::unique_ptr<Engine> e = destination(3, 2);
+    Engine& engine = *e;
+    goxDocument& document = Peer::destination(engine);
+    goxPlaceData& placeData = Peer::placeData(engine);
+    placeData.columnBalancing.currentColumnModel = 3;
+    placeData.sectionObjectID = L"SEC1";
+    placeData.initialiseColumnBalancing(0);
+    PlaceHandlerDouble handler(document, placeData);
+    goxKOVALogicEvent& hub = goxKOVALogicEvent::it();
+
+    // An empty item list changes nothing, not even the phase.
+    Peer::mountPhase(engine) = 1;
+    std::vector<goxTemplateItem*> none;
+    hub.completedMountItems(none, &handler);
+    EXPECT_EQ(Peer::mountPhase(engine), 1);
+    EXPECT_TRUE(Peer::record(engine).fPages.empty());
+
+    // Two frames of the mount, the handler now in column 2 of page 0: recorded, one placed
+    // position over both, the column change flagged, page sections up to page 0.
+    const UID a = mountedFrame(document, 0, L"SEC1", 1, L"P100");
+    const UID b = mountedFrame(document, 0, L"SEC1", 1, L"P100");
+    std::vector<goxTemplateItem*> items = {new goxTemplateItem(itemOf(document, a), nullptr, false),
+                                           new goxTemplateItem(itemOf(document, b), nullptr, false)};
+    handler.at(0, 2);
+    hub.completedMountItems(items, &handler);
+    EXPECT_EQ(Peer::mountPhase(engine), 2);
+    EXPECT_EQ(Peer::record(engine).fPages.count(0), 1u);
+    EXPECT_EQ(Peer::flags(engine), (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(Peer::changePage(engine), 0);
+    EXPECT_EQ(Peer::pageSections(engine).size(), 1u);
+    ASSERT_EQ(placeData.getLastPlacedPositionDataSize(), 1u);
+    const goxPlaceData::PlacePositionData first = placeData.getLastPlacedPositionDataIndexVal(0);
+    EXPECT_EQ(first.pageItems.size(), 2u);
+    EXPECT_EQ(first.nthInColumn, 0);
+    EXPECT_FALSE(first.resetCount);
+    EXPECT_FALSE(first.resetCountNext) << "nothing placed before";
+    EXPECT_EQ(first.sectionObjectID, L"SEC1");
+
+    // A split part: phase 2 without completed items, n after the newest unsplit position.
+    Peer::mountPhase(engine) = 1;
+    std::unique_ptr<goxPageItem> split = itemOf(document, b);
+    hub.splitMountedItem(split.get());
+    EXPECT_EQ(Peer::mountPhase(engine), 2);
+    ASSERT_EQ(placeData.getLastPlacedPositionDataSize(), 2u);
+    const goxPlaceData::PlacePositionData part = placeData.getLastPlacedPositionDataIndexVal(1);
+    EXPECT_EQ(part.nthInColumn, 1);
+    EXPECT_TRUE(part.resetCount);
+    EXPECT_TRUE(part.resetCountNext);
+
+    // The next mount's items continue (n 1) and follow a continued part.
+    Peer::mountPhase(engine) = 1;
+    const UID c = mountedFrame(document, 0, L"SEC1", 2, L"P101");
+    std::vector<goxTemplateItem*> more = {new goxTemplateItem(itemOf(document, c), nullptr, false)};
+    hub.completedMountItems(more, &handler);
+    ASSERT_EQ(placeData.getLastPlacedPositionDataSize(), 3u);
+    const goxPlaceData::PlacePositionData next = placeData.getLastPlacedPositionDataIndexVal(2);
+    EXPECT_TRUE(next.resetCount);
+    EXPECT_TRUE(next.resetCountNext);
+
+    // Relocated to another page after the items were complete: counted as the first there, no flag.
+    Peer::mountPhase(engine) = 2;
+    const std::vector<bool> before = Peer::flags(engine);
+    handler.at(1, 1);
+    hub.afterRelocateMountItems(more, &handler);
+    EXPECT_EQ(Peer::destPage(engine), 1);
+    EXPECT_EQ(Peer::column(engine), 1);
+    EXPECT_EQ(Peer::nthOnPage(engine), 1);
+    EXPECT_EQ(Peer::nthInColumn(engine), 1);
+    EXPECT_EQ(Peer::flags(engine), before);
+    // During the mount it is a page change.
+    Peer::mountPhase(engine) = 1;
+    handler.at(0, 0);
+    hub.afterRelocateMountItems(more, &handler);
+    EXPECT_EQ(Peer::flags(engine), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(Peer::changePage(engine), 0);
+    goxTemplateItem* owned[] = {items[0], items[1], more[0]};
+    for (goxTemplateItem* item : owned)
+        delete item;
+}
+
+TEST_F(AutopageEvents, ARollbackTakesOutTheMountAndThePagesItAdded)
+{
+    std::unique_ptr<Engine> e = destination(3, 1);
+    Engine& engine = *e;
+    goxDocument& document = Peer::destination(engine);
+    goxDocumentHelper* helper = document.getHelper();
+    // What stays: SEC1/1 of P100 on page 0, recorded. The failed mount: P100 as SEC1/2, on page 0
+    // and on the two pages it added.
+    const UID kept = mountedFrame(document, 0, L"SEC1", 1, L"P100");
+    Peer::recordMountedItem(engine, itemOf(document, kept).get());
+    Peer::insertPages(engine, 0, 2);
+    Peer::pageSections(engine).assign(3, Peer::currentSection(engine));
+    Peer::positions(engine) = {1, 2};
+    std::vector<UID> failed;
+    for (int page = 0; page < 3; ++page)
+        failed.push_back(mountedFrame(document, page, L"SEC1", 2, L"P100"));
+    goxMount::Request request;
+    request.object = goxKOVAObjectRef(L"P100", L"Product");
+    request.section = goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1");
+    request.nthInSection = 2;
+
+    Peer::rollbackDocument(engine, 1, request);
+    EXPECT_EQ(helper->getNumPages(), 1);
+    Database* d = databaseOf(document);
+    EXPECT_NE(d->GetClass(kept), kInvalidClass) << "the other section instance stays";
+    EXPECT_EQ(d->GetClass(failed[0]), kInvalidClass);
+    EXPECT_EQ(ofType(frames(document), 1, 0).size(), 2u) << "the furniture stays";
+    EXPECT_TRUE(Peer::positions(engine).empty());
+    EXPECT_EQ(Peer::pageSections(engine).size(), 1u);
+
+    // Pages with later data stay; the mount's frames still go.
+    Peer::insertPages(engine, 0, 1);
+    const UID later = mountedFrame(document, 1, L"SEC1", 3, L"P102");
+    Peer::recordMountedItem(engine, itemOf(document, later).get());
+    const UID again = mountedFrame(document, 1, L"SEC1", 2, L"P100");
+    Peer::rollbackDocument(engine, 1, request);
+    EXPECT_EQ(helper->getNumPages(), 2);
+    EXPECT_EQ(d->GetClass(again), kInvalidClass);
+    EXPECT_NE(d->GetClass(later), kInvalidClass);
+}
+
+TEST_F(AutopageEvents, SectionValuesForScripts)
+{
+    std::unique_ptr<Engine> e = engine(3);
+    Engine& engine = *e;
+    goxKOVALogicEvent& hub = goxKOVALogicEvent::it();
+    const int asked = calls("getPathsToObject");
+    EXPECT_EQ(hub.getValue(L"parentSectionObjectID"), L"SEC1");
+    EXPECT_EQ(hub.getValue(L"parentSectionObjectType"),
+              goxKOVAObjectRef::Factory::createPublicationSection(L"").getObjectTypeID());
+    const std::wstring top = hub.getValue(L"topSectionObjectID");
+    EXPECT_FALSE(top.empty());
+    EXPECT_EQ(hub.getValue(L"topSectionObjectType"),
+              goxKOVAObjectRef::Factory::createPublicationSection(L"").getObjectTypeID());
+    EXPECT_EQ(calls("getPathsToObject"), asked + 1) << "the top section cached";
+    EXPECT_EQ(engine.getValue(L"parentSectionObjectIDs"), (std::pair<bool, std::wstring>{false, L""}));
+    // Without a section nothing is answered.
+    Peer::currentSection(engine) = Engine::SectionData();
+    EXPECT_EQ(engine.getValue(L"parentSectionObjectID"), (std::pair<bool, std::wstring>{false, L""}));
+    EXPECT_NE(hub.getValue(L"parentSectionObjectID"), L"SEC1");
 }
 
 }  // namespace goxAutoPlaceHandler2PagesTest
