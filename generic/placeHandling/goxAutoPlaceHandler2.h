@@ -195,6 +195,8 @@ public:
         const MountedSection* getMountedSection(const Column& entries, bool topMost) const;
         bool isDifferentSectionNthMountedLater(int pageIndex, const goxKOVAObjectRef& section, unsigned long nth) const;
         bool hasLaterPageGotData(int pageIndex) const;
+        // The first page holding an entry of the section instance; -1 when none does.
+        int getFirstPageOf(const std::wstring& sectionID, long nth) const;
         void insertPages(int pageIndex, int count);
         // Deletes trailing pages without data (at least minPages after the first recorded page);
         // answers the document's page count.

@@ -347,21 +347,30 @@ void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount:
     if (helper) {
         if (!fMountRecord.hasLaterPageGotData(pageCountBefore - 1) && pageCountBefore < helper->getNumPages())
             helper->deletePages(pageCountBefore, -1, nullptr, 0);
-        // The mount's frames are collected first: destroying under the walk is not safe.
+        // The mount's frames lie from the page it was asked for on, unless the page mount record
+        // holds its section instance earlier: only those pages are walked, so that a rollback
+        // does not cost a walk of the whole document. The frames are collected first: destroying
+        // under the walk is not safe.
+        const int asked = request.pageNumber > 0 ? helper->getPageIndex(request.pageNumber) : -1;
+        const int recorded = fMountRecord.getFirstPageOf(request.section.getObjectID(), request.nthInSection);
+        int first = asked < 0 ? 0 : asked;
+        if (recorded >= 0)
+            first = std::min(first, recorded);
         std::vector<std::unique_ptr<goxPageItem>> mounted;
-        std::unique_ptr<goxPageItemIterator> iterator =
-            goxPageFactory::createPageItemIterator(framesAndGroups(), &fDestDoc);
-        while (iterator && iterator->hasNext()) {
-            std::unique_ptr<goxPageItem> item = iterator->get();
-            if (!item || !item->getHelper())
-                continue;
-            const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
-            if (holder.autopageMountObject == request.object &&
-                holder.sectionObjectID == request.section.getObjectID() &&
-                static_cast<long>(holder.sectionNth) == static_cast<long>(request.nthInSection))
-                mounted.push_back(std::move(item));
+        for (int page = first; page < helper->getNumPages(); ++page) {
+            std::unique_ptr<goxPageItemIterator> iterator =
+                helper->createPageItemIteratorForNthPage(framesAndGroups(), page);
+            while (iterator && iterator->hasNext()) {
+                std::unique_ptr<goxPageItem> item = iterator->get();
+                if (!item || !item->getHelper())
+                    continue;
+                const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
+                if (holder.autopageMountObject == request.object &&
+                    holder.sectionObjectID == request.section.getObjectID() &&
+                    static_cast<long>(holder.sectionNth) == static_cast<long>(request.nthInSection))
+                    mounted.push_back(std::move(item));
+            }
         }
-        iterator.reset();
         const bool balancing = fPlaceData.columnBalancing.balancingActive;
         for (std::unique_ptr<goxPageItem>& item : mounted) {
             fMountRecord.rollbackItem(item.get(), balancing);

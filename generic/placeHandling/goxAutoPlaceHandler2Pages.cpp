@@ -147,8 +147,12 @@ void goxAutoPlaceHandler2::applyPubTemplateToPage(int pageIndex)
 
 void goxAutoPlaceHandler2::deleteFurnitureItems(goxDocument& document, long pageIndex)
 {
+    // Only the page is walked: a walk of the whole document for every page given the template
+    // would make a run quadratic in its pages. The page's walk finds the same frames.
     const goxPageItemFilter filter(true, true, true, true, true, false, true, false, false, false);
-    std::unique_ptr<goxPageItemIterator> iterator = goxPageFactory::createPageItemIterator(filter, &document);
+    goxDocumentHelper* helper = document.getHelper();
+    std::unique_ptr<goxPageItemIterator> iterator =
+        helper ? helper->createPageItemIteratorForNthPage(filter, static_cast<int>(pageIndex)) : nullptr;
     if (!iterator)
         return;
     // Destroying under the walk is not safe: the page's furniture is collected first.
