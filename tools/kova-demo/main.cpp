@@ -1378,8 +1378,9 @@ int main(int argc, char** argv) {
         !runs(4) || !variantDocument || variantDocumentDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
     const bool autopageOK = !runs(4) || !autopage ||
-                            autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
-                                              encoded, placedDir.empty() ? "." : placedDir);
+                            (autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
+                                               encoded, placedDir.empty() ? "." : placedDir) &&
+                             autopagePagesDemo(placedDir.empty() ? "." : placedDir));
     printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
