@@ -88,15 +88,20 @@ void mountFrames(Database* d, int page, int count, const std::wstring& section, 
     place.sectionObjectID = section;
     place.sectionNth = nth;
     place.autopageMountObject = place.object;
+    // The page's frames are marked as placed in one go, then given their place data.
+    std::vector<UID> uids;
+    std::vector<std::unique_ptr<goxPageItem>> items;
+    std::vector<goxPageItem*> frames;
     for (int i = 0; i < count; ++i) {
         const double left = model.fLeft + 40 + (i % 5) * 100, top = model.fTop + 40 + (i / 5) * 110;
-        const UID uid =
-            TextFrames::CreateTextFrame(UIDRef(d, layer), toInner.transform(PMRect(left, top, left + 90, top + 100)), 1);
-        std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(UIDRef(d, uid));
-        std::vector<goxPageItem*> frames{item.get()};
-        helper.markPlacedItems(goxPlaceData(), frames, {});
-        inKOVAPageItemHelper::setPlaceDataHolder(UIDRef(d, uid), place);
+        uids.push_back(
+            TextFrames::CreateTextFrame(UIDRef(d, layer), toInner.transform(PMRect(left, top, left + 90, top + 100)), 1));
+        items.push_back(inKOVALogicUtils::createPageItem(UIDRef(d, uids.back())));
+        frames.push_back(items.back().get());
     }
+    helper.markPlacedItems(goxPlaceData(), frames, {});
+    for (UID uid : uids)
+        inKOVAPageItemHelper::setPlaceDataHolder(UIDRef(d, uid), place);
 }
 
 Database* databaseOf(goxDocument& document)

@@ -34,6 +34,7 @@
 #include "goxPlaceData.h"
 #include "goxSpaceUsageModel.h"
 #include "goxVersionDetail.h"
+#include "goxVersionDetailList.h"
 
 class goxDocumentHelper;
 class goxPageItem;
@@ -339,6 +340,9 @@ private:
     // The split index after the newest placed position that is no split part; 0 for none.
     int newestUnsplitIndex() const;
     goxPlaceData::PlacePositionData newPlacePosition(int splitIndex, bool splitPart, bool continued) const;
+
+    // The run's versions as a list.
+    goxVersionDetailList versionList() const;
 
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);

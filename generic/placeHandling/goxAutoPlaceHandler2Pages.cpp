@@ -18,6 +18,11 @@
 #include "goxReapplyPubTemplateHandler.h"
 #include "goxVersionDetailList.h"
 
+goxVersionDetailList goxAutoPlaceHandler2::versionList() const
+{
+    return goxVersionDetailList(fVersionDetails.begin(), fVersionDetails.end());
+}
+
 void goxAutoPlaceHandler2::createDocFromPubTemplate()
 {
     if (fDestDoc.getHelper())
@@ -59,7 +64,7 @@ void goxAutoPlaceHandler2::createDocFromPubTemplate()
     double top = 0, left = 0, right = 0, bottom = 0;
     helper->getPageDimensions(top, left, right, bottom, static_cast<int>(fDestDocPageID));
     const goxLocation point(left, top);
-    goxPlaceHandler::checkPublicationTemplate(fDestDoc, goxVersionDetailList(fVersionDetails.begin(), fVersionDetails.end()));
+    goxPlaceHandler::checkPublicationTemplate(fDestDoc, versionList());
     if (!fParams.fBeforePageID.empty()) {
         helper->insertPages(1, fDestDocPageID);
         applyPubTemplateToPage(static_cast<int>(fDestDocPageID) + 1);
@@ -71,7 +76,7 @@ void goxAutoPlaceHandler2::createDocFromPubTemplate()
     goxReapplyPubTemplateHandler::removeContinuationNotes(items, true);
     markItemsAsFurniture(items);
     goxPlaceHandler::resolveToSection(items, fPlaceData, fCurrentSectionData.fSection,
-                                      goxVersionDetailList(fVersionDetails.begin(), fVersionDetails.end()));
+                                      versionList());
     goxPlaceHandler::releasePageItemSet(items);
 }
 
@@ -134,14 +139,14 @@ void goxAutoPlaceHandler2::applyPubTemplateToPage(int pageIndex)
         // the template page in its own (a page alone in its spread).
         const double xOffset = goxReapplyPubTemplateHandler::pageShift(*templateHelper, templatePage, *helper, pageIndex);
         fPubTemplate->copyToDestination(fDestDoc, pageIndex, 0.0, xOffset, items,
-                                        goxVersionDetailList(fVersionDetails.begin(), fVersionDetails.end()), mapping,
+                                        versionList(), mapping,
                                         copied);
     }
     goxPlaceHandler::releasePageItemSet(items);
     items = std::set<goxPageItem*>(copied.begin(), copied.end());
     markItemsAsFurniture(items);
     goxPlaceHandler::resolveToSection(items, fPlaceData, fCurrentSectionData.fSection,
-                                      goxVersionDetailList(fVersionDetails.begin(), fVersionDetails.end()));
+                                      versionList());
     goxPlaceHandler::releasePageItemSet(items);
 }
 
