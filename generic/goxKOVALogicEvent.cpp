@@ -55,29 +55,6 @@ goxAttribID attributeID(const std::wstring& id)
     return goxAttribID(id, 0, goxTransformation::ID());
 }
 
-// The server path a script names, as it wrote it, in UTF-8: empty when it holds a control
-// character (CR and LF would split the request line, NUL end it). A space and the bytes of
-// non-ASCII characters cannot stand in a request line and go out percent-encoded; everything
-// else, "%", "?", ";" and "=" included, is sent as written.
-std::string restPath(const std::wstring& name)
-{
-    for (wchar_t c : name)
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-            return std::string();
-    static const char hex[] = "0123456789ABCDEF";
-    std::string path;
-    for (unsigned char c : goxKOVAStringUtils::toUTF8(name)) {
-        if (c == ' ' || c >= 0x80) {
-            path += '%';
-            path += hex[c >> 4];
-            path += hex[c & 0xF];
-        } else {
-            path += static_cast<char>(c);
-        }
-    }
-    return path;
-}
-
 }  // namespace
 
 const std::wstring goxKOVALogicEvent::EVENT = L"event";
@@ -628,7 +605,7 @@ std::wstring goxKOVALogicEvent::getPageID() const
 
 std::wstring goxKOVALogicEvent::callRestAPI(const std::wstring& name) const
 {
-    const std::string path = restPath(name);
+    const std::string path = goxKOVAStringUtils::restPath(name);
     if (path.empty())
         return std::wstring();
     std::vector<unsigned char> body;

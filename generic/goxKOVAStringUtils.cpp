@@ -373,3 +373,22 @@ std::string goxKOVAStringUtils::percentEncode(const std::wstring& value)
     }
     return out;
 }
+
+std::string goxKOVAStringUtils::restPath(const std::wstring& name)
+{
+    for (wchar_t c : name)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            return std::string();
+    static const char hex[] = "0123456789ABCDEF";
+    std::string path;
+    for (unsigned char c : toUTF8(name)) {
+        if (c == ' ' || c >= 0x80) {
+            path += '%';
+            path += hex[c >> 4];
+            path += hex[c & 0xF];
+        } else {
+            path += static_cast<char>(c);
+        }
+    }
+    return path;
+}

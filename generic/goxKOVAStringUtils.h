@@ -50,4 +50,9 @@ public:
     // ones (letters, digits, "-", ".", "_", "~") written as "%XX", so that "&", "=", "%", "+",
     // "#" or a blank in it cannot change the request; plain IDs come out unchanged.
     static std::string percentEncode(const std::wstring& value);
+    // A server path a script names, as it wrote it, in UTF-8: empty when it holds a control
+    // character (CR and LF would split the request line, NUL end it). A space and the bytes of
+    // non-ASCII characters cannot stand in a request line and go out percent-encoded; everything
+    // else, "%", "?", ";" and "=" included, is sent as written.
+    static std::string restPath(const std::wstring& name);
 };

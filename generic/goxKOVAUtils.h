@@ -43,6 +43,9 @@ public:
     static void deleteFilesInDirectory(const std::wstring& folder);
     // Appends the names of the folder's entries whose extension is exactly "txt" or "log".
     static void getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names);
+    // Closes the document open from that file, unsaved; nothing when none is. A file about to be
+    // replaced must not stay open, or opening it again hands back the open copy.
+    static void closeOpenDocument(const std::wstring& path);
     // The documents folder, ending in "/": the temporary folder under the server edition,
     // otherwise the user's Documents folder.
     static std::wstring getDocumentsFolder();

@@ -1,5 +1,6 @@
 #include "goxPageItemAsset.h"
 
+#include "goxDumpDocumentHandler.h"
 #include "goxDBInterface.h"
 #include "goxFrameUpdateDataManipulator.h"
 #include "goxLogMessage.h"
@@ -369,7 +370,15 @@ bool goxPageItemAsset::isLocked() const
     return goxPageItem::isLocked() || (fAssetHelper && fAssetHelper->isLocked());
 }
 
-void goxPageItemAsset::dumpItem(goxDumpDocumentHandler&) const {}
+void goxPageItemAsset::dumpItem(goxDumpDocumentHandler& handler) const
+{
+    if (!fAssetHelper)
+        return;
+    for (const goxAssetDetail& asset : fAssetHelper->getBasicAssetDetails(false))
+        if (!asset.object.empty())
+            handler.getOutput() << "<ASSET ID=\"" << goxDumpDocumentHandler::attribute(asset.object.getObjectID())
+                                << "\"/>";
+}
 
 void goxPageItemAsset::convertToTemplate(const goxObjectDetail& object, const std::wstring& colour, int& converted,
                                          int& notConverted, int&)

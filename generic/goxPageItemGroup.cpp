@@ -1,5 +1,6 @@
 #include "goxPageItemGroup.h"
 
+#include "goxDumpDocumentHandler.h"
 #include "goxDocument.h"
 #include "goxPageFactory.h"
 #include "goxPageItemFilter.h"
@@ -207,7 +208,13 @@ bool goxPageItemGroup::isLocked() const
     return goxPageItem::isLocked() || (fGroupHelper && fGroupHelper->isLocked());
 }
 
-void goxPageItemGroup::dumpItem(goxDumpDocumentHandler&) const {}
+void goxPageItemGroup::dumpItem(goxDumpDocumentHandler& handler) const
+{
+    // The members, ordered and written as top-level items are.
+    std::unique_ptr<goxPageItemIterator> children =
+        goxPageFactory::createChildIterator(handler.getFilter(), const_cast<goxPageItemGroup*>(this));
+    handler.doPageItems(children.get());
+}
 
 void goxPageItemGroup::applyToTemplateSection(goxTemplateItem* item, const goxPlaceData& placeData, ApplyCache& cache)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "goxDumpDocumentHandler.h"
 #include "goxKOVALogicEvent.h"
 #include "goxKOVATextIterator.h"
 #include "goxLogMessage.h"
@@ -462,4 +463,20 @@ void goxPageItemTable::getSpaceUsage(goxSpaceUsageModel::FrameInfo& frame) const
     });
 }
 
-void goxPageItemTable::dumpItem(goxDumpDocumentHandler&) const {}
+void goxPageItemTable::dumpItem(goxDumpDocumentHandler& dump) const
+{
+    if (!fTableHelper)
+        return;
+    std::ostream& out = dump.getOutput();
+    const goxTableRef tag(fTableHelper->getXMLElement(), nullptr);
+    const std::wstring tableType = tag.getAttribID().toString();
+    if (!tableType.empty())
+        out << "<TABLE TYPE=\"" << goxDumpDocumentHandler::attribute(tableType) << "\"/>";
+    forEachCell([&](goxPageItem& cell) {
+        out << "<CELL R=\"" << static_cast<unsigned>(fTableHelper->getIteratorRow()) << "\" C=\""
+            << static_cast<unsigned>(fTableHelper->getIteratorCol()) << "\">";
+        cell.dumpItem(dump);
+        out << "</CELL>\n";
+        return true;
+    });
+}

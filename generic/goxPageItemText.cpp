@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "goxDumpDocumentHandler.h"
 #include "goxAttributeGroupAttributeRef.h"
 #include "goxAttributeGroupRef.h"
 #include "goxCondRef.h"
@@ -454,7 +455,33 @@ void goxPageItemText::replaceReference(goxKOVATextIteratorPtr& iterator, goxRef*
 
 // ---- dump ----
 
-void goxPageItemText::dumpItem(goxDumpDocumentHandler&) const {}
+void goxPageItemText::dumpItem(goxDumpDocumentHandler& handler) const
+{
+    std::ostream& out = handler.getOutput();
+    const goxPageItemIDData next = getNextLinkedFrame();
+    if (handler.withIDs() && !next.toString().empty())
+        out << "<LINK NEXT=\"" << goxDumpDocumentHandler::attribute(next.toString()) << "\" />\n";
+    if (fTextHelper) {
+        long first = 0, last = 0, storyLast = 0, threadStart = 0, lastShown = 0;
+        fTextHelper->getTextRange(first, last, storyLast, &threadStart, &lastShown);
+        dumpTextRange(out, first, threadStart, lastShown);
+        // The text that fits nowhere, written with the story's last frame.
+        if (lastShown < storyLast && next.toString().empty()) {
+            out << "<OVERSET>\n";
+            dumpTextRange(out, lastShown, threadStart, storyLast);
+            out << "</OVERSET>\n";
+        }
+    }
+    // Graphics and tables anchored in the text, with their text index.
+    const goxPageItemFilter anchored(false, true, false, true, false, false, false, false, false, false);
+    std::unique_ptr<goxPageItemIterator> children =
+        goxPageFactory::createChildIterator(anchored, const_cast<goxPageItemText*>(this));
+    while (children && children->hasNext()) {
+        std::unique_ptr<goxPageItem> child = children->get();
+        if (child)
+            handler.doPageItem(child.get(), children->getTextIndex());
+    }
+}
 
 void goxPageItemText::applyToTemplateSection(goxTemplateItem* item, const goxPlaceData& placeData, ApplyCache& cache)
 {

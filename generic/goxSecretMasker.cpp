@@ -16,6 +16,8 @@ const Range RANGES[] = {
     {"<password>", "</password>"},
     {"password=\"", "\""},
     {"pass=\\\"", "\\\""},
+    {"encPass=\"", "\""},
+    {"encPrPW=\"", "\""},
 };
 const char* const HEADERS[] = {"authorization:", "proxy-authorization:"};
 const char* const CONNECT_CALL = "connectToDatabase(";

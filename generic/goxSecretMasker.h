@@ -1,7 +1,8 @@
 #pragma once
 // Hides the secrets in a stream of bytes that may arrive in blocks cut anywhere, a secret of any
 // length included: the values of password elements and attributes (<password>..</password>,
-// password="..", pass=\"..\"), the third quoted argument of a connectToDatabase( call, and the
+// password="..", pass=\"..\", the login action's encPass=".." and encPrPW=".."), the third
+// quoted argument of a connectToDatabase( call, and the
 // values of Authorization: and Proxy-Authorization: header lines. Each hidden byte becomes "#",
 // so lengths stay. The traffic log masks each of its lines with it and the recording of
 // requests masks its whole stream, so both follow the same rule.

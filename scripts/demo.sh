@@ -71,7 +71,7 @@ demo_chapter() {
     --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
     --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
     --galley samples/server/templates/GalleyDestination.indd --unlinked samples/templates/unlinked.json \
-    --planned-page --plan-document --justify --reapply --variant-document --autopage --chapter "$1" | indent
+    --planned-page --plan-document --justify --reapply --variant-document --plan-variants --autopage --xml-actions --chapter "$1" | indent
   REQUESTS=$((REQUESTS + $(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')))
 }
 
@@ -97,7 +97,7 @@ done
 demo_chapter 3
 
 chapter 4 "Plans" \
-  "A planned page of the server is mounted into a document cell by cell, a new document is made from a planned page, a paginated page is justified, the publication template is re-applied, and the document of one variant of a market plan is made on that variant's own layers."
+  "A planned page of the server is mounted into a document cell by cell, a new document is made from a planned page, a paginated page is justified, the publication template is re-applied, the document of one variant of a market plan is made on that variant's own layers, and a market plan's base variant and a variant derived from it are mounted into one document."
 demo_chapter 4
 
 chapter 5 "The server-mode runner (the main job)" \

@@ -66,6 +66,31 @@ void goxFlatPlanHandler::update(Subject* subject)
     hub.setValue(goxKOVALogicEvent::PICKUP_ITEM_STATE, L"0");
 }
 
+// Each hold has its own process ID, so a later one checks its templates afresh; a refresh scope
+// already in force (an automatic pagination run) stays as it is.
+struct goxFlatPlanHandler::TemplateHold::Scope {
+    std::optional<goxCachedDoc::RefreshSuppress> reuseTemplates;
+};
+
+goxFlatPlanHandler::TemplateHold::TemplateHold(goxFlatPlanHandler& handler)
+    : fHandler(handler), fScope(std::make_unique<Scope>()), fOuter(!handler.fHoldTemplates)
+{
+    if (!fOuter)
+        return;
+    static unsigned long holdCount = 0;
+    if (goxDocumentCache::refreshSuppressProcessID().empty())
+        fScope->reuseTemplates.emplace(L"mountPlannedPage-" + std::to_wstring(++holdCount));
+    fHandler.fHoldTemplates = true;
+}
+
+goxFlatPlanHandler::TemplateHold::~TemplateHold()
+{
+    if (!fOuter)
+        return;
+    fHandler.fHoldTemplates = false;
+    fHandler.fHeldTemplates.clear();
+}
+
 bool goxFlatPlanHandler::mountPlannedPage(const goxObjectDetail& plannedPage)
 {
     const goxPagePlan& plan = plannedPage.pagePlan;
@@ -93,23 +118,8 @@ bool goxFlatPlanHandler::mountPlannedPage(const goxObjectDetail& plannedPage,
     if (!prep.hasTargetPage())
         return false;
 
-    // The cells of one planned page mostly mount through the same templates: within this mount a
-    // template is downloaded and checked once, held, and reopened without asking the server again.
-    // Each mount has its own process ID, so a later mount checks its templates afresh; a scope
-    // already in force (an automatic pagination run) stays as it is.
-    static unsigned long mountCount = 0;
-    std::optional<goxCachedDoc::RefreshSuppress> reuseTemplates;
-    if (goxDocumentCache::refreshSuppressProcessID().empty())
-        reuseTemplates.emplace(L"mountPlannedPage-" + std::to_wstring(++mountCount));
-    struct HeldTemplates {
-        goxFlatPlanHandler& handler;
-        explicit HeldTemplates(goxFlatPlanHandler& owner) : handler(owner) { handler.fHoldTemplates = true; }
-        ~HeldTemplates()
-        {
-            handler.fHoldTemplates = false;
-            handler.fHeldTemplates.clear();
-        }
-    } heldTemplates(*this);
+    // The cells of one planned page mostly mount through the same templates.
+    const TemplateHold heldTemplates(*this);
 
     fPageTemplate = prep.openPageTemplate(fFrameData);
     if (fPageTemplate)

@@ -84,6 +84,24 @@ public:
     goxFlatPlanHandler(const goxFlatPlanHandler&) = delete;
     goxFlatPlanHandler& operator=(const goxFlatPlanHandler&) = delete;
 
+    // While one lives, the templates the handler's cells open are downloaded and checked once,
+    // held, and reopened without asking the server again: a planned page mount holds them for its
+    // cells, and a caller mounting several cells one by one holds them the same way. A hold
+    // already in force stays as it is.
+    class TemplateHold {
+    public:
+        explicit TemplateHold(goxFlatPlanHandler& handler);
+        ~TemplateHold();
+        TemplateHold(const TemplateHold&) = delete;
+        TemplateHold& operator=(const TemplateHold&) = delete;
+
+    private:
+        struct Scope;
+        goxFlatPlanHandler& fHandler;
+        std::unique_ptr<Scope> fScope;
+        bool fOuter = false;
+    };
+
     // Takes each frame that layout pickup offers once during the handler's life.
     void update(Subject* subject) override;
 

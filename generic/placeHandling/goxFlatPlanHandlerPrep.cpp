@@ -22,13 +22,14 @@ constexpr long kMaxDocumentPages = 9999;
 
 // The version that owns the document layer among the plan's versions: the first whose own
 // mapping onto the layer names itself; else the only version when it has no mappings at all.
-const goxVersionDetail* findLayerOwner(const goxVersionDetailList& versions, const std::wstring& layer)
+const goxVersionDetail* findLayerOwner(const goxVersionDetailList& versions, const std::wstring& layer,
+                                       bool unmappedOwnsAll)
 {
     for (const goxVersionDetail& version : versions)
         for (const auto& mapping : version)
             if (mapping.second.ownerVersionID == version.versionID && mapping.second.documentLayer == layer)
                 return &version;
-    if (versions.size() == 1 && versions.front().empty())
+    if (unmappedOwnsAll && versions.size() == 1 && versions.front().empty())
         return &versions.front();
     return nullptr;
 }
@@ -95,10 +96,13 @@ MountPagePrep::MountPagePrep(goxDocument& document, const goxObjectDetail& plann
         return;
     const goxVersionDetailList versions =
         goxVersionInterface::it()->getMapping(plannedPage.pagePlan.versionObjectIDs);
+    // A version without layer mappings owns every layer, unless a place adaptor maps its content
+    // onto layers of its own (a plan variant beside the other variants' layers).
+    const bool unmappedOwnsAll = goxPlaceHandler::fPlaceAdaptor == nullptr;
     for (const auto& [layer, details] : mounted) {
         if (details.versionObjectID.empty())
             continue;
-        const goxVersionDetail* owner = goxFlatPlanHandlerPrep::findLayerOwner(versions, layer);
+        const goxVersionDetail* owner = goxFlatPlanHandlerPrep::findLayerOwner(versions, layer, unmappedOwnsAll);
         if (!owner || owner->versionID == details.versionObjectID)
             continue;
         const std::wstring message =

@@ -28,7 +28,6 @@ const std::wstring goxVariantFlatPlanHandler::LAYER_SUFFIX = L" - ";
 
 namespace goxVariantFlatPlanHandlerNS {
 
-// Text, asset and group items (with multi-state objects and buttons), no tables, groups not entered.
 goxPageItemFilter topLevelFrames()
 {
     return goxPageItemFilter(true, true, true, false, false, false, true, false, false, false);
@@ -84,15 +83,15 @@ goxVariantFlatPlanHandler::~goxVariantFlatPlanHandler()
     goxPlaceHandler::fPlaceAdaptor = nullptr;
 }
 
-std::wstring goxVariantFlatPlanHandler::displayName(const std::wstring& versionObjectID) const
+std::wstring goxVariantFlatPlanHandler::getVariantDisplayName(const std::wstring& versionObjectID) const
 {
     const auto found = fPlanVariants.find(versionObjectID);
     return found == fPlanVariants.end() ? std::wstring() : getVariantName(found->second);
 }
 
-std::wstring goxVariantFlatPlanHandler::getMountVariantName() const { return displayName(fMountVariantID); }
+std::wstring goxVariantFlatPlanHandler::getMountVariantName() const { return getVariantDisplayName(fMountVariantID); }
 
-std::wstring goxVariantFlatPlanHandler::getBaseVariantName() const { return displayName(fBaseVariantID); }
+std::wstring goxVariantFlatPlanHandler::getBaseVariantName() const { return getVariantDisplayName(fBaseVariantID); }
 
 std::unique_ptr<goxDocumentHelper> goxVariantFlatPlanHandler::createDoc()
 {
@@ -306,21 +305,4 @@ void goxVariantFlatPlanHandler::addSlugToPriceLayers(goxPlaceHandler& handler,
         for (goxPageItem* item : kept)
             delete item;
     }
-}
-
-MountVariantHandler::MountVariantHandler(goxVariantFlatPlanHandler& handler, goxDocument& document)
-    : fHandler(handler), fDocument(document)
-{
-}
-
-std::wstring MountVariantHandler::getDestLayerName(const std::wstring& layer, const std::wstring& sourceName,
-                                                   const std::wstring& destinationName) const
-{
-    std::wstring result = layer;
-    const size_t found = result.find(sourceName);
-    if (found != std::wstring::npos)
-        result.replace(found, sourceName.size(), destinationName);
-    else
-        result.insert(0, destinationName + goxVariantFlatPlanHandler::LAYER_SUFFIX);
-    return result;
 }

@@ -13,8 +13,10 @@
 
 #include "goxLayerMap.h"
 #include "goxObjectDetail.h"
+#include "goxPageItemFilter.h"
 #include "goxPagePlan.h"
 #include "goxPlaceHandler.h"
+#include "goxPlanMountRef.h"
 #include "goxVersionDetail.h"
 #include "goxVersionDetailList.h"
 
@@ -24,6 +26,11 @@ class goxDocumentHelper;
 class goxPageItem;
 class goxPlaceData;
 class Subject;
+
+namespace goxVariantFlatPlanHandlerNS {
+// Text, asset and group items (with multi-state objects and buttons), no tables, groups not entered.
+goxPageItemFilter topLevelFrames();
+}  // namespace goxVariantFlatPlanHandlerNS
 
 // The display name of a plan variant: its name, then, for a default variant or one with a
 // context, " (" + the default text and/or the context's name (joined by " - ") + ")".
@@ -85,6 +92,31 @@ public:
     // variant name, or the variant name and " - " put in front.
     std::wstring getDestMountVariantLayerName(goxDocument& document, const std::wstring& layer,
                                               const std::wstring& baseName, const std::wstring& variantName);
+    // The display name of a variant of the plan; empty when the plan has no such variant.
+    std::wstring getVariantDisplayName(const std::wstring& versionObjectID) const;
+
+    // --- Mounting the variant. ---
+    // The mount variant of the planned page into the document: a variant derived from its base
+    // takes the base's content of the cells they share as copies on layers of its own and only
+    // the differing cells from the server; the base itself, a variant without base and a plan
+    // that picks a page up are mounted whole.
+    bool mountPlanVariant(goxDocument& document);
+    // One cell for the mount variant: mounted from the server, or copied from the base when both
+    // share it; false for a cell that only the base has.
+    bool mountPageCell(goxDocument& document, int cellIndex);
+    // Removes the mount variant's frames of the mounted cell; without a variant the document
+    // helper removes what the cell placed.
+    bool unmountPageCell(goxDocument& document, const goxPlanMountRef& mount);
+    // Unmounts and then mounts cells of one plan: a market plan for the variant, another through
+    // the flat plan handler. One alert at the first failure; every entry is still processed.
+    static bool cellAction(goxDocument& document, const goxObjectDetail& plan,
+                           const std::vector<goxPlanMountRef>& unmount, const std::vector<int>& mount,
+                           const std::wstring& variantID);
+    // Copies the base variant's content to the mount variant's layers, or removes what was copied.
+    bool processVariantContent(goxDocument& document, bool remove);
+    // Copies a sibling's content to the mount variant's layers, or removes what the two share.
+    bool processCopySiblingVariantContent(goxDocument& document, const goxPagePlan::Variant& source,
+                                          const goxPagePlan::Variant& target, bool remove);
 
     const std::wstring& getMountVariantID() const { return fMountVariantID; }
     const std::wstring& getBaseVariantID() const { return fBaseVariantID; }
@@ -101,7 +133,6 @@ private:
     // The layers a mapping builder maps: the mount layers, else every layer of the document.
     std::set<std::wstring> layersToMap(const goxDocument& document) const;
     void traceLayoutMapping() const;
-    std::wstring displayName(const std::wstring& versionObjectID) const;
 
     mutable goxVersionDetailList fMountVersionDetailList;
     mutable goxVersionDetailList fPickupVersionDetailList;
@@ -113,21 +144,90 @@ private:
     std::map<std::wstring, goxPagePlan::Variant> fPlanVariants;
 };
 
-// The layer work of one variant operation on one document; built for one operation and not
-// copied.
+// The layer work of one variant operation on one document: finds the layers that hold a
+// variant's frames of the plan, works out which cells differ between a source variant (the base
+// or a sibling) and the mount variant, copies the source's frames of the shared cells onto layers
+// named for the mount variant (and for each of its price variants) restamped with their versions,
+// and deletes such content again. Built for one operation and not copied; every operation
+// rebuilds its state from the document and the plan.
 class MountVariantHandler {
 public:
     MountVariantHandler(goxVariantFlatPlanHandler& handler, goxDocument& document);
     MountVariantHandler(const MountVariantHandler&) = delete;
     MountVariantHandler& operator=(const MountVariantHandler&) = delete;
 
+    bool mountVariant();
+    bool mountPageCell(int cellIndex);
+
+    // The version object ID when it is not the mount variant's (layers holding its frames of the
+    // plan into layers); empty, layers untouched, for the mount variant itself.
+    std::wstring getLayerDataFromDoc(const std::wstring& versionObjectID, std::set<std::wstring>& layers);
+    // The cells whose content for the mount variant must come from the server, and the cells only
+    // the source has.
+    void calcCellChanges(std::wstring sourceID);
     // The source layer with the first occurrence of the source name replaced by the destination
     // name; without it the destination name and " - " in front (an empty source name is found at
     // the start, so the destination name goes straight in front).
     std::wstring getDestLayerName(const std::wstring& layer, const std::wstring& sourceName,
                                   const std::wstring& destinationName) const;
+    // Collects the plan's frames of the shared cells on the source layer; a frame of another
+    // version on the destination layer stops the operation.
+    void processLayerItems(const std::wstring& destinationLayer, const std::wstring& sourceLayer,
+                           std::set<goxPageItem*>& items, const std::wstring& cellFilter,
+                           const std::wstring& versionObjectID);
+    // Copies the frames in place onto their destination layers and stamps the copies with the
+    // destination layers' versions; the set's page items are deleted.
+    void copyItemsToVariantLayers(std::set<goxPageItem*>& items);
+    void duplicateBaseVariant(const std::wstring& cellFilter);
+    void duplicateSiblingVariant(const goxPagePlan::Variant& source, const std::wstring& cellFilter,
+                                 const goxPagePlan::Variant& target);
+    void duplicatePriceVariant(const std::wstring& cellFilter, std::set<std::wstring>& visibleLayers, bool fromBase);
+    bool copyVariantContent();
+    bool copySiblingVariantContent(const goxPagePlan::Variant& source, const goxPagePlan::Variant& target);
+    bool removeCopiedVariantContent();
+    bool removeCommonSiblingVariantContent(const goxPagePlan::Variant& source);
+    // Destroys the plan's frames of the mount variant and its price variants, except in the cells
+    // to keep and, when only is not empty, only in those cells. True whenever the walk ran.
+    bool deleteCells(const std::set<std::wstring>& keep, const std::set<std::wstring>& only);
+    std::wstring getBaseVariantName() const;
+    std::wstring getFirstPriceName(bool fromBase) const;
+
+    const std::map<std::wstring, unsigned long>& getCellsToMount() const { return fCellsToMount; }
+    const std::set<std::wstring>& getSourceOnlyCells() const { return fSourceOnlyCells; }
+    const std::set<std::wstring>& getBaseLayers() const { return fBaseLayers; }
+    bool getResult() const { return fResult; }
 
 private:
+    // The layers the duplication works with: all of them and the visible ones.
+    struct Layers {
+        std::set<std::wstring> all;
+        std::set<std::wstring> visible;
+    };
+    // Copies the source's layers (those that pass the test) onto layers named for the mount
+    // variant, then its price variants; visibility as before plus the new layers.
+    void duplicateVariant(const std::set<std::wstring>& sourceLayers, const std::wstring& sourceName,
+                          const std::wstring& cellFilter, bool fromBase, bool (*take)(const std::wstring&, const std::wstring&));
+    // The variant's version as a layer's version; false (reported) when it could not be fetched.
+    static bool fetchLayerVersion(const std::wstring& versionObjectID, LayerVersionDetails& details);
+    // Builds the copy map and the layer versions for one destination layer, made when missing;
+    // false when it could not be made.
+    // Deletes the mount variant's frames of every cell it shares with the source; false, with the
+    // error logged, when the source was not found.
+    bool removeSharedCells(const std::wstring& sourceID, const char* notFound);
+    bool prepareDestination(const std::wstring& sourceLayer, const std::wstring& destinationLayer,
+                            const LayerVersionDetails& version, Layers& layers);
+    goxDocumentHelper* helper() const;
+    const std::wstring& planID() const;
+
     goxVariantFlatPlanHandler& fHandler;
     goxDocument& fDocument;
+    std::wstring fBaseID;
+    std::set<std::wstring> fBaseLayers;
+    std::wstring fSiblingID;
+    std::set<std::wstring> fSiblingLayers;
+    std::map<std::wstring, unsigned long> fCellsToMount;
+    std::set<std::wstring> fSourceOnlyCells;
+    bool fResult = false;
+    goxLayerMap fLayerVersions;
+    std::map<std::wstring, std::set<std::wstring>> fLayerCopyMap;
 };

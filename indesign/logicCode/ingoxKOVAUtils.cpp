@@ -18,6 +18,7 @@
 #include "goxReportError.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
+#include "host/DocumentCommands.h"
 #include "host/Session.h"
 #include "host/UIDList.h"
 #include "inKOVALogicAppPersistData.h"
@@ -229,6 +230,12 @@ void goxKOVAUtils::getLogFilesInDirectory(const std::wstring& folder, std::vecto
         if (extension == L"txt" || extension == L"log")
             names.push_back(name);
     }
+}
+
+void goxKOVAUtils::closeOpenDocument(const std::wstring& path)
+{
+    if (host::Database* open = host::Session::current().findDocument(goxKOVAStringUtils::toUTF8(path)))
+        host::SDKLayoutHelper::CloseDocument(open->GetRootRef(), false);
 }
 
 std::wstring goxKOVAUtils::getDocumentsFolder()

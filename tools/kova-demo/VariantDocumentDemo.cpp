@@ -32,15 +32,9 @@ std::string utf8(const std::wstring& text)
     return goxKOVAStringUtils::toUTF8(text);
 }
 
-}  // namespace VariantDocumentDemo
-
-using VariantDocumentDemo::utf8;
-
-bool variantDocumentDemo(const std::string& outDir)
+// The served market plan PP30, read in context 1 of the workspace Main.
+goxObjectDetail marketPlan()
 {
-    const DemoHostLayer hostLayer;
-    // The display names read the logic plug-in's texts, as the plug-in registers them.
-    inKOVALogicStrings::registerWith(host::Session::current());
     const goxContextID context(L"1");
     const goxWorkspaceID workspace(L"Main");
     const goxObjectDetailRequest request(workspace, context, goxKOVAObjectRef(L"PP30", L"Planned Page"), context, L"",
@@ -48,6 +42,20 @@ bool variantDocumentDemo(const std::string& outDir)
     goxObjectDetail plan = goxObjectRetrievalInterface::it()->getObjectDetail(request, std::vector<goxAssetDetail>(), true);
     plan.context = context;
     plan.workspace = workspace;
+    return plan;
+}
+
+}  // namespace VariantDocumentDemo
+
+using VariantDocumentDemo::marketPlan;
+using VariantDocumentDemo::utf8;
+
+bool variantDocumentDemo(const std::string& outDir)
+{
+    const DemoHostLayer hostLayer;
+    // The display names read the logic plug-in's texts, as the plug-in registers them.
+    inKOVALogicStrings::registerWith(host::Session::current());
+    const goxObjectDetail plan = marketPlan();
     std::printf("\nThe market plan PP30 (\"%s\") has %zu variants:\n", utf8(plan.name).c_str(),
                 plan.pagePlan.variants.size());
     for (const goxPagePlan::Variant& variant : plan.pagePlan.variants) {
@@ -101,4 +109,67 @@ bool variantDocumentDemo(const std::string& outDir)
     const bool drawn = drawSpreads(*db, {0}, outDir, "variant-document-spread");
     host::Session::current().closeDocument(db);
     return pricesPlaced && drawn;
+}
+
+bool planVariantsDemo(const std::string& outDir)
+{
+    const DemoHostLayer hostLayer;
+    inKOVALogicStrings::registerWith(host::Session::current());
+    const goxObjectDetail plan = marketPlan();
+    host::Database* db = host::Session::current().newDocument();
+    goxDocument document(new inKOVADocumentHelper(db->GetRootRef()));
+    goxDocumentHelper& helper = *document.getHelper();
+    // The new document's one page is numbered as the planned page.
+    helper.setSectionStart(31);
+    std::printf("\nThe market plan PP30 mounted into a new document, its base variant first, then a variant derived "
+                "from it:\n");
+
+    auto mount = [&](const std::wstring& variantID) {
+        goxVariantFlatPlanHandler handler(plan, variantID);
+        host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
+        const bool mounted = handler.mountPlanVariant(document);
+        host::CmdUtils::EndCommandSequence(sequence);
+        std::printf("  %s %s: %s\n", utf8(variantID).c_str(), utf8(handler.getMountVariantName()).c_str(),
+                    mounted ? "mounted" : "failed");
+        return mounted;
+    };
+    // Each layer with the versions mounted on it and the number of its frames.
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    auto printLayers = [&] {
+        std::map<std::wstring, int> framesOn;
+        std::map<std::wstring, std::set<std::wstring>> versionsOn;
+        forEachFrame(document, filter, [&](const DemoFrame& frame) {
+            const std::wstring layer = frame.item.getLayerName();
+            ++framesOn[layer];
+            for (const std::wstring& version : frame.item.getKOVAPageItemData().appliedVersions)
+                versionsOn[layer].insert(version);
+        });
+        for (const std::wstring& layer : helper.getLayers(false)) {
+            std::string versions;
+            for (const std::wstring& version : versionsOn[layer])
+                versions += (versions.empty() ? "" : ", ") + utf8(version);
+            std::printf("    %-40s %-8s %d frame(s)\n", utf8(layer).c_str(), versions.empty() ? "-" : versions.c_str(),
+                        framesOn[layer]);
+        }
+        return framesOn;
+    };
+
+    bool ok = mount(L"V-400");
+    printLayers();
+    ok = mount(L"V-401") && ok;
+    std::map<std::wstring, int> framesOn = printLayers();
+    // m1 copied from the base, m2 (the outlet's own cell) mounted from the server.
+    const bool copied = framesOn[L"Outlet (English) - Products"] == 2 && framesOn[L"Retail (Default - English) - Products"] == 2;
+    std::printf("  the shared cell copied and the differing cell mounted on the outlet's layers: %s\n",
+                copied ? "yes" : "no");
+    // Variants share their places: the drawing shows the outlet and its first price variant.
+    std::set<std::wstring> shown;
+    for (const std::wstring& layer : helper.getLayers(false))
+        if (layer.rfind(L"Outlet (English)", 0) == 0 || layer.rfind(L"Outlet prices", 0) == 0)
+            shown.insert(layer);
+    helper.setVisibleLayers(shown);
+    std::printf("  drawn with the outlet's layers and those of its price variant \"Outlet prices\" shown\n");
+    const bool drawn = drawSpreads(*db, {0}, outDir, "plan-variants-spread");
+    host::Session::current().closeDocument(db);
+    return ok && copied && drawn;
 }

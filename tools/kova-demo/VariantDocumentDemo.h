@@ -8,3 +8,10 @@
 // variant-document-spread-1.svg. Needs a login. Answers whether the document was made with the
 // price template's frames on the price variants' layers and a slug beside them.
 bool variantDocumentDemo(const std::string& outDir);
+
+// Mounts the market plan PP30 into a new document: its base variant "Retail" (V-400) whole, then
+// the variant "Outlet" (V-401), which takes the cells it shares with the base as copies on its
+// own layers and only its own cell from the server. Prints each layer with the versions mounted
+// on it and its frame count after each mount, and draws the page into outDir as
+// plan-variants-spread-1.svg. Needs a login.
+bool planVariantsDemo(const std::string& outDir);

@@ -59,14 +59,21 @@
 // PageFinishDemo.cpp). With --variant-document, the document of the market plan PP30's variant
 // "Outlet" is made: its layers with the versions owning them and its frames are printed, and its
 // page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp). With
+// --plan-variants, PP30's base variant and then a variant derived from it are mounted into a new
+// document: each layer is printed with the versions mounted on it and its frame count, and the
+// page is drawn as plan-variants-spread-1.svg (VariantDocumentDemo.cpp). With
 // --autopage, a pagination run reuses the sample server's paginated document APD1, takes out
 // SEC1's mount of P101 and writes the document back: the request, the result text and the part
 // written are printed, and the document downloaded again is drawn into that folder as
-// autopage-reuse-spread-N.svg (AutopageDemo.cpp).
+// autopage-reuse-spread-N.svg (AutopageDemo.cpp). With --modular and --xml-actions, PP1's document
+// is sent the XML actions "checkDBUpdate", "updateOptions", "layerMapping" and "saveDocumentToDB"
+// and dumped (plan-document-dump.xml), and P111 and P100 are placed into a copy of the modular
+// catalogue with the server's exchanges recorded (xml-place-spread-1.svg), then played back
+// (XMLActionDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
-//             [--justify] [--reapply] [--variant-document] [--autopage]
+//             [--justify] [--reapply] [--variant-document] [--plan-variants] [--autopage] [--xml-actions]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -149,6 +156,7 @@
 #include "LayerMappingDemo.h"
 #include "PageFinishDemo.h"
 #include "AutopageDemo.h"
+#include "XMLActionDemo.h"
 #include "PlannedPageDemo.h"
 #include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
@@ -162,7 +170,7 @@ const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
     "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
-    "           [--autopage]\n"
+    "           [--plan-variants] [--autopage] [--xml-actions]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -188,8 +196,11 @@ const char* const kHelp =
     "                      justify the page to the column's bottom, then spread them over it\n"
     "  --reapply           re-apply the publication template to a new document from PP1\n"
     "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
+    "  --plan-variants     mount PP30's base variant, then a variant derived from it, into a new document\n"
     "  --autopage          paginate the sample paginated document again without SEC1's mount of\n"
     "                      P101 and write it back to the server\n"
+    "  --xml-actions       with --modular: send XML actions to a new document from PP1 and dump it;\n"
+    "                      place P111 and P100 into a copy with the exchanges recorded, play them back\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -1171,7 +1182,9 @@ int main(int argc, char** argv) {
     bool justify = false;
     bool reapply = false;
     bool variantDocument = false;
+    bool planVariants = false;
     bool autopage = false;
+    bool xmlActions = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
                                           "--written-svg", "--placed", "--modular", "--notes", "--galley", "--unlinked",
@@ -1214,8 +1227,12 @@ int main(int argc, char** argv) {
             reapply = true;
         else if (std::strcmp(argv[i], "--variant-document") == 0)
             variantDocument = true;
+        else if (std::strcmp(argv[i], "--plan-variants") == 0)
+            planVariants = true;
         else if (std::strcmp(argv[i], "--autopage") == 0)
             autopage = true;
+        else if (std::strcmp(argv[i], "--xml-actions") == 0)
+            xmlActions = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
             const std::string n = argv[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '4')
@@ -1377,10 +1394,15 @@ int main(int argc, char** argv) {
     const bool variantDocumentOK =
         !runs(4) || !variantDocument || variantDocumentDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool planVariantsOK = !runs(4) || !planVariants || planVariantsDemo(placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool autopageOK = !runs(4) || !autopage ||
                             (autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
                                                encoded, placedDir.empty() ? "." : placedDir) &&
                              autopagePagesDemo(placedDir.empty() ? "." : placedDir));
+    printAlerts();
+    const bool xmlActionsOK =
+        !runs(4) || !xmlActions || modular.empty() || xmlActionDemo(modular, placedDir.empty() ? "." : placedDir);
     printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
@@ -1392,7 +1414,8 @@ int main(int argc, char** argv) {
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
-        {"variant document", variantDocumentOK}, {"pagination run", autopageOK}};
+        {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}, {"pagination run", autopageOK},
+        {"XML actions", xmlActionsOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)

@@ -117,6 +117,22 @@ bool answerCatalogueAsset(const DataSet& data, const httplib::Request& req, http
     return true;
 }
 
+// GET /restapi/documents/ID: the bytes of the catalogue's document asset of that ID (a written
+// document's, else its file's); a 404 page for any other ID.
+void answerDocumentAsset(const DataSet& data, const std::string& id, httplib::Response& res) {
+    std::string bytes;
+    const bool present = data.objects->read([&](const pugi::xml_node root) {
+        pugi::xml_node asset = ObjectStore::findAsset(root, id);
+        return asset && std::string(asset.attribute("type").value()) == "GOXDocument" &&
+               ObjectStore::assetBytes(root, asset, data.objects->folder(), bytes);
+    });
+    if (!present) {
+        answerMissing("No document " + id + ".", res);
+        return;
+    }
+    res.set_content(bytes, "application/octet-stream");
+}
+
 // A background process's file: the one the catalogue names for the process ID (404 when that
 // file is missing), else a short text naming the ID.
 void answerDocumentDownload(const DataSet& data, const httplib::Request& req, httplib::Response& res) {
@@ -184,6 +200,8 @@ bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httpli
             // Answers with the status the path names, for tests of how clients take it.
             res.status = std::atoi(path.c_str() + 16);
             res.set_content("status " + std::to_string(res.status) + "\n", "text/plain");
+        } else if (startsWith(path, "/restapi/documents/")) {
+            answerDocumentAsset(data, path.substr(19), res);
         } else if (path == "/restapi/whoami") {
             std::string decoded;
             base64Decode(req.get_header_value("Authorization").substr(6), decoded);

@@ -179,9 +179,9 @@ TEST_F(Finding, TypeAheadGivesPathsAndIcons) {
     p.publishing = true;
     p.resultLimit = 10;
     matches = service()->typeAheadSearch(p);
-    // P100, P101, P107, P110 and the sections SEC1 and APS1 carry V-100; the version object itself
-    // stands under its publication.
-    ASSERT_EQ(matches.size(), 7u);
+    // P100, P101, P107, P110, P111 and the sections SEC1 and APS1 carry V-100; the version object
+    // itself stands under its publication.
+    ASSERT_EQ(matches.size(), 8u);
     for (const goxTypeAheadSearchResult& match : matches) {
         EXPECT_EQ(match.path.back(), goxKOVAObjectRef(L"V-100", L"Version"));
         EXPECT_EQ(match.getIconName(), L"Version.gif");

@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "PickupDocs.h"
+#include "goxVersionInterface.h"
+#include "support/LogicEventDoubles.h"
+#include <nlohmann/json.hpp>
+#include <algorithm>
+#include "host/DocumentFile.h"
 #include "goxCachedDoc.h"
 #include "goxCachedDocHelper.h"
 #include "goxKOVALogicEvent.h"
@@ -646,6 +651,369 @@ TEST_F(VariantPlan, APriceTemplateThatPlacesNothingIsReported)
     EXPECT_EQ(alertsWith("The price template placed nothing."), 1u) << alertsText();
     EXPECT_TRUE(copied.empty());
     EXPECT_FALSE(db->IsValidUID(location)) << "the price location stays removed";
+}
+
+// --- Mounting plan variants and their content on layers. ---
+
+const std::wstring kOutletProducts = kOutlet + L" - Products";
+const std::wstring kOutletPrices = L"Outlet prices (English) - Prices";
+const std::wstring kOutletListPrices = L"Outlet list prices (English) - Prices";
+
+// The market plan with a second cell that only the outlet has (a copy of m2 under the ID m4).
+goxObjectDetail withSecondOutletCell(goxObjectDetail plan)
+{
+    for (const goxPagePlan::CellArea& cell : plan.pagePlan.cells)
+        if (cell.cellID == L"m2") {
+            goxPagePlan::CellArea second = cell;
+            second.cellID = L"m4";
+            plan.pagePlan.cells.push_back(second);
+            break;
+        }
+    return plan;
+}
+
+// The plan's frames on each layer.
+std::map<std::wstring, size_t> framesByLayer(const goxDocument& document)
+{
+    std::map<std::wstring, size_t> out;
+    for (const auto& frame : layOut(*document.getHelper()).frames)
+        ++out[frame.first];
+    return out;
+}
+
+// The logic events seen, by event.
+struct EventCounts : kovatest::EventObserverDouble {
+    size_t of(goxKOVALogicEvent::Event event) const
+    {
+        return static_cast<size_t>(
+            std::count(seen.begin(), seen.end(), goxKOVALogicEvent::it().getEventName(event)));
+    }
+};
+
+// The frames, their stories and everything else of the document but its layers, spreads and
+// structure elements (whose lists grow with new layers and copies; the element of a deleted
+// frame stays behind without content), by UID.
+std::map<int, std::string> framesForm(const Database& database)
+{
+    const nlohmann::json form = nlohmann::json::parse(host::DocumentFile::toText(database));
+    static const std::set<std::string> left = {"Document", "DocumentLayer", "SpreadLayer", "Spread", "MasterSpread",
+                                               "XMLElement", "XMLTag"};
+    std::map<int, std::string> kept;
+    for (const nlohmann::json& object : form["objects"])
+        if (!left.count(object["class"].get<std::string>()))
+            kept[object["uid"].get<int>()] = object.dump();
+    return kept;
+}
+
+// The UIDs whose objects differ between two forms.
+std::vector<int> differing(const std::map<int, std::string>& a, const std::map<int, std::string>& b)
+{
+    std::vector<int> out;
+    for (const auto& [uid, text] : a)
+        if (!b.count(uid) || b.at(uid) != text)
+            out.push_back(uid);
+    for (const auto& [uid, text] : b)
+        if (!a.count(uid))
+            out.push_back(uid);
+    return out;
+}
+
+class VariantMount : public VariantPlan {
+protected:
+    static bool mount(const goxObjectDetail& plan, const std::wstring& variantID, goxDocument& document)
+    {
+        goxVariantFlatPlanHandler handler(plan, variantID);
+        return handler.mountPlanVariant(document);
+    }
+    static bool copyContent(const goxObjectDetail& plan, const std::wstring& variantID, goxDocument& document,
+                            bool remove = false)
+    {
+        goxVariantFlatPlanHandler handler(plan, variantID);
+        return handler.processVariantContent(document, remove);
+    }
+    int downloads() const { return calls("/IntegrationAPI/assetdownload"); }
+};
+
+TEST_F(VariantMount, ADerivedVariantCopiesWhatItSharesWithTheBaseAndFetchesOnlyTheDifferingCells)
+{
+    const goxObjectDetail plan = withSecondOutletCell(served(L"PP30"));
+    {
+        // The base is mounted whole: only the flat plan handler's own plan events.
+        EventCounts events;
+        ASSERT_TRUE(mount(plan, L"V-400", *destination)) << alertsText();
+        EXPECT_EQ(events.of(goxKOVALogicEvent::kBeforeMountPlan), 1u);
+        EXPECT_EQ(events.of(goxKOVALogicEvent::kAfterMountPlan), 1u);
+    }
+    const std::map<std::wstring, size_t> base = framesByLayer(*destination);
+    EXPECT_EQ(base.at(kRetail + L" - Products"), 2u) << "m1 and m3";
+    EXPECT_FALSE(base.count(kOutletProducts));
+    // A layer hidden before stays hidden.
+    goxDocumentHelper& helper = *destination->getHelper();
+    std::set<std::wstring> visible = helper.getLayers(true);
+    visible.erase(L"Layer 1");
+    helper.setVisibleLayers(visible);
+
+    const int downloadsBefore = downloads();
+    EventCounts events;
+    ASSERT_TRUE(mount(plan, L"V-401", *destination)) << alertsText();
+    // Events 10 and 5 around it, and a cell's events only for the two differing cells.
+    EXPECT_EQ(events.of(goxKOVALogicEvent::kBeforeMountPlan), 1u);
+    EXPECT_EQ(events.of(goxKOVALogicEvent::kAfterMountPlan), 1u);
+    EXPECT_EQ(events.of(goxKOVALogicEvent::kBeforeMountPlanCell), 2u);
+    EXPECT_EQ(events.of(goxKOVALogicEvent::kAfterMountPlanCell), 2u);
+    EXPECT_EQ(events.seen.front(), goxKOVALogicEvent::it().getEventName(goxKOVALogicEvent::kBeforeMountPlan));
+    EXPECT_EQ(events.seen.back(), goxKOVALogicEvent::it().getEventName(goxKOVALogicEvent::kAfterMountPlan));
+    // The cells' module template and the price template downloaded once each, though two cells
+    // mount through them.
+    EXPECT_EQ(downloads() - downloadsBefore, 2);
+
+    const LaidOut doc = layOut(helper);
+    const std::map<std::wstring, size_t> frames = framesByLayer(*destination);
+    // m1's name copied next to the two differing cells' names; the heading and slugs copied.
+    EXPECT_EQ(frames.at(kOutletProducts), 3u);
+    EXPECT_EQ(frames.at(kOutlet + L" - Background"), 1u);
+    // The price variants: the base's price frame of m1 copied onto each price variant's layer
+    // (prefix replaced), the differing cells' prices through the price template.
+    EXPECT_EQ(frames.at(kOutletListPrices), 2u) << "m1's price and the slug's copy";
+    EXPECT_EQ(frames.at(kOutletPrices), 4u) << "the same, and the two differing cells' prices";
+    for (const auto& [layer, owner] : std::map<std::wstring, std::wstring>{{kOutletProducts, L"V-401"},
+                                                                            {kOutletPrices, L"V-411"},
+                                                                            {kOutletListPrices, L"V-412"}}) {
+        ASSERT_TRUE(doc.layers.count(layer)) << goxKOVAStringUtils::toUTF8(layer);
+        EXPECT_EQ(doc.layers.at(layer).versionObjectID, owner) << goxKOVAStringUtils::toUTF8(layer);
+    }
+    // Each copy is stamped with its layer's version: master version and version set.
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    size_t stamped = 0;
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, destination.get()), [&](std::unique_ptr<goxPageItem>& item) {
+        if (item->getLayerName() != kOutletProducts)
+            return;
+        const goxKOVAPageItemDataHolder& data = item->getKOVAPageItemData();
+        EXPECT_EQ(data.masterVersionObjectID, L"V-401");
+        EXPECT_EQ(data.appliedVersions, goxKOVAPageItemDataHolder::VersionSet{L"V-401"});
+        stamped += item->getPlaceDataHolder().planID == L"PP30";
+    });
+    EXPECT_EQ(stamped, 3u);
+    // The base's frames stay on its layers.
+    EXPECT_EQ(frames.at(kRetail + L" - Products"), 2u);
+    // Visible: what was visible before and every new layer.
+    std::set<std::wstring> expected = helper.getLayers(false);
+    expected.erase(L"Layer 1");
+    EXPECT_EQ(helper.getLayers(true), expected);
+}
+
+TEST_F(VariantMount, TheRoadOfAMountDependsOnTheBaseAndThePickupPage)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    goxObjectDetail agreeing = plan;
+    for (goxPagePlan::CellArea& cell : agreeing.pagePlan.cells)
+        for (goxPagePlan::MountObject& object : cell.mounts) {
+            object.filterVersionObjectIDs = {L"V-400", L"V-401"};
+            object.isTemplate = true;
+        }
+    const goxObjectDetail pickup = served(L"PP31");
+    struct Case {
+        const char* what;
+        const goxObjectDetail* plan;
+        bool baseFirst;
+        size_t planEvents, cellEvents, outletProducts;
+    } cases[] = {
+        // Nothing to copy: the differing cell alone, still between events 10 and 5.
+        {"the derived variant before its base", &plan, false, 1, 1, 1},
+        // Copies only: no cell mounted from the server, the events still raised.
+        {"all cells agreeing", &agreeing, true, 1, 0, 3},
+    };
+    for (const Case& c : cases) {
+        target = newDocument();
+        destination = std::make_unique<goxDocument>(new inKOVADocumentHelper(target->GetRootRef()));
+        if (c.baseFirst) {
+            ASSERT_TRUE(mount(*c.plan, L"V-400", *destination)) << c.what << alertsText();
+        }
+        EventCounts events;
+        EXPECT_TRUE(mount(*c.plan, L"V-401", *destination)) << c.what << alertsText();
+        EXPECT_EQ(events.of(goxKOVALogicEvent::kBeforeMountPlan), c.planEvents) << c.what;
+        EXPECT_EQ(events.of(goxKOVALogicEvent::kAfterMountPlan), c.planEvents) << c.what;
+        EXPECT_EQ(events.of(goxKOVALogicEvent::kBeforeMountPlanCell), c.cellEvents) << c.what;
+        const std::map<std::wstring, size_t> frames = framesByLayer(*destination);
+        EXPECT_EQ(frames.count(kOutletProducts) ? frames.at(kOutletProducts) : 0u, c.outletProducts) << c.what;
+        EXPECT_EQ(frames.count(kRetail + L" - Products") != 0, c.baseFirst) << c.what;
+    }
+
+    // A plan that picks a page up is mounted whole, also for a derived variant: no copies of the
+    // base, the planned page's own road.
+    target = newDocument();
+    destination = std::make_unique<goxDocument>(new inKOVADocumentHelper(target->GetRootRef()));
+    ASSERT_TRUE(mount(plan, L"V-400", *destination)) << alertsText();
+    goxObjectDetail picking = plan;
+    picking.pagePlan.pickupPage = pickup.pagePlan.pickupPage;
+    const int pathsBefore = calls("getPathsToObject");
+    EventCounts events;
+    mount(picking, L"V-401", *destination);
+    EXPECT_EQ(events.of(goxKOVALogicEvent::kBeforeMountPlanCell), 0u);
+    EXPECT_GT(calls("getPathsToObject"), pathsBefore) << "the page is picked up";
+    EXPECT_FALSE(framesByLayer(*destination).count(kOutletProducts)) << "nothing copied from the base";
+}
+
+TEST_F(VariantMount, CellsAreMountedCopiedAndUnmountedPerVariant)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    ASSERT_TRUE(mount(plan, L"V-400", *destination)) << alertsText();
+    auto indexOf = [&](const std::wstring& id) {
+        for (size_t i = 0; i < plan.pagePlan.cells.size(); ++i)
+            if (plan.pagePlan.cells[i].cellID == id)
+                return static_cast<int>(i);
+        return -1;
+    };
+    auto outletFrames = [&] {
+        const std::map<std::wstring, size_t> frames = framesByLayer(*destination);
+        return frames.count(kOutletProducts) ? frames.at(kOutletProducts) : 0u;
+    };
+    goxVariantFlatPlanHandler outlet(plan, L"V-401");
+    {
+        // A shared cell is copied between events 11 and 6; a differing one is mounted; a cell of
+        // the base only cannot be mounted for the outlet.
+        EventCounts events;
+        EXPECT_TRUE(outlet.mountPageCell(*destination, indexOf(L"m1"))) << alertsText();
+        EXPECT_EQ(outletFrames(), 1u);
+        EXPECT_EQ(events.seen, (std::vector<std::wstring>{
+                                   goxKOVALogicEvent::it().getEventName(goxKOVALogicEvent::kBeforeMountPlanCell),
+                                   goxKOVALogicEvent::it().getEventName(goxKOVALogicEvent::kAfterMountPlanCell)}));
+        EXPECT_TRUE(outlet.mountPageCell(*destination, indexOf(L"m2"))) << alertsText();
+        EXPECT_EQ(outletFrames(), 2u);
+        events.seen.clear();
+        EXPECT_FALSE(outlet.mountPageCell(*destination, indexOf(L"m3")));
+        EXPECT_TRUE(events.seen.empty());
+        EXPECT_EQ(outletFrames(), 2u);
+    }
+    {
+        // The base mounting a cell: no base found for it, reported, mounted through the flat
+        // plan handler.
+        const kovatest::CachedLog log;
+        goxVariantFlatPlanHandler retail(plan, L"V-400");
+        retail.mountPageCell(*destination, indexOf(L"m3"));
+        EXPECT_EQ(log.count("Mount page cell called without a variant - should never happen"), 1u);
+    }
+
+    // Unmounting a cell removes the variant's frames of it only; a cell without its frames is done.
+    goxPlanMountRef m1;
+    m1.planID = L"PP30";
+    m1.cell.cellID = L"m1";
+    const size_t retailBefore = framesByLayer(*destination).at(kRetail + L" - Products");
+    EXPECT_TRUE(outlet.unmountPageCell(*destination, m1));
+    EXPECT_EQ(outletFrames(), 1u);
+    EXPECT_EQ(framesByLayer(*destination).at(kRetail + L" - Products"), retailBefore);
+    EXPECT_TRUE(outlet.unmountPageCell(*destination, m1));
+    // Without a variant the document helper's unplacing decides.
+    goxVariantFlatPlanHandler none(plan, L"");
+    m1.objects = {goxKOVAObjectRef(L"P100", L"Product")};
+    EXPECT_EQ(none.unmountPageCell(*destination, m1), destination->getHelper()->unplaceItem(m1));
+
+    // The cell action: nothing to do is done without alert; two failures give one alert.
+    session.clearAlerts();
+    EXPECT_TRUE(goxVariantFlatPlanHandler::cellAction(*destination, plan, {}, {}, L"V-401"));
+    EXPECT_EQ(session.alerts().size(), 0u);
+    EXPECT_FALSE(goxVariantFlatPlanHandler::cellAction(*destination, plan, {m1}, {indexOf(L"m3"), indexOf(L"m3"), indexOf(L"m1")},
+                                                       L"V-401"));
+    EXPECT_EQ(alertsWith("The page could not be placed."), 1u) << alertsText();
+    EXPECT_EQ(outletFrames(), 2u) << "the entry after the failures still ran";
+    // A plan without markets goes through the flat plan handler.
+    goxObjectDetail plain = plan;
+    plain.pagePlan.useMarkets = false;
+    plain.name = L"0";
+    session.clearAlerts();
+    EXPECT_FALSE(goxVariantFlatPlanHandler::cellAction(*destination, plain, {}, {0, 1}, L"V-401"));
+    EXPECT_EQ(alertsWith("The page could not be placed."), 1u) << alertsText();
+}
+
+TEST_F(VariantMount, CopyingAndRemovingTheVariantsContentLeavesTheFramesAsTheyWere)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    ASSERT_TRUE(mount(plan, L"V-400", *destination)) << alertsText();
+    const std::map<int, std::string> before = framesForm(*target);
+    const std::set<std::wstring> layersBefore = destination->getHelper()->getLayers(false);
+
+    EXPECT_TRUE(copyContent(plan, L"V-401", *destination));
+    EXPECT_EQ(framesByLayer(*destination).at(kOutletProducts), 1u);
+    EXPECT_FALSE(differing(framesForm(*target), before).empty());
+    EXPECT_TRUE(copyContent(plan, L"V-401", *destination, true));
+    EXPECT_EQ(differing(framesForm(*target), before), std::vector<int>());
+    const std::set<std::wstring> layersAfter = destination->getHelper()->getLayers(false);
+    EXPECT_TRUE(std::includes(layersAfter.begin(), layersAfter.end(), layersBefore.begin(), layersBefore.end()));
+    EXPECT_TRUE(layersAfter.count(kOutletProducts)) << "the new layers stay";
+
+    // Without the base in the document there is nothing to copy or remove.
+    target = newDocument();
+    destination = std::make_unique<goxDocument>(new inKOVADocumentHelper(target->GetRootRef()));
+    goxObjectDetail other = plan;
+    other.object = goxKOVAObjectRef(L"PP99", L"Planned Page");
+    const kovatest::CachedLog log;
+    goxVariantFlatPlanHandler handler(plan, L"V-400");
+    EXPECT_FALSE(handler.processCopySiblingVariantContent(*destination, plan.pagePlan.variants[0],
+                                                          plan.pagePlan.variants[0], false));
+    EXPECT_EQ(log.count("Copy sibling variant content requested but source not found"), 1u);
+}
+
+TEST_F(VariantMount, AFrameOfAnotherVersionOnADestinationLayerStopsTheCopy)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    ASSERT_TRUE(mount(plan, L"V-400", *destination)) << alertsText();
+    // A frame of another version already lies on the outlet's products layer.
+    ensureLayer(target, u"Outlet (English) - Products");
+    const UID foreign = frame(*target, spreadLayer(*target, 0, u"Outlet (English) - Products"), {10, 10, 50, 50});
+    goxKOVAPageItemDataHolder data;
+    data.masterVersionObjectID = L"V-999";
+    setData(foreign, data, target);
+    session.clearAlerts();
+    EXPECT_FALSE(copyContent(plan, L"V-401", *destination));
+    EXPECT_GE(alertsWith("The document's layers do not match the versions to place."), 1u) << alertsText();
+    // Nothing copied, also not by the price pass, which still made its layers.
+    const std::map<std::wstring, size_t> frames = framesByLayer(*destination);
+    EXPECT_EQ(frames.at(kOutletProducts), 1u);
+    EXPECT_FALSE(frames.count(kOutlet + L" - Background"));
+    EXPECT_FALSE(frames.count(kOutletPrices));
+    EXPECT_TRUE(destination->getHelper()->getLayers(false).count(kOutletPrices));
+}
+
+TEST_F(VariantMount, ALayerThatCannotBeMadeStopsTheCopy)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    ASSERT_TRUE(mount(plan, L"V-400", *destination)) << alertsText();
+    session.commands().injectFailure(kNewLayerCmdBoss, kFailure, u"no layer", 1);
+    EXPECT_FALSE(copyContent(plan, L"V-401", *destination));
+    session.commands().clearInjectedFailures();
+    const std::set<std::wstring> layers = destination->getHelper()->getLayers(false);
+    // The first of the base's layers could not be made; the others were not tried, the price
+    // layers were made, and nothing was copied.
+    EXPECT_FALSE(layers.count(kOutlet + L" - Background"));
+    EXPECT_FALSE(layers.count(kOutletProducts));
+    EXPECT_TRUE(layers.count(kOutletPrices));
+    const std::map<std::wstring, size_t> frames = framesByLayer(*destination);
+    EXPECT_FALSE(frames.count(kOutletPrices));
+    EXPECT_FALSE(frames.count(kOutletListPrices));
+}
+
+TEST_F(VariantMount, AVersionThatCannotBeFetchedCopiesNothingForItsVariant)
+{
+    const goxObjectDetail plan = served(L"PP30");
+    ASSERT_TRUE(mount(plan, L"V-400", *destination)) << alertsText();
+    const std::set<std::wstring> layersBefore = destination->getHelper()->getLayers(false);
+    goxDBInterface::it()->notify();
+    ASSERT_TRUE(sServer->injectFault("getMapping", "kind=fault&string=down&times=1"));
+    const kovatest::CachedLog log;
+    EXPECT_FALSE(copyContent(plan, L"V-401", *destination));
+    EXPECT_EQ(log.count("The version of the variant V-401 could not be fetched"), 1u);
+    EXPECT_EQ(destination->getHelper()->getLayers(false), layersBefore) << "nothing made, nothing copied";
+
+    // A price variant whose version cannot be fetched is skipped; the others are copied.
+    goxDBInterface::it()->notify();
+    goxVersionInterface::it()->getVersionDetail(L"V-401");
+    ASSERT_TRUE(sServer->injectFault("getMapping", "kind=fault&string=down&times=1"));
+    EXPECT_TRUE(copyContent(plan, L"V-401", *destination));
+    EXPECT_EQ(log.count("The version of the variant V-411 could not be fetched"), 1u);
+    const std::map<std::wstring, size_t> frames = framesByLayer(*destination);
+    EXPECT_FALSE(frames.count(kOutletPrices));
+    EXPECT_EQ(frames.at(kOutletListPrices), 2u);
+    EXPECT_EQ(frames.at(kOutletProducts), 1u);
 }
 
 }  // namespace goxVariantFlatPlanHandlerTest

@@ -1,0 +1,464 @@
+// The global XML actions: those that need no open document.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "goxAutoPlaceHandler2.h"
+#include "goxBase64Utils.h"
+#include "goxDBInterface.h"
+#include "goxDocument.h"
+#include "goxDocumentHelper.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "goxLogMessage.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxObjectWriteInterface.h"
+#include "goxPageFactory.h"
+#include "goxPerformance.h"
+#include "goxProcessFolderChange.h"
+#include "goxSaveDocToDBHandler.h"
+#include "goxReportError.h"
+#include "goxScriptLogMessage.h"
+#include "goxSecretMasker.h"
+#include "goxXMLActionHandler.h"
+#include "goxXMLElement.h"
+#include "zipUtils.h"
+
+namespace {
+
+constexpr const char* kGlobalTrace = "goxXMLActionHandler";
+
+std::wstring intToString(int value)
+{
+    return std::to_wstring(value);
+}
+
+std::wstring errorAnswer(int error)
+{
+    return L"Error #" + intToString(error);
+}
+
+std::string narrow(const std::wstring& text)
+{
+    return goxKOVAStringUtils::toUTF8(text);
+}
+
+std::wstring wide(const std::string& text)
+{
+    return goxKOVAStringUtils::fromUTF8(text);
+}
+
+std::wstring logOptionsFile()
+{
+    return goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kProcessFolder, L"inKOVALogOptions.xml");
+}
+
+// Reads a whole local file in blocks. False when it cannot be opened (errno set); a read error
+// empties the bytes and is handed to `onReadError` with the count read so far.
+template <typename OnReadError>
+bool readWholeFile(const std::string& path, size_t block, std::vector<unsigned char>& bytes, OnReadError onReadError)
+{
+    bytes.clear();
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    std::vector<unsigned char> buffer(block);
+    for (;;) {
+        const size_t got = std::fread(buffer.data(), 1, block, in);
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < block) {
+            if (std::ferror(in)) {
+                onReadError(static_cast<int>(bytes.size()));
+                bytes.clear();
+            }
+            break;
+        }
+    }
+    std::fclose(in);
+    return true;
+}
+
+// Uploads the file's bytes to the server path; true when the upload succeeded. The write
+// interface answers true for a failure, hence the inversion.
+bool writeFileToServerPath(const std::string& path, const std::wstring& serverPath)
+{
+    std::vector<unsigned char> bytes;
+    readWholeFile(path, 1024, bytes, [](int count) {
+        goxLogMessage::error(GOX_SITE, "error reading file(%d)\n", count);
+    });
+    return !goxObjectWriteInterface::writeFileToPath(serverPath, bytes);
+}
+
+// The text after the last slash or backslash (the whole text when there is none).
+std::string afterLastSeparator(const std::string& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::wstring xmlAction_logMonitoring(const goxXMLElement& element)
+{
+    const std::wstring request = element.getAttrValue(L"request");
+    goxLog* log = goxLog::it();
+    if (request == L"*start*") {
+        log->startLogMonitoring();
+        return L"";
+    }
+    if (request == L"*stop*") {
+        log->stopLogMonitoring(true);
+        return L"";
+    }
+    goxXMLElement scriptLogs;
+    scriptLogs.setElement(L"ScriptLogs");
+    goxXMLElement groups[3];
+    groups[0].setElement(L"FailedLogs");
+    groups[1].setElement(L"WarningLogs");
+    groups[2].setElement(L"InfoLogs");
+    bool filled[3] = {false, false, false};
+    for (const goxLog::LogMessage& message : log->getMonitoredLogs()) {
+        const int group = message.level == goxLog::error ? 0
+                        : message.level == goxLog::warning ? 1
+                        : message.level == goxLog::bgpInfo ? 2 : -1;
+        if (group < 0)
+            continue;
+        goxXMLElement entry;
+        entry.setElement(L"Log");
+        entry.setAttrValue(goxLog::getLogLevelWString(message.level), message.message);
+        groups[group].addChild(entry);
+        filled[group] = true;
+    }
+    bool any = false;
+    for (int group = 0; group < 3; ++group) {
+        if (filled[group]) {
+            scriptLogs.addChild(groups[group]);
+            any = true;
+        }
+    }
+    std::wstring result = request + L";";
+    if (any)
+        result += scriptLogs.toString(goxXMLElement::HIERARCHY);
+    log->stopLogMonitoring(true);
+    goxTraceFlow::method(GOX_SITE, "goxLogMonitoring", "result(%s)", narrow(result).c_str());
+    return result;
+}
+
+std::wstring xmlAction_performance(const goxXMLElement& element)
+{
+    if (element.hasAttrKey(L"recordLimit")) {
+        unsigned long limit = 0;
+        element.getAttrValue(L"recordLimit", limit);
+        goxPerformance::setRecordLimit(static_cast<uint32_t>(limit));
+    }
+    const std::wstring& unit = element.getAttrValue(L"timeUnit");
+    const uint32_t divisor = unit == L"ms" ? 1000 : unit == L"s" ? 1000000 : 1;
+    auto number = [divisor](uint32_t value) {
+        return divisor == 1 ? goxKOVAStringUtils::toStdWstring(value)
+                            : goxKOVAStringUtils::toStdWstring(static_cast<double>(value) / divisor);
+    };
+
+    goxXMLElement root;
+    root.setElement(element.getElementName());
+    goxXMLElement statistics;
+    statistics.setElement(L"statistics");
+    for (const auto& [category, entries] : goxPerformance::getStatistics()) {
+        goxXMLElement categoryElement;
+        categoryElement.setElement(L"category");
+        categoryElement.setAttrValue(L"name", goxPerformance::toString(category));
+        for (const auto& [name, statistic] : entries) {
+            const uint32_t count = statistic.count > 0 ? statistic.count : 1;
+            goxXMLElement sub;
+            sub.setElement(L"subCategory");
+            sub.setAttrValue(L"name", name);
+            sub.setAttrValue(L"count", goxKOVAStringUtils::toStdWstring(count));
+            sub.setAttrValue(L"min", number(statistic.min));
+            sub.setAttrValue(L"max", number(statistic.max));
+            sub.setAttrValue(L"avg", number(statistic.total / count));
+            categoryElement.addChild(sub);
+        }
+        statistics.addChild(categoryElement);
+    }
+    root.addChild(statistics);
+    root.addChild(goxPerformance::getRecords(static_cast<double>(divisor)));
+    return root.toString(goxXMLElement::HIERARCHY);
+}
+
+std::wstring xmlAction_connectToDatabase(const goxXMLElement& element)
+{
+    const int proxyPort = element.hasAttrKey(L"prPN") ? element.getIntValue(L"prPN") : 0;
+    const bool ok = goxDBInterface::it()->authenticate(
+        element.getAttrValue(L"dbIP"), element.getAttrValue(L"user"), narrow(element.getAttrValue(L"encPass")),
+        element.getAttrValue(L"prIP"), proxyPort, element.getAttrValue(L"prUS"),
+        narrow(element.getAttrValue(L"encPrPW")));
+    return ok ? L"OK" : L"";
+}
+
+} // namespace
+
+std::wstring goxXMLActionHandler::perform(const std::wstring& xml)
+{
+    // The action may carry the login's passwords: they never reach the trace.
+    std::string traced = narrow(xml);
+    goxSecretMasker::maskText(traced);
+    goxTraceFlow::method(GOX_SITE, kGlobalTrace, "global perform action\n %s\n", traced.c_str());
+    goxXMLElement element;
+    element.setString(xml);
+    const std::wstring name = element.getElementName();
+    const goxPerformance::Item timing(goxPerformance::SCRIPT_ACTION, name, L"");
+
+    if (name == goxAutoPlaceHandler2::Params::getElementName()) {
+        const goxAutoPlaceHandler2::Params params(xml);
+        return goxAutoPlaceHandler2(params, false, nullptr, 0).perform();
+    }
+    if (name == goxScriptLogMessage::getElementName()) {
+        const goxScriptLogMessage message(xml);
+        return L"OK";
+    }
+    if (name == L"fetchAndUploadDocument")
+        return xmlAction_fetchAndUploadDocument(element);
+    if (name == L"uploadPackage")
+        return xmlAction_uploadPackage(element);
+    if (name == L"downloadFile")
+        return xmlAction_downloadFile(element);
+    if (name == L"clearPackageDirectory")
+        return xmlAction_clearPackageDirectory();
+    if (name == L"logMonitoring")
+        return xmlAction_logMonitoring(element);
+    if (name == L"uploadFolio")
+        return xmlAction_uploadFolio();
+    if (name == L"performance")
+        return xmlAction_performance(element);
+    if (name == L"connectToDatabase")
+        return xmlAction_connectToDatabase(element);
+    if (name == L"setLogConfig")
+        return xmlAction_setLogConfig(element);
+    if (name == L"getLogConfig")
+        return xmlAction_getLogConfig();
+    if (name == L"uploadLogFile")
+        return xmlAction_uploadLogFile(element);
+    if (name == L"getLogFileNames")
+        return xmlAction_getLogFileNames();
+    return L"Action not mapped";
+}
+
+std::wstring goxXMLActionHandler::xmlAction_fetchAndUploadDocument(const goxXMLElement& element)
+{
+    const std::wstring& documentID = element.getAttrValue(L"documentID");
+    const goxContextID context = element.getContextID(L"contextID");
+    std::wstring result = L"Failed to open downloaded document for document with id >" + documentID + L"<";
+
+    // The request path as a script wrote it (unsent when it holds a control character); the IDs
+    // are query values and go out encoded, so "&" or "#" in them cannot change the request.
+    const std::string base = goxKOVAStringUtils::restPath(element.getAttrValue(L"requestURL"));
+    std::vector<unsigned char> bytes;
+    if (!base.empty()) {
+        const std::string path = base + "?workspace=" + goxKOVAStringUtils::percentEncode(element.getAttrValue(L"workspaceID")) +
+                                 "&context=" + goxKOVAStringUtils::percentEncode(element.getAttrValue(L"contextID"));
+        goxLogMessage::debug(GOX_SITE, "Calling rest API with URL: >%s<\n", path.c_str());
+        goxObjectRetrievalInterface::it()->executeRestAPIGet(path, 0, bytes);
+    }
+
+    // Nothing downloaded leaves the local file as it was.
+    std::unique_ptr<goxDocument> document;
+    if (!bytes.empty()) {
+        const std::wstring file = goxKOVAAssetUtils::getDocumentDetail(element.getAttrValue(L"documentName"));
+        // An open copy of the file would be handed back by the open and saved over the server's
+        // newer document: it is closed unsaved first.
+        goxKOVAUtils::closeOpenDocument(file);
+        if (goxKOVAAssetUtils::writeData(file, bytes, false))
+            document = goxPageFactory::openDocument(file, goxKOVAUtils::runningAsServer());
+    }
+    if (document) {
+        goxKOVADocDataHolder data = document->getDocDataHolder();
+        if (!data.objectRef.getObjectID().empty() && data.objectRef.getObjectID() != documentID)
+            goxLogMessage::warning(GOX_SITE, "document has an id but doesn't match doc %ls, provided %ls\n",
+                                   data.objectRef.getObjectID().c_str(), documentID.c_str());
+        data.objectRef =
+            goxKOVAObjectRef::Factory::createAssetObjectRef(documentID, goxKOVAObjectRef::Factory::DOCUMENT);
+        document->setDocDataHolder(data);
+        if (goxDocumentHelper* helper = document->getHelper())
+            helper->saveDocument();
+
+        const goxKOVAObjectRef noParent = goxKOVAObjectRef::Factory::createPublicationSection(L"");
+        goxSaveDocToDBHandler handler(*document, goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, noParent, context,
+                                      false, goxSaveDocToDBHandler::NO_CHECK, false);
+        std::wstring message;
+        if (handler.performSave(L"", {}, &message))
+            result = L"OK";
+        else
+            result = message.empty() ? L"Failed to save document to KOVA" : message;
+    }
+    goxLogMessage::debug(GOX_SITE, "Result of restAPI call: >%ls<\n", result.c_str());
+    return result;
+}
+
+std::wstring goxXMLActionHandler::xmlAction_uploadPackage(const goxXMLElement& element)
+{
+    std::wstring result = L"Failed to zip package";
+    std::string archive;
+    if (zipUtils::zipPackage(archive) && !archive.empty()
+        && writeFileToServerPath(archive, element.getAttrValue(L"path"))) {
+        result = L"OK";
+        std::remove(archive.c_str());
+    }
+    goxLogMessage::debug(GOX_SITE, "Result of restAPI call: >%ls<\n", result.c_str());
+    return result;
+}
+
+std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& element)
+{
+    const std::wstring failed = L"Failed to download file";
+    const std::wstring& filePath = element.getAttrValue(L"filePath");
+    goxTraceFlow::method(GOX_SITE, kGlobalTrace, "file to download(%ls)", filePath.c_str());
+    const std::string path = narrow(filePath);
+    const size_t first = path.find_first_of("/\\");
+    const size_t second = first == std::string::npos ? std::string::npos : path.find_first_of("/\\", first + 1);
+    if (second == std::string::npos || second == first + 1)
+        return failed;
+    const std::string fileID = path.substr(first + 1, second - first - 1);
+    // The local name is a plain name inside the package folder.
+    const std::string name = afterLastSeparator(path);
+    if (name.empty() || name == "." || name == "..")
+        return failed;
+    const std::vector<unsigned char> bytes = goxObjectRetrievalInterface::it()->downloadFile(fileID);
+    const std::wstring local = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kPackageFolder, wide(name));
+    goxTraceFlow::method(GOX_SITE, kGlobalTrace, "file downloaded(%ls)", local.c_str());
+    if (!goxKOVAAssetUtils::writeData(local, bytes, true))
+        return failed;
+    return local;
+}
+
+std::wstring goxXMLActionHandler::xmlAction_clearPackageDirectory()
+{
+    goxKOVAUtils::deleteFilesInDirectory(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+    return L"OK";
+}
+
+bool goxXMLActionHandler::transmitFile(const std::string& path, std::wstring& result)
+{
+    goxObjectWriteDetail detail;
+    readWholeFile(path, 1024, detail.documentData, [](int count) {
+        goxReportError::method(GOX_SITE, "xmlAction_uploadPackage: error reading file(%d)\n", count);
+    });
+    detail.name = wide(afterLastSeparator(path));
+    std::string reply;
+    if (!goxObjectWriteInterface::uploadDocumentToServer(detail, reply))
+        return false;
+    result = wide(reply);
+    return true;
+}
+
+std::wstring goxXMLActionHandler::xmlAction_uploadFolio()
+{
+    std::wstring result = L"Failed to upload folio";
+    std::wstring file = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kFolioFolder);
+    goxKOVAAssetUtils::appendToPath(file, L"article.folio");
+    // The folio leaves only once the server has stored it.
+    if (transmitFile(narrow(file), result))
+        std::remove(narrow(file).c_str());
+    goxLogMessage::debug(GOX_SITE, "Result of restAPI call: >%ls<\n", result.c_str());
+    return result;
+}
+
+std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& element)
+{
+    goxTraceFlow::method(GOX_SITE, kGlobalTrace, "setLogConfig");
+    const std::vector<unsigned char> decoded = goxBase64Utils::decode(narrow(element.getAttrValue(L"logFileSettings")));
+    std::string text;
+    for (unsigned char c : decoded) {
+        text += static_cast<char>(c);
+        if (c == '>')
+            text += '\n';
+    }
+    // Written beside the options file and moved over it, so a failed write leaves the options
+    // as they were.
+    const std::string target = narrow(logOptionsFile());
+    const std::string temporary = target + ".new";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        return errorAnswer(errno);
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    int error = written ? 0 : errno;
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        std::remove(temporary.c_str());
+        return errorAnswer(error != 0 ? error : EIO);
+    }
+    goxProcessFolderChange::it()->notify();
+    return L"OK";
+}
+
+std::wstring goxXMLActionHandler::xmlAction_getLogConfig()
+{
+    goxTraceFlow::method(GOX_SITE, kGlobalTrace, "getLogConfig");
+    FILE* in = std::fopen(narrow(logOptionsFile()).c_str(), "rb");
+    if (!in)
+        return errorAnswer(errno);
+    // Lines are joined without their breaks, up to the first empty line.
+    std::string joined;
+    std::string line;
+    bool atLineStart = true;
+    for (int c; (c = std::fgetc(in)) != EOF;) {
+        if (c == '\n') {
+            if (atLineStart)
+                break;
+            atLineStart = true;
+            continue;
+        }
+        if (c == '\r')
+            continue;
+        atLineStart = false;
+        joined += static_cast<char>(c);
+    }
+    std::fclose(in);
+    return wide(goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(joined.data()), joined.size()));
+}
+
+std::wstring goxXMLActionHandler::xmlAction_uploadLogFile(const goxXMLElement& element)
+{
+    const std::wstring folder = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder);
+    if (!goxKOVAUtils::directoryExists(folder))
+        return L"";
+    const std::wstring& name = element.getAttrValue(L"logFileName");
+    goxTraceFlow::method(GOX_SITE, kGlobalTrace, "uploadLogFile(%ls)", name.c_str());
+    // Only a plain name of a file in the logs folder is read.
+    if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"/\\") != std::wstring::npos)
+        return errorAnswer(ENOENT);
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(narrow(folder + name), 2048, bytes, [](int count) {
+            goxLogMessage::error(GOX_SITE, "error reading file(%d)\n", count);
+        }))
+        return errorAnswer(errno);
+    return wide(goxBase64Utils::encode(bytes.data(), bytes.size()));
+}
+
+std::wstring goxXMLActionHandler::xmlAction_getLogFileNames()
+{
+    const std::wstring folder = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder);
+    if (!goxKOVAUtils::directoryExists(folder))
+        return L"";
+    std::vector<std::wstring> names;
+    goxKOVAUtils::getLogFilesInDirectory(folder, names);
+    if (names.empty())
+        return L"";
+    goxXMLElement files;
+    files.setElement(L"LogFiles");
+    for (const std::wstring& name : names) {
+        goxXMLElement file;
+        file.setElement(L"FileName");
+        file.setAttrValue(L"name", name);
+        files.addChild(file);
+    }
+    return files.toString(goxXMLElement::HIERARCHY);
+}

@@ -1,0 +1,269 @@
+#include "goxXMLActionHandler.h"
+
+#include <map>
+#include <vector>
+
+#include "goxConvertToKOVALinksHandler.h"
+#include "goxDBInterface.h"
+#include "goxDocument.h"
+#include "goxDocumentHelper.h"
+#include "goxFlatPlanHandler.h"
+#include "goxFrameUpdateDataManipulator.h"
+#include "goxJustifyPageHandler.h"
+#include "goxKOVALogicEvent.h"
+#include "goxLog.h"
+#include "goxLogMessage.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxPerformance.h"
+#include "goxPlaceData.h"
+#include "goxPlaceHandler.h"
+#include "goxReapplyPubTemplateHandler.h"
+#include "goxRelinkAssetHandler.h"
+#include "goxSaveDocToDBHandler.h"
+#include "goxUpdateOptions.h"
+#include "goxVersionInterface.h"
+#include "goxXMLElement.h"
+#include "goxXMLLayerVersionController.h"
+
+namespace {
+constexpr const char* kTrace = "goxXMLActionHandler";
+
+goxXMLActionHandler::PlacePagination gPlacePagination = nullptr;
+
+// Reads a boolean attribute only when it is present, else keeps the default.
+bool boolOr(const goxXMLElement& element, const std::wstring& key, bool fallback)
+{
+    return element.hasAttrKey(key) ? element.getBoolValue(key) : fallback;
+}
+} // namespace
+
+std::wstring goxXMLActionHandler::perform(goxDocument& document, const std::wstring& xml)
+{
+    goxTraceFlow::method(GOX_SITE, kTrace, "document perform action\n %ls\n", xml.c_str());
+    goxXMLElement element;
+    element.parseHierarchy(xml);
+    const std::wstring& name = element.getElementName();
+    const goxPerformance::Item timing(goxPerformance::SCRIPT_ACTION, name, L"");
+
+    if (name == L"updateOptions")
+        return document.update(goxUpdateOptions(element)) ? L"OK" : L"Error";
+    if (name == goxXMLLayerVersionController::getElementName())
+        return goxXMLLayerVersionController::it().perform(document, xml);
+    if (name == goxFrameUpdateDataManipulator::getElementName())
+        return goxFrameUpdateDataManipulator::it().perform(document, xml);
+    if (name == L"changePlacedItem")
+        return changePlacedItem(document, element);
+    if (name == goxJustifyPageHandler::getElementName())
+        return goxJustifyPageHandler().perform(document, xml);
+    if (name == L"relinkDocument")
+        return relinkDocument(document, element);
+    if (name == goxRelinkAssetHandler::getElementName())
+        return goxRelinkAssetHandler::it().perform(document, false);
+    if (name == L"saveDocumentToDB")
+        return saveDocumentToDB(document, element);
+    if (name == L"closeDocument") {
+        document.close(element.getBoolValue(L"andDelete"));
+        return L"OK";
+    }
+    if (name == goxReapplyPubTemplateHandler::getElementName())
+        return goxReapplyPubTemplateHandler::it().perform(document);
+    if (name == L"plansUpdate")
+        return plansUpdate(document, element);
+    if (name == L"customEvent") {
+        goxKOVALogicEvent::it().customEvent(document, element.getAttrValue(L"eventName"));
+        return L"OK";
+    }
+    if (name == L"displayErrorsOnDocument") {
+        document.displayErrorsOnDocument();
+        return L"OK";
+    }
+    if (name == goxConvertToKOVALinksHandler::getElementName())
+        return goxConvertToKOVALinksHandler().perform(document, xml);
+    return L"Action not mapped";
+}
+
+std::wstring goxXMLActionHandler::changePlacedItem(goxDocument& document, const goxXMLElement& element)
+{
+    if (element.getChildren().size() != 1)
+        return L"error in xml";
+    const goxKOVAObjectRef object = element.getChildren().front().getKOVAObjectRef(L"O", L"OT");
+    const bool placed = document.changePlacedItem(object, element.getBoolValue(L"isGalley"),
+                                                  element.getBoolValue(L"replace"), element.getAttrValue(L"version"),
+                                                  element.getAttrValue(L"mountSource"),
+                                                  element.getIntValue(L"mountType"));
+    return placed ? L"OK" : L"Error";
+}
+
+std::wstring goxXMLActionHandler::relinkDocument(goxDocument& document, const goxXMLElement& element)
+{
+    std::map<std::wstring, std::wstring> versions;
+    std::map<std::wstring, std::wstring> plans;
+    std::map<std::wstring, std::wstring> sections;
+    for (const goxXMLElement& child : element.getChildren()) {
+        std::map<std::wstring, std::wstring>* target = nullptr;
+        if (child.getElementName() == L"VersionChange")
+            target = &versions;
+        else if (child.getElementName() == L"PlanChange")
+            target = &plans;
+        else if (child.getElementName() == L"SectionChange")
+            target = &sections;
+        if (target)
+            (*target)[child.getAttrValue(L"oldID")] = child.getAttrValue(L"newID");
+    }
+    // A relink that changed nothing or could not fetch the new versions' data is no success.
+    const bool relinked = document.relinkDocument(versions, plans, sections, element.getBoolValue(L"deleteUnmappedVersion"),
+                                                  boolOr(element, L"updateAllValues", true),
+                                                  element.getBoolValue(L"tryTableContentUpdate"));
+    return relinked ? L"OK" : L"Error";
+}
+
+std::wstring goxXMLActionHandler::saveDocumentToDB(goxDocument& document, const goxXMLElement& element)
+{
+    const std::wstring& sectionID = element.getAttrValue(L"sectionID");
+    const goxKOVAObjectRef target = element.getBoolValue(L"templateDocument")
+                                        ? goxKOVAObjectRef::Factory::createPublicationGroup(sectionID)
+                                        : goxKOVAObjectRef::Factory::createPublicationSection(sectionID);
+    const goxContextID context = element.getContextID(L"contextID");
+    const auto check = static_cast<goxSaveDocToDBHandler::SaveDocToDBCheck>(
+        element.hasAttrKey(L"checkMode") ? element.getIntValue(L"checkMode") : 0);
+    goxSaveDocToDBHandler handler(document,
+                                  static_cast<goxKOVADocDataHolder::DataChoice>(element.getIntValue(L"dataChoice")),
+                                  target, context, element.getBoolValue(L"adopt"), check,
+                                  boolOr(element, L"validateStructurePoint", false));
+    std::wstring message;
+    const bool saved = handler.performSave(element.getAttrValue(L"beforePage"), {}, &message);
+    if (message.empty())
+        message = saved ? L"OK" : L"Unknown error";
+    // A document that did not reach the server keeps its file: closing it is all that is asked
+    // of a failed save.
+    if (element.getBoolValue(L"closeAndDelete"))
+        document.close(saved);
+    return message;
+}
+
+std::wstring goxXMLActionHandler::plansUpdate(goxDocument& document, const goxXMLElement& element)
+{
+    goxFlatPlanHandler handler(document);
+    for (const goxXMLElement& child : element.getChildren()) {
+        const std::wstring& planID = child.getAttrValue(L"planID");
+        if (child.getElementName() != L"planUpdate" || planID.empty()) {
+            goxLogMessage::error(GOX_SITE, "Invalid element %ls/%ls", child.getElementName().c_str(), planID.c_str());
+            continue;
+        }
+        const goxContextID context = child.getContextID(L"contextID");
+        const goxObjectDetailRequest request(goxDBInterface::getMainWorkspaceID(), context,
+                                             goxKOVAObjectRef::Factory::createPlannedPageObjectRef(planID), context,
+                                             L"", L"");
+        goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
+        if (!goxDBInterface::it()->isOK(reply)) {
+            goxLogMessage::error(GOX_SITE, "Unable to find plan for ID: %ls", planID.c_str());
+            continue;
+        }
+        const std::vector<goxPlanMountRef> mounted =
+            document.getHelper() ? document.getHelper()->getItemsMountedFromPlan(planID) : std::vector<goxPlanMountRef>();
+        std::vector<goxPagePlan::CellArea>& cells = reply.pagePlan.cells;
+        for (const goxXMLElement& step : child.getChildren()) {
+            const std::wstring& stepName = step.getElementName();
+            if (stepName == L"nodePickup") {
+                // Later cells of this update mount the picked-up document in place of the object.
+                const goxKOVAObjectRef node = step.getKOVAObjectRef(L"nodeID", L"nodeType");
+                for (goxPagePlan::CellArea& cell : cells)
+                    for (goxPagePlan::MountObject& mount : cell.mounts)
+                        if (mount.object == node) {
+                            mount.placeObject = step.getKOVAObjectRef(L"pickupDocumentID", L"pickupType");
+                            mount.placeVersion = step.getAttrValue(L"pickupRevision");
+                            mount.isTemplate = false;
+                            break;
+                        }
+            } else if (stepName == L"pageDelete") {
+                const std::wstring& cellID = step.getAttrValue(L"cellID");
+                for (const goxPlanMountRef& mount : mounted)
+                    if (mount.cell.cellID == cellID) {
+                        handler.unmountPageCell(mount);
+                        break;
+                    }
+            } else if (stepName == L"planChangeCell") {
+                const std::wstring& cellID = step.getAttrValue(L"cellID");
+                for (size_t index = 0; index < cells.size(); ++index)
+                    if (cells[index].cellID == cellID) {
+                        handler.mountPageCell(reply, static_cast<int>(index));
+                        break;
+                    }
+            }
+        }
+    }
+    return L"OK";
+}
+
+// ---- placing ----
+
+void goxXMLActionHandler::recordPlace(goxDocument& document, const goxPlaceData& placeData)
+{
+    goxLog* log = goxLog::it();
+    // Every service drops its caches, so that this place's server requests are recorded.
+    if (goxDBInterface* connection = goxDBInterface::it())
+        connection->notify();
+    log->logActionInstruction(kPlaceAction);
+    log->logActionParameters(placeData.toXMLElement().toString(goxXMLElement::HIERARCHY));
+    // The copy of the document the first replayed place opens. The recorded downloads keep their
+    // numbers from the login on: a playback reads them in order from the first, and downloads
+    // made before this place (a document made from a plan) must not be overwritten.
+    if (log->isRecordDocumentPending()) {
+        log->logCurrentDocument(document.getHelper(), log->getResponseCounter());
+        log->setRecordDocumentPending(false);
+    }
+    // The version's detail is part of what playback asks for first.
+    if (!placeData.versionObjectIDs.empty())
+        goxVersionInterface::it()->getVersionDetail(placeData.versionObjectIDs.front());
+}
+
+bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& placeData, std::wstring placeOption)
+{
+    goxLog* log = goxLog::it();
+    if (log && log->isRecordingComms() && !log->isPlayBackRunning())
+        recordPlace(document, placeData);
+
+    const goxObjectDetailRequest request(placeData.versionDetail, placeData.getObjectRef());
+    const goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    if (!goxDBInterface::it()->isOK(reply) || !reply.isModule)
+        return goxPlaceHandler::place(document, placeData, placeOption);
+
+    goxAutoPlaceHandler2::Params params(L"<autopage2 V=\"" + placeData.versionDetail.versionID + L"\"/>");
+    goxDocumentHelper* helper = document.getHelper();
+    goxAutoPlaceHandler2::Params::Mount mount;
+    mount.fMode = goxAutoPlaceHandler2::Params::Mount::kPlace;
+    mount.fMountNth = 0;
+    mount.fUntilNth = -1;
+    mount.fObject = reply.object;
+    mount.fMountPageNumber = helper ? helper->getPageNumberAtLocation(placeData.destLocation) : 0;
+    mount.fX = placeData.destLocation.x;
+    mount.fY = placeData.destLocation.y;
+    mount.fBalancingAlreadyOn = false;
+    params.fMounts.push_back(mount);
+    const int pageIndex = helper ? helper->getPageIndex(mount.fMountPageNumber) : 0;
+    const PlacePagination run = gPlacePagination ? gPlacePagination : runPlacePagination;
+    const bool placed = run(params, document, pageIndex);
+    // The module is done with, placed or not: the next place takes the next item.
+    ++placeData.currentItem;
+    return placed;
+}
+
+bool goxXMLActionHandler::runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
+                                             int pageIndex)
+{
+    goxAutoPlaceHandler2 engine(params, true, &document, pageIndex);
+    engine.perform();
+    // The run advances a mount's progress for every object it placed.
+    const std::vector<goxAutoPlaceHandler2::Params::Mount>& after = engine.getParams().fMounts;
+    for (size_t i = 0; i < after.size() && i < params.fMounts.size(); ++i)
+        if (after[i].fMountNth > params.fMounts[i].fMountNth)
+            return true;
+    return false;
+}
+
+goxXMLActionHandler::PlacePagination goxXMLActionHandler::installPlacePagination(PlacePagination run)
+{
+    const PlacePagination previous = gPlacePagination ? gPlacePagination : runPlacePagination;
+    gPlacePagination = run;
+    return previous;
+}

@@ -1,0 +1,356 @@
+// The global XML actions over the sample server: names, the log's monitoring and options, the
+// log files, performance figures, the login, files downloaded into and packages uploaded from
+// the package folder, folios.
+#include <gtest/gtest.h>
+#include <unzip.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <pugixml.hpp>
+
+#include "goxBase64Utils.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "goxPerformance.h"
+#include "goxProcessFolderChange.h"
+#include "goxSecretMasker.h"
+#include "host/Session.h"
+#include "goxXMLActionHandler.h"
+#include "Observer.h"
+#include "support/DataSetCopy.h"
+#include "support/HostPlacing.h"
+#include "support/ProcessFolderChanges.h"
+#include "support/SampleLogin.h"
+
+namespace goxGlobalXMLActionTest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string utf8(const std::wstring& text) { return goxKOVAStringUtils::toUTF8(text); }
+std::wstring perform(const std::string& xml) { return goxXMLActionHandler::perform(goxKOVAStringUtils::fromUTF8(xml)); }
+std::string base64(const std::string& text)
+{
+    return goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+std::string folder(int type) { return utf8(goxKOVAAssetUtils::getFolderPath(type)); }
+
+class GlobalActions : public kovatest::HostPlacingTest {
+protected:
+    kovatest::ProcessFolderChanges folderChanges;
+};
+
+struct Notified : Observer {
+    void update(Subject*) override { ++count; }
+    int count = 0;
+};
+
+// The names and contents of a zip archive's entries, in order.
+std::vector<std::pair<std::string, std::string>> unzipEntries(const std::string& path)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    unzFile unz = unzOpen(path.c_str());
+    if (!unz)
+        return entries;
+    for (int rc = unzGoToFirstFile(unz); rc == UNZ_OK; rc = unzGoToNextFile(unz)) {
+        char name[512] = {};
+        unz_file_info info;
+        unzGetCurrentFileInfo(unz, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        std::string bytes;
+        unzOpenCurrentFile(unz);
+        char block[4096];
+        for (int got; (got = unzReadCurrentFile(unz, block, sizeof block)) > 0;)
+            bytes.append(block, static_cast<size_t>(got));
+        unzCloseCurrentFile(unz);
+        entries.emplace_back(name, bytes);
+    }
+    unzClose(unz);
+    return entries;
+}
+
+} // namespace
+
+TEST_F(GlobalActions, UnknownAndDocumentActionsAreNotMapped)
+{
+    for (const char* xml : {"<closeDocument andDelete=\"1\"/>", "<saveDocumentToDB/>", "<nothing/>", "", "garbage"})
+        EXPECT_EQ(perform(xml), L"Action not mapped") << xml;
+    EXPECT_EQ(perform("<log level=\"error\" category=\"script\" message=\"from a script\"/>"), L"OK");
+}
+
+TEST_F(GlobalActions, LogMonitoringReportsWhatWasCollectedAndStops)
+{
+    // Messages are collected once the log is initialised.
+    goxLog* log = goxLog::it();
+    const std::string process = folder(goxKOVAAssetUtils::kProcessFolder);
+    TempHome::write(process + "inKOVALogOptions.xml",
+                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + process +
+                        "trace.log\" maxsize=\"1M\" /><goxLogRule category=\"script\" level=\"error\" "
+                        "target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    struct Reset {
+        ~Reset() { goxLog::it()->resetForTesting(); }
+    } reset;
+    EXPECT_EQ(perform("<logMonitoring request=\"*start*\"/>"), L"");
+    EXPECT_TRUE(log->isMonitoring());
+    EXPECT_EQ(perform("<logMonitoring request=\"*stop*\"/>"), L"");
+    EXPECT_FALSE(log->isMonitoring());
+
+    // Nothing collected: the request and ";".
+    perform("<logMonitoring request=\"*start*\"/>");
+    EXPECT_EQ(perform("<logMonitoring request=\"job 1\"/>"), L"job 1;");
+
+    // Only warnings: "ScriptLogs" holds "WarningLogs" alone.
+    perform("<logMonitoring request=\"*start*\"/>");
+    log->log(goxLog::warning, "script", "", std::string("first warning"), true);
+    log->log(goxLog::debug, "script", "", std::string("dropped"), true);
+    const std::string report = utf8(perform("<logMonitoring request=\"job 2\"/>"));
+    ASSERT_EQ(report.rfind("job 2;", 0), 0u) << report;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(report.substr(6).c_str())) << report;
+    const pugi::xml_node root = doc.child("ScriptLogs");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(std::distance(root.begin(), root.end()), 1);
+    EXPECT_STREQ(root.first_child().name(), "WarningLogs");
+    EXPECT_STREQ(root.first_child().child("Log").attribute("warning").value(), "first warning");
+    EXPECT_EQ(report.find("dropped"), std::string::npos);
+    EXPECT_FALSE(log->isMonitoring());
+    EXPECT_TRUE(log->getMonitoredLogs().empty());
+}
+
+TEST_F(GlobalActions, PerformanceReportsInTheAskedUnit)
+{
+    goxPerformance::resetForTesting();
+    goxPerformance::addToStatistics(goxPerformance::SCRIPT_CALL, L"long", 1500);
+    goxPerformance::addToStatistics(goxPerformance::SCRIPT_CALL, L"short", 2);
+    goxPerformance::addToStatistics(goxPerformance::SCRIPT_CALL, L"short", 3);
+    struct Case {
+        const char* xml;
+        const char* longMin;
+        const char* shortAvg;
+    };
+    for (const Case& c : {Case{"<performance/>", "1500", "2"}, Case{"<performance timeUnit=\"ms\"/>", "1.5", "0.002"},
+                          Case{"<performance timeUnit=\"s\" recordLimit=\"3\"/>", "0.0015", "2e-06"}}) {
+        SCOPED_TRACE(c.xml);
+        const std::string report = utf8(perform(c.xml));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(report.c_str())) << report;
+        const pugi::xml_node category =
+            doc.child("performance").child("statistics").find_child_by_attribute("category", "name", "script call");
+        ASSERT_TRUE(category) << report;
+        const pugi::xml_node longEntry = category.find_child_by_attribute("subCategory", "name", "long");
+        const pugi::xml_node shortEntry = category.find_child_by_attribute("subCategory", "name", "short");
+        EXPECT_STREQ(longEntry.attribute("min").value(), c.longMin);
+        EXPECT_STREQ(shortEntry.attribute("count").value(), "2");
+        EXPECT_STREQ(shortEntry.attribute("avg").value(), c.shortAvg);
+        EXPECT_TRUE(doc.child("performance").child("records"));
+    }
+    goxPerformance::resetForTesting();
+}
+
+TEST_F(GlobalActions, ConnectToDatabaseLogsInAndHidesThePasswords)
+{
+    startAndLogin();
+    goxDBInterface::it()->clearUserDetailForTesting();
+    const std::string address = server->httpServer();
+    const std::string good = "<connectToDatabase dbIP=\"" + address + "\" user=\"demo\" encPass=\"" + base64("demo") +
+                             "\" encPrPW=\"" + base64("proxysecret") + "\"/>";
+    EXPECT_EQ(perform(good), L"OK");
+    EXPECT_EQ(goxDBInterface::it()->getUserDetail().proxyPort, 0);
+    const std::string bad = "<connectToDatabase dbIP=\"" + address + "\" user=\"demo\" encPass=\"" + base64("wrong") + "\"/>";
+    EXPECT_EQ(perform(bad), L"");
+    EXPECT_FALSE(goxDBInterface::it()->isConnected());
+
+    // The trace line and the recording mask the action string: neither password stays.
+    std::string masked = good;
+    goxSecretMasker::maskText(masked);
+    EXPECT_EQ(masked.find(base64("demo")), std::string::npos) << masked;
+    EXPECT_EQ(masked.find(base64("proxysecret")), std::string::npos) << masked;
+    EXPECT_NE(masked.find("user=\"demo\""), std::string::npos);
+}
+
+TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
+{
+    Notified notified;
+    notified.addSubject(goxProcessFolderChange::it());
+    const std::string options = "<logOptions><target name=\"a\"/></logOptions>";
+    EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"), L"OK");
+    EXPECT_EQ(notified.count, 1);
+    const std::string file = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
+    EXPECT_EQ(TempHome::read(file), "<logOptions>\n<target name=\"a\"/>\n</logOptions>\n");
+    EXPECT_EQ(utf8(perform("<getLogConfig/>")), base64(options));
+
+    // Lines after an empty one are not returned.
+    TempHome::write(file, "<a>\n<b/>\n\n<c/>\n");
+    EXPECT_EQ(utf8(perform("<getLogConfig/>")), base64("<a><b/>"));
+
+    // A file that cannot be written: an error, the options as they were, nobody notified.
+    fs::create_directory(file + ".new");
+    EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64("<x/>") + "\"/>"), L"Error #" + std::to_wstring(EISDIR));
+    EXPECT_EQ(TempHome::read(file), "<a>\n<b/>\n\n<c/>\n");
+    EXPECT_EQ(notified.count, 1);
+
+    fs::remove(file);
+    EXPECT_EQ(perform("<getLogConfig/>"), L"Error #" + std::to_wstring(ENOENT));
+}
+
+TEST_F(GlobalActions, LogFilesAreListedAndReadByPlainNameOnly)
+{
+    const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
+    TempHome::write(logs + "a.log", std::string("line\0bytes", 10));
+    TempHome::write(logs + "b.txt", "text");
+    TempHome::write(logs + "c.xml", "<no/>");
+    TempHome::write(folder(goxKOVAAssetUtils::kProcessFolder) + "secret.log", "outside");
+
+    EXPECT_EQ(utf8(perform("<uploadLogFile logFileName=\"a.log\"/>")), base64(std::string("line\0bytes", 10)));
+    for (const char* name : {"../secret.log", "a/b", "..\\secret.log", "", ".", "..", "missing.log"})
+        EXPECT_EQ(perform(std::string("<uploadLogFile logFileName=\"") + name + "\"/>"),
+                  L"Error #" + std::to_wstring(ENOENT))
+            << name;
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(utf8(perform("<getLogFileNames/>")).c_str()));
+    std::set<std::string> names;
+    for (pugi::xml_node file : doc.child("LogFiles").children("FileName"))
+        names.insert(file.attribute("name").value());
+    EXPECT_EQ(names, (std::set<std::string>{"a.log", "b.txt"}));
+
+    fs::remove(logs + "a.log");
+    fs::remove(logs + "b.txt");
+    EXPECT_EQ(perform("<getLogFileNames/>"), L"");
+}
+
+TEST_F(GlobalActions, DownloadedFilesLandInThePackageFolder)
+{
+    startAndLogin();
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    EXPECT_EQ(utf8(perform("<downloadFile filePath=\"/BGP-1/optica-logo.png\"/>")), package + "optica-logo.png");
+    EXPECT_EQ(TempHome::read(package + "optica-logo.png"),
+              TempHome::read(KOVA_SOURCE_DIR "/samples/server/assets/optica-logo.png"));
+    EXPECT_EQ(utf8(perform("<downloadFile filePath=\"\\BGP-1\\sub\\logo 2.png\"/>")), package + "logo 2.png");
+
+    fs::create_directory(package + "taken.png");  // cannot be written
+    for (const char* path : {"optica-logo.png", "/BGP-1", "//x.png", "/BGP-1/..", "/BGP-1/.", "/BGP-1/", "/BGP-1/taken.png"})
+        EXPECT_EQ(perform(std::string("<downloadFile filePath=\"") + path + "\"/>"), L"Failed to download file") << path;
+
+    EXPECT_EQ(perform("<clearPackageDirectory/>"), L"OK");
+    EXPECT_FALSE(fs::exists(package + "optica-logo.png"));
+}
+
+TEST_F(GlobalActions, PackagesAreZippedUploadedAndDeletedOnlyAfterSuccess)
+{
+    startAndLogin();
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    TempHome::write(package + "4.indd", "document bytes");
+    fs::create_directories(package + "Links");
+    TempHome::write(package + "Links/optica-logo.png", "png bytes");
+    TempHome::write(package + "notes.txt", "not packed");
+
+    // A refused upload keeps the archive.
+    ASSERT_TRUE(server->injectFault("/IntegrationAPI/fileupload", "kind=http500&times=1"));
+    EXPECT_EQ(perform("<uploadPackage path=\"/packages/4.zip\"/>"), L"Failed to zip package");
+    const std::string archive = package + "4.indd.zip";
+    ASSERT_TRUE(fs::exists(archive));
+    const std::string zipBytes = TempHome::read(archive);
+
+    // Packed again from the documents kept, uploaded byte for byte, then deleted.
+    fs::remove(archive);
+    TempHome::write(package + "4.indd", "document bytes");
+    EXPECT_EQ(perform("<uploadPackage path=\"/packages/4.zip\"/>"), L"OK");
+    EXPECT_FALSE(fs::exists(archive));
+    std::string stored;
+    ASSERT_TRUE(server->uploadedFile("/packages/4.zip", stored));
+    EXPECT_EQ(stored, zipBytes);
+    TempHome::write(package + "check.zip", stored);
+    const auto entries = unzipEntries(package + "check.zip");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], std::make_pair(std::string("4.indd"), std::string("document bytes")));
+    EXPECT_EQ(entries[1], std::make_pair(std::string("Links/optica-logo.png"), std::string("png bytes")));
+}
+
+TEST_F(GlobalActions, AFolioIsKeptUnlessTheServerStoredIt)
+{
+    startAndLogin();
+    const std::string folio = folder(goxKOVAAssetUtils::kFolioFolder) + "article.folio";
+    TempHome::write(folio, "folio bytes");
+    ASSERT_TRUE(server->injectFault("/IntegrationAPI/documentupload", "kind=http500&times=1"));
+    EXPECT_EQ(perform("<uploadFolio/>"), L"Failed to upload folio");
+    EXPECT_TRUE(fs::exists(folio));
+
+    const std::string path = utf8(perform("<uploadFolio/>"));
+    EXPECT_EQ(path.rfind("/documents/", 0), 0u) << path;
+    std::string stored;
+    ASSERT_TRUE(server->uploadedFile(path, stored));
+    EXPECT_EQ(stored, "folio bytes");
+    EXPECT_FALSE(fs::exists(folio));
+}
+
+std::string fetchAction(const std::string& id, const std::string& name, const std::string& url,
+                        const std::string& workspace = "Main", const std::string& context = "1")
+{
+    return "<fetchAndUploadDocument documentID=\"" + id + "\" documentName=\"" + name + "\" contextID=\"" + context +
+           "\" workspaceID=\"" + workspace + "\" requestURL=\"" + url + "\"/>";
+}
+
+TEST_F(GlobalActions, AServerDocumentIsFetchedAndSavedBack)
+{
+    // DOC1's file made a document the host can open.
+    kovatest::DataSetCopy data;
+    data.write("templates/Catalogue 2026.indd", TempHome::read(KOVA_SOURCE_DIR "/samples/server/templates/GalleyDestination.indd"));
+    startAndLogin(data.path());
+    const std::string file = utf8(goxKOVAAssetUtils::getDocumentDetail(L"Catalogue 2026.indd"));
+    fs::create_directories(fs::path(file).parent_path());
+    EXPECT_EQ(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1")), L"OK");
+    const std::vector<std::string> requests = server->requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].rfind("GET /restapi/documents/DOC1?workspace=Main&context=1 ", 0), 0u) << requests[0];
+    const std::string objects = server->objects();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(objects.c_str()));
+    const pugi::xml_node stored = doc.document_element().find_child_by_attribute("object", "id", "DOC1");
+    ASSERT_TRUE(stored.child("document")) << "the save reached the server";
+    EXPECT_TRUE(stored.child("document").child("page"));
+    host::Database* first = host::Session::current().findDocument(file);
+    ASSERT_NE(first, nullptr);
+    const size_t closesBefore = host::Session::current().closeModes().size();
+
+    // A second fetch closes the copy still open, unsaved, and saves the bytes it fetched.
+    server->reset();
+    EXPECT_EQ(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1")), L"OK");
+    EXPECT_EQ(host::Session::current().closeModes().size(), closesBefore + 1);
+    EXPECT_NE(host::Session::current().findDocument(file), nullptr);
+    goxKOVAUtils::closeOpenDocument(goxKOVAStringUtils::fromUTF8(file));
+}
+
+TEST_F(GlobalActions, FetchRequestsAreEncodedAndFailuresLeaveTheDocument)
+{
+    startAndLogin();
+    const std::string failed = "Failed to open downloaded document for document with id >DOC1<";
+    // Spaces in the path go out as "%20"; IDs holding "&" and "#" arrive intact.
+    EXPECT_EQ(utf8(perform(fetchAction("DOC1", "x.indd", "/restapi/documents/DOC 1", "a&amp;b#c", "1 2"))), failed);
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(server->requests()[0].rfind("GET /restapi/documents/DOC%201?workspace=a%26b%23c&context=1%202 ", 0), 0u)
+        << server->requests()[0];
+
+    // A control character in the path: nothing sent.
+    server->reset();
+    EXPECT_EQ(utf8(perform(fetchAction("DOC1", "x.indd", "/restapi/documents/DOC1\nX"))), failed);
+    EXPECT_TRUE(server->requests().empty());
+
+    // An empty download writes nothing over the local document.
+    const std::string file = utf8(goxKOVAAssetUtils::getDocumentDetail(L"Catalogue 2026.indd"));
+    fs::create_directories(fs::path(file).parent_path());
+    TempHome::write(file, "local document");
+    ASSERT_TRUE(server->injectFault("/restapi/documents/DOC1", "kind=empty&times=1"));
+    EXPECT_EQ(utf8(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1"))), failed);
+    EXPECT_EQ(TempHome::read(file), "local document");
+
+    // A name leaving the documents folder is kept inside it.
+    const std::string inside = utf8(goxKOVAAssetUtils::getDocumentDetail(L"../x.indd"));
+    EXPECT_EQ(fs::path(inside).parent_path(), fs::path(file).parent_path());
+}
+
+} // namespace goxGlobalXMLActionTest

@@ -1,0 +1,294 @@
+// The place action over stand-in documents and the sample server: a product through the place
+// handler, a module through pagination at the page under the drop point, the recording of places
+// and their playback with the server stopped, and the playback's own edge cases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "goxCachedDoc.h"
+#include "goxDBInterface.h"
+#include "goxDocumentCache.h"
+#include "goxDocumentHelper.h"
+#include "goxFlatPlanHandler.h"
+#include "goxKOVAUtils.h"
+#include "goxObjectRetrievalInterface.h"
+#include "goxDumpDocumentHandler.h"
+#include "goxLog.h"
+#include "goxPageItemFilter.h"
+#include "goxPageItemIterator.h"
+#include "goxPlaceData.h"
+#include "goxRunAction.h"
+#include "goxXMLActionHandler.h"
+#include "host/LayoutEngine.h"
+#include "host/LayoutModel.h"
+#include "support/CachedLog.h"
+#include "support/HostPlacing.h"
+#include "support/TempHome.h"
+
+namespace goxPlaceActionTest {
+
+// What the pagination run was handed.
+struct PaginationCall {
+    goxAutoPlaceHandler2::Params params;
+    goxDocument* document = nullptr;
+    int pageIndex = -1;
+};
+std::vector<PaginationCall> gPaginations;
+bool gPaginationAnswer = false;
+
+bool watchPagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex)
+{
+    gPaginations.push_back({params, &document, pageIndex});
+    return gPaginationAnswer;
+}
+
+class PlaceAction : public kovatest::HostPlacingTest {
+protected:
+    void SetUp() override
+    {
+        HostPlacingTest::SetUp();
+        gPaginations.clear();
+        gPaginationAnswer = false;
+    }
+    void TearDown() override
+    {
+        if (held) {
+            held->close(false);
+            held.reset();
+        }
+        goxXMLActionHandler::installPlacePagination(nullptr);
+        goxLog::it()->deActivatePlayBackPreferences();
+        HostPlacingTest::TearDown();
+    }
+    // Turns the recording of server exchanges on (before the login, which then waits for the
+    // document copy).
+    void recordExchanges()
+    {
+        TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() +
+                            "/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
+                            "target=\"t\" /></goxLogOptions>");
+        goxLog::it()->initialise();
+        ASSERT_TRUE(goxLog::it()->isRecordingComms());
+    }
+    std::string comms() const { return home.processFolder() + "comms/"; }
+
+    // P100 picked up from the laid-out document D20 in version V-100, at (x, y) of the page.
+    goxPlaceData product(host::Database* db, double x, double y) const
+    {
+        goxPlaceData placeData;
+        placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+        placeData.mountType = 3;
+        placeData.mountSource = L"D20";
+        placeData.overrideDefaultTemplate = true;
+        placeData.addVersionObjectID(L"V-100");
+        placeData.versionDetail.versionID = L"V-100";
+        placeData.versionDetail.contextID = goxContextID(L"1");
+        placeData.versionDetail.workspaceID = goxDBInterface::getMainWorkspaceID();
+        const host::PMRect page = host::LayoutEngine::pasteboardBounds(
+            *db, db->query<host::PageList>(db->GetRootUID())->GetNthPageUID(0));
+        placeData.destLocation = goxLocation(page.left + x, page.top + y);
+        return placeData;
+    }
+    static size_t frameCount(goxDocument& document)
+    {
+        size_t count = 0;
+        const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+        forEachPageItem(goxPageFactory::createPageItemIterator(filter, &document),
+                        [&](std::unique_ptr<goxPageItem>&) { ++count; });
+        return count;
+    }
+    static std::string dump(const goxDocument& document)
+    {
+        std::ostringstream out;
+        goxDumpDocumentHandler handler(out, false, document);
+        return out.str();
+    }
+    static void writeFile(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static void writeAction(const std::string& folder, unsigned long number, int32_t type, const std::string& parameters)
+    {
+        char bytes[4];
+        std::memcpy(bytes, &type, sizeof bytes);
+        writeFile(folder + goxRunAction::numberedName(number, "_Action.dat"), std::string(bytes, sizeof bytes));
+        writeFile(folder + goxRunAction::numberedName(number, "_ActionParameters.txt"), parameters);
+    }
+    // Plays the recording folder back as the playback driver does; the server's answers come from
+    // the recording.
+    void replay(const std::string& folder)
+    {
+        goxLog* log = goxLog::it();
+        log->activatePlayBackPreferences(folder);
+        log->setOpenRecordedDocumentPending(true);
+        for (const std::string& file : log->getActionFiles())
+            EXPECT_TRUE(goxRunAction::runActionFile(file, std::stoul(file.substr(0, 5)), held));
+        log->deActivatePlayBackPreferences();
+    }
+
+    std::unique_ptr<goxDocument> held;  // the playback's document
+};
+
+TEST_F(PlaceAction, AProductGoesThroughThePlaceHandler)
+{
+    startAndLogin();
+    host::Database* db = newDestination();
+    goxPlaceData placeData = product(db, 72, 72);
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
+    EXPECT_EQ(frameCount(*destination), 3u);
+    EXPECT_TRUE(gPaginations.empty());
+    // Nothing recorded while recording is off.
+    EXPECT_FALSE(std::filesystem::exists(comms()) && !std::filesystem::is_empty(comms()));
+}
+
+TEST_F(PlaceAction, AModuleIsPaginatedAtThePageUnderTheDropPoint)
+{
+    startAndLogin();
+    host::Database* db = newDestination();
+    ASSERT_TRUE(destination->getHelper()->insertPages(1, 0));
+    goxLocation secondPage;
+    ASSERT_TRUE(destination->getHelper()->getPageNCoordinates(2, secondPage));
+    goxPlaceData placeData = product(db, 0, 0);
+    placeData.items.clear();
+    placeData.appendItem(goxKOVAObjectRef(L"P111", L"Product"));
+    placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    placeData.destLocation = goxLocation(secondPage.x + 40, secondPage.y + 100);
+
+    goxXMLActionHandler::installPlacePagination(watchPagination);
+    gPaginationAnswer = true;
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
+    ASSERT_EQ(gPaginations.size(), 1u);
+    const PaginationCall& call = gPaginations.front();
+    EXPECT_EQ(call.document, destination.get());
+    EXPECT_EQ(call.pageIndex, 1);
+    EXPECT_EQ(call.params.fVersionID, L"V-100");
+    ASSERT_EQ(call.params.fMounts.size(), 1u);
+    const goxAutoPlaceHandler2::Params::Mount& mount = call.params.fMounts.front();
+    EXPECT_EQ(mount.fMode, goxAutoPlaceHandler2::Params::Mount::kPlace);
+    EXPECT_EQ(mount.fSectionID, L"");
+    EXPECT_EQ(mount.fMountNth, 0);
+    EXPECT_EQ(mount.fUntilNth, -1);
+    EXPECT_EQ(mount.fObject, goxKOVAObjectRef(L"P111", L"Product"));
+    EXPECT_EQ(mount.fMountPageNumber, 2);
+    EXPECT_DOUBLE_EQ(mount.fX, secondPage.x + 40);
+    EXPECT_DOUBLE_EQ(mount.fY, secondPage.y + 100);
+    EXPECT_FALSE(mount.fBalancingAlreadyOn);
+    EXPECT_EQ(placeData.currentItem, 1u);
+
+    // A run that placed nothing answers false; the place data still moves on.
+    gPaginationAnswer = false;
+    placeData.currentItem = 0;
+    EXPECT_FALSE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
+    EXPECT_EQ(placeData.currentItem, 1u);
+    // The pagination engine runs in place mode, but its mounting of objects is not part of this
+    // build yet: nothing is placed.
+    goxXMLActionHandler::installPlacePagination(nullptr);
+    placeData.currentItem = 0;
+    EXPECT_FALSE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
+    EXPECT_EQ(placeData.currentItem, 1u);
+    EXPECT_EQ(frameCount(*destination), 0u);
+}
+
+TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
+{
+    recordExchanges();
+    startAndLogin();
+    goxLog* log = goxLog::it();
+    ASSERT_TRUE(log->isRecordDocumentPending());
+    // A document made from a planned page first: recorded as action 0, it replays without
+    // touching the document of the places.
+    std::wstring madePath;
+    std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+    {
+        const goxObjectDetailRequest request(goxDBInterface::getMainWorkspaceID(), goxContextID(L"1"),
+                                             goxKOVAObjectRef(L"PP12", L"Planned Page"), goxContextID(L"1"), L"", L"");
+        const goxObjectDetail plannedPage = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
+        std::unique_ptr<goxDocumentHelper> fromPlan = goxFlatPlanHandler::createDocFromPlan(
+            plannedPage, goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(), L".indd");
+        ASSERT_NE(fromPlan, nullptr);
+        madePath = (std::filesystem::path(goxKOVAUtils::getDocumentsFolder()) / fromPlan->getDocumentName()).wstring();
+        fromPlan->closeDocument(false);
+    }
+    ASSERT_FALSE(madePath.empty());
+    ASSERT_TRUE(std::filesystem::remove(goxKOVAStringUtils::toUTF8(madePath)));
+    host::Database* db = newDestination();
+    const uint32_t first = log->getResponseCounter();
+    goxPlaceData one = product(db, 72, 72);
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, one, L""));
+    EXPECT_FALSE(log->isRecordDocumentPending());
+    const uint32_t second = log->getResponseCounter();
+    goxPlaceData two = product(db, 72, 400);
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, two, L""));
+    EXPECT_EQ(frameCount(*destination), 6u);
+
+    // Action 1 and the place data of each place; the document copy once, before the first.
+    for (const uint32_t number : {first, second}) {
+        const std::string action = TempHome::read(comms() + goxRunAction::numberedName(number, "_Action.dat"));
+        ASSERT_EQ(action.size(), 4u);
+        int32_t type = -1;
+        std::memcpy(&type, action.data(), 4);
+        EXPECT_EQ(type, 1);
+        goxPlaceData recorded(goxKOVAStringUtils::fromUTF8(
+            TempHome::read(comms() + goxRunAction::numberedName(number, "_ActionParameters.txt"))));
+        EXPECT_EQ(recorded.getObjectRef(), goxKOVAObjectRef(L"P100", L"Product"));
+        EXPECT_EQ(recorded.versionObjectIDs, std::vector<std::wstring>{L"V-100"});
+    }
+    EXPECT_TRUE(std::filesystem::exists(comms() + goxRunAction::numberedName(first, "_Document.indd")));
+    EXPECT_FALSE(std::filesystem::exists(comms() + goxRunAction::numberedName(second, "_Document.indd")));
+
+    const std::string run = dump(*destination);
+    destination->close(false);
+    server->stop();
+    // A playback starts like a new process: nothing cached from the run.
+    goxDocumentCache::it().flush(false);
+    goxCachedDoc::flushCache();
+    const size_t open = host::Session::current().documents().size();
+    replay("");
+    ASSERT_TRUE(held && held->getHelper());
+    // The planned page's document again, and the recorded document of the places.
+    EXPECT_TRUE(std::filesystem::exists(goxKOVAStringUtils::toUTF8(madePath)));
+    EXPECT_EQ(host::Session::current().documents().size(), open + 2);
+    EXPECT_EQ(dump(*held), run);
+}
+
+TEST_F(PlaceAction, PlaybackSkipsWhatItCannotReplay)
+{
+    startAndLogin();
+    const std::string folder = home.path() + "/playback/";
+    std::filesystem::create_directories(folder);
+    // Action 2 is no action: nothing is replayed. Action 3 is a place whose document is missing:
+    // an error line, no place, no document.
+    writeAction(folder, 2, 2, "");
+    writeAction(folder, 3, 1, "<placedata O=\"P100\" OT=\"Product\"/>");
+    const size_t open = host::Session::current().documents().size();
+    kovatest::CachedLog messages;
+    replay(folder);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(messages.count("Unable to open the recorded document"), 1u);
+    EXPECT_EQ(host::Session::current().documents().size(), open);
+
+    // An action file that cannot be read replays nothing either.
+    host::Session::current().clearAlerts();
+    goxLog::it()->activatePlayBackPreferences(folder);
+    EXPECT_TRUE(goxRunAction::runActionFile("00009_Action.dat", 9, held));
+    goxLog::it()->deActivatePlayBackPreferences();
+    ASSERT_EQ(host::Session::current().alerts().size(), 1u);
+    EXPECT_EQ(host::Session::current().documents().size(), open);
+}
+
+TEST(PlanParameters, FourLinesEachKeepingACarriageReturnAndMissingLinesEmpty)
+{
+    EXPECT_EQ(goxRunAction::readPlanLines("1\r\nMain\r\nPP2\r\nPlanned Page\r\n"),
+              (std::vector<std::wstring>{L"1\r", L"Main\r", L"PP2\r", L"Planned Page\r"}));
+    EXPECT_EQ(goxRunAction::readPlanLines("1\nMain\nPP2"), (std::vector<std::wstring>{L"1", L"Main", L"", L""}));
+    EXPECT_EQ(goxRunAction::readPlanLines(""), (std::vector<std::wstring>{L"", L"", L"", L""}));
+    EXPECT_EQ(goxRunAction::readPlanLines("1\n2\n3\n4\n5\n"), (std::vector<std::wstring>{L"1", L"2", L"3", L"4"}));
+}
+
+} // namespace goxPlaceActionTest

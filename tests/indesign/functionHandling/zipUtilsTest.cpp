@@ -1,0 +1,215 @@
+// The package packer, read back with minizip's unzip interface.
+#include <gtest/gtest.h>
+#include <unzip.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MacFileSystemIterator.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "support/TempHome.h"
+#include "zipUtils.h"
+
+namespace zipUtilsTest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+    std::string bytes;
+    tm_unz date{};
+    uLong dosDate = 0;
+    uLong externalAttributes = 0;
+};
+
+struct Archive {
+    bool opened = false;
+    std::string comment;
+    std::vector<std::string> names;  // in archive order
+    std::map<std::string, Entry> entries;
+};
+
+Archive readArchive(const std::string& path)
+{
+    Archive archive;
+    unzFile unz = unzOpen(path.c_str());
+    if (!unz)
+        return archive;
+    archive.opened = true;
+    char comment[256] = {};
+    if (unzGetGlobalComment(unz, comment, sizeof comment) >= 0)
+        archive.comment = comment;
+    for (int rc = unzGoToFirstFile(unz); rc == UNZ_OK; rc = unzGoToNextFile(unz)) {
+        unz_file_info info;
+        char name[512] = {};
+        unzGetCurrentFileInfo(unz, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        Entry entry;
+        entry.date = info.tmu_date;
+        entry.dosDate = info.dosDate;
+        entry.externalAttributes = info.external_fa;
+        unzOpenCurrentFile(unz);
+        char block[4096];
+        for (int got; (got = unzReadCurrentFile(unz, block, sizeof block)) > 0;)
+            entry.bytes.append(block, static_cast<size_t>(got));
+        unzCloseCurrentFile(unz);
+        archive.names.push_back(name);
+        archive.entries[name] = entry;
+    }
+    unzClose(unz);
+    return archive;
+}
+
+std::string bytesOf(size_t size, char seed)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(seed + (i * 7919) % 251);
+    return bytes;
+}
+
+class ZipPackage : public ::testing::Test {
+protected:
+    std::string package() const
+    {
+        return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+    }
+    void put(const std::string& relative, const std::string& bytes) const
+    {
+        const fs::path path = package() + relative;
+        fs::create_directories(path.parent_path());
+        TempHome::write(path.string(), bytes);
+    }
+    // The top-level documents in the order the folder walk returns them.
+    std::vector<std::string> documentsInWalkOrder() const
+    {
+        std::vector<std::string> names;
+        MacFileSystemIterator walk;
+        walk.setStartingPath(goxKOVAStringUtils::fromUTF8(package()), L"");
+        std::wstring entry;
+        for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
+            const std::string path = goxKOVAStringUtils::toUTF8(entry);
+            if (!walk.isDirectory(entry) && path.size() > 5 && path.substr(path.size() - 5) == ".indd")
+                names.push_back(fs::path(path).filename().string());
+        }
+        return names;
+    }
+
+    TempHome home;
+};
+
+TEST_F(ZipPackage, AnEmptyFolderLeavesThePathUnchanged)
+{
+    std::string path = "unchanged";
+    EXPECT_TRUE(zipUtils::zipPackage(path));
+    EXPECT_EQ(path, "unchanged");
+}
+
+TEST_F(ZipPackage, DocumentsAndFirstLevelFilesArePackedUnderTheirNames)
+{
+    const std::string first = bytesOf(40000, 'a');  // more than two blocks
+    const std::string second = bytesOf(16384, 'b');  // exactly one block
+    const std::string image = bytesOf(123, 'c');
+    put("4.indd", first);
+    put("5.indd", second);
+    put("notes.txt", "not packed");
+    put("noextension", "not packed");
+    put("upper.INDD", "not packed");
+    put("Links/optica-logo.png", image);
+    put("Links/empty.bin", "");
+    put("Links/deeper/hidden.png", "not packed");
+    const std::vector<std::string> documents = documentsInWalkOrder();
+    ASSERT_EQ(documents.size(), 2u);
+
+    std::string path;
+    ASSERT_TRUE(zipUtils::zipPackage(path));
+    EXPECT_EQ(path, package() + documents[0] + ".zip");
+    EXPECT_FALSE(fs::exists(package() + documents[0])) << "the first document is deleted";
+    EXPECT_TRUE(fs::exists(package() + documents[1]));
+    EXPECT_TRUE(fs::exists(package() + "Links/optica-logo.png"));
+
+    const Archive archive = readArchive(path);
+    ASSERT_TRUE(archive.opened);
+    EXPECT_EQ(archive.comment, "THIS IS A GLOBAL COMMENT");
+    ASSERT_EQ(archive.names.size(), 4u);
+    EXPECT_EQ(archive.names[0], documents[0]);
+    const std::map<std::string, std::string> expected = {
+        {"4.indd", first}, {"5.indd", second}, {"Links/optica-logo.png", image}, {"Links/empty.bin", ""}};
+    for (const auto& [name, bytes] : expected) {
+        const std::string stored = name == documents[0] ? name : (name.find('/') == std::string::npos ? "/" + name : name);
+        ASSERT_TRUE(archive.entries.count(stored)) << stored;
+        EXPECT_EQ(archive.entries.at(stored).bytes, bytes) << stored;
+    }
+}
+
+TEST_F(ZipPackage, EveryEntryIsDatedByTheEpochInLocalTime)
+{
+    const char* oldZone = std::getenv("TZ");
+    const std::string saved = oldZone ? oldZone : "";
+    for (const char* zone : {"UTC0", "EST5EDT"}) {
+        SCOPED_TRACE(zone);
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        const std::time_t epoch = 0;
+        std::tm local{};
+        ::localtime_r(&epoch, &local);
+        put("a.indd", "document");
+        put("Links/b.png", "image");
+        std::string path;
+        ASSERT_TRUE(zipUtils::zipPackage(path));
+        const Archive archive = readArchive(path);
+        ASSERT_EQ(archive.names.size(), 2u);
+        for (const auto& [name, entry] : archive.entries) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(entry.date.tm_min, static_cast<uInt>(local.tm_min));
+            EXPECT_EQ(entry.date.tm_hour, static_cast<uInt>(local.tm_hour));
+            EXPECT_EQ(entry.date.tm_mday, static_cast<uInt>(local.tm_mday));
+            EXPECT_EQ(entry.date.tm_mon, static_cast<uInt>(local.tm_mon));
+            // The breakdown's year (since 1900) is stored as the DOS year offset from 1980.
+            EXPECT_EQ(entry.date.tm_year, static_cast<uInt>(local.tm_year + 1980));
+            EXPECT_EQ(entry.externalAttributes, 0u);
+        }
+        fs::remove_all(package());
+        fs::create_directories(package());
+    }
+    if (oldZone)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST_F(ZipPackage, AFileThatCannotBeReadFailsAndKeepsTheDocument)
+{
+    // A document that cannot be read whole: the archive is refused and the document stays.
+    fs::create_directories(package() + "folder");
+    fs::create_directory_symlink(package() + "folder", package() + "a.indd");
+    std::string path;
+    EXPECT_FALSE(zipUtils::zipPackage(path));
+    EXPECT_TRUE(fs::is_symlink(package() + "a.indd"));
+    fs::remove(package() + "a.indd");
+    fs::remove_all(package() + "folder");
+
+    // A linked file that cannot be opened: false, so no short archive is uploaded.
+    put("b.indd", "document");
+    fs::create_directories(package() + "Links");
+    fs::create_symlink(package() + "missing.png", package() + "Links/broken.png");
+    path.clear();
+    EXPECT_FALSE(zipUtils::zipPackage(path));
+
+    // A sub-folder but no document: nothing to add into, false.
+    fs::remove_all(package());
+    put("Links/c.png", "image");
+    path.clear();
+    EXPECT_FALSE(zipUtils::zipPackage(path));
+    EXPECT_EQ(path, "");
+}
+
+} // namespace
+
+} // namespace zipUtilsTest
