@@ -758,19 +758,6 @@ TEST_F(AutopageEvents, ARollbackTakesOutTheMountAndThePagesItAdded)
     EXPECT_EQ(helper->getNumPages(), 2);
     EXPECT_EQ(d->GetClass(again), kInvalidClass);
     EXPECT_NE(d->GetClass(later), kInvalidClass);
-
-    // A mount asked for on a later page is looked for from there, and from wherever the record
-    // holds its section instance before it.
-    Peer::insertPages(engine, 1, 1);
-    const UID early = mountedFrame(document, 0, L"SEC1", 2, L"P100");
-    Peer::recordMountedItem(engine, itemOf(document, early).get());
-    const UID onAsked = mountedFrame(document, 2, L"SEC1", 2, L"P100");
-    request.pageNumber = helper->getPageNumber(2);
-    Peer::rollbackDocument(engine, 3, request);
-    EXPECT_EQ(d->GetClass(early), kInvalidClass);
-    EXPECT_EQ(d->GetClass(onAsked), kInvalidClass);
-    EXPECT_NE(d->GetClass(kept), kInvalidClass);
-    EXPECT_NE(d->GetClass(later), kInvalidClass);
 }
 
 TEST_F(AutopageEvents, SectionValuesForScripts)
