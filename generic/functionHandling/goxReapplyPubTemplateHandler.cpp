@@ -143,15 +143,7 @@ void goxReapplyPubTemplateHandler::applyToPage(goxDocument& document, goxDocumen
     removeContinuationNotes(items, false);
     dropMembersOfTakenGroups(items);
 
-    // The copies keep their place on the page, also where the page lies elsewhere in its spread
-    // than the template page in its own (a right page alone in its spread). Spreads all begin at
-    // the same x, so the pages' corners give the shift.
-    goxLocation templateCorner(0, 0);
-    goxLocation pageCorner(0, 0);
-    double xOffset = 0.0;
-    if (templateHelper.getPageNCoordinates(templateHelper.getPageNumber(templatePage), templateCorner) &&
-        helper->getPageNCoordinates(helper->getPageNumber(pageIndex), pageCorner))
-        xOffset = pageCorner.x - templateCorner.x;
+    const double xOffset = pageShift(templateHelper, templatePage, *helper, pageIndex);
     std::vector<goxPageItem*> copied;
     templateHelper.copyToDestination(pageIndex, 0.0, xOffset, items, helper, layers, copied);
     MountPagePrep::markItemsAsFurniture(copied);
@@ -165,6 +157,18 @@ void goxReapplyPubTemplateHandler::applyToPage(goxDocument& document, goxDocumen
     goxPlaceHandler::resolveToSection(copies, fPlaceData, goxKOVAObjectRef::Factory::createPublicationSection(section),
                                       fVersionDetails);
     goxPlaceHandler::releasePageItemSet(copies);
+}
+
+double goxReapplyPubTemplateHandler::pageShift(goxDocumentHelper& templateHelper, int templatePage,
+                                              goxDocumentHelper& helper, int pageIndex)
+{
+    // Spreads all begin at the same x, so the pages' corners give the shift.
+    goxLocation templateCorner(0, 0);
+    goxLocation pageCorner(0, 0);
+    if (templateHelper.getPageNCoordinates(templateHelper.getPageNumber(templatePage), templateCorner) &&
+        helper.getPageNCoordinates(helper.getPageNumber(pageIndex), pageCorner))
+        return pageCorner.x - templateCorner.x;
+    return 0.0;
 }
 
 std::set<goxPageItem*> goxReapplyPubTemplateHandler::storeSourceDocInfo(goxDocument& document)

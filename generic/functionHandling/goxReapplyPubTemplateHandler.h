@@ -48,6 +48,11 @@ public:
     // Takes the continuation notes (frame types 8 to 11) out of the set and deletes their objects;
     // with destroyFrames their frames are deleted from the document first.
     static void removeContinuationNotes(std::set<goxPageItem*>& items, bool destroyFrames);
+    // How far across copies of the template page's frames move so that they keep their place on
+    // the page, also where the page lies elsewhere in its spread than the template page in its
+    // own (a right page alone in its spread).
+    static double pageShift(goxDocumentHelper& templateHelper, int templatePage, goxDocumentHelper& helper,
+                            int pageIndex);
 
 private:
     goxReapplyPubTemplateHandler() = default;

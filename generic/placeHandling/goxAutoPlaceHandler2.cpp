@@ -62,13 +62,13 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
         if (fParams.fVersionList.empty()) {
             fVersionDetails.push_back(fVersionDetail);
             fPlaceData.init(fVersionDetail);
-            fPlaceData.versionDetails = goxVersionDetailList(fVersionDetails.begin(), fVersionDetails.end());
+            fPlaceData.versionDetails = versionList();
         } else {
             setVersions(fParams.fVersionList);
         }
     }
     if (fPubTemplate && fPubTemplate->getHelper())
-        fLayerMapping = goxVersionDetailList(fVersionDetails.begin(), fVersionDetails.end())
+        fLayerMapping = versionList()
                             .getTemplateToDocLayerMapping(fPubTemplate->getHelper()->getLayers(false));
 
     if (!placeMode && !fParams.fActualDocID.empty() && !fVersionsMissing) {
@@ -107,13 +107,6 @@ goxAutoPlaceHandler2::~goxAutoPlaceHandler2()
     goxKOVALogicEvent::it().removeValueHandler(this);
 }
 
-void goxAutoPlaceHandler2::update(Subject*) {}
-
-std::pair<bool, std::wstring> goxAutoPlaceHandler2::getValue(const std::wstring&) const
-{
-    return {false, L""};
-}
-
 void goxAutoPlaceHandler2::performMounts(goxMount::JustifyOption&) {}
 
 bool goxAutoPlaceHandler2::setVersions(const std::vector<std::wstring>& versionIDs)
@@ -135,7 +128,7 @@ bool goxAutoPlaceHandler2::setVersions(const std::vector<std::wstring>& versionI
         fVersionDetails.push_back(std::move(detail));
         fPlaceData.addVersionObjectID(id);
     }
-    fPlaceData.versionDetails = goxVersionDetailList(fVersionDetails.begin(), fVersionDetails.end());
+    fPlaceData.versionDetails = versionList();
     return true;
 }
 

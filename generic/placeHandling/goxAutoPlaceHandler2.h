@@ -34,6 +34,7 @@
 #include "goxPlaceData.h"
 #include "goxSpaceUsageModel.h"
 #include "goxVersionDetail.h"
+#include "goxVersionDetailList.h"
 
 class goxDocumentHelper;
 class goxPageItem;
@@ -195,6 +196,8 @@ public:
         const MountedSection* getMountedSection(const Column& entries, bool topMost) const;
         bool isDifferentSectionNthMountedLater(int pageIndex, const goxKOVAObjectRef& section, unsigned long nth) const;
         bool hasLaterPageGotData(int pageIndex) const;
+        // The first page holding an entry of the section instance; -1 when none does.
+        int getFirstPageOf(const std::wstring& sectionID, long nth) const;
         void insertPages(int pageIndex, int count);
         // Deletes trailing pages without data (at least minPages after the first recorded page);
         // answers the document's page count.
@@ -260,10 +263,14 @@ public:
     goxAutoPlaceHandler2(const goxAutoPlaceHandler2&) = delete;
     goxAutoPlaceHandler2& operator=(const goxAutoPlaceHandler2&) = delete;
 
-    // Events raised while the engine runs; ignored here.
+    // The layout events of the placements: afterAddPage, afterMount, completedMountItems,
+    // afterRelocateMountItems, splitMountedItem and beforeCopyTemplateToDestination.
     void update(Subject* subject) override;
-    // Values for event handler scripts; none are answered here.
+    // The section being mounted and its top section, to event handler scripts; nothing while no
+    // section is mounted.
     std::pair<bool, std::wstring> getValue(const std::wstring& name) const override;
+    // The topmost publication section above the section (the section itself when none), cached.
+    goxKOVAObjectRef getTopSection(const goxKOVAObjectRef& section) const;
 
     // The run: preparation, mounts, justification, trailing pages and save positions,
     // afterAutopage, the parts written to the server; answers the result text.
@@ -283,6 +290,59 @@ private:
     // Records a mounted or split item; a reflow that ran into other content is noted, and a save
     // position on the item's page is dropped.
     void recordMountedItem(const goxPageItem* item, bool balancing);
+
+    // The destination document made from the publication template when the run has none: one
+    // page of the section start's side, its template frames furniture filled with the section.
+    void createDocFromPubTemplate();
+    // Gives the page the template page of its side: master page, columns, and the template's
+    // frames (continuation notes left out) copied as furniture in place of the page's furniture.
+    void applyPubTemplateToPage(int pageIndex);
+    void deleteFurnitureItems(goxDocument& document, long pageIndex);
+    static void markItemsAsFurniture(const std::set<goxPageItem*>& items);
+    // Text, asset and group frames of the page (groups as a whole); the caller releases them.
+    static std::set<goxPageItem*> getItemsOnPage(goxDocumentHelper* helper, int pageIndex);
+
+    // The page model of the page at the place location; false without a destination.
+    bool initialisePageData();
+    // The 1-based column whose range holds x (left edges half a point early); 1 when none does.
+    static int getColumnAtPoint(const goxPagePlaceData& model, double x);
+    void getAdjustedPageColumnSettings(goxDocument& document, const goxPlaceData& placeData,
+                                       goxPagePlaceData& model) const;
+    // The place location at the first column of the page (after its number changed).
+    void adjustPlaceLocationForNewPage(int pageIndex);
+    // Moves to the next page (made at the end when there is none) and its first column.
+    bool createPageAndEnsurePlaceLocation(goxPagePlaceData& model, goxLocation& location);
+    // Whether the page's columns must become the template's before the next object.
+    bool checkColumnModelChange(goxDocument& document, goxPlaceData& placeData, goxCachedDoc& pubTemplate);
+    // Moves the place location as the mount position rule (1 to 7) asks; true when the page changed.
+    bool ensurePlaceLocation(int32_t position);
+    // Inserts pages after the page, each given the template's design and the page's section.
+    void insertPages(long pageIndex, int count);
+    // While the last balance page of a balancing run is filled, its columns end at the balance
+    // bottom (from the 0-based column on).
+    bool balanceBottomApplies(const goxPlaceData& placeData) const;
+    void applyBalanceBottom(const goxPlaceData& placeData, goxPagePlaceData& model, size_t fromColumn) const;
+    // The next balance page once the model is a page further than the balancing has recorded.
+    void stepBalancePage(const goxPagePlaceData& model, bool created, const char* trace);
+
+    void handleAfterAddPageEvent();
+    void handleAfterMountEvent();
+    void handleCompletedMountItemsEvent();
+    void handleAfterRelocateMountItemsEvent();
+    void handleSplitMountedItemEvent();
+    void handleBeforeCopyTemplateToDesinationEvent();
+    // Takes a failed mount out: the pages it added (when nothing later lies on them) and its
+    // frames; the save positions and the page sections are cut back.
+    void rollbackDocument(int pageCountBefore, const goxMount::Request& request);
+    void documentRolledBack();
+    // Section entries for the pages up to the page.
+    void appendPageSections(long pageIndex);
+    // The split index after the newest placed position that is no split part; 0 for none.
+    int newestUnsplitIndex() const;
+    goxPlaceData::PlacePositionData newPlacePosition(int splitIndex, bool splitPart, bool continued) const;
+
+    // The run's versions as a list.
+    goxVersionDetailList versionList() const;
 
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);
@@ -331,7 +391,7 @@ private:
     bool fNewColumnAfterMount = false;
     bool fBoundaryReached = false;
     bool fPageAddedByAutoPlace = false;
-    std::map<goxKOVAObjectRef, goxKOVAObjectRef> fTopSectionCache;
+    mutable std::map<goxKOVAObjectRef, goxKOVAObjectRef> fTopSectionCache;
     // The versions to place with could not be fetched: nothing is mounted or written.
     bool fVersionsMissing = false;
     // A part was not saved or not taken by the server: the working copy stays on disk.

@@ -234,6 +234,16 @@ bool goxAutoPlaceHandler2::PageMountRecord::isDifferentSectionNthMountedLater(in
     return false;
 }
 
+int goxAutoPlaceHandler2::PageMountRecord::getFirstPageOf(const std::wstring& sectionID, long nth) const
+{
+    for (const auto& page : fPages)
+        for (const auto& column : page.second)
+            for (const MountedSection& entry : column.second)
+                if (entry.fSectionID == sectionID && entry.fSectionNth == nth)
+                    return page.first;
+    return -1;
+}
+
 bool goxAutoPlaceHandler2::PageMountRecord::hasLaterPageGotData(int pageIndex) const
 {
     for (auto p = fPages.upper_bound(pageIndex); p != fPages.end(); ++p)

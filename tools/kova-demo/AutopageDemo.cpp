@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "DemoPlacing.h"
 #include "SaveDocumentDemo.h"
@@ -14,8 +15,31 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxPageItem.h"
+#include "goxKOVAPageItemDataHolder.h"
 #include "goxPageItemFilter.h"
+#include "goxPagePlaceData.h"
 #include "inKOVADocumentHelper.h"
+
+// Drives the engine's page members one at a time, as its tests do.
+class goxAutoPlaceHandler2TestPeer {
+public:
+    using Engine = goxAutoPlaceHandler2;
+    static void startSection(Engine& e, const goxKOVAObjectRef& section, int sectionStart)
+    {
+        e.fParams.fFirstPage = 0;
+        e.fCurrentSectionData.fEmpty = false;
+        e.fCurrentSectionData.fSection = section;
+        e.fCurrentSectionData.fLeftPageSpread = 1;
+        e.fCurrentSectionData.fRightPageSpread = 2;
+        e.fCurrentSectionData.fSectionStart = sectionStart;
+    }
+    static void createDocFromPubTemplate(Engine& e) { e.createDocFromPubTemplate(); }
+    static void insertPages(Engine& e, long page, int count) { e.insertPages(page, count); }
+    static bool ensurePlaceLocation(Engine& e, int32_t position) { return e.ensurePlaceLocation(position); }
+    static goxDocument& destination(Engine& e) { return e.fDestDoc; }
+    static goxLocation& location(Engine& e) { return e.fPlaceData.destLocation; }
+    static long page(const Engine& e) { return e.fDestDocPageID; }
+};
 
 namespace AutopageDemo {
 
@@ -42,7 +66,81 @@ int printFrames(goxDocument& document, std::set<int>& spreads)
     return p101;
 }
 
+// Prints each page's number, master (the sample template's pages have none), column count and
+// furniture frames; answers the spreads.
+std::set<int> printPages(goxDocument& document)
+{
+    goxDocumentHelper* helper = document.getHelper();
+    std::vector<int> furniture(static_cast<size_t>(helper->getNumPages()), 0);
+    std::set<int> spreads;
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    forEachFrame(document, filter, [&](const DemoFrame& frame) {
+        spreads.insert(frame.spread);
+        if (frame.page >= 0 && frame.page < static_cast<int>(furniture.size()) &&
+            frame.item.getKOVAPageItemData().frameType == goxKOVAPageItemDataHolder::FURNITURE)
+            ++furniture[static_cast<size_t>(frame.page)];
+    });
+    for (int page = 0; page < helper->getNumPages(); ++page) {
+        goxPagePlaceData model;
+        helper->getBasicPagePlaceData(model, page);
+        std::printf("  page %d: master \"%s\", %zu column(s), %d furniture frame(s)\n", helper->getPageNumber(page),
+                    utf8(helper->getMasterPageName(page)).c_str(), model.fColumns.size(),
+                    furniture[static_cast<size_t>(page)]);
+    }
+    return spreads;
+}
+
 }  // namespace AutopageDemo
+
+bool autopagePagesDemo(const std::string& outDir)
+{
+    using namespace AutopageDemo;
+    using Peer = goxAutoPlaceHandler2TestPeer;
+    const DemoHostLayer hostLayer;
+    std::printf("\nPages of a pagination run of SEC1 in V-100, made from the sample publication template, the\n"
+                "section starting at page 3 (left pages from spread 1, right pages from spread 2):\n");
+    goxAutoPlaceHandler2 engine(goxAutoPlaceHandler2::Params(L"<autopage2 V=\"V-100\" processInternalID=\"DEMO-2\"/>"),
+                                false, nullptr, 0);
+    Peer::startSection(engine, goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1"), 3);
+    Peer::createDocFromPubTemplate(engine);
+    goxDocument& document = Peer::destination(engine);
+    goxDocumentHelper* helper = document.getHelper();
+    if (!helper) {
+        std::printf("No document could be made from the publication template\n");
+        return false;
+    }
+    Peer::insertPages(engine, 0, 2);
+    std::printf("Made with one page, two inserted after it:\n");
+    printPages(document);
+    const auto where = [&](const char* rule) {
+        const goxLocation& at = Peer::location(engine);
+        std::printf("  %s: page %d, location x %.1f y %.1f\n", rule, helper->getPageNumber(static_cast<int>(Peer::page(engine))),
+                    at.x, at.y);
+    };
+    // Content placed before each rule leaves the location 30 points down the column.
+    const auto content = [&] {
+        Peer::location(engine).y += 30;
+        where("after content");
+    };
+    content();
+    Peer::ensurePlaceLocation(engine, 2);
+    where("rule 2 (new page)");
+    Peer::ensurePlaceLocation(engine, 3);
+    where("rule 3 (top of an even page)");
+    content();
+    Peer::ensurePlaceLocation(engine, 4);
+    where("rule 4 (top of an odd page)");
+    content();
+    Peer::ensurePlaceLocation(engine, 3);
+    where("rule 3 (top of an even page)");
+    std::printf("The pages after the rules:\n");
+    const std::set<int> spreads = printPages(document);
+    const int pages = helper->getNumPages();
+    const bool drawn = drawSpreads(*static_cast<inKOVADocumentHelper*>(helper)->getDocumentRef().GetDataBase(),
+                                   spreads, outDir, "autopage-pages-spread");
+    document.close(true);
+    return pages == 4 && drawn;
+}
 
 bool autopageReuseDemo(const std::wstring& server, const std::wstring& user, const std::string& encodedPassword,
                        const std::string& outDir)

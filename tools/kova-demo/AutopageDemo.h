@@ -10,3 +10,10 @@
 // Answers whether the part was written and P101's frames are gone from the download.
 bool autopageReuseDemo(const std::wstring& server, const std::wstring& user, const std::string& encodedPassword,
                        const std::string& outDir);
+
+// Makes a document of SEC1 from the sample publication template (section start 3), inserts two
+// pages and applies the mount position rules 2, 3, 4 and 3 again (which makes a fourth page) to
+// the place location, content placed before rules that must move it; prints each
+// page's number, master, columns and furniture and each location, and draws the spreads into
+// outDir as autopage-pages-spread-N.svg. Answers whether the document was made and drawn.
+bool autopagePagesDemo(const std::string& outDir);

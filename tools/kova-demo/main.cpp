@@ -1397,8 +1397,9 @@ int main(int argc, char** argv) {
     const bool planVariantsOK = !runs(4) || !planVariants || planVariantsDemo(placedDir.empty() ? "." : placedDir);
     printAlerts();
     const bool autopageOK = !runs(4) || !autopage ||
-                            autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
-                                              encoded, placedDir.empty() ? "." : placedDir);
+                            (autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
+                                               encoded, placedDir.empty() ? "." : placedDir) &&
+                             autopagePagesDemo(placedDir.empty() ? "." : placedDir));
     printAlerts();
     const bool xmlActionsOK =
         !runs(4) || !xmlActions || modular.empty() || xmlActionDemo(modular, placedDir.empty() ? "." : placedDir);

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,32 @@ public:
     static void handleSaveDocToDB(Engine& e) { e.handleSaveDocToDB(); }
     static void recordMountedItem(Engine& e, const goxPageItem* item) { e.recordMountedItem(item, false); }
     static void setDestDocPageID(Engine& e, long page) { e.setDestDocPageID(page); }
+    static Engine::Params& params(Engine& e) { return e.fParams; }
+    static goxCachedDoc* pubTemplate(Engine& e) { return e.fPubTemplate.get(); }
+    static std::map<std::wstring, std::set<std::wstring>>& layerMapping(Engine& e) { return e.fLayerMapping; }
+    static void createDocFromPubTemplate(Engine& e) { e.createDocFromPubTemplate(); }
+    static void applyPubTemplateToPage(Engine& e, int page) { e.applyPubTemplateToPage(page); }
+    static bool ensurePlaceLocation(Engine& e, int32_t position) { return e.ensurePlaceLocation(position); }
+    static bool initialisePageData(Engine& e) { return e.initialisePageData(); }
+    static goxPagePlaceData& pageModel(Engine& e) { return e.fPagePlaceData; }
+    static Engine::ColumnBalanceControl& balance(Engine& e) { return e.fBalanceControl; }
+    static int& column(Engine& e) { return e.fColumn; }
+    static int& nthOnPage(Engine& e) { return e.fNthOnPage; }
+    static int& nthInColumn(Engine& e) { return e.fNthInColumn; }
+    static int columnAtPoint(const goxPagePlaceData& model, double x) { return Engine::getColumnAtPoint(model, x); }
+    static bool checkColumnModelChange(Engine& e) { return e.checkColumnModelChange(e.fDestDoc, e.fPlaceData, *e.fPubTemplate); }
+    static void insertPages(Engine& e, long page, int count) { e.insertPages(page, count); }
+    static int& mountPhase(Engine& e) { return e.fMountPhase; }
+    // The change flags: page changed, column changed, new page after mount, new column after mount.
+    static std::vector<bool> flags(const Engine& e)
+    {
+        return {e.fPageChanged, e.fColumnChanged, e.fNewPageAfterMount, e.fNewColumnAfterMount};
+    }
+    static long changePage(const Engine& e) { return e.fChangePage; }
+    static void rollbackDocument(Engine& e, int pageCountBefore, const goxMount::Request& request)
+    {
+        e.rollbackDocument(pageCountBefore, request);
+    }
 };
 
 namespace autopagedocs {
