@@ -7,6 +7,7 @@
 #include "goxPageItem.h"
 #include "goxPageItemAsset.h"
 #include "goxPageItemGroup.h"
+#include "goxPageItemButton.h"
 #include "goxPageItemMultiState.h"
 #include "goxPageItemIDData.h"
 #include "goxPageItemTable.h"
@@ -28,6 +29,7 @@
 #include "inKOVACompatUtils.h"
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemGroupHelper.h"
+#include "inKOVAPageItemButtonHelper.h"
 #include "inKOVAPageItemMultiStateHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "inKOVAPageItemTableHelper.h"
@@ -267,6 +269,9 @@ std::unique_ptr<goxPageItem> inKOVALogicUtils::createPageItem(const host::UIDRef
     if (kind == PageItemKind::MultiState)
         return std::make_unique<goxPageItemMultiState>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item),
                                                        new inKOVAPageItemMultiStateHelper(item));
+    if (kind == PageItemKind::Button)
+        return std::make_unique<goxPageItemButton>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item),
+                                                   new inKOVAPageItemButtonHelper(item));
     if (kind == PageItemKind::Group)
         return std::make_unique<goxPageItemGroup>(new inKOVAPageItemHelper(item), new inKOVAPageItemGroupHelper(item));
     if (kind == PageItemKind::Table)

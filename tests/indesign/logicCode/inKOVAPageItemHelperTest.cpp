@@ -4,6 +4,7 @@
 // generic page items.
 #include <gtest/gtest.h>
 
+#include "goxPageItemButton.h"
 #include "goxPageItemMultiState.h"
 #include "inKOVAPageItemGroupHelper.h"
 #include "inKOVAPageItemMultiStateHelper.h"
@@ -395,8 +396,10 @@ TEST_F(PageItemHelperTest, TheFactoryMakesGroupsAndNoItemOfAKindWithoutModel)
     kovatest::CachedLog log;
     EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef::gNull), nullptr);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(inKOVALogicUtils::createPageItem(UIDRef(db, cat::kButton)), nullptr);
-    EXPECT_EQ(log.count("Don't know how to handle that item"), 1u);
+    // A button is a group page item with its own button helper.
+    std::unique_ptr<goxPageItem> button = inKOVALogicUtils::createPageItem(UIDRef(db, cat::kButton));
+    EXPECT_NE(dynamic_cast<goxPageItemButton*>(button.get()), nullptr);
+    EXPECT_EQ(log.count("Don't know how to handle that item"), 0u);
     // A multi-state object is a group page item with its own multi-state helper.
     std::unique_ptr<goxPageItem> mso = inKOVALogicUtils::createPageItem(UIDRef(db, cat::kMSO));
     auto* multiState = dynamic_cast<goxPageItemMultiState*>(mso.get());

@@ -8,7 +8,11 @@
 #include "host/Interactive.h"
 #include "host/LayoutUtils.h"
 #include "inKOVAPageItemDataPersist.h"
+#include "goxPageItemButton.h"
 #include "goxPageItemMultiState.h"
+#include "goxQueryHolder.h"
+#include "goxUpdateOptions.h"
+#include "goxXMLElement.h"
 #include "inKOVAPageItemButtonHelper.h"
 #include "inKOVAPageItemGroupHelper.h"
 #include "inKOVALogicUtils.h"
@@ -243,6 +247,56 @@ TEST_F(ButtonHelperTest, CreateMakesOneAppearanceItemOrAnswersEmpty)
     EXPECT_EQ(inKOVALogicUtils::getUIDRef(none).GetUID(), kInvalidUID);
     EXPECT_EQ(log.count("ErrorCode from CreateAppearanceItem: 3"), 1u);
     session.SetGlobalErrorCode(kSuccess);
+}
+
+TEST_F(ButtonHelperTest, AButtonWhoseUrlNamesAnAttributeIsBoundAndKeepsItsUrlOutsideTheOptions)
+{
+    std::unique_ptr<goxPageItem> made = inKOVALogicUtils::createPageItem(UIDRef(db, button));
+    auto* item = dynamic_cast<goxPageItemButton*>(made.get());
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(dynamic_cast<inKOVAPageItemButtonHelper*>(item->getButtonHelper()), nullptr);
+    EXPECT_NE(dynamic_cast<inKOVAPageItemGroupHelper*>(item->getGroupHelper()), nullptr);
+
+    // The URL holds an attribute ID in element form.
+    const goxAttribID web(L"WEB", 0, goxTransformation::ID());
+    goxXMLElement element;
+    element.setElement(L"attribute");
+    web.setXMLAttr(element);
+    const std::wstring elementText = element.toString(goxXMLElement::EMPTY_ELEMENT);
+    const UID url = behavior(button, kGoToURLBehaviorBoss, std::u16string(elementText.begin(), elementText.end()));
+
+    // Not a URL button: nothing bound, nothing stored.
+    goxQueryHolder query;
+    item->addDBQueryTo(query);
+    EXPECT_TRUE(item->getKOVAPageItemData().attribID.getID().empty());
+
+    goxKOVAPageItemDataHolder data;
+    data.frameType = goxKOVAPageItemDataHolder::URL_BUTTON;
+    item->setKOVAPageItemData(data);
+    item->addDBQueryTo(query);
+    EXPECT_EQ(item->getKOVAPageItemData().attribID, web);
+    EXPECT_EQ(inKOVAPageItemHelper(UIDRef(db, button)).getKOVAPageItemData().attribID, web);
+
+    // Options that leave the attribute out change nothing and still answer true.
+    goxUpdateOptions options;
+    options.attributes.insert(goxAttribID(L"OTHER", 0, goxTransformation::ID()));
+    session.commands().clearLog();
+    EXPECT_TRUE(item->update(options));
+    EXPECT_EQ(db->query<BehaviorData>(url)->GetURL(), std::u16string(elementText.begin(), elementText.end()));
+    EXPECT_EQ(session.commands().processedLog().size(), 0u);
+
+    // The comparison is exact.
+    goxFrameUpdateData updates;
+    goxPageItemButton unbound(nullptr, nullptr, nullptr);
+    goxFrameUpdateData::UpdateData piece(web, 0, 0, L"https://a, https://b");
+    piece.dbValue = L"https://a, https://b";
+    EXPECT_TRUE(unbound.compareFrameUpdateDataWithDB(updates, piece, goxFrameUpdateData::ObjectData(), false));
+    piece.dbValue = L"https://a,https://b";
+    EXPECT_FALSE(unbound.compareFrameUpdateDataWithDB(updates, piece, goxFrameUpdateData::ObjectData(), false));
+
+    // Without a button helper nothing is applied.
+    goxPageItem::ApplyCache cache;
+    EXPECT_EQ(unbound.applyToTemplate(goxPlaceData(), false, cache, nullptr, nullptr), 0);
 }
 
 TEST_F(MultiStateTest, NoTabletPlacementRunsSoThereIsNoDetailView)
