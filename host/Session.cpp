@@ -422,6 +422,12 @@ void Session::addString(const std::string& language, const std::u16string& key, 
     fStrings[language][key] = text;
 }
 
+void Session::resetStrings()
+{
+    fStrings.clear();
+    registerProgressStrings(*this);
+}
+
 std::u16string Session::translate(const std::u16string& key) const
 {
     auto table = fStrings.find(fLanguage);

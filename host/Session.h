@@ -191,6 +191,8 @@ public:
     void addString(const std::string& language, const std::u16string& key, const std::u16string& text);
     // The translation of a key; a key without an entry translates to itself.
     std::u16string translate(const std::u16string& key) const;
+    // Back to the tables a new session starts with: the host's own strings only.
+    void resetStrings();
 
     // Alerts and questions. A plain alert is recorded and answers 1. A question takes the next
     // queued answer, or the default button when none is queued.

@@ -35,6 +35,8 @@ public:
         goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
         host::Session::current().setServerEdition(false);
         host::Session::current().clearAlerts();
+        // A test that loads a plug-in's string table would otherwise turn later tests' keys into texts.
+        host::Session::current().resetStrings();
     }
 };
 
