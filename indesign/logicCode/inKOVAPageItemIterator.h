@@ -52,7 +52,7 @@ private:
     // Makes the item current, unless it is a table delivered before in this walk.
     bool deliver(const host::UIDRef& item);
 
-    const goxPageItemFilter& fFilter;
+    const goxPageItemFilter fFilter; // a copy: callers often pass a temporary
     // The document; null for a list iterator and for an iterator without document.
     host::Database* fDatabase = nullptr;
     host::UID fDocument = host::kInvalidUID;

@@ -721,10 +721,6 @@ TEST_F(AutopageEvents, MountedItemsRelocationsAndSplits)
 
 TEST_F(AutopageEvents, ARollbackTakesOutTheMountAndThePagesItAdded)
 {
-    // Intermittent: now and then a frame of the rolled-back mount stays behind (about one run in
-    // eight when repeated in one process), which points at state that outlives the frames it
-    // describes. Skipped until that is found, so that the suite's result stays meaningful.
-    GTEST_SKIP() << "a rolled-back mount's frame intermittently stays; under investigation";
     std::unique_ptr<Engine> e = destination(3, 1);
     Engine& engine = *e;
     goxDocument& document = Peer::destination(engine);
@@ -761,6 +757,19 @@ TEST_F(AutopageEvents, ARollbackTakesOutTheMountAndThePagesItAdded)
     Peer::rollbackDocument(engine, 1, request);
     EXPECT_EQ(helper->getNumPages(), 2);
     EXPECT_EQ(d->GetClass(again), kInvalidClass);
+    EXPECT_NE(d->GetClass(later), kInvalidClass);
+
+    // A mount asked for on a later page is looked for from there, and from wherever the record
+    // holds its section instance before it.
+    Peer::insertPages(engine, 1, 1);
+    const UID early = mountedFrame(document, 0, L"SEC1", 2, L"P100");
+    Peer::recordMountedItem(engine, itemOf(document, early).get());
+    const UID onAsked = mountedFrame(document, 2, L"SEC1", 2, L"P100");
+    request.pageNumber = helper->getPageNumber(2);
+    Peer::rollbackDocument(engine, 3, request);
+    EXPECT_EQ(d->GetClass(early), kInvalidClass);
+    EXPECT_EQ(d->GetClass(onAsked), kInvalidClass);
+    EXPECT_NE(d->GetClass(kept), kInvalidClass);
     EXPECT_NE(d->GetClass(later), kInvalidClass);
 }
 
