@@ -80,6 +80,10 @@ public:
         return {e.fPageChanged, e.fColumnChanged, e.fNewPageAfterMount, e.fNewColumnAfterMount};
     }
     static long changePage(const Engine& e) { return e.fChangePage; }
+    static void clearFlags(Engine& e)
+    {
+        e.fPageChanged = e.fColumnChanged = e.fNewPageAfterMount = e.fNewColumnAfterMount = false;
+    }
     static void rollbackDocument(Engine& e, int pageCountBefore, const goxMount::Request& request)
     {
         e.rollbackDocument(pageCountBefore, request);
