@@ -137,11 +137,14 @@ TEST_F(TemplatePages, ANewDocumentIsOnePageOfTheSectionStartsSide)
             std::ofstream(sHome->processFolder() + "inKOVALogOptions.xml") << "<goxLogOptions></goxLogOptions>";
             goxLog::it()->initialise();
         }
-        std::unique_ptr<Engine> e = engine(c.sectionStart, c.attributes);
-        if (c.beforePage)
-            Peer::params(*e).fBeforePageID = L"PAGE7";
+        // In the server edition the engine is made there too: it fetches the publication
+        // template afresh (the cache is flushed after each case).
+        std::unique_ptr<Engine> e;
         {
             ServerEdition server(c.server);
+            e = engine(c.sectionStart, c.attributes);
+            if (c.beforePage)
+                Peer::params(*e).fBeforePageID = L"PAGE7";
             Peer::createDocFromPubTemplate(*e);
         }
         goxLog::it()->resetForTesting();
