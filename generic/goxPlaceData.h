@@ -112,6 +112,11 @@ public:
         long firstBalancePage = 0;       // document page index of pages[0]
         int32_t lastBalancePage = 0;     // index into pages
         std::vector<PagePlaceData> pages;
+        // The mount entry's start node: a run begins at this offset (points) from the page's
+        // top-left when the flag is set. In memory only.
+        bool specifiedPlacePosition = false;
+        double startNodeX = 0.0;
+        double startNodeY = 0.0;
     };
 
     using VersionIDSet = std::set<std::wstring, goxXMLElement::KeyLess>;

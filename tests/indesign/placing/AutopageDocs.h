@@ -88,6 +88,24 @@ public:
     {
         e.rollbackDocument(pageCountBefore, request);
     }
+    // Column balancing.
+    static bool doColumnBalancing(Engine& e, goxPagePlaceData& page)
+    {
+        return e.doColumnBalancing(e.fDestDoc, e.fPlaceData, page);
+    }
+    static bool makeInitialBalanceAttempt(Engine& e, goxPagePlaceData& page, const std::wstring& stop)
+    {
+        return e.makeInitialBalanceAttempt(e.fDestDoc, e.fPlaceData, page, stop);
+    }
+    static void removePaginatedItemsFromPage(Engine& e, const goxPagePlaceData& page, const std::wstring& stop,
+                                             bool calcStartPoint, bool addFailedMount)
+    {
+        e.removePaginatedItemsFromPage(e.fDestDoc, e.fPlaceData, page, stop, calcStartPoint, addFailedMount);
+    }
+    static bool checkItemsPaginatedAreBalanceable(const Engine& e) { return e.checkItemsPaginatedAreBalanceable(); }
+    static bool preMountBalance(Engine& e) { return e.preMountBalance(); }
+    static bool postMountBalance(Engine& e) { return e.postMountBalance(); }
+    static bool checkForColumnBalancing(Engine& e) { return e.checkForColumnBalancing(); }
 };
 
 namespace autopagedocs {
