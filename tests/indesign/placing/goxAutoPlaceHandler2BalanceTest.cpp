@@ -423,6 +423,111 @@ TEST_F(Balance, FixedPositionRules)
     }
 }
 
+// Before each mount: a run of model 3 begins at the location (the page taking the source
+// template's columns when they differ), continues no higher than it began, and is balanced when
+// it ends (a page of one column needs none); without a source document nothing is decided.
+TEST_F(Balance, BeforeEachMount)
+{
+    std::unique_ptr<Engine> e = engine(1);
+    Engine& engine = *e;
+    goxPlaceData& placeData = Peer::placeData(engine);
+    goxPlaceData::ColumnBalancingData& balancing = placeData.columnBalancing;
+    Engine::ColumnBalanceControl& control = Peer::balance(engine);
+    const goxPagePlaceData page = model(0);
+    placeData.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
+    placeData.mountSource = L"D10";
+    placeData.mountType = 2;
+    placeData.overrideDefaultTemplate = true;
+    placeData.context = goxContextID(L"1");
+    placeData.workspace = goxWorkspaceID(L"Main");
+    placeData.versionDetail.contextID = goxContextID(L"1");
+    placeData.versionDetail.workspaceID = goxWorkspaceID(L"Main");
+    placeData.addVersionObjectID(L"V-100");
+    placeData.autopageMountObject = goxKOVAObjectRef(L"P110", L"Product");
+    placeData.sectionObjectID = L"SEC1";
+    placeData.setDestLocation(goxLocation(page.fColumns[0].fLeft, 200));
+
+    // A run begins; the empty page takes the template's single column.
+    balancing.previousColumnModel = 1;
+    balancing.currentColumnModel = 3;
+    EXPECT_TRUE(Peer::checkForColumnBalancing(engine)) << alertsText();
+    ASSERT_EQ(model(0).fColumns.size(), 1u);
+    EXPECT_EQ(balancing.balanceStartX, model(0).fColumns[0].fLeft);
+    EXPECT_EQ(balancing.balanceStartY, 200);
+    EXPECT_EQ(balancing.balanceObject.getObjectID(), L"P110");
+    EXPECT_EQ(balancing.balanceMountSource, L"D10");
+    EXPECT_EQ(balancing.balanceSectionObjectID, L"SEC1");
+    EXPECT_EQ(control.fBalanceStartPageIndex, 0);
+
+    // It continues: never above where it began on its first page.
+    mount(engine, 0, 0, 200, 400, L"P110");
+    balancing.previousColumnModel = 3;
+    placeData.setDestLocation(goxLocation(balancing.balanceStartX, 150));
+    EXPECT_TRUE(Peer::checkForColumnBalancing(engine));
+    EXPECT_EQ(placeData.destLocation.y, 200);
+
+    // It ends on a page of one column: nothing to balance; the object goes below the run, the
+    // balance gap further down.
+    balancing.currentColumnModel = 1;
+    balancing.balanceGapPoints = 6;
+    placeData.setDestLocation(goxLocation(balancing.balanceStartX, 400));
+    EXPECT_TRUE(Peer::checkForColumnBalancing(engine));
+    EXPECT_FALSE(control.fPreMountBalance);
+    EXPECT_FALSE(balancing.balancingActive);
+    EXPECT_EQ(placeData.destLocation.y, 406);
+
+    // Without a source document every mount is placed as it is.
+    placeData.mountSource = L"NOSUCH";
+    balancing.previousColumnModel = 1;
+    balancing.currentColumnModel = 3;
+    EXPECT_TRUE(Peer::checkForColumnBalancing(engine));
+    EXPECT_EQ(placeData.destLocation.y, 406);
+}
+
+// A finished balance sets the next place point below the balanced block; with one column there
+// is nothing to balance.
+TEST_F(Balance, TheNextPlacePointAfterABalance)
+{
+    std::unique_ptr<Engine> e = engine(1);
+    Engine& engine = *e;
+    goxPlaceData& placeData = Peer::placeData(engine);
+    Engine::ColumnBalanceControl& control = Peer::balance(engine);
+    goxDocumentHelper* helper = fDocument->getHelper();
+    const goxPagePlaceData page = model(0);
+    mount(engine, 0, 0, 36, 300, L"P1");
+    mount(engine, 0, 1, 36, 320, L"P2");
+    mount(engine, 0, 2, 36, 280, L"P3");
+
+    // Balanced: the block's lowest used bottom across the used columns.
+    placeData.columnBalancing.balancingActive = true;
+    control.fColumnToBalanceFrom = 3;
+    control.fPreMountBalance = true;
+    placeData.setDestLocation(goxLocation(page.fColumns[2].fLeft, 280));
+    EXPECT_TRUE(Peer::preMountBalance(engine));
+    EXPECT_EQ(placeData.destLocation.x, page.fColumns[0].fLeft);
+    EXPECT_EQ(placeData.destLocation.y, 320);
+    EXPECT_TRUE(control.fBalanceFinished);
+    EXPECT_EQ(positionsOn(engine, 0), 0u);
+
+    // After a mount: the first column's used end.
+    mount(engine, 0, 0, 400, 500, L"P4");
+    control.fPostMountBalance = true;
+    placeData.columnBalancing.balancingActive = true;
+    control.fColumnToBalanceFrom = 3;
+    EXPECT_TRUE(Peer::postMountBalance(engine));
+    EXPECT_EQ(placeData.destLocation.y, 500);
+
+    // One column: nothing to balance, the point below what the column holds.
+    goxPagePlaceData single = page;
+    single.fColumns = {goxColumnData(page.fColumns[0].fLeft, page.fColumns[2].fRight, 36, 756)};
+    ASSERT_TRUE(helper->setColumns(0, single));
+    control.fPreMountBalance = true;
+    placeData.setDestLocation(goxLocation(page.fColumns[0].fLeft, 100));
+    EXPECT_TRUE(Peer::preMountBalance(engine));
+    EXPECT_FALSE(control.fPreMountBalance);
+    EXPECT_EQ(placeData.destLocation.y, 500);
+}
+
 // Removing a balance area: the entries of the area's columns, walking back from the last page to
 // where it begins; the frames and record entries of their objects; their placed positions.
 TEST_F(Balance, RemovingTheBalanceArea)
