@@ -583,6 +583,31 @@ TEST_F(Balance, RemovingTheBalanceArea)
         EXPECT_EQ(positionsOn(engine, 0), 3u);
     }
     {
+        SCOPED_TRACE("over two pages, from the last column of the first");
+        std::unique_ptr<Engine> e = engine(2);
+        Engine& engine = *e;
+        Engine::ColumnBalanceControl& control = Peer::balance(engine);
+        goxPlaceData& placeData = Peer::placeData(engine);
+        const UID a = mount(engine, 0, 1, 36, 700, L"A");
+        const UID b = mount(engine, 0, 2, 36, 700, L"B");
+        const double top1 = model(1).fColumns[0].fTop;
+        const UID b2 = mount(engine, 1, 0, top1, top1 + 100, L"B");
+        const UID c = mount(engine, 1, 1, top1, top1 + 50, L"C");
+        control.fPageToBalanceFrom = 0;
+        control.fColumnToBalanceFrom = 3;
+        placeData.setCurrentBalancePage(1);
+        Peer::removePaginatedItemsFromPage(engine, model(1), L"", true, false);
+        EXPECT_TRUE(exists(a));
+        EXPECT_FALSE(exists(b));
+        EXPECT_FALSE(exists(b2));
+        EXPECT_FALSE(exists(c));
+        EXPECT_EQ(control.fRestartLocation.y, 36);
+        EXPECT_EQ(control.fRestartLocation.x, model(0).fColumns[2].fLeft);
+        EXPECT_EQ(positionsOn(engine, 1), 0u);
+        EXPECT_EQ(positionsOn(engine, 0), 0u);
+        EXPECT_EQ(placeData.columnBalancing.currentBalancePage, 0);
+    }
+    {
         SCOPED_TRACE("the failed mount and a group");
         std::unique_ptr<Engine> e = engine(1);
         Engine& engine = *e;
