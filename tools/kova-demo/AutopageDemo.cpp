@@ -18,7 +18,17 @@
 #include "goxKOVAPageItemDataHolder.h"
 #include "goxPageItemFilter.h"
 #include "goxPagePlaceData.h"
+#include "goxPageFactory.h"
+#include "host/CmdUtils.h"
+#include "host/Geometry.h"
+#include "host/LayoutModel.h"
+#include "host/Session.h"
+#include "host/TextCommands.h"
+#include "host/TextFrames.h"
+#include "host/TextModel.h"
 #include "inKOVADocumentHelper.h"
+#include "inKOVALogicUtils.h"
+#include "inKOVAPageItemHelper.h"
 
 // Drives the engine's page members one at a time, as its tests do.
 class goxAutoPlaceHandler2TestPeer {
@@ -39,6 +49,16 @@ public:
     static goxDocument& destination(Engine& e) { return e.fDestDoc; }
     static goxLocation& location(Engine& e) { return e.fPlaceData.destLocation; }
     static long page(const Engine& e) { return e.fDestDocPageID; }
+    static goxPlaceData& placeData(Engine& e) { return e.fPlaceData; }
+    static Engine::ColumnBalanceControl& balance(Engine& e) { return e.fBalanceControl; }
+    static bool doColumnBalancing(Engine& e, goxPagePlaceData& page)
+    {
+        return e.doColumnBalancing(e.fDestDoc, e.fPlaceData, page);
+    }
+    static bool columnBalancingHasFailed(Engine& e, goxPagePlaceData& page)
+    {
+        return e.columnBalancingHasFailed(e.fDestDoc, e.fPlaceData, page);
+    }
 };
 
 namespace AutopageDemo {
@@ -185,4 +205,121 @@ bool autopageReuseDemo(const std::wstring& server, const std::wstring& user, con
     const int p101 = printFrames(*back, spreads);
     const bool drawn = drawSpreads(*helper->getDocumentRef().GetDataBase(), spreads, outDir, "autopage-reuse-spread");
     return written && p101 == 0 && drawn;
+}
+
+bool autopageBalanceDemo(const std::string& modularCatalogue, const std::string& outDir)
+{
+    using namespace AutopageDemo;
+    using Peer = goxAutoPlaceHandler2TestPeer;
+    const DemoHostLayer hostLayer;
+    std::printf("\nColumn balancing: P100 to P105 mounted one below the other in the first column of the three-column "
+                "page 2 of a copy of %s as a run of column model 3 (section SEC1), their placed positions recorded, "
+                "then the first balancing attempt:\n",
+                modularCatalogue.c_str());
+    std::string error;
+    host::Database* db = host::Session::current().openDocument(modularCatalogue, error, true);
+    if (!db) {
+        std::printf("  could not be opened: %s\n", error.c_str());
+        return false;
+    }
+    bool ok = true;
+    {
+        goxDocument document(new inKOVADocumentHelper(db->GetRootRef()));
+        goxAutoPlaceHandler2 engine(goxAutoPlaceHandler2::Params(L"<autopage2 V=\"V-100\" processInternalID=\"DEMO-3\"/>"),
+                                    false, &document, 0);
+        const int pageIndex = 1;
+        goxPagePlaceData page;
+        document.getHelper()->getColumnData(page, pageIndex, false, {});
+        if (page.fColumns.size() != 3) {
+            std::printf("  page 2 has %zu column(s), not three\n", page.fColumns.size());
+            ok = false;
+        } else {
+            goxPlaceData& placeData = Peer::placeData(engine);
+            const goxColumnData first = page.fColumns.front();
+            placeData = sampleModulePlaceData(goxLocation(first.fLeft, first.fTop));
+            goxPlaceData::ColumnBalancingData& balancing = placeData.columnBalancing;
+            balancing.currentColumnModel = 3;
+            placeData.initialiseColumnBalancing(pageIndex);
+            balancing.balanceStartX = first.fLeft;
+            balancing.balanceStartY = first.fTop;
+            balancing.balanceObject = goxKOVAObjectRef(L"P100", L"Product");
+            balancing.balanceMountSource = L"DG2";
+            balancing.balanceSectionObjectID = L"SEC1";
+            // Each product a text frame of its name, 60 to 110 points high, one below the other.
+            const host::Spread* theSpread = db->query<host::Spread>(
+                db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(page.fSpreadIndex));
+            const host::UID layer =
+                theSpread->QueryLayer(db->query<host::LayerList>(db->GetRootUID())->FindByName(u"Products EN"))->GetUID();
+            const host::PMMatrix toInner =
+                db->query<host::Geometry>(theSpread->GetUID())->GetInnerToPasteboardMatrix().inverse();
+            double y = first.fTop;
+            unsigned long nth = 0;
+            for (const wchar_t* product : {L"P100", L"P101", L"P102", L"P103", L"P104", L"P105"}) {
+                const double height = 60 + static_cast<double>((nth * 37) % 60);
+                const host::UID uid = host::TextFrames::CreateTextFrame(
+                    host::UIDRef(db, layer), toInner.transform(host::PMRect(first.fLeft, y, first.fRight, y + height)), 1);
+                const host::UID story = host::TextFrames::storyOf(*db, uid);
+                std::unique_ptr<host::Command> insert = db->query<host::TextModelCmds>(story)->InsertCmd(
+                    host::UIDRef(db, story), 0, goxKOVAStringUtils::toUTF16(product));
+                host::CmdUtils::ProcessCommand(insert.get());
+                goxKOVAPageItemDataHolder data;
+                data.objectRef = goxKOVAObjectRef(product, L"Product");
+                inKOVAPageItemHelper(host::UIDRef(db, uid)).setKOVAPageItemData(data);
+                std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(host::UIDRef(db, uid));
+                std::vector<goxPageItem*> items = {item.get()};
+                static_cast<inKOVADocumentHelper*>(document.getHelper())->markPlacedItems(goxPlaceData(), items, {});
+                goxKOVAPlaceDataHolder place;
+                place.object = data.objectRef;
+                place.autopageMountObject = data.objectRef;
+                place.mountSource = L"DG2";
+                place.sectionObjectID = L"SEC1";
+                place.sectionNth = ++nth;
+                inKOVAPageItemHelper::setPlaceDataHolder(host::UIDRef(db, uid), place);
+                goxPlaceData::PlacePositionData position;
+                position.x = first.fLeft;
+                position.y = y;
+                position.extent = first.fRight - first.fLeft;
+                position.limit = y + height;
+                position.pageItems.insert(goxPageFactory::getPageItemIDData(*item));
+                position.sectionObjectID = L"SEC1";
+                position.object = data.objectRef;
+                position.mountObject = data.objectRef;
+                position.mountSource = L"DG2";
+                placeData.addPlacePositionData(pageIndex, position);
+                y += height + 6;
+            }
+            std::printf("The placed positions recorded:\n");
+            for (unsigned i = 0; i < placeData.getLastPlacedPositionDataSize(); ++i) {
+                const goxPlaceData::PlacePositionData& position = placeData.getLastPlacedPositionDataIndexVal(i);
+                std::printf("  %s: x %.1f, y %.1f to %.1f, %zu frame(s)\n", utf8(position.object.getObjectID()).c_str(),
+                            position.x, position.y, position.limit, position.pageItems.size());
+            }
+            const host::UID spread =
+                db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(page.fSpreadIndex);
+            ok = drawSpread(*db, spread, outDir + "/balance-before-spread-" + std::to_string(page.fSpreadIndex + 1) + ".svg",
+                            "the run before balancing") && ok;
+            const double filled = placeData.getLastPlacedPositionDataSize() > 0
+                                      ? placeData.getLastPlacedPositionDataIndexVal(placeData.getLastPlacedPositionDataSize() - 1).limit - first.fTop
+                                      : 0.0;
+            ok = !Peer::doColumnBalancing(engine, page) && ok;
+            const goxAutoPlaceHandler2::ColumnBalanceControl& control = Peer::balance(engine);
+            std::printf("The first attempt: %.1f points filled over three columns, bottom %.1f (%.1f below the column "
+                        "top); the balance area removed, the remount to start at %.1f/%.1f\n",
+                        filled, control.fBalanceBottom, control.fBalanceBottom - first.fTop, control.fRestartLocation.x,
+                        control.fRestartLocation.y);
+            ok = drawSpread(*db, spread, outDir + "/balance-removed-spread-" + std::to_string(page.fSpreadIndex + 1) + ".svg",
+                            "the page after the first attempt removed the balance area") && ok;
+            std::printf("The bottoms that failures would try next (a quarter, then halves of the way to the page "
+                        "bottom %.1f):\n ",
+                        page.fBottom);
+            for (int i = 0; i < 20 && control.fBalanceBottom != control.fFittingBottom; ++i) {
+                balancing.outOfSpace = true;
+                Peer::columnBalancingHasFailed(engine, page);
+                std::printf(" %.1f", control.fBalanceBottom);
+            }
+            std::printf("\n");
+        }
+    }
+    host::Session::current().closeDocument(db);
+    return ok;
 }

@@ -17,3 +17,11 @@ bool autopageReuseDemo(const std::wstring& server, const std::wstring& user, con
 // page's number, master, columns and furniture and each location, and draws the spreads into
 // outDir as autopage-pages-spread-N.svg. Answers whether the document was made and drawn.
 bool autopagePagesDemo(const std::string& outDir);
+
+// Puts frames of P100 to P105 one below the other into the first column of the three-column page
+// 2 of a copy of the modular catalogue, as a run of column model 3 with their placed positions
+// recorded, as the tests do; prints them, draws the spread
+// (balance-before-spread-N.svg), makes the first balancing attempt and prints its bottom, draws
+// the spread with the balance area removed (balance-removed-spread-N.svg) and prints the bottoms
+// that failures would try. Answers whether the attempt was made and the spreads drawn.
+bool autopageBalanceDemo(const std::string& modularCatalogue, const std::string& outDir);

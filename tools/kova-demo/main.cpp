@@ -65,7 +65,9 @@
 // --autopage, a pagination run reuses the sample server's paginated document APD1, takes out
 // SEC1's mount of P101 and writes the document back: the request, the result text and the part
 // written are printed, and the document downloaded again is drawn into that folder as
-// autopage-reuse-spread-N.svg (AutopageDemo.cpp). With --modular and --xml-actions, PP1's document
+// autopage-reuse-spread-N.svg (AutopageDemo.cpp); with --modular as well, a run of six products in
+// one column of a copy of the modular catalogue is given its first column balancing attempt
+// (balance-before-spread-N.svg, balance-removed-spread-N.svg). With --modular and --xml-actions, PP1's document
 // is sent the XML actions "checkDBUpdate", "updateOptions", "layerMapping" and "saveDocumentToDB"
 // and dumped (plan-document-dump.xml), and P111 and P100 are placed into a copy of the modular
 // catalogue with the server's exchanges recorded (xml-place-spread-1.svg), then played back
@@ -1399,7 +1401,8 @@ int main(int argc, char** argv) {
     const bool autopageOK = !runs(4) || !autopage ||
                             (autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
                                                encoded, placedDir.empty() ? "." : placedDir) &&
-                             autopagePagesDemo(placedDir.empty() ? "." : placedDir));
+                             autopagePagesDemo(placedDir.empty() ? "." : placedDir) &&
+                             (modular.empty() || autopageBalanceDemo(modular, placedDir.empty() ? "." : placedDir)));
     printAlerts();
     const bool xmlActionsOK =
         !runs(4) || !xmlActions || modular.empty() || xmlActionDemo(modular, placedDir.empty() ? "." : placedDir);
