@@ -394,6 +394,9 @@ private:
                                       const std::wstring& stopObjectID, bool calcStartPoint, bool addFailedMount);
     // Drops the used ranges of the page model below the first balance top from the column on.
     void emptyUsageBelowBalanceTop(int fromColumn);
+    // After a balance and its next place point: the page's placed positions cleared, the balance
+    // marked finished.
+    void balanceFinished();
     // Ends a search: its flags cleared; raises afterColumnBalancing when it finished.
     bool finishBalancing(goxDocument& document, goxPlaceData& placeData);
 

@@ -261,10 +261,7 @@ bool goxAutoPlaceHandler2::preMountBalance()
                              bottom, bottom, fBalanceControl.fLowestBalanceBottom);
         fPlaceData.setDestLocation(goxLocation(left, bottom));
     }
-    fPlaceData.clearLastPlacedPositionData();
-    fBalanceControl.fBalanceFinished = true;
-    fBalanceControl.fSpecifiedStart = false;
-    goxTraceFlow::method(GOX_SITE, kBalanceCategory, "Balancing has finished!!!!");
+    balanceFinished();
     return true;
 }
 
@@ -295,10 +292,7 @@ bool goxAutoPlaceHandler2::postMountBalance()
             fPlaceData.setDestLocation(goxLocation(column.fLeft, y));
         }
     }
-    fPlaceData.clearLastPlacedPositionData();
-    fBalanceControl.fBalanceFinished = true;
-    fBalanceControl.fSpecifiedStart = false;
-    goxTraceFlow::method(GOX_SITE, kBalanceCategory, "Balancing has finished!!!!");
+    balanceFinished();
     return true;
 }
 
@@ -312,6 +306,14 @@ void goxAutoPlaceHandler2::preMountBalanceFailed()
     fPlaceData.setDestLocation(goxLocation(balancing.balanceStartX, balancing.balanceStartY));
     goxTraceFlow::method(GOX_SITE, kBalanceCategory, "preMountHasFailed, set place point to (%lf,%lf)",
                          balancing.balanceStartX, balancing.balanceStartY);
+}
+
+void goxAutoPlaceHandler2::balanceFinished()
+{
+    fPlaceData.clearLastPlacedPositionData();
+    fBalanceControl.fBalanceFinished = true;
+    fBalanceControl.fSpecifiedStart = false;
+    goxTraceFlow::method(GOX_SITE, kBalanceCategory, "Balancing has finished!!!!");
 }
 
 void goxAutoPlaceHandler2::emptyUsageBelowBalanceTop(int fromColumn)

@@ -223,6 +223,38 @@ protected:
     }
     static int calls(const std::string& operation) { return sServer->count("op " + operation); }
 
+    // The place data asks for P110 through its module template D10, in V-100 of context 1.
+    static void moduleRequest(goxPlaceData& placeData)
+    {
+        placeData.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
+        placeData.mountType = 2;
+        placeData.mountSource = L"D10";
+        placeData.overrideDefaultTemplate = true;
+        placeData.context = goxContextID(L"1");
+        placeData.workspace = goxWorkspaceID(L"Main");
+        placeData.versionDetail.contextID = goxContextID(L"1");
+        placeData.versionDetail.workspaceID = goxWorkspaceID(L"Main");
+        placeData.addVersionObjectID(L"V-100");
+    }
+    // An engine with no destination yet, mounting SEC1 with left pages from spread 1 and right
+    // pages from spread 2 of the sample publication template.
+    std::unique_ptr<goxAutoPlaceHandler2> sectionEngine(int sectionStart, const std::wstring& attributes = L"")
+    {
+        auto e = std::make_unique<goxAutoPlaceHandler2>(
+            goxAutoPlaceHandler2::Params(L"<autopage2 V=\"V-100\" " + attributes + L"/>"), false, nullptr, 0);
+        EXPECT_TRUE(Peer::hasTemplate(*e)) << alertsText();
+        // A request without a first page asks for page 1; the section's start is the test's.
+        if (attributes.empty())
+            Peer::params(*e).fFirstPage = 0;
+        goxAutoPlaceHandler2::SectionData& section = Peer::currentSection(*e);
+        section.fEmpty = false;
+        section.fSection = goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1");
+        section.fLeftPageSpread = 1;
+        section.fRightPageSpread = 2;
+        section.fSectionStart = sectionStart;
+        return e;
+    }
+
     // Gives the document `count` pages of two columns (margins 36; columns 36..296 and 316..576
     // from the page's left edge).
     static void twoColumnPages(Database* d, int count)

@@ -28,15 +28,7 @@ protected:
     // An engine whose destination, made from the template, has the pages (section start 3).
     std::unique_ptr<Engine> engine(int pages)
     {
-        auto e = std::make_unique<Engine>(Engine::Params(L"<autopage2 V=\"V-100\"/>"), false, nullptr, 0);
-        EXPECT_TRUE(Peer::hasTemplate(*e)) << alertsText();
-        Peer::params(*e).fFirstPage = 0;
-        Engine::SectionData& section = Peer::currentSection(*e);
-        section.fEmpty = false;
-        section.fSection = goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1");
-        section.fLeftPageSpread = 1;
-        section.fRightPageSpread = 2;
-        section.fSectionStart = 3;
+        std::unique_ptr<Engine> e = sectionEngine(3);
         Session::current().setServerEdition(true);
         Peer::createDocFromPubTemplate(*e);
         Session::current().setServerEdition(false);
@@ -434,15 +426,7 @@ TEST_F(Balance, BeforeEachMount)
     goxPlaceData::ColumnBalancingData& balancing = placeData.columnBalancing;
     Engine::ColumnBalanceControl& control = Peer::balance(engine);
     const goxPagePlaceData page = model(0);
-    placeData.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
-    placeData.mountSource = L"D10";
-    placeData.mountType = 2;
-    placeData.overrideDefaultTemplate = true;
-    placeData.context = goxContextID(L"1");
-    placeData.workspace = goxWorkspaceID(L"Main");
-    placeData.versionDetail.contextID = goxContextID(L"1");
-    placeData.versionDetail.workspaceID = goxWorkspaceID(L"Main");
-    placeData.addVersionObjectID(L"V-100");
+    moduleRequest(placeData);
     placeData.autopageMountObject = goxKOVAObjectRef(L"P110", L"Product");
     placeData.sectionObjectID = L"SEC1";
     placeData.setDestLocation(goxLocation(page.fColumns[0].fLeft, 200));

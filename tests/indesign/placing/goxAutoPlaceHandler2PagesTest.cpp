@@ -46,22 +46,9 @@ public:
 
 class TemplatePages : public AutopageTest {
 protected:
-    // An engine with no destination yet, mounting SEC1 with left pages from spread 1 and right
-    // pages from spread 2.
     std::unique_ptr<Engine> engine(int sectionStart, const std::wstring& attributes = L"")
     {
-        auto e = std::make_unique<Engine>(Params(L"<autopage2 V=\"V-100\" " + attributes + L"/>"), false, nullptr, 0);
-        EXPECT_TRUE(Peer::hasTemplate(*e)) << alertsText();
-        // A request without a first page asks for page 1; the section's start is the test's.
-        if (attributes.empty())
-            Peer::params(*e).fFirstPage = 0;
-        Engine::SectionData& section = Peer::currentSection(*e);
-        section.fEmpty = false;
-        section.fSection = goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1");
-        section.fLeftPageSpread = 1;
-        section.fRightPageSpread = 2;
-        section.fSectionStart = sectionStart;
-        return e;
+        return sectionEngine(sectionStart, attributes);
     }
     static std::vector<Frame> frames(goxDocument& document)
     {
@@ -805,15 +792,7 @@ TEST_F(AutopageEvents, TheModularHandlerMovesAProductOnIntoTheNextColumnAndPage)
         Engine& engine = *e;
         goxDocument& document = Peer::destination(engine);
         goxPlaceData& placeData = Peer::placeData(engine);
-        placeData.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
-        placeData.mountType = 2;
-        placeData.mountSource = L"D10";
-        placeData.overrideDefaultTemplate = true;
-        placeData.context = goxContextID(L"1");
-        placeData.workspace = goxWorkspaceID(L"Main");
-        placeData.versionDetail.contextID = goxContextID(L"1");
-        placeData.versionDetail.workspaceID = goxWorkspaceID(L"Main");
-        placeData.addVersionObjectID(L"V-100");
+        moduleRequest(placeData);
         placeData.setSectionInfo(goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1"), 1);
         placeData.autopageMountObject = goxKOVAObjectRef(L"P110", L"Product");
         const goxColumnData start = columnOf(engine, 0, c.startColumn);
