@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "IinKOVALogicCmd.h"
 #include "host/PlugInManager.h"
-#include "host/Session.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicStartupShutdown.h"
@@ -54,10 +52,6 @@ extern "C" __attribute__((visibility("default"))) bool GetPlugIn(host::PlugInReg
             return false;
         }
     }
-    // The application-level commands of this module go with it: what was offered before comes back.
-    host::Session& session = registrar.session();
-    host::IPMUnknown* previous = session.queryUtility(IinKOVALogicCmd::kIID);
-    session.plugIns().addUnloadHook([&session, previous] { session.installUtility(IinKOVALogicCmd::kIID, previous); });
     if (!inKOVALogicBosses::registerWith(registrar.session())) {
         registrar.setError("the logic plug-in's data interfaces and commands could not be registered");
         return false;
