@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <filesystem>
 
 #include "DocCmdFixture.h"
@@ -13,6 +14,7 @@
 #include "host/CmdUtils.h"
 #include "host/WaitCursor.h"
 #include "inKOVALogicDocCmd.h"
+#include "inKOVALogicUtils.h"
 #include "support/CachedLog.h"
 #include "support/LogicEventDoubles.h"
 
@@ -164,6 +166,182 @@ TEST_F(DocCmd, APlaceThatDoesNotMoveOnStopsPlacing)
     EXPECT_EQ(log.count("did not move on"), 1u);
     EXPECT_EQ(frames(db).size(), 6u);
     EXPECT_EQ(sequences(kPlaceKey), 1u);
+}
+
+}  // namespace inKOVALogicDocCmdTest
+
+namespace inKOVALogicDocCmdTest {
+
+// P110 placed twice through D10 (two name frames), and the frames that show its name.
+class Placed : public DocCmd {
+protected:
+    void SetUp() override
+    {
+        DocCmd::SetUp();
+        startAndLogin();
+        db = catalogue();
+        ASSERT_NE(db, nullptr);
+        goxPlaceData placeData = request({L"P110", L"P110"});
+        ASSERT_TRUE(facade(db).place(placeData));
+        ASSERT_EQ(nameFrames("M200 Camera").size(), 2u);
+        server->reset();
+        host::Session::current().clearAlerts();
+    }
+    std::vector<host::UIDRef> nameFrames(const std::string& name) const
+    {
+        std::vector<host::UIDRef> out;
+        for (const host::UIDRef& frame : frames(db))
+            if (kovatest::frameShownText(frame) == name)
+                out.push_back(frame);
+        return out;
+    }
+    IinKOVALogicDocCmd& cmd() const { return facade(db); }
+
+    host::Database* db = nullptr;
+};
+
+// The whole document: one prefetch for every frame, the new value shown; the prefetch cache is
+// emptied first, so values fetched before the change do not come back.
+TEST_F(Placed, AWholeDocumentUpdateShowsTheServersNewValues)
+{
+    // What getUpdateData fetched stays cached for performUpdates.
+    cmd().getUpdateData(false);
+    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    const int fetches = calls("getObjectList");
+    const uint64_t acquired = host::Session::current().waitCursorAcquisitions();
+    EXPECT_TRUE(cmd().update(goxUpdateOptions::everything(false), host::UIDRef::gNull));
+    EXPECT_EQ(host::Session::current().waitCursorAcquisitions(), acquired + 1);
+    EXPECT_EQ(nameFrames("M200 Mark II").size(), 2u);
+    EXPECT_EQ(calls("getObjectList"), fetches + 1);
+}
+
+// One frame: only that frame changes, with no prefetch of the document's other frames; a range
+// narrows the frame only when both its ends are set.
+TEST_F(Placed, AFrameUpdateChangesThatFrameOnly)
+{
+    const std::vector<host::UIDRef> named = nameFrames("M200 Camera");
+    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    goxUpdateOptions options = goxUpdateOptions::everything(false);
+    options.rangeStart = 5;  // no end: the whole frame
+    EXPECT_TRUE(cmd().update(options, named[1]));
+    EXPECT_EQ(kovatest::frameShownText(named[0]), "M200 Camera");
+    EXPECT_EQ(kovatest::frameShownText(named[1]), "M200 Mark II");
+    EXPECT_EQ(alertCount(), 0u) << alertText();
+}
+
+// A failure rolls back what the update did and shows the update problem: a range that names no
+// tag, a frame reference that is no page item, and a document whose values cannot be fetched.
+TEST_F(Placed, AFailedUpdateAlertsAndRollsBack)
+{
+    const std::vector<host::UIDRef> named = nameFrames("M200 Camera");
+    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    const std::string before = dump(db);
+    struct Case {
+        const char* name;
+        std::function<bool()> update;
+    };
+    const Case cases[] = {
+        {"a range that names no tag",
+         [&] {
+             goxUpdateOptions options = goxUpdateOptions::everything(false);
+             options.rangeStart = 5000;
+             options.rangeEnd = 5007;
+             return cmd().update(options, named[0]);
+         }},
+        {"no page item", [&] { return cmd().update(goxUpdateOptions::everything(false), host::UIDRef(db, 999999)); }},
+        {"the server down",
+         [&] {
+             server->injectFault("getObjectList", "kind=fault&string=down&times=1");
+             return cmd().update(goxUpdateOptions::everything(false), host::UIDRef::gNull);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Session::current().clearAlerts();
+        EXPECT_FALSE(c.update());
+        ASSERT_GE(alertCount(), 1u);
+        EXPECT_NE(alertText(alertCount() - 1).find("kKOVAUpdateProblemKey"), std::string::npos) << alertText();
+        EXPECT_EQ(dump(db), before);
+        EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
+    }
+}
+
+// The frames that differ from the server, applied in their own sequence; a server that cannot
+// answer gives an empty map and says why.
+TEST_F(Placed, UpdateDataIsReadAndApplied)
+{
+    // The frames that show the name.
+    const auto named = [&](const IinKOVALogicDocCmd::UpdateDataMap& map) {
+        size_t n = 0;
+        for (const auto& entry : map)
+            n += kovatest::frameShownText(inKOVALogicUtils::getUIDRef(entry.first)) == "M200 Camera";
+        return n;
+    };
+    std::wstring failure = L"stale";
+    EXPECT_EQ(named(cmd().getUpdateData(false, &failure)), 0u);
+    EXPECT_TRUE(failure.empty());
+    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+
+    server->injectFault("getObjectList", "kind=fault&string=down&times=1");
+    EXPECT_TRUE(cmd().getUpdateData(false, &failure).empty());
+    EXPECT_FALSE(failure.empty());
+
+    IinKOVALogicDocCmd::UpdateDataMap changed = cmd().getUpdateData(false, &failure);
+    EXPECT_EQ(named(changed), 2u);
+    EXPECT_TRUE(failure.empty());
+    cmd().performUpdates(changed);
+    EXPECT_EQ(nameFrames("M200 Mark II").size(), 2u);
+    EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
+}
+
+// An update that fails half-way rolls back the ones applied before it: the last frame's range
+// names no text of its story any more.
+TEST_F(Placed, AppliedUpdatesRollBackWhenOneFails)
+{
+    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    IinKOVALogicDocCmd::UpdateDataMap changed = cmd().getUpdateData(false);
+    goxFrameUpdateData* last = nullptr;
+    for (auto& [id, data] : changed)
+        if (kovatest::frameShownText(inKOVALogicUtils::getUIDRef(id)) == "M200 Camera")
+            last = &data;
+    ASSERT_NE(last, nullptr);
+    for (auto& [object, ranges] : last->updates)
+        for (goxFrameUpdateData::UpdateData& range : ranges) {
+            range.start = 5000;
+            range.end = 5007;
+        }
+    const std::string before = dump(db);
+    cmd().performUpdates(changed);
+    EXPECT_EQ(dump(db), before);
+    EXPECT_EQ(nameFrames("M200 Camera").size(), 2u);
+    EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
+}
+
+// A good save with closing closes the document and its file goes once the scheduled commands
+// ran; a refused save leaves the document open and answers false.
+TEST_F(Placed, AGoodSaveClosesTheDocumentAndItsFileGoesAfterwards)
+{
+    std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+    std::wstring path = goxKOVAUtils::getDocumentsFolder();
+    if (path.back() != L'/')
+        path += L'/';
+    path += L"Camera page.indd";
+    ASSERT_TRUE(inKOVADocumentHelper(db->GetRootRef()).saveDocumentAs(path, false));
+    const std::string file = goxKOVAStringUtils::toUTF8(path);
+    const goxKOVAObjectRef section(L"SEC1", L"PublicationSection");
+    const goxContextID context(L"1");
+
+    server->injectFault("documentWrite", "kind=fault&string=refused&times=1");
+    EXPECT_FALSE(cmd().saveToKOVADB(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, section, context, true, {}));
+    EXPECT_TRUE(host::Session::current().isOpen(db));
+    EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
+
+    EXPECT_TRUE(cmd().saveToKOVADB(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, section, context, true, {}));
+    EXPECT_FALSE(host::Session::current().isOpen(db));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    host::CmdUtils::ProcessScheduledCmds();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(calls("documentWrite"), 2);
 }
 
 }  // namespace inKOVALogicDocCmdTest
