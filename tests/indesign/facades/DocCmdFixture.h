@@ -126,4 +126,32 @@ protected:
     }
 };
 
+// P110 placed twice through D10 (two name frames), and the frames that show its name.
+class Placed : public DocCmdTest {
+protected:
+    void SetUp() override
+    {
+        DocCmdTest::SetUp();
+        startAndLogin();
+        db = catalogue();
+        ASSERT_NE(db, nullptr);
+        goxPlaceData placeData = request({L"P110", L"P110"});
+        ASSERT_TRUE(facade(db).place(placeData));
+        ASSERT_EQ(nameFrames("M200 Camera").size(), 2u);
+        server->reset();
+        host::Session::current().clearAlerts();
+    }
+    std::vector<host::UIDRef> nameFrames(const std::string& name) const
+    {
+        std::vector<host::UIDRef> out;
+        for (const host::UIDRef& frame : frames(db))
+            if (kovatest::frameShownText(frame) == name)
+                out.push_back(frame);
+        return out;
+    }
+    IinKOVALogicDocCmd& cmd() const { return facade(db); }
+
+    host::Database* db = nullptr;
+};
+
 }  // namespace facadetest

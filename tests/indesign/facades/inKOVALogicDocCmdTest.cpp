@@ -21,6 +21,7 @@
 namespace inKOVALogicDocCmdTest {
 
 using facadetest::DocCmdTest;
+using facadetest::Placed;
 
 constexpr const char* kPlaceKey = "0xa7a00kinKOVALogicStringKeyDragDropCommand";
 
@@ -171,34 +172,6 @@ TEST_F(DocCmd, APlaceThatDoesNotMoveOnStopsPlacing)
 }  // namespace inKOVALogicDocCmdTest
 
 namespace inKOVALogicDocCmdTest {
-
-// P110 placed twice through D10 (two name frames), and the frames that show its name.
-class Placed : public DocCmd {
-protected:
-    void SetUp() override
-    {
-        DocCmd::SetUp();
-        startAndLogin();
-        db = catalogue();
-        ASSERT_NE(db, nullptr);
-        goxPlaceData placeData = request({L"P110", L"P110"});
-        ASSERT_TRUE(facade(db).place(placeData));
-        ASSERT_EQ(nameFrames("M200 Camera").size(), 2u);
-        server->reset();
-        host::Session::current().clearAlerts();
-    }
-    std::vector<host::UIDRef> nameFrames(const std::string& name) const
-    {
-        std::vector<host::UIDRef> out;
-        for (const host::UIDRef& frame : frames(db))
-            if (kovatest::frameShownText(frame) == name)
-                out.push_back(frame);
-        return out;
-    }
-    IinKOVALogicDocCmd& cmd() const { return facade(db); }
-
-    host::Database* db = nullptr;
-};
 
 // The whole document: one prefetch for every frame, the new value shown; the prefetch cache is
 // emptied first, so values fetched before the change do not come back.
