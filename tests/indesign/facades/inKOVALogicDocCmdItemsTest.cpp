@@ -17,6 +17,7 @@
 #include "inKOVALogicDocCmd.h"
 #include "inKOVALogicUtils.h"
 #include "support/CachedLog.h"
+#include "support/LogicEventDoubles.h"
 
 namespace inKOVALogicDocCmdItemsTest {
 
@@ -53,6 +54,32 @@ TEST_F(Placed, FailedGenericCallsLeaveTheDocumentAsItWas)
     EXPECT_FALSE(cmd().relinkDocument({{L"V-100", L"V-200"}}, {}));
     EXPECT_EQ(dump(db), before);
     EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
+}
+
+// A replacement that fails after the old placements went out (the new values cannot be fetched)
+// brings them back; an unplacement that works takes the frames out.
+TEST_F(Placed, AFailedReplacementRollsBackItsUnplacement)
+{
+    const std::string before = dump(db);
+    goxVersionDetail version;
+    version.versionID = L"V-100";
+    version.contextID = goxContextID(L"1");
+    version.workspaceID = goxWorkspaceID(L"Main");
+    bool unplaced = false;
+    kovatest::EventObserverDouble events;
+    events.action = [&](goxKOVALogicEvent& hub) {
+        if (hub.getEventName(hub.getEvent()) != L"beforeMount")
+            return;
+        unplaced = frames(db).empty();
+        server->injectFault("getObjectList", "kind=fault&string=down&times=1");
+    };
+    cmd().changePlacedItem({goxKOVAObjectRef(L"P110", L"Product")}, L"D10", version, false, false);
+    EXPECT_TRUE(unplaced);
+    EXPECT_EQ(dump(db), before);
+    EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
+
+    cmd().unplaceItem({goxKOVAObjectRef(L"P110", L"Product")}, false);
+    EXPECT_TRUE(frames(db).empty());
 }
 
 // A relink moves the frames to the new version and answers the generic call's result.
