@@ -19,6 +19,7 @@
 #include "BenchMedian.h"
 #include "HostLayerBench.h"
 #include "IinKOVALogicDocCmd.h"
+#include "NameTemplateBench.h"
 #include "SampleServerBench.h"
 #include "goxDocument.h"
 #include "goxModularPlaceHandler.h"
@@ -45,31 +46,6 @@ double threadSeconds()
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-host::UID layerOf(host::Database& db, int32_t spread)
-{
-    const host::UID root = db.GetRootUID();
-    const host::Spread* s = db.query<host::Spread>(db.query<host::SpreadList>(root)->GetNthSpreadUID(spread));
-    return s->QueryLayer(db.query<host::LayerList>(root)->FindByName(u"Layer 1"))->GetUID();
-}
-
-// A template page of frames 20 points tall, 4 apart, each showing the object's name.
-host::Database* makeTemplate()
-{
-    host::Database* db = host::Session::current().newDocument();
-    inKOVADocumentHelper helper(db->GetRootRef());
-    helper.setPageHeight(goxLocation(), 72 + kTemplateFrames * 24.0);
-    const host::UID layer = layerOf(*db, 0);
-    for (int i = 0; i < kTemplateFrames; ++i) {
-        const double top = 36 + i * 24.0;
-        const host::UID frame = host::TextFrames::CreateTextFrame(host::UIDRef(db, layer), {36, top, 200, top + 20}, 1);
-        const host::UID story = host::TextFrames::storyOf(*db, frame);
-        auto insert = db->query<host::TextModelCmds>(story)->InsertCmd(host::UIDRef(db, story), 0,
-                                                                         u"<KOVAREF A=\"attr.name\"/>");
-        host::CmdUtils::ProcessCommand(insert.get());
-    }
-    return db;
 }
 
 // A document of at least `frames` placed frames: the template mounted once per product, one
@@ -138,7 +114,7 @@ void FacadeUpdateN_2N(benchmark::State& state)
         state.SkipWithError("no sample server");
         return;
     }
-    host::Database* templ = makeTemplate();
+    host::Database* templ = kovabench::makeNameTemplate(kTemplateFrames);
     host::Database* docs[2] = {placedDocument(templ, 2000, 50), placedDocument(templ, 4000, 50)};
     goxUpdateOptions options = goxUpdateOptions::everything(false);
     options.displayUpdateCount = false;
@@ -194,7 +170,7 @@ host::Database* framesDocument(int spreads)
     more->query<host::NewSpreadCmdData>()->Set(db->GetRootRef(), spreads - 1, -1, 0, 1, 0, 0, 0, host::kPMPageSizeNeighbor);
     host::CmdUtils::ProcessCommand(more.get());
     for (int32_t s = 0; s < spreads; ++s) {
-        const host::UID layer = layerOf(*db, s);
+        const host::UID layer = kovabench::layerOf(*db, s);
         for (int i = 0; i < 10; ++i) {
             auto command = host::CmdUtils::CreateCommand(host::kNewPageItemCmdBoss);
             command->query<host::NewPageItemCmdData>()->Set(host::kSplineItemBoss, host::UIDRef(db, layer),

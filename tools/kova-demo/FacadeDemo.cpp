@@ -9,12 +9,12 @@
 #include "goxDBInterface.h"
 #include "goxDocument.h"
 #include "goxKOVAStringUtils.h"
-#include "goxObjectWriteInterface.h"
 #include "goxPageItemFilter.h"
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "support/FrameShownText.h"
+#include "support/ProductName.h"
 
 namespace FacadeDemo {
 
@@ -41,18 +41,6 @@ void printTexts(const char* heading, const std::vector<std::string>& texts)
         std::printf("    | %s\n", text.size() > 90 ? (text.substr(0, 87) + "...").c_str() : text.c_str());
 }
 
-// Writes the product's name (its object name and "attr.name") to the server.
-bool writeName(const std::wstring& product, const std::wstring& name)
-{
-    goxObjectWriteDetail request;
-    request.contextID = goxContextID(L"1");
-    request.workspaceID = goxDBInterface::getMainWorkspaceID();
-    request.objectRef = goxKOVAObjectRef(product, L"Product");
-    request.name = name;
-    request.attributes = {goxObjectWriteDetail::Attrib(goxAttribID(L"attr.name", 0, goxTransformation::ID()), {name})};
-    return goxDBInterface::it()->isOK(goxObjectWriteInterface::writeObject(request));
-}
-
 }  // namespace FacadeDemo
 
 bool facadeDemo(const std::string& modularCatalogue, const std::string& outDir)
@@ -75,7 +63,7 @@ bool facadeDemo(const std::string& modularCatalogue, const std::string& outDir)
         const std::vector<std::string> before = FacadeDemo::frameTexts(db);
         FacadeDemo::printTexts("the frames' text", before);
 
-        const bool written = FacadeDemo::writeName(L"P110", L"M200 Mark II");
+        const bool written = kovatest::writeProductName(L"P110", L"M200 Mark II");
         std::printf("  P110's name written on the server as \"M200 Mark II\": %s\n", written ? "written" : "refused");
         goxUpdateOptions options = goxUpdateOptions::everything(false);
         options.displayUpdateCount = false;
@@ -84,7 +72,7 @@ bool facadeDemo(const std::string& modularCatalogue, const std::string& outDir)
         const std::vector<std::string> after = FacadeDemo::frameTexts(db);
         FacadeDemo::printTexts("the frames' text after the update", after);
         const bool drawn = drawSpreads(*db, {0}, outDir, "facade-spread");
-        const bool restored = FacadeDemo::writeName(L"P110", L"M200 Camera");
+        const bool restored = kovatest::writeProductName(L"P110", L"M200 Camera");
         bool renamed = false;
         for (const std::string& text : after)
             renamed = renamed || text == "M200 Mark II";

@@ -11,7 +11,6 @@
 #include "goxDBInterface.h"
 #include "goxDumpDocumentHandler.h"
 #include "goxKOVAStringUtils.h"
-#include "goxObjectWriteInterface.h"
 #include "goxPageFactory.h"
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
@@ -22,6 +21,7 @@
 #include "inKOVAPageItemHelper.h"
 #include "support/FrameShownText.h"
 #include "support/HostPlacing.h"
+#include "support/ProductName.h"
 
 namespace facadetest {
 
@@ -112,17 +112,6 @@ protected:
             return 0;
         const auto found = category->second.find(goxKOVAStringUtils::fromUTF8(name.GetPlatformString(-1)));
         return found == category->second.end() ? 0 : found->second.count;
-    }
-    // Writes a new name of the product to the server.
-    static bool writeName(const std::wstring& product, const std::wstring& name)
-    {
-        goxObjectWriteDetail request;
-        request.contextID = goxContextID(L"1");
-        request.workspaceID = goxDBInterface::getMainWorkspaceID();
-        request.objectRef = goxKOVAObjectRef(product, L"Product");
-        request.name = name;
-        request.attributes = {goxObjectWriteDetail::Attrib(goxAttribID(L"attr.name", 0, goxTransformation::ID()), {name})};
-        return goxDBInterface::it()->isOK(goxObjectWriteInterface::writeObject(request));
     }
 };
 

@@ -179,7 +179,7 @@ TEST_F(Placed, AWholeDocumentUpdateShowsTheServersNewValues)
 {
     // What getUpdateData fetched stays cached for performUpdates.
     cmd().getUpdateData(false);
-    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    ASSERT_TRUE(kovatest::writeProductName(L"P110", L"M200 Mark II"));
     const int fetches = calls("getObjectList");
     const uint64_t acquired = host::Session::current().waitCursorAcquisitions();
     EXPECT_TRUE(cmd().update(goxUpdateOptions::everything(false), host::UIDRef::gNull));
@@ -193,7 +193,7 @@ TEST_F(Placed, AWholeDocumentUpdateShowsTheServersNewValues)
 TEST_F(Placed, AFrameUpdateChangesThatFrameOnly)
 {
     const std::vector<host::UIDRef> named = nameFrames("M200 Camera");
-    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    ASSERT_TRUE(kovatest::writeProductName(L"P110", L"M200 Mark II"));
     goxUpdateOptions options = goxUpdateOptions::everything(false);
     options.rangeStart = 5;  // no end: the whole frame
     EXPECT_TRUE(cmd().update(options, named[1]));
@@ -207,7 +207,7 @@ TEST_F(Placed, AFrameUpdateChangesThatFrameOnly)
 TEST_F(Placed, AFailedUpdateAlertsAndRollsBack)
 {
     const std::vector<host::UIDRef> named = nameFrames("M200 Camera");
-    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    ASSERT_TRUE(kovatest::writeProductName(L"P110", L"M200 Mark II"));
     const std::string before = dump(db);
     struct Case {
         const char* name;
@@ -253,7 +253,7 @@ TEST_F(Placed, UpdateDataIsReadAndApplied)
     std::wstring failure = L"stale";
     EXPECT_EQ(named(cmd().getUpdateData(false, &failure)), 0u);
     EXPECT_TRUE(failure.empty());
-    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    ASSERT_TRUE(kovatest::writeProductName(L"P110", L"M200 Mark II"));
 
     server->injectFault("getObjectList", "kind=fault&string=down&times=1");
     EXPECT_TRUE(cmd().getUpdateData(false, &failure).empty());
@@ -271,7 +271,7 @@ TEST_F(Placed, UpdateDataIsReadAndApplied)
 // names no text of its story any more.
 TEST_F(Placed, AppliedUpdatesRollBackWhenOneFails)
 {
-    ASSERT_TRUE(writeName(L"P110", L"M200 Mark II"));
+    ASSERT_TRUE(kovatest::writeProductName(L"P110", L"M200 Mark II"));
     IinKOVALogicDocCmd::UpdateDataMap changed = cmd().getUpdateData(false);
     goxFrameUpdateData* last = nullptr;
     for (auto& [id, data] : changed)
