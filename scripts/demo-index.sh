@@ -41,6 +41,7 @@ PICTURES=$(cat <<'TABLE'
 4|balance-before-spread-*.svg|A run of column model 3 before balancing: P100 to P105 one below the other in the first column of the three-column page 2 of a copy of the modular catalogue, their placed positions recorded.
 4|balance-removed-spread-*.svg|The same page after the first balancing attempt removed the balance area: the run is gone, its remount to start at the top of the first column under a bottom of the average filled height.
 4|xml-place-spread-*.svg|P111 (a module: its pagination run places nothing yet, the mounting is not part of this build) and P100 placed through the place action into a copy of the modular catalogue while the server's exchanges were recorded; the playback of the recording gives the same document.
+4|facade-spread-*.svg|P110 placed through D10 into a copy of the modular catalogue with the document's own command facade, then the whole document updated through the facade after P110's name was changed on the server: the name frame reads "M200 Mark II".
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
 5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).
