@@ -16,7 +16,30 @@ uint64_t nextDatabaseIdentity()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+// A log longer than this restarts: a cache then reads the document again once.
+constexpr size_t kLayoutChangesLimit = 1u << 20;
+
 } // namespace
+
+void Database::layoutChanged(UID uid, InterfaceID iid)
+{
+    if (iid == IID_IGEOMETRY || iid == IID_IHIERARCHY)
+        layoutChanged(uid);
+}
+
+void Database::layoutChanged(UID uid)
+{
+    if (fLayoutChanges.size() >= kLayoutChangesLimit)
+        restartLayoutChanges();
+    else
+        fLayoutChanges.push_back(uid);
+}
+
+void Database::restartLayoutChanges()
+{
+    fLayoutChanges.clear();
+    ++fLayoutChangesSerial;
+}
 
 Database::Database(const ClassRegistry& registry, Journal& journal)
     : fRegistry(registry), fJournal(journal), fIdentity(nextDatabaseIdentity())
@@ -135,6 +158,7 @@ UID Database::createObject(ClassID classID)
     fObjects.put(uid, std::move(object));
     ++fLiveCount;
     ++fChangeCount;
+    layoutChanged(uid);
     fJournal.recordCreate(*this, uid);
     return uid;
 }
@@ -146,6 +170,7 @@ bool Database::deleteObject(UID uid)
     std::unique_ptr<StoredObject> object = fObjects.take(uid);
     --fLiveCount;
     ++fChangeCount;
+    layoutChanged(uid);
     fJournal.recordDelete(*this, uid, std::move(object));
     return true;
 }
@@ -190,6 +215,7 @@ Component* Database::change(UID uid, InterfaceID iid)
     }
     ++fChangeCount;
     ++fChangesByInterface[iid];
+    layoutChanged(uid, iid);
     return slot->component.get();
 }
 
@@ -223,6 +249,7 @@ void Database::restoreComponent(UID uid, InterfaceID iid, std::unique_ptr<Compon
         slot->savedEpoch = 0;
         ++fChangeCount;
         ++fChangesByInterface[iid];
+        layoutChanged(uid, iid);
     }
 }
 
@@ -231,6 +258,7 @@ void Database::removeObject(UID uid)
     if (fObjects.take(uid)) {
         --fLiveCount;
         ++fChangeCount;
+        layoutChanged(uid);
     }
 }
 
@@ -243,6 +271,7 @@ void Database::restoreObject(UID uid, std::unique_ptr<StoredObject> object)
         fObjects.put(uid, std::move(object));
         ++fLiveCount;
         ++fChangeCount;
+        layoutChanged(uid);
     }
 }
 
@@ -253,6 +282,7 @@ bool Database::loadObject(UID uid, std::unique_ptr<StoredObject> object)
     if (uid >= fNextUID)
         fNextUID = uid + 1;
     ++fLiveCount;
+    restartLayoutChanges();
     return true;
 }
 
@@ -266,11 +296,14 @@ Component* Database::setupComponent(UID uid, InterfaceID iid)
 {
     StoredObject* object = live(uid);
     ComponentSlot* slot = object ? object->find(iid) : nullptr;
+    if (slot)
+        restartLayoutChanges();
     return slot ? slot->component.get() : nullptr;
 }
 
 void Database::addComponents(ClassID classID, const std::vector<InterfaceID>& interfaces)
 {
+    restartLayoutChanges();
     for (UID uid : liveUIDs()) {
         StoredObject* object = live(uid);
         if (object->classID != classID)
@@ -289,6 +322,7 @@ void Database::hideComponent(UID uid, InterfaceID iid, bool hidden)
         fHidden.insert({uid, iid});
     else
         fHidden.erase({uid, iid});
+    layoutChanged(uid, iid);
 }
 
 void Database::setNextUID(UID next)

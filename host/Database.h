@@ -118,10 +118,28 @@ public:
     // may be given the address of a closed one, never its identity. Starts at 1.
     uint64_t identity() const { return fIdentity; }
 
+    // The objects whose geometry or place in the tree changed, or that were made, deleted or
+    // brought back (undo included), in the order of the changes since the log last restarted; a
+    // cache of the layout follows it instead of reading the whole document again. The log restarts
+    // (and its serial changes) when it grows long or objects are set up outside the journal
+    // (building or loading a document): a cache that sees another serial starts afresh.
+    const std::vector<UID>& layoutChanges() const { return fLayoutChanges; }
+    uint64_t layoutChangesSerial() const { return fLayoutChangesSerial; }
+    // A cache that the layout keeps for this document, dropped with it (see Spread::GetItemsOnPage).
+    struct LayoutCache {
+        virtual ~LayoutCache() = default;
+    };
+    LayoutCache* layoutCache() const { return fLayoutCache.get(); }
+    void setLayoutCache(std::unique_ptr<LayoutCache> cache) const { fLayoutCache = std::move(cache); }
+
     // Fault injection for tests: a hidden component answers null to query and modify, as if the
     // object lacked it. The component itself is kept and saved.
     void hideComponent(UID uid, InterfaceID iid, bool hidden = true);
-    void clearHiddenComponents() { fHidden.clear(); }
+    void clearHiddenComponents()
+    {
+        fHidden.clear();
+        restartLayoutChanges();
+    }
 
 private:
     friend class Journal;
@@ -165,6 +183,12 @@ private:
     bool fChangedByLoading = false;
     bool fTemplate = false;
     std::set<std::pair<UID, InterfaceID>> fHidden;
+    std::vector<UID> fLayoutChanges;
+    uint64_t fLayoutChangesSerial = 0;
+    mutable std::unique_ptr<LayoutCache> fLayoutCache;
+    void layoutChanged(UID uid, InterfaceID iid);
+    void layoutChanged(UID uid);
+    void restartLayoutChanges();
     std::unordered_map<UID, std::unique_ptr<StoredObject>> fTransient;
     UID fNextTransientUID = kFirstTransientUID;
     // A live or transient object.

@@ -1,6 +1,11 @@
 #include "host/LayoutModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/Database.h"
 #include "host/LayoutEngine.h"
@@ -37,6 +42,147 @@ bool meets(const PMRect& a, const PMRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+
+// Where the top-level items of the document's spreads lie: the pasteboard bounds of every object
+// whose parent is a spread layer, found by their left edges. It follows the database's log of
+// layout changes, so a page's items are found among the few whose bounds meet it, and a change
+// costs the changed objects only. A spread or spread layer that moves makes it read every spread
+// again.
+class ItemBoundsIndex : public Database::LayoutCache {
+public:
+    // The document's index, brought up to its changes.
+    static const ItemBoundsIndex& of(const Database& db)
+    {
+        auto* index = dynamic_cast<ItemBoundsIndex*>(db.layoutCache());
+        if (!index) {
+            auto made = std::make_unique<ItemBoundsIndex>();
+            index = made.get();
+            db.setLayoutCache(std::move(made));
+        }
+        index->update(db);
+        return *index;
+    }
+
+    // Calls f with each indexed object whose bounds meet the rectangle, in no particular order.
+    template <class F>
+    void forEachMeeting(const PMRect& rect, F f) const
+    {
+        const auto end = fByLeft.lower_bound(rect.right);
+        for (auto it = fByLeft.lower_bound(rect.left - fWidest); it != end; ++it)
+            if (meets(fBounds.at(it->second), rect))
+                f(it->second);
+    }
+
+private:
+    void update(const Database& db)
+    {
+        const std::vector<UID>& log = db.layoutChanges();
+        if (fSerial != db.layoutChangesSerial() || fRead > log.size()) {
+            rebuild(db);
+            return;
+        }
+        for (; fRead < log.size(); ++fRead) {
+            const UID uid = log[fRead];
+            const ClassID cls = db.GetClass(uid);
+            const bool container = uid == db.GetRootUID() || cls == kSpreadBoss || cls == kMasterSpreadBoss ||
+                                   cls == kSpreadLayerBoss || fContainers.count(uid);
+            if (!container)
+                refresh(db, uid);
+            else if (containerMoved(db, uid)) {
+                rebuild(db);
+                return;
+            }
+        }
+    }
+
+    void rebuild(const Database& db)
+    {
+        fSerial = db.layoutChangesSerial();
+        fRead = db.layoutChanges().size();
+        fBounds.clear();
+        fByLeft.clear();
+        fContainers.clear();
+        fWidest = 0;
+        const UID root = db.GetRootUID();
+        std::vector<UID> spreads;
+        if (const SpreadList* list = db.query<SpreadList>(root))
+            spreads = list->spreads;
+        if (const MasterSpreadList* masters = db.query<MasterSpreadList>(root))
+            spreads.insert(spreads.end(), masters->masters.begin(), masters->masters.end());
+        for (UID spread : spreads) {
+            containerMoved(db, spread);
+            const Hierarchy* h = db.query<Hierarchy>(spread);
+            for (UID layer : h ? h->children : std::vector<UID>()) {
+                const Hierarchy* layerHier = db.query<Hierarchy>(layer);
+                for (UID item : layerHier ? layerHier->children : std::vector<UID>())
+                    refresh(db, item);
+            }
+        }
+    }
+
+    // Takes a spread, a spread layer or the root into account: true when it (or a layer of the
+    // spread) moved on the pasteboard since it was last seen, which moves its items.
+    bool containerMoved(const Database& db, UID uid)
+    {
+        if (uid == db.GetRootUID())
+            return true;
+        bool moved = false;
+        auto check = [&](UID container) {
+            if (!db.IsValidUID(container)) {
+                fContainers.erase(container);
+                return;
+            }
+            const PMMatrix now = TransformUtils::InnerToPasteboardMatrix(UIDRef(const_cast<Database*>(&db), container));
+            auto [it, added] = fContainers.emplace(container, now);
+            if (!added && it->second != now) {
+                moved = true;
+                it->second = now;
+            }
+        };
+        check(uid);
+        const ClassID cls = db.GetClass(uid);
+        if (cls == kSpreadBoss || cls == kMasterSpreadBoss) {
+            const Hierarchy* h = db.query<Hierarchy>(uid);
+            for (UID layer : h ? h->children : std::vector<UID>())
+                check(layer);
+        }
+        return moved;
+    }
+
+    // Reads an object again: indexed when it is a spread layer's child (pages aside).
+    void refresh(const Database& db, UID uid)
+    {
+        if (auto it = fBounds.find(uid); it != fBounds.end()) {
+            auto [from, to] = fByLeft.equal_range(it->second.left);
+            for (; from != to; ++from)
+                if (from->second == uid) {
+                    fByLeft.erase(from);
+                    break;
+                }
+            fBounds.erase(it);
+        }
+        const Hierarchy* h = db.query<Hierarchy>(uid);
+        if (!h || db.GetClass(uid) == kPageBoss || db.GetClass(h->parent) != kSpreadLayerBoss)
+            return;
+        const PMRect bounds = LayoutEngine::pasteboardBounds(db, uid);
+        // Bounds that are not numbers meet nothing.
+        if (std::isnan(bounds.left) || std::isnan(bounds.right) || std::isnan(bounds.top) || std::isnan(bounds.bottom))
+            return;
+        fBounds.emplace(uid, bounds);
+        fByLeft.emplace(bounds.left, uid);
+        fWidest = std::max(fWidest, bounds.right - bounds.left);
+    }
+
+    uint64_t fSerial = ~uint64_t{0};
+    size_t fRead = 0;
+    std::unordered_map<UID, PMRect> fBounds;
+    std::multimap<double, UID> fByLeft;
+    // No indexed object is wider: the objects meeting a rectangle have their left edges less than
+    // this much left of it.
+    double fWidest = 0;
+    // Spreads and spread layers, with their inner-to-pasteboard transforms when last seen.
+    std::unordered_map<UID, PMMatrix> fContainers;
+};
 
 } // namespace
 
@@ -259,6 +405,27 @@ void Spread::GetItemsOnPage(int32_t pageIndex, UIDList* items, bool includePage,
     if (includePage)
         items->Append(page);
     const PMRect pageBounds = LayoutEngine::pasteboardBounds(*db, page);
+    if (!includePasteboard) {
+        // The items meeting the page come from the index; their order is the spread's: layers in
+        // order, children in stacking order.
+        std::unordered_set<UID> meeting;
+        ItemBoundsIndex::of(*db).forEachMeeting(pageBounds, [&](UID item) { meeting.insert(item); });
+        const Hierarchy* h = meeting.empty() ? nullptr : db->query<Hierarchy>(GetUID());
+        for (size_t layer = 1; h && layer < h->children.size(); ++layer) {
+            const Hierarchy* spreadLayer = db->query<Hierarchy>(h->children[layer]);
+            for (UID item : spreadLayer ? spreadLayer->children : std::vector<UID>()) {
+                if (!meeting.count(item))
+                    continue;
+                const Hierarchy* itemHier = db->query<Hierarchy>(item);
+                if (!itemHier)
+                    continue;
+                items->Append(item);
+                if (!topLevelOnly)
+                    itemHier->GetDescendents(items, IID_IGEOMETRY);
+            }
+        }
+        return;
+    }
     std::vector<PMRect> allPages;
     if (includePasteboard)
         for (int32_t i = 0; i < GetNumPages(); ++i)
