@@ -262,10 +262,18 @@ UID LayoutEngine::owningPage(const Database& db, UID item)
     if (!spread || spreadUID == item)
         return kInvalidUID;
     const PMRect bounds = pasteboardBounds(db, item);
+    // Only the pages meeting the item share area with it; taken in the spread's order, so that the
+    // first of equal areas wins.
+    std::vector<std::pair<int32_t, UID>> meeting;
+    for (UID page : objectsMeeting(db, bounds, true)) {
+        const int32_t index = spread->GetPageIndex(page);
+        if (index >= 0)
+            meeting.emplace_back(index, page);
+    }
+    std::sort(meeting.begin(), meeting.end());
     UID best = kInvalidUID;
     double bestArea = 0;
-    for (int32_t i = 0; i < spread->GetNumPages(); ++i) {
-        const UID page = spread->GetNthPageUID(i);
+    for (const auto& [index, page] : meeting) {
         const double a = area(bounds, pasteboardBounds(db, page));
         if (a > bestArea) {
             bestArea = a;

@@ -43,11 +43,11 @@ bool meets(const PMRect& a, const PMRect& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Where the top-level items of the document's spreads lie: the pasteboard bounds of every object
-// whose parent is a spread layer, found by their left edges. It follows the database's log of
-// layout changes, so a page's items are found among the few whose bounds meet it, and a change
-// costs the changed objects only. A spread or spread layer that moves makes it read every spread
-// again.
+// Where the pages and the top-level items of the document's spreads lie: the pasteboard bounds of
+// every object whose parent is a spread layer, found by their left edges. It follows the
+// database's log of layout changes, so a page's items (or an item's pages) are found among the
+// few whose bounds meet it, and a change costs the changed objects only. A spread or spread layer
+// that moves makes it read every spread again.
 class ItemBoundsIndex : public Database::LayoutCache {
 public:
     // The document's index, brought up to its changes.
@@ -63,12 +63,16 @@ public:
         return *index;
     }
 
-    // Calls f with each indexed object whose bounds meet the rectangle, in no particular order.
+    // Calls f with each indexed page (or item, pages aside) whose bounds meet the rectangle, in no
+    // particular order.
     template <class F>
-    void forEachMeeting(const PMRect& rect, F f) const
+    void forEachMeeting(const PMRect& rect, bool pages, F f) const
     {
-        const auto end = fByLeft.lower_bound(rect.right);
-        for (auto it = fByLeft.lower_bound(rect.left - fWidest); it != end; ++it)
+        if (std::isnan(rect.left) || std::isnan(rect.right))
+            return;
+        const std::multimap<double, UID>& byLeft = fByLeft[pages ? 1 : 0];
+        const auto end = byLeft.lower_bound(rect.right);
+        for (auto it = byLeft.lower_bound(rect.left - fWidest[pages ? 1 : 0]); it != end; ++it)
             if (meets(fBounds.at(it->second), rect))
                 f(it->second);
     }
@@ -100,9 +104,11 @@ private:
         fSerial = db.layoutChangesSerial();
         fRead = db.layoutChanges().size();
         fBounds.clear();
-        fByLeft.clear();
+        for (int kind = 0; kind < 2; ++kind) {
+            fByLeft[kind].clear();
+            fWidest[kind] = 0;
+        }
         fContainers.clear();
-        fWidest = 0;
         const UID root = db.GetRootUID();
         std::vector<UID> spreads;
         if (const SpreadList* list = db.query<SpreadList>(root))
@@ -149,42 +155,53 @@ private:
         return moved;
     }
 
-    // Reads an object again: indexed when it is a spread layer's child (pages aside).
+    // Reads an object again: indexed when it is a spread layer's child.
     void refresh(const Database& db, UID uid)
     {
         if (auto it = fBounds.find(uid); it != fBounds.end()) {
-            auto [from, to] = fByLeft.equal_range(it->second.left);
-            for (; from != to; ++from)
-                if (from->second == uid) {
-                    fByLeft.erase(from);
-                    break;
-                }
+            for (std::multimap<double, UID>& byLeft : fByLeft) {
+                auto [from, to] = byLeft.equal_range(it->second.left);
+                for (; from != to; ++from)
+                    if (from->second == uid) {
+                        byLeft.erase(from);
+                        break;
+                    }
+            }
             fBounds.erase(it);
         }
         const Hierarchy* h = db.query<Hierarchy>(uid);
-        if (!h || db.GetClass(uid) == kPageBoss || db.GetClass(h->parent) != kSpreadLayerBoss)
+        if (!h || db.GetClass(h->parent) != kSpreadLayerBoss)
             return;
         const PMRect bounds = LayoutEngine::pasteboardBounds(db, uid);
         // Bounds that are not numbers meet nothing.
         if (std::isnan(bounds.left) || std::isnan(bounds.right) || std::isnan(bounds.top) || std::isnan(bounds.bottom))
             return;
+        const int kind = db.GetClass(uid) == kPageBoss ? 1 : 0;
         fBounds.emplace(uid, bounds);
-        fByLeft.emplace(bounds.left, uid);
-        fWidest = std::max(fWidest, bounds.right - bounds.left);
+        fByLeft[kind].emplace(bounds.left, uid);
+        fWidest[kind] = std::max(fWidest[kind], bounds.right - bounds.left);
     }
 
     uint64_t fSerial = ~uint64_t{0};
     size_t fRead = 0;
     std::unordered_map<UID, PMRect> fBounds;
-    std::multimap<double, UID> fByLeft;
-    // No indexed object is wider: the objects meeting a rectangle have their left edges less than
+    // Items, then pages, by their left edges.
+    std::multimap<double, UID> fByLeft[2];
+    // No indexed item (page) is wider: those meeting a rectangle have their left edges less than
     // this much left of it.
-    double fWidest = 0;
+    double fWidest[2] = {0, 0};
     // Spreads and spread layers, with their inner-to-pasteboard transforms when last seen.
     std::unordered_map<UID, PMMatrix> fContainers;
 };
 
 } // namespace
+
+std::vector<UID> LayoutEngine::objectsMeeting(const Database& db, const PMRect& rect, bool pages)
+{
+    std::vector<UID> found;
+    ItemBoundsIndex::of(db).forEachMeeting(rect, pages, [&](UID uid) { found.push_back(uid); });
+    return found;
+}
 
 // ---- SpreadList ----
 
@@ -409,7 +426,7 @@ void Spread::GetItemsOnPage(int32_t pageIndex, UIDList* items, bool includePage,
         // The items meeting the page come from the index; their order is the spread's: layers in
         // order, children in stacking order.
         std::unordered_set<UID> meeting;
-        ItemBoundsIndex::of(*db).forEachMeeting(pageBounds, [&](UID item) { meeting.insert(item); });
+        ItemBoundsIndex::of(*db).forEachMeeting(pageBounds, false, [&](UID item) { meeting.insert(item); });
         const Hierarchy* h = meeting.empty() ? nullptr : db->query<Hierarchy>(GetUID());
         for (size_t layer = 1; h && layer < h->children.size(); ++layer) {
             const Hierarchy* spreadLayer = db->query<Hierarchy>(h->children[layer]);

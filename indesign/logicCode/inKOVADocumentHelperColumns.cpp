@@ -421,22 +421,30 @@ std::unique_ptr<goxPageItemIterator> inKOVADocumentHelper::createPageItemIterato
     // page of a long spread cost as many walks as pages before it.
     host::UIDList onPage(db);
     theSpread->GetItemsOnPage(inSpread, &onPage, false, false, true);
+    // The earlier pages' bounds are read once an item sticks out of the page: pages do not
+    // overlap, so an item inside its page meets no other, and a page of a long spread does not
+    // cost a look at every page before it.
     std::vector<host::PMRect> earlierPages;
-    for (int32_t i = 0; i < inSpread; ++i) {
-        const host::Geometry* geometry = theSpread->QueryNthPageGeometry(i);
-        host::PMRect bounds = geometry ? geometry->GetBoundingBox() : host::PMRect();
-        if (geometry)
-            inKOVACompatUtils::InnerToPasteboard(geometry->GetUIDRef(), bounds);
-        earlierPages.push_back(bounds);
-    }
+    auto readEarlierPages = [&] {
+        for (int32_t i = static_cast<int32_t>(earlierPages.size()); i < inSpread; ++i) {
+            const host::Geometry* geometry = theSpread->QueryNthPageGeometry(i);
+            host::PMRect bounds = geometry ? geometry->GetBoundingBox() : host::PMRect();
+            if (geometry)
+                inKOVACompatUtils::InnerToPasteboard(geometry->GetUIDRef(), bounds);
+            earlierPages.push_back(bounds);
+        }
+    };
     std::vector<std::pair<int32_t, host::UID>> ordered;
     std::set<host::UID> listed;
     for (size_t i = 0; i < onPage.size(); ++i) {
         if (!listed.insert(onPage[i]).second)
             continue;
         int32_t first = inSpread;
-        if (!earlierPages.empty()) {
-            const host::PMRect bounds = inKOVAPageItemHelper::getLocation(onPage.GetRef(i));
+        const host::PMRect bounds = inSpread > 0 ? inKOVAPageItemHelper::getLocation(onPage.GetRef(i)) : host::PMRect();
+        const bool inside = bounds.left >= pageBounds.left && bounds.right <= pageBounds.right &&
+                            bounds.top >= pageBounds.top && bounds.bottom <= pageBounds.bottom;
+        if (inSpread > 0 && !inside) {
+            readEarlierPages();
             for (int32_t p = 0; p < inSpread; ++p) {
                 const host::PMRect& other = earlierPages[static_cast<size_t>(p)];
                 if (bounds.left < other.right && other.left < bounds.right && bounds.top < other.bottom &&
