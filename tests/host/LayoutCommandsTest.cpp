@@ -494,6 +494,132 @@ TEST_F(LayoutTest, CopiesAcrossDocumentsMapSwatchesAndKeepStackingOrder)
     EXPECT_TRUE(LayoutEngine::checkStructure(*target, error)) << error;
 }
 
+// A spread's items on a page, and an item's owning page, are found from an index that follows
+// the document's changes: after each step they are what a look at every item and page gives.
+TEST_F(LayoutTest, ItemsOnAPageFollowMovesResizesNewFramesAndPageChanges)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    // By definition: the top-level items of the spread's layers (pages layer aside) whose bounds
+    // meet the page's, in layer and stacking order; the owner is the first page of largest overlap.
+    auto meetingPage = [&](UID spreadUID, int32_t pageIndex) {
+        const Spread* spread = db->query<Spread>(spreadUID);
+        const PMRect page = pasteboard(*db, spread->GetNthPageUID(pageIndex));
+        struct Collect : ItemManipulator {
+            std::vector<UID> all;
+            bool ManipulateItem(const Hierarchy* item) override
+            {
+                all.push_back(item->GetUID());
+                return true;
+            }
+        } collect;
+        spread->VisitItems(collect);
+        std::vector<UID> found;
+        for (UID item : collect.all) {
+            const PMRect b = pasteboard(*db, item);
+            if (b.left < page.right && page.left < b.right && b.top < page.bottom && page.top < b.bottom)
+                found.push_back(item);
+        }
+        return found;
+    };
+    auto largestOverlap = [&](UID spreadUID, UID item) {
+        const Spread* spread = db->query<Spread>(spreadUID);
+        const PMRect b = pasteboard(*db, item);
+        UID best = kInvalidUID;
+        double bestArea = 0;
+        for (int32_t i = 0; i < spread->GetNumPages(); ++i) {
+            const PMRect p = pasteboard(*db, spread->GetNthPageUID(i));
+            const double w = std::min(b.right, p.right) - std::max(b.left, p.left);
+            const double h = std::min(b.bottom, p.bottom) - std::max(b.top, p.top);
+            if (w > 0 && h > 0 && w * h > bestArea) {
+                bestArea = w * h;
+                best = spread->GetNthPageUID(i);
+            }
+        }
+        return best;
+    };
+    auto onPage = [&](UID spreadUID, int32_t pageIndex) {
+        UIDList items(db);
+        db->query<Spread>(spreadUID)->GetItemsOnPage(pageIndex, &items, false, false, true);
+        return items.uids();
+    };
+    auto checkAll = [&] {
+        for (UID spreadUID : spreads(*db).spreads) {
+            const Spread* spread = db->query<Spread>(spreadUID);
+            for (int32_t i = 0; i < spread->GetNumPages(); ++i) {
+                SCOPED_TRACE(testing::Message() << "spread " << spreadUID << " page " << i);
+                EXPECT_EQ(onPage(spreadUID, i), meetingPage(spreadUID, i));
+                UIDList withPage(db);
+                spread->GetItemsOnPage(i, &withPage, true, false, false);
+                ASSERT_FALSE(withPage.uids().empty());
+                EXPECT_EQ(withPage.uids().front(), spread->GetNthPageUID(i));
+                for (UID item : meetingPage(spreadUID, i))
+                    EXPECT_EQ(LayoutEngine::owningPage(*db, item), largestOverlap(spreadUID, item)) << item;
+            }
+        }
+    };
+    auto run = [&](const Make& make) {
+        auto c = make(*db);
+        ASSERT_EQ(process(c.get()), kSuccess) << HostText::toUTF8(takeError());
+    };
+    const double width = pasteboard(*db, cat::kPage2).Width();
+    UID made = kInvalidUID;
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        std::function<void()> expect;
+    };
+    const std::vector<Step> steps{
+        {"as opened", [] {},
+         [&] {
+             EXPECT_EQ(onPage(cat::kSpread2, 0), (std::vector<UID>{cat::kGroup}));
+             EXPECT_EQ(onPage(cat::kSpread2, 1), (std::vector<UID>{cat::kButton}));
+         }},
+        {"an item moves onto the page before", [&] { run(transform({cat::kButton}, 0, {}, PMMatrix{1, 0, 0, 1, -width, 0})); },
+         [&] {
+             // Layer order: the button is on the first layer, the group on Products.
+             EXPECT_EQ(onPage(cat::kSpread2, 0), (std::vector<UID>{cat::kButton, cat::kGroup}));
+             EXPECT_EQ(onPage(cat::kSpread2, 1), std::vector<UID>{});
+             EXPECT_EQ(LayoutEngine::owningPage(*db, cat::kButton), cat::kPage1);
+         }},
+        {"a new frame across both pages",
+         [&] {
+             made = makeFrame(*db, cat::kSpread2Layer1, {width - 50, 100, width + 150, 200});
+             ASSERT_NE(made, kInvalidUID);
+         },
+         [&] {
+             EXPECT_EQ(onPage(cat::kSpread2, 1), std::vector<UID>{made});
+             EXPECT_EQ(LayoutEngine::owningPage(*db, made), cat::kPage2);
+         }},
+        {"the new frame resized onto the first page alone", [&] { run(setBounds(made, {10, 100, 60, 200})); },
+         [&] { EXPECT_EQ(onPage(cat::kSpread2, 1), std::vector<UID>{}); }},
+        {"two pages inserted before the spread's first page", [&] { run(newPage(cat::kSpread2, 2, 0)); },
+         [&] {
+             EXPECT_EQ(db->query<Spread>(cat::kSpread2)->GetNumPages(), 4);
+             EXPECT_EQ(db->query<Spread>(cat::kSpread2)->GetNthPageUID(2), cat::kPage1);
+         }},
+        {"moves and a page insertion undone",
+         [&] {
+             CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+             run(transform({cat::kButton, made}, 0, {}, PMMatrix{1, 0, 0, 1, 2 * width, 0}));
+             run(newPage(cat::kSpread2, 1, 1));
+             checkAll();
+             CmdUtils::AbortCommandSequence(sequence);
+         },
+         [&] { EXPECT_EQ(db->query<Spread>(cat::kSpread2)->GetNumPages(), 4); }},
+        {"a page deleted", [&] { run(items(kDeletePageCmdBoss, {cat::kPage1})); },
+         [&] { EXPECT_EQ(db->query<Spread>(cat::kSpread2)->GetNumPages(), 3); }},
+        {"the frame deleted", [&] { run(items(kDeleteCmdBoss, {cat::kButton})); },
+         [&] { EXPECT_FALSE(db->IsValidUID(cat::kButton)); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply();
+        step.expect();
+        checkAll();
+    }
+}
+
 TEST_F(LayoutTest, UnavailableUtilitiesComponentsAndObjects)
 {
     Database* db = catalogue();
