@@ -424,14 +424,25 @@ void Spread::GetItemsOnPage(int32_t pageIndex, UIDList* items, bool includePage,
     const PMRect pageBounds = LayoutEngine::pasteboardBounds(*db, page);
     if (!includePasteboard) {
         // The items meeting the page come from the index; their order is the spread's: layers in
-        // order, children in stacking order.
-        std::unordered_set<UID> meeting;
-        ItemBoundsIndex::of(*db).forEachMeeting(pageBounds, false, [&](UID item) { meeting.insert(item); });
-        const Hierarchy* h = meeting.empty() ? nullptr : db->query<Hierarchy>(GetUID());
+        // order, children in stacking order. The layers holding none of them are passed over, and
+        // the others are read as lists of UIDs against a bit per item.
+        std::vector<UID> meeting = LayoutEngine::objectsMeeting(*db, pageBounds, false);
+        if (meeting.empty())
+            return;
+        std::vector<bool> wanted(*std::max_element(meeting.begin(), meeting.end()) + size_t{1});
+        std::unordered_set<UID> layers;
+        for (UID item : meeting) {
+            wanted[item] = true;
+            if (const Hierarchy* itemHier = db->query<Hierarchy>(item))
+                layers.insert(itemHier->parent);
+        }
+        const Hierarchy* h = db->query<Hierarchy>(GetUID());
         for (size_t layer = 1; h && layer < h->children.size(); ++layer) {
+            if (!layers.count(h->children[layer]))
+                continue;
             const Hierarchy* spreadLayer = db->query<Hierarchy>(h->children[layer]);
             for (UID item : spreadLayer ? spreadLayer->children : std::vector<UID>()) {
-                if (!meeting.count(item))
+                if (item >= wanted.size() || !wanted[item])
                     continue;
                 const Hierarchy* itemHier = db->query<Hierarchy>(item);
                 if (!itemHier)
