@@ -38,6 +38,13 @@ const Hierarchy* pagesLayer(const Database* db, UID spread)
     return h && !h->children.empty() ? db->query<Hierarchy>(h->children.front()) : nullptr;
 }
 
+// A hierarchy's children, none for a missing one; read in place, not copied.
+const std::vector<UID>& childrenOf(const Hierarchy* h)
+{
+    static const std::vector<UID> none;
+    return h ? h->children : none;
+}
+
 bool meets(const PMRect& a, const PMRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -118,9 +125,9 @@ private:
         for (UID spread : spreads) {
             containerMoved(db, spread);
             const Hierarchy* h = db.query<Hierarchy>(spread);
-            for (UID layer : h ? h->children : std::vector<UID>()) {
+            for (UID layer : childrenOf(h)) {
                 const Hierarchy* layerHier = db.query<Hierarchy>(layer);
-                for (UID item : layerHier ? layerHier->children : std::vector<UID>())
+                for (UID item : childrenOf(layerHier))
                     refresh(db, item);
             }
         }
@@ -149,7 +156,7 @@ private:
         const ClassID cls = db.GetClass(uid);
         if (cls == kSpreadBoss || cls == kMasterSpreadBoss) {
             const Hierarchy* h = db.query<Hierarchy>(uid);
-            for (UID layer : h ? h->children : std::vector<UID>())
+            for (UID layer : childrenOf(h))
                 check(layer);
         }
         return moved;
@@ -388,7 +395,7 @@ const SpreadLayer* Spread::QueryLayer(UID documentLayer, int32_t, bool) const
 {
     const Database* db = GetDataBase();
     const Hierarchy* h = db ? db->query<Hierarchy>(GetUID()) : nullptr;
-    for (UID child : h ? h->children : std::vector<UID>()) {
+    for (UID child : childrenOf(h)) {
         const SpreadLayer* layer = db->query<SpreadLayer>(child);
         if (layer && layer->documentLayer == documentLayer)
             return layer;
@@ -404,6 +411,7 @@ void Spread::VisitItems(ItemManipulator& manipulator, int32_t) const
         return;
     for (size_t layer = 1; layer < h->children.size(); ++layer) {
         const Hierarchy* spreadLayer = db->query<Hierarchy>(h->children[layer]);
+        // A copy: the manipulator may change the layer.
         for (UID item : spreadLayer ? spreadLayer->children : std::vector<UID>())
             if (!manipulator.ManipulateItem(db->query<Hierarchy>(item)))
                 return;
@@ -441,7 +449,7 @@ void Spread::GetItemsOnPage(int32_t pageIndex, UIDList* items, bool includePage,
             if (!layers.count(h->children[layer]))
                 continue;
             const Hierarchy* spreadLayer = db->query<Hierarchy>(h->children[layer]);
-            for (UID item : spreadLayer ? spreadLayer->children : std::vector<UID>()) {
+            for (UID item : childrenOf(spreadLayer)) {
                 if (item >= wanted.size() || !wanted[item])
                     continue;
                 const Hierarchy* itemHier = db->query<Hierarchy>(item);
