@@ -71,7 +71,7 @@ demo_chapter() {
     --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
     --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
     --galley samples/server/templates/GalleyDestination.indd --unlinked samples/templates/unlinked.json \
-    --planned-page --plan-document --justify --reapply --variant-document --plan-variants --autopage --xml-actions --facade --chapter "$1" | indent
+    --planned-page --plan-document --justify --reapply --variant-document --plan-variants --autopage --xml-actions --facade --tablet --chapter "$1" | indent
   REQUESTS=$((REQUESTS + $(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')))
 }
 
@@ -84,7 +84,7 @@ chapter 2 "Server values in text" \
 demo_chapter 2
 
 chapter 3 "Placing onto pages" \
-  "Products go onto the pages of templates: images into a graphic frame, a table through a table tag, a value changed on the server and updated on the page, module templates, continuation notes, a layout picked up and galleys."
+  "Products go onto the pages of templates: images into a graphic frame, a table through a table tag, a value changed on the server and updated on the page, module templates, continuation notes, a layout picked up, galleys and a tablet button kept current."
 # The templates the products are placed into, as they come: spread by spread.
 SVG_BIN="$BUILD_DIR/tools/spread-svg/kova-spread-svg"
 for template in catalogue structure; do
