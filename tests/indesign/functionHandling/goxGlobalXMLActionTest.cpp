@@ -376,4 +376,20 @@ TEST_F(GlobalActions, FetchRequestsAreEncodedAndFailuresLeaveTheDocument)
     EXPECT_EQ(fs::path(inside).parent_path(), fs::path(file).parent_path());
 }
 
+TEST_F(GlobalActions, APaginationRequestRunsThroughTheGlobalEntry)
+{
+    startAndLogin();
+    fs::create_directories(utf8(goxKOVAUtils::getDocumentsFolder()));
+    // The sample's paginated document reused, SEC1's mount of P101 taken out: no mounting.
+    const std::wstring result = perform(
+        "<autopage2 V=\"V-100\" actualDocID=\"APD1\" processInternalID=\"JOB1\"><setup dbIP=\"" + server->httpServer() +
+        "\" user=\"demo\" pass=\"demo\"/><unmount sectionID=\"SEC1\" object=\"P101\" objectType=\"Product\"/></autopage2>");
+    EXPECT_EQ(result.rfind(L"<autopage2 ", 0), 0u) << utf8(result);
+    EXPECT_NE(result.find(L"actualDocID=\"APD1\" firstPage=\"5\""), std::wstring::npos) << utf8(result);
+    EXPECT_EQ(calls("documentWrite"), 1);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(server->objects().c_str()));
+    EXPECT_STREQ(doc.document_element().find_child_by_attribute("object", "id", "APD1").attribute("revision").value(), "2");
+}
+
 } // namespace goxGlobalXMLActionTest
