@@ -75,12 +75,15 @@
 // drawn as facade-spread-1.svg (FacadeDemo.cpp). With --catalogue and --tablet, a copy of the
 // catalogue is made a tablet document (a URL button placed for P100, a detail view of P100), updated
 // through the "updateOptions" action: the button's URL and the states before and after are printed
-// and the spreads drawn as tablet-spread-N.svg (TabletDemo.cpp).
+// and the spreads drawn as tablet-spread-N.svg (TabletDemo.cpp). With --global-actions, the
+// application's global XML actions: a file downloaded into the package folder, the package uploaded
+// (the archive's entries printed), DOC1 fetched and saved back, and the performance report
+// (GlobalActionsDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
 //             [--justify] [--reapply] [--variant-document] [--plan-variants] [--autopage] [--xml-actions] [--facade]
-//             [--tablet] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
+//             [--tablet] [--global-actions] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
 // Right after the login it brings the sample server back to the state it started in (its
@@ -165,6 +168,7 @@
 #include "XMLActionDemo.h"
 #include "FacadeDemo.h"
 #include "TabletDemo.h"
+#include "GlobalActionsDemo.h"
 #include "PlannedPageDemo.h"
 #include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
@@ -179,6 +183,7 @@ const char* const kUsage =
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
     "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
     "           [--plan-variants] [--autopage] [--xml-actions] [--facade] [--tablet]\n"
+    "           [--global-actions]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -213,6 +218,8 @@ const char* const kHelp =
     "                      command facade after a change of P110's name on the server\n"
     "  --tablet            with --catalogue: update the catalogue's URL button for P100 and list its\n"
     "                      detail view's states\n"
+    "  --global-actions    download a file into the package folder, upload the package, fetch DOC1 and\n"
+    "                      save it back, and print the performance report\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -1199,6 +1206,7 @@ int main(int argc, char** argv) {
     bool xmlActions = false;
     bool facade = false;
     bool tablet = false;
+    bool globalActions = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
                                           "--written-svg", "--placed", "--modular", "--notes", "--galley", "--unlinked",
@@ -1251,6 +1259,8 @@ int main(int argc, char** argv) {
             facade = true;
         else if (std::strcmp(argv[i], "--tablet") == 0)
             tablet = true;
+        else if (std::strcmp(argv[i], "--global-actions") == 0)
+            globalActions = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
             const std::string n = argv[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '4')
@@ -1426,6 +1436,8 @@ int main(int argc, char** argv) {
     const bool facadeOK =
         !runs(4) || !facade || modular.empty() || facadeDemo(modular, placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool globalActionsOK = !runs(4) || !globalActions || globalActionsDemo();
+    printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
         {"contexts", !contexts.empty()}, {"workspaces", !workspaces.empty()}, {"conversion table", !table.empty()},
@@ -1437,7 +1449,8 @@ int main(int argc, char** argv) {
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
         {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}, {"pagination run", autopageOK},
-        {"XML actions", xmlActionsOK}, {"document facade", facadeOK}, {"tablet document", tabletOK}};
+        {"XML actions", xmlActionsOK}, {"document facade", facadeOK}, {"tablet document", tabletOK},
+        {"global actions", globalActionsOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)
