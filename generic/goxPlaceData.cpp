@@ -139,6 +139,9 @@ goxPlaceData& goxPlaceData::operator=(const goxPlaceData& other)
     sectionObjectID = other.sectionObjectID;
     sectionNth = other.sectionNth;
     autopageMountObject = other.autopageMountObject;
+    balancingAlreadyOn = other.balancingAlreadyOn;
+    startNodeX = other.startNodeX;
+    startNodeY = other.startNodeY;
     columnBalancing.assignSettings(other.columnBalancing);
     currentItem = other.currentItem;
     items = other.items;

@@ -258,6 +258,11 @@ public:
     std::wstring sectionObjectID;
     unsigned long sectionNth = 0;
     goxKOVAObjectRef autopageMountObject;
+    // Automatic pagination: the mount continues a run that is being balanced, and the mount
+    // entry's start node (points); in memory only.
+    bool balancingAlreadyOn = false;
+    double startNodeX = 0.0;
+    double startNodeY = 0.0;
     bool mountOffsetValid = false;
     double mountOffsetX = 0.0;
     double mountOffsetY = 0.0;
