@@ -432,6 +432,8 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     out += references;
     if (!refTypeID.empty())
         out += xmlElement("refTypeID", refTypeID);
+    if (pugi::xml_node autoPage = object.child("autoPage"))
+        out += wireXml("autoPage", autoPage);
     if (version)
         out += xmlElement("versionObjectID", versionID);
     if (nested)
