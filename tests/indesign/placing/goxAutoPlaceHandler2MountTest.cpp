@@ -90,6 +90,18 @@ protected:
         });
     }
 
+    void SetUp() override
+    {
+        AutopageTest::SetUp();
+        if (getenv("MOUNT_TRACE")) {
+            std::ofstream(sHome->processFolder() + "inKOVALogOptions.xml")
+                << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"/tmp/mount-trace.log\" maxsize=\"50M\" />"
+                   "<goxLogRule category=\"goxAutopage\" level=\"debug\" target=\"t\" />"
+                   "<goxLogRule category=\"columnBalancing\" level=\"debug\" target=\"t\" />"
+                   "<goxLogRule category=\"goxPlaceHandler\" level=\"debug\" target=\"t\" /></goxLogOptions>";
+            goxLog::it()->initialise();
+        }
+    }
     // A run of the request's mounts into a new document made from the publication template.
     static std::wstring sectionRequest(const std::wstring& attributes, const std::wstring& mounts)
     {
@@ -118,6 +130,50 @@ protected:
             return std::tie(a.page, a.left, a.top) < std::tie(b.page, b.left, b.top);
         });
         return out;
+    }
+
+    // An engine whose destination is a new document from the publication template, mounting
+    // the test section TS1 from the page numbered sectionStart, with the given number of pages
+    // (two columns each: 180-444 and 456-720 across, 36 to 756 down, on every page's own x).
+    std::unique_ptr<Engine> sectionEngine(int sectionStart, int pages, const std::wstring& attributes = L"")
+    {
+        auto e = std::make_unique<Engine>(Params(L"<autopage2 V=\"V-100\" " + attributes + L"/>"), false, nullptr, 0);
+        Engine::SectionData& section = Peer::currentSection(*e);
+        section.fEmpty = false;
+        section.fSection = goxKOVAObjectRef::Factory::createPublicationSection(L"TS1");
+        Peer::params(*e).fFirstPage = sectionStart;
+        Peer::createDocFromPubTemplate(*e);
+        for (int page = 1; page < pages; ++page)
+            Peer::insertPages(*e, page - 1, 1);
+        return e;
+    }
+    // The place location at y in the page's column, counted as the second mount on the page.
+    static void at(Engine& e, int page, int column, double y)
+    {
+        goxPagePlaceData model;
+        ASSERT_TRUE(Peer::destination(e).getHelper()->getBasicPagePlaceData(model, page));
+        Peer::setDestDocPageID(e, page);
+        Peer::column(e) = column;
+        Peer::nthOnPage(e) = 1;
+        Peer::nthInColumn(e) = 1;
+        Peer::placeData(e).setDestLocation(goxLocation(model.fColumns.at(static_cast<size_t>(column)).fLeft, y));
+    }
+    // The product mounted as nth of TS1 at the place location through the item mount.
+    static bool mountItem(Engine& e, const wchar_t* product, unsigned long nth, bool lastObject = false)
+    {
+        goxMount::Request request =
+            Peer::initMountRequest(e, goxKOVAObjectRef(product, L"Product"), nth, Params::Mount::kSection);
+        goxMount::Response response;
+        Peer::getMountResponse(e, request, response);
+        return Peer::handleItemMount(e, response, request, lastObject);
+    }
+    static std::vector<int> pagesOf(const std::vector<Mounted>& frames, const std::wstring& product)
+    {
+        std::vector<int> pages;
+        for (const Mounted& m : frames)
+            if (m.object == product)
+                pages.push_back(m.page);
+        return pages;
     }
 };
 
@@ -239,6 +295,165 @@ TEST_F(AutopageMount, ResponsesAreNormalised)
                            kept);
     EXPECT_EQ(kept.rightPageSpread, 2) << "a spread the template has stays";
     EXPECT_EQ(section.fMinPages, 5);
+}
+
+
+// What one response places and what came of it: nothing without infos or with infos not to be
+// mounted; a two-info response whose first info runs into the next column stops there on the
+// first attempt and places both on a later one; a remount skips the infos before its mount source.
+TEST_F(AutopageMount, OneResponsePlacedInfoByInfo)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 3);
+    const goxKOVAObjectRef product(L"P106", L"Product");
+    goxMount::Response response;
+    response.status = L"OK";
+    EXPECT_EQ(Peer::performMountResponse(*e, response, product, 1, true), Engine::kNothingMounted);
+    for (const int32_t option : {3, 0, 4}) {
+        goxMount::Info info;
+        info.mountOption = option;
+        info.mountObject.object = goxKOVAObjectRef(L"DG2", L"GOXDocument");
+        response.mountInfos = {info};
+        EXPECT_EQ(Peer::performMountResponse(*e, response, product, 1, true), Engine::kNothingMounted) << option;
+    }
+    EXPECT_TRUE(mountedFrames(Peer::destination(*e)).empty());
+
+    // P106: DG2 (two frames, 172 points) then DG1 (one frame), filling the first column to its
+    // bottom: the next mount would start in the second column.
+    goxMount::Request request = Peer::initMountRequest(*e, product, 1, Params::Mount::kSection);
+    Peer::getMountResponse(*e, request, response);
+    ASSERT_EQ(response.mountInfos.size(), 2u);
+    // The first attempt on page 0, a later one on page 1.
+    for (const bool firstAttempt : {true, false}) {
+        SCOPED_TRACE(firstAttempt ? "first attempt" : "later attempt");
+        const int page = firstAttempt ? 0 : 1;
+        at(*e, page, 0, 756 - 208);
+        EXPECT_EQ(Peer::performMountResponse(*e, response, product, 1, firstAttempt), Engine::kSplitColumn);
+        // DG2's two frames; on a later attempt DG1's frame at the top of the second column too.
+        std::vector<int> pages;
+        for (const Mounted& m : mountedFrames(Peer::destination(*e)))
+            if (m.page == page)
+                pages.push_back(m.page);
+        EXPECT_EQ(pages.size(), firstAttempt ? 2u : 3u);
+    }
+
+    // A remount from DG1 skips the DG2 info and clears the mount source it reached.
+    std::wstring source = L"DG1";
+    at(*e, 2, 0, 36);
+    EXPECT_EQ(Peer::performMountResponse(*e, response, product, 1, true, &source), Engine::kPerformedOK);
+    EXPECT_TRUE(source.empty());
+    size_t onPage2 = 0;
+    for (const Mounted& m : mountedFrames(Peer::destination(*e)))
+        onPage2 += m.page == 2;
+    EXPECT_EQ(onPage2, 1u);
+}
+
+// The item mount: an answer that failed or mounts nothing returns true before any document
+// exists; a product that lands in the next column stays there when the rules for that column
+// are the same; one that lands on the next page, where the rules differ, is rolled back and
+// placed again so that it flows onto that page whole.
+TEST_F(AutopageMount, TheItemMountAsksAgainWhereTheProductLanded)
+{
+    {
+        auto e = std::make_unique<Engine>(Params(L"<autopage2 V=\"V-100\"/>"), false, nullptr, 0);
+        Peer::currentSection(*e).fEmpty = false;
+        goxMount::Request request;
+        goxMount::Response failed;
+        failed.status = L"No mount settings for Product";
+        EXPECT_TRUE(Peer::handleItemMount(*e, failed, request, false));
+        goxMount::Request none = Peer::initMountRequest(*e, goxKOVAObjectRef(L"P107", L"Product"), 3,
+                                                        Params::Mount::kSection);
+        goxMount::Response noMount;
+        Peer::getMountResponse(*e, none, noMount);
+        ASSERT_EQ(noMount.mountInfos.size(), 1u);
+        EXPECT_TRUE(Peer::handleItemMount(*e, noMount, none, false));
+        EXPECT_FALSE(Peer::destination(*e).getHelper()) << "no document made";
+        EXPECT_EQ(goxPlaceHandler::fActiveMountSplitInfo, nullptr);
+    }
+
+    std::unique_ptr<Engine> e = sectionEngine(2, 1);
+    // P104 low in the first column: it goes to the second, whose rules are the first's.
+    at(*e, 0, 0, 700);
+    const int requestsBefore = calls("getMountSettings");
+    EXPECT_TRUE(mountItem(*e, L"P104", 0));
+    EXPECT_EQ(calls("getMountSettings") - requestsBefore, 2) << "the column asked for again";
+    std::vector<Mounted> frames = mountedFrames(Peer::destination(*e));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_DOUBLE_EQ(frames.front().left, 456 + 36);
+    EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), 1);
+
+    // P104 again (as the next in the section) low in the last column: the next page, which the
+    // document has, answers a larger gap for its first mount.
+    Peer::insertPages(*e, 0, 1);
+    at(*e, 0, 1, 700);
+    EXPECT_TRUE(mountItem(*e, L"P104", 1));
+    frames = mountedFrames(Peer::destination(*e));
+    EXPECT_EQ(pagesOf(frames, L"P104"), (std::vector<int>{0, 0, 1, 1})) << "rolled back once, placed whole on page 1";
+    EXPECT_EQ(Peer::destPage(*e), 1);
+    EXPECT_EQ(goxPlaceHandler::fActiveMountSplitInfo, nullptr);
+}
+
+// A product that would start a page at which the document may be cut goes behind it: the run
+// stops there, with the page as a save position and nothing of the product left.
+TEST_F(AutopageMount, AProductOnANewPageAtASavePositionGoesBehindIt)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 2);
+    at(*e, 1, 1, 700);
+    EXPECT_FALSE(mountItem(*e, L"P104", 0));
+    EXPECT_EQ(Peer::positions(*e), (std::vector<long>{2}));
+    EXPECT_TRUE(Peer::mountingEnded(*e));
+    EXPECT_TRUE(mountedFrames(Peer::destination(*e)).empty());
+    EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), 2);
+    EXPECT_GE(Peer::pageSections(*e).size(), 2u) << "page sections up to the start page";
+}
+
+// Reflowing into a server document: a product (not the last) that ends on a page after the
+// reflow boundary is rolled back, two pages are inserted after its start page and the boundary
+// moves two pages on; the same product ending on the boundary page stays.
+TEST_F(AutopageMount, AReflowPastItsBoundaryInsertsTwoPages)
+{
+    for (const int boundary : {6, 7}) {
+        SCOPED_TRACE(boundary);
+        std::unique_ptr<Engine> e = sectionEngine(6, 2);
+        // A server document being reflowed: its pages are its own.
+        Peer::params(*e).fActualDocID = L"APD1";
+        for (int page = 0; page < 2; ++page)
+            Peer::record(*e).addEmptyPage(page);
+        Peer::params(*e).fReflowBoundaryPage = boundary;
+        // P104 ends at the bottom of page 6's last column: the next mount goes to page 7.
+        at(*e, 0, 1, 756 - 208);
+        // The page count whenever a mount begins.
+        std::vector<int> pageCounts;
+        kovatest::EventObserverDouble events;
+        Engine* engine = e.get();
+        events.action = [&](goxKOVALogicEvent& hub) {
+            if (hub.getEvent() == goxKOVALogicEvent::kBeforeMount)
+                pageCounts.push_back(Peer::destination(*engine).getHelper()->getNumPages());
+        };
+        EXPECT_TRUE(mountItem(*e, L"P104", 0));
+        EXPECT_EQ(Peer::params(*e).fReflowBoundaryPage, boundary == 6 ? 8 : 7);
+        EXPECT_EQ(pageCounts, boundary == 6 ? (std::vector<int>{2, 4}) : (std::vector<int>{2}));
+        EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P104"), (std::vector<int>{0, 0}));
+    }
+}
+
+// A remount object that the section does not hold: the range mount ends and the remount is
+// given up, so that the entries after it still mount.
+TEST_F(AutopageMount, ARemountObjectTheSectionLacksIsGivenUp)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 1);
+    Peer::currentSection(*e).fObjects = {goxKOVAObjectRef(L"P104", L"Product")};
+    Params::Mount mount;
+    mount.fSectionID = L"TS1";
+    goxKOVAObjectRef object(L"P999", L"Product");
+    std::wstring source = L"DG2";
+    EXPECT_FALSE(Peer::remountSectionRange(*e, mount, object, source));
+    EXPECT_TRUE(object.empty());
+    EXPECT_TRUE(source.empty());
+    EXPECT_TRUE(mountedFrames(Peer::destination(*e)).empty());
+    // The next range mount of the section starts from its first object again.
+    EXPECT_TRUE(Peer::remountSectionRange(*e, mount, object, source));
+    EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P104"), (std::vector<int>{0, 0}));
+    EXPECT_EQ(mount.fMountNth, 1);
 }
 
 }  // namespace goxAutoPlaceHandler2MountTest
