@@ -38,7 +38,7 @@ PICTURES=$(cat <<'TABLE'
 4|plan-variants-spread-*.svg|The market plan PP30 mounted into a new document for its base variant "Retail", then for the variant "Outlet": the cell both share copied onto the Outlet's layers, the Outlet's own cell mounted from the server, each with its price variant "Outlet prices" (the base's layers and "Outlet list prices" hidden).
 4|autopage-reuse-spread-*.svg|The paginated sample document APD1 after a pagination run took out SEC1's mount of P101 and wrote it back to the server, downloaded again: P101's two frames are gone from page 1.
 4|autopage-pages-spread-*.svg|A document of SEC1 made from the sample publication template with its section starting at page 3, two pages inserted and the mount position rules 2, 3 and 4 applied: every page carries the header and page number of its side, right pages three columns, left pages two.
-4|xml-place-spread-*.svg|P111 (a module: its pagination run places nothing yet, the mounting is not part of this build) and P100 placed through the place action into a copy of the modular catalogue while the server's exchanges were recorded; the playback of the recording gives the same document.
+4|xml-place-spread-*.svg|P111 (a module: its pagination run mounts it through its module template at the drop point) and P100 placed through the place action into a copy of the modular catalogue while the server's exchanges were recorded; the playback of the recording gives the same document.
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
 5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).

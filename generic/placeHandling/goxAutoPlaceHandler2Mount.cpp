@@ -49,8 +49,11 @@ void goxAutoPlaceHandler2::performMounts(goxMount::JustifyOption& option)
             break;
         case Params::Mount::kPlace:
             setMountPosition(entry, false);
-            handleObjectAutoPlace(entry.fObject, 1, 1, option, remount, mode, startNodeOf(entry),
-                                  entry.fBalanceAfterPlace, entry.fSectionTreeEnd);
+            // The object counts as object 1 of 1: once mounted, the entry's progress says so to
+            // the caller.
+            if (handleObjectAutoPlace(entry.fObject, 1, 1, option, remount, mode, startNodeOf(entry),
+                                      entry.fBalanceAfterPlace, entry.fSectionTreeEnd) == 0)
+                entry.fMountNth = 1;
             break;
         case Params::Mount::kSection: {
             remount.remountFromSection.clear();
