@@ -17,3 +17,11 @@ bool autopageReuseDemo(const std::wstring& server, const std::wstring& user, con
 // page's number, master, columns and furniture and each location, and draws the spreads into
 // outDir as autopage-pages-spread-N.svg. Answers whether the document was made and drawn.
 bool autopagePagesDemo(const std::string& outDir);
+
+// Paginates the sample section APG1 into a new document from the sample publication template in
+// runs, as the caller of the engine goes on: each run's request carries the mount entry's
+// progress and the first page the run before answered; prints each run's result text, downloads
+// the parts the server then holds under the section, prints their frames and draws every spread
+// into outDir/autopage/ with an index.html. Answers whether two parts were drawn.
+bool autopageSectionDemo(const std::wstring& server, const std::wstring& user, const std::string& encodedPassword,
+                         const std::string& outDir);

@@ -21,9 +21,6 @@
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
-#include "goxLog.h"
-#include "goxLogConfigReader.h"
-#include "goxXMLElement.h"
 #include "goxPageFactory.h"
 #include "host/Geometry.h"
 #include "host/LayoutModel.h"
@@ -143,22 +140,6 @@ public:
 namespace autopagedocs {
 
 using namespace host;
-
-// The log's dynamic setting for as long as it lives.
-class DynamicSetting {
-public:
-    DynamicSetting(const std::string& name, const std::string& value) : fName(name)
-    {
-        goxXMLElement element;
-        element.parseHierarchy(L"<goxDynamicConfig name=\"" + goxKOVAStringUtils::fromUTF8(name) + L"\" value=\"" +
-                               goxKOVAStringUtils::fromUTF8(value) + L"\"/>");
-        goxLogConfigReader(*goxLog::it()).startElement(element.getElementName(), element);
-    }
-    ~DynamicSetting() { goxLog::it()->removeDynamicConfigSetting(fName); }
-
-private:
-    std::string fName;
-};
 
 
 // One mounted frame of the sample document: page, column, top and height in points from the

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "AutopageDocs.h"
 #include "goxLog.h"
 #include "goxPageItemFilter.h"
@@ -24,7 +26,6 @@ namespace goxAutoPlaceHandler2MountTest {
 
 using namespace host;
 using autopagedocs::AutopageTest;
-using autopagedocs::DynamicSetting;
 using Engine = goxAutoPlaceHandler2;
 using Params = goxAutoPlaceHandler2::Params;
 
@@ -182,7 +183,6 @@ protected:
 // saved as a part of its own, and the next run goes on from its mount entry and first page.
 TEST_F(AutopageMount, ASampleSectionEndToEnd)
 {
-    DynamicSetting writeback("goxAutopage:writeback", "1");
     std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\"/>";
     std::wstring first = L"firstPage=\"2\"";
     std::vector<std::vector<Mounted>> runs;
@@ -238,11 +238,17 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     for (const Mounted& m : runs[0])
         lowest = std::max(lowest, m.bottom);
     EXPECT_DOUBLE_EQ(lowest, 756);
-    // Two parts under the section, named by their first page.
-    goxKOVAUtils::flushScheduledCommands();
-    const std::vector<std::string> files = savedFiles();
-    EXPECT_NE(std::find(files.begin(), files.end(), "2-Lenses and more"), files.end());
-    EXPECT_NE(std::find(files.begin(), files.end(), "4-Lenses and more"), files.end());
+    // Two parts written under the section, named by their first page.
+    pugi::xml_document objects;
+    const std::string text = sServerObjects();
+    ASSERT_TRUE(objects.load_buffer(text.data(), text.size()));
+    std::vector<std::string> parts;
+    const pugi::xml_node root = objects.document_element();
+    for (pugi::xml_node child : root.find_child_by_attribute("object", "id", "APG1").children("child"))
+        parts.push_back(root.find_child_by_attribute("object", "id", child.attribute("id").value())
+                            .attribute("name")
+                            .value());
+    EXPECT_EQ(parts, (std::vector<std::string>{"2-Lenses and more", "4-Lenses and more"}));
 }
 
 // The server's answer normalised: spreads the template lacks become 1, fewer than two minimum

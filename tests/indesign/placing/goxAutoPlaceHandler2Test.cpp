@@ -28,7 +28,6 @@ namespace goxAutoPlaceHandler2Test {
 
 using namespace host;
 using autopagedocs::AutopageTest;
-using autopagedocs::DynamicSetting;
 using Engine = goxAutoPlaceHandler2;
 using Params = goxAutoPlaceHandler2::Params;
 
@@ -49,6 +48,22 @@ pugi::xml_node storedObject(pugi::xml_document& doc, const std::string& text, co
             return object;
     return {};
 }
+
+// The log's dynamic setting for as long as it lives.
+class DynamicSetting {
+public:
+    DynamicSetting(const std::string& name, const std::string& value) : fName(name)
+    {
+        goxXMLElement element;
+        element.parseHierarchy(L"<goxDynamicConfig name=\"" + goxKOVAStringUtils::fromUTF8(name) + L"\" value=\"" +
+                               goxKOVAStringUtils::fromUTF8(value) + L"\"/>");
+        goxLogConfigReader(*goxLog::it()).startElement(element.getElementName(), element);
+    }
+    ~DynamicSetting() { goxLog::it()->removeDynamicConfigSetting(fName); }
+
+private:
+    std::string fName;
+};
 
 // The documents the server keeps under a section: "name (pages)" of each child written there.
 std::vector<std::string> documentsUnder(const std::string& section)
