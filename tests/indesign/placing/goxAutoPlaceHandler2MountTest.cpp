@@ -45,14 +45,12 @@ protected:
             // Rules for the tests' own objects: a section TS1 of P104 to P107, objects placed
             // through DG2 with a first-on-page gap, split sizes, spreads and minimum pages out of
             // range, two infos, one info not mounted.
-            data.edit("objects.xml", "</mountSettings>\n</objects>", R"(</mountSettings>
+            data.edit("objects.xml", "</objects>", R"(
   <object id="TS1" type="PublicationSection" name="Test section" userType="Section">
-    <autoPage>
-      <objects objectTypeID="Product"><objectID>P104</objectID></objects>
-      <objects objectTypeID="Product"><objectID>P105</objectID></objects>
-      <objects objectTypeID="Product"><objectID>P106</objectID></objects>
-      <objects objectTypeID="Product"><objectID>P107</objectID></objects>
-    </autoPage>
+    <autoPageObject id="P104" type="Product"/>
+    <autoPageObject id="P105" type="Product"/>
+    <autoPageObject id="P106" type="Product"/>
+    <autoPageObject id="P107" type="Product"/>
     <version id="V-100" context="1" workspace="Main"/>
   </object>
   <mountSettings objectTypeID="Product" objectID="P105" pubTemplateSpreadForLeftPage="0" pubTemplateSpreadForRightPage="7" continuationNotesSpread="-1" minPages="1">
