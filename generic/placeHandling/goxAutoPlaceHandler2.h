@@ -307,16 +307,10 @@ private:
         goxKOVAObjectRef remountFromObject;
         std::wstring remountFromMountSource;
     };
-    // How the first object of a mount entry starts: the entry's start node.
-    struct StartNode {
-        bool balancingAlreadyOn = false;
-        double x = 0;
-        double y = 0;
-        bool newPage = false;
-        double gap = 0;
-        bool specifyPlacePosition = false;
-    };
-    static StartNode startNodeOf(const Params::Mount& mount);
+    // How the first object of a mount entry starts: the entry's start node and first-object
+    // flags (balancing already on, start node on a new page, specified place position), which
+    // are cleared once that object is mounted.
+    using StartNode = Params::Mount;
 
     // Mounts the request's entries in order; option takes the justify option of the last single
     // object mount that completed.

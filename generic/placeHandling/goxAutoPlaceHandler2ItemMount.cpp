@@ -97,10 +97,10 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
     createDocFromPubTemplate();
     ItemMountSequence sequence;
 
-    if (start.specifyPlacePosition) {
-        fPlaceData.setDestLocation(goxLocation(start.x, start.y));
+    if (start.fSpecifyPlacePosition) {
+        fPlaceData.setDestLocation(goxLocation(start.fStartNodeX, start.fStartNodeY));
         goxPagePlaceData model;
-        if (start.newPage && fDestDoc.getHelper() && fDestDoc.getColumnData(model, fPlaceData.destLocation, false))
+        if (start.fStartNodeNewPage && fDestDoc.getHelper() && fDestDoc.getColumnData(model, fPlaceData.destLocation, false))
             fDestDocPageID = model.fPageIndex + 1;
     }
     goxDocumentHelper* helper = fDestDoc.getHelper();

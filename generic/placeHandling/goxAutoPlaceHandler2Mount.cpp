@@ -11,18 +11,6 @@
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageItem.h"
 
-goxAutoPlaceHandler2::StartNode goxAutoPlaceHandler2::startNodeOf(const Params::Mount& mount)
-{
-    StartNode start;
-    start.balancingAlreadyOn = mount.fBalancingAlreadyOn;
-    start.x = mount.fStartNodeX;
-    start.y = mount.fStartNodeY;
-    start.newPage = mount.fStartNodeNewPage;
-    start.gap = mount.fStartNodeGap;
-    start.specifyPlacePosition = mount.fSpecifyPlacePosition;
-    return start;
-}
-
 bool goxAutoPlaceHandler2::mountingEnded() const
 {
     return (!fSaveDocPositions.empty() && fSaveDocPositions.front() <= fDestDocPageID) || fLocationForced;
@@ -51,7 +39,7 @@ void goxAutoPlaceHandler2::performMounts(goxMount::JustifyOption& option)
             setMountPosition(entry, false);
             // The object counts as object 1 of 1: once mounted, the entry's progress says so to
             // the caller.
-            if (handleObjectAutoPlace(entry.fObject, 1, 1, option, remount, mode, startNodeOf(entry),
+            if (handleObjectAutoPlace(entry.fObject, 1, 1, option, remount, mode, entry,
                                       entry.fBalanceAfterPlace, entry.fSectionTreeEnd) == 0)
                 entry.fMountNth = 1;
             break;
@@ -63,7 +51,7 @@ void goxAutoPlaceHandler2::performMounts(goxMount::JustifyOption& option)
                                  section.getObjectID().c_str(), remount.remountFromSection.c_str(),
                                  remount.remountFromObject.getObjectID().c_str(),
                                  remount.remountFromMountSource.c_str());
-            if (handleSectionRangeMount(section, entry, option, remount, startNodeOf(entry), entry.fBalanceAfterPlace,
+            if (handleSectionRangeMount(section, entry, option, remount, entry, entry.fBalanceAfterPlace,
                                         entry.fSectionTreeEnd) ||
                 remount.remountFromSection.empty())
                 break;
@@ -134,7 +122,7 @@ bool goxAutoPlaceHandler2::handleSectionRangeMount(const goxKOVAObjectRef&, Para
     for (size_t i = first; i < limit;) {
         if (mountingEnded())
             return true;
-        if (start.balancingAlreadyOn && fNthOnPage == 0) {
+        if (start.fBalancingAlreadyOn && fNthOnPage == 0) {
             goxTraceFlow::method(GOX_SITE, "columnBalancing",
                                  "WE ARE IN THE MIDDLE OF A REFLOW, CAN'T BE FIRST ITEM ON PAGE!!!!, OBJECT(%ls)",
                                  fPlaceData.autopageMountObject.getObjectID().c_str());
@@ -151,9 +139,9 @@ bool goxAutoPlaceHandler2::handleSectionRangeMount(const goxKOVAObjectRef&, Para
         if (result == 0) {
             mount.fMountNth = static_cast<int>(i);
             // The entry's start node applies to its first mounted object only.
-            start.balancingAlreadyOn = false;
-            start.newPage = false;
-            start.specifyPlacePosition = false;
+            start.fBalancingAlreadyOn = false;
+            start.fStartNodeNewPage = false;
+            start.fSpecifyPlacePosition = false;
         }
     }
     return true;

@@ -185,9 +185,9 @@ goxAutoPlaceHandler2::MountPerformState goxAutoPlaceHandler2::performMountRespon
     bool objectPositionMount, RemountPoint& remount, const StartNode& start, bool firstAttempt)
 {
     fPlaceData.autopageMountObject = object;
-    fPlaceData.balancingAlreadyOn = start.balancingAlreadyOn;
+    fPlaceData.balancingAlreadyOn = start.fBalancingAlreadyOn;
     goxLocation& location = fPlaceData.destLocation;
-    if (start.balancingAlreadyOn) {
+    if (start.fBalancingAlreadyOn) {
         // A run being balanced goes on below what its column already holds.
         fPagePlaceData.clear();
         fDestDoc.getColumnData(fPagePlaceData, location, true);
@@ -201,13 +201,13 @@ goxAutoPlaceHandler2::MountPerformState goxAutoPlaceHandler2::performMountRespon
                     below = range.fEnd;
                     found = true;
                 }
-            if (below + start.gap > location.y)
+            if (below + start.fStartNodeGap > location.y)
                 location.y = below;
             break;
         }
     }
-    fPlaceData.startNodeX = start.x;
-    fPlaceData.startNodeY = start.y;
+    fPlaceData.startNodeX = start.fStartNodeX;
+    fPlaceData.startNodeY = start.fStartNodeY;
     goxTraceFlow::method(GOX_SITE, "columnBalancing", "Mount Object(%ls) fMountInfos.size(%d) mountSource(%ls)",
                          object.getObjectID().c_str(), static_cast<int>(response.mountInfos.size()),
                          fPlaceData.mountSource.c_str());
