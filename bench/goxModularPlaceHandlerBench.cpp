@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "NameTemplateBench.h"
 #include "SampleServerBench.h"
 #include "goxDocument.h"
 #include "goxKOVALogicEvent.h"
@@ -43,31 +44,6 @@
 #include "support/LogicEventDoubles.h"
 
 namespace goxModularPlaceHandlerBench {
-
-// The first spread layer of "Layer 1".
-host::UID layerOf(host::Database& db)
-{
-    const host::Spread* spread = db.query<host::Spread>(db.query<host::SpreadList>(db.GetRootUID())->GetNthSpreadUID(0));
-    return spread->QueryLayer(db.query<host::LayerList>(db.GetRootUID())->FindByName(u"Layer 1"))->GetUID();
-}
-
-// A template page tall enough for N frames of 20 points, 4 apart, down its left column.
-host::Database* makeTemplate(int items)
-{
-    host::Database* db = host::Session::current().newDocument();
-    inKOVADocumentHelper helper(db->GetRootRef());
-    helper.setPageHeight(goxLocation(), 72 + items * 24.0);
-    const host::UID layer = layerOf(*db);
-    for (int i = 0; i < items; ++i) {
-        const double top = 36 + i * 24.0;
-        const host::UID frame = host::TextFrames::CreateTextFrame(host::UIDRef(db, layer), {36, top, 200, top + 20}, 1);
-        const host::UID story = host::TextFrames::storyOf(*db, frame);
-        auto insert = db->query<host::TextModelCmds>(story)->InsertCmd(host::UIDRef(db, story), 0,
-                                                                         u"<KOVAREF A=\"attr.name\"/>");
-        host::CmdUtils::ProcessCommand(insert.get());
-    }
-    return db;
-}
 
 // A new destination of one page with three columns; placing adds the pages it needs.
 host::Database* makeDestination()
@@ -158,7 +134,7 @@ void BM_ModularPlace(benchmark::State& state)
         state.SkipWithError("no sample server");
         return;
     }
-    host::Database* templ = makeTemplate(static_cast<int>(state.range(0)));
+    host::Database* templ = kovabench::makeNameTemplate(static_cast<int>(state.range(0)));
     Mount last;
     bool ok = true;
     for (auto _ : state) {
@@ -232,8 +208,8 @@ public:
             state.SkipWithError("no sample server");
             return;
         }
-        fSmall = makeTemplate(250);
-        fLarge = makeTemplate(500);
+        fSmall = kovabench::makeNameTemplate(250);
+        fLarge = kovabench::makeNameTemplate(500);
         mount(fGenerated, fSmall);
         mount(fGenerated, fLarge);
     }

@@ -384,6 +384,16 @@ IPMUnknown* Session::queryUtility(InterfaceID iid) const
     return it != fUtilities.end() && isUtilityAvailable(iid) ? it->second : nullptr;
 }
 
+void Session::noteWaitCursor(bool acquired)
+{
+    if (acquired) {
+        ++fWaitCursorAcquisitions;
+        ++fWaitCursorDepth;
+    } else if (fWaitCursorDepth > 0) {
+        --fWaitCursorDepth;
+    }
+}
+
 bool Session::addInterfaces(ClassID classID, const std::vector<InterfaceID>& interfaces)
 {
     if (!fRegistry.addInterfaces(classID, interfaces))

@@ -216,6 +216,11 @@ public:
     void installUtility(InterfaceID iid, IPMUnknown* utility);
     IPMUnknown* queryUtility(InterfaceID iid) const;
 
+    // The busy cursor (host/WaitCursor.h): acquisitions made so far, and how many are held now.
+    void noteWaitCursor(bool acquired);
+    uint64_t waitCursorAcquisitions() const { return fWaitCursorAcquisitions; }
+    int waitCursorDepth() const { return fWaitCursorDepth; }
+
     // The script managers; a script runs while any of them has the execution state 1.
     std::vector<ScriptManager>& scriptManagers() { return fScriptManagers; }
 
@@ -292,6 +297,8 @@ private:
     std::optional<int64_t> fClock;
     std::unique_ptr<IServerEdition> fServerEditionInterface;
     std::set<InterfaceID> fUnavailableUtils;
+    uint64_t fWaitCursorAcquisitions = 0;
+    int fWaitCursorDepth = 0;
     friend class CIdleTaskThread;
     struct IdleTaskEntry {
         std::string name;

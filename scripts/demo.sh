@@ -71,7 +71,7 @@ demo_chapter() {
     --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
     --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
     --galley samples/server/templates/GalleyDestination.indd --unlinked samples/templates/unlinked.json \
-    --planned-page --plan-document --justify --reapply --variant-document --plan-variants --autopage --xml-actions --chapter "$1" | indent
+    --planned-page --plan-document --justify --reapply --variant-document --plan-variants --autopage --xml-actions --facade --chapter "$1" | indent
   REQUESTS=$((REQUESTS + $(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')))
 }
 

@@ -6,6 +6,8 @@
 #include "host/Interactive.h"
 #include "host/Session.h"
 #include "inKOVALogicAppPersistData.h"
+#include "inKOVALogicCmd.h"
+#include "inKOVALogicDocCmd.h"
 #include "inKOVALogicDeleteFileCmd.h"
 #include "inKOVALogicDocPersistData.h"
 #include "inKOVALogicID.h"
@@ -21,6 +23,9 @@
 
 bool inKOVALogicBosses::registerWith(host::Session& session)
 {
+    // The application-level commands are offered while the plug-in is there (again after a
+    // plug-in that offered them went away).
+    session.installUtility(IinKOVALogicCmd::kIID, &inKOVALogicCmd::instance());
     host::ClassRegistry& registry = session.registry();
     if (registry.findClass(kinKOVASetAppDataCmdBoss))
         return true;
@@ -29,6 +34,9 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     ok = registry.registerInterface<inKOVAPageItemDataPersist>("IinKOVAPageItemData", true) && ok;
     ok = session.addInterfaces(host::kSessionWorkspaceBoss, {IID_IINKOVALOGICAPPPERSISTDATA}) && ok;
     ok = session.addInterfaces(host::kDocBoss, {IID_IINKOVALOGICDOCPERSISTDATA}) && ok;
+    // The document commands: every document answers them; nothing of them is saved.
+    ok = registry.registerInterface<inKOVALogicDocCmd>("IinKOVALogicDocCmd", false) && ok;
+    ok = session.addInterfaces(host::kDocBoss, {IinKOVALogicDocCmd::kIID}) && ok;
     // Pages laid out from a page plan keep their plan marking.
     ok = registry.registerInterface<inKOVALogicPlaceDataPersist>("IinKOVALogicPlaceDataHolder", true) && ok;
     ok = session.addInterfaces(host::kPageBoss, {IID_IINKOVALOGICPLACEDATAHOLDER}) && ok;

@@ -9,6 +9,7 @@
 #include "host/HostIDs.h"
 #include "host/Session.h"
 #include "inKOVACompatUtils.h"
+#include "inKOVALogicCmd.h"
 #include "ingoxKOVALogicEvent.h"
 
 void inKOVALogicStartupShutdown::Startup()
@@ -38,4 +39,8 @@ void inKOVALogicStartupShutdown::Shutdown()
         goxCachedDocHelper::Factory::install(nullptr);
     // Events raised from now on run no scripts; the script index and its observer go too.
     ingoxKOVALogicEvent::shutdown();
+    // The application-level commands are no longer offered once the plug-in goes away.
+    if (host::Session* session = inKOVACompatUtils::getCurrentISession())
+        if (session->queryUtility(IinKOVALogicCmd::kIID) == &inKOVALogicCmd::instance())
+            session->installUtility(IinKOVALogicCmd::kIID, nullptr);
 }

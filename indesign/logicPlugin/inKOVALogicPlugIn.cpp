@@ -32,6 +32,8 @@ constexpr Implementation kImplementations[] = {
     {kinKOVALogicDeleteFileCmdImpl, "kinKOVALogicDeleteFileCmdImpl"},
     {kinKOVALogicPlaceDataHolderPersistImpl, "kinKOVALogicPlaceDataHolderPersistImpl"},
     {kinKOVALogicSetPlaceDataHolderCmdImpl, "kinKOVALogicSetPlaceDataHolderCmdImpl"},
+    {kinKOVALogicUICmdImpl, "kinKOVALogicUICmdImpl"},
+    {kinKOVALogicDocCmdImpl, "kinKOVALogicDocCmdImpl"},
 };
 
 } // namespace inKOVALogicPlugIn

@@ -71,11 +71,14 @@
 // is sent the XML actions "checkDBUpdate", "updateOptions", "layerMapping" and "saveDocumentToDB"
 // and dumped (plan-document-dump.xml), and P111 and P100 are placed into a copy of the modular
 // catalogue with the server's exchanges recorded (xml-place-spread-1.svg), then played back
-// (XMLActionDemo.cpp).
+// (XMLActionDemo.cpp). With --modular and --facade, P110 is placed into another copy through the
+// document's own command facade (IinKOVALogicDocCmd), its name is changed on the server and the whole
+// document is updated through the facade: the frames' text before and after is printed and the page
+// drawn as facade-spread-1.svg (FacadeDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
-//             [--justify] [--reapply] [--variant-document] [--plan-variants] [--autopage] [--xml-actions]
+//             [--justify] [--reapply] [--variant-document] [--plan-variants] [--autopage] [--xml-actions] [--facade]
 //             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
@@ -159,6 +162,7 @@
 #include "PageFinishDemo.h"
 #include "AutopageDemo.h"
 #include "XMLActionDemo.h"
+#include "FacadeDemo.h"
 #include "PlannedPageDemo.h"
 #include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
@@ -172,7 +176,7 @@ const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
     "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
-    "           [--plan-variants] [--autopage] [--xml-actions]\n"
+    "           [--plan-variants] [--autopage] [--xml-actions] [--facade]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -204,6 +208,8 @@ const char* const kHelp =
     "                      parts on the server and draw them into autopage/\n"
     "  --xml-actions       with --modular: send XML actions to a new document from PP1 and dump it;\n"
     "                      place P111 and P100 into a copy with the exchanges recorded, play them back\n"
+    "  --facade            with --modular: place P110 into a copy and update it through the document's\n"
+    "                      command facade after a change of P110's name on the server\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -1188,6 +1194,7 @@ int main(int argc, char** argv) {
     bool planVariants = false;
     bool autopage = false;
     bool xmlActions = false;
+    bool facade = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
                                           "--written-svg", "--placed", "--modular", "--notes", "--galley", "--unlinked",
@@ -1236,6 +1243,8 @@ int main(int argc, char** argv) {
             autopage = true;
         else if (std::strcmp(argv[i], "--xml-actions") == 0)
             xmlActions = true;
+        else if (std::strcmp(argv[i], "--facade") == 0)
+            facade = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
             const std::string n = argv[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '4')
@@ -1409,6 +1418,8 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool xmlActionsOK =
         !runs(4) || !xmlActions || modular.empty() || xmlActionDemo(modular, placedDir.empty() ? "." : placedDir);
+    const bool facadeOK =
+        !runs(4) || !facade || modular.empty() || facadeDemo(modular, placedDir.empty() ? "." : placedDir);
     printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
@@ -1421,7 +1432,7 @@ int main(int argc, char** argv) {
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
         {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}, {"pagination run", autopageOK},
-        {"XML actions", xmlActionsOK}};
+        {"XML actions", xmlActionsOK}, {"document facade", facadeOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)
