@@ -140,8 +140,6 @@ goxPlaceData& goxPlaceData::operator=(const goxPlaceData& other)
     sectionNth = other.sectionNth;
     autopageMountObject = other.autopageMountObject;
     balancingAlreadyOn = other.balancingAlreadyOn;
-    startNodeX = other.startNodeX;
-    startNodeY = other.startNodeY;
     columnBalancing.assignSettings(other.columnBalancing);
     currentItem = other.currentItem;
     items = other.items;

@@ -248,6 +248,10 @@ public:
         int fPageToBalanceFrom = 0;
         int fBalanceStartPageIndex = 0;
         std::wstring fFirstObjectID;
+
+        // Records where the forced remount starts: the first balance section, object and mount
+        // source; the location becomes the position's top-left when forced, else only upwards.
+        void setRestart(const goxPlaceData& placeData, const goxPlaceData::PlacePositionData& position, bool force);
     };
 
     // The value names the engine answers to event handler scripts.
@@ -346,13 +350,6 @@ private:
                          bool lastObject, RemountPoint& remount, const StartNode& start);
     // The page's mounts aligned as the response's justify option asks (never while balancing).
     void justifyMountedPage(long pageIndex, goxMount::JustifyOption option);
-    // Whether the location already meets the fixed position rule (its page's side or the
-    // document start, at the first column's top-left).
-    static bool fixedPositionMatch(const goxLocation& location, int32_t position, const goxDocumentHelper& helper);
-    // Column balancing's entry points as the mount response calls them.
-    bool checkForColumnBalancing();
-    bool postMountBalance();
-    void preMountBalanceFailed();
 
     void setDestDocPageID(long pageIndex);
     // Records a mounted or split item; a reflow that ran into other content is noted, and a save
@@ -412,6 +409,55 @@ private:
     // The run's versions as a list.
     goxVersionDetailList versionList() const;
 
+    // --- Column balancing (goxAutoPlaceHandler2Balance.cpp, goxAutoPlaceHandler2BalanceRemove.cpp). ---
+public:
+    // The play with which a left edge matches a column's left edge.
+    static constexpr double LEFT_COLUMN_COORDINATE_OFFSET = 0.5;
+    // The smallest change of the trial bottom worth another attempt.
+    static constexpr double MIN_BALANCE_GAP = 1.0;
+    // Attempts of one column before balancing gives up.
+    static constexpr int kMaxBalanceAttempts = 100;
+    // A mounted object (or autopage mount object) and the mount source it came from: the frames
+    // a removal deletes are found by these pairs.
+    struct ObjectToDelete {
+        goxKOVAObjectRef fObject;
+        std::wstring fMountSource;
+        bool operator<(const ObjectToDelete& other) const;
+    };
+
+private:
+    // The log category of column balancing's traces.
+    static constexpr const char* kBalanceCategory = "columnBalancing";
+    // Before each mount: balances a run that ends, starts or continues a run of model 3. False:
+    // a balance attempt was set up (or the page could not be read) and the object is not placed.
+    bool checkForColumnBalancing();
+    // Balance before the next mount, and right after the current one; true when nothing is to be
+    // done or the run is balanced (the next place point set below it).
+    bool preMountBalance();
+    bool postMountBalance();
+    // An attempt ran out of space outside the search: raise the bottom and go again.
+    void preMountBalanceFailed();
+    // Whether every placed position of the current balance page fits a column slot of the page.
+    bool checkItemsPaginatedAreBalanceable() const;
+    // One step of the search; true when the run's balancing has finished or given up, false when
+    // another attempt is set up.
+    bool doColumnBalancing(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
+    // Where the balance area begins; then the first attempt.
+    bool columnBalancingStart(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
+    // The first attempt: the area removed, the bottoms lowered to the average filled height.
+    bool makeInitialBalanceAttempt(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page,
+                                   const std::wstring& stopObjectID);
+    // After an attempt ran out of space: true when balancing gives up, else a higher attempt.
+    bool columnBalancingHasFailed(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
+    // Removes the balance area (frames, record entries, placed positions); with calcStartPoint it
+    // records the restart point, with addFailedMount it also takes the current mount's object.
+    void removePaginatedItemsFromPage(goxDocument& document, goxPlaceData& placeData, const goxPagePlaceData& page,
+                                      const std::wstring& stopObjectID, bool calcStartPoint, bool addFailedMount);
+    // Drops the used ranges of the page model below the first balance top from the column on.
+    void emptyUsageBelowBalanceTop(int fromColumn);
+    // Ends a search: its flags cleared; raises afterColumnBalancing when it finished.
+    bool finishBalancing(goxDocument& document, goxPlaceData& placeData);
+
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);
     void handleSaveDocToDB();
@@ -465,3 +511,13 @@ private:
     // A part was not saved or not taken by the server: the working copy stays on disk.
     bool fKeepWorkingCopy = false;
 };
+
+// Column balancing's geometry, over the current balance page of the place data.
+// The indexes of the placed positions that stand in the 1-based column; empty (logged) for a
+// column the page does not have.
+std::vector<unsigned long> getItemsInColumn(unsigned long column, const goxPlaceData& placeData,
+                                            const goxPagePlaceData& page);
+// The height of the frames of those placed positions that still exist; 0 when none does.
+double getHeightOfItems(const std::vector<unsigned long>& indexes, const goxPlaceData& placeData);
+// Whether the location already meets the fixed mount position rule (1 to 7).
+bool fixedPositionMatch(const goxLocation& location, int32_t position, const goxDocumentHelper& helper);

@@ -44,46 +44,6 @@ private:
 
 }  // namespace
 
-bool goxAutoPlaceHandler2::fixedPositionMatch(const goxLocation& location, int32_t position,
-                                              const goxDocumentHelper& helper)
-{
-    if (position == 0)
-        return false;
-    if (position > 7 || position < 0) {
-        goxLogMessage::debug(GOX_SITE, "Unknow position %d", position);
-        return false;
-    }
-    goxPagePlaceData model;
-    if (!helper.getColumnData(model, location, false)) {
-        goxLogMessage::error(GOX_SITE, "No page data found for location %f/%f\n", location.x, location.y);
-        return false;
-    }
-    bool page = true;
-    switch (position) {
-    case 3:
-        page = model.fLeftPage;
-        break;
-    case 4:
-        page = !model.fLeftPage;
-        break;
-    case 5:
-        page = model.fPageIndex == 0;
-        break;
-    case 6:
-        page = model.fPageIndex == 0 && model.fLeftPage;
-        break;
-    case 7:
-        page = model.fPageIndex == 0 && !model.fLeftPage;
-        break;
-    default:
-        break;
-    }
-    if (!page || model.fColumns.empty())
-        return false;
-    const goxColumnData& first = model.fColumns.front();
-    return location.y <= first.fTop && location.x >= first.fLeft && location.x < model.fColumns.back().fRight;
-}
-
 bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, goxMount::Request& request,
                                            bool objectPositionMount, bool lastObject, RemountPoint& remount,
                                            const StartNode& start)

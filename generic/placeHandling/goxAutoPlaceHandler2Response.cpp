@@ -206,8 +206,9 @@ goxAutoPlaceHandler2::MountPerformState goxAutoPlaceHandler2::performMountRespon
             break;
         }
     }
-    fPlaceData.startNodeX = start.fStartNodeX;
-    fPlaceData.startNodeY = start.fStartNodeY;
+    fPlaceData.columnBalancing.startNodeX = start.fStartNodeX;
+    fPlaceData.columnBalancing.startNodeY = start.fStartNodeY;
+    fPlaceData.columnBalancing.specifiedPlacePosition = start.fSpecifyPlacePosition;
     goxTraceFlow::method(GOX_SITE, "columnBalancing", "Mount Object(%ls) fMountInfos.size(%d) mountSource(%ls)",
                          object.getObjectID().c_str(), static_cast<int>(response.mountInfos.size()),
                          fPlaceData.mountSource.c_str());

@@ -81,6 +81,10 @@ public:
         return {e.fPageChanged, e.fColumnChanged, e.fNewPageAfterMount, e.fNewColumnAfterMount};
     }
     static long changePage(const Engine& e) { return e.fChangePage; }
+    static void clearFlags(Engine& e)
+    {
+        e.fPageChanged = e.fColumnChanged = e.fNewPageAfterMount = e.fNewColumnAfterMount = false;
+    }
     static void rollbackDocument(Engine& e, int pageCountBefore, const goxMount::Request& request)
     {
         e.rollbackDocument(pageCountBefore, request);
@@ -135,6 +139,24 @@ public:
     static bool mountingEnded(const Engine& e) { return e.mountingEnded(); }
     static double& lastGap(Engine& e) { return e.fLastGap; }
     static bool& objectContinues(Engine& e) { return e.fObjectContinues; }
+    // Column balancing.
+    static bool doColumnBalancing(Engine& e, goxPagePlaceData& page)
+    {
+        return e.doColumnBalancing(e.fDestDoc, e.fPlaceData, page);
+    }
+    static bool makeInitialBalanceAttempt(Engine& e, goxPagePlaceData& page, const std::wstring& stop)
+    {
+        return e.makeInitialBalanceAttempt(e.fDestDoc, e.fPlaceData, page, stop);
+    }
+    static void removePaginatedItemsFromPage(Engine& e, const goxPagePlaceData& page, const std::wstring& stop,
+                                             bool calcStartPoint, bool addFailedMount)
+    {
+        e.removePaginatedItemsFromPage(e.fDestDoc, e.fPlaceData, page, stop, calcStartPoint, addFailedMount);
+    }
+    static bool checkItemsPaginatedAreBalanceable(const Engine& e) { return e.checkItemsPaginatedAreBalanceable(); }
+    static bool preMountBalance(Engine& e) { return e.preMountBalance(); }
+    static bool postMountBalance(Engine& e) { return e.postMountBalance(); }
+    static bool checkForColumnBalancing(Engine& e) { return e.checkForColumnBalancing(); }
 };
 
 namespace autopagedocs {
