@@ -390,10 +390,7 @@ TEST_F(AutopageMount, TheItemMountAsksAgainWhereTheProductLanded)
 // A product that lands on the next page, where the rules differ (a larger gap for the first
 // mount of a page), is rolled back and placed again at the bottom of the start page's last
 // column, so that it flows onto that page whole.
-// Disabled: about one run in twenty, the rollback's walk does not meet one of the frames the
-// first placement moved onto the next page, and it stays beside the second placement (the same
-// intermittent stale frame the pagination rollback test met).
-TEST_F(AutopageMount, DISABLED_AProductOnTheNextPageWithOtherRulesFlowsOnWhole)
+TEST_F(AutopageMount, AProductOnTheNextPageWithOtherRulesFlowsOnWhole)
 {
     std::unique_ptr<Engine> e = sectionEngine(2, 2);
     at(*e, 0, 1, 700);
