@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,7 +82,9 @@ Run paginate(kovabench::GeneratedServer& generated, int products)
 
 void BM_AutopageMountN_2N(benchmark::State& state)
 {
-    constexpr int kN = 1000;
+    // KOVA_AUTOPAGE_BENCH_N sets N for a quicker look (default 1,000).
+    const char* given = std::getenv("KOVA_AUTOPAGE_BENCH_N");
+    const int kN = given && std::atoi(given) > 0 ? std::atoi(given) : 1000;
     kovabench::HostLayer hostLayer;
     kovabench::GeneratedServer generated(2 * kN);
     if (!generated.loggedIn) {
@@ -106,16 +109,17 @@ void BM_AutopageMountN_2N(benchmark::State& state)
             small = paginate(generated, kN);
         }
         ratios.push_back(large.mountSeconds / small.mountSeconds);
-        state.counters["s@1000"] = small.mountSeconds;
-        state.counters["s@2000"] = large.mountSeconds;
-        state.counters["save s@1000"] = small.saveSeconds;
-        state.counters["save s@2000"] = large.saveSeconds;
+        state.counters["s@N"] = small.mountSeconds;
+        state.counters["s@2N"] = large.mountSeconds;
+        state.counters["save s@N"] = small.saveSeconds;
+        state.counters["save s@2N"] = large.saveSeconds;
     }
     state.counters["2N/N min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["2N/N max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["pages@1000"] = small.pages;
-    state.counters["pages@2000"] = large.pages;
-    state.counters["mounted@2000"] = large.mounted;
+    state.counters["N"] = kN;
+    state.counters["pages@N"] = small.pages;
+    state.counters["pages@2N"] = large.pages;
+    state.counters["mounted@2N"] = large.mounted;
     for (const auto& [name, count] : large.operations)
         state.counters["rt/product " + name] = static_cast<double>(count) / (2 * kN);
     goxLog::it()->removeDynamicConfigSetting("goxAutopage:writeback");
