@@ -20,6 +20,7 @@
 #include "goxPageItemHelper.h"
 #include "goxPageItemIterator.h"
 #include "goxPlaceHandler.h"
+#include "support/FrameShownText.h"
 #include "support/LogicEventDoubles.h"
 
 namespace goxAutoPlaceHandler2MountTest {
@@ -185,6 +186,8 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     std::wstring first = L"firstPage=\"2\"";
     std::vector<std::vector<Mounted>> runs;
     std::vector<int> pages, firstNumbers;
+    // Per run, the texts of the furniture frames by page index.
+    std::vector<std::multimap<int, std::string>> furniture;
     std::vector<std::wstring> results;
     for (int run = 0; run < 3; ++run) {
         Engine engine(Params(request(first, mount)), false, nullptr, 0);
@@ -200,6 +203,17 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
             pages.back() = d.getHelper()->getNumPages();
             firstNumbers.back() = d.getHelper()->getPageNumber(0);
             runs.back() = mountedFrames(d);
+            furniture.resize(pages.size());
+            furniture.back().clear();
+            const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+            std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &d);
+            while (it && it->hasNext()) {
+                std::unique_ptr<goxPageItem> item = it->get();
+                if (item && item->getKOVAPageItemData().frameType == goxKOVAPageItemDataHolder::FURNITURE)
+                    if (const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper()))
+                        furniture.back().insert(
+                            {helper->getPageIndex(), kovatest::frameShownText(helper->getFrameUIDRef())});
+            }
         };
         results.push_back(engine.perform());
         const Params& out = Peer::params(engine);
@@ -226,6 +240,17 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
             EXPECT_EQ(m.section, L"APG1");
             if (order.empty() || order.back() != m.object)
                 order.push_back(m.object);
+        }
+    }
+    // Every page carries the section's name in its header and its page number.
+    for (size_t run = 0; run < runs.size(); ++run) {
+        for (int page = 0; page < pages[run]; ++page) {
+            SCOPED_TRACE("run " + std::to_string(run + 1) + ", page " + std::to_string(page));
+            std::string texts;
+            for (auto [at, end] = furniture[run].equal_range(page); at != end; ++at)
+                texts += at->second + "|";
+            EXPECT_NE(texts.find("Lenses and more"), std::string::npos) << texts;
+            EXPECT_NE(texts.find("Page \x19"), std::string::npos) << texts;
         }
     }
     // Products in order, column after column (two frames each).
