@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AutopageBenchPeer.h"
 #include "BenchMedian.h"
 #include "HostLayerBench.h"
 #include "SampleServerBench.h"
@@ -28,28 +29,6 @@
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemHelper.h"
-
-// Reaches the engine's members for the benchmarks.
-class goxAutoPlaceHandler2TestPeer {
-public:
-    using Engine = goxAutoPlaceHandler2;
-    static void startSection(Engine& e, int sectionStart)
-    {
-        e.fParams.fFirstPage = 0;
-        e.fCurrentSectionData.fEmpty = false;
-        e.fCurrentSectionData.fSection = goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1");
-        e.fCurrentSectionData.fLeftPageSpread = 1;
-        e.fCurrentSectionData.fRightPageSpread = 2;
-        e.fCurrentSectionData.fSectionStart = sectionStart;
-    }
-    static void createDocFromPubTemplate(Engine& e) { e.createDocFromPubTemplate(); }
-    static goxDocument& destination(Engine& e) { return e.fDestDoc; }
-    static void mounting(Engine& e) { e.fMountPhase = 2; }
-    static void rollbackDocument(Engine& e, int pageCountBefore, const goxMount::Request& request)
-    {
-        e.rollbackDocument(pageCountBefore, request);
-    }
-};
 
 namespace goxAutoPlaceHandler2PagesBench {
 
@@ -65,49 +44,8 @@ std::unique_ptr<Engine> engine(goxDocument* destination)
     return std::make_unique<Engine>(Engine::Params(L"<autopage2 V=\"V-100\"/>"), false, destination, 0);
 }
 
-// Puts `count` mounted text frames of the section instance on the page, in a grid.
-void mountFrames(Database* d, int page, int count, const std::wstring& section, unsigned long nth,
-                 const std::wstring& product)
-{
-    inKOVADocumentHelper helper(d->GetRootRef());
-    goxPagePlaceData model;
-    if (!helper.getBasicPagePlaceData(model, page))
-        return;
-    const SpreadList* spreads = d->query<SpreadList>(d->GetRootUID());
-    const UID spreadUID = spreads->GetNthSpreadUID(model.fSpreadIndex);
-    const Spread* spread = d->query<Spread>(spreadUID);
-    // A new document's layer, or the template's products layer in a document made from it.
-    const LayerList* layers = d->query<LayerList>(d->GetRootUID());
-    UID layer = kInvalidUID;
-    for (const std::u16string& name : {std::u16string(u"Layer 1"), std::u16string(u"Products EN")})
-        if (const SpreadLayer* l = spread && layer == kInvalidUID ? spread->QueryLayer(layers->FindByName(name)) : nullptr)
-            layer = l->GetUID();
-    const PMMatrix toInner = d->query<Geometry>(spreadUID)->GetInnerToPasteboardMatrix().inverse();
-    goxKOVAPlaceDataHolder place;
-    place.object = goxKOVAObjectRef(product, L"Product");
-    place.sectionObjectID = section;
-    place.sectionNth = nth;
-    place.autopageMountObject = place.object;
-    // The page's frames are marked as placed in one go, then given their place data.
-    std::vector<UID> uids;
-    std::vector<std::unique_ptr<goxPageItem>> items;
-    std::vector<goxPageItem*> frames;
-    for (int i = 0; i < count; ++i) {
-        const double left = model.fLeft + 40 + (i % 5) * 100, top = model.fTop + 40 + (i / 5) * 110;
-        uids.push_back(
-            TextFrames::CreateTextFrame(UIDRef(d, layer), toInner.transform(PMRect(left, top, left + 90, top + 100)), 1));
-        items.push_back(inKOVALogicUtils::createPageItem(UIDRef(d, uids.back())));
-        frames.push_back(items.back().get());
-    }
-    helper.markPlacedItems(goxPlaceData(), frames, {});
-    for (UID uid : uids)
-        inKOVAPageItemHelper::setPlaceDataHolder(UIDRef(d, uid), place);
-}
-
-Database* databaseOf(goxDocument& document)
-{
-    return static_cast<inKOVADocumentHelper*>(document.getHelper())->getDocumentRef().GetDataBase();
-}
+using autopagebench::databaseOf;
+using autopagebench::mountFrames;
 
 // Seconds to add `pages` pages at the end of a document made from the template, each given the
 // template's design; every new page then gets its frames, untimed.

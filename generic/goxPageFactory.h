@@ -55,8 +55,8 @@ public:
     // when no implementation is installed.
     static std::unique_ptr<goxKOVAProgressBar> createProgressBar(const std::wstring& title);
 
-    // The frames of the document that pass the filter (nothing for a document without host);
-    // the filter must outlive the iterator.
+    // The frames of the document that pass the filter (nothing for a document without host); the
+    // iterator keeps its own copy of the filter.
     static std::unique_ptr<goxPageItemIterator> createPageItemIterator(const goxPageItemFilter& filter,
                                                                        goxDocument* document);
     // The frames of the document that holds the item.

@@ -112,6 +112,11 @@ public:
         long firstBalancePage = 0;       // document page index of pages[0]
         int32_t lastBalancePage = 0;     // index into pages
         std::vector<PagePlaceData> pages;
+        // The mount entry's start node: a run begins at this offset (points) from the page's
+        // top-left when the flag is set. In memory only.
+        bool specifiedPlacePosition = false;
+        double startNodeX = 0.0;
+        double startNodeY = 0.0;
     };
 
     using VersionIDSet = std::set<std::wstring, goxXMLElement::KeyLess>;
@@ -258,6 +263,8 @@ public:
     std::wstring sectionObjectID;
     unsigned long sectionNth = 0;
     goxKOVAObjectRef autopageMountObject;
+    // Automatic pagination: the mount continues a run that is being balanced; in memory only.
+    bool balancingAlreadyOn = false;
     bool mountOffsetValid = false;
     double mountOffsetX = 0.0;
     double mountOffsetY = 0.0;

@@ -248,6 +248,10 @@ public:
         int fPageToBalanceFrom = 0;
         int fBalanceStartPageIndex = 0;
         std::wstring fFirstObjectID;
+
+        // Records where the forced remount starts: the first balance section, object and mount
+        // source; the location becomes the position's top-left when forced, else only upwards.
+        void setRestart(const goxPlaceData& placeData, const goxPlaceData::PlacePositionData& position, bool force);
     };
 
     // The value names the engine answers to event handler scripts.
@@ -283,8 +287,69 @@ private:
     static constexpr const char* kAutopageCategory = "goxAutopage";
 
     void prepareToPerform(bool flowFromPageTop);
-    // Mounts the request's entries; mounts nothing here.
+
+    // --- Mounting: the request's entries, the mount requests and responses, the mount modes
+    // and the item mount with its retries. ---
+public:
+    // What performing one mount response came to.
+    enum MountPerformState {
+        kNothingMounted = 0,
+        kPerformedOK = 1,
+        kSplitPage = 2,
+        kMountedOnDifferentPage = 3,
+        kMountedOnDifferentColumn = 4,
+        kSplitColumn = 5,
+        kOtherObjectInMountArea = 6,
+        kRestartFromObject = 7
+    };
+
+private:
+    // Where a remount resumes: the section entry, the object in it and the mount source of that
+    // object's response; each empty while not asked for. Lives for one performMounts call.
+    struct RemountPoint {
+        std::wstring remountFromSection;
+        goxKOVAObjectRef remountFromObject;
+        std::wstring remountFromMountSource;
+    };
+    // How the first object of a mount entry starts: the entry's start node and first-object
+    // flags (balancing already on, start node on a new page, specified place position), which
+    // are cleared once that object is mounted.
+    using StartNode = Params::Mount;
+
+    // Mounts the request's entries in order; option takes the justify option of the last single
+    // object mount that completed.
     void performMounts(goxMount::JustifyOption& option);
+    // Mounting has ended at a save position at or before the page being filled, or because a
+    // position rule forced the location.
+    bool mountingEnded() const;
+    goxMount::Request initMountRequest(const goxKOVAObjectRef& object, unsigned long nthInSection,
+                                       Params::Mount::Mode mode) const;
+    // The server's rules for the request, spreads forced into the template, split sizes in points.
+    void getMountResponse(goxMount::Request request, goxMount::Response& response);
+    MountPerformState performMountResponse(const goxMount::Response& response, const goxKOVAObjectRef& object,
+                                           unsigned long nthInSection, bool objectPositionMount,
+                                           RemountPoint& remount, const StartNode& start, bool firstAttempt);
+    void setPlaceData(const goxMount::Info& info, const goxKOVAObjectRef& object, bool objectPositionMount,
+                      goxMount::JustifyOption justifyOption);
+    MountPerformState tracePerformMount(MountPerformState state, const goxMount::Response& response) const;
+
+    void handleObjectPosMount(const Params::Mount& mount);
+    // 0 mounted, 1 not mounted, 2 a remount was requested.
+    int handleObjectAutoPlace(const goxKOVAObjectRef& object, unsigned long index, unsigned long lastIndex,
+                              goxMount::JustifyOption& option, RemountPoint& remount, Params::Mount::Mode mode,
+                              const StartNode& start, bool balanceAfterPlace, bool sectionTreeEnd);
+    // False when a remount was requested or the remount object is not in the section.
+    bool handleSectionRangeMount(const goxKOVAObjectRef& section, Params::Mount& mount,
+                                 goxMount::JustifyOption& option, RemountPoint& remount, StartNode start,
+                                 bool balanceAfterPlace, bool sectionTreeEnd);
+    void setMountPosition(const Params::Mount& mount, bool relativeToMargins);
+    // One object mounted inside one command sequence, re-requested for the next column or page,
+    // moved behind a save position or restarted after a reflow; false when nothing was mounted
+    // or the object went behind a new save position.
+    bool handleItemMount(const goxMount::Response& response, goxMount::Request& request, bool objectPositionMount,
+                         bool lastObject, RemountPoint& remount, const StartNode& start);
+    // The page's mounts aligned as the response's justify option asks (never while balancing).
+    void justifyMountedPage(long pageIndex, goxMount::JustifyOption option);
 
     void setDestDocPageID(long pageIndex);
     // Records a mounted or split item; a reflow that ran into other content is noted, and a save
@@ -344,6 +409,58 @@ private:
     // The run's versions as a list.
     goxVersionDetailList versionList() const;
 
+    // --- Column balancing (goxAutoPlaceHandler2Balance.cpp, goxAutoPlaceHandler2BalanceRemove.cpp). ---
+public:
+    // The play with which a left edge matches a column's left edge.
+    static constexpr double LEFT_COLUMN_COORDINATE_OFFSET = 0.5;
+    // The smallest change of the trial bottom worth another attempt.
+    static constexpr double MIN_BALANCE_GAP = 1.0;
+    // Attempts of one column before balancing gives up.
+    static constexpr int kMaxBalanceAttempts = 100;
+    // A mounted object (or autopage mount object) and the mount source it came from: the frames
+    // a removal deletes are found by these pairs.
+    struct ObjectToDelete {
+        goxKOVAObjectRef fObject;
+        std::wstring fMountSource;
+        bool operator<(const ObjectToDelete& other) const;
+    };
+
+private:
+    // The log category of column balancing's traces.
+    static constexpr const char* kBalanceCategory = "columnBalancing";
+    // Before each mount: balances a run that ends, starts or continues a run of model 3. False:
+    // a balance attempt was set up (or the page could not be read) and the object is not placed.
+    bool checkForColumnBalancing();
+    // Balance before the next mount, and right after the current one; true when nothing is to be
+    // done or the run is balanced (the next place point set below it).
+    bool preMountBalance();
+    bool postMountBalance();
+    // An attempt ran out of space outside the search: raise the bottom and go again.
+    void preMountBalanceFailed();
+    // Whether every placed position of the current balance page fits a column slot of the page.
+    bool checkItemsPaginatedAreBalanceable() const;
+    // One step of the search; true when the run's balancing has finished or given up, false when
+    // another attempt is set up.
+    bool doColumnBalancing(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
+    // Where the balance area begins; then the first attempt.
+    bool columnBalancingStart(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
+    // The first attempt: the area removed, the bottoms lowered to the average filled height.
+    bool makeInitialBalanceAttempt(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page,
+                                   const std::wstring& stopObjectID);
+    // After an attempt ran out of space: true when balancing gives up, else a higher attempt.
+    bool columnBalancingHasFailed(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
+    // Removes the balance area (frames, record entries, placed positions); with calcStartPoint it
+    // records the restart point, with addFailedMount it also takes the current mount's object.
+    void removePaginatedItemsFromPage(goxDocument& document, goxPlaceData& placeData, const goxPagePlaceData& page,
+                                      const std::wstring& stopObjectID, bool calcStartPoint, bool addFailedMount);
+    // Drops the used ranges of the page model below the first balance top from the column on.
+    void emptyUsageBelowBalanceTop(int fromColumn);
+    // After a balance and its next place point: the page's placed positions cleared, the balance
+    // marked finished.
+    void balanceFinished();
+    // Ends a search: its flags cleared; raises afterColumnBalancing when it finished.
+    bool finishBalancing(goxDocument& document, goxPlaceData& placeData);
+
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);
     void handleSaveDocToDB();
@@ -397,3 +514,13 @@ private:
     // A part was not saved or not taken by the server: the working copy stays on disk.
     bool fKeepWorkingCopy = false;
 };
+
+// Column balancing's geometry, over the current balance page of the place data.
+// The indexes of the placed positions that stand in the 1-based column; empty (logged) for a
+// column the page does not have.
+std::vector<unsigned long> getItemsInColumn(unsigned long column, const goxPlaceData& placeData,
+                                            const goxPagePlaceData& page);
+// The height of the frames of those placed positions that still exist; 0 when none does.
+double getHeightOfItems(const std::vector<unsigned long>& indexes, const goxPlaceData& placeData);
+// Whether the location already meets the fixed mount position rule (1 to 7).
+bool fixedPositionMatch(const goxLocation& location, int32_t position, const goxDocumentHelper& helper);

@@ -414,34 +414,55 @@ std::unique_ptr<goxPageItemIterator> inKOVADocumentHelper::createPageItemIterato
     inKOVACompatUtils::InnerToPasteboard(pageGeom->GetUIDRef(), pageBounds);
     const host::UID spreadUID = theSpread->GetUID();
     host::UIDList items(db);
-    // An item meeting several pages is listed once, where it is met first.
+    if (inSpread < 0 || pageCount <= 0)
+        return std::make_unique<inKOVAPageItemIterator>(filter, items);
+    // The page's items, those reaching in from an earlier page of the spread first, by the page
+    // they start on. The spread is walked once: walking it again for every earlier page made a
+    // page of a long spread cost as many walks as pages before it.
+    host::UIDList onPage(db);
+    theSpread->GetItemsOnPage(inSpread, &onPage, false, false, true);
+    std::vector<host::PMRect> earlierPages;
+    for (int32_t i = 0; i < inSpread; ++i) {
+        const host::Geometry* geometry = theSpread->QueryNthPageGeometry(i);
+        host::PMRect bounds = geometry ? geometry->GetBoundingBox() : host::PMRect();
+        if (geometry)
+            inKOVACompatUtils::InnerToPasteboard(geometry->GetUIDRef(), bounds);
+        earlierPages.push_back(bounds);
+    }
+    std::vector<std::pair<int32_t, host::UID>> ordered;
     std::set<host::UID> listed;
-    auto add = [&](const host::UIDList& found, bool overlapOnly) {
-        for (size_t i = 0; i < found.size(); ++i) {
-            if (overlapOnly) {
-                const host::PMRect bounds = inKOVAPageItemHelper::getLocation(found.GetRef(i));
-                if (bounds.right <= pageBounds.left || pageBounds.right <= bounds.left || bounds.bottom <= pageBounds.top ||
-                    pageBounds.bottom <= bounds.top)
-                    continue;
+    for (size_t i = 0; i < onPage.size(); ++i) {
+        if (!listed.insert(onPage[i]).second)
+            continue;
+        int32_t first = inSpread;
+        if (!earlierPages.empty()) {
+            const host::PMRect bounds = inKOVAPageItemHelper::getLocation(onPage.GetRef(i));
+            for (int32_t p = 0; p < inSpread; ++p) {
+                const host::PMRect& other = earlierPages[static_cast<size_t>(p)];
+                if (bounds.left < other.right && other.left < bounds.right && bounds.top < other.bottom &&
+                    other.top < bounds.bottom) {
+                    first = p;
+                    break;
+                }
             }
-            if (listed.insert(found[i]).second)
-                items.Append(found[i]);
         }
-    };
-    for (int32_t i = 0; inSpread >= 0 && pageCount > 0 && i <= inSpread; ++i) {
-        host::UIDList onPage(db);
-        theSpread = db->query<host::Spread>(spreadUID);
-        theSpread->GetItemsOnPage(i, &onPage, false, false, true);
-        add(onPage, i < inSpread);
-        if (i == inSpread && filter.masterSpreads) {
-            const host::MasterItemUtils* masterItemUtils = host::QueryUtils<host::MasterItemUtils>();
-            if (!masterItemUtils) {
-                goxAssert::method(GOX_SITE, "masterItemUtils");
-                continue;
-            }
+        ordered.emplace_back(first, onPage[i]);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [first, uid] : ordered)
+        items.Append(uid);
+    if (filter.masterSpreads) {
+        const host::MasterItemUtils* masterItemUtils = host::QueryUtils<host::MasterItemUtils>();
+        if (!masterItemUtils) {
+            goxAssert::method(GOX_SITE, "masterItemUtils");
+        } else {
             host::UIDList masterItems(db);
-            masterItemUtils->GetMasterItemsOnPage(db, spreadUID, theSpread->GetNthPageUID(i), pageBounds, &masterItems, 0, 14);
-            add(masterItems, false);
+            masterItemUtils->GetMasterItemsOnPage(db, spreadUID, theSpread->GetNthPageUID(inSpread), pageBounds,
+                                                  &masterItems, 0, 14);
+            for (size_t i = 0; i < masterItems.size(); ++i)
+                if (listed.insert(masterItems[i]).second)
+                    items.Append(masterItems[i]);
         }
     }
     return std::make_unique<inKOVAPageItemIterator>(filter, items);

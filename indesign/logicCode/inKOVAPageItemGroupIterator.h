@@ -38,7 +38,7 @@ private:
     void pushGroupStack();
     void popGroupStack();
 
-    const goxPageItemFilter& fFilter;
+    const goxPageItemFilter fFilter; // a copy: callers often pass a temporary
     host::Database* fDatabase = nullptr;
     uint32_t fIndex = 0;
     std::vector<host::UIDRef> fMembers;

@@ -17,14 +17,10 @@
 
 namespace {
 
-// Collects the page items of one page of a spread: those carrying page item data whose left edge
-// lies within the limits (left inclusive, right exclusive; a limit that does not apply is open).
-class ItemsOnPageCollector : public host::ItemManipulator {
+// Collects the items of a spread that carry page item data, with their left edges.
+class SpreadItemsCollector : public host::ItemManipulator {
 public:
-    ItemsOnPageCollector(host::UIDList& items, const double* left, const double* right)
-        : fItems(items), fLeft(left), fRight(right)
-    {
-    }
+    explicit SpreadItemsCollector(std::vector<std::pair<host::UID, double>>& items) : fItems(items) {}
     bool ManipulateItem(const host::Hierarchy* pItemHier) override
     {
         if (!pItemHier) {
@@ -42,16 +38,12 @@ public:
         }
         host::PMRect bounds = itemGeometry->GetBoundingBox();
         inKOVACompatUtils::InnerToPasteboard(pItemHier->GetUIDRef(), bounds);
-        if ((fRight && !(bounds.left < *fRight)) || (fLeft && !(bounds.left >= *fLeft)))
-            return true;
-        fItems.Append(item);
+        fItems.emplace_back(item, bounds.left);
         return true;
     }
 
 private:
-    host::UIDList& fItems;
-    const double* fLeft;
-    const double* fRight;
+    std::vector<std::pair<host::UID, double>>& fItems;
 };
 
 } // namespace
@@ -142,6 +134,11 @@ void inKOVAPageItemIterator::setSpreadData()
     }
     fSpread = spread;
     fPageCount = theSpread->GetNumPages();
+    // The spread is visited once; walking it again for every page made a long spread cost as
+    // many walks as it has pages.
+    fSpreadItems.clear();
+    SpreadItemsCollector collector(fSpreadItems);
+    theSpread->VisitItems(collector, 0);
     setPageData();
 }
 
@@ -171,8 +168,14 @@ void inKOVAPageItemIterator::setPageData()
         if (fPageIndex < fPageCount - 1)
             rightLimit = &right;
     }
-    ItemsOnPageCollector collector(fItems, leftLimit, rightLimit);
-    spread->VisitItems(collector, 0);
+    // Left edge within the limits (left inclusive, right exclusive; a limit that does not apply is
+    // open); items deleted since the spread was read are left out.
+    for (const auto& [item, itemLeft] : fSpreadItems) {
+        if ((rightLimit && !(itemLeft < *rightLimit)) || (leftLimit && !(itemLeft >= *leftLimit)))
+            continue;
+        if (fDatabase->IsValidUID(item))
+            fItems.Append(item);
+    }
     fItemCount = static_cast<int32_t>(fItems.size());
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
@@ -52,7 +54,7 @@ private:
     // Makes the item current, unless it is a table delivered before in this walk.
     bool deliver(const host::UIDRef& item);
 
-    const goxPageItemFilter& fFilter;
+    const goxPageItemFilter fFilter; // a copy: callers often pass a temporary
     // The document; null for a list iterator and for an iterator without document.
     host::Database* fDatabase = nullptr;
     host::UID fDocument = host::kInvalidUID;
@@ -67,6 +69,9 @@ private:
     int32_t fPagesBefore = 0;
     int32_t fPageIndex = 0;
     int32_t fPageCount = 1;
+    // The items of the spread that carry page item data, with their left edges (pasteboard), in
+    // the spread's order: read once per spread, each page takes its share.
+    std::vector<std::pair<host::UID, double>> fSpreadItems;
     host::UIDList fItems;
     int32_t fItemIndex = 0;
     int32_t fItemCount = 0;

@@ -42,7 +42,7 @@ private:
     void addTablesToUIDList(const inKOVAPageItemBaseTextHelper& helper, long start, long end);
     void addInlineItemsToUIDList(const inKOVAPageItemBaseTextHelper& helper, long start, long end);
 
-    const goxPageItemFilter& fFilter;
+    const goxPageItemFilter fFilter; // a copy: callers often pass a temporary
     std::vector<std::pair<host::UIDRef, int32_t>> fEntries;
     bool fFresh = false;
     uint32_t fIndex = 0;

@@ -375,7 +375,7 @@ private:
     }
 
     FrameStore& fStore;
-    const goxPageItemFilter& fFilter;
+    const goxPageItemFilter fFilter; // a copy, as the host iterators keep it
     std::vector<host::UID> fUIDs;
     host::UID fRoot;
     size_t fIndex = static_cast<size_t>(-1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -80,15 +81,88 @@ public:
         return {e.fPageChanged, e.fColumnChanged, e.fNewPageAfterMount, e.fNewColumnAfterMount};
     }
     static long changePage(const Engine& e) { return e.fChangePage; }
+    static void clearFlags(Engine& e)
+    {
+        e.fPageChanged = e.fColumnChanged = e.fNewPageAfterMount = e.fNewColumnAfterMount = false;
+    }
     static void rollbackDocument(Engine& e, int pageCountBefore, const goxMount::Request& request)
     {
         e.rollbackDocument(pageCountBefore, request);
     }
+
+    // Mounting.
+    static goxMount::Request initMountRequest(const Engine& e, const goxKOVAObjectRef& object, unsigned long nth,
+                                              Engine::Params::Mount::Mode mode)
+    {
+        return e.initMountRequest(object, nth, mode);
+    }
+    static void getMountResponse(Engine& e, const goxMount::Request& request, goxMount::Response& response)
+    {
+        e.getMountResponse(request, response);
+    }
+    static Engine::MountPerformState performMountResponse(Engine& e, const goxMount::Response& response,
+                                                          const goxKOVAObjectRef& object, unsigned long nth,
+                                                          bool firstAttempt, std::wstring* remountSource = nullptr)
+    {
+        Engine::RemountPoint remount;
+        if (remountSource)
+            remount.remountFromMountSource = *remountSource;
+        const Engine::MountPerformState state =
+            e.performMountResponse(response, object, nth, false, remount, Engine::StartNode(), firstAttempt);
+        if (remountSource)
+            *remountSource = remount.remountFromMountSource;
+        return state;
+    }
+    static bool handleItemMount(Engine& e, const goxMount::Response& response, goxMount::Request& request,
+                                bool lastObject)
+    {
+        Engine::RemountPoint remount;
+        return e.handleItemMount(response, request, false, lastObject, remount, Engine::StartNode());
+    }
+    static void performMounts(Engine& e, goxMount::JustifyOption& option) { e.performMounts(option); }
+    // A section range mount of the entry that resumes at the remount object; answers the range
+    // mount's result and what is left of the remount object and mount source.
+    static bool remountSectionRange(Engine& e, Engine::Params::Mount& mount, goxKOVAObjectRef& object,
+                                    std::wstring& mountSource)
+    {
+        Engine::RemountPoint remount;
+        remount.remountFromObject = object;
+        remount.remountFromMountSource = mountSource;
+        goxMount::JustifyOption option = 0;
+        const bool result = e.handleSectionRangeMount(
+            goxKOVAObjectRef::Factory::createPublicationSection(mount.fSectionID), mount, option, remount,
+            Engine::StartNode(), false, false);
+        object = remount.remountFromObject;
+        mountSource = remount.remountFromMountSource;
+        return result;
+    }
+    static bool mountingEnded(const Engine& e) { return e.mountingEnded(); }
+    static double& lastGap(Engine& e) { return e.fLastGap; }
+    static bool& objectContinues(Engine& e) { return e.fObjectContinues; }
+    // Column balancing.
+    static bool doColumnBalancing(Engine& e, goxPagePlaceData& page)
+    {
+        return e.doColumnBalancing(e.fDestDoc, e.fPlaceData, page);
+    }
+    static bool makeInitialBalanceAttempt(Engine& e, goxPagePlaceData& page, const std::wstring& stop)
+    {
+        return e.makeInitialBalanceAttempt(e.fDestDoc, e.fPlaceData, page, stop);
+    }
+    static void removePaginatedItemsFromPage(Engine& e, const goxPagePlaceData& page, const std::wstring& stop,
+                                             bool calcStartPoint, bool addFailedMount)
+    {
+        e.removePaginatedItemsFromPage(e.fDestDoc, e.fPlaceData, page, stop, calcStartPoint, addFailedMount);
+    }
+    static bool checkItemsPaginatedAreBalanceable(const Engine& e) { return e.checkItemsPaginatedAreBalanceable(); }
+    static bool preMountBalance(Engine& e) { return e.preMountBalance(); }
+    static bool postMountBalance(Engine& e) { return e.postMountBalance(); }
+    static bool checkForColumnBalancing(Engine& e) { return e.checkForColumnBalancing(); }
 };
 
 namespace autopagedocs {
 
 using namespace host;
+
 
 // One mounted frame of the sample document: page, column, top and height in points from the
 // column top, the section instance and the product it shows.
@@ -126,7 +200,9 @@ public:
     static std::string sServerObjects() { return sServer->objects(); }
 
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startServer({}); }
+    // The sample server on a data-set copy that the edit may change first.
+    static void startServer(const std::function<void(kovatest::DataSetCopy&)>& edit)
     {
         sHome = new TempHome;
         std::filesystem::create_directories(sHome->processFolder());
@@ -139,6 +215,8 @@ protected:
             sData->edit("objects.xml", "    <child id=\"V-200\" type=\"Version\"/>\n",
                         "    <child id=\"V-200\" type=\"Version\"/>\n"
                         "    <assetRef refType=\"varlo.publicationMasterDocument\" asset=\"D4\"/>\n");
+        if (edit)
+            edit(*sData);
         kovatest::SampleServerProcess::Options options;
         options.dataDir = sData->path();
         sServer = new kovatest::SampleServerProcess(options);
@@ -200,6 +278,38 @@ protected:
         return all;
     }
     static int calls(const std::string& operation) { return sServer->count("op " + operation); }
+
+    // The place data asks for P110 through its module template D10, in V-100 of context 1.
+    static void moduleRequest(goxPlaceData& placeData)
+    {
+        placeData.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
+        placeData.mountType = 2;
+        placeData.mountSource = L"D10";
+        placeData.overrideDefaultTemplate = true;
+        placeData.context = goxContextID(L"1");
+        placeData.workspace = goxWorkspaceID(L"Main");
+        placeData.versionDetail.contextID = goxContextID(L"1");
+        placeData.versionDetail.workspaceID = goxWorkspaceID(L"Main");
+        placeData.addVersionObjectID(L"V-100");
+    }
+    // An engine with no destination yet, mounting SEC1 with left pages from spread 1 and right
+    // pages from spread 2 of the sample publication template.
+    std::unique_ptr<goxAutoPlaceHandler2> sectionEngine(int sectionStart, const std::wstring& attributes = L"")
+    {
+        auto e = std::make_unique<goxAutoPlaceHandler2>(
+            goxAutoPlaceHandler2::Params(L"<autopage2 V=\"V-100\" " + attributes + L"/>"), false, nullptr, 0);
+        EXPECT_TRUE(Peer::hasTemplate(*e)) << alertsText();
+        // A request without a first page asks for page 1; the section's start is the test's.
+        if (attributes.empty())
+            Peer::params(*e).fFirstPage = 0;
+        goxAutoPlaceHandler2::SectionData& section = Peer::currentSection(*e);
+        section.fEmpty = false;
+        section.fSection = goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1");
+        section.fLeftPageSpread = 1;
+        section.fRightPageSpread = 2;
+        section.fSectionStart = sectionStart;
+        return e;
+    }
 
     // Gives the document `count` pages of two columns (margins 36; columns 36..296 and 316..576
     // from the page's left edge).

@@ -46,22 +46,9 @@ public:
 
 class TemplatePages : public AutopageTest {
 protected:
-    // An engine with no destination yet, mounting SEC1 with left pages from spread 1 and right
-    // pages from spread 2.
     std::unique_ptr<Engine> engine(int sectionStart, const std::wstring& attributes = L"")
     {
-        auto e = std::make_unique<Engine>(Params(L"<autopage2 V=\"V-100\" " + attributes + L"/>"), false, nullptr, 0);
-        EXPECT_TRUE(Peer::hasTemplate(*e)) << alertsText();
-        // A request without a first page asks for page 1; the section's start is the test's.
-        if (attributes.empty())
-            Peer::params(*e).fFirstPage = 0;
-        Engine::SectionData& section = Peer::currentSection(*e);
-        section.fEmpty = false;
-        section.fSection = goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1");
-        section.fLeftPageSpread = 1;
-        section.fRightPageSpread = 2;
-        section.fSectionStart = sectionStart;
-        return e;
+        return sectionEngine(sectionStart, attributes);
     }
     static std::vector<Frame> frames(goxDocument& document)
     {
@@ -137,11 +124,14 @@ TEST_F(TemplatePages, ANewDocumentIsOnePageOfTheSectionStartsSide)
             std::ofstream(sHome->processFolder() + "inKOVALogOptions.xml") << "<goxLogOptions></goxLogOptions>";
             goxLog::it()->initialise();
         }
-        std::unique_ptr<Engine> e = engine(c.sectionStart, c.attributes);
-        if (c.beforePage)
-            Peer::params(*e).fBeforePageID = L"PAGE7";
+        // In the server edition the engine is made there too: it fetches the publication
+        // template afresh (the cache is flushed after each case).
+        std::unique_ptr<Engine> e;
         {
             ServerEdition server(c.server);
+            e = engine(c.sectionStart, c.attributes);
+            if (c.beforePage)
+                Peer::params(*e).fBeforePageID = L"PAGE7";
             Peer::createDocFromPubTemplate(*e);
         }
         goxLog::it()->resetForTesting();
@@ -721,10 +711,6 @@ TEST_F(AutopageEvents, MountedItemsRelocationsAndSplits)
 
 TEST_F(AutopageEvents, ARollbackTakesOutTheMountAndThePagesItAdded)
 {
-    // Intermittent: now and then a frame of the rolled-back mount stays behind (about one run in
-    // eight when repeated in one process), which points at state that outlives the frames it
-    // describes. Skipped until that is found, so that the suite's result stays meaningful.
-    GTEST_SKIP() << "a rolled-back mount's frame intermittently stays; under investigation";
     std::unique_ptr<Engine> e = destination(3, 1);
     Engine& engine = *e;
     goxDocument& document = Peer::destination(engine);
@@ -762,6 +748,74 @@ TEST_F(AutopageEvents, ARollbackTakesOutTheMountAndThePagesItAdded)
     EXPECT_EQ(helper->getNumPages(), 2);
     EXPECT_EQ(d->GetClass(again), kInvalidClass);
     EXPECT_NE(d->GetClass(later), kInvalidClass);
+
+    // A mount asked for on a later page is looked for from there, and from wherever the record
+    // holds its section instance before it.
+    Peer::insertPages(engine, 1, 1);
+    const UID early = mountedFrame(document, 0, L"SEC1", 2, L"P100");
+    Peer::recordMountedItem(engine, itemOf(document, early).get());
+    const UID onAsked = mountedFrame(document, 2, L"SEC1", 2, L"P100");
+    request.pageNumber = helper->getPageNumber(2);
+    Peer::rollbackDocument(engine, 3, request);
+    EXPECT_EQ(d->GetClass(early), kInvalidClass);
+    EXPECT_EQ(d->GetClass(onAsked), kInvalidClass);
+    EXPECT_NE(d->GetClass(kept), kInvalidClass);
+    EXPECT_NE(d->GetClass(later), kInvalidClass);
+}
+
+// The real modular handler mounts the sample product P110 through its module template D10 (its
+// last frame aligned to the column bottom) onto a left page of two columns; the events it raises
+// keep the engine's counters and flags. The handler completes a mount's items before it moves the
+// overflow on, so a split is counted by the relocation (no change flag once the items are
+// complete) and the column or page after the mount by afterMount.
+TEST_F(AutopageEvents, TheModularHandlerMovesAProductOnIntoTheNextColumnAndPage)
+{
+    struct Case {
+        const char* name;
+        int startColumn;   // where the mount starts, on page 0, and the engine's column
+        double dy;         // from the column top
+        // after
+        long page;
+        int column;
+        int nthOnPage, nthInColumn;
+        std::vector<bool> flags;  // page changed, column changed, new page / new column after mount
+        int pages;
+    };
+    const std::vector<Case> cases = {
+        {"it fits its column: the next mount goes to the next column", 0, 0, 0, 1, 4, 0, {false, false, false, true}, 1},
+        {"split into the next column; the fresh page after it goes again", 0, 570, 1, 0, 0, 0, {false, false, true, false}, 1},
+        {"split onto the next page, which stays; afterMount finds its next column", 1, 570, 1, 2, 1, 0, {false, false, false, true}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Engine> e = destination(2, 1);
+        Engine& engine = *e;
+        goxDocument& document = Peer::destination(engine);
+        goxPlaceData& placeData = Peer::placeData(engine);
+        moduleRequest(placeData);
+        placeData.setSectionInfo(goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1"), 1);
+        placeData.autopageMountObject = goxKOVAObjectRef(L"P110", L"Product");
+        const goxColumnData start = columnOf(engine, 0, c.startColumn);
+        placeData.setDestLocation(goxLocation(start.fLeft, start.fTop + c.dy));
+        Peer::setDestDocPageID(engine, 0);
+        Peer::column(engine) = c.startColumn;
+        Peer::nthOnPage(engine) = 4;
+        Peer::nthInColumn(engine) = 2;
+        Peer::mountPhase(engine) = 1;
+
+        ASSERT_TRUE(goxPlaceHandler::place(document, placeData, L"")) << alertsText();
+        EXPECT_EQ(Peer::mountPhase(engine), 0);
+        EXPECT_EQ(Peer::destPage(engine), c.page);
+        EXPECT_EQ(Peer::column(engine), c.column);
+        EXPECT_EQ(Peer::nthOnPage(engine), c.nthOnPage);
+        EXPECT_EQ(Peer::nthInColumn(engine), c.nthInColumn);
+        EXPECT_EQ(Peer::flags(engine), c.flags);
+        EXPECT_EQ(document.getHelper()->getNumPages(), c.pages);
+        // What was mounted is in the record, on every page it reached.
+        for (int page = 0; page < c.pages; ++page)
+            EXPECT_EQ(Peer::record(engine).fPages.count(page), 1u) << page;
+        EXPECT_EQ(Peer::pageSections(engine).size(), static_cast<size_t>(c.pages));
+    }
 }
 
 TEST_F(AutopageEvents, SectionValuesForScripts)
