@@ -4,7 +4,8 @@
 // and a generated catalogue: products G0..G<n-1>, each with a name, a description, a price with
 // three terms, an image, a small table, references to the next two products and the versions
 // V-100 (as planned pages name it) and V-300 (the version without layer mappings, as galley
-// placing and layout pickup use it), served from a copy of the sample data set.
+// placing and layout pickup use it), and a section GSEC paginating them, served from a copy of
+// the sample data set.
 #include <string>
 
 #include "goxBase64Utils.h"
@@ -54,6 +55,27 @@ inline std::string generatedProducts(int products)
     return xml;
 }
 
+// A section GSEC that paginates the generated products in order, with mount rules for it: every
+// product through the two-frame template DG2 with a gap of 4 mm, 8 mm before the first product
+// of a page; the template's left- and right-hand pages of spread 1; minimum pages far above any
+// run's page count, so that a run is never cut.
+inline std::string generatedSection(int products)
+{
+    std::string xml = "<object id=\"GSEC\" type=\"PublicationSection\" name=\"Generated section\" userType=\"Section\">";
+    for (int i = 0; i < products; ++i)
+        xml += "<autoPageObject id=\"G" + std::to_string(i) + "\" type=\"Product\"/>";
+    xml += "<version id=\"V-100\" context=\"1\" workspace=\"Main\"/></object>\n";
+    for (const char* rule : {" nthOnPage=\"0\"", ""}) {
+        xml += std::string("<mountSettings objectTypeID=\"Product\" sectionID=\"GSEC\"") + rule +
+               " pubTemplateSpreadForLeftPage=\"1\" pubTemplateSpreadForRightPage=\"1\" minPages=\"100000\">"
+               "<status>OK</status><value mountOption=\"1\" mountPosition=\"0\" mountGap=\"" +
+               (*rule ? "8" : "4") +
+               "\" objectTypeID=\"Product\"><mountObject refObjectTypeID=\"GOXDocument\"><refObjectID>DG2</refObjectID>"
+               "</mountObject></value></mountSettings>\n";
+    }
+    return xml;
+}
+
 // The sample server on a copy of its data set with `products` generated products, logged in as
 // its demo user (with the log up) for the object's lifetime.
 class GeneratedServer {
@@ -87,7 +109,7 @@ private:
     static kovatest::SampleServerProcess::Options prepare(kovatest::DataSetCopy& data, int products)
     {
         initialiseLog();
-        data.edit("objects.xml", "</objects>", generatedProducts(products) + "</objects>");
+        data.edit("objects.xml", "</objects>", generatedProducts(products) + generatedSection(products) + "</objects>");
         kovatest::SampleServerProcess::Options options;
         options.dataDir = data.path();
         return options;

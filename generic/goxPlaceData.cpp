@@ -139,6 +139,7 @@ goxPlaceData& goxPlaceData::operator=(const goxPlaceData& other)
     sectionObjectID = other.sectionObjectID;
     sectionNth = other.sectionNth;
     autopageMountObject = other.autopageMountObject;
+    balancingAlreadyOn = other.balancingAlreadyOn;
     columnBalancing.assignSettings(other.columnBalancing);
     currentItem = other.currentItem;
     items = other.items;

@@ -263,6 +263,8 @@ public:
     std::wstring sectionObjectID;
     unsigned long sectionNth = 0;
     goxKOVAObjectRef autopageMountObject;
+    // Automatic pagination: the mount continues a run that is being balanced; in memory only.
+    bool balancingAlreadyOn = false;
     bool mountOffsetValid = false;
     double mountOffsetX = 0.0;
     double mountOffsetY = 0.0;

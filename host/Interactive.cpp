@@ -371,8 +371,73 @@ UID Interactive::shownStateItem(const Database& db, UID mso, const std::vector<U
     return shown.empty() ? kInvalidUID : shown.front();
 }
 
+namespace {
+
+// Multi-state objects copied in the running copy, whose states still name the source's items.
+struct CopiedStates {
+    Database* source;
+    UID from;
+    Database* target;
+    UID to;
+};
+std::vector<CopiedStates>& copiedStates()
+{
+    static std::vector<CopiedStates> pending;
+    return pending;
+}
+
+// A copied item gets behaviours of its own (copies of the source's, in their order); a copied
+// multi-state object is noted so that its states can name the copies of their items once those
+// exist.
+void itemCopied(Database& source, UID from, Database& target, UID to)
+{
+    if (const BehaviorList* list = source.query<BehaviorList>(from); list && target.query<BehaviorList>(to)) {
+        std::vector<UID> copies;
+        for (UID behavior : list->behaviors) {
+            const UID copy = target.createObject(source.GetClass(behavior));
+            if (copy == kInvalidUID)
+                continue;
+            if (const BehaviorData* data = source.query<BehaviorData>(behavior); data && target.query<BehaviorData>(copy))
+                *target.modify<BehaviorData>(copy) = *data;
+            copies.push_back(copy);
+        }
+        target.modify<BehaviorList>(to)->behaviors = copies;
+    }
+    if (source.GetClass(from) == kMultiStateObjectBoss && source.query<AppearanceList>(from))
+        copiedStates().push_back({&source, from, &target, to});
+}
+
+// The copied states name the copies of their items: the child at the same index.
+void copiesDone(Database& source, Database& target)
+{
+    std::vector<CopiedStates>& pending = copiedStates();
+    for (const CopiedStates& copied : pending) {
+        if (copied.source != &source || copied.target != &target)
+            continue;
+        const Hierarchy* was = source.query<Hierarchy>(copied.from);
+        const Hierarchy* now = target.query<Hierarchy>(copied.to);
+        AppearanceList* list = target.query<AppearanceList>(copied.to) ? target.modify<AppearanceList>(copied.to) : nullptr;
+        if (!was || !now || !list)
+            continue;
+        for (AppearanceList::State& state : list->states) {
+            const auto at = std::find(was->children.begin(), was->children.end(), state.item);
+            const size_t index = static_cast<size_t>(at - was->children.begin());
+            state.item = index < now->children.size() ? now->children[index] : kInvalidUID;
+        }
+    }
+    std::erase_if(pending, [&](const CopiedStates& c) { return c.source == &source && c.target == &target; });
+}
+
+} // namespace
+
 void Interactive::registerAll(ClassRegistry& r)
 {
+    static const bool hooked = [] {
+        PageItemOps::addCopyHook(itemCopied);
+        PageItemOps::addCopyDoneHook(copiesDone);
+        return true;
+    }();
+    (void)hooked;
     r.registerInterface<BehaviorList>("BehaviorList", true);
     r.registerInterface<BehaviorData>("BehaviorData", true);
     r.registerInterface<BehaviorEventData>("BehaviorEventData", false);

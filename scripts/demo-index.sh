@@ -18,7 +18,7 @@ PICTURES=$(cat <<'TABLE'
 3|structure-spread-*.svg|The structure template as it comes: a tagged story with a table and a placed image.
 3|catalogue-mounted-spread-1.svg|P100's two images mounted side by side into the catalogue's empty graphic frame; the story's last frame split into a new threaded part.
 3|converted-spread-*.svg|The unlinked sample template (samples/templates/unlinked.json) converted for P100 through the "convertToKOVALinks" action: its name, description and weight are reference tags now, the image frame is emptied and tied to P100's main image, the frame of other text is painted yellow.
-3|placed-moved-spread.svg|The catalogue's threaded story marked as the placement of P100, its frames moved to the next page.
+3|placed-moved-spread.svg|The catalogue's threaded story marked as the placement of P101, its frames moved to the next page.
 3|placed-copied-spread-1.svg|Those placed frames copied into a new document.
 3|catalogue-table-spread-*.svg|P100's table "TechSpecs" placed into the catalogue's story through a table tag, in two parts with its header and footer on each.
 3|catalogue-weight-spread-1.svg|P100's weight placed at the start of the catalogue's story through a reference tag (450 g).
@@ -28,6 +28,7 @@ PICTURES=$(cat <<'TABLE'
 3|layout-pickup-spread-*.svg|P100 picked up from the laid-out server document D20 into a new document.
 3|galley-spread-*.svg|P100 and P101 placed one after another into the English and the German galley of the sample galley destination.
 3|layer-mapping-spread-*.svg|The galley destination after its layer "Products EN" was moved to the workspace Autumn2026 through the "layerMapping" action: P101's weight there reads 380 g.
+3|tablet-spread-*.svg|The catalogue as a tablet document after the "updateOptions" action: its URL button (on spread 2) placed for P100 now opens P100's two web addresses, and its multi-state object (on spread 3) shows its active state "Normal"; its second state is P100's detail view.
 4|planned-page-spread-*.svg|The server's planned page "4" mounted into a new four-page document, cell by cell.
 4|plan-document-spread-*.svg|A new document made from the planned page PP1, after its cell c1 was unmounted.
 4|justified-bottom-spread-*.svg|P100 and P101, two mounts of the section SEC1 in the first column of a modular catalogue copy, justified to the column's bottom ("justifyPage", "setting" 1).
@@ -40,7 +41,8 @@ PICTURES=$(cat <<'TABLE'
 4|autopage-pages-spread-*.svg|A document of SEC1 made from the sample publication template with its section starting at page 3, two pages inserted and the mount position rules 2, 3 and 4 applied: every page carries the header and page number of its side, right pages three columns, left pages two.
 4|balance-before-spread-*.svg|A run of column model 3 before balancing: P100 to P105 one below the other in the first column of the three-column page 2 of a copy of the modular catalogue, their placed positions recorded.
 4|balance-removed-spread-*.svg|The same page after the first balancing attempt removed the balance area: the run is gone, its remount to start at the top of the first column under a bottom of the average filled height.
-4|xml-place-spread-*.svg|P111 (a module: its pagination run places nothing yet, the mounting is not part of this build) and P100 placed through the place action into a copy of the modular catalogue while the server's exchanges were recorded; the playback of the recording gives the same document.
+4|autopage/part-*.svg|A part of the sample section APG1 paginated by the engine in runs from the sample publication template and saved under the section on the server, downloaded again: its products through the template DG2 in order, column after column, under the header with the section name and the page numbers.
+4|xml-place-spread-*.svg|P111 (a module: its pagination run mounts it through its module template at the drop point) and P100 placed through the place action into a copy of the modular catalogue while the server's exchanges were recorded; the playback of the recording gives the same document.
 4|facade-spread-*.svg|P110 placed through D10 into a copy of the modular catalogue with the document's own command facade, then the whole document updated through the facade after P110's name was changed on the server: the name frame reads "M200 Mark II".
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.

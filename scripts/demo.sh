@@ -36,8 +36,13 @@ chapter() {
 # Listings stand indented under their chapter.
 indent() { sed 's/^/    /'; }
 
+# The server serves a copy of the sample data set in which DOC1's file ("Catalogue 2026.indd", a
+# line of text in the sample) is the sample catalogue, a document the host can open: chapter 4
+# fetches DOC1, opens it and saves it back.
+cp -R samples/server "$WORK/data"
+cp samples/templates/catalogue.json "$WORK/data/templates/Catalogue 2026.indd"
 # Port 0: the server takes a free port and prints it ("http PORT", then "ready").
-"$SERVER_BIN" --data samples/server --port 0 >"$WORK/server.out" 2>"$WORK/server.err" &
+"$SERVER_BIN" --data "$WORK/data" --port 0 >"$WORK/server.out" 2>"$WORK/server.err" &
 SERVER_PID=$!
 PORT=""
 for _ in $(seq 1 100); do
@@ -56,7 +61,7 @@ if [[ -z "$PORT" ]]; then
   exit 1
 fi
 SERVER="http://127.0.0.1:$PORT"
-echo "Sample server listening on $SERVER, serving $(awk '$1 == "data" { print $2 }' "$WORK/server.out")"
+echo "Sample server listening on $SERVER, serving a copy of samples/server (DOC1's file: samples/templates/catalogue.json)"
 
 # The driver logs in as the sample user "demo" as the host's server mode would, keeping its
 # process folder (log, CA file) in a throw-away home, and runs one chapter at a time. It brings
@@ -71,7 +76,7 @@ demo_chapter() {
     --written-svg "$OUT/structure-written-spread-1.svg" --placed "$OUT" \
     --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
     --galley samples/server/templates/GalleyDestination.indd --unlinked samples/templates/unlinked.json \
-    --planned-page --plan-document --justify --reapply --variant-document --plan-variants --autopage --xml-actions --facade --chapter "$1" | indent
+    --planned-page --plan-document --justify --reapply --variant-document --plan-variants --autopage --xml-actions --facade --tablet --global-actions --chapter "$1" | indent
   REQUESTS=$((REQUESTS + $(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')))
 }
 
@@ -84,7 +89,7 @@ chapter 2 "Server values in text" \
 demo_chapter 2
 
 chapter 3 "Placing onto pages" \
-  "Products go onto the pages of templates: images into a graphic frame, a table through a table tag, a value changed on the server and updated on the page, module templates, continuation notes, a layout picked up and galleys."
+  "Products go onto the pages of templates: images into a graphic frame, a table through a table tag, a value changed on the server and updated on the page, module templates, continuation notes, a layout picked up, galleys and a tablet button kept current."
 # The templates the products are placed into, as they come: spread by spread.
 SVG_BIN="$BUILD_DIR/tools/spread-svg/kova-spread-svg"
 for template in catalogue structure; do
@@ -97,7 +102,7 @@ done
 demo_chapter 3
 
 chapter 4 "Plans" \
-  "A planned page of the server is mounted into a document cell by cell, a new document is made from a planned page, a paginated page is justified, the publication template is re-applied, the document of one variant of a market plan is made on that variant's own layers, and a market plan's base variant and a variant derived from it are mounted into one document."
+  "A planned page of the server is mounted into a document cell by cell, a new document is made from a planned page, a paginated page is justified, the publication template is re-applied, the document of one variant of a market plan is made on that variant's own layers, and a market plan's base variant and a variant derived from it are mounted into one document; last XML actions, among them a package uploaded and a server document fetched and saved back."
 demo_chapter 4
 
 chapter 5 "The server-mode runner (the main job)" \

@@ -13,7 +13,7 @@ public:
     static bool zipPackage(std::string& archivePath);
     // Creates the archive with the first document (deleted once copied whole) and sets the path.
     static bool createZipArchive(std::string& archivePath);
-    // Adds the remaining documents and the sub-folders' files to the existing archive.
+    // Adds the remaining documents and the sub-folders' files to the existing archive, opened once.
     static bool scanForFilesToAddToArchive(std::string& archivePath);
     // Appends one file (a full path) as the entry "folder/name" ("/name" for an empty folder).
     static bool addFileToZipArchive(std::string& archivePath, const std::wstring& folderInArchive,

@@ -107,8 +107,6 @@ goxAutoPlaceHandler2::~goxAutoPlaceHandler2()
     goxKOVALogicEvent::it().removeValueHandler(this);
 }
 
-void goxAutoPlaceHandler2::performMounts(goxMount::JustifyOption&) {}
-
 bool goxAutoPlaceHandler2::setVersions(const std::vector<std::wstring>& versionIDs)
 {
     fVersionDetails.clear();

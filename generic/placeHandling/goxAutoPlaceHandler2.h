@@ -287,8 +287,69 @@ private:
     static constexpr const char* kAutopageCategory = "goxAutopage";
 
     void prepareToPerform(bool flowFromPageTop);
-    // Mounts the request's entries; mounts nothing here.
+
+    // --- Mounting: the request's entries, the mount requests and responses, the mount modes
+    // and the item mount with its retries. ---
+public:
+    // What performing one mount response came to.
+    enum MountPerformState {
+        kNothingMounted = 0,
+        kPerformedOK = 1,
+        kSplitPage = 2,
+        kMountedOnDifferentPage = 3,
+        kMountedOnDifferentColumn = 4,
+        kSplitColumn = 5,
+        kOtherObjectInMountArea = 6,
+        kRestartFromObject = 7
+    };
+
+private:
+    // Where a remount resumes: the section entry, the object in it and the mount source of that
+    // object's response; each empty while not asked for. Lives for one performMounts call.
+    struct RemountPoint {
+        std::wstring remountFromSection;
+        goxKOVAObjectRef remountFromObject;
+        std::wstring remountFromMountSource;
+    };
+    // How the first object of a mount entry starts: the entry's start node and first-object
+    // flags (balancing already on, start node on a new page, specified place position), which
+    // are cleared once that object is mounted.
+    using StartNode = Params::Mount;
+
+    // Mounts the request's entries in order; option takes the justify option of the last single
+    // object mount that completed.
     void performMounts(goxMount::JustifyOption& option);
+    // Mounting has ended at a save position at or before the page being filled, or because a
+    // position rule forced the location.
+    bool mountingEnded() const;
+    goxMount::Request initMountRequest(const goxKOVAObjectRef& object, unsigned long nthInSection,
+                                       Params::Mount::Mode mode) const;
+    // The server's rules for the request, spreads forced into the template, split sizes in points.
+    void getMountResponse(goxMount::Request request, goxMount::Response& response);
+    MountPerformState performMountResponse(const goxMount::Response& response, const goxKOVAObjectRef& object,
+                                           unsigned long nthInSection, bool objectPositionMount,
+                                           RemountPoint& remount, const StartNode& start, bool firstAttempt);
+    void setPlaceData(const goxMount::Info& info, const goxKOVAObjectRef& object, bool objectPositionMount,
+                      goxMount::JustifyOption justifyOption);
+    MountPerformState tracePerformMount(MountPerformState state, const goxMount::Response& response) const;
+
+    void handleObjectPosMount(const Params::Mount& mount);
+    // 0 mounted, 1 not mounted, 2 a remount was requested.
+    int handleObjectAutoPlace(const goxKOVAObjectRef& object, unsigned long index, unsigned long lastIndex,
+                              goxMount::JustifyOption& option, RemountPoint& remount, Params::Mount::Mode mode,
+                              const StartNode& start, bool balanceAfterPlace, bool sectionTreeEnd);
+    // False when a remount was requested or the remount object is not in the section.
+    bool handleSectionRangeMount(const goxKOVAObjectRef& section, Params::Mount& mount,
+                                 goxMount::JustifyOption& option, RemountPoint& remount, StartNode start,
+                                 bool balanceAfterPlace, bool sectionTreeEnd);
+    void setMountPosition(const Params::Mount& mount, bool relativeToMargins);
+    // One object mounted inside one command sequence, re-requested for the next column or page,
+    // moved behind a save position or restarted after a reflow; false when nothing was mounted
+    // or the object went behind a new save position.
+    bool handleItemMount(const goxMount::Response& response, goxMount::Request& request, bool objectPositionMount,
+                         bool lastObject, RemountPoint& remount, const StartNode& start);
+    // The page's mounts aligned as the response's justify option asks (never while balancing).
+    void justifyMountedPage(long pageIndex, goxMount::JustifyOption option);
 
     void setDestDocPageID(long pageIndex);
     // Records a mounted or split item; a reflow that ran into other content is noted, and a save

@@ -31,6 +31,7 @@ const std::vector<inKOVALogicStrings::Entry>& inKOVALogicStrings::table()
         {"0xa7a00kKOVAKeyletterPseudoAttrKey", u"Key letter"},
         {"0xa7a00kKOVALayerMismatchKey", u"The document's layers do not match the versions to place."},
         {"0xa7a00kKOVALogicAppDataCmdKey", u"Set KOVA application data"},
+        {"0xa7a00kKOVALogicAutopageCommandKey", u"Automatic pagination"},
         {"0xa7a00kKOVALogicDeleteLocalCopyCmdKey", u"Delete local copy"},
         {"0xa7a00kKOVALogicGeneralCmdKey", u"Save to KOVA"},
         {"0xa7a00kKOVALogicMarkAsPlaceCmdKey", u"Mark as KOVA placement"},

@@ -97,6 +97,53 @@ bool closeArchive(zipFile zip)
     return zipClose(zip, kGlobalComment) == ZIP_OK;
 }
 
+zipFile openForAdding(const std::string& archivePath)
+{
+    zipFile zip = zipOpen(archivePath.c_str(), APPEND_STATUS_ADDINZIP);
+    if (!zip)
+        goxReportError::method(GOX_SITE, "addFileToZipArchive() failed to open archive(%s)", archivePath.c_str());
+    return zip;
+}
+
+// Appends one file to the open archive as "folder/name" ("/name" for an empty folder).
+bool addToOpenArchive(zipFile zip, const std::wstring& folderInArchive, const std::wstring& file)
+{
+    goxTraceFlow::method(GOX_SITE, kCategory, "Add file to zip (%ls)\n", file.c_str());
+    std::wstring name = folderInArchive;
+    goxKOVAAssetUtils::appendToPath(name, fileNameOf(file));
+    return copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(name), file, "addFileToZipArchive");
+}
+
+// The archive the scan adds to: opened at the first file and closed once at the end, so that
+// its central directory is read and written once rather than once per file.
+class ArchiveForAdding {
+public:
+    explicit ArchiveForAdding(const std::string& path) : fPath(path) {}
+    ~ArchiveForAdding() { close(); }
+    ArchiveForAdding(const ArchiveForAdding&) = delete;
+    ArchiveForAdding& operator=(const ArchiveForAdding&) = delete;
+
+    bool add(const std::wstring& folderInArchive, const std::wstring& file)
+    {
+        if (!fZip)
+            fZip = openForAdding(fPath);
+        return fZip && addToOpenArchive(fZip, folderInArchive, file);
+    }
+    // True when nothing was opened or the archive closed cleanly.
+    bool close()
+    {
+        if (!fZip)
+            return true;
+        const bool closed = closeArchive(fZip);
+        fZip = nullptr;
+        return closed;
+    }
+
+private:
+    std::string fPath;
+    zipFile fZip = nullptr;
+};
+
 } // namespace
 
 bool zipUtils::zipPackage(std::string& archivePath)
@@ -148,6 +195,7 @@ bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
 {
     MacFileSystemIterator walk;
     walk.setStartingPath(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder), L"");
+    ArchiveForAdding archive(archivePath);
     std::wstring entry;
     for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
         if (walk.isDirectory(entry)) {
@@ -164,35 +212,32 @@ bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
                     files.push_back(file);
             }
             for (const std::wstring& path : files) {
-                if (!addFileToZipArchive(archivePath, folder, path)) {
+                if (!archive.add(folder, path)) {
                     goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed to add file(%ls) to archive",
                                            path.c_str());
+                    archive.close();
                     return false;
                 }
             }
         } else if (isDocument(entry)) {
-            if (!addFileToZipArchive(archivePath, L"", entry)) {
+            if (!archive.add(L"", entry)) {
                 goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed to add indd file(%ls) to archive",
                                        entry.c_str());
+                archive.close();
                 return false;
             }
         }
     }
-    return true;
+    return archive.close();
 }
 
 bool zipUtils::addFileToZipArchive(std::string& archivePath, const std::wstring& folderInArchive,
                                    const std::wstring& file)
 {
-    zipFile zip = zipOpen(archivePath.c_str(), APPEND_STATUS_ADDINZIP);
-    if (!zip) {
-        goxReportError::method(GOX_SITE, "addFileToZipArchive() failed to open archive(%s)", archivePath.c_str());
+    zipFile zip = openForAdding(archivePath);
+    if (!zip)
         return false;
-    }
-    goxTraceFlow::method(GOX_SITE, kCategory, "Add file to zip (%ls)\n", file.c_str());
-    std::wstring name = folderInArchive;
-    goxKOVAAssetUtils::appendToPath(name, fileNameOf(file));
-    const bool copied = copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(name), file, "addFileToZipArchive");
+    const bool copied = addToOpenArchive(zip, folderInArchive, file);
     const bool closed = closeArchive(zip);
     return copied && closed;
 }

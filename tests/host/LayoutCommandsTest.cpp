@@ -486,10 +486,30 @@ TEST_F(LayoutTest, CopiesAcrossDocumentsMapSwatchesAndKeepStackingOrder)
     group->query<CopyCmdData>()->Set(group.get(), new UIDList(source, {cat::kMSO}), UIDRef(target, targetLayer),
                                      handler.get());
     ASSERT_EQ(process(group.get()), kSuccess);
-    const Hierarchy* mso = target->query<Hierarchy>(group->GetItemList()[0]);
-    ASSERT_EQ(mso->GetChildCount(), 2);
-    EXPECT_EQ(target->GetClass(mso->GetChildUID(0)), kGroupItemBoss);
-    EXPECT_EQ(target->query<Hierarchy>(mso->GetChildUID(1))->GetChildCount(), 1);
+    const UID msoCopy = group->GetItemList()[0];
+    const Hierarchy* mso = target->query<Hierarchy>(msoCopy);
+    ASSERT_EQ(mso->children.size(), 2u);
+    EXPECT_EQ(target->GetClass(mso->children[0]), kGroupItemBoss);
+    EXPECT_EQ(target->query<Hierarchy>(mso->children[1])->GetChildCount(), 1);
+    // Its states name the copies of their items: the copy shows its active state, the first.
+    const AppearanceList* states = target->query<AppearanceList>(msoCopy);
+    ASSERT_EQ(states->GetStateCount(), 2);
+    EXPECT_EQ(states->states[0].item, mso->children[0]);
+    EXPECT_EQ(states->states[1].item, mso->children[1]);
+    ASSERT_EQ(mso->GetChildCount(), 1);
+    EXPECT_EQ(mso->GetChildUID(0), mso->children[0]);
+    // A copied button has behaviours of its own, with the source's data.
+    auto button = CmdUtils::CreateCommand(kCopyCmdBoss);
+    button->query<CopyCmdData>()->Set(button.get(), new UIDList(source, {cat::kButton}), UIDRef(target, targetLayer),
+                                      handler.get());
+    ASSERT_EQ(process(button.get()), kSuccess);
+    const BehaviorList* behaviors = target->query<BehaviorList>(button->GetItemList()[0]);
+    ASSERT_EQ(behaviors->GetBehaviorCount(), 1);
+    const UID behavior = behaviors->GetNthBehavior(0);
+    EXPECT_NE(behavior, source->query<BehaviorList>(cat::kButton)->GetNthBehavior(0));
+    EXPECT_EQ(target->GetClass(behavior), kGoToURLBehaviorBoss);
+    EXPECT_EQ(target->query<BehaviorData>(behavior)->GetURL(),
+              source->query<BehaviorData>(source->query<BehaviorList>(cat::kButton)->GetNthBehavior(0))->GetURL());
     std::string error;
     EXPECT_TRUE(LayoutEngine::checkStructure(*target, error)) << error;
 }

@@ -343,14 +343,14 @@ TEST_F(ScriptingTest, TheHostsOwnElementsOfTheCatalogue)
     Database* db = catalogue();
     EXPECT_EQ(value("app.activeDocument.name + ' ' + app.documents.length"), HostText::toUTF8(db->name()) + " 1");
     EXPECT_EQ(value("app.activeDocument.pages.map(function (p) { return p.name; }).join(',')"), "1,2,3,A-12,A-13");
-    // Document order: spreads, layers and stacking order, groups (and the states of a
+    // Document order: spreads, layers and stacking order, groups (and the active state of a
     // multi-state object) entered. A page's items are those meeting it.
     EXPECT_EQ(value("app.activeDocument.allPageItems.map(function (i) { return i.id + ' ' + i.kind; }).join(',')"),
               "50 graphic frame,54 button,55 graphic frame,51 group,52 graphic frame,53 graphic frame,"
-              "56 multi-state object,57 group,58 graphic frame,59 group,60 graphic frame,64 text frame,"
+              "56 multi-state object,57 group,58 graphic frame,64 text frame,"
               "69 text frame,61 graphic frame");
     EXPECT_EQ(value("app.activeDocument.pages[3].allPageItems.map(function (i) { return i.id; }).join(',')"),
-              "56,57,58,59,60,64");
+              "56,57,58,64");
     const std::string item = "var items = app.activeDocument.allPageItems;"
                              "function item(id) { return items.filter(function (i) { return i.id == id; })[0]; }";
     EXPECT_EQ(value(item + "var f = item(50);"

@@ -3,9 +3,13 @@
 #include "AutopageDemo.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "DemoPlacing.h"
 #include "SaveDocumentDemo.h"
@@ -322,4 +326,79 @@ bool autopageBalanceDemo(const std::string& modularCatalogue, const std::string&
     }
     host::Session::current().closeDocument(db);
     return ok;
+}
+
+bool autopageSectionDemo(const std::wstring& server, const std::wstring& user, const std::string& encodedPassword,
+                         const std::string& outDir)
+{
+    using namespace AutopageDemo;
+    const DemoHostLayer hostLayer;
+    std::printf("\nThe sample section APG1 (twelve products) paginated into a new document from the sample "
+                "publication template, in runs: each run goes on from the mount entry and first page the one "
+                "before answered\n");
+    std::wstring mountNth;
+    int firstPage = 2;
+    bool ended = false;
+    for (int run = 1; run <= 4 && !ended; ++run) {
+        const std::wstring request =
+            L"<autopage2 V=\"V-100\" processInternalID=\"DEMO-2\" firstPage=\"" + std::to_wstring(firstPage) +
+            L"\"><setup dbIP=\"" + server + L"\" user=\"" + user + L"\" encPass=\"" +
+            goxKOVAStringUtils::fromUTF8(encodedPassword) + L"\"/><mount sectionID=\"APG1\" sectionTreeEnd=\"1\"" +
+            mountNth + L"/></autopage2>";
+        goxAutoPlaceHandler2 engine(goxAutoPlaceHandler2::Params(request), false, nullptr, 0);
+        const std::wstring result = engine.perform();
+        goxKOVAUtils::flushScheduledCommands();
+        std::printf("  run %d, the result:\n%s", run, utf8(result).c_str());
+        const goxAutoPlaceHandler2::Params& after = engine.getParams();
+        const int nth = after.fMounts.empty() ? 12 : after.fMounts.front().fMountNth;
+        ended = nth >= 12 || std::to_wstring(nth) == mountNth;
+        mountNth = L" mountNth=\"" + std::to_wstring(nth) + L"\"";
+        firstPage = after.fFirstPage;
+    }
+
+    // The parts the server now holds under the section, downloaded and drawn.
+    const std::string folder = outDir + "/autopage";
+    std::filesystem::create_directories(folder);
+    pugi::xml_document objects;
+    const pugi::xml_node section = storedObject(objects, L"APG1");
+    std::vector<std::pair<std::string, int>> parts;
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>APG1 paginated</title></head>"
+                       "<body>\n<h1>The section APG1 paginated, part by part</h1>\n";
+    for (pugi::xml_node child : section.children("child")) {
+        if (std::string(child.attribute("type").value()).find("Document") == std::string::npos)
+            continue;
+        const std::wstring id = goxKOVAStringUtils::fromUTF8(child.attribute("id").value());
+        goxCachedDoc::flushCache();
+        std::unique_ptr<goxCachedDoc> part = goxCachedDoc::Factory::open(
+            goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(), goxKOVAObjectRef(id, L"GOXDocument"),
+            goxCachedDoc::Factory::Template);
+        const auto* helper = part ? dynamic_cast<const inKOVADocumentHelper*>(part->getHelper()) : nullptr;
+        if (!helper) {
+            std::printf("  part %s could not be downloaded\n", utf8(id).c_str());
+            return false;
+        }
+        pugi::xml_document store;
+        const std::string name = storedObject(store, id).attribute("name").value();
+        std::printf("  part \"%s\" (%s): %d page(s), its mounted frames:\n", name.c_str(), utf8(id).c_str(),
+                    helper->getNumPages());
+        helper->recomposeDocument();
+        std::set<int> spreads;
+        printFrames(*part, spreads);
+        const host::Database& db = *helper->getDocumentRef().GetDataBase();
+        const int spreadCount = db.query<host::SpreadList>(db.GetRootUID())->GetSpreadCount();
+        std::set<int> all;
+        for (int spread = 0; spread < spreadCount; ++spread)
+            all.insert(spread);
+        const std::string stem = "part-" + utf8(id);
+        if (!drawSpreads(db, all, folder, stem))
+            return false;
+        html += "<h2>" + name + "</h2>\n";
+        for (int spread : all)
+            html += "<p><img src=\"" + stem + "-" + std::to_string(spread + 1) + ".svg\" alt=\"" + name +
+                    ", spread " + std::to_string(spread + 1) + "\"></p>\n";
+        parts.emplace_back(name, helper->getNumPages());
+    }
+    std::ofstream(folder + "/index.html") << html << "</body></html>\n";
+    std::printf("  %zu part(s) drawn into %s with an index.html\n", parts.size(), folder.c_str());
+    return parts.size() == 2;
 }

@@ -25,3 +25,11 @@ bool autopagePagesDemo(const std::string& outDir);
 // the spread with the balance area removed (balance-removed-spread-N.svg) and prints the bottoms
 // that failures would try. Answers whether the attempt was made and the spreads drawn.
 bool autopageBalanceDemo(const std::string& modularCatalogue, const std::string& outDir);
+
+// Paginates the sample section APG1 into a new document from the sample publication template in
+// runs, as the caller of the engine goes on: each run's request carries the mount entry's
+// progress and the first page the run before answered; prints each run's result text, downloads
+// the parts the server then holds under the section, prints their frames and draws every spread
+// into outDir/autopage/ with an index.html. Answers whether two parts were drawn.
+bool autopageSectionDemo(const std::wstring& server, const std::wstring& user, const std::string& encodedPassword,
+                         const std::string& outDir);

@@ -65,21 +65,29 @@
 // --autopage, a pagination run reuses the sample server's paginated document APD1, takes out
 // SEC1's mount of P101 and writes the document back: the request, the result text and the part
 // written are printed, and the document downloaded again is drawn into that folder as
-// autopage-reuse-spread-N.svg (AutopageDemo.cpp); with --modular as well, a run of six products in
-// one column of a copy of the modular catalogue is given its first column balancing attempt
-// (balance-before-spread-N.svg, balance-removed-spread-N.svg). With --modular and --xml-actions, PP1's document
+// autopage-reuse-spread-N.svg (AutopageDemo.cpp); with --modular as well, a run of six products
+// in one column of a copy of the modular catalogue is given its first column balancing attempt
+// (balance-before-spread-N.svg, balance-removed-spread-N.svg); then the section APG1 is paginated
+// in runs into parts on the server, which are downloaded and drawn into autopage/ with an
+// index.html. With --modular and --xml-actions, PP1's document
 // is sent the XML actions "checkDBUpdate", "updateOptions", "layerMapping" and "saveDocumentToDB"
 // and dumped (plan-document-dump.xml), and P111 and P100 are placed into a copy of the modular
 // catalogue with the server's exchanges recorded (xml-place-spread-1.svg), then played back
 // (XMLActionDemo.cpp). With --modular and --facade, P110 is placed into another copy through the
 // document's own command facade (IinKOVALogicDocCmd), its name is changed on the server and the whole
 // document is updated through the facade: the frames' text before and after is printed and the page
-// drawn as facade-spread-1.svg (FacadeDemo.cpp).
+// drawn as facade-spread-1.svg (FacadeDemo.cpp). With --catalogue and --tablet, a copy of the
+// catalogue is made a tablet document (a URL button placed for P100, a detail view of P100), updated
+// through the "updateOptions" action: the button's URL and the states before and after are printed
+// and the spreads drawn as tablet-spread-N.svg (TabletDemo.cpp). With --global-actions, the
+// application's global XML actions: a file downloaded into the package folder, the package uploaded
+// (the archive's entries printed), DOC1 fetched and saved back, and the performance report
+// (GlobalActionsDemo.cpp).
 //
 //   kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]] [--modular FILE [--notes FILE]]
 //             [--layout-pickup] [--galley FILE] [--unlinked FILE] [--planned-page] [--plan-document]
 //             [--justify] [--reapply] [--variant-document] [--plan-variants] [--autopage] [--xml-actions] [--facade]
-//             [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
+//             [--tablet] [--global-actions] [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]
 //   (the password is read from KOVA_PASSWORD; --help: the usage)
 //
 // Right after the login it brings the sample server back to the state it started in (its
@@ -163,6 +171,8 @@
 #include "AutopageDemo.h"
 #include "XMLActionDemo.h"
 #include "FacadeDemo.h"
+#include "TabletDemo.h"
+#include "GlobalActionsDemo.h"
 #include "PlannedPageDemo.h"
 #include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
@@ -176,7 +186,8 @@ const char* const kUsage =
     "usage: kova-demo --server URL --user NAME [--catalogue FILE [--svg OUT] [--placed DIR]]\n"
     "           [--modular FILE [--notes FILE]] [--layout-pickup] [--galley FILE] [--unlinked FILE]\n"
     "           [--planned-page] [--plan-document] [--justify] [--reapply] [--variant-document]\n"
-    "           [--plan-variants] [--autopage] [--xml-actions] [--facade]\n"
+    "           [--plan-variants] [--autopage] [--xml-actions] [--facade] [--tablet]\n"
+    "           [--global-actions]\n"
     "           [--structure FILE [--fitted-svg OUT] [--written-svg OUT]] [--chapter N]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLogs in to a KOVA server (the password from KOVA_PASSWORD) and prints what the connection knows:\n"
@@ -204,11 +215,16 @@ const char* const kHelp =
     "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
     "  --plan-variants     mount PP30's base variant, then a variant derived from it, into a new document\n"
     "  --autopage          paginate the sample paginated document again without SEC1's mount of\n"
-    "                      P101 and write it back to the server\n"
+    "                      P101 and write it back to the server; paginate the section APG1 into\n"
+    "                      parts on the server and draw them into autopage/\n"
     "  --xml-actions       with --modular: send XML actions to a new document from PP1 and dump it;\n"
     "                      place P111 and P100 into a copy with the exchanges recorded, play them back\n"
     "  --facade            with --modular: place P110 into a copy and update it through the document's\n"
     "                      command facade after a change of P110's name on the server\n"
+    "  --tablet            with --catalogue: update the catalogue's URL button for P100 and list its\n"
+    "                      detail view's states\n"
+    "  --global-actions    download a file into the package folder, upload the package, fetch DOC1 and\n"
+    "                      save it back, and print the performance report\n"
     "  --structure FILE    read this structure template's story and table as the host layer does\n"
     "  --chapter N         run one chapter of the parts: 1 browsing the server, 2 server values in\n"
     "                      text, 3 placing onto pages, 4 plans (default: all of them)\n"
@@ -683,7 +699,7 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
         items.push_back(owned.back().get());
     }
     goxPlaceData placeData;
-    placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    placeData.appendItem(goxKOVAObjectRef(L"P101", L"Product"));
     placeData.destLocation = goxLocation(36, 36);
     placeData.sectionObjectID = L"S1";
 
@@ -693,8 +709,8 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
     std::printf("\nThe threaded story of a copy of %s (frames", catalogue.c_str());
     for (host::UID frame : frames)
         std::printf(" %u", frame);
-    std::printf(") marked as the placement of P100\n");
-    const host::XMLElement* element = document.queryPlaceElement(goxKOVAObjectRef(L"P100", L"Product"), host::kInvalidUID);
+    std::printf(") marked as the placement of P101\n");
+    const host::XMLElement* element = document.queryPlaceElement(goxKOVAObjectRef(L"P101", L"Product"), host::kInvalidUID);
     if (!element) {
         std::printf("  no place tag element\n");
         return false;
@@ -737,7 +753,7 @@ bool placeCatalogueStory(const std::string& catalogue, const std::string& outDir
     host::Session::current().closeDocument(copyDb);
 
     goxPlaceData back;
-    back.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    back.appendItem(goxKOVAObjectRef(L"P101", L"Product"));
     sequence = host::CmdUtils::BeginCommandSequence();
     const bool unplaced = document.unplaceItem(back);
     host::CmdUtils::EndCommandSequence(sequence);
@@ -1194,6 +1210,8 @@ int main(int argc, char** argv) {
     bool autopage = false;
     bool xmlActions = false;
     bool facade = false;
+    bool tablet = false;
+    bool globalActions = false;
     int chapter = 0;  // 0: every part
     const std::set<std::string> valued = {"--server", "--user", "--catalogue", "--svg", "--structure", "--fitted-svg",
                                           "--written-svg", "--placed", "--modular", "--notes", "--galley", "--unlinked",
@@ -1244,6 +1262,10 @@ int main(int argc, char** argv) {
             xmlActions = true;
         else if (std::strcmp(argv[i], "--facade") == 0)
             facade = true;
+        else if (std::strcmp(argv[i], "--tablet") == 0)
+            tablet = true;
+        else if (std::strcmp(argv[i], "--global-actions") == 0)
+            globalActions = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
             const std::string n = argv[++i];
             if (n.size() != 1 || n[0] < '1' || n[0] > '4')
@@ -1392,6 +1414,8 @@ int main(int argc, char** argv) {
     const bool continuedOK =
         !runs(3) || modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool tabletOK = !runs(3) || !tablet || catalogue.empty() || tabletDemo(catalogue, placedDir.empty() ? "." : placedDir);
+    printAlerts();
 
     // Chapter 4: plans.
     const bool plannedPageOK = !runs(4) || !plannedPage || mountPlannedPageDemo(placedDir.empty() ? "." : placedDir);
@@ -1411,12 +1435,17 @@ int main(int argc, char** argv) {
                             (autopageReuseDemo(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
                                                encoded, placedDir.empty() ? "." : placedDir) &&
                              autopagePagesDemo(placedDir.empty() ? "." : placedDir) &&
-                             (modular.empty() || autopageBalanceDemo(modular, placedDir.empty() ? "." : placedDir)));
+                             (modular.empty() || autopageBalanceDemo(modular, placedDir.empty() ? "." : placedDir)) &&
+                             autopageSectionDemo(goxKOVAStringUtils::fromUTF8(server),
+                                                 goxKOVAStringUtils::fromUTF8(user), encoded,
+                                                 placedDir.empty() ? "." : placedDir));
     printAlerts();
     const bool xmlActionsOK =
         !runs(4) || !xmlActions || modular.empty() || xmlActionDemo(modular, placedDir.empty() ? "." : placedDir);
     const bool facadeOK =
         !runs(4) || !facade || modular.empty() || facadeDemo(modular, placedDir.empty() ? "." : placedDir);
+    printAlerts();
+    const bool globalActionsOK = !runs(4) || !globalActions || globalActionsDemo();
     printAlerts();
 
     const std::pair<const char*, bool> parts[] = {
@@ -1429,7 +1458,8 @@ int main(int argc, char** argv) {
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
         {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}, {"pagination run", autopageOK},
-        {"XML actions", xmlActionsOK}, {"document facade", facadeOK}};
+        {"XML actions", xmlActionsOK}, {"document facade", facadeOK}, {"tablet document", tabletOK},
+        {"global actions", globalActionsOK}};
     std::string failed;
     for (const auto& [name, ok] : parts) {
         if (!ok)

@@ -6,18 +6,23 @@
 
 namespace {
 
-// The request's position attributes that a rule may name.
-const char* const kRuleKeys[] = {"pageNumber", "nthOnPage", "column", "nthInColumn"};
+// The request's position attributes that a rule may name, and the request's elements (the
+// section and the object) that a rule may name by their IDs.
+const char* const kRuleKeys[] = {"pageNumber", "nthOnPage", "column", "nthInColumn", "nthInSection"};
+const char* const kRuleElements[] = {"sectionID", "objectID"};
 
 bool isRule(const pugi::xml_node& settings) {
     for (const char* key : kRuleKeys)
         if (settings.attribute(key))
             return true;
+    for (const char* key : kRuleElements)
+        if (settings.attribute(key))
+            return true;
     return false;
 }
 
-// Whether every position a rule names matches the request's: a number, or for the page number
-// also "even" or "odd".
+// Whether everything a rule names matches the request: a number, or for the page number also
+// "even" or "odd"; the section and the object by their IDs.
 bool ruleMatches(const pugi::xml_node& rule, const pugi::xml_node& mountRequest) {
     for (const char* key : kRuleKeys) {
         const pugi::xml_attribute wanted = rule.attribute(key);
@@ -26,6 +31,11 @@ bool ruleMatches(const pugi::xml_node& rule, const pugi::xml_node& mountRequest)
         const int asked = mountRequest.attribute(key).as_int();
         const std::string value = wanted.value();
         if (value == "even" ? asked % 2 != 0 : value == "odd" ? asked % 2 == 0 : wanted.as_int() != asked)
+            return false;
+    }
+    for (const char* key : kRuleElements) {
+        const pugi::xml_attribute wanted = rule.attribute(key);
+        if (wanted && std::string(wanted.value()) != mountRequest.child(key).text().get())
             return false;
     }
     return true;
@@ -58,6 +68,8 @@ std::string getMountSettings(const pugi::xml_node& request, const DataSet& data,
         pugi::xml_node node = copy.append_copy(settings);
         node.remove_attribute("objectTypeID");
         for (const char* key : kRuleKeys)
+            node.remove_attribute(key);
+        for (const char* key : kRuleElements)
             node.remove_attribute(key);
         return wireXml("getMountSettingsReturn", node);
     });

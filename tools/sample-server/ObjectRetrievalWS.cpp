@@ -432,6 +432,13 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     out += references;
     if (!refTypeID.empty())
         out += xmlElement("refTypeID", refTypeID);
+    if (object.child("autoPageObject")) {
+        out += "<autoPage>";
+        for (pugi::xml_node paginated : object.children("autoPageObject"))
+            out += "<objects" + attribute("objectTypeID", paginated.attribute("type").value()) + ">" +
+                   xmlElement("objectID", paginated.attribute("id").value()) + "</objects>";
+        out += "</autoPage>";
+    }
     if (version)
         out += xmlElement("versionObjectID", versionID);
     if (nested)

@@ -44,7 +44,7 @@ TEST_F(AttributeGroups, GroupsAndPathsThreeLevelsDeep) {
     goxAttributeGroupDetail root = groups->getAttributeGroupDetail(attr(L"grp.root"), german, main, true);
     EXPECT_EQ(root.status, L"OK");
     EXPECT_EQ(describe(root),
-              L"grp.root=Katalogattribute{grp.general=Allgemein{Produktname;Beschreibung;Keywords;}"
+              L"grp.root=Katalogattribute{grp.general=Allgemein{Produktname;Beschreibung;Keywords;Webadresse;}"
               L"grp.technical=Technische Daten{Werkstoff;grp.dimensions=Abmessungen{Breite;Höhe;Gewicht;}}"
               L"grp.media=Medien{Hauptbild;Datenblatt;grp.assetdata=Asset-Daten{Bildunterschrift;Urheberrecht;}}"
               L"grp.commercial=Kaufmännisch{Bestellnummer;Preis;Lagerbestand;}}");

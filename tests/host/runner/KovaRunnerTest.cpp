@@ -191,29 +191,25 @@ TEST_F(Runner, RunsTheLogicPlugInOverATemplateAndDrawsIt)
 
 TEST_F(Runner, ItemsPrintAButtonsBehavioursAndTheStatesOfAMultiStateObject)
 {
-    // The catalogue with a URL behaviour and a show-state behaviour on its button, and named
-    // states on its multi-state object, the second active.
+    // The catalogue's button has its URL behaviour; a show-state behaviour is added, and the
+    // second of the multi-state object's two named states made active.
     nlohmann::json doc = nlohmann::json::parse(TempHome::read(KOVA_SOURCE_DIR "/samples/templates/catalogue.json"));
+    const int showState = doc["nextUID"];
     for (nlohmann::json& object : doc["objects"]) {
         if (object["uid"] == 54)
-            object["components"]["BehaviorList"] = {{"behaviors", {80, 81}}};
+            object["components"]["BehaviorList"]["behaviors"].push_back(showState);
         if (object["uid"] == 56)
-            object["components"]["AppearanceList"] = {
-                {"states", {{{"value", 1}, {"name", "Normal"}, {"item", 57}}, {{"value", 2}, {"name", "Detail"}, {"item", 59}}}},
-                {"active", 2},
-                {"nextValue", 3}};
+            object["components"]["AppearanceList"]["active"] = 2;
     }
-    doc["objects"].push_back({{"uid", 80}, {"class", "GoToURLBehavior"},
-                              {"components", {{"BehaviorData", {{"url", "https://example.com"}, {"target", 0}, {"targetState", -1}, {"event", 0x15603}}}}}});
-    doc["objects"].push_back({{"uid", 81}, {"class", "ShowStateBehavior"},
+    doc["objects"].push_back({{"uid", showState}, {"class", "ShowStateBehavior"},
                               {"components", {{"BehaviorData", {{"url", ""}, {"target", 56}, {"targetState", 2}, {"event", 0x15603}}}}}});
-    doc["nextUID"] = 82;
+    doc["nextUID"] = showState + 1;
     const std::string file = home.path() + "/interactive.json";
     TempHome::write(file, doc.dump());
     const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "open " + file, "items"});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    expectInOrder(outcome.output, {"    behaviour URL \"https://example.com\"", "    behaviour show state 2 of 56",
-                                   "    state 1 \"Normal\" item 57", "    state 2 \"Detail\" item 59 (active)"});
+    expectInOrder(outcome.output, {"    behaviour URL \"https://optica.example/old/x100\"", "    behaviour show state 2 of 56",
+                                   "    state 1 \"Normal\" item 57", "    state 2 \"P100 detail\" item 59 (active)"});
     // The walk enters the active state only.
     EXPECT_EQ(outcome.output.find("group 57 "), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("group 59 "), std::string::npos) << outcome.output;

@@ -14,9 +14,12 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxPerformance.h"
 #include "goxProcessFolderChange.h"
 #include "goxSecretMasker.h"
+#include "host/FunctionCommand.h"
+#include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "goxXMLActionHandler.h"
 #include "Observer.h"
@@ -41,6 +44,14 @@ std::string folder(int type) { return utf8(goxKOVAAssetUtils::getFolderPath(type
 
 class GlobalActions : public kovatest::HostPlacingTest {
 protected:
+    // The bytes the server answers for its document asset (as the logged-in client asks).
+    static std::string storedDocument(const std::string& id)
+    {
+        std::vector<unsigned char> bytes;
+        goxObjectRetrievalInterface::it()->executeRestAPIGet("/restapi/documents/" + id, 0, bytes);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
     kovatest::ProcessFolderChanges folderChanges;
 };
 
@@ -316,12 +327,24 @@ TEST_F(GlobalActions, AServerDocumentIsFetchedAndSavedBack)
     host::Database* first = host::Session::current().findDocument(file);
     ASSERT_NE(first, nullptr);
     const size_t closesBefore = host::Session::current().closeModes().size();
+    const std::string firstBytes = storedDocument("DOC1");
+    ASSERT_FALSE(firstBytes.empty());
+    EXPECT_FALSE(firstBytes == TempHome::read(data.path() + "/templates/Catalogue 2026.indd")) << "the saved document";
 
-    // A second fetch closes the copy still open, unsaved, and saves the bytes it fetched.
+    // The copy left open is changed but not saved: it is stale against the server's document.
+    const host::UID layer = first->query<host::LayerList>(first->GetRootUID())->layers.back();
+    host::FunctionCommand stale([&](host::Command&) { first->modify<host::DocumentLayer>(layer)->name = u"Stale layer"; });
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(&stale), host::kSuccess);
+
+    // A second fetch closes that copy unsaved and saves the bytes it fetched: the server keeps
+    // the same document, without the stale change.
     server->reset();
     EXPECT_EQ(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1")), L"OK");
     EXPECT_EQ(host::Session::current().closeModes().size(), closesBefore + 1);
     EXPECT_NE(host::Session::current().findDocument(file), nullptr);
+    const std::string secondBytes = storedDocument("DOC1");
+    EXPECT_EQ(secondBytes.find("Stale layer"), std::string::npos);
+    EXPECT_TRUE(secondBytes == firstBytes) << "the server's document changed on the second round";
     goxKOVAUtils::closeOpenDocument(goxKOVAStringUtils::fromUTF8(file));
 }
 
@@ -351,6 +374,22 @@ TEST_F(GlobalActions, FetchRequestsAreEncodedAndFailuresLeaveTheDocument)
     // A name leaving the documents folder is kept inside it.
     const std::string inside = utf8(goxKOVAAssetUtils::getDocumentDetail(L"../x.indd"));
     EXPECT_EQ(fs::path(inside).parent_path(), fs::path(file).parent_path());
+}
+
+TEST_F(GlobalActions, APaginationRequestRunsThroughTheGlobalEntry)
+{
+    startAndLogin();
+    fs::create_directories(utf8(goxKOVAUtils::getDocumentsFolder()));
+    // The sample's paginated document reused, SEC1's mount of P101 taken out: no mounting.
+    const std::wstring result = perform(
+        "<autopage2 V=\"V-100\" actualDocID=\"APD1\" processInternalID=\"JOB1\"><setup dbIP=\"" + server->httpServer() +
+        "\" user=\"demo\" pass=\"demo\"/><unmount sectionID=\"SEC1\" object=\"P101\" objectType=\"Product\"/></autopage2>");
+    EXPECT_EQ(result.rfind(L"<autopage2 ", 0), 0u) << utf8(result);
+    EXPECT_NE(result.find(L"actualDocID=\"APD1\" firstPage=\"5\""), std::wstring::npos) << utf8(result);
+    EXPECT_EQ(calls("documentWrite"), 1);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(server->objects().c_str()));
+    EXPECT_STREQ(doc.document_element().find_child_by_attribute("object", "id", "APD1").attribute("revision").value(), "2");
 }
 
 } // namespace goxGlobalXMLActionTest

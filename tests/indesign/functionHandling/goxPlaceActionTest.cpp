@@ -20,6 +20,7 @@
 #include "goxDumpDocumentHandler.h"
 #include "goxLog.h"
 #include "goxPageItemFilter.h"
+#include "goxPageItemHelper.h"
 #include "goxPageItemIterator.h"
 #include "goxPlaceData.h"
 #include "goxRunAction.h"
@@ -186,13 +187,25 @@ TEST_F(PlaceAction, AModuleIsPaginatedAtThePageUnderTheDropPoint)
     placeData.currentItem = 0;
     EXPECT_FALSE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
     EXPECT_EQ(placeData.currentItem, 1u);
-    // The pagination engine runs in place mode, but its mounting of objects is not part of this
-    // build yet: nothing is placed.
+    // The pagination engine in place mode mounts P111 by its rule through its module template
+    // D10, at the drop point on the second page.
     goxXMLActionHandler::installPlacePagination(nullptr);
     placeData.currentItem = 0;
-    EXPECT_FALSE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
     EXPECT_EQ(placeData.currentItem, 1u);
-    EXPECT_EQ(frameCount(*destination), 0u);
+    EXPECT_EQ(frameCount(*destination), 6u);
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, destination.get());
+    double top = 1e9;
+    while (it && it->hasNext()) {
+        std::unique_ptr<goxPageItem> item = it->get();
+        EXPECT_EQ(item->getHelper()->getPageIndex(), 1);
+        EXPECT_EQ(item->getHelper()->getPlaceDataHolder().autopageMountObject, goxKOVAObjectRef(L"P111", L"Product"));
+        double l = 0, t = 0, r = 0, b = 0;
+        item->getLocation(l, t, r, b, false, false);
+        top = std::min(top, t);
+    }
+    EXPECT_GE(top, secondPage.y + 100 - 1e-6) << "nothing above the drop point";
 }
 
 TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)

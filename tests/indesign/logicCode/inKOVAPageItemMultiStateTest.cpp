@@ -249,6 +249,19 @@ TEST_F(ButtonHelperTest, CreateMakesOneAppearanceItemOrAnswersEmpty)
     session.SetGlobalErrorCode(kSuccess);
 }
 
+TEST_F(ButtonHelperTest, ThePlaceDataMarkTheButtonPlacedAtItsLocation)
+{
+    goxKOVAPlaceDataHolder place;
+    place.object = goxKOVAObjectRef(L"P100", L"Product");
+    place.x = 12;
+    place.y = 34;
+    inKOVAPageItemButtonHelper(UIDRef(db, button)).setKOVAPlaceData(place);
+    const goxKOVAPlaceDataHolder stored = inKOVALogicUtils::createPageItem(UIDRef(db, button))->getPlaceDataHolder();
+    EXPECT_EQ(stored.object, place.object);
+    EXPECT_DOUBLE_EQ(stored.x, 12);
+    EXPECT_DOUBLE_EQ(stored.y, 34);
+}
+
 TEST_F(ButtonHelperTest, AButtonWhoseUrlNamesAnAttributeIsBoundAndKeepsItsUrlOutsideTheOptions)
 {
     std::unique_ptr<goxPageItem> made = inKOVALogicUtils::createPageItem(UIDRef(db, button));

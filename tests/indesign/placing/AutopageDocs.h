@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -88,6 +89,56 @@ public:
     {
         e.rollbackDocument(pageCountBefore, request);
     }
+
+    // Mounting.
+    static goxMount::Request initMountRequest(const Engine& e, const goxKOVAObjectRef& object, unsigned long nth,
+                                              Engine::Params::Mount::Mode mode)
+    {
+        return e.initMountRequest(object, nth, mode);
+    }
+    static void getMountResponse(Engine& e, const goxMount::Request& request, goxMount::Response& response)
+    {
+        e.getMountResponse(request, response);
+    }
+    static Engine::MountPerformState performMountResponse(Engine& e, const goxMount::Response& response,
+                                                          const goxKOVAObjectRef& object, unsigned long nth,
+                                                          bool firstAttempt, std::wstring* remountSource = nullptr)
+    {
+        Engine::RemountPoint remount;
+        if (remountSource)
+            remount.remountFromMountSource = *remountSource;
+        const Engine::MountPerformState state =
+            e.performMountResponse(response, object, nth, false, remount, Engine::StartNode(), firstAttempt);
+        if (remountSource)
+            *remountSource = remount.remountFromMountSource;
+        return state;
+    }
+    static bool handleItemMount(Engine& e, const goxMount::Response& response, goxMount::Request& request,
+                                bool lastObject)
+    {
+        Engine::RemountPoint remount;
+        return e.handleItemMount(response, request, false, lastObject, remount, Engine::StartNode());
+    }
+    static void performMounts(Engine& e, goxMount::JustifyOption& option) { e.performMounts(option); }
+    // A section range mount of the entry that resumes at the remount object; answers the range
+    // mount's result and what is left of the remount object and mount source.
+    static bool remountSectionRange(Engine& e, Engine::Params::Mount& mount, goxKOVAObjectRef& object,
+                                    std::wstring& mountSource)
+    {
+        Engine::RemountPoint remount;
+        remount.remountFromObject = object;
+        remount.remountFromMountSource = mountSource;
+        goxMount::JustifyOption option = 0;
+        const bool result = e.handleSectionRangeMount(
+            goxKOVAObjectRef::Factory::createPublicationSection(mount.fSectionID), mount, option, remount,
+            Engine::StartNode(), false, false);
+        object = remount.remountFromObject;
+        mountSource = remount.remountFromMountSource;
+        return result;
+    }
+    static bool mountingEnded(const Engine& e) { return e.mountingEnded(); }
+    static double& lastGap(Engine& e) { return e.fLastGap; }
+    static bool& objectContinues(Engine& e) { return e.fObjectContinues; }
     // Column balancing.
     static bool doColumnBalancing(Engine& e, goxPagePlaceData& page)
     {
@@ -111,6 +162,7 @@ public:
 namespace autopagedocs {
 
 using namespace host;
+
 
 // One mounted frame of the sample document: page, column, top and height in points from the
 // column top, the section instance and the product it shows.
@@ -148,7 +200,9 @@ public:
     static std::string sServerObjects() { return sServer->objects(); }
 
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startServer({}); }
+    // The sample server on a data-set copy that the edit may change first.
+    static void startServer(const std::function<void(kovatest::DataSetCopy&)>& edit)
     {
         sHome = new TempHome;
         std::filesystem::create_directories(sHome->processFolder());
@@ -161,6 +215,8 @@ protected:
             sData->edit("objects.xml", "    <child id=\"V-200\" type=\"Version\"/>\n",
                         "    <child id=\"V-200\" type=\"Version\"/>\n"
                         "    <assetRef refType=\"varlo.publicationMasterDocument\" asset=\"D4\"/>\n");
+        if (edit)
+            edit(*sData);
         kovatest::SampleServerProcess::Options options;
         options.dataDir = sData->path();
         sServer = new kovatest::SampleServerProcess(options);

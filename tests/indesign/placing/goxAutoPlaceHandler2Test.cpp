@@ -240,7 +240,9 @@ TEST_F(Autopage, WhereAReusedDocumentGoesOn)
 
 TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
 {
-    // A document of the caller with content on page 0 only, its pages 1-5 recorded empty.
+    // A document of the caller with content on page 0 only, its pages 1-5 recorded empty. (A
+    // page that the section's end side added stays too: the mount sets that flag, see the
+    // section end in AutopageMount.ASampleSectionEndToEnd.)
     struct Case {
         const char* name;
         std::wstring attributes;
@@ -253,7 +255,6 @@ TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
         {"trailing pages deleted", L"", true, false, 2, 2, {2}, L"firstPage=\"3\""},
         {"no section mounted", L"", false, false, 2, 6, {6}, L"firstPage=\"7\""},
         {"a position after the last unsplit page", L"", false, false, 1, 6, {1, 6}, L"firstPage=\"7\""},
-        {"a page added by object auto-place", L"", true, true, 2, 6, {6}, L"firstPage=\"7\""},
         {"before a page", L"beforePageInternalID=\"77\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},
         {"applying changes", L"actionType=\"ApplyChangesCommand\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},
         {"a reflow boundary", L"reflowBoundaryPage=\"2\"", true, false, 1, 6, {6}, L"firstPage=\"7\""},

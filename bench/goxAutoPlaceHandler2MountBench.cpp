@@ -1,0 +1,130 @@
+// A pagination run over the stand-in host and the sample server: the generated section GSEC
+// paginated from its first product into a new document from the sample publication template,
+// N = 1,000 and 2N = 2,000 products in one run each (the section's minimum pages keep the run
+// from being cut), the parts saved as files only ("goxAutopage:writeback"). Both sizes run side
+// by side in each round, alternating which goes first, with the caches emptied before each run.
+// Reported: the mounting time (until the run's afterAutopage) of each size and the smallest and
+// largest time(2N)/time(N) over the rounds, the save step's time apart, the pages, and the
+// server's round trips per product by operation (of the 2N run).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HostLayerBench.h"
+#include "Observer.h"
+#include "SampleServerBench.h"
+#include "goxAutoPlaceHandler2.h"
+#include "goxCachedDoc.h"
+#include "goxDBInterface.h"
+#include "goxDocumentCache.h"
+#include "goxKOVALogicEvent.h"
+#include "goxLogConfigReader.h"
+#include "goxXMLElement.h"
+#include "host/Session.h"
+
+namespace goxAutoPlaceHandler2MountBench {
+
+using Engine = goxAutoPlaceHandler2;
+using Clock = std::chrono::steady_clock;
+
+// The run's last afterAutopage: when mounting ended (the save step follows).
+class AfterAutopage : public Observer {
+public:
+    AfterAutopage() { addSubject(&goxKOVALogicEvent::it()); }
+    void update(Subject* subject) override
+    {
+        goxKOVALogicEvent& hub = goxKOVALogicEvent::it();
+        if (subject == &hub && hub.getEvent() == goxKOVALogicEvent::kAfterAutopage)
+            at = Clock::now();
+    }
+    Clock::time_point at;
+};
+
+struct Run {
+    double mountSeconds = 0;
+    double saveSeconds = 0;
+    int pages = 0;
+    int mounted = 0;
+    std::map<std::string, int> operations;
+};
+
+Run paginate(kovabench::GeneratedServer& generated, int products)
+{
+    goxDocumentCache::it().flush(false);
+    goxCachedDoc::flushCache();
+    goxDBInterface::it()->clearCache();
+    generated.server.reset();
+    Engine engine(Engine::Params(L"<autopage2 V=\"V-100\" firstPage=\"1\" processInternalID=\"BENCH\"><mount "
+                                 L"sectionID=\"GSEC\" untilNth=\"" + std::to_wstring(products) + L"\"/></autopage2>"),
+                  false, nullptr, 0);
+    AfterAutopage after;
+    host::Session::current().setServerEdition(true);
+    const Clock::time_point start = Clock::now();
+    engine.perform();
+    const Clock::time_point end = Clock::now();
+    host::Session::current().setServerEdition(false);
+    Run run;
+    run.mountSeconds = std::chrono::duration<double>(after.at - start).count();
+    run.saveSeconds = std::chrono::duration<double>(end - after.at).count();
+    // The run started at page 1; the first page after it is the next run's.
+    run.pages = engine.getParams().fFirstPage - 1;
+    run.mounted = engine.getParams().fMounts.empty() ? 0 : engine.getParams().fMounts.front().fMountNth;
+    for (const auto& [name, count] : generated.server.counts())
+        if (name.rfind("op ", 0) == 0)
+            run.operations[name.substr(3)] = count;
+    return run;
+}
+
+void BM_AutopageMountN_2N(benchmark::State& state)
+{
+    // KOVA_AUTOPAGE_BENCH_N sets N for a quicker look (default 1,000).
+    const char* given = std::getenv("KOVA_AUTOPAGE_BENCH_N");
+    const int kN = given && std::atoi(given) > 0 ? std::atoi(given) : 1000;
+    kovabench::HostLayer hostLayer;
+    kovabench::GeneratedServer generated(2 * kN);
+    if (!generated.loggedIn) {
+        state.SkipWithError("no sample server");
+        return;
+    }
+    goxXMLElement writeback;
+    writeback.parseHierarchy(L"<goxDynamicConfig name=\"goxAutopage:writeback\" value=\"1\"/>");
+    goxLogConfigReader(*goxLog::it()).startElement(writeback.getElementName(), writeback);
+    if (paginate(generated, 20).mounted != 20) {  // warm-up
+        state.SkipWithError("the warm-up run did not mount its products");
+        return;
+    }
+    std::vector<double> ratios;
+    Run small, large;
+    for (auto _ : state) {
+        if (ratios.size() % 2 == 0) {
+            small = paginate(generated, kN);
+            large = paginate(generated, 2 * kN);
+        } else {
+            large = paginate(generated, 2 * kN);
+            small = paginate(generated, kN);
+        }
+        ratios.push_back(large.mountSeconds / small.mountSeconds);
+        state.counters["s@N"] = small.mountSeconds;
+        state.counters["s@2N"] = large.mountSeconds;
+        state.counters["save s@N"] = small.saveSeconds;
+        state.counters["save s@2N"] = large.saveSeconds;
+    }
+    state.counters["2N/N min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["2N/N max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["N"] = kN;
+    state.counters["pages@N"] = small.pages;
+    state.counters["pages@2N"] = large.pages;
+    state.counters["mounted@2N"] = large.mounted;
+    for (const auto& [name, count] : large.operations)
+        state.counters["rt/product " + name] = static_cast<double>(count) / (2 * kN);
+    goxLog::it()->removeDynamicConfigSetting("goxAutopage:writeback");
+}
+
+BENCHMARK(BM_AutopageMountN_2N)->Iterations(3)->Unit(benchmark::kSecond);
+
+}  // namespace goxAutoPlaceHandler2MountBench

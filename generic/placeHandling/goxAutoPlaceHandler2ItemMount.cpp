@@ -1,0 +1,227 @@
+// One object of a pagination run mounted inside one command sequence, with what follows when it
+// did not stay where it was asked to go: rules asked again for the next column or page (the
+// placement rolled back when they differ), the object moved behind a save position, or pages
+// inserted at a reflow boundary and the object mounted again.
+#include <memory>
+
+#include "goxAutoPlaceHandler2.h"
+#include "goxDBInterface.h"
+#include "goxDocumentHelper.h"
+#include "goxKOVACommandSequence.h"
+#include "goxLog.h"
+#include "goxLogMessage.h"
+#include "goxPageFactory.h"
+#include "goxPlaceHandler.h"
+#include "goxReportError.h"
+
+namespace {
+
+// The command sequence of one item mount, published with its split information for the
+// placement handlers while the mount lasts; ended normally whichever way the mount ends.
+class ItemMountSequence {
+public:
+    ItemMountSequence()
+        : fSequence(goxPageFactory::createCommandSequence(L"0xa7a00kKOVALogicAutopageCommandKey", true))
+    {
+        fSplit.commandSequence = fSequence.get();
+        goxPlaceHandler::fActiveMountSplitInfo = &fSplit;
+    }
+    ~ItemMountSequence()
+    {
+        if (fSequence)
+            fSequence->normalEnd();
+        goxPlaceHandler::fActiveMountSplitInfo = nullptr;
+        fSplit.partMounts.clear();
+        fSequence.reset();
+    }
+    ItemMountSequence(const ItemMountSequence&) = delete;
+    ItemMountSequence& operator=(const ItemMountSequence&) = delete;
+
+private:
+    std::unique_ptr<goxKOVACommandSequence> fSequence;
+    goxPlaceHandler::AutopageMountSplitInfo fSplit;
+};
+
+}  // namespace
+
+bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, goxMount::Request& request,
+                                           bool objectPositionMount, bool lastObject, RemountPoint& remount,
+                                           const StartNode& start)
+{
+    if (!goxDBInterface::it()->isOK(response)) {
+        goxLogMessage::warning(GOX_SITE, "Mount status not OK - %ls", response.status.c_str());
+        return true;
+    }
+    if (response.mountInfos.size() == 1 && response.mountInfos.front().mountOption == goxMount::Info::kNoMount)
+        return true;
+    createDocFromPubTemplate();
+    ItemMountSequence sequence;
+
+    if (start.fSpecifyPlacePosition) {
+        fPlaceData.setDestLocation(goxLocation(start.fStartNodeX, start.fStartNodeY));
+        goxPagePlaceData model;
+        if (start.fStartNodeNewPage && fDestDoc.getHelper() && fDestDoc.getColumnData(model, fPlaceData.destLocation, false))
+            fDestDocPageID = model.fPageIndex + 1;
+    }
+    goxDocumentHelper* helper = fDestDoc.getHelper();
+    const long startPage = fDestDocPageID;
+    const int startColumn = fColumn;
+    const int pageCountAtStart = helper ? helper->getNumPages() : 0;
+    goxLocation attemptLocation = fPlaceData.destLocation;
+    int attempt = 0;
+    const goxMount::Response* current = &response;
+    goxMount::Response second;
+
+    const bool reflowing = !fParams.fActualDocID.empty() && fParams.fReflowBoundaryPage > 0;
+    const auto pageNumberOf = [&](long pageIndex) {
+        return helper ? helper->getPageNumber(static_cast<int>(pageIndex)) : 0;
+    };
+    enum class Next { Finish, SplitCheck, ReRequest, Reflow, MoveBehind };
+    MountPerformState state = kNothingMounted;
+    bool result = true;
+    while (true) {
+        const int32_t position = current->mountInfos.empty() ? 0 : current->mountInfos.front().mountPosition;
+        fPageChanged = false;
+        fColumnChanged = false;
+        state = performMountResponse(*current, request.object, static_cast<unsigned long>(request.nthInSection),
+                                     objectPositionMount, remount, start, attempt == 0);
+        Next next = Next::Finish;
+        const long nextPage = startPage + 1;
+        switch (state) {
+        case kNothingMounted:
+        case kPerformedOK:
+            if (reflowing && fDestDocPageID != startPage && !lastObject &&
+                pageNumberOf(fDestDocPageID) > fParams.fReflowBoundaryPage)
+                next = Next::Reflow;
+            else if (fDestDocPageID > startPage)
+                justifyMountedPage(startPage, response.justifyOption);
+            break;
+        case kSplitPage:
+            next = Next::SplitCheck;
+            break;
+        case kMountedOnDifferentPage:
+            next = Next::SplitCheck;
+            if ((isValidSaveDocPos(nextPage) || (!fSaveDocPositions.empty() && fSaveDocPositions.back() == nextPage)) &&
+                !fMountRecord.isDifferentSectionNthMountedLater(static_cast<int>(startPage), request.section,
+                                                                static_cast<unsigned long>(request.nthInSection)))
+                next = Next::MoveBehind;
+            break;
+        case kMountedOnDifferentColumn:
+        case kSplitColumn:
+            next = attempt == 2 ? Next::Finish : Next::ReRequest;
+            break;
+        case kOtherObjectInMountArea:
+            next = Next::Reflow;
+            break;
+        default:
+            break;
+        }
+
+        if (next == Next::SplitCheck) {
+            if (helper && fixedPositionMatch(attemptLocation, position, *helper)) {
+                goxLogMessage::warning(GOX_SITE,
+                                       "Responses split, but rules specific position.  No further process for this mount\n");
+                next = Next::Finish;
+            } else if (attempt == 0 && reflowing && pageNumberOf(startPage) == fParams.fReflowBoundaryPage) {
+                next = Next::Reflow;
+            } else {
+                next = attempt == 2 ? Next::Finish : Next::ReRequest;
+            }
+        }
+
+        if (next == Next::ReRequest) {
+            const bool columnState = state == kMountedOnDifferentColumn || state == kSplitColumn;
+            if (columnState) {
+                request.nthInColumn = 0;
+                request.column = startColumn + 1;
+                fDestDocPageID = startPage;
+            } else {
+                request.pageNumber += 1;
+                request.nthInColumn = 0;
+                request.nthOnPage = 0;
+                request.column = fColumn;
+            }
+            fChangePage = startPage;
+            second = goxMount::Response();
+            getMountResponse(request, second);
+            if (state != kSplitColumn && state != kSplitPage && second == response) {
+                // The rules where the object landed are those it was placed with: it stays.
+                if (state != kMountedOnDifferentColumn)
+                    justifyMountedPage(startPage, response.justifyOption);
+                break;
+            }
+            rollbackDocument(pageCountAtStart, request);
+            if (!columnState)
+                justifyMountedPage(startPage, response.justifyOption);
+            if (attempt == 1 && !fMountRecord.hasLaterPageGotData(static_cast<int>(startPage)))
+                insertPages(startPage, 2);
+            if (state == kSplitColumn) {
+                fColumn = startColumn + 1;
+                fNthInColumn = 0;
+            }
+            goxSpaceUsageModel::PageInfo info;
+            if (!helper || !helper->getPageInfo(info, static_cast<int>(startPage))) {
+                goxReportError::method(GOX_SITE, "failed to find page %d", static_cast<int>(startPage));
+                attempt = 3;
+                break;
+            }
+            fDestDocPageID = fChangePage;
+            fPageNumber = request.pageNumber;
+            goxLocation location = attemptLocation;
+            if (columnState) {
+                fNthInColumn = 0;
+                if (fColumn >= 0 && fColumn < static_cast<int>(info.fColumns.size()))
+                    location = goxLocation(info.fColumns[static_cast<size_t>(fColumn)].fLeft, info.fMargin.fTop);
+                else
+                    goxLogMessage::error(GOX_SITE,
+                                         "Column does not exist on the page: column - %d, page - %d, num columns - %d",
+                                         fColumn, fPageNumber, static_cast<int>(info.fColumns.size()));
+            } else {
+                fNthOnPage = 0;
+                fNthInColumn = 0;
+                // Below the start page's last column, so that the placement cannot fit on it.
+                if (!info.fColumns.empty())
+                    location = goxLocation(info.fColumns.back().fLeft, info.fMargin.fBottom - 0.002);
+                else
+                    goxLogMessage::error(GOX_SITE,
+                                         "Column does not exist on the page: column - %d, page - %d, num columns - %d",
+                                         fColumn, fPageNumber, 0);
+            }
+            attemptLocation = location;
+            fPlaceData.setDestLocation(location);
+            attempt = 2;
+            current = &second;
+            continue;
+        }
+
+        if (next == Next::Reflow) {
+            rollbackDocument(pageCountAtStart, request);
+            fParams.fReflowBoundaryPage += 2;
+            fMountPhase = 0;
+            fDestDocPageID = startPage;
+            fPlaceData.setDestLocation(attemptLocation);
+            insertPages(startPage, 2);
+            attempt = 1;
+            continue;
+        }
+
+        if (next == Next::MoveBehind) {
+            rollbackDocument(pageCountAtStart, request);
+            if (helper && helper->getNumPages() > 2)
+                helper->deletePages(static_cast<int>(nextPage), -1, nullptr, 0);
+            addSaveDocPos(nextPage);
+            justifyMountedPage(startPage, response.justifyOption);
+            if (!fCurrentSectionData.empty())
+                while (fPageSectionData.size() <= static_cast<size_t>(startPage))
+                    fPageSectionData.push_back(fCurrentSectionData);
+            return false;
+        }
+        break;
+    }
+
+    if (fDestDocPageID > startPage)
+        goxKOVALogicEvent::it().afterAutopage(fDestDoc, static_cast<int>(startPage));
+    result = state != kNothingMounted;
+    fMountPhase = 0;
+    return result;
+}

@@ -1,0 +1,492 @@
+// Mounting in a pagination run, over the stand-in host with the module template placing and the
+// sample server's mount rules: the requests and the normalised responses, the places of one
+// response and what came of them, the item mount's re-requests, the mount entries, and the
+// sample section paginated end to end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "AutopageDocs.h"
+#include "goxLog.h"
+#include "goxPageItemFilter.h"
+#include "goxPageItemHelper.h"
+#include "goxPageItemIterator.h"
+#include "goxPlaceHandler.h"
+#include "support/FrameShownText.h"
+#include "support/LogicEventDoubles.h"
+
+namespace goxAutoPlaceHandler2MountTest {
+
+using namespace host;
+using autopagedocs::AutopageTest;
+using Engine = goxAutoPlaceHandler2;
+using Params = goxAutoPlaceHandler2::Params;
+
+// One mounted frame of the destination: page index, left, top, bottom and its place data.
+struct Mounted {
+    int page;
+    double left, top, bottom;
+    std::wstring object, section;
+    unsigned long nth;
+};
+
+class AutopageMount : public AutopageTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startServer([](kovatest::DataSetCopy& data) {
+            // Rules for the tests' own objects: a section TS1 of P104 to P107, objects placed
+            // through DG2 with a first-on-page gap, split sizes, spreads and minimum pages out of
+            // range, two infos, one info not mounted.
+            data.edit("objects.xml", "</objects>", R"(
+  <object id="TS1" type="PublicationSection" name="Test section" userType="Section">
+    <autoPageObject id="P104" type="Product"/>
+    <autoPageObject id="P105" type="Product"/>
+    <autoPageObject id="P106" type="Product"/>
+    <autoPageObject id="P107" type="Product"/>
+    <version id="V-100" context="1" workspace="Main"/>
+  </object>
+  <mountSettings objectTypeID="Product" objectID="P105" pubTemplateSpreadForLeftPage="0" pubTemplateSpreadForRightPage="7" continuationNotesSpread="-1" minPages="1">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="4" objectTypeID="Product" minFirstSplitSize="200" minLastSplitSize="50">
+      <mountObject refObjectTypeID="GOXDocument"><refObjectID>DG2</refObjectID></mountObject>
+    </value>
+    <value mountOption="3" mountPosition="0" objectTypeID="Product" minLastSplitSize="10"/>
+  </mountSettings>
+  <mountSettings objectTypeID="Product" objectID="P106" pubTemplateSpreadForRightPage="2" minPages="5">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="4" objectTypeID="Product">
+      <mountObject refObjectTypeID="GOXDocument"><refObjectID>DG2</refObjectID></mountObject>
+    </value>
+    <value mountOption="1" mountPosition="0" mountGap="4" objectTypeID="Product">
+      <mountObject refObjectTypeID="GOXDocument"><refObjectID>DG1</refObjectID></mountObject>
+    </value>
+  </mountSettings>
+  <mountSettings objectTypeID="Product" objectID="P107">
+    <status>OK</status>
+    <value mountOption="3" mountPosition="0" objectTypeID="Product"/>
+  </mountSettings>
+  <mountSettings objectTypeID="Product" sectionID="TS1" nthOnPage="0" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="2">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="8" objectTypeID="Product">
+      <mountObject refObjectTypeID="GOXDocument"><refObjectID>DG2</refObjectID></mountObject>
+    </value>
+  </mountSettings>
+  <mountSettings objectTypeID="Product" sectionID="TS1" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="2">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="4" objectTypeID="Product">
+      <mountObject refObjectTypeID="GOXDocument"><refObjectID>DG2</refObjectID></mountObject>
+    </value>
+  </mountSettings>
+</objects>)");
+        });
+    }
+
+    void SetUp() override
+    {
+        AutopageTest::SetUp();
+        if (getenv("MOUNT_TRACE")) {
+            std::ofstream(sHome->processFolder() + "inKOVALogOptions.xml")
+                << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"/tmp/mount-trace.log\" maxsize=\"50M\" />"
+                   "<goxLogRule category=\"goxAutopage\" level=\"debug\" target=\"t\" />"
+                   "<goxLogRule category=\"columnBalancing\" level=\"debug\" target=\"t\" />"
+                   "<goxLogRule category=\"goxPlaceHandler\" level=\"debug\" target=\"t\" /></goxLogOptions>";
+            goxLog::it()->initialise();
+        }
+    }
+    // A run of the request's mounts into a new document made from the publication template.
+    static std::wstring sectionRequest(const std::wstring& attributes, const std::wstring& mounts)
+    {
+        return request(attributes, mounts);
+    }
+    // The frames of the document that carry a section, in page and position order.
+    static std::vector<Mounted> mountedFrames(goxDocument& document)
+    {
+        std::vector<Mounted> out;
+        const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+        std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
+        while (it && it->hasNext()) {
+            std::unique_ptr<goxPageItem> item = it->get();
+            if (!item || !item->getHelper())
+                continue;
+            const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
+            if (holder.sectionObjectID.empty())
+                continue;
+            Mounted m{item->getHelper()->getPageIndex(), 0, 0, 0, holder.autopageMountObject.getObjectID(),
+                      holder.sectionObjectID, holder.sectionNth};
+            double right = 0;
+            item->getLocation(m.left, m.top, right, m.bottom, false, false);
+            out.push_back(m);
+        }
+        std::sort(out.begin(), out.end(), [](const Mounted& a, const Mounted& b) {
+            return std::tie(a.page, a.left, a.top) < std::tie(b.page, b.left, b.top);
+        });
+        return out;
+    }
+
+    // An engine whose destination is a new document from the publication template, mounting
+    // the test section TS1 from the page numbered sectionStart, with the given number of pages
+    // (two columns each: 180-444 and 456-720 across, 36 to 756 down, on every page's own x).
+    std::unique_ptr<Engine> sectionEngine(int sectionStart, int pages, const std::wstring& attributes = L"")
+    {
+        auto e = std::make_unique<Engine>(Params(L"<autopage2 V=\"V-100\" " + attributes + L"/>"), false, nullptr, 0);
+        Engine::SectionData& section = Peer::currentSection(*e);
+        section.fEmpty = false;
+        section.fSection = goxKOVAObjectRef::Factory::createPublicationSection(L"TS1");
+        Peer::params(*e).fFirstPage = sectionStart;
+        Peer::createDocFromPubTemplate(*e);
+        for (int page = 1; page < pages; ++page)
+            Peer::insertPages(*e, page - 1, 1);
+        return e;
+    }
+    // The place location at y in the page's column, counted as the second mount on the page.
+    static void at(Engine& e, int page, int column, double y)
+    {
+        goxPagePlaceData model;
+        ASSERT_TRUE(Peer::destination(e).getHelper()->getBasicPagePlaceData(model, page));
+        Peer::setDestDocPageID(e, page);
+        Peer::column(e) = column;
+        Peer::nthOnPage(e) = 1;
+        Peer::nthInColumn(e) = 1;
+        Peer::placeData(e).setDestLocation(goxLocation(model.fColumns.at(static_cast<size_t>(column)).fLeft, y));
+    }
+    // The product mounted as nth of TS1 at the place location through the item mount.
+    static bool mountItem(Engine& e, const wchar_t* product, unsigned long nth, bool lastObject = false)
+    {
+        goxMount::Request request =
+            Peer::initMountRequest(e, goxKOVAObjectRef(product, L"Product"), nth, Params::Mount::kSection);
+        goxMount::Response response;
+        Peer::getMountResponse(e, request, response);
+        return Peer::handleItemMount(e, response, request, lastObject);
+    }
+    static std::vector<int> pagesOf(const std::vector<Mounted>& frames, const std::wstring& product)
+    {
+        std::vector<int> pages;
+        for (const Mounted& m : frames)
+            if (m.object == product)
+                pages.push_back(m.page);
+        return pages;
+    }
+};
+
+// The sample section APG1 paginated into new documents from the sample publication template,
+// in runs as the caller goes on: each run ends where a product would start a page that can be
+// saved as a part of its own, and the next run goes on from its mount entry and first page.
+TEST_F(AutopageMount, ASampleSectionEndToEnd)
+{
+    std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\"/>";
+    std::wstring first = L"firstPage=\"2\"";
+    std::vector<std::vector<Mounted>> runs;
+    std::vector<int> pages, firstNumbers;
+    // Per run, the texts of the furniture frames by page index.
+    std::vector<std::multimap<int, std::string>> furniture;
+    std::vector<std::wstring> results;
+    for (int run = 0; run < 3; ++run) {
+        Engine engine(Params(request(first, mount)), false, nullptr, 0);
+        kovatest::EventObserverDouble events;
+        events.action = [&](goxKOVALogicEvent& hub) {
+            goxDocument& d = Peer::destination(engine);
+            if (hub.getEvent() != goxKOVALogicEvent::kAfterAutopage || !d.getHelper())
+                return;
+            // The run's own afterAutopage comes last.
+            pages.resize(static_cast<size_t>(run) + 1);
+            firstNumbers.resize(pages.size());
+            runs.resize(pages.size());
+            pages.back() = d.getHelper()->getNumPages();
+            firstNumbers.back() = d.getHelper()->getPageNumber(0);
+            runs.back() = mountedFrames(d);
+            furniture.resize(pages.size());
+            furniture.back().clear();
+            const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+            std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &d);
+            while (it && it->hasNext()) {
+                std::unique_ptr<goxPageItem> item = it->get();
+                if (item && item->getKOVAPageItemData().frameType == goxKOVAPageItemDataHolder::FURNITURE)
+                    if (const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper()))
+                        furniture.back().insert(
+                            {helper->getPageIndex(), kovatest::frameShownText(helper->getFrameUIDRef())});
+            }
+        };
+        results.push_back(engine.perform());
+        const Params& out = Peer::params(engine);
+        ASSERT_EQ(out.fMounts.size(), 1u);
+        if (out.fMounts.front().fMountNth >= 12)
+            break;
+        mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" mountNth=\"" +
+                std::to_wstring(out.fMounts.front().fMountNth) + L"\"/>";
+        first = L"firstPage=\"" + std::to_wstring(out.fFirstPage) + L"\"";
+    }
+    ASSERT_EQ(runs.size(), 2u) << alertsText();
+    // Run 1: the section starts on the right-hand page 3 after the empty page 2; six products
+    // fill its two columns, the seventh would start page 4, which is where the run ends.
+    EXPECT_EQ(firstNumbers, (std::vector<int>{2, 4}));
+    EXPECT_NE(results[0].find(L"firstPage=\"4\""), std::wstring::npos);
+    EXPECT_NE(results[0].find(L"mountNth=\"6\""), std::wstring::npos);
+    EXPECT_NE(results[1].find(L"mountNth=\"12\""), std::wstring::npos);
+    // Run 2 ends the section on a left-hand page: one page is added after it.
+    EXPECT_EQ(pages, (std::vector<int>{2, 2}));
+    std::vector<std::wstring> order;
+    for (size_t run = 0; run < runs.size(); ++run) {
+        for (const Mounted& m : runs[run]) {
+            EXPECT_EQ(m.page, run == 0 ? 1 : 0) << goxKOVAStringUtils::toUTF8(m.object);
+            EXPECT_EQ(m.section, L"APG1");
+            if (order.empty() || order.back() != m.object)
+                order.push_back(m.object);
+        }
+    }
+    // Every page carries the section's name in its header and its page number.
+    for (size_t run = 0; run < runs.size(); ++run) {
+        for (int page = 0; page < pages[run]; ++page) {
+            SCOPED_TRACE("run " + std::to_string(run + 1) + ", page " + std::to_string(page));
+            std::string texts;
+            for (auto [at, end] = furniture[run].equal_range(page); at != end; ++at)
+                texts += at->second + "|";
+            EXPECT_NE(texts.find("Lenses and more"), std::string::npos) << texts;
+            EXPECT_NE(texts.find("Page \x19"), std::string::npos) << texts;
+        }
+    }
+    // Products in order, column after column (two frames each).
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"PA01", L"PA02", L"PA03", L"PA04", L"PA05", L"PA06", L"PA07", L"PA08",
+                                                L"PA09", L"PA10", L"PA11", L"PA12"}));
+    // The page run 1 left is justified to the bottom: its columns end at the bottom margin.
+    double lowest = 0;
+    for (const Mounted& m : runs[0])
+        lowest = std::max(lowest, m.bottom);
+    EXPECT_DOUBLE_EQ(lowest, 756);
+    // Two parts written under the section, named by their first page.
+    pugi::xml_document objects;
+    const std::string text = sServerObjects();
+    ASSERT_TRUE(objects.load_buffer(text.data(), text.size()));
+    std::vector<std::string> parts;
+    const pugi::xml_node root = objects.document_element();
+    for (pugi::xml_node child : root.find_child_by_attribute("object", "id", "APG1").children("child"))
+        parts.push_back(root.find_child_by_attribute("object", "id", child.attribute("id").value())
+                            .attribute("name")
+                            .value());
+    EXPECT_EQ(parts, (std::vector<std::string>{"2-Lenses and more", "4-Lenses and more"}));
+}
+
+// The server's answer normalised: spreads the template lacks become 1, fewer than two minimum
+// pages become 2, split sizes come in points and are capped at half the template page's first
+// column; on a template page without columns they are still converted but not capped.
+TEST_F(AutopageMount, ResponsesAreNormalised)
+{
+    Engine engine(Params(L"<autopage2 V=\"V-100\"/>"), false, nullptr, 0);
+    Engine::SectionData& section = Peer::currentSection(engine);
+    section.fEmpty = false;
+    const goxMount::Request request =
+        Peer::initMountRequest(engine, goxKOVAObjectRef(L"P105", L"Product"), 1, Params::Mount::kSection);
+    EXPECT_EQ(request.pageNumber, 1) << "no document yet: the section start";
+    EXPECT_EQ(request.previousRequestErrorMessages.rfind(L"<autopage2>", 0), 0u);
+    goxDocumentHelper* pubTemplate = Peer::pubTemplate(engine)->getHelper();
+    const double mm = pubTemplate->convertMillimetresToPoints(1);
+    for (const bool columns : {true, false}) {
+        SCOPED_TRACE(columns ? "template columns" : "no columns");
+        if (!columns) {
+            // The template's pages lose their columns.
+            Database* d = static_cast<inKOVADocumentHelper*>(pubTemplate)->getDocumentRef().GetDataBase();
+            const PageList* list = d->query<PageList>(d->GetRootUID());
+            change([&] {
+                for (int32_t page = 0; page < list->GetPageCount(); ++page)
+                    d->modify<Columns>(list->GetNthPageUID(page))->edges.clear();
+            });
+            goxPagePlaceData model;
+            ASSERT_TRUE(pubTemplate->getColumnData(model, 1, false, {}));
+            ASSERT_TRUE(model.fColumns.empty());
+        }
+        goxMount::Response response;
+        goxMount::Request odd = request;
+        odd.pageNumber = 3;
+        Peer::getMountResponse(engine, odd, response);
+        EXPECT_EQ(response.leftPageSpread, 1);
+        EXPECT_EQ(response.rightPageSpread, 1);
+        EXPECT_EQ(response.continuationNotesSpread, 1);
+        EXPECT_EQ(section.fMinPages, 2);
+        ASSERT_EQ(response.mountInfos.size(), 2u);
+        // The right page of spread 1: columns 36 to 756, half of it 360 points.
+        const double half = 360;
+        EXPECT_DOUBLE_EQ(response.mountInfos[0].minFirstSplitSize, columns ? half : 200 * mm);
+        EXPECT_DOUBLE_EQ(response.mountInfos[0].minLastSplitSize, 50 * mm);
+        EXPECT_DOUBLE_EQ(response.mountInfos[1].minFirstSplitSize, 0);
+        EXPECT_DOUBLE_EQ(response.mountInfos[1].minLastSplitSize, 10 * mm);
+    }
+    goxMount::Response kept;
+    Peer::getMountResponse(engine, Peer::initMountRequest(engine, goxKOVAObjectRef(L"P106", L"Product"), 1,
+                                                          Params::Mount::kSection),
+                           kept);
+    EXPECT_EQ(kept.rightPageSpread, 2) << "a spread the template has stays";
+    EXPECT_EQ(section.fMinPages, 5);
+}
+
+
+// What one response places and what came of it: nothing without infos or with infos not to be
+// mounted; a two-info response whose first info runs into the next column stops there on the
+// first attempt and places both on a later one; a remount skips the infos before its mount source.
+TEST_F(AutopageMount, OneResponsePlacedInfoByInfo)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 3);
+    const goxKOVAObjectRef product(L"P106", L"Product");
+    goxMount::Response response;
+    response.status = L"OK";
+    EXPECT_EQ(Peer::performMountResponse(*e, response, product, 1, true), Engine::kNothingMounted);
+    for (const int32_t option : {3, 0, 4}) {
+        goxMount::Info info;
+        info.mountOption = option;
+        info.mountObject.object = goxKOVAObjectRef(L"DG2", L"GOXDocument");
+        response.mountInfos = {info};
+        EXPECT_EQ(Peer::performMountResponse(*e, response, product, 1, true), Engine::kNothingMounted) << option;
+    }
+    EXPECT_TRUE(mountedFrames(Peer::destination(*e)).empty());
+
+    // P106: DG2 (two frames, 172 points) then DG1 (one frame), filling the first column to its
+    // bottom: the next mount would start in the second column.
+    goxMount::Request request = Peer::initMountRequest(*e, product, 1, Params::Mount::kSection);
+    Peer::getMountResponse(*e, request, response);
+    ASSERT_EQ(response.mountInfos.size(), 2u);
+    // The first attempt on page 0, a later one on page 1.
+    for (const bool firstAttempt : {true, false}) {
+        SCOPED_TRACE(firstAttempt ? "first attempt" : "later attempt");
+        const int page = firstAttempt ? 0 : 1;
+        at(*e, page, 0, 756 - 208);
+        EXPECT_EQ(Peer::performMountResponse(*e, response, product, 1, firstAttempt), Engine::kSplitColumn);
+        // DG2's two frames; on a later attempt DG1's frame at the top of the second column too.
+        std::vector<int> pages;
+        for (const Mounted& m : mountedFrames(Peer::destination(*e)))
+            if (m.page == page)
+                pages.push_back(m.page);
+        EXPECT_EQ(pages.size(), firstAttempt ? 2u : 3u);
+    }
+
+    // A remount from DG1 skips the DG2 info and clears the mount source it reached.
+    std::wstring source = L"DG1";
+    at(*e, 2, 0, 36);
+    EXPECT_EQ(Peer::performMountResponse(*e, response, product, 1, true, &source), Engine::kPerformedOK);
+    EXPECT_TRUE(source.empty());
+    size_t onPage2 = 0;
+    for (const Mounted& m : mountedFrames(Peer::destination(*e)))
+        onPage2 += m.page == 2;
+    EXPECT_EQ(onPage2, 1u);
+}
+
+// The item mount: an answer that failed or mounts nothing returns true before any document
+// exists; a product that lands in the next column stays there when the rules for that column
+// are the same.
+TEST_F(AutopageMount, TheItemMountAsksAgainWhereTheProductLanded)
+{
+    {
+        auto e = std::make_unique<Engine>(Params(L"<autopage2 V=\"V-100\"/>"), false, nullptr, 0);
+        Peer::currentSection(*e).fEmpty = false;
+        goxMount::Request request;
+        goxMount::Response failed;
+        failed.status = L"No mount settings for Product";
+        EXPECT_TRUE(Peer::handleItemMount(*e, failed, request, false));
+        goxMount::Request none = Peer::initMountRequest(*e, goxKOVAObjectRef(L"P107", L"Product"), 3,
+                                                        Params::Mount::kSection);
+        goxMount::Response noMount;
+        Peer::getMountResponse(*e, none, noMount);
+        ASSERT_EQ(noMount.mountInfos.size(), 1u);
+        EXPECT_TRUE(Peer::handleItemMount(*e, noMount, none, false));
+        EXPECT_FALSE(Peer::destination(*e).getHelper()) << "no document made";
+        EXPECT_EQ(goxPlaceHandler::fActiveMountSplitInfo, nullptr);
+    }
+
+    std::unique_ptr<Engine> e = sectionEngine(2, 1);
+    // P104 low in the first column: it goes to the second, whose rules are the first's.
+    at(*e, 0, 0, 700);
+    const int requestsBefore = calls("getMountSettings");
+    EXPECT_TRUE(mountItem(*e, L"P104", 0));
+    EXPECT_EQ(calls("getMountSettings") - requestsBefore, 2) << "the column asked for again";
+    std::vector<Mounted> frames = mountedFrames(Peer::destination(*e));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_DOUBLE_EQ(frames.front().left, 456 + 36);
+    EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), 1);
+
+    EXPECT_EQ(goxPlaceHandler::fActiveMountSplitInfo, nullptr);
+}
+
+// A product that lands on the next page, where the rules differ (a larger gap for the first
+// mount of a page), is rolled back and placed again at the bottom of the start page's last
+// column, so that it flows onto that page whole.
+TEST_F(AutopageMount, AProductOnTheNextPageWithOtherRulesFlowsOnWhole)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 2);
+    at(*e, 0, 1, 700);
+    EXPECT_TRUE(mountItem(*e, L"P104", 1));
+    EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P104"), (std::vector<int>{1, 1}));
+    EXPECT_EQ(Peer::destPage(*e), 1);
+    EXPECT_EQ(goxPlaceHandler::fActiveMountSplitInfo, nullptr);
+}
+
+// A product that would start a page at which the document may be cut goes behind it: the run
+// stops there, with the page as a save position and nothing of the product left.
+TEST_F(AutopageMount, AProductOnANewPageAtASavePositionGoesBehindIt)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 2);
+    at(*e, 1, 1, 700);
+    EXPECT_FALSE(mountItem(*e, L"P104", 0));
+    EXPECT_EQ(Peer::positions(*e), (std::vector<long>{2}));
+    EXPECT_TRUE(Peer::mountingEnded(*e));
+    EXPECT_TRUE(mountedFrames(Peer::destination(*e)).empty());
+    EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), 2);
+    EXPECT_GE(Peer::pageSections(*e).size(), 2u) << "page sections up to the start page";
+}
+
+// Reflowing into a server document: a product (not the last) that ends on a page after the
+// reflow boundary is rolled back, two pages are inserted after its start page and the boundary
+// moves two pages on; the same product ending on the boundary page stays.
+TEST_F(AutopageMount, AReflowPastItsBoundaryInsertsTwoPages)
+{
+    for (const int boundary : {6, 7}) {
+        SCOPED_TRACE(boundary);
+        std::unique_ptr<Engine> e = sectionEngine(6, 2);
+        // A server document being reflowed: its pages are its own.
+        Peer::params(*e).fActualDocID = L"APD1";
+        for (int page = 0; page < 2; ++page)
+            Peer::record(*e).addEmptyPage(page);
+        Peer::params(*e).fReflowBoundaryPage = boundary;
+        // P104 ends at the bottom of page 6's last column: the next mount goes to page 7.
+        at(*e, 0, 1, 756 - 208);
+        // The page count whenever a mount begins.
+        std::vector<int> pageCounts;
+        kovatest::EventObserverDouble events;
+        Engine* engine = e.get();
+        events.action = [&](goxKOVALogicEvent& hub) {
+            if (hub.getEvent() == goxKOVALogicEvent::kBeforeMount)
+                pageCounts.push_back(Peer::destination(*engine).getHelper()->getNumPages());
+        };
+        EXPECT_TRUE(mountItem(*e, L"P104", 0));
+        EXPECT_EQ(Peer::params(*e).fReflowBoundaryPage, boundary == 6 ? 8 : 7);
+        EXPECT_EQ(pageCounts, boundary == 6 ? (std::vector<int>{2, 4}) : (std::vector<int>{2}));
+        EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P104"), (std::vector<int>{0, 0}));
+    }
+}
+
+// A remount object that the section does not hold: the range mount ends and the remount is
+// given up, so that the entries after it still mount.
+TEST_F(AutopageMount, ARemountObjectTheSectionLacksIsGivenUp)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 1);
+    Peer::currentSection(*e).fObjects = {goxKOVAObjectRef(L"P104", L"Product")};
+    Params::Mount mount;
+    mount.fSectionID = L"TS1";
+    goxKOVAObjectRef object(L"P999", L"Product");
+    std::wstring source = L"DG2";
+    EXPECT_FALSE(Peer::remountSectionRange(*e, mount, object, source));
+    EXPECT_TRUE(object.empty());
+    EXPECT_TRUE(source.empty());
+    EXPECT_TRUE(mountedFrames(Peer::destination(*e)).empty());
+    // The next range mount of the section starts from its first object again.
+    EXPECT_TRUE(Peer::remountSectionRange(*e, mount, object, source));
+    EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P104"), (std::vector<int>{0, 0}));
+    EXPECT_EQ(mount.fMountNth, 1);
+}
+
+}  // namespace goxAutoPlaceHandler2MountTest
