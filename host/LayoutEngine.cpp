@@ -178,17 +178,23 @@ void LayoutEngine::layoutSpread(Database& db, UID spread)
     arrangeSpreads(db);
 }
 
-void LayoutEngine::arrangeSpreads(Database& db)
+std::vector<UID> LayoutEngine::allSpreads(const Database& db)
 {
-    // The spreads, then the master spreads, one below the other: the first spread's pages have
-    // their tops at 0, each spread's bounds begin where the bounds of the one above end, and
-    // every spread's bounds begin at x 0.
     const UID root = db.GetRootUID();
     std::vector<UID> spreads;
     if (const SpreadList* list = db.query<SpreadList>(root))
         spreads = list->spreads;
     if (const MasterSpreadList* masters = db.query<MasterSpreadList>(root))
         spreads.insert(spreads.end(), masters->masters.begin(), masters->masters.end());
+    return spreads;
+}
+
+void LayoutEngine::arrangeSpreads(Database& db)
+{
+    // The spreads, then the master spreads, one below the other: the first spread's pages have
+    // their tops at 0, each spread's bounds begin where the bounds of the one above end, and
+    // every spread's bounds begin at x 0.
+    const std::vector<UID> spreads = allSpreads(db);
     bool first = true;
     double top = 0;
     for (UID spread : spreads) {

@@ -55,6 +55,8 @@ public:
     // The page of the item's spread that the item overlaps most (first in page order on a tie);
     // kInvalidUID when it overlaps none.
     static UID owningPage(const Database& db, UID item);
+    // The document's spreads, then its master spreads.
+    static std::vector<UID> allSpreads(const Database& db);
     // The pages (or the top-level items of spreads, pages aside) whose pasteboard bounds meet the
     // rectangle, in no particular order; read from an index that follows the document's changes.
     static std::vector<UID> objectsMeeting(const Database& db, const PMRect& rect, bool pages);

@@ -116,13 +116,7 @@ private:
             fWidest[kind] = 0;
         }
         fContainers.clear();
-        const UID root = db.GetRootUID();
-        std::vector<UID> spreads;
-        if (const SpreadList* list = db.query<SpreadList>(root))
-            spreads = list->spreads;
-        if (const MasterSpreadList* masters = db.query<MasterSpreadList>(root))
-            spreads.insert(spreads.end(), masters->masters.begin(), masters->masters.end());
-        for (UID spread : spreads) {
+        for (UID spread : LayoutEngine::allSpreads(db)) {
             containerMoved(db, spread);
             const Hierarchy* h = db.query<Hierarchy>(spread);
             for (UID layer : childrenOf(h)) {
