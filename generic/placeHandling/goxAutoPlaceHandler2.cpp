@@ -192,13 +192,27 @@ std::wstring goxAutoPlaceHandler2::perform()
 
     goxKOVALogicEvent::it().afterAutopage(fDestDoc, endPage);
 
-    if (!fPlaceMode) {
-        handleSaveDocToDB();
-        // A part the server did not take, or one that could not be saved, stays on disk with the
-        // working copy.
-        fDestDoc.close(goxLog::it()->getDynamicConfigSetting(kWritebackSetting).empty() && !fKeepWorkingCopy);
-    }
-    return fParams.getResult();
+    if (fPlaceMode)
+        return fParams.getResult();
+
+    // A part that could not be saved or written must show in the result as an error "Log"
+    // element even when nobody monitors the log: the save step is monitored for the run, and
+    // what it collected goes into the result only when a part failed.
+    goxLog* log = goxLog::it();
+    const bool monitored = log->isMonitoring();
+    if (!monitored)
+        log->startLogMonitoring();
+    handleSaveDocToDB();
+    // A part the server did not take, or one that could not be saved, stays on disk with the
+    // working copy.
+    fDestDoc.close(log->getDynamicConfigSetting(kWritebackSetting).empty() && !fKeepWorkingCopy);
+    if (monitored)
+        return fParams.getResult();
+    if (!fKeepWorkingCopy)
+        log->stopLogMonitoring(true);
+    const std::wstring result = fParams.getResult();
+    log->stopLogMonitoring(true);
+    return result;
 }
 
 void goxAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop)

@@ -429,26 +429,37 @@ TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
     EXPECT_NE(result.find(L"actualDocID=\"DOC2\" firstPage=\"3\""), std::wstring::npos)
         << goxKOVAStringUtils::toUTF8(result);
 
-    // A write the server refuses: reported in the result, the working copy kept on disk.
-    sServer->reset();
-    goxDBInterface::it()->clearCache();
-    goxCachedDoc::flushCache();
-    goxKOVAUtils::flushScheduledCommands();
-    std::error_code ec;
-    std::filesystem::remove_all(documentsFolder(), ec);
-    std::filesystem::create_directories(documentsFolder());
-    ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
-    goxLog::it()->initialise();
-    goxLog::it()->startLogMonitoring();
-    {
-        Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
-        result = engine.perform();
+    EXPECT_EQ(result.find(L"<Log"), std::wstring::npos) << "a run that saved everything reports no error";
+
+    // A write the server refuses: reported in the result as an error whether or not the log is
+    // monitored, the working copy kept on disk.
+    for (const bool monitored : {true, false}) {
+        SCOPED_TRACE(monitored ? "monitored" : "not monitored");
+        sServer->reset();
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        goxKOVAUtils::flushScheduledCommands();
+        std::error_code ec;
+        std::filesystem::remove_all(documentsFolder(), ec);
+        std::filesystem::create_directories(documentsFolder());
+        ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+        goxLog::it()->initialise();
+        if (monitored)
+            goxLog::it()->startLogMonitoring();
+        {
+            Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+            result = engine.perform();
+        }
+        EXPECT_EQ(goxLog::it()->isMonitoring(), monitored) << "the run leaves monitoring as it found it";
+        if (!monitored) {
+            EXPECT_TRUE(goxLog::it()->getMonitoredLogs().empty());
+        }
+        goxLog::it()->resetForTesting();
+        EXPECT_NE(result.find(L"<Log error=\"Autopage - the server did not take 1-EmptySection"), std::wstring::npos)
+            << goxKOVAStringUtils::toUTF8(result);
+        goxKOVAUtils::flushScheduledCommands();
+        EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "AutoPageTemp.indd"}));
     }
-    goxLog::it()->resetForTesting();
-    EXPECT_NE(result.find(L"Autopage - the server did not take 1-EmptySection"), std::wstring::npos)
-        << goxKOVAStringUtils::toUTF8(result);
-    goxKOVAUtils::flushScheduledCommands();
-    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "AutoPageTemp.indd"}));
 }
 
 // Saving a paginated document of the caller's (not reused) in parts.
