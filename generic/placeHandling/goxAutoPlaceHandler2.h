@@ -481,6 +481,10 @@ private:
     ItemColumnLocation fItemColumnLocation;
     PageMountRecord fMountRecord;
     goxCachedDoc::RefreshSuppress fRefreshSuppress;
+    // The source of the object being mounted, opened by the balancing check and held until the
+    // object is placed: the placement finds it in the cache under the run's refresh suppression
+    // instead of fetching it again (a free cache entry is closed at once).
+    std::unique_ptr<goxCachedDoc> fMountSource;
     double fLastGap = -1.0;
     bool fPlaceMode = false;
     bool fObjectContinues = false;

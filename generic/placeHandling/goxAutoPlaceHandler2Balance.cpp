@@ -134,9 +134,10 @@ bool goxAutoPlaceHandler2::checkItemsPaginatedAreBalanceable() const
 bool goxAutoPlaceHandler2::checkForColumnBalancing()
 {
     goxDocumentHelper* helper = fDestDoc.getHelper();
-    std::unique_ptr<goxCachedDoc> source = goxCachedDoc::Factory::open(fPlaceData, fDestDoc);
-    if (!helper || !source || !source->getHelper())
+    fMountSource = goxCachedDoc::Factory::open(fPlaceData, fDestDoc);
+    if (!helper || !fMountSource || !fMountSource->getHelper())
         return true;
+    goxCachedDoc& source = *fMountSource;
     goxPlaceData::ColumnBalancingData& balancing = fPlaceData.columnBalancing;
     goxPagePlaceData model;
     if (fPlaceData.preMountGapAdjust != 0.0) {
@@ -147,7 +148,7 @@ bool goxAutoPlaceHandler2::checkForColumnBalancing()
             fPlaceData.increaseDestLocationByGap(model, fPlaceData.preMountGapAdjust);
     }
     model.clear();
-    const bool changed = checkColumnModelChange(fDestDoc, fPlaceData, *source);
+    const bool changed = checkColumnModelChange(fDestDoc, fPlaceData, source);
     goxTraceFlow::method(GOX_SITE, kBalanceCategory,
                          "checkForColumnBalancing() columnModelChanged(%d) previousColumnModel(%d) "
                          "currentColumnModel(%d) currentPageColumnCount(%d)",
@@ -168,7 +169,7 @@ bool goxAutoPlaceHandler2::checkForColumnBalancing()
     if (changed) {
         getAdjustedPageColumnSettings(fDestDoc, fPlaceData, model);
         goxPagePlaceData templateModel;
-        source->getHelper()->getColumnData(templateModel, fPlaceData.destLocation, false);
+        source.getHelper()->getColumnData(templateModel, fPlaceData.destLocation, false);
         helper->setColumns(model.fPageIndex, templateModel);
         goxTraceFlow::method(GOX_SITE, kBalanceCategory, "CHANGE PAGE COLUMN MODEL!!!! -> (%d) columns",
                              static_cast<int>(templateModel.fColumns.size()));

@@ -301,6 +301,7 @@ goxAutoPlaceHandler2::MountPerformState goxAutoPlaceHandler2::performMountRespon
             fMountPhase = 1;
             goxPlaceHandler::place(fDestDoc, fPlaceData, L"");
         }
+        fMountSource.reset();
         const bool outOfSpace = fPlaceData.columnBalancing.outOfSpace;
         if (fBalanceControl.fPreMountBalance && outOfSpace) {
             preMountBalanceFailed();

@@ -489,4 +489,21 @@ TEST_F(AutopageMount, ARemountObjectTheSectionLacksIsGivenUp)
     EXPECT_EQ(mount.fMountNth, 1);
 }
 
+// A product's mount template is fetched once: the balancing check opens it before the placement
+// does, and the run's refresh suppression finds it again in the cache.
+TEST_F(AutopageMount, AProductsTemplateIsFetchedOnce)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 1, L"processInternalID=\"PR1\"");
+    for (const auto& [product, y] : {std::pair{L"P104", 100.0}, std::pair{L"P105", 300.0}}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(product));
+        at(*e, 0, 0, y);
+        const int downloads = calls("/IntegrationAPI/assetdownload");
+        const int paths = calls("getPathsToObject");
+        EXPECT_TRUE(mountItem(*e, product, y < 200 ? 0 : 1));
+        EXPECT_EQ(calls("/IntegrationAPI/assetdownload") - downloads, 1);
+        EXPECT_EQ(calls("getPathsToObject") - paths, 1);
+    }
+    EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P105"), (std::vector<int>{0, 0}));
+}
+
 }  // namespace goxAutoPlaceHandler2MountTest
