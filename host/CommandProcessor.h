@@ -68,6 +68,7 @@ public:
     void InstallInterceptor(ICommandInterceptor* interceptor);
     void DeinstallInterceptor(ICommandInterceptor* interceptor);
     bool isInstalled(const ICommandInterceptor* interceptor) const;
+    size_t interceptorCount() const { return fInterceptors.size(); }
     // The class IDs of the commands an interceptor skipped, in order.
     const std::vector<ClassID>& interceptedLog() const { return fIntercepted; }
 

@@ -170,10 +170,9 @@ inline constexpr uint32_t kinKOVAUIStartupCmdBoss = kinKOVAUIPrefix + 0x51;
 inline constexpr uint32_t kinKOVAUIToggleXMLViewCmdBoss = kinKOVAUIPrefix + 0x52;
 inline constexpr uint32_t kinKOVAUIPlaceCmdBoss = kinKOVAUIPrefix + 0x53;
 
-// The command whose name tells that the user changed the host's interface preferences: its
-// creator is the host's preferences plug-in.
+// The creator of the host command that applies the user's interface preferences (its name is
+// "Set UserInterface Prefs").
 inline constexpr uint32_t kHostUIPrefsCmdCreatorID = 0x1648E;
-inline constexpr const char16_t* kHostUIPrefsCmdName = u"Set UserInterface Prefs";
 
 // Dialog resources ('VIEW' resources of the plug-in), by the IDs the code opens them with.
 inline constexpr uint32_t kinKOVASearchDialogRsrcID = 251;
@@ -199,9 +198,11 @@ inline constexpr uint32_t kinKOVAVariantSourceTargetDialogRsrcID = 4802;
 inline constexpr uint32_t kinKOVAInvalidTransformationsDialogRsrcID = 4900;
 
 // Widgets of the stand-in layouts of the connect (2100) and alert (2350) dialogs, until those
-// dialogs are built: a text naming the dialog, and in the alert its second and third buttons
-// (OK is the first). Taken from the end of the plug-in's ID range, which the dialogs' own widgets
+// dialogs are built: the dialogs' panels, a text naming the dialog, and in the alert its second
+// and third buttons (OK is the first). Taken from the end of the plug-in's ID range, which the dialogs' own widgets
 // do not use.
+inline constexpr uint32_t kinKOVAConnectDialogWidgetID = kinKOVAUIPrefix + 0xfa;
+inline constexpr uint32_t kinKOVAAlertDialogWidgetID = kinKOVAUIPrefix + 0xfb;
 inline constexpr uint32_t kinKOVAStandInTextWidgetID = kinKOVAUIPrefix + 0xfc;
 inline constexpr uint32_t kinKOVAAlertButton2WidgetID = kinKOVAUIPrefix + 0xfd;
 inline constexpr uint32_t kinKOVAAlertButton3WidgetID = kinKOVAUIPrefix + 0xfe;
