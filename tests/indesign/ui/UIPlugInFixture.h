@@ -29,6 +29,17 @@ public:
         facade->fUIData.push_back(new CountedIcon(deleted));
     }
     static size_t iconCount() { return goxUIDBFacade::it()->fUIData.size(); }
+    // Back to the facade of a fresh process: no version, no display context, no icons.
+    static void reset()
+    {
+        goxUIDBFacade* facade = goxUIDBFacade::it();
+        facade->clearIconCache();
+        facade->fCurrentVersion = goxVersionDetail();
+        facade->fVersionObjectName.clear();
+        facade->fParentObjectName.clear();
+        facade->fDisplayContextFromVersion = false;
+        facade->fDisplayContext = goxContextID();
+    }
 };
 
 namespace kovatest {
@@ -37,6 +48,7 @@ class UIPlugInFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        goxUIDBFacadeTestAccess::reset();
         host::PlugInManager& plugIns = host::Session::current().plugIns();
         plugIns.unloadAll();
         std::string error;
@@ -50,7 +62,7 @@ protected:
         session.commands().dropScheduled();
         session.registry().clearUnavailable();
         host::ui::DialogMgr::current().reset();
-        goxUIDBFacade::it()->clearIconCache();
+        goxUIDBFacadeTestAccess::reset();
     }
     static host::PlugInManager& plugIns() { return host::Session::current().plugIns(); }
     // The UI plug-in's log file (its start-up initialises the log in the process folder).
