@@ -6,6 +6,7 @@
 #include "inKOVAUIID.h"
 #include "inKOVAUIStartupCmd.h"
 #include "inKOVAUIStrings.h"
+#include "inKOVAUIToggleXMLViewCmd.h"
 
 bool inKOVAUIBosses::registerWith(host::Session& session)
 {
@@ -13,6 +14,9 @@ bool inKOVAUIBosses::registerWith(host::Session& session)
     host::ClassRegistry& registry = session.registry();
     if (registry.findClass(kinKOVAUIStartupCmdBoss))
         return true;
-    return registry.registerCommand(kinKOVAUIStartupCmdBoss, "inKOVAUIStartupCmd",
+    bool ok = registry.registerCommand(kinKOVAUIStartupCmdBoss, "inKOVAUIStartupCmd",
                                        [] { return std::make_unique<inKOVAUIStartupCmd>(); });
+    ok = registry.registerCommand(kinKOVAUIToggleXMLViewCmdBoss, "inKOVAUIToggleXMLViewCmd",
+                                  [] { return std::make_unique<inKOVAUIToggleXMLViewCmd>(); }) && ok;
+    return ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What the UI plug-in adds to the host's object model: its commands (the start-up command) and its string table. The plug-in's entry registers them
+// What the UI plug-in adds to the host's object model: its commands (the start-up command and
+// the toggle-structure-view command) and its string table. The plug-in's entry registers them
 // when the host loads it.
 namespace host {
 class Session;

@@ -2,18 +2,15 @@
 // the preferences (read and stored through the logic plug-in's application data, which is there
 // while the logic plug-in is loaded), the settings of the active context's document, and a size
 // conversion. The bodies both plug-ins share are in indesign/common.
-#include <memory>
-
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
-#include "host/CmdUtils.h"
 #include "host/Presentation.h"
 #include "host/Session.h"
 #include "inKOVAAppData.h"
-#include "inKOVALogicDataIDs.h"
 #include "inKOVALogicDocPersistData.h"
+#include "inKOVAUIUtils.h"
 
 const goxKOVAAppDataHolder& goxKOVAUtils::getKOVAAppDataHolder(bool)
 {
@@ -51,23 +48,7 @@ bool goxKOVAUtils::setKOVADocDataHolder(const goxKOVADocDataHolder& holder)
         goxAssert::method(GOX_SITE, "document");
         return false;
     }
-    std::unique_ptr<host::Command> setDataCmd = host::CmdUtils::CreateCommand(kinKOVASetDocDataCmdBoss);
-    if (!setDataCmd) {
-        goxAssert::method(GOX_SITE, "setDataCmd");
-        return false;
-    }
-    IinKOVALogicDocPersistData* setData = setDataCmd->query<IinKOVALogicDocPersistData>();
-    if (!setData) {
-        goxAssert::method(GOX_SITE, "setData");
-        return false;
-    }
-    setData->setData(holder);
-    setDataCmd->SetItemList(host::UIDList(document->GetRootRef()));
-    if (host::CmdUtils::ProcessCommand(setDataCmd.get()) != host::kSuccess) {
-        host::Session::current().SetGlobalErrorCode(host::kSuccess);
-        return false;
-    }
-    return true;
+    return inKOVAUIUtils::setKOVADocData(document->GetRootRef(), holder);
 }
 
 uint32_t goxKOVAUtils::asUint32(unsigned long size)

@@ -23,6 +23,7 @@ struct Implementation {
 constexpr Implementation kImplementations[] = {
     {kinKOVAUIStartupCmdImpl, "kinKOVAUIStartupCmdImpl"},
     {kinKOVAUICommandInterceptorImpl, "kinKOVAUICommandInterceptorImpl"},
+    {kinKOVAUIToggleXMLViewCmdImpl, "kinKOVAUIToggleXMLViewCmdImpl"},
 };
 
 } // namespace inKOVAUIPlugIn

@@ -88,8 +88,9 @@ std::set<host::ImplementationID> uiImplementations()
     ids.insert(0xa7bf6);
     return ids;
 }
-// Those of the UI plug-in that are built: the start-up service, its command and interceptor.
-const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b7d};
+// Those of the UI plug-in that are built: the start-up service, its command and interceptor, the
+// toggle-structure-view command.
+const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b7d, 0xa7b87};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
