@@ -24,6 +24,8 @@ constexpr Implementation kImplementations[] = {
     {kinKOVAUIStartupCmdImpl, "kinKOVAUIStartupCmdImpl"},
     {kinKOVAUICommandInterceptorImpl, "kinKOVAUICommandInterceptorImpl"},
     {kinKOVAUIToggleXMLViewCmdImpl, "kinKOVAUIToggleXMLViewCmdImpl"},
+    {kinKOVAUICloseableDialogObserverImpl, "kinKOVAUICloseableDialogObserverImpl"},
+    {kinKOVAUIWidgetDblClickCloseDialogEHImpl, "kinKOVAUIWidgetDblClickCloseDialogEHImpl"},
 };
 
 } // namespace inKOVAUIPlugIn

@@ -89,8 +89,8 @@ std::set<host::ImplementationID> uiImplementations()
     return ids;
 }
 // Those of the UI plug-in that are built: the start-up service, its command and interceptor, the
-// toggle-structure-view command.
-const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b7d, 0xa7b87};
+// toggle-structure-view command, the closeable dialog observer and the double-click handler.
+const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b48, 0xa7b49, 0xa7b7d, 0xa7b87};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
@@ -118,15 +118,26 @@ TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImple
     EXPECT_EQ(seen, kUIBuilt) << "a newly built implementation joins kUIBuilt";
     EXPECT_EQ(plugIns.implementationName(0xa7b3f), "kinKOVAUIStartupShutdownImpl");
 
-    // Start-up in loading order: the logic plug-in's log first, then the UI's, whose start-up
-    // queues the connect dialog and installs its interceptor; shutdown in reverse takes it out.
+    plugIns.unloadAll();
+}
+
+TEST(PlugInLoader, TheUIPlugInsStartupQueuesTheConnectDialogAndItsShutdownRemovesItsInterceptor)
+{
+    // The UI module alone (the logic module is not started here: its log would stay initialised
+    // in this test's home for the rest of the program).
+    TempHome home;
+    host::PlugInManager& plugIns = host::Session::current().plugIns();
+    plugIns.unloadAll();
+    std::string error;
+    ASSERT_TRUE(plugIns.load(KOVA_UI_PLUGIN, error)) << error;
     host::CommandProcessor& processor = host::Session::current().commands();
     const size_t queued = processor.scheduledCount();
+    const size_t interceptors = processor.interceptorCount();
     plugIns.startup();
     EXPECT_EQ(processor.scheduledCount(), queued + 1);
-    EXPECT_EQ(processor.interceptorCount(), 1u);
+    EXPECT_EQ(processor.interceptorCount(), interceptors + 1);
     plugIns.shutdown();
-    EXPECT_EQ(processor.interceptorCount(), 0u);
+    EXPECT_EQ(processor.interceptorCount(), interceptors);
     processor.dropScheduled();
     plugIns.unloadAll();
 }
