@@ -27,10 +27,5 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
 
 void inKOVAUIStrings::registerWith(host::Session& session)
 {
-    for (const Entry& entry : table()) {
-        std::u16string key;
-        for (const char* c = entry.key; *c; ++c)
-            key += static_cast<char16_t>(static_cast<unsigned char>(*c));
-        session.addString("en", key, entry.text);
-    }
+    inKOVAStringTable::registerWith(session, table());
 }

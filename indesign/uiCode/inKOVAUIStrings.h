@@ -4,16 +4,15 @@
 // loaded, so that a user reads the text, never the key.
 #include <vector>
 
+#include "inKOVAStringTable.h"
+
 namespace host {
 class Session;
 }
 
 class inKOVAUIStrings {
 public:
-    struct Entry {
-        const char* key;
-        const char16_t* text;
-    };
+    using Entry = inKOVAStringTableEntry;
     static const std::vector<Entry>& table();
     // Adds the table to the session's "en" string table.
     static void registerWith(host::Session& session);

@@ -1,10 +1,9 @@
 // The UI plug-in's entry: the host calls it once after loading the plug-in, and the plug-in
 // registers what the host creates for it (inKOVAUIModule.cpp exports it as GetPlugIn).
-#include <cstdint>
 #include <memory>
-#include <string>
 
 #include "host/PlugInManager.h"
+#include "inKOVAPlugInEntry.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUILayouts.h"
@@ -13,14 +12,9 @@
 
 namespace inKOVAUIPlugIn {
 
-struct Implementation {
-    uint32_t id;
-    const char* name;
-};
-
 // Every implementation the plug-in has so far (besides the start-up service), registered under
 // its ID so that the host can create each one; none may be left out because no code names it.
-constexpr Implementation kImplementations[] = {
+constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIStartupCmdImpl, "kinKOVAUIStartupCmdImpl"},
     {kinKOVAUICommandInterceptorImpl, "kinKOVAUICommandInterceptorImpl"},
     {kinKOVAUIToggleXMLViewCmdImpl, "kinKOVAUIToggleXMLViewCmdImpl"},
@@ -38,12 +32,8 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
         return false;
     }
     registrar.addStartupShutdownService(kinKOVAUIStartupShutdownImpl, std::make_unique<inKOVAUIStartupShutdown>());
-    for (const inKOVAUIPlugIn::Implementation& implementation : inKOVAUIPlugIn::kImplementations) {
-        if (!registrar.registerImplementation(implementation.id, implementation.name)) {
-            registrar.setError(std::string("implementation ") + implementation.name + " is registered already");
-            return false;
-        }
-    }
+    if (!inKOVARegisterImplementations(registrar, inKOVAUIPlugIn::kImplementations))
+        return false;
     if (!inKOVAUIBosses::registerWith(registrar.session())) {
         registrar.setError("the UI plug-in's commands could not be registered");
         return false;

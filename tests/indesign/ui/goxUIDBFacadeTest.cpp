@@ -92,8 +92,17 @@ protected:
                                                  encoded(password), L"", 0, L"", "");
     }
     // The logic plug-in's own log-in answers false without asking the server until it is built:
-    // what needs a log-in through it waits for that.
-    bool logicLogInBuilt() const { return server->count("op authenticate") > 0 || !alertTexts().empty(); }
+    // what needs a log-in through it waits for that (the test is skipped when this is false).
+    bool loggedInThroughLogic()
+    {
+        const bool loggedIn = login();
+        if (loggedIn || server->count("op authenticate") > 0 || !alertTexts().empty())
+            EXPECT_TRUE(loggedIn) << ::testing::PrintToString(alertTexts());
+        else
+            fSkip = true;
+        return loggedIn;
+    }
+    bool fSkip = false;
 
     std::unique_ptr<SampleServerProcess> server;
 };
@@ -105,10 +114,11 @@ TEST_F(UIFacadeOnServer, ALogInRestoresTheSavedVersionAndDisplayContextAndTellsT
     Counter version(&DbContextWorkspaceChange::it);
     int deleted = 0;
     goxUIDBFacadeTestAccess::addIcon(L"Product", &deleted);
-    const bool loggedIn = login();
-    if (!loggedIn && !logicLogInBuilt())
-        GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
-    ASSERT_TRUE(loggedIn) << ::testing::PrintToString(alertTexts());
+    if (!loggedInThroughLogic()) {
+        if (fSkip)
+            GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
+        return;
+    }
     const goxUIDBFacade& facade = *goxUIDBFacade::it();
     EXPECT_EQ(facade.getCurrentVersion().versionID, L"V-100");
     EXPECT_EQ(facade.getCurrentVersion().contextID.getID(), L"1");
@@ -140,10 +150,11 @@ TEST_F(UIFacadeOnServer, WithoutASavedVersionTheChooseVersionDialogOpensAfterThe
     host::ui::UIDriver& driver = host::ui::UIDriver::current();
     const size_t before = driver.transcript().size();
     driver.when(kinKOVAChooseVersionDialogRsrcID).cancel();
-    const bool loggedIn = login();
-    if (!loggedIn && !logicLogInBuilt())
-        GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
-    ASSERT_TRUE(loggedIn);
+    if (!loggedInThroughLogic()) {
+        if (fSkip)
+            GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
+        return;
+    }
     EXPECT_TRUE(goxUIDBFacade::it()->getCurrentVersion().versionID.empty());
     EXPECT_FALSE(driver.hasStepsFor(kinKOVAChooseVersionDialogRsrcID)) << "the dialog was opened";
     EXPECT_GT(driver.transcript().size(), before);
@@ -152,10 +163,11 @@ TEST_F(UIFacadeOnServer, WithoutASavedVersionTheChooseVersionDialogOpensAfterThe
 TEST_F(UIFacadeOnServer, AFailedLogInChangesNothingAndTellsNobody)
 {
     savePreferences(L"V-100", L"");
-    const bool loggedIn = login();
-    if (!loggedIn && !logicLogInBuilt())
-        GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
-    ASSERT_TRUE(loggedIn);
+    if (!loggedInThroughLogic()) {
+        if (fSkip)
+            GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
+        return;
+    }
     Counter connection(&DbConnectionChange::it);
     EXPECT_FALSE(login("wrong"));
     EXPECT_EQ(connection.count, 0);
@@ -165,10 +177,11 @@ TEST_F(UIFacadeOnServer, AFailedLogInChangesNothingAndTellsNobody)
 TEST_F(UIFacadeOnServer, SetVersionKeepsItsShortCutAndItsRules)
 {
     savePreferences(L"V-100", L"");
-    const bool loggedIn = login();
-    if (!loggedIn && !logicLogInBuilt())
-        GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
-    ASSERT_TRUE(loggedIn);
+    if (!loggedInThroughLogic()) {
+        if (fSkip)
+            GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
+        return;
+    }
     goxUIDBFacade& facade = *goxUIDBFacade::it();
     Counter version(&DbContextWorkspaceChange::it);
     server->reset();
