@@ -230,5 +230,3 @@ bool inKOVALogicCmd::isValidTagRange(const host::UIDRef& item, long start, long 
 }
 
 void inKOVALogicCmd::adornPageItems(const host::UIDList&, bool) {}
-
-void inKOVALogicCmd::autoPlaceBelow(const goxKOVAObjectRef&, const goxVersionDetail&) {}
