@@ -75,7 +75,7 @@ private:
 
 void AdornmentRegistry::registerAdornment(ClassID classID, Factory make)
 {
-    factories()[classID] = std::move(make);
+    factories()[classID] = make;
 }
 
 void AdornmentRegistry::unregisterAdornment(ClassID classID)
@@ -86,7 +86,7 @@ void AdornmentRegistry::unregisterAdornment(ClassID classID)
 std::unique_ptr<IAdornmentShape> AdornmentRegistry::create(ClassID classID)
 {
     const auto found = factories().find(classID);
-    if (found == factories().end() || Session::current().registry().isUnavailable(classID))
+    if (found == factories().end() || !found->second || Session::current().registry().isUnavailable(classID))
         return nullptr;
     std::unique_ptr<IAdornmentShape> shape = found->second();
     if (shape)

@@ -11,7 +11,6 @@
 //   0 none, 1 an empty frame, 2 a graphic frame, 3 a text frame, 4 a group (buttons and
 //   multi-state objects too), 5 a frame anchored in text.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +73,9 @@ private:
 // The adornment classes the plug-ins registered.
 class AdornmentRegistry {
 public:
-    using Factory = std::function<std::unique_ptr<IAdornmentShape>()>;
+    // A plain function: a plug-in's factory must not leave code of the plug-in behind in the
+    // host when the plug-in is unloaded (it unregisters its classes when it shuts down).
+    using Factory = std::unique_ptr<IAdornmentShape> (*)();
     static void registerAdornment(ClassID classID, Factory make);
     static void unregisterAdornment(ClassID classID);
     // A new shape of the class; null when the class is unknown or made unavailable

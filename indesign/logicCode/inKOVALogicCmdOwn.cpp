@@ -23,9 +23,14 @@
 #include "goxReportError.h"
 #include "goxRunAction.h"
 #include "goxVariantFlatPlanHandler.h"
+#include "host/Adornments.h"
+#include "host/CmdUtils.h"
+#include "host/Database.h"
 #include "host/PMString.h"
 #include "inKOVACommandSequence.h"
 #include "inKOVADocumentHelper.h"
+#include "inKOVALogicAdornment.h"
+#include "inKOVALogicID.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVATextIterator.h"
 
@@ -229,4 +234,54 @@ bool inKOVALogicCmd::isValidTagRange(const host::UIDRef& item, long start, long 
     return true;
 }
 
-void inKOVALogicCmd::adornPageItems(const host::UIDList&, bool) {}
+void inKOVALogicCmd::adornPageItems(const host::UIDList& items, bool add)
+{
+    host::Database* db = items.GetDataBase();
+    host::UIDList targets(db);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const host::UIDRef item = items.GetRef(i);
+        if (!inKOVALogicAdornment::adornmentApplies(item, true))
+            continue;
+        const auto* adornments = db->query<host::PageItemAdornmentList>(item.GetUID());
+        if (!adornments) {
+            goxAssert::method(GOX_SITE, "pageItemAdornmentList");
+            return;
+        }
+        const std::unique_ptr<host::AdornmentIterator> adornIter =
+            adornments->CreateIterator(inKOVALogicAdornment::kDrawOrder, 0);
+        if (!adornIter) {
+            goxAssert::method(GOX_SITE, "adornIter");
+            return;
+        }
+        bool found = false;
+        std::unique_ptr<host::IAdornmentShape> shape;
+        while (adornIter->GetNextAdornment(shape)) {
+            // An adornment that is no shape ends the search.
+            if (!shape)
+                break;
+            if (shape->GetClass() == kinKOVALogicAdornmentBoss) {
+                found = true;
+                break;
+            }
+        }
+        if (add != found)
+            targets.Append(item.GetUID());
+    }
+    if (targets.size() == 0)
+        return;
+    const std::unique_ptr<host::Command> cmd =
+        host::CmdUtils::CreateCommand(add ? host::kAddPageItemAdornmentCmdBoss : host::kRemovePageItemAdornmentCmdBoss);
+    if (!cmd) {
+        goxAssert::method(GOX_SITE, "cmd");
+        return;
+    }
+    cmd->SetItemList(targets);
+    cmd->SetUndoability(0);
+    host::ClassIDData* classIDData = cmd->query<host::ClassIDData>();
+    if (!classIDData) {
+        goxAssert::method(GOX_SITE, "classIDData");
+        return;
+    }
+    classIDData->Set(kinKOVALogicAdornmentBoss);
+    inKOVALogicUtils::processCommand(cmd.get());
+}

@@ -52,8 +52,8 @@ protected:
     void SetUp() override
     {
         LayoutTest::SetUp();
-        AdornmentRegistry::registerAdornment(kTestAdornment, [] { return std::make_unique<OutlineShape>(0x100); });
-        AdornmentRegistry::registerAdornment(kOtherAdornment, [] { return std::make_unique<OutlineShape>(0x20); });
+        AdornmentRegistry::registerAdornment(kTestAdornment, []() -> std::unique_ptr<IAdornmentShape> { return std::make_unique<OutlineShape>(0x100); });
+        AdornmentRegistry::registerAdornment(kOtherAdornment, []() -> std::unique_ptr<IAdornmentShape> { return std::make_unique<OutlineShape>(0x20); });
     }
     void TearDown() override
     {
