@@ -34,6 +34,9 @@ inline constexpr uint32_t kinKOVAPageItemDataPersistImpl = kinKOVALogicPrefix + 
 inline constexpr uint32_t kinKOVALogicDocPersistDataImpl = kinKOVALogicPrefix + 0x0d;
 inline constexpr uint32_t kinKOVALogicAppPersistDataImpl = kinKOVALogicPrefix + 0x10;
 
+// The plug-in's adornment (class ID), drawn by kinKOVALogicAdornmentImpl.
+inline constexpr uint32_t kinKOVALogicAdornmentBoss = kinKOVALogicPrefix + 0x0c;
+
 // Commands (class IDs; the set-data ones are in inKOVALogicDataIDs.h) and their implementations.
 inline constexpr uint32_t kinKOVALogicDeleteFileCmdBoss = kinKOVALogicPrefix + 0x0f;
 inline constexpr uint32_t kinKOVASetTTExportPrefsCmdBoss = kinKOVALogicPrefix + 0x03;

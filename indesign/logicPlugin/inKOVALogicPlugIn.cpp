@@ -28,6 +28,7 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVALogicSetPlaceDataHolderCmdImpl, "kinKOVALogicSetPlaceDataHolderCmdImpl"},
     {kinKOVALogicUICmdImpl, "kinKOVALogicUICmdImpl"},
     {kinKOVALogicDocCmdImpl, "kinKOVALogicDocCmdImpl"},
+    {kinKOVALogicAdornmentImpl, "kinKOVALogicAdornmentImpl"},
 };
 
 } // namespace inKOVALogicPlugIn
