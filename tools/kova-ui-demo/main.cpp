@@ -151,12 +151,7 @@ int main(int argc, char** argv)
     if (!loggedIn) {
         for (const host::AlertRecord& alert : session.alerts())
             std::cout << "Alert: " << utf8(goxKOVAStringUtils::fromUTF16(alert.text)) << "\n";
-        std::cout << "The log-in as \"" << user << "\" through the logic plug-in was refused; the UI stays as it was ("
-                  << "connection change heard " << connection.count << " times)\n";
-        // A refusal with a message is a failed step; the logic plug-in's log-in refuses without one
-        // only where it is not built into the module.
-        if (!session.alerts().empty())
-            return fail("the log-in was refused");
+        return fail("the log-in as \"" + user + "\" through the logic plug-in was refused");
     } else {
         const goxVersionDetail& version = facade.getCurrentVersion();
         std::cout << "Logged in as \"" << user << "\" through the UI's server facade\n";

@@ -157,7 +157,7 @@ public:
     {
         return {};
     }
-    host::UIDRef createDocForVariant(const goxObjectDetail&, const goxPagePlan::Variant&, const goxWorkspaceID&) override
+    host::UIDRef createDocForVariant(const goxObjectDetail&, const std::wstring&) override
     {
         return {};
     }
@@ -170,9 +170,9 @@ public:
         return goxWorkspaceID(L"Main");
     }
     void adornPageItems(const host::UIDList&, bool) override {}
-    bool setForTemplateSection(const host::UIDList&, bool) override
+    int setForTemplateSection(const host::UIDRef&) override
     {
-        return false;
+        return 0;
     }
     host::UIDRef openDBDocumentForActualPage(const goxObjectDetail&) override
     {
@@ -186,10 +186,7 @@ public:
     {
         return {};
     }
-    bool autoPlaceBelow(const goxKOVAObjectRef&, const goxVersionDetail&) override
-    {
-        return false;
-    }
+    void autoPlaceBelow(const goxKOVAObjectRef&, const goxVersionDetail&) override {}
     std::string getLogicBuild() const override
     {
         return stamp;
@@ -198,10 +195,7 @@ public:
     {
         return {};
     }
-    bool runRecordedMessages(const std::wstring&) override
-    {
-        return false;
-    }
+    void runRecordedMessages(const std::string&) override {}
     std::wstring getConfigValue(const std::wstring&) override
     {
         return {};

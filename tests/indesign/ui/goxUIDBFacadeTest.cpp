@@ -91,18 +91,6 @@ protected:
         return goxUIDBFacade::it()->authenticate(goxKOVAStringUtils::fromUTF8(server->httpServer()), L"demo",
                                                  encoded(password), L"", 0, L"", "");
     }
-    // The logic plug-in's own log-in answers false without asking the server until it is built:
-    // what needs a log-in through it waits for that (the test is skipped when this is false).
-    bool loggedInThroughLogic()
-    {
-        const bool loggedIn = login();
-        if (loggedIn || server->count("op authenticate") > 0 || !alertTexts().empty())
-            EXPECT_TRUE(loggedIn) << ::testing::PrintToString(alertTexts());
-        else
-            fSkip = true;
-        return loggedIn;
-    }
-    bool fSkip = false;
 
     std::unique_ptr<SampleServerProcess> server;
 };
@@ -114,11 +102,7 @@ TEST_F(UIFacadeOnServer, ALogInRestoresTheSavedVersionAndDisplayContextAndTellsT
     Counter version(&DbContextWorkspaceChange::it);
     int deleted = 0;
     goxUIDBFacadeTestAccess::addIcon(L"Product", &deleted);
-    if (!loggedInThroughLogic()) {
-        if (fSkip)
-            GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
-        return;
-    }
+    ASSERT_TRUE(login()) << ::testing::PrintToString(alertTexts());
     const goxUIDBFacade& facade = *goxUIDBFacade::it();
     EXPECT_EQ(facade.getCurrentVersion().versionID, L"V-100");
     EXPECT_EQ(facade.getCurrentVersion().contextID.getID(), L"1");
@@ -150,11 +134,7 @@ TEST_F(UIFacadeOnServer, WithoutASavedVersionTheChooseVersionDialogOpensAfterThe
     host::ui::UIDriver& driver = host::ui::UIDriver::current();
     const size_t before = driver.transcript().size();
     driver.when(kinKOVAChooseVersionDialogRsrcID).cancel();
-    if (!loggedInThroughLogic()) {
-        if (fSkip)
-            GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
-        return;
-    }
+    ASSERT_TRUE(login()) << ::testing::PrintToString(alertTexts());
     EXPECT_TRUE(goxUIDBFacade::it()->getCurrentVersion().versionID.empty());
     EXPECT_FALSE(driver.hasStepsFor(kinKOVAChooseVersionDialogRsrcID)) << "the dialog was opened";
     EXPECT_GT(driver.transcript().size(), before);
@@ -163,11 +143,7 @@ TEST_F(UIFacadeOnServer, WithoutASavedVersionTheChooseVersionDialogOpensAfterThe
 TEST_F(UIFacadeOnServer, AFailedLogInChangesNothingAndTellsNobody)
 {
     savePreferences(L"V-100", L"");
-    if (!loggedInThroughLogic()) {
-        if (fSkip)
-            GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
-        return;
-    }
+    ASSERT_TRUE(login()) << ::testing::PrintToString(alertTexts());
     Counter connection(&DbConnectionChange::it);
     EXPECT_FALSE(login("wrong"));
     EXPECT_EQ(connection.count, 0);
@@ -177,11 +153,7 @@ TEST_F(UIFacadeOnServer, AFailedLogInChangesNothingAndTellsNobody)
 TEST_F(UIFacadeOnServer, SetVersionKeepsItsShortCutAndItsRules)
 {
     savePreferences(L"V-100", L"");
-    if (!loggedInThroughLogic()) {
-        if (fSkip)
-            GTEST_SKIP() << "the logic plug-in's log-in is not built yet";
-        return;
-    }
+    ASSERT_TRUE(login()) << ::testing::PrintToString(alertTexts());
     goxUIDBFacade& facade = *goxUIDBFacade::it();
     Counter version(&DbContextWorkspaceChange::it);
     server->reset();
