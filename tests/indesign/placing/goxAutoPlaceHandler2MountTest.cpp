@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -180,20 +181,26 @@ protected:
 // The sample section APG1 paginated into new documents from the sample publication template,
 // in runs as the caller goes on: each run ends where a product would start a page that can be
 // saved as a part of its own, and the next run goes on from its mount entry and first page.
+// The last three products close the section in a balanced run (model 3, through the template
+// DG5 whose page has the section page's two columns); the caller asks for the balance after the
+// section's last object.
 TEST_F(AutopageMount, ASampleSectionEndToEnd)
 {
-    std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\"/>";
+    std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";
     std::wstring first = L"firstPage=\"2\"";
     std::vector<std::vector<Mounted>> runs;
     std::vector<int> pages, firstNumbers;
     // Per run, the texts of the furniture frames by page index.
     std::vector<std::multimap<int, std::string>> furniture;
     std::vector<std::wstring> results;
+    std::vector<int> balanced(3, 0);
     for (int run = 0; run < 3; ++run) {
         Engine engine(Params(request(first, mount)), false, nullptr, 0);
         kovatest::EventObserverDouble events;
         events.action = [&](goxKOVALogicEvent& hub) {
             goxDocument& d = Peer::destination(engine);
+            if (hub.getEvent() == goxKOVALogicEvent::kAfterColumnBalancing)
+                ++balanced[static_cast<size_t>(run)];
             if (hub.getEvent() != goxKOVALogicEvent::kAfterAutopage || !d.getHelper())
                 return;
             // The run's own afterAutopage comes last.
@@ -220,7 +227,7 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
         ASSERT_EQ(out.fMounts.size(), 1u);
         if (out.fMounts.front().fMountNth >= 12)
             break;
-        mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" mountNth=\"" +
+        mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\" mountNth=\"" +
                 std::to_wstring(out.fMounts.front().fMountNth) + L"\"/>";
         first = L"firstPage=\"" + std::to_wstring(out.fFirstPage) + L"\"";
     }
@@ -231,12 +238,14 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     EXPECT_NE(results[0].find(L"firstPage=\"4\""), std::wstring::npos);
     EXPECT_NE(results[0].find(L"mountNth=\"6\""), std::wstring::npos);
     EXPECT_NE(results[1].find(L"mountNth=\"12\""), std::wstring::npos);
-    // Run 2 ends the section on a left-hand page: one page is added after it.
-    EXPECT_EQ(pages, (std::vector<int>{2, 2}));
+    // Run 2: PA07 to PA09 fill page 4's first column; the balanced run begins below them, so on
+    // page 5; the section ends on a left-hand page: page 6 is added after it.
+    EXPECT_EQ(pages, (std::vector<int>{2, 3}));
     std::vector<std::wstring> order;
     for (size_t run = 0; run < runs.size(); ++run) {
         for (const Mounted& m : runs[run]) {
-            EXPECT_EQ(m.page, run == 0 ? 1 : 0) << goxKOVAStringUtils::toUTF8(m.object);
+            const bool closing = m.object >= L"PA10";
+            EXPECT_EQ(m.page, run == 0 || closing ? 1 : 0) << goxKOVAStringUtils::toUTF8(m.object);
             EXPECT_EQ(m.section, L"APG1");
             if (order.empty() || order.back() != m.object)
                 order.push_back(m.object);
@@ -261,6 +270,18 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     for (const Mounted& m : runs[0])
         lowest = std::max(lowest, m.bottom);
     EXPECT_DOUBLE_EQ(lowest, 756);
+    // The closing run was balanced through real remounts: afterColumnBalancing came in run 2,
+    // every product has its two frames once, both columns of page 5 hold content and it ends
+    // in them less than one product's height apart.
+    EXPECT_EQ(balanced, (std::vector<int>{0, 1, 0}));
+    ASSERT_EQ(runs[1].size(), 12u);
+    const double productHeight = runs[1][1].bottom - runs[1][0].top;  // PA07's two frames
+    std::map<double, double> bottomByColumn;
+    for (const Mounted& m : runs[1])
+        if (m.page == 1)
+            bottomByColumn[m.left] = std::max(bottomByColumn[m.left], m.bottom);
+    ASSERT_EQ(bottomByColumn.size(), 2u);
+    EXPECT_LT(std::fabs(bottomByColumn.begin()->second - bottomByColumn.rbegin()->second), productHeight);
     // Two parts written under the section, named by their first page.
     pugi::xml_document objects;
     const std::string text = sServerObjects();
