@@ -12,11 +12,13 @@
 #include <pugixml.hpp>
 
 #include "DemoPlacing.h"
+#include "Observer.h"
 #include "SaveDocumentDemo.h"
 #include "goxAutoPlaceHandler2.h"
 #include "goxCachedDoc.h"
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
+#include "goxKOVALogicEvent.h"
 #include "goxKOVAUtils.h"
 #include "goxPageItem.h"
 #include "goxKOVAPageItemDataHolder.h"
@@ -335,7 +337,19 @@ bool autopageSectionDemo(const std::wstring& server, const std::wstring& user, c
     const DemoHostLayer hostLayer;
     std::printf("\nThe sample section APG1 (twelve products) paginated into a new document from the sample "
                 "publication template, in runs: each run goes on from the mount entry and first page the one "
-                "before answered\n");
+                "before answered; the last three products close the section in a balanced run (model 3, "
+                "through the two-column template DG5), balanced after the section's last object\n");
+    // Counts the balanced runs (afterColumnBalancing) of a pagination run.
+    struct Balances : Observer {
+        Balances() { addSubject(&goxKOVALogicEvent::it()); }
+        void update(Subject* subject) override
+        {
+            if (subject == &goxKOVALogicEvent::it() &&
+                goxKOVALogicEvent::it().getEvent() == goxKOVALogicEvent::kAfterColumnBalancing)
+                ++count;
+        }
+        int count = 0;
+    };
     std::wstring mountNth;
     int firstPage = 2;
     bool ended = false;
@@ -344,11 +358,14 @@ bool autopageSectionDemo(const std::wstring& server, const std::wstring& user, c
             L"<autopage2 V=\"V-100\" processInternalID=\"DEMO-2\" firstPage=\"" + std::to_wstring(firstPage) +
             L"\"><setup dbIP=\"" + server + L"\" user=\"" + user + L"\" encPass=\"" +
             goxKOVAStringUtils::fromUTF8(encodedPassword) + L"\"/><mount sectionID=\"APG1\" sectionTreeEnd=\"1\"" +
-            mountNth + L"/></autopage2>";
+            mountNth + L" balanceAfterPlace=\"1\"/></autopage2>";
         goxAutoPlaceHandler2 engine(goxAutoPlaceHandler2::Params(request), false, nullptr, 0);
+        const Balances balances;
         const std::wstring result = engine.perform();
         goxKOVAUtils::flushScheduledCommands();
         std::printf("  run %d, the result:\n%s", run, utf8(result).c_str());
+        if (balances.count > 0)
+            std::printf("  run %d balanced the closing run's columns (afterColumnBalancing)\n", run);
         const goxAutoPlaceHandler2::Params& after = engine.getParams();
         const int nth = after.fMounts.empty() ? 12 : after.fMounts.front().fMountNth;
         ended = nth >= 12 || std::to_wstring(nth) == mountNth;
