@@ -20,7 +20,9 @@
 #include "goxPageItemFilter.h"
 #include "goxPageItemHelper.h"
 #include "goxPageItemIterator.h"
+#include "goxKOVAUtils.h"
 #include "goxPlaceHandler.h"
+#include "host/Graphics.h"
 #include "support/FrameShownText.h"
 #include "support/LogicEventDoubles.h"
 
@@ -37,7 +39,25 @@ struct Mounted {
     double left, top, bottom;
     std::wstring object, section;
     unsigned long nth;
+    // The file name of the image the frame shows; empty for a frame without one.
+    std::string image;
 };
+
+// The file name of the image in the frame, if any.
+std::string imageShownIn(const UIDRef& frame)
+{
+    Database* db = frame.GetDataBase();
+    const Hierarchy* hierarchy = db ? db->query<Hierarchy>(frame.GetUID()) : nullptr;
+    for (UID child : hierarchy ? hierarchy->children : std::vector<UID>()) {
+        const LinkObject* linked = db->GetClass(child) == kImageItemBoss ? db->query<LinkObject>(child) : nullptr;
+        const Link* link = linked ? db->query<LinkManager>(db->GetRootUID())->QueryLinkByUID(linked->link) : nullptr;
+        if (link) {
+            const std::string path = link->GetFullPath();
+            return path.substr(path.find_last_of("/\\") + 1);
+        }
+    }
+    return {};
+}
 
 class AutopageMount : public AutopageTest {
 protected:
@@ -122,7 +142,9 @@ protected:
             if (holder.sectionObjectID.empty())
                 continue;
             Mounted m{item->getHelper()->getPageIndex(), 0, 0, 0, holder.autopageMountObject.getObjectID(),
-                      holder.sectionObjectID, holder.sectionNth};
+                      holder.sectionObjectID, holder.sectionNth, {}};
+            if (const auto* frame = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper()))
+                m.image = imageShownIn(frame->getFrameUIDRef());
             double right = 0;
             item->getLocation(m.left, m.top, right, m.bottom, false, false);
             out.push_back(m);
@@ -194,6 +216,16 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     std::vector<std::multimap<int, std::string>> furniture;
     std::vector<std::wstring> results;
     std::vector<int> balanced(3, 0);
+    // The server's shared asset folder is not mounted here: images are downloaded.
+    const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder(false);
+    goxKOVAAppDataHolder downloading = preferences;
+    downloading.useDefaultAssetPath = false;
+    downloading.assetLocation.clear();
+    goxKOVAUtils::setKOVAAppDataHolder(downloading);
+    struct Restore {
+        const goxKOVAAppDataHolder& preferences;
+        ~Restore() { goxKOVAUtils::setKOVAAppDataHolder(preferences); }
+    } restore{preferences};
     for (int run = 0; run < 3; ++run) {
         Engine engine(Params(request(first, mount)), false, nullptr, 0);
         kovatest::EventObserverDouble events;
@@ -247,6 +279,8 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
             const bool closing = m.object >= L"PA10";
             EXPECT_EQ(m.page, run == 0 || closing ? 1 : 0) << goxKOVAStringUtils::toUTF8(m.object);
             EXPECT_EQ(m.section, L"APG1");
+            if (!m.image.empty())
+                continue;
             if (order.empty() || order.back() != m.object)
                 order.push_back(m.object);
         }
@@ -262,7 +296,19 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
             EXPECT_NE(texts.find("Page \x19"), std::string::npos) << texts;
         }
     }
-    // Products in order, column after column (two frames each).
+    // Every product shows its image (the odd ones the front view AS100, the even ones the back
+    // AS101; downloaded, so named with the asset) in the module template's graphic frame,
+    // beside its two text frames.
+    std::map<std::wstring, std::vector<std::string>> images;
+    for (const std::vector<Mounted>& frames : runs)
+        for (const Mounted& m : frames)
+            if (!m.image.empty())
+                images[m.object].push_back(m.image);
+    ASSERT_EQ(images.size(), 12u);
+    for (const auto& [product, shown] : images)
+        EXPECT_EQ(shown, std::vector<std::string>{(product.back() - L'0') % 2 ? "x100-front[AS100].png" : "x100-back[AS101].png"})
+            << goxKOVAStringUtils::toUTF8(product);
+    // Products in order, column after column (two text frames each).
     EXPECT_EQ(order, (std::vector<std::wstring>{L"PA01", L"PA02", L"PA03", L"PA04", L"PA05", L"PA06", L"PA07", L"PA08",
                                                 L"PA09", L"PA10", L"PA11", L"PA12"}));
     // The page run 1 left is justified to the bottom: its columns end at the bottom margin.
@@ -271,14 +317,14 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
         lowest = std::max(lowest, m.bottom);
     EXPECT_DOUBLE_EQ(lowest, 756);
     // The closing run was balanced through real remounts: afterColumnBalancing came in run 2,
-    // every product has its two frames once, both columns of page 5 hold content and it ends
-    // in them less than one product's height apart.
+    // every product has its three frames once, both columns of page 5 hold text and it ends in
+    // them less than one product's height apart.
     EXPECT_EQ(balanced, (std::vector<int>{0, 1, 0}));
-    ASSERT_EQ(runs[1].size(), 12u);
-    const double productHeight = runs[1][1].bottom - runs[1][0].top;  // PA07's two frames
+    ASSERT_EQ(runs[1].size(), 18u);
+    const double productHeight = runs[1][1].bottom - runs[1][0].top;  // PA07's two text frames
     std::map<double, double> bottomByColumn;
     for (const Mounted& m : runs[1])
-        if (m.page == 1)
+        if (m.page == 1 && m.image.empty())
             bottomByColumn[m.left] = std::max(bottomByColumn[m.left], m.bottom);
     ASSERT_EQ(bottomByColumn.size(), 2u);
     EXPECT_LT(std::fabs(bottomByColumn.begin()->second - bottomByColumn.rbegin()->second), productHeight);
