@@ -335,7 +335,7 @@ bool autopageSectionDemo(const std::wstring& server, const std::wstring& user, c
 {
     using namespace AutopageDemo;
     const DemoHostLayer hostLayer;
-    std::printf("\nThe sample section APG1 (twelve products) paginated into a new document from the sample "
+    std::printf("\nThe sample section APG1 (twelve products, each with its image) paginated into a new document from the sample "
                 "publication template, in runs: each run goes on from the mount entry and first page the one "
                 "before answered; the last three products close the section in a balanced run (model 3, "
                 "through the two-column template DG5), balanced after the section's last object\n");
