@@ -3,6 +3,7 @@
 // by class ID through the registry (or built directly) and processed by the session's command
 // processor, which undoes everything a failing command changed. A command fails by setting the
 // session's global error code (with a text) inside Do().
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     // plug-in from others by it.
     PluginID GetCreatorID() const { return fCreatorID; }
     void SetCreatorID(PluginID creator) { fCreatorID = creator; }
+    // 0: a regular command, undone with its sequence; other values are the host's kinds that
+    // undo does not show. Kept for the caller; the stand-in host undoes every kind alike.
+    int32_t GetUndoability() const { return fUndoability; }
+    void SetUndoability(int32_t undoability) { fUndoability = undoability; }
     const UIDList& GetItemList() const { return fItems; }
     void SetItemList(const UIDList& items) { fItems = items; }
     UIDList& itemList() { return fItems; }
@@ -47,6 +52,7 @@ protected:
 private:
     ClassID fClassID;
     PluginID fCreatorID = 0;
+    int32_t fUndoability = 0;
     std::u16string fName;
     UIDList fItems;
     std::vector<std::unique_ptr<Component>> fData;

@@ -26,7 +26,10 @@ std::string DocumentFile::toText(const Database& database)
                 continue;
             json state;
             slot.component->write(state);
-            components[info->name] = std::move(state);
+            // A component that writes nothing (an empty list) is left out; reading gives its
+            // default again.
+            if (!state.is_null())
+                components[info->name] = std::move(state);
         }
         json entry = {{"uid", uid}, {"class", cls ? cls->name : std::to_string(object->classID)}};
         if (!components.empty())

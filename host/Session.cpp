@@ -29,6 +29,7 @@
 #include "host/TextFrames.h"
 #include "host/TextUtilities.h"
 #include "host/Wax.h"
+#include "host/Adornments.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/EventCycles.h"
 #include "host/TextStrands.h"
@@ -55,6 +56,7 @@ Session::Session() : fCommands(*this)
     registerBuiltins();
     fAppDatabase = std::make_unique<Database>(fRegistry, fCommands.journal(), kSessionWorkspaceBoss);
     addIdleTask("compose", [this] { TextEngine::current().recomposeAll(*this); });
+    installUtility(IID_IFONTMGR, &fFontMgr);
 }
 
 Session::~Session()
@@ -87,6 +89,7 @@ void Session::registerBuiltins()
     // Text: stories, styles and their commands.
     TextCommands::registerAll(fRegistry);
     LayoutEngine::registerLayout(fRegistry);
+    AdornmentOps::registerAll(fRegistry);
     TextFrames::registerAll(fRegistry);
     registerDocumentCommands(fRegistry);
     registerPresentationCommands(fRegistry);
@@ -113,6 +116,7 @@ void Session::setUtilityAvailable(InterfaceID iid, bool available)
 void Session::resetFaults()
 {
     fUnavailableUtils.clear();
+    fFontMgr.setFontInstancesAvailable(true);
     fSaveFailures.clear();
     fRegistry.clearUnavailable();
     for (const auto& document : fDocuments)

@@ -19,6 +19,7 @@
 #include "host/CommandProcessor.h"
 #include "host/Database.h"
 #include "host/IdleTask.h"
+#include "host/Fonts.h"
 #include "host/IPMUnknown.h"
 #include "host/PlugInManager.h"
 #include "host/Presentation.h"
@@ -317,6 +318,7 @@ private:
     };
     std::map<SaveKind, SaveFailure> fSaveFailures;
     std::map<InterfaceID, IPMUnknown*> fUtilities;
+    FontMgr fFontMgr;
     std::vector<ScriptManager> fScriptManagers{{"JavaScript", 0, 0x15f01}};
     std::vector<BroadcastRecord> fBroadcasts;
     std::vector<BroadcastRecord> fDeferred;

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "host/Adornments.h"
 #include "host/Graphics.h"
 #include "host/HostText.h"
 #include "host/Interactive.h"
@@ -17,6 +18,7 @@
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "host/TransformUtils.h"
+#include "host/ui/GraphicsPort.h"
 
 namespace host {
 
@@ -222,10 +224,29 @@ private:
             if (hidden)
                 fOut << indent << " </g>\n";
         }
+        drawAdornments(item, indent);
         const PMRect b = g->GetBoundingBox();
         fOut << indent << " <text class=\"label\" x=\"" << num(b.left + 2) << "\" y=\"" << num(b.top + 9)
              << "\" font-size=\"8\" fill=\"#404040\">" << item << "</text>\n";
         fOut << indent << "</g>\n";
+    }
+
+    // The item's adornments, as a layout view draws them on screen, through a port in the item's
+    // inner coordinates.
+    void drawAdornments(UID item, const std::string& indent)
+    {
+        const PageItemAdornmentList* list = fDb.query<PageItemAdornmentList>(item);
+        if (!list || list->entries.empty())
+            return;
+        ui::GraphicsPort port;
+        GraphicsData graphics{&port};
+        const UIDRef shape(const_cast<Database*>(&fDb), item);
+        for (const AdornmentEntry& entry : list->entries)
+            if (const std::unique_ptr<IAdornmentShape> adornment = AdornmentRegistry::create(entry.adornment))
+                adornment->DrawAdornment(shape, entry.drawOrder, &graphics, 0);
+        const std::string drawn = port.svg();
+        if (!drawn.empty())
+            fOut << indent << " <g class=\"adornment\">\n" << drawn << indent << " </g>\n";
     }
 
     void drawShape(UID item, const Geometry& g, const std::string& indent)

@@ -7,7 +7,8 @@
 // rectangles) and a red mark when the story is overset; an image placed in a frame shows its
 // linked file's pixels (embedded as a data URI, so the drawing stands alone) at the image's
 // transform, clipped to the frame, or a red "missing link" mark over the frame when the file is
-// missing or cannot be read. The drawing is deterministic:
+// missing or cannot be read; the adornments attached to an item are drawn over it, as a layout
+// view shows them on screen. The drawing is deterministic:
 // the same spread gives the same text.
 #include <string>
 

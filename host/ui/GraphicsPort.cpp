@@ -243,6 +243,27 @@ void GraphicsPort::drawPNGArt(const PNGArt& art, const PMMatrix& matrix)
     emitImage(pixels.width, pixels.height, rgb, {1, 0, 0, 1, matrix.tx, matrix.ty});
 }
 
+void GraphicsPort::setgray(double level)
+{
+    fState.colour = {level, level, level};
+    record("setgray " + portNumber(level));
+}
+
+void GraphicsPort::selectfont(const PMFont& font, double size)
+{
+    fState.documentFont = font.svgFamily();
+    fState.documentFontSize = size;
+    record("selectfont " + font.name() + " " + portNumber(size));
+}
+
+void GraphicsPort::show(double x, double y, const std::u16string& text)
+{
+    record("show " + portQuotedText(text) + " at " + portNumber(x) + " " + portNumber(y));
+    fSvg += "<text x=\"" + portNumber(x + fState.tx) + "\" y=\"" + portNumber(y + fState.ty) + "\" font-family=\"" +
+            fState.documentFont + "\" font-size=\"" + portNumber(fState.documentFontSize) + "\" fill=\"" +
+            portSvgColour(fState.colour) + "\">" + HostText::markupEscaped(text) + "</text>\n";
+}
+
 void GraphicsPort::selectInterfaceFont(int32_t fontID)
 {
     fState.font = isInterfaceFont(fontID) ? fontID : kDialogFontID;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Fonts.h"
 #include "host/Graphics.h"
 #include "host/PMGeometry.h"
 #include "host/ui/Appearance.h"
@@ -74,6 +75,12 @@ public:
     // and moved by its tx and ty.
     void drawImage(const AGMImageRecord& record, const PMMatrix& matrix = {});
     void drawPNGArt(const PNGArt& art, const PMMatrix& matrix = {});
+    // A grey level from 0 (black) to 1 (white) as the colour.
+    void setgray(double level);
+    // A document font at a size, for show.
+    void selectfont(const PMFont& font, double size);
+    // The text with its baseline's start at the point, in the selected document font.
+    void show(double x, double y, const std::u16string& text);
     // The interface font (263, 264) used by the string operations.
     void selectInterfaceFont(int32_t fontID);
     const InterfaceFont& font() const;
@@ -100,6 +107,8 @@ private:
         double tx = 0;
         double ty = 0;
         int32_t font = kDialogFontID;
+        std::string documentFont;
+        double documentFontSize = 0;
         int openGroups = 0;
     };
     void record(const std::string& line) { fOps.push_back(line); }

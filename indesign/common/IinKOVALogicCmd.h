@@ -96,20 +96,25 @@ public:
     virtual const std::wstring& getPrefetchedObjectUserType(const goxKOVAObjectRef& object) = 0;
     virtual host::UIDRef createDocFromPlan(const goxObjectDetail& plan, const goxContextID& context,
                                            const goxWorkspaceID& workspace) = 0;
-    virtual host::UIDRef createDocForVariant(const goxObjectDetail& plan, const goxPagePlan::Variant& variant,
-                                             const goxWorkspaceID& workspace) = 0;
+    // The document for one variant of the plan, chosen by the variant's version object ID.
+    virtual host::UIDRef createDocForVariant(const goxObjectDetail& plan, const std::wstring& variantID) = 0;
     virtual goxObjectWriteDetail writeObject(const goxObjectWriteDetail& detail) = 0;
     virtual goxWorkspaceID getMainWorkspaceID() = 0;
     // Adds (true) or removes (false) the plug-in's adornment on the page items.
     virtual void adornPageItems(const host::UIDList& items, bool add) = 0;
-    virtual bool setForTemplateSection(const host::UIDList& items, bool section) = 0;
+    // The frame made the content of a template section: bit 1 set when a delete-no-content flag was
+    // cleared, bit 2 when a data source was removed; 0 when nothing changed or there is no frame.
+    virtual int setForTemplateSection(const host::UIDRef& item) = 0;
     virtual host::UIDRef openDBDocumentForActualPage(const goxObjectDetail& actualPage) = 0;
     virtual host::UIDRef openDBDocument(const goxKOVAObjectRef& object, const goxContextID& context) = 0;
     virtual UpdateDataMap getWritebackData(const host::UIDRef& item, long start, long end) = 0;
-    virtual bool autoPlaceBelow(const goxKOVAObjectRef& object, const goxVersionDetail& version) = 0;
+    // Paginates every publication section below the object, in the version (or, below a
+    // publication with versions, in each of its versions).
+    virtual void autoPlaceBelow(const goxKOVAObjectRef& object, const goxVersionDetail& version) = 0;
     virtual std::string getLogicBuild() const = 0;
     virtual std::wstring getAssetLocation() const = 0;
-    virtual bool runRecordedMessages(const std::wstring& folder) = 0;
+    // Replays the actions recorded in the folder (empty: the log's recording folder).
+    virtual void runRecordedMessages(const std::string& folder) = 0;
     virtual std::wstring getConfigValue(const std::wstring& name) = 0;
     virtual std::vector<std::wstring> getNodeFilters() = 0;
     virtual bool isValidTagRange(const host::UIDRef& item, long start, long end) = 0;

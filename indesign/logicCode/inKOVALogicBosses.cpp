@@ -5,6 +5,7 @@
 #include "host/HostIDs.h"
 #include "host/Interactive.h"
 #include "host/Session.h"
+#include "inKOVALogicAdornment.h"
 #include "inKOVALogicAppPersistData.h"
 #include "inKOVALogicCmd.h"
 #include "inKOVALogicDocCmd.h"
@@ -26,6 +27,7 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     // The application-level commands are offered while the plug-in is there (again after a
     // plug-in that offered them went away).
     session.installUtility(IinKOVALogicCmd::kIID, &inKOVALogicCmd::instance());
+    host::AdornmentRegistry::registerAdornment(kinKOVALogicAdornmentBoss, &inKOVALogicAdornment::make);
     host::ClassRegistry& registry = session.registry();
     if (registry.findClass(kinKOVASetAppDataCmdBoss))
         return true;

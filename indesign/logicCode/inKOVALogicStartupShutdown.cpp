@@ -9,7 +9,9 @@
 #include "host/HostIDs.h"
 #include "host/Session.h"
 #include "inKOVACompatUtils.h"
+#include "host/Adornments.h"
 #include "inKOVALogicCmd.h"
+#include "inKOVALogicID.h"
 #include "ingoxKOVALogicEvent.h"
 
 void inKOVALogicStartupShutdown::Startup()
@@ -43,4 +45,6 @@ void inKOVALogicStartupShutdown::Shutdown()
     if (host::Session* session = inKOVACompatUtils::getCurrentISession())
         if (session->queryUtility(IinKOVALogicCmd::kIID) == &inKOVALogicCmd::instance())
             session->installUtility(IinKOVALogicCmd::kIID, nullptr);
+    // Nor is its adornment drawn: its code goes with the plug-in.
+    host::AdornmentRegistry::unregisterAdornment(kinKOVALogicAdornmentBoss);
 }

@@ -38,6 +38,9 @@ inline constexpr uint32_t kinKOVALogicAppPersistDataImpl = kinKOVALogicPrefix + 
 // A page's place data holder (its plan marking), and the set command's data.
 inline constexpr uint32_t IID_IINKOVALOGICPLACEDATAHOLDER = kinKOVALogicPrefix + 0x08;
 
+// The plug-in's adornment (class ID), drawn by kinKOVALogicAdornmentImpl.
+inline constexpr uint32_t kinKOVALogicAdornmentBoss = kinKOVALogicPrefix + 0x0c;
+
 // Commands (class IDs) and their implementations.
 inline constexpr uint32_t kinKOVASetPageItemDataCmdBoss = kinKOVALogicPrefix + 0x01;
 inline constexpr uint32_t kinKOVASetDocDataCmdBoss = kinKOVALogicPrefix + 0x08;

@@ -34,6 +34,7 @@ constexpr Implementation kImplementations[] = {
     {kinKOVALogicSetPlaceDataHolderCmdImpl, "kinKOVALogicSetPlaceDataHolderCmdImpl"},
     {kinKOVALogicUICmdImpl, "kinKOVALogicUICmdImpl"},
     {kinKOVALogicDocCmdImpl, "kinKOVALogicDocCmdImpl"},
+    {kinKOVALogicAdornmentImpl, "kinKOVALogicAdornmentImpl"},
 };
 
 } // namespace inKOVALogicPlugIn

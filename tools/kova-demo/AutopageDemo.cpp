@@ -2,6 +2,7 @@
 // out, the place to go on found and the document written back to the server.
 #include "AutopageDemo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +13,12 @@
 #include <pugixml.hpp>
 
 #include "DemoPlacing.h"
-#include "Observer.h"
 #include "SaveDocumentDemo.h"
+#include "IinKOVALogicCmd.h"
 #include "goxAutoPlaceHandler2.h"
 #include "goxCachedDoc.h"
 #include "goxDBInterface.h"
 #include "goxKOVAStringUtils.h"
-#include "goxKOVALogicEvent.h"
 #include "goxKOVAUtils.h"
 #include "goxPageItem.h"
 #include "goxKOVAPageItemDataHolder.h"
@@ -32,6 +32,8 @@
 #include "host/TextCommands.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
+#include "goxVersionInterface.h"
+#include "inKOVAAutoPlaceBelow.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemHelper.h"
@@ -335,43 +337,38 @@ bool autopageSectionDemo(const std::wstring& server, const std::wstring& user, c
 {
     using namespace AutopageDemo;
     const DemoHostLayer hostLayer;
-    std::printf("\nThe sample section APG1 (twelve products, each with its image) paginated into a new document from the sample "
-                "publication template, in runs: each run goes on from the mount entry and first page the one "
-                "before answered; the last three products close the section in a balanced run (model 3, "
-                "through the two-column template DG5), balanced after the section's last object\n");
-    // Counts the balanced runs (afterColumnBalancing) of a pagination run.
-    struct Balances : Observer {
-        Balances() { addSubject(&goxKOVALogicEvent::it()); }
-        void update(Subject* subject) override
-        {
-            if (subject == &goxKOVALogicEvent::it() &&
-                goxKOVALogicEvent::it().getEvent() == goxKOVALogicEvent::kAfterColumnBalancing)
-                ++count;
-        }
-        int count = 0;
-    };
-    std::wstring mountNth;
-    int firstPage = 2;
-    bool ended = false;
-    for (int run = 1; run <= 4 && !ended; ++run) {
-        const std::wstring request =
-            L"<autopage2 V=\"V-100\" processInternalID=\"DEMO-2\" firstPage=\"" + std::to_wstring(firstPage) +
-            L"\"><setup dbIP=\"" + server + L"\" user=\"" + user + L"\" encPass=\"" +
-            goxKOVAStringUtils::fromUTF8(encodedPassword) + L"\"/><mount sectionID=\"APG1\" sectionTreeEnd=\"1\"" +
-            mountNth + L" balanceAfterPlace=\"1\"/></autopage2>";
-        goxAutoPlaceHandler2 engine(goxAutoPlaceHandler2::Params(request), false, nullptr, 0);
-        const Balances balances;
-        const std::wstring result = engine.perform();
-        goxKOVAUtils::flushScheduledCommands();
-        std::printf("  run %d, the result:\n%s", run, utf8(result).c_str());
-        if (balances.count > 0)
-            std::printf("  run %d balanced the closing run's columns (afterColumnBalancing)\n", run);
-        const goxAutoPlaceHandler2::Params& after = engine.getParams();
-        const int nth = after.fMounts.empty() ? 12 : after.fMounts.front().fMountNth;
-        ended = nth >= 12 || std::to_wstring(nth) == mountNth;
-        mountNth = L" mountNth=\"" + std::to_wstring(nth) + L"\"";
-        firstPage = after.fFirstPage;
+    std::printf("\nThe sample section APG1 (twelve products) paginated by auto place below (the logic "
+                "commands' autoPlaceBelow, as the UI's menu runs it) into new documents from the sample "
+                "publication template, in runs: each run goes on from the mounts and first page the one before "
+                "left\n");
+    (void)server;
+    (void)user;
+    (void)encodedPassword;
+    IinKOVALogicCmd* commands = IinKOVALogicCmd::query();
+    if (!commands) {
+        std::printf("  the logic commands are not installed\n");
+        return false;
     }
+    const AutopageRun before = installAutopageRun([](goxAutoPlaceHandler2::Params& params) {
+        static int run = 0;
+        const auto mounts = [](const goxAutoPlaceHandler2::Params& p) {
+            for (const goxAutoPlaceHandler2::Params::Mount& mount : p.fMounts)
+                std::printf(" %s (%d of %d placed)", utf8(mount.fSectionID).c_str(), std::max(mount.fMountNth, 0),
+                            mount.fUntilNth);
+            std::printf("\n");
+        };
+        std::printf("  run %d from page %d, mounts:", ++run, params.fFirstPage);
+        mounts(params);
+        runAutopageEngine(params);
+        std::printf("    after it, next page %d:", params.fFirstPage);
+        mounts(params);
+    });
+    const goxVersionDetail version = goxVersionInterface::it()->getVersionDetail(L"V-100");
+    commands->autoPlaceBelow(goxKOVAObjectRef(L"APG1", L"PublicationSection"), version);
+    std::printf("  and the sample section tree ASEC (the section, its two subsections, each with one of its own; "
+                "one product each), its mounts in one run, depth first:\n");
+    commands->autoPlaceBelow(goxKOVAObjectRef(L"ASEC", L"PublicationSection"), version);
+    installAutopageRun(before);
 
     // The parts the server now holds under the section, downloaded and drawn.
     const std::string folder = outDir + "/autopage";
@@ -417,5 +414,5 @@ bool autopageSectionDemo(const std::wstring& server, const std::wstring& user, c
     }
     std::ofstream(folder + "/index.html") << html << "</body></html>\n";
     std::printf("  %zu part(s) drawn into %s with an index.html\n", parts.size(), folder.c_str());
-    return parts.size() == 2;
+    return parts.size() == 1;
 }

@@ -1,11 +1,15 @@
 #include "FacadeDemo.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "DemoPlacing.h"
+#include "IinKOVALogicCmd.h"
 #include "IinKOVALogicDocCmd.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAUtils.h"
 #include "goxDBInterface.h"
 #include "goxDocument.h"
 #include "goxKOVAStringUtils.h"
@@ -39,6 +43,70 @@ void printTexts(const char* heading, const std::vector<std::string>& texts)
     std::printf("  %s:\n", heading);
     for (const std::string& text : texts)
         std::printf("    | %s\n", text.size() > 90 ? (text.substr(0, 87) + "...").c_str() : text.c_str());
+}
+
+// The module template D10 as a product template (data level 1) in a layout window, with the
+// preference to show adornments on: one frame locked for the demo, the frames adorned through
+// the logic commands' adornPageItems and drawn into outDir/adorned-spread-1.svg.
+bool adornedTemplateDemo(const std::string& modularCatalogue, const std::string& outDir)
+{
+    const std::string path = (std::filesystem::path(modularCatalogue).parent_path().parent_path() / "server" /
+                              "templates" / "ModuleTemplate.indd")
+                                 .string();
+    host::Session& session = host::Session::current();
+    std::string error;
+    host::Database* db = session.openDocument(path, error, true);
+    IinKOVALogicCmd* commands = IinKOVALogicCmd::query();
+    if (!db || !commands) {
+        std::printf("\n%s could not be opened or the logic commands are missing: %s\n", path.c_str(), error.c_str());
+        if (db)
+            session.closeDocument(db);
+        return false;
+    }
+    std::printf("\nThe module template D10 (%s) as a product template (data level 1) in a layout window, with the "
+                "preference to show adornments (\"SAD\") on, its frames adorned through adornPageItems:\n",
+                path.c_str());
+    session.openLayoutWindow(db);
+    goxDocument document(new inKOVADocumentHelper(db->GetRootRef()));
+    goxKOVADocDataHolder level = document.getDocDataHolder();
+    level.dataLevel = goxKOVADocDataHolder::PRODUCT_TEMPLATE;
+    document.setDocDataHolder(level);
+    const goxKOVAAppDataHolder before = goxKOVAUtils::getKOVAAppDataHolder();
+    goxKOVAAppDataHolder preferences = before;
+    preferences.showAdornments = true;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+
+    host::UIDList frames(db);
+    const goxPageItemFilter filter(true, true, false, false, true, false, false, false, false, false);
+    forEachFrame(document, filter, [&](const DemoFrame& frame) {
+        if (const auto* helper = dynamic_cast<const inKOVAPageItemHelper*>(frame.item.getHelper()))
+            frames.Append(helper->getFrameUIDRef().GetUID());
+    });
+    // The first frame is locked for the demo: locked frames are outlined.
+    if (frames.size() > 0) {
+        inKOVAPageItemHelper first(frames.GetRef(0));
+        goxKOVAPageItemDataHolder data = first.getKOVAPageItemData();
+        data.setLockState(true);
+        first.setKOVAPageItemData(data);
+    }
+    int outlined = 0, labelled = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const goxKOVAPageItemDataHolder data = inKOVAPageItemHelper(frames.GetRef(i)).getKOVAPageItemData();
+        const bool label = !data.isLocked() && !data.attribID.getID().empty() && data.objectRef.getObjectID().empty();
+        outlined += data.isLocked();
+        labelled += label;
+        std::printf("  frame %u: %s\n", static_cast<unsigned>(frames[i]),
+                    data.isLocked() ? "locked: outlined in grey"
+                    : label ? ("bound to the attribute " + goxKOVAStringUtils::toUTF8(data.attribID.getID()) +
+                               " alone: labelled with it")
+                                  .c_str()
+                            : "no adornment drawn");
+    }
+    commands->adornPageItems(frames, true);
+    const bool drawn = drawSpreads(*db, {0}, outDir, "adorned-spread");
+    goxKOVAUtils::setKOVAAppDataHolder(before);
+    session.closeDocument(db);
+    return drawn && outlined == 1 && labelled >= 1;
 }
 
 }  // namespace FacadeDemo
@@ -79,5 +147,5 @@ bool facadeDemo(const std::string& modularCatalogue, const std::string& outDir)
         ok = placed && written && updated && renamed && before.size() == after.size() && drawn && restored;
     }
     host::Session::current().closeDocument(db);
-    return ok;
+    return ok && FacadeDemo::adornedTemplateDemo(modularCatalogue, outDir);
 }

@@ -67,9 +67,9 @@
 // written are printed, and the document downloaded again is drawn into that folder as
 // autopage-reuse-spread-N.svg (AutopageDemo.cpp); with --modular as well, a run of six products
 // in one column of a copy of the modular catalogue is given its first column balancing attempt
-// (balance-before-spread-N.svg, balance-removed-spread-N.svg); then the section APG1 is paginated
-// in runs into parts on the server, which are downloaded and drawn into autopage/ with an
-// index.html. With --modular and --xml-actions, PP1's document
+// (balance-before-spread-N.svg, balance-removed-spread-N.svg); then the sections APG1 and ASEC are
+// paginated by auto place below, each run's mounts printed, and APG1's part on the server is
+// downloaded and drawn into autopage/ with an index.html. With --modular and --xml-actions, PP1's document
 // is sent the XML actions "checkDBUpdate", "updateOptions", "layerMapping" and "saveDocumentToDB"
 // and dumped (plan-document-dump.xml), and P111 and P100 are placed into a copy of the modular
 // catalogue with the server's exchanges recorded (xml-place-spread-1.svg), then played back
@@ -215,8 +215,8 @@ const char* const kHelp =
     "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
     "  --plan-variants     mount PP30's base variant, then a variant derived from it, into a new document\n"
     "  --autopage          paginate the sample paginated document again without SEC1's mount of\n"
-    "                      P101 and write it back to the server; paginate the section APG1 into\n"
-    "                      parts on the server and draw them into autopage/\n"
+    "                      P101 and write it back to the server; paginate the sections APG1 and\n"
+    "                      ASEC by auto place below and draw APG1's part into autopage/\n"
     "  --xml-actions       with --modular: send XML actions to a new document from PP1 and dump it;\n"
     "                      place P111 and P100 into a copy with the exchanges recorded, play them back\n"
     "  --facade            with --modular: place P110 into a copy and update it through the document's\n"

@@ -1,6 +1,6 @@
 // The application-level commands: offered on the utilities boss, forwarding to the server
 // services and answering what they answer (references into their caches included), and the
-// operations with logic of their own answering their neutral values until they are built.
+// operations with logic of their own answering empty values without a login or a frame.
 #include <gtest/gtest.h>
 
 #include "DocCmdFixture.h"
@@ -78,8 +78,8 @@ TEST_F(LogicCmd, FlushingTheTemplateCacheEmptiesIt)
     EXPECT_TRUE(goxDocumentCache::it().entries().empty());
 }
 
-// The operations with logic of their own answer their neutral values.
-TEST_F(LogicCmd, OwnOperationsAnswerNeutralValuesUntilBuilt)
+// Without a login or a frame the operations with logic of their own answer their empty values.
+TEST_F(LogicCmd, OwnOperationsWithoutLoginOrFrameAnswerEmptyValues)
 {
     IinKOVALogicCmd& cmd = commands();
     EXPECT_FALSE(cmd.isConnected());

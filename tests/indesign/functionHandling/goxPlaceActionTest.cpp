@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "IinKOVALogicCmd.h"
 #include "goxCachedDoc.h"
 #include "goxDBInterface.h"
 #include "goxDocumentCache.h"
@@ -76,6 +77,16 @@ protected:
                             "target=\"t\" /></goxLogOptions>");
         goxLog::it()->initialise();
         ASSERT_TRUE(goxLog::it()->isRecordingComms());
+    }
+    // The log switched to options that record nothing.
+    void logWithoutRecording()
+    {
+        TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() +
+                            "/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"error\" "
+                            "target=\"t\" /></goxLogOptions>");
+        goxLog::it()->ensureConfig(true);
+        ASSERT_FALSE(goxLog::it()->isOn(goxLog::msgrecord, "commsState"));
     }
     std::string comms() const { return home.processFolder() + "comms/"; }
 
@@ -214,6 +225,8 @@ TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
     startAndLogin();
     goxLog* log = goxLog::it();
     ASSERT_TRUE(log->isRecordDocumentPending());
+    // What the login dialog records with the login (the password as the recording hides it).
+    writeFile(comms() + "00001_Connect.txt", server->httpServer() + "\ndemo\n" + goxLog::RECORDED_PASSWORD_PLACEHOLDER + "\n");
     // A document made from a planned page first: recorded as action 0, it replays without
     // touching the document of the places.
     std::wstring madePath;
@@ -262,12 +275,35 @@ TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
     goxDocumentCache::it().flush(false);
     goxCachedDoc::flushCache();
     const size_t open = host::Session::current().documents().size();
-    replay("");
-    ASSERT_TRUE(held && held->getHelper());
+    IinKOVALogicCmd* commands = IinKOVALogicCmd::query();
+    ASSERT_NE(commands, nullptr);
+    // While recording, playback is refused with an alert and the log is left as it was.
+    const uint32_t counter = log->getResponseCounter();
+    host::Session::current().clearAlerts();
+    commands->runRecordedMessages("");
+    EXPECT_EQ(host::Session::current().alerts().size(), 1u);
+    EXPECT_FALSE(log->isPlayBackRunning());
+    EXPECT_EQ(log->getResponseCounter(), counter);
+    EXPECT_EQ(host::Session::current().documents().size(), open);
+
+    // The recording folder of the log is played back: the actions in the order of their numbers
+    // (a place before the first would find no recorded document to open).
+    logWithoutRecording();
+    commands->runRecordedMessages("");
+    EXPECT_FALSE(log->isPlayBackRunning());
     // The planned page's document again, and the recorded document of the places.
     EXPECT_TRUE(std::filesystem::exists(goxKOVAStringUtils::toUTF8(madePath)));
-    EXPECT_EQ(host::Session::current().documents().size(), open + 2);
-    EXPECT_EQ(dump(*held), run);
+    ASSERT_EQ(host::Session::current().documents().size(), open + 2);
+    goxDocument replayed(new inKOVADocumentHelper(host::Session::current().documents().back()->GetRootRef()));
+    EXPECT_EQ(dump(replayed), run);
+    replayed.close(false);
+
+    // A folder without action files plays nothing back and ends the playback.
+    const std::string empty = home.path() + "/empty/";
+    std::filesystem::create_directories(empty);
+    commands->runRecordedMessages(empty);
+    EXPECT_FALSE(log->isPlayBackRunning());
+    EXPECT_EQ(host::Session::current().documents().size(), open + 1);
 }
 
 TEST_F(PlaceAction, PlaybackSkipsWhatItCannotReplay)

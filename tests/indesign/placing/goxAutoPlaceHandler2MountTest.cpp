@@ -67,6 +67,32 @@ protected:
             // Rules for the tests' own objects: a section TS1 of P104 to P107, objects placed
             // through DG2 with a first-on-page gap, split sizes, spreads and minimum pages out of
             // range, two infos, one info not mounted.
+            // The sample section closes in a balanced run: its last three products in column
+            // model 3 through DG5 (the sample's rules for them follow, so these come first).
+            data.edit("objects.xml",
+                      "  <mountSettings objectTypeID=\"Product\" sectionID=\"APG1\" nthInSection=\"0\" ",
+                      R"(  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="9" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="1" minPages="2" justifyOption="1" docStoreSectionID="APG1">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="4" overrideGapCalcMethod="0" objectTypeID="Product" columnHandlingModel="2" balanceGap="4">
+      <mountObject refObjectTypeID="GOXDocument"><name>GalleyTwoColumns.indd</name><refObjectID>DG5</refObjectID></mountObject>
+    </value>
+    <sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>0</ruleAction></sectionRules>
+  </mountSettings>
+  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="10" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="1" minPages="2" justifyOption="1" docStoreSectionID="APG1">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="4" overrideGapCalcMethod="0" objectTypeID="Product" columnHandlingModel="2" balanceGap="4">
+      <mountObject refObjectTypeID="GOXDocument"><name>GalleyTwoColumns.indd</name><refObjectID>DG5</refObjectID></mountObject>
+    </value>
+    <sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>0</ruleAction></sectionRules>
+  </mountSettings>
+  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="11" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="1" minPages="2" justifyOption="1" docStoreSectionID="APG1">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="4" overrideGapCalcMethod="0" objectTypeID="Product" columnHandlingModel="2" balanceGap="4">
+      <mountObject refObjectTypeID="GOXDocument"><name>GalleyTwoColumns.indd</name><refObjectID>DG5</refObjectID></mountObject>
+    </value>
+    <sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>0</ruleAction></sectionRules>
+  </mountSettings>
+  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="0" )");
             data.edit("objects.xml", "</objects>", R"(
   <object id="TS1" type="PublicationSection" name="Test section" userType="Section">
     <autoPageObject id="P104" type="Product"/>
@@ -203,9 +229,9 @@ protected:
 // The sample section APG1 paginated into new documents from the sample publication template,
 // in runs as the caller goes on: each run ends where a product would start a page that can be
 // saved as a part of its own, and the next run goes on from its mount entry and first page.
-// The last three products close the section in a balanced run (model 3, through the template
-// DG5 whose page has the section page's two columns); the caller asks for the balance after the
-// section's last object.
+// With the suite's rules, the last three products close the section in a balanced run (model 3,
+// through the template DG5 whose page has the section page's two columns); the caller asks for
+// the balance after the section's last object.
 TEST_F(AutopageMount, ASampleSectionEndToEnd)
 {
     std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";

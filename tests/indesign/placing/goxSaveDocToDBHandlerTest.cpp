@@ -277,10 +277,10 @@ TEST_F(SaveToServer, ValidationChoosesAdoptsAndRefuses)
 TEST_F(SaveToServer, TheStructurePointIsOnThePathOfThePublication)
 {
     const goxKOVAObjectRef publication(L"PUB1", L"Publication");
-    productFrame(L"P100", {L"V-100"}, u"Products EN");
+    productFrame(L"P100", {L"V-200"}, u"Products EN");
     saved();
     std::wstring error;
-    // One publication (V-100's): the parent must lie on the path to it.
+    // One publication (V-200's; V-100 is a version of two): the parent must lie on the path to it.
     EXPECT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, publication, false, goxSaveDocToDBHandler::NO_CHECK,
                      true, &error))
         << goxKOVAStringUtils::toUTF8(error);
