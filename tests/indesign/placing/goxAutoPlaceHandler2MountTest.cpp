@@ -64,35 +64,24 @@ protected:
     static void SetUpTestSuite()
     {
         startServer([](kovatest::DataSetCopy& data) {
+            // The sample section closes in a balanced run: its last three products in column
+            // model 3 through DG5 (the sample's rules for them follow, so these come first).
+            std::string closingRun;
+            for (const char* nth : {"9", "10", "11"})
+                closingRun += std::string(R"(  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection=")") + nth +
+                              R"(" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="1" minPages="2" justifyOption="1" docStoreSectionID="APG1">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="4" overrideGapCalcMethod="0" objectTypeID="Product" columnHandlingModel="2" balanceGap="4">
+      <mountObject refObjectTypeID="GOXDocument"><name>GalleyTwoColumns.indd</name><refObjectID>DG5</refObjectID></mountObject>
+    </value>
+    <sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>0</ruleAction></sectionRules>
+  </mountSettings>
+)";
+            const std::string sampleRules = R"(  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="0" )";
+            data.edit("objects.xml", sampleRules, closingRun + sampleRules);
             // Rules for the tests' own objects: a section TS1 of P104 to P107, objects placed
             // through DG2 with a first-on-page gap, split sizes, spreads and minimum pages out of
             // range, two infos, one info not mounted.
-            // The sample section closes in a balanced run: its last three products in column
-            // model 3 through DG5 (the sample's rules for them follow, so these come first).
-            data.edit("objects.xml",
-                      "  <mountSettings objectTypeID=\"Product\" sectionID=\"APG1\" nthInSection=\"0\" ",
-                      R"(  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="9" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="1" minPages="2" justifyOption="1" docStoreSectionID="APG1">
-    <status>OK</status>
-    <value mountOption="1" mountPosition="0" mountGap="4" overrideGapCalcMethod="0" objectTypeID="Product" columnHandlingModel="2" balanceGap="4">
-      <mountObject refObjectTypeID="GOXDocument"><name>GalleyTwoColumns.indd</name><refObjectID>DG5</refObjectID></mountObject>
-    </value>
-    <sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>0</ruleAction></sectionRules>
-  </mountSettings>
-  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="10" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="1" minPages="2" justifyOption="1" docStoreSectionID="APG1">
-    <status>OK</status>
-    <value mountOption="1" mountPosition="0" mountGap="4" overrideGapCalcMethod="0" objectTypeID="Product" columnHandlingModel="2" balanceGap="4">
-      <mountObject refObjectTypeID="GOXDocument"><name>GalleyTwoColumns.indd</name><refObjectID>DG5</refObjectID></mountObject>
-    </value>
-    <sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>0</ruleAction></sectionRules>
-  </mountSettings>
-  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="11" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="1" minPages="2" justifyOption="1" docStoreSectionID="APG1">
-    <status>OK</status>
-    <value mountOption="1" mountPosition="0" mountGap="4" overrideGapCalcMethod="0" objectTypeID="Product" columnHandlingModel="2" balanceGap="4">
-      <mountObject refObjectTypeID="GOXDocument"><name>GalleyTwoColumns.indd</name><refObjectID>DG5</refObjectID></mountObject>
-    </value>
-    <sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>0</ruleAction></sectionRules>
-  </mountSettings>
-  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="0" )");
             data.edit("objects.xml", "</objects>", R"(
   <object id="TS1" type="PublicationSection" name="Test section" userType="Section">
     <autoPageObject id="P104" type="Product"/>
