@@ -82,6 +82,17 @@ bool isAcceptableProcessFolder(const goxKOVAAppDataHolder& holder)
     return !ec && resolved != resolved.root_path();
 }
 
+// The object parameters of MountPlannedPage and OpenDBDoc in their order; the first failing
+// reader ends the reading with its code.
+struct ObjectParameters {
+    std::wstring context, workspace, objectID, objectType;
+    bool read(host::IScriptRequestData* request, host::ErrorCode& error)
+    {
+        return Utils::get(context, kContextID, request, error) && Utils::get(workspace, kWorkspaceID, request, error) &&
+               Utils::get(objectID, kObjectID, request, error) && Utils::get(objectType, kObjectTypeID, request, error);
+    }
+};
+
 bool sameFolder(const std::wstring& a, const std::wstring& b)
 {
     return host::FileUtils::IsSameFile(host::FileUtils::PMStringToSysFile(inKOVAStringUtils::toPMString(a)),
@@ -261,16 +272,16 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_MountPlannedPage(Reque
     if (!request || host::MakeUIDList(target).size() != 1)
         return kScriptFailure;
     ErrorCode error = kScriptNothingDone;
-    std::wstring context, workspace, objectID, objectType, variantID;
-    if (!Utils::get(context, kContextID, request, error) || !Utils::get(workspace, kWorkspaceID, request, error) ||
-        !Utils::get(objectID, kObjectID, request, error) || !Utils::get(objectType, kObjectTypeID, request, error))
+    ObjectParameters in;
+    if (!in.read(request, error))
         return error;
+    std::wstring variantID;
     ErrorCode ignored = 0;
     Utils::get(variantID, kVariantID, request, ignored);
 
-    const goxObjectDetailRequest detailRequest(Factory::createWorkspaceID(workspace), Factory::createContextID(context),
-                                               Factory::createKOVAObjectRef(objectID, objectType),
-                                               Factory::createContextID(context), variantID, L"");
+    const goxObjectDetailRequest detailRequest(Factory::createWorkspaceID(in.workspace), Factory::createContextID(in.context),
+                                               Factory::createKOVAObjectRef(in.objectID, in.objectType),
+                                               Factory::createContextID(in.context), variantID, L"");
     goxObjectDetail detail = goxObjectRetrievalInterface::it()->getObjectDetail(detailRequest, true);
     goxPagePlan& plan = detail.pagePlan;
     if (!variantID.empty()) {
@@ -303,16 +314,14 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_OpenDBDoc(Request* req
     if (!request || !target)
         return kScriptParameterMissing;
     ErrorCode error = kScriptNothingDone;
-    std::wstring context, workspace, objectID, objectType;
+    ObjectParameters in;
     int32_t option = 0;
-    if (!Utils::get(context, kContextID, request, error) || !Utils::get(workspace, kWorkspaceID, request, error) ||
-        !Utils::get(objectID, kObjectID, request, error) || !Utils::get(objectType, kObjectTypeID, request, error) ||
-        !Utils::get(option, kDocOption, request, error))
+    if (!in.read(request, error) || !Utils::get(option, kDocOption, request, error))
         return error;
     Utils::serverLog(L"Enter open db doc", false);
-    const goxContextID contextID = Factory::createContextID(context);
-    const goxWorkspaceID workspaceID = Factory::createWorkspaceID(workspace);
-    const goxKOVAObjectRef object = Factory::createKOVAObjectRef(objectID, objectType);
+    const goxContextID contextID = Factory::createContextID(in.context);
+    const goxWorkspaceID workspaceID = Factory::createWorkspaceID(in.workspace);
+    const goxKOVAObjectRef object = Factory::createKOVAObjectRef(in.objectID, in.objectType);
     ErrorCode result = kScriptNothingDone;
     std::unique_ptr<goxCachedDoc> cached;
     switch (option) {
