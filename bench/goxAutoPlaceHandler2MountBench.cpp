@@ -4,8 +4,12 @@
 // from being cut), the parts saved as files only ("goxAutopage:writeback"). Both sizes run side
 // by side in each round, alternating which goes first, with the caches emptied before each run.
 // Reported: the mounting time (until the run's afterAutopage) of each size and the smallest and
-// largest time(2N)/time(N) over the rounds, the save step's time apart, the pages, and the
-// server's round trips per product by operation (of the 2N run).
+// largest time(2N)/time(N) over the rounds, the save step's time apart, the pages, the server's
+// round trips per product by operation and what the engine did per product (rollbacks,
+// re-requests, reflows, page and document walks, frames those walks visited), all of the 2N run.
+// A run that ends after two pages (as each run of automatic placement below does) fetches the
+// section's object list again: reported are the section's detail requests per page and the time
+// of one fetch of the list next to the mounting time of two pages.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +28,7 @@
 #include "goxDocumentCache.h"
 #include "goxKOVALogicEvent.h"
 #include "goxLogConfigReader.h"
+#include "goxVersionInterface.h"
 #include "goxXMLElement.h"
 #include "host/Session.h"
 
@@ -50,6 +55,8 @@ struct Run {
     double saveSeconds = 0;
     int pages = 0;
     int mounted = 0;
+    int sectionFetches = 0;
+    Engine::RunCounts counts;
     std::map<std::string, int> operations;
 };
 
@@ -74,10 +81,31 @@ Run paginate(kovabench::GeneratedServer& generated, int products)
     // The run started at page 1; the first page after it is the next run's.
     run.pages = engine.getParams().fFirstPage - 1;
     run.mounted = engine.getParams().fMounts.empty() ? 0 : engine.getParams().fMounts.front().fMountNth;
+    run.counts = engine.getRunCounts();
+    run.sectionFetches = generated.detailRequestsFor("GSEC");
     for (const auto& [name, count] : generated.server.counts())
         if (name.rfind("op ", 0) == 0)
             run.operations[name.substr(3)] = count;
     return run;
+}
+
+// The median time of fetching the section's object list afresh (caches emptied), in seconds.
+double sectionListSeconds()
+{
+    bool fetched = true;
+    const goxVersionDetail version = goxVersionInterface::it()->getVersionDetail(L"V-100", &fetched);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        goxDBInterface::it()->clearCache();
+        const Clock::time_point start = Clock::now();
+        const Engine::SectionData section(version, goxKOVAObjectRef(L"GSEC", L"PublicationSection"),
+                                          Engine::Params::Mount::kSection);
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        if (section.fObjects.empty())
+            return 0;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 void BM_AutopageMountN_2N(benchmark::State& state)
@@ -122,6 +150,16 @@ void BM_AutopageMountN_2N(benchmark::State& state)
     state.counters["mounted@2N"] = large.mounted;
     for (const auto& [name, count] : large.operations)
         state.counters["rt/product " + name] = static_cast<double>(count) / (2 * kN);
+    const double products = 2.0 * kN;
+    state.counters["rollbacks/product"] = large.counts.rollbacks / products;
+    state.counters["re-requests/product"] = large.counts.reRequests / products;
+    state.counters["reflows@2N"] = large.counts.reflows;
+    state.counters["page walks/product"] = large.counts.pageWalks / products;
+    state.counters["document walks@2N"] = large.counts.documentWalks;
+    state.counters["frames visited/product"] = static_cast<double>(large.counts.framesVisited) / products;
+    state.counters["section detail fetches/page"] = static_cast<double>(large.sectionFetches) / large.pages;
+    state.counters["section list s"] = sectionListSeconds();
+    state.counters["two pages' mounting s"] = large.mountSeconds * 2 / large.pages;
     goxLog::it()->removeDynamicConfigSetting("goxAutopage:writeback");
 }
 

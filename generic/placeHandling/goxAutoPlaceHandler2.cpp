@@ -241,8 +241,10 @@ void goxAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop)
     // is gone; each page's beforeUnmount is raised before the first of its frames goes.
     std::vector<std::unique_ptr<goxPageItem>> takenOut;
     const bool balancing = fPlaceData.columnBalancing.balancingActive;
+    ++fRunCounts.documentWalks;
     while (iterator->hasNext()) {
         std::unique_ptr<goxPageItem> item = iterator->get();
+        ++fRunCounts.framesVisited;
         if (!item || !item->getHelper())
             continue;
         const goxKOVAPlaceDataHolder holder = item->getPlaceDataHolder();

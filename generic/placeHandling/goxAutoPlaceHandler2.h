@@ -282,6 +282,17 @@ public:
 
     const Params& getParams() const { return fParams; }
 
+    // What a run cost, for measuring it; counted from the engine's construction.
+    struct RunCounts {
+        int rollbacks = 0;      // the mounted frames of an object taken out again
+        int reRequests = 0;     // mount settings asked again where an object landed
+        int reflows = 0;        // restarts at a reflow boundary
+        int pageWalks = 0;      // walks of one page's items
+        int documentWalks = 0;  // walks of the whole document's items
+        long framesVisited = 0; // the items those walks handed over
+    };
+    const RunCounts& getRunCounts() const { return fRunCounts; }
+
 private:
     // The log category of the engine's traces.
     static constexpr const char* kAutopageCategory = "goxAutopage";
@@ -365,7 +376,7 @@ private:
     void deleteFurnitureItems(goxDocument& document, long pageIndex);
     static void markItemsAsFurniture(const std::set<goxPageItem*>& items);
     // Text, asset and group frames of the page (groups as a whole); the caller releases them.
-    static std::set<goxPageItem*> getItemsOnPage(goxDocumentHelper* helper, int pageIndex);
+    std::set<goxPageItem*> getItemsOnPage(goxDocumentHelper* helper, int pageIndex);
 
     // The page model of the page at the place location; false without a destination.
     bool initialisePageData();
@@ -471,6 +482,7 @@ private:
     bool setVersions(const std::vector<std::wstring>& versionIDs);
 
     Params fParams;
+    RunCounts fRunCounts;
     goxVersionDetail fVersionDetail;
     std::unique_ptr<goxCachedDoc> fPubTemplate;
     goxPlaceData fPlaceData;

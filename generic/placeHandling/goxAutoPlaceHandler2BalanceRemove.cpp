@@ -139,8 +139,10 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
         const goxPageItemFilter members = goxPageItemFilter::allSimpleItems();
         std::vector<std::unique_ptr<goxPageItem>> deleted;
         std::unique_ptr<goxPageItemIterator> iterator = goxPageFactory::createPageItemIterator(topLevel, &document);
+        ++fRunCounts.documentWalks;
         while (iterator && iterator->hasNext()) {
             std::unique_ptr<goxPageItem> item = iterator->get();
+            ++fRunCounts.framesVisited;
             if (!item)
                 continue;
             if (item->isGroupItem()) {

@@ -336,14 +336,18 @@ void goxAutoPlaceHandler2::handleBeforeCopyTemplateToDesinationEvent()
         goxLogMessage::error(GOX_SITE, "Problem with iterator creation.\n");
         return;
     }
+    ++fRunCounts.pageWalks;
     while (iterator->hasNext())
-        if (std::unique_ptr<goxPageItem> item = iterator->get())
+        if (std::unique_ptr<goxPageItem> item = iterator->get()) {
+            ++fRunCounts.framesVisited;
             handler->addCurrentPlaceUsage(item.get());
+        }
 }
 
 void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount::Request& request)
 {
     goxDocumentHelper* helper = fDestDoc.getHelper();
+    ++fRunCounts.rollbacks;
     if (helper) {
         if (!fMountRecord.hasLaterPageGotData(pageCountBefore - 1) && pageCountBefore < helper->getNumPages())
             helper->deletePages(pageCountBefore, -1, nullptr, 0);
@@ -360,8 +364,10 @@ void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount:
         for (int page = first; page < helper->getNumPages(); ++page) {
             std::unique_ptr<goxPageItemIterator> iterator =
                 helper->createPageItemIteratorForNthPage(framesAndGroups(), page);
+            ++fRunCounts.pageWalks;
             while (iterator && iterator->hasNext()) {
                 std::unique_ptr<goxPageItem> item = iterator->get();
+                ++fRunCounts.framesVisited;
                 if (!item || !item->getHelper())
                     continue;
                 const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();

@@ -143,6 +143,7 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
             }
             fChangePage = startPage;
             second = goxMount::Response();
+            ++fRunCounts.reRequests;
             getMountResponse(request, second);
             if (state != kSplitColumn && state != kSplitPage && second == response) {
                 // The rules where the object landed are those it was placed with: it stays.
@@ -195,6 +196,7 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
         }
 
         if (next == Next::Reflow) {
+            ++fRunCounts.reflows;
             rollbackDocument(pageCountAtStart, request);
             fParams.fReflowBoundaryPage += 2;
             fMountPhase = 0;

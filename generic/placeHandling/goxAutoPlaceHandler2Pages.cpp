@@ -162,8 +162,10 @@ void goxAutoPlaceHandler2::deleteFurnitureItems(goxDocument& document, long page
         return;
     // Destroying under the walk is not safe: the page's furniture is collected first.
     std::vector<std::unique_ptr<goxPageItem>> furniture;
+    ++fRunCounts.pageWalks;
     while (iterator->hasNext()) {
         std::unique_ptr<goxPageItem> item = iterator->get();
+        ++fRunCounts.framesVisited;
         if (!item || !item->getHelper() || item->getHelper()->getPageIndex() != pageIndex)
             continue;
         if (item->getKOVAPageItemData().frameType == goxKOVAPageItemDataHolder::FURNITURE)
@@ -181,5 +183,8 @@ void goxAutoPlaceHandler2::markItemsAsFurniture(const std::set<goxPageItem*>& it
 
 std::set<goxPageItem*> goxAutoPlaceHandler2::getItemsOnPage(goxDocumentHelper* helper, int pageIndex)
 {
-    return MountPagePrep::getItemsOnPage(helper, pageIndex);
+    std::set<goxPageItem*> items = MountPagePrep::getItemsOnPage(helper, pageIndex);
+    ++fRunCounts.pageWalks;
+    fRunCounts.framesVisited += static_cast<long>(items.size());
+    return items;
 }

@@ -67,7 +67,7 @@ bool fillPage(const inKOVADocumentHelper& helper, const host::Geometry* pageGeom
     return !withUsedSpace || helper.getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, excluded);
 }
 
-// Collects, for one page, the top and bottom of every item of its spread that carries page item
+// Collects, for one page, the top and bottom of every item meeting it that carries page item
 // data and overlaps a column, leaving out the excluded items.
 class SpacedUsedCollector : public host::ItemManipulator {
 public:
@@ -208,7 +208,13 @@ bool inKOVADocumentHelper::getUsedSpace(const host::Geometry& pageGeometry, host
     }
     std::vector<goxDocumentNS::ColumnUsedData> events;
     SpacedUsedCollector collector(&data.fColumns, &events, &excluded);
-    spread->VisitItems(collector, 0);
+    // Only the items meeting the page can take space in its columns: they come from the
+    // spread's index, so that a page of a spread that holds many pages is not paid for with a
+    // visit of every item of the spread.
+    host::UIDList onPage(const_cast<host::Database*>(db));
+    spread->GetItemsOnPage(spread->GetPageIndex(pageUID), &onPage, false, false, true);
+    for (size_t i = 0; i < onPage.size(); ++i)
+        collector.ManipulateItem(db->query<host::Hierarchy>(onPage[i]));
     std::sort(events.begin(), events.end(),
               [](const goxDocumentNS::ColumnUsedData& a, const goxDocumentNS::ColumnUsedData& b) {
                   return a.column != b.column ? a.column < b.column : a.position < b.position;

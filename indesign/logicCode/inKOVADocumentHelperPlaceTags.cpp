@@ -20,6 +20,7 @@
 #include "inKOVAPageItemBaseTextHelper.h"
 #include "inKOVAPageItemGroupIterator.h"
 #include "inKOVAPageItemHelper.h"
+#include "inKOVAStringUtils.h"
 
 namespace inKOVADocumentHelperPlaceTags {
 
@@ -35,6 +36,16 @@ const host::XMLUtils* queryXMLUtils()
 goxKOVAPlaceDataHolder storedHolder(const host::XMLElement& element)
 {
     return goxKOVAPlaceDataHolder(inKOVALogicUtils::makeElement(element));
+}
+
+// Whether the element may record a placement of the object: its object ID is read alone, so
+// that finding one placement among a document's many reads the others no further.
+bool mayRecordObject(const host::XMLElement& element, const goxKOVAObjectRef& object)
+{
+    static const std::u16string kObjectAttribute =
+        inKOVAStringUtils::toWideString(goxKOVAPlaceDataHolder::OBJ_ATTRIB).units();
+    return inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeValue(kObjectAttribute))) ==
+           object.getObjectID();
 }
 
 // A new member: an element of the place tag whose content is the item, at the position.
@@ -227,7 +238,7 @@ const host::XMLElement* inKOVADocumentHelper::queryPlaceElement(host::UID tag, g
             goxAssert::method(GOX_SITE, "element");
             return nullptr;
         }
-        if (element->GetTagUID() != tag)
+        if (element->GetTagUID() != tag || !mayRecordObject(*element, holder.object))
             continue;
         const goxKOVAPlaceDataHolder stored = storedHolder(*element);
         if (!holder.placeMatch(stored))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -19,7 +20,9 @@
 #include "goxPageItemFilter.h"
 #include "goxPageItemHelper.h"
 #include "goxPageItemIterator.h"
+#include "goxKOVAUtils.h"
 #include "goxPlaceHandler.h"
+#include "host/Graphics.h"
 #include "support/FrameShownText.h"
 #include "support/LogicEventDoubles.h"
 
@@ -36,13 +39,46 @@ struct Mounted {
     double left, top, bottom;
     std::wstring object, section;
     unsigned long nth;
+    // The file name of the image the frame shows; empty for a frame without one.
+    std::string image;
 };
+
+// The file name of the image in the frame, if any.
+std::string imageShownIn(const UIDRef& frame)
+{
+    Database* db = frame.GetDataBase();
+    const Hierarchy* hierarchy = db ? db->query<Hierarchy>(frame.GetUID()) : nullptr;
+    for (UID child : hierarchy ? hierarchy->children : std::vector<UID>()) {
+        const LinkObject* linked = db->GetClass(child) == kImageItemBoss ? db->query<LinkObject>(child) : nullptr;
+        const Link* link = linked ? db->query<LinkManager>(db->GetRootUID())->QueryLinkByUID(linked->link) : nullptr;
+        if (link) {
+            const std::string path = link->GetFullPath();
+            return path.substr(path.find_last_of("/\\") + 1);
+        }
+    }
+    return {};
+}
 
 class AutopageMount : public AutopageTest {
 protected:
     static void SetUpTestSuite()
     {
         startServer([](kovatest::DataSetCopy& data) {
+            // The sample section closes in a balanced run: its last three products in column
+            // model 3 through DG5 (the sample's rules for them follow, so these come first).
+            std::string closingRun;
+            for (const char* nth : {"9", "10", "11"})
+                closingRun += std::string(R"(  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection=")") + nth +
+                              R"(" pubTemplateSpreadForLeftPage="1" pubTemplateSpreadForRightPage="1" minPages="2" justifyOption="1" docStoreSectionID="APG1">
+    <status>OK</status>
+    <value mountOption="1" mountPosition="0" mountGap="4" overrideGapCalcMethod="0" objectTypeID="Product" columnHandlingModel="2" balanceGap="4">
+      <mountObject refObjectTypeID="GOXDocument"><name>GalleyTwoColumns.indd</name><refObjectID>DG5</refObjectID></mountObject>
+    </value>
+    <sectionRules><ruleName>SectionEndPageSide</ruleName><ruleAction>0</ruleAction></sectionRules>
+  </mountSettings>
+)";
+            const std::string sampleRules = R"(  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="0" )";
+            data.edit("objects.xml", sampleRules, closingRun + sampleRules);
             // Rules for the tests' own objects: a section TS1 of P104 to P107, objects placed
             // through DG2 with a first-on-page gap, split sizes, spreads and minimum pages out of
             // range, two infos, one info not mounted.
@@ -121,7 +157,9 @@ protected:
             if (holder.sectionObjectID.empty())
                 continue;
             Mounted m{item->getHelper()->getPageIndex(), 0, 0, 0, holder.autopageMountObject.getObjectID(),
-                      holder.sectionObjectID, holder.sectionNth};
+                      holder.sectionObjectID, holder.sectionNth, {}};
+            if (const auto* frame = dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper()))
+                m.image = imageShownIn(frame->getFrameUIDRef());
             double right = 0;
             item->getLocation(m.left, m.top, right, m.bottom, false, false);
             out.push_back(m);
@@ -180,20 +218,36 @@ protected:
 // The sample section APG1 paginated into new documents from the sample publication template,
 // in runs as the caller goes on: each run ends where a product would start a page that can be
 // saved as a part of its own, and the next run goes on from its mount entry and first page.
+// With the suite's rules, the last three products close the section in a balanced run (model 3,
+// through the template DG5 whose page has the section page's two columns); the caller asks for
+// the balance after the section's last object.
 TEST_F(AutopageMount, ASampleSectionEndToEnd)
 {
-    std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\"/>";
+    std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";
     std::wstring first = L"firstPage=\"2\"";
     std::vector<std::vector<Mounted>> runs;
     std::vector<int> pages, firstNumbers;
     // Per run, the texts of the furniture frames by page index.
     std::vector<std::multimap<int, std::string>> furniture;
     std::vector<std::wstring> results;
+    std::vector<int> balanced(3, 0);
+    // The server's shared asset folder is not mounted here: images are downloaded.
+    const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder(false);
+    goxKOVAAppDataHolder downloading = preferences;
+    downloading.useDefaultAssetPath = false;
+    downloading.assetLocation.clear();
+    goxKOVAUtils::setKOVAAppDataHolder(downloading);
+    struct Restore {
+        const goxKOVAAppDataHolder& preferences;
+        ~Restore() { goxKOVAUtils::setKOVAAppDataHolder(preferences); }
+    } restore{preferences};
     for (int run = 0; run < 3; ++run) {
         Engine engine(Params(request(first, mount)), false, nullptr, 0);
         kovatest::EventObserverDouble events;
         events.action = [&](goxKOVALogicEvent& hub) {
             goxDocument& d = Peer::destination(engine);
+            if (hub.getEvent() == goxKOVALogicEvent::kAfterColumnBalancing)
+                ++balanced[static_cast<size_t>(run)];
             if (hub.getEvent() != goxKOVALogicEvent::kAfterAutopage || !d.getHelper())
                 return;
             // The run's own afterAutopage comes last.
@@ -220,7 +274,7 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
         ASSERT_EQ(out.fMounts.size(), 1u);
         if (out.fMounts.front().fMountNth >= 12)
             break;
-        mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" mountNth=\"" +
+        mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\" mountNth=\"" +
                 std::to_wstring(out.fMounts.front().fMountNth) + L"\"/>";
         first = L"firstPage=\"" + std::to_wstring(out.fFirstPage) + L"\"";
     }
@@ -231,13 +285,17 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     EXPECT_NE(results[0].find(L"firstPage=\"4\""), std::wstring::npos);
     EXPECT_NE(results[0].find(L"mountNth=\"6\""), std::wstring::npos);
     EXPECT_NE(results[1].find(L"mountNth=\"12\""), std::wstring::npos);
-    // Run 2 ends the section on a left-hand page: one page is added after it.
-    EXPECT_EQ(pages, (std::vector<int>{2, 2}));
+    // Run 2: PA07 to PA09 fill page 4's first column; the balanced run begins below them, so on
+    // page 5; the section ends on a left-hand page: page 6 is added after it.
+    EXPECT_EQ(pages, (std::vector<int>{2, 3}));
     std::vector<std::wstring> order;
     for (size_t run = 0; run < runs.size(); ++run) {
         for (const Mounted& m : runs[run]) {
-            EXPECT_EQ(m.page, run == 0 ? 1 : 0) << goxKOVAStringUtils::toUTF8(m.object);
+            const bool closing = m.object >= L"PA10";
+            EXPECT_EQ(m.page, run == 0 || closing ? 1 : 0) << goxKOVAStringUtils::toUTF8(m.object);
             EXPECT_EQ(m.section, L"APG1");
+            if (!m.image.empty())
+                continue;
             if (order.empty() || order.back() != m.object)
                 order.push_back(m.object);
         }
@@ -253,7 +311,19 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
             EXPECT_NE(texts.find("Page \x19"), std::string::npos) << texts;
         }
     }
-    // Products in order, column after column (two frames each).
+    // Every product shows its image (the odd ones the front view AS100, the even ones the back
+    // AS101; downloaded, so named with the asset) in the module template's graphic frame,
+    // beside its two text frames.
+    std::map<std::wstring, std::vector<std::string>> images;
+    for (const std::vector<Mounted>& frames : runs)
+        for (const Mounted& m : frames)
+            if (!m.image.empty())
+                images[m.object].push_back(m.image);
+    ASSERT_EQ(images.size(), 12u);
+    for (const auto& [product, shown] : images)
+        EXPECT_EQ(shown, std::vector<std::string>{(product.back() - L'0') % 2 ? "x100-front[AS100].png" : "x100-back[AS101].png"})
+            << goxKOVAStringUtils::toUTF8(product);
+    // Products in order, column after column (two text frames each).
     EXPECT_EQ(order, (std::vector<std::wstring>{L"PA01", L"PA02", L"PA03", L"PA04", L"PA05", L"PA06", L"PA07", L"PA08",
                                                 L"PA09", L"PA10", L"PA11", L"PA12"}));
     // The page run 1 left is justified to the bottom: its columns end at the bottom margin.
@@ -261,6 +331,18 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     for (const Mounted& m : runs[0])
         lowest = std::max(lowest, m.bottom);
     EXPECT_DOUBLE_EQ(lowest, 756);
+    // The closing run was balanced through real remounts: afterColumnBalancing came in run 2,
+    // every product has its three frames once, both columns of page 5 hold text and it ends in
+    // them less than one product's height apart.
+    EXPECT_EQ(balanced, (std::vector<int>{0, 1, 0}));
+    ASSERT_EQ(runs[1].size(), 18u);
+    const double productHeight = runs[1][1].bottom - runs[1][0].top;  // PA07's two text frames
+    std::map<double, double> bottomByColumn;
+    for (const Mounted& m : runs[1])
+        if (m.page == 1 && m.image.empty())
+            bottomByColumn[m.left] = std::max(bottomByColumn[m.left], m.bottom);
+    ASSERT_EQ(bottomByColumn.size(), 2u);
+    EXPECT_LT(std::fabs(bottomByColumn.begin()->second - bottomByColumn.rbegin()->second), productHeight);
     // Two parts written under the section, named by their first page.
     pugi::xml_document objects;
     const std::string text = sServerObjects();
