@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "DocCmdFixture.h"
 #include "goxObjectRetrievalInterface.h"
+#include "goxKOVAUtils.h"
+#include "goxVariantFlatPlanHandler.h"
 #include "inKOVALogicDocCmd.h"
+#include "inKOVALogicStrings.h"
 #include "support/DataSetCopy.h"
 
 namespace inKOVALogicDocCmdPlansTest {
@@ -340,6 +344,159 @@ TEST_F(Remount, ARefusedPlanChangesNothing)
     EXPECT_EQ(planRequests().size(), 1u);
     EXPECT_EQ(dump(db), before);
     EXPECT_EQ(alertCount(), 0u);
+}
+
+// The market plan PP30 (Retail V-400, Outlet V-401, Handel V-402) over new documents, the logic's
+// strings registered and the documents folder empty.
+class Variants : public Plans {
+protected:
+    void SetUp() override
+    {
+        Plans::SetUp();
+        host::Session::current().setServerEdition(true);
+        inKOVALogicStrings::registerWith(host::Session::current());
+        const std::string documents = goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder());
+        std::filesystem::remove_all(documents);
+        std::filesystem::create_directories(documents);
+        start();
+        goxDBInterface::it()->notify();
+        plan = plannedPage(L"PP30");
+        ASSERT_EQ(plan.pagePlan.variants.size(), 3u);
+    }
+    void TearDown() override
+    {
+        host::Session::current().setServerEdition(false);
+        Plans::TearDown();
+    }
+    static std::vector<std::wstring> ids(const std::vector<goxPagePlan::Variant>& variants)
+    {
+        std::vector<std::wstring> out;
+        for (const goxPagePlan::Variant& variant : variants)
+            out.push_back(variant.versionObjectID);
+        return out;
+    }
+    std::vector<goxPagePlan::Variant> variants(const std::vector<std::wstring>& wanted) const
+    {
+        std::vector<goxPagePlan::Variant> out;
+        for (const std::wstring& id : wanted) {
+            goxPagePlan::Variant variant;
+            for (const goxPagePlan::Variant& known : plan.pagePlan.variants)
+                if (known.versionObjectID == id)
+                    variant = known;
+            variant.versionObjectID = id;
+            out.push_back(variant);
+        }
+        return out;
+    }
+    // The layers of the document's layer map that show the version, in name order.
+    std::vector<std::wstring> layersOf(const std::wstring& versionID) const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& layer : cmd().getMountedLayerVersionData())
+            if (layer.second.versionObjectID == versionID)
+                out.push_back(layer.first);
+        return out;
+    }
+
+    goxObjectDetail plan;
+};
+
+// Variants are mounted one by one in one sequence: the first failing alerts once and the others
+// are still mounted. What is mounted and what is still to mount follow, and the plan is complete
+// once the third is in.
+TEST_F(Variants, VariantsAreMountedOneByOneAndAFailureAlertsOnce)
+{
+    EXPECT_EQ(ids(cmd().getToMountVariants(plan)), (std::vector<std::wstring>{L"V-400", L"V-401", L"V-402"}));
+    EXPECT_TRUE(cmd().getMountedVariants(plan).empty());
+
+    EXPECT_FALSE(cmd().mountPlanVariants(plan, {}));
+    EXPECT_EQ(sequences(kMountKey), 1u);
+    EXPECT_TRUE(frames(db).empty());
+
+    // The first variant fails, the server refusing its first request; the two after it are mounted.
+    ASSERT_TRUE(server->injectFault("getObjectList", "kind=fault&times=1"));
+    EXPECT_FALSE(cmd().mountPlanVariants(plan, variants({L"V-402", L"V-400", L"V-401"})));
+    EXPECT_EQ(alertsOf("The page could not be placed."), 1u) << alertText();
+    EXPECT_EQ(sequences(kMountKey), 2u);
+    EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
+    EXPECT_EQ(ids(cmd().getToMountVariants(plan)), std::vector<std::wstring>{L"V-402"});
+    const std::vector<goxPagePlan::Variant> mounted = cmd().getMountedVariants(plan);
+    ASSERT_EQ(ids(mounted), (std::vector<std::wstring>{L"V-400", L"V-401"}));
+    // Without mount layers of their own: the layers showing their versions, in name order.
+    for (const goxPagePlan::Variant& variant : mounted) {
+        EXPECT_FALSE(variant.mountLayers.empty());
+        EXPECT_EQ(variant.mountLayers, layersOf(variant.versionObjectID));
+    }
+    // The frames carry more versions than the plan has variants (the price variants'), but the
+    // Handel variant is missing.
+    EXPECT_FALSE(cmd().allVariantsMounted());
+
+    host::Session::current().clearAlerts();
+    EXPECT_TRUE(cmd().mountPlanVariants(plan, variants({L"V-402"}))) << alertText();
+    EXPECT_EQ(alertCount(), 0u);
+    EXPECT_TRUE(cmd().getToMountVariants(plan).empty());
+    server->reset();
+    EXPECT_TRUE(cmd().allVariantsMounted());
+    EXPECT_EQ(planRequests().size(), 1u);
+}
+
+// A variant with mount layers of its own lists first the layer named for it in this document, then
+// the layers that show its version.
+TEST_F(Variants, AMountedVariantListsItsNamedLayerFirst)
+{
+    ASSERT_TRUE(cmd().mountPlanVariants(plan, variants({L"V-400", L"V-401"})));
+    goxObjectDetail layered = plan;
+    layered.pagePlan.variants[1].mountLayers = {L"Products", L"Extra"};
+    const std::vector<goxPagePlan::Variant> mounted = cmd().getMountedVariants(layered);
+    ASSERT_EQ(mounted.size(), 2u);
+    goxVariantFlatPlanHandler handler(layered, L"V-401");
+    std::vector<std::wstring> expected{
+        handler.getDestMountVariantLayerName(*destination, L"Products", L"Outlet", handler.getMountVariantName()), L"Extra"};
+    for (const std::wstring& layer : layersOf(L"V-401"))
+        expected.push_back(layer);
+    EXPECT_EQ(mounted[1].mountLayers, expected);
+}
+
+// A plan without markets first in reply order no longer ends the check: the market plan after it
+// lacks variants. Frames placed from no plan ask for no plan.
+TEST_F(Variants, EveryMarketPlanIsCheckedInOneRequest)
+{
+    ASSERT_TRUE(cmd().mountPlannedPage(plannedPage(L"PP2")));
+    ASSERT_TRUE(cmd().mountPlanVariants(plan, variants({L"V-400"})));
+    goxPlaceData placeData = request({L"P110"});
+    ASSERT_TRUE(cmd().place(placeData));
+    server->reset();
+    EXPECT_FALSE(cmd().allVariantsMounted());
+    const std::vector<std::string> requests = planRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_LT(requests[0].find("<objectID>PP2</objectID>"), requests[0].find("<objectID>PP30</objectID>"));
+    EXPECT_EQ(requests[0].find("<objectID/>"), std::string::npos);
+    EXPECT_EQ(requests[0].find("<objectID></objectID>"), std::string::npos);
+
+    // A document of the plan without markets only is complete.
+    db = newDestination();
+    ASSERT_TRUE(cmd().mountPlannedPage(plannedPage(L"PP2")));
+    EXPECT_TRUE(cmd().allVariantsMounted());
+}
+
+// Showing a variant shows exactly the layers of its frames; an empty ID shows every layer.
+TEST_F(Variants, ShowingAVariantShowsItsLayersOnly)
+{
+    ASSERT_TRUE(cmd().mountPlanVariants(plan, variants({L"V-400", L"V-401"})));
+    goxDocumentHelper& helper = *destination->getHelper();
+    cmd().showVariant(L"V-401");
+    std::set<std::wstring> expected;
+    for (const host::UIDRef& frame : frames(db)) {
+        std::unique_ptr<goxPageItem> item = goxPageFactory::getPageItem(goxPageItemIDData(frame), -1);
+        if (item->getKOVAPageItemData().appliedVersions.count(L"V-401"))
+            expected.insert(item->getLayerName());
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(helper.getLayers(true), expected);
+    cmd().showVariant(L"");
+    EXPECT_EQ(helper.getLayers(true), helper.getLayers(false));
+    cmd().showVariant(L"V-499");
+    EXPECT_TRUE(helper.getLayers(true).empty());
 }
 
 }  // namespace inKOVALogicDocCmdPlansTest
