@@ -49,6 +49,14 @@ void PlugInRegistrar::addErrorStringService(ErrorCode first, ErrorCode last, std
     ++fManager.fGeneration;
 }
 
+void PlugInRegistrar::addErrorStringService(ErrorCode first, ErrorCode last, std::unique_ptr<CErrorStringService> service)
+{
+    if (!service)
+        return;
+    fManager.fPlugIns[fIndex]->errorServices.push_back({first, last, std::move(service)});
+    ++fManager.fGeneration;
+}
+
 PlugInManager::~PlugInManager()
 {
     // The services are module code: they go before the modules. Whatever else holds module code

@@ -66,6 +66,9 @@ public:
     // The texts of the plug-in's error codes from first to last, which scripts see as the
     // message of an error with such a code.
     void addErrorStringService(ErrorCode first, ErrorCode last, std::map<ErrorCode, std::u16string> texts);
+    // A service object for the codes from first to last, asked for a code's text at every lookup
+    // (CErrorStringService). Kept until the plug-in is forgotten.
+    void addErrorStringService(ErrorCode first, ErrorCode last, std::unique_ptr<CErrorStringService> service);
 
 private:
     friend class PlugInManager;
@@ -87,6 +90,12 @@ public:
         std::vector<std::unique_ptr<IStartupShutdownService>> services;
         std::vector<ScriptProviderRegistration> scriptProviders;
         std::vector<ErrorStringService> errorStrings;
+        struct ErrorServiceRange {
+            ErrorCode first = 0;
+            ErrorCode last = 0;
+            std::unique_ptr<CErrorStringService> service;
+        };
+        std::vector<ErrorServiceRange> errorServices;
         bool started = false;
     };
 

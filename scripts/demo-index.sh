@@ -46,6 +46,7 @@ PICTURES=$(cat <<'TABLE'
 4|xml-place-spread-*.svg|P111 (a module: its pagination run mounts it through its module template at the drop point) and P100 placed through the place action into a copy of the modular catalogue while the server's exchanges were recorded; the playback of the recording gives the same document.
 4|facade-spread-*.svg|P110 placed through D10 into a copy of the modular catalogue with the document's own command facade, then the whole document updated through the facade after P110's name was changed on the server: the name frame reads "M200 Mark II".
 4|adorned-spread-*.svg|The module template D10 as a product template (data level 1) in a layout window with adornments switched on, its frames adorned through the logic commands: the frame locked for the demo is outlined in grey, the image frame bound to the attribute ref.mainImage alone carries a label with that ID.
+5|runner/plan/spread-*.svg|The document of the planned page PP1 in version V-100, made by a script of the server-mode runner after it logged in (mountPlannedPage of samples/scripts/connect.jsx).
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
 5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).

@@ -110,7 +110,7 @@ chapter 5 "The server-mode runner (the main job)" \
 # Alerts and questions are answered from the settings written here; the batch's paths are read
 # from its own folder.
 cat >"$WORK/runner-settings.json" <<SETTINGS
-{"arguments": {"SERVER": "$SERVER", "USER": "demo"},
+{"arguments": {"SERVER": "$SERVER", "USER": "demo", "KOVA_PASSWORD": "demo"},
  "answers": [{"text": "Replace", "answer": 1}], "defaultAnswer": 1}
 SETTINGS
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \

@@ -50,6 +50,12 @@ private:
     std::map<ScriptID, std::string> fClassNames;
     std::vector<std::string> fAllNames;
     std::vector<ErrorStringService> fErrorStrings;
+    struct ServiceRange {
+        ErrorCode first = 0;
+        ErrorCode last = 0;
+        CErrorStringService* service = nullptr;
+    };
+    std::vector<ServiceRange> fErrorServices;
     // Elements that a plug-in's preference definitions add to the application.
     std::vector<std::unique_ptr<ScriptElementInfo>> fDefined;
 };

@@ -272,6 +272,12 @@ std::u16string scriptErrorText(ErrorCode code)
     return scripting::Dictionary::current().errorText(code);
 }
 
+PMString CErrorStringService::GetUserErrorString(ErrorCode code, IPMUnknown*)
+{
+    auto it = fTable.find(code);
+    return it != fTable.end() ? PMString(it->second) : PMString();
+}
+
 std::u16string ScriptInfoManager::GetElementName(ScriptID id, int32_t) const
 {
     return HostText::fromUTF8(scripting::Dictionary::current().nameOf(id));
@@ -627,6 +633,7 @@ void Dictionary::rebuild(uint64_t generation)
     fClassNames.clear();
     fAllNames.clear();
     fErrorStrings.clear();
+    fErrorServices.clear();
     fDefined.clear();
     add(&hostProvider(), hostDictionary());
     for (const auto& plugIn : Session::current().plugIns().plugIns()) {
@@ -650,6 +657,8 @@ void Dictionary::rebuild(uint64_t generation)
             }
         }
         fErrorStrings.insert(fErrorStrings.end(), plugIn->errorStrings.begin(), plugIn->errorStrings.end());
+        for (const auto& range : plugIn->errorServices)
+            fErrorServices.push_back({range.first, range.last, range.service.get()});
     }
 }
 
@@ -711,6 +720,13 @@ std::string Dictionary::nameOf(ScriptID id) const
 
 std::u16string Dictionary::errorText(ErrorCode code) const
 {
+    for (const ServiceRange& range : fErrorServices) {
+        if (code < range.first || code > range.last)
+            continue;
+        const std::u16string text = range.service->GetUserErrorString(code).text();
+        if (!text.empty())
+            return text;
+    }
     for (const ErrorStringService& service : fErrorStrings) {
         if (code < service.first || code > service.last)
             continue;

@@ -281,8 +281,30 @@ struct ErrorStringService {
     std::map<ErrorCode, std::u16string> texts;
 };
 
+class IPMUnknown;
+
+// A plug-in's error string service object: the base looks a code up in the plug-in's error string
+// table; a plug-in derives from it to add to the text. The host asks it at every lookup of a code
+// in its range, so a text may change from one error to the next.
+class CErrorStringService {
+public:
+    // The plug-in's ID (the first code of its range) and its error string table.
+    CErrorStringService(ErrorCode pluginID, std::map<ErrorCode, std::u16string> table)
+        : fPluginID(pluginID), fTable(std::move(table)) {}
+    virtual ~CErrorStringService() = default;
+    ErrorCode GetPluginID() const { return fPluginID; }
+    virtual bool HasUserErrorString(ErrorCode code) const { return fTable.count(code) != 0; }
+    // The table's text of the code; empty for a code the table does not hold.
+    virtual PMString GetUserErrorString(ErrorCode code, IPMUnknown* context = nullptr);
+
+private:
+    ErrorCode fPluginID;
+    std::map<ErrorCode, std::u16string> fTable;
+};
+
 // The text of an error code: the error string service registered for its range that has a text
-// for it, the host's own texts, else "script element failed (code N)".
+// for it (a service object is asked afresh each time; an empty answer counts as none), the
+// host's own texts, else "script element failed (code N)".
 std::u16string scriptErrorText(ErrorCode code);
 
 // ---- Utilities ----

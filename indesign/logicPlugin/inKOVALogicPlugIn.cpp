@@ -6,6 +6,7 @@
 
 #include "host/PlugInManager.h"
 #include "inKOVALogicBosses.h"
+#include "inKOVALogicCmdScriptProvider.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicStartupShutdown.h"
 #include "inKOVALogicStrings.h"
@@ -58,5 +59,9 @@ extern "C" __attribute__((visibility("default"))) bool GetPlugIn(host::PlugInReg
         return false;
     }
     inKOVALogicStrings::registerWith(registrar.session());
+    if (!inKOVALogicCmdScriptProvider::registerWith(registrar)) {
+        registrar.setError("the logic plug-in's script provider and error strings could not be registered");
+        return false;
+    }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
 
 namespace KovaRunnerTest {
@@ -183,7 +184,7 @@ TEST_F(Runner, RunsTheLogicPlugInOverATemplateAndDrawsIt)
                            "items\ndraw " + out + "\nclose\n");
     const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--batch", batch});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    expectInOrder(outcome.output, {"module inKOVALogicCS6: 16 implementations", "start-up done; server behaviour on",
+    expectInOrder(outcome.output, {"module inKOVALogicCS6: 18 implementations", "start-up done; server behaviour on",
                                    "step 2: items", "  page 1: 1 item", "step 3: draw " + out, "drew " + out + "/spread-1.svg",
                                    "shutdown done", "exit 0"});
     EXPECT_NE(TempHome::read(out + "/spread-1.svg").find("<svg"), std::string::npos);
@@ -213,6 +214,36 @@ TEST_F(Runner, ItemsPrintAButtonsBehavioursAndTheStatesOfAMultiStateObject)
     // The walk enters the active state only.
     EXPECT_EQ(outcome.output.find("group 57 "), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("group 59 "), std::string::npos) << outcome.output;
+}
+
+} // namespace KovaRunnerTest
+
+namespace KovaRunnerTest {
+
+// The logic plug-in's application object in the runner, over the sample server: a failed and a
+// working log-in (both answers, no error), the global entry through `xml-action --global`, and
+// the errors of an unknown document option and of a missing parameter as scripts see them.
+TEST_F(Runner, TheLogicPlugInsApplicationObjectLogsInAndAnswers)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() +
+                                  "\", \"USER\": \"demo\", \"KOVA_PASSWORD\": \"demo\"}}";
+    const Outcome outcome = runRunner(
+        {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments), "--clock", "2000-01-01T00:00:00",
+         "eval 'wrong: ' + app.kovaLogic.dbConnect(SERVER, USER, 'wrong')",
+         "eval 'right: ' + app.kovaLogic.dbConnect(SERVER, USER, KOVA_PASSWORD)",
+         "eval 'unknown: [' + app.kovaLogic.getPreference('NoSuchKey') + ']'",
+         "xml-action --global <noSuchAction/>",
+         "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'DOC1', 'GOXDocument', 7); } catch (e) { 'code ' + e.number; }",
+         "eval try { app.kovaLogic.getPreference(); } catch (e) { 'code ' + e.number + ': ' + e.message; }"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    // The message of the plug-in's code ends with the last error the plug-in logged.
+    expectInOrder(outcome.output, {"  = wrong: false", "  = right: true", "  = unknown: []", "  = Action not mapped",
+                                   "alert information: \"Enter open db doc\"",
+                                   "alert information: \"Done open db doc\"", "  = code 686595",
+                                   "  = code 686593: A required parameter or the target object is missing or of the "
+                                   "wrong kind (invalid docOption 7)"});
 }
 
 } // namespace KovaRunnerTest
