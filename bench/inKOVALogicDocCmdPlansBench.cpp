@@ -58,13 +58,6 @@ std::string marketPlans()
     return xml;
 }
 
-double threadSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // A document of `frames` graphic frames, ten a spread, each placed from its plan into a cell of
 // its own and carrying the three versions.
 host::Database* plannedDocument(int frames)
@@ -105,16 +98,6 @@ host::Database* plannedDocument(int frames)
     return db;
 }
 
-// Smallest, median and largest of the values, as counters under the name.
-void report(benchmark::State& state, const std::string& name, const std::vector<double>& values)
-{
-    if (values.empty())
-        return;
-    state.counters[name + " min"] = *std::min_element(values.begin(), values.end());
-    state.counters[name + " med"] = kovabench::median(values);
-    state.counters[name + " max"] = *std::max_element(values.begin(), values.end());
-}
-
 void PlanVariantQuestionsN_2N(benchmark::State& state)
 {
     kovabench::initialiseLog();
@@ -149,16 +132,16 @@ void PlanVariantQuestionsN_2N(benchmark::State& state)
                 continue;
             }
             generated.server.reset();
-            double start = threadSeconds();
+            double start = kovabench::threadSeconds();
             ok = cmd->allVariantsMounted() && ok;
-            seconds[0][size] = threadSeconds() - start;
+            seconds[0][size] = kovabench::threadSeconds() - start;
             requests = std::max(requests, generated.server.count("op getObjectList"));
-            start = threadSeconds();
+            start = kovabench::threadSeconds();
             ok = cmd->getMountedVariants(plan).size() == 3 && ok;
-            seconds[1][size] = threadSeconds() - start;
-            start = threadSeconds();
+            seconds[1][size] = kovabench::threadSeconds() - start;
+            start = kovabench::threadSeconds();
             ok = cmd->getToMountVariants(plan).empty() && ok;
-            seconds[2][size] = threadSeconds() - start;
+            seconds[2][size] = kovabench::threadSeconds() - start;
         }
         for (int q = 0; q < 3; ++q) {
             growth[q].push_back(seconds[q][1] / seconds[q][0]);
@@ -168,7 +151,7 @@ void PlanVariantQuestionsN_2N(benchmark::State& state)
     }
     const char* names[3] = {"allVariantsMounted", "getMountedVariants", "getToMountVariants"};
     for (int q = 0; q < 3; ++q) {
-        report(state, std::string(names[q]) + " 2N/N", growth[q]);
+        kovabench::reportRange(state, std::string(names[q]) + " 2N/N", growth[q]);
         state.counters[std::string(names[q]) + " ms N"] = ms[q][0];
         state.counters[std::string(names[q]) + " ms 2N"] = ms[q][1];
     }
