@@ -26,6 +26,7 @@
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
+#include "host/Signals.h"
 #include "host/TextModel.h"
 #include "host/XMLReference.h"
 
@@ -649,6 +650,54 @@ protected:
     }
 };
 
+// Points the link at the file of the URI (see LinkFacade::RelinkLink); false with the command
+// failed otherwise.
+bool relinkOne(Database* db, UID link, const std::string& uri)
+{
+    const Link* l = db ? db->query<Link>(link) : nullptr;
+    if (!l || !db->query<Hierarchy>(l->item)) {
+        fail(u"the command names no link");
+        return false;
+    }
+    IDFile file;
+    ImageInfo info;
+    bool isImage = false;
+    if (!readForImport(uri, file, info, isImage))
+        return false;
+    const UID item = l->item;
+    const ImageData* image = db->query<ImageData>(item);
+    const bool same = isImage ? image && HostText::toUTF8(image->format) == info.format : !image;
+    if (same) {
+        if (isImage) {
+            ImageData* d = db->modify<ImageData>(item);
+            d->width = info.width, d->height = info.height;
+            d->xResolution = info.xResolution, d->yResolution = info.yResolution;
+            db->modify<Geometry>(item)->bounds = d->nativeBounds();
+        }
+    } else {
+        // Another format: a new item takes the old one's place, transform and link.
+        const UID replacement = makePlacedItem(*db, info, isImage);
+        if (replacement == kInvalidUID) {
+            fail(u"the placed item cannot be made");
+            return false;
+        }
+        db->modify<Geometry>(replacement)->innerToParent = db->query<Geometry>(item)->innerToParent;
+        const UID parent = db->query<Hierarchy>(item)->parent;
+        if (parent != kInvalidUID) {
+            std::vector<UID>& siblings = db->modify<Hierarchy>(parent)->children;
+            std::replace(siblings.begin(), siblings.end(), item, replacement);
+            db->modify<Hierarchy>(replacement)->parent = parent;
+            db->modify<Hierarchy>(item)->parent = kInvalidUID;
+        }
+        db->modify<LinkObject>(replacement)->link = link;
+        db->modify<LinkObject>(item)->link = kInvalidUID;
+        db->modify<Link>(link)->item = replacement;
+        PageItemOps::deleteItem(*db, item);
+    }
+    db->modify<Link>(link)->path = file.GetPath();
+    return true;
+}
+
 class RelinkCmd : public Command {
 public:
     RelinkCmd() : Command(kRelinkCmdBoss) {}
@@ -657,45 +706,54 @@ public:
 protected:
     void Do() override
     {
-        Database* db = GetItemList().GetDataBase();
-        const UID link = GetItemList().empty() ? kInvalidUID : GetItemList()[0];
-        const Link* l = db ? db->query<Link>(link) : nullptr;
-        if (!l || !db->query<Hierarchy>(l->item))
-            return fail(u"the command names no link");
-        IDFile file;
-        ImageInfo info;
-        bool isImage = false;
-        if (!readForImport(uri, file, info, isImage))
-            return;
-        const UID item = l->item;
-        const ImageData* image = db->query<ImageData>(item);
-        const bool same = isImage ? image && HostText::toUTF8(image->format) == info.format : !image;
-        if (same) {
-            if (isImage) {
-                ImageData* d = db->modify<ImageData>(item);
-                d->width = info.width, d->height = info.height;
-                d->xResolution = info.xResolution, d->yResolution = info.yResolution;
-                db->modify<Geometry>(item)->bounds = d->nativeBounds();
-            }
-        } else {
-            // Another format: a new item takes the old one's place, transform and link.
-            const UID replacement = makePlacedItem(*db, info, isImage);
-            if (replacement == kInvalidUID)
-                return fail(u"the placed item cannot be made");
-            db->modify<Geometry>(replacement)->innerToParent = db->query<Geometry>(item)->innerToParent;
-            const UID parent = db->query<Hierarchy>(item)->parent;
-            if (parent != kInvalidUID) {
-                std::vector<UID>& siblings = db->modify<Hierarchy>(parent)->children;
-                std::replace(siblings.begin(), siblings.end(), item, replacement);
-                db->modify<Hierarchy>(replacement)->parent = parent;
-                db->modify<Hierarchy>(item)->parent = kInvalidUID;
-            }
-            db->modify<LinkObject>(replacement)->link = link;
-            db->modify<LinkObject>(item)->link = kInvalidUID;
-            db->modify<Link>(link)->item = replacement;
-            PageItemOps::deleteItem(*db, item);
+        relinkOne(GetItemList().GetDataBase(), GetItemList().empty() ? kInvalidUID : GetItemList()[0], uri);
+    }
+};
+
+bool& updateDropsPlugInData()
+{
+    static bool on = false;
+    return on;
+}
+
+// Resets the object's components of the loaded plug-ins' interfaces to their defaults.
+void dropPlugInData(Database& db, UID object)
+{
+    Session& session = Session::current();
+    for (const auto& plugIn : session.plugIns().plugIns()) {
+        if (plugIn->idPrefix == 0)
+            continue;
+        for (InterfaceID iid = plugIn->idPrefix; iid <= plugIn->idPrefix + 0xff; ++iid) {
+            const InterfaceInfo* info = db.find(object, iid) ? db.registry().findInterface(iid) : nullptr;
+            if (info && info->make)
+                db.copyComponent(object, *info->make());
         }
-        db->modify<Link>(link)->path = file.GetPath();
+    }
+}
+
+// Reads each link's file again (its own full path); a failing file fails the command.
+class UpdateLinksCmd : public Command {
+public:
+    UpdateLinksCmd() : Command(kUpdateLinksCmdBoss) {}
+
+protected:
+    void Do() override
+    {
+        Database* db = GetItemList().GetDataBase();
+        const URIUtils uris;
+        for (UID link : GetItemList().uids()) {
+            const Link* l = db ? db->query<Link>(link) : nullptr;
+            if (!l)
+                return fail(u"the command names no link");
+            if (!relinkOne(db, link, uris.FileToURI(IDFile(l->GetFullPath()))))
+                return;
+            if (updateDropsPlugInData()) {
+                const std::optional<LinkInterface> info = LinkInterface::Query(UIDRef(db, link));
+                if (info)
+                    dropPlugInData(*db, info->GetObject());
+                dropPlugInData(*db, db->query<Link>(link)->item);
+            }
+        }
     }
 };
 
@@ -714,6 +772,59 @@ ErrorCode LinkFacade::RelinkLink(const UIDRef& link, const std::string& uri, int
     if (newLink)
         *newLink = code == kSuccess ? link.GetUID() : kInvalidUID;
     return code;
+}
+
+ErrorCode LinkFacade::UpdateLinks(const UIDList& links) const
+{
+    if (links.empty())
+        return kSuccess;
+    std::unique_ptr<Command> command = CmdUtils::CreateCommand(kUpdateLinksCmdBoss);
+    if (!command || !links.GetDataBase()) {
+        Session::current().SetGlobalErrorCode(kFailure, u"the update-links command cannot be made");
+        return kFailure;
+    }
+    command->SetItemList(links);
+    Session& session = Session::current();
+    ISignalMgr before = ISignalMgr::forLinkCommand(kBeforeUpdateLinkSignalResponderService, command.get());
+    session.plugIns().signal(before);
+    const ErrorCode code = CmdUtils::ProcessCommand(command.get());
+    ISignalMgr after = ISignalMgr::forLinkCommand(kAfterUpdateLinkSignalResponderService, command.get());
+    session.plugIns().signal(after);
+    return code;
+}
+
+ErrorCode LinkFacade::UpdateAllLinks(Database& document) const
+{
+    const LinkManager* manager = document.query<LinkManager>(document.GetRootUID());
+    return UpdateLinks(UIDList(&document, manager ? manager->links : std::vector<UID>{}));
+}
+
+void LinkFacade::setUpdateDropsPlugInData(bool on)
+{
+    updateDropsPlugInData() = on;
+}
+
+std::optional<LinkInterface> LinkInterface::Query(const UIDRef& link)
+{
+    const Database* db = link.GetDataBase();
+    const Link* l = db ? db->query<Link>(link.GetUID()) : nullptr;
+    if (!l)
+        return std::nullopt;
+    LinkInterface out;
+    const Hierarchy* h = db->query<Hierarchy>(l->item);
+    out.fObject = h && h->parent != kInvalidUID ? h->parent : l->item;
+    out.fResource = link.GetUID();
+    if (const LinkManager* manager = db->query<LinkManager>(db->GetRootUID())) {
+        const std::string path = l->GetFullPath();
+        for (UID other : manager->links) {
+            const Link* o = db->query<Link>(other);
+            if (o && o->GetFullPath() == path) {
+                out.fResource = other;
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 bool ItemLockData::GetInsertLock(bool withLayer) const
@@ -812,6 +923,7 @@ void GraphicsOps::registerAll(ClassRegistry& registry)
                              [] { return std::make_unique<RemoveFromHierarchyCmd>(); });
     registry.registerCommand(kSendToBackCmdBoss, "SendToBackCmd", [] { return std::make_unique<SendToBackCmd>(); });
     registry.registerCommand(kRelinkCmdBoss, "RelinkCmd", [] { return std::make_unique<RelinkCmd>(); });
+    registry.registerCommand(kUpdateLinksCmdBoss, "UpdateLinksCmd", [] { return std::make_unique<UpdateLinksCmd>(); });
     // A deleted item takes its link along; a copied one gets a link of its own.
     PageItemOps::addDeleteHook([](Database& db, UID object) {
         const LinkObject* lo = db.query<LinkObject>(object);

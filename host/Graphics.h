@@ -11,6 +11,7 @@
 // document's folder.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,22 @@ public:
     friend bool operator==(const Link&, const Link&) = default;
 };
 
+// The link interface (0x8C3C) of a link: the object it shows (the frame holding the linked item,
+// or the item itself when it has no frame) and its resource. The resource is one per file of the
+// document: the first link, in the link manager's order, to the same full path.
+class LinkInterface {
+public:
+    static constexpr InterfaceID kIID = IID_ILINKINTERFACE;
+    // Empty when the reference names no link.
+    static std::optional<LinkInterface> Query(const UIDRef& link);
+    UID GetObject() const { return fObject; }
+    UID GetResource() const { return fResource; }
+
+private:
+    UID fObject = kInvalidUID;
+    UID fResource = kInvalidUID;
+};
+
 // On the document: its links.
 class LinkManager : public ComponentOf<LinkManager, IID_ILINKMANAGER> {
 public:
@@ -158,6 +175,16 @@ public:
     // Points the link at the file of the URI: the same format keeps the item (its native size
     // follows the file), another replaces it in place. kSuccess or the error code (text set).
     ErrorCode RelinkLink(const UIDRef& link, const std::string& uri, int32_t flag, UID* newLink) const;
+    // Updates the links (all of one document) from their files by the update-links command
+    // (0x8c61, its item list the links), which raises the before- and after-update-link signals
+    // with itself as their link command signal data. kSuccess or the error code (text set); an
+    // empty list does nothing.
+    ErrorCode UpdateLinks(const UIDList& links) const;
+    // Every link of the document.
+    ErrorCode UpdateAllLinks(Database& document) const;
+    // Tests set it: the update drops the plug-in data (the components of a loaded plug-in's
+    // interfaces) of each link's object, as replacing a placed file does in a host.
+    static void setUpdateDropsPlugInData(bool on);
 };
 
 // File streams: reading answers null for a missing or empty file.

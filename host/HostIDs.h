@@ -242,6 +242,7 @@ constexpr InterfaceID IID_IIMPORTRESOURCECMDDATA = 0x7307;
 constexpr InterfaceID IID_IIMAGEDATA = 0x7310;           // on an image item: its native size
 constexpr InterfaceID IID_ILINKMANAGER = 0x8c41;         // on the document: links and resources
 constexpr InterfaceID IID_ILINKOBJECT = 0x8c42;          // on a linked item: its link
+constexpr InterfaceID IID_ILINKINTERFACE = 0x8c3c;       // a link's object and resource (computed)
 constexpr InterfaceID IID_ILINK = 0x8c52;                // on a link: its item and its resource's path
 constexpr InterfaceID IID_ILINKUTILS = 0x8c4d;
 constexpr InterfaceID IID_ILINKFACADE = 0x8c57;
@@ -253,6 +254,7 @@ constexpr ClassID kRemoveFromHierarchyCmdBoss = 0x2c1a;
 constexpr ClassID kPlaceItemInGraphicFrameCmdBoss = 0x2c20;
 constexpr ClassID kSendToBackCmdBoss = 0x2c77;
 constexpr ClassID kRelinkCmdBoss = 0x8c60;
+constexpr ClassID kUpdateLinksCmdBoss = 0x8c61;
 constexpr ClassID kLinkBoss = 0x8c50;
 // ---- end of structure, tables and graphics ----
 // ---- Text frames, threading and inline items ----

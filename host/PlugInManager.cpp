@@ -57,6 +57,55 @@ void PlugInRegistrar::addErrorStringService(ErrorCode first, ErrorCode last, std
     ++fManager.fGeneration;
 }
 
+void PlugInRegistrar::addResponder(ServiceID service, std::shared_ptr<IResponder> responder)
+{
+    if (responder && service != kInvalidService)
+        fManager.fPlugIns[fIndex]->responders.push_back({service, std::move(responder)});
+}
+
+void PlugInRegistrar::addServiceProvider(std::unique_ptr<IServiceProvider> provider, std::shared_ptr<IResponder> responder)
+{
+    if (!provider || !responder)
+        return;
+    std::vector<ServiceID> services;
+    if (provider->HasMultipleIDs())
+        provider->GetServiceIDs(services);
+    else
+        services.push_back(provider->GetServiceID());
+    for (ServiceID service : services)
+        addResponder(service, responder);
+    fManager.fPlugIns[fIndex]->serviceProviders.push_back(std::move(provider));
+}
+
+void PlugInManager::signal(ISignalMgr& signalMgr)
+{
+    // Copied first: a responder may load or forget plug-ins.
+    std::vector<std::shared_ptr<IResponder>> responders;
+    for (const auto& plugIn : fPlugIns)
+        for (const PlugIn::ResponderEntry& entry : plugIn->responders)
+            if (entry.service == signalMgr.GetSignalID())
+                responders.push_back(entry.responder);
+    for (const auto& responder : responders)
+        responder->Respond(&signalMgr);
+}
+
+ISignalMgr ISignalMgr::forDocument(ServiceID signal, const UIDRef& document)
+{
+    ISignalMgr mgr;
+    mgr.fSignal = signal;
+    mgr.fHasDocument = true;
+    mgr.fDocument.fDocument = document;
+    return mgr;
+}
+
+ISignalMgr ISignalMgr::forLinkCommand(ServiceID signal, const Command* command)
+{
+    ISignalMgr mgr;
+    mgr.fSignal = signal;
+    mgr.fLink.fCommand = command;
+    return mgr;
+}
+
 PlugInManager::~PlugInManager()
 {
     // The services are module code: they go before the modules. Whatever else holds module code

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Signals.h"
 #include "host/scripting/Scripting.h"
 
 namespace host {
@@ -69,6 +70,11 @@ public:
     // A service object for the codes from first to last, asked for a code's text at every lookup
     // (CErrorStringService). Kept until the plug-in is forgotten.
     void addErrorStringService(ErrorCode first, ErrorCode last, std::unique_ptr<CErrorStringService> service);
+    // A responder for one service (its implementation ID is registered on its own).
+    void addResponder(ServiceID service, std::shared_ptr<IResponder> responder);
+    // A service provider: the responder answers the services it names (one, or several when it
+    // has multiple IDs), in the provider's order.
+    void addServiceProvider(std::unique_ptr<IServiceProvider> provider, std::shared_ptr<IResponder> responder);
 
 private:
     friend class PlugInManager;
@@ -96,6 +102,12 @@ public:
             std::unique_ptr<CErrorStringService> service;
         };
         std::vector<ErrorServiceRange> errorServices;
+        struct ResponderEntry {
+            ServiceID service = kInvalidService;
+            std::shared_ptr<IResponder> responder;
+        };
+        std::vector<ResponderEntry> responders;
+        std::vector<std::unique_ptr<IServiceProvider>> serviceProviders;
         bool started = false;
     };
 
@@ -125,6 +137,9 @@ public:
     void addUnloadHook(std::function<void()> hook) { fUnloadHooks.push_back(std::move(hook)); }
     // The name of a registered implementation; empty when none has the ID.
     std::string implementationName(ImplementationID id) const;
+    // Runs the responders of the signal's service: plug-ins in loading order, each plug-in's in
+    // registration order.
+    void signal(ISignalMgr& signalMgr);
     // Changes whenever plug-ins are loaded or forgotten (what they registered may have changed).
     uint64_t generation() const { return fGeneration; }
 

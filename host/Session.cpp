@@ -1,5 +1,7 @@
 #include "host/Session.h"
 
+#include "host/DocumentLog.h"
+
 #include <filesystem>
 
 #include <cstdlib>
@@ -99,6 +101,7 @@ void Session::registerBuiltins()
     StructureOps::registerAll(fRegistry);
     TableCommandsRegistry::registerAll(fRegistry);
     GraphicsOps::registerAll(fRegistry);
+    IDocumentLog::registerAll(fRegistry);
     registerTextUtilities(fRegistry);
     registerWax(fRegistry);
     registerTextStrands(fRegistry);
@@ -159,7 +162,9 @@ Database* Session::newDocument()
     LayoutEngine::setupNewDocument(db);
     StructureOps::setupRoot(db);
     db.setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));
-    return adopt(std::move(document));
+    Database* made = adopt(std::move(document));
+    raiseSignal(kAfterNewDocSignalResponderService, made);
+    return made;
 }
 
 Database* Session::openDocument(const std::string& path, std::string& error, bool asCopy)
@@ -183,7 +188,31 @@ Database* Session::openDocument(const std::string& path, std::string& error, boo
     document->markSaved();
     if (document->changedByLoading())
         document->markChanged();
-    return adopt(std::move(document));
+    Database* opened = adopt(std::move(document));
+    raiseSignal(kDuringOpenDocSignalResponderService, opened);
+    if (isOpen(opened))
+        raiseSignal(kAfterOpenDocSignalResponderService, opened);
+    return isOpen(opened) ? opened : nullptr;
+}
+
+bool Session::writeWithLogEntry(Database& document, const std::string& path, std::string& error)
+{
+    // The save's log entry is written with the file, outside the journal (a save changes nothing
+    // to undo), and taken back when the file cannot be written.
+    auto* log = dynamic_cast<IDocumentLog*>(document.setupComponent(document.GetRootUID(), IID_IDOCUMENTLOG));
+    if (log)
+        log->entries.insert(log->entries.begin(), DocumentLogEntry{IDocumentLog::kThisPlatform, now(), true});
+    if (DocumentFile::write(document, path, error))
+        return true;
+    if (log)
+        log->entries.erase(log->entries.begin());
+    return false;
+}
+
+void Session::raiseSignal(ServiceID service, Database* document)
+{
+    ISignalMgr signalMgr = ISignalMgr::forDocument(service, document ? document->GetRootRef() : UIDRef());
+    fPlugIns.signal(signalMgr);
 }
 
 bool Session::saveDocument(Database& document, std::string& error)
@@ -192,7 +221,7 @@ bool Session::saveDocument(Database& document, std::string& error)
         error = "the document has never been saved";
         return false;
     }
-    if (!DocumentFile::write(document, document.filePath(), error))
+    if (!writeWithLogEntry(document, document.filePath(), error))
         return false;
     document.markSaved();
     return true;
@@ -200,7 +229,7 @@ bool Session::saveDocument(Database& document, std::string& error)
 
 bool Session::saveDocumentAs(Database& document, const std::string& path, std::string& error)
 {
-    if (!DocumentFile::write(document, path, error))
+    if (!writeWithLogEntry(document, path, error))
         return false;
     document.setFilePath(path);
     document.setName(HostText::fromUTF8(DocumentFile::fileName(path)));
@@ -214,6 +243,12 @@ bool Session::closeDocument(Database* document, int32_t closeMode)
                            [&](const std::unique_ptr<Database>& open) { return open.get() == document; });
     if (it == fDocuments.end())
         return false;
+    raiseSignal(kBeforeCloseDocSignalResponderService, document);
+    // A responder may have closed it already.
+    it = std::find_if(fDocuments.begin(), fDocuments.end(),
+                      [&](const std::unique_ptr<Database>& open) { return open.get() == document; });
+    if (it == fDocuments.end())
+        return true;
     fCloseModes.push_back(closeMode);
     const size_t windowsBefore = fPresentations.size();
     std::erase_if(fPresentations, [&](const std::unique_ptr<Presentation>& window) { return window->document() == document; });
@@ -258,9 +293,11 @@ Presentation* Session::openLayoutWindow(Database* document)
     if (!document || !isOpen(document) || document == fAppDatabase.get())
         return nullptr;
     fPresentations.push_back(std::make_unique<Presentation>(document));
+    Presentation* window = fPresentations.back().get();
     fFront = document;
     noteActiveDocument();
-    return fPresentations.back().get();
+    raiseSignal(kOpenLayoutSignalResponderService, document);
+    return window;
 }
 
 int32_t Session::windowCount(const Database* document) const

@@ -271,6 +271,9 @@ private:
     // from the one last told, and its view change when only the front window does.
     void noteActiveDocument();
     Database* adopt(std::unique_ptr<Database> document);
+    bool writeWithLogEntry(Database& document, const std::string& path, std::string& error);
+    // Runs the plug-ins' responders for a document signal.
+    void raiseSignal(ServiceID service, Database* document);
 
     // First, so that it goes last: the modules stay loaded while anything they made remains.
     PlugInManager fPlugIns{*this};

@@ -4,10 +4,12 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "LayoutFixture.h"
 #include "support/TempHome.h"
 #include "host/FunctionCommand.h"
+#include "host/DocumentLog.h"
 #include "host/Graphics.h"
 #include "host/HostText.h"
 #include "host/SpreadDrawing.h"
@@ -293,5 +295,204 @@ TEST_F(GraphicsTest, DrawingEmbedsAPlacedImageClippedToItsFrameOrMarksAMissingLi
 }
 
 } // namespace
+
+} // namespace GraphicsTest
+
+namespace GraphicsTest {
+namespace {
+
+// What the signals test plug-in's responders saw: which responder, the signal, the document and
+// the link command's links.
+struct Seen {
+    int responder;
+    ServiceID signal;
+    const Database* document;
+    std::vector<UID> links;
+};
+std::vector<Seen> gSeen;
+
+class RecordingResponder : public IResponder {
+public:
+    explicit RecordingResponder(int tag) : fTag(tag) {}
+    void Respond(ISignalMgr* signalMgr) override
+    {
+        Seen seen{fTag, signalMgr->GetSignalID(), nullptr, {}};
+        if (const DocumentSignalData* data = signalMgr->QueryDocumentSignalData())
+            seen.document = data->GetDocument().GetDataBase();
+        if (const LinkCmdSignalData* data = signalMgr->QueryLinkCmdSignalData())
+            seen.links = data->GetCommand()->GetItemList().uids();
+        gSeen.push_back(seen);
+    }
+
+private:
+    int fTag;
+};
+
+class LinkServices : public IServiceProvider {
+public:
+    std::string GetName() const override { return "links"; }
+    ServiceID GetServiceID() const override { return kInvalidService; }
+    void GetServiceIDs(std::vector<ServiceID>& ids) const override
+    {
+        ids.push_back(kBeforeUpdateLinkSignalResponderService);
+        ids.push_back(kAfterUpdateLinkSignalResponderService);
+    }
+    bool HasMultipleIDs() const override { return true; }
+    bool IsDefaultServiceProvider() const override { return false; }
+    int32_t GetInstantiationPolicy() const override { return 0; }
+};
+
+bool signalsEntry(PlugInRegistrar& registrar)
+{
+    registrar.setName("signalsTest", 0xa7d00);
+    for (ServiceID service : {kAfterNewDocSignalResponderService, kDuringOpenDocSignalResponderService,
+                              kAfterOpenDocSignalResponderService, kBeforeCloseDocSignalResponderService,
+                              kOpenLayoutSignalResponderService})
+        registrar.addResponder(service, std::make_shared<RecordingResponder>(1));
+    // A second responder for one service runs after the first.
+    registrar.addResponder(kDuringOpenDocSignalResponderService, std::make_shared<RecordingResponder>(2));
+    registrar.addServiceProvider(std::make_unique<LinkServices>(), std::make_shared<RecordingResponder>(3));
+    return true;
+}
+
+class SignalsTest : public GraphicsTest {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(session.plugIns().loadLinked("signalsTest", &signalsEntry, error)) << error;
+        GraphicsTest::SetUp();
+        gSeen.clear();
+    }
+    void TearDown() override
+    {
+        GraphicsTest::TearDown();
+        session.setClock(std::nullopt);
+        gSeen.clear();
+    }
+    std::vector<std::pair<int, ServiceID>> signals() const
+    {
+        std::vector<std::pair<int, ServiceID>> out;
+        for (const Seen& s : gSeen)
+            out.emplace_back(s.responder, s.signal);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SignalsTest, TheSessionRaisesDocumentSignalsToTheRespondersInRegistrationOrder)
+{
+    const std::string path = home.path() + "/signals.kdoc";
+    std::string error;
+    ASSERT_TRUE(session.saveDocumentAs(*db, path, error)) << error;
+    ASSERT_TRUE(session.closeDocument(db));
+    db = nullptr;
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].signal, kBeforeCloseDocSignalResponderService);
+    gSeen.clear();
+    Database* opened = session.openDocument(path, error);
+    ASSERT_NE(opened, nullptr) << error;
+    EXPECT_EQ(signals(), (std::vector<std::pair<int, ServiceID>>{{1, kDuringOpenDocSignalResponderService},
+                                                                 {2, kDuringOpenDocSignalResponderService},
+                                                                 {1, kAfterOpenDocSignalResponderService}}));
+    for (const Seen& s : gSeen)
+        EXPECT_EQ(s.document, opened);
+    gSeen.clear();
+    ASSERT_NE(session.openLayoutWindow(opened), nullptr);
+    Database* made = session.newDocument();
+    EXPECT_EQ(signals(), (std::vector<std::pair<int, ServiceID>>{{1, kOpenLayoutSignalResponderService},
+                                                                 {1, kAfterNewDocSignalResponderService}}));
+    EXPECT_EQ(gSeen.back().document, made);
+    session.closeDocument(made);
+    session.closeDocument(opened);
+}
+
+TEST_F(SignalsTest, UpdatingLinksRaisesBothLinkSignalsAndReadsTheFilesAgain)
+{
+    // Two frames showing one file, a third another file.
+    const std::string shared = copyOf("sample-300dpi.png");
+    const UID first = import(shared);
+    ASSERT_EQ(place(first, 0, 0), kSuccess);
+    const UID firstFrame = frame;
+    const UID layer = spreads(*db).QueryNthSpread(0)->QueryLayer(layers(*db).FindByName(u"Layer 1"))->GetUID();
+    frame = makeFrame(*db, layer, PMRect{300, 300, 400, 400});
+    const UID second = import(shared);
+    ASSERT_EQ(place(second, 0, 0), kSuccess);
+    const UID secondFrame = frame;
+    frame = makeFrame(*db, layer, PMRect{400, 400, 500, 500});
+    const UID third = import(sample("sample-144dpi.jpg"));
+    ASSERT_EQ(place(third, 0, 0), kSuccess);
+
+    const std::optional<LinkInterface> a = LinkInterface::Query(UIDRef(db, linkOf(first)));
+    const std::optional<LinkInterface> b = LinkInterface::Query(UIDRef(db, linkOf(second)));
+    const std::optional<LinkInterface> c = LinkInterface::Query(UIDRef(db, linkOf(third)));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->GetObject(), firstFrame);
+    EXPECT_EQ(b->GetObject(), secondFrame);
+    EXPECT_EQ(a->GetResource(), b->GetResource());
+    EXPECT_NE(a->GetResource(), c->GetResource());
+    EXPECT_FALSE(LinkInterface::Query(UIDRef(db, firstFrame)));
+
+    // The shared file changes: both items follow it.
+    std::filesystem::copy_file(sample("sample-nodensity.png"), shared, std::filesystem::copy_options::overwrite_existing);
+    const LinkFacade& facade = *QueryUtils<LinkFacade>();
+    ASSERT_EQ(facade.UpdateAllLinks(*db), kSuccess);
+    const std::vector<UID> links = {linkOf(first), linkOf(second), linkOf(third)};
+    EXPECT_EQ(signals(), (std::vector<std::pair<int, ServiceID>>{{3, kBeforeUpdateLinkSignalResponderService},
+                                                                 {3, kAfterUpdateLinkSignalResponderService}}));
+    for (const Seen& s : gSeen)
+        EXPECT_EQ(s.links, links);
+    EXPECT_EQ(db->query<Geometry>(first)->bounds, (PMRect{0, 0, 50, 25}));
+    EXPECT_EQ(db->query<Geometry>(second)->bounds, (PMRect{0, 0, 50, 25}));
+
+    // A file gone fails the update and changes nothing; the signals still come in pairs.
+    gSeen.clear();
+    std::filesystem::remove(shared);
+    const std::string before = LayoutTest::text(*db);
+    EXPECT_NE(facade.UpdateLinks(UIDList(db, {linkOf(third), linkOf(first)})), kSuccess);
+    takeError();
+    EXPECT_TRUE(sameAs(*db, before));
+    EXPECT_EQ(gSeen.size(), 2u);
+}
+
+TEST_F(SignalsTest, TheDocumentLogKeepsEverySaveNewestFirstInTheFile)
+{
+    const std::string path = home.path() + "/log.kdoc";
+    std::string error;
+    session.setClock(1000);
+    ASSERT_TRUE(session.saveDocumentAs(*db, path, error)) << error;
+    session.setClock(2000);
+    // A save that cannot write its file leaves no entry.
+    EXPECT_FALSE(session.saveDocumentAs(*db, home.path() + "/missing/log.kdoc", error));
+    const IDocumentLog* log = db->query<IDocumentLog>(db->GetRootUID());
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(session.saveDocument(*db, error)) << error;
+    EXPECT_EQ(log->entries, (std::vector<DocumentLogEntry>{{2, 2000, true}, {2, 1000, true}}));
+    ASSERT_TRUE(session.closeDocument(db));
+    db = nullptr;
+
+    // Another platform's entry and an unreadable one, written into the file.
+    std::ifstream in(path);
+    nlohmann::json file = nlohmann::json::parse(in);
+    in.close();
+    for (nlohmann::json& object : file["objects"])
+        if (object.contains("components") && object["components"].contains("DocumentLog")) {
+            object["components"]["DocumentLog"][1] = {{"platform", 1}, {"time", 1000}};
+            object["components"]["DocumentLog"].push_back("damaged");
+        }
+    std::ofstream(path) << file.dump();
+    Database* opened = session.openDocument(path, error);
+    ASSERT_NE(opened, nullptr) << error;
+    log = opened->query<IDocumentLog>(opened->GetRootUID());
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->GetNumEntries(), 3);
+    DocumentLogEntry entry;
+    ASSERT_TRUE(log->GetNthEntry(1, entry));
+    EXPECT_EQ(entry, (DocumentLogEntry{1, 1000, true}));
+    EXPECT_FALSE(log->GetNthEntry(2, entry));
+    EXPECT_FALSE(log->GetNthEntry(3, entry));
+    session.closeDocument(opened);
+}
 
 } // namespace GraphicsTest
