@@ -747,12 +747,8 @@ protected:
                 return fail(u"the command names no link");
             if (!relinkOne(db, link, uris.FileToURI(IDFile(l->GetFullPath()))))
                 return;
-            if (updateDropsPlugInData()) {
-                const std::optional<LinkInterface> info = LinkInterface::Query(UIDRef(db, link));
-                if (info)
-                    dropPlugInData(*db, info->GetObject());
+            if (updateDropsPlugInData())
                 dropPlugInData(*db, db->query<Link>(link)->item);
-            }
         }
     }
 };
@@ -811,8 +807,7 @@ std::optional<LinkInterface> LinkInterface::Query(const UIDRef& link)
     if (!l)
         return std::nullopt;
     LinkInterface out;
-    const Hierarchy* h = db->query<Hierarchy>(l->item);
-    out.fObject = h && h->parent != kInvalidUID ? h->parent : l->item;
+    out.fObject = l->item;
     out.fResource = link.GetUID();
     if (const LinkManager* manager = db->query<LinkManager>(db->GetRootUID())) {
         const std::string path = l->GetFullPath();

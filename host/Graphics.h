@@ -94,8 +94,8 @@ public:
     friend bool operator==(const Link&, const Link&) = default;
 };
 
-// The link interface (0x8C3C) of a link: the object it shows (the frame holding the linked item,
-// or the item itself when it has no frame) and its resource. The resource is one per file of the
+// The link interface (0x8C3C) of a link: its object (the linked item, which carries the frame data
+// of the image it shows) and its resource. The resource is one per file of the
 // document: the first link, in the link manager's order, to the same full path.
 class LinkInterface {
 public:

@@ -12,6 +12,7 @@
 #include "host/Adornments.h"
 #include "inKOVALogicCmd.h"
 #include "inKOVALogicID.h"
+#include "inKOVALogicResponder.h"
 #include "ingoxKOVALogicEvent.h"
 
 void inKOVALogicStartupShutdown::Startup()
@@ -34,6 +35,8 @@ void inKOVALogicStartupShutdown::Shutdown()
     goxLog::it()->setShuttingDown(true);
     // The cached documents stay open; only the cache forgets them.
     goxCachedDoc::shutdownCache();
+    // The frame data kept from the last link update go with the plug-in.
+    inKOVALogicResponder::reset();
     // Generic code gets no more host objects once the plug-in is going away.
     if (goxPageFactory::installed() == &inKOVAPageFactory::instance())
         goxPageFactory::install(nullptr);

@@ -7,6 +7,7 @@
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicCmdScriptProvider.h"
 #include "inKOVALogicID.h"
+#include "inKOVALogicResponder.h"
 #include "inKOVALogicStartupShutdown.h"
 #include "inKOVALogicStrings.h"
 
@@ -30,6 +31,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVALogicUICmdImpl, "kinKOVALogicUICmdImpl"},
     {kinKOVALogicDocCmdImpl, "kinKOVALogicDocCmdImpl"},
     {kinKOVALogicAdornmentImpl, "kinKOVALogicAdornmentImpl"},
+    {kinKOVALogicDocResponderImpl, "kinKOVALogicDocResponderImpl"},
+    {kinKOVALogicServiceProviderImpl, "kinKOVALogicServiceProviderImpl"},
+    {kinKOVALogicResponderImpl, "kinKOVALogicResponderImpl"},
 };
 
 } // namespace inKOVALogicPlugIn
@@ -49,6 +53,8 @@ extern "C" __attribute__((visibility("default"))) bool GetPlugIn(host::PlugInReg
         return false;
     }
     inKOVALogicStrings::registerWith(registrar.session());
+    registrar.addServiceProvider(std::make_unique<inKOVALogicServiceProvider>(), std::make_shared<inKOVALogicResponder>());
+    registrar.addResponder(host::kDuringOpenDocSignalResponderService, std::make_shared<inKOVALogicDocResponder>());
     if (!inKOVALogicCmdScriptProvider::registerWith(registrar)) {
         registrar.setError("the logic plug-in's script provider and error strings could not be registered");
         return false;

@@ -414,12 +414,10 @@ TEST_F(SignalsTest, UpdatingLinksRaisesBothLinkSignalsAndReadsTheFilesAgain)
     const std::string shared = copyOf("sample-300dpi.png");
     const UID first = import(shared);
     ASSERT_EQ(place(first, 0, 0), kSuccess);
-    const UID firstFrame = frame;
     const UID layer = spreads(*db).QueryNthSpread(0)->QueryLayer(layers(*db).FindByName(u"Layer 1"))->GetUID();
     frame = makeFrame(*db, layer, PMRect{300, 300, 400, 400});
     const UID second = import(shared);
     ASSERT_EQ(place(second, 0, 0), kSuccess);
-    const UID secondFrame = frame;
     frame = makeFrame(*db, layer, PMRect{400, 400, 500, 500});
     const UID third = import(sample("sample-144dpi.jpg"));
     ASSERT_EQ(place(third, 0, 0), kSuccess);
@@ -428,11 +426,11 @@ TEST_F(SignalsTest, UpdatingLinksRaisesBothLinkSignalsAndReadsTheFilesAgain)
     const std::optional<LinkInterface> b = LinkInterface::Query(UIDRef(db, linkOf(second)));
     const std::optional<LinkInterface> c = LinkInterface::Query(UIDRef(db, linkOf(third)));
     ASSERT_TRUE(a && b && c);
-    EXPECT_EQ(a->GetObject(), firstFrame);
-    EXPECT_EQ(b->GetObject(), secondFrame);
+    EXPECT_EQ(a->GetObject(), first);
+    EXPECT_EQ(b->GetObject(), second);
     EXPECT_EQ(a->GetResource(), b->GetResource());
     EXPECT_NE(a->GetResource(), c->GetResource());
-    EXPECT_FALSE(LinkInterface::Query(UIDRef(db, firstFrame)));
+    EXPECT_FALSE(LinkInterface::Query(UIDRef(db, first)));
 
     // The shared file changes: both items follow it.
     std::filesystem::copy_file(sample("sample-nodensity.png"), shared, std::filesystem::copy_options::overwrite_existing);

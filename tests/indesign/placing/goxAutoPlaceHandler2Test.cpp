@@ -120,7 +120,11 @@ TEST_F(Autopage, TheSampleDocumentIsTheOneBuiltHere)
 {
     buildSampleDocument();
     const std::string path = documentsFolder() + "/PaginatedCatalogue.indd";
-    ASSERT_TRUE(inKOVADocumentHelper(db->GetRootRef()).saveDocumentAs(goxKOVAStringUtils::fromUTF8(path), false));
+    // The save's log entry carries the session time: a fixed one keeps the file the same.
+    session.setClock(946684800);
+    const bool saved = inKOVADocumentHelper(db->GetRootRef()).saveDocumentAs(goxKOVAStringUtils::fromUTF8(path), false);
+    session.setClock(std::nullopt);
+    ASSERT_TRUE(saved);
     if (std::getenv("KOVA_WRITE_SAMPLES"))
         std::filesystem::copy_file(path, kSampleFile, std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(readFile(path), readFile(kSampleFile)) << "run with KOVA_WRITE_SAMPLES=1 to write the sample again";
