@@ -312,6 +312,11 @@ TEST_F(GlobalActions, AServerDocumentIsFetchedAndSavedBack)
     kovatest::DataSetCopy data;
     data.write("templates/Catalogue 2026.indd", TempHome::read(KOVA_SOURCE_DIR "/samples/server/templates/GalleyDestination.indd"));
     startAndLogin(data.path());
+    // Each save logs its time in the document: a fixed clock keeps the two rounds' bytes alike.
+    struct FixedClock {
+        FixedClock() { host::Session::current().setClock(946684800); }
+        ~FixedClock() { host::Session::current().setClock(std::nullopt); }
+    } fixedClock;
     const std::string file = utf8(goxKOVAAssetUtils::getDocumentDetail(L"Catalogue 2026.indd"));
     fs::create_directories(fs::path(file).parent_path());
     EXPECT_EQ(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1")), L"OK");
