@@ -28,6 +28,7 @@
 #include "inKOVALogicAppPersistData.h"
 #include "inKOVALogicErrorStringService.h"
 #include "inKOVALogicID.h"
+#include "inKOVALogicPageItemScriptProvider.h"
 #include "inKOVALogicScriptUtils.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAStringUtils.h"
@@ -473,5 +474,6 @@ bool inKOVALogicCmdScriptProvider::registerWith(host::PlugInRegistrar& registrar
     registrar.addErrorStringService(kinKOVALogicPrefix, kinKOVALogicPrefix + 0xff,
                                     std::make_unique<inKOVALogicErrorStringService>());
     return registrar.addScriptProvider(kinKOVALogicCmdScriptProviderImpl, "kinKOVALogicCmdScriptProviderImpl",
-                                       std::make_unique<inKOVALogicCmdScriptProvider>(), dictionary());
+                                       std::make_unique<inKOVALogicCmdScriptProvider>(), dictionary()) &&
+           inKOVALogicPageItemScriptProvider::registerWith(registrar);
 }

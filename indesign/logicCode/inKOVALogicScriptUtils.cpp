@@ -224,3 +224,12 @@ goxKOVAObjectRef inKOVALogicScriptUtils_Factory::createKOVAObjectRef(const std::
 {
     return goxKOVAObjectRef(objectID, typeID);
 }
+
+bool inKOVALogicScriptUtils::oneTarget(const Request* request, const host::IScript* target, ErrorCode& error)
+{
+    // A null target is an empty list: not exactly one object.
+    if (request && host::MakeUIDList(target).size() == 1)
+        return true;
+    error = kScriptFailure;
+    return false;
+}

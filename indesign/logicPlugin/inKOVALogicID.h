@@ -31,6 +31,8 @@ inline constexpr uint32_t kinKOVALogicPlaceDataHolderImpl = kinKOVALogicPrefix +
 inline constexpr uint32_t IID_IINKOVAPAGEITEMDATA = kinKOVALogicPrefix + 0x01;
 inline constexpr uint32_t IID_IINKOVALOGICDOCPERSISTDATA = kinKOVALogicPrefix + 0x05;
 inline constexpr uint32_t IID_IINKOVALOGICAPPPERSISTDATA = kinKOVALogicPrefix + 0x06;
+// Place data in memory (drag data, the place command).
+inline constexpr uint32_t IID_IINKOVAPLACEDATA = kinKOVALogicPrefix + 0x02;
 inline constexpr uint32_t kinKOVAPageItemDataImpl = kinKOVALogicPrefix + 0x02;
 inline constexpr uint32_t kinKOVAPageItemDataPersistImpl = kinKOVALogicPrefix + 0x04;
 inline constexpr uint32_t kinKOVALogicDocPersistDataImpl = kinKOVALogicPrefix + 0x0d;

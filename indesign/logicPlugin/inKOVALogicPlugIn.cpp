@@ -36,6 +36,7 @@ constexpr Implementation kImplementations[] = {
     {kinKOVALogicUICmdImpl, "kinKOVALogicUICmdImpl"},
     {kinKOVALogicDocCmdImpl, "kinKOVALogicDocCmdImpl"},
     {kinKOVALogicAdornmentImpl, "kinKOVALogicAdornmentImpl"},
+    {kinKOVAPlaceDataImpl, "kinKOVAPlaceDataImpl"},
 };
 
 } // namespace inKOVALogicPlugIn
