@@ -29,6 +29,8 @@
 #include "inKOVALogicErrorStringService.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicPageItemScriptProvider.h"
+#include "inKOVALogicPageScriptProvider.h"
+#include "inKOVALogicScriptIDs.h"
 #include "inKOVALogicScriptUtils.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAStringUtils.h"
@@ -40,16 +42,12 @@ using Factory = inKOVALogicScriptUtils_Factory;
 using host::scriptID;
 
 // Parameters.
+using namespace inKOVALogicScriptIDs;
 constexpr host::ScriptID kServer = scriptID("iKsr"), kUser = scriptID("iKus"), kPassword = scriptID("iKpw"),
                          kProxyServer = scriptID("iKps"), kProxyPort = scriptID("iKpn"), kProxyUser = scriptID("iKpu"),
-                         kProxyPassword = scriptID("iKpp"), kXMLActionString = scriptID("iKxs"),
-                         kPreferenceKey = scriptID("iKpf"), kValueName = scriptID("pnam"), kValue = scriptID("Xatv"),
-                         kFilePath = scriptID("iKfn"), kContextID = scriptID("iKcD"), kWorkspaceID = scriptID("iKwD"),
-                         kObjectID = scriptID("iKoD"), kObjectTypeID = scriptID("iKot"), kVariantID = scriptID("iKvD"),
+                         kProxyPassword = scriptID("iKpp"), kPreferenceKey = scriptID("iKpf"),
+                         kValueName = scriptID("pnam"), kValue = scriptID("Xatv"), kFilePath = scriptID("iKfn"),
                          kDocOption = scriptID("iKdo");
-
-// The host's failure answer, which HandleMethod reports as kScriptFailure.
-constexpr host::ErrorCode kHostFailure = 1;
 
 // The session workspace and its application preferences; null (with the assertion) when either is
 // missing.
@@ -278,7 +276,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_MountPlannedPage(Reque
         return error;
     std::wstring variantID;
     ErrorCode ignored = 0;
-    Utils::get(variantID, kVariantID, request, ignored);
+    Utils::get(variantID, kVersionID, request, ignored);
 
     const goxObjectDetailRequest detailRequest(Factory::createWorkspaceID(in.workspace), Factory::createContextID(in.context),
                                                Factory::createKOVAObjectRef(in.objectID, in.objectType),
@@ -444,7 +442,7 @@ std::vector<host::ScriptClassInfo> inKOVALogicCmdScriptProvider::dictionary()
         parameter(kContextID, "contextID", Kind::String), parameter(kWorkspaceID, "workspaceID", Kind::String),
         parameter(kObjectID, "objectID", Kind::String), parameter(kObjectTypeID, "objectTypeID", Kind::String)};
     std::vector<host::ScriptParameterInfo> mount = object;
-    mount.push_back(parameter(kVariantID, "variantVersionObjectID", Kind::String, true));
+    mount.push_back(parameter(kVersionID, "variantVersionObjectID", Kind::String, true));
     std::vector<host::ScriptParameterInfo> open = object;
     open.push_back(parameter(kDocOption, "documentOption", Kind::Real));
     return {
@@ -475,5 +473,6 @@ bool inKOVALogicCmdScriptProvider::registerWith(host::PlugInRegistrar& registrar
                                     std::make_unique<inKOVALogicErrorStringService>());
     return registrar.addScriptProvider(kinKOVALogicCmdScriptProviderImpl, "kinKOVALogicCmdScriptProviderImpl",
                                        std::make_unique<inKOVALogicCmdScriptProvider>(), dictionary()) &&
-           inKOVALogicPageItemScriptProvider::registerWith(registrar);
+           inKOVALogicPageItemScriptProvider::registerWith(registrar) &&
+           inKOVALogicPageScriptProvider::registerWith(registrar);
 }

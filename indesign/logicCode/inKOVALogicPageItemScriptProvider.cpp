@@ -14,6 +14,7 @@
 #include "inKOVACommandSequence.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicScriptDictionary.h"
+#include "inKOVALogicScriptIDs.h"
 #include "inKOVALogicScriptUtils.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAStringUtils.h"
@@ -22,13 +23,7 @@ namespace {
 
 using Utils = inKOVALogicScriptUtils;
 using Factory = inKOVALogicScriptUtils_Factory;
-using host::scriptID;
-
-constexpr host::ScriptID kXMLActionString = scriptID("iKxs"), kObjectID = scriptID("iKoD"),
-                         kObjectTypeID = scriptID("iKot"), kAttributeID = scriptID("iKaD"), kX = scriptID("iKxc"),
-                         kY = scriptID("iKyc"), kVersionID = scriptID("iKvD");
-
-constexpr host::ErrorCode kHostFailure = 1;
+using namespace inKOVALogicScriptIDs;
 
 const host::PMString kDragDropKey("0xa7a00kinKOVALogicStringKeyDragDropCommand");
 
