@@ -28,6 +28,7 @@
 #include "inKOVALogicAppPersistData.h"
 #include "inKOVALogicErrorStringService.h"
 #include "inKOVALogicID.h"
+#include "inKOVALogicDocScriptProvider.h"
 #include "inKOVALogicPageItemScriptProvider.h"
 #include "inKOVALogicPageScriptProvider.h"
 #include "inKOVALogicScriptIDs.h"
@@ -169,7 +170,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_XMLAction(Request* req
     if (!Utils::get(action, kXMLActionString, request, error))
         return error;
     const std::wstring answer = goxXMLActionHandler::perform(action);
-    Utils::setReturnValue(request, target, methodID, host::ScriptData::string(inKOVAStringUtils::toPMString(answer).text()));
+    Utils::setReturnValue(request, target, methodID, Utils::stringValue(answer));
     return host::kSuccess;
 }
 
@@ -188,7 +189,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_GetPreference(Request*
         return error;
     std::wstring value;
     data->getData().getPreference(key, value);
-    Utils::setReturnValue(request, target, methodID, host::ScriptData::string(inKOVAStringUtils::toPMString(value).text()));
+    Utils::setReturnValue(request, target, methodID, Utils::stringValue(value));
     return host::kSuccess;
 }
 
@@ -474,5 +475,6 @@ bool inKOVALogicCmdScriptProvider::registerWith(host::PlugInRegistrar& registrar
     return registrar.addScriptProvider(kinKOVALogicCmdScriptProviderImpl, "kinKOVALogicCmdScriptProviderImpl",
                                        std::make_unique<inKOVALogicCmdScriptProvider>(), dictionary()) &&
            inKOVALogicPageItemScriptProvider::registerWith(registrar) &&
-           inKOVALogicPageScriptProvider::registerWith(registrar);
+           inKOVALogicPageScriptProvider::registerWith(registrar) &&
+           inKOVALogicDocScriptProvider::registerWith(registrar);
 }

@@ -33,11 +33,6 @@ std::unique_ptr<goxPageItem> targetItem(const host::IScript* target)
     return inKOVALogicUtils::createPageItem(host::MakeUIDList(target).GetRef(0));
 }
 
-host::ScriptData text(const std::wstring& value)
-{
-    return host::ScriptData::string(inKOVAStringUtils::toPMString(value).text());
-}
-
 }  // namespace
 
 host::ErrorCode inKOVALogicPageItemScriptProvider::HandleMethod(ScriptID methodID, Request* request,
@@ -109,7 +104,7 @@ host::ErrorCode inKOVALogicPageItemScriptProvider::HandleEvent_XMLAction(Request
     goxXMLElement root;
     root.parseHierarchy(action);
     if (root.getElementName() == goxKOVAPlaceDataHolder::getTagName()) {
-        Utils::setReturnValue(request, target, methodID, text(item->getPlaceDataHolder().toString()));
+        Utils::setReturnValue(request, target, methodID, Utils::stringValue(item->getPlaceDataHolder().toString()));
         return host::kSuccess;
     }
     goxPlaceData placeData(action);
@@ -119,7 +114,7 @@ host::ErrorCode inKOVALogicPageItemScriptProvider::HandleEvent_XMLAction(Request
     const bool placed = item->place(placeData) != 0;
     if (placed)
         sequence.normalEnd();
-    Utils::setReturnValue(request, target, methodID, text(placed ? L"OK" : L"failed"));
+    Utils::setReturnValue(request, target, methodID, Utils::stringValue(placed ? L"OK" : L"failed"));
     return host::kSuccess;
 }
 

@@ -170,7 +170,7 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_XMLAction(Request* re
         Utils::insertErrorFrame(target);
     }
     Utils::setReturnValue(request, target, methodID,
-                          host::ScriptData::string(inKOVAStringUtils::toPMString(answer).text()));
+                          Utils::stringValue(answer));
     return host::kSuccess;
 }
 
@@ -210,7 +210,7 @@ host::ErrorCode inKOVALogicPageScriptProvider::AccessProperty(ScriptID propertyI
             return kScriptFailure;
         }
         Utils::setReturnValue(request, target, propertyID,
-                              host::ScriptData::string(inKOVAStringUtils::toPMString(data->getData().toString()).text()));
+                              Utils::stringValue(data->getData().toString()));
     }
     return host::kSuccess;
 }

@@ -233,3 +233,8 @@ bool inKOVALogicScriptUtils::oneTarget(const Request* request, const host::IScri
     error = kScriptFailure;
     return false;
 }
+
+host::ScriptData inKOVALogicScriptUtils::stringValue(const std::wstring& text)
+{
+    return host::ScriptData::string(inKOVAStringUtils::toPMString(text).text());
+}

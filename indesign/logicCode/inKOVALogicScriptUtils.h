@@ -63,6 +63,8 @@ public:
     static void serverLog(const std::wstring& message, bool isError);
     // The script name of the method; empty (with an assertion) without request or name manager.
     static std::wstring getScriptMethodName(const Request* request, ScriptID methodID);
+    // A wide text as a script's string value.
+    static host::ScriptData stringValue(const std::wstring& text);
     // The start of a handler on one object: true when there is a request and exactly one target
     // object; otherwise false with kScriptFailure (a null target counts as no object).
     static bool oneTarget(const Request* request, const host::IScript* target, ErrorCode& error);
