@@ -117,6 +117,8 @@ TEST_F(DocScripts, FailedVersionLookupsBindNothing)
     server->stop();
     EXPECT_EQ(call("d.layerAction('Products EN', 'V-200', false, false, '');").code, 0xa7a00u);
     EXPECT_EQ(call("d.changePlaced('V-200', 'P110', 'Product', false, false, 'D10', true);").code, 0xa7a00u);
+    // A relink whose version details cannot be fetched is refused, and the script learns it.
+    EXPECT_EQ(call("d.relinkDocument(['V-100'], ['V-200'], [], []);").code, 0xa7a00u);
     EXPECT_EQ(dump(), before);
 }
 
