@@ -33,6 +33,16 @@ public:
     // the same object each time, for an item without host frame or document.
     static const goxKOVADocDataHolder& getKOVADocDataHolder(goxPageItem* pageItem);
 
+    // The UI plug-in's: the settings of the active context's document. The getter copies them
+    // into the holder (false, the holder untouched, when there is no such document or it carries
+    // no settings); the setter stores them through the set-document-data command (false when
+    // there is no document or the command fails).
+    static bool getKOVADocDataHolder(goxKOVADocDataHolder& holder);
+    static bool setKOVADocDataHolder(const goxKOVADocDataHolder& holder);
+    // The UI plug-in's: a size as an unsigned 32-bit value; a larger one logs an error and keeps
+    // its low 32 bits.
+    static uint32_t asUint32(unsigned long size);
+
     // Processes the host's scheduled commands; a failure other than a cancel is reported and
     // the host's error code cleared.
     static void flushScheduledCommands();

@@ -617,7 +617,8 @@ void goxLog::readPreferences(std::wstring& text)
 
 void goxLog::logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string&)
 {
-    if (!initialised)
+    // Only while the server's messages are recorded: the record belongs to that recording.
+    if (!isRecordingComms())
         return;
     const std::string path = recordingFolder() + numberedName(responseCounter, "_Connect.txt");
     // The password is never stored: a playback logs in against the recorded replies and sends

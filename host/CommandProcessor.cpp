@@ -77,6 +77,7 @@ bool CommandProcessor::endSequence(CommandSequence* sequence)
 {
     if (fSequences.empty() || fSequences.back().get() != sequence)
         return false;
+    fEndedSequences.push_back(sequence->GetName());
     fSequences.pop_back();
     fSequenceDeferred.pop_back();
     fJournal.close();

@@ -42,6 +42,8 @@ public:
     // Whether a command runs or a sequence is open: deferred notifications wait until neither.
     bool busy() const { return fDepth > 0 || !fSequences.empty(); }
     size_t openSequenceCount() const { return fSequences.size(); }
+    // The names of the sequences ended (not aborted), in order.
+    const std::vector<std::u16string>& endedSequenceNames() const { return fEndedSequences; }
 
     // Failure injection for tests: the next `times` commands of the class (every one when
     // negative) do their work and then fail with the code and text, so their work is undone.
@@ -68,6 +70,7 @@ public:
     void InstallInterceptor(ICommandInterceptor* interceptor);
     void DeinstallInterceptor(ICommandInterceptor* interceptor);
     bool isInstalled(const ICommandInterceptor* interceptor) const;
+    size_t interceptorCount() const { return fInterceptors.size(); }
     // The class IDs of the commands an interceptor skipped, in order.
     const std::vector<ClassID>& interceptedLog() const { return fIntercepted; }
 
@@ -77,6 +80,7 @@ public:
     {
         fLog.clear();
         fIntercepted.clear();
+        fEndedSequences.clear();
     }
 
     Journal& journal() { return fJournal; }
@@ -94,6 +98,7 @@ private:
     Session& fSession;
     Journal fJournal;
     std::vector<std::unique_ptr<CommandSequence>> fSequences;
+    std::vector<std::u16string> fEndedSequences;
     uint64_t fNextSequenceID = 1;
     int fRefusals = 0;
     std::map<ClassID, Injection> fInjected;

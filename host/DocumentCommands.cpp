@@ -69,6 +69,27 @@ std::unique_ptr<DocFileHandler> DocumentUtils::QueryDocFileHandler(const UIDRef&
     return std::make_unique<DocFileHandler>(document);
 }
 
+void SaveDocCmd::Do()
+{
+    const UIDRef document = GetItemList().empty() ? UIDRef::gNull : GetItemList().GetRef(0);
+    DocFileHandler handler(document);
+    if (!handler.CanSave()) {
+        Session::current().SetGlobalErrorCode(kFailure, u"The document has no file of its own to save to.");
+        return;
+    }
+    handler.Save(fUIFlags);
+}
+
+std::unique_ptr<Command> DocumentCommands::CreateSaveCommand(const UIDRef& document, int32_t uiFlags) const
+{
+    Database* db = document.GetDataBase();
+    if (!db || db == &Session::current().appDatabase() || !Session::current().isOpen(db))
+        return nullptr;
+    auto command = std::make_unique<SaveDocCmd>(uiFlags);
+    command->SetItemList(UIDList(document));
+    return command;
+}
+
 ErrorCode SDKLayoutHelper::SaveDocumentAs(const UIDRef& document, const IDFile& file, int32_t)
 {
     Session& session = Session::current();

@@ -86,6 +86,30 @@ public:
     std::unique_ptr<DocFileHandler> QueryDocFileHandler(const UIDRef& document) const;
 };
 
+// Saves the document of its item list to its own file through the document's file handler, with
+// the user-interface flags it was made with. Fails with the file handler's code and text: no
+// document, no file of its own, a file that cannot be written, or an injected SaveKind::Save.
+class SaveDocCmd : public Command {
+public:
+    explicit SaveDocCmd(int32_t uiFlags = 0) : Command(kSaveDocCmdBoss), fUIFlags(uiFlags) {}
+    int32_t GetUIFlags() const { return fUIFlags; }
+
+protected:
+    void Do() override;
+
+private:
+    int32_t fUIFlags;
+};
+
+// The document command utilities (0x16309), through QueryUtils<DocumentCommands>().
+class DocumentCommands {
+public:
+    static constexpr InterfaceID kIID = IID_IDOCUMENTCOMMANDS;
+    // A save command for the document, not yet processed; null for a reference that is no open
+    // document.
+    std::unique_ptr<Command> CreateSaveCommand(const UIDRef& document, int32_t uiFlags = 0) const;
+};
+
 class SDKLayoutHelper {
 public:
     // Saves the document under the file, which becomes its own; the error code (also left as the

@@ -57,6 +57,8 @@ constexpr ClassID kDeleteUIDCmdBoss = 0x246;  // deletes the stories of its item
 
 // ---- Documents: opening, saving, closing, windows ----
 constexpr ClassID kOpenDocCmdBoss = 0xe05;
+constexpr ClassID kSaveDocCmdBoss = 0xe06;
+constexpr InterfaceID IID_IDOCUMENTCOMMANDS = 0x16309;   // utility: commands on whole documents (save)
 constexpr InterfaceID IID_IOPENFILECMDDATA = 0x730b;
 constexpr InterfaceID IID_IDOCUMENTUTILS = 0x15f;        // utility: a document's file handler
 constexpr InterfaceID IID_IPRESENTATIONLIST = 0x16436;   // on the document: the windows showing it

@@ -128,10 +128,12 @@ ActiveContext ActiveContext::current()
 void SetSpreadCmd::Do()
 {
     auto* layout = query<LayoutCmdData>();
-    auto* spread = query<UIDData>();
+    auto* uidData = query<UIDData>();
     LayoutView* view = layout ? layout->control.GetLayoutView() : nullptr;
-    if (!view || !spread || spread->GetRef().GetDataBase() != view->document() ||
-        !view->setCurrentSpread(spread->GetRef().GetUID()))
+    // The spread is the item list's; without an item list the UID data names it (with an item
+    // list the UID data names the page to show).
+    const UIDRef spread = !GetItemList().empty() ? GetItemList().GetRef(0) : uidData ? uidData->GetRef() : UIDRef::gNull;
+    if (!view || spread.GetDataBase() != view->document() || !view->setCurrentSpread(spread.GetUID()))
         Session::current().SetGlobalErrorCode(kFailure, u"No spread of the view's document to show.");
 }
 
@@ -140,7 +142,7 @@ void registerPresentationCommands(ClassRegistry& registry)
     registry.registerInterface<LayoutCmdData>("LayoutCmdData", false);
     registry.registerInterface<LayoutControlData>("LayoutControlData", false);
     registry.registerCommand(kSetSpreadCmdBoss, "SetSpreadCmd", [] { return std::make_unique<SetSpreadCmd>(); },
-                             {IID_ILAYOUTCMDDATA, IID_IUIDDATA});
+                             {IID_ILAYOUTCMDDATA, IID_IUIDDATA, IID_IBOOLDATA});
 }
 
 } // namespace host

@@ -137,7 +137,8 @@ public:
     friend bool operator==(const LayoutCmdData&, const LayoutCmdData&) = default;
 };
 
-// Makes the spread of its UID data the one the view of its layout command data shows. Fails
+// Makes the spread of its item list the one the view of its layout command data shows; its UID
+// data names the page to show (without an item list, the UID data names the spread). Fails
 // (nothing changed) without a view, or for a UID that is no spread of the view's document.
 class SetSpreadCmd : public Command {
 public:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the layering of the sources: generic/ (the host-independent layer) includes nothing of
-# host/ or indesign/, and host/ (the stand-in host) includes nothing of the system. The compiler
+# host/ or indesign/, the UI plug-in (indesign/uiCode, uiPlugin) nothing of the logic plug-in's
+# host layer, and host/ (the stand-in host) includes nothing of the system. The compiler
 # catches most of it already; this names the file and line. The server-mode runner
 # (tools/kova-runner) includes nothing but the host. Exits non-zero on a violation.
 set -euo pipefail
@@ -22,6 +23,25 @@ status=0
     base = inc; sub(/^.*\//, "", base)
     if (inc ~ /(^|\/)(host|indesign)\//) { print "layering: " where " includes " inc " (host or host layer)"; bad = 1 }
     else if ((base in layer) && !(base in generic)) { print "layering: " where " includes " inc " (a host-layer header)"; bad = 1 }
+  }
+  END { exit bad }' || status=1
+
+# indesign/uiCode and indesign/uiPlugin (the UI plug-in): nothing of the logic plug-in's host layer
+# (indesign/logicCode, indesign/logicPlugin), which the UI plug-in never links; it reaches the logic
+# plug-in through the host and the interfaces in indesign/common.
+{
+  find indesign/logicCode indesign/logicPlugin -name '*.h' -printf 'LOGIC %f\n'
+  find indesign/common indesign/uiCode indesign/uiPlugin generic -name '*.h' -printf 'SHARED %f\n'
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' indesign/uiCode indesign/uiPlugin --include='*.h' --include='*.cpp' || true
+} | awk '
+  $1 == "LOGIC" && NF == 2 { logic[$2] = 1; next }
+  $1 == "SHARED" && NF == 2 { shared[$2] = 1; next }
+  {
+    split($0, parts, ":"); where = parts[1] ":" parts[2]
+    inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
+    base = inc; sub(/^.*\//, "", base)
+    if (inc ~ /(^|\/)(logicCode|logicPlugin)\//) { print "layering: " where " includes " inc " (the logic plug-in)"; bad = 1 }
+    else if ((base in logic) && !(base in shared)) { print "layering: " where " includes " inc " (a logic plug-in header)"; bad = 1 }
   }
   END { exit bad }' || status=1
 

@@ -54,6 +54,7 @@ PICTURES=$(cat <<'TABLE'
 5|errors-spread-1.svg|The catalogue's first spread with the error frame the logic plug-in draws for the errors logged.
 6|ui/dialog.png|The UI toolkit's sample dialog as the queued steps left it, before OK.
 6|ui/tree.png|The sample tree panel: two levels open, a row selected, its image previewed.
+6|ui/connect.png|The UI plug-in's connect dialog (its stand-in layout until the dialog is built), opened by the host's command queue after both plug-ins started, without anybody waiting for it.
 TABLE
 )
 

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 # Only what the demo runs: the sample server, the drivers, the drawing tool and the logic
 # plug-in module; the tests and benchmarks are left to scripts/test.sh.
-./scripts/build.sh kova-sample-server kova-runner kova-demo kova-pages kova-previews kova-spread-svg kova-ui-gallery inKOVALogicCS6
+./scripts/build.sh kova-sample-server kova-runner kova-demo kova-pages kova-previews kova-spread-svg kova-ui-gallery kova-ui-demo inKOVALogicCS6
 
 SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
 DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"
@@ -134,11 +134,18 @@ cp samples/scripts/defaultHandler.jsx "$WORK/preview-home/kova-gox/indesign/scri
 HOME="$WORK/preview-home" "$BUILD_DIR/tools/kova-previews/kova-previews" samples/templates/catalogue.json "$OUT" 1 | indent
 
 chapter 6 "The plug-ins' panels and dialogs" \
-  "The UI toolkit's sample dialog and tree panel driven by queued steps as a user would, photographed; then selections in a layout window and drags from the tree onto a page."
+  "The UI toolkit's sample dialog and tree panel driven by queued steps as a user would, photographed; then selections in a layout window and drags from the tree onto a page; last the UI plug-in loaded beside the logic plug-in: its connect dialog and a log-in through it."
 "$BUILD_DIR/tools/ui-gallery/kova-ui-gallery" --out "$OUT/ui" | indent
 ./scripts/ui-shot.sh "$OUT/ui/dialog.html" "$OUT/ui/dialog.png" 360 324
 ./scripts/ui-shot.sh "$OUT/ui/tree.html" "$OUT/ui/tree.png" 260 384
 echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog.png, $OUT/ui/tree.png"
+# The UI plug-in beside the logic plug-in module: started as the host starts them, its connect
+# dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade.
+echo
+HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
+  --out "$OUT/ui" | indent
+./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
+echo "    Photographed $OUT/ui/connect.html: $OUT/ui/connect.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }
@@ -156,7 +163,7 @@ echo "== Summary =="
 echo "Written into $OUT/:"
 echo "    $(find "$OUT" -maxdepth 1 -name '*.svg' | wc -l) drawings of spreads (chapters 2 to 5), $(find "$OUT" -maxdepth 1 -name '*.jpg' | wc -l) page previews"
 echo "    runner/: $(find "$OUT/runner" -name '*.svg' | wc -l) drawings made by the server-mode runner"
-echo "    ui/: the sample dialog and tree panel as pages and pictures"
+echo "    ui/: the sample dialog, the tree panel and the UI plug-in's connect dialog as pages and pictures"
 echo "    index.html: every picture in chapter order with its caption; index.png: its photograph"
 echo "    catalogue-updated-spread-1.png: the placed catalogue page after the server's change"
 echo "The sample server answered $REQUESTS requests."

@@ -5,6 +5,7 @@
 
 #include "AuthenticationWSSoapBinding.h"
 #include "SoapUserDetail.h"
+#include "goxBuildStamp.h"
 #include "goxDBInterface.h"
 #include "goxInterfaceUtils.h"
 #include "goxKOVAAppDataHolder.h"
@@ -14,9 +15,6 @@
 #include "goxReportError.h"
 
 namespace {
-
-// The build stamp of this plug-in, fixed when it is built.
-const char* const PLUGIN_BUILD = "Thu Sep 21 05:22:48 PDT 2017";
 
 const char* const VERSION_MISMATCH_KEY = "0xa7a00kKOVAInterfaceVersionMissmatch";
 
@@ -47,7 +45,7 @@ goxAuthenticateInterface::~goxAuthenticateInterface() {
 }
 
 std::string goxAuthenticateInterface::getPluginBuild() {
-    return PLUGIN_BUILD;
+    return goxBuildStamp::kPluginBuild;
 }
 
 std::vector<std::string> goxAuthenticateInterface::splitString(const std::string& text, const std::string& separator) {
@@ -125,9 +123,9 @@ std::wstring goxAuthenticateInterface::authenticate(const goxUserDetail& userDet
 
         // The server should publish this very build; a difference alerts but the login stands.
         std::string stamp = getBuildTimestamp();
-        if (stamp != PLUGIN_BUILD)
+        if (stamp != goxBuildStamp::kPluginBuild)
             goxShowAlert::method(GOX_SITE, "0xa7a00kKOVABuildMissmatch",
-                                 goxKOVAStringUtils::fromUTF8(stamp + " != " + PLUGIN_BUILD), goxLog::error);
+                                 goxKOVAStringUtils::fromUTF8(stamp + " != " + goxBuildStamp::kPluginBuild), goxLog::error);
 
         defaultAssetPath = goxKOVAStringUtils::fromUTF8(reply->defaultAssetPath);
         const goxKOVAAppDataHolder& preferences = goxKOVAUtils::getKOVAAppDataHolder();

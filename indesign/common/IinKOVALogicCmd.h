@@ -122,6 +122,8 @@ public:
     // The installed commands; null while the logic plug-in is not loaded.
     static IinKOVALogicCmd* query()
     {
-        return dynamic_cast<IinKOVALogicCmd*>(host::Session::current().queryUtility(kIID));
+        // Found by interface ID, which names the type: the other plug-in's classes are not this
+        // module's types to the run-time type check (each module keeps its classes hidden).
+        return static_cast<IinKOVALogicCmd*>(host::Session::current().queryUtility(kIID));
     }
 };

@@ -25,6 +25,8 @@ public:
     // The installed services; null while the UI plug-in is not loaded.
     static IinKOVAUIServices* query()
     {
-        return dynamic_cast<IinKOVAUIServices*>(host::Session::current().queryUtility(kIID));
+        // Found by interface ID, which names the type: the other plug-in's classes are not this
+        // module's types to the run-time type check (each module keeps its classes hidden).
+        return static_cast<IinKOVAUIServices*>(host::Session::current().queryUtility(kIID));
     }
 };

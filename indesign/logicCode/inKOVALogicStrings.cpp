@@ -96,10 +96,5 @@ const std::vector<inKOVALogicStrings::Entry>& inKOVALogicStrings::table()
 
 void inKOVALogicStrings::registerWith(host::Session& session)
 {
-    for (const Entry& entry : table()) {
-        std::u16string key;
-        for (const char* c = entry.key; *c; ++c)
-            key += static_cast<char16_t>(static_cast<unsigned char>(*c));
-        session.addString("en", key, entry.text);
-    }
+    inKOVAStringTable::registerWith(session, table());
 }

@@ -3,7 +3,8 @@
 // plug-in's prefix.
 #include <cstdint>
 
-inline constexpr uint32_t kinKOVALogicPrefix = 0xa7a00;
+#include "inKOVALogicDataIDs.h"
+
 inline constexpr const char* kinKOVALogicPlugInName = "inKOVALogicCS6";
 
 inline constexpr uint32_t kinKOVALogicStartupShutdownImpl = kinKOVALogicPrefix + 0x12;
@@ -27,26 +28,18 @@ inline constexpr uint32_t kinKOVALogicResponderImpl = kinKOVALogicPrefix + 0x1c;
 inline constexpr uint32_t kinKOVALogicPlaceDataHolderPersistImpl = kinKOVALogicPrefix + 0x1d;
 inline constexpr uint32_t kinKOVALogicPlaceDataHolderImpl = kinKOVALogicPrefix + 0x1e;
 
-// Persistent data interfaces (and their implementations).
-inline constexpr uint32_t IID_IINKOVAPAGEITEMDATA = kinKOVALogicPrefix + 0x01;
-inline constexpr uint32_t IID_IINKOVALOGICDOCPERSISTDATA = kinKOVALogicPrefix + 0x05;
-inline constexpr uint32_t IID_IINKOVALOGICAPPPERSISTDATA = kinKOVALogicPrefix + 0x06;
+// The persistent data interfaces' implementations (the interface IDs are in inKOVALogicDataIDs.h).
 // Place data in memory (drag data, the place command).
 inline constexpr uint32_t IID_IINKOVAPLACEDATA = kinKOVALogicPrefix + 0x02;
 inline constexpr uint32_t kinKOVAPageItemDataImpl = kinKOVALogicPrefix + 0x02;
 inline constexpr uint32_t kinKOVAPageItemDataPersistImpl = kinKOVALogicPrefix + 0x04;
 inline constexpr uint32_t kinKOVALogicDocPersistDataImpl = kinKOVALogicPrefix + 0x0d;
 inline constexpr uint32_t kinKOVALogicAppPersistDataImpl = kinKOVALogicPrefix + 0x10;
-// A page's place data holder (its plan marking), and the set command's data.
-inline constexpr uint32_t IID_IINKOVALOGICPLACEDATAHOLDER = kinKOVALogicPrefix + 0x08;
 
 // The plug-in's adornment (class ID), drawn by kinKOVALogicAdornmentImpl.
 inline constexpr uint32_t kinKOVALogicAdornmentBoss = kinKOVALogicPrefix + 0x0c;
 
-// Commands (class IDs) and their implementations.
-inline constexpr uint32_t kinKOVASetPageItemDataCmdBoss = kinKOVALogicPrefix + 0x01;
-inline constexpr uint32_t kinKOVASetDocDataCmdBoss = kinKOVALogicPrefix + 0x08;
-inline constexpr uint32_t kinKOVASetAppDataCmdBoss = kinKOVALogicPrefix + 0x09;
+// Commands (class IDs; the set-data ones are in inKOVALogicDataIDs.h) and their implementations.
 inline constexpr uint32_t kinKOVALogicDeleteFileCmdBoss = kinKOVALogicPrefix + 0x0f;
 inline constexpr uint32_t kinKOVASetTTExportPrefsCmdBoss = kinKOVALogicPrefix + 0x03;
 inline constexpr uint32_t kinKOVASetPageItemDataCmdImpl = kinKOVALogicPrefix + 0x03;
@@ -54,7 +47,6 @@ inline constexpr uint32_t kinKOVASetDocDataCmdImpl = kinKOVALogicPrefix + 0x0f;
 inline constexpr uint32_t kinKOVASetAppDataCmdImpl = kinKOVALogicPrefix + 0x11;
 inline constexpr uint32_t kinKOVALogicDeleteFileCmdImpl = kinKOVALogicPrefix + 0x18;
 inline constexpr uint32_t kinKOVASetTTExportPrefsCmdImpl = kinKOVALogicPrefix + 0x08;
-inline constexpr uint32_t kinKOVALogicSetPlaceDataHolderCmdBoss = kinKOVALogicPrefix + 0x13;
 inline constexpr uint32_t kinKOVALogicSetPlaceDataHolderCmdImpl = kinKOVALogicPrefix + 0x1f;
 inline constexpr uint32_t kinKOVATextImportCmdBoss = kinKOVALogicPrefix + 0x02;
 inline constexpr uint32_t kinKOVATextImportCmdImpl = kinKOVALogicPrefix + 0x06;

@@ -1,10 +1,9 @@
 // The logic plug-in's entry: the host calls GetPlugIn once after loading the module, and the
 // plug-in registers what the host creates for it.
-#include <cstdint>
 #include <memory>
-#include <string>
 
 #include "host/PlugInManager.h"
+#include "inKOVAPlugInEntry.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicCmdScriptProvider.h"
 #include "inKOVALogicID.h"
@@ -13,14 +12,9 @@
 
 namespace inKOVALogicPlugIn {
 
-struct Implementation {
-    uint32_t id;
-    const char* name;
-};
-
 // Every implementation the plug-in has so far, registered under its ID so that the host can
 // create each one (none may be left out because no code names it).
-constexpr Implementation kImplementations[] = {
+constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVASetPageItemDataCmdImpl, "kinKOVASetPageItemDataCmdImpl"},
     {kinKOVAPageItemDataPersistImpl, "kinKOVAPageItemDataPersistImpl"},
     {kinKOVATextImportCmdImpl, "kinKOVATextImportCmdImpl"},
@@ -49,12 +43,8 @@ extern "C" __attribute__((visibility("default"))) bool GetPlugIn(host::PlugInReg
         return false;
     }
     registrar.addStartupShutdownService(kinKOVALogicStartupShutdownImpl, std::make_unique<inKOVALogicStartupShutdown>());
-    for (const inKOVALogicPlugIn::Implementation& implementation : inKOVALogicPlugIn::kImplementations) {
-        if (!registrar.registerImplementation(implementation.id, implementation.name)) {
-            registrar.setError(std::string("implementation ") + implementation.name + " is registered already");
-            return false;
-        }
-    }
+    if (!inKOVARegisterImplementations(registrar, inKOVALogicPlugIn::kImplementations))
+        return false;
     if (!inKOVALogicBosses::registerWith(registrar.session())) {
         registrar.setError("the logic plug-in's data interfaces and commands could not be registered");
         return false;

@@ -221,6 +221,29 @@ TEST_F(Recording, ConnectionDetailsKeepSpacesAndNeverThePassword)
     EXPECT_EQ(server, L"s");
 }
 
+TEST_F(Recording, ConnectionDetailsAreWrittenOnlyWhileRecording)
+{
+    // An initialised log that does not record writes no connection record.
+    fs::create_directories(home.processFolder());
+    TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() + "/trace.log\" maxsize=\"1M\" />"
+                    "<goxLogRule category=\"record\" level=\"debug\" target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    ASSERT_FALSE(log->isRecordingComms());
+    log->logConnectionDetails(L"s", L"u", "p");
+    EXPECT_FALSE(fs::exists(comms() + "00001_Connect.txt"));
+
+    // While recording, the record is named after the current counter and overwritten until the
+    // counter moves on.
+    log->resetForTesting();
+    initialiseRecording();
+    log->setResponseCounter(42);
+    log->logConnectionDetails(L"s1", L"u", "p");
+    log->logConnectionDetails(L"s2", L"u", "p");
+    EXPECT_EQ(rawFile(comms() + "00042_Connect.txt").substr(0, 3), "s2\n");
+    EXPECT_EQ(log->getResponseCounter(), 42u);
+}
+
 TEST_F(Recording, PreferencesAreRecordedAndPlayedBack)
 {
     initialiseRecording();

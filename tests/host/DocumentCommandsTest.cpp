@@ -159,6 +159,35 @@ TEST_F(DocumentCommandsTest, FailingAndCancelledSavesWriteNothing)
     EXPECT_EQ(utils->QueryDocFileHandler(UIDRef::gNull), nullptr);
 }
 
+TEST_F(DocumentCommandsTest, TheSaveCommandSavesThroughTheFileHandlerAndFailsAsItDoes)
+{
+    std::string error;
+    Database* db = session.openDocument(folder + "a.kdoc", error);
+    ASSERT_NE(db, nullptr) << error;
+    const DocumentCommands* commands = QueryUtils<DocumentCommands>();
+    ASSERT_NE(commands, nullptr);
+    EXPECT_EQ(commands->CreateSaveCommand(UIDRef::gNull, 2), nullptr);
+
+    // An injected failure fails the command with its code and text; the document stays unsaved.
+    db->markChanged();
+    session.injectSaveFailure(SaveKind::Save, 7, u"disk full");
+    std::unique_ptr<Command> save = commands->CreateSaveCommand(db->GetRootRef(), 2);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(static_cast<SaveDocCmd*>(save.get())->GetUIFlags(), 2);
+    EXPECT_EQ(CmdUtils::ProcessCommand(save.get()), 7);
+    EXPECT_EQ(session.GetGlobalErrorString(), u"disk full");
+    EXPECT_TRUE(db->isModified());
+    session.SetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(CmdUtils::ProcessCommand(commands->CreateSaveCommand(db->GetRootRef(), 2).get()), kSuccess);
+    EXPECT_FALSE(db->isModified());
+
+    // A never-saved document has no file: the command fails and writes nothing.
+    Database* fresh = session.newDocument();
+    EXPECT_EQ(CmdUtils::ProcessCommand(commands->CreateSaveCommand(fresh->GetRootRef(), 2).get()), kFailure);
+    EXPECT_FALSE(fresh->isSaved());
+    session.SetGlobalErrorCode(kSuccess);
+}
+
 TEST_F(DocumentCommandsTest, FileUtilities)
 {
     PMString name(u"Cafe\u0301 re\u0301sume\u0301.kdoc");

@@ -77,6 +77,71 @@ TEST(PlugInLoader, TheLogicPlugInRegistersEachBuiltImplementationOnceUnderItsID)
     plugIns.unloadAll();
 }
 
+// The UI plug-in's 150 implementation IDs: 0xa7b01 on, without 0xa7b10, 0xa7b13, 0xa7b1e and
+// 0xa7b7b, the last one 0xa7bf6.
+std::set<host::ImplementationID> uiImplementations()
+{
+    std::set<host::ImplementationID> ids;
+    for (host::ImplementationID id = 0xa7b01; ids.size() < 149; ++id)
+        if (id != 0xa7b10 && id != 0xa7b13 && id != 0xa7b1e && id != 0xa7b7b)
+            ids.insert(id);
+    ids.insert(0xa7bf6);
+    return ids;
+}
+// Those of the UI plug-in that are built: the start-up service, its command and interceptor, the
+// toggle-structure-view command, the closeable dialog observer and the double-click handler.
+const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b48, 0xa7b49, 0xa7b7d, 0xa7b87};
+
+TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
+{
+    TempHome home;
+    host::PlugInManager& plugIns = host::Session::current().plugIns();
+    plugIns.unloadAll();
+    std::string error;
+    ASSERT_TRUE(plugIns.load(KOVA_LOGIC_PLUGIN, error)) << error;
+    ASSERT_TRUE(plugIns.load(KOVA_UI_PLUGIN, error)) << error;
+    const host::PlugInManager::PlugIn* ui = plugIns.find("inKOVAUICS6");
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->idPrefix, 0xa7b00u);
+    ASSERT_EQ(plugIns.plugIns().size(), 2u);
+    EXPECT_EQ(plugIns.plugIns()[0]->name, "inKOVALogicCS6");
+    EXPECT_EQ(plugIns.plugIns()[1]->name, "inKOVAUICS6");
+
+    const std::set<host::ImplementationID> all = uiImplementations();
+    ASSERT_EQ(all.size(), 150u);
+    std::set<host::ImplementationID> seen;
+    for (host::ImplementationID id : ui->implementations) {
+        EXPECT_TRUE(all.count(id)) << std::hex << id << " is no UI implementation ID";
+        EXPECT_TRUE(seen.insert(id).second) << std::hex << id << " registered twice";
+        EXPECT_FALSE(plugIns.implementationName(id).empty());
+    }
+    EXPECT_EQ(seen, kUIBuilt) << "a newly built implementation joins kUIBuilt";
+    EXPECT_EQ(plugIns.implementationName(0xa7b3f), "kinKOVAUIStartupShutdownImpl");
+
+    plugIns.unloadAll();
+}
+
+TEST(PlugInLoader, TheUIPlugInsStartupQueuesTheConnectDialogAndItsShutdownRemovesItsInterceptor)
+{
+    // The UI module alone (the logic module is not started here: its log would stay initialised
+    // in this test's home for the rest of the program).
+    TempHome home;
+    host::PlugInManager& plugIns = host::Session::current().plugIns();
+    plugIns.unloadAll();
+    std::string error;
+    ASSERT_TRUE(plugIns.load(KOVA_UI_PLUGIN, error)) << error;
+    host::CommandProcessor& processor = host::Session::current().commands();
+    const size_t queued = processor.scheduledCount();
+    const size_t interceptors = processor.interceptorCount();
+    plugIns.startup();
+    EXPECT_EQ(processor.scheduledCount(), queued + 1);
+    EXPECT_EQ(processor.interceptorCount(), interceptors + 1);
+    plugIns.shutdown();
+    EXPECT_EQ(processor.interceptorCount(), interceptors);
+    processor.dropScheduled();
+    plugIns.unloadAll();
+}
+
 TEST(PlugInLoader, RefusesWhatIsNoPlugInAndNamesTheFile)
 {
     TempHome home;

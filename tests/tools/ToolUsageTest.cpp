@@ -30,6 +30,8 @@ const Tool kTools[] = {
     {KOVA_PREVIEWS, "kova-previews", {"catalogue.json"}, "FILE, OUTDIR and PAGE are needed"},
     {KOVA_SPREAD_SVG, "kova-spread-svg", {"catalogue.json", "first"}, "the spread number must be 1 or more"},
     {KOVA_UI_GALLERY, "kova-ui-gallery", {"--out"}, "--out needs a value"},
+    {KOVA_UI_DEMO, "kova-ui-demo", {"--server", "http://127.0.0.1:1", "--user"}, "--user needs a value"},
+    {KOVA_UI_DEMO, "kova-ui-demo", {"--out", "x"}, "--server and --user are needed"},
     {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--frobnicate"}, "unknown argument --frobnicate"},
     {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--port"}, "--port needs a value"},
 };

@@ -1,4 +1,4 @@
-// The logic plug-in's bodies of the diagnostic adapter: scope entries, exits and messages become
+// Both plug-ins' bodies of the diagnostic adapter: scope entries, exits and messages become
 // debug trace lines of the log under "goxUIServiceAdapter". They never reach the UI plug-in.
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"

@@ -2,7 +2,7 @@
 // IinKOVALogicDocPersistData: a document's settings on its root object, and the new settings on
 // the set-doc-data command. Its persistence writes debug trace lines under "docPersistsData".
 #include "goxKOVADocDataHolder.h"
-#include "inKOVALogicID.h"
+#include "inKOVALogicDataIDs.h"
 #include "inKOVAPersistentHolder.h"
 
 class inKOVALogicDocPersistData

@@ -2,7 +2,7 @@
 // IinKOVALogicAppPersistData: the application preferences on the session workspace, and the new
 // preferences on the set-application-data command.
 #include "goxKOVAAppDataHolder.h"
-#include "inKOVALogicID.h"
+#include "inKOVALogicDataIDs.h"
 #include "inKOVAPersistentHolder.h"
 
 class inKOVALogicAppPersistData

@@ -3,7 +3,7 @@
 // command carries the same body for the new value (there it is never saved). The
 // fit-height-to-content flag is the holder's own "FH" value.
 #include "goxKOVAPageItemDataHolder.h"
-#include "inKOVALogicID.h"
+#include "inKOVALogicDataIDs.h"
 #include "inKOVAPersistentHolder.h"
 
 class inKOVAPageItemDataPersist

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "goxKOVAPlaceDataHolder.h"
-#include "inKOVALogicID.h"
+#include "inKOVALogicDataIDs.h"
 #include "inKOVAPersistentHolder.h"
 
 class inKOVALogicPlaceDataPersist

@@ -1,0 +1,225 @@
+// The bodies of the host services the generic layer declares in goxKOVAUtils that both plug-ins
+// share: the server-edition test, size casts, the folder operations over POSIX, and reading and
+// storing the application preferences kept in the application's persistent data.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "MacFileSystemIterator.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLog.h"
+#include "goxLogMessage.h"
+#include "goxReportError.h"
+#include "host/CmdUtils.h"
+#include "host/Database.h"
+#include "host/DocumentCommands.h"
+#include "host/Session.h"
+#include "host/UIDList.h"
+#include "inKOVAAppData.h"
+#include "inKOVALogicAppPersistData.h"
+#include "inKOVALogicDataIDs.h"
+
+namespace ingoxKOVAUtilsLocal {
+
+// The file name of a full path.
+std::wstring nameOf(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L'/');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace ingoxKOVAUtilsLocal
+
+int goxKOVAUtils::asInt(unsigned long value)
+{
+    if (value > 0x7FFFFFFFul) {
+        goxLogMessage::error(GOX_SITE, "size_t too large for int %u\n", static_cast<unsigned>(value));
+        return 0;
+    }
+    return static_cast<int>(value);
+}
+
+int32_t goxKOVAUtils::asInt32(unsigned long value)
+{
+    if (value > 0x7FFFFFFFul) {
+        goxLogMessage::error(GOX_SITE, "size_t too large for int32 %lu\n", value);
+        return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
+long goxKOVAUtils::asLong(unsigned long value)
+{
+    if (value > 0x7FFFFFFFul) {
+        goxLogMessage::error(GOX_SITE, "size_t too large for long %lu\n", value);
+        return 0;
+    }
+    return static_cast<long>(value);
+}
+
+bool goxKOVAUtils::runningAsServer()
+{
+    return host::Session::current().serverEdition();
+}
+
+int32_t goxKOVAUtils::getInstanceNumber()
+{
+    return host::Session::current().instanceNumber();
+}
+
+const goxKOVAAppDataHolder& inKOVAAppData::read()
+{
+    goxLog* log = goxLog::it();
+    if (log->isInitialised() && log->isPlayBackRunning()) {
+        // The preferences of the recording being played back; read once per recording, unless
+        // they were the defaults.
+        static std::unique_ptr<goxKOVAAppDataHolder> goxPreferences;
+        static std::string readFrom;
+        if (!goxPreferences || readFrom != log->getPlayBackFolder()) {
+            goxPreferences = std::make_unique<goxKOVAAppDataHolder>();
+            readFrom = log->getPlayBackFolder();
+        }
+        if (*goxPreferences == goxKOVAAppDataHolder()) {
+            std::wstring text;
+            log->readPreferences(text);
+            goxPreferences->fromString(text);
+        }
+        return *goxPreferences;
+    }
+
+    static const goxKOVAAppDataHolder mt;
+    host::Session& session = host::Session::current();
+    const host::UIDRef workspace = session.GetSessionWorkspace();
+    if (!workspace.GetDataBase()) {
+        goxAssert::method(GOX_SITE, "workspace");
+        return mt;
+    }
+    const IinKOVALogicAppPersistData* logicAppData =
+        workspace.GetDataBase()->query<IinKOVALogicAppPersistData>(workspace.GetUID());
+    if (!logicAppData) {
+        goxAssert::method(GOX_SITE, "logicAppData");
+        return mt;
+    }
+    const goxKOVAAppDataHolder& live = logicAppData->getData();
+    if (!log->isPlayBackRunning() && log->isRecordingComms()) {
+        // Built from the holder itself, not through the folder cache, which reads this holder.
+        std::wstring folder = live.getProcessFolder();
+        goxKOVAAssetUtils::appendToPath(folder, L"");
+        folder += L"comms";
+        log->logPreferences(live.toString(), folder);
+    }
+    return live;
+}
+
+void inKOVAAppData::store(const goxKOVAAppDataHolder& holder)
+{
+    host::Session& session = host::Session::current();
+    const host::UIDRef workspace = session.GetSessionWorkspace();
+    if (!workspace.GetDataBase()) {
+        goxAssert::method(GOX_SITE, "workspace");
+        return;
+    }
+    std::unique_ptr<host::Command> setDataCmd = host::CmdUtils::CreateCommand(kinKOVASetAppDataCmdBoss);
+    if (!setDataCmd) {
+        goxAssert::method(GOX_SITE, "setDataCmd");
+        return;
+    }
+    IinKOVALogicAppPersistData* setData = setDataCmd->query<IinKOVALogicAppPersistData>();
+    if (!setData) {
+        goxAssert::method(GOX_SITE, "setData");
+        return;
+    }
+    setData->setData(holder);
+    setDataCmd->SetItemList(host::UIDList(workspace));
+    // What the command did not store stays as it was; its error is nobody's business.
+    if (host::CmdUtils::ProcessCommand(setDataCmd.get()) != host::kSuccess)
+        session.SetGlobalErrorCode(host::kSuccess);
+}
+
+void goxKOVAUtils::flushScheduledCommands()
+{
+    host::CmdUtils::ProcessScheduledCmds();
+    host::Session& session = host::Session::current();
+    const host::ErrorCode code = session.GetGlobalErrorCode();
+    if (code == host::kSuccess || code == host::kCancel)
+        return;
+    const std::string text = goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(session.GetGlobalErrorString()));
+    session.SetGlobalErrorCode(host::kSuccess);
+    goxReportError::method(GOX_SITE, "Process Scheduled Commands failed (%d : %s)\n", static_cast<int>(code), text.c_str());
+}
+
+bool goxKOVAUtils::directoryExists(const std::wstring& path)
+{
+    goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "directoryExists %ls", path.c_str());
+    struct stat st;
+    return ::stat(goxKOVAStringUtils::toUTF8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void goxKOVAUtils::deleteFilesInDirectory(const std::wstring& folder)
+{
+    goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "deleteFilesInDirectory %ls", folder.c_str());
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> subfolders;
+    MacFileSystemIterator walk;
+    walk.setStartingPath(folder, L"");
+    std::wstring entry;
+    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
+        // A symbolic link is an entry of this folder and is removed as such; whatever it points
+        // to is never walked or deleted.
+        if (walk.isDirectory(entry)) {
+            if (ingoxKOVAUtilsLocal::nameOf(entry) != L"rendererTmp")
+                subfolders.push_back(entry);
+        } else {
+            files.push_back(entry);
+        }
+    }
+    for (const std::wstring& path : files) {
+        if (::unlink(goxKOVAStringUtils::toUTF8(path).c_str()) != 0)
+            goxLogMessage::warning(GOX_SITE, "File cannot be deleted %ls\n", ingoxKOVAUtilsLocal::nameOf(path).c_str());
+    }
+    for (const std::wstring& sub : subfolders)
+        deleteFilesInDirectory(sub);
+}
+
+void goxKOVAUtils::getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names)
+{
+    goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "getLogFilesInDirectory %ls", folder.c_str());
+    MacFileSystemIterator walk;
+    walk.setStartingPath(folder, L"");
+    std::wstring entry;
+    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
+        const std::wstring name = ingoxKOVAUtilsLocal::nameOf(entry);
+        const size_t dot = name.rfind(L'.');
+        if (dot == std::wstring::npos)
+            continue;
+        const std::wstring extension = name.substr(dot + 1);
+        if (extension == L"txt" || extension == L"log")
+            names.push_back(name);
+    }
+}
+
+void goxKOVAUtils::closeOpenDocument(const std::wstring& path)
+{
+    if (host::Database* open = host::Session::current().findDocument(goxKOVAStringUtils::toUTF8(path)))
+        host::SDKLayoutHelper::CloseDocument(open->GetRootRef(), false);
+}
+
+std::wstring goxKOVAUtils::getDocumentsFolder()
+{
+    if (runningAsServer())
+        return goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder);
+    std::wstring path = getUserFolder();
+    goxKOVAAssetUtils::appendToPath(path, L"Documents");
+    goxKOVAAssetUtils::appendToPath(path, L"");
+    return path;
+}
+
+void goxKOVAUtils::startup()
+{
+    deleteFilesInDirectory(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+    deleteFilesInDirectory(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+}

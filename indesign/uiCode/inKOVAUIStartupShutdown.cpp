@@ -1,0 +1,48 @@
+#include "inKOVAUIStartupShutdown.h"
+
+#include "goxLog.h"
+#include "goxLogMessage.h"
+#include "host/CmdUtils.h"
+#include "host/Session.h"
+#include "inKOVAUIID.h"
+
+namespace {
+
+// The start-up and the toggle-structure-view commands run first among the scheduled commands.
+constexpr int32_t kStartupCmdPriority = 0;
+
+} // namespace
+
+inKOVAUIStartupShutdown::inKOVAUIStartupShutdown(std::unique_ptr<inKOVAUICommandInterceptor> interceptor)
+    : fInterceptor(std::move(interceptor))
+{
+}
+
+void inKOVAUIStartupShutdown::Startup()
+{
+    goxLog::it()->initialise();
+    std::unique_ptr<host::Command> startup = host::CmdUtils::CreateCommand(kinKOVAUIStartupCmdBoss);
+    if (!startup) {
+        goxAssert::method(GOX_SITE, "startup");
+        return;
+    }
+    // The host runs it from its queue once it has started; nobody waits for the dialog.
+    host::CmdUtils::ScheduleCommand(std::move(startup), kStartupCmdPriority);
+    host::ICommandInterceptor* cmdInterceptor = queryInterceptor();
+    if (!cmdInterceptor) {
+        goxAssert::method(GOX_SITE, "cmdInterceptor");
+        return;
+    }
+    host::CommandProcessor* proc = &host::Session::current().commands();
+    proc->InstallInterceptor(cmdInterceptor);
+}
+
+void inKOVAUIStartupShutdown::Shutdown()
+{
+    host::ICommandInterceptor* cmdInterceptor = queryInterceptor();
+    if (!cmdInterceptor) {
+        goxAssert::method(GOX_SITE, "cmdInterceptor");
+        return;
+    }
+    host::Session::current().commands().DeinstallInterceptor(cmdInterceptor);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The UI plug-in as the host has it: the built logic plug-in module loaded first, then the UI
+// plug-in (linked into the test program) entered through loadLinked, as a module's entry is.
+// Neither is started unless a test asks; everything is unloaded, scheduled commands dropped and
+// dialogs closed afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "goxUIDBFacade.h"
+#include "host/Session.h"
+#include "host/ui/Dialog.h"
+#include "inKOVAUIPlugIn.h"
+#include "support/TempHome.h"
+
+// The tests' look at the facade's icon cache: entries that count their deletion.
+class goxUIDBFacadeTestAccess {
+public:
+    struct CountedIcon : goxUIDBFacade::UIData {
+        explicit CountedIcon(int* deleted) : deleted(deleted) {}
+        ~CountedIcon() override { ++*deleted; }
+        int* deleted;
+    };
+    static void addIcon(const std::wstring& name, int* deleted)
+    {
+        goxUIDBFacade* facade = goxUIDBFacade::it();
+        facade->fUIDataIndex[name] = facade->fUIData.size();
+        facade->fUIData.push_back(new CountedIcon(deleted));
+    }
+    static size_t iconCount() { return goxUIDBFacade::it()->fUIData.size(); }
+    // Back to the facade of a fresh process: no version, no display context, no icons.
+    static void reset()
+    {
+        goxUIDBFacade* facade = goxUIDBFacade::it();
+        facade->clearIconCache();
+        facade->fCurrentVersion = goxVersionDetail();
+        facade->fVersionObjectName.clear();
+        facade->fParentObjectName.clear();
+        facade->fDisplayContextFromVersion = false;
+        facade->fDisplayContext = goxContextID();
+    }
+};
+
+namespace kovatest {
+
+class UIPlugInFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        goxUIDBFacadeTestAccess::reset();
+        host::PlugInManager& plugIns = host::Session::current().plugIns();
+        plugIns.unloadAll();
+        std::string error;
+        ASSERT_TRUE(plugIns.load(KOVA_LOGIC_PLUGIN, error)) << error;
+        ASSERT_TRUE(plugIns.loadLinked("inKOVAUICS6", &inKOVAUIGetPlugIn, error)) << error;
+    }
+    void TearDown() override
+    {
+        host::Session& session = host::Session::current();
+        session.plugIns().unloadAll();
+        session.commands().dropScheduled();
+        session.registry().clearUnavailable();
+        host::ui::DialogMgr::current().reset();
+        goxUIDBFacadeTestAccess::reset();
+    }
+    static host::PlugInManager& plugIns() { return host::Session::current().plugIns(); }
+    // The UI plug-in's log file (its start-up initialises the log in the process folder).
+    std::string logText() const { return TempHome::read(fHome.processFolder() + "logs/inKOVA.0.log"); }
+
+    TempHome fHome;
+};
+
+}  // namespace kovatest

@@ -1,0 +1,169 @@
+// kova-ui-demo --server URL --user NAME [--out DIR] [--logic PATH]: the UI plug-in as the host
+// runs it. Loads the logic plug-in module (--logic, by default the one built beside this tool),
+// then enters the UI plug-in, which is linked into this program, as the host enters a module;
+// starts both in loading order. The UI's start-up queues its start-up command; the host's queue
+// then opens the connect dialog (2100) without waiting for it, and DIR/connect.html shows it
+// (default DIR: demo-out/ui). Then it logs in through the UI's server facade (the password from
+// KOVA_PASSWORD), after the build check against the logic plug-in: it prints both build stamps,
+// the version and display context that the log-in restored from the preferences, and how often
+// the connection change was told. Exits with 1 and a line naming the step when a step fails (2 for
+// bad arguments; --help: the usage).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "IinKOVALogicCmd.h"
+#include "Observer.h"
+#include "goxBase64Utils.h"
+#include "goxBuildStamp.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxUIDBFacade.h"
+#include "goxUIDBInterface.h"
+#include "host/CmdUtils.h"
+#include "host/Session.h"
+#include "host/ui/Dialog.h"
+#include "host/ui/HtmlRenderer.h"
+#include "inKOVAUIID.h"
+#include "inKOVAUIPlugIn.h"
+#include "tools/ToolSupport.h"
+
+namespace {
+
+const char* const kUsage = "usage: kova-ui-demo --server URL --user NAME [--out DIR] [--logic PATH]   (password: KOVA_PASSWORD=...)\n";
+const char* const kHelp =
+    "\nLoads the logic plug-in module and the UI plug-in as the host does, starts both, draws the\n"
+    "connect dialog that the UI's start-up opens, and logs in through the UI's server facade after\n"
+    "the build check against the logic plug-in. The log-in restores the version \"V-200\" and the\n"
+    "display context \"1\" that the demo saves in the preferences first.\n"
+    "\nOptions:\n"
+    "  --server URL   the KOVA server\n"
+    "  --user NAME    the user (the password from KOVA_PASSWORD)\n"
+    "  --out DIR      the folder for connect.html (default demo-out/ui)\n"
+    "  --logic PATH   the logic plug-in module (default: the one built with this tool)\n"
+    "  -h, --help     this help\n"
+    "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
+    "\nExample:\n"
+    "  KOVA_PASSWORD=demo kova-ui-demo --server http://127.0.0.1:8080 --user demo --out /tmp/ui\n";
+
+class Heard : public Observer {
+public:
+    explicit Heard(Subject* subject) { addSubject(subject); }
+    void update(Subject*) override { ++count; }
+    int count = 0;
+};
+
+int fail(const std::string& step)
+{
+    std::cerr << "kova-ui-demo: " << step << "\n";
+    return 1;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    return goxKOVAStringUtils::toUTF8(text);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string server;
+    std::string user;
+    std::string outDir = "demo-out/ui";
+    std::string logicPath = KOVA_LOGIC_PLUGIN;
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = std::strcmp(argv[i], "--server") == 0 || std::strcmp(argv[i], "--user") == 0 ||
+                            std::strcmp(argv[i], "--out") == 0 || std::strcmp(argv[i], "--logic") == 0;
+        if (valued && i + 1 < argc) {
+            const std::string name = argv[i];
+            const std::string value = argv[++i];
+            if (name == "--server")
+                server = value;
+            else if (name == "--user")
+                user = value;
+            else if (name == "--out")
+                outDir = value;
+            else
+                logicPath = value;
+        } else if (kovaTool::isHelp(argv[i])) {
+            return kovaTool::help(kUsage, kHelp);
+        } else {
+            return kovaTool::badUsage("kova-ui-demo",
+                                      valued ? std::string(argv[i]) + " needs a value" : std::string("unknown argument ") + argv[i],
+                                      kUsage);
+        }
+    }
+    if (server.empty() || user.empty())
+        return kovaTool::badUsage("kova-ui-demo", "--server and --user are needed", kUsage);
+    const char* password = std::getenv("KOVA_PASSWORD");
+
+    // The plug-ins, in the host's order: the logic module, then the UI plug-in; started alike.
+    host::Session& session = host::Session::current();
+    host::PlugInManager& plugIns = session.plugIns();
+    std::string error;
+    if (!plugIns.load(logicPath, error))
+        return fail(error);
+    if (!plugIns.loadLinked(kinKOVAUIPlugInName, &inKOVAUIGetPlugIn, error))
+        return fail(error);
+    std::cout << "Loaded:";
+    for (const auto& plugIn : plugIns.plugIns())
+        std::cout << " " << plugIn->name << " (" << plugIn->implementations.size() << " implementations)";
+    std::cout << "\n";
+    plugIns.startup();
+    std::cout << "Started both; the UI's start-up queued " << session.commands().scheduledCount()
+              << " command, the connect dialog is " << (host::ui::DialogMgr::current().findOpenDialog(kinKOVAConnectDialogRsrcID) ? "open" : "not open yet")
+              << "\n";
+    if (host::CmdUtils::ProcessScheduledCmds() != host::kSuccess)
+        return fail("the host's scheduled commands failed");
+    host::ui::Dialog* connect = host::ui::DialogMgr::current().findOpenDialog(kinKOVAConnectDialogRsrcID);
+    if (!connect)
+        return fail("the start-up command did not open the connect dialog 2100");
+    std::cout << "The host ran the start-up command: " << connect->describe() << " is open, "
+              << (connect->IsModal() ? "modal" : "not modal: nobody waits for it") << "\n";
+    const std::string page = outDir + "/connect.html";
+    if (!host::ui::writeHTML(page, host::ui::renderHTML(*connect), error))
+        return fail(error);
+    std::cout << "Wrote " << page << "\n";
+
+    // The preferences an earlier session saved: the version and display context the log-in restores.
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    preferences.displayVersion = L"V-200";
+    preferences.displayContext = L"1";
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    std::cout << "\nPreferences: version \"" << utf8(preferences.displayVersion) << "\", display context \""
+              << utf8(preferences.displayContext) << "\"\n";
+
+    IinKOVALogicCmd* logic = IinKOVALogicCmd::query();
+    std::cout << "UI build:    " << goxBuildStamp::kPluginBuild << "\n";
+    std::cout << "Logic build: " << (logic ? logic->getLogicBuild() : std::string("(no logic plug-in)")) << "\n";
+    Heard connection(&DbConnectionChange::it);
+    Heard versions(&DbContextWorkspaceChange::it);
+    const std::string secret = password ? password : "";
+    const std::string encoded =
+        goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+    goxUIDBFacade& facade = *goxUIDBFacade::it();
+    const bool loggedIn = facade.authenticate(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
+                                              encoded, L"", 0, L"", "");
+    if (!loggedIn) {
+        for (const host::AlertRecord& alert : session.alerts())
+            std::cout << "Alert: " << utf8(goxKOVAStringUtils::fromUTF16(alert.text)) << "\n";
+        return fail("the log-in as \"" + user + "\" through the logic plug-in was refused");
+    } else {
+        const goxVersionDetail& version = facade.getCurrentVersion();
+        std::cout << "Logged in as \"" << user << "\" through the UI's server facade\n";
+        std::cout << "Current version: " << utf8(version.versionID) << " \"" << utf8(facade.getVersionObjectName())
+                  << "\" under \"" << utf8(facade.getParentObjectName()) << "\", context " << utf8(version.contextID.getID())
+                  << ", workspace " << utf8(version.workspaceID.getID()) << ", " << version.layerMappings.size()
+                  << " layer mappings\n";
+        std::cout << "Display context: " << utf8(facade.getDisplayContextID().getID()) << " (\""
+                  << utf8(goxUIDBInterface::getContextName(facade.getDisplayContextID())) << "\"), from the preferences\n";
+        std::cout << "DbConnectionChange heard " << connection.count << " time" << (connection.count == 1 ? "" : "s")
+                  << ", DbContextWorkspaceChange " << versions.count << " times\n";
+    }
+    plugIns.unloadAll();
+    return 0;
+}
