@@ -31,6 +31,7 @@
 #include "inKOVALogicDocScriptProvider.h"
 #include "inKOVALogicPageItemScriptProvider.h"
 #include "inKOVALogicPageScriptProvider.h"
+#include "inKOVALogicScriptDictionary.h"
 #include "inKOVALogicScriptIDs.h"
 #include "inKOVALogicScriptUtils.h"
 #include "inKOVALogicUtils.h"
@@ -415,30 +416,8 @@ void inKOVALogicCmdScriptProvider::clearDataChoice(goxDocument* document)
 std::vector<host::ScriptClassInfo> inKOVALogicCmdScriptProvider::dictionary()
 {
     using Kind = host::ScriptValueKind;
-    using Element = host::ScriptElementInfo;
-    auto parameter = [](ScriptID id, const char* name, Kind kind, bool optional = false) {
-        host::ScriptParameterInfo info;
-        info.id = id;
-        info.name = name;
-        info.kind = kind;
-        info.optional = optional;
-        return info;
-    };
-    auto method = [](ScriptID id, const char* name, std::vector<host::ScriptParameterInfo> parameters, Kind result) {
-        Element element;
-        element.id = id;
-        element.name = name;
-        element.type = Element::Type::Method;
-        element.parameters = std::move(parameters);
-        element.result = result;
-        return element;
-    };
-    Element property;
-    property.id = kProperty;
-    property.name = "kovaLogic";
-    property.type = Element::Type::Property;
-    property.result = Kind::Object;
-    property.readOnly = true;
+    using namespace inKOVALogicScriptDictionary;
+    const host::ScriptElementInfo kovaLogic = property(kProperty, "kovaLogic", Kind::Object, true);
     const std::vector<host::ScriptParameterInfo> object = {
         parameter(kContextID, "contextID", Kind::String), parameter(kWorkspaceID, "workspaceID", Kind::String),
         parameter(kObjectID, "objectID", Kind::String), parameter(kObjectTypeID, "objectTypeID", Kind::String)};
@@ -447,7 +426,7 @@ std::vector<host::ScriptClassInfo> inKOVALogicCmdScriptProvider::dictionary()
     std::vector<host::ScriptParameterInfo> open = object;
     open.push_back(parameter(kDocOption, "documentOption", Kind::Real));
     return {
-        {host::kScriptApplication, {property}, {}},
+        {host::kScriptApplication, {kovaLogic}, {}},
         {kObject,
          {method(kDBConnect, "dbConnect",
                  {parameter(kServer, "server", Kind::String), parameter(kUser, "user", Kind::String),

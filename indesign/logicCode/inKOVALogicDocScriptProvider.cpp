@@ -56,16 +56,6 @@ IinKOVALogicDocCmd* documentCommands(const host::IScript* target, const char* na
     return commands;
 }
 
-// The version's detail; false with an error line when the server could not answer.
-bool versionDetail(const std::wstring& versionID, goxVersionDetail& out, const char* method)
-{
-    bool fetched = false;
-    out = goxVersionInterface::it()->getVersionDetail(versionID, &fetched);
-    if (!fetched)
-        goxLogMessage::error(GOX_SITE, "%s: version %ls could not be fetched", method, versionID.c_str());
-    return fetched;
-}
-
 }  // namespace
 
 inKOVALogicDocScriptProvider::inKOVALogicDocScriptProvider()
@@ -158,7 +148,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_ChangePlaced(Request* 
     if (!commands)
         return kScriptFailure;
     goxVersionDetail version;
-    if (!versionDetail(versionID, version, "changePlaced"))
+    if (!Utils::getVersionDetail(versionID, version, "changePlaced"))
         return kScriptFailure;
     commands->changePlacedItem({Factory::createKOVAObjectRef(objectID, objectType)}, mountSource, version, placeInGalley,
                                useFreeSpace);
@@ -182,7 +172,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_LayerAction(Request* r
     if (!commands)
         return kScriptFailure;
     goxVersionDetail version;
-    if (!versionDetail(versionID, version, "layerAction"))
+    if (!Utils::getVersionDetail(versionID, version, "layerAction"))
         return kScriptFailure;
     LayerVersionDetails details;
     details.versionObjectID = versionID;

@@ -68,12 +68,9 @@ host::ErrorCode inKOVALogicPageItemScriptProvider::HandleEvent_PropertyPlace(Req
         return kScriptNothingDone;
     }
     // A version the server could not answer binds nothing.
-    bool fetched = false;
-    const goxVersionDetail version = goxVersionInterface::it()->getVersionDetail(versionID, &fetched);
-    if (!fetched) {
-        goxLogMessage::error(GOX_SITE, "property place: version %ls could not be fetched", versionID.c_str());
+    goxVersionDetail version;
+    if (!Utils::getVersionDetail(versionID, version, "property place"))
         return kScriptFailure;
-    }
     goxPlaceData placeData;
     placeData.init(version);
     placeData.appendItem(Factory::createKOVAObjectRef(objectID, objectType), Factory::createAttribID(attributeID),

@@ -105,12 +105,9 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_ObjectPlace(Request* 
     if (!site.readOrigin() || !site.readCommands())
         return kScriptFailure;
     // A version the server could not answer places nothing.
-    bool fetched = false;
-    const goxVersionDetail version = goxVersionInterface::it()->getVersionDetail(versionID, &fetched);
-    if (!fetched) {
-        goxLogMessage::error(GOX_SITE, "place object: version %ls could not be fetched", versionID.c_str());
+    goxVersionDetail version;
+    if (!Utils::getVersionDetail(versionID, version, "place object"))
         return kScriptFailure;
-    }
     goxPlaceData placeData;
     if (!mountSource.empty()) {
         placeData.overrideDefaultTemplate = true;

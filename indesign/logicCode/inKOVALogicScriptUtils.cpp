@@ -4,6 +4,7 @@
 
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
+#include "goxVersionInterface.h"
 #include "host/DocumentCommands.h"
 #include "host/LayoutUtils.h"
 #include "host/Session.h"
@@ -237,4 +238,13 @@ bool inKOVALogicScriptUtils::oneTarget(const Request* request, const host::IScri
 host::ScriptData inKOVALogicScriptUtils::stringValue(const std::wstring& text)
 {
     return host::ScriptData::string(inKOVAStringUtils::toPMString(text).text());
+}
+
+bool inKOVALogicScriptUtils::getVersionDetail(const std::wstring& versionID, goxVersionDetail& out, const char* method)
+{
+    bool fetched = false;
+    out = goxVersionInterface::it()->getVersionDetail(versionID, &fetched);
+    if (!fetched)
+        goxLogMessage::error(GOX_SITE, "%s: version %ls could not be fetched", method, versionID.c_str());
+    return fetched;
 }
