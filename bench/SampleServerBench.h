@@ -76,11 +76,13 @@ inline std::string generatedSection(int products)
     return xml;
 }
 
-// The sample server on a copy of its data set with `products` generated products, logged in as
-// its demo user (with the log up) for the object's lifetime.
+// The sample server on a copy of its data set with `products` generated products (and the
+// further objects' XML, when given), logged in as its demo user (with the log up) for the
+// object's lifetime.
 class GeneratedServer {
 public:
-    explicit GeneratedServer(int products) : server(prepare(data, products))
+    explicit GeneratedServer(int products, const std::string& more = std::string())
+        : server(prepare(data, products, more))
     {
         loggedIn = server.running() &&
                    goxDBInterface::it()->authenticate(
@@ -106,10 +108,12 @@ public:
     }
 
 private:
-    static kovatest::SampleServerProcess::Options prepare(kovatest::DataSetCopy& data, int products)
+    static kovatest::SampleServerProcess::Options prepare(kovatest::DataSetCopy& data, int products,
+                                                          const std::string& more)
     {
         initialiseLog();
-        data.edit("objects.xml", "</objects>", generatedProducts(products) + generatedSection(products) + "</objects>");
+        data.edit("objects.xml", "</objects>",
+                  generatedProducts(products) + generatedSection(products) + more + "</objects>");
         kovatest::SampleServerProcess::Options options;
         options.dataDir = data.path();
         return options;

@@ -41,13 +41,6 @@ namespace inKOVALogicDocCmdBench {
 
 constexpr int kTemplateFrames = 40;
 
-double threadSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // A document of at least `frames` placed frames: the template mounted once per product, one
 // after another down three-column pages, one page per spread as a catalogue has them.
 host::Database* placedDocument(host::Database* templ, int frames, int products)
@@ -95,16 +88,6 @@ size_t frameCount(host::Database* db)
     return count;
 }
 
-// Smallest, median and largest of the values, as counters under the name.
-void report(benchmark::State& state, const std::string& name, const std::vector<double>& values)
-{
-    if (values.empty())
-        return;
-    state.counters[name + " min"] = *std::min_element(values.begin(), values.end());
-    state.counters[name + " med"] = kovabench::median(values);
-    state.counters[name + " max"] = *std::max_element(values.begin(), values.end());
-}
-
 void FacadeUpdateN_2N(benchmark::State& state)
 {
     kovabench::initialiseLog();
@@ -130,15 +113,15 @@ void FacadeUpdateN_2N(benchmark::State& state)
             for (int way = 0; way < 2; ++way) {
                 const bool viaFacade = (way == 0) == (state.iterations() % 2 == 0);
                 generated.server.reset();
-                const double start = threadSeconds();
+                const double start = kovabench::threadSeconds();
                 if (viaFacade) {
                     ok = cmd && cmd->update(options, host::UIDRef::gNull) && ok;
-                    facade[size] = threadSeconds() - start;
+                    facade[size] = kovabench::threadSeconds() - start;
                 } else {
                     goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
                     goxDocument document(new inKOVADocumentHelper(docs[size]->GetRootRef()));
                     ok = document.update(options) && ok;
-                    direct = threadSeconds() - start;
+                    direct = kovabench::threadSeconds() - start;
                 }
                 requests = std::max(requests, generated.server.count("op getObjectList"));
             }
@@ -151,9 +134,9 @@ void FacadeUpdateN_2N(benchmark::State& state)
     state.counters["getObjectList per update"] = requests;
     state.counters["pages 2N"] = inKOVADocumentHelper(docs[1]->GetRootRef()).getNumPages();
     state.counters["spreads 2N"] = inKOVADocumentHelper(docs[1]->GetRootRef()).getNumSpreads();
-    report(state, "facade/direct N", facadeOverDirect[0]);
-    report(state, "facade/direct 2N", facadeOverDirect[1]);
-    report(state, "2N/N", growth);
+    kovabench::reportRange(state, "facade/direct N", facadeOverDirect[0]);
+    kovabench::reportRange(state, "facade/direct 2N", facadeOverDirect[1]);
+    kovabench::reportRange(state, "2N/N", growth);
     for (host::Database* db : {docs[0], docs[1], templ})
         host::Session::current().closeDocument(db);
     if (!ok)
@@ -194,16 +177,16 @@ void FacadeAdornWalkN_2N(benchmark::State& state)
         double seconds[2] = {0, 0};
         for (int size = 0; size < 2; ++size) {
             IinKOVALogicDocCmd* cmd = IinKOVALogicDocCmd::query(docs[size]->GetRootRef());
-            const double start = threadSeconds();
+            const double start = kovabench::threadSeconds();
             if (cmd)
                 cmd->adornPageItems(true);
-            seconds[size] = threadSeconds() - start;
+            seconds[size] = kovabench::threadSeconds() - start;
         }
         growth.push_back(seconds[1] / seconds[0]);
         state.counters["ms N"] = seconds[0] * 1000;
         state.counters["ms 2N"] = seconds[1] * 1000;
     }
-    report(state, "2N/N", growth);
+    kovabench::reportRange(state, "2N/N", growth);
     for (host::Database* db : docs)
         host::Session::current().closeDocument(db);
 }

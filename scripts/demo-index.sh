@@ -36,7 +36,8 @@ PICTURES=$(cat <<'TABLE'
 4|justified-reapplied-spread-*.svg|The same page after the publication template of PUB1 was re-applied: its header shows the section's name, its page number the page's.
 4|reapplied-spread-*.svg|A new document from PP1 after the publication template was re-applied: the new furniture on the layers of both versions; PP1 mounts no section, so the header keeps its reference.
 4|variant-document-spread-*.svg|The document of the market plan PP30's variant "Outlet": P100 and P110 on the Outlet's layers, the price template's frames on the layer of its price variant "Outlet prices" (the layer of "Outlet list prices" hidden), the slugs with the variant's info beside them.
-4|plan-variants-spread-*.svg|The market plan PP30 mounted into a new document for its base variant "Retail", then for the variant "Outlet": the cell both share copied onto the Outlet's layers, the Outlet's own cell mounted from the server, each with its price variant "Outlet prices" (the base's layers and "Outlet list prices" hidden).
+4|plan-variants-derived-spread-*.svg|The market plan PP30 mounted into a new document for its base variant "Retail", then for the variant "Outlet": the cell both share copied onto the Outlet's layers, the Outlet's own cell mounted from the server, each with its price variant "Outlet prices" (the base's layers and "Outlet list prices" hidden).
+4|plan-variants-spread-*.svg|The market plan PP30 mounted through the document's commands: "Retail" and "Outlet" first, then "Handel", after which every variant is mounted; only the Outlet's layers shown, the other variants' layers hidden.
 4|autopage-reuse-spread-*.svg|The paginated sample document APD1 after a pagination run took out SEC1's mount of P101 and wrote it back to the server, downloaded again: P101's two frames are gone from page 1.
 4|autopage-pages-spread-*.svg|A document of SEC1 made from the sample publication template with its section starting at page 3, two pages inserted and the mount position rules 2, 3 and 4 applied: every page carries the header and page number of its side, right pages three columns, left pages two.
 4|balance-before-spread-*.svg|A run of column model 3 before balancing: P100 to P105 one below the other in the first column of the three-column page 2 of a copy of the modular catalogue, their placed positions recorded.
@@ -47,6 +48,7 @@ PICTURES=$(cat <<'TABLE'
 4|adorned-spread-*.svg|The module template D10 as a product template (data level 1) in a layout window with adornments switched on, its frames adorned through the logic commands: the frame locked for the demo is outlined in grey, the image frame bound to the attribute ref.mainImage alone carries a label with that ID.
 5|runner/plan/spread-*.svg|The document of the planned page PP1 in version V-100, made by a script of the server-mode runner after it logged in (mountPlannedPage of samples/scripts/connect.jsx).
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
+5|runner/placed/spread-*.svg|P100 and P110 placed through D10 on page 1 of the modular catalogue by the page's placeObject, then updated and saved to the server, by samples/scripts/place.jsx of the server-mode runner.
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
 5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).
 5|preview-items.jpg|The same page's preview with the items of its spread only.

@@ -95,7 +95,9 @@ public:
     // done (see goxDocument::relinkDocument).
     virtual bool relinkDocument(const std::map<std::wstring, std::wstring>& versions,
                                 const std::map<std::wstring, std::wstring>& plans) = 0;
-    virtual void pickupPlanItems(const host::UIDRef& sourceDocument, const goxKOVAObjectRef& plan,
+    // Copies what the source document holds from the plan onto the page; false when nothing was
+    // copied (see goxDocument::pickupPlanItems).
+    virtual bool pickupPlanItems(const host::UIDRef& sourceDocument, const goxKOVAObjectRef& plan,
                                  const std::vector<std::wstring>& versionIDs, const goxObjectDetail& planDetail,
                                  int32_t pageIndex) = 0;
     virtual bool canSetFrameID(const host::UIDRef& frame, const std::wstring& frameID) = 0;

@@ -46,7 +46,7 @@ public:
     std::map<std::wstring, std::set<std::wstring>> getLayerVersionUsage(bool* fetched = nullptr) override;
     std::map<goxPageItemIDData, goxKOVAPageItemDataHolder> getPageItemDataHolders() override;
     bool relinkDocument(const std::map<std::wstring, std::wstring>& versions, const std::map<std::wstring, std::wstring>& plans) override;
-    void pickupPlanItems(const host::UIDRef& sourceDocument, const goxKOVAObjectRef& plan, const std::vector<std::wstring>& versionIDs, const goxObjectDetail& planDetail, int32_t pageIndex) override;
+    bool pickupPlanItems(const host::UIDRef& sourceDocument, const goxKOVAObjectRef& plan, const std::vector<std::wstring>& versionIDs, const goxObjectDetail& planDetail, int32_t pageIndex) override;
     bool canSetFrameID(const host::UIDRef& frame, const std::wstring& frameID) override;
     bool ensureFrameIDs() override;
     bool isMarkedPlaceOf(const goxKOVAObjectRef& object, const host::UIDList& frames) override;

@@ -30,6 +30,7 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVALogicUICmdImpl, "kinKOVALogicUICmdImpl"},
     {kinKOVALogicDocCmdImpl, "kinKOVALogicDocCmdImpl"},
     {kinKOVALogicAdornmentImpl, "kinKOVALogicAdornmentImpl"},
+    {kinKOVAPlaceDataImpl, "kinKOVAPlaceDataImpl"},
 };
 
 } // namespace inKOVALogicPlugIn

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DemoPlacing.h"
+#include "IinKOVALogicDocCmd.h"
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
 #include "goxKOVAPageItemDataHolder.h"
@@ -169,7 +170,58 @@ bool planVariantsDemo(const std::string& outDir)
             shown.insert(layer);
     helper.setVisibleLayers(shown);
     std::printf("  drawn with the outlet's layers and those of its price variant \"Outlet prices\" shown\n");
+    const bool drawn = drawSpreads(*db, {0}, outDir, "plan-variants-derived-spread");
+    host::Session::current().closeDocument(db);
+    return ok && copied && drawn && planVariantsFacadeDemo(plan, outDir);
+}
+
+namespace {
+
+std::string variantNames(const std::vector<goxPagePlan::Variant>& variants, bool withLayers)
+{
+    std::string out;
+    for (const goxPagePlan::Variant& variant : variants) {
+        out += "\n    " + utf8(variant.versionObjectID) + " " + utf8(variant.name);
+        if (withLayers)
+            for (const std::wstring& layer : variant.mountLayers)
+                out += "\n      layer " + utf8(layer);
+    }
+    return out.empty() ? " none" : out;
+}
+
+}  // namespace
+
+bool planVariantsFacadeDemo(const goxObjectDetail& plan, const std::string& outDir)
+{
+    host::Database* db = host::Session::current().newDocument();
+    inKOVADocumentHelper(db->GetRootRef()).setSectionStart(31);
+    IinKOVALogicDocCmd* facade = IinKOVALogicDocCmd::query(db->GetRootRef());
+    const std::vector<goxPagePlan::Variant>& variants = plan.pagePlan.variants;
+    if (!facade || variants.size() != 3)
+        return false;
+    std::printf("\nThe market plan PP30's variants mounted into a new document through the document's commands:\n");
+    const bool two = facade->mountPlanVariants(plan, {variants[0], variants[1]});
+    std::printf("  %s and %s mounted: %s\n", utf8(variants[0].name).c_str(), utf8(variants[1].name).c_str(),
+                two ? "yes" : "no");
+    const std::vector<goxPagePlan::Variant> mounted = facade->getMountedVariants(plan);
+    const std::vector<goxPagePlan::Variant> toMount = facade->getToMountVariants(plan);
+    std::printf("  mounted, with their layers:%s\n", variantNames(mounted, true).c_str());
+    std::printf("  still to mount:%s\n", variantNames(toMount, false).c_str());
+    const bool incomplete = !facade->allVariantsMounted();
+    std::printf("  all variants mounted: %s\n", incomplete ? "false" : "true");
+    const bool third = facade->mountPlanVariants(plan, {variants[2]});
+    const bool complete = facade->allVariantsMounted();
+    std::printf("  %s mounted: %s; all variants mounted: %s\n", utf8(variants[2].name).c_str(), third ? "yes" : "no",
+                complete ? "true" : "false");
+    // Only the outlet's layers are shown; the drawing leaves the other variants' layers hidden.
+    facade->showVariant(variants[1].versionObjectID);
+    const std::set<std::wstring> shown = inKOVADocumentHelper(db->GetRootRef()).getLayers(true);
+    std::string layers;
+    for (const std::wstring& layer : shown)
+        layers += "\n    " + utf8(layer);
+    std::printf("  %s shown, its layers:%s\n", utf8(variants[1].name).c_str(), layers.c_str());
     const bool drawn = drawSpreads(*db, {0}, outDir, "plan-variants-spread");
     host::Session::current().closeDocument(db);
-    return ok && copied && drawn;
+    return two && mounted.size() == 2 && toMount.size() == 1 && incomplete && third && complete && !shown.empty() &&
+           drawn;
 }

@@ -61,7 +61,9 @@
 // page is drawn into that folder as variant-document-spread-1.svg (VariantDocumentDemo.cpp). With
 // --plan-variants, PP30's base variant and then a variant derived from it are mounted into a new
 // document: each layer is printed with the versions mounted on it and its frame count, and the
-// page is drawn as plan-variants-spread-1.svg (VariantDocumentDemo.cpp). With
+// page is drawn as plan-variants-derived-spread-1.svg; then the document's commands mount the
+// variants into another document, two and then the third, answer which are mounted and whether
+// all are, and show one variant's layers for plan-variants-spread-1.svg (VariantDocumentDemo.cpp). With
 // --autopage, a pagination run reuses the sample server's paginated document APD1, takes out
 // SEC1's mount of P101 and writes the document back: the request, the result text and the part
 // written are printed, and the document downloaded again is drawn into that folder as
@@ -213,7 +215,8 @@ const char* const kHelp =
     "                      justify the page to the column's bottom, then spread them over it\n"
     "  --reapply           re-apply the publication template to a new document from PP1\n"
     "  --variant-document  make the document of the market plan PP30's variant \"Outlet\"\n"
-    "  --plan-variants     mount PP30's base variant, then a variant derived from it, into a new document\n"
+    "  --plan-variants     mount PP30's base variant, then a variant derived from it, into a new document;\n"
+    "                      then its variants through the document's commands\n"
     "  --autopage          paginate the sample paginated document again without SEC1's mount of\n"
     "                      P101 and write it back to the server; paginate the sections APG1 and\n"
     "                      ASEC by auto place below and draw APG1's part into autopage/\n"

@@ -180,9 +180,9 @@ TEST_F(Finding, TypeAheadGivesPathsAndIcons) {
     p.resultLimit = 30;
     matches = service()->typeAheadSearch(p);
     // P100, P101, P107, P110, P111, the pagination sample's products PA01 to PA12 and the
-    // sections SEC1, APS1, APG1 and the five of the ASEC tree carry V-100; the version object
-    // itself stands under its publication.
-    ASSERT_EQ(matches.size(), 26u);
+    // sections SEC1, APS1, APG1 and the five of the ASEC tree, and the planned pages PP1 and PP2
+    // carry V-100; the version object itself stands under its publication.
+    ASSERT_EQ(matches.size(), 28u);
     for (const goxTypeAheadSearchResult& match : matches) {
         EXPECT_EQ(match.path.back(), goxKOVAObjectRef(L"V-100", L"Version"));
         EXPECT_EQ(match.getIconName(), L"Version.gif");
