@@ -1,6 +1,6 @@
 #pragma once
-// The UI plug-in logged in to the sample server through the logic module, with V-100 as the
-// saved version (so no choose-version dialog opens).
+// The UI plug-in with the sample server: started, and logged in through the logic module with
+// V-100 as the saved version (so no choose-version dialog opens).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +17,8 @@
 
 namespace kovatest {
 
-class UIServerFixture : public UIPlugInFixture {
+// The UI plug-in beside the logic module and a sample server of its own; nobody logged in.
+class UIServerProcessFixture : public UIPlugInFixture {
 protected:
     void SetUp() override
     {
@@ -25,6 +26,18 @@ protected:
         std::filesystem::create_directories(fHome.processFolder());
         server = std::make_unique<SampleServerProcess>(SampleServerProcess::Options{});
         ASSERT_TRUE(server->running());
+        host::Session::current().clearAlerts();
+    }
+
+    std::unique_ptr<SampleServerProcess> server;
+};
+
+// Logged in as "demo", with V-100 as the saved version.
+class UIServerFixture : public UIServerProcessFixture {
+protected:
+    void SetUp() override
+    {
+        UIServerProcessFixture::SetUp();
         goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
         preferences.displayVersion = L"V-100";
         goxKOVAUtils::setKOVAAppDataHolder(preferences);
@@ -35,8 +48,6 @@ protected:
             L"", ""));
         host::Session::current().clearAlerts();
     }
-
-    std::unique_ptr<SampleServerProcess> server;
 };
 
 }  // namespace kovatest
