@@ -10,6 +10,13 @@
 #include "inKOVACommandSequence.h"
 #include "inKOVALogicDocScriptProvider.h"
 #include "inKOVALogicID.h"
+#include "inKOVALogicStrings.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxObjectRetrievalInterface.h"
+#include "support/DataSetCopy.h"
+
+#include <filesystem>
 
 namespace inKOVALogicDocScriptProviderTest {
 
@@ -160,6 +167,129 @@ TEST_F(DocScripts, TheDocDataPropertyGoesThroughTheSetDocDataCommand)
         EXPECT_EQ(setDocDataCommands(), commands + 1);
     }
     EXPECT_EQ(call("d.kovaDocData;").text, original);
+}
+
+// Planned pages mounted through the script into a new document, the server on a data set of the
+// test's choice (PP30's list also names its Outlet price version V-411 and V-499, which no variant
+// holds).
+class PlannedPageScripts : public scripttest::ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        host::Session::current().setServerEdition(true);
+        inKOVALogicStrings::registerWith(host::Session::current());
+        const std::string documents = goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder());
+        std::filesystem::remove_all(documents);
+        std::filesystem::create_directories(documents);
+        data.edit("objects.xml", "<versionObjectIDList>V-402</versionObjectIDList>",
+                  "<versionObjectIDList>V-402</versionObjectIDList><versionObjectIDList>V-411</versionObjectIDList>"
+                  "<versionObjectIDList>V-499</versionObjectIDList>");
+        startAndLogin(data.path());
+        db = newDestination();
+        goxLog::it()->initialise();
+        host::Session::current().clearAlerts();
+    }
+    void TearDown() override
+    {
+        host::Session::current().setServerEdition(false);
+        ScriptTest::TearDown();
+    }
+    // Mounts the plan through the script; the outcome is the mounted document's name.
+    Outcome mount(const std::string& plan, const std::string& version)
+    {
+        return scripttest::run("app.activeDocument.mountPlannedPage('1', 'Main', '" + plan + "', 'Planned Page'" +
+                               (version.empty() ? std::string() : ", '" + version + "'") + ").name;");
+    }
+    std::string name() { return scripttest::run("app.activeDocument.name;").text; }
+    IinKOVALogicDocCmd& cmd() const { return *IinKOVALogicDocCmd::query(db->GetRootRef()); }
+    // Frames filling the first page's margins, as error frames do.
+    size_t errorFrames() const
+    {
+        const std::string dumped = cmd().dumpDocument(true);
+        const size_t margins = dumped.find("<MARGINS ");
+        if (margins == std::string::npos)
+            return 0;
+        const size_t from = margins + 9, to = dumped.find(" />", from);
+        const std::string location = "<LOCATION " + dumped.substr(from, to - from) + " LAYER=";
+        size_t count = 0;
+        for (size_t at = dumped.find(location); at != std::string::npos; at = dumped.find(location, at + 1))
+            ++count;
+        return count;
+    }
+    static goxObjectDetail plannedPage(const std::wstring& id)
+    {
+        goxObjectDetailRequest request(goxWorkspaceID(L"Main"), goxContextID(L"1"), goxKOVAObjectRef(id, L"Planned Page"),
+                                       goxContextID(L"1"), L"", L"");
+        return goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    }
+
+    kovatest::DataSetCopy data;
+    host::Database* db = nullptr;
+};
+
+// A price version of a market plan mounts its whole top-level variant (Outlet, both its price
+// variants), none of the others.
+TEST_F(PlannedPageScripts, AMarketPlanMountsTheWholeVariantHoldingThePriceVersion)
+{
+    const Outcome outlet = mount("PP30", "V-411");
+    EXPECT_EQ(outlet.code, 0u) << outlet.text;
+    EXPECT_EQ(outlet.text, name());
+    std::vector<std::wstring> mounted;
+    for (const goxPagePlan::Variant& variant : cmd().getMountedVariants(plannedPage(L"PP30")))
+        mounted.push_back(variant.versionObjectID);
+    EXPECT_EQ(mounted, (std::vector<std::wstring>{L"V-401"}));
+    const std::string dumped = cmd().dumpDocument(true);
+    for (const char* shown : {"V-401", "V-411", "V-412"})
+        EXPECT_NE(dumped.find(std::string("<VERS O=\"") + shown), std::string::npos) << shown;
+    for (const char* other : {"V-400", "V-410", "V-402"})
+        EXPECT_EQ(dumped.find(std::string("<VERS O=\"") + other), std::string::npos) << other;
+    EXPECT_EQ(alertCount(), 0u) << alertText();
+}
+
+// A plan without markets keeps only the version asked for: PP23 picks its products up in the
+// German version alone.
+TEST_F(PlannedPageScripts, APlainPlanIsNarrowedToTheVersionAsked)
+{
+    const Outcome german = mount("PP23", "V-200");
+    EXPECT_EQ(german.code, 0u) << german.text;
+    EXPECT_EQ(german.text, name());
+    const std::string dumped = cmd().dumpDocument(true);
+    EXPECT_NE(dumped.find("<VERS O=\"V-200\""), std::string::npos);
+    EXPECT_EQ(dumped.find("<VERS O=\"V-100\""), std::string::npos);
+    EXPECT_EQ(alertCount(), 0u) << alertText();
+}
+
+// A mount that fails leaves one error frame and still answers the document: a planned page the
+// mount refuses, and a market version that no variant of the plan holds (each into a new document).
+TEST_F(PlannedPageScripts, AFailedMountMakesAnErrorFrameAndAnswersTheDocument)
+{
+    for (const auto& [plan, version] : {std::pair<std::string, std::string>{"PP0", ""}, {"PP30", "V-499"}}) {
+        db = newDestination();
+        const size_t before = errorFrames();
+        const Outcome failed = mount(plan, version);
+        EXPECT_EQ(failed.code, 0u) << plan << ": " << failed.text;
+        EXPECT_EQ(failed.text, name()) << plan;
+        EXPECT_EQ(errorFrames(), before + 1) << plan;
+    }
+}
+
+// Only one detail can be mounted: a reply of two mounts nothing and makes no error frame.
+TEST_F(PlannedPageScripts, TwoDetailsMountNothing)
+{
+    const std::string dumped = cmd().dumpDocument(true);
+    const std::string reply =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+        "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+        "<ns1:getObjectListResponse xmlns:ns1=\"urn:ObjectRetrievalWS\"><getObjectListReturn>"
+        "<value><status>OK</status></value><value><status>OK</status></value>"
+        "</getObjectListReturn></ns1:getObjectListResponse></soapenv:Body></soapenv:Envelope>";
+    ASSERT_TRUE(server->cannedReply("getObjectList", reply));
+    const Outcome two = mount("PP2", "");
+    EXPECT_EQ(two.code, 0u) << two.text;
+    EXPECT_EQ(two.text, name());
+    EXPECT_EQ(cmd().dumpDocument(true), dumped);
+    EXPECT_EQ(alertCount(), 0u) << alertText();
 }
 
 }  // namespace inKOVALogicDocScriptProviderTest
