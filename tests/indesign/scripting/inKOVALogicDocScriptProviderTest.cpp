@@ -7,6 +7,7 @@
 #include "goxLog.h"
 #include "host/CommandProcessor.h"
 #include "host/LayoutModel.h"
+#include "inKOVAAppData.h"
 #include "inKOVACommandSequence.h"
 #include "inKOVALogicDocScriptProvider.h"
 #include "inKOVALogicID.h"
@@ -87,6 +88,36 @@ TEST_F(DocScripts, XMLActionRunsTheDocumentEntryOrALocalAction)
     // An action that closes the document.
     EXPECT_EQ(call("d.xmlAction('<closeDocument/>');").code, 0u);
     EXPECT_FALSE(host::Session::current().isOpen(db));
+}
+
+// An action that closes the document inside a sequence the application aborts afterwards: the
+// application's own changes are restored, the closed document stays closed.
+TEST_F(DocScripts, AbortingAfterAnActionClosedTheDocumentRestoresTheApplicationsChanges)
+{
+    for (const std::string action :
+         {"<closeDocument/>", "<saveDocumentToDB sectionID=\"SEC1\" dataChoice=\"0\" closeAndDelete=\"1\"/>"}) {
+        if (!host::Session::current().isOpen(db)) {
+            std::string error;
+            db = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
+            ASSERT_NE(db, nullptr) << error;
+        }
+        const std::wstring settings = inKOVAAppData::read().toString();
+        {
+            inKOVACommandSequence sequence(host::PMString("test"), true);
+            goxKOVAAppDataHolder changed = inKOVAAppData::read();
+            changed.taskFilter = L"closing";
+            inKOVAAppData::store(changed);
+            ASSERT_NE(inKOVAAppData::read().toString(), settings);
+            EXPECT_EQ(call("d.kovaDocData = '<KOVADOCDATA O=\"DOC9\" OT=\"GOXDocument\" />';").code, 0u);
+            const Outcome closed = call("d.xmlAction('" + action + "');");
+            EXPECT_EQ(closed.code, 0u) << action << ": " << closed.text;
+            EXPECT_FALSE(host::Session::current().isOpen(db)) << action;
+        }
+        EXPECT_EQ(inKOVAAppData::read().toString(), settings) << action;
+        EXPECT_FALSE(host::Session::current().isOpen(db)) << action;
+        EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
+        EXPECT_EQ(host::Session::current().commands().journal().entryCount(), 0u);
+    }
 }
 
 TEST_F(DocScripts, UpdateReadsItsOptionsAndAnswersTheFacade)
