@@ -10,6 +10,7 @@
 #include "inKOVAAppData.h"
 #include "inKOVACommandSequence.h"
 #include "inKOVALogicDocScriptProvider.h"
+#include "inKOVALogicDataIDs.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicStrings.h"
 #include "goxKOVAStringUtils.h"
@@ -180,6 +181,9 @@ TEST_F(DocScripts, SaveToDBAnswersTheSave)
     EXPECT_EQ(call("d.saveToDB('1', 'DOC9', 'GOXDocument');").code, 0xa7a01u);
 }
 
+// The property is set through the set-doc-data command. What watches the document data sees the
+// change and its undo: the document's change count of that interface moves with both. (The
+// command broadcasts only on workspaces, and a document's root is none: no broadcast follows.)
 TEST_F(DocScripts, TheDocDataPropertyGoesThroughTheSetDocDataCommand)
 {
     const std::string original = call("d.kovaDocData;").text;
@@ -190,14 +194,26 @@ TEST_F(DocScripts, TheDocDataPropertyGoesThroughTheSetDocDataCommand)
             count += id == kinKOVASetDocDataCmdBoss ? 1 : 0;
         return count;
     };
+    const auto docDataChanges = [&] { return db->changeCount(IID_IINKOVALOGICDOCPERSISTDATA); };
     const size_t commands = setDocDataCommands();
+    const uint64_t changes = docDataChanges();
+    db->markSaved();
     {
         inKOVACommandSequence sequence(host::PMString("test"), true);
         EXPECT_EQ(call("d.kovaDocData = '<KOVADOCDATA O=\"DOC9\" OT=\"GOXDocument\" />';").code, 0u);
         EXPECT_NE(call("d.kovaDocData;").text.find("DOC9"), std::string::npos);
         EXPECT_EQ(setDocDataCommands(), commands + 1);
+        EXPECT_EQ(docDataChanges(), changes + 1);
+        EXPECT_TRUE(db->isModified());
     }
     EXPECT_EQ(call("d.kovaDocData;").text, original);
+    EXPECT_EQ(docDataChanges(), changes + 2);
+    // Data equal to what is stored changes nothing.
+    const std::string set = "d.kovaDocData = '<KOVADOCDATA O=\"DOC9\" OT=\"GOXDocument\" />';";
+    EXPECT_EQ(call(set).code, 0u);
+    const uint64_t stored = docDataChanges();
+    EXPECT_EQ(call(set).code, 0u);
+    EXPECT_EQ(docDataChanges(), stored);
 }
 
 // Planned pages mounted through the script into a new document, the server on a data set of the
