@@ -48,6 +48,15 @@ protected:
         return goxKOVAStringUtils::toUTF8(data.toXMLElement().toString(goxXMLElement::HIERARCHY));
     }
 
+    // Requests that asked the server for an object's default template.
+    size_t defaultTemplateRequests() const
+    {
+        size_t count = 0;
+        for (const std::string& request : server->requests())
+            count += request.find("getDefaultTemplate=\"true\"") != std::string::npos ? 1 : 0;
+        return count;
+    }
+
     host::Database* db = nullptr;
 };
 
@@ -63,10 +72,13 @@ TEST_F(PageScripts, ObjectPlaceStartsAtTheMarginOriginWithTheMountOptionsGiven)
     EXPECT_NE(placed.find("<KOVAPLACE MT=\"2\" O=\"P110\" OT=\"Product\" T=\"D10\" X=\"190\" Y=\"56\" />"),
               std::string::npos) << placed;
     EXPECT_NE(placed.find("<LOCATION L=\"190\" T=\"56\""), std::string::npos);
+    // The template given overrides the default one, which is not asked for.
+    EXPECT_EQ(defaultTemplateRequests(), 0u);
 }
 
-// Without a mount source the object has no template to go through: the placement fails, an error
-// frame says so, and the answer is the y it was given, code 0.
+// Without a mount source the placement keeps its defaults and looks for the object's default
+// template, which this fixture cannot open: the placement fails, an error frame says so, and the
+// answer is the y it was given, code 0.
 TEST_F(PageScripts, AFailedObjectPlaceMakesAnErrorFrame)
 {
     const size_t before = frames(db);
@@ -74,6 +86,9 @@ TEST_F(PageScripts, AFailedObjectPlaceMakesAnErrorFrame)
         call("String(p.placeObject('1', 'Main', 'P110', 'Product', false, false, '', true, 10, 20, 'V-100'));");
     EXPECT_EQ(outcome.code, 0u) << outcome.text;
     EXPECT_EQ(outcome.text, "56");
+    // The mount defaults were left alone: the placement asked the server for the object's default
+    // template, as it does only when no template overrides it.
+    EXPECT_EQ(defaultTemplateRequests(), 1u);
     EXPECT_EQ(frames(db), before + 1);
     EXPECT_EQ(dump().find("P110"), std::string::npos);
     // A parameter missing: nothing at all.
