@@ -77,7 +77,9 @@ public:
     static goxTaskInfo lockTask(const goxTaskInfo::ID& task);
     static goxTaskInfo releaseTask(const goxTaskInfo::ID& task, bool giveBack,
                                    const std::vector<goxTaskInfo::Variable>& variables, const std::wstring& comment);
-    static goxVersionDetail getVersionDetail(const std::wstring& versionID);
+    // `fetched`, where given, becomes false when the detail could not be asked for (also without
+    // the logic plug-in).
+    static goxVersionDetail getVersionDetail(const std::wstring& versionID, bool* fetched = nullptr);
     static std::vector<goxTableTypeDetail> getTableTypeDetail(const goxContextID& context, const goxWorkspaceID& workspace,
                                                               const std::wstring& id);
     // 1 product, 2 asset, 3 classification, 8 version, -1 any other (and without the logic plug-in).

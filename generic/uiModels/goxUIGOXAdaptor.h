@@ -3,8 +3,8 @@
 // logic plug-in: the plug-in's modal choose dialogs, the shift key, the front document's command
 // interface, documents opened from the server and the stored choice of version and display
 // context. Every member is static and keeps no state. Declared for the generic UI models; the
-// bodies are the UI plug-in's, and those of the choose dialogs and layer versions answer their
-// neutral values until those dialogs are built.
+// bodies are the UI plug-in's, and those of the choose dialogs answer their neutral values until
+// those dialogs are built.
 #include <string>
 #include <vector>
 
@@ -30,6 +30,8 @@ public:
     static void importNotes();
     static bool openDBDocument(const goxKOVAObjectRef& document);
     static bool openDBDocumentForActualPage(const goxObjectDetail& page);
+    // The front document's layer action, then the structure view's refresh is scheduled; the
+    // action's result (false without a front document).
     static bool performLayerVersionUpdates(const goxLayerMap& layers, bool first, goxPageItem::DataUpdateRule rule,
                                            bool second);
     static bool canUpdateLayer(const std::wstring& layerName);

@@ -83,7 +83,8 @@ public:
     virtual goxTaskInfo lockTask(const goxTaskInfo::ID& task) = 0;
     virtual goxTaskInfo releaseTask(const goxTaskInfo::ID& task, bool cancel,
                                     const std::vector<goxTaskInfo::Variable>& variables, const std::wstring& comment) = 0;
-    virtual goxVersionDetail getVersionDetail(const std::wstring& versionID) = 0;
+    // `fetched`, where given, becomes false when the detail could not be asked for.
+    virtual goxVersionDetail getVersionDetail(const std::wstring& versionID, bool* fetched = nullptr) = 0;
     virtual bool createTag(const host::UIDRef& item, long start, long end, goxPlaceData::TagType type,
                            const goxPlaceData& placeData) = 0;
     virtual bool callWorkbench(const goxKOVAPageItemDataHolder& data) = 0;

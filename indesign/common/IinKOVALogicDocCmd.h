@@ -58,7 +58,8 @@ public:
     virtual bool update(const goxUpdateOptions& options, const host::UIDRef& frame) = 0;
     virtual std::vector<std::wstring> checkPlansForPublication(const std::set<std::wstring>& planIDs,
                                                                const goxKOVAObjectRef& publication) = 0;
-    virtual void layerAction(const goxLayerMap& map, bool tryTableContent, goxPageItem::DataUpdateRule rule,
+    // False when the document could not be updated (no document, server data not fetched).
+    virtual bool layerAction(const goxLayerMap& map, bool tryTableContent, goxPageItem::DataUpdateRule rule,
                              bool lastFlag) = 0;
     virtual goxLayerMap getMountedLayerVersionData() = 0;
     virtual bool canUpdateLayer(const std::wstring& layer) = 0;

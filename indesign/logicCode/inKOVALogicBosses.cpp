@@ -13,6 +13,7 @@
 #include "inKOVALogicDocPersistData.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicPlaceDataPersist.h"
+#include "inKOVAPlaceData.h"
 #include "inKOVALogicSetPlaceDataHolderCmd.h"
 #include "inKOVAPageItemDataPersist.h"
 #include "inKOVASetAppDataCmd.h"
@@ -65,6 +66,8 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     ok = registry.registerCommand(kinKOVALogicSetPlaceDataHolderCmdBoss, "inKOVALogicSetPlaceDataHolderCmd",
                                   [] { return std::make_unique<inKOVALogicSetPlaceDataHolderCmd>(); },
                                   {IID_IINKOVALOGICPLACEDATAHOLDER}) && ok;
+    // Place data in memory, for drag data and place commands.
+    ok = registry.registerInterface<inKOVAPlaceData>("IinKOVAPlaceData", false) && ok;
     ok = registry.registerInterface<inKOVATextImportData>("IinKOVATextImportData", false) && ok;
     ok = registry.registerCommand(kinKOVATextImportCmdBoss, "inKOVATextImportCmd",
                                   [] { return std::make_unique<inKOVATextImportCmd>(); },

@@ -150,9 +150,9 @@ goxTaskInfo inKOVALogicCmd::releaseTask(const goxTaskInfo::ID& task, bool cancel
     return goxTaskInterface::it()->releaseTask(task, cancel, variables, comment);
 }
 
-goxVersionDetail inKOVALogicCmd::getVersionDetail(const std::wstring& versionID)
+goxVersionDetail inKOVALogicCmd::getVersionDetail(const std::wstring& versionID, bool* fetched)
 {
-    return goxVersionInterface::it()->getVersionDetail(versionID);
+    return goxVersionInterface::it()->getVersionDetail(versionID, fetched);
 }
 
 std::vector<goxTableTypeDetail> inKOVALogicCmd::getTableTypeDetail(const goxContextID& context,

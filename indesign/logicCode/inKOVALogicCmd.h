@@ -35,7 +35,7 @@ public:
     std::vector<goxTaskInfo> getTaskList(const std::wstring& versionID) override;
     goxTaskInfo lockTask(const goxTaskInfo::ID& task) override;
     goxTaskInfo releaseTask(const goxTaskInfo::ID& task, bool cancel, const std::vector<goxTaskInfo::Variable>& variables, const std::wstring& comment) override;
-    goxVersionDetail getVersionDetail(const std::wstring& versionID) override;
+    goxVersionDetail getVersionDetail(const std::wstring& versionID, bool* fetched = nullptr) override;
     bool createTag(const host::UIDRef& item, long start, long end, goxPlaceData::TagType type, const goxPlaceData& placeData) override;
     bool callWorkbench(const goxKOVAPageItemDataHolder& data) override;
     goxKOVAPageItemDataHolder getDataForSelection(const host::UIDRef& item, long start, long end) override;

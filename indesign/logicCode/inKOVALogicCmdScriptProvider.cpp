@@ -28,6 +28,11 @@
 #include "inKOVALogicAppPersistData.h"
 #include "inKOVALogicErrorStringService.h"
 #include "inKOVALogicID.h"
+#include "inKOVALogicDocScriptProvider.h"
+#include "inKOVALogicPageItemScriptProvider.h"
+#include "inKOVALogicPageScriptProvider.h"
+#include "inKOVALogicScriptDictionary.h"
+#include "inKOVALogicScriptIDs.h"
 #include "inKOVALogicScriptUtils.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAStringUtils.h"
@@ -39,16 +44,12 @@ using Factory = inKOVALogicScriptUtils_Factory;
 using host::scriptID;
 
 // Parameters.
+using namespace inKOVALogicScriptIDs;
 constexpr host::ScriptID kServer = scriptID("iKsr"), kUser = scriptID("iKus"), kPassword = scriptID("iKpw"),
                          kProxyServer = scriptID("iKps"), kProxyPort = scriptID("iKpn"), kProxyUser = scriptID("iKpu"),
-                         kProxyPassword = scriptID("iKpp"), kXMLActionString = scriptID("iKxs"),
-                         kPreferenceKey = scriptID("iKpf"), kValueName = scriptID("pnam"), kValue = scriptID("Xatv"),
-                         kFilePath = scriptID("iKfn"), kContextID = scriptID("iKcD"), kWorkspaceID = scriptID("iKwD"),
-                         kObjectID = scriptID("iKoD"), kObjectTypeID = scriptID("iKot"), kVariantID = scriptID("iKvD"),
+                         kProxyPassword = scriptID("iKpp"), kPreferenceKey = scriptID("iKpf"),
+                         kValueName = scriptID("pnam"), kValue = scriptID("Xatv"), kFilePath = scriptID("iKfn"),
                          kDocOption = scriptID("iKdo");
-
-// The host's failure answer, which HandleMethod reports as kScriptFailure.
-constexpr host::ErrorCode kHostFailure = 1;
 
 // The session workspace and its application preferences; null (with the assertion) when either is
 // missing.
@@ -170,7 +171,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_XMLAction(Request* req
     if (!Utils::get(action, kXMLActionString, request, error))
         return error;
     const std::wstring answer = goxXMLActionHandler::perform(action);
-    Utils::setReturnValue(request, target, methodID, host::ScriptData::string(inKOVAStringUtils::toPMString(answer).text()));
+    Utils::setReturnValue(request, target, methodID, Utils::stringValue(answer));
     return host::kSuccess;
 }
 
@@ -189,7 +190,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_GetPreference(Request*
         return error;
     std::wstring value;
     data->getData().getPreference(key, value);
-    Utils::setReturnValue(request, target, methodID, host::ScriptData::string(inKOVAStringUtils::toPMString(value).text()));
+    Utils::setReturnValue(request, target, methodID, Utils::stringValue(value));
     return host::kSuccess;
 }
 
@@ -277,7 +278,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_MountPlannedPage(Reque
         return error;
     std::wstring variantID;
     ErrorCode ignored = 0;
-    Utils::get(variantID, kVariantID, request, ignored);
+    Utils::get(variantID, kVersionID, request, ignored);
 
     const goxObjectDetailRequest detailRequest(Factory::createWorkspaceID(in.workspace), Factory::createContextID(in.context),
                                                Factory::createKOVAObjectRef(in.objectID, in.objectType),
@@ -415,39 +416,17 @@ void inKOVALogicCmdScriptProvider::clearDataChoice(goxDocument* document)
 std::vector<host::ScriptClassInfo> inKOVALogicCmdScriptProvider::dictionary()
 {
     using Kind = host::ScriptValueKind;
-    using Element = host::ScriptElementInfo;
-    auto parameter = [](ScriptID id, const char* name, Kind kind, bool optional = false) {
-        host::ScriptParameterInfo info;
-        info.id = id;
-        info.name = name;
-        info.kind = kind;
-        info.optional = optional;
-        return info;
-    };
-    auto method = [](ScriptID id, const char* name, std::vector<host::ScriptParameterInfo> parameters, Kind result) {
-        Element element;
-        element.id = id;
-        element.name = name;
-        element.type = Element::Type::Method;
-        element.parameters = std::move(parameters);
-        element.result = result;
-        return element;
-    };
-    Element property;
-    property.id = kProperty;
-    property.name = "kovaLogic";
-    property.type = Element::Type::Property;
-    property.result = Kind::Object;
-    property.readOnly = true;
+    using namespace inKOVALogicScriptDictionary;
+    const host::ScriptElementInfo kovaLogic = property(kProperty, "kovaLogic", Kind::Object, true);
     const std::vector<host::ScriptParameterInfo> object = {
         parameter(kContextID, "contextID", Kind::String), parameter(kWorkspaceID, "workspaceID", Kind::String),
         parameter(kObjectID, "objectID", Kind::String), parameter(kObjectTypeID, "objectTypeID", Kind::String)};
     std::vector<host::ScriptParameterInfo> mount = object;
-    mount.push_back(parameter(kVariantID, "variantVersionObjectID", Kind::String, true));
+    mount.push_back(parameter(kVersionID, "variantVersionObjectID", Kind::String, true));
     std::vector<host::ScriptParameterInfo> open = object;
     open.push_back(parameter(kDocOption, "documentOption", Kind::Real));
     return {
-        {host::kScriptApplication, {property}, {}},
+        {host::kScriptApplication, {kovaLogic}, {}},
         {kObject,
          {method(kDBConnect, "dbConnect",
                  {parameter(kServer, "server", Kind::String), parameter(kUser, "user", Kind::String),
@@ -473,5 +452,8 @@ bool inKOVALogicCmdScriptProvider::registerWith(host::PlugInRegistrar& registrar
     registrar.addErrorStringService(kinKOVALogicPrefix, kinKOVALogicPrefix + 0xff,
                                     std::make_unique<inKOVALogicErrorStringService>());
     return registrar.addScriptProvider(kinKOVALogicCmdScriptProviderImpl, "kinKOVALogicCmdScriptProviderImpl",
-                                       std::make_unique<inKOVALogicCmdScriptProvider>(), dictionary());
+                                       std::make_unique<inKOVALogicCmdScriptProvider>(), dictionary()) &&
+           inKOVALogicPageItemScriptProvider::registerWith(registrar) &&
+           inKOVALogicPageScriptProvider::registerWith(registrar) &&
+           inKOVALogicDocScriptProvider::registerWith(registrar);
 }

@@ -44,7 +44,8 @@ public:
 
     // The provider's dictionary: the application property and the preference object's methods.
     static std::vector<host::ScriptClassInfo> dictionary();
-    // Registers the provider and the plug-in's error string service; false when refused.
+    // Registers the provider, the plug-in's error string service and the providers on page items,
+    // pages and documents; false when refused.
     static bool registerWith(host::PlugInRegistrar& registrar);
 
 private:

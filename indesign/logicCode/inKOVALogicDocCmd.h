@@ -21,7 +21,7 @@ public:
     bool place(goxPlaceData& placeData) override;
     bool update(const goxUpdateOptions& options, const host::UIDRef& frame) override;
     std::vector<std::wstring> checkPlansForPublication(const std::set<std::wstring>& planIDs, const goxKOVAObjectRef& publication) override;
-    void layerAction(const goxLayerMap& map, bool tryTableContent, goxPageItem::DataUpdateRule rule, bool lastFlag) override;
+    bool layerAction(const goxLayerMap& map, bool tryTableContent, goxPageItem::DataUpdateRule rule, bool lastFlag) override;
     goxLayerMap getMountedLayerVersionData() override;
     bool canUpdateLayer(const std::wstring& layer) override;
     bool modifyPlansOnPage(int32_t pageNumber, const goxPagePlanState& state) override;

@@ -38,14 +38,16 @@ void inKOVALogicDocCmd::unplaceItem(const std::vector<goxKOVAObjectRef>& objects
         sequence.normalEnd();
 }
 
-void inKOVALogicDocCmd::layerAction(const goxLayerMap& map, bool tryTableContent, goxPageItem::DataUpdateRule rule,
+bool inKOVALogicDocCmd::layerAction(const goxLayerMap& map, bool tryTableContent, goxPageItem::DataUpdateRule rule,
                                     bool lastFlag)
 {
     host::AcquireWaitCursor cursor;
     inKOVACommandSequence sequence(kLayerActionKey, true);
     std::unique_ptr<goxDocument> document = createDocument();
-    if (document && document->layerAction(map, tryTableContent, rule, lastFlag))
-        sequence.normalEnd();
+    if (!document || !document->layerAction(map, tryTableContent, rule, lastFlag))
+        return false;
+    sequence.normalEnd();
+    return true;
 }
 
 bool inKOVALogicDocCmd::relinkDocument(const std::map<std::wstring, std::wstring>& versions,

@@ -4,6 +4,7 @@
 
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
+#include "goxVersionInterface.h"
 #include "host/DocumentCommands.h"
 #include "host/LayoutUtils.h"
 #include "host/Session.h"
@@ -223,4 +224,27 @@ goxWorkspaceID inKOVALogicScriptUtils_Factory::createWorkspaceID(const std::wstr
 goxKOVAObjectRef inKOVALogicScriptUtils_Factory::createKOVAObjectRef(const std::wstring& objectID, const std::wstring& typeID)
 {
     return goxKOVAObjectRef(objectID, typeID);
+}
+
+bool inKOVALogicScriptUtils::oneTarget(const Request* request, const host::IScript* target, ErrorCode& error)
+{
+    // A null target is an empty list: not exactly one object.
+    if (request && host::MakeUIDList(target).size() == 1)
+        return true;
+    error = kScriptFailure;
+    return false;
+}
+
+host::ScriptData inKOVALogicScriptUtils::stringValue(const std::wstring& text)
+{
+    return host::ScriptData::string(inKOVAStringUtils::toPMString(text).text());
+}
+
+bool inKOVALogicScriptUtils::getVersionDetail(const std::wstring& versionID, goxVersionDetail& out, const char* method)
+{
+    bool fetched = false;
+    out = goxVersionInterface::it()->getVersionDetail(versionID, &fetched);
+    if (!fetched)
+        goxLogMessage::error(GOX_SITE, "%s: version %ls could not be fetched", method, versionID.c_str());
+    return fetched;
 }

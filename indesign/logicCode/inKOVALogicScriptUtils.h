@@ -17,6 +17,7 @@
 #include "goxAttribID.h"
 #include "goxContextID.h"
 #include "goxKOVAObjectRef.h"
+#include "goxVersionDetail.h"
 #include "goxWorkspaceID.h"
 #include "host/PMString.h"
 #include "host/scripting/Scripting.h"
@@ -63,6 +64,14 @@ public:
     static void serverLog(const std::wstring& message, bool isError);
     // The script name of the method; empty (with an assertion) without request or name manager.
     static std::wstring getScriptMethodName(const Request* request, ScriptID methodID);
+    // The version's detail; false, with an error line naming the method, when the server could
+    // not answer (a method then binds and places nothing).
+    static bool getVersionDetail(const std::wstring& versionID, goxVersionDetail& out, const char* method);
+    // A wide text as a script's string value.
+    static host::ScriptData stringValue(const std::wstring& text);
+    // The start of a handler on one object: true when there is a request and exactly one target
+    // object; otherwise false with kScriptFailure (a null target counts as no object).
+    static bool oneTarget(const Request* request, const host::IScript* target, ErrorCode& error);
 };
 
 // Identifiers from script parameters; the strings are taken as they are.

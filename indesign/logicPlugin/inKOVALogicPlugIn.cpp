@@ -31,6 +31,7 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVALogicUICmdImpl, "kinKOVALogicUICmdImpl"},
     {kinKOVALogicDocCmdImpl, "kinKOVALogicDocCmdImpl"},
     {kinKOVALogicAdornmentImpl, "kinKOVALogicAdornmentImpl"},
+    {kinKOVAPlaceDataImpl, "kinKOVAPlaceDataImpl"},
     {kinKOVALogicDocResponderImpl, "kinKOVALogicDocResponderImpl"},
     {kinKOVALogicServiceProviderImpl, "kinKOVALogicServiceProviderImpl"},
     {kinKOVALogicResponderImpl, "kinKOVALogicResponderImpl"},

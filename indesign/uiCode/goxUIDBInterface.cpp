@@ -201,9 +201,18 @@ goxTaskInfo goxUIDBInterface::releaseTask(const goxTaskInfo::ID& task, bool give
     GOX_UI_FORWARD(goxTaskInfo(), releaseTask(task, giveBack, variables, comment));
 }
 
-goxVersionDetail goxUIDBInterface::getVersionDetail(const std::wstring& versionID)
+goxVersionDetail goxUIDBInterface::getVersionDetail(const std::wstring& versionID, bool* fetched)
 {
-    GOX_UI_FORWARD(goxVersionDetail(), getVersionDetail(versionID));
+    if (fetched)
+        *fetched = false;
+    bool answered = true;
+    IinKOVALogicCmd* logicCmd = goxUIDBInterfaceLocal::queryLogicCmd(GOX_SITE);
+    if (!logicCmd)
+        return goxVersionDetail();
+    goxVersionDetail detail = logicCmd->getVersionDetail(versionID, &answered);
+    if (fetched)
+        *fetched = answered;
+    return detail;
 }
 
 std::vector<goxTableTypeDetail> goxUIDBInterface::getTableTypeDetail(const goxContextID& context,

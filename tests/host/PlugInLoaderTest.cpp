@@ -54,7 +54,7 @@ const std::set<host::ImplementationID> kLogicImplementations = {
     0xa7a17, 0xa7a18, 0xa7a19, 0xa7a1a, 0xa7a1b, 0xa7a1c, 0xa7a1d, 0xa7a1e, 0xa7a1f};
 // Those whose implementation is not built yet; each one built leaves this list.
 const std::set<host::ImplementationID> kNotYetBuilt = {
-    0xa7a02, 0xa7a05, 0xa7a09, 0xa7a0e, 0xa7a13,
+    0xa7a02,
     0xa7a19, 0xa7a1a, 0xa7a1e};
 
 TEST(PlugInLoader, TheLogicPlugInRegistersEachBuiltImplementationOnceUnderItsID)

@@ -290,4 +290,41 @@ TEST_F(KernelTest, CommandsNestAndASequenceLeftOpenFailsTheCommand)
     EXPECT_FALSE(session.commands().journal().active());
 }
 
+// A document closed inside an abortable sequence takes its undo entries along: aborting the
+// sequence afterwards restores what changed in the application and in the documents still open,
+// and touches nothing of the closed one.
+TEST_F(KernelTest, AbortAfterADocumentClosedRestoresOnlyWhatIsStillOpen)
+{
+    Database& app = session.appDatabase();
+    const UID setting = addItem(app, 1);
+    const UID kept = addItem(*db, 1);
+    Database* closing = session.newDocument();
+    const UID doomed = addItem(*closing, 1);
+
+    CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_NE(sequence, nullptr);
+    UID created = kInvalidUID;
+    EXPECT_EQ(run([&](Command&) {
+                  app.modify<TestValue>(setting)->value = 2;
+                  db->modify<TestValue>(kept)->value = 2;
+                  closing->modify<TestValue>(doomed)->value = 2;
+                  created = closing->createObject(kTestItemBoss);
+              }),
+              kSuccess);
+    const size_t entries = session.commands().journal().entryCount();
+    ASSERT_TRUE(session.closeDocument(closing));
+    EXPECT_FALSE(session.isOpen(closing));
+    EXPECT_EQ(session.commands().journal().entryCount(), entries);  // positions of the sequence stay valid
+    EXPECT_EQ(run([&](Command&) { app.modify<TestValue>(setting)->text = u"after the close"; }), kSuccess);
+    CmdUtils::AbortCommandSequence(sequence);
+
+    EXPECT_EQ(app.query<TestValue>(setting)->value, 1);
+    EXPECT_EQ(app.query<TestValue>(setting)->text, u"");
+    EXPECT_EQ(db->query<TestValue>(kept)->value, 1);
+    EXPECT_EQ(session.commands().journal().entryCount(), 0u);
+    EXPECT_EQ(session.commands().openSequenceCount(), 0u);
+    EXPECT_NE(created, kInvalidUID);
+    run([&](Command&) { app.deleteObject(setting); });
+}
+
 } // namespace SequenceTest

@@ -340,7 +340,8 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     pugi::xml_node version;
     // An object may carry the status it is answered with (a document locked by another user).
     std::string status = object.attribute("status").as_string("OK");
-    if (!versionID.empty()) {
+    // A version object is the same in every version: it is answered whichever version is asked for.
+    if (!versionID.empty() && std::string(object.attribute("type").value()) != "Version") {
         version = object.find_child_by_attribute("version", "id", versionID.c_str());
         if (!version)
             status = "Unknown version " + versionID;

@@ -47,8 +47,11 @@ TEST_F(Placed, FailedGenericCallsLeaveTheDocumentAsItWas)
     cmd().changePlacedItem({goxKOVAObjectRef(L"P999", L"Product")}, L"", goxVersionDetail(), false, false);
     EXPECT_EQ(dump(db), before);
     EXPECT_EQ(alertCount(), 0u) << alertText();  // the facade shows nothing of its own
+    // The frames' layer at the version they show: their values are asked for, and the call fails.
+    goxLayerMap layers;
+    layers[L"Products EN"].versionObjectID = L"V-100";
     server->injectFault("getObjectList", "kind=fault&string=down&times=1");
-    cmd().layerAction(goxLayerMap(), false, goxPageItem::UpdateValue, false);
+    EXPECT_FALSE(cmd().layerAction(layers, false, goxPageItem::UpdateValue, false));
     EXPECT_EQ(dump(db), before);
     server->injectFault("getMapping", "kind=fault&string=down&times=1");
     EXPECT_FALSE(cmd().relinkDocument({{L"V-100", L"V-200"}}, {}));

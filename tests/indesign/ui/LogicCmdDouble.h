@@ -123,7 +123,7 @@ public:
     {
         return {};
     }
-    goxVersionDetail getVersionDetail(const std::wstring&) override
+    goxVersionDetail getVersionDetail(const std::wstring&, bool*) override
     {
         return {};
     }

@@ -10,6 +10,7 @@
 #include "LogicCmdDouble.h"
 #include "Observer.h"
 #include "UIPlugInFixture.h"
+#include "UIServerFixture.h"
 #include "goxBase64Utils.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
@@ -71,28 +72,18 @@ void registerChooseVersionLayout()
 }
 
 // The facade over the logic module and the sample server.
-class UIFacadeOnServer : public UIPlugInFixture {
+class UIFacadeOnServer : public kovatest::UIServerProcessFixture {
 protected:
-    void SetUp() override
-    {
-        UIPlugInFixture::SetUp();
-        std::filesystem::create_directories(fHome.processFolder());
-        server = std::make_unique<SampleServerProcess>(SampleServerProcess::Options{});
-        ASSERT_TRUE(server->running());
-        host::Session::current().clearAlerts();
-    }
     void TearDown() override
     {
         host::ui::Layouts::current().forgetPlugIn(kinKOVAUIPrefix);
-        UIPlugInFixture::TearDown();
+        kovatest::UIServerProcessFixture::TearDown();
     }
     bool login(const std::string& password = "demo")
     {
         return goxUIDBFacade::it()->authenticate(goxKOVAStringUtils::fromUTF8(server->httpServer()), L"demo",
                                                  encoded(password), L"", 0, L"", "");
     }
-
-    std::unique_ptr<SampleServerProcess> server;
 };
 
 TEST_F(UIFacadeOnServer, ALogInRestoresTheSavedVersionAndDisplayContextAndTellsTheConnectionOnce)

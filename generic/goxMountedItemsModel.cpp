@@ -1,0 +1,83 @@
+#include "goxMountedItemsModel.h"
+
+#include <iterator>
+
+namespace {
+
+goxMountedItemsModel::CellMap sData;
+
+const goxMountedItemsModel::MountedItems kNoItems;
+const goxCell kNoCell;
+
+}  // namespace
+
+goxMountedItemsModel& goxMountedItemsModel::it()
+{
+    static goxMountedItemsModel model;
+    return model;
+}
+
+void goxMountedItemsModel::setData(const CellMap& data)
+{
+    sData = data;
+}
+
+size_t goxMountedItemsModel::size() const
+{
+    return sData.size();
+}
+
+bool goxMountedItemsModel::isValid(size_t index) const
+{
+    return index < sData.size();
+}
+
+const goxMountedItemsModel::CellMap::value_type* goxMountedItemsModel::row(size_t index) const
+{
+    if (!isValid(index))
+        return nullptr;
+    return &*std::next(sData.begin(), static_cast<std::ptrdiff_t>(index));
+}
+
+bool goxMountedItemsModel::getItemSelected(size_t index) const
+{
+    return getMountedItems(index).flag;
+}
+
+void goxMountedItemsModel::setItemSelected(size_t index, bool selected)
+{
+    if (isValid(index))
+        std::next(sData.begin(), static_cast<std::ptrdiff_t>(index))->second.flag = selected;
+}
+
+const std::wstring& goxMountedItemsModel::getProduceName(size_t index) const
+{
+    return getMountedItems(index).productName;
+}
+
+const std::wstring& goxMountedItemsModel::getMountSource(size_t index) const
+{
+    return getMountedItems(index).mountSource;
+}
+
+bool goxMountedItemsModel::isLocked(size_t index) const
+{
+    return getMountedItems(index).locked;
+}
+
+const std::set<goxPageItemIDData>& goxMountedItemsModel::getPageItems(size_t index) const
+{
+    return getMountedItems(index).frames;
+}
+
+const goxCell& goxMountedItemsModel::getCell(size_t index) const
+{
+    const CellMap::value_type* entry = row(index);
+    return entry ? entry->first : kNoCell;
+}
+
+const goxMountedItemsModel::MountedItems& goxMountedItemsModel::getMountedItems(size_t index) const
+{
+    const CellMap::value_type* entry = row(index);
+    return entry ? entry->second : kNoItems;
+}

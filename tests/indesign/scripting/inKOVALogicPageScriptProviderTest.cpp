@@ -1,0 +1,158 @@
+// The page script provider through scripts over the sample server: objects placed relative to the
+// page's margins, "placedata" XML actions on the page, and the page's place data holder.
+#include <gtest/gtest.h>
+
+#include "IinKOVALogicDocCmd.h"
+#include "ScriptFixture.h"
+#include "goxKOVAStringUtils.h"
+#include "goxLog.h"
+#include "goxPlaceData.h"
+#include "host/CommandProcessor.h"
+#include "host/LayoutModel.h"
+#include "inKOVACommandSequence.h"
+#include "inKOVALogicID.h"
+#include "inKOVALogicPageScriptProvider.h"
+
+namespace inKOVALogicPageScriptProviderTest {
+
+using scripttest::Outcome;
+
+class PageScripts : public scripttest::ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        startAndLogin();
+        std::string error;
+        db = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
+        ASSERT_NE(db, nullptr) << error;
+    }
+    Outcome call(const std::string& script) { return scripttest::run("var p = app.activeDocument.pages[0];\n" + script); }
+    std::string dump() { return IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(true); }
+
+    // A "placedata" request for P110 at (10, 20) in version V-100 through the mount source (none
+    // when empty).
+    static std::string request(const std::wstring& mountSource)
+    {
+        goxVersionDetail version;
+        version.versionID = L"V-100";
+        goxPlaceData data;
+        data.init(version);
+        data.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
+        if (!mountSource.empty()) {
+            data.overrideDefaultTemplate = true;
+            data.mountSource = mountSource;
+            data.mountType = 2;
+        }
+        data.setDestLocation(goxLocation(10, 20));
+        return goxKOVAStringUtils::toUTF8(data.toXMLElement().toString(goxXMLElement::HIERARCHY));
+    }
+
+    // Requests that asked the server for an object's default template.
+    size_t defaultTemplateRequests() const
+    {
+        size_t count = 0;
+        for (const std::string& request : server->requests())
+            count += request.find("getDefaultTemplate=\"true\"") != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    host::Database* db = nullptr;
+};
+
+// The page's margin origin is (180, 36): (10, 20) places at (190, 56); the answer is the
+// destination's y after the placement moved it on.
+TEST_F(PageScripts, ObjectPlaceStartsAtTheMarginOriginWithTheMountOptionsGiven)
+{
+    const Outcome outcome =
+        call("String(p.placeObject('1', 'Main', 'P110', 'Product', false, false, 'D10', true, 10, 20, 'V-100'));");
+    EXPECT_EQ(outcome.code, 0u) << outcome.text;
+    EXPECT_GT(std::stod(outcome.text), 56.0) << outcome.text;
+    const std::string placed = dump();
+    EXPECT_NE(placed.find("<KOVAPLACE MT=\"2\" O=\"P110\" OT=\"Product\" T=\"D10\" X=\"190\" Y=\"56\" />"),
+              std::string::npos) << placed;
+    EXPECT_NE(placed.find("<LOCATION L=\"190\" T=\"56\""), std::string::npos);
+    // The template given overrides the default one, which is not asked for.
+    EXPECT_EQ(defaultTemplateRequests(), 0u);
+}
+
+// Without a mount source the placement keeps its defaults and looks for the object's default
+// template, which this fixture cannot open: the placement fails, an error frame says so, and the
+// answer is the y it was given, code 0.
+TEST_F(PageScripts, AFailedObjectPlaceMakesAnErrorFrame)
+{
+    const size_t before = frames(db);
+    const Outcome outcome =
+        call("String(p.placeObject('1', 'Main', 'P110', 'Product', false, false, '', true, 10, 20, 'V-100'));");
+    EXPECT_EQ(outcome.code, 0u) << outcome.text;
+    EXPECT_EQ(outcome.text, "56");
+    // The mount defaults were left alone: the placement asked the server for the object's default
+    // template, as it does only when no template overrides it.
+    EXPECT_EQ(defaultTemplateRequests(), 1u);
+    EXPECT_EQ(frames(db), before + 1);
+    EXPECT_EQ(dump().find("P110"), std::string::npos);
+    // A parameter missing: nothing at all.
+    EXPECT_EQ(call("p.placeObject('1', 'Main', 'P110', 'Product', false, false, 'D10', true, 10, 20);").code,
+              0xa7a01u);
+    EXPECT_EQ(frames(db), before + 1);
+}
+
+TEST_F(PageScripts, XMLActionPlacesRelativeToThePageUnlessToldItIsAPasteboardLocation)
+{
+    auto action = [&](const std::string& attribute, const std::string& children, const std::wstring& mountSource = L"D10") {
+        std::string text = request(mountSource);
+        text.insert(text.find(' '), attribute);
+        text.insert(text.rfind("</"), children);
+        return call("p.xmlAction('" + text + "');");
+    };
+    const Outcome onPage = action("", "");
+    EXPECT_EQ(onPage.code, 0u) << onPage.text;
+    EXPECT_EQ(onPage.text.rfind("<placedata ", 0), 0u) << onPage.text;
+    EXPECT_NE(onPage.text.find("isPasteboardLocation=\"1\""), std::string::npos) << onPage.text;
+    EXPECT_EQ(onPage.text.find("objectplace"), std::string::npos) << onPage.text;
+    EXPECT_NE(dump().find("X=\"190\" Y=\"56\""), std::string::npos);
+
+    const Outcome onPasteboard = action(" isPasteboardLocation=\"1\"", "");
+    EXPECT_EQ(onPasteboard.code, 0u) << onPasteboard.text;
+    EXPECT_NE(onPasteboard.text.find("isPasteboardLocation=\"1\""), std::string::npos);
+    EXPECT_NE(dump().find("X=\"10\" Y=\"20\""), std::string::npos);
+
+    // The further versions come sorted and once each, after the request's own: the last is V-500.
+    const Outcome versions = action("", "<multiversionid versionid=\"V-500\"/><multiversionid versionid=\"V-100\"/>"
+                                        "<multiversionid versionid=\"V-500\"/>");
+    EXPECT_EQ(versions.code, 0u) << versions.text;
+    EXPECT_NE(versions.text.find("versionid=\"V-500\""), std::string::npos) << versions.text;
+
+    // No template for the object: an empty answer and an error frame, code 0.
+    const size_t before = frames(db);
+    const Outcome failed = action("", "", L"");
+    EXPECT_EQ(failed.code, 0u) << failed.text;
+    EXPECT_EQ(failed.text, "");
+    EXPECT_EQ(frames(db), before + 1);
+}
+
+TEST_F(PageScripts, ThePlaceDataPropertyGoesThroughTheUndoableCommand)
+{
+    const Outcome empty = call("p.kovaPlaceData;");
+    EXPECT_EQ(empty.code, 0u) << empty.text;
+    EXPECT_EQ(empty.text, "<KOVAPLACE />");
+    {
+        inKOVACommandSequence sequence(host::PMString("test"), true);
+        const Outcome set = call("p.kovaPlaceData = '<KOVAPLACE O=\"P110\" OT=\"Product\" X=\"1\" />';");
+        EXPECT_EQ(set.code, 0u) << set.text;
+        EXPECT_NE(call("p.kovaPlaceData;").text.find("O=\"P110\""), std::string::npos);
+        // Not normally ended: aborted, the holder back.
+    }
+    EXPECT_EQ(call("p.kovaPlaceData;").text, "<KOVAPLACE />");
+    // Any text is read as the holder reads it.
+    EXPECT_EQ(call("p.kovaPlaceData = 'no place data';").code, 0u);
+
+    // An object without the holder (the document itself): nothing answered.
+    inKOVALogicPageScriptProvider provider;
+    host::IScriptRequestData get(host::IScriptRequestData::Access::Get);
+    host::IScript document(host::kScriptDocument, db->GetRootRef());
+    EXPECT_EQ(provider.AccessProperty(inKOVALogicPageScriptProvider::kPlaceData, &get, &document), 0xa7a00u);
+    EXPECT_TRUE(get.GetReturnData().empty());
+}
+
+}  // namespace inKOVALogicPageScriptProviderTest
