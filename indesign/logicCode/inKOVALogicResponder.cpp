@@ -59,10 +59,17 @@ bool linksOf(host::ISignalMgr* signalMgr, host::UIDList& links)
     return true;
 }
 
-const IinKOVAPageItemData* itemDataOf(const host::UIDRef& object)
+// The frame data of the link's object; null (asserted) when it has none: that link is skipped and
+// the later links of the update are still handled.
+const IinKOVAPageItemData* linkData(const host::UIDList& links, uint32_t index, host::UIDRef& object,
+                                    host::UIDRef& resource)
 {
+    inKOVALogicResponder::getLinkInfo(links, index, object, resource);
     const host::Database* db = object.GetDataBase();
-    return db ? db->query<IinKOVAPageItemData>(object.GetUID()) : nullptr;
+    const IinKOVAPageItemData* itemData = db ? db->query<IinKOVAPageItemData>(object.GetUID()) : nullptr;
+    if (!itemData)
+        goxAssert::method(GOX_SITE, "itemData");
+    return itemData;
 }
 
 } // namespace
@@ -124,13 +131,9 @@ void inKOVALogicResponder::beforeUpdate(host::ISignalMgr* signalMgr)
     for (uint32_t i = 0; i < links.size(); ++i) {
         host::UIDRef object = host::UIDRef::gNull;
         host::UIDRef resource = host::UIDRef::gNull;
-        getLinkInfo(links, i, object, resource);
-        const IinKOVAPageItemData* itemData = itemDataOf(object);
-        if (!itemData) {
-            // A link without frame data has nothing to keep; the later links still do.
-            goxAssert::method(GOX_SITE, "itemData");
+        const IinKOVAPageItemData* itemData = linkData(links, i, object, resource);
+        if (!itemData)
             continue;
-        }
         data.byLink[host::UIDRef(links.GetDataBase(), links[i])] = itemData->getData();
         data.byResource[resource] = itemData->getData();
         goxTraceFlow::method(GOX_SITE, kTrace, "kBeforeUpdateLinkSignalResponderService %d\n", static_cast<int>(links[i]));
@@ -147,12 +150,9 @@ void inKOVALogicResponder::afterUpdate(host::ISignalMgr* signalMgr)
     for (uint32_t i = 0; i < links.size(); ++i) {
         host::UIDRef object = host::UIDRef::gNull;
         host::UIDRef resource = host::UIDRef::gNull;
-        getLinkInfo(links, i, object, resource);
-        const IinKOVAPageItemData* itemData = itemDataOf(object);
-        if (!itemData) {
-            goxAssert::method(GOX_SITE, "itemData");
+        const IinKOVAPageItemData* itemData = linkData(links, i, object, resource);
+        if (!itemData)
             continue;
-        }
         if (itemData->getData() == empty) {
             auto byLink = data.byLink.find(host::UIDRef(links.GetDataBase(), links[i]));
             auto byResource = data.byResource.find(resource);
