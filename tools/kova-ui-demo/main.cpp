@@ -6,11 +6,14 @@
 // (default DIR: demo-out/ui). Then it logs in through the UI's server facade (the password from
 // KOVA_PASSWORD), after the build check against the logic plug-in: it prints both build stamps,
 // the version and display context that the log-in restored from the preferences, and how often
-// the connection change was told. Exits with 1 and a line naming the step when a step fails (2 for
+// the connection change was told. Then PP1's variant tree as the variant dialog shows it (texts and
+// ticks, in the mount mode and the copy-to-siblings mode), and the layer version dialog's rows of a
+// document made from PP1 (in the documents folder under HOME). Exits with 1 and a line naming the step when a step fails (2 for
 // bad arguments; --help: the usage).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -22,7 +25,10 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxUIDBFacade.h"
+#include "goxLayerVersionController.h"
+#include "goxLayerVersionModel.h"
 #include "goxUIDBInterface.h"
+#include "goxVariantHierarchyModel.h"
 #include "host/CmdUtils.h"
 #include "host/Session.h"
 #include "host/ui/Dialog.h"
@@ -38,7 +44,9 @@ const char* const kHelp =
     "\nLoads the logic plug-in module and the UI plug-in as the host does, starts both, draws the\n"
     "connect dialog that the UI's start-up opens, and logs in through the UI's server facade after\n"
     "the build check against the logic plug-in. The log-in restores the version \"V-200\" and the\n"
-    "display context \"1\" that the demo saves in the preferences first.\n"
+    "display context \"1\" that the demo saves in the preferences first. Then it prints the planned\n"
+    "page PP1's variant tree as the variant dialog shows it (modes 0 and 5) and the layer version rows\n"
+    "of a document it makes from PP1.\n"
     "\nOptions:\n"
     "  --server URL   the KOVA server\n"
     "  --user NAME    the user (the password from KOVA_PASSWORD)\n"
@@ -65,6 +73,81 @@ int fail(const std::string& step)
 std::string utf8(const std::wstring& text)
 {
     return goxKOVAStringUtils::toUTF8(text);
+}
+
+// The variant dialog's tree below the path: one line per node, indented by depth, with its tick
+// ("[x]" ticked, "[ ]" not; "-" when it cannot be ticked) and its text.
+void printVariantNodes(const goxIntPath& path)
+{
+    using Model = goxVariantHierarchyModel;
+    for (uint32_t i = 0; i < Model::getNumChildren(path); ++i) {
+        goxIntPath child = path;
+        child.push_back(static_cast<int32_t>(i));
+        const Model::goxVariantNodeElement& node = Model::getNodeItem(child);
+        std::cout << "  " << std::string(2 * (child.size() - 1), ' ') << (Model::getSelectionState(child) ? "[x]" : "[ ]")
+                  << (Model::isPathSelectable(child) ? "  " : " -") << " " << utf8(node.getDisplayString())
+                  << (node.fMounted ? "  (mounted)" : "") << "\n";
+        printVariantNodes(child);
+    }
+}
+
+void printVariantTree(const std::string& caption)
+{
+    std::cout << caption << "\n";
+    printVariantNodes(goxIntPath());
+}
+
+// PP1's plan variants in the variant dialog's two main modes.
+void showVariantTree(const goxObjectDetail& page)
+{
+    using Model = goxVariantHierarchyModel;
+    const std::vector<goxPagePlan::Variant>& variants = page.pagePlan.variants;
+    std::cout << "\nPP1 \"" << utf8(page.name) << "\" has " << variants.size() << " plan variants:";
+    for (const goxPagePlan::Variant& variant : variants)
+        std::cout << " \"" << utf8(variant.name) << "\"" << (variant.isDefault ? " (default)" : "");
+    std::cout << "\n";
+
+    // A variant missing from the to-mount list is on the page already: ticked, and not to be ticked again.
+    Model::setOptions(true, Model::kMountVariants);
+    const std::vector<goxPagePlan::Variant> rest(variants.begin() + 1, variants.end());
+    Model::setVariantData(variants, &rest);
+    printVariantTree("Mode 0 (mount variants), only \"" + utf8(variants.back().name) + "\" still to mount:");
+    Model::setVariantData(variants, nullptr);
+    printVariantTree("Mode 0, no to-mount list (nothing mounted):");
+    if (Model::getNumChildren(goxIntPath()) > 0) {
+        Model::selectPath(goxIntPath{0}, true);
+        printVariantTree("Mode 0, the first variant ticked:");
+    }
+
+    Model::setVariantData(variants, nullptr);
+    for (const goxPagePlan::Variant& variant : variants)
+        if (!Model::getNodeItem(variant.versionObjectID))
+            std::cout << "  (not shown: \"" << utf8(variant.name) << "\", its context has no default variant)\n";
+
+    Model::setOptions(true, Model::kCopySiblingVariantContent);
+    Model::setVariantData(variants, nullptr);
+    if (!variants.empty())
+        Model::setSelectedSourceVariant(variants.front());
+    printVariantTree("Mode 5 (copy to sibling variants), source \"" +
+                     utf8(Model::getSelectedSourceVariant().name) + "\":");
+}
+
+// The layer version dialog's rows of the front document.
+void showLayerVersionRows()
+{
+    goxLayerVersionController::it().init();
+    const goxLayerVersionModel& model = goxLayerVersionModel::it();
+    std::cout << "Layer version rows (publication \"" << utf8(model.getUsedPublicationName()) << "\", "
+              << model.getVersionList().size() << " versions offered):\n";
+    for (unsigned long row = 0; row < model.size(); ++row)
+        std::cout << "  layer \"" << utf8(model.getLayerName(row)) << "\": version " << utf8(model.getUsedVersionID(row))
+                  << " \"" << utf8(model.getUsedVersionName(row)) << "\", context "
+                  << utf8(model.getUsedContextID(row).getID()) << ", workspace "
+                  << utf8(model.getUsedWorkspaceID(row).getID()) << ", apply "
+                  << (model.getUpdateSetting(row) ? "yes" : "no") << (model.isLayerLocked(row) ? ", locked" : "")
+                  << "\n";
+    if (model.size() == 0)
+        std::cout << "  (no mounted layers)\n";
 }
 
 } // namespace
@@ -164,6 +247,23 @@ int main(int argc, char** argv)
         std::cout << "DbConnectionChange heard " << connection.count << " time" << (connection.count == 1 ? "" : "s")
                   << ", DbContextWorkspaceChange " << versions.count << " times\n";
     }
+
+    const goxObjectDetail plan =
+        facade.getObjectDetail(facade.createObjectDetailRequest(goxKOVAObjectRef::Factory::createPlannedPageObjectRef(L"PP1")));
+    if (plan.pagePlan.variants.empty())
+        return fail("PP1 came without plan variants");
+    showVariantTree(plan);
+
+    std::error_code made;
+    std::filesystem::create_directories(utf8(goxKOVAUtils::getDocumentsFolder()), made);
+    if (!logic)
+        return fail("no logic plug-in to make a document from PP1");
+    const host::UIDRef document = logic->createDocFromPlan(plan, plan.context, plan.workspace);
+    if (document == host::UIDRef::gNull)
+        return fail("no document was made from PP1");
+    std::cout << "\nMade a document from PP1: \"" << utf8(goxKOVAStringUtils::fromUTF16(document.GetDataBase()->name()))
+              << "\"\n";
+    showLayerVersionRows();
     plugIns.unloadAll();
     return 0;
 }

@@ -2,7 +2,16 @@
 // values past the last row.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "goxMountedItemsModel.h"
+#include "IinKOVALogicCmd.h"
+#include "IinKOVALogicDocCmd.h"
+#include "UIServerFixture.h"
+#include "goxKOVAObjectRef.h"
+#include "goxKOVAStringSupport.h"
+#include "host/Session.h"
 #include "host/UIDRef.h"
 
 namespace goxMountedItemsModelTest {
@@ -60,6 +69,64 @@ TEST(MountedItemsModel, RowsFollowCellOrderAndPastTheEndAreSharedEmpties)
     model.setData({});
     EXPECT_EQ(model.size(), 0u);
     EXPECT_FALSE(model.isValid(0));
+}
+
+// The rows of a document made from PP1, as the logic plug-in lists its mounted cells: the page
+// template's items (no cell) first, then c1 to c3 in cell order; c4 and c5 mount nothing.
+class MountedItemsOnServer : public kovatest::UIServerFixture {};
+
+TEST_F(MountedItemsOnServer, TheCellsOfADocumentMadeFromAPlanAreTheRows)
+{
+    plugIns().startup();
+    std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+    const goxObjectDetail page = goxUIDBFacade::it()->getObjectDetail(
+        goxUIDBFacade::it()->createObjectDetailRequest(goxKOVAObjectRef::Factory::createPlannedPageObjectRef(L"PP1")));
+    IinKOVALogicCmd* logic = IinKOVALogicCmd::query();
+    ASSERT_NE(logic, nullptr);
+    const host::UIDRef made = logic->createDocFromPlan(page, page.context, page.workspace);
+    ASSERT_NE(made, host::UIDRef::gNull);
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(made);
+    ASSERT_NE(document, nullptr);
+
+    goxMountedItemsModel& model = goxMountedItemsModel::it();
+    model.setData(document->getMountedCells());
+    ASSERT_EQ(model.size(), 4u);
+    const std::wstring fromTemplate = goxKOVAStringSupport::getLocalisedString("0xa7b00kKOVAMountSourceTemplate");
+    struct Row {
+        const wchar_t* cell;
+        const wchar_t* product;
+    };
+    const Row rows[] = {{L"", L""}, {L"c1", L"P100"}, {L"c2", L"Summer sale"}, {L"c3", L"Check prices"}};
+    std::set<goxPageItemIDData> frames;
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(model.isValid(i));
+        EXPECT_EQ(model.getCell(i).cellID, rows[i].cell);
+        EXPECT_EQ(model.getProduceName(i), rows[i].product);
+        EXPECT_EQ(model.getMountSource(i), fromTemplate);
+        EXPECT_FALSE(model.isLocked(i));
+        EXPECT_FALSE(model.getItemSelected(i));
+        ASSERT_FALSE(model.getPageItems(i).empty());
+        for (const goxPageItemIDData& frame : model.getPageItems(i))
+            EXPECT_TRUE(frames.insert(frame).second) << "a frame is listed in one row only";
+    }
+    EXPECT_EQ(model.getPageItems(1).size(), 13u) << "c1's product frames";
+    model.setItemSelected(2, true);
+    EXPECT_TRUE(model.getItemSelected(2));
+    EXPECT_FALSE(model.getItemSelected(3));
+
+    // Past the last row: nothing is selected and every accessor answers the shared empties.
+    model.setItemSelected(4, true);
+    EXPECT_FALSE(model.isValid(4));
+    EXPECT_FALSE(model.getItemSelected(4));
+    EXPECT_EQ(model.getCell(4), goxCell());
+    EXPECT_TRUE(model.getProduceName(4).empty());
+    EXPECT_TRUE(model.getMountSource(4).empty());
+    EXPECT_FALSE(model.isLocked(4));
+    EXPECT_TRUE(model.getPageItems(4).empty());
+    EXPECT_EQ(&model.getMountedItems(4), &model.getMountedItems(40));
+    host::Session::current().closeDocument(made.GetDataBase());
+    model.setData({});
 }
 
 }  // namespace
