@@ -55,15 +55,22 @@ protected:
     // The event handler script that the hub runs for every event (written before the first event).
     void handler(const std::string& body)
     {
-        // find(left, top): the document's frame there; tops(list): the frames' tops, ascending.
+        // find(left, top): the frame there in the event's document (else the front one); tops(list):
+        // the frames' tops, ascending.
         TempHome::write(home.processFolder() + "scripts/defaultHandler.jsx",
                                   "var e = app.kovaEvent;\n"
                                   "function find(left, top) {\n"
-                                  "  var all = app.activeDocument.allPageItems;\n"
+                                  "  var all = (e.activeDocument || app.activeDocument).allPageItems;\n"
                                   "  for (var i = 0; i < all.length; ++i) {\n"
                                   "    var b = all[i].geometricBounds;\n"
                                   "    if (b[1] == left && b[0] == top) return all[i];\n"
                                   "  }\n"
+                                  "  return null;\n"
+                                  "}\n"
+                                  "function byID(id) {\n"
+                                  "  var all = (e.activeDocument || app.activeDocument).allPageItems;\n"
+                                  "  for (var i = 0; i < all.length; ++i)\n"
+                                  "    if (all[i].id == id) return all[i];\n"
                                   "  return null;\n"
                                   "}\n"
                                   "function tops(list) {\n"
@@ -166,6 +173,95 @@ TEST_F(EventObjectScripts, AssociateAndDestroyWorkOnTheEventsTemplateItems)
     EXPECT_EQ(db->query<host::Geometry>(below), nullptr);
     EXPECT_EQ(top(extra), 100);  // the associate belongs to the first item, which stays
     EXPECT_EQ(top(first), 100);
+}
+
+// An event carrying one page item lists that frame alone.
+TEST_F(EventObjectScripts, TheEventsPageItemIsListedWithoutTemplateItems)
+{
+    const host::UID split = frame(100, 100, 300, 150);
+    frame(100, 200, 300, 250);
+    handler("record(e.getValue('event') + ' ' + e.allPageItems.length + ' ' + e.allPageItems[0].id);\n");
+    std::unique_ptr<goxPageItem> item = inKOVALogicUtils::createPageItem(host::UIDRef(db, split));
+    goxKOVALogicEvent::it().splitMountedItem(item.get());
+    EXPECT_EQ(lines(), Lines{"splitMountedItem 1 " + std::to_string(split)});
+}
+
+// From C++: an unknown method goes to the base provider; methods without request or target, or
+// without their parameters, do nothing; the properties want exactly one target, are refused as
+// puts and do nothing for a request that is neither get nor put; the application property
+// answers the object.
+TEST_F(EventObjectScripts, RequestsFromCodeAreCheckedBeforeTheHubIsAsked)
+{
+    using Provider = inKOVALogicScriptEventProvider;
+    using Access = host::IScriptRequestData::Access;
+    Provider provider;
+    const host::UIDRef workspace = host::Session::current().GetSessionWorkspace();
+    host::IScript object(Provider::kObject, workspace);
+    host::IScriptRequestData method;
+    EXPECT_EQ(provider.HandleMethod(host::scriptID("iKzz"), &method, &object), host::kScriptErrorNotServed);
+    for (host::ScriptID id : {Provider::kGetValue, Provider::kSetValue, Provider::kAssociate, Provider::kDestroy}) {
+        EXPECT_EQ(provider.HandleMethod(id, nullptr, &object), kScriptNothingDone) << host::scriptIDText(id);
+        EXPECT_EQ(provider.HandleMethod(id, &method, nullptr), kScriptNothingDone) << host::scriptIDText(id);
+        EXPECT_EQ(provider.HandleMethod(id, &method, &object), kScriptParameterMissing) << host::scriptIDText(id);
+    }
+    host::UIDList two(db);
+    two.Append(frame(100, 100, 300, 150));
+    two.Append(frame(100, 200, 300, 250));
+    host::IScript both(Provider::kObject, two);
+    for (host::ScriptID id : {Provider::kAllPageItems, Provider::kActiveDocument}) {
+        host::IScriptRequestData get(Access::Get), put(Access::Put), neither(Access::Neither);
+        EXPECT_EQ(provider.AccessProperty(id, &get, &both), kScriptFailure);
+        EXPECT_EQ(provider.AccessProperty(id, &put, &object), kScriptFailure);
+        EXPECT_EQ(provider.AccessProperty(id, &neither, &object), host::kSuccess);
+        EXPECT_TRUE(get.GetReturnData().empty() && neither.GetReturnData().empty());
+    }
+    host::IScript application(host::kScriptApplication, workspace);
+    host::IScriptRequestData get(Access::Get);
+    ASSERT_EQ(provider.AccessProperty(Provider::kProperty, &get, &application), host::kSuccess);
+    host::ScriptData answer;
+    ASSERT_EQ(get.GetFirstReturnData(application, answer), host::kSuccess);
+    ASSERT_NE(answer.QueryObject(), nullptr);
+    EXPECT_EQ(answer.QueryObject()->GetObjectType(), Provider::kObject);
+}
+
+}  // namespace inKOVALogicScriptEventProviderTest
+
+namespace inKOVALogicScriptEventProviderTest {
+
+// P100 placed through the module D10 on the modular catalogue's first page.
+class ModularEventScripts : public EventObjectScripts {
+protected:
+    void SetUp() override
+    {
+        EventObjectScripts::SetUp();
+        startAndLogin();
+        std::string error;
+        db = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
+        ASSERT_NE(db, nullptr) << error;
+    }
+    static scripttest::Outcome place()
+    {
+        return scripttest::run("String(app.activeDocument.pages[0].placeObject('1', 'Main', 'P100', 'Product', false, "
+                               "false, 'D10', true, 0, 10, 'V-100'));");
+    }
+};
+
+// Without a script the placed frames' tops are 46, 76, 76, 106, 142, 736. The script associates a
+// frame beside the first template frame reaching 30 points lower, and destroys the template frame
+// at 106: the frames anchored below the first one come 30 points lower and the destroyed one is
+// not placed; the associated frame stays where it was.
+TEST_F(ModularEventScripts, APlacementShowsTheAssociatedAndTheDestroyedFrame)
+{
+    const host::UID extra = frame(144 + 260, 46, 144 + 300, 100);
+    handler("if (e.getValue('event') == 'beforeMountAdjust') {\n"
+            "  e.associate(0, byID(" + std::to_string(extra) + "));\n"
+            "  e.destroy(find(132, 106));\n"
+            "}\n"
+            "if (e.getValue('event') == 'afterMount') record(tops(e.allPageItems));\n");
+    const scripttest::Outcome outcome = place();
+    EXPECT_EQ(outcome.code, 0u) << outcome.text;
+    EXPECT_EQ(lines(), Lines{"46,106,106,172,736"});
+    EXPECT_EQ(top(extra), 46);
 }
 
 }  // namespace inKOVALogicScriptEventProviderTest
