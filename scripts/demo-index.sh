@@ -48,7 +48,7 @@ PICTURES=$(cat <<'TABLE'
 4|adorned-spread-*.svg|The module template D10 as a product template (data level 1) in a layout window with adornments switched on, its frames adorned through the logic commands: the frame locked for the demo is outlined in grey, the image frame bound to the attribute ref.mainImage alone carries a label with that ID.
 5|runner/plan/spread-*.svg|The document of the planned page PP1 in version V-100, made by a script of the server-mode runner after it logged in (mountPlannedPage of samples/scripts/connect.jsx).
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
-5|runner/placed/spread-*.svg|P100 and P110 placed through D10 on page 1 of the modular catalogue by the page's placeObject, then updated and saved to the server, by samples/scripts/place.jsx of the server-mode runner.
+5|runner/placed/spread-*.svg|P100 and P110 placed through D10 on page 1 of the modular catalogue by the page's placeObject, then updated and saved to the server, by samples/scripts/place.jsx of the server-mode runner; the sample event handler printed each placement's beforeMount and afterMount and the placed frames' server data through app.kovaEvent.
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
 5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).
 5|preview-items.jpg|The same page's preview with the items of its spread only.
