@@ -39,10 +39,15 @@ protected:
         ingoxKOVALogicEvent::shutdown();
         ingoxKOVALogicEvent::startup();
         std::filesystem::create_directories(home.processFolder() + "scripts/");
-        db = newDestination();
+        useDocument(newDestination());
+    }
+    // The document the frames are made in: on its first spread, on the first layer after the pages.
+    void useDocument(host::Database* document)
+    {
+        db = document;
         const auto* spreads = db->query<host::SpreadList>(db->GetRootUID());
         const auto* layers = db->query<host::LayerList>(db->GetRootUID());
-        layer = spreads->QueryNthSpread(0)->QueryLayer(layers->FindByName(u"Layer 1"))->GetUID();
+        layer = spreads->QueryNthSpread(0)->QueryLayer(layers->GetNthLayerUID(1))->GetUID();
     }
     void TearDown() override
     {
@@ -236,8 +241,9 @@ protected:
         EventObjectScripts::SetUp();
         startAndLogin();
         std::string error;
-        db = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
-        ASSERT_NE(db, nullptr) << error;
+        host::Database* catalogue = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
+        ASSERT_NE(catalogue, nullptr) << error;
+        useDocument(catalogue);
     }
     static scripttest::Outcome place()
     {
