@@ -120,6 +120,26 @@ host::ScriptListData eventPageItems()
     return list;
 }
 
+// A read-only property: exactly one target object and request data (else kScriptFailure), a put
+// refused, a request that is neither get nor put left alone; a get answers the value, traced
+// under the property's name.
+template <class Value>
+host::ErrorCode readOnlyProperty(host::IScriptRequestData* request, host::IScript* target, host::ScriptID propertyID,
+                                 const char* name, Value&& value)
+{
+    host::ErrorCode error = kScriptFailure;
+    if (!Utils::oneTarget(request, target, error))
+        return error;
+    if (request->IsPropertyPut())
+        return kScriptFailure;
+    if (!request->IsPropertyGet())
+        return host::kSuccess;
+    goxTraceFlow::method(GOX_SITE, kTraceCategory, "enter %s\n", name);
+    Utils::setReturnValue(request, target, propertyID, value());
+    goxTraceFlow::method(GOX_SITE, kTraceCategory, "done %s\n", name);
+    return host::kSuccess;
+}
+
 }  // namespace
 
 inKOVALogicScriptEventProvider::inKOVALogicScriptEventProvider()
@@ -239,36 +259,18 @@ host::ErrorCode inKOVALogicScriptEventProvider::handleEvent_Destroy(Request* req
 host::ErrorCode inKOVALogicScriptEventProvider::handleProperty_PageItemList(Request* request, host::IScript* target,
                                                                            ScriptID propertyID)
 {
-    ErrorCode error = kScriptFailure;
-    if (!Utils::oneTarget(request, target, error))
-        return error;
-    if (request->IsPropertyPut())
-        return kScriptFailure;
-    if (!request->IsPropertyGet())
-        return host::kSuccess;
-    goxTraceFlow::method(GOX_SITE, kTraceCategory, "enter allPageItems\n");
-    Utils::setReturnValue(request, target, propertyID, host::ScriptData::list(eventPageItems()));
-    goxTraceFlow::method(GOX_SITE, kTraceCategory, "done allPageItems\n");
-    return host::kSuccess;
+    return readOnlyProperty(request, target, propertyID, "allPageItems",
+                            [] { return host::ScriptData::list(eventPageItems()); });
 }
 
 host::ErrorCode inKOVALogicScriptEventProvider::handleProperty_ActiveDoc(Request* request, host::IScript* target,
                                                                         ScriptID propertyID)
 {
-    ErrorCode error = kScriptFailure;
-    if (!Utils::oneTarget(request, target, error))
-        return error;
-    if (request->IsPropertyPut())
-        return kScriptFailure;
-    if (!request->IsPropertyGet())
-        return host::kSuccess;
-    goxTraceFlow::method(GOX_SITE, kTraceCategory, "enter activeDocument\n");
-    const host::UIDRef document = eventDocument();
-    const std::shared_ptr<host::IScript> script =
-        document.GetDataBase() ? host::QueryScriptObject(document) : std::shared_ptr<host::IScript>();
-    Utils::setReturnValue(request, target, propertyID, host::ScriptData::object(script));
-    goxTraceFlow::method(GOX_SITE, kTraceCategory, "done activeDocument\n");
-    return host::kSuccess;
+    return readOnlyProperty(request, target, propertyID, "activeDocument", [] {
+        const host::UIDRef document = eventDocument();
+        return host::ScriptData::object(document.GetDataBase() ? host::QueryScriptObject(document)
+                                                               : std::shared_ptr<host::IScript>());
+    });
 }
 
 std::vector<host::ScriptClassInfo> inKOVALogicScriptEventProvider::dictionary()
