@@ -105,13 +105,14 @@ class Drawer {
 public:
     Drawer(const Database& db, const std::string& linkFolder) : fDb(db), fLinkFolder(linkFolder) {}
 
-    std::string draw(UID spreadUID)
+    // The spread, seen whole or through the view (pasteboard coordinates).
+    std::string draw(UID spreadUID, const PMRect* view = nullptr)
     {
         const Spread* spread = fDb.query<Spread>(spreadUID);
         const Hierarchy* layers = fDb.query<Hierarchy>(spreadUID);
         if (!spread || !layers)
             return {};
-        const PMRect board = LayoutEngine::pasteboardBounds(fDb, spreadUID);
+        const PMRect board = view ? *view : LayoutEngine::pasteboardBounds(fDb, spreadUID);
         fOut << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(board.left) << " " << num(board.top) << " "
              << num(board.Width()) << " " << num(board.Height()) << "\" width=\"" << num(board.Width()) << "\" height=\""
              << num(board.Height()) << "\" font-family=\"sans-serif\">\n";
@@ -476,6 +477,14 @@ std::string SpreadDrawing::toSVG(const Database& db, UID spread, const std::stri
     if (cls != kSpreadBoss && cls != kMasterSpreadBoss)
         return {};
     return Drawer(db, linkFolder).draw(spread);
+}
+
+std::string SpreadDrawing::pageToSVG(const Database& db, UID page, const std::string& linkFolder)
+{
+    if (db.GetClass(page) != kPageBoss)
+        return {};
+    const PMRect view = LayoutEngine::pasteboardBounds(db, page);
+    return Drawer(db, linkFolder).draw(LayoutEngine::spreadOfPage(db, page), &view);
 }
 
 } // namespace host
