@@ -123,34 +123,34 @@ void DPSFacade::SetArticleModificationTime(DPSArticleHandle article, int64_t tim
         article->modificationTime = time;
 }
 
-void DPSFacade::SetArticleName(DPSArticleHandle article, const std::u16string& text) const
+void DPSFacade::SetArticleName(DPSArticleHandle article, const WideString& text) const
 {
     if (article)
-        article->name = text;
+        article->name = text.units();
 }
 
-void DPSFacade::SetArticleTitle(DPSArticleHandle article, const std::u16string& text) const
+void DPSFacade::SetArticleTitle(DPSArticleHandle article, const WideString& text) const
 {
     if (article)
-        article->title = text;
+        article->title = text.units();
 }
 
-void DPSFacade::SetArticleDescription(DPSArticleHandle article, const std::u16string& text) const
+void DPSFacade::SetArticleDescription(DPSArticleHandle article, const WideString& text) const
 {
     if (article)
-        article->description = text;
+        article->description = text.units();
 }
 
-void DPSFacade::SetArticleKicker(DPSArticleHandle article, const std::u16string& text) const
+void DPSFacade::SetArticleKicker(DPSArticleHandle article, const WideString& text) const
 {
     if (article)
-        article->kicker = text;
+        article->kicker = text.units();
 }
 
-void DPSFacade::SetArticleByline(DPSArticleHandle article, const std::u16string& text) const
+void DPSFacade::SetArticleByline(DPSArticleHandle article, const WideString& text) const
 {
     if (article)
-        article->byline = text;
+        article->byline = text.units();
 }
 
 DPSPropertySet* DPSFacade::GetArticleProperties(DPSArticleHandle article) const

@@ -17,6 +17,7 @@
 #include "host/HostIDs.h"
 #include "host/HostTypes.h"
 #include "host/IDFile.h"
+#include "host/WideString.h"
 
 namespace host {
 
@@ -54,11 +55,11 @@ public:
     void ReleaseArticle(DPSArticleHandle article) const;
     void SetArticleCreationTime(DPSArticleHandle article, int64_t time) const;
     void SetArticleModificationTime(DPSArticleHandle article, int64_t time) const;
-    void SetArticleName(DPSArticleHandle article, const std::u16string& text) const;
-    void SetArticleTitle(DPSArticleHandle article, const std::u16string& text) const;
-    void SetArticleDescription(DPSArticleHandle article, const std::u16string& text) const;
-    void SetArticleKicker(DPSArticleHandle article, const std::u16string& text) const;
-    void SetArticleByline(DPSArticleHandle article, const std::u16string& text) const;
+    void SetArticleName(DPSArticleHandle article, const WideString& text) const;
+    void SetArticleTitle(DPSArticleHandle article, const WideString& text) const;
+    void SetArticleDescription(DPSArticleHandle article, const WideString& text) const;
+    void SetArticleKicker(DPSArticleHandle article, const WideString& text) const;
+    void SetArticleByline(DPSArticleHandle article, const WideString& text) const;
     DPSPropertySet* GetArticleProperties(DPSArticleHandle article) const;
     // The handles made and not yet released (tests check that none is left).
     static int32_t openArticles();

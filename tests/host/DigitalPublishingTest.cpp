@@ -41,11 +41,11 @@ TEST_F(FolioExportTest, AFolioHoldsTheArticleItsPropertiesAndEveryPageOfBothDocu
     DPSArticleHandle article = facade->CreateArticle();
     facade->SetArticleCreationTime(article, 1700000000);
     facade->SetArticleModificationTime(article, 1700000060);
-    facade->SetArticleName(article, u"Spring");
-    facade->SetArticleTitle(article, u"Spring catalogue");
-    facade->SetArticleDescription(article, u"Garden tools");
-    facade->SetArticleKicker(article, u"New");
-    facade->SetArticleByline(article, u"Jörg");
+    facade->SetArticleName(article, WideString(u"Spring"));
+    facade->SetArticleTitle(article, WideString(u"Spring catalogue"));
+    facade->SetArticleDescription(article, WideString(u"Garden tools"));
+    facade->SetArticleKicker(article, WideString(u"New"));
+    facade->SetArticleByline(article, WideString(u"Jörg"));
     DPSPropertySet* properties = facade->GetArticleProperties(article);
     properties->SetNumber(u"NarrowDimension", 768);
     properties->SetNumber(u"WideDimension", 1024);
