@@ -107,11 +107,15 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_XMLAction(Request* req
     return runLocalAction(local->second, element, request, target, methodID);
 }
 
-host::ErrorCode inKOVALogicDocScriptProvider::runLocalAction(int32_t, const goxXMLElement&, Request*, host::IScript*,
-                                                            ScriptID)
+host::ErrorCode inKOVALogicDocScriptProvider::runLocalAction(int32_t action, const goxXMLElement& element,
+                                                            Request* request, host::IScript* target, ScriptID methodID)
 {
-    // The proof, document information, PDF and folio actions are not built yet: nothing produced.
-    return kScriptNothingDone;
+    switch (action) {
+    case 4: return xmlAction_createFolio(request, target, methodID, targetDocument(target), element);
+    default:
+        // The proof, document information and PDF actions are not built yet: nothing produced.
+        return kScriptNothingDone;
+    }
 }
 
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_ExportToJPEG(Request* request, host::IScript* target,

@@ -51,6 +51,10 @@ private:
     // The local XML actions (their numbers in the table): answered here, not by the document entry.
     ErrorCode runLocalAction(int32_t action, const goxXMLElement& element, Request* request, host::IScript* target,
                              ScriptID methodID);
+    // The folio of the document with the pages of the server documents in "additionalDocuments"
+    // appended and its layers flattened: "OK", or the folio writer's code.
+    ErrorCode xmlAction_createFolio(Request* request, host::IScript* target, ScriptID methodID,
+                                    const host::UIDRef& document, const goxXMLElement& element);
 
     std::map<std::wstring, int32_t> fLocalActions;
 };
