@@ -1,0 +1,235 @@
+// The PDF export command and its preferences. The PDF is PDF 1.4 text with a cross-reference table
+// of exact offsets: catalog, page tree, Info, then per page its object and its content stream.
+#include "host/PDFExport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "host/ClassRegistry.h"
+#include "host/Command.h"
+#include "host/DocumentData.h"
+#include "host/FunctionCommand.h"
+#include "host/CmdUtils.h"
+#include "host/HostText.h"
+#include "host/LayoutEngine.h"
+#include "host/LayoutModel.h"
+
+namespace host {
+
+namespace {
+
+size_t& padding()
+{
+    static size_t bytes = 0;
+    return bytes;
+}
+
+std::string num(double v)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    std::string text = buffer;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+// A PDF string literal of UTF-8 text: parentheses and backslashes escaped.
+std::string literal(const std::u16string& text)
+{
+    std::string out = "(";
+    for (char c : HostText::toUTF8(text)) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + ")";
+}
+
+class PDFWriter {
+public:
+    // Objects are numbered from 1 in the order added.
+    int add(const std::string& body)
+    {
+        fObjects.push_back(body);
+        return static_cast<int>(fObjects.size());
+    }
+    void set(int number, const std::string& body) { fObjects[static_cast<size_t>(number - 1)] = body; }
+    std::string finish(int root, int info) const
+    {
+        std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+        std::vector<size_t> offsets;
+        for (size_t i = 0; i < fObjects.size(); ++i) {
+            offsets.push_back(out.size());
+            out += std::to_string(i + 1) + " 0 obj\n" + fObjects[i] + "\nendobj\n";
+        }
+        const size_t xref = out.size();
+        out += "xref\n0 " + std::to_string(fObjects.size() + 1) + "\n0000000000 65535 f \n";
+        for (size_t offset : offsets) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+            out += line;
+        }
+        out += "trailer\n<< /Size " + std::to_string(fObjects.size() + 1) + " /Root " + std::to_string(root) +
+               " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return out;
+    }
+
+private:
+    std::vector<std::string> fObjects;
+};
+
+std::string stream(const std::string& content)
+{
+    return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+}
+
+// The page's top-level items as stroked rectangles, in PDF space (origin bottom left).
+std::string pageContent(Database& db, UID page)
+{
+    const UID spreadUID = LayoutEngine::spreadOfPage(db, page);
+    const Spread* spread = db.query<Spread>(spreadUID);
+    const PMRect pageBounds = LayoutEngine::pasteboardBounds(db, page);
+    std::string content = "0.5 w\n";
+    UIDList items(&db);
+    if (spread)
+        spread->GetItemsOnPage(spread->GetPageIndex(page), &items, false, false, true);
+    for (UID item : items.uids()) {
+        const PMRect b = LayoutEngine::pasteboardBounds(db, item);
+        content += num(b.left - pageBounds.left) + " " + num(pageBounds.bottom - b.bottom) + " " + num(b.Width()) + " " +
+                   num(b.Height()) + " re S\n";
+    }
+    return content;
+}
+
+class PDFExportCmd : public Command {
+public:
+    PDFExportCmd() : Command(kPDFExportCmdBoss) {}
+
+protected:
+    void Do() override
+    {
+        const OutputPages* output = query<OutputPages>();
+        const SysFileData* target = query<SysFileData>();
+        const PDFExportPrefs* prefs = query<PDFExportPrefs>();
+        Database* db = output ? output->GetMasterDataBase() : nullptr;
+        if (!db || output->pages().empty())
+            return fail(u"PDF export: no pages to export");
+        if (!target || target->GetSysFile().IsEmpty())
+            return fail(u"PDF export: no file to write");
+        PDFWriter pdf;
+        const int catalog = pdf.add("");
+        const int pagesObject = pdf.add("");
+        const int info = pdf.add("<< /Producer (inKOVA stand-in host) /Title " + literal(output->GetName()) +
+                                 " /KovaPreset " + literal(prefs->GetPresetName()) + " /KovaCompatibilityLevel " +
+                                 std::to_string(prefs->GetPDFExCompatibilityLevel()) + " /KovaExportLayers " +
+                                 std::to_string(prefs->GetPDFExExportLayers()) + " >>");
+        std::string kids;
+        for (UID page : output->pages()) {
+            const Geometry* g = db->query<Geometry>(page);
+            if (!g)
+                return fail(u"PDF export: an output page is gone");
+            const int content = pdf.add(stream(pageContent(*db, page)));
+            const int pageObject = pdf.add("<< /Type /Page /Parent " + std::to_string(pagesObject) +
+                                           " 0 R /MediaBox [0 0 " + num(g->bounds.Width()) + " " +
+                                           num(g->bounds.Height()) + "] /Contents " + std::to_string(content) +
+                                           " 0 R >>");
+            kids += (kids.empty() ? "" : " ") + std::to_string(pageObject) + " 0 R";
+        }
+        if (padding() > 0)
+            pdf.add(stream(std::string(padding(), ' ')));
+        pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pagesObject) + " 0 R >>");
+        pdf.set(pagesObject, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(output->pages().size()) +
+                                 " >>");
+        const std::string bytes = pdf.finish(catalog, info);
+        std::ofstream out(target->GetSysFile().GetPath(), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+            return fail(u"PDF export: cannot write " + HostText::fromUTF8(target->GetSysFile().GetPath()));
+    }
+};
+
+} // namespace
+
+int32_t PDFExportPresetList::GetStyleIndexByName(const std::u16string& name) const
+{
+    const Database* db = GetDataBase();
+    for (size_t i = 0; db && i < presets.size(); ++i) {
+        const PDFExportPrefs* prefs = db->query<PDFExportPrefs>(presets[i]);
+        if (prefs && prefs->GetPresetName() == name)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+UIDRef PDFExportPresetList::GetNthStyleRef(int32_t index) const
+{
+    if (index < 0 || index >= GetNumStyles())
+        return UIDRef();
+    return UIDRef(GetDataBase(), presets[static_cast<size_t>(index)]);
+}
+
+bool PDFExportPresetList::AddPreset(const std::u16string& name, int32_t compatibilityLevel, int32_t exportLayers)
+{
+    Database& db = Session::current().appDatabase();
+    FunctionCommand command([&](Command&) {
+        const PDFExportPresetList* list = db.query<PDFExportPresetList>(db.GetRootUID());
+        const int32_t index = list->GetStyleIndexByName(name);
+        UID preset = index >= 0 ? list->presets[static_cast<size_t>(index)] : db.createObject(kPDFExportStyleBoss);
+        if (index < 0)
+            db.modify<PDFExportPresetList>(db.GetRootUID())->presets.push_back(preset);
+        PDFExportPrefs* prefs = db.modify<PDFExportPrefs>(preset);
+        prefs->SetPresetName(name);
+        prefs->SetPDFExCompatibilityLevel(compatibilityLevel);
+        prefs->SetPDFExExportLayers(exportLayers);
+    });
+    return CmdUtils::ProcessCommand(&command) == kSuccess;
+}
+
+bool PDFExportPresetList::RemovePreset(const std::u16string& name)
+{
+    Database& db = Session::current().appDatabase();
+    FunctionCommand command([&](Command&) {
+        const PDFExportPresetList* list = db.query<PDFExportPresetList>(db.GetRootUID());
+        const int32_t index = list->GetStyleIndexByName(name);
+        if (index < 0)
+            return;
+        auto& presets = db.modify<PDFExportPresetList>(db.GetRootUID())->presets;
+        presets.erase(presets.begin() + index);
+    });
+    return CmdUtils::ProcessCommand(&command) == kSuccess;
+}
+
+bool OutputPages::AppendOutputPageUIDRef(const UIDRef& page)
+{
+    if (!fDatabase || page.GetDataBase() != fDatabase)
+        return false;
+    fPages.push_back(page.GetUID());
+    return true;
+}
+
+void PDFExport::registerAll(ClassRegistry& registry)
+{
+    registry.registerInterface<PDFExportPrefs>("PDFExportPrefs", true);
+    registry.registerInterface<PDFSecurityPrefs>("PDFSecurityPrefs", true);
+    registry.registerInterface<PDFExportPresetList>("PDFExportPresetList", true);
+    registry.registerInterface<SysFileData>("SysFileData", false);
+    registry.registerInterface<UIFlagData>("UIFlagData", false);
+    registry.registerInterface<OutputPages>("OutputPages", false);
+    registry.registerClass(kPDFExportStyleBoss, "PDFExportStyle", {IID_IPDFEXPORTPREFS});
+    registry.addInterfaces(kSessionWorkspaceBoss, {IID_IPDFEXPORTPREFS, IID_IPDFSECURITYPREFS, IID_IPDFEXPTSTYLELISTMGR});
+    registry.registerCommand(kPDFExportCmdBoss, "PDFExportCmd", [] { return std::make_unique<PDFExportCmd>(); },
+                             {IID_IPDFEXPORTPREFS, IID_IPDFSECURITYPREFS, IID_ISYSFILEDATA, IID_IUIFLAGDATA,
+                              IID_IOUTPUTPAGES});
+}
+
+void PDFExport::setPadding(size_t bytes)
+{
+    padding() = bytes;
+}
+
+} // namespace host
