@@ -99,6 +99,11 @@ std::string pageContent(Database& db, UID page)
     if (spread)
         spread->GetItemsOnPage(spread->GetPageIndex(page), &items, false, false, true);
     for (UID item : items.uids()) {
+        // Hidden layers are not exported.
+        const SpreadLayer* spreadLayer = db.query<SpreadLayer>(LayoutEngine::spreadLayerOfItem(db, item));
+        const DocumentLayer* layer = spreadLayer ? db.query<DocumentLayer>(spreadLayer->documentLayer) : nullptr;
+        if (layer && !layer->IsVisible())
+            continue;
         const PMRect b = LayoutEngine::pasteboardBounds(db, item);
         content += num(b.left - pageBounds.left) + " " + num(pageBounds.bottom - b.bottom) + " " + num(b.Width()) + " " +
                    num(b.Height()) + " re S\n";
@@ -124,10 +129,19 @@ protected:
         PDFWriter pdf;
         const int catalog = pdf.add("");
         const int pagesObject = pdf.add("");
+        // With layers exported, the Info names the visible ones, in the document's order.
+        std::string layers;
+        const LayerList* layerList = db->query<LayerList>(db->GetRootUID());
+        for (int32_t i = 0; prefs->GetPDFExExportLayers() && layerList && i < layerList->GetCount(); ++i) {
+            const DocumentLayer* layer = layerList->QueryLayer(i);
+            if (layer && layer->IsUserLayer() && layer->IsVisible())
+                layers += " " + literal(layer->GetName());
+        }
         const int info = pdf.add("<< /Producer (inKOVA stand-in host) /Title " + literal(output->GetName()) +
                                  " /KovaPreset " + literal(prefs->GetPresetName()) + " /KovaCompatibilityLevel " +
                                  std::to_string(prefs->GetPDFExCompatibilityLevel()) + " /KovaExportLayers " +
-                                 std::to_string(prefs->GetPDFExExportLayers()) + " >>");
+                                 std::to_string(prefs->GetPDFExExportLayers()) +
+                                 (layers.empty() ? std::string() : " /KovaLayers [" + layers.substr(1) + "]") + " >>");
         std::string kids;
         for (UID page : output->pages()) {
             const Geometry* g = db->query<Geometry>(page);

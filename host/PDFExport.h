@@ -5,8 +5,9 @@
 // command, the target file (system-file data, 0xE03), the UI flags (0xE20) and the output pages
 // (0x16318).
 // The command writes a small PDF, the same bytes for the same document and settings: one page per
-// output page at its size, the page's top-level items as rectangles, and the preset's name and
-// the compatibility level and layer setting in the Info dictionary.
+// output page at its size, the page's top-level items of visible layers as rectangles, and the
+// preset's name, the compatibility level and the layer setting in the Info dictionary (with
+// layers exported, also the visible user layers' names).
 #include <cstdint>
 #include <string>
 #include <vector>

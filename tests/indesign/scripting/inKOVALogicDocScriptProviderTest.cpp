@@ -82,9 +82,11 @@ TEST_F(DocScripts, XMLActionRunsTheDocumentEntryOrALocalAction)
     const Outcome garbage = call("d.xmlAction('not xml');");
     EXPECT_EQ(garbage.code, 0u);
     EXPECT_EQ(garbage.text, "Action not mapped");
-    // The local actions are answered here (nothing produced yet) and change nothing.
+    // The local actions are answered here, not by the entry, and their changes are rolled back.
     const std::string before = dump();
-    EXPECT_EQ(call("d.xmlAction('<getDocInfo/>');").code, 0xa7a03u);
+    const Outcome info = call("d.xmlAction('<getDocInfo zoom=\"50\"/>');");
+    EXPECT_EQ(info.code, 0u);
+    EXPECT_EQ(info.text.rfind("<VSDI", 0), 0u) << info.text.substr(0, 200);
     EXPECT_EQ(dump(), before);
     // An action that closes the document.
     EXPECT_EQ(call("d.xmlAction('<closeDocument/>');").code, 0u);
