@@ -50,37 +50,63 @@ std::string literal(const std::u16string& text)
     return out + ")";
 }
 
+// Writes the objects in order, numbered from 1, straight into the file, counting the offsets
+// for the cross-reference table; a padding stream goes out in blocks, never held whole.
 class PDFWriter {
 public:
-    // Objects are numbered from 1 in the order added.
-    int add(const std::string& body)
+    explicit PDFWriter(const std::string& path) : fOut(path, std::ios::binary | std::ios::trunc)
     {
-        fObjects.push_back(body);
-        return static_cast<int>(fObjects.size());
+        put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     }
-    void set(int number, const std::string& body) { fObjects[static_cast<size_t>(number - 1)] = body; }
-    std::string finish(int root, int info) const
+    void add(const std::string& body)
     {
-        std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<size_t> offsets;
-        for (size_t i = 0; i < fObjects.size(); ++i) {
-            offsets.push_back(out.size());
-            out += std::to_string(i + 1) + " 0 obj\n" + fObjects[i] + "\nendobj\n";
-        }
-        const size_t xref = out.size();
-        out += "xref\n0 " + std::to_string(fObjects.size() + 1) + "\n0000000000 65535 f \n";
-        for (size_t offset : offsets) {
+        begin();
+        put(body);
+        end();
+    }
+    void addPadding(size_t bytes)
+    {
+        begin();
+        put("<< /Length " + std::to_string(bytes) + " >>\nstream\n");
+        const std::string block(std::min<size_t>(bytes, 1 << 16), ' ');
+        for (size_t written = 0; written < bytes; written += block.size())
+            put(block.substr(0, std::min(block.size(), bytes - written)));
+        put("\nendstream");
+        end();
+    }
+    int count() const { return static_cast<int>(fOffsets.size()); }
+    // False when the file could not be written.
+    bool finish(int root, int info)
+    {
+        const size_t xref = fOffset;
+        put("xref\n0 " + std::to_string(fOffsets.size() + 1) + "\n0000000000 65535 f \n");
+        for (size_t offset : fOffsets) {
             char line[24];
             std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            out += line;
+            put(line);
         }
-        out += "trailer\n<< /Size " + std::to_string(fObjects.size() + 1) + " /Root " + std::to_string(root) +
-               " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return out;
+        put("trailer\n<< /Size " + std::to_string(fOffsets.size() + 1) + " /Root " + std::to_string(root) +
+            " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+        return static_cast<bool>(fOut.flush());
     }
 
 private:
-    std::vector<std::string> fObjects;
+    void begin()
+    {
+        fOffsets.push_back(fOffset);
+        put(std::to_string(fOffsets.size()) + " 0 obj\n");
+    }
+    void end() { put("\nendobj\n"); }
+
+    void put(const std::string& text)
+    {
+        fOut.write(text.data(), static_cast<std::streamsize>(text.size()));
+        fOffset += text.size();
+    }
+
+    std::ofstream fOut;
+    size_t fOffset = 0;
+    std::vector<size_t> fOffsets;
 };
 
 std::string stream(const std::string& content)
@@ -126,9 +152,17 @@ protected:
             return fail(u"PDF export: no pages to export");
         if (!target || target->GetSysFile().IsEmpty())
             return fail(u"PDF export: no file to write");
-        PDFWriter pdf;
-        const int catalog = pdf.add("");
-        const int pagesObject = pdf.add("");
+        // Objects: 1 the catalog, 2 the page tree, 3 the Info, then for each page its content
+        // stream and the page itself, last the padding.
+        std::string kids;
+        for (size_t i = 0; i < output->pages().size(); ++i) {
+            if (!db->query<Geometry>(output->pages()[i]))
+                return fail(u"PDF export: an output page is gone");
+            kids += (i ? " " : "") + std::to_string(5 + 2 * i) + " 0 R";
+        }
+        PDFWriter pdf(target->GetSysFile().GetPath());
+        pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(output->pages().size()) + " >>");
         // With layers exported, the Info names the visible ones, in the document's order.
         std::string layers;
         const LayerList* layerList = db->query<LayerList>(db->GetRootUID());
@@ -137,32 +171,20 @@ protected:
             if (layer && layer->IsUserLayer() && layer->IsVisible())
                 layers += " " + literal(layer->GetName());
         }
-        const int info = pdf.add("<< /Producer (inKOVA stand-in host) /Title " + literal(output->GetName()) +
-                                 " /KovaPreset " + literal(prefs->GetPresetName()) + " /KovaCompatibilityLevel " +
-                                 std::to_string(prefs->GetPDFExCompatibilityLevel()) + " /KovaExportLayers " +
-                                 std::to_string(prefs->GetPDFExExportLayers()) +
-                                 (layers.empty() ? std::string() : " /KovaLayers [" + layers.substr(1) + "]") + " >>");
-        std::string kids;
+        pdf.add("<< /Producer (inKOVA stand-in host) /Title " + literal(output->GetName()) + " /KovaPreset " +
+                literal(prefs->GetPresetName()) + " /KovaCompatibilityLevel " +
+                std::to_string(prefs->GetPDFExCompatibilityLevel()) + " /KovaExportLayers " +
+                std::to_string(prefs->GetPDFExExportLayers()) +
+                (layers.empty() ? std::string() : " /KovaLayers [" + layers.substr(1) + "]") + " >>");
         for (UID page : output->pages()) {
             const Geometry* g = db->query<Geometry>(page);
-            if (!g)
-                return fail(u"PDF export: an output page is gone");
-            const int content = pdf.add(stream(pageContent(*db, page)));
-            const int pageObject = pdf.add("<< /Type /Page /Parent " + std::to_string(pagesObject) +
-                                           " 0 R /MediaBox [0 0 " + num(g->bounds.Width()) + " " +
-                                           num(g->bounds.Height()) + "] /Contents " + std::to_string(content) +
-                                           " 0 R >>");
-            kids += (kids.empty() ? "" : " ") + std::to_string(pageObject) + " 0 R";
+            pdf.add(stream(pageContent(*db, page)));
+            pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(g->bounds.Width()) + " " +
+                    num(g->bounds.Height()) + "] /Contents " + std::to_string(pdf.count()) + " 0 R >>");
         }
         if (padding() > 0)
-            pdf.add(stream(std::string(padding(), ' ')));
-        pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pagesObject) + " 0 R >>");
-        pdf.set(pagesObject, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(output->pages().size()) +
-                                 " >>");
-        const std::string bytes = pdf.finish(catalog, info);
-        std::ofstream out(target->GetSysFile().GetPath(), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush())
+            pdf.addPadding(padding());
+        if (!pdf.finish(1, 3))
             return fail(u"PDF export: cannot write " + HostText::fromUTF8(target->GetSysFile().GetPath()));
     }
 };

@@ -117,6 +117,12 @@ mkdir -p demo-out/links
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
   --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch samples/runner/demo.batch \
   SERVER="$SERVER" USER=demo | indent
+# The PDF the placing script stored on the server (savePDFToPath), fetched back, and the folio its
+# createFolio wrote into the runner's process folder.
+curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o demo-out/runner/document.pdf
+[[ $(head -c 5 demo-out/runner/document.pdf) == "%PDF-" ]] || { echo "demo: the server holds no PDF of the placed catalogue" >&2; exit 1; }
+cp "$WORK/home/kova-gox/indesign/tmp/folio/article.folio" demo-out/runner/article.folio
+echo "    Fetched the placed catalogue's PDF from the server: demo-out/runner/document.pdf; its folio: demo-out/runner/article.folio"
 # Links: the placed catalogue the batch saved (demo-out/links/placed.indd) shows one downloaded
 # image file in both image frames. The file is replaced by another picture, and a second run
 # updates the links: the host drops the plug-ins' data on the linked items, the plug-in's link
