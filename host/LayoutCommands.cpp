@@ -341,6 +341,26 @@ protected:
     }
 };
 
+// The top-level items of the spreads that lie on a page, each with the page it overlaps most.
+std::vector<std::pair<UID, UID>> itemsOnPages(const Database& db, const std::vector<UID>& spreads)
+{
+    struct Owned : ItemManipulator {
+        const Database* db;
+        std::vector<std::pair<UID, UID>> items;
+        bool ManipulateItem(const Hierarchy* item) override
+        {
+            const UID page = LayoutEngine::owningPage(*db, item->GetUID());
+            if (page != kInvalidUID)
+                items.emplace_back(item->GetUID(), page);
+            return true;
+        }
+    } owned;
+    owned.db = &db;
+    for (UID spread : spreads)
+        db.query<Spread>(spread)->VisitItems(owned);
+    return owned.items;
+}
+
 void deleteSpread(Database& db, UID spread)
 {
     const UID root = db.GetRootUID();
@@ -394,22 +414,9 @@ protected:
                 PageItemOps::deleteItem(*db, item);
         }
         // The items of the pages that stay keep their place on their page when the spread closes up.
-        struct Kept : ItemManipulator {
-            const Database* db;
-            std::vector<std::pair<UID, UID>> items;  // item, owning page
-            bool ManipulateItem(const Hierarchy* item) override
-            {
-                const UID page = LayoutEngine::owningPage(*db, item->GetUID());
-                if (page != kInvalidUID)
-                    items.emplace_back(item->GetUID(), page);
-                return true;
-            }
-        } kept;
-        kept.db = db;
-        for (UID spread : spreads)
-            db->query<Spread>(spread)->VisitItems(kept);
+        const std::vector<std::pair<UID, UID>> kept = itemsOnPages(*db, spreads);
         std::map<UID, double> pageXBefore;
-        for (const auto& [item, page] : kept.items)
+        for (const auto& [item, page] : kept)
             pageXBefore[page] = db->query<Geometry>(page)->innerToParent.tx;
         for (UID page : doomed)
             PageItemOps::deleteItem(*db, page);
@@ -419,7 +426,7 @@ protected:
             else
                 LayoutEngine::layoutSpread(*db, spread);
         }
-        for (const auto& [item, page] : kept.items) {
+        for (const auto& [item, page] : kept) {
             if (db->GetClass(item) == kInvalidClass || db->GetClass(page) == kInvalidClass)
                 continue;
             const double dx = db->query<Geometry>(page)->innerToParent.tx - pageXBefore[page];
@@ -643,19 +650,7 @@ private:
             const Spread* spread = db.query<Spread>(spreadUID);
             if (spread->GetNumPages() < 2)
                 continue;
-            struct Owned : ItemManipulator {
-                const Database* db;
-                std::vector<std::pair<UID, UID>> items;  // item, owning page
-                bool ManipulateItem(const Hierarchy* item) override
-                {
-                    const UID page = LayoutEngine::owningPage(*db, item->GetUID());
-                    if (page != kInvalidUID)
-                        items.emplace_back(item->GetUID(), page);
-                    return true;
-                }
-            } owned;
-            owned.db = &db;
-            spread->VisitItems(owned);
+            const std::vector<std::pair<UID, UID>> owned = itemsOnPages(db, {spreadUID});
             std::vector<UID> pages;
             for (int32_t i = 1; i < spread->GetNumPages(); ++i)
                 pages.push_back(spread->GetNthPageUID(i));
@@ -667,7 +662,7 @@ private:
                 reparent(db, page, db.query<Hierarchy>(target)->children.front());
                 LayoutEngine::layoutSpread(db, target);
                 const double dx = db.query<Geometry>(page)->innerToParent.tx - xBefore;
-                for (const auto& [item, owner] : owned.items) {
+                for (const auto& [item, owner] : owned) {
                     if (owner != page)
                         continue;
                     const UID layer = db.query<SpreadLayer>(db.query<Hierarchy>(item)->parent)->documentLayer;

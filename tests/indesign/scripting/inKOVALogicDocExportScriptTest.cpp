@@ -33,22 +33,14 @@ namespace inKOVALogicDocExportScriptTest {
 
 using scripttest::Outcome;
 
-class DocExports : public scripttest::ScriptTest {
+class DocExports : public scripttest::CatalogueScriptTest {
 protected:
-    void SetUp() override
-    {
-        ScriptTest::SetUp();
-        startAndLogin();
-        std::string error;
-        db = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
-        ASSERT_NE(db, nullptr) << error;
-    }
     void TearDown() override
     {
         host::FolioExport::clearFailures();
         host::PDFExportPresetList::RemovePreset(u"KOVAworkflow");
         host::PDFExportPresetList::RemovePreset(u"Proof");
-        ScriptTest::TearDown();
+        CatalogueScriptTest::TearDown();
     }
     // The bytes of Base64 text.
     static std::string decoded(const std::string& base64)
@@ -90,13 +82,6 @@ protected:
     }
     Outcome xml(const std::string& action) { return call("d.xmlAction('" + action + "');"); }
     Outcome call(const std::string& script) { return scripttest::run("var d = app.activeDocument;\n" + script); }
-    std::string dump() { return IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(true); }
-    void placeP110()
-    {
-        ASSERT_EQ(call("d.pages[0].placeObject('1', 'Main', 'P110', 'Product', false, false, 'D10', true, 10, 20, 'V-100');")
-                      .code,
-                  0u);
-    }
     Outcome createFolio(const std::string& attributes)
     {
         std::filesystem::remove(folioPath());
@@ -122,8 +107,6 @@ protected:
                 return nlohmann::json::parse(bytes);
         return nullptr;
     }
-
-    host::Database* db = nullptr;
 };
 
 // The target's five pages, and those of the server documents each ended by ";" (D3 has one page,
