@@ -28,14 +28,7 @@ size_t& padding()
 
 std::string num(double v)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", v);
-    std::string text = buffer;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    return text == "-0" ? "0" : text;
+    return HostText::decimal(v, 2);
 }
 
 // A PDF string literal of UTF-8 text: parentheses and backslashes escaped.

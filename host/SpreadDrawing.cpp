@@ -27,16 +27,7 @@ namespace {
 // Numbers with at most three decimals, without trailing zeros: the same on every machine.
 std::string num(double v)
 {
-    if (std::fabs(v) < 0.0005)
-        v = 0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", v);
-    std::string s = buffer;
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
+    return HostText::decimal(v, 3);
 }
 
 std::string matrix(const PMMatrix& m)
