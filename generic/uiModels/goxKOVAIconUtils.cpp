@@ -36,9 +36,9 @@ bool goxKOVAIconUtils::loadGIF(const std::wstring& name, uint32_t, uint32_t, con
     // The decoder keeps its state per object: one for each decode.
     goxGIFDecoder decoder;
     goxGIFDecoder::Image image;
-    ++gDecodes;
     if (!decoder.decode(entry->bytes, toColour(background), toColour(alternateBackground), image))
         return false;
+    ++gDecodes;
     entry->width = image.width;
     entry->height = image.height;
     entry->imageBuffer = std::move(image.pixels);

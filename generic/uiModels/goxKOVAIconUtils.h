@@ -51,6 +51,7 @@ public:
     // Two buffers of width × height pixels; those of the same size are kept (their pixels too).
     static void allocateBuffers(goxKOVAUIData& entry, unsigned long width, unsigned long height);
 
-    // GIF decodes made since the process started (a picture already decoded is not counted).
+    // Pictures decoded since the process started (a loadGIF of one already decoded, or one that
+    // fails, adds nothing).
     static unsigned long decodeCount();
 };
