@@ -20,6 +20,7 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIToggleXMLViewCmdImpl, "kinKOVAUIToggleXMLViewCmdImpl"},
     {kinKOVAUICloseableDialogObserverImpl, "kinKOVAUICloseableDialogObserverImpl"},
     {kinKOVAUIWidgetDblClickCloseDialogEHImpl, "kinKOVAUIWidgetDblClickCloseDialogEHImpl"},
+    {kinKOVAUIServicesImpl, "kinKOVAUIServicesImpl"},
 };
 
 } // namespace inKOVAUIPlugIn
