@@ -1,0 +1,221 @@
+#include "inKOVAUISuiteCSB.h"
+
+#include <algorithm>
+
+#include "IinKOVALogicDocCmd.h"
+#include "goxLogMessage.h"
+#include "goxReportError.h"
+#include "host/CmdUtils.h"
+#include "host/DocumentData.h"
+#include "host/Hierarchy.h"
+#include "host/LayoutUtils.h"
+#include "host/Session.h"
+#include "host/Structure.h"
+#include "host/XMLReference.h"
+#include "inKOVALogicDataIDs.h"
+#include "inKOVAPageItemDataPersist.h"
+#include "inKOVAUIUtils.h"
+
+namespace {
+
+// The ancestors of an item that the page item type utilities call groups, nearest first; the
+// item itself never counts.
+template <class Visit>
+bool forEachGroupAncestor(const host::UIDRef& item, const host::PageItemTypeUtils& types, Visit visit)
+{
+    host::Database* db = item.GetDataBase();
+    const host::Hierarchy* hier = db ? db->query<host::Hierarchy>(item.GetUID()) : nullptr;
+    while (hier && hier->GetParentUID() != host::kInvalidUID) {
+        const host::UID parent = hier->GetParentUID();
+        if (types.IsGroup(host::UIDRef(db, parent)) && !visit(parent))
+            return false;
+        hier = db->query<host::Hierarchy>(parent);
+    }
+    return true;
+}
+
+} // namespace
+
+bool inKOVAUISuiteCSB::canSetFrameIDTo(const std::wstring& frameID)
+{
+    const host::UIDList target = getTemplateTarget();
+    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
+    if (!cmd) {
+        goxAssert::method(GOX_SITE, "cmd");
+        return false;
+    }
+    for (size_t i = 0; i < target.size(); ++i)
+        if (!cmd->canSetFrameID(target.GetRef(i), frameID))
+            return false;
+    return true;
+}
+
+bool inKOVAUISuiteCSB::isMarkedPlaceOf(const goxKOVAObjectRef& object)
+{
+    const host::UIDList target = getTemplateTarget();
+    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
+    if (!cmd) {
+        goxAssert::method(GOX_SITE, "cmd");
+        return false;
+    }
+    return !target.empty() && cmd->isMarkedPlaceOf(object, target);
+}
+
+bool inKOVAUISuiteCSB::canMarkAsPlaceOf()
+{
+    return !getTemplateTarget().empty();
+}
+
+void inKOVAUISuiteCSB::markAsPlaceOf(const goxKOVAObjectRef& object)
+{
+    const host::UIDList target = getTemplateTarget();
+    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
+    if (!cmd) {
+        goxAssert::method(GOX_SITE, "cmd");
+        return;
+    }
+    cmd->markAsPlace(object, target);
+}
+
+bool inKOVAUISuiteCSB::isRectangularBox()
+{
+    const host::UIDList target = getTemplateTarget();
+    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
+    if (!cmd) {
+        goxAssert::method(GOX_SITE, "cmd");
+        return false;
+    }
+    for (size_t i = 0; i < target.size(); ++i)
+        if (!cmd->isRectangularBox(target.GetRef(i)))
+            return false;
+    return true;
+}
+
+bool inKOVAUISuiteCSB::isInsideGroup()
+{
+    const host::UIDList target = getTemplateTarget();
+    if (target.empty())
+        return false;
+    const auto* pageItemTypeUtils = host::QueryUtils<host::PageItemTypeUtils>();
+    if (!pageItemTypeUtils) {
+        goxAssert::method(GOX_SITE, "pageItemTypeUtils");
+        return false;
+    }
+    for (size_t i = 0; i < target.size(); ++i)
+        if (!forEachGroupAncestor(target.GetRef(i), *pageItemTypeUtils, [](host::UID) { return false; }))
+            return true;
+    return false;
+}
+
+bool inKOVAUISuiteCSB::isDeleteNoContentEnabled()
+{
+    const host::UIDList target = getTemplateTarget();
+    if (target.empty())
+        return false;
+    const auto* pageItemTypeUtils = host::QueryUtils<host::PageItemTypeUtils>();
+    if (!pageItemTypeUtils) {
+        goxAssert::method(GOX_SITE, "pageItemTypeUtils");
+        return false;
+    }
+    host::Database* db = target.GetDataBase();
+    // No item may sit in a group that is itself filled from a server data source.
+    for (size_t i = 0; i < target.size(); ++i) {
+        bool missingData = false;
+        const bool passes = forEachGroupAncestor(target.GetRef(i), *pageItemTypeUtils, [&](host::UID group) {
+            const IinKOVAPageItemData* data = db->query<IinKOVAPageItemData>(group);
+            if (!data) {
+                missingData = true;
+                return false;
+            }
+            return data->getData().attribID.getSourceRef().empty();
+        });
+        if (missingData)
+            goxAssert::method(GOX_SITE, "data");
+        if (!passes)
+            return false;
+    }
+    return true;
+}
+
+void inKOVAUISuiteCSB::HandleIntegratorSuiteMessage(host::ui::SelectionManager*, host::InterfaceID, host::ClassID, void*)
+{
+    goxReportError::method(GOX_SITE, "inKOVAUISuiteCSB::HandleIntegratorSuiteMessage should never be called\n");
+}
+
+std::unique_ptr<host::ui::ProtocolCollection> inKOVAUISuiteCSB::CreateObserverProtocolCollection()
+{
+    return std::make_unique<host::ui::ProtocolCollection>();
+}
+
+bool inKOVAUISuiteCSB::IntersectsTarget(const host::UIDList& list) const
+{
+    const host::UIDList target = GetTarget();
+    if (list.GetDataBase() != target.GetDataBase())
+        return false;
+    for (host::UID uid : list.uids())
+        if (std::find(target.uids().begin(), target.uids().end(), uid) != target.uids().end())
+            return true;
+    return false;
+}
+
+host::UIDList inKOVAUISuiteCSB::frontWorkspace()
+{
+    host::Database* doc = host::Session::current().frontDocument();
+    if (!doc)
+        return host::UIDList();
+    const auto* document = doc->query<host::DocumentData>(doc->GetRootUID());
+    return document ? host::UIDList(document->GetDocWorkSpace()) : host::UIDList(doc);
+}
+
+host::ErrorCode inKOVAUISuiteCSB::setPageItemData(const goxKOVAPageItemDataHolder& holder, const host::UIDList& items)
+{
+    std::unique_ptr<host::Command> setDataCmd = host::CmdUtils::CreateCommand(kinKOVASetPageItemDataCmdBoss);
+    if (!setDataCmd) {
+        goxAssert::method(GOX_SITE, "setDataCmd");
+        return host::kFailure;
+    }
+    IinKOVAPageItemData* setData = setDataCmd->query<IinKOVAPageItemData>();
+    if (!setData) {
+        goxAssert::method(GOX_SITE, "setData");
+        return host::kFailure;
+    }
+    setData->setData(holder);
+    setDataCmd->SetItemList(items);
+    return host::CmdUtils::ProcessCommand(setDataCmd.get());
+}
+
+void inKOVAUISuiteCSB::copyPageItemData(const host::UIDRef& object, goxKOVAPageItemDataHolder& holder)
+{
+    host::Database* db = object.GetDataBase();
+    const IinKOVAPageItemData* data = db ? db->query<IinKOVAPageItemData>(object.GetUID()) : nullptr;
+    if (!data) {
+        goxAssert::method(GOX_SITE, "data");
+        return;
+    }
+    holder = data->getData();
+}
+
+bool inKOVAUISuiteCSB::canEditSelectedText() const
+{
+    const auto* textEdit = query<host::ui::TextEditSuite>();
+    return textEdit && textEdit->CanEditText();
+}
+
+bool inKOVAUISuiteCSB::isServerTable(const host::UIDRef& tableModel)
+{
+    host::Database* db = tableModel.GetDataBase();
+    const auto* xmlRefData = db ? db->query<host::XMLReferenceData>(tableModel.GetUID()) : nullptr;
+    if (!xmlRefData) {
+        goxAssert::method(GOX_SITE, "xmlRefData");
+        return false;
+    }
+    const host::XMLReference reference = xmlRefData->GetReference();
+    if (reference == host::kInvalidXMLReference)
+        return false;
+    const host::XMLElement* xmlElement = reference.Instantiate();
+    if (!xmlElement) {
+        goxAssert::method(GOX_SITE, "xmlElement");
+        return false;
+    }
+    return xmlElement->GetTagString().find(u"KOVATABLE") != std::u16string::npos;
+}
