@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "IinKOVALogicCmd.h"
 #include "IinKOVALogicDocCmd.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
@@ -199,6 +200,16 @@ bool inKOVAUISuiteCSB::canEditSelectedText() const
 {
     const auto* textEdit = query<host::ui::TextEditSuite>();
     return textEdit && textEdit->CanEditText();
+}
+
+bool inKOVAUISuiteCSB::showsServerObject(const host::UIDRef& item, int32_t start, int32_t end)
+{
+    IinKOVALogicCmd* logicCmd = IinKOVALogicCmd::query();
+    if (!logicCmd) {
+        goxAssert::method(GOX_SITE, "logicCmd");
+        return false;
+    }
+    return !logicCmd->getDataForSelection(item, start, end).objectRef.empty();
 }
 
 bool inKOVAUISuiteCSB::isServerTable(const host::UIDRef& tableModel)

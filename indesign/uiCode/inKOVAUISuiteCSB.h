@@ -59,6 +59,9 @@ protected:
     static void copyPageItemData(const host::UIDRef& object, goxKOVAPageItemDataHolder& holder);
     // Whether the suite's own selection boss says its selected text may be edited.
     bool canEditSelectedText() const;
+    // Whether the logic plug-in finds a server object (an object ID and type) for the range of the
+    // item, as go-to-selection would.
+    static bool showsServerObject(const host::UIDRef& item, int32_t start, int32_t end);
     // Whether the table model is tagged as a server table: its element's tag contains "KOVATABLE".
     static bool isServerTable(const host::UIDRef& tableModel);
 };

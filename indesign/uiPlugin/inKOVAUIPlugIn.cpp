@@ -12,6 +12,8 @@
 #include "inKOVAUIStartupShutdown.h"
 #include "inKOVAUISuiteASB.h"
 #include "inKOVAUISuiteLayoutCSB.h"
+#include "inKOVAUISuiteTableCSB.h"
+#include "inKOVAUISuiteTextCSB.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -27,6 +29,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUISuiteASBImpl, "kinKOVAUISuiteASBImpl"},
     {kinKOVAUISuiteLayoutCSBImpl, "kinKOVAUISuiteLayoutCSBImpl"},
     {kinKOVAUISuiteLayoutSelectionExtImpl, "kinKOVAUISuiteLayoutSelectionExtImpl"},
+    {kinKOVAUISuiteTextCSBImpl, "kinKOVAUISuiteTextCSBImpl"},
+    {kinKOVAUISuiteTextSelectionExtImpl, "kinKOVAUISuiteTextSelectionExtImpl"},
+    {kinKOVAUISuiteTableCSBImpl, "kinKOVAUISuiteTableCSBImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -43,6 +48,9 @@ bool registerSelectionSuites(host::PlugInRegistrar& registrar)
     bool ok = registrar.addSelectionInterface(-1, IinKOVAUISuite::kIID, make<inKOVAUISuiteASB>());
     ok = registrar.addSelectionInterface(0, IinKOVAUISuite::kIID, make<inKOVAUISuiteLayoutCSB>()) && ok;
     ok = registrar.addSelectionInterface(0, host::ui::SelectionExtension::kIID, make<Extension>()) && ok;
+    ok = registrar.addSelectionInterface(1, IinKOVAUISuite::kIID, make<inKOVAUISuiteTextCSB>()) && ok;
+    ok = registrar.addSelectionInterface(1, host::ui::SelectionExtension::kIID, make<Extension>()) && ok;
+    ok = registrar.addSelectionInterface(2, IinKOVAUISuite::kIID, make<inKOVAUISuiteTableCSB>()) && ok;
     return ok;
 }
 
