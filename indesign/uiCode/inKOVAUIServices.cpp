@@ -4,6 +4,7 @@
 
 #include "goxDiagnosticDisplay.h"
 #include "goxLogMessage.h"
+#include "host/Database.h"
 #include "host/LayoutUtils.h"
 #include "host/Session.h"
 #include "host/Table.h"

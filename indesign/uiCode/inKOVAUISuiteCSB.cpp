@@ -5,6 +5,7 @@
 #include "IinKOVALogicCmd.h"
 #include "IinKOVALogicDocCmd.h"
 #include "goxLogMessage.h"
+#include "host/Database.h"
 #include "goxReportError.h"
 #include "host/CmdUtils.h"
 #include "host/DocumentData.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "goxLogMessage.h"
+#include "host/Database.h"
 #include "host/CmdUtils.h"
 #include "host/Graphics.h"
 #include "host/Hierarchy.h"

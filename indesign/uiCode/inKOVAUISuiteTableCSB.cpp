@@ -1,6 +1,7 @@
 #include "inKOVAUISuiteTableCSB.h"
 
 #include "goxLogMessage.h"
+#include "host/Database.h"
 #include "host/Table.h"
 
 host::UIDList inKOVAUISuiteTableCSB::getTemplateTarget() const

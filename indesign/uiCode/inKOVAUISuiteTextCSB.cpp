@@ -4,6 +4,7 @@
 
 #include "IinKOVALogicCmd.h"
 #include "goxLogMessage.h"
+#include "host/Database.h"
 #include "host/Hierarchy.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"

@@ -32,6 +32,8 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUISuiteTextCSBImpl, "kinKOVAUISuiteTextCSBImpl"},
     {kinKOVAUISuiteTextSelectionExtImpl, "kinKOVAUISuiteTextSelectionExtImpl"},
     {kinKOVAUISuiteTableCSBImpl, "kinKOVAUISuiteTableCSBImpl"},
+    {kinKOVAUIPlaceCmdImpl, "kinKOVAUIPlaceCmdImpl"},
+    {kinKOVAUIIdleTaskImpl, "kinKOVAUIIdleTaskImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
