@@ -674,6 +674,7 @@ public:
     TransformPageItemsCmd() : Command(kTransformPageItemsCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kMoved); }
     void Do() override
     {
         const TransformCmdData* data = query<TransformCmdData>();
@@ -704,6 +705,7 @@ public:
     SetBoundingBoxCmd() : Command(kSetBoundingBoxCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kResizedOrChanged); }
     void Do() override
     {
         const BoundsCmdData* data = query<BoundsCmdData>();
@@ -761,6 +763,7 @@ public:
     DeleteCmd() : Command(kDeleteCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kDeleted); }
     void Do() override
     {
         Database* db = GetItemList().GetDataBase();
@@ -785,6 +788,7 @@ public:
     CopyCmd() : Command(kCopyCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kCreated); }
     void Do() override
     {
         const CopyCmdData* data = query<CopyCmdData>();
@@ -834,6 +838,7 @@ public:
     NewPageItemCmd() : Command(kNewPageItemCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kCreated); }
     void Do() override
     {
         const NewPageItemCmdData* data = query<NewPageItemCmdData>();
@@ -917,6 +922,7 @@ public:
     }
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kResizedOrChanged); }
     void Do() override
     {
         Database* db = GetItemList().GetDataBase();
@@ -962,6 +968,35 @@ std::unique_ptr<Command> GraphicAttrUtils::CreateFillTintCommand(double tint, co
     if (items)
         command->SetItemList(*items);
     return command;
+}
+
+// ---- Page item change notices ----
+
+namespace {
+
+// The sender of a page item change notice: a command object that is never processed.
+class PageItemChangeNotice : public Command {
+public:
+    PageItemChangeNotice() : Command(kPageItemChangeNoticeBoss) {}
+
+protected:
+    void Do() override {}
+};
+
+} // namespace
+
+void notifyPageItemChange(const UIDList& items, int32_t mode)
+{
+    Database* db = items.GetDataBase();
+    if (!db || items.empty())
+        return;
+    PageItemChangeNotice notice;
+    notice.SetItemList(items);
+    auto data = std::make_unique<PageItemChangeData>();
+    data->mode = mode;
+    notice.addData(std::move(data));
+    Session::current().broadcast({UIDRef(db, db->GetRootUID()), kPageItemsChangedMessage, kPageItemsChangedProtocol,
+                                  &notice, false});
 }
 
 // ---- Page item operations ----

@@ -9,6 +9,7 @@
 #include "inKOVAUIID.h"
 #include "inKOVAUILayouts.h"
 #include "inKOVAUIPlugIn.h"
+#include "inKOVAUIResponder.h"
 #include "inKOVAUIStartupShutdown.h"
 #include "inKOVAUISuiteASB.h"
 #include "inKOVAUISuiteLayoutCSB.h"
@@ -34,6 +35,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUISuiteTableCSBImpl, "kinKOVAUISuiteTableCSBImpl"},
     {kinKOVAUIPlaceCmdImpl, "kinKOVAUIPlaceCmdImpl"},
     {kinKOVAUIIdleTaskImpl, "kinKOVAUIIdleTaskImpl"},
+    {kinKOVAUIServiceProviderImpl, "kinKOVAUIServiceProviderImpl"},
+    {kinKOVAUIResponderImpl, "kinKOVAUIResponderImpl"},
+    {kinKOVAUIObserverImpl, "kinKOVAUIObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -72,6 +76,8 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
         registrar.setError("the UI plug-in's commands could not be registered");
         return false;
     }
+    // The responder for the document and layout window signals, with its document observer.
+    registrar.addServiceProvider(std::make_unique<inKOVAUIServiceProvider>(), std::make_shared<inKOVAUIResponder>());
     if (!inKOVAUIPlugIn::registerSelectionSuites(registrar)) {
         registrar.setError("the UI plug-in's selection suites could not be registered");
         return false;
