@@ -1,5 +1,7 @@
 #include "inKOVAUIPlaceCmd.h"
 
+#include <memory>
+
 #include "IinKOVALogicDocCmd.h"
 #include "goxLogMessage.h"
 #include "host/Database.h"
@@ -12,6 +14,7 @@ inKOVAUIPlaceCmd::inKOVAUIPlaceCmd() : host::Command(kinKOVAUIPlaceCmdBoss)
 {
     SetName(CreateName());
     SetUpTarget();
+    addData(std::make_unique<IinKOVAPlaceData>());
 }
 
 void inKOVAUIPlaceCmd::SetUpTarget()
