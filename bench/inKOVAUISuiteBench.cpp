@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FramedDocumentBench.h"
 #include "IinKOVAUISuite.h"
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
@@ -30,7 +31,6 @@ namespace inKOVAUISuiteBench {
 
 using namespace host;
 
-constexpr int64_t kFramesPerSpread = 100;
 constexpr int32_t kTags = 1000;
 
 struct Windowed {
@@ -60,27 +60,10 @@ Windowed windowOf(int64_t frames)
     if (windowed.db)
         return windowed;
     Session& session = Session::current();
-    Database* db = session.newDocument();
-    UID firstLayer = kInvalidUID;
-    FunctionCommand fill([&](Command&) {
-        const UID layer = db->query<LayerList>(db->GetRootUID())->GetNthLayerUID(1);
-        for (int64_t count = 0; count < frames; count += kFramesPerSpread) {
-            UID spread = db->query<SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-            if (count > 0) {
-                spread = LayoutEngine::createSpread(*db, -1);
-                LayoutEngine::createPages(*db, spread, 0, 1, kPMPageSizeNeighbor);
-            }
-            const UID spreadLayer = db->query<Spread>(spread)->QueryLayer(layer)->GetUID();
-            if (count == 0)
-                firstLayer = spreadLayer;
-            for (int64_t i = 0; i < kFramesPerSpread && count + i < frames; ++i) {
-                const double x = 36 + static_cast<double>(i % 10) * 54, y = 36 + static_cast<double>(i / 10) * 72;
-                windowed.frame = PageItemOps::createSpline(*db, spreadLayer, {x, y, x + 50, y + 60});
-            }
-        }
-        LayoutEngine::layoutAll(*db);
-    });
-    session.commands().process(fill);
+    const kovabench::FramedDocument document = kovabench::framedDocument(frames);
+    Database* db = document.db;
+    windowed.frame = document.lastFrame;
+    const UID firstLayer = document.firstSpreadLayer;
     // The tagged story and the table, each in a text frame of the first spread.
     const UID textFrame = TextFrames::CreateTextFrame(UIDRef(db, firstLayer), {36, 400, 300, 700});
     windowed.story = TextFrames::storyOf(*db, textFrame);

@@ -38,29 +38,53 @@ bool forEachGroupAncestor(const host::UIDRef& item, const host::PageItemTypeUtil
 
 } // namespace
 
+namespace {
+
+// The front document's commands for the common checks ("cmd" asserted without them).
+IinKOVALogicDocCmd* documentCommand()
+{
+    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
+    if (!cmd)
+        goxAssert::method(GOX_SITE, "cmd");
+    return cmd;
+}
+
+// The page item type utilities for a non-empty target ("pageItemTypeUtils" asserted without them);
+// null for an empty target.
+const host::PageItemTypeUtils* typesFor(const host::UIDList& target)
+{
+    if (target.empty())
+        return nullptr;
+    const auto* pageItemTypeUtils = host::QueryUtils<host::PageItemTypeUtils>();
+    if (!pageItemTypeUtils)
+        goxAssert::method(GOX_SITE, "pageItemTypeUtils");
+    return pageItemTypeUtils;
+}
+
+// Whether every item of the target (in list order, stopping at the first refusal) passes.
+template <class Test>
+bool everyItem(const host::UIDList& target, Test test)
+{
+    for (size_t i = 0; i < target.size(); ++i)
+        if (!test(target.GetRef(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool inKOVAUISuiteCSB::canSetFrameIDTo(const std::wstring& frameID)
 {
     const host::UIDList target = getTemplateTarget();
-    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
-    if (!cmd) {
-        goxAssert::method(GOX_SITE, "cmd");
-        return false;
-    }
-    for (size_t i = 0; i < target.size(); ++i)
-        if (!cmd->canSetFrameID(target.GetRef(i), frameID))
-            return false;
-    return true;
+    IinKOVALogicDocCmd* cmd = documentCommand();
+    return cmd && everyItem(target, [&](const host::UIDRef& item) { return cmd->canSetFrameID(item, frameID); });
 }
 
 bool inKOVAUISuiteCSB::isMarkedPlaceOf(const goxKOVAObjectRef& object)
 {
     const host::UIDList target = getTemplateTarget();
-    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
-    if (!cmd) {
-        goxAssert::method(GOX_SITE, "cmd");
-        return false;
-    }
-    return !target.empty() && cmd->isMarkedPlaceOf(object, target);
+    IinKOVALogicDocCmd* cmd = documentCommand();
+    return cmd && !target.empty() && cmd->isMarkedPlaceOf(object, target);
 }
 
 bool inKOVAUISuiteCSB::canMarkAsPlaceOf()
@@ -71,72 +95,45 @@ bool inKOVAUISuiteCSB::canMarkAsPlaceOf()
 void inKOVAUISuiteCSB::markAsPlaceOf(const goxKOVAObjectRef& object)
 {
     const host::UIDList target = getTemplateTarget();
-    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
-    if (!cmd) {
-        goxAssert::method(GOX_SITE, "cmd");
-        return;
-    }
-    cmd->markAsPlace(object, target);
+    if (IinKOVALogicDocCmd* cmd = documentCommand())
+        cmd->markAsPlace(object, target);
 }
 
 bool inKOVAUISuiteCSB::isRectangularBox()
 {
     const host::UIDList target = getTemplateTarget();
-    IinKOVALogicDocCmd* cmd = inKOVAUIUtils::queryDocCommand();
-    if (!cmd) {
-        goxAssert::method(GOX_SITE, "cmd");
-        return false;
-    }
-    for (size_t i = 0; i < target.size(); ++i)
-        if (!cmd->isRectangularBox(target.GetRef(i)))
-            return false;
-    return true;
+    IinKOVALogicDocCmd* cmd = documentCommand();
+    return cmd && everyItem(target, [&](const host::UIDRef& item) { return cmd->isRectangularBox(item); });
 }
 
 bool inKOVAUISuiteCSB::isInsideGroup()
 {
     const host::UIDList target = getTemplateTarget();
-    if (target.empty())
-        return false;
-    const auto* pageItemTypeUtils = host::QueryUtils<host::PageItemTypeUtils>();
-    if (!pageItemTypeUtils) {
-        goxAssert::method(GOX_SITE, "pageItemTypeUtils");
-        return false;
-    }
-    for (size_t i = 0; i < target.size(); ++i)
-        if (!forEachGroupAncestor(target.GetRef(i), *pageItemTypeUtils, [](host::UID) { return false; }))
-            return true;
-    return false;
+    const host::PageItemTypeUtils* types = typesFor(target);
+    // True at the first item with a group above it.
+    return types && !everyItem(target, [&](const host::UIDRef& item) {
+        return forEachGroupAncestor(item, *types, [](host::UID) { return false; });
+    });
 }
 
 bool inKOVAUISuiteCSB::isDeleteNoContentEnabled()
 {
     const host::UIDList target = getTemplateTarget();
-    if (target.empty())
+    const host::PageItemTypeUtils* types = typesFor(target);
+    if (!types)
         return false;
-    const auto* pageItemTypeUtils = host::QueryUtils<host::PageItemTypeUtils>();
-    if (!pageItemTypeUtils) {
-        goxAssert::method(GOX_SITE, "pageItemTypeUtils");
-        return false;
-    }
     host::Database* db = target.GetDataBase();
     // No item may sit in a group that is itself filled from a server data source.
-    for (size_t i = 0; i < target.size(); ++i) {
-        bool missingData = false;
-        const bool passes = forEachGroupAncestor(target.GetRef(i), *pageItemTypeUtils, [&](host::UID group) {
+    return everyItem(target, [&](const host::UIDRef& item) {
+        return forEachGroupAncestor(item, *types, [&](host::UID group) {
             const IinKOVAPageItemData* data = db->query<IinKOVAPageItemData>(group);
             if (!data) {
-                missingData = true;
+                goxAssert::method(GOX_SITE, "data");
                 return false;
             }
             return data->getData().attribID.getSourceRef().empty();
         });
-        if (missingData)
-            goxAssert::method(GOX_SITE, "data");
-        if (!passes)
-            return false;
-    }
-    return true;
+    });
 }
 
 void inKOVAUISuiteCSB::HandleIntegratorSuiteMessage(host::ui::SelectionManager*, host::InterfaceID, host::ClassID, void*)
@@ -186,10 +183,14 @@ host::ErrorCode inKOVAUISuiteCSB::setPageItemData(const goxKOVAPageItemDataHolde
     return host::CmdUtils::ProcessCommand(setDataCmd.get());
 }
 
-void inKOVAUISuiteCSB::copyPageItemData(const host::UIDRef& object, goxKOVAPageItemDataHolder& holder)
+void inKOVAUISuiteCSB::copyFirstTargetData(goxKOVAPageItemDataHolder& holder) const
 {
-    host::Database* db = object.GetDataBase();
-    const IinKOVAPageItemData* data = db ? db->query<IinKOVAPageItemData>(object.GetUID()) : nullptr;
+    const host::UIDList target = getTemplateTarget();
+    if (target.empty())
+        return;
+    host::Database* db = target.GetDataBase();
+    const host::UID object = target[0];
+    const IinKOVAPageItemData* data = db ? db->query<IinKOVAPageItemData>(object) : nullptr;
     if (!data) {
         goxAssert::method(GOX_SITE, "data");
         return;

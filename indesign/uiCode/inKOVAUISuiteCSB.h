@@ -54,9 +54,9 @@ protected:
     // The set-page-item-data command with the holder over the items, processed; its result, or
     // 1 when it cannot be made.
     static host::ErrorCode setPageItemData(const goxKOVAPageItemDataHolder& holder, const host::UIDList& items);
-    // The holder of the object's page item data copied into the argument ("data" asserted, holder
-    // unchanged, when it has none).
-    static void copyPageItemData(const host::UIDRef& object, goxKOVAPageItemDataHolder& holder);
+    // The holder of the first target object's page item data copied into the argument; an empty
+    // target, or one whose first object has none ("data" asserted), leaves the holder unchanged.
+    void copyFirstTargetData(goxKOVAPageItemDataHolder& holder) const;
     // Whether the suite's own selection boss says its selected text may be edited.
     bool canEditSelectedText() const;
     // Whether the logic plug-in finds a server object (an object ID and type) for the range of the

@@ -216,9 +216,7 @@ void inKOVAUISuiteLayoutCSB::getSelectionProperties(bool, host::UIDRef& item, in
 
 void inKOVAUISuiteLayoutCSB::getinKOVAPageItemData(goxKOVAPageItemDataHolder& holder)
 {
-    const host::UIDList target = getTemplateTarget();
-    if (!target.empty())
-        copyPageItemData(target.GetRef(0), holder);
+    copyFirstTargetData(holder);
 }
 
 host::ErrorCode inKOVAUISuiteLayoutCSB::applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder)

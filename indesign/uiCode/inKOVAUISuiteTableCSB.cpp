@@ -22,9 +22,7 @@ host::UIDList inKOVAUISuiteTableCSB::getTemplateTarget() const
 
 void inKOVAUISuiteTableCSB::getinKOVAPageItemData(goxKOVAPageItemDataHolder& holder)
 {
-    const host::UIDList target = getTemplateTarget();
-    if (!target.empty())
-        copyPageItemData(target.GetRef(0), holder);
+    copyFirstTargetData(holder);
 }
 
 host::ErrorCode inKOVAUISuiteTableCSB::applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder)

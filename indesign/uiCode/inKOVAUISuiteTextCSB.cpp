@@ -65,9 +65,7 @@ host::UIDList inKOVAUISuiteTextCSB::getTemplateTarget() const
 
 void inKOVAUISuiteTextCSB::getinKOVAPageItemData(goxKOVAPageItemDataHolder& holder)
 {
-    const host::UIDList target = getTemplateTarget();
-    if (!target.empty())
-        copyPageItemData(target.GetRef(0), holder);
+    copyFirstTargetData(holder);
 }
 
 host::ErrorCode inKOVAUISuiteTextCSB::applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder)

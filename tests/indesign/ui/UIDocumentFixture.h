@@ -40,11 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<host::Database*> open;
-        for (const auto& document : session.documents())
-            open.push_back(document.get());
-        for (host::Database* document : open)
-            session.closeDocument(document);
+        closeDocuments();
         host::ui::ToolBox::current().reset();
         UIPlugInFixture::TearDown();
     }

@@ -65,6 +65,16 @@ protected:
         goxUIDBFacadeTestAccess::reset();
     }
     static host::PlugInManager& plugIns() { return host::Session::current().plugIns(); }
+    // Closes every open document (a test's, and what its steps opened).
+    static void closeDocuments()
+    {
+        host::Session& session = host::Session::current();
+        std::vector<host::Database*> open;
+        for (const auto& document : session.documents())
+            open.push_back(document.get());
+        for (host::Database* document : open)
+            session.closeDocument(document);
+    }
     // The UI plug-in's log file (its start-up initialises the log in the process folder).
     std::string logText() const { return TempHome::read(fHome.processFolder() + "logs/inKOVA.0.log"); }
 
