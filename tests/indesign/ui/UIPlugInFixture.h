@@ -29,6 +29,7 @@ public:
         facade->fUIData.push_back(new CountedIcon(deleted));
     }
     static size_t iconCount() { return goxUIDBFacade::it()->fUIData.size(); }
+    static void setCurrentVersion(const goxVersionDetail& version) { goxUIDBFacade::it()->fCurrentVersion = version; }
     // Back to the facade of a fresh process: no version, no display context, no icons.
     static void reset()
     {
