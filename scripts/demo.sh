@@ -146,7 +146,7 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
   --structure samples/templates/structure.json | indent
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
-./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 110
+./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 180
 echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.

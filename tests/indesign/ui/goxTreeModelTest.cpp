@@ -4,6 +4,7 @@
 
 #include "UIPlugInFixture.h"
 #include "goxIntPath.h"
+#include "goxKOVATreeViewUtils.h"
 #include "goxNodeValue.h"
 #include "goxTreeModel.h"
 #include "goxVersionDetail.h"
@@ -232,6 +233,23 @@ TEST_F(TreeModelTest, MountedNodesAreThoseOfTheCurrentVersionWhileMarked)
     version.workspaceID = goxWorkspaceID(L"Autumn2026");
     goxUIDBFacadeTestAccess::setCurrentVersion(version);
     EXPECT_FALSE(model.isMounted(objectB));
+}
+
+TEST_F(TreeModelTest, WithoutTheStructurePanelTheTreeViewUtilitiesFindNothing)
+{
+    build();
+    std::vector<goxKOVAObjectRef> path{a, b};
+    goxKOVATreeViewUtils::getFirstObjectSelectionPath(path);
+    EXPECT_TRUE(path.empty());
+    EXPECT_TRUE(goxKOVATreeViewUtils::getSelected().empty());
+    goxKOVAPageItemDataHolder holder;
+    std::wstring userType = L"kept";
+    goxKOVATreeViewUtils::getFirstSelection(holder, userType);
+    EXPECT_TRUE(holder.objectRef.empty());
+    EXPECT_EQ(userType, L"kept");
+    goxKOVATreeViewUtils::emptyTree();
+    goxKOVATreeViewUtils::createView();
+    EXPECT_TRUE(model.isValid({0, 0, 0}));  // the model is not the view's to change
 }
 
 }  // namespace goxTreeModelTest
