@@ -1,5 +1,7 @@
 #include "host/HostText.h"
 
+#include <cstdio>
+
 namespace host {
 
 namespace {
@@ -103,6 +105,20 @@ std::string HostText::markupEscaped(const std::u16string& text, bool apostrophe)
         }
     }
     return out;
+}
+
+std::string HostText::decimal(double value, int places)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+    std::string out = buffer;
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0')
+            out.pop_back();
+        if (out.back() == '.')
+            out.pop_back();
+    }
+    return out == "-0" ? "0" : out;
 }
 
 } // namespace host

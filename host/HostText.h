@@ -18,6 +18,9 @@ public:
     // Text as UTF-8 for XML, SVG and HTML character data and attribute values: &, <, > and "
     // escaped, and the apostrophe too when asked (HTML attributes may be single-quoted).
     static std::string markupEscaped(const std::u16string& text, bool apostrophe = false);
+    // A number for drawings and PDF text: rounded to `places` decimals, without trailing zeros
+    // or point ("12", "0.5"), and "0" for what rounds to zero.
+    static std::string decimal(double value, int places);
 };
 
 } // namespace host

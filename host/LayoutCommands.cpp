@@ -341,6 +341,26 @@ protected:
     }
 };
 
+// The top-level items of the spreads that lie on a page, each with the page it overlaps most.
+std::vector<std::pair<UID, UID>> itemsOnPages(const Database& db, const std::vector<UID>& spreads)
+{
+    struct Owned : ItemManipulator {
+        const Database* db;
+        std::vector<std::pair<UID, UID>> items;
+        bool ManipulateItem(const Hierarchy* item) override
+        {
+            const UID page = LayoutEngine::owningPage(*db, item->GetUID());
+            if (page != kInvalidUID)
+                items.emplace_back(item->GetUID(), page);
+            return true;
+        }
+    } owned;
+    owned.db = &db;
+    for (UID spread : spreads)
+        db.query<Spread>(spread)->VisitItems(owned);
+    return owned.items;
+}
+
 void deleteSpread(Database& db, UID spread)
 {
     const UID root = db.GetRootUID();
@@ -394,22 +414,9 @@ protected:
                 PageItemOps::deleteItem(*db, item);
         }
         // The items of the pages that stay keep their place on their page when the spread closes up.
-        struct Kept : ItemManipulator {
-            const Database* db;
-            std::vector<std::pair<UID, UID>> items;  // item, owning page
-            bool ManipulateItem(const Hierarchy* item) override
-            {
-                const UID page = LayoutEngine::owningPage(*db, item->GetUID());
-                if (page != kInvalidUID)
-                    items.emplace_back(item->GetUID(), page);
-                return true;
-            }
-        } kept;
-        kept.db = db;
-        for (UID spread : spreads)
-            db->query<Spread>(spread)->VisitItems(kept);
+        const std::vector<std::pair<UID, UID>> kept = itemsOnPages(*db, spreads);
         std::map<UID, double> pageXBefore;
-        for (const auto& [item, page] : kept.items)
+        for (const auto& [item, page] : kept)
             pageXBefore[page] = db->query<Geometry>(page)->innerToParent.tx;
         for (UID page : doomed)
             PageItemOps::deleteItem(*db, page);
@@ -419,7 +426,7 @@ protected:
             else
                 LayoutEngine::layoutSpread(*db, spread);
         }
-        for (const auto& [item, page] : kept.items) {
+        for (const auto& [item, page] : kept) {
             if (db->GetClass(item) == kInvalidClass || db->GetClass(page) == kInvalidClass)
                 continue;
             const double dx = db->query<Geometry>(page)->innerToParent.tx - pageXBefore[page];
@@ -612,9 +619,13 @@ protected:
             return void(refuse(u"document setup: no document"));
         if (!(data->fSize.width > 0 && data->fSize.height > 0))
             return void(refuse(u"document setup: the page size must be above 0"));
+        if (data->fPagesPerSpread < 0)
+            return void(refuse(u"document setup: pages per spread must be 1 or more"));
         if (PageSetupPrefs* prefs = db->modify<PageSetupPrefs>(document->workspace)) {
             prefs->width = data->fSize.width;
             prefs->height = data->fSize.height;
+            if (data->fPagesPerSpread > 0)
+                prefs->pagesPerSpread = data->fPagesPerSpread;
         }
         const PMRect bounds{0, 0, data->fSize.width, data->fSize.height};
         for (UID spread : allSpreads(*db)) {
@@ -622,7 +633,45 @@ protected:
             for (int32_t i = 0; i < s->GetNumPages(); ++i)
                 db->modify<Geometry>(s->GetNthPageUID(i))->bounds = bounds;
         }
+        const BoolData* invokedByNew = query<BoolData>();
+        if (data->fPagesPerSpread == 1 && invokedByNew && !invokedByNew->Get())
+            onePagePerSpread(*db);
         LayoutEngine::layoutAll(*db);
+    }
+
+private:
+    // The second and later pages of every spread move, in order, onto spreads of their own right
+    // after it, each with the items that it owns (items on no page stay); the items keep their
+    // place on their page.
+    static void onePagePerSpread(Database& db)
+    {
+        const std::vector<UID> spreads = db.query<SpreadList>(db.GetRootUID())->spreads;
+        for (UID spreadUID : spreads) {
+            const Spread* spread = db.query<Spread>(spreadUID);
+            if (spread->GetNumPages() < 2)
+                continue;
+            const std::vector<std::pair<UID, UID>> owned = itemsOnPages(db, {spreadUID});
+            std::vector<UID> pages;
+            for (int32_t i = 1; i < spread->GetNumPages(); ++i)
+                pages.push_back(spread->GetNthPageUID(i));
+            const auto& list = db.query<SpreadList>(db.GetRootUID())->spreads;
+            int32_t position = static_cast<int32_t>(std::find(list.begin(), list.end(), spreadUID) - list.begin());
+            for (UID page : pages) {
+                const UID target = LayoutEngine::createSpread(db, ++position);
+                const double xBefore = db.query<Geometry>(page)->innerToParent.tx;
+                reparent(db, page, db.query<Hierarchy>(target)->children.front());
+                LayoutEngine::layoutSpread(db, target);
+                const double dx = db.query<Geometry>(page)->innerToParent.tx - xBefore;
+                for (const auto& [item, owner] : owned) {
+                    if (owner != page)
+                        continue;
+                    const UID layer = db.query<SpreadLayer>(db.query<Hierarchy>(item)->parent)->documentLayer;
+                    reparent(db, item, db.query<Spread>(target)->QueryLayer(layer)->GetUID());
+                    db.modify<Geometry>(item)->innerToParent.tx += dx;
+                }
+            }
+            LayoutEngine::layoutSpread(db, spreadUID);
+        }
     }
 };
 
@@ -1237,7 +1286,7 @@ void registerLayoutCommands(ClassRegistry& r)
     r.registerCommand(kModifySectionSettingsCmdBoss, "ModifySectionSettingsCmd",
                       make([] { return std::make_unique<ModifySectionSettingsCmd>(); }), {IID_ISECTIONCMDDATA, IID_IBOOLDATA});
     r.registerCommand(kDocSetupCmdBoss, "DocSetupCmd", make([] { return std::make_unique<DocSetupCmd>(); }),
-                      {IID_IDOCSETUPCMDDATA});
+                      {IID_IDOCSETUPCMDDATA, IID_IBOOLDATA});
     r.registerCommand(kMoveToSpreadCmdBoss, "MoveToSpreadCmd", make([] { return std::make_unique<MoveToSpreadCmd>(); }),
                       {IID_IUIDDATA});
     r.registerCommand(kTransformPageItemsCmdBoss, "TransformPageItemsCmd",

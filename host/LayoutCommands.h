@@ -195,16 +195,22 @@ public:
     UIDRef fSource, fTarget;
 };
 
+// The document's page size and, when given (above 0), its pages per spread. The command's bool
+// data says whether a new-document action runs it (the default): then the preferences change but
+// the spreads there are stay as they are. Without it, one page per spread lays every spread of the
+// document out one page wide.
 class DocSetupCmdData : public ComponentOf<DocSetupCmdData, IID_IDOCSETUPCMDDATA> {
 public:
-    void Set(const UIDRef& document, const PageSize& size)
+    void Set(const UIDRef& document, const PageSize& size, int32_t pagesPerSpread = 0)
     {
         fDocument = document;
         fSize = size;
+        fPagesPerSpread = pagesPerSpread;
     }
     friend bool operator==(const DocSetupCmdData&, const DocSetupCmdData&) = default;
     UIDRef fDocument;
     PageSize fSize;
+    int32_t fPagesPerSpread = 0;  // 0: unchanged
 };
 
 class PageColumnsCmdData : public ComponentOf<PageColumnsCmdData, IID_IPAGECOLUMNSCMDDATA> {

@@ -6,6 +6,7 @@
 // questions about itself over the database it was found in (see Component::GetDataBase).
 // The rules of the layout (placement of pages and spreads, page sides, numbering) are in
 // host/README.md; LayoutEngine keeps them.
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -103,24 +104,29 @@ public:
     UID FindSwatch(const std::u16string& name) const;
 };
 
-// On the document's workspace: the size of new pages, facing pages, and a record of numbers whose
-// third number widens right pages.
+// On the document's workspace: the size of new pages, facing pages, pages per spread, and a record
+// of numbers whose third number widens right pages.
 class PageSetupPrefs : public FieldComponent<PageSetupPrefs, IID_IPAGESETUPPREFS> {
 public:
     double width = 612;
     double height = 792;
     bool facingPages = false;
+    int32_t pagesPerSpread = 1;
     std::vector<double> numbers{0, 0, 0};
     template <class F> void fields(F& f)
     {
         f("width", width);
         f("height", height);
         f("facingPages", facingPages);
+        // Written only when it is not the usual one page, so that files keep their form.
+        if (!std::is_same_v<F, FieldWriter> || pagesPerSpread != 1)
+            f("pagesPerSpread", pagesPerSpread);
         f("numbers", numbers);
     }
     friend bool operator==(const PageSetupPrefs&, const PageSetupPrefs&) = default;
 
     bool IsFacingPages() const { return facingPages; }
+    int32_t GetPagesPerSpread() const { return pagesPerSpread; }
     const std::vector<double>& GetNumbers() const { return numbers; }
 };
 

@@ -1,3 +1,4 @@
+#include "host/PDFExport.h"
 #include "host/Session.h"
 
 #include "host/DocumentLog.h"
@@ -102,6 +103,7 @@ void Session::registerBuiltins()
     TableCommandsRegistry::registerAll(fRegistry);
     GraphicsOps::registerAll(fRegistry);
     IDocumentLog::registerAll(fRegistry);
+    PDFExport::registerAll(fRegistry);
     registerTextUtilities(fRegistry);
     registerWax(fRegistry);
     registerTextStrands(fRegistry);

@@ -27,16 +27,7 @@ namespace {
 // Numbers with at most three decimals, without trailing zeros: the same on every machine.
 std::string num(double v)
 {
-    if (std::fabs(v) < 0.0005)
-        v = 0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", v);
-    std::string s = buffer;
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
+    return HostText::decimal(v, 3);
 }
 
 std::string matrix(const PMMatrix& m)
@@ -105,13 +96,14 @@ class Drawer {
 public:
     Drawer(const Database& db, const std::string& linkFolder) : fDb(db), fLinkFolder(linkFolder) {}
 
-    std::string draw(UID spreadUID)
+    // The spread, seen whole or through the view (pasteboard coordinates).
+    std::string draw(UID spreadUID, const PMRect* view = nullptr)
     {
         const Spread* spread = fDb.query<Spread>(spreadUID);
         const Hierarchy* layers = fDb.query<Hierarchy>(spreadUID);
         if (!spread || !layers)
             return {};
-        const PMRect board = LayoutEngine::pasteboardBounds(fDb, spreadUID);
+        const PMRect board = view ? *view : LayoutEngine::pasteboardBounds(fDb, spreadUID);
         fOut << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(board.left) << " " << num(board.top) << " "
              << num(board.Width()) << " " << num(board.Height()) << "\" width=\"" << num(board.Width()) << "\" height=\""
              << num(board.Height()) << "\" font-family=\"sans-serif\">\n";
@@ -476,6 +468,14 @@ std::string SpreadDrawing::toSVG(const Database& db, UID spread, const std::stri
     if (cls != kSpreadBoss && cls != kMasterSpreadBoss)
         return {};
     return Drawer(db, linkFolder).draw(spread);
+}
+
+std::string SpreadDrawing::pageToSVG(const Database& db, UID page, const std::string& linkFolder)
+{
+    if (db.GetClass(page) != kPageBoss)
+        return {};
+    const PMRect view = LayoutEngine::pasteboardBounds(db, page);
+    return Drawer(db, linkFolder).draw(LayoutEngine::spreadOfPage(db, page), &view);
 }
 
 } // namespace host

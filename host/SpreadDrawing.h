@@ -22,6 +22,8 @@ public:
     // without a file of its own (opened as a copy, or from a template) reads its relative image
     // links from `linkFolder`, the folder of the file it came from.
     static std::string toSVG(const Database& db, UID spread, const std::string& linkFolder = {});
+    // One page: its spread's drawing seen through the page's bounds. Empty when the UID is no page.
+    static std::string pageToSVG(const Database& db, UID page, const std::string& linkFolder = {});
 
     // The face the lines of text are drawn in, and its advance (every glyph's) in ems.
     static constexpr const char* kMonoFace = "DejaVu Sans Mono, monospace";

@@ -50,6 +50,8 @@ PICTURES=$(cat <<'TABLE'
 5|runner/spread-*.svg|The catalogue as the server-mode runner drew it after running samples/scripts/demo.jsx (samples/runner/demo.batch).
 5|runner/placed/spread-*.svg|P100 and P110 placed through D10 on page 1 of the modular catalogue by the page's placeObject, then updated and saved to the server, by samples/scripts/place.jsx of the server-mode runner.
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
+5|links/spread-*.svg|The runner's placed modular catalogue after its image file was replaced by another picture and a second run updated its links: both frames show the new picture, and their server data, dropped by the update, were put back by the link responders.
+5|links/relinked/spread-*.svg|The same document reopened by a third run with "ARA" (relink assets) on after the picture went missing: the image relinked to the server's asset AS100, downloaded again.
 5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).
 5|preview-items.jpg|The same page's preview with the items of its spread only.
 5|errors-spread-1.svg|The catalogue's first spread with the error frame the logic plug-in draws for the errors logged.

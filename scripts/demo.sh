@@ -113,9 +113,47 @@ cat >"$WORK/runner-settings.json" <<SETTINGS
 {"arguments": {"SERVER": "$SERVER", "USER": "demo", "KOVA_PASSWORD": "demo"},
  "answers": [{"text": "Replace", "answer": 1}], "defaultAnswer": 1}
 SETTINGS
+mkdir -p demo-out/links
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
   --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch samples/runner/demo.batch \
   SERVER="$SERVER" USER=demo | indent
+# The PDF the placing script stored on the server (savePDFToPath), fetched back, and the folio its
+# createFolio wrote into the runner's process folder.
+curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o demo-out/runner/document.pdf
+[[ $(head -c 5 demo-out/runner/document.pdf) == "%PDF-" ]] || { echo "demo: the server holds no PDF of the placed catalogue" >&2; exit 1; }
+cp "$WORK/home/kova-gox/indesign/tmp/folio/article.folio" demo-out/runner/article.folio
+echo "    Fetched the placed catalogue's PDF from the server: demo-out/runner/document.pdf; its folio: demo-out/runner/article.folio"
+# Links: the placed catalogue the batch saved (demo-out/links/placed.indd) shows one downloaded
+# image file in both image frames. The file is replaced by another picture, and a second run
+# updates the links: the host drops the plug-ins' data on the linked items, the plug-in's link
+# responders put each frame's own back, so the server data read the same before and after. The
+# second and third runs keep a home of their own: a runner's start-up empties its process folder's
+# "tmp", where the first run downloaded the image.
+RUNNER=("$BUILD_DIR/tools/kova-runner/kova-runner" --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00)
+PLACED=demo-out/links/placed.indd
+IMAGE=$(grep -o '"path": *"[^"]*"' "$PLACED" | head -1 | sed 's/.*"path": *"\(.*\)"/\1/')
+[[ -s "$IMAGE" ]] || { echo "demo: the placed catalogue's image file is missing" >&2; exit 1; }
+cp samples/server/assets/lens-50mm.png "$IMAGE"
+echo
+echo "Replaced the image file of $PLACED with samples/server/assets/lens-50mm.png; updating its links:"
+HOME="$WORK/links-home" KOVA_PASSWORD=demo "${RUNNER[@]}" "open $PLACED" "items --data" update-links "items --data" \
+  "draw $OUT/links" SERVER="$SERVER" USER=demo | grep -v '^    text frame' | indent
+# Then the picture goes missing, and a third run with "ARA" (relink assets on opening) on in its
+# preferences file logs in and reopens the document: the image is relinked to the server's asset,
+# downloaded again.
+rm -f "$IMAGE"
+HOME="$WORK/links-home" "${RUNNER[@]}" --prefs "$WORK/links-prefs" \
+  "eval app.kovaLogic.setValue('ARA', '1'); app.kovaLogic.setValue('UDAP', '0'); 'ARA ' + app.kovaLogic.getPreference('ARA')" | indent
+echo
+echo "Removed the image file; reopening $PLACED with \"ARA\" on:"
+HOME="$WORK/links-home" KOVA_PASSWORD=demo "${RUNNER[@]}" --prefs "$WORK/links-prefs" \
+  "eval 'logged in: ' + app.kovaLogic.dbConnect(SERVER, USER, KOVA_PASSWORD)" "open $PLACED" "items --data" \
+  "draw $OUT/links/relinked" SERVER="$SERVER" USER=demo | grep -v '^    text frame' | indent
+# The update shows the other picture, the relink the server's again.
+! cmp -s "$OUT/links/spread-1.svg" "$OUT/links/relinked/spread-1.svg" && ! grep -q 'missing link' "$OUT/links/relinked/spread-1.svg" ||
+  { echo "demo: the relinked catalogue does not show the server's image again" >&2; exit 1; }
+# The saved document's links pointed into this run's temporary home.
+rm -f "$PLACED"
 # The sample templates opened through the host layer's document adaptor: pages, layers and the
 # page factory's walk; the demo script run over the catalogue in the stand-in host's JavaScript
 # engine.

@@ -11,17 +11,7 @@ namespace host::ui {
 
 std::string portNumber(double value)
 {
-    if (std::fabs(value) < 5e-5)
-        value = 0;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    std::string out = buffer;
-    // No trailing zeros: "12", "0.5".
-    while (out.back() == '0')
-        out.pop_back();
-    if (out.back() == '.')
-        out.pop_back();
-    return out;
+    return HostText::decimal(value, 4);  // no trailing zeros: "12", "0.5"
 }
 
 std::string base64(const std::string& bytes)

@@ -37,8 +37,7 @@ constexpr host::ScriptID kLayerName = scriptID("iKln"), kTryTable = scriptID("iK
                          kAllAttributes = scriptID("iKaa"), kAllAssets = scriptID("iKag"), kAllTables = scriptID("iKat"),
                          kElements = scriptID("iKel"), kAttributeList = scriptID("iKal"), kAssetList = scriptID("iKgl"),
                          kTableList = scriptID("iKtl"), kForced = scriptID("iKfu"), kGroupUpdate = scriptID("iKug"),
-                         kTemplateSection = scriptID("iKts"), kRepeatArea = scriptID("iKra"),
-                         kPageIndex = scriptID("Pgnb"), kPreset = scriptID("iKpt"), kServerPath = scriptID("iKph");
+                         kTemplateSection = scriptID("iKts"), kRepeatArea = scriptID("iKra");
 
 const host::PMString kGeneralKey("0xa7a00kKOVALogicGeneralCmdKey");
 
@@ -104,31 +103,24 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_XMLAction(Request* req
     // A local action's changes to the document are rolled back once it has produced its output:
     // the sequence is aborted when it goes.
     goxTraceFlow::method(GOX_SITE, "goxXMLActionHandler", "xml data\n (%ls)\n", action.c_str());
-    return runLocalAction(local->second, element, request, target, methodID);
+    return runLocalAction(local->second, element, document, request, target, methodID);
 }
 
-host::ErrorCode inKOVALogicDocScriptProvider::runLocalAction(int32_t, const goxXMLElement&, Request*, host::IScript*,
-                                                            ScriptID)
+host::ErrorCode inKOVALogicDocScriptProvider::runLocalAction(int32_t action, const goxXMLElement& element,
+                                                            goxDocument& document, Request* request,
+                                                            host::IScript* target, ScriptID methodID)
 {
-    // The proof, document information, PDF and folio actions are not built yet: nothing produced.
-    return kScriptNothingDone;
-}
-
-host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_ExportToJPEG(Request* request, host::IScript* target,
-                                                                      ScriptID)
-{
-    ErrorCode error = kScriptNothingDone;
-    if (!Utils::oneTarget(request, target, error))
-        return error;
-    return kScriptNothingDone;
-}
-
-host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_ExportToPDF(Request* request, host::IScript* target, ScriptID)
-{
-    ErrorCode error = kScriptNothingDone;
-    if (!Utils::oneTarget(request, target, error))
-        return error;
-    return kScriptNothingDone;
+    switch (action) {
+    case 1: {
+        const host::UIDList list = host::MakeUIDList(target);
+        return xmlAction_getProof(request, target, methodID, list, document,
+                                  dynamic_cast<inKOVADocumentHelper*>(document.getHelper()), element);
+    }
+    case 2: return xmlAction_getDocInfo(request, target, methodID, document, element);
+    case 3: return xmlAction_savePDFToPath(request, target, methodID, targetDocument(target), element);
+    case 4: return xmlAction_createFolio(request, target, methodID, targetDocument(target), element);
+    default: return kScriptNothingDone;
+    }
 }
 
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_ChangePlaced(Request* request, host::IScript* target,

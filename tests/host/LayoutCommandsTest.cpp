@@ -3,7 +3,9 @@
 #include "LayoutFixture.h"
 
 #include <functional>
+#include <tuple>
 
+#include "host/DocumentData.h"
 #include "host/FunctionCommand.h"
 #include "host/HostText.h"
 #include "host/StringData.h"
@@ -394,6 +396,80 @@ TEST_F(LayoutTest, ItemsStayOnTheirPageWhenAnotherPageOfTheSpreadIsDeleted)
         db = catalogue();
         ASSERT_NE(db, nullptr);
     }
+}
+
+// Document setup with one page per spread, not run by a new-document action: every spread of the
+// catalogue is laid out one page wide, pages in the same order, each item on its page and in the
+// same place there; aborting the sequence restores the spreads. Run by a new-document action (the
+// command's default) it only sets the preference, which the file keeps.
+TEST_F(LayoutTest, OnePagePerSpreadSplitsTheSpreadsUnlessANewDocumentAsks)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    const UID workspace = db->query<DocumentData>(db->GetRootUID())->workspace;
+    const auto setup = [&](int32_t pagesPerSpread, bool invokedByNew) {
+        const PageSetupPrefs* prefs = db->query<PageSetupPrefs>(workspace);
+        auto c = command(kDocSetupCmdBoss);
+        c->query<DocSetupCmdData>()->Set(db->GetRootRef(), PageSize{prefs->width, prefs->height, 1.0, 1.0, 0},
+                                         pagesPerSpread);
+        c->query<BoolData>()->Set(invokedByNew);
+        return process(c.get());
+    };
+    std::vector<UID> pageOrder;
+    for (int32_t i = 0; i < pages(*db).GetPageCount(); ++i)
+        pageOrder.push_back(pages(*db).GetNthPageUID(i));
+    struct Collect : ItemManipulator {
+        const Database* db;
+        std::vector<std::tuple<UID, UID, PMPoint>> items;  // item, page, offset from the page
+        bool ManipulateItem(const Hierarchy* item) override
+        {
+            const UID page = LayoutEngine::owningPage(*db, item->GetUID());
+            if (page != kInvalidUID)
+                items.emplace_back(item->GetUID(), page,
+                                   PMPoint{pasteboard(*db, item->GetUID()).left - pasteboard(*db, page).left,
+                                           pasteboard(*db, item->GetUID()).top - pasteboard(*db, page).top});
+            return true;
+        }
+    } collect;
+    collect.db = db;
+    for (int32_t i = 0; i < spreads(*db).GetSpreadCount(); ++i)
+        db->query<Spread>(spreads(*db).GetNthSpreadUID(i))->VisitItems(collect);
+    ASSERT_EQ(spreads(*db).GetSpreadCount(), 3);
+    const std::string before = text(*db);
+
+    CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(setup(1, false), kSuccess) << HostText::toUTF8(takeError());
+    EXPECT_EQ(db->query<PageSetupPrefs>(workspace)->GetPagesPerSpread(), 1);
+    ASSERT_EQ(spreads(*db).GetSpreadCount(), 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        const Spread* spread = db->query<Spread>(spreads(*db).GetNthSpreadUID(i));
+        ASSERT_EQ(spread->GetNumPages(), 1);
+        EXPECT_EQ(spread->GetNthPageUID(0), pageOrder[static_cast<size_t>(i)]);
+    }
+    for (const auto& [item, page, offset] : collect.items) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(LayoutEngine::spreadOfItem(*db, item), LayoutEngine::spreadOfPage(*db, page));
+        EXPECT_EQ(LayoutEngine::owningPage(*db, item), page);
+        EXPECT_DOUBLE_EQ(pasteboard(*db, item).left - pasteboard(*db, page).left, offset.x);
+        EXPECT_DOUBLE_EQ(pasteboard(*db, item).top - pasteboard(*db, page).top, offset.y);
+    }
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_TRUE(sameAs(*db, before)) << "the abort left changes";
+
+    EXPECT_EQ(setup(-1, false), kFailure);
+    EXPECT_NE(takeError().find(u"pages per spread"), std::u16string::npos);
+    EXPECT_TRUE(sameAs(*db, before));
+    EXPECT_EQ(before.find("pagesPerSpread"), std::string::npos) << "one page per spread is not written";
+
+    ASSERT_EQ(setup(2, true), kSuccess);
+    EXPECT_EQ(spreads(*db).GetSpreadCount(), 3);
+    ASSERT_EQ(setup(1, true), kSuccess);
+    EXPECT_EQ(spreads(*db).GetSpreadCount(), 3) << "a new document lays out its own pages";
+    ASSERT_EQ(setup(2, true), kSuccess);
+    std::string error;
+    auto reread = DocumentFile::fromText(text(*db), session.registry(), session.commands().journal(), error);
+    ASSERT_NE(reread, nullptr) << error;
+    EXPECT_EQ(reread->query<PageSetupPrefs>(workspace)->GetPagesPerSpread(), 2);
 }
 
 TEST_F(LayoutTest, TheLastUserLayerAndLockedPositionsRefuseChanges)

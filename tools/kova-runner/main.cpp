@@ -31,6 +31,7 @@
 #include "host/DocumentCommands.h"
 #include "host/DocumentFile.h"
 #include "host/FunctionCommand.h"
+#include "host/Graphics.h"
 #include "host/HostIDs.h"
 #include "host/HostText.h"
 #include "host/LayoutModel.h"
@@ -65,6 +66,8 @@ const StepHelp kSteps[] = {
      "call xmlAction(TEXT) of the plug-ins' application object, the front document (default), its page N or page item UID"},
     {"items", "[--data]", "list the front document's page items (--data: and the plug-ins' data on them)"},
     {"draw", "DIR", "draw the front document's spreads as SVG files into DIR"},
+    {"update-links", "",
+     "update every link of the front document from its file (the linked items lose the plug-ins' data, as in a host)"},
 };
 
 std::string stepNames()
@@ -378,6 +381,7 @@ private:
     bool xmlAction(const std::string& step, std::string& error);
     bool items(bool data, std::string& error);
     bool draw(const std::string& dir, std::string& error);
+    bool updateLinks(std::string& error);
     host::Database* frontDocument(std::string& error);
     std::string documentName(const host::Database* document) const;
     std::string resolve(const std::string& path) const;
@@ -664,6 +668,32 @@ bool Runner::draw(const std::string& dir, std::string& error)
     return true;
 }
 
+bool Runner::updateLinks(std::string& error)
+{
+    host::Database* document = frontDocument(error);
+    if (!document)
+        return false;
+    const host::LinkFacade* facade = host::QueryUtils<host::LinkFacade>();
+    const host::LinkManager* manager = document->query<host::LinkManager>(document->GetRootUID());
+    if (!facade || !manager) {
+        error = "the host cannot update links";
+        return false;
+    }
+    const size_t count = manager->links.size();
+    // As a host's update of a changed file does, the linked items lose the plug-ins' data on them;
+    // the plug-ins' link responders are there to put it back.
+    host::LinkFacade::setUpdateDropsPlugInData(true);
+    const host::ErrorCode updated = facade->UpdateAllLinks(*document);
+    host::LinkFacade::setUpdateDropsPlugInData(false);
+    if (updated != host::kSuccess) {
+        error = "updating the links failed: " + utf8(fSession.GetGlobalErrorString());
+        fSession.SetGlobalErrorCode(host::kSuccess);
+        return false;
+    }
+    say("updated " + std::to_string(count) + (count == 1 ? " link" : " links") + " of " + documentName(document));
+    return true;
+}
+
 bool Runner::runStep(const std::string& step, std::string& error)
 {
     const std::vector<std::string> args = words(step);
@@ -705,6 +735,8 @@ bool Runner::runStep(const std::string& step, std::string& error)
         return items(args.size() == 2, error);
     if (verb == "draw" && args.size() == 2)
         return draw(resolve(args[1]), error);
+    if (verb == "update-links" && args.size() == 1)
+        return updateLinks(error);
     if (const StepHelp* known = findStep(verb))
         error = "wrong arguments for the step \"" + verb + "\"; usage: " + stepUsage(*known);
     else

@@ -481,6 +481,15 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         out = data.uploads->listLog();
     } else if (req.path == "/_control/uploaded-files") {
         out = data.uploads->listFiles();
+    } else if (req.path == "/_control/uploaded-file") {
+        // One uploaded file's bytes, by its server path.
+        if (!data.uploads->find(req.get_param_value("path"), out)) {
+            res.status = 404;
+            out = "No upload to that path\n";
+        } else {
+            res.set_content(out, "application/octet-stream");
+            return;
+        }
     } else if (req.path == "/_control/canned") {
         // The next `times` requests of the operation are answered with the POSTed body.
         InjectedFault f;

@@ -190,6 +190,33 @@ TEST_F(Runner, RunsTheLogicPlugInOverATemplateAndDrawsIt)
     EXPECT_NE(TempHome::read(out + "/spread-1.svg").find("<svg"), std::string::npos);
 }
 
+// update-links reads the image file again and drops the plug-ins' data on the linked item, as a
+// host's update does; the logic plug-in's link responders put the frame's data back, so both
+// listings show it. With the file gone the step fails with the host's text.
+TEST_F(Runner, UpdateLinksKeepsTheFramesServerDataAndFailsForAMissingFile)
+{
+    const std::string document = home.path() + "/outdated-image.json";
+    TempHome::write(document, TempHome::read(KOVA_SOURCE_DIR "/samples/templates/outdated-image.json"));
+    std::filesystem::create_directories(home.path() + "/links");
+    TempHome::write(home.path() + "/links/x100-front.png",
+                    TempHome::read(KOVA_SOURCE_DIR "/samples/templates/links/x100-front.png"));
+    const std::string data = "  data 34 IinKOVAPageItemData \"<KOVAPAGEDATA A=\\\"ref.mainImage\\\" C=\\\"1\\\" "
+                             "RO=\\\"AS100\\\" ROT=\\\"Asset\\\" RV=\\\"2\\\" W=\\\"Main\\\" />\"";
+    const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "open " + document, "items --data", "update-links",
+                                       "items --data"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    expectInOrder(outcome.output, {"step 2: items --data", data, "step 3: update-links",
+                                   "updated 1 link of " + document, "step 4: items --data", data, "exit 0"});
+
+    std::filesystem::remove(home.path() + "/links/x100-front.png");
+    const Outcome missing = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "open " + document, "update-links"});
+    EXPECT_EQ(missing.status, 1) << missing.output;
+    EXPECT_NE(missing.output.find("error: updating the links failed: the file " + home.path() +
+                                  "/links/x100-front.png does not exist or is empty"),
+              std::string::npos)
+        << missing.output;
+}
+
 TEST_F(Runner, ItemsPrintAButtonsBehavioursAndTheStatesOfAMultiStateObject)
 {
     // The catalogue's button has its URL behaviour; a show-state behaviour is added, and the

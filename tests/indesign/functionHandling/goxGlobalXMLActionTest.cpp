@@ -2,7 +2,6 @@
 // log files, performance figures, the login, files downloaded into and packages uploaded from
 // the package folder, folios.
 #include <gtest/gtest.h>
-#include <unzip.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -27,6 +26,7 @@
 #include "support/HostPlacing.h"
 #include "support/ProcessFolderChanges.h"
 #include "support/SampleLogin.h"
+#include "support/ZipEntries.h"
 
 namespace goxGlobalXMLActionTest {
 
@@ -59,29 +59,6 @@ struct Notified : Observer {
     void update(Subject*) override { ++count; }
     int count = 0;
 };
-
-// The names and contents of a zip archive's entries, in order.
-std::vector<std::pair<std::string, std::string>> unzipEntries(const std::string& path)
-{
-    std::vector<std::pair<std::string, std::string>> entries;
-    unzFile unz = unzOpen(path.c_str());
-    if (!unz)
-        return entries;
-    for (int rc = unzGoToFirstFile(unz); rc == UNZ_OK; rc = unzGoToNextFile(unz)) {
-        char name[512] = {};
-        unz_file_info info;
-        unzGetCurrentFileInfo(unz, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        std::string bytes;
-        unzOpenCurrentFile(unz);
-        char block[4096];
-        for (int got; (got = unzReadCurrentFile(unz, block, sizeof block)) > 0;)
-            bytes.append(block, static_cast<size_t>(got));
-        unzCloseCurrentFile(unz);
-        entries.emplace_back(name, bytes);
-    }
-    unzClose(unz);
-    return entries;
-}
 
 } // namespace
 
@@ -276,7 +253,7 @@ TEST_F(GlobalActions, PackagesAreZippedUploadedAndDeletedOnlyAfterSuccess)
     ASSERT_TRUE(server->uploadedFile("/packages/4.zip", stored));
     EXPECT_EQ(stored, zipBytes);
     TempHome::write(package + "check.zip", stored);
-    const auto entries = unzipEntries(package + "check.zip");
+    const auto entries = kovatest::unzipEntries(package + "check.zip");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], std::make_pair(std::string("4.indd"), std::string("document bytes")));
     EXPECT_EQ(entries[1], std::make_pair(std::string("Links/optica-logo.png"), std::string("png bytes")));

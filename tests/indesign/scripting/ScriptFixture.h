@@ -12,6 +12,7 @@
 #include "host/PlugInManager.h"
 #include "host/ScriptRunner.h"
 #include "host/Session.h"
+#include "IinKOVALogicDocCmd.h"
 #include "goxPageFactory.h"
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
@@ -89,6 +90,30 @@ protected:
         while (!session.documents().empty())
             session.closeDocument(session.documents().back().get());
     }
+};
+
+// Logged in at the sample server, with a copy of the modular catalogue open as the active document.
+class CatalogueScriptTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        startAndLogin();
+        std::string error;
+        db = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
+        ASSERT_NE(db, nullptr) << error;
+    }
+    std::string dump() { return IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(true); }
+    // Places P110 through D10 on page 1 (the page script provider).
+    void placeP110()
+    {
+        ASSERT_EQ(run("app.activeDocument.pages[0].placeObject('1', 'Main', 'P110', 'Product', false, false, 'D10', "
+                      "true, 10, 20, 'V-100');")
+                      .code,
+                  0u);
+    }
+
+    host::Database* db = nullptr;
 };
 
 } // namespace scripttest

@@ -25,28 +25,14 @@ namespace inKOVALogicDocScriptProviderTest {
 using scripttest::Outcome;
 using Provider = inKOVALogicDocScriptProvider;
 
-class DocScripts : public scripttest::ScriptTest {
+class DocScripts : public scripttest::CatalogueScriptTest {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        startAndLogin();
-        std::string error;
-        db = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
-        ASSERT_NE(db, nullptr) << error;
+        CatalogueScriptTest::SetUp();
         goxLog::it()->initialise();
     }
     Outcome call(const std::string& script) { return scripttest::run("var d = app.activeDocument;\n" + script); }
-    std::string dump() { return IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(true); }
-    // Places P110 through D10 on page 1 (the page script provider).
-    void placeP110()
-    {
-        ASSERT_EQ(call("d.pages[0].placeObject('1', 'Main', 'P110', 'Product', false, false, 'D10', true, 10, 20, 'V-100');")
-                      .code,
-                  0u);
-    }
-
-    host::Database* db = nullptr;
 };
 
 // A call on two objects is no call on one document: every method and the property refuse it.
@@ -82,9 +68,11 @@ TEST_F(DocScripts, XMLActionRunsTheDocumentEntryOrALocalAction)
     const Outcome garbage = call("d.xmlAction('not xml');");
     EXPECT_EQ(garbage.code, 0u);
     EXPECT_EQ(garbage.text, "Action not mapped");
-    // The local actions are answered here (nothing produced yet) and change nothing.
+    // The local actions are answered here, not by the entry, and their changes are rolled back.
     const std::string before = dump();
-    EXPECT_EQ(call("d.xmlAction('<getDocInfo/>');").code, 0xa7a03u);
+    const Outcome info = call("d.xmlAction('<getDocInfo zoom=\"50\"/>');");
+    EXPECT_EQ(info.code, 0u);
+    EXPECT_EQ(info.text.rfind("<VSDI", 0), 0u) << info.text.substr(0, 200);
     EXPECT_EQ(dump(), before);
     // An action that closes the document.
     EXPECT_EQ(call("d.xmlAction('<closeDocument/>');").code, 0u);

@@ -17,18 +17,9 @@ namespace inKOVALogicPageScriptProviderTest {
 
 using scripttest::Outcome;
 
-class PageScripts : public scripttest::ScriptTest {
+class PageScripts : public scripttest::CatalogueScriptTest {
 protected:
-    void SetUp() override
-    {
-        ScriptTest::SetUp();
-        startAndLogin();
-        std::string error;
-        db = openDestination(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error);
-        ASSERT_NE(db, nullptr) << error;
-    }
     Outcome call(const std::string& script) { return scripttest::run("var p = app.activeDocument.pages[0];\n" + script); }
-    std::string dump() { return IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(true); }
 
     // A "placedata" request for P110 at (10, 20) in version V-100 through the mount source (none
     // when empty).
@@ -56,8 +47,6 @@ protected:
             count += request.find("getDefaultTemplate=\"true\"") != std::string::npos ? 1 : 0;
         return count;
     }
-
-    host::Database* db = nullptr;
 };
 
 // The page's margin origin is (180, 36): (10, 20) places at (190, 56); the answer is the
