@@ -41,11 +41,11 @@ public:
     };
 };
 
-// The session's global error code, as the plug-ins set and read it.
-class ErrorUtils {
-public:
-    static void PMSetGlobalErrorCode(ErrorCode code);
-    static ErrorCode PMGetGlobalErrorCode();
-};
+// The session's global error code, as the plug-ins set and read it (the error utilities, with the
+// texts of error codes in host/DigitalPublishing.h).
+namespace ErrorUtils {
+void PMSetGlobalErrorCode(ErrorCode code);
+ErrorCode PMGetGlobalErrorCode();
+} // namespace ErrorUtils
 
 } // namespace host
