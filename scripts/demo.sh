@@ -183,12 +183,14 @@ chapter 6 "The plug-ins' panels and dialogs" \
 echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog.png, $OUT/ui/tree.png"
 # The UI plug-in beside the logic plug-in module: started as the host starts them, its connect
 # dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade;
-# last the object type icons it draws (the built-ins and each sample user type's, fetched once).
+# then the object type icons it draws (the built-ins and each sample user type's, fetched once).
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
-  --out "$OUT/ui" | indent
+  --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
+  --structure samples/templates/structure.json | indent
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
-echo "    Photographed $OUT/ui/connect.html: $OUT/ui/connect.png"
+./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 180
+echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"
