@@ -1,0 +1,220 @@
+#include "goxAttrTreeModel.h"
+
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVADocDataHolder.h"
+#include "goxKOVAUtils.h"
+#include "goxLogMessage.h"
+#include "goxReportError.h"
+
+namespace {
+const char* const kFilterCategory = "goxAttrTreeFilter";
+const int32_t kGroupCount = 6;
+}
+
+goxAttrTreeNodeValue::goxAttrTreeNodeValue(const goxAttribID& id, const std::wstring& name, NodeType kind,
+                                           int childCount)
+    : attribID(id), name(name), childCount(childCount), kind(kind)
+{
+}
+
+std::wstring goxAttrTreeNodeValue::getNodeName() const
+{
+    if (!goxKOVAUtils::getKOVAAppDataHolder().showIDAfterName)
+        return name;
+    return name + L" [" + attribID.getID() + L"]";
+}
+
+goxAttrTreeModel& goxAttrTreeModel::it()
+{
+    static goxAttrTreeModel model;
+    return model;
+}
+
+goxAttrTreeModel::~goxAttrTreeModel()
+{
+    // Quietly: at the end of the process there is nobody to report to.
+    nodes.clear();
+}
+
+bool goxAttrTreeModel::isValid(const goxIntPath& path) const
+{
+    return nodes.count(path) != 0;
+}
+
+bool goxAttrTreeModel::isRoot(const goxIntPath& path) const
+{
+    return isValid(path) && isValid(rootPath) && path.compare(rootPath) == 0;
+}
+
+goxAttrTreeNodeValue& goxAttrTreeModel::getNodeData(const goxIntPath& path)
+{
+    return nodes[path];
+}
+
+bool goxAttrTreeModel::setNode(const goxIntPath& path, const goxAttribID& id, const std::wstring& name,
+                               goxAttrTreeNodeValue::NodeType kind, int childCount)
+{
+    const auto found = nodes.find(path);
+    if (found != nodes.end()) {
+        goxAttrTreeNodeValue& node = found->second;
+        // The display name is compared, so with IDs shown after names a plain name never matches.
+        if (node.attribID.attribIDCompare(id) == 0 && node.getNodeName() == name && node.kind == kind) {
+            if (childCount == -1)
+                return false;
+            const bool changed = node.childCount != childCount;
+            node.childCount = childCount;
+            return changed;
+        }
+    }
+    goxAttrTreeNodeValue& node = nodes[path];
+    node = goxAttrTreeNodeValue(id, name, kind, childCount == -1 ? 0 : childCount);
+    if (nodes[path.getParent()].checkState == 1)
+        node.checkState = 1;
+    return true;
+}
+
+void goxAttrTreeModel::deleteChild(const goxIntPath& path)
+{
+    const auto found = nodes.find(path);
+    if (found == nodes.end()) {
+        goxReportError::method(GOX_SITE, "delete called for invalid key\n");
+        return;
+    }
+    if (!path.empty()) {
+        const auto parent = nodes.find(path.getParent());
+        if (parent != nodes.end())
+            --parent->second.childCount;
+    }
+    const int32_t children = found->second.childCount;
+    for (int32_t i = 0; i < children; ++i)
+        if (nodes.count(path.getChild(i)))
+            deleteChild(path.getChild(i));
+    nodes.erase(path);
+}
+
+void goxAttrTreeModel::setRootNode(int childCount)
+{
+    if (nodes.count(rootPath))
+        goxReportError::method(GOX_SITE, "root node not null when setRootNode called\n");
+    nodes[rootPath] = goxAttrTreeNodeValue(goxAttribID(), L"", goxAttrTreeNodeValue::kGroupNode, childCount);
+}
+
+goxAttrTreeFilter::goxAttrTreeFilter(bool showTableGroup, bool showAllGroups) : showTableGroup(showTableGroup)
+{
+    if (showTableGroup || showAllGroups)
+        return;
+    goxKOVADocDataHolder holder;
+    if (!goxKOVAUtils::getKOVADocDataHolder(holder))
+        return;
+    switch (holder.dataLevel) {
+    case goxKOVADocDataHolder::PUBLICATION_TEMPLATE:
+        showPrices = showTables = showReferenceTypes = false;
+        break;
+    case goxKOVADocDataHolder::PRICE_TEMPLATE:
+        showReferenceTypes = false;
+        break;
+    case goxKOVADocDataHolder::PAGE_TEMPLATE:
+        showPrices = showTables = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool goxAttrTreeFilter::shown(int32_t group) const
+{
+    const bool flags[kGroupCount] = {showAttributeGroups, showObjectPseudo,   showPrices,
+                                     showTables,          showReferenceTypes, showTableGroup};
+    return group >= 0 && group < kGroupCount && flags[group];
+}
+
+std::map<int32_t, int32_t> goxAttrTreeFilter::getGroupMap() const
+{
+    std::map<int32_t, int32_t> map;
+    int32_t next = 0;
+    for (int32_t group = 0; group < kGroupCount; ++group)
+        map[group] = shown(group) ? next++ : -1;
+    return map;
+}
+
+goxIntPath goxAttrTreeFilter::getRealKey(const goxIntPath& filteredPath) const
+{
+    goxTraceFlow::method(GOX_SITE, kFilterCategory, "getRealKey (%s)", filteredPath.toString().c_str());
+    if (filteredPath.empty())
+        return goxIntPath();
+    for (const auto& [real, filtered] : getGroupMap()) {
+        if (filtered != filteredPath[0])
+            continue;
+        goxIntPath result = filteredPath;
+        result[0] = real;
+        goxTraceFlow::method(GOX_SITE, kFilterCategory, "getRealKey = %s", result.toString().c_str());
+        return result;
+    }
+    return goxIntPath();
+}
+
+goxIntPath goxAttrTreeFilter::getFilteredKey(const goxIntPath& realPath) const
+{
+    goxTraceFlow::method(GOX_SITE, kFilterCategory, "getFilteredKey (%s)", realPath.toString().c_str());
+    if (realPath.empty())
+        return goxIntPath();
+    const std::map<int32_t, int32_t> map = getGroupMap();
+    const auto found = map.find(realPath[0]);
+    if (found == map.end() || found->second == -1)
+        return goxIntPath();
+    goxIntPath result = realPath;
+    result[0] = found->second;
+    goxTraceFlow::method(GOX_SITE, kFilterCategory, "getFilteredKey = %s", result.toString().c_str());
+    return result;
+}
+
+bool goxAttrTreeFilter::isRoot(const goxIntPath& filteredPath) const
+{
+    return goxAttrTreeModel::it().isRoot(getRealKey(filteredPath));
+}
+
+bool goxAttrTreeFilter::isValid(const goxIntPath& filteredPath) const
+{
+    return goxAttrTreeModel::it().isValid(getRealKey(filteredPath));
+}
+
+goxAttrTreeNodeValue goxAttrTreeFilter::getNodeData(const goxIntPath& filteredPath) const
+{
+    goxAttrTreeModel& model = goxAttrTreeModel::it();
+    const goxIntPath real = getRealKey(filteredPath);
+    const goxAttrTreeNodeValue& node = model.getNodeData(real);
+    int32_t count = node.childCount;
+    if (isRoot(filteredPath)) {
+        for (int32_t group = 0; group < kGroupCount; ++group)
+            if (!shown(group))
+                --count;
+    } else if (showTableGroup && node.childCount > 0) {
+        if (node.attribID.attribIDCompare(goxAttribID::Factory::createReferenceTypesGroup()) == 0) {
+            count = 1;  // only the asset references
+        } else {
+            const goxIntPath parent = real.getParent();
+            if (model.isValid(parent) &&
+                model.getNodeData(parent).attribID.attribIDCompare(goxAttribID::Factory::createAssetRefGroup()) == 0)
+                count = 0;  // asset reference types show as leaves
+        }
+    }
+    return goxAttrTreeNodeValue(node.attribID, node.getNodeName(), node.kind, count);
+}
+
+bool goxAttrTreeFilter::allowDrag(const goxIntPath& filteredPath) const
+{
+    goxAttrTreeModel& model = goxAttrTreeModel::it();
+    const goxIntPath real = getRealKey(filteredPath);
+    if (!model.isValid(real))
+        return false;
+    switch (model.getNodeData(real).kind) {
+    case goxAttrTreeNodeValue::kAttributeNode:
+        if (real.size() == 3 && real[0] == 4)
+            return real[1] == 0;
+        return true;
+    case goxAttrTreeNodeValue::kGroupNode:
+        return !real.empty() && real[0] == 0;
+    default:
+        return false;
+    }
+}

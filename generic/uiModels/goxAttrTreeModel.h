@@ -1,0 +1,102 @@
+#pragma once
+// The attribute tree: what can be placed from, or updated on, a server object. One model per
+// process holds every node by tree path; the root has six top-level groups at fixed indexes
+// (0 the server's attribute groups, 1 the object's pseudo attributes, 2 prices, 3 table types,
+// 4 reference types, 5 table pseudo attributes). Each view sees the model through a filter that
+// hides whole top-level groups and maps the paths it shows to the model's paths and back.
+// The attribute tree controller fills the model and keeps the transformation caches in it.
+// Main thread only.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "goxAttribID.h"
+#include "goxIntPath.h"
+#include "goxTransformation.h"
+
+class goxAttrTreeNodeValue {
+public:
+    enum NodeType : int32_t { kGroupNode = 0, kAttributeNode = 1 };
+
+    goxAttrTreeNodeValue() = default;
+    goxAttrTreeNodeValue(const goxAttribID& id, const std::wstring& name, NodeType kind, int childCount);
+    goxAttrTreeNodeValue(const goxAttrTreeNodeValue& other) = default;
+    goxAttrTreeNodeValue& operator=(const goxAttrTreeNodeValue& other) = default;
+
+    // The name as shown: followed by " [ID]" while the preference that shows IDs after names is on.
+    std::wstring getNodeName() const;
+
+    goxAttribID attribID;
+    std::wstring name;
+    int32_t childCount = 0;
+    NodeType kind = kGroupNode;
+    // 0 unchecked, 1 checked, 2 mixed (the children differ).
+    int32_t checkState = 0;
+    // Whether the node's check box may be changed.
+    bool enabled = true;
+};
+
+class goxAttrTreeModel {
+public:
+    static goxAttrTreeModel& it();
+    ~goxAttrTreeModel();
+    goxAttrTreeModel(const goxAttrTreeModel&) = delete;
+    goxAttrTreeModel& operator=(const goxAttrTreeModel&) = delete;
+
+    bool isValid(const goxIntPath& path) const;
+    bool isRoot(const goxIntPath& path) const;
+    // The stored node, changeable in place; for held paths only (test isValid first).
+    goxAttrTreeNodeValue& getNodeData(const goxIntPath& path);
+    // Stores a node unless an equal one (same ID, display name and kind) is there already, in
+    // which case only a child count other than -1 is taken over. A new node under a checked
+    // parent starts checked. Whether the model changed.
+    bool setNode(const goxIntPath& path, const goxAttribID& id, const std::wstring& name,
+                 goxAttrTreeNodeValue::NodeType kind, int childCount);
+    // Removes the node and everything below it; the parent counts one child less.
+    void deleteChild(const goxIntPath& path);
+    // The root: an empty group with that many children.
+    void setRootNode(int childCount);
+
+    const goxIntPath rootPath;
+    // The controller's transformation caches, kept here and read and written by it directly.
+    bool genericTransformationsStale = false;
+    std::vector<goxTransformation> genericTransformations;
+    std::map<goxAttribID, std::vector<goxTransformation>> specificTransformations;
+
+private:
+    goxAttrTreeModel() = default;
+    std::map<goxIntPath, goxAttrTreeNodeValue> nodes;
+};
+
+// One view's look at the attribute tree: which top-level groups it shows, and the mapping between
+// the paths it shows (filtered) and the model's (real). Built for each use.
+class goxAttrTreeFilter {
+public:
+    // Both false: the groups that the front document's template type leaves (groups 0 to 4 at
+    // most). showAllGroups: groups 0 to 4. showTableGroup: all six, the references group showing
+    // only the asset references, and those without children.
+    goxAttrTreeFilter(bool showTableGroup, bool showAllGroups);
+
+    // Real group index (0 to 5) to filtered index, -1 for a hidden group.
+    std::map<int32_t, int32_t> getGroupMap() const;
+    // The empty path for a path whose group is hidden or unknown.
+    goxIntPath getRealKey(const goxIntPath& filteredPath) const;
+    goxIntPath getFilteredKey(const goxIntPath& realPath) const;
+    bool isRoot(const goxIntPath& filteredPath) const;
+    bool isValid(const goxIntPath& filteredPath) const;
+    // The node as the view shows it: display name and shown child count, unchecked and enabled.
+    goxAttrTreeNodeValue getNodeData(const goxIntPath& filteredPath) const;
+    // Whether the node may be dragged onto a layout.
+    bool allowDrag(const goxIntPath& filteredPath) const;
+
+    bool showAttributeGroups = true;
+    bool showObjectPseudo = true;
+    bool showPrices = true;
+    bool showTables = true;
+    bool showReferenceTypes = true;
+    bool showTableGroup = false;
+
+private:
+    bool shown(int32_t group) const;
+};
