@@ -6,10 +6,18 @@
 
 #include <pugixml.hpp>
 
+#include "IinKOVALogicCmd.h"
+#include "IinKOVALogicDocCmd.h"
 #include "UIServerFixture.h"
 #include "goxDBUpdateModel.h"
 #include "goxKOVAStringSupport.h"
 #include "goxObjectListDBUpdateModel.h"
+#include "goxPlaceData.h"
+#include "goxUIDBInterface.h"
+#include "host/CmdUtils.h"
+#include "host/TextCommands.h"
+#include "host/TextFrames.h"
+#include "host/TextModel.h"
 #include "host/UIDRef.h"
 
 namespace goxDBUpdateModelWriteTest {
@@ -228,6 +236,76 @@ TEST_F(DBUpdateWriteTest, WithOnlyTablesAssetsAndObjectListsTickedNothingIsSent)
     Model::deselectAll();
     Model::writeUpdatesToDB(goxWorkspaceID(), false);
     EXPECT_TRUE(results().empty());
+}
+
+// The main road: a product's name placed from the server, edited in its story, its differences
+// read from the frame, all ticked and written back; the server then holds and answers the edit.
+TEST_F(DBUpdateWriteTest, ANameEditedInItsStoryIsWrittenBackAndReadAgain)
+{
+    plugIns().startup();
+    host::Session& session = host::Session::current();
+    std::string error;
+    host::Database* db = session.openDocument(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error, true);
+    ASSERT_NE(db, nullptr) << error;
+    goxPlaceData placeData;
+    placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    placeData.mountType = 2;
+    placeData.mountSource = L"D10";
+    placeData.overrideDefaultTemplate = true;
+    placeData.context = goxContextID(L"1");
+    placeData.workspace = goxWorkspaceID(L"Main");
+    // Outside any version: the object's own value, which the write replaces.
+    placeData.versionDetail.contextID = goxContextID(L"1");
+    placeData.versionDetail.workspaceID = goxWorkspaceID(L"Main");
+    placeData.destLocation = goxLocation(180, 36);
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->place(placeData));
+
+    // The story that shows the name; "Camera" becomes "Kamera".
+    host::UID story = host::kInvalidUID;
+    int32_t at = -1;
+    for (host::UID uid : db->liveUIDs()) {
+        const host::TextModel* model = db->query<host::TextModel>(uid);
+        const size_t found = model ? model->text.str().find(U"X100 Camera") : std::u32string::npos;
+        if (found != std::u32string::npos) {
+            story = uid;
+            at = static_cast<int32_t>(found);
+            break;
+        }
+    }
+    ASSERT_NE(story, host::kInvalidUID);
+    const host::UIDRef storyRef(db, story);
+    const auto* edits = db->query<host::TextModelCmds>(story);
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->DeleteCmd(storyRef, at + 5, 6).get()), host::kSuccess);
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(storyRef, at + 5, u"Kamera").get()), host::kSuccess);
+    const host::UID column = db->query<host::FrameList>(story)->frames.front();
+    const host::UIDRef frameRef(db, db->query<host::MultiColumnTextFrame>(column)->GetSplineUID());
+
+    const IinKOVALogicCmd::UpdateDataMap changes = IinKOVALogicCmd::query()->getWritebackData(frameRef, at, at + 11);
+    ASSERT_EQ(changes.size(), 1u);
+    Model::setUpdateData(changes);
+    ASSERT_EQ(Model::getTotalNum(), 1u);
+    Model::selectAll();
+    const int before = writes();
+    Model::writeUpdatesToDB(goxWorkspaceID(), false);
+    EXPECT_EQ(writes(), before + 1);
+
+    EXPECT_EQ(stored("P100", "attr.name"), std::vector<std::string>{"X100 Kamera"});
+    goxObjectDetailRequest request(goxWorkspaceID(L"Main"), goxContextID(L"1"), goxKOVAObjectRef(L"P100", L"Product"),
+                                   goxContextID(L"1"), L"", L"");
+    request.setGetObjectDetails()->attributes.insert(goxAttribID(L"attr.name", 0, goxTransformation::ID()));
+    const std::vector<goxObjectDetail> fresh = goxUIDBInterface::getObjectList({request});
+    ASSERT_EQ(fresh.size(), 1u);
+    std::vector<std::wstring> read;
+    for (const goxAttributeValue& value : fresh.front().attributeValues)
+        if (value.attribute.getID() == L"attr.name" && value.attribute.getAttributeRef().empty())
+            read = value.values;
+    EXPECT_EQ(read, std::vector<std::wstring>{L"X100 Kamera"});
+    const std::vector<std::pair<int, std::wstring>> expected = {
+        {0, description(L"Main", L"P100", L"attr.name", L"X100 Kamera")}};
+    EXPECT_EQ(results(), expected);
+    session.closeDocument(db);
 }
 
 TEST(DBUpdateModelValues, APlacedValueIsSplitAtItsSeparator)
