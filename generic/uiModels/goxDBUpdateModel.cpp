@@ -14,6 +14,8 @@ using UpdateEntry = goxDBUpdateModel::goxDBUpdateData;
 
 struct UpdateModelState {
     std::vector<UpdateEntry> entries;
+    // Each frame's entries, in loading order.
+    std::map<goxPageItemIDData, std::vector<uint32_t>> frameEntries;
     UpdateNode root{UpdateNode::kRoot};
     goxDBUpdateModel::Perspective perspective = goxDBUpdateModel::kByFrame;
     bool hideMatchingNoChangeTables = false;
@@ -104,33 +106,19 @@ std::wstring valueText(const UpdateNode& node)
     return out;
 }
 
-// The node a path leads to; past a node's visible children the shared empty node. With a filter,
-// notes what each node passed pins down.
-const UpdateNode* resolvePath(const goxIntPath& path, goxDBUpdateModel::goxDBUpdateFilter* filter)
+// The node a path leads to, or null past a node's visible children. `entries` receives the last
+// node passed that pins entries down (an info node pins none; the root pins all).
+const UpdateNode* resolvePath(const goxIntPath& path, const UpdateNode** entries)
 {
     const UpdateNode* node = &modelState().root;
+    if (entries)
+        *entries = node;
     for (int32_t index : path) {
         node = &node->getNthVisibleChild(index);
         if (node == &emptyNode())
             return nullptr;
-        if (!filter)
-            continue;
-        switch (node->nodeKind) {
-        case UpdateNode::kFrame:
-            filter->pageItem = &node->pageItem;
-            break;
-        case UpdateNode::kObject:
-            filter->object = &node->object;
-            break;
-        case UpdateNode::kGroup:
-            filter->groupKind = &node->groupKind;
-            break;
-        case UpdateNode::kValue:
-            filter->update = &node->update;
-            break;
-        default:
-            break;
-        }
+        if (entries && node->nodeKind != UpdateNode::kInfo)
+            *entries = node;
     }
     return node;
 }
@@ -174,12 +162,6 @@ int32_t UpdateEntry::getGroupKind() const
     default:
         return 0;
     }
-}
-
-bool goxDBUpdateModel::goxDBUpdateFilter::matches(const goxDBUpdateData& entry) const
-{
-    return (!pageItem || *pageItem == entry.pageItem) && (!object || object->compare(entry.object) == 0) &&
-           (!groupKind || *groupKind == entry.getGroupKind()) && (!update || update->compare(entry.update) == 0);
 }
 
 // ---- tree nodes
@@ -229,9 +211,12 @@ std::wstring UpdateNode::getChildPropertyNameList() const
             out += L"; ";
         out += name;
     };
-    for (const UpdateEntry& entry : modelState().entries) {
-        if (entry.pageItem != pageItem)
-            continue;
+    const UpdateModelState& s = modelState();
+    const auto found = s.frameEntries.find(pageItem);
+    if (found == s.frameEntries.end())
+        return out;
+    for (uint32_t index : found->second) {
+        const UpdateEntry& entry = s.entries[index];
         if (entry.update.type == 7) {
             for (const goxAttribID& id : entry.update.attribChanges)
                 add(attributeName(id));
@@ -291,70 +276,62 @@ std::wstring UpdateNode::getIconName() const
     }
 }
 
-template <typename Same>
-int32_t UpdateNode::findChild(int32_t kind, Same same) const
+template <typename Key>
+UpdateNode& UpdateNode::findOrAppend(std::map<Key, size_t>& index, const Key& key, int32_t kind, bool& added)
 {
-    for (size_t i = 0; i < children.size(); ++i)
-        if (children[i].nodeKind == kind && same(children[i]))
-            return static_cast<int32_t>(i);
-    return -1;
-}
-
-UpdateNode& UpdateNode::appendChild(int32_t kind)
-{
+    const auto found = index.find(key);
+    added = found == index.end();
+    if (!added)
+        return children[found->second];
+    index.emplace(key, children.size());
     children.emplace_back(kind);
     return children.back();
 }
 
 UpdateNode& UpdateNode::assignChild(const goxPageItemIDData& key)
 {
-    const int32_t at = findChild(kFrame, [&key](const UpdateNode& c) { return c.pageItem == key; });
-    if (at >= 0)
-        return children[static_cast<size_t>(at)];
-    UpdateNode& child = appendChild(kFrame);
-    child.pageItem = key;
+    bool added = false;
+    UpdateNode& child = findOrAppend(fIndex.frames, key, kFrame, added);
+    if (added)
+        child.pageItem = key;
     return child;
 }
 
 UpdateNode& UpdateNode::assignChild(const goxFrameUpdateData::ObjectData& key)
 {
-    const int32_t at = findChild(kObject, [&key](const UpdateNode& c) { return c.object.compare(key) == 0; });
-    if (at >= 0)
-        return children[static_cast<size_t>(at)];
-    UpdateNode& child = appendChild(kObject);
-    child.object = key;
+    bool added = false;
+    UpdateNode& child = findOrAppend(fIndex.objects, key, kObject, added);
+    if (added)
+        child.object = key;
     return child;
 }
 
 UpdateNode& UpdateNode::assignChild(const goxFrameUpdateData::UpdateData& key)
 {
-    const int32_t at = findChild(kValue, [&key](const UpdateNode& c) { return c.update.compare(key) == 0; });
-    if (at >= 0)
-        return children[static_cast<size_t>(at)];
-    UpdateNode& child = appendChild(kValue);
-    child.update = key;
+    bool added = false;
+    UpdateNode& child = findOrAppend(fIndex.values, key, kValue, added);
+    if (added)
+        child.update = key;
     return child;
 }
 
 UpdateNode& UpdateNode::assignChild(const goxDBUpdateGroupData& key)
 {
-    const int32_t at = findChild(kGroup, [&key](const UpdateNode& c) { return c.groupKind == key.groupKind; });
-    if (at >= 0)
-        return children[static_cast<size_t>(at)];
-    UpdateNode& child = appendChild(kGroup);
-    child.groupKind = key.groupKind;
+    bool added = false;
+    UpdateNode& child = findOrAppend(fIndex.groups, key.groupKind, kGroup, added);
+    if (added)
+        child.groupKind = key.groupKind;
     return child;
 }
 
 UpdateNode& UpdateNode::assignChild(const goxDBUpdateInfoData& key)
 {
-    const int32_t at = findChild(
-        kInfo, [&key](const UpdateNode& c) { return c.infoKind == key.infoKind && c.infoText == key.text; });
-    if (at >= 0)
-        return children[static_cast<size_t>(at)];
-    UpdateNode& child = appendChild(kInfo);
-    child.infoKind = key.infoKind;
-    child.infoText = key.text;
+    bool added = false;
+    UpdateNode& child = findOrAppend(fIndex.infos, std::make_pair(key.infoKind, key.text), kInfo, added);
+    if (added) {
+        child.infoKind = key.infoKind;
+        child.infoText = key.text;
+    }
     return child;
 }
 
@@ -364,15 +341,18 @@ void goxDBUpdateModel::setUpdateData(const UpdateDataMap& updates)
 {
     UpdateModelState& s = modelState();
     s.entries.clear();
+    s.frameEntries.clear();
     goxObjectListDBUpdateModel::clear();
     for (const auto& [pageItem, frame] : updates) {
         for (const auto& [object, list] : frame.updates) {
             for (const goxFrameUpdateData::UpdateData& update : list) {
                 const UpdateEntry entry(pageItem, object, update);
-                if (update.type == 5 || update.type == 6 || update.type == 8)
+                if (update.type == 5 || update.type == 6 || update.type == 8) {
                     goxObjectListDBUpdateModel::addObjectList(entry);
-                else
+                } else {
+                    s.frameEntries[pageItem].push_back(static_cast<uint32_t>(s.entries.size()));
                     s.entries.push_back(entry);
+                }
             }
         }
     }
@@ -382,19 +362,27 @@ void goxDBUpdateModel::setUpdateData(const UpdateDataMap& updates)
 void goxDBUpdateModel::rebuildTree()
 {
     UpdateModelState& s = modelState();
-    s.root.children.clear();
-    for (const UpdateEntry& entry : s.entries) {
+    s.root = UpdateNode(UpdateNode::kRoot);
+    for (uint32_t index = 0; index < s.entries.size(); ++index) {
+        const UpdateEntry& entry = s.entries[index];
+        s.root.entryIndexes.push_back(index);
+        UpdateNode* path[4] = {};
         if (s.perspective == kByObject) {
-            UpdateNode& value = s.root.assignChild(entry.object).assignChild(entry.update);
-            addInfoNodes(value.assignChild(entry.pageItem), entry);
+            path[0] = &s.root.assignChild(entry.object);
+            path[1] = &path[0]->assignChild(entry.update);
+            path[2] = &path[1]->assignChild(entry.pageItem);
+            addInfoNodes(*path[2], entry);
         } else {
-            UpdateNode& value = s.root.assignChild(entry.pageItem)
-                              .assignChild(entry.object)
-                              .assignChild(goxDBUpdateGroupData{entry.getGroupKind()})
-                              .assignChild(entry.update);
-            value.underGroup = true;
-            addInfoNodes(value, entry);
+            path[0] = &s.root.assignChild(entry.pageItem);
+            path[1] = &path[0]->assignChild(entry.object);
+            path[2] = &path[1]->assignChild(goxDBUpdateGroupData{entry.getGroupKind()});
+            path[3] = &path[2]->assignChild(entry.update);
+            path[3]->underGroup = true;
+            addInfoNodes(*path[3], entry);
         }
+        for (UpdateNode* node : path)
+            if (node)
+                node->entryIndexes.push_back(index);
     }
 }
 
@@ -470,33 +458,25 @@ bool goxDBUpdateModel::isPathSelectable(const goxIntPath& path)
 
 int32_t goxDBUpdateModel::getSelectionState(const goxIntPath& path)
 {
-    goxDBUpdateFilter filter;
-    if (!resolvePath(path, &filter))
+    const UpdateNode* pinned = nullptr;
+    if (!resolvePath(path, &pinned) || pinned->entryIndexes.empty())
         return 2;
-    int32_t result = 2;
-    bool matched = false;
-    for (const UpdateEntry& entry : modelState().entries) {
-        if (!filter.matches(entry))
-            continue;
-        const int32_t flag = entry.selected ? 1 : 0;
-        if (!matched) {
-            matched = true;
-            result = flag;
-        } else if (flag != result) {
+    const std::vector<UpdateEntry>& entries = modelState().entries;
+    const bool first = entries[pinned->entryIndexes.front()].selected;
+    for (uint32_t index : pinned->entryIndexes)
+        if (entries[index].selected != first)
             return 2;
-        }
-    }
-    return result;
+    return first ? 1 : 0;
 }
 
 void goxDBUpdateModel::selectPath(const goxIntPath& path, bool select)
 {
-    goxDBUpdateFilter filter;
-    if (!resolvePath(path, &filter))
+    const UpdateNode* pinned = nullptr;
+    if (!resolvePath(path, &pinned))
         return;
-    for (UpdateEntry& entry : modelState().entries)
-        if (filter.matches(entry))
-            entry.selected = select;
+    std::vector<UpdateEntry>& entries = modelState().entries;
+    for (uint32_t index : pinned->entryIndexes)
+        entries[index].selected = select;
 }
 
 goxDBUpdateModel::UpdateDataMap goxDBUpdateModel::getUpdateData(bool keepTableStructureMatch)

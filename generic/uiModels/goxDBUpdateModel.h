@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "goxFrameUpdateData.h"
@@ -55,18 +56,6 @@ public:
         std::wstring text;
     };
 
-    // What a tree path pins down: null where the path passes no node of that kind. Valid until
-    // the tree is rebuilt.
-    class goxDBUpdateFilter {
-    public:
-        bool matches(const goxDBUpdateData& entry) const;
-
-        const goxPageItemIDData* pageItem = nullptr;
-        const goxFrameUpdateData::ObjectData* object = nullptr;
-        const int32_t* groupKind = nullptr;
-        const goxFrameUpdateData::UpdateData* update = nullptr;
-    };
-
     class goxDBUpdateItem {
     public:
         enum NodeKind : int32_t { kRoot = 0, kFrame = 1, kObject = 2, kValue = 3, kInfo = 4, kGroup = 5 };
@@ -101,12 +90,23 @@ public:
         std::wstring infoText;
         int32_t groupKind = 0;
         bool underGroup = false;
+        // The entries (positions in loading order) whose path passes this node.
+        std::vector<uint32_t> entryIndexes;
 
     private:
-        // Index of the first child of that kind for which `same` holds; -1 when none.
-        template <typename Same>
-        int32_t findChild(int32_t kind, Same same) const;
-        goxDBUpdateItem& appendChild(int32_t kind);
+        // Children by key, beside the list, so that finding one does not scan the others.
+        struct ChildIndex {
+            std::map<goxPageItemIDData, size_t> frames;
+            std::map<goxFrameUpdateData::ObjectData, size_t> objects;
+            std::map<goxFrameUpdateData::UpdateData, size_t> values;
+            std::map<int32_t, size_t> groups;
+            std::map<std::pair<int32_t, std::wstring>, size_t> infos;
+        };
+        // The child under the key; `added` tells whether it was appended just now.
+        template <typename Key>
+        goxDBUpdateItem& findOrAppend(std::map<Key, size_t>& index, const Key& key, int32_t kind, bool& added);
+
+        ChildIndex fIndex;
     };
 
     // Replaces every entry (and the object-list model's) and rebuilds the tree; the write
@@ -128,7 +128,8 @@ public:
     static const goxDBUpdateItem& getUpdateItem(const goxIntPath& path);
     static uint32_t getNumChildren(const goxIntPath& path);
     static bool isPathSelectable(const goxIntPath& path);
-    // 0 every entry below unticked, 1 every one ticked, 2 mixed or none.
+    // Of the entries whose path passes the node (an info node: its parent): 0 every one
+    // unticked, 1 every one ticked, 2 mixed or none.
     static int32_t getSelectionState(const goxIntPath& path);
     static void selectPath(const goxIntPath& path, bool select);
 
@@ -148,5 +149,4 @@ public:
 
 private:
     static void rebuildTree();
-    static goxDBUpdateFilter filterOf(const goxIntPath& path);
 };
