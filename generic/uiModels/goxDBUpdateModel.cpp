@@ -197,6 +197,8 @@ const UpdateNode& UpdateNode::getNthVisibleChild(int32_t n) const
 {
     if (n < 0)
         return emptyNode();
+    if (!modelState().hideMatchingNoChangeTables)
+        return static_cast<size_t>(n) < children.size() ? children[static_cast<size_t>(n)] : emptyNode();
     for (const UpdateNode& child : children)
         if (child.isVisible() && n-- == 0)
             return child;
