@@ -178,12 +178,16 @@ chapter 6 "The plug-ins' panels and dialogs" \
 ./scripts/ui-shot.sh "$OUT/ui/tree.html" "$OUT/ui/tree.png" 260 384
 echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog.png, $OUT/ui/tree.png"
 # The UI plug-in beside the logic plug-in module: started as the host starts them, its connect
-# dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade.
+# dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade;
+# last a name edited in a placed story and written back through the write-back model.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
-  --out "$OUT/ui" | indent
+  --out "$OUT/ui" --writeback samples/templates/modular-catalogue.json | indent
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
 echo "    Photographed $OUT/ui/connect.html: $OUT/ui/connect.png"
+
+grep -q 'X100 Kamera' "$OUT/ui/writeback-spread-1.svg" ||
+  { echo "demo: ui/writeback-spread-1.svg does not show the edited name" >&2; exit 1; }
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }
@@ -201,7 +205,7 @@ echo "== Summary =="
 echo "Written into $OUT/:"
 echo "    $(find "$OUT" -maxdepth 1 -name '*.svg' | wc -l) drawings of spreads (chapters 2 to 5), $(find "$OUT" -maxdepth 1 -name '*.jpg' | wc -l) page previews"
 echo "    runner/: $(find "$OUT/runner" -name '*.svg' | wc -l) drawings made by the server-mode runner"
-echo "    ui/: the sample dialog, the tree panel and the UI plug-in's connect dialog as pages and pictures"
+echo "    ui/: the sample dialog, the tree panel and the UI plug-in's connect dialog as pages and pictures; the written-back spread"
 echo "    index.html: every picture in chapter order with its caption; index.png: its photograph"
 echo "    catalogue-updated-spread-1.png: the placed catalogue page after the server's change"
 echo "The sample server answered $REQUESTS requests."
