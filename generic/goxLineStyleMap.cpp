@@ -177,6 +177,9 @@ void goxLineStyleMap::insert(const std::wstring& name)
     LineStyle style;
     style.setAttrValue(NAME_ATTRIB, name);
     styles.push_back(style);
+    // The style lists read the map in name order; a name already there is kept twice, the new
+    // one after the old.
+    std::stable_sort(styles.begin(), styles.end());
 }
 
 void goxLineStyleMap::importLineStyles(const goxLineStyleMap& other)

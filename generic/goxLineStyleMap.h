@@ -76,7 +76,8 @@ public:
     void set(const std::wstring& name, LineStyle::StyleUnsignedLong which, unsigned long value);
     void set(const std::wstring& name, LineStyle::StyleDouble which, double value);
     void set(const std::wstring& name, LineStyle::StyleString which, const std::wstring& value);
-    // Appends a style with only its name.
+    // Adds a style with only its name and sorts the styles by name; an existing style of the
+    // name is not looked for.
     void insert(const std::wstring& name);
     // Replaces styles of the same name, appends the others, and sorts by name when it appended.
     void importLineStyles(const goxLineStyleMap& other);

@@ -113,6 +113,10 @@ cat >"$WORK/runner-settings.json" <<SETTINGS
 {"arguments": {"SERVER": "$SERVER", "USER": "demo", "KOVA_PASSWORD": "demo"},
  "answers": [{"text": "Replace", "answer": 1}], "defaultAnswer": 1}
 SETTINGS
+# The sample event handler script in the runner's process folder: the runner prints its lines for
+# each mount of the batch's placements.
+mkdir -p "$WORK/home/kova-gox/indesign/scripts"
+cp samples/scripts/defaultHandler.jsx "$WORK/home/kova-gox/indesign/scripts/"
 mkdir -p demo-out/links
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
   --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch samples/runner/demo.batch \

@@ -29,9 +29,11 @@
 #include "inKOVALogicErrorStringService.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicDocScriptProvider.h"
+#include "inKOVALogicPageItemDataHolderScriptProvider.h"
 #include "inKOVALogicPageItemScriptProvider.h"
 #include "inKOVALogicPageScriptProvider.h"
 #include "inKOVALogicScriptDictionary.h"
+#include "inKOVALogicScriptEventProvider.h"
 #include "inKOVALogicScriptIDs.h"
 #include "inKOVALogicScriptUtils.h"
 #include "inKOVALogicUtils.h"
@@ -455,5 +457,7 @@ bool inKOVALogicCmdScriptProvider::registerWith(host::PlugInRegistrar& registrar
                                        std::make_unique<inKOVALogicCmdScriptProvider>(), dictionary()) &&
            inKOVALogicPageItemScriptProvider::registerWith(registrar) &&
            inKOVALogicPageScriptProvider::registerWith(registrar) &&
-           inKOVALogicDocScriptProvider::registerWith(registrar);
+           inKOVALogicDocScriptProvider::registerWith(registrar) &&
+           inKOVALogicScriptEventProvider::registerWith(registrar) &&
+           inKOVALogicPageItemDataHolderScriptProvider::registerWith(registrar);
 }

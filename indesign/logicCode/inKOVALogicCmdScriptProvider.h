@@ -44,8 +44,8 @@ public:
 
     // The provider's dictionary: the application property and the preference object's methods.
     static std::vector<host::ScriptClassInfo> dictionary();
-    // Registers the provider, the plug-in's error string service and the providers on page items,
-    // pages and documents; false when refused.
+    // Registers the provider, the plug-in's error string service, the providers on page items,
+    // pages and documents, the event object and the page item data property; false when refused.
     static bool registerWith(host::PlugInRegistrar& registrar);
 
 private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "goxLineStyleMap.h"
 #include "goxLog.h"
 
@@ -174,10 +176,11 @@ TEST(LineStyleMap, ImportReplacesAppendsAndSorts)
     EXPECT_EQ(map.styles[2].get(LS::Name), L"m");
     EXPECT_DOUBLE_EQ(map.styles[2].get(LS::Weight), 4.0);
 
-    // Replacing only does not sort.
+    // Replacing only does not sort (a list read unsorted stays so).
     goxLineStyleMap unsorted;
     unsorted.insert(L"z");
     unsorted.insert(L"a");
+    std::reverse(unsorted.styles.begin(), unsorted.styles.end());
     goxLineStyleMap replace;
     replace.insert(L"a");
     unsorted.importLineStyles(replace);
@@ -187,6 +190,24 @@ TEST(LineStyleMap, ImportReplacesAppendsAndSorts)
     EXPECT_EQ(unsorted.version, 0);
 }
 
+// Inserting keeps the list in name order (character codes, a shorter name before a longer one it
+// begins); a name inserted twice is held twice, the later one after the earlier.
+TEST(LineStyleMap, InsertKeepsTheStylesSortedByName)
+{
+    goxLineStyleMap map;
+    map.version = 0;
+    for (const wchar_t* name : {L"thin", L"Thick", L"th", L"thin", L"\u00ABdouble\u00BB"})
+        map.insert(name);
+    map.set(L"thin", LS::Weight, 2.0);  // the first of the two
+    EXPECT_EQ(map.version, 1);
+    std::vector<std::wstring> names;
+    for (const LS& style : map.styles)
+        names.push_back(style.get(LS::Name));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Thick", L"th", L"thin", L"thin", L"\u00ABdouble\u00BB"}));
+    EXPECT_DOUBLE_EQ(map.styles[2].get(LS::Weight), 2.0);
+    EXPECT_DOUBLE_EQ(map.styles[3].get(LS::Weight), 0.0);
+}
+
 TEST(LineStyleMap, Equality)
 {
     goxLineStyleMap a, b;
@@ -194,6 +215,8 @@ TEST(LineStyleMap, Equality)
     a.insert(L"y");
     b.insert(L"y");
     b.insert(L"x");
+    EXPECT_EQ(a, b);  // both sorted by name
+    std::reverse(b.styles.begin(), b.styles.end());
     EXPECT_NE(a, b);
     goxLineStyleMap c = a;
     c.version = 0;

@@ -55,7 +55,7 @@ const std::set<host::ImplementationID> kLogicImplementations = {
 // Those whose implementation is not built yet; each one built leaves this list.
 const std::set<host::ImplementationID> kNotYetBuilt = {
     0xa7a02,
-    0xa7a19, 0xa7a1a, 0xa7a1e};
+    0xa7a1e};
 
 TEST(PlugInLoader, TheLogicPlugInRegistersEachBuiltImplementationOnceUnderItsID)
 {

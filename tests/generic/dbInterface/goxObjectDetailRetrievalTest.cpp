@@ -261,6 +261,9 @@ TEST_F(ObjectRetrieval, PlannedPageWithEveryCellMode) {
     EXPECT_EQ(p.getOffer(0), L"Offer A");
     EXPECT_EQ(p.getCellID(9), L"");
     EXPECT_EQ(p.getCell(0), goxCell(15, 25, 105, 150, L"c1"));
+    // One past the last cell: the empty offer and the zero cell.
+    EXPECT_EQ(p.getOffer(p.cells.size()), L"");
+    EXPECT_EQ(p.getCell(p.cells.size()), goxCell());
     ASSERT_EQ(p.cells[0].mounts.size(), 2u);
     const goxPagePlan::MountObject& m = p.cells[0].mounts[0];
     EXPECT_EQ(m.object, goxKOVAObjectRef(L"P100", L"Product"));

@@ -184,7 +184,7 @@ TEST_F(Runner, RunsTheLogicPlugInOverATemplateAndDrawsIt)
                            "items\ndraw " + out + "\nclose\n");
     const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--batch", batch});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    expectInOrder(outcome.output, {"module inKOVALogicCS6: 25 implementations", "start-up done; server behaviour on",
+    expectInOrder(outcome.output, {"module inKOVALogicCS6: 27 implementations", "start-up done; server behaviour on",
                                    "step 2: items", "  page 1: 1 item", "step 3: draw " + out, "drew " + out + "/spread-1.svg",
                                    "shutdown done", "exit 0"});
     EXPECT_NE(TempHome::read(out + "/spread-1.svg").find("<svg"), std::string::npos);
