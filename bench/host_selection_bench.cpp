@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FramedDocumentBench.h"
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/LayoutCommands.h"
@@ -17,8 +18,6 @@
 namespace host_selection_bench {
 
 using namespace host;
-
-constexpr int64_t kFramesPerSpread = 100;
 
 // A document of `frames` frames in a window of its own; the frame to select is the last one made.
 struct Windowed {
@@ -33,27 +32,11 @@ Windowed windowOf(int64_t frames)
     Windowed& windowed = made[frames];
     if (windowed.db)
         return windowed;
-    Session& session = Session::current();
-    Database* db = session.newDocument();
-    FunctionCommand fill([&](Command&) {
-        const UID layer = db->query<LayerList>(db->GetRootUID())->GetNthLayerUID(1);
-        for (int64_t count = 0; count < frames; count += kFramesPerSpread) {
-            UID spread = db->query<SpreadList>(db->GetRootUID())->GetNthSpreadUID(0);
-            if (count > 0) {
-                spread = LayoutEngine::createSpread(*db, -1);
-                LayoutEngine::createPages(*db, spread, 0, 1, kPMPageSizeNeighbor);
-            }
-            const UID spreadLayer = db->query<Spread>(spread)->QueryLayer(layer)->GetUID();
-            for (int64_t i = 0; i < kFramesPerSpread && count + i < frames; ++i) {
-                const double x = 36 + static_cast<double>(i % 10) * 54, y = 36 + static_cast<double>(i / 10) * 72;
-                windowed.frame = PageItemOps::createSpline(*db, spreadLayer, {x, y, x + 50, y + 60});
-            }
-        }
-        LayoutEngine::layoutAll(*db);
-    });
-    session.commands().process(fill);
+    const kovabench::FramedDocument document = kovabench::framedDocument(frames);
+    Database* db = document.db;
+    windowed.frame = document.lastFrame;
     windowed.db = db;
-    windowed.selection = &session.openLayoutWindow(db)->selectionManager();
+    windowed.selection = &Session::current().openLayoutWindow(db)->selectionManager();
     return windowed;
 }
 

@@ -66,3 +66,27 @@ bool CmdUtils::RollBackCommandSequence(CommandSequence* sequence, const Sequence
 }
 
 } // namespace host
+
+namespace host {
+
+CmdUtils::SequenceContext::SequenceContext() : fSequence(BeginAbortableCmdSeq()) {}
+
+CmdUtils::SequenceContext::~SequenceContext()
+{
+    if (Session::current().GetGlobalErrorCode() == kSuccess)
+        EndCommandSequence(fSequence);
+    else
+        AbortCommandSequence(fSequence);
+}
+
+void ErrorUtils::PMSetGlobalErrorCode(ErrorCode code)
+{
+    Session::current().SetGlobalErrorCode(code);
+}
+
+ErrorCode ErrorUtils::PMGetGlobalErrorCode()
+{
+    return Session::current().GetGlobalErrorCode();
+}
+
+} // namespace host

@@ -26,6 +26,26 @@ public:
     static void AbortCommandSequence(CommandSequence* sequence);
     static SequenceMarkPtr SetSequenceMark(CommandSequence* sequence);
     static bool RollBackCommandSequence(CommandSequence* sequence, const SequenceMarkPtr& mark);
+
+    // A command sequence for the life of a scope: ended when the session's global error code is
+    // success at the end of the scope, otherwise aborted, which undoes what it did.
+    class SequenceContext {
+    public:
+        SequenceContext();
+        ~SequenceContext();
+        SequenceContext(const SequenceContext&) = delete;
+        SequenceContext& operator=(const SequenceContext&) = delete;
+
+    private:
+        CommandSequence* fSequence;
+    };
 };
+
+// The session's global error code, as the plug-ins set and read it (the error utilities, with the
+// texts of error codes in host/DigitalPublishing.h).
+namespace ErrorUtils {
+void PMSetGlobalErrorCode(ErrorCode code);
+ErrorCode PMGetGlobalErrorCode();
+} // namespace ErrorUtils
 
 } // namespace host

@@ -325,7 +325,7 @@ ErrorCode AppearanceItemFacade::CreateAppearanceItem(ClassID classID, const UIDL
 
 ErrorCode ArrangeUtils::BringToFront(const UIDList& items, UID reference) const
 {
-    return processWork(kBringToFrontCmdBoss, items, [reference](Command& cmd) {
+    const ErrorCode code = processWork(kBringToFrontCmdBoss, items, [reference](Command& cmd) {
         Database* db = cmd.GetItemList().GetDataBase();
         if (!db)
             return fail(u"bring to front: no items");
@@ -347,6 +347,10 @@ ErrorCode ArrangeUtils::BringToFront(const UIDList& items, UID reference) const
             db->modify<Hierarchy>(h->parent)->children = children;
         }
     });
+    // The stacking order changed: told like the other page item changes.
+    if (code == kSuccess)
+        notifyPageItemChange(items, PageItemChangeData::kRestacked);
+    return code;
 }
 
 std::vector<UID> Interactive::shownChildren(const Database& db, UID object, const std::vector<UID>& children)

@@ -723,6 +723,7 @@ public:
     TransformPageItemsCmd() : Command(kTransformPageItemsCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kMoved); }
     void Do() override
     {
         const TransformCmdData* data = query<TransformCmdData>();
@@ -753,6 +754,7 @@ public:
     SetBoundingBoxCmd() : Command(kSetBoundingBoxCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kResizedOrChanged); }
     void Do() override
     {
         const BoundsCmdData* data = query<BoundsCmdData>();
@@ -810,6 +812,7 @@ public:
     DeleteCmd() : Command(kDeleteCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kDeleted); }
     void Do() override
     {
         Database* db = GetItemList().GetDataBase();
@@ -834,6 +837,7 @@ public:
     CopyCmd() : Command(kCopyCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kCreated); }
     void Do() override
     {
         const CopyCmdData* data = query<CopyCmdData>();
@@ -883,6 +887,7 @@ public:
     NewPageItemCmd() : Command(kNewPageItemCmdBoss) {}
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kCreated); }
     void Do() override
     {
         const NewPageItemCmdData* data = query<NewPageItemCmdData>();
@@ -966,6 +971,7 @@ public:
     }
 
 protected:
+    void DoNotify() override { notifyPageItemChange(GetItemList(), PageItemChangeData::kResizedOrChanged); }
     void Do() override
     {
         Database* db = GetItemList().GetDataBase();
@@ -1011,6 +1017,35 @@ std::unique_ptr<Command> GraphicAttrUtils::CreateFillTintCommand(double tint, co
     if (items)
         command->SetItemList(*items);
     return command;
+}
+
+// ---- Page item change notices ----
+
+namespace {
+
+// The sender of a page item change notice: a command object that is never processed.
+class PageItemChangeNotice : public Command {
+public:
+    PageItemChangeNotice() : Command(kPageItemChangeNoticeBoss) {}
+
+protected:
+    void Do() override {}
+};
+
+} // namespace
+
+void notifyPageItemChange(const UIDList& items, int32_t mode)
+{
+    Database* db = items.GetDataBase();
+    if (!db || items.empty())
+        return;
+    PageItemChangeNotice notice;
+    notice.SetItemList(items);
+    auto data = std::make_unique<PageItemChangeData>();
+    data->mode = mode;
+    notice.addData(std::move(data));
+    Session::current().broadcast({UIDRef(db, db->GetRootUID()), kPageItemsChangedMessage, kPageItemsChangedProtocol,
+                                  &notice, false});
 }
 
 // ---- Page item operations ----

@@ -38,6 +38,29 @@ std::unique_ptr<T> CreateObject(ClassID classID)
 
 // ---- Data of commands (not saved) ----
 
+// ---- Page item change notices ----
+// After a layout command that creates, deletes, moves, resizes or changes page items, the
+// document's subject (its root object) hears kPageItemsChangedMessage under
+// kPageItemsChangedProtocol, sent by a notice: a command object of class kPageItemChangeNoticeBoss
+// (never processed) whose item list holds the items and whose data (IID_IPAGEITEMCHANGEDATA) says
+// what happened to them.
+constexpr ClassID kPageItemsChangedMessage = 0x1006;
+constexpr InterfaceID kPageItemsChangedProtocol = 0x1012;
+constexpr ClassID kPageItemChangeNoticeBoss = 0x2c01;
+constexpr InterfaceID IID_IPAGEITEMCHANGEDATA = 0x2c0c;
+
+class PageItemChangeData : public ComponentOf<PageItemChangeData, IID_IPAGEITEMCHANGEDATA> {
+public:
+    // What happened to the items.
+    enum Mode : int32_t { kCreated = 0, kDeleted = 1, kMoved = 2, kResizedOrChanged = 3, kRestacked = 4 };
+    int32_t mode = kCreated;
+    int32_t GetMode() const { return mode; }
+    friend bool operator==(const PageItemChangeData&, const PageItemChangeData&) = default;
+};
+
+// Tells the document of the items' change (nothing for an empty list).
+void notifyPageItemChange(const UIDList& items, int32_t mode);
+
 class BoolData : public ComponentOf<BoolData, IID_IBOOLDATA> {
 public:
     bool value = true;

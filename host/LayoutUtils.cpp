@@ -137,6 +137,11 @@ int32_t PageItemTypeUtils::IsMultiStateObject(const UIDRef& item) const
     return db && db->GetClass(item.GetUID()) == kMultiStateObjectBoss ? 1 : 0;
 }
 
+bool PageItemTypeUtils::IsInteractiveItem(const UIDRef& item) const
+{
+    return IsButton(item) || IsMultiStateObject(item);
+}
+
 int32_t PathUtils::GetPathShape(const UIDRef& item) const
 {
     const Database* db = item.GetDataBase();

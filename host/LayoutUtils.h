@@ -55,6 +55,9 @@ public:
     bool IsGroup(const UIDRef& item) const;
     int32_t IsButton(const UIDRef& item) const;
     int32_t IsMultiStateObject(const UIDRef& item) const;
+    // The interactive item test: buttons and multi-state objects (groups to IsGroup, yet no
+    // plain groups).
+    bool IsInteractiveItem(const UIDRef& item) const;
     // Whether a snapshot of the item's page leaves the item out: it lies on a hidden layer.
     bool IsExcludedFromPreview(const UIDRef& item) const;
 };

@@ -186,9 +186,11 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # last a name edited in a placed story and written back through the write-back model.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
-  --out "$OUT/ui" --writeback samples/templates/modular-catalogue.json | indent
+  --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
+  --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json | indent
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
-echo "    Photographed $OUT/ui/connect.html: $OUT/ui/connect.png"
+./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 180
+echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
 
 grep -q 'X100 Kamera' "$OUT/ui/writeback-spread-1.svg" ||
   { echo "demo: ui/writeback-spread-1.svg does not show the edited name" >&2; exit 1; }
@@ -209,7 +211,7 @@ echo "== Summary =="
 echo "Written into $OUT/:"
 echo "    $(find "$OUT" -maxdepth 1 -name '*.svg' | wc -l) drawings of spreads (chapters 2 to 5), $(find "$OUT" -maxdepth 1 -name '*.jpg' | wc -l) page previews"
 echo "    runner/: $(find "$OUT/runner" -name '*.svg' | wc -l) drawings made by the server-mode runner"
-echo "    ui/: the sample dialog, the tree panel and the UI plug-in's connect dialog as pages and pictures; the written-back spread"
+echo "    ui/: the sample dialog, the tree panel, the UI plug-in's connect dialog and an alert as pages and pictures; the adorned and the written-back spreads"
 echo "    index.html: every picture in chapter order with its caption; index.png: its photograph"
 echo "    catalogue-updated-spread-1.png: the placed catalogue page after the server's change"
 echo "The sample server answered $REQUESTS requests."

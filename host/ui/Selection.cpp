@@ -123,6 +123,8 @@ std::unique_ptr<SelectionInterface> SelectionBoss::removeInterface(InterfaceID i
 SelectionBosses& SelectionBosses::current()
 {
     Session::current();
+    // The toolkit's classes hook the unloading of modules, which forgets their interfaces here too.
+    WidgetClasses::current();
     static SelectionBosses bosses;
     return bosses;
 }

@@ -11,6 +11,8 @@ inline constexpr uint32_t IID_IINKOVAPAGEITEMDATA = kinKOVALogicPrefix + 0x01;
 inline constexpr uint32_t IID_IINKOVALOGICDOCPERSISTDATA = kinKOVALogicPrefix + 0x05;
 inline constexpr uint32_t IID_IINKOVALOGICAPPPERSISTDATA = kinKOVALogicPrefix + 0x06;
 inline constexpr uint32_t IID_IINKOVALOGICPLACEDATAHOLDER = kinKOVALogicPrefix + 0x08;
+// Place data in memory (drag data, the UI's place command).
+inline constexpr uint32_t IID_IINKOVAPLACEDATA = kinKOVALogicPrefix + 0x02;
 
 // The set-data commands (class IDs); each carries the data interface of what it sets.
 inline constexpr uint32_t kinKOVASetPageItemDataCmdBoss = kinKOVALogicPrefix + 0x01;

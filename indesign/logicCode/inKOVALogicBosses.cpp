@@ -46,6 +46,8 @@ bool inKOVALogicBosses::registerWith(host::Session& session)
     for (host::ClassID item : {host::kSplineItemBoss, host::kGroupItemBoss, host::kButtonItemBoss, host::kMultiStateObjectBoss,
                                host::kAppearanceItemBoss})
         ok = session.addInterfaces(item, {IID_IINKOVAPAGEITEMDATA}) && ok;
+    // A table's model carries the data of the server table as a whole.
+    ok = session.addInterfaces(host::kTableModelBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
     // Placed images carry the data naming the server asset they show.
     ok = session.addInterfaces(host::kImageItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;
     ok = session.addInterfaces(host::kPlacedNonGraphicItemBoss, {IID_IINKOVAPAGEITEMDATA}) && ok;

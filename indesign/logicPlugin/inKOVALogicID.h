@@ -28,9 +28,6 @@ inline constexpr uint32_t kinKOVALogicResponderImpl = kinKOVALogicPrefix + 0x1c;
 inline constexpr uint32_t kinKOVALogicPlaceDataHolderPersistImpl = kinKOVALogicPrefix + 0x1d;
 inline constexpr uint32_t kinKOVALogicPlaceDataHolderImpl = kinKOVALogicPrefix + 0x1e;
 
-// Place data in memory (drag data, the place command).
-inline constexpr uint32_t IID_IINKOVAPLACEDATA = kinKOVALogicPrefix + 0x02;
-
 // The persistent data interfaces' implementations (the interface IDs are in inKOVALogicDataIDs.h).
 inline constexpr uint32_t kinKOVAPageItemDataImpl = kinKOVALogicPrefix + 0x02;
 inline constexpr uint32_t kinKOVAPageItemDataPersistImpl = kinKOVALogicPrefix + 0x04;

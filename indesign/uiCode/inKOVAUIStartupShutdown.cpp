@@ -5,6 +5,7 @@
 #include "host/CmdUtils.h"
 #include "host/Session.h"
 #include "inKOVAUIID.h"
+#include "inKOVAUIServices.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ inKOVAUIStartupShutdown::inKOVAUIStartupShutdown(std::unique_ptr<inKOVAUICommand
 void inKOVAUIStartupShutdown::Startup()
 {
     goxLog::it()->initialise();
+    // The logic plug-in finds the UI's services on the utilities boss while the UI runs.
+    host::Session::current().installUtility(IinKOVAUIServices::kIID, &inKOVAUIServices::instance());
     std::unique_ptr<host::Command> startup = host::CmdUtils::CreateCommand(kinKOVAUIStartupCmdBoss);
     if (!startup) {
         goxAssert::method(GOX_SITE, "startup");
@@ -39,6 +42,10 @@ void inKOVAUIStartupShutdown::Startup()
 
 void inKOVAUIStartupShutdown::Shutdown()
 {
+    // The logic plug-in's alerts no longer reach the UI once it goes.
+    host::Session& session = host::Session::current();
+    if (session.queryUtility(IinKOVAUIServices::kIID) == &inKOVAUIServices::instance())
+        session.installUtility(IinKOVAUIServices::kIID, nullptr);
     host::ICommandInterceptor* cmdInterceptor = queryInterceptor();
     if (!cmdInterceptor) {
         goxAssert::method(GOX_SITE, "cmdInterceptor");

@@ -50,6 +50,7 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUIOLDBURepeatAreasKey", u"Repeat areas"},
         {"0xa7b00kinKOVAUIOLDBUSectionTemplateKey", u"Template section: "},
         {"0xa7b00kinKOVAUIOLDBUSectionTemplatesKey", u"Template sections"},
+        {"0xa7b00kinKOVAUIPlaceKey", u"Place from KOVA"},
         {"0xa7b00kinKOVAUIPluginBuildMissmatchKey",
          u"The KOVA plug-ins come from different builds; install both from one build. No log-in:"},
         {"0xa7b00kinKOVAUISave2DiskB4DBkey", u"Save the document to disk before this server action."},

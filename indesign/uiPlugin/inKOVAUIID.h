@@ -165,6 +165,10 @@ inline constexpr uint32_t IID_IINKOVADELEGATEEVENTHANDLER = kinKOVAUIPrefix + 0x
 inline constexpr uint32_t IID_IINKOVAUISUITE = kinKOVAUIPrefix + 0x02;
 inline constexpr uint32_t IID_IINKOVAUISERVICES = kinKOVAUIPrefix + 0x0b;
 
+// The event object the diagnostic waits step, and the panel they wait on while it shows.
+inline constexpr uint32_t kinKOVADiagnosticEventID = kinKOVAUIPrefix + 0x08;
+inline constexpr uint32_t kinKOVADiagnosticPanelWidgetID = 0x195;
+
 // Commands (class IDs).
 inline constexpr uint32_t kinKOVAUIStartupCmdBoss = kinKOVAUIPrefix + 0x51;
 inline constexpr uint32_t kinKOVAUIToggleXMLViewCmdBoss = kinKOVAUIPrefix + 0x52;

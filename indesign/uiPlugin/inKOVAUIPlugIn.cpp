@@ -1,5 +1,6 @@
 // The UI plug-in's entry: the host calls it once after loading the plug-in, and the plug-in
 // registers what the host creates for it (inKOVAUIModule.cpp exports it as GetPlugIn).
+#include <functional>
 #include <memory>
 
 #include "host/PlugInManager.h"
@@ -8,7 +9,12 @@
 #include "inKOVAUIID.h"
 #include "inKOVAUILayouts.h"
 #include "inKOVAUIPlugIn.h"
+#include "inKOVAUIResponder.h"
 #include "inKOVAUIStartupShutdown.h"
+#include "inKOVAUISuiteASB.h"
+#include "inKOVAUISuiteLayoutCSB.h"
+#include "inKOVAUISuiteTableCSB.h"
+#include "inKOVAUISuiteTextCSB.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -20,7 +26,39 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIToggleXMLViewCmdImpl, "kinKOVAUIToggleXMLViewCmdImpl"},
     {kinKOVAUICloseableDialogObserverImpl, "kinKOVAUICloseableDialogObserverImpl"},
     {kinKOVAUIWidgetDblClickCloseDialogEHImpl, "kinKOVAUIWidgetDblClickCloseDialogEHImpl"},
+    {kinKOVAUIServicesImpl, "kinKOVAUIServicesImpl"},
+    {kinKOVAUISuiteASBImpl, "kinKOVAUISuiteASBImpl"},
+    {kinKOVAUISuiteLayoutCSBImpl, "kinKOVAUISuiteLayoutCSBImpl"},
+    {kinKOVAUISuiteLayoutSelectionExtImpl, "kinKOVAUISuiteLayoutSelectionExtImpl"},
+    {kinKOVAUISuiteTextCSBImpl, "kinKOVAUISuiteTextCSBImpl"},
+    {kinKOVAUISuiteTextSelectionExtImpl, "kinKOVAUISuiteTextSelectionExtImpl"},
+    {kinKOVAUISuiteTableCSBImpl, "kinKOVAUISuiteTableCSBImpl"},
+    {kinKOVAUIPlaceCmdImpl, "kinKOVAUIPlaceCmdImpl"},
+    {kinKOVAUIIdleTaskImpl, "kinKOVAUIIdleTaskImpl"},
+    {kinKOVAUIServiceProviderImpl, "kinKOVAUIServiceProviderImpl"},
+    {kinKOVAUIResponderImpl, "kinKOVAUIResponderImpl"},
+    {kinKOVAUIObserverImpl, "kinKOVAUIObserverImpl"},
 };
+
+// The selection suites: the abstract one on the abstract selection, the concrete ones and their
+// selection extensions on the concrete selections (-1 abstract, 0 layout, 1 text, 2 table).
+template <class T>
+std::function<std::unique_ptr<host::ui::SelectionInterface>()> make()
+{
+    return [] { return std::make_unique<T>(); };
+}
+
+bool registerSelectionSuites(host::PlugInRegistrar& registrar)
+{
+    using Extension = host::ui::SelectionExt<inKOVAUISuiteCSB>;
+    bool ok = registrar.addSelectionInterface(-1, IinKOVAUISuite::kIID, make<inKOVAUISuiteASB>());
+    ok = registrar.addSelectionInterface(0, IinKOVAUISuite::kIID, make<inKOVAUISuiteLayoutCSB>()) && ok;
+    ok = registrar.addSelectionInterface(0, host::ui::SelectionExtension::kIID, make<Extension>()) && ok;
+    ok = registrar.addSelectionInterface(1, IinKOVAUISuite::kIID, make<inKOVAUISuiteTextCSB>()) && ok;
+    ok = registrar.addSelectionInterface(1, host::ui::SelectionExtension::kIID, make<Extension>()) && ok;
+    ok = registrar.addSelectionInterface(2, IinKOVAUISuite::kIID, make<inKOVAUISuiteTableCSB>()) && ok;
+    return ok;
+}
 
 } // namespace inKOVAUIPlugIn
 
@@ -36,6 +74,12 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
         return false;
     if (!inKOVAUIBosses::registerWith(registrar.session())) {
         registrar.setError("the UI plug-in's commands could not be registered");
+        return false;
+    }
+    // The responder for the document and layout window signals, with its document observer.
+    registrar.addServiceProvider(std::make_unique<inKOVAUIServiceProvider>(), std::make_shared<inKOVAUIResponder>());
+    if (!inKOVAUIPlugIn::registerSelectionSuites(registrar)) {
+        registrar.setError("the UI plug-in's selection suites could not be registered");
         return false;
     }
     if (!inKOVAUILayouts::registerWith(registrar)) {

@@ -140,6 +140,11 @@ TEST_F(LayoutTest, ItemsOnPagesOwnersVisitsAndTheLayerCheck)
     EXPECT_TRUE(types->IsGroup(UIDRef(db, cat::kMSO)));
     EXPECT_EQ(types->IsMultiStateObject(UIDRef(db, cat::kMSO)), 1);
     EXPECT_EQ(types->IsButton(UIDRef(db, cat::kButton)), 1);
+    // Buttons and multi-state objects are interactive items; plain groups and frames are not.
+    EXPECT_TRUE(types->IsInteractiveItem(UIDRef(db, cat::kButton)));
+    EXPECT_TRUE(types->IsInteractiveItem(UIDRef(db, cat::kMSO)));
+    EXPECT_FALSE(types->IsInteractiveItem(UIDRef(db, cat::kGroupA)));
+    EXPECT_FALSE(types->IsInteractiveItem(UIDRef(db, cat::kFrame)));
     EXPECT_TRUE(types->IsGraphicFrame(UIDRef(db, cat::kFrame)));
     EXPECT_FALSE(types->IsTextFrame(UIDRef(db, cat::kFrame)));
     EXPECT_EQ(QueryUtils<PathUtils>()->GetPathShape(UIDRef(db, cat::kButtonFrame)), 3);

@@ -327,4 +327,22 @@ TEST_F(KernelTest, AbortAfterADocumentClosedRestoresOnlyWhatIsStillOpen)
     run([&](Command&) { app.deleteObject(setting); });
 }
 
+TEST_F(KernelTest, ASequenceContextEndsOnSuccessAndAbortsOnTheGlobalErrorCode)
+{
+    const UID a = addItem(*db, 1, u"a");
+    {
+        CmdUtils::SequenceContext context;
+        run([&](Command&) { db->modify<TestValue>(a)->value = 2; });
+    }
+    EXPECT_EQ(db->query<TestValue>(a)->value, 2);
+    {
+        CmdUtils::SequenceContext context;
+        run([&](Command&) { db->modify<TestValue>(a)->value = 3; });
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+    }
+    EXPECT_EQ(db->query<TestValue>(a)->value, 2);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
 } // namespace SequenceTest

@@ -6,6 +6,8 @@
 
 #include "LayoutFixture.h"
 #include "host/FunctionCommand.h"
+#include "host/Interactive.h"
+#include "host/LayoutCommands.h"
 #include "host/Presentation.h"
 #include "host/Table.h"
 #include "host/TextModel.h"
@@ -132,6 +134,73 @@ TEST_F(SubjectsTest, LazyObserversHearModelChangesAfterTheOutermostCommandOnly)
     touch(UIDRef(db, db->GetRootUID() + 1));
     EXPECT_EQ(lazy.lazy.size(), 4u);
     EXPECT_EQ(regular.updates.size(), 8u);
+}
+
+// Hears the page item change notices of the document: the sender's class, mode and items.
+class NoticeRecorder : public Observer {
+public:
+    void Update(ClassID message, Subject*, InterfaceID protocol, void* changedBy) override
+    {
+        const auto* notice = static_cast<Command*>(changedBy);
+        auto* data = notice ? const_cast<Command*>(notice)->query<PageItemChangeData>() : nullptr;
+        heard.push_back({message, protocol, notice ? notice->GetClassID() : 0, data ? data->GetMode() : -9,
+                         notice ? notice->GetItemList().uids() : std::vector<UID>()});
+    }
+    struct Heard {
+        ClassID message;
+        InterfaceID protocol;
+        ClassID sender;
+        int32_t mode;
+        std::vector<UID> items;
+    };
+    std::vector<Heard> heard;
+};
+
+TEST_F(SubjectsTest, LayoutCommandsTellTheDocumentWhichPageItemsChangedAndHow)
+{
+    Database* db = newDocument();
+    const UID layer = spreads(*db).QueryNthSpread(0)->QueryLayer(layers(*db).FindByName(u"Layer 1"))->GetUID();
+    Subject* subject = DocumentSubjects::current().QuerySubject(UIDRef(db, db->GetRootUID()));
+    ASSERT_NE(subject, nullptr);
+    NoticeRecorder recorder;
+    subject->AttachObserver(&recorder, kPageItemsChangedProtocol);
+
+    const UID a = makeFrame(*db, layer, {10, 10, 60, 60});
+    const UID b = makeFrame(*db, layer, {100, 10, 160, 60});
+    auto move = CmdUtils::CreateCommand(kTransformPageItemsCmdBoss);
+    move->query<TransformCmdData>()->Set({}, {0, 0}, PMMatrix{1, 0, 0, 1, 5, 5});
+    move->SetItemList(UIDList(db, {a, b}));
+    ASSERT_EQ(CmdUtils::ProcessCommand(move.get()), kSuccess);
+    auto bounds = CmdUtils::CreateCommand(kSetBoundingBoxCmdBoss);
+    bounds->query<BoundsCmdData>()->Set({{0, 0, 30, 30}}, {}, BoundsUtils::kPathBounds);
+    bounds->SetItemList(UIDList(db, {a}));
+    ASSERT_EQ(CmdUtils::ProcessCommand(bounds.get()), kSuccess);
+    auto tint = QueryUtils<GraphicAttrUtils>()->CreateFillTintCommand(50, nullptr);
+    tint->SetItemList(UIDList(db, {b}));
+    ASSERT_EQ(CmdUtils::ProcessCommand(tint.get()), kSuccess);
+    ASSERT_EQ(QueryUtils<ArrangeUtils>()->BringToFront(UIDList(db, {a}), kInvalidUID), kSuccess);
+    auto remove = CmdUtils::CreateCommand(kDeleteCmdBoss);
+    remove->SetItemList(UIDList(db, {b}));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+    // A failing command tells nothing.
+    auto refused = CmdUtils::CreateCommand(kDeleteCmdBoss);
+    refused->SetItemList(UIDList(db, {layer}));
+    EXPECT_NE(CmdUtils::ProcessCommand(refused.get()), kSuccess);
+    takeError();
+
+    using M = PageItemChangeData;
+    const std::vector<std::pair<int32_t, std::vector<UID>>> expected = {
+        {M::kCreated, {a}}, {M::kCreated, {b}}, {M::kMoved, {a, b}}, {M::kResizedOrChanged, {a}},
+        {M::kResizedOrChanged, {b}}, {M::kRestacked, {a}}, {M::kDeleted, {b}}};
+    ASSERT_EQ(recorder.heard.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(recorder.heard[i].message, kPageItemsChangedMessage) << i;
+        EXPECT_EQ(recorder.heard[i].protocol, kPageItemsChangedProtocol) << i;
+        EXPECT_EQ(recorder.heard[i].sender, kPageItemChangeNoticeBoss) << i;
+        EXPECT_EQ(recorder.heard[i].mode, expected[i].first) << i;
+        EXPECT_EQ(recorder.heard[i].items, expected[i].second) << i;
+    }
+    subject->DetachObserver(&recorder, kPageItemsChangedProtocol);
 }
 
 TEST_F(SubjectsTest, SubjectsGoWithTheirDocument)

@@ -21,13 +21,13 @@ struct UIServicesDouble : IinKOVAUIServices {
         return pressed ? pressed : result;
     }
     void selectPageItem(const host::UIDRef& item) override { calls.push_back("select " + std::to_string(item.GetUID())); }
-    std::wstring getSetting(const std::string&) override { return {}; }
+    std::string getSetting(SettingType) override { return {}; }
     void setAlertResult(int r) override
     {
         result = r;
         calls.push_back("preset " + std::to_string(r));
     }
-    void diagnosticInfo(const std::wstring&, int) override {}
+    void diagnosticInfo(const goxDiagnosticInfo&, goxDiagnosticInfo::State) override {}
     void diagnosticMessage(const std::wstring&) override {}
 };
 

@@ -48,27 +48,33 @@
 #include "host/ui/HtmlRenderer.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUIPlugIn.h"
+#include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: kova-ui-demo --server URL --user NAME [--out DIR] [--logic PATH] [--writeback FILE]   (password: KOVA_PASSWORD=...)\n";
+const char* const kUsage = "usage: kova-ui-demo --server URL --user NAME [--out DIR] [--logic PATH] [--layout-template FILE] "
+                           "[--structure FILE] [--writeback FILE]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLoads the logic plug-in module and the UI plug-in as the host does, starts both, draws the\n"
     "connect dialog that the UI's start-up opens, and logs in through the UI's server facade after\n"
     "the build check against the logic plug-in. The log-in restores the version \"V-200\" and the\n"
     "display context \"1\" that the demo saves in the preferences first. Then it prints the planned\n"
     "page PP1's variant tree as the variant dialog shows it (modes 0 and 5) and the layer version rows\n"
-    "of a document it makes from PP1. With --writeback, it places P100 through the module template\n"
-    "D10 into a copy of that document, edits its name in the story and writes it back through the\n"
-    "write-back model.\n"
+    "of a document it makes from PP1. With --layout-template, that template in a layout window, adorned\n"
+    "when the window opens and after a frame moves (DIR/adorned-spread-1.svg); with --structure, the main\n"
+    "menu's six selection queries for a frame, a caret and a table cell of that document, and an alert\n"
+    "about the frame, sent as the logic plug-in sends it, with the frame selected (DIR/alert.html).\n"
+    "With --writeback, it places P100 through the module template D10 into a copy of that document,\n"
+    "edits its name in the story and writes it back through the write-back model.\n"
     "\nOptions:\n"
     "  --server URL   the KOVA server\n"
     "  --user NAME    the user (the password from KOVA_PASSWORD)\n"
     "  --out DIR      the folder for connect.html (default demo-out/ui)\n"
     "  --logic PATH   the logic plug-in module (default: the one built with this tool)\n"
-    "  --writeback FILE  a document to place P100 into (a copy of it): the write-back road\n"
+    "  --layout-template FILE  a layout template to adorn in a window\n"
+    "  --structure FILE        a document with a frame, a story and a table for the selection queries\n"
+    "  --writeback FILE        a document to place P100 into (a copy of it): the write-back road\n"
     "  -h, --help     this help\n"
     "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
     "\nExample:\n"
@@ -303,10 +309,13 @@ int main(int argc, char** argv)
     std::string user;
     std::string outDir = "demo-out/ui";
     std::string logicPath = KOVA_LOGIC_PLUGIN;
+    std::string layoutTemplate;
+    std::string structure;
     std::string writeback;
     for (int i = 1; i < argc; ++i) {
         const bool valued = std::strcmp(argv[i], "--server") == 0 || std::strcmp(argv[i], "--user") == 0 ||
                             std::strcmp(argv[i], "--out") == 0 || std::strcmp(argv[i], "--logic") == 0 ||
+                            std::strcmp(argv[i], "--layout-template") == 0 || std::strcmp(argv[i], "--structure") == 0 ||
                             std::strcmp(argv[i], "--writeback") == 0;
         if (valued && i + 1 < argc) {
             const std::string name = argv[i];
@@ -317,6 +326,10 @@ int main(int argc, char** argv)
                 user = value;
             else if (name == "--out")
                 outDir = value;
+            else if (name == "--layout-template")
+                layoutTemplate = value;
+            else if (name == "--structure")
+                structure = value;
             else if (name == "--writeback")
                 writeback = value;
             else
@@ -413,6 +426,11 @@ int main(int argc, char** argv)
     std::cout << "\nMade a document from PP1: \"" << utf8(goxKOVAStringUtils::fromUTF16(document.GetDataBase()->name()))
               << "\"\n";
     showLayerVersionRows();
+    if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
+        return fail("the layout template was not adorned on opening and after a move");
+    if (!structure.empty() && !selectionDemo(structure, outDir))
+        return fail("the alert about a frame did not select it or was not answered by the queued press");
+    // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
     plugIns.unloadAll();

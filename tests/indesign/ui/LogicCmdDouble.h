@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for the logic plug-in's application-level commands, installed on the utilities boss
 // in its place: it answers with the stamp a test gives it, counts the log-ins and server requests
-// that reach it, keeps the parameters of the last searches and answers empty values otherwise.
+// that reach it, keeps the parameters of the last searches and the adornment requests, and answers
+// empty values otherwise.
 #include <string>
 #include <vector>
 
@@ -169,7 +170,7 @@ public:
     {
         return goxWorkspaceID(L"Main");
     }
-    void adornPageItems(const host::UIDList&, bool) override {}
+    void adornPageItems(const host::UIDList& items, bool add) override { adorned.push_back({items.uids(), add}); }
     int setForTemplateSection(const host::UIDRef&) override
     {
         return 0;
@@ -212,6 +213,8 @@ public:
     std::string stamp = goxBuildStamp::kPluginBuild;
     std::vector<goxObjectDetail> objectList;
     int authentications = 0;
+    // The items of each adornment request and whether it added the marks.
+    std::vector<std::pair<std::vector<host::UID>, bool>> adorned;
     int objectListCalls = 0;
     int pathCalls = 0;
     goxSearchParameters searched;

@@ -29,6 +29,7 @@ public:
         facade->fUIData.push_back(new CountedIcon(deleted));
     }
     static size_t iconCount() { return goxUIDBFacade::it()->fUIData.size(); }
+    static void setCurrentVersion(const goxVersionDetail& version) { goxUIDBFacade::it()->fCurrentVersion = version; }
     // Back to the facade of a fresh process: no version, no display context, no icons.
     static void reset()
     {
@@ -65,6 +66,16 @@ protected:
         goxUIDBFacadeTestAccess::reset();
     }
     static host::PlugInManager& plugIns() { return host::Session::current().plugIns(); }
+    // Closes every open document (a test's, and what its steps opened).
+    static void closeDocuments()
+    {
+        host::Session& session = host::Session::current();
+        std::vector<host::Database*> open;
+        for (const auto& document : session.documents())
+            open.push_back(document.get());
+        for (host::Database* document : open)
+            session.closeDocument(document);
+    }
     // The UI plug-in's log file (its start-up initialises the log in the process folder).
     std::string logText() const { return TempHome::read(fHome.processFolder() + "logs/inKOVA.0.log"); }
 

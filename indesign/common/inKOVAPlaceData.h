@@ -3,7 +3,7 @@
 // command. Whoever makes the drag data or the command fills the held place data in place.
 #include "goxPlaceData.h"
 #include "host/Component.h"
-#include "inKOVALogicID.h"
+#include "inKOVALogicDataIDs.h"
 
 class inKOVAPlaceData : public host::ComponentOf<inKOVAPlaceData, IID_IINKOVAPLACEDATA> {
 public:

@@ -1,0 +1,21 @@
+#pragma once
+// The concrete selection suite of page items selected as objects: which frame template data they
+// can take (text frame, asset frame, group, active item), their page item data read and written
+// (with a fill tint that shows the status), whether they may be edited, and go-to-selection for
+// graphic frames. A selected text frame stands for every frame of its story.
+#include "inKOVAUISuiteCSB.h"
+
+class inKOVAUISuiteLayoutCSB : public inKOVAUISuiteCSB {
+public:
+    bool canApplyinKOVATemplateTextFrameData() override;
+    bool canApplyinKOVATemplateAssetFrameData() override;
+    bool canApplyinKOVATemplateGroupFrameData() override;
+    bool canApplyinKOVATemplateActiveItemData() override;
+    void getinKOVAPageItemData(goxKOVAPageItemDataHolder& holder) override;
+    host::ErrorCode applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder) override;
+    bool isGotoSelectionPossible() override;
+    void getSelectionProperties(bool preferTable, host::UIDRef& item, int32_t& start, int32_t& end) override;
+    bool canEdit() override;
+    host::UIDList GetTarget() const override { return frontWorkspace(); }
+    host::UIDList getTemplateTarget() const override;
+};
