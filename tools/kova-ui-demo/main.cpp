@@ -11,7 +11,11 @@
 // document made from PP1 (in the documents folder under HOME). Then the object type icons: each
 // sample user type's icon fetched once (the server's request count printed per type, and none on
 // a second pass), and DIR/icons.html, a panel drawing the 27 decoded built-in GIFs and the user
-// types' icons as the plug-in shows them. Exits with 1 and a line naming the step when a step fails (2 for
+// types' icons as the plug-in shows them. With --writeback FILE, the write-back road in a copy of
+// that document: P100 placed through the module template D10, its name edited in the story, its
+// differences shown as the write-back dialog's trees, ticked and written to the server, the results
+// as the results dialog groups them, the value read back, and the spread drawn into
+// DIR/writeback-spread-1.svg. Exits with 1 and a line naming the step when a step fails (2 for
 // bad arguments; --help: the usage).
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +38,17 @@
 #include "goxLayerVersionModel.h"
 #include "goxUIDBInterface.h"
 #include "goxVariantHierarchyModel.h"
+#include "IinKOVALogicDocCmd.h"
+#include "goxDBUpdateModel.h"
+#include "goxKOVAStringSupport.h"
+#include "goxPlaceData.h"
 #include "host/CmdUtils.h"
+#include "host/LayoutModel.h"
 #include "host/Session.h"
+#include "host/SpreadDrawing.h"
+#include "host/TextCommands.h"
+#include "host/TextFrames.h"
+#include "host/TextModel.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/HtmlRenderer.h"
 #include "inKOVAUIID.h"
@@ -46,7 +59,7 @@
 namespace {
 
 const char* const kUsage = "usage: kova-ui-demo --server URL --user NAME [--out DIR] [--logic PATH] [--layout-template FILE] "
-                           "[--structure FILE]   (password: KOVA_PASSWORD=...)\n";
+                           "[--structure FILE] [--writeback FILE]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLoads the logic plug-in module and the UI plug-in as the host does, starts both, draws the\n"
     "connect dialog that the UI's start-up opens, and logs in through the UI's server facade after\n"
@@ -57,6 +70,8 @@ const char* const kHelp =
     "when the window opens and after a frame moves (DIR/adorned-spread-1.svg); with --structure, the main\n"
     "menu's six selection queries for a frame, a caret and a table cell of that document, and an alert\n"
     "about the frame, sent as the logic plug-in sends it, with the frame selected (DIR/alert.html).\n"
+    "With --writeback, it places P100 through the module template D10 into a copy of that document,\n"
+    "edits its name in the story and writes it back through the write-back model.\n"
     "\nOptions:\n"
     "  --server URL   the KOVA server\n"
     "  --user NAME    the user (the password from KOVA_PASSWORD)\n"
@@ -64,6 +79,7 @@ const char* const kHelp =
     "  --logic PATH   the logic plug-in module (default: the one built with this tool)\n"
     "  --layout-template FILE  a layout template to adorn in a window\n"
     "  --structure FILE        a document with a frame, a story and a table for the selection queries\n"
+    "  --writeback FILE        a document to place P100 into (a copy of it): the write-back road\n"
     "  -h, --help     this help\n"
     "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
     "\nExample:\n"
@@ -226,6 +242,134 @@ bool showIcons(const std::string& server, const std::string& page)
     return true;
 }
 
+// The write-back dialog's tree below the path: each node's tick ("[x]", "[ ]", "[~]" mixed; none
+// for the value texts below a value) and text, indented by depth.
+void printWriteBackNodes(const goxIntPath& path)
+{
+    using Model = goxDBUpdateModel;
+    static const char* const ticks[] = {"[ ]", "[x]", "[~]"};
+    for (uint32_t i = 0; i < Model::getNumChildren(path); ++i) {
+        goxIntPath child = path;
+        child.push_back(static_cast<int32_t>(i));
+        const char* tick = Model::isPathSelectable(child) ? ticks[Model::getSelectionState(child)] : "   ";
+        std::cout << "  " << std::string(2 * (child.size() - 1), ' ') << tick << " "
+                  << utf8(Model::getUpdateItem(child).getDisplayString()) << "\n";
+        printWriteBackNodes(child);
+    }
+}
+
+// P100 placed through the module template D10 into a copy of the document (outside any version),
+// its name edited in the story, read back as the frame's differences and written to the server.
+bool showWriteBack(const std::string& documentFile, const std::string& outDir, IinKOVALogicCmd& logic)
+{
+    using Model = goxDBUpdateModel;
+    host::Session& session = host::Session::current();
+    std::string error;
+    host::Database* db = session.openDocument(documentFile, error, true);
+    if (!db) {
+        std::cerr << "kova-ui-demo: " << documentFile << ": " << error << "\n";
+        return false;
+    }
+    goxPlaceData placeData;
+    placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
+    placeData.mountType = 2;
+    placeData.mountSource = L"D10";
+    placeData.overrideDefaultTemplate = true;
+    placeData.context = goxContextID(L"1");
+    placeData.workspace = goxWorkspaceID(L"Main");
+    placeData.versionDetail.contextID = placeData.context;
+    placeData.versionDetail.workspaceID = placeData.workspace;
+    placeData.destLocation = goxLocation(180, 36);
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    if (!document || !document->place(placeData)) {
+        std::cerr << "kova-ui-demo: P100 could not be placed into " << documentFile << "\n";
+        return false;
+    }
+
+    // The story that shows P100's name.
+    host::UID story = host::kInvalidUID;
+    size_t at = std::u32string::npos;
+    for (host::UID uid : db->liveUIDs()) {
+        const host::TextModel* model = db->query<host::TextModel>(uid);
+        at = model ? model->text.str().find(U"X100 Camera") : std::u32string::npos;
+        if (at != std::u32string::npos) {
+            story = uid;
+            break;
+        }
+    }
+    const host::FrameList* frames = db->query<host::FrameList>(story);
+    if (!frames || frames->frames.empty()) {
+        std::cerr << "kova-ui-demo: no story shows P100's name\n";
+        return false;
+    }
+    const host::UIDRef frame(db, db->query<host::MultiColumnTextFrame>(frames->frames.front())->GetSplineUID());
+    std::cout << "\nPlaced P100 through D10 into a copy of " << documentFile
+              << " (no version); its name frame shows \"X100 Camera\"\n";
+
+    // The edit, as a user types it: "Camera" becomes "Kamera".
+    const host::UIDRef storyRef(db, story);
+    const auto* edits = db->query<host::TextModelCmds>(story);
+    const int32_t word = static_cast<int32_t>(at) + 5;
+    if (host::CmdUtils::ProcessCommand(edits->DeleteCmd(storyRef, word, 6).get()) != host::kSuccess ||
+        host::CmdUtils::ProcessCommand(edits->InsertCmd(storyRef, word, u"Kamera").get()) != host::kSuccess) {
+        std::cerr << "kova-ui-demo: the story could not be edited\n";
+        return false;
+    }
+    std::cout << "Edited in the story: \"X100 Kamera\"\n";
+
+    const IinKOVALogicCmd::UpdateDataMap changes =
+        logic.getWritebackData(frame, static_cast<long>(at), static_cast<long>(at) + 11);
+    Model::setUpdateData(changes);
+    std::cout << "The frame's differences: " << Model::getTotalNum() << " entry\n";
+    Model::setPerspective(Model::kByFrame);
+    std::cout << "By frame:\n";
+    printWriteBackNodes(goxIntPath());
+    Model::setPerspective(Model::kByObject);
+    std::cout << "By object:\n";
+    printWriteBackNodes(goxIntPath());
+    Model::selectAll();
+    std::cout << "Everything ticked:\n";
+    printWriteBackNodes(goxIntPath());
+    Model::writeUpdatesToDB(goxWorkspaceID(), false);
+
+    // The results as the results dialog groups them: each kind's text and count, then its lines.
+    const std::pair<goxObjectWriteDetail::Attrib::WriteResult, const char*> groups[] = {
+        {goxObjectWriteDetail::Attrib::WriteOK, "0xa7b00kinKOVAUIMWRWriteOKKey"},
+        {goxObjectWriteDetail::Attrib::ValueError, "0xa7b00kinKOVAUIMWRValueErrorKey"},
+        {goxObjectWriteDetail::Attrib::AttribError, "0xa7b00kinKOVAUIMWRAttribErrorKey"},
+        {goxObjectWriteDetail::Attrib::ValidationError, "0xa7b00kinKOVAUIMWRValidationErrorKey"},
+        {goxObjectWriteDetail::Attrib::PermissionError, "0xa7b00kinKOVAUIMWRPermissionErrorKey"},
+        {goxObjectWriteDetail::Attrib::SystemError, "0xa7b00kinKOVAUIMWRSystemErrorKey"},
+    };
+    const Model::WriteResults& results = Model::getWriteResults();
+    std::cout << "Written; the results:\n";
+    for (const auto& [kind, key] : groups) {
+        const auto range = results.equal_range(kind);
+        std::cout << "  " << utf8(goxKOVAStringSupport::getLocalisedString(key)) << " - " << results.count(kind) << "\n";
+        for (auto it = range.first; it != range.second; ++it)
+            std::cout << "      " << utf8(it->second) << "\n";
+    }
+
+    goxObjectDetailRequest request(placeData.workspace, placeData.context, goxKOVAObjectRef(L"P100", L"Product"),
+                                   placeData.context, L"", L"");
+    request.setGetObjectDetails()->attributes.insert(goxAttribID(L"attr.name", 0, goxTransformation::ID()));
+    std::wstring readBack;
+    for (const goxObjectDetail& detail : goxUIDBInterface::getObjectList({request}))
+        for (const goxAttributeValue& value : detail.attributeValues)
+            if (value.attribute.getID() == L"attr.name" && value.attribute.getAttributeRef().empty())
+                readBack = value.getValueString(L", ");
+    std::cout << "Read back from the server: P100's \"attr.name\" in context 1, workspace Main is \"" << utf8(readBack)
+              << "\"\n";
+
+    const host::SpreadList* spreads = db->query<host::SpreadList>(db->GetRootUID());
+    const std::string file = outDir + "/writeback-spread-1.svg";
+    const std::string svg = spreads ? host::SpreadDrawing::toSVG(*db, spreads->GetNthSpreadUID(0)) : std::string();
+    const bool drawn = !svg.empty() && kovaTool::writeFile(file, svg, error);
+    std::cout << (drawn ? "Drew the spread into " + file : "The spread could not be drawn: " + error) << "\n";
+    session.closeDocument(db);
+    return drawn && readBack == L"X100 Kamera" && results.count(goxObjectWriteDetail::Attrib::WriteOK) == 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -236,10 +380,12 @@ int main(int argc, char** argv)
     std::string logicPath = KOVA_LOGIC_PLUGIN;
     std::string layoutTemplate;
     std::string structure;
+    std::string writeback;
     for (int i = 1; i < argc; ++i) {
         const bool valued = std::strcmp(argv[i], "--server") == 0 || std::strcmp(argv[i], "--user") == 0 ||
                             std::strcmp(argv[i], "--out") == 0 || std::strcmp(argv[i], "--logic") == 0 ||
-                            std::strcmp(argv[i], "--layout-template") == 0 || std::strcmp(argv[i], "--structure") == 0;
+                            std::strcmp(argv[i], "--layout-template") == 0 || std::strcmp(argv[i], "--structure") == 0 ||
+                            std::strcmp(argv[i], "--writeback") == 0;
         if (valued && i + 1 < argc) {
             const std::string name = argv[i];
             const std::string value = argv[++i];
@@ -253,6 +399,8 @@ int main(int argc, char** argv)
                 layoutTemplate = value;
             else if (name == "--structure")
                 structure = value;
+            else if (name == "--writeback")
+                writeback = value;
             else
                 logicPath = value;
         } else if (kovaTool::isHelp(argv[i])) {
@@ -353,6 +501,9 @@ int main(int argc, char** argv)
         return fail("the layout template was not adorned on opening and after a move");
     if (!structure.empty() && !selectionDemo(structure, outDir))
         return fail("the alert about a frame did not select it or was not answered by the queued press");
+    // Last, as it changes P100's name on the server.
+    if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
+        return fail("the write-back of P100's edited name did not come back from the server");
     plugIns.unloadAll();
     return 0;
 }

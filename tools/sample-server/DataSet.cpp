@@ -83,6 +83,7 @@ bool DataSet::loadAttributes(const std::string& folder, std::string& error) {
                     a.readOnly = child.attribute("readOnly").as_bool();
                     a.numeric = child.attribute("numeric").as_bool();
                     a.writeFails = child.attribute("writeFails").as_bool();
+                    a.maxLength = child.attribute("maxLength").as_uint();
                     g.attributes.push_back(a.id);
                     data.attributes[a.id] = a;
                 }

@@ -59,6 +59,7 @@ struct SampleAttribute {
     bool readOnly = false;        // every write is refused
     bool numeric = false;         // a value that is not a decimal number is refused
     bool writeFails = false;      // marked: every write fails on the server
+    size_t maxLength = 0;         // a value of more characters is refused; 0: no limit
 };
 
 struct SampleGroup {

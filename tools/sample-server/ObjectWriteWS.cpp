@@ -133,6 +133,14 @@ bool isNumber(const std::string& value) {
     return *end == '\0';
 }
 
+// The number of characters of a UTF-8 text.
+size_t characters(const std::string& value) {
+    size_t count = 0;
+    for (unsigned char c : value)
+        count += (c & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 // Whether a stored value element belongs to exactly this attribute, reference and scope.
 bool sameSlot(const pugi::xml_node& v, const std::string& attrib, const std::string& referenceID,
               const std::string& context, const std::string& workspace) {
@@ -181,8 +189,8 @@ void replaceValues(pugi::xml_node object, const std::string& attrib, const std::
 }
 
 // Writes the "attributes" of `from` into the object and answers them as stored, each with its
-// result: 0 stored, 1 a value the attribute refuses, 2 unknown attribute, 4 read-only, 99 a
-// server failure.
+// result: 0 stored, 1 a value the attribute refuses, 2 unknown attribute, 3 a value longer than
+// the attribute allows, 4 read-only, 99 a server failure.
 std::string writeValues(const DataSet& data, const pugi::xml_node& from, pugi::xml_node object,
                         const std::string& context, const std::string& workspace) {
     std::string out;
@@ -202,6 +210,9 @@ std::string writeValues(const DataSet& data, const pugi::xml_node& from, pugi::x
         else if (attribute->numeric)
             for (const std::string& v : values)
                 result = isNumber(v) ? result : 1;
+        if (result == 0 && attribute && attribute->maxLength > 0)
+            for (const std::string& v : values)
+                result = characters(v) > attribute->maxLength ? 3 : result;
         if (result == 0)
             replaceValues(object, id, referenceID, context, workspace, values);
         out += "<attributes result=\"" + std::to_string(result) + "\">" + xmlElement("attribID", id) +
@@ -336,6 +347,17 @@ std::string writeObject(const pugi::xml_node& request, const DataSet& data, cons
                                           : "Unknown object " + id + " of type " + type,
                                "");
         std::string attributes = writeValues(data, d, object, context, workspace);
+        // A rename gives the object the requested name; a fixed-name object keeps its own and
+        // answers an empty one.
+        std::string name = object.attribute("name").value();
+        if (d.child("renameExisting").text().as_bool() && !text(d, "name").empty()) {
+            if (object.attribute("fixedName").as_bool()) {
+                name.clear();
+            } else {
+                name = text(d, "name");
+                object.attribute("name") = name.c_str();
+            }
+        }
         std::string additional;
         for (pugi::xml_node w : d.children("AdditionalWrites")) {
             pugi::xml_node ref = w.child("objectRef");
@@ -346,7 +368,7 @@ std::string writeObject(const pugi::xml_node& request, const DataSet& data, cons
         std::string pages;
         for (pugi::xml_node p : d.children("pages"))
             pages += raw(p);
-        return replyDetail("writeReturn", d, attributes, pages, id, type, object.attribute("name").value(), "OK",
+        return replyDetail("writeReturn", d, attributes, pages, id, type, name, "OK",
                            revisionOf(root, object), additional);
     });
 }

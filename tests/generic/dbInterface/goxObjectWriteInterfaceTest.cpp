@@ -101,6 +101,44 @@ TEST_F(ObjectWrites, ValuesAreWrittenReadBackAndJudgedOneByOne) {
     EXPECT_EQ(alertCount(), 0u);
 }
 
+TEST_F(ObjectWrites, ALengthRuleRefusesLongValuesAndARenameRenamesUnlessTheNameIsFixed) {
+    DataSetCopy data;
+    data.edit("objects.xml", "<object id=\"P101\" type=\"Product\"", "<object id=\"P101\" type=\"Product\" fixedName=\"true\"");
+    startAndLogin(data.path());
+    // attr.material takes at most 40 characters (ü counts as one).
+    const std::wstring forty(39, L'm');
+    Detail reply = goxObjectWriteInterface::writeObject(productWrite({
+        Detail::Attrib(attr(L"attr.material"), {forty + L"\u00fc"}),
+        Detail::Attrib(attr(L"attr.material"), {forty + L"mm"}),
+    }));
+    ASSERT_EQ(reply.attributes.size(), 2u);
+    EXPECT_EQ(reply.attributes[0].result, Detail::Attrib::WriteOK);
+    EXPECT_EQ(reply.attributes[1].result, Detail::Attrib::ValidationError);
+    EXPECT_EQ(storedValue("P100", "attr.material"), goxKOVAStringUtils::toUTF8(forty + L"\u00fc"));
+
+    // A rename names the stored object anew and answers the new name.
+    Detail rename = productWrite({});
+    rename.name = L"X100 Camera II";
+    rename.renameExisting = true;
+    reply = goxObjectWriteInterface::writeObject(rename);
+    EXPECT_TRUE(reply.renameExisting);
+    EXPECT_EQ(reply.name, L"X100 Camera II");
+    pugi::xml_document doc;
+    EXPECT_STREQ(storedObject(doc, "P100").attribute("name").value(), "X100 Camera II");
+    // Without the flag the name travels but nothing is renamed.
+    rename.name = L"Other";
+    rename.renameExisting = false;
+    EXPECT_EQ(goxObjectWriteInterface::writeObject(rename).name, L"X100 Camera II");
+
+    // An object whose name is fixed keeps it and answers an empty one.
+    rename.objectRef = goxKOVAObjectRef(L"P101", L"Product");
+    rename.renameExisting = true;
+    reply = goxObjectWriteInterface::writeObject(rename);
+    EXPECT_TRUE(goxDBInterface::it()->isOK(reply));
+    EXPECT_EQ(reply.name, L"");
+    EXPECT_STRNE(storedObject(doc, "P101").attribute("name").value(), "Other");
+}
+
 TEST_F(ObjectWrites, SavingADocumentValidatesStoresItsBytesAndRaisesTheRevision) {
     startAndLogin();
     Detail request = newDocument();
