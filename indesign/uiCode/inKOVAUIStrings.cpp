@@ -16,6 +16,7 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUIDocumentNotATemplateKey", u"The document is not a template."},
         {"0xa7b00kinKOVAUIMIRemountItemsDlgTitleKey", u"Remount items"},
         {"0xa7b00kinKOVAUIMIUnlockItemsDlgTitleKey", u"Unlock items"},
+        {"0xa7b00kinKOVAUINameNotFoundKey", u"(no name)"},
         {"0xa7b00kinKOVAUIPlaceKey", u"Place from KOVA"},
         {"0xa7b00kinKOVAUIPluginBuildMissmatchKey",
          u"The KOVA plug-ins come from different builds; install both from one build. No log-in:"},
