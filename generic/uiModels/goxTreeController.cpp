@@ -36,23 +36,38 @@ int compareTexts(const std::wstring& a, const std::wstring& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The order of a node's attribute children: ordinary attributes by display name, then the price
-// parts by attribute ID text, price number and term property.
-bool attributeBefore(const goxAttributeValue& a, const goxAttributeValue& b)
+// The attribute values in the order of a node's attribute children: ordinary attributes by
+// display name, then the price parts by attribute ID text, price number and term property. Each
+// display name is looked up once.
+std::vector<goxAttributeValue> sortedAttributes(const std::vector<goxAttributeValue>& values)
 {
-    const int32_t termA = a.attribute.getTermProperty(), termB = b.attribute.getTermProperty();
-    if ((termA == 0) != (termB == 0))
-        return termA == 0;
-    if (termA == 0) {
-        goxUIDBFacade* facade = goxUIDBFacade::it();
-        return compareTexts(facade->getAttributeName(a.attribute), facade->getAttributeName(b.attribute)) < 0;
-    }
-    const int byID = compareTexts(a.attribute.getID(), b.attribute.getID());
-    if (byID != 0)
-        return byID < 0;
-    if (a.attribute.getPriceNumber() != b.attribute.getPriceNumber())
-        return a.attribute.getPriceNumber() < b.attribute.getPriceNumber();
-    return termA < termB;
+    goxUIDBFacade* facade = goxUIDBFacade::it();
+    std::vector<std::pair<std::wstring, const goxAttributeValue*>> keyed;
+    keyed.reserve(values.size());
+    for (const goxAttributeValue& value : values)
+        keyed.emplace_back(value.attribute.getTermProperty() == 0 ? facade->getAttributeName(value.attribute)
+                                                                   : std::wstring(),
+                           &value);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
+        const goxAttribID& a = x.second->attribute;
+        const goxAttribID& b = y.second->attribute;
+        const int32_t termA = a.getTermProperty(), termB = b.getTermProperty();
+        if ((termA == 0) != (termB == 0))
+            return termA == 0;
+        if (termA == 0)
+            return compareTexts(x.first, y.first) < 0;
+        const int byID = compareTexts(a.getID(), b.getID());
+        if (byID != 0)
+            return byID < 0;
+        if (a.getPriceNumber() != b.getPriceNumber())
+            return a.getPriceNumber() < b.getPriceNumber();
+        return termA < termB;
+    });
+    std::vector<goxAttributeValue> out;
+    out.reserve(values.size());
+    for (const auto& entry : keyed)
+        out.push_back(*entry.second);
+    return out;
 }
 
 // The assets' attribute IDs with the price number counting the assets of one reference type in
@@ -271,8 +286,7 @@ bool goxTreeController::setTreeModel(const goxIntPath& path, const goxNodeValue&
     changed = setNode(path, detail, n) || changed;
     cacheNames(detail);
 
-    std::vector<goxAttributeValue> sorted = detail.attributeValues;
-    std::stable_sort(sorted.begin(), sorted.end(), attributeBefore);
+    const std::vector<goxAttributeValue> sorted = sortedAttributes(detail.attributeValues);
     for (int32_t k = 0; k < a; ++k)
         changed = setNode(path.getChild(k), detail.object, sorted[static_cast<size_t>(k)].attribute,
                           sorted[static_cast<size_t>(k)].getValueString(L", "), goxNodeValue::attributeNode) ||
