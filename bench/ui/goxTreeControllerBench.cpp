@@ -58,7 +58,7 @@ std::string generatedProduct(const std::string& id, int values)
 struct Served {
     Served()
     {
-        data.edit("attributes.xml", "<attribute id=\"attr.colour\">", generatedAttributes(1000) + "<attribute id=\"attr.colour\">");
+        data.edit("attributes.xml", "<attribute id=\"attr.shade\">", generatedAttributes(1000) + "<attribute id=\"attr.shade\">");
         data.edit("objects.xml", "</objects>", generatedProduct("B500", 500) + generatedProduct("B1000", 1000) + "</objects>");
         std::filesystem::create_directories(home.processFolder());
         host::PlugInManager& plugIns = host::Session::current().plugIns();

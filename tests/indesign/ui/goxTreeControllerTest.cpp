@@ -112,7 +112,7 @@ TEST_F(TreeControllerTest, AnObjectsChildrenInTheirOrder)
         int32_t nth;
     };
     const Expected expected[] = {
-        {goxNodeValue::attributeNode, L"attr.width", 0}, {goxNodeValue::attributeNode, L"attr.colour", 0},
+        {goxNodeValue::attributeNode, L"attr.width", 0}, {goxNodeValue::attributeNode, L"attr.shade", 0},
         {goxNodeValue::tableNode, L"SizeChart", 0},      {goxNodeValue::assetNode, L"ref.mainImage", 1},
         {goxNodeValue::assetNode, L"ref.mainImage", 2},  {goxNodeValue::assetNode, L"ref.gallery", 1},
         {goxNodeValue::objectNode, L"", 0},              {goxNodeValue::objectNode, L"", 0},
