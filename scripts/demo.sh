@@ -182,7 +182,8 @@ chapter 6 "The plug-ins' panels and dialogs" \
 ./scripts/ui-shot.sh "$OUT/ui/tree.html" "$OUT/ui/tree.png" 260 384
 echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog.png, $OUT/ui/tree.png"
 # The UI plug-in beside the logic plug-in module: started as the host starts them, its connect
-# dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade.
+# dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade;
+# then the object type icons it draws (the built-ins and each sample user type's, fetched once).
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
@@ -190,6 +191,9 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
 ./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 180
 echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
+[[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
+echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }
@@ -207,7 +211,7 @@ echo "== Summary =="
 echo "Written into $OUT/:"
 echo "    $(find "$OUT" -maxdepth 1 -name '*.svg' | wc -l) drawings of spreads (chapters 2 to 5), $(find "$OUT" -maxdepth 1 -name '*.jpg' | wc -l) page previews"
 echo "    runner/: $(find "$OUT/runner" -name '*.svg' | wc -l) drawings made by the server-mode runner"
-echo "    ui/: the sample dialog, the tree panel and the UI plug-in's connect dialog as pages and pictures"
+echo "    ui/: the sample dialog, the tree panel, the UI plug-in's connect dialog and its icons as pages and pictures"
 echo "    index.html: every picture in chapter order with its caption; index.png: its photograph"
 echo "    catalogue-updated-spread-1.png: the placed catalogue page after the server's change"
 echo "The sample server answered $REQUESTS requests."

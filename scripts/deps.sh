@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing (chromium:
-# the UI toolkit's pictures are looked at in a headless browser, scripts/ui-shot.sh).
+# the UI toolkit's pictures are looked at in a headless browser, scripts/ui-shot.sh; libgif-dev:
+# the tests compare the UI's GIF decoder with giflib).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,7 @@ PACKAGES=(
   libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev libicu-dev
   openssl ca-certificates curl
   libpng-dev libjpeg-dev libxml2-dev duktape-dev
+  libgif-dev
   chromium
 )
 

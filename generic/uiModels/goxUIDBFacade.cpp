@@ -1,9 +1,13 @@
 #include "goxUIDBFacade.h"
 
+#include "goxGeneratedIconData.h"
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
+#include "goxLogMessage.h"
+#include "goxReportError.h"
 #include "goxPlaceData.h"
 #include "goxUIDBInterface.h"
 #include "goxUIGOXAdaptor.h"
@@ -35,6 +39,40 @@ void goxUIDBFacade::clearIconCache()
         fUIData.pop_back();
     }
     fUIDataIndex.clear();
+}
+
+goxUIDBFacade::UIData* goxUIDBFacade::getUIData(const std::wstring& name, UIDataFactory& factory)
+{
+    if (fUIDataIndex.empty())
+        goxGeneratedIconData::getGeneratedIcons(factory, fUIDataIndex, fUIData);
+    auto found = fUIDataIndex.find(name);
+    if (found != fUIDataIndex.end())
+        return fUIData[found->second];
+    if (!goxUIDBInterface::isConnected())
+        return nullptr;
+    goxTraceFlow::method(GOX_SITE, "goxUIDBFacade", "goxUIDBFacade::getUIData getting icon data for %s\n",
+                         goxKOVAStringUtils::toUTF8(name).c_str());
+    const std::vector<goxObjectTypeDetail> details = goxUIDBInterface::getObjectTypeDetail({name}, false);
+    for (const goxObjectTypeDetail& detail : details) {
+        if (detail.objectUserTypeID.empty())
+            continue;
+        if (!detail.iconName.empty()) {
+            // A standard icon: the user type shares the built-in entry of that name.
+            auto standard = fUIDataIndex.find(detail.iconName);
+            if (standard != fUIDataIndex.end()) {
+                fUIDataIndex[detail.objectUserTypeID] = standard->second;
+            } else {
+                goxReportError::method(GOX_SITE, "Couldn't find standard icon %ls for user type %ls",
+                                       detail.iconName.c_str(), detail.objectUserTypeID.c_str());
+                fUIDataIndex[detail.objectUserTypeID] = 0;
+            }
+        } else {
+            fUIDataIndex[detail.objectUserTypeID] = fUIData.size();
+            fUIData.push_back(factory.createUIDData(detail.icon));
+        }
+    }
+    found = fUIDataIndex.find(name);
+    return found != fUIDataIndex.end() ? fUIData[found->second] : nullptr;
 }
 
 void goxUIDBFacade::clearCurrentVersion()

@@ -80,6 +80,11 @@ public:
     bool isDisplayContextFromVersion() const { return fDisplayContextFromVersion; }
     // Deletes every cached icon, the last first.
     void clearIconCache();
+    // The cache entry of an icon by name (a built-in icon's file name or a user type ID), the
+    // facade keeping it; null when there is none. The built-in icons enter first; a name not yet
+    // known is asked of the server once per call while connected, its reply cached (a user type
+    // naming a standard icon shares that icon's entry).
+    UIData* getUIData(const std::wstring& name, UIDataFactory& factory);
 
     // Forwarders in the effective (display) context and the current workspace.
     goxUserTypeDetail getUserTypeDetail(const goxUserTypeDetail::ID& id) const;

@@ -8,7 +8,10 @@
 // the version and display context that the log-in restored from the preferences, and how often
 // the connection change was told. Then PP1's variant tree as the variant dialog shows it (texts and
 // ticks, in the mount mode and the copy-to-siblings mode), and the layer version dialog's rows of a
-// document made from PP1 (in the documents folder under HOME). Exits with 1 and a line naming the step when a step fails (2 for
+// document made from PP1 (in the documents folder under HOME). Then the object type icons: each
+// sample user type's icon fetched once (the server's request count printed per type, and none on
+// a second pass), and DIR/icons.html, a panel drawing the 27 decoded built-in GIFs and the user
+// types' icons as the plug-in shows them. Exits with 1 and a line naming the step when a step fails (2 for
 // bad arguments; --help: the usage).
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +20,12 @@
 #include <iostream>
 #include <string>
 
+#include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
 #include "Observer.h"
 #include "goxBase64Utils.h"
 #include "goxBuildStamp.h"
+#include "goxGeneratedIconData.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
@@ -199,6 +204,70 @@ bool showStructureTree()
     return true;
 }
 
+// The icon panel of the 27 built-in GIFs and the sample user types' icons, drawn twice: the first
+// pass fetches each user type once and decodes each icon once, the second neither.
+bool showIcons(const std::string& server, const std::string& page)
+{
+    using kovauidemo::IconCell;
+    std::vector<IconCell> cells;
+    for (const goxGeneratedIconData::Icon& icon : goxGeneratedIconData::icons())
+        if (!std::wstring(icon.name).ends_with(L".png"))
+            cells.push_back({icon.name, utf8(icon.name), ""});
+    const std::vector<IconCell> types = {{L"product.shoe", "product.shoe (own GIF)", ""},
+                                         {L"Version", "Version (Version.gif)", ""},
+                                         {L"product.jacket", "product.jacket (Jacket.gif)", ""},
+                                         {L"Product", "Product (own PNG)", ""}};
+    std::cout << "\nObject type icons, " << cells.size() << " built-in GIFs and " << types.size() << " user types:\n";
+    for (int pass = 1; pass <= 2; ++pass) {
+        for (const IconCell& type : types) {
+            const int before = kovauidemo::serverCount(server, "getObjectUserTypeIcon");
+            goxKOVAIconUtils::goxKOVAUIData* data = goxKOVAIconUtils::getIconData(type.name);
+            const int requests = kovauidemo::serverCount(server, "getObjectUserTypeIcon") - before;
+            if (pass == 2 && requests != 0) {
+                std::cerr << "kova-ui-demo: " << utf8(type.name) << " was asked for again\n";
+                return false;
+            }
+            if (pass == 1)
+                std::cout << "  pass " << pass << ", " << utf8(type.name) << ": " << requests << " request"
+                          << (requests == 1 ? "" : "s") << ", " << (data ? data->bytes.size() : 0) << " bytes\n";
+        }
+        if (pass == 2)
+            std::cout << "  pass 2, the " << types.size() << " user types again: 0 requests\n";
+        std::string error;
+        std::unique_ptr<host::ui::Widget> panel = kovauidemo::makeIconsPanel(8 * kovauidemo::IconsView::kCellWidth,
+                                                                            4 * kovauidemo::IconsView::kCellHeight + 4, error);
+        auto* view = panel ? dynamic_cast<kovauidemo::IconsView*>(panel->findWidget(kovauidemo::kIconsViewID)->query<host::ui::ControlView>())
+                           : nullptr;
+        if (!view) {
+            std::cerr << "kova-ui-demo: " << error << "\n";
+            return false;
+        }
+        view->cells = cells;
+        view->cells.insert(view->cells.end(), types.begin(), types.end());
+        const unsigned long decodes = goxKOVAIconUtils::decodeCount();
+        const int before = kovauidemo::serverCount(server, "getObjectUserTypeIcon");
+        const std::string html = host::ui::renderHTML(*panel, u"Object type icons");
+        const int requests = kovauidemo::serverCount(server, "getObjectUserTypeIcon") - before;
+        const unsigned long decoded = goxKOVAIconUtils::decodeCount() - decodes;
+        std::cout << "  pass " << pass << " drew the panel: " << requests << " requests, " << decoded << " GIF decodes\n";
+        if (pass == 2 && (requests != 0 || decoded != 0)) {
+            std::cerr << "kova-ui-demo: the second pass asked the server or decoded again\n";
+            return false;
+        }
+        if (pass == 1) {
+            for (const IconCell& cell : view->cells)
+                if (cell.drawnBy != "GIF")
+                    std::cout << "    " << cell.caption << " drawn by " << (cell.drawnBy.empty() ? "nothing" : cell.drawnBy) << "\n";
+            if (!host::ui::writeHTML(page, html, error)) {
+                std::cerr << "kova-ui-demo: " << error << "\n";
+                return false;
+            }
+            std::cout << "Wrote " << page << "\n";
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -322,6 +391,8 @@ int main(int argc, char** argv)
     showLayerVersionRows();
     if (!showStructureTree())
         return fail("the structure tree did not open down to P100");
+    if (!showIcons(server, outDir + "/icons.html"))
+        return fail("the icon panel could not be drawn");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
         return fail("the layout template was not adorned on opening and after a move");
     if (!structure.empty() && !selectionDemo(structure, outDir))

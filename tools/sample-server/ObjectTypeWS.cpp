@@ -70,7 +70,8 @@ std::string getObjectUserTypeIcon(const pugi::xml_node& request, const DataSet& 
             out += " status=\"" + xmlEscape("Unknown object type " + id) + "\"/>";
             continue;
         }
-        out += " iconName=\"" + xmlEscape(found->iconName) + "\"";
+        if (!found->iconName.empty())
+            out += " iconName=\"" + xmlEscape(found->iconName) + "\"";
         if (found->icon)
             out += " icon=\"" + base64Encode(*found->icon) + "\"";
         out += " status=\"OK\"/>";

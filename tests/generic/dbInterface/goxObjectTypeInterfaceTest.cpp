@@ -36,14 +36,14 @@ TEST_F(ObjectTypes, IconsAreTheImageBytesInServerOrderWithEachEntrysStatus) {
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].status, L"OK");
     EXPECT_EQ(list[0].objectUserTypeID, L"Product");
-    EXPECT_EQ(list[0].iconName, L"product.png");
+    EXPECT_TRUE(list[0].iconName.empty());
     auto png = fileBytes(KOVA_SOURCE_DIR "/samples/server/icons/product.png");
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(list[0].icon, png);
     EXPECT_EQ(list[3].icon, png);
-    // An object type without an icon, and an unknown one: no bytes.
+    // An object type naming a standard icon, and an unknown one: no bytes.
     EXPECT_EQ(list[1].status, L"OK");
-    EXPECT_EQ(list[1].iconName, L"version");
+    EXPECT_EQ(list[1].iconName, L"Version.gif");
     EXPECT_TRUE(list[1].icon.empty());
     EXPECT_NE(list[2].status, L"OK");
     EXPECT_EQ(list[2].objectUserTypeID, L"Nope");
