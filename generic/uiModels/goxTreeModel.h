@@ -43,6 +43,7 @@ public:
     std::vector<goxObjectDetailRequest> mountedItems;
 
 private:
+    friend class goxTreeModelTestAccess;  // the tests empty the whole model between cases
     goxTreeModel() = default;
     std::map<goxIntPath, goxNodeValue> nodes;
 };

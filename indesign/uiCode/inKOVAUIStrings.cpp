@@ -42,6 +42,7 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUIMWRValidationErrorKey", u"Refused by a rule"},
         {"0xa7b00kinKOVAUIMWRValueErrorKey", u"Value refused"},
         {"0xa7b00kinKOVAUIMWRWriteOKKey", u"Written"},
+        {"0xa7b00kinKOVAUINameNotFoundKey", u"(no name)"},
         {"0xa7b00kinKOVAUIOLDBUAdditionsKey", u"To add: "},
         {"0xa7b00kinKOVAUIOLDBUAttributeGroupKey", u"Attribute group: "},
         {"0xa7b00kinKOVAUIOLDBUAttributeGroupsKey", u"Attribute groups"},

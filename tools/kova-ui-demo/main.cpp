@@ -36,6 +36,8 @@
 #include "goxUIDBFacade.h"
 #include "goxLayerVersionController.h"
 #include "goxLayerVersionModel.h"
+#include "goxTreeController.h"
+#include "goxTreeModel.h"
 #include "goxUIDBInterface.h"
 #include "goxVariantHierarchyModel.h"
 #include "IinKOVALogicDocCmd.h"
@@ -176,6 +178,46 @@ void showLayerVersionRows()
                   << "\n";
     if (model.size() == 0)
         std::cout << "  (no mounted layers)\n";
+}
+
+// The structure panel's rows below the path as the tree controller fills them: one line per
+// node, indented by depth, with the text the panel shows; expanded nodes with their children.
+void printStructureNodes(const goxIntPath& path)
+{
+    goxTreeModel& model = goxTreeModel::it();
+    goxTreeController& controller = goxTreeController::it();
+    for (int32_t i = 0; model.isValid(path) && i < model.getNodeData(path).childCount; ++i) {
+        const goxIntPath child = path.getChild(i);
+        std::cout << "  " << std::string(2 * (child.size() - 1), ' ') << utf8(controller.getDisplayString(child)) << "\n";
+        if (model.isValid(child.getChild(0)))
+            printStructureNodes(child);
+    }
+}
+
+// The structure's top, then the way down to P100 (Catalogue 2026, Cameras) expanded node by node.
+bool showStructureTree()
+{
+    goxTreeModel& model = goxTreeModel::it();
+    goxTreeController& controller = goxTreeController::it();
+    goxIntPath path = controller.getRoot();
+    if (!model.isValid(path))
+        return false;
+    std::cout << "\nStructure tree, the top:\n";
+    printStructureNodes(path);
+    for (const wchar_t* id : {L"CL1", L"CL2", L"P100"}) {
+        int32_t found = -1;
+        for (int32_t i = 0; found < 0 && i < model.getNodeData(path).childCount; ++i)
+            if (model.isValid(path.getChild(i)) && model.getNodeData(path.getChild(i)).objectRef.getObjectID() == id)
+                found = i;
+        if (found < 0)
+            return false;
+        path = path.getChild(found);
+        controller.nodeExpanded(path);
+    }
+    std::cout << "Structure tree, opened down to P100 (its children: values sorted by name, prices, tables, "
+                 "images numbered per reference type, child objects):\n";
+    printStructureNodes(controller.getRoot());
+    return true;
 }
 
 // The icon panel of the 27 built-in GIFs and the sample user types' icons, drawn twice: the first
@@ -495,6 +537,8 @@ int main(int argc, char** argv)
     std::cout << "\nMade a document from PP1: \"" << utf8(goxKOVAStringUtils::fromUTF16(document.GetDataBase()->name()))
               << "\"\n";
     showLayerVersionRows();
+    if (!showStructureTree())
+        return fail("the structure tree did not open down to P100");
     if (!showIcons(server, outDir + "/icons.html"))
         return fail("the icon panel could not be drawn");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))

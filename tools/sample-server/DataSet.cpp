@@ -94,6 +94,9 @@ bool DataSet::loadAttributes(const std::string& folder, std::string& error) {
     pugi::xml_node root = top.child("group");
     rootGroup = root.attribute("id").value();
     walker.group(root, "");
+    // Further top-level groups: attributes outside the tree.
+    for (pugi::xml_node more = root.next_sibling("group"); more; more = more.next_sibling("group"))
+        walker.group(more, "");
 
     for (pugi::xml_node kind : top.children("referenceTypes"))
         for (pugi::xml_node n : kind.children("referenceType")) {

@@ -56,7 +56,7 @@ pugi::xml_node readingObject(const Reading& r, const std::string& id, const std:
 // The selector's wishes, read once.
 struct Wishes {
     bool allAttr = false, allAsset = false, defaultTemplate = false, priceTemplate = false;
-    int assetForm = 0;
+    int assetForm = 0, tableForm = 0;
     struct Attrib {
         std::string id, referenceID, transformation;
         std::vector<int> priceNumbers;
@@ -91,6 +91,7 @@ Wishes readWishes(const pugi::xml_node& selector) {
     w.defaultTemplate = selector.attribute("getDefaultTemplate").as_bool();
     w.priceTemplate = selector.attribute("getPriceTemplate").as_bool();
     w.assetForm = selector.attribute("assetForm").as_int();
+    w.tableForm = selector.attribute("tableForm").as_int();
     w.attribs = readAttribSelectors(selector);
     for (pugi::xml_node a : selector.children("assetRefTypes"))
         w.assetTypes.emplace_back(childText(a, "referenceType"), childText(a, "refObjectID"));
@@ -340,8 +341,9 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     pugi::xml_node version;
     // An object may carry the status it is answered with (a document locked by another user).
     std::string status = object.attribute("status").as_string("OK");
-    // A version object is the same in every version: it is answered whichever version is asked for.
-    if (!versionID.empty() && std::string(object.attribute("type").value()) != "Version") {
+    // A version object is the same in every version: it is answered whichever version is asked
+    // for; so is an object without version data of its own.
+    if (!versionID.empty() && std::string(object.attribute("type").value()) != "Version" && object.child("version")) {
         version = object.find_child_by_attribute("version", "id", versionID.c_str());
         if (!version)
             status = "Unknown version " + versionID;
@@ -420,7 +422,8 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     if (!object.attribute("baseObject").empty())
         out += xmlElement("baseObjectID", object.attribute("baseObject").value());
     for (pugi::xml_node t : object.children("table"))
-        if (w.tables.count(t.attribute("id").value()))
+        // Table form 1 without named tables asks for every table.
+        if (w.tables.count(t.attribute("id").value()) || (w.tableForm == 1 && w.tables.empty()))
             out += "<tables>" + tableXml(t, w.assetForm, r) + "</tables>";
     out += xmlElement("workspaceID", r.workspace);
     if (w.defaultTemplate)
@@ -447,6 +450,35 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     return out + "</" + tag + ">";
 }
 
+// Whether a request in the workspace finds the object: one with a workspaces list only there.
+bool knownInWorkspace(const pugi::xml_node& object, const std::string& workspace) {
+    std::istringstream words(object.attribute("workspaces").value());
+    std::string word;
+    bool listed = false;
+    while (words >> word) {
+        if (word == workspace)
+            return true;
+        listed = true;
+    }
+    return !listed;
+}
+
+// The structure's top (the empty object reference): no values of its own, the top
+// classifications as its children, whether the request asks for children or not.
+std::string topDetailXml(const pugi::xml_node& selector, const Reading& r) {
+    pugi::xml_node sub;
+    for (pugi::xml_node s : selector.children("objectSelector"))
+        if (!s.child("refTypeID"))
+            sub = s;
+    const std::string filter = childText(sub, "nodeFilterID");
+    std::string out = std::string("<value") + attribute("objectType", "") + ">" + xmlElement("status", "OK");
+    for (const char* id : {"CL1", "CL4"})
+        if (pugi::xml_node top = readingObject(r, id, "Classification"))
+            out += detailXml("objectDetail", top, "", sub, r, "", filter, true);
+    return out + xmlElement("contextID", r.context) + xmlElement("name", "") + xmlElement("objectID", "") +
+           xmlElement("workspaceID", r.workspace) + "</value>";
+}
+
 std::string getObjectList(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
     return data.objects->read([&](const pugi::xml_node root) {
         std::string out = "<getObjectListReturn>";
@@ -460,15 +492,23 @@ std::string getObjectList(const pugi::xml_node& request, const DataSet& data, co
                       childText(retriever, "workspaceID"), known, &index};
             std::string id = childText(retriever, "objectID");
             std::string type = retriever.attribute("objectTypeID").value();
+            if (id.empty() && type.empty()) {
+                out += topDetailXml(retriever.child("selector"), r);
+                continue;
+            }
             pugi::xml_node object = index.find(id, type);
+            if (object && !knownInWorkspace(object, r.workspace))
+                object = pugi::xml_node();
             if (!object && type == "GOXDocument")
                 object = ObjectStore::writtenDocument(index.find(id, ""));
             // An asset object answers with its own current file: what relinking asks for.
             pugi::xml_node file = !object && type == "Asset" ? ObjectStore::findAsset(root, id) : pugi::xml_node();
             if (file) {
                 const Wishes w = readWishes(retriever.child("selector"));
-                out += "<value" + attribute("objectType", type) + ">" + xmlElement("status", "OK") +
-                       xmlElement("objectID", id);
+                out += "<value" + attribute("objectType", type) + ">" + xmlElement("status", "OK");
+                if (!file.attribute("objectName").empty())
+                    out += xmlElement("name", file.attribute("objectName").value());
+                out += xmlElement("objectID", id);
                 if (w.allAsset)
                     out += assetXml("assets", file, "varlo.asset.content", "", w.assetForm, r);
                 out += "</value>";
