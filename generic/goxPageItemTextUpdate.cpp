@@ -36,6 +36,24 @@ bool removeAll(std::wstring& text, const std::wstring& pattern)
     return removed;
 }
 
+// The conversion writes the separator text of multiple values (", " in the sample table) as the
+// server tag of the table entry "multisep". The value written back is split at the entry's
+// separator text, so that tag goes back as the text the user sees: left as a tag it would be
+// stored literally, and a value that still reads as placed would count as changed.
+void writeMultiValueSeparatorsAsText(std::wstring& text)
+{
+    if (text.find(L'<') == std::wstring::npos)
+        return;
+    for (const goxConvDetail& conversion : goxConvInterface::it()->getConvList()) {
+        if (conversion.name != L"multisep" || !conversion.wrapInTags || conversion.convStart.empty())
+            continue;
+        const std::wstring tag = L"<" + conversion.name + L"/>";
+        for (size_t at = text.find(tag); at != std::wstring::npos; at = text.find(tag, at + conversion.convStart.size()))
+            text.replace(at, tag.size(), conversion.convStart);
+        return;
+    }
+}
+
 }  // namespace
 
 void removeEmptyDBValueKovaTags(goxFrameUpdateData::UpdateData& update)
@@ -291,6 +309,7 @@ bool goxPageItemText::compareFrameUpdateDataWithDB(const goxFrameUpdateData& fra
     if (writeback) {
         removeEmptyDBValueKovaTags(update);
         update.dataValue = helper->stringToKOVA(update.dataValue, update.dbValue);
+        writeMultiValueSeparatorsAsText(update.dataValue);
     }
     return update.dataValue == update.dbValue;
 }

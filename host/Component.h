@@ -31,10 +31,13 @@ public:
     Database* GetDataBase() const { return fOwnerDatabase; }
     UID GetUID() const { return fOwnerUID; }
     UIDRef GetUIDRef() const { return UIDRef(fOwnerDatabase, fOwnerUID); }
+    // Stores only what changed: a read of an unchanged object leaves its cache line clean.
     void bindOwner(Database* database, UID uid) const
     {
-        fOwnerDatabase = database;
-        fOwnerUID = uid;
+        if (fOwnerDatabase != database)
+            fOwnerDatabase = database;
+        if (fOwnerUID != uid)
+            fOwnerUID = uid;
     }
 
     // Called by a component while it reads its state from a file when what it read is not what it

@@ -238,15 +238,24 @@ TEST_F(DBUpdateWriteTest, WithOnlyTablesAssetsAndObjectListsTickedNothingIsSent)
     EXPECT_TRUE(results().empty());
 }
 
-// The main road: a product's name placed from the server, edited in its story, its differences
-// read from the frame, all ticked and written back; the server then holds and answers the edit.
-TEST_F(DBUpdateWriteTest, ANameEditedInItsStoryIsWrittenBackAndReadAgain)
+namespace {
+
+// P100 placed through the module template D10 into a copy of the modular catalogue.
+struct PlacedName {
+    host::Database* db = nullptr;
+    host::UID story = host::kInvalidUID;
+    int32_t at = -1;  // where the name starts in its story
+    host::UIDRef frame;
+};
+
+// Places P100 in `version` (empty: outside any version, the object's own value) and finds the
+// story that shows `name`.
+void placeP100(const wchar_t* version, const std::u32string& name, PlacedName& placed)
 {
-    plugIns().startup();
-    host::Session& session = host::Session::current();
     std::string error;
-    host::Database* db = session.openDocument(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error, true);
-    ASSERT_NE(db, nullptr) << error;
+    placed.db = host::Session::current().openDocument(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                                                      error, true);
+    ASSERT_NE(placed.db, nullptr) << error;
     goxPlaceData placeData;
     placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
     placeData.mountType = 2;
@@ -254,35 +263,62 @@ TEST_F(DBUpdateWriteTest, ANameEditedInItsStoryIsWrittenBackAndReadAgain)
     placeData.overrideDefaultTemplate = true;
     placeData.context = goxContextID(L"1");
     placeData.workspace = goxWorkspaceID(L"Main");
-    // Outside any version: the object's own value, which the write replaces.
+    placeData.versionDetail.versionID = version;
     placeData.versionDetail.contextID = goxContextID(L"1");
     placeData.versionDetail.workspaceID = goxWorkspaceID(L"Main");
     placeData.destLocation = goxLocation(180, 36);
-    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(placed.db->GetRootRef());
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(document->place(placeData));
-
-    // The story that shows the name; "Camera" becomes "Kamera".
-    host::UID story = host::kInvalidUID;
-    int32_t at = -1;
-    for (host::UID uid : db->liveUIDs()) {
-        const host::TextModel* model = db->query<host::TextModel>(uid);
-        const size_t found = model ? model->text.str().find(U"X100 Camera") : std::u32string::npos;
+    for (host::UID uid : placed.db->liveUIDs()) {
+        const host::TextModel* model = placed.db->query<host::TextModel>(uid);
+        const size_t found = model ? model->text.str().find(name) : std::u32string::npos;
         if (found != std::u32string::npos) {
-            story = uid;
-            at = static_cast<int32_t>(found);
+            placed.story = uid;
+            placed.at = static_cast<int32_t>(found);
             break;
         }
     }
-    ASSERT_NE(story, host::kInvalidUID);
-    const host::UIDRef storyRef(db, story);
-    const auto* edits = db->query<host::TextModelCmds>(story);
-    ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->DeleteCmd(storyRef, at + 5, 6).get()), host::kSuccess);
-    ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(storyRef, at + 5, u"Kamera").get()), host::kSuccess);
-    const host::UID column = db->query<host::FrameList>(story)->frames.front();
-    const host::UIDRef frameRef(db, db->query<host::MultiColumnTextFrame>(column)->GetSplineUID());
+    ASSERT_NE(placed.story, host::kInvalidUID) << "no story shows the name";
+    const host::UID column = placed.db->query<host::FrameList>(placed.story)->frames.front();
+    placed.frame = host::UIDRef(placed.db, placed.db->query<host::MultiColumnTextFrame>(column)->GetSplineUID());
+}
 
-    const IinKOVALogicCmd::UpdateDataMap changes = IinKOVALogicCmd::query()->getWritebackData(frameRef, at, at + 11);
+// Replaces `count` characters of the name from `offset` on with `text`, as a user types it.
+void edit(const PlacedName& placed, int32_t offset, int32_t count, const std::u16string& text)
+{
+    const host::UIDRef storyRef(placed.db, placed.story);
+    const auto* edits = placed.db->query<host::TextModelCmds>(placed.story);
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->DeleteCmd(storyRef, placed.at + offset, count).get()),
+              host::kSuccess);
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(storyRef, placed.at + offset, text).get()),
+              host::kSuccess);
+}
+
+// The placed values of every difference, in map order.
+std::vector<std::wstring> placedValues(const IinKOVALogicCmd::UpdateDataMap& changes)
+{
+    std::vector<std::wstring> values;
+    for (const auto& [frameID, frameData] : changes)
+        for (const auto& [objectData, updates] : frameData.updates)
+            for (const Update& update : updates)
+                values.push_back(update.dataValue);
+    return values;
+}
+
+}  // namespace
+
+// The main road: a product's name placed from the server, edited in its story, its differences
+// read from the frame, all ticked and written back; the server then holds and answers the edit.
+TEST_F(DBUpdateWriteTest, ANameEditedInItsStoryIsWrittenBackAndReadAgain)
+{
+    plugIns().startup();
+    PlacedName placed;
+    ASSERT_NO_FATAL_FAILURE(placeP100(L"", U"X100 Camera", placed));
+    ASSERT_NO_FATAL_FAILURE(edit(placed, 5, 6, u"Kamera"));
+
+    const IinKOVALogicCmd::UpdateDataMap changes =
+        IinKOVALogicCmd::query()->getWritebackData(placed.frame, placed.at, placed.at + 11);
     ASSERT_EQ(changes.size(), 1u);
     Model::setUpdateData(changes);
     ASSERT_EQ(Model::getTotalNum(), 1u);
@@ -305,7 +341,32 @@ TEST_F(DBUpdateWriteTest, ANameEditedInItsStoryIsWrittenBackAndReadAgain)
     const std::vector<std::pair<int, std::wstring>> expected = {
         {0, description(L"Main", L"P100", L"attr.name", L"X100 Kamera")}};
     EXPECT_EQ(results(), expected);
-    session.closeDocument(db);
+    host::Session::current().closeDocument(placed.db);
+}
+
+// The version's name holds the separator text of multiple values (", "), which the conversion of
+// the story reads as the separator's server tag. Unedited it is no difference; edited next to the
+// separator, it goes back as the text the user sees, split at the separator like any multi-value.
+TEST_F(DBUpdateWriteTest, AValueHoldingTheSeparatorTextIsReadBackAsTheUserSeesIt)
+{
+    plugIns().startup();
+    PlacedName placed;
+    ASSERT_NO_FATAL_FAILURE(placeP100(L"V-100", U"X100 Camera, autumn edition", placed));
+    const int32_t end = placed.at + 27;
+    EXPECT_EQ(placedValues(IinKOVALogicCmd::query()->getWritebackData(placed.frame, placed.at, end)),
+              std::vector<std::wstring>{})
+        << "the unedited name is what the server holds";
+
+    ASSERT_NO_FATAL_FAILURE(edit(placed, 11, 8, u", winter"));
+    const IinKOVALogicCmd::UpdateDataMap changes = IinKOVALogicCmd::query()->getWritebackData(placed.frame, placed.at, end);
+    ASSERT_EQ(placedValues(changes), std::vector<std::wstring>{L"X100 Camera, winter edition"});
+    writeAll(changes);
+    // The sample server stores a write as the object's own values.
+    EXPECT_EQ(stored("P100", "attr.name"), (std::vector<std::string>{"X100 Camera", "winter edition"}));
+    const std::vector<std::pair<int, std::wstring>> expected = {
+        {0, description(L"Main", L"P100", L"attr.name", L"X100 Camera, winter edition")}};
+    EXPECT_EQ(results(), expected);
+    host::Session::current().closeDocument(placed.db);
 }
 
 TEST(DBUpdateModelValues, APlacedValueIsSplitAtItsSeparator)
