@@ -4,6 +4,7 @@
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
+#include "goxTreeNodeMap.h"
 #include "goxReportError.h"
 
 namespace {
@@ -75,21 +76,7 @@ bool goxAttrTreeModel::setNode(const goxIntPath& path, const goxAttribID& id, co
 
 void goxAttrTreeModel::deleteChild(const goxIntPath& path)
 {
-    const auto found = nodes.find(path);
-    if (found == nodes.end()) {
-        goxReportError::method(GOX_SITE, "delete called for invalid key\n");
-        return;
-    }
-    if (!path.empty()) {
-        const auto parent = nodes.find(path.getParent());
-        if (parent != nodes.end())
-            --parent->second.childCount;
-    }
-    const int32_t children = found->second.childCount;
-    for (int32_t i = 0; i < children; ++i)
-        if (nodes.count(path.getChild(i)))
-            deleteChild(path.getChild(i));
-    nodes.erase(path);
+    goxDeleteTreeNode(nodes, path, true);
 }
 
 void goxAttrTreeModel::setRootNode(int childCount)

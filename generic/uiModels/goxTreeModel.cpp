@@ -3,6 +3,7 @@
 #include <set>
 
 #include "goxLogMessage.h"
+#include "goxTreeNodeMap.h"
 #include "goxReportError.h"
 #include "goxUIDBFacade.h"
 
@@ -50,20 +51,7 @@ void goxTreeModel::setRootNode(int32_t childCount)
 
 void goxTreeModel::deleteChild(const goxIntPath& path)
 {
-    const auto found = nodes.find(path);
-    if (found == nodes.end()) {
-        goxReportError::method(GOX_SITE, "delete called for invalid key\n");
-        return;
-    }
-    if (!path.empty()) {
-        const auto parent = nodes.find(path.getParent());
-        if (parent != nodes.end())
-            --parent->second.childCount;
-    }
-    const int32_t children = found->second.childCount;
-    for (int32_t i = 0; i < children; ++i)
-        deleteChild(path.getChild(i));
-    nodes.erase(path);
+    goxDeleteTreeNode(nodes, path, false);
 }
 
 bool goxTreeModel::isMounted(const goxNodeValue& node) const

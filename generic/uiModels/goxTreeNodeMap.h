@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "goxIntPath.h"
+#include "goxReportError.h"
+
+// Removes a node from a tree model's map of nodes by path (each node value has a childCount)
+// together with the nodes below it, found by following each node's childCount; the parent's
+// count drops by one. A path that names no node is reported and changes nothing. With
+// skipUnbuilt, children that a count promises but that were never built are passed over quietly
+// instead of each being reported.
+template <class NodeMap>
+void goxDeleteTreeNode(NodeMap& nodes, const goxIntPath& path, bool skipUnbuilt)
+{
+    const auto found = nodes.find(path);
+    if (found == nodes.end()) {
+        goxReportError::method(GOX_SITE, "delete called for invalid key\n");
+        return;
+    }
+    if (!path.empty()) {
+        const auto parent = nodes.find(path.getParent());
+        if (parent != nodes.end())
+            --parent->second.childCount;
+    }
+    const int32_t children = found->second.childCount;
+    for (int32_t i = 0; i < children; ++i)
+        if (!skipUnbuilt || nodes.count(path.getChild(i)))
+            goxDeleteTreeNode(nodes, path.getChild(i), skipUnbuilt);
+    nodes.erase(path);
+}
