@@ -57,6 +57,8 @@ public:
     void deleteChild(const goxIntPath& path);
     // The root: an empty group with that many children.
     void setRootNode(int childCount);
+    // Every node in path order (parents before children, children by index), for searches.
+    const std::map<goxIntPath, goxAttrTreeNodeValue>& getNodes() const { return nodes; }
 
     const goxIntPath rootPath;
     // The controller's transformation caches, kept here and read and written by it directly.
@@ -65,6 +67,8 @@ public:
     std::map<goxAttribID, std::vector<goxTransformation>> specificTransformations;
 
 private:
+    // The controller walks runs of nodes in path order (a subtree's check states) directly.
+    friend class goxAttrTreeController;
     goxAttrTreeModel() = default;
     std::map<goxIntPath, goxAttrTreeNodeValue> nodes;
 };
