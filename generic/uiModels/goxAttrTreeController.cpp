@@ -763,48 +763,58 @@ goxUpdateOptions& goxAttrTreeController::getUpdateOptions()
 
 void goxAttrTreeController::getAttrList(const goxIntPath& path, goxUpdateOptions& options)
 {
-    goxAttrTreeModel& model = goxAttrTreeModel::it();
-    if (!model.isValid(path))
+    // The nodes below path follow it in path order. A node that is not fully checked passes on to
+    // its children, which come next; a fully checked one stands for its whole subtree, which is
+    // passed over.
+    const auto& nodes = goxAttrTreeModel::it().nodes;
+    auto at = nodes.find(path);
+    if (at == nodes.end())
         return;
-    const bool top = model.isRoot(path);
-    const int32_t children = model.getNodeData(path).childCount;
-    for (int32_t i = 0; i < children; ++i) {
-        const goxIntPath c = path.getChild(i);
-        if (!model.isValid(c))
-            continue;
-        const Node& child = model.getNodeData(c);
-        if (child.checkState != 1) {
-            getAttrList(c, options);
+    const auto below = [&path](const goxIntPath& key, const goxIntPath& top) {
+        return key.size() > top.size() && key.comparePaths(top) == 0;
+    };
+    for (++at; at != nodes.end() && below(at->first, path);) {
+        const goxIntPath& c = at->first;
+        if (at->second.checkState != 1) {
+            ++at;
             continue;
         }
-        if (top && isTablePath(c)) {
-            options.allTable = true;
-            continue;
-        }
-        if (child.kind == Node::kAttributeNode) {
-            if (!isTablePath(c)) {
-                (isAssetPath(c) ? options.assets : options.attributes).insert(child.attribID);
-            } else {
-                options.tables.insert(child.attribID);
-                options.tables.insert(plainID(child.getNodeName()));
-            }
-            continue;
-        }
-        if (isTablePath(c))
-            addTableChildren(child.attribID, options);
-        else if (isPricePath(c))
-            addAttrFromModel(c, options);
-        else if (isObjectPseudoPath(c)) {
-            options.attributes.insert(goxAttribID::Factory::createObjectID());
-            options.attributes.insert(goxAttribID::Factory::createObjectName());
-        } else if (c[0] == TABLEPSEUDO_ROOT) {
-            options.attributes.insert(goxAttribID::Factory::createTableText());
-            options.attributes.insert(goxAttribID::Factory::createAsset(goxAttribID::SourceRefID()));
-        } else if (c[0] == REFERENCETYPES_ROOT)
-            addAttrAllReferences(c, options);
-        else
-            addAttr(goxUIDBFacade::it()->getAttributeGroupDetail(child.attribID, true), options);
+        addChecked(c, at->second, path.empty() && c.size() == 1, options);
+        for (++at; at != nodes.end() && below(at->first, c);)
+            ++at;
     }
+}
+
+void goxAttrTreeController::addChecked(const goxIntPath& c, const goxAttrTreeNodeValue& child, bool top,
+                                       goxUpdateOptions& options)
+{
+    if (top && isTablePath(c)) {
+        options.allTable = true;
+        return;
+    }
+    if (child.kind == Node::kAttributeNode) {
+        if (!isTablePath(c)) {
+            (isAssetPath(c) ? options.assets : options.attributes).insert(child.attribID);
+        } else {
+            options.tables.insert(child.attribID);
+            options.tables.insert(plainID(child.getNodeName()));
+        }
+        return;
+    }
+    if (isTablePath(c))
+        addTableChildren(child.attribID, options);
+    else if (isPricePath(c))
+        addAttrFromModel(c, options);
+    else if (isObjectPseudoPath(c)) {
+        options.attributes.insert(goxAttribID::Factory::createObjectID());
+        options.attributes.insert(goxAttribID::Factory::createObjectName());
+    } else if (c[0] == TABLEPSEUDO_ROOT) {
+        options.attributes.insert(goxAttribID::Factory::createTableText());
+        options.attributes.insert(goxAttribID::Factory::createAsset(goxAttribID::SourceRefID()));
+    } else if (c[0] == REFERENCETYPES_ROOT)
+        addAttrAllReferences(c, options);
+    else
+        addAttr(goxUIDBFacade::it()->getAttributeGroupDetail(child.attribID, true), options);
 }
 
 void goxAttrTreeController::addTableChildren(const goxAttribID& id, goxUpdateOptions& options) const

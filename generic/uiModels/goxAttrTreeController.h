@@ -177,7 +177,8 @@ private:
     // Drops the children of the node at path when storing it anew would leave them unreachable.
     void dropReplacedChildren(const goxIntPath& path, const goxAttribID& id, const std::wstring& name,
                               goxAttrTreeNodeValue::NodeType kind, int childCount);
-    void addAttrRecursive(const goxIntPath& path, goxUpdateOptions& options) const;
+    // What one fully checked node adds; top for a child of the root.
+    void addChecked(const goxIntPath& path, const goxAttrTreeNodeValue& node, bool top, goxUpdateOptions& options);
     void setStateBelow(const goxIntPath& path, int32_t state);
 
     goxIntPath fSelectedResultPath;

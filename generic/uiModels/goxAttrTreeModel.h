@@ -27,14 +27,16 @@ public:
     // The name as shown: followed by " [ID]" while the preference that shows IDs after names is on.
     std::wstring getNodeName() const;
 
-    goxAttribID attribID;
-    std::wstring name;
-    int32_t childCount = 0;
-    NodeType kind = kGroupNode;
+    // The small fields first: walks over many nodes (check states of a subtree, the update
+    // options) then read only the first cache line of each map entry.
     // 0 unchecked, 1 checked, 2 mixed (the children differ).
     int32_t checkState = 0;
+    int32_t childCount = 0;
+    NodeType kind = kGroupNode;
     // Whether the node's check box may be changed.
     bool enabled = true;
+    goxAttribID attribID;
+    std::wstring name;
 };
 
 class goxAttrTreeModel {
