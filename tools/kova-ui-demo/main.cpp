@@ -8,7 +8,8 @@
 // the version and display context that the log-in restored from the preferences, and how often
 // the connection change was told. Then PP1's variant tree as the variant dialog shows it (texts and
 // ticks, in the mount mode and the copy-to-siblings mode), and the layer version dialog's rows of a
-// document made from PP1 (in the documents folder under HOME). Then the object type icons: each
+// document made from PP1 (in the documents folder under HOME), the structure tree down to P100 and
+// the attribute tree (six branches, first group, price parts). Then the object type icons: each
 // sample user type's icon fetched once (the server's request count printed per type, and none on
 // a second pass), and DIR/icons.html, a panel drawing the 27 decoded built-in GIFs and the user
 // types' icons as the plug-in shows them. With --writeback FILE, the write-back road in a copy of
@@ -24,6 +25,7 @@
 #include <iostream>
 #include <string>
 
+#include "AttrTreeDemo.h"
 #include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
 #include "Observer.h"
@@ -539,6 +541,8 @@ int main(int argc, char** argv)
     showLayerVersionRows();
     if (!showStructureTree())
         return fail("the structure tree did not open down to P100");
+    if (!attrTreeDemo())
+        return fail("the attribute tree was not built with its six branches");
     if (!showIcons(server, outDir + "/icons.html"))
         return fail("the icon panel could not be drawn");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
