@@ -91,6 +91,15 @@ protected:
         return out;
     }
     const Node& node(const goxIntPath& path) const { return model.getNodeData(path); }
+    // Nodes that no parent counts: they would show up in searches though no view shows them.
+    size_t unreachable() const
+    {
+        size_t out = 0;
+        for (const auto& [path, value] : model.getNodes())
+            out += !path.empty() && (!model.isValid(path.getParent()) ||
+                                     path.back() >= model.getNodeData(path.getParent()).childCount);
+        return out;
+    }
     int requests() const { return server->count("requests"); }
     int op(const std::string& name) const { return server->count("op " + name); }
     size_t alertCount() const { return host::Session::current().alerts().size(); }
@@ -281,6 +290,7 @@ TEST_F(AttrTreeControllerTest, AGroupReadAgainWithFewerEntriesKeepsNothingElse)
     for (const auto& [path, value] : model.getNodes())
         below += path.size() > 2 && path[0] == 0 && path[1] == 1;
     EXPECT_EQ(below, 2u);
+    EXPECT_EQ(unreachable(), 0u);
 }
 
 TEST_F(AttrTreeControllerTest, TableTypesArriveOnExpansionGroupsFirst)
@@ -556,11 +566,16 @@ TEST_F(AttrTreeControllerTest, TransformationsAreFetchedOnceAndMatchedByAnAnchor
 TEST_F(AttrTreeControllerTest, AttributeAndTableSearchesLoadWhatTheyNeedAndCacheTheResult)
 {
     controller.getRoot();
-    // Not in the tree yet: the server's chain of groups is merged in.
+    controller.nodeExpanded({0, 0});
+    controller.nodeExpanded({0, 0, 1});
+    // Not in the tree yet: the server's chain of groups is merged in, in place of what the
+    // attribute groups showed (the opened Commercial group goes with everything below it).
     const goxIntPath weight = controller.getPathToAttribute(attr(L"attr.weight"), false);
     ASSERT_FALSE(weight.empty());
+    EXPECT_EQ(weight, (goxIntPath{0, 0, 0, 0}));
     EXPECT_EQ(node(weight).attribID, attr(L"attr.weight"));
     EXPECT_EQ(node(weight.getParent()).name, L"Dimensions");
+    EXPECT_EQ(unreachable(), 0u);
     int before = requests();
     EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.weight"), false), weight);
     EXPECT_EQ(requests(), before) << "the same search again asks nothing";
