@@ -6,18 +6,15 @@
 // round, the mean of ten rounds); the counters give the range over the iterations of each size's
 // processor time and of their ratio (2N / N), which should stay at or below 2.2: each step is
 // linear in the nodes (the subtree runs of the model's ordered map, not a lookup per node).
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "../BenchMedian.h"
+#include "UIBenchPlugIns.h"
 #include "goxAttrTreeController.h"
 #include "goxAttrTreeModel.h"
-#include "host/Session.h"
-#include "inKOVAUIPlugIn.h"
-#include "support/TempHome.h"
 
 namespace goxAttrTreeControllerBench {
 
@@ -29,15 +26,7 @@ constexpr int kRounds = 10;
 
 // The UI plug-in beside the logic module (no server: the tree is made here); once per program.
 struct Loaded {
-    Loaded()
-    {
-        std::filesystem::create_directories(home.processFolder());
-        host::PlugInManager& plugIns = host::Session::current().plugIns();
-        std::string error;
-        ready = plugIns.load(KOVA_LOGIC_PLUGIN, error) && plugIns.loadLinked("inKOVAUICS6", &inKOVAUIGetPlugIn, error);
-        if (ready)
-            plugIns.startup();
-    }
+    Loaded() { ready = kovabench::loadUIPlugIns(home); }
     TempHome home;
     bool ready = false;
 };

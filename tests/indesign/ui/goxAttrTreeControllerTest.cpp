@@ -116,12 +116,7 @@ protected:
         options.dataDir = data.path();
         server = std::make_unique<kovatest::SampleServerProcess>(options);
         ASSERT_TRUE(server->running());
-        const std::string password = "demo";
-        ASSERT_TRUE(goxUIDBFacade::it()->authenticate(
-            goxKOVAStringUtils::fromUTF8(server->httpServer()), L"demo",
-            goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size()), L"", 0,
-            L"", ""));
-        host::Session::current().clearAlerts();
+        logIn();
     }
 
     goxAttrTreeController& controller = goxAttrTreeController::it();
