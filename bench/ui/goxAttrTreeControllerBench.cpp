@@ -5,7 +5,9 @@
 // twenty attributes) are built afresh and timed side by side in every iteration (after one untimed
 // round, the mean of ten rounds); the counters give the range over the iterations of each size's
 // processor time and of their ratio (2N / N), which should stay at or below 2.2: each step is
-// linear in the nodes (the subtree runs of the model's ordered map, not a lookup per node).
+// linear in the nodes (the subtree runs of the model's ordered map, not a lookup per node). The
+// walks are bound by memory: a tree of 10,000 nodes nearly fits a 1 MB second-level cache as the
+// walks touch it, one of 20,000 does not, which pushes that ratio above 2 on such a processor.
 #include <string>
 #include <vector>
 
@@ -89,13 +91,13 @@ void evictCaches()
 
 // cold: the caches are evicted before every round (a tree the user comes back to after other
 // work); warm: the rounds follow each other (the tree stays cached as far as it fits).
-void measure(benchmark::State& state, bool cold)
+void measure(benchmark::State& state, bool cold, int32_t n)
 {
     if (!loaded().ready) {
         state.SkipWithError("the UI plug-in or the logic module did not load");
         return;
     }
-    const int32_t sizes[2] = {10000, 20000};
+    const int32_t sizes[2] = {n, 2 * n};
     std::vector<double> small, large, ratio;
     size_t collected = 0;
     for (auto _ : state) {
@@ -117,22 +119,22 @@ void measure(benchmark::State& state, bool cold)
         ratio.push_back(took[1] / took[0]);
     }
     goxAttrTreeModel& model = goxAttrTreeModel::it();
-    state.counters["nodes N=20000"] = static_cast<double>(model.getNodes().size());
+    state.counters["nodes 2N"] = static_cast<double>(model.getNodes().size());
     state.counters["collected"] = static_cast<double>(collected);
     model.deleteChild(model.rootPath);
-    kovabench::reportRange(state, "cpu ms N=10000", small);
-    kovabench::reportRange(state, "cpu ms N=20000", large);
+    kovabench::reportRange(state, "cpu ms N", small);
+    kovabench::reportRange(state, "cpu ms 2N", large);
     kovabench::reportRange(state, "cpu ratio", ratio);
 }
 
 void BM_AttrTreeCheckRootCold(benchmark::State& state)
 {
-    measure(state, true);
+    measure(state, true, 10000);
 }
 
 void BM_AttrTreeCheckRootWarm(benchmark::State& state)
 {
-    measure(state, false);
+    measure(state, false, 10000);
 }
 
 BENCHMARK(BM_AttrTreeCheckRootCold)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
