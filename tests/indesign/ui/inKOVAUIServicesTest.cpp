@@ -168,11 +168,12 @@ TEST_F(UIServicesTest, DiagnosticWaitsRunEventCyclesWhileThePanelShowsAndABreakI
     host::ui::PanelMgr& panels = host::ui::PanelMgr::current();
     panels.registerPanel(kinKOVADiagnosticPanelWidgetID, key);
     host::ui::EventCycles& cycles = host::ui::EventCycles::current();
-    goxDiagnosticDisplay::Model* model = goxDiagnosticDisplay::Model::it();
+    goxDiagnosticDisplay::Model& model = goxDiagnosticDisplay::Model::it();
+    model.reset();
     goxDiagnosticInfo scope(L"scope");
 
     // No event object registered (no diagnostic panel made yet): no wait at all.
-    model->setBreak(true);
+    model.breakPending = true;
     ASSERT_TRUE(panels.ShowPanelByWidgetID(kinKOVADiagnosticPanelWidgetID));
     services->diagnosticInfo(scope, goxDiagnosticInfo::ENTER);
 
@@ -183,15 +184,15 @@ TEST_F(UIServicesTest, DiagnosticWaitsRunEventCyclesWhileThePanelShowsAndABreakI
     UIDriver::current().queueEvent("continue", [] { goxDiagnosticDisplay::Controller::clearBreak(); });
     services->diagnosticMessage(L"message");
     EXPECT_EQ(event->cycles(), 3);
-    EXPECT_FALSE(model->isBreakSet());
+    EXPECT_FALSE(model.isBreakSet());
 
     // Without a break, or with the panel hidden, nothing waits.
     services->diagnosticInfo(scope, goxDiagnosticInfo::EXIT);
-    model->setBreak(true);
+    model.breakPending = true;
     panels.HidePanelByWidgetID(kinKOVADiagnosticPanelWidgetID);
     services->diagnosticInfo(scope, goxDiagnosticInfo::EXIT);
     EXPECT_EQ(event->cycles(), 3);
-    model->setBreak(false);
+    model.reset();
     cycles.UnregisterEvent(kinKOVADiagnosticEventID);
     panels.reset();
     EXPECT_TRUE(UIDriver::current().failures().empty());
