@@ -3,8 +3,6 @@
 // queued continue press releases; column titles and check boxes set the model's break points.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,14 +29,6 @@ using host::ui::WidgetDriver;
 using Model = goxDiagnosticDisplay::Model;
 
 const std::string kCheckedInPage = std::string(KOVA_SOURCE_DIR) + "/tests/indesign/ui/diagnostic-panel.html";
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class DiagnosticPanel : public kovatest::UIPlugInFixture {
 protected:
@@ -142,7 +132,7 @@ TEST_F(DiagnosticPanel, ABreakOnEnteringHoldsTheReportUntilContinueIsPressed)
     std::string error;
     const std::string written = std::string(KOVA_BINARY_DIR) + "/ui/diagnostic-panel.html";
     ASSERT_TRUE(host::ui::writeHTML(written, page, error)) << error;
-    EXPECT_TRUE(page == fileText(kCheckedInPage)) << "the panel's page differs from " << kCheckedInPage << "; this run's is " << written;
+    EXPECT_TRUE(page == TempHome::read(kCheckedInPage)) << "the panel's page differs from " << kCheckedInPage << "; this run's is " << written;
     EXPECT_NE(page.find("<div class=\"title\">KOVA Diagnostics</div>"), std::string::npos);
     EXPECT_NE(page.find(">Continue</div>"), std::string::npos);
     EXPECT_EQ(page.find("button disabled"), std::string::npos);
