@@ -11,6 +11,7 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
 #include "inKOVAUIID.h"
+#include "inKOVAUITypeaheadSearchDialogObserver.h"
 
 namespace {
 
@@ -148,6 +149,8 @@ bool registerClasses(host::PlugInRegistrar& registrar)
     if (host::ui::WidgetClasses::current().isRegistered(kinKOVATypeaheadDialogBoss))
         return true;
     bool ok = registrar.defineWidgetClass(kinKOVATypeaheadDialogBoss, host::ui::kDialogPanelBoss, "inKOVATypeaheadDialog");
+    ok = registrar.addWidgetInterface(kinKOVATypeaheadDialogBoss, host::ui::IID_IOBSERVER,
+                                      [] { return std::make_unique<inKOVAUITypeaheadSearchDialogObserver>(); }) && ok;
     ok = registrar.defineWidgetClass(kinKOVATypeaheadListBoss, host::ui::kTreeViewWidgetBoss, "inKOVATypeaheadList") && ok;
     ok = registrar.addWidgetInterface(kinKOVATypeaheadListBoss, host::ui::IID_ITREEVIEWHIERARCHYADAPTER,
                                       [] { return std::make_unique<TypeaheadListAdapter>(); }) && ok;

@@ -38,6 +38,7 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIServiceProviderImpl, "kinKOVAUIServiceProviderImpl"},
     {kinKOVAUIResponderImpl, "kinKOVAUIResponderImpl"},
     {kinKOVAUIObserverImpl, "kinKOVAUIObserverImpl"},
+    {kinKOVAUITypeaheadSearchDialogObserverImpl, "kinKOVAUITypeaheadSearchDialogObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
