@@ -58,11 +58,11 @@ protected:
         EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVASearchDialogRsrcID)) << "the dialog opened";
     }
     // The dynamic settings of the log options, given as (name, value).
-    void settings(const std::vector<std::pair<std::string, std::string>>& values)
+    void settings(const std::vector<std::pair<std::string, std::string>>& values, const std::string& more = "")
     {
         std::filesystem::create_directories(fHome.processFolder());
         std::ofstream options(fHome.processFolder() + "inKOVALogOptions.xml");
-        options << "<goxLogOptions>";
+        options << "<goxLogOptions>" << more;
         for (const auto& [name, value] : values)
             options << "<goxDynamicConfig name=\"" << name << "\" value=\"" << value << "\" />";
         options << "</goxLogOptions>";
@@ -195,6 +195,17 @@ TEST_F(TypeaheadDialog, BelowAnObjectTheMinimumIsThreeUnlessItsSettingSaysOtherw
                 << lastRequest();
         });
     }
+}
+
+// Every change the observer hears is traced in the category "searchWidget".
+TEST_F(TypeaheadDialog, EachUpdateIsTraced)
+{
+    const std::string trace = fHome.processFolder() + "trace.log";
+    settings({}, "<goxLogFile targetName=\"t\" file=\"" + trace +
+                     "\" maxsize=\"1M\" /><goxLogRule category=\"searchWidget\" level=\"debug\" target=\"t\" />");
+    withDialog([](WidgetDriver& user) { ASSERT_TRUE(user.click(kProduct)); });
+    const std::string text = TempHome::read(trace);
+    EXPECT_NE(text.find("Enter Update"), std::string::npos) << text;
 }
 
 }  // namespace inKOVAUITypeaheadSearchDialogObserverTest
