@@ -235,17 +235,32 @@ TEST_F(Adaptor, WrongPagesAreAskedAboutInOrderUntilAPlanOfThePublicationIsChosen
 }
 
 // The layer version controller checks the front document's plans against the applied publication
-// before it updates the layers: a wrong page is asked about, and with Cancel the update goes on.
+// before it updates the layers: a wrong page is asked about while no refresh is scheduled yet, and
+// with Cancel the update goes on.
 TEST_F(Adaptor, LayerUpdatesCheckThePlansFirst)
 {
     documentWith({L"PP2"});
-    goxLayerVersionModel::it().setAppliedPublication(publication(L"PUB6", L"Cameras 2026"));
-    host::Session::current().queueAnswer(2);
+    goxLayerVersionController& controller = goxLayerVersionController::it();
+    goxLayerVersionModel& model = goxLayerVersionModel::it();
+    controller.init();
+    ASSERT_GT(model.size(), 0u);
+    model.setUpdateSetting(0, true);
+    model.setAppliedPublication(publication(L"PUB6", L"Cameras 2026"));
+    host::Session& session = host::Session::current();
+    session.commands().dropScheduled();
+    size_t scheduledWhenAsked = 99;
+    session.setAnswerSource([&](host::AlertKind, const std::u16string&, const std::vector<std::u16string>&) {
+        scheduledWhenAsked = session.commands().scheduledCount();
+        return 2;
+    });
     server->reset();
-    EXPECT_TRUE(goxLayerVersionController::it().performUpdates(true, goxPageItem::KeepMatchingValue, false));
+    EXPECT_TRUE(controller.performUpdates(true, goxPageItem::KeepMatchingValue, false));
+    session.setAnswerSource(nullptr);
     EXPECT_EQ(server->count("op checkPlansForPublication"), 1);
     EXPECT_EQ(messages(host::AlertKind::Question), std::vector<std::string>{question(2)});
-    goxLayerVersionModel::it().setAppliedPublication(goxObjectDetail());
+    EXPECT_EQ(scheduledWhenAsked, 0u) << "asked before the layers were updated";
+    EXPECT_EQ(session.commands().scheduledCount(), 1u) << "then the layers were updated";
+    model.setAppliedPublication(goxObjectDetail());
 }
 
 // The variants for a drop: a page without a plan and a plan without markets go on unchanged; one
