@@ -39,6 +39,7 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIServiceProviderImpl, "kinKOVAUIServiceProviderImpl"},
     {kinKOVAUIResponderImpl, "kinKOVAUIResponderImpl"},
     {kinKOVAUIObserverImpl, "kinKOVAUIObserverImpl"},
+    {kinKOVAUITypeaheadSearchDialogObserverImpl, "kinKOVAUITypeaheadSearchDialogObserverImpl"},
     // The tree bridges and node tip, and the diagnostic panel.
     {kinKOVAUITreeWidgetMgrBridgeImpl, "kinKOVAUITreeWidgetMgrBridgeImpl"},
     {kinKOVAUITreeViewHierarchyAdapterBridgeImpl, "kinKOVAUITreeViewHierarchyAdapterBridgeImpl"},

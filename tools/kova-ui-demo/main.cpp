@@ -11,11 +11,12 @@
 // document made from PP1 (in the documents folder under HOME). Then the object type icons: each
 // sample user type's icon fetched once (the server's request count printed per type, and none on
 // a second pass), and DIR/icons.html, a panel drawing the 27 decoded built-in GIFs and the user
-// types' icons as the plug-in shows them. Then the diagnostic panel: "Modular Place" around "Adjust"
-// with a message reported through the UI services, each break released by a queued press of
-// continue, DIR/diagnostic.html drawn while the last one waits, the report lines printed. With
-// --writeback FILE, the write-back road in a copy of
-// that document: P100 placed through the module template D10, its name edited in the story, its
+// types' icons as the plug-in shows them. Then the type-ahead search dialog (251): the product kind
+// ticked, "X" and "X1" typed, the matches printed, DIR/type-ahead.html drawn. Then the diagnostic
+// panel: "Modular Place" around "Adjust" with a message reported through the UI services, each
+// break released by a queued press of continue, DIR/diagnostic.html drawn while the last one
+// waits, the report lines printed. With --writeback FILE, the write-back road in a copy of that
+// document: P100 placed through the module template D10, its name edited in the story, its
 // differences shown as the write-back dialog's trees, ticked and written to the server, the results
 // as the results dialog groups them, the value read back, and the spread drawn into
 // DIR/writeback-spread-1.svg. Exits with 1 and a line naming the step when a step fails (2 for
@@ -45,6 +46,7 @@
 #include "goxVariantHierarchyModel.h"
 #include "IinKOVALogicDocCmd.h"
 #include "goxDBUpdateModel.h"
+#include "goxSearchResultModel.h"
 #include "goxKOVAStringSupport.h"
 #include "goxPlaceData.h"
 #include "host/CmdUtils.h"
@@ -56,8 +58,10 @@
 #include "host/TextModel.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/HtmlRenderer.h"
+#include "host/ui/UIDriver.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUIPlugIn.h"
+#include "inKOVAUIUtils.h"
 #include "DiagnosticDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
@@ -80,6 +84,7 @@ const char* const kHelp =
     "break released by a queued press of continue (DIR/diagnostic.html).\n"
     "With --writeback, it places P100 through the module template D10 into a copy of that document,\n"
     "edits its name in the story and writes it back through the write-back model.\n"
+    "After the icons it types \"X\" and \"X1\" into the type-ahead search dialog (DIR/type-ahead.html).\n"
     "\nOptions:\n"
     "  --server URL   the KOVA server\n"
     "  --user NAME    the user (the password from KOVA_PASSWORD)\n"
@@ -288,6 +293,51 @@ bool showIcons(const std::string& server, const std::string& page)
         }
     }
     return true;
+}
+
+// The type-ahead search dialog (251) as a user works it, opened without a search root: the
+// product kind ticked, "X" typed (three matches, OK disabled until a row is chosen), then "X1"
+// (one match, OK enabled). After each keystroke the matches the search result model holds are
+// printed; the dialog is drawn into the page before OK.
+bool showTypeaheadSearch(const std::string& page)
+{
+    goxSearchResultModel* model = goxSearchResultModel::it();
+    model->templateSearch = false;
+    model->searchRoot = goxKOVAObjectRef();
+    model->typeAheadResults.clear();
+    std::cout << "\nType-ahead search (dialog 251, no search root), the product kind ticked:\n";
+    bool ok = true;
+    std::string error;
+    const auto typed = [&](host::ui::WidgetDriver& user, const std::u16string& text, size_t matches, bool enabled) {
+        ok = user.type(kinKOVATypeaheadTextWidgetID, text) && ok;
+        const bool okEnabled = user.enabled(host::ui::kOKButtonWidgetID);
+        std::cout << "  typed \"" << host::ui::utf8(text) << "\": " << model->typeAheadResults.size() << " match"
+                  << (model->typeAheadResults.size() == 1 ? "" : "es") << ", OK " << (okEnabled ? "enabled" : "disabled")
+                  << "\n";
+        for (const goxTypeAheadSearchResult& match : model->typeAheadResults) {
+            std::string path;
+            for (const goxKOVAObjectRef& object : match.path)
+                path += (path.empty() ? "" : "/") + utf8(object.getObjectID());
+            std::cout << "    " << utf8(match.name) << " (" << path << ", " << utf8(match.userType) << ")\n";
+        }
+        ok = ok && model->typeAheadResults.size() == matches && okEnabled == enabled;
+    };
+    host::ui::UIDriver::current()
+        .when(kinKOVASearchDialogRsrcID)
+        .run([&](host::ui::WidgetDriver& user) {
+            ok = user.click(kinKOVATypeaheadProductWidgetID);
+            typed(user, u"X", 3, false);
+            typed(user, u"X1", 1, true);
+            ok = host::ui::writeHTML(page, host::ui::renderHTML(*user.dialog()), error) && ok;
+        })
+        .pressOK();
+    inKOVAUIUtils::showDialog(kinKOVASearchDialogRsrcID, true,
+                              host::Session::current().translate(u"0xa7b00kinKOVASearchKey"));
+    if (!error.empty())
+        std::cerr << "kova-ui-demo: " << error << "\n";
+    if (ok)
+        std::cout << "  Wrote " << page << " (before OK); OK closed the dialog\n";
+    return ok;
 }
 
 // The write-back dialog's tree below the path: each node's tick ("[x]", "[ ]", "[~]" mixed; none
@@ -547,6 +597,8 @@ int main(int argc, char** argv)
         return fail("the structure tree did not open down to P100");
     if (!showIcons(server, outDir + "/icons.html"))
         return fail("the icon panel could not be drawn");
+    if (!showTypeaheadSearch(outDir + "/type-ahead.html"))
+        return fail("the type-ahead search did not find three matches for \"X\" and one for \"X1\"");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
         return fail("the layout template was not adorned on opening and after a move");
     if (!structure.empty() && !selectionDemo(structure, outDir))
