@@ -59,8 +59,10 @@ PICTURES=$(cat <<'TABLE'
 6|ui/tree.png|The sample tree panel: two levels open, a row selected, its image previewed.
 6|ui/connect.png|The UI plug-in's connect dialog (its stand-in layout until the dialog is built), opened by the host's command queue after both plug-ins started, without anybody waiting for it.
 6|ui/icons.png|The UI plug-in's object type icons by name, as its custom views draw them through the host's recording port: the 27 built-in GIFs decoded by its own decoder, then the sample user types' icons fetched once each from the server: product.shoe's own GIF, Version sharing the built-in "Version.gif", product.jacket naming a standard icon that does not exist (shown as "Adaptor.gif"), and Product's PNG rendered by the host's image preview.
+6|ui/type-ahead.png|The type-ahead search dialog (its stand-in layout) before OK: the product kind ticked and "X1" typed; the one match the sample server found, so OK is enabled without a chosen row.
 6|ui/adorned-spread-1.svg|The layout template LayoutPickup (frames bound to P100) in a layout window: adorned by the UI when the window opened, and again after one of its frames moved.
 6|ui/alert.png|An alert about a frame, sent as the logic plug-in sends its alerts: the frame selected with the selection tool, the alert dialog 2350 (its stand-in layout) open until the queued press of its second button.
+6|ui/diagnostic.png|The UI plug-in's diagnostic panel while the UI services hold a reported message of "Adjust" (inside "Modular Place") at its break point: the scope selected with its break points, the last report lines, continue enabled until the queued press.
 6|ui/writeback-spread-1.svg|P100 placed through the module template D10 into a copy of the modular catalogue, its name edited in the story to "X100 Kamera" and written back to the server through the write-back model.
 TABLE
 )

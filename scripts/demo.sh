@@ -185,6 +185,7 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade;
 # then its attribute tree's six branches, first group and price parts in the English display
 # context; then the object type icons it draws (the built-ins and each sample user type's, fetched once);
+# then the type-ahead search dialog, typed into;
 # last a name edited in a placed story and written back through the write-back model.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -193,9 +194,17 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
 ./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 180
 echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
+# The diagnostic panel while a break waits for continue.
+./scripts/ui-shot.sh "$OUT/ui/diagnostic.html" "$OUT/ui/diagnostic.png" 260 324
+echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"
+# The type-ahead search dialog as the user left it before OK: "X1" typed, one match listed.
+grep -q 'X100 Camera(P100)' "$OUT/ui/type-ahead.html" ||
+  { echo "demo: ui/type-ahead.html does not list the match" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/type-ahead.html" "$OUT/ui/type-ahead.png" 340 420
+echo "    Photographed $OUT/ui/type-ahead.html: $OUT/ui/type-ahead.png"
 
 grep -q 'X100 Kamera' "$OUT/ui/writeback-spread-1.svg" ||
   { echo "demo: ui/writeback-spread-1.svg does not show the edited name" >&2; exit 1; }
@@ -216,7 +225,7 @@ echo "== Summary =="
 echo "Written into $OUT/:"
 echo "    $(find "$OUT" -maxdepth 1 -name '*.svg' | wc -l) drawings of spreads (chapters 2 to 5), $(find "$OUT" -maxdepth 1 -name '*.jpg' | wc -l) page previews"
 echo "    runner/: $(find "$OUT/runner" -name '*.svg' | wc -l) drawings made by the server-mode runner"
-echo "    ui/: the sample dialog, the tree panel, the UI plug-in's connect dialog, an alert and its icons as pages and pictures; the adorned and the written-back spreads"
+echo "    ui/: the sample dialog, the tree panel, the UI plug-in's connect dialog, an alert, its icons and the type-ahead search as pages and pictures; the adorned and the written-back spreads"
 echo "    index.html: every picture in chapter order with its caption; index.png: its photograph"
 echo "    catalogue-updated-spread-1.png: the placed catalogue page after the server's change"
 echo "The sample server answered $REQUESTS requests."

@@ -1,20 +1,22 @@
 #include "goxTypeAheadSearchParams.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "goxLog.h"
 
 namespace {
 
-// The setting as a positive decimal number; 0 when it is not one. True when the setting is set.
-bool positiveSetting(const char* name, size_t& value)
+// The setting's leading decimal digits as a number (0 when it starts with anything else, a blank
+// or a sign included). True when the setting is set at all.
+bool leadingNumberSetting(const char* name, size_t& value)
 {
-    std::string text = goxLog::it()->getDynamicConfigSetting(name);
+    const std::string text = goxLog::it()->getDynamicConfigSetting(name);
     if (text.empty())
         return false;
-    long n = std::strtol(text.c_str(), nullptr, 10);
-    if (n > 0)
-        value = static_cast<size_t>(n);
+    constexpr size_t kLargest = 1000000000;  // far beyond any text a user types
+    value = 0;
+    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(kLargest, value * 10 + static_cast<size_t>(text[i] - '0'));
     return true;
 }
 
@@ -22,10 +24,17 @@ bool positiveSetting(const char* name, size_t& value)
 
 bool goxTypeAheadSearchParams::isValid() const
 {
-    bool below = !searchUnder.getObjectID().empty() && !searchUnder.getObjectTypeID().empty();
+    const bool below = !searchUnder.empty();
     size_t minimum = below ? 3 : 1;
-    if (!(below && positiveSetting("typeaheadSearchBelowLimit", minimum)))
-        positiveSetting("typeaheadSearchLimit", minimum);
+    size_t setting = 0;
+    // Below an object its own setting decides once it is set, even when it gives no positive
+    // number; only an unset one falls back to the general setting.
+    if (below && leadingNumberSetting("typeaheadSearchBelowLimit", setting)) {
+        if (setting > 0)
+            minimum = setting;
+    } else if (leadingNumberSetting("typeaheadSearchLimit", setting) && setting > 0) {
+        minimum = setting;
+    }
     if (searchString.size() < minimum || resultLimit <= 0)
         return false;
     return product || asset || classification || entity || publishing || attrGroup || attribute || reference ||

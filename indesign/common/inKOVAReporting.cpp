@@ -37,8 +37,11 @@ std::wstring withBracketedDetail(const std::wstring& text, const std::wstring& d
     return text + L" [" + detail + L"]";
 }
 
+// A message without a text of its own (an empty key) is its detail alone.
 std::wstring withDetailLine(const std::wstring& text, const std::wstring& detail)
 {
+    if (text.empty())
+        return detail;
     return detail.empty() ? text : text + L"\n" + detail;
 }
 

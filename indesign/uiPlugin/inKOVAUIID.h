@@ -210,3 +210,38 @@ inline constexpr uint32_t kinKOVAAlertDialogWidgetID = kinKOVAUIPrefix + 0xfb;
 inline constexpr uint32_t kinKOVAStandInTextWidgetID = kinKOVAUIPrefix + 0xfc;
 inline constexpr uint32_t kinKOVAAlertButton2WidgetID = kinKOVAUIPrefix + 0xfd;
 inline constexpr uint32_t kinKOVAAlertButton3WidgetID = kinKOVAUIPrefix + 0xfe;
+
+// The type-ahead search dialog (251): its search text, list of matches and ten kind check boxes,
+// and the rows of the list (view resource 4820) with their icon and text.
+inline constexpr uint32_t kinKOVATypeaheadTextWidgetID = kinKOVAUIPrefix + 0xe0;
+inline constexpr uint32_t kinKOVATypeaheadResultTreeWidgetID = kinKOVAUIPrefix + 0x2a;
+inline constexpr uint32_t kinKOVATypeaheadRowIconWidgetID = kinKOVAUIPrefix + 0x2c;
+inline constexpr uint32_t kinKOVATypeaheadRowTextWidgetID = kinKOVAUIPrefix + 0x2d;
+inline constexpr uint32_t kinKOVATypeaheadAttrGroupWidgetID = kinKOVAUIPrefix + 0x2f;
+inline constexpr uint32_t kinKOVATypeaheadAttributeWidgetID = kinKOVAUIPrefix + 0x30;
+inline constexpr uint32_t kinKOVATypeaheadCommercialWidgetID = kinKOVAUIPrefix + 0x31;
+inline constexpr uint32_t kinKOVATypeaheadReferenceWidgetID = kinKOVAUIPrefix + 0x32;
+inline constexpr uint32_t kinKOVATypeaheadTableTypeWidgetID = kinKOVAUIPrefix + 0x33;
+inline constexpr uint32_t kinKOVATypeaheadProductWidgetID = kinKOVAUIPrefix + 0x34;
+inline constexpr uint32_t kinKOVATypeaheadAssetWidgetID = kinKOVAUIPrefix + 0x35;
+inline constexpr uint32_t kinKOVATypeaheadClassificationWidgetID = kinKOVAUIPrefix + 0x36;
+inline constexpr uint32_t kinKOVATypeaheadEntityWidgetID = kinKOVAUIPrefix + 0x37;
+inline constexpr uint32_t kinKOVATypeaheadPublishingWidgetID = kinKOVAUIPrefix + 0x38;
+inline constexpr uint32_t kinKOVATypeaheadRowRsrcID = 4820;
+// The choose dialogs (4320, 4321): the publication tree and the context drop-down. The variant
+// dialog (4800): its title text.
+inline constexpr uint32_t kinKOVACVTreeWidgetID = kinKOVAUIPrefix + 0xd1;
+inline constexpr uint32_t kinKOVACVContextWidgetID = kinKOVAUIPrefix + 0xe0;
+inline constexpr uint32_t kinKOVAVariantTitleWidgetID = kinKOVAUIPrefix + 0x2c;
+// Widget classes of the stand-in layouts of these dialogs, until their own are built: the
+// type-ahead dialog's panel (which carries its observer), its list of matches and the list's rows.
+inline constexpr uint32_t kinKOVATypeaheadDialogBoss = kinKOVAUIPrefix + 0xf0;
+inline constexpr uint32_t kinKOVATypeaheadListBoss = kinKOVAUIPrefix + 0xf1;
+inline constexpr uint32_t kinKOVATypeaheadRowBoss = kinKOVAUIPrefix + 0xf2;
+// The stand-in layouts' panels, the type-ahead dialog's label and the rows of its list.
+inline constexpr uint32_t kinKOVAChooseDialogWidgetID = kinKOVAUIPrefix + 0xf3;
+inline constexpr uint32_t kinKOVAChooseMountDialogWidgetID = kinKOVAUIPrefix + 0xf4;
+inline constexpr uint32_t kinKOVATypeaheadDialogWidgetID = kinKOVAUIPrefix + 0xf5;
+inline constexpr uint32_t kinKOVATypeaheadRowWidgetID = kinKOVAUIPrefix + 0xf6;
+inline constexpr uint32_t kinKOVAVariantDialogWidgetID = kinKOVAUIPrefix + 0xf7;
+inline constexpr uint32_t kinKOVATypeaheadLabelWidgetID = kinKOVAUIPrefix + 0xf8;

@@ -12,8 +12,12 @@
 // the attribute tree (six branches, first group, price parts). Then the object type icons: each
 // sample user type's icon fetched once (the server's request count printed per type, and none on
 // a second pass), and DIR/icons.html, a panel drawing the 27 decoded built-in GIFs and the user
-// types' icons as the plug-in shows them. With --writeback FILE, the write-back road in a copy of
-// that document: P100 placed through the module template D10, its name edited in the story, its
+// types' icons as the plug-in shows them. Then the type-ahead search dialog (251): the product kind
+// ticked, "X" and "X1" typed, the matches printed, DIR/type-ahead.html drawn. Then the diagnostic
+// panel: "Modular Place" around "Adjust" with a message reported through the UI services, each
+// break released by a queued press of continue, DIR/diagnostic.html drawn while the last one
+// waits, the report lines printed. With --writeback FILE, the write-back road in a copy of that
+// document: P100 placed through the module template D10, its name edited in the story, its
 // differences shown as the write-back dialog's trees, ticked and written to the server, the results
 // as the results dialog groups them, the value read back, and the spread drawn into
 // DIR/writeback-spread-1.svg. Exits with 1 and a line naming the step when a step fails (2 for
@@ -44,6 +48,7 @@
 #include "goxVariantHierarchyModel.h"
 #include "IinKOVALogicDocCmd.h"
 #include "goxDBUpdateModel.h"
+#include "goxSearchResultModel.h"
 #include "goxKOVAStringSupport.h"
 #include "goxPlaceData.h"
 #include "host/CmdUtils.h"
@@ -55,8 +60,11 @@
 #include "host/TextModel.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/HtmlRenderer.h"
+#include "host/ui/UIDriver.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUIPlugIn.h"
+#include "inKOVAUIUtils.h"
+#include "DiagnosticDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
 
@@ -74,8 +82,11 @@ const char* const kHelp =
     "when the window opens and after a frame moves (DIR/adorned-spread-1.svg); with --structure, the main\n"
     "menu's six selection queries for a frame, a caret and a table cell of that document, and an alert\n"
     "about the frame, sent as the logic plug-in sends it, with the frame selected (DIR/alert.html).\n"
+    "Then it reports diagnostic scopes through the UI services with the diagnostic panel shown, each\n"
+    "break released by a queued press of continue (DIR/diagnostic.html).\n"
     "With --writeback, it places P100 through the module template D10 into a copy of that document,\n"
     "edits its name in the story and writes it back through the write-back model.\n"
+    "After the icons it types \"X\" and \"X1\" into the type-ahead search dialog (DIR/type-ahead.html).\n"
     "\nOptions:\n"
     "  --server URL   the KOVA server\n"
     "  --user NAME    the user (the password from KOVA_PASSWORD)\n"
@@ -284,6 +295,51 @@ bool showIcons(const std::string& server, const std::string& page)
         }
     }
     return true;
+}
+
+// The type-ahead search dialog (251) as a user works it, opened without a search root: the
+// product kind ticked, "X" typed (three matches, OK disabled until a row is chosen), then "X1"
+// (one match, OK enabled). After each keystroke the matches the search result model holds are
+// printed; the dialog is drawn into the page before OK.
+bool showTypeaheadSearch(const std::string& page)
+{
+    goxSearchResultModel* model = goxSearchResultModel::it();
+    model->templateSearch = false;
+    model->searchRoot = goxKOVAObjectRef();
+    model->typeAheadResults.clear();
+    std::cout << "\nType-ahead search (dialog 251, no search root), the product kind ticked:\n";
+    bool ok = true;
+    std::string error;
+    const auto typed = [&](host::ui::WidgetDriver& user, const std::u16string& text, size_t matches, bool enabled) {
+        ok = user.type(kinKOVATypeaheadTextWidgetID, text) && ok;
+        const bool okEnabled = user.enabled(host::ui::kOKButtonWidgetID);
+        std::cout << "  typed \"" << host::ui::utf8(text) << "\": " << model->typeAheadResults.size() << " match"
+                  << (model->typeAheadResults.size() == 1 ? "" : "es") << ", OK " << (okEnabled ? "enabled" : "disabled")
+                  << "\n";
+        for (const goxTypeAheadSearchResult& match : model->typeAheadResults) {
+            std::string path;
+            for (const goxKOVAObjectRef& object : match.path)
+                path += (path.empty() ? "" : "/") + utf8(object.getObjectID());
+            std::cout << "    " << utf8(match.name) << " (" << path << ", " << utf8(match.userType) << ")\n";
+        }
+        ok = ok && model->typeAheadResults.size() == matches && okEnabled == enabled;
+    };
+    host::ui::UIDriver::current()
+        .when(kinKOVASearchDialogRsrcID)
+        .run([&](host::ui::WidgetDriver& user) {
+            ok = user.click(kinKOVATypeaheadProductWidgetID);
+            typed(user, u"X", 3, false);
+            typed(user, u"X1", 1, true);
+            ok = host::ui::writeHTML(page, host::ui::renderHTML(*user.dialog()), error) && ok;
+        })
+        .pressOK();
+    inKOVAUIUtils::showDialog(kinKOVASearchDialogRsrcID, true,
+                              host::Session::current().translate(u"0xa7b00kinKOVASearchKey"));
+    if (!error.empty())
+        std::cerr << "kova-ui-demo: " << error << "\n";
+    if (ok)
+        std::cout << "  Wrote " << page << " (before OK); OK closed the dialog\n";
+    return ok;
 }
 
 // The write-back dialog's tree below the path: each node's tick ("[x]", "[ ]", "[~]" mixed; none
@@ -545,10 +601,14 @@ int main(int argc, char** argv)
         return fail("the attribute tree was not built with its six branches");
     if (!showIcons(server, outDir + "/icons.html"))
         return fail("the icon panel could not be drawn");
+    if (!showTypeaheadSearch(outDir + "/type-ahead.html"))
+        return fail("the type-ahead search did not find three matches for \"X\" and one for \"X1\"");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
         return fail("the layout template was not adorned on opening and after a move");
     if (!structure.empty() && !selectionDemo(structure, outDir))
         return fail("the alert about a frame did not select it or was not answered by the queued press");
+    if (!diagnosticDemo(outDir))
+        return fail("the diagnostic panel's breaks were not released by the queued presses of continue");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");

@@ -25,10 +25,16 @@ std::string stateXml(const pugi::xml_node& publication, const pugi::xml_node& as
     return out + "</elements>";
 }
 
-std::string statesXml(const char* tag, const pugi::xml_node& publication, const pugi::xml_node& request) {
+// With `foreignOnly`, the plans the publication keeps a state for are left out of the answer.
+std::string statesXml(const char* tag, const pugi::xml_node& publication, const pugi::xml_node& request,
+                      bool foreignOnly = false) {
     std::string out = std::string("<") + tag + "><status>OK</status>";
-    for (pugi::xml_node asked : request.child("planList").children("elements"))
+    for (pugi::xml_node asked : request.child("planList").children("elements")) {
+        const char* planID = asked.child("planID").text().get();
+        if (foreignOnly && *planID && publication.find_child_by_attribute("planState", "planID", planID))
+            continue;
         out += stateXml(publication, asked);
+    }
     return out + "</" + tag + ">";
 }
 
@@ -41,7 +47,10 @@ std::string checkPlansForPublication(const pugi::xml_node& request, const DataSe
             fault = {"soapenv:Client", "Unknown publication " + id, ""};
             return std::string();
         }
-        return statesXml("checkPlansForPublicationReturn", publication, request);
+        // A publication marked checkAnswers="foreign" answers only the plans that are not its own,
+        // as a server answers the check of a document's plans; the others answer every plan.
+        const bool foreignOnly = std::string(publication.attribute("checkAnswers").value()) == "foreign";
+        return statesXml("checkPlansForPublicationReturn", publication, request, foreignOnly);
     });
 }
 

@@ -517,6 +517,52 @@ TEST(FindingValues, TypeAheadValidity) {
     EXPECT_FALSE(p.isValid());
 }
 
+// The minimum length from the two settings: leading digits only (a blank or a sign is text); the
+// setting below an object decides once set, even as "0" or text, and only an unset one falls back.
+TEST(FindingValues, TypeAheadMinimumFromTheSettings) {
+    TempHome home;
+    struct Case {
+        const char* below;    // "typeaheadSearchBelowLimit", null: unset
+        const char* general;  // "typeaheadSearchLimit", null: unset
+        bool searchBelow;
+        size_t minimum;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false, 1}, {nullptr, nullptr, true, 3},
+        {nullptr, "4", false, 4},     {nullptr, "4", true, 4},
+        {"2", "4", true, 2},          {"2", "4", false, 4},
+        {"0", "5", true, 3},          {"abc", "5", true, 3},
+        {"6x", nullptr, true, 6},     {nullptr, " 4", false, 1},
+        {nullptr, "+4", false, 1},    {nullptr, "-4", false, 1},
+        {nullptr, "0", true, 3},      {nullptr, "99999999999999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::string settings;
+        for (const auto& [name, value] : {std::pair{"typeaheadSearchBelowLimit", c.below},
+                                          std::pair{"typeaheadSearchLimit", c.general}})
+            if (value)
+                settings += std::string("<goxDynamicConfig name=\"") + name + "\" value=\"" + value + "\" />";
+        std::filesystem::create_directories(home.processFolder());
+        std::ofstream(home.processFolder() + "inKOVALogOptions.xml") << "<goxLogOptions>" << settings
+                                                                     << "</goxLogOptions>";
+        goxLog::it()->resetForTesting();
+        goxLog::it()->initialise();
+        goxTypeAheadSearchParams p;
+        p.resultLimit = 20;
+        p.product = true;
+        if (c.searchBelow)
+            p.searchUnder = goxKOVAObjectRef(L"CL1", L"Classification");
+        const std::string label = settings + (c.searchBelow ? " below" : " anywhere");
+        // A huge setting (0: past any number) is only shown to refuse a long text.
+        p.searchString.assign(c.minimum ? c.minimum - 1 : 100, L'x');
+        EXPECT_FALSE(p.isValid()) << label;
+        if (!c.minimum)
+            continue;
+        p.searchString.assign(c.minimum, L'x');
+        EXPECT_TRUE(p.isValid()) << label;
+    }
+}
+
 TEST(FindingValues, IconNames) {
     goxTypeAheadSearchResult r;
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {

@@ -217,7 +217,8 @@ TEST_F(LayerVersions, UpdatesGoToTheFrontDocumentAndTheStructureViewIsRefreshed)
 
     controller.setAppliedVersion(0, kEnglish);
     EXPECT_FALSE(controller.performUpdates(true, goxPageItem::KeepMatchingValue, false)) << "no front document";
-    EXPECT_EQ(log.count("logicDocCmd"), 1u);
+    // Both calls check the plans first (one assertion each), the second then updates (one more).
+    EXPECT_EQ(log.count("logicDocCmd"), 3u);
     EXPECT_EQ(session.commands().scheduledCount(), 0u);
 
     plugIns().startup();

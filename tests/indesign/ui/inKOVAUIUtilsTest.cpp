@@ -140,9 +140,10 @@ TEST_F(UIUtils, DialogsOpenByResourceIDWithTheirTitleAndFlag)
     EXPECT_TRUE(flag);
     EXPECT_FALSE(driver.hasStepsFor(kinKOVAAlertDialogRsrcID));
 
-    // A dialog without a layout is not made: one assertion, nothing shown.
+    // A dialog without a layout (a resource ID the plug-in has none for) is not made: one
+    // assertion, nothing shown.
     kovatest::CachedLog log;
-    inKOVAUIUtils::showDialog(kinKOVAVariantDialogRsrcID, true);
+    inKOVAUIUtils::showDialog(9999, true);
     EXPECT_EQ(log.count("dialog"), 1u);
     EXPECT_TRUE(alertTexts().empty());
 

@@ -1,0 +1,6 @@
+#include "goxProductSearch.h"
+
+unsigned goxProductSearch::getSearchMax()
+{
+    return 50;
+}
