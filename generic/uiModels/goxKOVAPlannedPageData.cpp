@@ -7,12 +7,12 @@
 
 namespace {
 
-bool holds(const std::vector<std::wstring>& list, const std::wstring& id)
+bool listsVersion(const std::vector<std::wstring>& list, const std::wstring& id)
 {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-bool isObjectMode(int32_t mode)
+bool isPlannedObjectCell(int32_t mode)
 {
     return mode == goxPagePlan::CellArea::kObjectCell || mode == goxPagePlan::CellArea::kGalleyCell;
 }
@@ -87,19 +87,19 @@ void goxKOVAPlannedPageData::setupCells()
         } else if (cell.mode == goxPagePlan::CellArea::kNoteCell) {
             show = variant == compareVariant;
             text = cell.markerText;
-        } else if (isObjectMode(cell.mode)) {
+        } else if (isPlannedObjectCell(cell.mode)) {
             for (const goxPagePlan::MountObject& mount : cell.mounts) {
                 std::vector<std::wstring> filter = mount.filterVersionObjectIDs;
                 if (!show) {
-                    show = holds(filter, variant);
+                    show = listsVersion(filter, variant);
                     if (compareVariant != variant)
-                        highlight = !holds(filter, compareVariant);
+                        highlight = !listsVersion(filter, compareVariant);
                 }
                 // Versions the plan has no variant of do not count (a plan without variants
                 // keeps them all).
                 if (!planVariants.empty())
                     filter.erase(std::remove_if(filter.begin(), filter.end(),
-                                                [&](const std::wstring& id) { return !holds(planVariants, id); }),
+                                                [&](const std::wstring& id) { return !listsVersion(planVariants, id); }),
                                  filter.end());
                 versions.insert(filter.begin(), filter.end());
             }
@@ -127,8 +127,8 @@ void goxKOVAPlannedPageData::setupCells()
                 show = true;
             else if (cell.mode == goxPagePlan::CellArea::kNoteCell)
                 show = variant == compareVariant;
-            else if (isObjectMode(cell.mode) && !cell.mounts.empty())
-                show = variant.empty() || holds(cell.mounts.front().filterVersionObjectIDs, variant);
+            else if (isPlannedObjectCell(cell.mode) && !cell.mounts.empty())
+                show = variant.empty() || listsVersion(cell.mounts.front().filterVersionObjectIDs, variant);
             if (!show)
                 continue;
             CellData& data = cells[cell.cellID];
@@ -265,7 +265,7 @@ int goxKOVAPlannedPageData::cellType(const goxPagePlan& plan, unsigned long inde
         return kTextCell;
     if (cell.mode == goxPagePlan::CellArea::kNoteCell)
         return kNoteCell;
-    if (!isObjectMode(cell.mode) || cell.mounts.empty())
+    if (!isPlannedObjectCell(cell.mode) || cell.mounts.empty())
         return kNoCell;
     return cell.mounts.front().object.getObjectTypeID() == L"Asset" ? kAssetCell : kObjectCell;
 }

@@ -1,0 +1,52 @@
+#include "goxPublicationTreeNodeValue.h"
+
+#include "goxKOVAStringSupport.h"
+#include "goxUIDBFacade.h"
+#include "goxUIDBInterface.h"
+
+goxPublicationTreeNodeValue::goxPublicationTreeNodeValue(const goxKOVAObjectRef& ref, const std::wstring& name,
+                                                         const std::wstring& userTypeID, Type type,
+                                                         const goxObjectDetail& detail, int32_t numChildren)
+    : type(type), objectRef(ref), name(name), userTypeID(userTypeID), numChildren(numChildren)
+{
+    // A planned page's own detail already carries its page plan.
+    if (type == kPlannedPageNode && detail.userTypeID == goxKOVAStringSupport::PLANNED_PAGE_USERTYPE) {
+        pagePlanDetail = detail;
+        pagePlanLoaded = true;
+    }
+}
+
+const goxObjectDetail& goxPublicationTreeNodeValue::getPagePlan() const
+{
+    if (pagePlanLoaded || objectRef.empty())
+        return pagePlanDetail;
+    pagePlanDetail = goxObjectDetail();
+    goxUIDBFacade* facade = goxUIDBFacade::it();
+    const goxObjectDetail reply = facade->getObjectDetail(facade->createPublicationObjectDetailRequest(objectRef));
+    if (goxUIDBInterface::isOK(reply)) {
+        pagePlanDetail = reply;
+        pagePlanLoaded = true;
+    }
+    return pagePlanDetail;
+}
+
+const goxObjectDetail& goxPublicationTreeNodeValue::getActualPage() const
+{
+    if (actualPageLoaded)
+        return actualPageDetail;
+    actualPageDetail = goxObjectDetail();
+    const goxKOVAObjectRef actualPage = getPagePlan().pagePlan.actualPage;
+    if (actualPage.empty())
+        return actualPageDetail;
+    goxUIDBFacade* facade = goxUIDBFacade::it();
+    goxObjectDetailRequest request = facade->createPublicationObjectDetailRequest(actualPage);
+    goxObjectDetailSelector* selector = request.setGetObjectDetails();
+    selector->assetForm = 3;
+    selector->getAllAsset = true;
+    const goxObjectDetail reply = facade->getObjectDetail(request);
+    if (goxUIDBInterface::isOK(reply)) {
+        actualPageDetail = reply;
+        actualPageLoaded = true;
+    }
+    return actualPageDetail;
+}
