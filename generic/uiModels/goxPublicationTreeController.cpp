@@ -181,11 +181,9 @@ goxObjectDetail goxPublicationTreeController::getObjectDetail(const goxIntPath& 
         node ? model.getNodeData(path).objectRef : goxKOVAObjectRef::Factory::createPublicationGroup());
     request.setGetChildren()->getPriceTemplate = true;
     request.setGetObjectDetails()->versionListRequest = Model::DialogState::sIsVersionSelect ? 3 : 1;
-    goxObjectDetail reply = facade->getObjectDetail(request);
     // A failed request answers an empty status, so that nothing stored is replaced by it.
-    if (!goxUIDBInterface::isOK(reply))
-        return failedPublicationDetail();
-    if (node)
+    const goxObjectDetail reply = NodeValue::fetch(request);
+    if (node || reply.status.empty())
         return reply;
     // The root query answers the top publication group as its one child.
     const std::vector<goxObjectDetail> children = reply.getChildren();

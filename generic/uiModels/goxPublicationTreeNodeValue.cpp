@@ -16,14 +16,23 @@ goxPublicationTreeNodeValue::goxPublicationTreeNodeValue(const goxKOVAObjectRef&
     }
 }
 
+goxObjectDetail goxPublicationTreeNodeValue::fetch(const goxObjectDetailRequest& request)
+{
+    std::vector<goxObjectDetail> replies = goxUIDBFacade::it()->getObjectList({request});
+    if (!replies.empty() && goxUIDBInterface::isOK(replies.front()))
+        return replies.front();
+    goxObjectDetail failed;
+    failed.status.clear();
+    return failed;
+}
+
 const goxObjectDetail& goxPublicationTreeNodeValue::getPagePlan() const
 {
     if (pagePlanLoaded || objectRef.empty())
         return pagePlanDetail;
     pagePlanDetail = goxObjectDetail();
-    goxUIDBFacade* facade = goxUIDBFacade::it();
-    const goxObjectDetail reply = facade->getObjectDetail(facade->createPublicationObjectDetailRequest(objectRef));
-    if (goxUIDBInterface::isOK(reply)) {
+    const goxObjectDetail reply = fetch(goxUIDBFacade::it()->createPublicationObjectDetailRequest(objectRef));
+    if (!reply.status.empty()) {
         pagePlanDetail = reply;
         pagePlanLoaded = true;
     }
@@ -38,13 +47,12 @@ const goxObjectDetail& goxPublicationTreeNodeValue::getActualPage() const
     const goxKOVAObjectRef actualPage = getPagePlan().pagePlan.actualPage;
     if (actualPage.empty())
         return actualPageDetail;
-    goxUIDBFacade* facade = goxUIDBFacade::it();
-    goxObjectDetailRequest request = facade->createPublicationObjectDetailRequest(actualPage);
+    goxObjectDetailRequest request = goxUIDBFacade::it()->createPublicationObjectDetailRequest(actualPage);
     goxObjectDetailSelector* selector = request.setGetObjectDetails();
     selector->assetForm = 3;
     selector->getAllAsset = true;
-    const goxObjectDetail reply = facade->getObjectDetail(request);
-    if (goxUIDBInterface::isOK(reply)) {
+    const goxObjectDetail reply = fetch(request);
+    if (!reply.status.empty()) {
         actualPageDetail = reply;
         actualPageLoaded = true;
     }

@@ -8,6 +8,7 @@
 
 #include "goxKOVAObjectRef.h"
 #include "goxObjectDetail.h"
+#include "goxObjectDetailRequest.h"
 
 class goxPublicationTreeNodeValue {
 public:
@@ -28,6 +29,11 @@ public:
     // The detail of the plan's actual page with its assets, asked once (again after a failure);
     // empty, and nothing asked, when the plan names no actual page.
     const goxObjectDetail& getActualPage() const;
+
+    // The one detail the request asks for through the UI facade; a detail with an empty status
+    // when the request failed or its reply is not OK (reported then), so that a failure is never
+    // taken for an empty object.
+    static goxObjectDetail fetch(const goxObjectDetailRequest& request);
 
     Type type = kUnsetNode;
     goxKOVAObjectRef objectRef;
