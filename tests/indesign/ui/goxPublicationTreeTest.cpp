@@ -5,12 +5,15 @@
 // fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "IinKOVALogicDocCmd.h"
 #include "Observer.h"
 #include "UIServerFixture.h"
 #include "goxKOVADocDataHolder.h"
+#include "goxKOVAPlannedPageData.h"
 #include "goxPagePlanState.h"
 #include "goxPlaceData.h"
 #include "goxPublicationTreeController.h"
@@ -393,6 +396,51 @@ TEST_F(PublicationTreeTest, ANilServerPathLeadsNowhere)
     const int before = objectLists();
     EXPECT_TRUE(controller.getPathToObject(goxKOVAObjectRef(L"PP1", L"Planned Page")).empty());
     EXPECT_EQ(objectLists(), before);
+}
+
+TEST_F(PublicationTreeTest, PlannedPageOneAgainstADocumentThatMountedIt)
+{
+    plugIns().startup();
+    std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+    loadToSections();
+    controller.nodeExpanded(kCameras, Model::kNoDepthLimit);
+    const goxObjectDetail& plan = Model::it().getNodeData({0, 0, 2, 0}).getPagePlan();
+    host::Session& session = host::Session::current();
+    host::Database* db = session.newDocument();
+    session.openLayoutWindow(db);
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->mountPlannedPage(plan));
+
+    goxKOVAPlannedPageData data;
+    goxKOVADocDataHolder holder;
+    goxKOVAUtils::getKOVADocDataHolder(holder);
+    data.setDocData(holder);
+    data.setPlan(plan);
+    data.setMountedPlans(document->getMountedPlanData(L""));
+    std::vector<std::wstring> cells;
+    for (unsigned long i = 0; i < data.getCellCount(); ++i) {
+        std::wstring line = data.getCellInfo(i).cellID + L" " + std::to_wstring(data.getCellType(i));
+        line += data.cellOnPlan(i) ? L" plan" : L"";
+        line += data.cellOnPage(i) ? L" page" : L"";
+        line += data.getCellIsDiff(i) ? L" diff" : L"";
+        for (unsigned long t = 0; t < data.getCellTextCount(i); ++t)
+            line += L" '" + data.getCellText(i, t) + L"'";
+        cells.push_back(line);
+    }
+    // c3 is a note and c4 an object cell (the wire's modes 3 and 2); c4 and c5 mount nothing. The
+    // document's plan data carries no version filters, so the market plan's c1 differs while no
+    // variant is chosen.
+    EXPECT_EQ(cells, (std::vector<std::wstring>{L"c1 3 plan page diff 'P100' 'P101'", L"c2 1 plan page 'Summer sale'",
+                                                L"c3 4 plan page 'Check prices'", L"c4 0 plan diff", L"c5 0 plan diff"}));
+    const std::vector<goxPlanMountRef> mounted = data.getMounted(0);
+    ASSERT_EQ(mounted.size(), 1u) << "the document's plan data keeps no offer";
+    EXPECT_EQ(mounted[0].objects, (std::vector<goxKOVAObjectRef>{{L"P100", L"Product"}}));
+    EXPECT_EQ(mounted[0].planID, L"PP1");
+    EXPECT_EQ(mounted[0].cell.cellID, L"c1");
+    EXPECT_EQ(mounted[0].mountType, 2) << "mounted through its template";
+    EXPECT_EQ(mounted[0].mountSource, L"D10");
+    EXPECT_TRUE(data.getMounted(3).empty()) << "c4 holds nothing";
 }
 
 // The model alone, on nodes set by hand.
