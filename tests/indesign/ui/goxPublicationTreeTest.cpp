@@ -5,7 +5,9 @@
 // fails.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -334,6 +336,7 @@ TEST_F(PublicationTreeTest, AChosenVersionBecomesCurrentAndEmptiesTheVersionTree
     }
     EXPECT_EQ(goxUIDBFacade::it()->getCurrentVersion().versionID, L"V-200");
     EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder().displayVersion, L"V-200");
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder().displayContext, L"2");
     EXPECT_EQ(viewCalls, (std::vector<std::string>{"emptyTree", "createView"}));
     EXPECT_TRUE(Model::it().isValid({})) << "the publication tree keeps its nodes";
 }
@@ -441,6 +444,61 @@ TEST_F(PublicationTreeTest, PlannedPageOneAgainstADocumentThatMountedIt)
     EXPECT_EQ(mounted[0].mountType, 2) << "mounted through its template";
     EXPECT_EQ(mounted[0].mountSource, L"D10");
     EXPECT_TRUE(data.getMounted(3).empty()) << "c4 holds nothing";
+}
+
+TEST_F(PublicationTreeTest, AKnownChildMetAgainComparesItsPlan)
+{
+    Model& model = Model::it();
+    model.setRootNode(1);
+    goxObjectDetail stored;
+    stored.userTypeID = L"Planned Page";
+    stored.pagePlan.width = 100;
+    goxPagePlan::CellArea cell;
+    cell.cellID = L"c1";
+    cell.mounts.resize(1);
+    stored.pagePlan.cells = {cell};
+    const goxKOVAObjectRef page(L"PPX", L"Planned Page");
+    struct Case {
+        const char* name;
+        std::function<void(goxPagePlan&)> change;
+        bool changed;
+        bool onBothSides = false;  // the change made to the stored plan as well
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"the same plan", [](goxPagePlan&) {}, false},
+        {"its page, page version and section take no part",
+         [](goxPagePlan& p) {
+             p.pubPage = goxKOVAObjectRef(L"AP9", L"Page");
+             p.pubPageVersionID = L"V-9";
+             p.pubSection = goxKOVAObjectRef(L"S9", L"PublicationSection");
+         },
+         false},
+        {"the width", [](goxPagePlan& p) { p.width = 101; }, true},
+        {"the same width on both sides", [](goxPagePlan& p) { p.width = 5; }, false, true},
+        {"a NaN width on both sides: never equal", [nan](goxPagePlan& p) { p.width = nan; }, true, true},
+        {"a mount's filter", [](goxPagePlan& p) { p.cells[0].mounts[0].filterVersionObjectIDs = {L"V-1"}; }, true},
+        {"a price variant",
+         [](goxPagePlan& p) {
+             p.variants.resize(1);
+             p.variants[0].priceVariants.resize(1);
+         },
+         true},
+        {"the actual page", [](goxPagePlan& p) { p.actualPage = goxKOVAObjectRef(L"AP1", L"Page"); }, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(controller.setNode({0}, page, L"7", L"Planned Page", stored, -1));
+        goxObjectDetail again = stored;
+        c.change(again.pagePlan);
+        if (c.onBothSides)
+            c.change(model.getNodeData({0}).pagePlanDetail.pagePlan);
+        EXPECT_EQ(controller.setNode({0}, page, L"7", L"Planned Page", again, -1), c.changed) << c.name;
+        model.getNodeData({0}).actualPageLoaded = true;
+        EXPECT_TRUE(controller.setNode({0}, page, L"7", L"Planned Page", again, -1)) << c.name << ": a revisit";
+        EXPECT_FALSE(model.getNodeData({0}).actualPageLoaded) << c.name;
+        EXPECT_TRUE(model.getNodeData({0}).pagePlanLoaded) << c.name;
+        model.getNodeData({0}).name = L"gone";  // the next case stores the node anew
+    }
 }
 
 // The model alone, on nodes set by hand.
@@ -554,6 +612,21 @@ TEST_F(PublicationTreeTest, HasOpenCloseInItsOrder)
         EXPECT_EQ(model.hasOpenClose({0}, Model::kPublicationDepthLimit), c.publications) << what;
         EXPECT_EQ(model.hasOpenClose({0}, Model::kVersionDepthLimit), c.versions) << what;
     }
+}
+
+// Without a connection the root is not asked for and nothing leads anywhere.
+class PublicationTreeOffline : public kovatest::UIServerProcessFixture {};
+
+TEST_F(PublicationTreeOffline, NoConnectionNoTree)
+{
+    goxPublicationTreeController& controller = goxPublicationTreeController::it();
+    Access::clear(Model::it());
+    EXPECT_TRUE(controller.getRoot().empty());
+    EXPECT_FALSE(Model::it().isValid({}));
+    goxObjectDetail group;
+    group.object = goxKOVAObjectRef(L"PG1", L"PublicationGroup");
+    EXPECT_TRUE(controller.getPathTo({group}, group.object).empty());
+    EXPECT_EQ(server->count("op getObjectList"), 0);
 }
 
 TEST(PublicationTreeDialogState, EachConstructorSetsItsSlotsAndTheDestructorClearsAll)
