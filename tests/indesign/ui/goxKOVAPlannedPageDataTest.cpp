@@ -101,6 +101,13 @@ TEST(PlannedPageData, CellsAsEachPlanAndVariantShowThem)
             cell(L"g", Cell::kGalleyCell, {mount(L"A1", L"Asset", {L"V2"})}),
         },
         {L"V1", L"V2"});
+    // A market plan whose cells' version sets differ from the document's (V9 is no variant of it).
+    const goxPagePlan market = plan({cell(L"a", 0, {mount(L"P1", L"Product", {L"V1", L"V2", L"V9"})}),
+                                     cell(L"b", 0, {mount(L"P2", L"Product", {L"V1"})})},
+                                    {L"V1", L"V2"}, true);
+    const std::map<std::wstring, goxPagePlan> marketMounted = {
+        {L"PPX", plan({cell(L"a", 0, {mount(L"P1", L"Product", {L"V1", L"V2"})}),
+                       cell(L"b", 0, {mount(L"P2", L"Product", {L"V1", L"V2"})})})}};
     const std::vector<Case> cases = {
         {"two plan cells and a mounted one of one ID form one position; positions in wide-string order",
          plan({cell(L"c2", 0, {mount(L"P1", L"Product")}), cell(L"c10", 0, {mount(L"P2", L"Product")}),
@@ -164,20 +171,14 @@ TEST(PlannedPageData, CellsAsEachPlanAndVariantShowThem)
          L"",
          {L"a type 3 plan page 'P1' 'P2'", L"b type 3 plan page diff 'P1'"}},
         {"markets: differing version sets differ unless the variant is in both",
-         plan({cell(L"a", 0, {mount(L"P1", L"Product", {L"V1", L"V2", L"V9"})}),
-               cell(L"b", 0, {mount(L"P2", L"Product", {L"V1"})})},
-              {L"V1", L"V2"}, true),
-         {{L"PPX", plan({cell(L"a", 0, {mount(L"P1", L"Product", {L"V1", L"V2"})}),
-                         cell(L"b", 0, {mount(L"P2", L"Product", {L"V1", L"V2"})})})}},
+         market,
+         marketMounted,
          L"V1",
          L"",
          {L"a type 3 plan page 'P1'", L"b type 3 plan page 'P2'"}},
         {"markets without a variant: only equal version sets (the plan's filtered to its variants) match",
-         plan({cell(L"a", 0, {mount(L"P1", L"Product", {L"V1", L"V2", L"V9"})}),
-               cell(L"b", 0, {mount(L"P2", L"Product", {L"V1"})})},
-              {L"V1", L"V2"}, true),
-         {{L"PPX", plan({cell(L"a", 0, {mount(L"P1", L"Product", {L"V1", L"V2"})}),
-                         cell(L"b", 0, {mount(L"P2", L"Product", {L"V1", L"V2"})})})}},
+         market,
+         marketMounted,
          L"",
          L"",
          {L"a type 3 plan page 'P1'", L"b type 3 plan page diff 'P2'"}},
