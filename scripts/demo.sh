@@ -195,6 +195,9 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
 ./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 180
 echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
+# The diagnostic panel while a break waits for continue.
+./scripts/ui-shot.sh "$OUT/ui/diagnostic.html" "$OUT/ui/diagnostic.png" 260 324
+echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/HostText.h"
+#include "host/ui/Dialog.h"
 #include "host/ui/Layout.h"
 #include "host/ui/WidgetData.h"
 
@@ -204,6 +205,11 @@ void TreeViewMgr::removeRows(size_t from, size_t to)
     for (size_t i = from; i < to; ++i) {
         if (!panel)
             break;
+        // A row's observers let go of it before it leaves the tree, last attached first.
+        std::vector<Observer*> observers;
+        collectObservers(fRows[i].widget, observers);
+        for (auto it = observers.rbegin(); it != observers.rend(); ++it)
+            (*it)->AutoDetach();
         const int32_t at = panel->GetIndex(fRows[i].widget);
         if (at >= 0)
             fRetired.push_back(panel->RemoveWidget(at));
@@ -225,8 +231,14 @@ Widget* TreeViewMgr::makeRow(const NodeID& node, size_t at)
         row->setInterface(IID_INODEIDDATA, std::move(data));
     }
     row->query<NodeIDData>()->Set(node);
-    // Rows lie in the tree in their order, so the panel's children follow fRows.
-    return panel->AddWidget(std::move(row), static_cast<int32_t>(at));
+    // Rows lie in the tree in their order, so the panel's children follow fRows. Once in the tree
+    // (so that they find what lies above it), the row's observers attach.
+    Widget* added = panel->AddWidget(std::move(row), static_cast<int32_t>(at));
+    std::vector<Observer*> observers;
+    collectObservers(added, observers);
+    for (Observer* observer : observers)
+        observer->AutoAttach();
+    return added;
 }
 
 void TreeViewMgr::applyRow(Row& row, int32_t message)

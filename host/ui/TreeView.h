@@ -3,7 +3,8 @@
 // (0x673: root, children, parent) and shows one row per visible node: the root's children and,
 // under each expanded node, its children. The module's widget manager makes a row from its row
 // layout and fills it for a node (ApplyNodeIDToWidget); each row carries the node it shows (node
-// ID data, 0x671). The host's controller (0x66A) keeps the selected nodes in the order they were
+// ID data, 0x671); the row's observers attach (AutoAttach) once the row is in the tree and detach
+// before it leaves. The host's controller (0x66A) keeps the selected nodes in the order they were
 // selected; its manager (0x66B) keeps which nodes are expanded and the rows in order.
 //
 // Nodes are identified by value: a module's node ID class compares and clones itself, so that a

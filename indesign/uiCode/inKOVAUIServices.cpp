@@ -196,7 +196,7 @@ void inKOVAUIServices::waitForUser()
     }
     const host::ui::PanelMgr& panelMgr = host::ui::PanelMgr::current();
     while (panelMgr.IsPanelWithWidgetIDShown(kinKOVADiagnosticPanelWidgetID) &&
-           goxDiagnosticDisplay::Model::it()->isBreakSet()) {
+           goxDiagnosticDisplay::Model::it().isBreakSet()) {
         // A cycle that cannot run (nothing left to do) ends the wait rather than spin.
         if (!event->Step(0))
             return;

@@ -166,31 +166,28 @@ double inKOVAWidget::getHeight() const
     return fControlView ? fControlView->GetFrame().bottom - fControlView->GetFrame().top : 0;
 }
 
-void inKOVAWidget::setBottom(double bottom)
+void inKOVAWidget::setEdge(double host::PMRect::*edge, double value)
 {
     if (!fControlView)
         return;
     host::PMRect frame = fControlView->GetFrame();
-    frame.bottom = bottom;
+    frame.*edge = value;
     fControlView->SetFrame(frame, true);
+}
+
+void inKOVAWidget::setBottom(double bottom)
+{
+    setEdge(&host::PMRect::bottom, bottom);
 }
 
 void inKOVAWidget::setLeft(double left)
 {
-    if (!fControlView)
-        return;
-    host::PMRect frame = fControlView->GetFrame();
-    frame.left = left;
-    fControlView->SetFrame(frame, true);
+    setEdge(&host::PMRect::left, left);
 }
 
 void inKOVAWidget::setRight(double right)
 {
-    if (!fControlView)
-        return;
-    host::PMRect frame = fControlView->GetFrame();
-    frame.right = right;
-    fControlView->SetFrame(frame, true);
+    setEdge(&host::PMRect::right, right);
 }
 
 void inKOVAWidget::moveTo(double x, double y)
@@ -231,46 +228,6 @@ host::ui::Subject* inKOVAWidget::getSubject() const
 
 // ---- Buttons, check boxes, texts, numbers, scroll bars ----
 
-inKOVAButtonWidget::inKOVAButtonWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
-    : inKOVAWidget(widgetID)
-{
-    inKOVAButtonWidget::activate(adaptor);
-}
-
-void inKOVAButtonWidget::activate(const inKOVAPanelControlDataAdaptor& adaptor)
-{
-    if (!adaptor.isValid())
-        return;
-    inKOVAWidget::activate(adaptor);
-    fData = queryBound<host::ui::BooleanControlData>(GOX_SITE, "bcd");
-}
-
-void inKOVAButtonWidget::deactivate()
-{
-    inKOVAWidget::deactivate();
-    fData = nullptr;
-}
-
-inKOVACheckBoxWidget::inKOVACheckBoxWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
-    : inKOVAWidget(widgetID)
-{
-    inKOVACheckBoxWidget::activate(adaptor);
-}
-
-void inKOVACheckBoxWidget::activate(const inKOVAPanelControlDataAdaptor& adaptor)
-{
-    if (!adaptor.isValid())
-        return;
-    inKOVAWidget::activate(adaptor);
-    fData = queryBound<host::ui::TriStateControlData>(GOX_SITE, "tscd");
-}
-
-void inKOVACheckBoxWidget::deactivate()
-{
-    inKOVAWidget::deactivate();
-    fData = nullptr;
-}
-
 bool inKOVACheckBoxWidget::getState() const
 {
     return fData && fData->GetState() == host::ui::kSelected;
@@ -298,62 +255,22 @@ void inKOVACheckBoxWidget::setString(const host::PMString& label, bool notify)
         text->SetString(label.text(), true, notify);
 }
 
-inKOVATextWidget::inKOVATextWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
-    : inKOVAWidget(widgetID)
-{
-    inKOVATextWidget::activate(adaptor);
-}
-
-void inKOVATextWidget::activate(const inKOVAPanelControlDataAdaptor& adaptor)
-{
-    if (!adaptor.isValid())
-        return;
-    inKOVAWidget::activate(adaptor);
-    fText = queryBound<host::ui::TextControlData>(GOX_SITE, "tcd");
-}
-
-void inKOVATextWidget::deactivate()
-{
-    inKOVAWidget::deactivate();
-    fText = nullptr;
-}
-
 std::wstring inKOVATextWidget::getString() const
 {
-    return fText ? inKOVAWidgetLocal::toWide(fText->GetString()) : std::wstring();
+    return fData ? inKOVAWidgetLocal::toWide(fData->GetString()) : std::wstring();
 }
 
 void inKOVATextWidget::setString(const host::PMString& text, bool notify)
 {
-    if (fText && fText->GetString() != text.text())
-        fText->SetString(text.text(), true, notify);
+    if (fData && fData->GetString() != text.text())
+        fData->SetString(text.text(), true, notify);
 }
 
 void inKOVATextWidget::setString(const std::wstring& text, bool notify)
 {
-    if (!fText || getString() == text)
+    if (!fData || getString() == text)
         return;
-    fText->SetString(inKOVAWidgetLocal::toHost(text), true, notify);
-}
-
-inKOVANumberEditWidget::inKOVANumberEditWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
-    : inKOVAWidget(widgetID)
-{
-    inKOVANumberEditWidget::activate(adaptor);
-}
-
-void inKOVANumberEditWidget::activate(const inKOVAPanelControlDataAdaptor& adaptor)
-{
-    if (!adaptor.isValid())
-        return;
-    inKOVAWidget::activate(adaptor);
-    fData = queryBound<host::ui::TextValue>(GOX_SITE, "tv");
-}
-
-void inKOVANumberEditWidget::deactivate()
-{
-    inKOVAWidget::deactivate();
-    fData = nullptr;
+    fData->SetString(inKOVAWidgetLocal::toHost(text), true, notify);
 }
 
 double inKOVANumberEditWidget::getValue() const
@@ -372,26 +289,6 @@ void inKOVANumberEditWidget::clearValue()
 {
     if (fData)
         fData->SetState(host::ui::kTextValueBlank, true, false);
-}
-
-inKOVAScrollBarWidget::inKOVAScrollBarWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
-    : inKOVAWidget(widgetID)
-{
-    inKOVAScrollBarWidget::activate(adaptor);
-}
-
-void inKOVAScrollBarWidget::activate(const inKOVAPanelControlDataAdaptor& adaptor)
-{
-    if (!adaptor.isValid())
-        return;
-    inKOVAWidget::activate(adaptor);
-    fData = queryBound<host::ui::CounterControlData>(GOX_SITE, "ccd");
-}
-
-void inKOVAScrollBarWidget::deactivate()
-{
-    inKOVAWidget::deactivate();
-    fData = nullptr;
 }
 
 void inKOVAScrollBarWidget::setValue(int32_t value)

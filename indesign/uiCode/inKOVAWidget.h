@@ -102,31 +102,63 @@ protected:
     host::ui::ControlView* fControlView = nullptr;
 
 private:
+    void setEdge(double host::PMRect::*edge, double value);
     void moveTo(double x, double y);
     const host::ui::WidgetID fWidgetID;
     host::InterfaceID fObserverInterest = kinKOVAInvalidInterest;
 };
 
-class inKOVAButtonWidget : public inKOVAWidget {
+// A wrapper holding one data interface of its widget from binding to unbinding; binding logs the
+// assertion naming the interface when the widget lacks it.
+template <class Data>
+class inKOVADataWidget : public inKOVAWidget {
 public:
-    explicit inKOVAButtonWidget(host::ui::WidgetID widgetID) : inKOVAWidget(widgetID) {}
-    inKOVAButtonWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor);
-    void activate(const inKOVAPanelControlDataAdaptor& adaptor) override;
-    void deactivate() override;
+    void activate(const inKOVAPanelControlDataAdaptor& adaptor) override
+    {
+        if (!adaptor.isValid())
+            return;
+        inKOVAWidget::activate(adaptor);
+        fData = queryBound<Data>(__FILE__, __LINE__, "activate", fDataName);
+    }
+    void deactivate() override
+    {
+        inKOVAWidget::deactivate();
+        fData = nullptr;
+    }
+
+protected:
+    inKOVADataWidget(host::ui::WidgetID widgetID, const char* dataName) : inKOVAWidget(widgetID), fDataName(dataName) {}
+    // Binds at once.
+    inKOVADataWidget(host::ui::WidgetID widgetID, const char* dataName, const inKOVAPanelControlDataAdaptor& adaptor)
+        : inKOVADataWidget(widgetID, dataName)
+    {
+        inKOVADataWidget::activate(adaptor);
+    }
+    Data* fData = nullptr;
+
+private:
+    const char* fDataName;
+};
+
+class inKOVAButtonWidget : public inKOVADataWidget<host::ui::BooleanControlData> {
+public:
+    explicit inKOVAButtonWidget(host::ui::WidgetID widgetID) : inKOVADataWidget(widgetID, "bcd") {}
+    inKOVAButtonWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
+        : inKOVADataWidget(widgetID, "bcd", adaptor)
+    {
+    }
 
 protected:
     host::InterfaceID defaultInterest() const override { return host::ui::IID_IBOOLEANCONTROLDATA; }
-
-private:
-    host::ui::BooleanControlData* fData = nullptr;
 };
 
-class inKOVACheckBoxWidget : public inKOVAWidget {
+class inKOVACheckBoxWidget : public inKOVADataWidget<host::ui::TriStateControlData> {
 public:
-    explicit inKOVACheckBoxWidget(host::ui::WidgetID widgetID) : inKOVAWidget(widgetID) {}
-    inKOVACheckBoxWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor);
-    void activate(const inKOVAPanelControlDataAdaptor& adaptor) override;
-    void deactivate() override;
+    explicit inKOVACheckBoxWidget(host::ui::WidgetID widgetID) : inKOVADataWidget(widgetID, "tscd") {}
+    inKOVACheckBoxWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
+        : inKOVADataWidget(widgetID, "tscd", adaptor)
+    {
+    }
 
     // Selected (state 2).
     bool getState() const;
@@ -138,17 +170,15 @@ public:
 
 protected:
     host::InterfaceID defaultInterest() const override { return host::ui::IID_ITRISTATECONTROLDATA; }
-
-private:
-    host::ui::TriStateControlData* fData = nullptr;
 };
 
-class inKOVATextWidget : public inKOVAWidget {
+class inKOVATextWidget : public inKOVADataWidget<host::ui::TextControlData> {
 public:
-    explicit inKOVATextWidget(host::ui::WidgetID widgetID) : inKOVAWidget(widgetID) {}
-    inKOVATextWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor);
-    void activate(const inKOVAPanelControlDataAdaptor& adaptor) override;
-    void deactivate() override;
+    explicit inKOVATextWidget(host::ui::WidgetID widgetID) : inKOVADataWidget(widgetID, "tcd") {}
+    inKOVATextWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
+        : inKOVADataWidget(widgetID, "tcd", adaptor)
+    {
+    }
 
     // The text, untranslated; empty without the data.
     std::wstring getString() const;
@@ -157,15 +187,15 @@ public:
 
 protected:
     host::InterfaceID defaultInterest() const override { return host::ui::IID_ITEXTCONTROLDATA; }
-    host::ui::TextControlData* fText = nullptr;
 };
 
-class inKOVANumberEditWidget : public inKOVAWidget {
+class inKOVANumberEditWidget : public inKOVADataWidget<host::ui::TextValue> {
 public:
-    explicit inKOVANumberEditWidget(host::ui::WidgetID widgetID) : inKOVAWidget(widgetID) {}
-    inKOVANumberEditWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor);
-    void activate(const inKOVAPanelControlDataAdaptor& adaptor) override;
-    void deactivate() override;
+    explicit inKOVANumberEditWidget(host::ui::WidgetID widgetID) : inKOVADataWidget(widgetID, "tv") {}
+    inKOVANumberEditWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
+        : inKOVADataWidget(widgetID, "tv", adaptor)
+    {
+    }
 
     // The value, read without asking whether the field is blank or valid; 0 without the data.
     double getValue() const;
@@ -175,26 +205,21 @@ public:
 
 protected:
     host::InterfaceID defaultInterest() const override { return host::ui::IID_ITEXTCONTROLDATA; }
-
-private:
-    host::ui::TextValue* fData = nullptr;
 };
 
-class inKOVAScrollBarWidget : public inKOVAWidget {
+class inKOVAScrollBarWidget : public inKOVADataWidget<host::ui::CounterControlData> {
 public:
-    explicit inKOVAScrollBarWidget(host::ui::WidgetID widgetID) : inKOVAWidget(widgetID) {}
-    inKOVAScrollBarWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor);
-    void activate(const inKOVAPanelControlDataAdaptor& adaptor) override;
-    void deactivate() override;
+    explicit inKOVAScrollBarWidget(host::ui::WidgetID widgetID) : inKOVADataWidget(widgetID, "ccd") {}
+    inKOVAScrollBarWidget(host::ui::WidgetID widgetID, const inKOVAPanelControlDataAdaptor& adaptor)
+        : inKOVADataWidget(widgetID, "ccd", adaptor)
+    {
+    }
 
     // Always notifies.
     void setValue(int32_t value);
     void setMinimum(int32_t minimum);
     void setMaximum(int32_t maximum);
     int32_t getValue() const;
-
-private:
-    host::ui::CounterControlData* fData = nullptr;
 };
 
 class inKOVAObjectIconWidget : public inKOVAWidget {

@@ -6,6 +6,7 @@
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
 #include "inKOVAUIBosses.h"
+#include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUILayouts.h"
 #include "inKOVAUIPlugIn.h"
@@ -39,6 +40,15 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIResponderImpl, "kinKOVAUIResponderImpl"},
     {kinKOVAUIObserverImpl, "kinKOVAUIObserverImpl"},
     {kinKOVAUITypeaheadSearchDialogObserverImpl, "kinKOVAUITypeaheadSearchDialogObserverImpl"},
+    // The tree bridges and node tip, and the diagnostic panel.
+    {kinKOVAUITreeWidgetMgrBridgeImpl, "kinKOVAUITreeWidgetMgrBridgeImpl"},
+    {kinKOVAUITreeViewHierarchyAdapterBridgeImpl, "kinKOVAUITreeViewHierarchyAdapterBridgeImpl"},
+    {kinKOVAUITreeNodeObserverBridgeImpl, "kinKOVAUITreeNodeObserverBridgeImpl"},
+    {kinKOVAUIPanelTreeViewNodeTipImpl, "kinKOVAUIPanelTreeViewNodeTipImpl"},
+    {kinKOVADiagnosticDisplayObserverImpl, "kinKOVADiagnosticDisplayObserverImpl"},
+    {kinKOVADiagnosticPanelControlViewImpl, "kinKOVADiagnosticPanelControlViewImpl"},
+    {kinKOVADiagnosticDisplayCompositeTreeImpl, "kinKOVADiagnosticDisplayCompositeTreeImpl"},
+    {kinKOVADiagnosticDisplayCompositeLogImpl, "kinKOVADiagnosticDisplayCompositeLogImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -85,6 +95,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUILayouts::registerWith(registrar)) {
         registrar.setError("the UI plug-in's dialog layouts could not be registered");
+        return false;
+    }
+    if (!inKOVAUIDiagnosticPanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's diagnostic panel could not be registered");
         return false;
     }
     return true;

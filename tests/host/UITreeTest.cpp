@@ -240,4 +240,53 @@ TEST_F(UITree, AListBoxShowsItsStringListAndSelectsByClick)
     EXPECT_TRUE(listMgr->rows()[1].selected);
 }
 
+// A row whose observer notes when it attaches and detaches, with the node its row shows.
+std::vector<std::string>& rowObserverLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+class NotingRowObserver : public CObserver {
+public:
+    void AutoAttach() override { note("attach"); }
+    void AutoDetach() override { note("detach"); }
+
+private:
+    void note(const std::string& what)
+    {
+        const auto* node = query<NodeIDData>();
+        rowObserverLog().push_back(what + " " + (node ? node->Get().describe() : "?") + (treeOf(GetWidget()) ? "" : " (no tree)"));
+    }
+};
+
+// Rows of the sample tree made of the row class with the noting observer.
+class ObservedRowsMgr : public SampleTreeWidgetMgr {
+public:
+    std::unique_ptr<Widget> CreateWidgetForNode(const NodeID& node) const override
+    {
+        std::unique_ptr<Widget> row = SampleTreeWidgetMgr::CreateWidgetForNode(node);
+        if (row)
+            row->setInterface(IID_IOBSERVER, std::make_unique<NotingRowObserver>());
+        return row;
+    }
+};
+
+TEST_F(UITree, RowObserversAttachOnceInTheTreeAndDetachBeforeLeavingIt)
+{
+    tree->setInterface(IID_ITREEVIEWWIDGETMGR, std::make_unique<ObservedRowsMgr>());
+    rowObserverLog().clear();
+    mgr->ChangeRoot(true);
+    // The old rows carried no observer; the new ones attach inside the tree.
+    EXPECT_EQ(rowObserverLog(), (std::vector<std::string>{"attach garden", "attach kitchen", "attach lights"}));
+    rowObserverLog().clear();
+    mgr->CollapseNode(SampleNodeID::Create("garden"));
+    mgr->ExpandNode(SampleNodeID::Create("lights"));
+    mgr->CollapseNode(SampleNodeID::Create("lights"));
+    EXPECT_EQ(rowObserverLog(), (std::vector<std::string>{"attach lamp", "detach lamp"}));
+    rowObserverLog().clear();
+    mgr->ClearTree(true);
+    EXPECT_EQ(rowObserverLog(), (std::vector<std::string>{"detach garden", "detach kitchen", "detach lights"}));
+}
+
 } // namespace UITreeTest

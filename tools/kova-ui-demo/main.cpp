@@ -12,8 +12,11 @@
 // sample user type's icon fetched once (the server's request count printed per type, and none on
 // a second pass), and DIR/icons.html, a panel drawing the 27 decoded built-in GIFs and the user
 // types' icons as the plug-in shows them. Then the type-ahead search dialog (251): the product kind
-// ticked, "X" and "X1" typed, the matches printed, DIR/type-ahead.html drawn. With --writeback
-// FILE, the write-back road in a copy of that document: P100 placed through the module template D10, its name edited in the story, its
+// ticked, "X" and "X1" typed, the matches printed, DIR/type-ahead.html drawn. Then the diagnostic
+// panel: "Modular Place" around "Adjust" with a message reported through the UI services, each
+// break released by a queued press of continue, DIR/diagnostic.html drawn while the last one
+// waits, the report lines printed. With --writeback FILE, the write-back road in a copy of that
+// document: P100 placed through the module template D10, its name edited in the story, its
 // differences shown as the write-back dialog's trees, ticked and written to the server, the results
 // as the results dialog groups them, the value read back, and the spread drawn into
 // DIR/writeback-spread-1.svg. Exits with 1 and a line naming the step when a step fails (2 for
@@ -61,6 +64,7 @@
 #include "inKOVAUIID.h"
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIUtils.h"
+#include "DiagnosticDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
 
@@ -78,6 +82,8 @@ const char* const kHelp =
     "when the window opens and after a frame moves (DIR/adorned-spread-1.svg); with --structure, the main\n"
     "menu's six selection queries for a frame, a caret and a table cell of that document, and an alert\n"
     "about the frame, sent as the logic plug-in sends it, with the frame selected (DIR/alert.html).\n"
+    "Then it reports diagnostic scopes through the UI services with the diagnostic panel shown, each\n"
+    "break released by a queued press of continue (DIR/diagnostic.html).\n"
     "With --writeback, it places P100 through the module template D10 into a copy of that document,\n"
     "edits its name in the story and writes it back through the write-back model.\n"
     "After the icons it types \"X\" and \"X1\" into the type-ahead search dialog (DIR/type-ahead.html).\n"
@@ -668,6 +674,8 @@ int main(int argc, char** argv)
         return fail("the layout template was not adorned on opening and after a move");
     if (!structure.empty() && !selectionDemo(structure, outDir))
         return fail("the alert about a frame did not select it or was not answered by the queued press");
+    if (!diagnosticDemo(outDir))
+        return fail("the diagnostic panel's breaks were not released by the queued presses of continue");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");

@@ -1,16 +1,14 @@
 // The UI's services to the logic plug-in: alerts in dialog 2350 answered by the button pressed or
 // the preset, the page item an alert is about selected with the tool that suits it, nested alerts
-// that leave the outer one's texts and answer alone, and the diagnostic waits.
+// that leave the outer one's texts and answer alone (the diagnostic waits: the diagnostic panel's
+// tests).
 #include <gtest/gtest.h>
 
 #include "IinKOVAUIServices.h"
 #include "UIDocumentFixture.h"
-#include "goxDiagnosticDisplay.h"
 #include "host/Interactive.h"
 #include "host/TableLayout.h"
 #include "host/ui/Dialog.h"
-#include "host/ui/EventCycles.h"
-#include "host/ui/Layout.h"
 #include "host/ui/UIDriver.h"
 #include "inKOVAUIID.h"
 
@@ -154,46 +152,6 @@ TEST_F(UIServicesTest, ANestedAlertLeavesTheOuterAlertsTextsAndAnswer)
     EXPECT_EQ(services->showAlert("0xa7a00kOuterKey", "0xa7a00kOKKey", "0xa7a00kCancelKey", "", ref(frameA)), 1);
     EXPECT_EQ(inner, 3);
     EXPECT_EQ(outerAfterInner, std::vector<std::string>({"0xa7a00kOuterKey", "0xa7a00kOKKey", "0xa7a00kCancelKey", ""}));
-    EXPECT_TRUE(UIDriver::current().failures().empty());
-}
-
-TEST_F(UIServicesTest, DiagnosticWaitsRunEventCyclesWhileThePanelShowsAndABreakIsSet)
-{
-    // The diagnostic panel: a palette panel under its widget ID.
-    host::ui::WidgetEntry root(host::ui::kPalettePanelBoss, kinKOVADiagnosticPanelWidgetID, {0, 0, 200, 100}, u"Diagnostics");
-    const host::ui::ResourceKey key{"", 0x7F000, host::ui::kViewRsrcType, 9901};
-    if (!host::ui::Layouts::current().find(key)) {
-        ASSERT_TRUE(host::ui::Layouts::current().registerLayout({key, root}));
-    }
-    host::ui::PanelMgr& panels = host::ui::PanelMgr::current();
-    panels.registerPanel(kinKOVADiagnosticPanelWidgetID, key);
-    host::ui::EventCycles& cycles = host::ui::EventCycles::current();
-    goxDiagnosticDisplay::Model* model = goxDiagnosticDisplay::Model::it();
-    goxDiagnosticInfo scope(L"scope");
-
-    // No event object registered (no diagnostic panel made yet): no wait at all.
-    model->setBreak(true);
-    ASSERT_TRUE(panels.ShowPanelByWidgetID(kinKOVADiagnosticPanelWidgetID));
-    services->diagnosticInfo(scope, goxDiagnosticInfo::ENTER);
-
-    host::ui::EventObject* event = cycles.RegisterEvent(kinKOVADiagnosticEventID);
-    // The user steps twice, then continues: three cycles.
-    UIDriver::current().queueEvent("step", [] {});
-    UIDriver::current().queueEvent("step", [] {});
-    UIDriver::current().queueEvent("continue", [] { goxDiagnosticDisplay::Controller::clearBreak(); });
-    services->diagnosticMessage(L"message");
-    EXPECT_EQ(event->cycles(), 3);
-    EXPECT_FALSE(model->isBreakSet());
-
-    // Without a break, or with the panel hidden, nothing waits.
-    services->diagnosticInfo(scope, goxDiagnosticInfo::EXIT);
-    model->setBreak(true);
-    panels.HidePanelByWidgetID(kinKOVADiagnosticPanelWidgetID);
-    services->diagnosticInfo(scope, goxDiagnosticInfo::EXIT);
-    EXPECT_EQ(event->cycles(), 3);
-    model->setBreak(false);
-    cycles.UnregisterEvent(kinKOVADiagnosticEventID);
-    panels.reset();
     EXPECT_TRUE(UIDriver::current().failures().empty());
 }
 
