@@ -374,6 +374,24 @@ std::string goxKOVAStringUtils::percentEncode(const std::wstring& value)
     return out;
 }
 
+std::wstring goxKOVAStringUtils::kovaLinkValue(const std::wstring& value)
+{
+    std::wstring out;
+    out.reserve(value.size());
+    for (wchar_t c : value) {
+        switch (c) {
+        case L'%': out += L"%25"; break;
+        case L'&': out += L"%26"; break;
+        case L'=': out += L"%3D"; break;
+        case L'#': out += L"%23"; break;
+        case L'+': out += L"%2B"; break;
+        case L' ': out += L'+'; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string goxKOVAStringUtils::restPath(const std::wstring& name)
 {
     for (wchar_t c : name)

@@ -50,6 +50,10 @@ public:
     // ones (letters, digits, "-", ".", "_", "~") written as "%XX", so that "&", "=", "%", "+",
     // "#" or a blank in it cannot change the request; plain IDs come out unchanged.
     static std::string percentEncode(const std::wstring& value);
+    // A value of a "kova://" link item: "%", "&", "=", "#" and "+" written as %25, %26, %3D, %23
+    // and %2B, so that a value can neither end its item, add one nor change on reading, then
+    // spaces as "+"; every other character as it is.
+    static std::wstring kovaLinkValue(const std::wstring& value);
     // A server path a script names, as it wrote it, in UTF-8: empty when it holds a control
     // character (CR and LF would split the request line, NUL end it). A space and the bytes of
     // non-ASCII characters cannot stand in a request line and go out percent-encoded; everything

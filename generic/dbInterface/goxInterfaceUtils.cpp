@@ -676,26 +676,14 @@ std::string& workbenchSocketPath() {
 }
 
 // Appends "key=value" to the link, after "&" unless the link ends with "?"; an empty value leaves
-// the key out too. The characters that separate or mark link parameters, and the escape
-// character itself, are percent-escaped so that a value can neither end its item nor add one;
-// then spaces become "+".
+// the key out too. The value is escaped so that it can neither end its item nor add one.
 void appendToUrl(std::wstring& link, const wchar_t* key, const std::wstring& value) {
     if (value.empty())
         return;
     if (!link.empty() && link.back() != L'?')
         link += L'&';
     link += key;
-    for (wchar_t c : value) {
-        switch (c) {
-        case L'%': link += L"%25"; break;
-        case L'&': link += L"%26"; break;
-        case L'=': link += L"%3D"; break;
-        case L'#': link += L"%23"; break;
-        case L'+': link += L"%2B"; break;
-        case L' ': link += L'+'; break;
-        default: link += c;
-        }
-    }
+    link += goxKOVAStringUtils::kovaLinkValue(value);
 }
 
 // Writes every byte to the socket; a peer that has gone gives false, never a signal.

@@ -4,8 +4,10 @@
 // exist the view operations do nothing, no name is loaded and an object's name is its object ID.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "goxKOVAObjectRef.h"
+#include "goxObjectDetail.h"
 
 class goxKOVAPublicationViewUtils {
 public:
@@ -17,4 +19,8 @@ public:
     static void loadObjectNames(const std::set<goxKOVAObjectRef>& objects);
     // The cached name, or the object ID when none is cached.
     static std::wstring getObjectName(const goxKOVAObjectRef& object);
+    // The object of the panel tree's selected node; an empty reference when none is selected.
+    static goxKOVAObjectRef getSelection();
+    // Shows the object at the end of the path (from a root down) in the panel's tree.
+    static void gotoObject(const std::vector<goxObjectDetail>& path);
 };

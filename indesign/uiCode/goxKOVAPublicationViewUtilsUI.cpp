@@ -1,5 +1,6 @@
 // The UI plug-in's bodies of goxKOVAPublicationViewUtils. The publication view panel is not built
-// yet, so there is no tree view to empty or rebuild and no name cache: names are object IDs.
+// yet, so there is no tree view to empty, rebuild, read or move and no name cache: names are
+// object IDs.
 #include "goxKOVAPublicationViewUtils.h"
 
 void goxKOVAPublicationViewUtils::emptyTree() {}
@@ -12,3 +13,10 @@ std::wstring goxKOVAPublicationViewUtils::getObjectName(const goxKOVAObjectRef& 
 {
     return object.getObjectID();
 }
+
+goxKOVAObjectRef goxKOVAPublicationViewUtils::getSelection()
+{
+    return goxKOVAObjectRef();
+}
+
+void goxKOVAPublicationViewUtils::gotoObject(const std::vector<goxObjectDetail>&) {}
