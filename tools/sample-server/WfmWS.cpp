@@ -1,6 +1,6 @@
-// The workflow service: the tasks of a version (tasks.xml), locking a task for the caller, and
-// releasing it again (cancelled back into the list, or completed) with the variables and note the
-// caller sends. Locks and releases change the server's state until /_control/reset.
+// The workflow service: the tasks of a version or of every version (tasks.xml), locking a task
+// for the caller, and releasing it again (cancelled back into the list, or completed) with the
+// variables and note the caller sends. Locks and releases change the server's state until /_control/reset.
 #include <cstring>
 
 #include <pugixml.hpp>
@@ -113,12 +113,13 @@ std::string getTaskList(const pugi::xml_node& request, const DataSet& data, cons
     pugi::xml_node version = requireParam(request, "versionID", fault);
     if (!version)
         return {};
+    // An empty version ID asks for the open tasks of every version.
     std::string versionID = version.text().get();
-    if (!data.findVersion(versionID))
+    if (!versionID.empty() && !data.findVersion(versionID))
         return "<getTaskListReturn>" + xmlElement("status", "Unknown version " + versionID) + "</getTaskListReturn>";
     std::string out = "<getTaskListReturn>" + xmlElement("status", "OK");
     for (const SampleTask& t : data.tasks)
-        if (t.version == versionID && !t.completed)
+        if ((versionID.empty() || t.version == versionID) && !t.completed)
             out += taskInfo("values", t);
     return out + "</getTaskListReturn>";
 }
