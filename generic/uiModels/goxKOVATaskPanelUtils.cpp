@@ -5,9 +5,13 @@
 #include <cwctype>
 
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVAURL.h"
 #include "goxKOVAUtils.h"
+#include "goxReportError.h"
 #include "goxTaskTreeController.h"
 #include "goxTaskTreeModel.h"
+#include "goxUIDBFacade.h"
+#include "goxUIGOXAdaptor.h"
 #include "goxUIDBInterface.h"
 
 namespace {
@@ -54,6 +58,71 @@ bool isDate(const struct tm& date)
     struct tm copy = date;
     copy.tm_isdst = -1;
     return std::mktime(&copy) != static_cast<std::time_t>(-1);
+}
+
+const char* const UNABLE_TO_SHOW_OBJECT_KEY = "0xa7b00kUnableToShowObjectKey";
+
+// A request for the object in the link's workspace and context, in the display context.
+goxObjectDetailRequest requestFor(const goxKOVAURL& url, const goxKOVAObjectRef& object)
+{
+    return goxObjectDetailRequest(url.getWorkspaceID(), url.getContextID(), object,
+                                  goxUIDBFacade::it()->getDisplayContextID(), std::wstring(), std::wstring());
+}
+
+// The first path to the object; empty when there is none.
+std::vector<goxObjectDetail> firstPath(const goxKOVAURL& url, const goxKOVAObjectRef& object)
+{
+    std::vector<std::vector<goxObjectDetail>> paths = goxUIDBInterface::getPathsToObject(requestFor(url, object));
+    return paths.empty() ? std::vector<goxObjectDetail>() : std::move(paths.front());
+}
+
+// The page document of that ID among the object's children; an empty detail when there is none.
+goxObjectDetail getPage(const goxObjectDetail& parent, const std::wstring& pageID)
+{
+    goxObjectDetailRequest request(parent.workspace, parent.context, parent.object,
+                                   goxUIDBFacade::it()->getDisplayContextID(), std::wstring(), std::wstring());
+    request.setGetChildren();
+    const goxObjectDetail detail = goxUIDBFacade::it()->getObjectDetail(request);
+    if (!goxUIDBInterface::isOK(detail))
+        return goxObjectDetail();
+    const goxKOVAObjectRef page = goxKOVAObjectRef::Factory::createAssetObjectRef(pageID, goxKOVAObjectRef::Factory::DOCUMENT);
+    for (const goxObjectDetail& child : detail.getChildren())
+        if (child.object == page)
+            return child;
+    return goxObjectDetail();
+}
+
+// The path that one link of a task leads to.
+std::vector<goxObjectDetail> pathOfLink(const goxKOVAURL& url)
+{
+    const std::wstring& type = url.getType();
+    if (type == L"PlannedPage")
+        return firstPath(url, goxKOVAObjectRef::Factory::createPlannedPageObjectRef(url.getObjectRef().getObjectID()));
+    if (type == L"version")
+        return firstPath(url, goxKOVAObjectRef::Factory::createAssetObjectRef(url.getValue(L"page"),
+                                                                               goxKOVAObjectRef::Factory::DOCUMENT));
+    if (type != L"classification")
+        return {};
+    std::vector<goxObjectDetail> path = firstPath(url, url.getObjectRef());
+    const std::wstring page = url.getValue(L"page");
+    if (!path.empty() && !page.empty()) {
+        const goxObjectDetail detail = getPage(path.back(), page);
+        if (!detail.object.empty())
+            path.push_back(detail);
+    }
+    return path;
+}
+
+// A flow's node URL, applied against the current selection of the view.
+bool applyNodeURL(const goxTaskInfo& task, const std::wstring& editor)
+{
+    if (!task.kovaFlowSpecifics || task.nodeURL.empty())
+        return false;
+    const goxKOVAURL node(task.nodeURL);
+    goxKOVAURL current(L"");
+    current.setGOXUrl(editor);
+    node.applyChanges(current, editor);
+    return true;
 }
 
 }  // namespace
@@ -185,4 +254,67 @@ const std::wstring& goxKOVATaskPanelUtils::getNote()
 void goxKOVATaskPanelUtils::setNote(const std::wstring& note)
 {
     sNote = note;
+}
+
+std::vector<goxObjectDetail> goxKOVATaskPanelUtils::getObjectPathForTask(const goxTaskInfo& task)
+{
+    if (task.kovaFlowSpecifics && !task.nodeURL.empty()) {
+        const goxKOVAURL node(task.nodeURL);
+        if (node.getType() == L"PlannedPage") {
+            std::vector<goxObjectDetail> path = pathOfLink(node);
+            if (!path.empty())
+                return path;
+        }
+    }
+    for (const goxTaskInfo::Variable& variable : task.variables) {
+        if (variable.name != GOTOURL && variable.name != PAGEURL)
+            continue;
+        std::vector<goxObjectDetail> path = pathOfLink(goxKOVAURL(variable.value));
+        if (!path.empty())
+            return path;
+    }
+    return {};
+}
+
+bool goxKOVATaskPanelUtils::hasDocument(const goxTaskInfo& task)
+{
+    if (!goxUIDBInterface::isConnected())
+        return false;
+    const std::vector<goxObjectDetail> path = getObjectPathForTask(task);
+    return path.size() >= 2 && !path.back().pagePlan.actualPage.getObjectID().empty();
+}
+
+void goxKOVATaskPanelUtils::openDocument(const goxTaskInfo& task)
+{
+    if (task.id.empty())
+        return;
+    const std::vector<goxObjectDetail> path = getObjectPathForTask(task);
+    if (path.size() < 2 || path.back().pagePlan.actualPage.getObjectID().empty())
+        return;
+    goxUIDBFacade* facade = goxUIDBFacade::it();
+    const goxObjectDetail page = facade->getObjectDetail(facade->createObjectDetailRequest(path.back().pagePlan.actualPage));
+    if (goxUIDBInterface::isOK(page))
+        goxUIGOXAdaptor::openDBDocumentForActualPage(page);
+}
+
+void goxKOVATaskPanelUtils::gotoInPublicationView(const goxTaskInfo& task)
+{
+    if (applyNodeURL(task, goxKOVAURL::PUBLICATION_EDITOR) || task.id.empty())
+        return;
+    const std::vector<goxObjectDetail> path = getObjectPathForTask(task);
+    if (path.size() >= 2)
+        goxKOVAURL::showPath(goxKOVAURL::PUBLICATION_EDITOR, std::vector<goxObjectDetail>(path.begin() + 1, path.end()));
+    else
+        goxShowAlert::method(GOX_SITE, UNABLE_TO_SHOW_OBJECT_KEY, goxLog::error);
+}
+
+void goxKOVATaskPanelUtils::gotoInStructureView(const goxTaskInfo& task)
+{
+    if (applyNodeURL(task, goxKOVAURL::STRUCTURE_EDITOR) || task.id.empty())
+        return;
+    const std::vector<goxObjectDetail> path = getObjectPathForTask(task);
+    if (path.empty())
+        goxShowAlert::method(GOX_SITE, UNABLE_TO_SHOW_OBJECT_KEY, goxLog::error);
+    else
+        goxKOVAURL::showPath(goxKOVAURL::STRUCTURE_EDITOR, path);
 }

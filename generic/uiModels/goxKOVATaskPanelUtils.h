@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "goxIntPath.h"
+#include "goxObjectDetail.h"
 #include "goxTaskInfo.h"
 
 class goxKOVATaskPanelUtils {
@@ -41,6 +43,19 @@ public:
     static std::wstring getDisplayName(const goxTaskInfo& task);
     // "In <process> process '<description>' started by <who> on <start date>".
     static std::wstring getDisplayDescription(const goxTaskInfo& task);
+
+    // The path of the task's object from the top of the server's hierarchy down, found through the
+    // flow's node URL (a planned page) or else the first "GOTOURL"/"PAGEURL" variable, in list
+    // order, whose link leads to one; empty when none does.
+    static std::vector<goxObjectDetail> getObjectPathForTask(const goxTaskInfo& task);
+    // Connected, and the task's object is a planned page with a document.
+    static bool hasDocument(const goxTaskInfo& task);
+    // Opens the document of the task's planned page.
+    static void openDocument(const goxTaskInfo& task);
+    // Shows the task's object in the publication view, or in the structure view; an object that
+    // cannot be shown is reported.
+    static void gotoInPublicationView(const goxTaskInfo& task);
+    static void gotoInStructureView(const goxTaskInfo& task);
 
     // The task of the panel's selected node; an empty task when none is selected.
     static goxTaskInfo getSelectedTaskInfo();

@@ -47,7 +47,7 @@ public:
     void setNodeData(const goxIntPath& path, const goxTaskTreeNodeValue& value) { fNodes[path] = value; }
     void clear() { fNodes.clear(); }
 
-    const goxIntPath rootPath;
+    const goxIntPath rootPath{};
 
 private:
     goxTaskTreeModel() = default;

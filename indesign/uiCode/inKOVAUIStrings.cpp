@@ -89,6 +89,8 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVATypeaheadReferenceKey", u"Reference types"},
         {"0xa7b00kinKOVATypeaheadTableTypeKey", u"Table types"},
         {"0xa7b00kinKOVATypeaheadCommercialKey", u"Commercial"},
+        // The task panel's navigation.
+        {"0xa7b00kUnableToShowObjectKey", u"The task's object cannot be shown."},
     };
     return entries;
 }

@@ -203,6 +203,13 @@ TEST_F(KOVAURLApplyTest, SeveralPathsAndANilPath)
     goxKOVAURL(L"kova://product?versionid=V-100&id=P103").applyChanges(goxKOVAURL(), goxKOVAURL::STRUCTURE_EDITOR);
     EXPECT_EQ(shown, (Shown{{L"GOXStructureView", L"Catalogue 2026/Accessories/50 mm Lens"}}));
 
+    // P114 sits under a classification and under a product: the path from the product is shown in
+    // the structure tree at once, then in the link's own editor.
+    shown.clear();
+    goxKOVAURL(L"kova://product?id=P114&editor=GOXPublicationView").applyChanges(goxKOVAURL(), L"");
+    EXPECT_EQ(shown, (Shown{{L"GOXStructureView", L"Hood Kit/Lens Hood 58 mm"},
+                            {L"GOXPublicationView", L"Hood Kit/Lens Hood 58 mm"}}));
+
     // An editor that names no view shows nothing, though the path is asked for.
     shown.clear();
     goxKOVAURL(L"kova://product?id=P103&editor=Other").applyChanges(goxKOVAURL(), L"Nowhere");
