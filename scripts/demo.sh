@@ -188,6 +188,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # then the type-ahead search dialog, typed into;
 # then the publication tree down to the planned pages, the versions as the choose-version
 # dialog shows them, and PP1's cells in the planned-page grid;
+# then the task panel's groups with their free/total counts and each task's display name, and a
+# "kova://" link to P103 applied to the structure view;
 # last a name edited in a placed story and written back through the write-back model.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \

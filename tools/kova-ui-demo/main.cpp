@@ -30,6 +30,7 @@
 #include <string>
 
 #include "AttrTreeDemo.h"
+#include "TaskDemo.h"
 #include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
 #include "Observer.h"
@@ -674,6 +675,8 @@ int main(int argc, char** argv)
         return fail("the type-ahead search did not find three matches for \"X\" and one for \"X1\"");
     if (!showPublicationTree(document))
         return fail("the publication tree did not lead to PP1's cells");
+    if (!taskDemo())
+        return fail("no task came, or the link to P103 led nowhere");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
         return fail("the layout template was not adorned on opening and after a move");
     if (!structure.empty() && !selectionDemo(structure, outDir))
