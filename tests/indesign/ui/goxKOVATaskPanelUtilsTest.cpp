@@ -221,7 +221,7 @@ TEST_F(TaskObjectTest, ShownInTheViews)
     // The publication view gets the path without its top.
     shown.clear();
     Utils::gotoInPublicationView(task(L"T-504"));
-    EXPECT_EQ(shown, (Shown{{L"GOXPublicationView", L"Spring page 1.indd"}}));
+    EXPECT_EQ(shown, (Shown{{L"GOXPublicationView", L"Season page 1.indd"}}));
 
     // No object: reported; an empty task: nothing at all.
     Utils::gotoInStructureView(task(L"T-101"));
