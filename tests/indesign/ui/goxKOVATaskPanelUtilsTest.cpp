@@ -188,6 +188,12 @@ TEST_F(TaskObjectTest, ThePathOfEachKindOfLink)
             ids += (ids.empty() ? L"" : L"/") + d.object.getObjectID();
         EXPECT_EQ(ids, c.path);
     }
+    // A "version" link is looked up by its page alone: its own object ID does not matter.
+    goxTaskInfo versions;
+    versions.variables = {variable(L"GOTOURL", L"", L'H', L"kova://version?contextid=1&workspaceid=Main&id=V-999&page=D20")};
+    const std::vector<goxObjectDetail> path = Utils::getObjectPathForTask(versions);
+    ASSERT_EQ(path.size(), 1u);
+    EXPECT_EQ(path.front().object, goxKOVAObjectRef(L"D20", L"GOXDocument"));
     EXPECT_EQ(alerts(), 0u);
 }
 
