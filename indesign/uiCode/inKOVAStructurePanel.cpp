@@ -40,9 +40,9 @@ WidgetEntry assetOptionsLayout()
     WidgetEntry options(kinKOVAAssetOptionsBoss, kinKOVAStructureAssetOptionsWidgetID, {0, 384, 260, 410});
     std::vector<WidgetEntry> children = {
         WidgetEntry(host::ui::kDropDownListWidgetBoss, kinKOVAUIPrefix + 0x40, {4, 3, 170, 23})
-            .withEntries({u"0xa7b00kinKOVAAssetSizeKeepKey", u"0xa7b00kinKOVAAssetSizeFitKey",
-                          u"0xa7b00kinKOVAAssetSizeFillKey", u"0xa7b00kinKOVAAssetSizeWidthKey",
-                          u"0xa7b00kinKOVAAssetSizeScaleKey"})};
+            .withEntries({u"0xa7b00kinKOVAAssetSizeFitWidthKey", u"0xa7b00kinKOVAAssetSizeFitHeightKey",
+                          u"0xa7b00kinKOVAAssetSizeFixedScaleKey", u"0xa7b00kinKOVAAssetSizeKeepKey",
+                          u"0xa7b00kinKOVAAssetSizeScaleToFrameKey"})};
     for (uint32_t i = 0; i < 5; ++i)
         children.push_back(
             WidgetEntry(host::ui::kNumberEditBoxWidgetBoss, kinKOVAUIPrefix + 0x41 + i, {176, 3, 236, 23}).hidden());
@@ -323,7 +323,9 @@ void inKOVAUITreeViewPanelObserver::Update(host::ClassID message, host::ui::Subj
         goxAssert::method(GOX_SITE, "controlView");
         return;
     }
-    if (view->GetWidgetID() == kinKOVAStructureTemplateWidgetID)
+    // Only a changed choice is stored: refilling the list (cleared, then entries added) tells its
+    // observers too, and storing then would replace the saved name by an empty one.
+    if (view->GetWidgetID() == kinKOVAStructureTemplateWidgetID && message == host::ui::kPopupChangeStateMessage)
         saveTemplateName(fTemplates.getString());
     else if (view->GetWidgetID() == kinKOVAStructureSearchWidgetID && message == host::ui::kTrueStateMessage)
         search();
