@@ -183,8 +183,11 @@ chapter 6 "The plug-ins' panels and dialogs" \
 echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog.png, $OUT/ui/tree.png"
 # The UI plug-in beside the logic plug-in module: started as the host starts them, its connect
 # dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade;
-# then the object type icons it draws (the built-ins and each sample user type's, fetched once);
+# then its attribute tree's six branches, first group and price parts in the English display
+# context; then the object type icons it draws (the built-ins and each sample user type's, fetched once);
 # then the type-ahead search dialog, typed into;
+# then the publication tree down to the planned pages, the versions as the choose-version
+# dialog shows them, and PP1's cells in the planned-page grid;
 # last a name edited in a placed story and written back through the write-back model.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../BenchMedian.h"
+#include "UIBenchPlugIns.h"
 #include "goxBase64Utils.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
@@ -60,14 +61,7 @@ struct Served {
     {
         data.edit("attributes.xml", "<attribute id=\"attr.shade\">", generatedAttributes(1000) + "<attribute id=\"attr.shade\">");
         data.edit("objects.xml", "</objects>", generatedProduct("B500", 500) + generatedProduct("B1000", 1000) + "</objects>");
-        std::filesystem::create_directories(home.processFolder());
-        host::PlugInManager& plugIns = host::Session::current().plugIns();
-        std::string error;
-        ready = plugIns.load(KOVA_LOGIC_PLUGIN, error) && plugIns.loadLinked("inKOVAUICS6", &inKOVAUIGetPlugIn, error);
-        // Started as in the host: the start-up brings the plug-ins' logs up (a log that is not up
-        // keeps every message, the server traffic included).
-        if (ready)
-            plugIns.startup();
+        ready = kovabench::loadUIPlugIns(home);
         kovatest::SampleServerProcess::Options options;
         options.dataDir = data.path();
         server = std::make_unique<kovatest::SampleServerProcess>(options);

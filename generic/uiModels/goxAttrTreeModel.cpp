@@ -14,7 +14,7 @@ const int32_t kGroupCount = 6;
 
 goxAttrTreeNodeValue::goxAttrTreeNodeValue(const goxAttribID& id, const std::wstring& name, NodeType kind,
                                            int childCount)
-    : attribID(id), name(name), childCount(childCount), kind(kind)
+    : childCount(childCount), kind(kind), attribID(id), name(name)
 {
 }
 

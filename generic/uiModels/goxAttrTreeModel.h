@@ -27,14 +27,16 @@ public:
     // The name as shown: followed by " [ID]" while the preference that shows IDs after names is on.
     std::wstring getNodeName() const;
 
-    goxAttribID attribID;
-    std::wstring name;
-    int32_t childCount = 0;
-    NodeType kind = kGroupNode;
+    // The small fields first: walks over many nodes (check states of a subtree, the update
+    // options) then read only the first cache line of each map entry.
     // 0 unchecked, 1 checked, 2 mixed (the children differ).
     int32_t checkState = 0;
+    int32_t childCount = 0;
+    NodeType kind = kGroupNode;
     // Whether the node's check box may be changed.
     bool enabled = true;
+    goxAttribID attribID;
+    std::wstring name;
 };
 
 class goxAttrTreeModel {
@@ -57,6 +59,8 @@ public:
     void deleteChild(const goxIntPath& path);
     // The root: an empty group with that many children.
     void setRootNode(int childCount);
+    // Every node in path order (parents before children, children by index), for searches.
+    const std::map<goxIntPath, goxAttrTreeNodeValue>& getNodes() const { return nodes; }
 
     const goxIntPath rootPath;
     // The controller's transformation caches, kept here and read and written by it directly.
@@ -65,6 +69,8 @@ public:
     std::map<goxAttribID, std::vector<goxTransformation>> specificTransformations;
 
 private:
+    // The controller walks runs of nodes in path order (a subtree's check states) directly.
+    friend class goxAttrTreeController;
     goxAttrTreeModel() = default;
     std::map<goxIntPath, goxAttrTreeNodeValue> nodes;
 };

@@ -96,6 +96,24 @@ const std::vector<inKOVALogicStrings::Entry>& inKOVALogicStrings::table()
         {"0xa7a00kinKOVALogicTemplateOneSpreadStringKey", u"The template must have exactly one spread."},
         {"0xa7a00kinKOVAObjIDPseudoAttrKey", u"Object ID"},
         {"0xa7a00kinKOVAObjNamePseudoAttrKey", u"Object name"},
+        // The attribute tree's groups and pseudo attributes. A reference kind's group shows the
+        // first name until it is opened and the second ("...RefPseudoAttrKey") after.
+        {"0xa7a00kinKOVAObjectAttrGroupKey", u"Object"},
+        {"0xa7a00kinKOVATableTypePseudoAttrKey", u"Table types"},
+        {"0xa7a00kinKOVATableAttrGroupKey", u"Table"},
+        {"0xa7a00kKOVAReferenceTypesGroupKey", u"References"},
+        {"0xa7a00kKOVAAssetContentAttrKey", u"Asset content"},
+        {"0xa7a00kKOVAAttrValueAttrKey", u"Attribute value"},
+        {"0xa7a00kKOVAVariantInfoPseudoAttrKey", u"Variant information"},
+        {"0xa7a00kKOVATableTextPseudoAttrKey", u"Table text"},
+        {"0xa7a00kKOVAAssetReferencesKey", u"Asset references"},
+        {"0xa7a00kKOVAProductReferencesKey", u"Product references"},
+        {"0xa7a00kKOVAClassificationReferencesKey", u"Classification references"},
+        {"0xa7a00kKOVAEntityReferencesKey", u"Entity references"},
+        {"0xa7a00kKOVAAssetRefPseudoAttrKey", u"Asset reference types"},
+        {"0xa7a00kKOVAProductRefPseudoAttrKey", u"Product reference types"},
+        {"0xa7a00kKOVAClassificationRefPseudoAttrKey", u"Classification reference types"},
+        {"0xa7a00kKOVAEntityRefPseudoAttrKey", u"Entity reference types"},
     };
     return entries;
 }

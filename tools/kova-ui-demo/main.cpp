@@ -8,7 +8,8 @@
 // the version and display context that the log-in restored from the preferences, and how often
 // the connection change was told. Then PP1's variant tree as the variant dialog shows it (texts and
 // ticks, in the mount mode and the copy-to-siblings mode), and the layer version dialog's rows of a
-// document made from PP1 (in the documents folder under HOME). Then the object type icons: each
+// document made from PP1 (in the documents folder under HOME), the structure tree down to P100 and
+// the attribute tree (six branches, first group, price parts). Then the object type icons: each
 // sample user type's icon fetched once (the server's request count printed per type, and none on
 // a second pass), and DIR/icons.html, a panel drawing the 27 decoded built-in GIFs and the user
 // types' icons as the plug-in shows them. Then the type-ahead search dialog (251): the product kind
@@ -28,6 +29,7 @@
 #include <iostream>
 #include <string>
 
+#include "AttrTreeDemo.h"
 #include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
 #include "Observer.h"
@@ -49,6 +51,8 @@
 #include "goxSearchResultModel.h"
 #include "goxKOVAStringSupport.h"
 #include "goxPlaceData.h"
+#include "goxKOVAPlannedPageData.h"
+#include "goxPublicationTreeController.h"
 #include "host/CmdUtils.h"
 #include "host/LayoutModel.h"
 #include "host/Session.h"
@@ -230,6 +234,73 @@ bool showStructureTree()
                  "images numbered per reference type, child objects):\n";
     printStructureNodes(controller.getRoot());
     return true;
+}
+
+// The publication tree below the view path as a view under the limit shows it: one line per
+// node, indented by depth, with its name and kind; nodes with an expander opened.
+void printPublicationNodes(const goxIntPath& viewPath, goxPublicationTreeModel::DepthLimit limit)
+{
+    goxPublicationTreeController& controller = goxPublicationTreeController::it();
+    goxPublicationTreeModel& model = goxPublicationTreeModel::it();
+    goxIntPath modelPath = viewPath;
+    if (!controller.adaptPath(modelPath, limit))
+        return;
+    const int32_t shown = controller.getNumChildren(modelPath, limit);
+    for (int32_t i = 0; i < shown; ++i) {
+        const goxIntPath viewChild = viewPath.getChild(i);
+        goxIntPath child = viewChild;
+        if (!controller.adaptPath(child, limit))
+            continue;
+        const goxPublicationTreeNodeValue& node = model.getNodeData(child);
+        const std::string kind = model.isPlan(child) ? "planned page" : model.isVersion(child) ? "version"
+                                                                                               : utf8(node.objectRef.getObjectTypeID());
+        std::cout << "  " << std::string(2 * viewChild.size(), ' ') << utf8(node.name) << " ("
+                  << utf8(node.objectRef.getObjectID()) << ", " << kind << ")\n";
+        if (model.hasOpenClose(child, limit))
+            printPublicationNodes(viewChild, limit);
+    }
+}
+
+// The publication view's tree down to the planned pages; the choose-version dialog's tree, with
+// only the versions under the publication; then PP1, found by its server path, in the planned-page
+// grid against the front document (made from PP1): per cell its kind, texts and where it lies.
+bool showPublicationTree(const host::UIDRef& document)
+{
+    goxPublicationTreeController& controller = goxPublicationTreeController::it();
+    const goxIntPath root = controller.getRoot();
+    if (!goxPublicationTreeModel::it().isValid(root))
+        return false;
+    std::cout << "\nPublication tree, as the publication view shows it (documents, products and assets left "
+                 "out, a publication's versions hidden):\n";
+    std::cout << "  " << utf8(goxPublicationTreeModel::it().getNodeData(root).name) << "\n";
+    printPublicationNodes(root, goxPublicationTreeModel::kNoDepthLimit);
+    {
+        const goxPublicationTreeModel::DialogState versionChoice(true, goxIntPath(), nullptr);
+        std::cout << "Publication tree, as the choose-version dialog shows it (versions only, as leaves):\n";
+        std::cout << "  " << utf8(goxPublicationTreeModel::it().getNodeData(controller.getRoot()).name) << "\n";
+        printPublicationNodes(controller.getRoot(), goxPublicationTreeModel::kVersionDepthLimit);
+    }
+
+    const goxIntPath pp1 = controller.getPathToObject(goxKOVAObjectRef::Factory::createPlannedPageObjectRef(L"PP1"));
+    IinKOVALogicDocCmd* documentCmd = IinKOVALogicDocCmd::query(document);
+    if (pp1.empty() || !documentCmd)
+        return false;
+    goxKOVAPlannedPageData grid;
+    goxKOVADocDataHolder holder;
+    goxKOVAUtils::getKOVADocDataHolder(holder);
+    grid.setDocData(holder);
+    grid.setPlan(goxPublicationTreeModel::it().getNodeData(pp1).getPagePlan());
+    grid.setMountedPlans(documentCmd->getMountedPlanData(L""));
+    static const char* const kinds[] = {"empty", "text", "asset", "object", "note"};
+    std::cout << "PP1 (model path " << pp1.toString() << ") in the planned-page grid against the document made from it:\n";
+    for (unsigned long i = 0; i < grid.getCellCount(); ++i) {
+        std::cout << "  " << utf8(grid.getCellInfo(i).cellID) << ": " << kinds[grid.getCellType(i)] << " cell,";
+        for (unsigned long t = 0; t < grid.getCellTextCount(i); ++t)
+            std::cout << " \"" << utf8(grid.getCellText(i, t)) << "\"";
+        std::cout << (grid.cellOnPlan(i) ? " on the plan" : "") << (grid.cellOnPlan(i) && grid.cellOnPage(i) ? " and" : "")
+                  << (grid.cellOnPage(i) ? " on the page" : "") << (grid.getCellIsDiff(i) ? ", differs" : "") << "\n";
+    }
+    return grid.getCellCount() > 0;
 }
 
 // The icon panel of the 27 built-in GIFs and the sample user types' icons, drawn twice: the first
@@ -596,10 +667,14 @@ int main(int argc, char** argv)
     showLayerVersionRows();
     if (!showStructureTree())
         return fail("the structure tree did not open down to P100");
+    if (!attrTreeDemo())
+        return fail("the attribute tree was not built with its six branches");
     if (!showIcons(server, outDir + "/icons.html"))
         return fail("the icon panel could not be drawn");
     if (!showTypeaheadSearch(outDir + "/type-ahead.html"))
         return fail("the type-ahead search did not find three matches for \"X\" and one for \"X1\"");
+    if (!showPublicationTree(document))
+        return fail("the publication tree did not lead to PP1's cells");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
         return fail("the layout template was not adorned on opening and after a move");
     if (!structure.empty() && !selectionDemo(structure, outDir))

@@ -61,7 +61,9 @@ std::string getAttributeGroup(const pugi::xml_node& request, const DataSet& data
     pugi::xml_node recurse = requireParam(request, "recurse_5", fault);
     if (!recurse)
         return {};
-    const SampleGroup* g = data.findGroup(groupID.text().get());
+    // An empty group ID asks for the root of the group tree.
+    const std::string wanted = groupID.text().get();
+    const SampleGroup* g = data.findGroup(wanted.empty() ? data.rootGroup : wanted);
     if (!g)
         return unknown("getAttributeGroupReturn", groupID.text().get(),
                        std::string("Unknown attribute group ") + groupID.text().get());
@@ -116,7 +118,9 @@ std::string getTransformations(const pugi::xml_node& request, const DataSet& dat
     std::string typeID = typeNode.text().get();
     bool typeIsAttrib = flag.text().as_bool();
     std::string status;
-    if (typeIsAttrib) {
+    if (typeIsAttrib && typeID.empty()) {
+        status = "OK";  // the transformations that apply to every attribute
+    } else if (typeIsAttrib) {
         const SampleAttribute* a = data.findAttribute(typeID);
         status = a ? a->transformStatus : "Unknown attribute " + typeID;
     } else {

@@ -479,6 +479,23 @@ std::string topDetailXml(const pugi::xml_node& selector, const Reading& r) {
            xmlElement("workspaceID", r.workspace) + "</value>";
 }
 
+// The publications' top (the type-only "PublicationGroup" reference): its one child is the
+// publication group that no object lists as a child, answered with the request's own selector so
+// that it carries its children.
+std::string publicationTopXml(const pugi::xml_node& selector, const Reading& r) {
+    std::set<std::string> listed;
+    for (pugi::xml_node object : r.root.children("object"))
+        for (pugi::xml_node child : object.children("child"))
+            if (std::string(child.attribute("type").value()) == "PublicationGroup")
+                listed.insert(child.attribute("id").value());
+    std::string out = std::string("<value") + attribute("objectType", "PublicationGroup") + ">" + xmlElement("status", "OK");
+    for (pugi::xml_node object : r.root.children("object"))
+        if (std::string(object.attribute("type").value()) == "PublicationGroup" && !listed.count(object.attribute("id").value()))
+            out += detailXml("objectDetail", object, "", selector, r, "", "", true);
+    return out + xmlElement("contextID", r.context) + xmlElement("name", "") + xmlElement("objectID", "") +
+           xmlElement("workspaceID", r.workspace) + "</value>";
+}
+
 std::string getObjectList(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
     return data.objects->read([&](const pugi::xml_node root) {
         std::string out = "<getObjectListReturn>";
@@ -494,6 +511,10 @@ std::string getObjectList(const pugi::xml_node& request, const DataSet& data, co
             std::string type = retriever.attribute("objectTypeID").value();
             if (id.empty() && type.empty()) {
                 out += topDetailXml(retriever.child("selector"), r);
+                continue;
+            }
+            if (id.empty() && type == "PublicationGroup") {
+                out += publicationTopXml(retriever.child("selector"), r);
                 continue;
             }
             pugi::xml_node object = index.find(id, type);

@@ -159,6 +159,10 @@ void SampleServer::install(httplib::Server& listener) {
     // calls, so a connection serves up to 100 requests (the library's default is 5).
     listener.set_tcp_nodelay(true);
     listener.set_keep_alive_max_count(100);
+    // Each kept connection holds a worker until it idles out. The logic plug-in keeps one per
+    // service, more than the library's default pool of eight: a further connection would wait
+    // for the keep-alive timeout before it is served.
+    listener.new_task_queue = [] { return new httplib::ThreadPool(32); };
     // A request to stall is taken as soon as its head is read, before its body.
     listener.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         int milliseconds = 0;

@@ -240,7 +240,8 @@ TEST_F(AttributeGroups, TransformationsOfAType) {
     std::wstring listed;
     for (const goxTransformation& t : image)
         listed += t.status + L":" + t.getID().getID() + L"=" + t.getName() + L" ";
-    EXPECT_EQ(listed, L"OK:tr.thumb=Vorschaubild OK:tr.print=Druckqualität OK:tr.web=Web ");
+    EXPECT_EQ(listed, L"OK:tr.thumb=Vorschaubild OK:tr.print=Druckqualität OK:tr.web=Web OK:tr.webshop=Webshop "
+                      L"OK:tr.websmall=web small OK:tr.weblarge=Web large OK:tr.printweb=Print for Web ");
     EXPECT_EQ(groups->getTransformations(english, main, L"Product", false).size(), 2u);
     // A status other than "OK" (a marked attribute, an unknown type) gives nothing, unreported.
     EXPECT_TRUE(groups->getTransformations(english, main, L"attr.datasheet", true).empty());

@@ -41,6 +41,11 @@ protected:
         goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
         preferences.displayVersion = L"V-100";
         goxKOVAUtils::setKOVAAppDataHolder(preferences);
+        logIn();
+    }
+    // Logs in as "demo" to the current server; no alerts left.
+    void logIn()
+    {
         const std::string password = "demo";
         ASSERT_TRUE(goxUIDBFacade::it()->authenticate(
             goxKOVAStringUtils::fromUTF8(server->httpServer()), L"demo",

@@ -194,10 +194,10 @@ protected:
 
 TEST_F(SaveWidgetOnServer, TheStructureNodePreselectedForTheDocument)
 {
-    // The stored parent object.
+    // The stored parent object, shown on its server path (through the publication groups).
     widget.holder.parentObjectRef = goxKOVAObjectRef(L"SEC1", L"PublicationSection");
     widget.setStructureSelection();
-    EXPECT_EQ(widget.shown, (std::vector<std::wstring>{L"PUB1", L"SEC1"}));
+    EXPECT_EQ(widget.shown, (std::vector<std::wstring>{L"PG0", L"PG1", L"PUB1", L"SEC1"}));
 
     // Planned pages: page 1 without a plan ID is tried first; page 2's plan gives its parent.
     widget.holder.parentObjectRef = goxKOVAObjectRef();
@@ -206,7 +206,7 @@ TEST_F(SaveWidgetOnServer, TheStructureNodePreselectedForTheDocument)
     const int before = server->count("op getPathsToObject");
     widget.setStructureSelection();
     EXPECT_EQ(server->count("op getPathsToObject") - before, 2);
-    EXPECT_EQ(widget.shown, (std::vector<std::wstring>{L"PUB1", L"SEC1"}));
+    EXPECT_EQ(widget.shown, (std::vector<std::wstring>{L"PG0", L"PG1", L"PUB1", L"SEC1"}));
 
     // Layer versions of one publication: that publication.
     widget.plans.clear();
