@@ -58,6 +58,20 @@ host::InterfaceID protocolOf(int32_t child)
     return child == 0 ? host::ui::IID_ISTRINGLISTCONTROLDATA : host::ui::IID_ITEXTCONTROLDATA;
 }
 
+// The subject of child i; null after the assertion naming what the child lacks.
+host::ui::Subject* childSubject(const host::ui::PanelControlData& pcd, int32_t i)
+{
+    host::ui::Widget* child = pcd.GetWidget(i);
+    if (!child || !child->query<host::ui::ControlView>()) {
+        goxAssert::method(GOX_SITE, "view");
+        return nullptr;
+    }
+    auto* subject = child->query<host::ui::Subject>();
+    if (!subject)
+        goxAssert::method(GOX_SITE, "subject");
+    return subject;
+}
+
 } // namespace inKOVAAssetOptionsLocal
 
 void inKOVAAssetOptionsObserver::AutoAttach()
@@ -73,20 +87,13 @@ void inKOVAAssetOptionsObserver::AutoAttach()
         return;
     }
     for (int32_t i = 0; i < pcd->Length(); ++i) {
-        host::ui::Widget* child = pcd->GetWidget(i);
-        if (!child || !child->query<host::ui::ControlView>()) {
-            goxAssert::method(GOX_SITE, "view");
+        host::ui::Subject* subject = inKOVAAssetOptionsLocal::childSubject(*pcd, i);
+        if (!subject)
             return;
-        }
-        auto* subject = child->query<host::ui::Subject>();
-        if (!subject) {
-            goxAssert::method(GOX_SITE, "subject");
-            return;
-        }
         subject->AttachObserver(this, inKOVAAssetOptionsLocal::protocolOf(i));
         if (i != 0)
             continue;
-        auto* ddlc = child->query<host::ui::DropDownListController>();
+        auto* ddlc = subject->GetWidget()->query<host::ui::DropDownListController>();
         if (!ddlc) {
             goxAssert::method(GOX_SITE, "ddlc");
             continue;
@@ -110,16 +117,9 @@ void inKOVAAssetOptionsObserver::AutoDetach()
         return;
     }
     for (int32_t i = 0; i < pcd->Length(); ++i) {
-        host::ui::Widget* child = pcd->GetWidget(i);
-        if (!child || !child->query<host::ui::ControlView>()) {
-            goxAssert::method(GOX_SITE, "view");
+        host::ui::Subject* subject = inKOVAAssetOptionsLocal::childSubject(*pcd, i);
+        if (!subject)
             return;
-        }
-        auto* subject = child->query<host::ui::Subject>();
-        if (!subject) {
-            goxAssert::method(GOX_SITE, "subject");
-            return;
-        }
         subject->DetachObserver(this, inKOVAAssetOptionsLocal::protocolOf(i));
     }
 }

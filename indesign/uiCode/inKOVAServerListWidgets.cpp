@@ -17,27 +17,27 @@
 #include "host/ui/WidgetData.h"
 #include "inKOVAAssetPreview.h"
 
-// ---- contexts ----
+// ---- the shared part ----
 
-inKOVAContextDropDownWidget::inKOVAContextDropDownWidget(host::ui::WidgetID widgetID, const std::wstring& label)
+inKOVAServerListDropDownWidget::inKOVAServerListDropDownWidget(host::ui::WidgetID widgetID, const std::wstring& label)
     : inKOVADropDownListWidget(widgetID), fLabel(label)
 {
     addSubject(&DbConnectionChange::it);
 }
 
-inKOVAContextDropDownWidget::~inKOVAContextDropDownWidget() = default;
-
-void inKOVAContextDropDownWidget::activate(const inKOVAPanelControlDataAdaptor& adaptor)
+void inKOVAServerListDropDownWidget::activate(const inKOVAPanelControlDataAdaptor& adaptor)
 {
     inKOVADropDownListWidget::activate(adaptor);
     buildList();
 }
 
-void inKOVAContextDropDownWidget::update(Subject* subject)
+void inKOVAServerListDropDownWidget::update(Subject* subject)
 {
     if (subject == &DbConnectionChange::it)
         buildList();
 }
+
+// ---- contexts ----
 
 bool inKOVAContextDropDownWidget::inKOVAUIContextNameCompare(const goxContextDetail& a, const goxContextDetail& b)
 {
@@ -83,26 +83,6 @@ void inKOVAContextDropDownWidget::selectContextID(const goxContextID& id, bool n
 }
 
 // ---- workspaces ----
-
-inKOVAWorkspaceDropDownWidget::inKOVAWorkspaceDropDownWidget(host::ui::WidgetID widgetID, const std::wstring& label)
-    : inKOVADropDownListWidget(widgetID), fLabel(label)
-{
-    addSubject(&DbConnectionChange::it);
-}
-
-inKOVAWorkspaceDropDownWidget::~inKOVAWorkspaceDropDownWidget() = default;
-
-void inKOVAWorkspaceDropDownWidget::activate(const inKOVAPanelControlDataAdaptor& adaptor)
-{
-    inKOVADropDownListWidget::activate(adaptor);
-    buildList();
-}
-
-void inKOVAWorkspaceDropDownWidget::update(Subject* subject)
-{
-    if (subject == &DbConnectionChange::it)
-        buildList();
-}
 
 void inKOVAWorkspaceDropDownWidget::buildList()
 {

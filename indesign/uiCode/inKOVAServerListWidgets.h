@@ -13,13 +13,30 @@
 
 class goxContextDetail;
 
-class inKOVAContextDropDownWidget : public inKOVADropDownListWidget, private Observer {
+// What the two server lists share: the label, and a rebuild at binding and after every connection
+// change (while bound; an unbound list ignores it).
+class inKOVAServerListDropDownWidget : public inKOVADropDownListWidget, private Observer {
 public:
-    // The label, when not empty, is always the list's first entry.
-    inKOVAContextDropDownWidget(host::ui::WidgetID widgetID, const std::wstring& label);
-    ~inKOVAContextDropDownWidget() override;
+    ~inKOVAServerListDropDownWidget() override = default;
     void activate(const inKOVAPanelControlDataAdaptor& adaptor) override;
-    void buildList();
+    virtual void buildList() = 0;
+
+protected:
+    // The label, when not empty, is always the list's first entry.
+    inKOVAServerListDropDownWidget(host::ui::WidgetID widgetID, const std::wstring& label);
+    const std::wstring fLabel;
+
+private:
+    void update(Subject* subject) override;
+};
+
+class inKOVAContextDropDownWidget : public inKOVAServerListDropDownWidget {
+public:
+    inKOVAContextDropDownWidget(host::ui::WidgetID widgetID, const std::wstring& label)
+        : inKOVAServerListDropDownWidget(widgetID, label)
+    {
+    }
+    void buildList() override;
     // The first context of the logic plug-in's list whose name is the current text; empty when
     // none is (the label, nothing selected).
     goxContextID getSelectedContextID() const;
@@ -27,26 +44,21 @@ public:
     void selectContextID(const goxContextID& id, bool notify);
     // Context names in wide-character order (case-sensitive; a prefix first).
     static bool inKOVAUIContextNameCompare(const goxContextDetail& a, const goxContextDetail& b);
-
-private:
-    void update(Subject* subject) override;
-    std::wstring fLabel;
 };
 
-class inKOVAWorkspaceDropDownWidget : public inKOVADropDownListWidget, private Observer {
+class inKOVAWorkspaceDropDownWidget : public inKOVAServerListDropDownWidget {
 public:
-    inKOVAWorkspaceDropDownWidget(host::ui::WidgetID widgetID, const std::wstring& label);
-    ~inKOVAWorkspaceDropDownWidget() override;
-    void activate(const inKOVAPanelControlDataAdaptor& adaptor) override;
-    void buildList();
+    inKOVAWorkspaceDropDownWidget(host::ui::WidgetID widgetID, const std::wstring& label)
+        : inKOVAServerListDropDownWidget(widgetID, label)
+    {
+    }
+    void buildList() override;
     // Searched over the whole list, terminated workspaces included.
     goxWorkspaceID getSelectedWorkspaceID() const;
     // Takes effect at the next buildList.
     void setHideTerminatedWorkspaces(bool hide) { fHideTerminated = hide; }
 
 private:
-    void update(Subject* subject) override;
-    std::wstring fLabel;
     bool fHideTerminated = false;
 };
 
