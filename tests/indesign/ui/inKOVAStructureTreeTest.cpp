@@ -200,3 +200,24 @@ TEST(StructureTreeOptions, StreamFourFlagsAndReadTheLastTwoOnlyWhileDataIsLeft)
     options.setFilterPlannedPage(true);
     EXPECT_TRUE(options.isDirty());
 }
+
+TEST_F(StructureRows, TheSelectionLeavesOutNodesNoLongerInTheModel)
+{
+    options().setUsePreferences(false);
+    goxKOVATreeViewUtils::createView();
+    mgr().ExpandNode(node({0}));
+    auto& controller = *treeWidget->query<host::ui::TreeViewController>();
+    controller.Select(node({0, 8}), true, false);
+    controller.Select(node({0, 9}), true, false);
+    ASSERT_EQ(goxKOVATreeViewUtils::getSelected().size(), 2u);
+    goxTreeModel::it().deleteChild({0, 9});
+    const std::vector<goxNodeValue> selected = goxKOVATreeViewUtils::getSelected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front().objectRef.getObjectID(), L"T1");
+    // The first selection names its object and user type, with the current version's context.
+    goxKOVAPageItemDataHolder holder;
+    std::wstring userType;
+    goxKOVATreeViewUtils::getFirstSelection(holder, userType);
+    EXPECT_EQ(holder.objectRef.getObjectID(), L"T1");
+    EXPECT_EQ(userType, goxKOVAStringSupport::PRODUCT_TEMPLATE_STR);
+}
