@@ -90,3 +90,37 @@ void FileUtils::NormalizeUnComposedUnicodeChars(PMString* text)
 }
 
 } // namespace host
+
+namespace host {
+
+namespace {
+bool gCoreFileNameUnavailable = false;
+}
+
+std::unique_ptr<CoreFileName> CoreFileName::Create()
+{
+    if (gCoreFileNameUnavailable)
+        return nullptr;
+    return std::make_unique<CoreFileName>();
+}
+
+void CoreFileName::setUnavailable(bool unavailable)
+{
+    gCoreFileNameUnavailable = unavailable;
+}
+
+PMString CoreFileName::GetFileName() const
+{
+    return PMString(std::filesystem::path(fFile.GetPath()).filename().string().c_str());
+}
+
+PMString CoreFileName::GetExtension() const
+{
+    const std::string name = std::filesystem::path(fFile.GetPath()).filename().string();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return PMString();
+    return PMString(name.substr(dot + 1).c_str());
+}
+
+} // namespace host

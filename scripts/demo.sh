@@ -201,6 +201,10 @@ echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/conn
 # The diagnostic panel while a break waits for continue.
 ./scripts/ui-shot.sh "$OUT/ui/diagnostic.html" "$OUT/ui/diagnostic.png" 260 324
 echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
+# The structure panel opened down to X100 Camera by its expanders, its main image previewed.
+grep -q 'selected-row' "$OUT/ui/structure-panel.html" || { echo "demo: ui/structure-panel.html selects no row" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/structure-panel.html" "$OUT/ui/structure-panel.png" 260 458
+echo "    Photographed $OUT/ui/structure-panel.html: $OUT/ui/structure-panel.png"
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"

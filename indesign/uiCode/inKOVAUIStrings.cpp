@@ -89,8 +89,15 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVATypeaheadReferenceKey", u"Reference types"},
         {"0xa7b00kinKOVATypeaheadTableTypeKey", u"Table types"},
         {"0xa7b00kinKOVATypeaheadCommercialKey", u"Commercial"},
-        // The task panel's navigation.
-        {"0xa7b00kUnableToShowObjectKey", u"The task's object cannot be shown."},
+        // The structure panel.
+        {"0xa7b00kinKOVAStructurePanelTitleKey", u"KOVA Structure"},
+        {"0xa7b00kinKOVATemplateLabelKey", u"Template:"},
+        {"0xa7b00kUnableToShowObjectKey", u"The object cannot be shown in the structure:"},
+        {"0xa7b00kinKOVAAssetSizeFitWidthKey", u"Fit width"},
+        {"0xa7b00kinKOVAAssetSizeFitHeightKey", u"Fit height"},
+        {"0xa7b00kinKOVAAssetSizeFixedScaleKey", u"Fixed scale (%)"},
+        {"0xa7b00kinKOVAAssetSizeKeepKey", u"Keep size"},
+        {"0xa7b00kinKOVAAssetSizeScaleToFrameKey", u"Scale to frame"},
     };
     return entries;
 }

@@ -5,6 +5,7 @@
 
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
+#include "inKOVAStructurePanel.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIID.h"
@@ -49,6 +50,19 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVADiagnosticPanelControlViewImpl, "kinKOVADiagnosticPanelControlViewImpl"},
     {kinKOVADiagnosticDisplayCompositeTreeImpl, "kinKOVADiagnosticDisplayCompositeTreeImpl"},
     {kinKOVADiagnosticDisplayCompositeLogImpl, "kinKOVADiagnosticDisplayCompositeLogImpl"},
+    // The structure panel: its tree, rows, preview, icons and asset options.
+    {kinKOVATreeViewHierarchyAdapterImpl, "kinKOVATreeViewHierarchyAdapterImpl"},
+    {kinKOVATreeViewNodeExpanderEHImpl, "kinKOVATreeViewNodeExpanderEHImpl"},
+    {kinKOVATreeViewObserverImpl, "kinKOVATreeViewObserverImpl"},
+    {kinKOVATreeViewPanelControlViewImpl, "kinKOVATreeViewPanelControlViewImpl"},
+    {kinKOVATreeViewPanelObserverImpl, "kinKOVATreeViewPanelObserverImpl"},
+    {kinKOVATreeViewWidgetMgrImpl, "kinKOVATreeViewWidgetMgrImpl"},
+    {kinKOVAUIAssetPreviewCustomViewImpl, "kinKOVAUIAssetPreviewCustomViewImpl"},
+    {kinKOVAUIObjTypeIconCustomViewImpl, "kinKOVAUIObjTypeIconCustomViewImpl"},
+    {kinKOVAAssetOptionsObserverImpl, "kinKOVAAssetOptionsObserverImpl"},
+    {kinKOVAAssetOptionsDataImpl, "kinKOVAAssetOptionsDataImpl"},
+    {kinKOVAUIPanelMenuTreeViewNodeWidgetEHImpl, "kinKOVAUIPanelMenuTreeViewNodeWidgetEHImpl"},
+    {kinKOVAUIStructureTreeOptionsPersistImpl, "kinKOVAUIStructureTreeOptionsPersistImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -99,6 +113,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIDiagnosticPanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's diagnostic panel could not be registered");
+        return false;
+    }
+    if (!inKOVAStructurePanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's structure panel could not be registered");
         return false;
     }
     return true;

@@ -68,6 +68,7 @@
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIUtils.h"
 #include "DiagnosticDemo.h"
+#include "StructurePanelDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
 
@@ -683,6 +684,8 @@ int main(int argc, char** argv)
         return fail("the alert about a frame did not select it or was not answered by the queued press");
     if (!diagnosticDemo(outDir))
         return fail("the diagnostic panel's breaks were not released by the queued presses of continue");
+    if (!structurePanelDemo(outDir))
+        return fail("the structure panel did not open X100 Camera by its expanders and preview its main image");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
