@@ -188,8 +188,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # then the type-ahead search dialog, typed into;
 # then the publication tree down to the planned pages, the versions as the choose-version
 # dialog shows them, and PP1's cells in the planned-page grid;
-# then the task panel's groups with their free/total counts and each task's display name, and a
-# "kova://" link to P103 applied to the structure view;
+# after the structure panel, the task panel's groups with their free/total counts and each task's
+# display name, and a "kova://" link to P103 opening the structure panel down to it;
 # last a name edited in a placed story and written back through the write-back model.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -205,6 +205,10 @@ echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
 grep -q 'selected-row' "$OUT/ui/structure-panel.html" || { echo "demo: ui/structure-panel.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/structure-panel.html" "$OUT/ui/structure-panel.png" 260 458
 echo "    Photographed $OUT/ui/structure-panel.html: $OUT/ui/structure-panel.png"
+# The structure panel opened by the "kova://" link to P103.
+grep -q 'selected-row' "$OUT/ui/url-structure.html" || { echo "demo: ui/url-structure.html selects no row" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/url-structure.html" "$OUT/ui/url-structure.png" 260 458
+echo "    Photographed $OUT/ui/url-structure.html: $OUT/ui/url-structure.png"
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"

@@ -10,6 +10,10 @@
 #include "goxTaskTreeController.h"
 #include "goxTaskTreeModel.h"
 #include "goxUIDBFacade.h"
+#include "host/PMString.h"
+#include "host/ui/Dialog.h"
+#include "host/ui/HtmlRenderer.h"
+#include "inKOVAStructurePanel.h"
 
 namespace {
 
@@ -20,7 +24,7 @@ std::string utf8(const std::wstring& text)
 
 }  // namespace
 
-bool taskDemo()
+bool taskDemo(const std::string& outDir)
 {
     goxTaskTreeController& controller = goxTaskTreeController::it();
     controller.updateTasks();
@@ -57,6 +61,11 @@ bool taskDemo()
             names += (names.empty() ? L"" : L" / ") + detail.name;
         shown.push_back(editor + L": " + names);
     };
+    host::ui::PanelMgr& panels = host::ui::PanelMgr::current();
+    if (!panels.ShowPanelByWidgetID(kinKOVAStructurePanelWidgetID)) {
+        std::cerr << "kova-ui-demo: " << panels.lastError() << "\n";
+        return false;
+    }
     goxKOVAURL previous;
     previous.setGOXUrl(goxKOVAURL::STRUCTURE_EDITOR);
     const goxKOVAURL link(text);
@@ -65,5 +74,16 @@ bool taskDemo()
     std::cout << "\nApplied " << utf8(link.toString()) << "\n";
     for (const std::wstring& line : shown)
         std::cout << "  shown in " << utf8(line) << "\n";
-    return !shown.empty();
+    host::PMString title("0xa7b00kinKOVAStructurePanelTitleKey");
+    title.Translate();
+    std::string error;
+    const std::string page = outDir + "/url-structure.html";
+    const bool written =
+        host::ui::writeHTML(page, host::ui::renderHTML(*panels.GetPanelFromWidgetID(kinKOVAStructurePanelWidgetID), title.text()), error);
+    panels.HidePanelByWidgetID(kinKOVAStructurePanelWidgetID);
+    if (!written)
+        std::cerr << "kova-ui-demo: " << error << "\n";
+    else
+        std::cout << "  Wrote " << page << "\n";
+    return written && !shown.empty();
 }

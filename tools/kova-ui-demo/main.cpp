@@ -676,8 +676,6 @@ int main(int argc, char** argv)
         return fail("the type-ahead search did not find three matches for \"X\" and one for \"X1\"");
     if (!showPublicationTree(document))
         return fail("the publication tree did not lead to PP1's cells");
-    if (!taskDemo())
-        return fail("no task came, or the link to P103 led nowhere");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
         return fail("the layout template was not adorned on opening and after a move");
     if (!structure.empty() && !selectionDemo(structure, outDir))
@@ -686,6 +684,9 @@ int main(int argc, char** argv)
         return fail("the diagnostic panel's breaks were not released by the queued presses of continue");
     if (!structurePanelDemo(outDir))
         return fail("the structure panel did not open X100 Camera by its expanders and preview its main image");
+    // After the structure panel's own step, as the link leaves the panel opened down to P103.
+    if (!taskDemo(outDir))
+        return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");

@@ -215,13 +215,15 @@ TEST_F(TaskObjectTest, ShownInTheViews)
     EXPECT_EQ(shown, (Shown{{L"GOXStructureView", L"Catalogue 2026/Cameras"},
                             {L"GOXPublicationView", L"Catalogue 2026/Cameras"}}));
 
-    // A path of one object: the structure view shows it, the publication view cannot.
+    // A path of one object: the structure view shows it, the publication view cannot. (The
+    // structure panel reports itself what it cannot show; only this code's alerts are counted.)
     shown.clear();
     Utils::gotoInStructureView(task(L"T-501"));
     EXPECT_EQ(shown, (Shown{{L"GOXStructureView", L"LayoutPickup.indd"}}));
+    size_t before = alerts();
     Utils::gotoInPublicationView(task(L"T-501"));
     EXPECT_EQ(shown.size(), 1u);
-    ASSERT_EQ(alerts(), 1u);
+    EXPECT_EQ(alerts(), before + 1);
     EXPECT_FALSE(Utils::hasDocument(task(L"T-501")));
 
     // The publication view gets the path without its top.
@@ -230,13 +232,14 @@ TEST_F(TaskObjectTest, ShownInTheViews)
     EXPECT_EQ(shown, (Shown{{L"GOXPublicationView", L"Season page 1.indd"}}));
 
     // No object: reported; an empty task: nothing at all.
+    before = alerts();
     Utils::gotoInStructureView(task(L"T-101"));
-    EXPECT_EQ(alerts(), 2u);
+    EXPECT_EQ(alerts(), before + 1);
     const size_t requests = server->requests().size();
     Utils::gotoInStructureView(goxTaskInfo());
     Utils::gotoInPublicationView(goxTaskInfo());
     Utils::openDocument(goxTaskInfo());
-    EXPECT_EQ(alerts(), 2u);
+    EXPECT_EQ(alerts(), before + 1);
     EXPECT_EQ(server->requests().size(), requests);
 }
 
