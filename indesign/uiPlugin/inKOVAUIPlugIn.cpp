@@ -9,6 +9,7 @@
 #include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUILayouts.h"
+#include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIResponder.h"
 #include "inKOVAUIStartupShutdown.h"
@@ -49,6 +50,11 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVADiagnosticPanelControlViewImpl, "kinKOVADiagnosticPanelControlViewImpl"},
     {kinKOVADiagnosticDisplayCompositeTreeImpl, "kinKOVADiagnosticDisplayCompositeTreeImpl"},
     {kinKOVADiagnosticDisplayCompositeLogImpl, "kinKOVADiagnosticDisplayCompositeLogImpl"},
+    // The dialog list trees and the string list tree.
+    {kinKOVAUIDialogListTreeViewHierarchyAdapterImpl, "kinKOVAUIDialogListTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIDialogListTreeViewWidgetMgrImpl, "kinKOVAUIDialogListTreeViewWidgetMgrImpl"},
+    {kinKOVAUIIATreeViewHierarchyAdapterImpl, "kinKOVAUIIATreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIIATreeViewWidgetMgrImpl, "kinKOVAUIIATreeViewWidgetMgrImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -99,6 +105,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIDiagnosticPanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's diagnostic panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUIListTrees::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's list tree rows could not be registered");
         return false;
     }
     return true;

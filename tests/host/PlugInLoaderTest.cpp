@@ -92,7 +92,9 @@ std::set<host::ImplementationID> uiImplementations()
 // toggle-structure-view command, the closeable dialog observer and the double-click handler.
 const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0xa7b14, 0xa7b15, 0xa7b16, 0xa7b17, 0xa7b18, 0xa7b48, 0xa7b49, 0xa7b5c, 0xa7b5d, 0xa7b5e, 0xa7b6f, 0xa7b7d, 0xa7b87, 0xa7b89, 0xa7b93, 0xa7b99,
     // The tree bridges, the node tip and the diagnostic panel.
-    0xa7b25, 0xa7b26, 0xa7b27, 0xa7b94, 0xa7b28, 0xa7b29, 0xa7b2a, 0xa7b2b};
+    0xa7b25, 0xa7b26, 0xa7b27, 0xa7b94, 0xa7b28, 0xa7b29, 0xa7b2a, 0xa7b2b,
+    // The dialog list trees and the string list tree.
+    0xa7b1a, 0xa7b1c, 0xa7b77, 0xa7b78};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
