@@ -189,8 +189,10 @@ void Dialog::Open()
     manager.fOrder.push_back(this);
     UIDriver& driver = UIDriver::current();
     driver.note("open " + describe() + (IsModal() ? " (modal)" : ""));
-    if (DialogController* control = controller())
-        control->InitializeDialogFields(nullptr);
+    if (DialogController* control = controller()) {
+        ActiveContext context = ActiveContext::current();
+        control->InitializeDialogFields(&context);
+    }
     attachObservers();
     if (IsModal())
         driver.runModal(*this);
@@ -203,13 +205,15 @@ bool Dialog::processOK(WidgetID widgetID)
         return false;
     DialogController* control = controller();
     if (control) {
-        const WidgetID invalid = control->ValidateDialogFields(nullptr);
+        // The context as it is when OK is pressed (the front window's, else the front document).
+        ActiveContext context = ActiveContext::current();
+        const WidgetID invalid = control->ValidateDialogFields(&context);
         if (invalid != kDefaultWidgetId) {
             control->SelectDialogWidget(invalid);
             UIDriver::current().note(describe() + ": OK refused, " + widgetIDText(invalid) + " selected");
             return false;
         }
-        control->ApplyDialogFields(nullptr, widgetID);
+        control->ApplyDialogFields(&context, widgetID);
         control->ClosingDialog();
     }
     close(1);
