@@ -89,6 +89,16 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVATypeaheadReferenceKey", u"Reference types"},
         {"0xa7b00kinKOVATypeaheadTableTypeKey", u"Table types"},
         {"0xa7b00kinKOVATypeaheadCommercialKey", u"Commercial"},
+        // The write results and write-back dialogs.
+        {"0xa7b00kinKOVAUIMWRDialogTitleKey", u"Write results"},
+        {"0xa7b00kinKOVAUIDBUNumSelectedTextKey", u"entries ticked"},
+        {"0xa7b00kinKOVAUIDBUByFrameKey", u"By frame"},
+        {"0xa7b00kinKOVAUIDBUByObjectKey", u"By object"},
+        {"0xa7b00kinKOVAUIDBUWorkspaceLabelKey", u"Workspace:"},
+        {"0xa7b00kinKOVAUIDBUObjectListKey", u"Show object lists"},
+        {"0xa7b00kinKOVAUIDBUHideTablesKey", u"Hide unchanged tables"},
+        {"0xa7b00kinKOVAUIDBUSelectAllKey", u"Select all"},
+        {"0xa7b00kinKOVAUIDBUInheritedKey", u"Write inherited attributes"},
     };
     return entries;
 }

@@ -10,6 +10,7 @@
 #include "inKOVAUIID.h"
 #include "inKOVAUILayouts.h"
 #include "inKOVAUIListTreeDialogController.h"
+#include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIResponder.h"
 #include "inKOVAUIStartupShutdown.h"
@@ -55,6 +56,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIDialogListTreeViewWidgetMgrImpl, "kinKOVAUIDialogListTreeViewWidgetMgrImpl"},
     {kinKOVAUIIATreeViewHierarchyAdapterImpl, "kinKOVAUIIATreeViewHierarchyAdapterImpl"},
     {kinKOVAUIIATreeViewWidgetMgrImpl, "kinKOVAUIIATreeViewWidgetMgrImpl"},
+    // The write results dialog.
+    {kinKOVAUIMWRDialogControllerImpl, "kinKOVAUIMWRDialogControllerImpl"},
+    {kinKOVAUIMWRTreeViewWidgetMgrImpl, "kinKOVAUIMWRTreeViewWidgetMgrImpl"},
+    {kinKOVAUIMWRTreeViewHierarchyAdapterImpl, "kinKOVAUIMWRTreeViewHierarchyAdapterImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -109,6 +114,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIListTrees::registerWith(registrar)) {
         registrar.setError("the UI plug-in's list tree rows could not be registered");
+        return false;
+    }
+    if (!inKOVAUIMWRDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's write results dialog could not be registered");
         return false;
     }
     return true;

@@ -94,7 +94,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The tree bridges, the node tip and the diagnostic panel.
     0xa7b25, 0xa7b26, 0xa7b27, 0xa7b94, 0xa7b28, 0xa7b29, 0xa7b2a, 0xa7b2b,
     // The dialog list trees and the string list tree.
-    0xa7b1a, 0xa7b1c, 0xa7b77, 0xa7b78};
+    0xa7b1a, 0xa7b1c, 0xa7b77, 0xa7b78,
+    // The write results dialog.
+    0xa7b4a, 0xa7b4b, 0xa7b4c};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
