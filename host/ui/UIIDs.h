@@ -43,6 +43,7 @@ constexpr InterfaceID IID_ISTRINGLISTCONTROLDATA = 0x637;
 constexpr InterfaceID IID_IDROPDOWNLISTCONTROLLER = 0x638;
 constexpr InterfaceID IID_IBOOLDATA = 0x1003;
 constexpr InterfaceID IID_IWIDGETSTRINGDATA = 0x1007;  // string data on a widget
+constexpr InterfaceID IID_IWIDGETSYSFILEDATA = 0xe03;  // a file on a widget (system-file data)
 
 // Change messages (the "change" argument of Observer::Update).
 constexpr ClassID kTrueStateMessage = 0x768;     // a button pressed, a box turned on

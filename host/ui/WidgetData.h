@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/IDFile.h"
 #include "host/StringData.h"
 #include "host/ui/Widget.h"
 
@@ -183,5 +184,17 @@ private:
 
 // String data on a widget (0x1007), the host's string data.
 class WidgetStringData : public WidgetInterface, public StringData {};
+
+// A file on a widget (0xE03, the host's system-file data): what a file-backed view (a preview)
+// shows. Only the widget classes that add it carry it.
+class WidgetSysFileData : public WidgetInterface {
+public:
+    static constexpr InterfaceID kIID = IID_IWIDGETSYSFILEDATA;
+    const IDFile& GetSysFile() const { return fFile; }
+    void Set(const IDFile& file) { fFile = file; }
+
+private:
+    IDFile fFile;
+};
 
 } // namespace host::ui

@@ -229,6 +229,9 @@ public:
         : inKOVAWidget(widgetID, adaptor)
     {
     }
+    // Stores the name in the view's string data and has the view (an object-type icon view) load
+    // that icon; nothing while unbound.
+    void setIconName(const std::wstring& name);
 };
 
 // A drop-down list; its current text is the inherited getString().

@@ -28,6 +28,13 @@ public:
         facade->fUIDataIndex[name] = facade->fUIData.size();
         facade->fUIData.push_back(new CountedIcon(deleted));
     }
+    // An icon entry under a name of the test's choosing (the cache owns it).
+    static void addIconData(const std::wstring& name, goxUIDBFacade::UIData* data)
+    {
+        goxUIDBFacade* facade = goxUIDBFacade::it();
+        facade->fUIDataIndex[name] = facade->fUIData.size();
+        facade->fUIData.push_back(data);
+    }
     static size_t iconCount() { return goxUIDBFacade::it()->fUIData.size(); }
     static void setCurrentVersion(const goxVersionDetail& version) { goxUIDBFacade::it()->fCurrentVersion = version; }
     // Back to the facade of a fresh process: no version, no display context, no icons.

@@ -1,0 +1,163 @@
+// The drop-downs that fill themselves from the server's lists (contexts by name, workspaces in
+// the server's order) or the paragraph styles, and the object icon wrapper's name.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LogicCmdDouble.h"
+#include "UIPlugInFixture.h"
+#include "goxContextDetail.h"
+#include "goxWorkspaceDetail.h"
+#include "host/ui/Layout.h"
+#include "host/ui/UIIDs.h"
+#include "host/ui/WidgetData.h"
+#include "inKOVAServerListWidgets.h"
+
+namespace {
+
+using host::ui::Layouts;
+using host::ui::PanelControlData;
+using host::ui::StringListControlData;
+using host::ui::Widget;
+using host::ui::WidgetEntry;
+using host::ui::WidgetID;
+using host::ui::kDropDownListWidgetBoss;
+using host::ui::kPalettePanelBoss;
+
+constexpr WidgetID kPanelID = 0x9100;
+constexpr WidgetID kListID = 0x9101;
+
+class ServerListDouble : public kovatest::LogicCmdDouble {
+public:
+    const std::vector<goxContextDetail>& getContextDetail() override { return contexts; }
+    const std::vector<goxWorkspaceDetail>& getWorkspaceDetail() override { return workspaces; }
+    std::vector<goxContextDetail> contexts;
+    std::vector<goxWorkspaceDetail> workspaces;
+};
+
+goxContextDetail context(const wchar_t* id, const wchar_t* name)
+{
+    return goxContextDetail(L"OK", goxContextID(id), name);
+}
+
+goxWorkspaceDetail workspace(const wchar_t* id, const wchar_t* name, bool terminated)
+{
+    return goxWorkspaceDetail(L"OK", goxWorkspaceID(id), name, terminated);
+}
+
+class ServerLists : public kovatest::UIPlugInFixture {
+protected:
+    void SetUp() override
+    {
+        UIPlugInFixture::SetUp();
+        host::Session::current().installUtility(IinKOVALogicCmd::kIID, &logic);
+        WidgetEntry root(kPalettePanelBoss, kPanelID, {0, 0, 200, 100});
+        root.with({{kDropDownListWidgetBoss, kListID, {0, 0, 200, 20}}});
+        std::string error;
+        panel = Layouts::build(root, error);
+        ASSERT_NE(panel, nullptr) << error;
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        host::Session::current().installUtility(IinKOVALogicCmd::kIID, nullptr);
+        UIPlugInFixture::TearDown();
+    }
+    inKOVAPanelControlDataAdaptor adaptor() const { return inKOVAPanelControlDataAdaptor(panel->query<PanelControlData>()); }
+    std::vector<std::wstring> entries() const
+    {
+        std::vector<std::wstring> out;
+        const auto* list = panel->findWidget(kListID)->query<StringListControlData>();
+        for (int32_t i = 0; i < list->Length(); ++i) {
+            const std::u16string text = list->GetString(i);
+            out.emplace_back(text.begin(), text.end());
+        }
+        return out;
+    }
+    void setCurrentVersion(const wchar_t* contextID, const wchar_t* workspaceID)
+    {
+        goxVersionDetail version;
+        version.contextID = goxContextID(contextID);
+        version.workspaceID = goxWorkspaceID(workspaceID);
+        goxUIDBFacadeTestAccess::setCurrentVersion(version);
+    }
+
+    ServerListDouble logic;
+    std::unique_ptr<Widget> panel;
+};
+
+}  // namespace
+
+TEST_F(ServerLists, ContextsAreSortedByNameAfterTheLabelWithTheCurrentOnePreselected)
+{
+    logic.contexts = {context(L"1", L"b"), context(L"2", L"B"), context(L"3", L"a"), context(L"4", L"ab")};
+    setCurrentVersion(L"4", L"");
+    inKOVAContextDropDownWidget list(kListID, L"<Context>");
+    list.activate(adaptor());
+    EXPECT_EQ(entries(), (std::vector<std::wstring>{L"<Context>", L"B", L"a", L"ab", L"b"}));
+    EXPECT_EQ(list.getString(), L"ab");
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"4");
+
+    // Selecting by ID; an unknown ID selects nothing; the label entry gives an empty ID.
+    list.selectContextID(goxContextID(L"2"), false);
+    EXPECT_EQ(list.getString(), L"B");
+    list.selectContextID(goxContextID(L"9"), false);
+    EXPECT_EQ(list.getSelection(), -1);
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"");
+    list.select(0, false);
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"");
+
+    // A current context not in the list: the label is selected.
+    setCurrentVersion(L"7", L"");
+    list.buildList();
+    EXPECT_EQ(list.getSelection(), 0);
+}
+
+TEST_F(ServerLists, EqualContextNamesGiveTheFirstOfTheServersOrder)
+{
+    logic.contexts = {context(L"1", L"Print"), context(L"2", L"Print"), context(L"3", L"Web")};
+    setCurrentVersion(L"2", L"");
+    inKOVAContextDropDownWidget list(kListID, L"");
+    list.activate(adaptor());
+    EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Print", L"Print", L"Web"}));
+    EXPECT_EQ(list.getString(), L"Print");
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"1");
+}
+
+TEST_F(ServerLists, WorkspacesKeepTheServersOrderAndHideTerminatedOnesFromTheNextBuild)
+{
+    logic.workspaces = {workspace(L"w2", L"Main", false), workspace(L"w1", L"Archive", true),
+                        workspace(L"w3", L"Draft", false)};
+    setCurrentVersion(L"", L"w1");
+    inKOVAWorkspaceDropDownWidget list(kListID, L"<Workspace>");
+    list.activate(adaptor());
+    EXPECT_EQ(entries(), (std::vector<std::wstring>{L"<Workspace>", L"Main", L"Archive", L"Draft"}));
+    EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"w1");
+
+    list.setHideTerminatedWorkspaces(true);
+    EXPECT_EQ(entries().size(), 4u) << "only from the next build";
+    list.buildList();
+    EXPECT_EQ(entries(), (std::vector<std::wstring>{L"<Workspace>", L"Main", L"Draft"}));
+    EXPECT_EQ(list.getSelection(), 0) << "the current workspace is hidden: the label";
+    EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"");
+    // The whole list is searched, terminated ones included.
+    logic.workspaces.push_back(workspace(L"w4", L"<Workspace>", true));
+    EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"w4");
+}
+
+TEST_F(ServerLists, AConnectionChangeRebuildsABoundListOnlyAndAContextChangeNone)
+{
+    logic.contexts = {context(L"1", L"Print")};
+    inKOVAContextDropDownWidget list(kListID, L"");
+    // Unbound (a closed panel): the notification changes nothing.
+    DbConnectionChange::it.notify();
+    EXPECT_TRUE(entries().empty());
+    list.activate(adaptor());
+    logic.contexts.push_back(context(L"2", L"Web"));
+    DbContextWorkspaceChange::it.notify();
+    EXPECT_EQ(entries().size(), 1u);
+    DbConnectionChange::it.notify();
+    EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Print", L"Web"}));
+}
