@@ -5,17 +5,23 @@
 
 #include "host/HostText.h"
 #include "host/Session.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 
 namespace host::ui {
 
+// The observers of the widget and those below it. A tree's rows are left out: the tree attaches
+// and detaches their observers itself as rows come and go, and a dialog observer that rebuilds a
+// tree while attaching would otherwise leave rows behind that no longer exist.
 void collectObservers(Widget* widget, std::vector<Observer*>& out)
 {
     if (!widget)
         return;
     if (auto* observer = widget->query<Observer>())
         out.push_back(observer);
+    if (widget->query<TreeViewMgr>())
+        return;
     for (const auto& child : widget->children())
         collectObservers(child.get(), out);
 }

@@ -99,6 +99,7 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUIDBUHideTablesKey", u"Hide unchanged tables"},
         {"0xa7b00kinKOVAUIDBUSelectAllKey", u"Select all"},
         {"0xa7b00kinKOVAUIDBUInheritedKey", u"Write inherited attributes"},
+        {"0xa7b00kinKOVAUIDBUFetchFailedKey", u"The server's data could not be fetched; no differences can be shown."},
     };
     return entries;
 }

@@ -6,6 +6,7 @@
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
 #include "inKOVAUIBosses.h"
+#include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUILayouts.h"
@@ -60,6 +61,15 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIMWRDialogControllerImpl, "kinKOVAUIMWRDialogControllerImpl"},
     {kinKOVAUIMWRTreeViewWidgetMgrImpl, "kinKOVAUIMWRTreeViewWidgetMgrImpl"},
     {kinKOVAUIMWRTreeViewHierarchyAdapterImpl, "kinKOVAUIMWRTreeViewHierarchyAdapterImpl"},
+    // The write-back dialog.
+    {kinKOVAUIDBUDialogControllerImpl, "kinKOVAUIDBUDialogControllerImpl"},
+    {kinKOVAUIDBUDialogControlViewImpl, "kinKOVAUIDBUDialogControlViewImpl"},
+    {kinKOVAUIDBUpdateDialogObserverImpl, "kinKOVAUIDBUpdateDialogObserverImpl"},
+    {kinKOVAUIDBUTreeNodeWidgetObserverImpl, "kinKOVAUIDBUTreeNodeWidgetObserverImpl"},
+    {kinKOVAUIDBUTreeViewHierarchyAdapterImpl, "kinKOVAUIDBUTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIDBUTreeViewWidgetMgrImpl, "kinKOVAUIDBUTreeViewWidgetMgrImpl"},
+    {kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl, "kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIOLDBUTreeViewWidgetMgrImpl, "kinKOVAUIOLDBUTreeViewWidgetMgrImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -118,6 +128,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIMWRDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's write results dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIDBUpdateDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's write-back dialog could not be registered");
         return false;
     }
     return true;

@@ -96,7 +96,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The dialog list trees and the string list tree.
     0xa7b1a, 0xa7b1c, 0xa7b77, 0xa7b78,
     // The write results dialog.
-    0xa7b4a, 0xa7b4b, 0xa7b4c};
+    0xa7b4a, 0xa7b4b, 0xa7b4c,
+    // The write-back dialog.
+    0xa7b35, 0xa7b6e, 0xa7b3a, 0xa7b39, 0xa7b38, 0xa7b36, 0xa7b6d, 0xa7b6c};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
