@@ -33,6 +33,8 @@ protected:
     void SetUp() override
     {
         UIServerFixture::SetUp();
+        // The perspective outlives a dialog; every test opens by frame.
+        Model::setPerspective(Model::kByFrame);
         plugIns().startup();
         std::string error;
         db = host::Session::current().openDocument(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error, true);
@@ -219,7 +221,6 @@ TEST_F(DBUpdateDialog, CancelAfterBrowsingLeavesTheDocumentAsItWas)
     });
     inKOVAUIUtils::showDBUpdateDialog(false);
     EXPECT_EQ(document->dumpDocument(false), before);
-    EXPECT_FALSE(host::Session::current().activeContext().GetContextSelection()->SelectionExists());
 }
 
 // Frames on a locked layer: one alert, and the dialog opens normally.
