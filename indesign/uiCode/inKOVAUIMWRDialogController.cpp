@@ -140,15 +140,15 @@ bool inKOVAUIMWRDialogController::registerWith(host::PlugInRegistrar& registrar)
     if (!ok)
         return false;
 
-    WidgetEntry dialog(kinKOVAMWRDialogBoss, kinKOVAWriteResultsDialogRsrcID, {0, 0, 360, 300}, u"0xa7b00kinKOVAUIMWRDialogTitleKey");
+    WidgetEntry dialog(kinKOVAMWRDialogBoss, kinKOVAWriteResultsDialogRsrcID, {0, 0, 520, 300}, u"0xa7b00kinKOVAUIMWRDialogTitleKey");
     dialog.with({
-        {kinKOVAMWRTreeBoss, kinKOVAMWRTreeWidgetID, {10, 10, 350, 250}},
-        {kButtonWidgetBoss, kOKButtonWidgetID, {270, 265, 350, 290}, u"OK"},
+        {kinKOVAMWRTreeBoss, kinKOVAMWRTreeWidgetID, {10, 10, 510, 250}},
+        {kButtonWidgetBoss, kOKButtonWidgetID, {430, 265, 510, 290}, u"OK"},
     });
-    WidgetEntry row(kinKOVAMWRRowBoss, kinKOVAWriteResultsRowRsrcID, {0, 0, 340, 18});
+    WidgetEntry row(kinKOVAMWRRowBoss, kinKOVAWriteResultsRowRsrcID, {0, 0, 500, 18});
     row.with({
         {kTreeExpanderWidgetBoss, kTreeNodeExpanderWidgetID, {0, 2, 14, 16}},
-        {kStaticTextWidgetBoss, kinKOVAMWRRowTextWidgetID, {16, 0, 340, 18}},
+        {kStaticTextWidgetBoss, kinKOVAMWRRowTextWidgetID, {16, 0, 500, 18}},
     });
     ok = registrar.registerLayout({{"", kinKOVAUIPrefix, kViewRsrcType, kinKOVAWriteResultsDialogRsrcID}, std::move(dialog)});
     return registrar.registerLayout({{"", kinKOVAUIPrefix, kViewRsrcType, kinKOVAWriteResultsRowRsrcID}, std::move(row)}) && ok;
