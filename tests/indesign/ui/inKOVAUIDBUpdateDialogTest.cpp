@@ -115,6 +115,7 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
     editName(5, 6, u"Kamera");
     host::ui::SelectionManager* selection = host::Session::current().activeContext().GetContextSelection();
     std::vector<std::string> before, byObject, ticked, results;
+    std::string parentOff, parentOn;
     std::string count;
     int32_t selectAll = -1;
     host::ui::UIDriver& driver = host::ui::UIDriver::current();
@@ -149,6 +150,11 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
         byObject = openRows(user, kinKOVADBUTreeWidgetID);
         tick(user, kinKOVADBUTreeWidgetID, 2);
         ticked = openRows(user, kinKOVADBUTreeWidgetID);
+        // The object's tick reaches every entry below it, off and on again.
+        tick(user, kinKOVADBUTreeWidgetID, 0);
+        parentOff = openRows(user, kinKOVADBUTreeWidgetID)[2] + " " + utf8(user.text(kinKOVADBUCountWidgetID));
+        tick(user, kinKOVADBUTreeWidgetID, 0);
+        parentOn = openRows(user, kinKOVADBUTreeWidgetID)[2];
         count = utf8(user.text(kinKOVADBUCountWidgetID));
         selectAll = user.state(kinKOVADBUSelectAllWidgetID);
         user.pressOK();
@@ -167,6 +173,8 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
     // The tick reaches the entry and its parents.
     EXPECT_EQ(ticked[0], "2|Context 1 /workspace Main /object P100 /type Product");
     EXPECT_EQ(ticked[2], "    2|Frame: Product name");
+    EXPECT_EQ(parentOff, "    0|Frame: Product name 0 / 1 entries ticked");
+    EXPECT_EQ(parentOn, "    2|Frame: Product name");
     EXPECT_EQ(count, "1 / 1 entries ticked");
     EXPECT_EQ(selectAll, 2);
     ASSERT_FALSE(results.empty());
