@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "IinKOVALogicDocCmd.h"
+#include "PlacedProduct.h"
 #include "UIServerFixture.h"
 #include "goxDBUpdateModel.h"
 #include "goxObjectListDBUpdateModel.h"
-#include "goxPlaceData.h"
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
-#include "host/TextCommands.h"
-#include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "host/LayoutModel.h"
 #include "host/ui/Selection.h"
@@ -36,49 +33,25 @@ protected:
         // The perspective outlives a dialog; every test opens by frame.
         Model::setPerspective(Model::kByFrame);
         plugIns().startup();
-        std::string error;
-        db = host::Session::current().openDocument(KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", error, true);
-        ASSERT_NE(db, nullptr) << error;
-        goxPlaceData placeData;
-        placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
-        placeData.mountType = 2;
-        placeData.mountSource = L"D10";
-        placeData.overrideDefaultTemplate = true;
-        placeData.context = goxContextID(L"1");
-        placeData.workspace = goxWorkspaceID(L"Main");
-        placeData.versionDetail.contextID = goxContextID(L"1");
-        placeData.versionDetail.workspaceID = goxWorkspaceID(L"Main");
-        placeData.destLocation = goxLocation(180, 36);
-        ASSERT_TRUE(IinKOVALogicDocCmd::query(db->GetRootRef())->place(placeData));
+        ASSERT_NO_FATAL_FAILURE(kovatest::placeP100(L"", U"X100 Camera", placed));
+        db = placed.db;
+        nameStory = placed.story;
         host::Session::current().openLayoutWindow(db);
         host::Session::current().clearAlerts();
-        for (host::UID uid : db->liveUIDs())
-            if (const host::TextModel* model = db->query<host::TextModel>(uid)) {
-                const size_t at = model->text.str().find(U"X100 Camera");
-                if (at != std::u32string::npos) {
-                    nameStory = uid;
-                    nameAt = static_cast<int32_t>(at);
-                }
-            }
-        ASSERT_NE(nameStory, host::kInvalidUID);
     }
-    // Replaces characters of the name as a user types.
-    void editName(int32_t offset, int32_t count, const std::u16string& text)
-    {
-        const host::UIDRef story(db, nameStory);
-        const auto* edits = db->query<host::TextModelCmds>(nameStory);
-        ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->DeleteCmd(story, nameAt + offset, count).get()), host::kSuccess);
-        ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(story, nameAt + offset, text).get()), host::kSuccess);
-    }
-    host::UID nameStory = host::kInvalidUID;
-    int32_t nameAt = -1;
     void TearDown() override
     {
         Model::setUpdateData({});
         closeDocuments();
         UIServerFixture::TearDown();
     }
+    void editName(int32_t offset, int32_t count, const std::u16string& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(kovatest::edit(placed, offset, count, text));
+    }
+    kovatest::PlacedName placed;
     host::Database* db = nullptr;
+    host::UID nameStory = host::kInvalidUID;
 };
 
 std::string utf8(const std::u16string& text)
