@@ -12,6 +12,7 @@
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/TextModel.h"
+#include "host/LayoutCommands.h"
 #include "host/LayoutModel.h"
 #include "host/ui/Selection.h"
 #include "host/ui/Tools.h"
@@ -189,18 +190,29 @@ TEST_F(DBUpdateDialog, UpdateModeShowsEntriesAndUpdatesOnlyTheTickedFrames)
     EXPECT_NE(db->query<host::TextModel>(nameStory)->text.str().find(U"X100 Kamera"), std::u32string::npos);
 }
 
-// Cancel after browsing: the document as it was, whole.
+// Browsing leaves only the entry's layer visible; Cancel puts the document back as it was, whole.
 TEST_F(DBUpdateDialog, CancelAfterBrowsingLeavesTheDocumentAsItWas)
 {
     editName(5, 6, u"Kamera");
+    // A second layer, shown, beside the one the placed frames lie on.
+    const auto* layers = db->query<host::LayerList>(db->GetRootUID());
+    std::unique_ptr<host::Command> newLayer = host::CmdUtils::CreateCommand(host::kNewLayerCmdBoss);
+    newLayer->query<host::NewLayerCmdData>()->Set(host::UIDRef(db, db->GetRootUID()), u"Notes");
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(newLayer.get()), host::kSuccess);
+    const host::UID notes = layers->FindByName(u"Notes");
+    ASSERT_NE(notes, host::kInvalidUID);
     IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
     const std::string before = document->dumpDocument(false);
+    bool notesShownWhileBrowsing = true;
     host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
         user.click(kinKOVADBUSelectAllWidgetID);
         user.clickRow(kinKOVADBUTreeWidgetID, 0);
+        notesShownWhileBrowsing = db->query<host::DocumentLayer>(notes)->IsVisible();
         user.cancel();
     });
     inKOVAUIUtils::showDBUpdateDialog(false);
+    EXPECT_FALSE(notesShownWhileBrowsing);
+    EXPECT_TRUE(db->query<host::DocumentLayer>(notes)->IsVisible());
     EXPECT_EQ(document->dumpDocument(false), before);
 }
 
