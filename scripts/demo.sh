@@ -190,7 +190,7 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # dialog shows them, and PP1's cells in the planned-page grid;
 # after the structure panel, the task panel's groups with their free/total counts and each task's
 # display name, and a "kova://" link to P103 opening the structure panel down to it;
-# last a name edited in a placed story and written back through the write-back model.
+# last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
@@ -209,6 +209,11 @@ echo "    Photographed $OUT/ui/structure-panel.html: $OUT/ui/structure-panel.png
 grep -q 'selected-row' "$OUT/ui/url-structure.html" || { echo "demo: ui/url-structure.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/url-structure.html" "$OUT/ui/url-structure.png" 260 458
 echo "    Photographed $OUT/ui/url-structure.html: $OUT/ui/url-structure.png"
+# The write-back dialog with the edited value ticked, and the write results after OK.
+grep -q '1 / ' "$OUT/ui/writeback.html" || { echo "demo: ui/writeback.html does not count one ticked entry" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/writeback.html" "$OUT/ui/writeback.png" 480 470
+./scripts/ui-shot.sh "$OUT/ui/results.html" "$OUT/ui/results.png" 520 340
+echo "    Photographed $OUT/ui/writeback.html and $OUT/ui/results.html: $OUT/ui/writeback.png, $OUT/ui/results.png"
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"
