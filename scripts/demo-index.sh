@@ -64,7 +64,9 @@ PICTURES=$(cat <<'TABLE'
 6|ui/alert.png|An alert about a frame, sent as the logic plug-in sends its alerts: the frame selected with the selection tool, the alert dialog 2350 (its stand-in layout) open until the queued press of its second button.
 6|ui/diagnostic.png|The UI plug-in's diagnostic panel while the UI services hold a reported message of "Adjust" (inside "Modular Place") at its break point: the scope selected with its break points, the last report lines, continue enabled until the queued press.
 6|ui/structure-panel.png|The UI plug-in's structure panel opened by its expanders down to X100 Camera, its main image selected and shown in the preview; the template drop-down lists the template folder's ModuleTemplate.indd, the caption names the current version.
-6|ui/writeback-spread-1.svg|P100 placed through the module template D10 into a copy of the modular catalogue, its name edited in the story to "X100 Kamera" and written back to the server through the write-back model.
+6|ui/writeback-spread-1.svg|P100 placed through the module template D10 into a copy of the modular catalogue, its name edited in the story to "X100 Kamera" and written back to the server through the write-back dialog.
+6|ui/writeback.png|The write-back dialog in write-back mode, by object: P100's edited name ticked below its attribute (the count "1 / 1"), the workspace left blank, just before OK.
+6|ui/results.png|The write results dialog after that OK: the six result groups with their counts, the written group opened on the description of P100's name.
 TABLE
 )
 

@@ -188,7 +188,7 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # then the type-ahead search dialog, typed into;
 # then the publication tree down to the planned pages, the versions as the choose-version
 # dialog shows them, and PP1's cells in the planned-page grid;
-# last a name edited in a placed story and written back through the write-back model.
+# last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
@@ -203,6 +203,11 @@ echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
 grep -q 'selected-row' "$OUT/ui/structure-panel.html" || { echo "demo: ui/structure-panel.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/structure-panel.html" "$OUT/ui/structure-panel.png" 260 458
 echo "    Photographed $OUT/ui/structure-panel.html: $OUT/ui/structure-panel.png"
+# The write-back dialog with the edited value ticked, and the write results after OK.
+grep -q '1 / ' "$OUT/ui/writeback.html" || { echo "demo: ui/writeback.html does not count one ticked entry" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/writeback.html" "$OUT/ui/writeback.png" 480 470
+./scripts/ui-shot.sh "$OUT/ui/results.html" "$OUT/ui/results.png" 520 340
+echo "    Photographed $OUT/ui/writeback.html and $OUT/ui/results.html: $OUT/ui/writeback.png, $OUT/ui/results.png"
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"

@@ -388,6 +388,22 @@ void goxDBUpdateModel::rebuildTree()
     }
 }
 
+goxDBUpdateModel::goxDBUpdateFilter::goxDBUpdateFilter(const goxIntPath& path)
+{
+    goxIntPath prefix;
+    for (size_t i = 0; i < path.size(); ++i) {
+        prefix.push_back(path[i]);
+        const goxDBUpdateItem& node = getUpdateItem(prefix);
+        if (node.nodeKind == goxDBUpdateItem::kFrame && !hasFrame) {
+            hasFrame = true;
+            frame = node.pageItem;
+        } else if (node.nodeKind == goxDBUpdateItem::kValue && !hasUpdate) {
+            hasUpdate = true;
+            update = node.update;
+        }
+    }
+}
+
 void goxDBUpdateModel::setPerspective(Perspective perspective)
 {
     modelState().perspective = perspective;

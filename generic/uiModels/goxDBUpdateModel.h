@@ -109,6 +109,17 @@ public:
         ChildIndex fIndex;
     };
 
+    // What a path of the tree passes through: the frame (a frame node) and the placed piece (a
+    // value node), each when the path passes one.
+    class goxDBUpdateFilter {
+    public:
+        explicit goxDBUpdateFilter(const goxIntPath& path);
+        bool hasFrame = false;
+        goxPageItemIDData frame;
+        bool hasUpdate = false;
+        goxFrameUpdateData::UpdateData update;
+    };
+
     // Replaces every entry (and the object-list model's) and rebuilds the tree; the write
     // results stay.
     static void setUpdateData(const UpdateDataMap& updates);

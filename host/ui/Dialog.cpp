@@ -5,17 +5,23 @@
 
 #include "host/HostText.h"
 #include "host/Session.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 
 namespace host::ui {
 
+// The observers of the widget and those below it. A tree's rows are left out: the tree attaches
+// and detaches their observers itself as rows come and go, and a dialog observer that rebuilds a
+// tree while attaching would otherwise leave rows behind that no longer exist.
 void collectObservers(Widget* widget, std::vector<Observer*>& out)
 {
     if (!widget)
         return;
     if (auto* observer = widget->query<Observer>())
         out.push_back(observer);
+    if (widget->query<TreeViewMgr>())
+        return;
     for (const auto& child : widget->children())
         collectObservers(child.get(), out);
 }
@@ -189,8 +195,10 @@ void Dialog::Open()
     manager.fOrder.push_back(this);
     UIDriver& driver = UIDriver::current();
     driver.note("open " + describe() + (IsModal() ? " (modal)" : ""));
-    if (DialogController* control = controller())
-        control->InitializeDialogFields(nullptr);
+    if (DialogController* control = controller()) {
+        ActiveContext context = ActiveContext::current();
+        control->InitializeDialogFields(&context);
+    }
     attachObservers();
     if (IsModal())
         driver.runModal(*this);
@@ -203,13 +211,15 @@ bool Dialog::processOK(WidgetID widgetID)
         return false;
     DialogController* control = controller();
     if (control) {
-        const WidgetID invalid = control->ValidateDialogFields(nullptr);
+        // The context as it is when OK is pressed (the front window's, else the front document).
+        ActiveContext context = ActiveContext::current();
+        const WidgetID invalid = control->ValidateDialogFields(&context);
         if (invalid != kDefaultWidgetId) {
             control->SelectDialogWidget(invalid);
             UIDriver::current().note(describe() + ": OK refused, " + widgetIDText(invalid) + " selected");
             return false;
         }
-        control->ApplyDialogFields(nullptr, widgetID);
+        control->ApplyDialogFields(&context, widgetID);
         control->ClosingDialog();
     }
     close(1);

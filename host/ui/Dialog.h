@@ -22,7 +22,7 @@ struct ActiveContext;
 
 namespace host::ui {
 
-using host::ActiveContext;  // the context a dialog works in; the toolkit passes none yet
+using host::ActiveContext;  // the context a dialog works in: the front window's, else the front document
 class Dialog;
 
 class Window : public WidgetInterface {

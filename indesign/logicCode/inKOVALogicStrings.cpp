@@ -30,6 +30,7 @@ const std::vector<inKOVALogicStrings::Entry>& inKOVALogicStrings::table()
         {"0xa7a00kKOVAInterfaceVersionMissmatch", u"The server's interface version does not match the plug-in's:"},
         {"0xa7a00kKOVAKeyletterPseudoAttrKey", u"Key letter"},
         {"0xa7a00kKOVALayerMismatchKey", u"The document's layers do not match the versions to place."},
+        {"0xa7a00kKOVALayerIsLocked", u"Some frames lie on layers whose versions may not be updated."},
         {"0xa7a00kKOVALogicAppDataCmdKey", u"Set KOVA application data"},
         {"0xa7a00kKOVALogicAutopageCommandKey", u"Automatic pagination"},
         {"0xa7a00kKOVALogicCreateDocFromPlanCmdKey", u"Create document from page plan"},

@@ -40,7 +40,7 @@ inline constexpr host::ui::WidgetID kinKOVAStructureRowWidgetType = kinKOVAUIPre
 // Layouts ('VIEW' resources): the panel, a row, the asset options.
 inline constexpr uint32_t kinKOVAStructurePanelRsrcID = 3000;
 inline constexpr uint32_t kinKOVAStructureRowRsrcID = 3100;
-inline constexpr uint32_t kinKOVAAssetOptionsRsrcID = 3200;
+inline constexpr uint32_t kinKOVAAssetOptionsRsrcID = 3010;
 
 // Widget classes.
 inline constexpr host::ClassID kinKOVAStructurePanelBoss = kinKOVAUIPrefix + 0xb0;

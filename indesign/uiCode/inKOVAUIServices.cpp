@@ -14,69 +14,19 @@
 #include "host/ui/EventCycles.h"
 #include "host/ui/Selection.h"
 #include "host/ui/Tools.h"
+#include "inKOVAUIDocumentSelection.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUIUtils.h"
 
+using inKOVAUIDocumentSelection::activateLayoutSelectionTool;
+using inKOVAUIDocumentSelection::activateTypeTool;
+
 namespace {
 
-using host::ui::Tool;
-using host::ui::ToolBoxUtils;
-
-const ToolBoxUtils* toolBoxUtils()
-{
-    const ToolBoxUtils* toolBox = host::QueryUtils<ToolBoxUtils>();
-    if (!toolBox)
-        goxAssert::method(GOX_SITE, "toolBoxUtils");
-    return toolBox;
-}
-
-// The type tool, for selecting text.
-void activateTypeTool()
-{
-    const ToolBoxUtils* toolBox = toolBoxUtils();
-    if (!toolBox)
-        return;
-    Tool* active = toolBox->QueryActiveTool(host::ui::kLayoutToolType);
-    if (active && active->GetClass() == host::ui::kTextToolBoss)
-        return;
-    Tool* beamTool = toolBox->QueryTool(host::ui::kTextToolBoss);
-    if (!beamTool) {
-        goxAssert::method(GOX_SITE, "beamTool");
-        return;
-    }
-    toolBox->SetActiveTool(beamTool, host::ui::kLayoutToolType);
-}
-
-// A tool that moves layout items, for selecting page items: the active one when it is such a
-// tool, else the selection tool.
-void activateLayoutSelectionTool()
-{
-    const ToolBoxUtils* toolBox = toolBoxUtils();
-    if (!toolBox)
-        return;
-    Tool* active = toolBox->QueryActiveTool(host::ui::kLayoutToolType);
-    if (active && active->IsTool(host::ui::kLayoutToolTest))
-        return;
-    Tool* tool = toolBox->QueryTool(host::ui::kPointerToolBoss);
-    if (!tool) {
-        goxAssert::method(GOX_SITE, "tool");
-        return;
-    }
-    toolBox->SetActiveTool(tool, host::ui::kLayoutToolType);
-}
-
-// Selects the characters from start for length in the story, the start raised to 0 and the end
-// to the start, and scrolls them into view.
+// Selects the characters from start for length in the story.
 void selectTextRange(host::ui::SelectionManager& selection, const host::UIDRef& story, int32_t start, int32_t length)
 {
-    auto* textSelectionSuite = selection.QueryIntegratorSuite<host::ui::TextSelectionSuite>();
-    if (!textSelectionSuite) {
-        goxAssert::method(GOX_SITE, "textSelectionSuite");
-        return;
-    }
-    const int32_t from = std::max(start, 0);
-    const int32_t to = std::max(start + length, from);
-    textSelectionSuite->SetTextSelection(story, from, to, host::ui::TextSelectionSuite::kScrollIntoView, 0);
+    inKOVAUIDocumentSelection::selectTextRange(selection, story, start, start + length);
 }
 
 } // namespace
@@ -111,12 +61,9 @@ int inKOVAUIServices::showAlert(const std::string& message, const std::string& b
 
 void inKOVAUIServices::selectPageItem(const host::UIDRef& pageItem)
 {
-    const auto* selectionUtils = host::QueryUtils<host::ui::SelectionUtils>();
-    host::ui::SelectionManager* selection = selectionUtils ? selectionUtils->GetActiveSelection() : nullptr;
-    if (!selection) {
-        goxAssert::method(GOX_SITE, "selection");
+    host::ui::SelectionManager* selection = inKOVAUIDocumentSelection::activeSelection();
+    if (!selection)
         return;
-    }
     selection->DeselectAll();
     host::Database* db = pageItem.GetDataBase();
     if (db) {

@@ -98,6 +98,17 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAAssetSizeFixedScaleKey", u"Fixed scale (%)"},
         {"0xa7b00kinKOVAAssetSizeKeepKey", u"Keep size"},
         {"0xa7b00kinKOVAAssetSizeScaleToFrameKey", u"Scale to frame"},
+        // The write results and write-back dialogs.
+        {"0xa7b00kinKOVAUIMWRDialogTitleKey", u"Write results"},
+        {"0xa7b00kinKOVAUIDBUNumSelectedTextKey", u"entries ticked"},
+        {"0xa7b00kinKOVAUIDBUByFrameKey", u"By frame"},
+        {"0xa7b00kinKOVAUIDBUByObjectKey", u"By object"},
+        {"0xa7b00kinKOVAUIDBUWorkspaceLabelKey", u"Workspace:"},
+        {"0xa7b00kinKOVAUIDBUObjectListKey", u"Show object lists"},
+        {"0xa7b00kinKOVAUIDBUHideTablesKey", u"Hide unchanged tables"},
+        {"0xa7b00kinKOVAUIDBUSelectAllKey", u"Select all"},
+        {"0xa7b00kinKOVAUIDBUInheritedKey", u"Write inherited attributes"},
+        {"0xa7b00kinKOVAUIDBUFetchFailedKey", u"The server's data could not be fetched; no differences can be shown."},
     };
     return entries;
 }

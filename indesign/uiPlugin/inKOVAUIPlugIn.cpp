@@ -7,9 +7,12 @@
 #include "inKOVAPlugInEntry.h"
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIBosses.h"
+#include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUILayouts.h"
+#include "inKOVAUIListTreeDialogController.h"
+#include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIResponder.h"
 #include "inKOVAUIStartupShutdown.h"
@@ -63,6 +66,24 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAAssetOptionsDataImpl, "kinKOVAAssetOptionsDataImpl"},
     {kinKOVAUIPanelMenuTreeViewNodeWidgetEHImpl, "kinKOVAUIPanelMenuTreeViewNodeWidgetEHImpl"},
     {kinKOVAUIStructureTreeOptionsPersistImpl, "kinKOVAUIStructureTreeOptionsPersistImpl"},
+    // The dialog list trees and the string list tree.
+    {kinKOVAUIDialogListTreeViewHierarchyAdapterImpl, "kinKOVAUIDialogListTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIDialogListTreeViewWidgetMgrImpl, "kinKOVAUIDialogListTreeViewWidgetMgrImpl"},
+    {kinKOVAUIIATreeViewHierarchyAdapterImpl, "kinKOVAUIIATreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIIATreeViewWidgetMgrImpl, "kinKOVAUIIATreeViewWidgetMgrImpl"},
+    // The write results dialog.
+    {kinKOVAUIMWRDialogControllerImpl, "kinKOVAUIMWRDialogControllerImpl"},
+    {kinKOVAUIMWRTreeViewWidgetMgrImpl, "kinKOVAUIMWRTreeViewWidgetMgrImpl"},
+    {kinKOVAUIMWRTreeViewHierarchyAdapterImpl, "kinKOVAUIMWRTreeViewHierarchyAdapterImpl"},
+    // The write-back dialog.
+    {kinKOVAUIDBUDialogControllerImpl, "kinKOVAUIDBUDialogControllerImpl"},
+    {kinKOVAUIDBUDialogControlViewImpl, "kinKOVAUIDBUDialogControlViewImpl"},
+    {kinKOVAUIDBUpdateDialogObserverImpl, "kinKOVAUIDBUpdateDialogObserverImpl"},
+    {kinKOVAUIDBUTreeNodeWidgetObserverImpl, "kinKOVAUIDBUTreeNodeWidgetObserverImpl"},
+    {kinKOVAUIDBUTreeViewHierarchyAdapterImpl, "kinKOVAUIDBUTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIDBUTreeViewWidgetMgrImpl, "kinKOVAUIDBUTreeViewWidgetMgrImpl"},
+    {kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl, "kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIOLDBUTreeViewWidgetMgrImpl, "kinKOVAUIOLDBUTreeViewWidgetMgrImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -117,6 +138,18 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAStructurePanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's structure panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUIListTrees::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's list tree rows could not be registered");
+        return false;
+    }
+    if (!inKOVAUIMWRDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's write results dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIDBUpdateDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's write-back dialog could not be registered");
         return false;
     }
     return true;

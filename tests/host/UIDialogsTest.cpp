@@ -23,15 +23,36 @@ std::vector<std::string>& lifecycle()
     return calls;
 }
 
+// The document of the context each controller call was given (null: no context at all).
+std::vector<const Database*>& contextDocuments()
+{
+    static std::vector<const Database*> documents;
+    return documents;
+}
+
+void noteContext(const ActiveContext* context)
+{
+    contextDocuments().push_back(context ? context->GetContextDocument() : reinterpret_cast<const Database*>(-1));
+}
+
 class LoggingController : public CDialogController {
 public:
-    void InitializeDialogFields(ActiveContext*) override { lifecycle().push_back("init"); }
-    WidgetID ValidateDialogFields(ActiveContext*) override
+    void InitializeDialogFields(ActiveContext* context) override
     {
+        noteContext(context);
+        lifecycle().push_back("init");
+    }
+    WidgetID ValidateDialogFields(ActiveContext* context) override
+    {
+        noteContext(context);
         lifecycle().push_back("validate");
         return kDefaultWidgetId;
     }
-    void ApplyDialogFields(ActiveContext*, WidgetID id) override { lifecycle().push_back("apply " + widgetIDText(id)); }
+    void ApplyDialogFields(ActiveContext* context, WidgetID id) override
+    {
+        noteContext(context);
+        lifecycle().push_back("apply " + widgetIDText(id));
+    }
     void UserCancelled() override { lifecycle().push_back("cancelled"); }
     void ClosingDialog() override { lifecycle().push_back("closing"); }
 };
@@ -192,6 +213,28 @@ TEST_F(UIDialogs, CancelAndAnAlertInsideTheDialog)
     EXPECT_EQ(alert.kind, AlertKind::Warning);
     EXPECT_EQ(alert.buttons, (std::vector<std::u16string>{u"Yes", u"No"}));
     EXPECT_EQ(alert.answer, 2);
+}
+
+TEST_F(UIDialogs, ControllersAreGivenTheActiveContext)
+{
+    Session& session = Session::current();
+    const ResourceKey logging = Layouts::resourceFor(kGalleryPlugIn, kLoggingDialogID);
+    const auto openAndOK = [&] {
+        contextDocuments().clear();
+        UIDriver::current().when(kLoggingDialogID).pressOK();
+        DialogMgr::current().CreateNewDialog(logging)->Open();
+        return contextDocuments();
+    };
+    // No document: a context without one; the front document alone; the front window's document.
+    using Documents = std::vector<const Database*>;
+    EXPECT_EQ(openAndOK(), (Documents{nullptr, nullptr, nullptr}));
+    Database* windowed = session.newDocument();
+    Database* front = session.newDocument();
+    EXPECT_EQ(openAndOK(), (Documents{front, front, front}));
+    session.openLayoutWindow(windowed);
+    EXPECT_EQ(openAndOK(), (Documents{windowed, windowed, windowed}));
+    session.closeDocument(front);
+    session.closeDocument(windowed);
 }
 
 TEST_F(UIDialogs, LifecycleOrderNestedModalAndDoubleClickAsOK)

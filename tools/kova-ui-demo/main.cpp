@@ -68,6 +68,7 @@
 #include "inKOVAUIUtils.h"
 #include "DiagnosticDemo.h"
 #include "StructurePanelDemo.h"
+#include "WriteBackDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
 
@@ -497,10 +498,9 @@ bool showWriteBack(const std::string& documentFile, const std::string& outDir, I
     Model::setPerspective(Model::kByObject);
     std::cout << "By object:\n";
     printWriteBackNodes(goxIntPath());
-    Model::selectAll();
-    std::cout << "Everything ticked:\n";
-    printWriteBackNodes(goxIntPath());
-    Model::writeUpdatesToDB(goxWorkspaceID(), false);
+    // Written through the write-back dialog, as the user does it.
+    if (!writeBackDemo(db, outDir))
+        return false;
 
     // The results as the results dialog groups them: each kind's text and count, then its lines.
     const std::pair<goxObjectWriteDetail::Attrib::WriteResult, const char*> groups[] = {

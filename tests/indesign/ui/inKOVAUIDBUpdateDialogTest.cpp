@@ -1,0 +1,265 @@
+// The write-back dialog over a placed product whose document values differ from the server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PlacedProduct.h"
+#include "UIServerFixture.h"
+#include "goxDBUpdateModel.h"
+#include "goxObjectListDBUpdateModel.h"
+#include "host/CmdUtils.h"
+#include "host/FunctionCommand.h"
+#include "host/TextModel.h"
+#include "host/LayoutCommands.h"
+#include "host/LayoutModel.h"
+#include "host/ui/Selection.h"
+#include "host/ui/Tools.h"
+#include "host/ui/TreeView.h"
+#include "host/ui/UIDriver.h"
+#include "inKOVAUIDBUpdateDialog.h"
+#include "inKOVAUIMWRDialogController.h"
+#include "inKOVAUIUtils.h"
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+using Model = goxDBUpdateModel;
+
+class DBUpdateDialog : public kovatest::UIServerFixture {
+protected:
+    void SetUp() override
+    {
+        UIServerFixture::SetUp();
+        // The perspective outlives a dialog; every test opens by frame.
+        Model::setPerspective(Model::kByFrame);
+        plugIns().startup();
+        ASSERT_NO_FATAL_FAILURE(kovatest::placeP100(L"", U"X100 Camera", placed));
+        db = placed.db;
+        nameStory = placed.story;
+        host::Session::current().openLayoutWindow(db);
+        host::Session::current().clearAlerts();
+    }
+    void TearDown() override
+    {
+        Model::setUpdateData({});
+        closeDocuments();
+        UIServerFixture::TearDown();
+    }
+    void editName(int32_t offset, int32_t count, const std::u16string& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(kovatest::edit(placed, offset, count, text));
+    }
+    kovatest::PlacedName placed;
+    host::Database* db = nullptr;
+    host::UID nameStory = host::kInvalidUID;
+};
+
+std::string utf8(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// The tree's rows, every node opened: "tick|text" (tick 0 off, 1 mixed, 2 on, - none shown).
+std::vector<std::string> openRows(host::ui::WidgetDriver& user, host::ui::WidgetID treeID)
+{
+    auto* mgr = user.widget(treeID)->query<host::ui::TreeViewMgr>();
+    for (int32_t i = mgr->rowCount() - 1; i >= 0; --i)
+        mgr->ExpandNode(mgr->nodeAt(i), true);
+    std::vector<std::string> rows;
+    for (const host::ui::TreeRow& row : mgr->rows())
+        rows.push_back(std::string(static_cast<size_t>(2 * row.depth), ' ') + (row.checks.empty() ? "-" : std::to_string(row.checks.front())) +
+                       "|" + (row.texts.empty() ? "" : utf8(row.texts.front())));
+    return rows;
+}
+
+// The user's click on the tick of a row.
+void tick(host::ui::WidgetDriver& user, host::ui::WidgetID treeID, int32_t row)
+{
+    host::ui::Widget* widget = user.widget(treeID)->query<host::ui::TreeViewMgr>()->rowAt(row);
+    ASSERT_NE(widget, nullptr);
+    host::ui::WidgetDriver rowUser(widget, "row");
+    ASSERT_TRUE(rowUser.click(kinKOVADBURowCheckWidgetID));
+}
+
+// The main road in write-back mode: by object, the edited name ticked, written into each object's
+// own workspace, and the results dialog lists it as written.
+TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
+{
+    editName(5, 6, u"Kamera");
+    host::ui::SelectionManager* selection = host::Session::current().activeContext().GetContextSelection();
+    std::vector<std::string> before, byObject, ticked, results;
+    std::string parentOff, parentOn;
+    std::string count;
+    int32_t selectAll = -1;
+    host::ui::UIDriver& driver = host::ui::UIDriver::current();
+    driver.when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        // The object lists and their boxes belong to update mode; the workspace shows its blank.
+        EXPECT_FALSE(user.visible(kinKOVADBUObjectListTreeWidgetID));
+        EXPECT_FALSE(user.visible(kinKOVADBUObjectListBoxWidgetID));
+        EXPECT_FALSE(user.visible(kinKOVADBUHideTablesBoxWidgetID));
+        EXPECT_TRUE(user.visible(kinKOVADBUInheritedBoxWidgetID));
+        EXPECT_TRUE(user.visible(kinKOVADBUWorkspaceWidgetID));
+        EXPECT_EQ(user.text(kinKOVADBUWorkspaceWidgetID), u" ");
+        before = openRows(user, kinKOVADBUTreeWidgetID);
+        // The name's value row: its range in its story, with the type tool.
+        const auto name = std::find_if(before.begin(), before.end(), [](const std::string& row) { return row.find("|Product name") != std::string::npos && row.find("Frame") == std::string::npos; });
+        ASSERT_NE(name, before.end()) << ::testing::PrintToString(before);
+        user.clickRow(kinKOVADBUTreeWidgetID, static_cast<int32_t>(name - before.begin()));
+        EXPECT_EQ(host::ui::ToolBox::current().active(host::ui::kLayoutToolType)->GetClass(), host::ui::kTextToolBoss);
+        EXPECT_TRUE(selection->isActive(host::ui::SelectionKind::Text));
+        // The frame row: the frame, with the selection tool.
+        user.clickRow(kinKOVADBUTreeWidgetID, 0);
+        EXPECT_EQ(host::ui::ToolBox::current().active(host::ui::kLayoutToolType)->GetClass(), host::ui::kPointerToolBoss);
+        EXPECT_TRUE(selection->isActive(host::ui::SelectionKind::Layout));
+        EXPECT_FALSE(selection->isActive(host::ui::SelectionKind::Text));
+        // Two rows: the document's selection is left alone.
+        user.setShift(true);
+        user.clickRow(kinKOVADBUTreeWidgetID, 1);
+        user.setShift(false);
+        EXPECT_TRUE(selection->isActive(host::ui::SelectionKind::Layout));
+        user.select(kinKOVADBUPerspectiveWidgetID, 1);
+        // A new perspective clears the document's selection.
+        EXPECT_FALSE(selection->SelectionExists());
+        byObject = openRows(user, kinKOVADBUTreeWidgetID);
+        tick(user, kinKOVADBUTreeWidgetID, 2);
+        ticked = openRows(user, kinKOVADBUTreeWidgetID);
+        // The object's tick reaches every entry below it, off and on again.
+        tick(user, kinKOVADBUTreeWidgetID, 0);
+        parentOff = openRows(user, kinKOVADBUTreeWidgetID)[2] + " " + utf8(user.text(kinKOVADBUCountWidgetID));
+        tick(user, kinKOVADBUTreeWidgetID, 0);
+        parentOn = openRows(user, kinKOVADBUTreeWidgetID)[2];
+        count = utf8(user.text(kinKOVADBUCountWidgetID));
+        selectAll = user.state(kinKOVADBUSelectAllWidgetID);
+        user.pressOK();
+    });
+    driver.when(kinKOVAWriteResultsDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        for (const host::ui::TreeRow& row : user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows())
+            results.push_back(utf8(row.texts.front()));
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(true);
+
+    EXPECT_EQ(before.size(), 6u) << "by frame: frame, object, value, its two texts, and a group";
+    EXPECT_EQ(byObject, (std::vector<std::string>{"0|Context 1 /workspace Main /object P100 /type Product",
+                                                  "  0|Attribute:Product name", "    0|Frame: Product name",
+                                                  "      -|In the document: X100 Kamera", "      -|On the server: X100 Camera"}));
+    // The tick reaches the entry and its parents.
+    EXPECT_EQ(ticked[0], "2|Context 1 /workspace Main /object P100 /type Product");
+    EXPECT_EQ(ticked[2], "    2|Frame: Product name");
+    EXPECT_EQ(parentOff, "    0|Frame: Product name 0 / 1 entries ticked");
+    EXPECT_EQ(parentOn, "    2|Frame: Product name");
+    EXPECT_EQ(count, "1 / 1 entries ticked");
+    EXPECT_EQ(selectAll, 2);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results[0], "Written - 1");
+    const auto written = Model::getWriteResults().equal_range(goxObjectWriteDetail::Attrib::WriteOK);
+    ASSERT_NE(written.first, written.second);
+    EXPECT_NE(written.first->second.find(L"X100 Kamera"), std::wstring::npos);
+    EXPECT_NE(server->objects().find("X100 Kamera"), std::string::npos);
+}
+
+// Update mode: its controls, select-all and a row's tick following each other, then OK.
+TEST_F(DBUpdateDialog, UpdateModeShowsEntriesAndUpdatesOnlyTheTickedFrames)
+{
+    editName(5, 6, u"Kamera");
+    std::vector<std::string> rows;
+    std::vector<std::string> counts;
+    std::vector<int32_t> states;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        EXPECT_TRUE(user.visible(kinKOVADBUObjectListBoxWidgetID));
+        EXPECT_FALSE(user.visible(kinKOVADBUWorkspaceWidgetID));
+        EXPECT_FALSE(user.visible(kinKOVADBUInheritedBoxWidgetID));
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        counts.push_back(utf8(user.text(kinKOVADBUCountWidgetID)));
+        states.push_back(user.state(kinKOVADBUSelectAllWidgetID));
+        user.click(kinKOVADBUSelectAllWidgetID);
+        counts.push_back(utf8(user.text(kinKOVADBUCountWidgetID)));
+        states.push_back(user.state(kinKOVADBUSelectAllWidgetID));
+        // Unticking the one entry turns the box off again; ticked once more for OK.
+        tick(user, kinKOVADBUTreeWidgetID, 0);
+        counts.push_back(utf8(user.text(kinKOVADBUCountWidgetID)));
+        states.push_back(user.state(kinKOVADBUSelectAllWidgetID));
+        tick(user, kinKOVADBUTreeWidgetID, 0);
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    EXPECT_EQ(counts, (std::vector<std::string>{"0 / 1 entries ticked", "1 / 1 entries ticked", "0 / 1 entries ticked"}));
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 0}));
+    // The edited name is no update difference and keeps its text.
+    EXPECT_NE(db->query<host::TextModel>(nameStory)->text.str().find(U"X100 Kamera"), std::u32string::npos);
+}
+
+// Browsing leaves only the entry's layer visible; Cancel puts the document back as it was, whole.
+TEST_F(DBUpdateDialog, CancelAfterBrowsingLeavesTheDocumentAsItWas)
+{
+    editName(5, 6, u"Kamera");
+    // A second layer, shown, beside the one the placed frames lie on.
+    const auto* layers = db->query<host::LayerList>(db->GetRootUID());
+    std::unique_ptr<host::Command> newLayer = host::CmdUtils::CreateCommand(host::kNewLayerCmdBoss);
+    newLayer->query<host::NewLayerCmdData>()->Set(host::UIDRef(db, db->GetRootUID()), u"Notes");
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(newLayer.get()), host::kSuccess);
+    const host::UID notes = layers->FindByName(u"Notes");
+    ASSERT_NE(notes, host::kInvalidUID);
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    const std::string before = document->dumpDocument(false);
+    bool notesShownWhileBrowsing = true;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        user.click(kinKOVADBUSelectAllWidgetID);
+        user.clickRow(kinKOVADBUTreeWidgetID, 0);
+        notesShownWhileBrowsing = db->query<host::DocumentLayer>(notes)->IsVisible();
+        user.cancel();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    EXPECT_FALSE(notesShownWhileBrowsing);
+    EXPECT_TRUE(db->query<host::DocumentLayer>(notes)->IsVisible());
+    EXPECT_EQ(document->dumpDocument(false), before);
+}
+
+// Frames on a locked layer: one alert, and the dialog opens normally.
+TEST_F(DBUpdateDialog, FramesOnALockedLayerGiveOneAlert)
+{
+    editName(5, 6, u"Kamera");
+    const auto* layers = db->query<host::LayerList>(db->GetRootUID());
+    // Every user layer locked: the differing frames lie on more than one of them.
+    host::FunctionCommand lock([&](host::Command&) {
+        for (host::UID layer : layers->layers)
+            if (db->query<host::DocumentLayer>(layer)->IsUserLayer())
+                db->modify<host::DocumentLayer>(layer)->locked = true;
+    });
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(&lock), host::kSuccess);
+    size_t rows = 0;
+    host::Session::current().clearAlerts();
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        rows = user.widget(kinKOVADBUTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows().size();
+        user.cancel();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    const auto& alerts = host::Session::current().alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text, host::Session::current().translate(u"0xa7a00kKOVALayerIsLocked"));
+    EXPECT_EQ(rows, 1u);
+}
+
+// The server's data cannot be fetched: one alert, and the trees open empty.
+TEST_F(DBUpdateDialog, AFetchFaultIsToldOnceAndTheDialogOpensEmpty)
+{
+    editName(5, 6, u"Kamera");
+    ASSERT_TRUE(server->injectFault("getObjectList", "kind=fault&string=down"));
+    std::string count;
+    size_t rows = 99;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        rows = user.widget(kinKOVADBUTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows().size();
+        count = utf8(user.text(kinKOVADBUCountWidgetID));
+        user.cancel();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    EXPECT_EQ(rows, 0u);
+    EXPECT_EQ(count, "0 / 0 entries ticked");
+    size_t fetchAlerts = 0;
+    for (const host::AlertRecord& alert : host::Session::current().alerts())
+        fetchAlerts += alert.text.find(u"could not be fetched") != std::u16string::npos;
+    EXPECT_EQ(fetchAlerts, 1u);
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest

@@ -1,0 +1,88 @@
+// The write-back dialog as a user works it: the differences of a document by object, the
+// edited value ticked, OK; then the write results dialog.
+#include "WriteBackDemo.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/Session.h"
+#include "host/ui/Dialog.h"
+#include "host/ui/HtmlRenderer.h"
+#include "host/ui/TreeView.h"
+#include "host/ui/UIDriver.h"
+#include "inKOVAUIDBUpdateDialog.h"
+#include "inKOVAUIMWRDialogController.h"
+#include "inKOVAUIUtils.h"
+
+namespace {
+
+std::string utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+void printRows(const host::ui::TreeViewMgr& tree)
+{
+    static const char* const ticks[] = {"[ ]", "[~]", "[x]"};
+    for (const host::ui::TreeRow& row : tree.rows()) {
+        const char* tick = row.checks.empty() ? "   " : ticks[row.checks.front() % 3];
+        std::cout << "    " << std::string(static_cast<size_t>(2 * row.depth), ' ') << tick << " "
+                  << utf8(row.texts.empty() ? u"" : row.texts.front()) << "\n";
+    }
+}
+
+bool writePage(const host::ui::WidgetDriver& user, const std::string& file)
+{
+    std::string error;
+    if (host::ui::writeHTML(file, host::ui::renderHTML(*user.dialog()), error))
+        return true;
+    std::cerr << "kova-ui-demo: " << error << "\n";
+    return false;
+}
+
+} // namespace
+
+bool writeBackDemo(host::Database* document, const std::string& outDir)
+{
+    // The dialog reads the differences of the active context's document and shows entries in its
+    // window's selection.
+    host::Session::current().openLayoutWindow(document);
+    bool ticked = false;
+    bool pages = true;
+    host::ui::UIDriver& driver = host::ui::UIDriver::current();
+    driver.when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        user.select(kinKOVADBUPerspectiveWidgetID, 1);
+        auto* tree = user.widget(kinKOVADBUTreeWidgetID)->query<host::ui::TreeViewMgr>();
+        for (int32_t i = tree->rowCount() - 1; i >= 0; --i)
+            tree->ExpandNode(tree->nodeAt(i), true);
+        // The frame entry below the edited attribute.
+        const std::vector<host::ui::TreeRow> rows = tree->rows();
+        for (size_t i = 0; i < rows.size() && !ticked; ++i) {
+            if (rows[i].checks.empty() || rows[i].texts.empty() || rows[i].texts.front().rfind(u"Frame:", 0) != 0)
+                continue;
+            host::ui::WidgetDriver row(tree->rowAt(static_cast<int32_t>(i)), "row");
+            ticked = row.click(kinKOVADBURowCheckWidgetID);
+        }
+        std::cout << "  The write-back dialog by object, the edited value ticked ("
+                  << utf8(user.text(kinKOVADBUCountWidgetID)) << "):\n";
+        printRows(*tree);
+        pages = writePage(user, outDir + "/writeback.html") && pages;
+        user.pressOK();
+    });
+    driver.when(kinKOVAWriteResultsDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        auto* tree = user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>();
+        tree->ExpandNode(tree->nodeAt(0));
+        std::cout << "  The write results:\n";
+        printRows(*tree);
+        pages = writePage(user, outDir + "/results.html") && pages;
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(true);
+    if (pages)
+        std::cout << "  Wrote " << outDir << "/writeback.html (before OK) and " << outDir << "/results.html\n";
+    return ticked && pages;
+}
