@@ -212,7 +212,10 @@ void goxUIGOXAdaptor::verifyPlansForPublication(const goxObjectDetail& publicati
             state.status.clear();
             inKOVAUICVDialogController::openChoosePlan(publication.object, state);
             if (!inKOVAUICVDialogController::getUserCancelled()) {
-                if (!askToChoose())
+                // Not applied: the user is asked again and leaves the page with Cancel. Where no
+                // choice can ever be applied, asking again could only repeat itself (an unattended
+                // host answers OK each time): the page is left as Cancel leaves it.
+                if (!inKOVAUICVDialogController::canApplyChoices() || !askToChoose())
                     break;
                 continue;
             }

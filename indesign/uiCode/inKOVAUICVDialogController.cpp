@@ -61,3 +61,8 @@ bool inKOVAUICVDialogController::getUserCancelled()
 {
     return sChooser ? sChooser->getUserCancelled() : sDialogResult;
 }
+
+bool inKOVAUICVDialogController::canApplyChoices()
+{
+    return sChooser != nullptr;
+}

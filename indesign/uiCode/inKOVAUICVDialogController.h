@@ -40,4 +40,7 @@ public:
     static bool openChooseMountVersion(goxPlaceData& placeData, const std::vector<goxIntPath>& paths);
     // True when the last choose dialog was confirmed and applied, false after Cancel.
     static bool getUserCancelled();
+    // Whether a choice made in the choose dialogs can be applied at all: only with a chooser
+    // installed (the stand-in dialogs apply nothing, as after Cancel).
+    static bool canApplyChoices();
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The UI plug-in as the host has it: the built logic plug-in module loaded first, then the UI
 // plug-in (linked into the test program) entered through loadLinked, as a module's entry is.
-// Neither is started unless a test asks; everything is unloaded, scheduled commands dropped and
-// dialogs closed afterwards.
+// Neither is started unless a test asks; afterwards the open documents are closed, everything is
+// unloaded, scheduled commands dropped and dialogs closed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +66,8 @@ protected:
     void TearDown() override
     {
         host::Session& session = host::Session::current();
+        // The documents a test opened would otherwise be in front for the tests after it.
+        closeDocuments();
         session.plugIns().unloadAll();
         session.commands().dropScheduled();
         session.registry().clearUnavailable();

@@ -89,6 +89,7 @@ protected:
     void TearDown() override
     {
         inKOVAUICVDialogController::install(before);
+        host::Session::current().setAnswerSource(nullptr);
         UIDriver::current().setFailureHandler(nullptr);
         UIDriver::current().reset();
         closeDocuments();
@@ -261,6 +262,29 @@ TEST_F(Adaptor, LayerUpdatesCheckThePlansFirst)
     EXPECT_EQ(scheduledWhenAsked, 0u) << "asked before the layers were updated";
     EXPECT_EQ(session.commands().scheduledCount(), 1u) << "then the layers were updated";
     model.setAppliedPublication(goxObjectDetail());
+}
+
+// Unattended, with the stand-in choose dialog (nothing can be applied in it) and a host that
+// answers every question with OK: the wrong page is asked about once, the dialog opens once, and
+// the page is left as Cancel leaves it. (The answer source gives up after a few questions, so that
+// a check that asks again forever fails instead of running away.)
+TEST_F(Adaptor, WithTheStandInChooseDialogTheCheckAsksOnceAndLeavesThePage)
+{
+    documentWith({L"PP2"});
+    const auto plans = plansByPage();
+    inKOVAUICVDialogController::install(nullptr);
+    UIDriver::current().when(kinKOVAChooseVersionDialogRsrcID).cancel();  // a second opening fails the test
+    host::Session& session = host::Session::current();
+    int asked = 0;
+    session.setAnswerSource([&asked](host::AlertKind, const std::u16string&, const std::vector<std::u16string>&) {
+        return ++asked < 5 ? 1 : 2;
+    });
+    goxUIGOXAdaptor::verifyPlansForPublication(publication(L"PUB6", L"Cameras 2026"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAChooseVersionDialogRsrcID)) << "the dialog opened";
+    EXPECT_EQ(messages(host::AlertKind::Question), std::vector<std::string>{question(pageOf(L"PP2"))});
+    EXPECT_TRUE(messages(host::AlertKind::Error).empty());
+    EXPECT_EQ(plansByPage(), plans);
 }
 
 // The variants for a drop: a page without a plan and a plan without markets go on unchanged; one
