@@ -8,6 +8,8 @@
 #include "PlacedProduct.h"
 #include "UIServerFixture.h"
 #include "goxDBUpdateModel.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAUtils.h"
 #include "goxObjectListDBUpdateModel.h"
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
@@ -260,6 +262,41 @@ TEST_F(DBUpdateDialog, AFetchFaultIsToldOnceAndTheDialogOpensEmpty)
     for (const host::AlertRecord& alert : host::Session::current().alerts())
         fetchAlerts += alert.text.find(u"could not be fetched") != std::u16string::npos;
     EXPECT_EQ(fetchAlerts, 1u);
+}
+
+// The image frame placing left empty (the server's shared asset folder is not mounted here, and an
+// image file that is not there is no failure) is the one update difference. With images
+// downloaded, the ticked frame takes the server's image, and nothing differs any more.
+TEST_F(DBUpdateDialog, TheTickedFramesTakeTheServersValues)
+{
+    struct Downloading {
+        Downloading() : kept(goxKOVAUtils::getKOVAAppDataHolder())
+        {
+            goxKOVAAppDataHolder changed = kept;
+            changed.useDefaultAssetPath = false;
+            changed.assetLocation.clear();
+            goxKOVAUtils::setKOVAAppDataHolder(changed);
+        }
+        ~Downloading() { goxKOVAUtils::setKOVAAppDataHolder(kept); }
+        goxKOVAAppDataHolder kept;
+    };
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->dumpDocument(false).find("<ASSET ID=\"AS100\"/>"), std::string::npos);
+    const Downloading downloading;
+    std::vector<std::string> rows;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        tick(user, kinKOVADBUTreeWidgetID, 0);
+        EXPECT_EQ(utf8(user.text(kinKOVADBUCountWidgetID)), "1 / 1 entries ticked");
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NE(document->dumpDocument(false).find("<ASSET ID=\"AS100\"/>"), std::string::npos);
+    std::wstring failure = L"not asked";
+    EXPECT_TRUE(document->getUpdateData(false, &failure).empty());
+    EXPECT_EQ(failure, L"");
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
