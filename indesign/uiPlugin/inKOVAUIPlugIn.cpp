@@ -20,6 +20,8 @@
 #include "inKOVAUISuiteLayoutCSB.h"
 #include "inKOVAUISuiteTableCSB.h"
 #include "inKOVAUISuiteTextCSB.h"
+#include "inKOVATreeDDLayoutFlavHlpr.h"
+#include "inKOVATreeViewDragDropSource.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -84,6 +86,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIDBUTreeViewWidgetMgrImpl, "kinKOVAUIDBUTreeViewWidgetMgrImpl"},
     {kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl, "kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl"},
     {kinKOVAUIOLDBUTreeViewWidgetMgrImpl, "kinKOVAUIOLDBUTreeViewWidgetMgrImpl"},
+    // Drag and drop: the structure tree's drag source, the 'KOVA' handler and the layout drop.
+    {kinKOVATreeViewDragDropSourceImpl, "kinKOVATreeViewDragDropSourceImpl"},
+    {kinKOVATreeDDDataExHandlerImpl, "kinKOVATreeDDDataExHandlerImpl"},
+    {kinKOVATreeDDLayoutFlavHlprImpl, "kinKOVATreeDDLayoutFlavHlprImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -150,6 +156,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIDBUpdateDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's write-back dialog could not be registered");
+        return false;
+    }
+    if (!inKOVATreeViewDragDropSource::registerWith(registrar) || !inKOVATreeDDLayoutFlavHlpr::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's drag and drop could not be registered");
         return false;
     }
     return true;
