@@ -5,6 +5,7 @@
 
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
+#include "inKOVAAttribTree.h"
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -90,6 +91,12 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVATreeViewDragDropSourceImpl, "kinKOVATreeViewDragDropSourceImpl"},
     {kinKOVATreeDDDataExHandlerImpl, "kinKOVATreeDDDataExHandlerImpl"},
     {kinKOVATreeDDLayoutFlavHlprImpl, "kinKOVATreeDDLayoutFlavHlprImpl"},
+    // The attribute tree view.
+    {kinKOVAAttribTreeViewHierarchyAdapterImpl, "kinKOVAAttribTreeViewHierarchyAdapterImpl"},
+    {kinKOVAAttribTreeViewWidgetMgrImpl, "kinKOVAAttribTreeViewWidgetMgrImpl"},
+    {kinKOVAAttribTreeViewDragDropSourceImpl, "kinKOVAAttribTreeViewDragDropSourceImpl"},
+    {kinKOVAAttribTreeViewObserverImpl, "kinKOVAAttribTreeViewObserverImpl"},
+    {kinKOVAUIAttribTreeDataPersistImpl, "kinKOVAUIAttribTreeDataPersistImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -160,6 +167,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVATreeViewDragDropSource::registerWith(registrar) || !inKOVATreeDDLayoutFlavHlpr::registerWith(registrar)) {
         registrar.setError("the UI plug-in's drag and drop could not be registered");
+        return false;
+    }
+    if (!inKOVAAttribTree::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's attribute tree could not be registered");
         return false;
     }
     return true;

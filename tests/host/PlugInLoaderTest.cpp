@@ -102,7 +102,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The write-back dialog.
     0xa7b35, 0xa7b6e, 0xa7b3a, 0xa7b39, 0xa7b38, 0xa7b36, 0xa7b6d, 0xa7b6c,
     // Drag and drop.
-    0xa7b06, 0xa7b04, 0xa7b05};
+    0xa7b06, 0xa7b04, 0xa7b05,
+    // The attribute tree view.
+    0xa7b2e, 0xa7b2f, 0xa7b30, 0xa7b31, 0xa7b32};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

@@ -104,6 +104,8 @@ protected:
     }
     void TearDown() override
     {
+        // The trees the test built are thrown away, as a new connection would.
+        DbConnectionChange::it.notify();
         inKOVAUICVDialogController::install(before);
         host::Session::current().setShiftKeyDown(false);
         goxKOVAUtils::setKOVAAppDataHolder(preferences);

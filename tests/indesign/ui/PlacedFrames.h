@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "host/Database.h"
+#include "host/DocumentCommands.h"
+#include "host/Presentation.h"
 #include "host/Geometry.h"
 #include "host/HostText.h"
 #include "host/LayoutModel.h"
@@ -65,6 +67,24 @@ inline std::vector<PlacedFrame> placedFrames(const host::Database& db)
         }
     }
     return out;
+}
+
+// An empty text frame drawn on the window's active layer of the spread it shows, at bounds on the
+// pasteboard; its middle in the window's coordinates.
+inline host::PMPoint drawTextFrame(host::Presentation* window, const host::PMRect& bounds)
+{
+    host::LayoutView& view = window->layoutView();
+    const host::UIDRef spread = view.currentSpread();
+    const host::SpreadLayer* layer = view.activeSpreadLayer();
+    const auto* geometry = spread.GetDataBase()->query<host::Geometry>(spread.GetUID());
+    const host::PMMatrix toSpread = geometry->GetInnerToPasteboardMatrix().inverse();
+    const host::PMRect inner = toSpread.transform(bounds);
+    host::UID layerUID = host::kInvalidUID;
+    for (host::UID child : spread.GetDataBase()->query<host::Hierarchy>(spread.GetUID())->children)
+        if (spread.GetDataBase()->query<host::SpreadLayer>(child) == layer)
+            layerUID = child;
+    host::SDKLayoutHelper::CreateTextFrame(host::UIDRef(spread.GetDataBase(), layerUID), inner, 1, false);
+    return {(inner.left + inner.right) / 2, (inner.top + inner.bottom) / 2};
 }
 
 }  // namespace kovatest

@@ -88,8 +88,9 @@ protected:
         host::Presentation* window = session.openLayoutWindow(db);
         IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
         EXPECT_NE(document, nullptr);
-        if (document)
+        if (document) {
             EXPECT_TRUE(document->mountPlannedPage(plan(planID)));
+        }
         session.clearAlerts();
         return window;
     }
