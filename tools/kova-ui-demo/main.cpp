@@ -30,6 +30,7 @@
 #include <string>
 
 #include "AttrTreeDemo.h"
+#include "DropDemo.h"
 #include "TaskDemo.h"
 #include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
@@ -687,6 +688,9 @@ int main(int argc, char** argv)
     // After the structure panel's own step, as the link leaves the panel opened down to P103.
     if (!taskDemo(outDir))
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
+    // The drag and drop road on another copy of the write-back document.
+    if (!writeback.empty() && !dropDemo(writeback, outDir))
+        return fail("the drops of Product name and of P110 did not land on the page");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "PlacedFrames.h"
+#include "support/PlacedFrames.h"
 #include "UIServerFixture.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxUIDBInterface.h"

@@ -15,7 +15,9 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/UIIDs.h"
 #include "inKOVAAttribTree.h"
+#include "inKOVAPanelControlDataAdaptor.h"
 #include "inKOVAUIIntNodeID.h"
+#include "support/AttribTreePanel.h"
 
 namespace {
 
@@ -24,11 +26,7 @@ using host::ui::PanelMgr;
 using host::ui::UIDriver;
 using host::ui::WidgetDriver;
 
-// A panel of the test's own holding one attribute tree.
-constexpr host::ui::WidgetID kAttribPanelID = 0x7f140;
-constexpr host::ui::WidgetID kAttribTreeID = 0x7f141;
-constexpr uint32_t kAttribPanelPlugIn = 0x7f100;
-constexpr uint32_t kAttribPanelRsrcID = 9140;
+using kovatest::kAttribTreeID;
 
 class AttribTree : public kovatest::DragDropFixture {
 protected:
@@ -37,29 +35,19 @@ protected:
         DragDropFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const host::ui::ResourceKey key{"", kAttribPanelPlugIn, host::ui::kViewRsrcType, kAttribPanelRsrcID};
-        host::ui::WidgetEntry panelEntry(host::ui::kPalettePanelBoss, kAttribPanelID, {0, 0, 260, 400}, u"Attributes");
-        panelEntry.with({{kinKOVAAttribTreeBoss, kAttribTreeID, {0, 0, 260, 400}}});
-        host::ui::Layouts::current().registerLayout({key, panelEntry});
-        PanelMgr::current().registerPanel(kAttribPanelID, key);
+        kovatest::registerAttribTreePanel();
     }
     void TearDown() override
     {
-        PanelMgr::current().HidePanelByWidgetID(kAttribPanelID);
-        host::ui::Layouts::current().forgetPlugIn(kAttribPanelPlugIn);
+        kovatest::forgetAttribTreePanel();
         DragDropFixture::TearDown();
     }
     // The panel shown, its tree's flags set and its rows built from the root.
     void showTree(bool canDrag, bool hasCheck, bool showTableGroup)
     {
-        ASSERT_TRUE(PanelMgr::current().ShowPanelByWidgetID(kAttribPanelID)) << PanelMgr::current().lastError();
-        panel = PanelMgr::current().GetPanelFromWidgetID(kAttribPanelID);
+        panel = kovatest::showAttribTreePanel(canDrag, hasCheck, showTableGroup);
+        ASSERT_NE(panel, nullptr) << PanelMgr::current().lastError();
         user = std::make_unique<WidgetDriver>(panel, "attributes");
-        auto* data = panel->findWidget(kAttribTreeID)->query<IinKOVAUIAttribTreeData>();
-        data->setCanDrag(canDrag);
-        data->setHasCheck(hasCheck);
-        data->setShowTableGroup(showTableGroup);
-        tree().ChangeRoot(true);
     }
     host::ui::TreeViewMgr& tree() const { return *panel->findWidget(kAttribTreeID)->query<host::ui::TreeViewMgr>(); }
     host::ui::TreeViewController& selection() const
@@ -272,4 +260,46 @@ TEST_F(AttribTree, TheTreesOwnFilterMapsChecksAndDrags)
     ASSERT_EQ(carried->items.size(), 1u);
     EXPECT_EQ(carried->items[0].textType, goxPlaceData::Table);
     EXPECT_EQ(carried->items[0].attribID.getID(), goxAttrTreeModel::it().getNodeData(goxIntPath{3, 0}).attribID.getID());
+}
+
+// The wrapper: its selection as real paths the model holds; price parts need a price number; the
+// view adaptor rebuilds the tree on a new connection only while the wrapper is active.
+TEST_F(AttribTree, TheWidgetReadsTheSelectionThroughTheFilter)
+{
+    showTree(true, false, false);
+    inKOVAAttribTreeWidget widget(kAttribTreeID);
+    widget.setViewAdaptor(std::make_unique<inKOVAAttribTreeWidget::ViewAdaptor>(&widget));
+    widget.activate(inKOVAPanelControlDataAdaptor(panel->query<host::ui::PanelControlData>()));
+    ASSERT_TRUE(widget.isBound());
+    EXPECT_NE(widget.getSourcePlaceData(), nullptr);
+    EXPECT_FALSE(widget.isReferenceSourceAllowed());
+    EXPECT_FALSE(widget.isPriceNumberNeeded());
+
+    goxAttrTreeController& controller = goxAttrTreeController::it();
+    controller.nodeExpanded(goxIntPath{2});
+    controller.nodeExpanded(goxIntPath{2, 0});
+    ASSERT_GT(goxAttrTreeModel::it().getNodeData(goxIntPath{2, 0}).childCount, 0);
+    select({goxIntPath{2, 0, 0}, goxIntPath{0, 99}});
+    EXPECT_EQ(widget.getSelectedNodes(), std::vector<goxIntPath>{goxIntPath({2, 0, 0})});
+    // Each part of the first price type alone, then all of them together.
+    const int32_t parts = goxAttrTreeModel::it().getNodeData(goxIntPath{2, 0}).childCount;
+    std::vector<goxIntPath> all;
+    int32_t needing = 0;
+    for (int32_t part = 0; part < parts; ++part) {
+        all.push_back(goxIntPath{2, 0, part});
+        select({all.back()});
+        EXPECT_EQ(widget.isPriceNumberNeeded(), controller.priceWithNEntry(all.back())) << part;
+        needing += controller.priceWithNEntry(all.back());
+    }
+    EXPECT_GT(needing, 0);
+    EXPECT_LT(needing, parts) << "the currency needs none";
+    select(all);
+    EXPECT_TRUE(widget.isPriceNumberNeeded());
+
+    // Active: a new connection empties the tree and builds it again from the root.
+    DbConnectionChange::it.notify();
+    EXPECT_EQ(tree().rowCount(), 5);
+    widget.deactivate();
+    EXPECT_FALSE(widget.isBound());
+    EXPECT_EQ(controller.views.count(widget.getViewAdaptor()), 0u);
 }
