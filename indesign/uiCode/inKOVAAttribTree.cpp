@@ -300,16 +300,11 @@ bool inKOVAAttribTreeViewDragDropSource::WillDrag(host::ui::Event*) const
 
 bool inKOVAAttribTreeViewDragDropSource::DoAddDragContent(host::ui::DragDropController* controller)
 {
-    triggerPanelUpdate();
-    host::ui::DataExchangeHandler* handler = inKOVATreeDrag::clearedHandler(controller);
-    if (!handler)
+    host::ui::DataExchangeHandler* handler = nullptr;
+    host::ui::NodeIDList nodes;
+    const host::ui::TreeViewController* tree = inKOVATreeDrag::startDrag(*this, controller, handler, nodes);
+    if (!tree)
         return false;
-    const host::ui::TreeViewController* tree = queryTreeController();
-    if (!tree) {
-        goxAssert::method(GOX_SITE, "treeController");
-        return false;
-    }
-    const host::ui::NodeIDList nodes = inKOVATreeDrag::sortedSelection(*tree);
     if (!nodes.empty()) {
         auto* data = handler->query<inKOVATreeDDPlaceData>();
         if (!data) {

@@ -66,6 +66,23 @@ host::ui::NodeIDList sortedSelection(const host::ui::TreeViewController& tree)
     return nodes;
 }
 
+const host::ui::TreeViewController* startDrag(const host::ui::WidgetInterface& row,
+                                              host::ui::DragDropController* controller,
+                                              host::ui::DataExchangeHandler*& handler, host::ui::NodeIDList& nodes)
+{
+    triggerPanelUpdate(row);
+    handler = clearedHandler(controller);
+    if (!handler)
+        return nullptr;
+    const host::ui::TreeViewController* tree = queryTreeController(row);
+    if (!tree) {
+        goxAssert::method(GOX_SITE, "treeController");
+        return nullptr;
+    }
+    nodes = sortedSelection(*tree);
+    return tree;
+}
+
 bool promiseFlavor(host::ui::DragDropController* controller)
 {
     host::ui::PMDataObject* item = controller->AddDragItem(1);
@@ -137,16 +154,10 @@ bool inKOVATreeViewDragDropSource::WillDrag(host::ui::Event*) const
 
 bool inKOVATreeViewDragDropSource::DoAddDragContent(host::ui::DragDropController* controller)
 {
-    triggerPanelUpdate();
-    host::ui::DataExchangeHandler* handler = inKOVATreeDrag::clearedHandler(controller);
-    if (!handler)
+    host::ui::DataExchangeHandler* handler = nullptr;
+    host::ui::NodeIDList nodes;
+    if (!inKOVATreeDrag::startDrag(*this, controller, handler, nodes))
         return false;
-    const host::ui::TreeViewController* tree = queryTreeController();
-    if (!tree) {
-        goxAssert::method(GOX_SITE, "treeController");
-        return false;
-    }
-    const host::ui::NodeIDList nodes = inKOVATreeDrag::sortedSelection(*tree);
     if (!nodes.empty()) {
         const host::ui::PanelControlData* root = getRootPanelControlData();
         if (!root) {

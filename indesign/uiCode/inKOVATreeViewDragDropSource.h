@@ -20,6 +20,12 @@ void triggerPanelUpdate(const host::ui::WidgetInterface& row);
 host::ui::DataExchangeHandler* clearedHandler(host::ui::DragDropController* controller);
 // The controller's selected nodes in tree order.
 host::ui::NodeIDList sortedSelection(const host::ui::TreeViewController& tree);
+// The start of every drag from a row: the row refreshed, the drag's 'KOVA' handler cleared and the
+// tree's selection in tree order; the tree's controller, or null after the assertion naming what
+// is missing.
+const host::ui::TreeViewController* startDrag(const host::ui::WidgetInterface& row,
+                                              host::ui::DragDropController* controller,
+                                              host::ui::DataExchangeHandler*& handler, host::ui::NodeIDList& nodes);
 // Drag item 1 promising 'KOVA'; false after the assertion "pmDataObject".
 bool promiseFlavor(host::ui::DragDropController* controller);
 }  // namespace inKOVATreeDrag

@@ -23,6 +23,7 @@
 #include "inKOVAStructurePanel.h"
 #include "support/AttribTreePanel.h"
 #include "support/PlacedFrames.h"
+#include "support/TreeRows.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ constexpr const char* kServedTemplate = "samples/server/templates/ModuleTemplate
 // The first row whose name starts with the text (names may carry the workspace's variant).
 int32_t rowNamed(const host::ui::TreeViewMgr& tree, const std::u16string& name)
 {
-    const std::vector<host::ui::TreeRow> rows = tree.rows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].texts.empty() && rows[i].texts.front().starts_with(name))
-            return static_cast<int32_t>(i);
-    return -1;
+    return kovatest::rowNamed(tree, name, true);
 }
 
 bool openRows(host::ui::WidgetDriver& user, host::ui::WidgetID treeID, const host::ui::TreeViewMgr& tree,

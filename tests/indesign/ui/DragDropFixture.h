@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "support/PlacedFrames.h"
+#include "support/TreeRows.h"
 #include "UIServerFixture.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxUIDBInterface.h"
 #include "host/Presentation.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "inKOVATreeDDDataExHandler.h"
 #include "inKOVAUICVDialogController.h"
@@ -175,6 +177,33 @@ protected:
     MountVersionChooser chooser;
     inKOVAUICVDialogController::Chooser* before = nullptr;
     host::Database* catalogue = nullptr;
+};
+
+// A tree view in a panel, worked by a user: its rows found by name and opened by their expanders.
+class TreePanelFixture : public DragDropFixture {
+protected:
+    host::ui::TreeViewMgr& tree() const { return *panel->findWidget(treeID)->query<host::ui::TreeViewMgr>(); }
+    host::ui::TreeViewController& selection() const
+    {
+        return *panel->findWidget(treeID)->query<host::ui::TreeViewController>();
+    }
+    int32_t rowOf(const std::u16string& name) const
+    {
+        const int32_t row = rowNamed(tree(), name);
+        if (row < 0)
+            ADD_FAILURE() << "no row " << host::ui::utf8(name);
+        return row;
+    }
+    void openByExpander(const std::u16string& name)
+    {
+        const int32_t row = rowOf(name);
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(user->clickExpander(treeID, row));
+    }
+
+    host::ui::Widget* panel = nullptr;
+    host::ui::WidgetID treeID = 0;
+    std::unique_ptr<host::ui::WidgetDriver> user;
 };
 
 }  // namespace kovatest

@@ -28,11 +28,11 @@ using host::ui::WidgetDriver;
 
 using kovatest::kAttribTreeID;
 
-class AttribTree : public kovatest::DragDropFixture {
+class AttribTree : public kovatest::TreePanelFixture {
 protected:
     void SetUp() override
     {
-        DragDropFixture::SetUp();
+        TreePanelFixture::SetUp();
         if (HasFatalFailure())
             return;
         kovatest::registerAttribTreePanel();
@@ -40,37 +40,15 @@ protected:
     void TearDown() override
     {
         kovatest::forgetAttribTreePanel();
-        DragDropFixture::TearDown();
+        TreePanelFixture::TearDown();
     }
     // The panel shown, its tree's flags set and its rows built from the root.
     void showTree(bool canDrag, bool hasCheck, bool showTableGroup)
     {
         panel = kovatest::showAttribTreePanel(canDrag, hasCheck, showTableGroup);
         ASSERT_NE(panel, nullptr) << PanelMgr::current().lastError();
+        treeID = kAttribTreeID;
         user = std::make_unique<WidgetDriver>(panel, "attributes");
-    }
-    host::ui::TreeViewMgr& tree() const { return *panel->findWidget(kAttribTreeID)->query<host::ui::TreeViewMgr>(); }
-    host::ui::TreeViewController& selection() const
-    {
-        return *panel->findWidget(kAttribTreeID)->query<host::ui::TreeViewController>();
-    }
-    int32_t rowOf(const std::u16string& name) const
-    {
-        const std::vector<host::ui::TreeRow> shown = tree().rows();
-        for (size_t i = 0; i < shown.size(); ++i)
-            if (!shown[i].texts.empty() && shown[i].texts.front() == name)
-                return static_cast<int32_t>(i);
-        std::string all;
-        for (const auto& r : shown)
-            all += r.describe() + "\n";
-        ADD_FAILURE() << "no row " << host::ui::utf8(name) << " in\n" << all;
-        return -1;
-    }
-    void openByExpander(const std::u16string& name)
-    {
-        const int32_t row = rowOf(name);
-        ASSERT_GE(row, 0);
-        ASSERT_TRUE(user->clickExpander(kAttribTreeID, row));
     }
     static host::ui::NodeID node(const goxIntPath& filtered)
     {
@@ -105,9 +83,6 @@ protected:
         document.dataLevel = level;
         ASSERT_TRUE(goxKOVAUtils::setKOVADocDataHolder(document));
     }
-
-    host::ui::Widget* panel = nullptr;
-    std::unique_ptr<WidgetDriver> user;
 };
 
 }  // namespace

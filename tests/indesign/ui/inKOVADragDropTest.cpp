@@ -30,13 +30,13 @@ using kovatest::DragDropFixture;
 const std::string kDroppedPage = std::string(KOVA_SOURCE_DIR) + "/tests/indesign/ui/drop-page-1.svg";
 
 // The structure panel with the module template folder, the catalogue behind it.
-class StructureDrag : public DragDropFixture {
+class StructureDrag : public kovatest::TreePanelFixture {
 protected:
     void TearDown() override
     {
         PanelMgr::current().HidePanelByWidgetID(kinKOVAStructurePanelWidgetID);
         host::Session::current().setLocaleFeatureSet(0);
-        DragDropFixture::TearDown();
+        TreePanelFixture::TearDown();
     }
     host::ui::Widget* showPanel()
     {
@@ -45,31 +45,9 @@ protected:
             return nullptr;
         }
         panel = PanelMgr::current().GetPanelFromWidgetID(kinKOVAStructurePanelWidgetID);
+        treeID = kinKOVAStructureTreeWidgetID;
         user = std::make_unique<WidgetDriver>(panel, "structure");
         return panel;
-    }
-    host::ui::TreeViewMgr& tree() const
-    {
-        return *panel->findWidget(kinKOVAStructureTreeWidgetID)->query<host::ui::TreeViewMgr>();
-    }
-    host::ui::TreeViewController& selection() const
-    {
-        return *panel->findWidget(kinKOVAStructureTreeWidgetID)->query<host::ui::TreeViewController>();
-    }
-    int32_t rowOf(const std::u16string& name) const
-    {
-        const std::vector<host::ui::TreeRow> shown = tree().rows();
-        for (size_t i = 0; i < shown.size(); ++i)
-            if (!shown[i].texts.empty() && shown[i].texts.front() == name)
-                return static_cast<int32_t>(i);
-        ADD_FAILURE() << "no row " << host::ui::utf8(name);
-        return -1;
-    }
-    void openByExpander(const std::u16string& name)
-    {
-        const int32_t row = rowOf(name);
-        ASSERT_GE(row, 0);
-        ASSERT_TRUE(user->clickExpander(kinKOVAStructureTreeWidgetID, row));
     }
     // Selects the rows in the order given (the first one clicked, the others added).
     void selectRows(const std::vector<std::u16string>& names)
@@ -97,9 +75,6 @@ protected:
                           std::to_wstring(item.textType));
         return out;
     }
-
-    host::ui::Widget* panel = nullptr;
-    std::unique_ptr<WidgetDriver> user;
 };
 
 }  // namespace
