@@ -305,6 +305,18 @@ TEST_F(LayoutDrop, TwoChosenVariantsGiveTwoRecordsAndVariantsWithoutLayersEmptyO
     EXPECT_EQ(placed.variants[1].layer, L"");
     EXPECT_EQ(logged("plan variant 'Retail' has no mount layers"), 1u);
     EXPECT_EQ(logged("plan variant 'Outlet' has no mount layers"), 1u);
+    // Placed once per variant when the scheduled place runs (into the frame at the page's middle).
+    const auto names = [window] {
+        size_t count = 0;
+        for (const kovatest::PlacedFrame& frame : placedFrames(*window->document()))
+            for (size_t at = frame.text.find("M200"); at != std::string::npos; at = frame.text.find("M200", at + 1))
+                ++count;
+        return count;
+    };
+    const auto before = names();
+    EXPECT_EQ(host::CmdUtils::ProcessScheduledCmds(), host::kSuccess);
+
+    EXPECT_EQ(names() - before, 2u) << alertTexts();
 
     // An asset with mount type 0: the dialog again, cancelled: nothing scheduled.
     goxVariantHierarchyModel::clearSelectedVariants();
