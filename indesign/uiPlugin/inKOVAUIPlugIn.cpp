@@ -5,6 +5,7 @@
 
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
+#include "inKOVAPublicationViewPanel.h"
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -84,6 +85,15 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIDBUTreeViewWidgetMgrImpl, "kinKOVAUIDBUTreeViewWidgetMgrImpl"},
     {kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl, "kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl"},
     {kinKOVAUIOLDBUTreeViewWidgetMgrImpl, "kinKOVAUIOLDBUTreeViewWidgetMgrImpl"},
+    // The publication view panel: its tree and the planned-page grid.
+    {kinKOVAPublicationTreeViewWidgetMgrImpl, "kinKOVAPublicationTreeViewWidgetMgrImpl"},
+    {kinKOVAPublicationTreeViewObserverImpl, "kinKOVAPublicationTreeViewObserverImpl"},
+    {kinKOVAPublicationTreeViewHierarchyAdapterImpl, "kinKOVAPublicationTreeViewHierarchyAdapterImpl"},
+    {kinKOVAPublicationTreeViewNodeExpanderEHImpl, "kinKOVAPublicationTreeViewNodeExpanderEHImpl"},
+    {kinKOVAUIPublicationTreeDataPersistImpl, "kinKOVAUIPublicationTreeDataPersistImpl"},
+    {kinKOVAPlannedPageDataImpl, "kinKOVAPlannedPageDataImpl"},
+    {kinKOVAPlannedPageEventHandlerImpl, "kinKOVAPlannedPageEventHandlerImpl"},
+    {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -150,6 +160,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIDBUpdateDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's write-back dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAPublicationViewPanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's publication view panel could not be registered");
         return false;
     }
     return true;
