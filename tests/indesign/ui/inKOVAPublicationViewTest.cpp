@@ -5,6 +5,7 @@
 // front document); the planned-page grid's scaling, clicks, menu and tips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,10 +15,15 @@
 #include "UIServerFixture.h"
 #include "goxKOVAPublicationViewUtils.h"
 #include "goxKOVAURL.h"
+#include "goxPagePlanState.h"
 #include "goxPublicationTreeController.h"
 #include "goxPublicationTreeModel.h"
 #include "goxUIDBFacade.h"
 #include "host/DocumentCommands.h"
+#include "host/CommandInterceptor.h"
+#include "host/LayoutCommands.h"
+#include "host/LayoutModel.h"
+#include "host/Presentation.h"
 #include "host/MemoryXferBytes.h"
 #include "host/PMString.h"
 #include "host/Session.h"
@@ -228,6 +234,261 @@ TEST(PublicationTreeData, TheDepthLimitIsStoredSignedAndMarkedDirtyOnceForAChang
     read.ReadWrite(in);
     EXPECT_EQ(read.getDepthLimit(), -1) << "read back sign-extended";
     EXPECT_EQ(read.dirtyMarks(), 0);
+}
+
+// ---- the view utilities ----
+
+goxObjectDetail detailOf(const goxKOVAObjectRef& object)
+{
+    goxObjectDetail detail;
+    detail.object = object;
+    return detail;
+}
+
+using Factory = goxKOVAObjectRef::Factory;
+
+// PP1's server path from the top group down, through the version the view hides.
+std::vector<goxObjectDetail> pathToPlannedPageOne()
+{
+    return {detailOf(Factory::createPublicationGroup(L"PG0")), detailOf(Factory::createPublicationGroup(L"PG1")),
+            detailOf(Factory::createPublication(L"PUB1")),     detailOf(Factory::createVersionObjectRef(L"V-100")),
+            detailOf(Factory::createPublicationSection(L"SEC1")), detailOf(Factory::createPlannedPageObjectRef(L"PP1"))};
+}
+
+TEST_F(PublicationView, TheCaptionAndTheNameCacheLoadedInOneRequest)
+{
+    ASSERT_NE(showPanel(), nullptr);
+    const goxUIDBFacade* facade = goxUIDBFacade::it();
+    EXPECT_FALSE(facade->getVersionObjectName().empty());
+    EXPECT_EQ(text(kinKOVAPublicationCaptionWidgetID),
+              goxKOVAStringUtils::toUTF16(facade->getParentObjectName() + L" / " + facade->getVersionObjectName()));
+
+    const goxKOVAObjectRef camera(L"P100", L"Product");
+    const goxKOVAObjectRef lens(L"P101", L"Product");
+    const goxKOVAObjectRef unknown(L"P999", L"Product");
+    const goxKOVAObjectRef note = Factory::createPlanNoteObjectRef(L"Check prices");
+    const goxKOVAObjectRef cellText = Factory::createCellTextObjectRef(L"Summer sale");
+    const goxKOVAObjectRef noID(L"", L"Product");
+    int before = objectLists();
+    goxKOVAPublicationViewUtils::loadObjectNames({camera, lens, unknown, note, cellText, noID});
+    EXPECT_EQ(objectLists(), before + 1) << "one request for every reference not cached";
+    EXPECT_NE(goxKOVAPublicationViewUtils::getObjectName(camera), L"P100");
+    EXPECT_NE(goxKOVAPublicationViewUtils::getObjectName(lens), L"P101");
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getObjectName(unknown), L"P999") << "no detail: the object ID stays";
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getObjectName(note), L"Check prices");
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getObjectName(cellText), L"Summer sale");
+    const size_t requests = server->requests().size();
+    goxKOVAPublicationViewUtils::loadObjectNames({camera, lens, unknown});
+    goxKOVAPublicationViewUtils::loadObjectNames({Factory::createPlanNoteObjectRef(L"other"),
+                                                  Factory::createCellTextObjectRef(L"more"), noID});
+    EXPECT_EQ(server->requests().size(), requests) << "cached names, notes, cell texts and empty IDs ask nothing";
+
+    // Every rebuild starts without names.
+    goxKOVAPublicationViewUtils::createView();
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getObjectName(camera), L"P100");
+}
+
+TEST_F(PublicationView, AnObjectIsShownThroughTheLevelsTheTreeHidesAndTheSelectionRead)
+{
+    // Nothing for an empty path: no panel, no alert.
+    goxKOVAPublicationViewUtils::gotoObject({});
+    EXPECT_FALSE(PanelMgr::current().IsPanelWithWidgetIDShown(kinKOVAPublicationViewPanelWidgetID));
+    EXPECT_EQ(alertCount(), 0u);
+
+    goxKOVAPublicationViewUtils::gotoObject(pathToPlannedPageOne());
+    EXPECT_EQ(alertCount(), 0u);
+    ASSERT_TRUE(PanelMgr::current().IsPanelWithWidgetIDShown(kinKOVAPublicationViewPanelWidgetID));
+    panel = PanelMgr::current().GetPanelFromWidgetID(kinKOVAPublicationViewPanelWidgetID);
+    user = std::make_unique<WidgetDriver>(panel, "publications");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"[-] Catalogues (PublicationGroup)", "  [-] Catalogue 2026 (Publication)",
+                                                "    [-] Cameras section (Section)", "          4 - OK (Planned Page) *",
+                                                "    [+] Lenses and more (Section)", "    [+] Offers section (Section)"}));
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPlannedPageObjectRef(L"PP1"));
+    EXPECT_TRUE(goxKOVAPublicationViewUtils::selectionIsPage());
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelectionPlan().object.getObjectID(), L"PP1");
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelectionPlan().pagePlan.width, 595.3);
+    EXPECT_EQ(getSelectionNodeValue().name, L"4");
+    // The parent is read from the path the view shows: under the hidden versions that path names
+    // no stored node.
+    EXPECT_TRUE(goxKOVAPublicationViewUtils::getSelectionParent().empty());
+
+    // A publication: its group above it, no plan.
+    ASSERT_TRUE(user->clickRow(kinKOVAPublicationTreeWidgetID, 1));
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPublication(L"PUB1"));
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelectionParent(), Factory::createPublicationGroup(L"PG1"));
+    EXPECT_FALSE(goxKOVAPublicationViewUtils::selectionIsPage());
+    EXPECT_TRUE(goxKOVAPublicationViewUtils::getSelectionPlan().object.empty());
+    EXPECT_TRUE(goxKOVAPublicationViewUtils::getSelectionActual().object.empty());
+
+    // A last object the tree does not hold: the alert names it at info level; what opened stays.
+    std::vector<goxObjectDetail> missing = pathToPlannedPageOne();
+    missing.back() = detailOf(Factory::createPlannedPageObjectRef(L"PPX"));
+    goxKOVAPublicationViewUtils::gotoObject(missing);
+    ASSERT_EQ(alertCount(), 1u);
+    const std::u16string alert = host::Session::current().alerts().back().text;
+    EXPECT_NE(alert.find(u"PPX"), std::u16string::npos) << host::ui::utf8(alert);
+    EXPECT_EQ(rows()[2], "    [-] Cameras section (Section)");
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPublication(L"PUB1")) << "selection kept";
+}
+
+// Notes the window and the page of every set-spread command.
+class SpreadWatcher : public host::ICommandInterceptor {
+public:
+    InterceptResult InterceptProcessCommand(host::Command* command) override
+    {
+        if (command->GetClassID() != host::kSetSpreadCmdBoss)
+            return kNotHandled;
+        const auto* layout = command->query<host::LayoutCmdData>();
+        const auto* page = command->query<host::UIDData>();
+        std::u16string text;
+        if (page && page->GetRef().GetDataBase())
+            if (const auto* pages = page->GetRef().GetDataBase()->query<host::PageList>(page->GetRef().GetDataBase()->GetRootUID()))
+                pages->GetPageString(page->GetRef().GetUID(), &text, true);
+        shown.emplace_back(layout ? layout->control.GetLayoutView() : nullptr, host::ui::utf8(text));
+        return kNotHandled;
+    }
+    std::vector<std::pair<const host::LayoutView*, std::string>> shown;
+};
+
+// Open documents with plans mounted through the document command facade.
+class PublicationViewDocuments : public PublicationView {
+protected:
+    void SetUp() override
+    {
+        PublicationView::SetUp();
+        plugIns().startup();
+        std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+    }
+    static goxObjectDetail plan(const std::wstring& id)
+    {
+        return goxPublicationTreeNodeValue::fetch(
+            goxUIDBFacade::it()->createPublicationObjectDetailRequest(Factory::createPlannedPageObjectRef(id)));
+    }
+    // A new document with a window; the plans mounted in order.
+    host::Database* document(const std::vector<goxObjectDetail>& plans)
+    {
+        host::Session& session = host::Session::current();
+        host::Database* db = session.newDocument();
+        session.openLayoutWindow(db);
+        IinKOVALogicDocCmd* commands = IinKOVALogicDocCmd::query(db->GetRootRef());
+        EXPECT_NE(commands, nullptr);
+        for (const goxObjectDetail& p : plans)
+            EXPECT_TRUE(commands && commands->mountPlannedPage(p)) << goxKOVAStringUtils::toUTF8(p.object.getObjectID());
+        return db;
+    }
+};
+
+TEST_F(PublicationViewDocuments, PlansAreFoundOnTheirLowestPageAndEveryWindowHoldingOneIsScrolled)
+{
+    const goxObjectDetail one = plan(L"PP1");
+    const goxObjectDetail seven = plan(L"PP7");
+    ASSERT_EQ(one.name, L"4");
+    ASSERT_EQ(seven.name, L"7");
+    host::Session& session = host::Session::current();
+    // The first document holds PP1 on pages 4 and 7 (page 7's frames taken over from PP7) and
+    // has two windows; the second holds PP1 on page 4; the third holds nothing.
+    host::Database* first = document({one, seven});
+    goxPagePlanState state;
+    state.planID = L"PP1";
+    state.plan = one.object;
+    ASSERT_TRUE(IinKOVALogicDocCmd::query(first->GetRootRef())->modifyPlansOnPage(7, state));
+    EXPECT_EQ(IinKOVALogicDocCmd::query(first->GetRootRef())->getPageToPlanMap(),
+              (IinKOVALogicDocCmd::PageToPlanMap{{4, L"PP1"}, {7, L"PP1"}}));
+    session.openLayoutWindow(first);
+    host::Database* second = document({one});
+    host::Database* third = document({});
+    ASSERT_EQ(session.frontDocument(), third);
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getPagePlanMountedOn(one), -1) << "not in the front document";
+    session.setFrontDocument(first);
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getPagePlanMountedOn(one), 4);
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getPagePlanMountedOn(seven), -1) << "its page went to PP1";
+    (void)second;
+
+    SpreadWatcher spreads;
+    session.commands().InstallInterceptor(&spreads);
+    goxKOVAPublicationViewUtils::scrollDocumentsToPageForPlan(one.object);
+    // The windows of the plan's documents are each asked to show page 4 (the stand-in's new
+    // documents keep all pages on one spread, so the spread shown does not tell).
+    std::vector<std::string> asked;
+    for (const auto& [view, page] : spreads.shown) {
+        std::string window = "?";
+        for (size_t i = 0; i < session.presentations().size(); ++i)
+            if (&session.presentations()[i]->layoutView() == view)
+                window = std::to_string(i);
+        asked.push_back(window + ":" + page);
+    }
+    std::sort(asked.begin(), asked.end());
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < session.presentations().size(); ++i)
+        if (session.presentations()[i]->document() != third)
+            expected.push_back(std::to_string(i) + ":4");
+    EXPECT_EQ(expected.size(), 3u);
+    EXPECT_EQ(asked, expected);
+    session.commands().DeinstallInterceptor(&spreads);
+}
+
+TEST_F(PublicationViewDocuments, TheGridFollowsTheFrontDocumentsMountedPlans)
+{
+    const goxObjectDetail one = plan(L"PP1");
+    ASSERT_NE(showPanel(), nullptr);
+    host::ui::Widget* grid = widget(kinKOVAPlannedPageViewWidgetID);
+    auto* data = grid->query<IinKOVAPlannedPageData>();
+    ASSERT_NE(data, nullptr);
+    data->setPlan(one);
+    const auto onPage = [data] {
+        std::vector<bool> out;
+        const goxKOVAPlannedPageData* model = data->getPlannedPageData();
+        for (unsigned long i = 0; i < model->getCellCount(); ++i)
+            out.push_back(model->cellOnPage(i));
+        return out;
+    };
+    document({one});
+    const int drawn = grid->query<host::ui::ControlView>()->invalidationCount();
+    goxKOVAPublicationViewUtils::frontDocumentChanged();
+    EXPECT_EQ(onPage(), (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(grid->query<host::ui::ControlView>()->invalidationCount(), drawn + 1);
+    closeDocuments();
+    goxKOVAPublicationViewUtils::frontDocumentChanged();
+    EXPECT_EQ(onPage(), (std::vector<bool>(5, false))) << "no front document: no plans mounted";
+    EXPECT_EQ(grid->query<host::ui::ControlView>()->invalidationCount(), drawn + 2);
+}
+
+} // namespace inKOVAPublicationViewTest
+
+namespace inKOVAPublicationViewTest {
+
+// The UI plug-in without a server: nobody logged in, no version, no document.
+class PublicationViewAlone : public kovatest::UIPlugInFixture {};
+
+TEST_F(PublicationViewAlone, WithoutVersionDocumentOrPanelTheUtilitiesAnswerNeutrally)
+{
+    // No panel: nothing to read or rebuild.
+    goxKOVAPublicationViewUtils::createView();
+    goxKOVAPublicationViewUtils::emptyTree();
+    goxKOVAPublicationViewUtils::frontDocumentChanged();
+    EXPECT_TRUE(goxKOVAPublicationViewUtils::getSelection().empty());
+    EXPECT_TRUE(goxKOVAPublicationViewUtils::getSelectionParent().empty());
+    EXPECT_EQ(getSelectionNodeValue().type, goxPublicationTreeNodeValue::kUnsetNode);
+
+    ASSERT_TRUE(PanelMgr::current().ShowPanelByWidgetID(kinKOVAPublicationViewPanelWidgetID));
+    host::ui::Widget* panel = PanelMgr::current().GetPanelFromWidgetID(kinKOVAPublicationViewPanelWidgetID);
+    goxKOVAPublicationViewUtils::createView();
+    EXPECT_EQ(panel->findWidget(kinKOVAPublicationCaptionWidgetID)->query<host::ui::TextControlData>()->GetString(),
+              u" / ");
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getPagePlanMountedOn(detailOf(Factory::createPlannedPageObjectRef(L"PP1"))),
+              -1);
+
+    struct Name {
+        const wchar_t* name;
+        int page;
+    };
+    for (const Name& c : {Name{L"12", 12}, Name{L"12 left", 12}, Name{L" 7", 7}, Name{L"-3", -3}, Name{L"A4", -1},
+                          Name{L"", -1}}) {
+        goxObjectDetail page;
+        page.name = c.name;
+        EXPECT_EQ(goxKOVAPublicationViewUtils::getPageNumberForPlannedPage(page), c.page) << host::ui::utf8(
+            goxKOVAStringUtils::toUTF16(c.name));
+    }
 }
 
 } // namespace inKOVAPublicationViewTest
