@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,181 @@ TEST_F(PublicationViewAlone, WithoutVersionDocumentOrPanelTheUtilitiesAnswerNeut
         EXPECT_EQ(goxKOVAPublicationViewUtils::getPageNumberForPlannedPage(page), c.page) << host::ui::utf8(
             goxKOVAStringUtils::toUTF16(c.name));
     }
+}
+
+} // namespace inKOVAPublicationViewTest
+
+namespace inKOVAPublicationViewTest {
+
+// ---- the planned-page grid ----
+
+goxPagePlan::CellArea textCell(const std::wstring& id, double left, double top, double right, double bottom)
+{
+    goxPagePlan::CellArea cell;
+    cell.cellID = id;
+    cell.mode = goxPagePlan::CellArea::kTextMarkerCell;
+    cell.markerText = id;
+    cell.left = left;
+    cell.top = top;
+    cell.right = right;
+    cell.bottom = bottom;
+    return cell;
+}
+
+goxObjectDetail planOf(double width, double height, const std::vector<goxPagePlan::CellArea>& cells = {})
+{
+    goxObjectDetail plan;
+    plan.object = Factory::createPlannedPageObjectRef(L"PPX");
+    plan.pagePlan.width = width;
+    plan.pagePlan.height = height;
+    plan.pagePlan.cells = cells;
+    return plan;
+}
+
+TEST_F(PublicationViewAlone, APageIsFittedIntoTheWidgetWithItsMarginAndCentred)
+{
+    struct Case {
+        double width, height;  // the plan's (0: the default)
+        host::PMPoint size;    // the widget's
+        host::PMRect page;
+    };
+    const Case cases[] = {
+        {210, 297, {220, 307}, {5, 5, 215, 302}},         // equal factors take the vertical one
+        {200, 100, {110, 400}, {5, 175, 105, 225}},       // the horizontal factor is smaller
+        {100, 200, {400, 110}, {175, 5, 225, 105}},       // the vertical factor is smaller
+        {0, 500, {220, 510}, {5, 5, 215, 505}},           // no width: 210
+        {0, 0, {220, 307}, {5, 5, 215, 302}},             // neither: 210 x 297
+    };
+    for (const Case& c : cases) {
+        inKOVAPlannedPageData data;
+        data.setPlan(planOf(c.width, c.height));
+        EXPECT_EQ(data.getPageRect(c.size), c.page) << c.width << " x " << c.height;
+    }
+    inKOVAPlannedPageData data;
+    data.setPlan(planOf(200, 100, {textCell(L"a", 0, 0, 100, 100)}));
+    EXPECT_EQ(data.pageWidth(), 200);
+    EXPECT_EQ(data.getCellRect(0, {110, 400}), (host::PMRect{5, 175, 55, 225})) << "cells sit on the page outline";
+    EXPECT_EQ(data.getCellRect(1, {110, 400}), (host::PMRect{0, 0, 0, 0})) << "no such cell";
+}
+
+// The grid in the shown panel, which lies below the tree: its points are not the window's.
+class PlannedPageGrid : public PublicationViewAlone {
+protected:
+    void SetUp() override
+    {
+        PublicationViewAlone::SetUp();
+        ASSERT_TRUE(PanelMgr::current().ShowPanelByWidgetID(kinKOVAPublicationViewPanelWidgetID));
+        panel = PanelMgr::current().GetPanelFromWidgetID(kinKOVAPublicationViewPanelWidgetID);
+        grid = panel->findWidget(kinKOVAPlannedPageViewWidgetID);
+        view = grid->query<host::ui::ControlView>();
+        data = grid->query<IinKOVAPlannedPageData>();
+        ASSERT_NE(data, nullptr);
+        // a and b overlap; c stands alone.
+        data->setPlan(planOf(200, 100, {textCell(L"a", 0, 0, 100, 100), textCell(L"b", 50, 0, 150, 100),
+                                        textCell(L"c", 160, 0, 200, 50)}));
+        user = std::make_unique<WidgetDriver>(panel, "publications");
+    }
+    host::PMPoint size() const { return {view->GetFrame().Width(), view->GetFrame().Height()}; }
+    host::PMRect cell(unsigned long index) const { return data->getCellRect(index, size()); }
+    // A point of the grid's own as the window has it.
+    host::PMPoint window(double x, double y) const { return {view->GetBBox().left + x, view->GetBBox().top + y}; }
+    std::set<int> selected() const { return data->getPlannedPageData()->getSelectedCells(); }
+
+    host::ui::Widget* panel = nullptr;
+    host::ui::Widget* grid = nullptr;
+    host::ui::ControlView* view = nullptr;
+    IinKOVAPlannedPageData* data = nullptr;
+    std::unique_ptr<WidgetDriver> user;
+};
+
+TEST_F(PlannedPageGrid, ClicksSelectCellsAndRedrawTheBoxesSelectedBeforeAndAfter)
+{
+    ASSERT_GT(view->GetBBox().top, 300) << "the grid lies well below the window's top";
+    // In the grid's 130 x 228 the 200 x 100 page is scaled by 0.6 and starts at (5, 84).
+    ASSERT_EQ(cell(0), (host::PMRect{5, 84, 65, 144}));
+    ASSERT_EQ(cell(1), (host::PMRect{35, 84, 95, 144}));
+    const auto rectsSince = [this](size_t from) {
+        return std::vector<host::PMRect>(view->invalidatedRects().begin() + static_cast<std::ptrdiff_t>(from),
+                                         view->invalidatedRects().end());
+    };
+    struct Step {
+        const char* what;
+        host::PMPoint at;  // in the grid
+        bool shift;
+        std::set<int> selected;
+        std::vector<unsigned long> redrawn;  // the boxes invalidated, before then after
+    };
+    const Step steps[] = {
+        {"where a and b overlap: the higher index", {50, 100}, false, {1}, {1}},
+        {"a alone", {20, 100}, false, {0}, {1, 0}},
+        {"on a's edge", {5, 84}, false, {0}, {0, 0}},
+        {"Shift adds c", {110, 90}, true, {0, 2}, {0, 0, 2}},
+        {"Shift takes a away", {20, 100}, true, {2}, {0, 2, 2}},
+        {"outside every cell: no change", {3, 10}, false, {2}, {2, 2}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const size_t before = view->invalidatedRects().size();
+        user->setShift(step.shift);
+        EXPECT_TRUE(user->clickAt(window(step.at.x, step.at.y))) << "handled";
+        EXPECT_EQ(selected(), step.selected);
+        std::vector<host::PMRect> expected;
+        for (unsigned long index : step.redrawn)
+            expected.push_back(cell(index));
+        EXPECT_EQ(rectsSince(before), expected);
+    }
+}
+
+TEST_F(PlannedPageGrid, TheRightButtonPopsThePanelsMenuAtTheMouse)
+{
+    // An entry for the panel's menu, so that it has something to show.
+    class Nothing : public host::ui::CActionComponent {
+    public:
+        void DoAction(host::ActiveContext*, host::ui::ActionID, const host::PMPoint&, host::ui::Widget*) override {}
+    };
+    host::ui::ActionManager& actions = host::ui::ActionManager::current();
+    constexpr host::ClassID kComponent = 0x7e9f0;
+    constexpr host::ui::ActionID kAction = 0x7e9f1;
+    ASSERT_TRUE(actions.AddComponent(kComponent, std::make_unique<Nothing>()));
+    ASSERT_TRUE(actions.RegisterAction(kAction, kComponent, u"Mount"));
+    host::ui::MenuManager& menus = actions.GetMenuManager();
+    menus.AddMenuItem(kAction, kinKOVAPublicationViewPanelMenuPath, 1.0);
+    data->getPlannedPageData()->setSelectedCell(2);
+
+    auto* handler = grid->query<host::ui::EventHandler>();
+    host::ui::Event event;
+    event.fType = host::ui::EventType::RButtonDn;
+    event.fGlobal = window(20, 100);
+    EXPECT_TRUE(handler->RButtonDn(&event));
+    ASSERT_TRUE(menus.isMenuOpen());
+    EXPECT_EQ(menus.openMenuPath(), kinKOVAPublicationViewPanelMenuPath);
+    EXPECT_EQ(menus.openMenuPoint(), window(20, 100));
+    EXPECT_EQ(selected(), (std::set<int>{2})) << "the selection stays";
+    menus.dismiss();
+
+    // A panel without a menu: handled, nothing pops up.
+    panel->query<host::ui::PanelMenuData>()->SetMenuPath(u"");
+    EXPECT_TRUE(handler->RButtonDn(&event));
+    EXPECT_FALSE(menus.isMenuOpen());
+    menus.RemoveMenuItem(kinKOVAPublicationViewPanelMenuPath, kAction);
+}
+
+TEST_F(PlannedPageGrid, TipsShowTheLastEntryUnderTheMouseAtWindowPoints)
+{
+    data->addTooltip({10, 10, 60, 60}, host::PMString(u"first"));
+    data->addTooltip({40, 40, 90, 90}, host::PMString(u"second"));
+    data->addTooltip({0, 0, 200, 200}, host::PMString(u""));
+    struct Case {
+        host::PMPoint at;  // in the grid
+        std::u16string tip;
+    };
+    for (const Case& c : {Case{{20, 20}, u"first"}, Case{{50, 50}, u"second"}, Case{{10, 10}, u"first"},
+                          Case{{90, 90}, u"second"}, Case{{100, 20}, u""}}) {
+        EXPECT_EQ(data->getTooltip(c.at).text(), c.tip) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(host::ui::tipOf(grid, window(c.at.x, c.at.y)), c.tip) << "asked at the window's point";
+    }
+    data->clearTooltips();
+    EXPECT_EQ(host::ui::tipOf(grid, window(20, 20)), u"");
 }
 
 } // namespace inKOVAPublicationViewTest
