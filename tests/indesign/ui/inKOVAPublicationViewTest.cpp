@@ -332,6 +332,27 @@ TEST_F(PublicationView, AnObjectIsShownThroughTheLevelsTheTreeHidesAndTheSelecti
     EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPublication(L"PUB1")) << "selection kept";
 }
 
+TEST_F(PublicationView, ALinkToTheSelectedPlannedPageLeadsBackToIt)
+{
+    goxKOVAPublicationViewUtils::gotoObject(pathToPlannedPageOne());
+    ASSERT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPlannedPageObjectRef(L"PP1"));
+    const goxVersionDetail& version = goxUIDBFacade::it()->getCurrentVersion();
+    goxKOVAURL link;
+    link.setGOXUrl(goxKOVAURL::PUBLICATION_EDITOR);
+    EXPECT_EQ(link.toString(), L"kova://PlannedPage?contextid=" + version.contextID.getID() +
+                                   L"&editor=GOXPublicationView&id=PP1&versionid=V-100&workspaceid=" +
+                                   version.workspaceID.getID());
+
+    // Elsewhere in the tree, the link brings the planned page back.
+    panel = PanelMgr::current().GetPanelFromWidgetID(kinKOVAPublicationViewPanelWidgetID);
+    user = std::make_unique<WidgetDriver>(panel, "publications");
+    ASSERT_TRUE(user->clickRow(kinKOVAPublicationTreeWidgetID, 0));
+    ASSERT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPublicationGroup(L"PG1"));
+    goxKOVAURL(link.toString()).applyChanges(goxKOVAURL(), goxKOVAURL::STRUCTURE_EDITOR);
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPlannedPageObjectRef(L"PP1"));
+    EXPECT_EQ(alertCount(), 0u);
+}
+
 // Notes the window and the page of every set-spread command.
 class SpreadWatcher : public host::ICommandInterceptor {
 public:
