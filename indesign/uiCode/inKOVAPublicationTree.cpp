@@ -14,6 +14,7 @@
 #include "inKOVAAssetPreview.h"
 #include "inKOVAPanelControlDataAdaptor.h"
 #include "inKOVAPublicationViewPanel.h"
+#include "inKOVAStructureTree.h"
 #include "inKOVAWidget.h"
 
 using Model = goxPublicationTreeModel;
@@ -110,45 +111,6 @@ bool inKOVAPublicationTreeViewHierarchyAdaptor::nodeExpanded(const host::ui::Nod
     goxPublicationTreeController& controller = goxPublicationTreeController::it();
     goxIntPath adapted = intNode->getPath();
     return controller.adaptPath(adapted, limit) && controller.nodeExpanded(adapted, limit);
-}
-
-// ---- expander ----
-
-bool inKOVAPublicationTreeViewNodeExpanderEH::LButtonDn(host::ui::Event* event)
-{
-    const auto* state = query<host::ui::BooleanControlData>();
-    if (!state) {
-        goxAssert::method(GOX_SITE, "bcd");
-        return false;
-    }
-    if (state->IsSelected())
-        return inKOVAUIDelegateEH::LButtonDn(event);
-    // The click opens the node: its children are loaded first, so the tree opens on them.
-    const auto* widgetParent = query<host::ui::WidgetParent>();
-    if (!widgetParent) {
-        goxAssert::method(GOX_SITE, "widgetParent");
-        return false;
-    }
-    const auto* nodeData = widgetParent->QueryParentFor<host::ui::NodeIDData>();
-    if (!nodeData) {
-        goxAssert::method(GOX_SITE, "parentNodeData");
-        return false;
-    }
-    const host::ui::NodeID node = nodeData->Get();
-    auto* adapter = dynamic_cast<inKOVAUIIntNodeHierarchyAdaptor*>(
-        widgetParent->QueryParentFor(host::ui::IID_ITREEVIEWHIERARCHYADAPTER));
-    if (!adapter) {
-        goxAssert::method(GOX_SITE, "hierAdaptor");
-        return false;
-    }
-    if (adapter->nodeExpanded(node)) {
-        auto* mgr = adapter->query<host::ui::TreeViewMgr>();
-        if (!mgr)
-            goxAssert::method(GOX_SITE, "treeViewMgr");
-        else
-            mgr->NodeChanged(node, false);
-    }
-    return inKOVAUIDelegateEH::LButtonDn(event);
 }
 
 // ---- observer ----
@@ -258,21 +220,5 @@ bool inKOVAPublicationTreeViewWidgetMgr::ApplyNodeIDToWidget(const host::ui::Nod
 void inKOVAPublicationTreeViewWidgetMgr::indent(const host::ui::NodeID& node, host::ui::Widget* row,
                                                 host::ui::Widget* text) const
 {
-    auto* rowView = row ? row->query<host::ui::ControlView>() : nullptr;
-    if (!rowView) {
-        goxAssert::method(GOX_SITE, "pWidget");
-        return;
-    }
-    auto* textView = text ? text->query<host::ui::ControlView>() : nullptr;
-    if (!textView) {
-        goxAssert::method(GOX_SITE, "pTextWidget");
-        return;
-    }
-    host::PMRect frame = rowView->GetFrame();
-    frame.left = GetIndentForNode(node);
-    rowView->SetFrame(frame, true);
-    // The name reaches the row's right edge (in the row's coordinates).
-    host::PMRect textFrame = textView->GetFrame();
-    textFrame.right = frame.Width();
-    textView->SetFrame(textFrame, true);
+    inKOVATreeViewWidgetMgr::indentRow(GetIndentForNode(node), row, text, nullptr);
 }

@@ -10,7 +10,7 @@
 #include "host/IPMStream.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetData.h"
-#include "inKOVAUIDelegateEH.h"
+#include "inKOVAStructureTree.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUIIntNodeHierarchyAdaptor.h"
 
@@ -51,10 +51,9 @@ public:
     goxPublicationTreeModel::DepthLimit getDepthLimit() const;
 };
 
-class inKOVAPublicationTreeViewNodeExpanderEH : public inKOVAUIDelegateEH {
-public:
-    bool LButtonDn(host::ui::Event* event) override;
-};
+// The structure tree's expander: a click that opens the node first has the row's tree adaptor
+// load its children and the row filled again; a closing click is only passed on.
+class inKOVAPublicationTreeViewNodeExpanderEH : public inKOVATreeViewNodeExpanderEH {};
 
 class inKOVAPublicationTreeViewObserver : public host::ui::CObserver {
 public:

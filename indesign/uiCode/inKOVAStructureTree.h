@@ -86,6 +86,9 @@ public:
     bool ApplyNodeIDToWidget(const host::ui::NodeID& node, host::ui::Widget* row, int32_t message = 0) override;
     double GetIndentForNode(const host::ui::NodeID& node) const override;
     void indent(const host::ui::NodeID& node, host::ui::Widget* row, host::ui::Widget* name, host::ui::Widget* mountedName) const;
+    // Puts the row's left edge at the indent and lets the name (and the mounted name, when given)
+    // reach the row's right edge; the assertions "pWidget" and "pTextWidget" for a missing view.
+    static void indentRow(double indent, host::ui::Widget* row, host::ui::Widget* name, host::ui::Widget* mountedName);
     // The icon of an object node by its reference type and user type.
     static std::wstring iconNameFor(const std::wstring& objectTypeID, const std::wstring& userTypeID);
 };

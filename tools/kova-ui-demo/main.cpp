@@ -68,6 +68,7 @@
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIUtils.h"
 #include "DiagnosticDemo.h"
+#include "PublicationViewDemo.h"
 #include "StructurePanelDemo.h"
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
@@ -687,6 +688,8 @@ int main(int argc, char** argv)
     // After the structure panel's own step, as the link leaves the panel opened down to P103.
     if (!taskDemo(outDir))
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
+    if (!publicationViewDemo(outDir))
+        return fail("the publication view did not open down to the planned page PP1 and select it");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
