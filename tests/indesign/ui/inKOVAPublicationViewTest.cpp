@@ -320,6 +320,12 @@ TEST_F(PublicationView, AnObjectIsShownThroughTheLevelsTheTreeHidesAndTheSelecti
     EXPECT_FALSE(goxKOVAPublicationViewUtils::selectionIsPage());
     EXPECT_TRUE(goxKOVAPublicationViewUtils::getSelectionPlan().object.empty());
     EXPECT_TRUE(goxKOVAPublicationViewUtils::getSelectionActual().object.empty());
+    // With the planned page selected too, the queries still describe the first node selected.
+    auto* controller = treeWidget()->query<host::ui::TreeViewController>();
+    controller->Select(tree().nodeAt(3), true, true);
+    ASSERT_EQ(controller->selected().size(), 2u);
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPublication(L"PUB1"));
+    controller->Deselect(tree().nodeAt(3), true, true);
 
     // A last object the tree does not hold: the alert names it at info level; what opened stays.
     std::vector<goxObjectDetail> missing = pathToPlannedPageOne();
