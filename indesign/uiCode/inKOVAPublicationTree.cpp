@@ -156,12 +156,7 @@ host::ui::WidgetID inKOVAPublicationTreeViewWidgetMgr::GetWidgetTypeForNode(cons
 
 double inKOVAPublicationTreeViewWidgetMgr::GetIndentForNode(const host::ui::NodeID& node) const
 {
-    const inKOVAUIIntNodeID* intNode = inKOVAUIIntNodeID::of(node);
-    if (!intNode) {
-        goxAssert::method(GOX_SITE, "nodeID");
-        return 10;
-    }
-    return 10.0 * static_cast<double>(intNode->getPath().size());
+    return inKOVATreeViewWidgetMgr::pathIndent(node);
 }
 
 bool inKOVAPublicationTreeViewWidgetMgr::ApplyNodeIDToWidget(const host::ui::NodeID& node, host::ui::Widget* row,

@@ -160,6 +160,11 @@ host::ui::WidgetID inKOVATreeViewWidgetMgr::GetWidgetTypeForNode(const host::ui:
 
 double inKOVATreeViewWidgetMgr::GetIndentForNode(const host::ui::NodeID& node) const
 {
+    return pathIndent(node);
+}
+
+double inKOVATreeViewWidgetMgr::pathIndent(const host::ui::NodeID& node)
+{
     const inKOVAUIIntNodeID* intNode = inKOVAUIIntNodeID::of(node);
     if (!intNode) {
         goxAssert::method(GOX_SITE, "nodeID");
