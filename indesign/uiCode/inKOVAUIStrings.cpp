@@ -109,6 +109,9 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUIDBUSelectAllKey", u"Select all"},
         {"0xa7b00kinKOVAUIDBUInheritedKey", u"Write inherited attributes"},
         {"0xa7b00kinKOVAUIDBUFetchFailedKey", u"The server's data could not be fetched; no differences can be shown."},
+        // The publication view panel.
+        {"0xa7b00kinKOVAPublicationViewPanelTitleKey", u"KOVA Publications"},
+        {"0xa7b00kinKOVAVariantLabelKey", u"Variant:"},
     };
     return entries;
 }

@@ -6,6 +6,7 @@
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
 #include "inKOVAAttribTree.h"
+#include "inKOVAPublicationViewPanel.h"
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -97,6 +98,15 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAAttribTreeViewDragDropSourceImpl, "kinKOVAAttribTreeViewDragDropSourceImpl"},
     {kinKOVAAttribTreeViewObserverImpl, "kinKOVAAttribTreeViewObserverImpl"},
     {kinKOVAUIAttribTreeDataPersistImpl, "kinKOVAUIAttribTreeDataPersistImpl"},
+    // The publication view panel: its tree and the planned-page grid.
+    {kinKOVAPublicationTreeViewWidgetMgrImpl, "kinKOVAPublicationTreeViewWidgetMgrImpl"},
+    {kinKOVAPublicationTreeViewObserverImpl, "kinKOVAPublicationTreeViewObserverImpl"},
+    {kinKOVAPublicationTreeViewHierarchyAdapterImpl, "kinKOVAPublicationTreeViewHierarchyAdapterImpl"},
+    {kinKOVAPublicationTreeViewNodeExpanderEHImpl, "kinKOVAPublicationTreeViewNodeExpanderEHImpl"},
+    {kinKOVAUIPublicationTreeDataPersistImpl, "kinKOVAUIPublicationTreeDataPersistImpl"},
+    {kinKOVAPlannedPageDataImpl, "kinKOVAPlannedPageDataImpl"},
+    {kinKOVAPlannedPageEventHandlerImpl, "kinKOVAPlannedPageEventHandlerImpl"},
+    {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -171,6 +181,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAAttribTree::registerWith(registrar)) {
         registrar.setError("the UI plug-in's attribute tree could not be registered");
+        return false;
+    }
+    if (!inKOVAPublicationViewPanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's publication view panel could not be registered");
         return false;
     }
     return true;

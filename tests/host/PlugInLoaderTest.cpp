@@ -104,7 +104,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // Drag and drop.
     0xa7b06, 0xa7b04, 0xa7b05,
     // The attribute tree view.
-    0xa7b2e, 0xa7b2f, 0xa7b30, 0xa7b31, 0xa7b32};
+    0xa7b2e, 0xa7b2f, 0xa7b30, 0xa7b31, 0xa7b32,
+    // The publication view panel.
+    0xa7b50, 0xa7b51, 0xa7b52, 0xa7b53, 0xa7b82, 0xa7b57, 0xa7b55, 0xa7b58};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

@@ -69,6 +69,7 @@
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIUtils.h"
 #include "DiagnosticDemo.h"
+#include "PublicationViewDemo.h"
 #include "StructurePanelDemo.h"
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
@@ -688,6 +689,8 @@ int main(int argc, char** argv)
     // After the structure panel's own step, as the link leaves the panel opened down to P103.
     if (!taskDemo(outDir))
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
+    if (!publicationViewDemo(outDir))
+        return fail("the publication view did not open down to the planned page PP1 and select it");
     // The drag and drop road on another copy of the write-back document.
     if (!writeback.empty() && !dropDemo(writeback, outDir))
         return fail("the drops of Product name and of P110 did not land on the page");
