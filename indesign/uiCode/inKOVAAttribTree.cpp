@@ -11,6 +11,7 @@
 #include "host/ui/WidgetData.h"
 #include "inKOVAPanelControlDataAdaptor.h"
 #include "inKOVAStructurePanel.h"
+#include "inKOVAStructureTree.h"
 #include "inKOVATreeDDDataExHandler.h"
 #include "inKOVATreeViewDragDropSource.h"
 #include "inKOVAUIIntNodeID.h"
@@ -138,12 +139,7 @@ host::ui::WidgetID inKOVAAttribTreeViewWidgetMgr::GetWidgetTypeForNode(const hos
 
 double inKOVAAttribTreeViewWidgetMgr::GetIndentForNode(const host::ui::NodeID& node) const
 {
-    const inKOVAUIIntNodeID* intNode = inKOVAUIIntNodeID::of(node);
-    if (!intNode) {
-        goxAssert::method(GOX_SITE, "nodeID");
-        return 10.0;
-    }
-    return 10.0 * static_cast<double>(intNode->getPath().size());
+    return inKOVATreeViewWidgetMgr::pathIndent(node);
 }
 
 bool inKOVAAttribTreeViewWidgetMgr::ApplyNodeIDToWidget(const host::ui::NodeID& node, host::ui::Widget* row,
