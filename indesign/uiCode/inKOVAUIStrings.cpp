@@ -112,6 +112,30 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         // The publication view panel.
         {"0xa7b00kinKOVAPublicationViewPanelTitleKey", u"KOVA Publications"},
         {"0xa7b00kinKOVAVariantLabelKey", u"Variant:"},
+        // The place-data dialogs: transformation select, update, text tag options.
+        {"0xa7b00kinKOVATransSelectDialogTitleKey", u"Choose a transformation"},
+        {"0xa7b00kinKOVATransSelectSpecificKey", u"Specific"},
+        {"0xa7b00kinKOVATransSelectGenericKey", u"Generic"},
+        {"0xa7b00kinKOVAUpdateDialogTitleKey", u"Update"},
+        {"0xa7b00kinKOVAUpdateForcedKey", u"Forced update"},
+        {"0xa7b00kinKOVAUpdateTemplateSectionsKey", u"Template sections"},
+        {"0xa7b00kinKOVAUpdateRepeatAreasKey", u"Repeat areas"},
+        {"0xa7b00kinKOVAUpdateTableContentsKey", u"Table contents"},
+        {"0xa7b00kinKOVAUpdateSelectAllKey", u"Select all"},
+        {"0xa7b00kinKOVAUpdateAttributeGroupsKey", u"Attribute groups"},
+        {"0xa7b00kinKOVATPInsertCondKey", u"Insert condition"},
+        {"0xa7b00kinKOVATPInsertRepeatKey", u"Insert repeat"},
+        {"0xa7b00kinKOVATTODeleteBeforeKey", u"Delete before:"},
+        {"0xa7b00kinKOVATTODeleteAfterKey", u"Delete after:"},
+        {"0xa7b00kinKOVATTODefaultTextKey", u"Default text:"},
+        {"0xa7b00kinKOVATTORepeatSeparatorKey", u"Separator:"},
+        {"0xa7b00kinKOVATTORequireAllKey", u"Require all"},
+        {"0xa7b00kinKOVATTOFirstLineKey", u"First line:"},
+        {"0xa7b00kinKOVATTOOddLineKey", u"Odd lines:"},
+        {"0xa7b00kinKOVATTOEvenLineKey", u"Even lines:"},
+        {"0xa7b00kinKOVATTOLastOddLineKey", u"Last odd line:"},
+        {"0xa7b00kinKOVATTOLastEvenLineKey", u"Last even line:"},
+        {"0xa7b00kinKOVATTODataFilterKey", u"Data filter:"},
     };
     return entries;
 }

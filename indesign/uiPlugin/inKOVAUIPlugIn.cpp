@@ -15,6 +15,9 @@
 #include "inKOVAUILayouts.h"
 #include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIMWRDialogController.h"
+#include "inKOVAUITransSelectDialog.h"
+#include "inKOVAUITextTagOptionsDialog.h"
+#include "inKOVAUIUpdateDialog.h"
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIResponder.h"
 #include "inKOVAUIStartupShutdown.h"
@@ -185,6 +188,18 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAPublicationViewPanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's publication view panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUITransSelectDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's transformation select dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIUpdateDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's update dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUITextTagOptionsDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's text tag options dialog could not be registered");
         return false;
     }
     return true;
