@@ -108,6 +108,14 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPublicationTreeViewNodeExpanderEHImpl, "kinKOVAPublicationTreeViewNodeExpanderEHImpl"},
     {kinKOVAUIPublicationTreeDataPersistImpl, "kinKOVAUIPublicationTreeDataPersistImpl"},
     {kinKOVAPlannedPageDataImpl, "kinKOVAPlannedPageDataImpl"},
+    // The place-data dialogs: transformation select, update, text tag options.
+    {kinKOVATransSelectDialogControllerImpl, "kinKOVATransSelectDialogControllerImpl"},
+    {kinKOVAUITransSelectTreeViewHierarchyAdapterImpl, "kinKOVAUITransSelectTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUITransSelectTreeViewWidgetMgrImpl, "kinKOVAUITransSelectTreeViewWidgetMgrImpl"},
+    {kinKOVAUIUpdateDialogControllerImpl, "kinKOVAUIUpdateDialogControllerImpl"},
+    {kinKOVAUIUpdateDialogObserverImpl, "kinKOVAUIUpdateDialogObserverImpl"},
+    {kinKOVATextTagOptionsDialogControllerImpl, "kinKOVATextTagOptionsDialogControllerImpl"},
+    {kinKOVATextTagOptionsDialogObserverImpl, "kinKOVATextTagOptionsDialogObserverImpl"},
     {kinKOVAPlannedPageEventHandlerImpl, "kinKOVAPlannedPageEventHandlerImpl"},
     {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
 };
