@@ -5,7 +5,9 @@
 #include "goxAttrTreeController.h"
 #include "goxLogError.h"
 #include "goxLogMessage.h"
+#include "goxKOVAStringUtils.h"
 #include "goxUIDBInterface.h"
+#include "host/ui/WidgetData.h"
 #include "inKOVAUITransSelectDialog.h"
 #include "inKOVAUIUtils.h"
 
@@ -320,10 +322,17 @@ RODataFilterRow::RODataFilterRow(host::ui::WidgetID labelID, host::ui::WidgetID 
 
 void RODataFilterRow::loadValue(const goxPlaceData& record)
 {
-    fList.clear();
-    fList.addString(L" ");
+    // Rebuilt without notifying: a load must not look like the user's change (the dialogs store
+    // and load again on every change).
+    auto* list = fList.isBound() ? fList.getControlView()->query<host::ui::StringListControlData>() : nullptr;
+    if (!list) {
+        goxAssert::method(GOX_SITE, "stringListControl");
+        return;
+    }
+    list->Clear(true, false);
+    list->AddString(u" ", -1, true, false);
     for (const std::wstring& filter : goxUIDBInterface::getNodeFilters())
-        fList.addString(filter);
+        list->AddString(goxKOVAStringUtils::toUTF16(filter), -1, true, false);
     fList.select((record.repeatOptions.*fGetter)(), false);
 }
 
