@@ -11,6 +11,7 @@
 #include "goxRepeatOptionsData.h"
 #include "goxTransformation.h"
 #include "inKOVAServerListWidgets.h"
+#include "inKOVAUIID.h"
 #include "inKOVAWidget.h"
 
 class goxAttribID;

@@ -71,6 +71,7 @@
 #include "DiagnosticDemo.h"
 #include "PublicationViewDemo.h"
 #include "StructurePanelDemo.h"
+#include "UpdateDemo.h"
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
@@ -694,6 +695,9 @@ int main(int argc, char** argv)
     // The drag and drop road on another copy of the write-back document.
     if (!writeback.empty() && !dropDemo(writeback, outDir))
         return fail("the drops of Product name and of P110 did not land on the page");
+    // The update and text tag options dialogs on a third copy of it.
+    if (!writeback.empty() && !updateDemo(writeback, outDir))
+        return fail("the update dialog did not bring P100's name back from the server or no range was tagged");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
