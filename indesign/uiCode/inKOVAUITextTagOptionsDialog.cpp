@@ -157,7 +157,8 @@ bool inKOVAUITextTagOptionsDialogController::registerWith(host::PlugInRegistrar&
     std::vector<WidgetEntry> widgets;
     auto labelled = [&](host::ClassID valueClass, WidgetID label, WidgetID value, const char16_t* key) {
         widgets.push_back({kStaticTextWidgetBoss, label, {10, 0, 130, 20}, key});
-        widgets.push_back({valueClass, value, {140, 0, 350, 20}});
+        // Number fields start at 0, the counts of a fresh record.
+        widgets.push_back({valueClass, value, {140, 0, 350, 20}, valueClass == kNumberEditBoxWidgetBoss ? u"0" : u""});
     };
     labelled(kNumberEditBoxWidgetBoss, kDeleteBeforeLabel, kDeleteBefore, u"0xa7b00kinKOVATTODeleteBeforeKey");
     labelled(kNumberEditBoxWidgetBoss, kDeleteAfterLabel, kDeleteAfter, u"0xa7b00kinKOVATTODeleteAfterKey");

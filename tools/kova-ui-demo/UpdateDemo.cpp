@@ -147,7 +147,9 @@ bool tagThroughTheDialog(host::Database& db, host::Presentation* window, const s
         page = writePage(user, outDir + "/text-tag-options.html");
         user.pressOK();
     });
-    inKOVAUIUtils::showDialog(kinKOVATextTagOptionsDialogRsrcID, true, u"0xa7b00kinKOVATPInsertCondKey", false);
+    // As the template panel's insert-condition action opens it.
+    inKOVAUIUtils::showDialog(kinKOVATextTagOptionsDialogRsrcID, true,
+                              host::Session::current().translate(u"0xa7b00kinKOVATPInsertCondKey"), false);
     const std::u32string tagged = db.query<host::TextModel>(story)->text.str();
     std::cout << "  \"cap for\" tagged as a condition (delete before 1, require all): " << utf8(tagged) << "\n";
     return page && tagged.find(U"<KOVACOND") != std::u32string::npos;
