@@ -23,61 +23,19 @@
 #include "inKOVAUIUpdateDialog.h"
 #include "inKOVAUIUtils.h"
 #include "tools/ToolSupport.h"
+#include "UIDemoSupport.h"
 #include "support/PlacedFrames.h"
 
 namespace {
 
-std::string utf8(const std::u32string& text)
-{
-    std::string out;
-    for (char32_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
+using kovaUIDemo::writeDialogPage;
 
-std::string utf8(const std::u16string& text)
-{
-    return utf8(std::u32string(text.begin(), text.end()));
-}
-
-bool writePage(const host::ui::WidgetDriver& user, const std::string& file)
-{
-    std::string error;
-    if (host::ui::writeHTML(file, host::ui::renderHTML(*user.dialog()), error))
-        return true;
-    std::cerr << "kova-ui-demo: " << error << "\n";
-    return false;
-}
-
-// The story that shows the text, and where; kInvalidUID when none does.
-host::UID storyShowing(host::Database& db, const std::u32string& text, size_t& at)
-{
-    for (host::UID uid : db.liveUIDs()) {
-        const host::TextModel* model = db.query<host::TextModel>(uid);
-        at = model ? model->text.str().find(text) : std::u32string::npos;
-        if (at != std::u32string::npos)
-            return uid;
-    }
-    return host::kInvalidUID;
-}
+using kovaUIDemo::ascii;
 
 bool placeAndEdit(host::Database& db, host::UID& story, size_t& at)
 {
     goxPlaceData placeData;
-    placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
-    placeData.mountType = 2;
-    placeData.mountSource = L"D10";
-    placeData.overrideDefaultTemplate = true;
-    placeData.context = goxContextID(L"1");
-    placeData.workspace = goxWorkspaceID(L"Main");
-    placeData.versionDetail.contextID = placeData.context;
-    placeData.versionDetail.workspaceID = placeData.workspace;
-    placeData.destLocation = goxLocation(180, 36);
-    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db.GetRootRef());
-    if (!document || !document->place(placeData))
-        return false;
-    story = storyShowing(db, U"X100 Camera", at);
-    if (story == host::kInvalidUID)
+    if (!kovaUIDemo::placeP100(db, placeData, story, at))
         return false;
     const host::UIDRef storyRef(&db, story);
     const auto* edits = db.query<host::TextModelCmds>(story);
@@ -94,13 +52,9 @@ bool updateThroughTheDialog(host::Database& db, host::UID story, size_t at, cons
         user.click(kinKOVAUpdateForcedWidgetID);
         auto* tree = user.widget(kinKOVAUpdateTreeWidgetID)->query<host::ui::TreeViewMgr>();
         user.clickExpander(kinKOVAUpdateTreeWidgetID, 0);
-        std::cout << "  The update dialog, every attribute ticked (" << utf8(user.text(kinKOVAUpdateCountWidgetID)) << "):\n";
-        static const char* const ticks[] = {"[ ]", "[~]", "[x]"};
-        for (const host::ui::TreeRow& row : tree->rows())
-            std::cout << "    " << std::string(static_cast<size_t>(2 * row.depth), ' ')
-                      << (row.checks.empty() ? "   " : ticks[row.checks.front() % 3]) << " "
-                      << utf8(row.texts.empty() ? u"" : row.texts.front()) << "\n";
-        page = writePage(user, outDir + "/update.html");
+        std::cout << "  The update dialog, every attribute ticked (" << ascii(user.text(kinKOVAUpdateCountWidgetID)) << "):\n";
+        kovaUIDemo::printTreeRows(*tree);
+        page = writeDialogPage(user, outDir + "/update.html");
         user.pressOK();
     });
     inKOVAUIUtils::showDialog(kinKOVAUpdateDialogRsrcID, true);
@@ -111,7 +65,7 @@ bool updateThroughTheDialog(host::Database& db, host::UID story, size_t at, cons
     if (!page || !options.confirmed || !document || !document->update(options, host::UIDRef::gNull))
         return false;
     const std::u32string name = db.query<host::TextModel>(story)->text.str().substr(at, 11);
-    std::cout << "  After the update the name frame shows \"" << utf8(name) << "\"\n";
+    std::cout << "  After the update the name frame shows \"" << ascii(name) << "\"\n";
     return name == U"X100 Camera";
 }
 
@@ -144,14 +98,14 @@ bool tagThroughTheDialog(host::Database& db, host::Presentation* window, const s
         user.type(Ids::kDeleteBefore, u"1");
         user.type(Ids::kDefaultText, u"");
         user.click(Ids::kRequireAll);
-        page = writePage(user, outDir + "/text-tag-options.html");
+        page = writeDialogPage(user, outDir + "/text-tag-options.html");
         user.pressOK();
     });
     // As the template panel's insert-condition action opens it.
     inKOVAUIUtils::showDialog(kinKOVATextTagOptionsDialogRsrcID, true,
                               host::Session::current().translate(u"0xa7b00kinKOVATPInsertCondKey"), false);
     const std::u32string tagged = db.query<host::TextModel>(story)->text.str();
-    std::cout << "  \"cap for\" tagged as a condition (delete before 1, require all): " << utf8(tagged) << "\n";
+    std::cout << "  \"cap for\" tagged as a condition (delete before 1, require all): " << ascii(tagged) << "\n";
     return page && tagged.find(U"<KOVACOND") != std::u32string::npos;
 }
 
