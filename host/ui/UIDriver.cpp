@@ -141,7 +141,8 @@ private:
 
 bool WidgetDriver::type(WidgetID id, const std::u16string& text)
 {
-    ActionNote note(fName, "type " + quotedUI(text) + " into " + widgetIDText(id));
+    // What is typed into a password box is masked, as the box shows it.
+    ActionNote note(fName, "type " + quotedUI(shownText(widget(id), text)) + " into " + widgetIDText(id));
     return note.done(send(widget(id), EventType::KeyDown, {}, text));
 }
 
@@ -366,7 +367,7 @@ std::u16string WidgetDriver::text(WidgetID id) const
 {
     Widget* target = widget(id);
     const auto* data = target ? target->query<TextControlData>() : nullptr;
-    return data ? data->GetString() : std::u16string();
+    return data ? shownText(target, data->GetString()) : std::u16string();
 }
 
 double WidgetDriver::value(WidgetID id) const

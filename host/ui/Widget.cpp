@@ -131,6 +131,16 @@ WidgetClasses::WidgetClasses()
          {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()}, {IID_IEDITBOXATTRIBUTES, widgetInterfaceOf<EditBoxAttributes>()},
           {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
           {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()}});
+    leaf(kPasswordEditBoxWidgetBoss, "PasswordEditBoxWidget", WidgetKind::EditBox,
+         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
+          {IID_IEDITBOXATTRIBUTES,
+           [] {
+               auto attributes = std::make_unique<EditBoxAttributes>();
+               attributes->SetPasswordAttr(true);
+               return attributes;
+           }},
+          {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
+          {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()}});
     leaf(kNumberEditBoxWidgetBoss, "NumberEditBoxWidget", WidgetKind::NumberEdit,
          {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
           {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},

@@ -10,9 +10,6 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kKOVAOLDBUSourceKey", u" from "},
         {"0xa7b00kKOVAOLDBUSourceKeyChildrenKey", u"the children"},
         {"0xa7b00kKOVAOLDBUSourceObjectKey", u"the object"},
-        {"0xa7b00kinKOVAAlertButton2Key", u"Button 2"},
-        {"0xa7b00kinKOVAAlertButton3Key", u"Button 3"},
-        {"0xa7b00kinKOVAAlertDialogStandInKey", u"KOVA alert (stand-in layout)"},
         {"0xa7b00kinKOVAConnectDialogStandInKey", u"Connect to the KOVA server (stand-in layout)"},
         {"0xa7b00kinKOVADBUTableStructureDiffKey", u"the structure differs"},
         {"0xa7b00kinKOVADBUTableStructureMatchKey", u"the structure matches; changed: "},
@@ -109,6 +106,9 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUIDBUSelectAllKey", u"Select all"},
         {"0xa7b00kinKOVAUIDBUInheritedKey", u"Write inherited attributes"},
         {"0xa7b00kinKOVAUIDBUFetchFailedKey", u"The server's data could not be fetched; no differences can be shown."},
+        // The alert, URL, connect, preferences and line style dialogs.
+        {"0xa7b00kinKOVAAlertDialogTitleKey", u"KOVA"},
+        {"0xa7b00kinKOVAURLDialogTitleKey", u"KOVA link"},
     };
     return entries;
 }

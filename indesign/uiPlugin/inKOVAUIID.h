@@ -201,15 +201,11 @@ inline constexpr uint32_t kinKOVAVariantDialogRsrcID = 4800;
 inline constexpr uint32_t kinKOVAVariantSourceTargetDialogRsrcID = 4802;
 inline constexpr uint32_t kinKOVAInvalidTransformationsDialogRsrcID = 4900;
 
-// Widgets of the stand-in layouts of the connect (2100) and alert (2350) dialogs, until those
-// dialogs are built: the dialogs' panels, a text naming the dialog, and in the alert its second
-// and third buttons (OK is the first). Taken from the end of the plug-in's ID range, which the dialogs' own widgets
-// do not use.
+// Widgets of the stand-in layouts, until their dialogs are built: the connect dialog's (2100)
+// panel and a text naming the dialog. Taken from the end of the plug-in's ID range, which the
+// dialogs' own widgets do not use.
 inline constexpr uint32_t kinKOVAConnectDialogWidgetID = kinKOVAUIPrefix + 0xfa;
-inline constexpr uint32_t kinKOVAAlertDialogWidgetID = kinKOVAUIPrefix + 0xfb;
 inline constexpr uint32_t kinKOVAStandInTextWidgetID = kinKOVAUIPrefix + 0xfc;
-inline constexpr uint32_t kinKOVAAlertButton2WidgetID = kinKOVAUIPrefix + 0xfd;
-inline constexpr uint32_t kinKOVAAlertButton3WidgetID = kinKOVAUIPrefix + 0xfe;
 
 // The type-ahead search dialog (251): its search text, list of matches and ten kind check boxes,
 // and the rows of the list (view resource 4820) with their icon and text.

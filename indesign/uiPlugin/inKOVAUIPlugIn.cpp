@@ -6,6 +6,7 @@
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
 #include "inKOVAStructurePanel.h"
+#include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIDiagnosticPanel.h"
@@ -84,6 +85,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIDBUTreeViewWidgetMgrImpl, "kinKOVAUIDBUTreeViewWidgetMgrImpl"},
     {kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl, "kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl"},
     {kinKOVAUIOLDBUTreeViewWidgetMgrImpl, "kinKOVAUIOLDBUTreeViewWidgetMgrImpl"},
+    // The alert and URL dialogs.
+    {kinKOVAUIAlertDialogControllerImpl, "kinKOVAUIAlertDialogControllerImpl"},
+    {kinKOVAUIAlertDialogObserverImpl, "kinKOVAUIAlertDialogObserverImpl"},
+    {kinKOVAUIURLDialogControllerImpl, "kinKOVAUIURLDialogControllerImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -150,6 +155,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIDBUpdateDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's write-back dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIAlertDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's alert and URL dialogs could not be registered");
         return false;
     }
     return true;

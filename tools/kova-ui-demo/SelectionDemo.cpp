@@ -28,6 +28,7 @@
 #include "host/ui/HtmlRenderer.h"
 #include "host/ui/Tools.h"
 #include "host/ui/UIDriver.h"
+#include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIID.h"
 #include "tools/ToolSupport.h"
 
@@ -175,8 +176,7 @@ bool selectionDemo(const std::string& structurePath, const std::string& outDir)
         std::string failed;
         drawn = host::ui::writeHTML(outDir + "/alert.html", host::ui::renderHTML(*dialog.dialog()), failed);
         // The second button: the dialog answers 2 and closes.
-        services->setAlertResult(2);
-        dialog.cancel();
+        dialog.click(kinKOVAAlertSecondButtonWidgetID);
     });
     const int answer = goxShowAlert::method(GOX_SITE, "0xa7b00kinKOVAUIDemoAlertKey", "0xa7b00kinKOVAUIDemoKeepKey",
                              "0xa7b00kinKOVAUIDemoReplaceKey", "", goxPageItemIDData(host::UIDRef(db, graphic)), 1, false);
