@@ -166,8 +166,6 @@ bool inKOVAUILayouts::registerWith(host::PlugInRegistrar& registrar)
 {
     bool ok = registerClasses(registrar);
     const host::ui::LayoutResource layouts[] = {
-        standInLayout(kinKOVAConnectDialogRsrcID, host::ui::kDialogPanelBoss, kinKOVAConnectDialogWidgetID,
-                      u"0xa7b00kinKOVAConnectDialogStandInKey", {}),
         chooseLayout(kinKOVAChooseVersionDialogRsrcID),
         chooseLayout(kinKOVAChooseMountVersionDialogRsrcID),
         standInLayout(kinKOVAVariantDialogRsrcID, host::ui::kDialogPanelBoss, kinKOVAVariantDialogWidgetID,

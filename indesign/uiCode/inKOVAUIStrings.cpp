@@ -10,7 +10,6 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kKOVAOLDBUSourceKey", u" from "},
         {"0xa7b00kKOVAOLDBUSourceKeyChildrenKey", u"the children"},
         {"0xa7b00kKOVAOLDBUSourceObjectKey", u"the object"},
-        {"0xa7b00kinKOVAConnectDialogStandInKey", u"Connect to the KOVA server (stand-in layout)"},
         {"0xa7b00kinKOVADBUTableStructureDiffKey", u"the structure differs"},
         {"0xa7b00kinKOVADBUTableStructureMatchKey", u"the structure matches; changed: "},
         {"0xa7b00kinKOVADiagnosticContinueKey", u"Continue"},
@@ -109,6 +108,18 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         // The alert, URL, connect, preferences and line style dialogs.
         {"0xa7b00kinKOVAAlertDialogTitleKey", u"KOVA"},
         {"0xa7b00kinKOVAURLDialogTitleKey", u"KOVA link"},
+        {"0xa7b00kinKOVACDBDialogTitleKey", u"Connect to KOVA"},
+        {"0xa7b00kinKOVACDBUserKey", u"User name:"},
+        {"0xa7b00kinKOVACDBPasswordKey", u"Password:"},
+        {"0xa7b00kinKOVACDBServerKey", u"Server:"},
+        {"0xa7b00kinKOVACDBUseProxyKey", u"Use a proxy"},
+        {"0xa7b00kinKOVACDBProxyKey", u"Proxy"},
+        {"0xa7b00kinKOVACDBProxyServerKey", u"Server:"},
+        {"0xa7b00kinKOVACDBProxyPortKey", u"Port:"},
+        {"0xa7b00kinKOVACDBInvalidUser", u"Enter a user name."},
+        {"0xa7b00kinKOVACDBInvalidPassword", u"Enter the password."},
+        {"0xa7b00kinKOVACDBInvalidServer", u"Enter the server's address."},
+        {"0xa7b00kinKOVACDBConnectionFailed", u"The log-in failed: check the user name, the password and the server."},
     };
     return entries;
 }

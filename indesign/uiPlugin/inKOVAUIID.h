@@ -201,10 +201,8 @@ inline constexpr uint32_t kinKOVAVariantDialogRsrcID = 4800;
 inline constexpr uint32_t kinKOVAVariantSourceTargetDialogRsrcID = 4802;
 inline constexpr uint32_t kinKOVAInvalidTransformationsDialogRsrcID = 4900;
 
-// Widgets of the stand-in layouts, until their dialogs are built: the connect dialog's (2100)
-// panel and a text naming the dialog. Taken from the end of the plug-in's ID range, which the
-// dialogs' own widgets do not use.
-inline constexpr uint32_t kinKOVAConnectDialogWidgetID = kinKOVAUIPrefix + 0xfa;
+// The text naming a dialog in the stand-in layouts, until their dialogs are built. Taken from the
+// end of the plug-in's ID range, which the dialogs' own widgets do not use.
 inline constexpr uint32_t kinKOVAStandInTextWidgetID = kinKOVAUIPrefix + 0xfc;
 
 // The type-ahead search dialog (251): its search text, list of matches and ten kind check boxes,

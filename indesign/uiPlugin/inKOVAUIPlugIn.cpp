@@ -7,6 +7,7 @@
 #include "inKOVAPlugInEntry.h"
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIAlertDialog.h"
+#include "inKOVAUIConnectDBDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIDiagnosticPanel.h"
@@ -89,6 +90,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIAlertDialogControllerImpl, "kinKOVAUIAlertDialogControllerImpl"},
     {kinKOVAUIAlertDialogObserverImpl, "kinKOVAUIAlertDialogObserverImpl"},
     {kinKOVAUIURLDialogControllerImpl, "kinKOVAUIURLDialogControllerImpl"},
+    // The connect dialog.
+    {kinKOVAConnectDBDialogControllerImpl, "kinKOVAConnectDBDialogControllerImpl"},
+    {kinKOVAConnectDBDialogObserverImpl, "kinKOVAConnectDBDialogObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -159,6 +163,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIAlertDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's alert and URL dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVAUIConnectDBDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's connect dialog could not be registered");
         return false;
     }
     return true;
