@@ -8,6 +8,7 @@
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIConnectDBDialog.h"
+#include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIDiagnosticPanel.h"
@@ -93,6 +94,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     // The connect dialog.
     {kinKOVAConnectDBDialogControllerImpl, "kinKOVAConnectDBDialogControllerImpl"},
     {kinKOVAConnectDBDialogObserverImpl, "kinKOVAConnectDBDialogObserverImpl"},
+    // The preferences dialog.
+    {kinKOVAUIPreferencesDialogControllerImpl, "kinKOVAUIPreferencesDialogControllerImpl"},
+    {kinKOVAUIPreferencesDialogObserverImpl, "kinKOVAUIPreferencesDialogObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -167,6 +171,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIConnectDBDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's connect dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIPreferencesDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's preferences dialog could not be registered");
         return false;
     }
     return true;
