@@ -571,6 +571,11 @@ bool Event::ShiftKeyDown() const
     return Session::current().shiftKeyDown();
 }
 
+bool Event::CommandKeyDown() const
+{
+    return Session::current().commandKeyDown();
+}
+
 bool EventHandler::dispatch(Event* event)
 {
     switch (event->GetType()) {

@@ -14,8 +14,6 @@ namespace host {
 class PlugInRegistrar;
 }
 
-inline constexpr uint32_t kinKOVAPreferencesDialogRsrcID = 2300;
-
 // Widgets of the dialog.
 inline constexpr host::ui::WidgetID kinKOVAPrefsMultiGapWidgetID = kinKOVAUIPrefix + 0xe0;
 inline constexpr host::ui::WidgetID kinKOVAPrefsCommitCountWidgetID = kinKOVAUIPrefix + 0x3d;

@@ -156,6 +156,22 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVATemplateFolderSelectKey", u"Choose the template folder"},
         {"0xa7b00kinKOVAPrefsAssetLocationSelectKey", u"Choose the asset location"},
         {"0xa7b00kinKOVAPrefsProcessFolderSelectKey", u"Choose the process folder"},
+        {"0xa7b00kinKOVALSDialogTitleKey", u"Table line styles"},
+        {"0xa7b00kinKOVANLSDialogTitleKey", u"New line style"},
+        {"0xa7b00kinKOVALSNameKey", u"Name"},
+        {"0xa7b00kinKOVALSColourKey", u"Colour"},
+        {"0xa7b00kinKOVALSGapColourKey", u"Gap colour"},
+        {"0xa7b00kinKOVALSWeightKey", u"Weight"},
+        {"0xa7b00kinKOVALSInsetsKey", u"Insets (left, above, right, below)"},
+        {"0xa7b00kinKOVALSTintsKey", u"Tints (colour, gap)"},
+        {"0xa7b00kinKOVALSLineTypeKey", u"Line type"},
+        {"0xa7b00kinKOVALSMapInsetsKey", u"Table insets:"},
+        {"0xa7b00kinKOVALSNewKey", u"New..."},
+        {"0xa7b00kinKOVALSDeleteKey", u"Delete"},
+        {"0xa7b00kinKOVALSImportKey", u"Import..."},
+        {"0xa7b00kinKOVALSImportTitleKey", u"Import the line styles of a document"},
+        {"0xa7b00kinKOVANewStyleAlreadyExistsKey", u"A line style of this name exists already."},
+        {"0xa7b00kinKOVANewStyleNoColourKey", u"Choose a colour for the line style."},
     };
     return entries;
 }

@@ -8,6 +8,7 @@
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIConnectDBDialog.h"
+#include "inKOVAUILSDialog.h"
 #include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -97,6 +98,11 @@ constexpr inKOVAImplementation kImplementations[] = {
     // The preferences dialog.
     {kinKOVAUIPreferencesDialogControllerImpl, "kinKOVAUIPreferencesDialogControllerImpl"},
     {kinKOVAUIPreferencesDialogObserverImpl, "kinKOVAUIPreferencesDialogObserverImpl"},
+    // The line style dialogs.
+    {kinKOVAUILSDialogControllerImpl, "kinKOVAUILSDialogControllerImpl"},
+    {kinKOVAUILSDialogObserverImpl, "kinKOVAUILSDialogObserverImpl"},
+    {kinKOVAUILSTreeViewNodeObserverImpl, "kinKOVAUILSTreeViewNodeObserverImpl"},
+    {kinKOVAUINewLineStyleDialogControllerImpl, "kinKOVAUINewLineStyleDialogControllerImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -175,6 +181,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIPreferencesDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's preferences dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUILSDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's line style dialogs could not be registered");
         return false;
     }
     return true;

@@ -101,8 +101,8 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     0xa7b4a, 0xa7b4b, 0xa7b4c,
     // The write-back dialog.
     0xa7b35, 0xa7b6e, 0xa7b3a, 0xa7b39, 0xa7b38, 0xa7b36, 0xa7b6d, 0xa7b6c,
-    // The alert and URL dialogs, the connect dialog, the preferences dialog.
-    0xa7b70, 0xa7b71, 0xa7b8a, 0xa7b01, 0xa7b02, 0xa7b3d, 0xa7b3e};
+    // The alert and URL dialogs, the connect dialog, the preferences dialog, the line style dialogs.
+    0xa7b70, 0xa7b71, 0xa7b8a, 0xa7b01, 0xa7b02, 0xa7b3d, 0xa7b3e, 0xa7b41, 0xa7b42, 0xa7b45, 0xa7b46};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
