@@ -45,6 +45,14 @@ unsigned long lineTypeOf(host::ClassID strokeType)
     return static_cast<uint16_t>(strokeType);
 }
 
+// Shows the number in the field, without telling anyone; a blank field shows 0 too.
+void showNumber(const inKOVANumberEditWidget& field, double value)
+{
+    host::ui::Widget* widget = field.getControlView() ? field.getControlView()->GetWidget() : nullptr;
+    if (auto* data = widget ? widget->query<host::ui::TextValue>() : nullptr)
+        data->SetTextValue(value, true, false);
+}
+
 // Puts the colour names into a drop-down without telling anyone; nothing is selected.
 void fillColours(host::ui::Widget* dropDown)
 {
@@ -95,7 +103,7 @@ void inKOVAUILSDialogController::InitializeDialogFields(host::ui::ActiveContext*
     initTree();
     const DialogControllerIPanelControlDataAdaptor adaptor(this);
     for (const auto& [field, inset] : inKOVAUILSLocal::kMapInsets)
-        inKOVANumberEditWidget(field, adaptor).setValue(fLineStyleMap.*inset, false);
+        inKOVAUILSLocal::showNumber(inKOVANumberEditWidget(field, adaptor), fLineStyleMap.*inset);
 }
 
 void inKOVAUILSDialogController::ApplyDialogFields(host::ui::ActiveContext*, host::ui::WidgetID)
@@ -282,7 +290,7 @@ void inKOVAUILSTreeViewNodeObserver::fill()
     for (inKOVANumberEditWidget* field : {&fWeight, &fLeft, &fAbove, &fRight, &fBelow, &fColourTint, &fGapTint})
         for (const NumberField& known : kNumberFields)
             if (known.row == field->getWidgetID())
-                field->setValue(style.get(known.property), false);
+                showNumber(*field, style.get(known.property));
     if (fStrokeType.isBound())
         host::ui::StrokeTypeSource::Fill(fStrokeType.getControlView()->GetWidget(), style.get(Style::LineType));
 }
