@@ -29,6 +29,15 @@ int32_t PresentationList::size() const
     return Session::current().windowCount(GetDataBase());
 }
 
+const ActiveContext* PresentationList::GetNthActiveContext(int32_t index) const
+{
+    int32_t seen = 0;
+    for (const auto& window : Session::current().presentations())
+        if (window->document() == GetDataBase() && seen++ == index)
+            return &window->activeContext();
+    return nullptr;
+}
+
 void GlobalRecompose::RecomposeAllStories() const
 {
     Database* db = GetDataBase();

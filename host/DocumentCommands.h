@@ -52,10 +52,12 @@ protected:
     void Do() override;
 };
 
-// A document's windows (the session's layout windows on it).
+// A document's windows (the session's layout windows on it, in the session's order).
 class PresentationList : public ComponentOf<PresentationList, IID_IPRESENTATIONLIST> {
 public:
     int32_t size() const;
+    // The active context of the document's n-th window; null out of range.
+    const ActiveContext* GetNthActiveContext(int32_t index) const;
     friend bool operator==(const PresentationList&, const PresentationList&) = default;
 };
 

@@ -190,7 +190,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # then the publication tree down to the planned pages, the versions as the choose-version
 # dialog shows them, and PP1's cells in the planned-page grid;
 # after the structure panel, the task panel's groups with their free/total counts and each task's
-# display name, and a "kova://" link to P103 opening the structure panel down to it;
+# display name, and a "kova://" link to P103 opening the structure panel down to it; the
+# publication view opened down to the planned page PP1 and the link to it;
 # then a line style added through the line styles dialog's New on the document made from PP1;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
@@ -216,6 +217,10 @@ echo "    Photographed $OUT/ui/structure-panel.html: $OUT/ui/structure-panel.png
 grep -q 'selected-row' "$OUT/ui/url-structure.html" || { echo "demo: ui/url-structure.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/url-structure.html" "$OUT/ui/url-structure.png" 260 458
 echo "    Photographed $OUT/ui/url-structure.html: $OUT/ui/url-structure.png"
+# The publication view opened by its expanders down to the planned page PP1 ("4"), selected.
+grep -q 'selected-row' "$OUT/ui/publication-view.html" || { echo "demo: ui/publication-view.html selects no row" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/publication-view.html" "$OUT/ui/publication-view.png" 260 560
+echo "    Photographed $OUT/ui/publication-view.html: $OUT/ui/publication-view.png"
 # The write-back dialog with the edited value ticked, and the write results after OK.
 grep -q '1 / ' "$OUT/ui/writeback.html" || { echo "demo: ui/writeback.html does not count one ticked entry" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/writeback.html" "$OUT/ui/writeback.png" 480 470

@@ -162,12 +162,12 @@ RGBColor UIColorSpec::GetRGBColor() const
     return fInterface ? InterfaceColors::get(fIndex) : fColour;
 }
 
-std::u16string tipOf(Widget* widget, const PMPoint& local)
+std::u16string tipOf(Widget* widget, const PMPoint& window)
 {
     if (!widget)
         return {};
     if (auto* tip = widget->query<Tip>())
-        return tip->GetTipText(local);
+        return tip->GetTipText(window);
     if (const auto* data = widget->query<StringData>(); data && !data->Get().empty())
         return data->Get();
     if (Widget* row = rowOf(widget); row && row != widget)

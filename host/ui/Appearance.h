@@ -130,16 +130,17 @@ private:
     RGBColor fColour;
 };
 
-// A widget's tip, asked at a point in the widget's own coordinates. Widgets without one of their
-// own show their string data (a tree row's, for the widgets in a row).
+// A widget's tip, asked at the mouse's point in window coordinates (a tip that answers by place
+// translates it into the view's own, ControlView::WindowToContentTransform). Widgets without one
+// of their own show their string data (a tree row's, for the widgets in a row).
 class Tip : public WidgetInterface {
 public:
     static constexpr InterfaceID kIID = IID_ITIP;
-    virtual std::u16string GetTipText(const PMPoint& local) = 0;
+    virtual std::u16string GetTipText(const PMPoint& window) = 0;
 };
 
-// The tip the user sees over a widget at a point in its own coordinates: its own tip, else its
-// string data, else that of the row it lies in; empty when none.
-std::u16string tipOf(Widget* widget, const PMPoint& local);
+// The tip the user sees over a widget with the mouse at a point in window coordinates: its own
+// tip, else its string data, else that of the row it lies in; empty when none.
+std::u16string tipOf(Widget* widget, const PMPoint& window);
 
 } // namespace host::ui

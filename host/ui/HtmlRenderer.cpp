@@ -107,8 +107,8 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         tooltip += id;
     }
     // The tip the user would see over the widget's centre (its string data when it has no tip).
-    if (const std::u16string tip = tipOf(const_cast<Widget*>(&widget), {frame.Width() / 2, frame.Height() / 2});
-        !tip.empty())
+    const PMPoint centre{view->globalTopLeft().x + frame.Width() / 2, view->globalTopLeft().y + frame.Height() / 2};
+    if (const std::u16string tip = tipOf(const_cast<Widget*>(&widget), centre); !tip.empty())
         tooltip += " " + htmlEscaped(tip);
     // A text widget's font and colour, where they differ from the page's.
     std::string textStyle;

@@ -262,7 +262,8 @@ void TreeViewMgr::applyRow(Row& row, int32_t message)
         frame.right = width;
         view->SetFrame(frame, false);
     }
-    if (Widget* expander = row.widget->findWidget(kTreeNodeExpanderWidgetID)) {
+    Widget* expander = mgr->expanderByChildCount() ? row.widget->findWidget(kTreeNodeExpanderWidgetID) : nullptr;
+    if (expander) {
         auto* view = expander->query<ControlView>();
         if (view && tree && tree->GetNumChildren(row.node) > 0)
             view->Show(false);

@@ -165,10 +165,17 @@ public:
     // Points from the tree's left edge to the row's left edge (the base: 10 per level below the
     // root's children, which are at 0).
     virtual double GetIndentForNode(const NodeID& node) const;
+    // Whether the tree shows or hides a row's expander by its node's child count before the
+    // manager fills the row (on by default). A manager that places its expanders itself turns it
+    // off; the tree then never counts the children of a node that is not open, as a hierarchy
+    // whose counting loads the children needs.
+    void setExpanderByChildCount(bool on) { fExpanderByCount = on; }
+    bool expanderByChildCount() const { return fExpanderByCount; }
 
 private:
     PluginID fPlugin = 0;
     ResourceID fResource = 0;
+    bool fExpanderByCount = true;
 };
 
 // ---- What the host supplies ----

@@ -410,6 +410,18 @@ PMPoint ControlView::globalTopLeft() const
     return point;
 }
 
+PMRect ControlView::GetBBox() const
+{
+    const PMPoint topLeft = globalTopLeft();
+    return {topLeft.x, topLeft.y, topLeft.x + fFrame.Width(), topLeft.y + fFrame.Height()};
+}
+
+PMPoint ControlView::WindowToContentTransform(const PMPoint& window) const
+{
+    const PMPoint topLeft = globalTopLeft();
+    return {window.x - topLeft.x, window.y - topLeft.y};
+}
+
 bool userCanReach(const Widget* widget)
 {
     const auto* view = widget ? widget->query<ControlView>() : nullptr;

@@ -192,6 +192,10 @@ public:
     virtual void Draw(GraphicsPort*) {}
     // The frame's top left in the coordinates of the outermost widget (the window).
     PMPoint globalTopLeft() const;
+    // The frame in window coordinates (its bounding box).
+    PMRect GetBBox() const;
+    // A point in window coordinates as a point in the view's own (from its frame's top left).
+    PMPoint WindowToContentTransform(const PMPoint& window) const;
 
 private:
     void setVisible(bool on, bool invalidate);

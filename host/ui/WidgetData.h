@@ -206,4 +206,16 @@ private:
     IDFile fFile;
 };
 
+// The base of a widget's stored data (what its resource gives it, streamed through IPMStream).
+// PreDirty marks the data changed before a change, for undo and saving; widgets live outside
+// documents, so the toolkit only counts the marks.
+class PersistentWidgetData : public WidgetInterface {
+public:
+    void PreDirty() { ++fDirtyMarks; }
+    int32_t dirtyMarks() const { return fDirtyMarks; }
+
+private:
+    int32_t fDirtyMarks = 0;
+};
+
 } // namespace host::ui

@@ -160,6 +160,11 @@ host::ui::WidgetID inKOVATreeViewWidgetMgr::GetWidgetTypeForNode(const host::ui:
 
 double inKOVATreeViewWidgetMgr::GetIndentForNode(const host::ui::NodeID& node) const
 {
+    return pathIndent(node);
+}
+
+double inKOVATreeViewWidgetMgr::pathIndent(const host::ui::NodeID& node)
+{
     const inKOVAUIIntNodeID* intNode = inKOVAUIIntNodeID::of(node);
     if (!intNode) {
         goxAssert::method(GOX_SITE, "nodeID");
@@ -243,6 +248,12 @@ bool inKOVATreeViewWidgetMgr::ApplyNodeIDToWidget(const host::ui::NodeID& node, 
 void inKOVATreeViewWidgetMgr::indent(const host::ui::NodeID& node, host::ui::Widget* row, host::ui::Widget* name,
                                      host::ui::Widget* mountedName) const
 {
+    indentRow(GetIndentForNode(node), row, name, mountedName);
+}
+
+void inKOVATreeViewWidgetMgr::indentRow(double indent, host::ui::Widget* row, host::ui::Widget* name,
+                                        host::ui::Widget* mountedName)
+{
     auto* rowView = row ? row->query<host::ui::ControlView>() : nullptr;
     if (!rowView) {
         goxAssert::method(GOX_SITE, "pWidget");
@@ -254,7 +265,7 @@ void inKOVATreeViewWidgetMgr::indent(const host::ui::NodeID& node, host::ui::Wid
         return;
     }
     host::PMRect frame = rowView->GetFrame();
-    frame.left = GetIndentForNode(node);
+    frame.left = indent;
     rowView->SetFrame(frame, true);
     // The name reaches the row's right edge (in the row's coordinates).
     host::PMRect nameFrame = nameView->GetFrame();

@@ -85,7 +85,12 @@ public:
     host::ui::WidgetID GetWidgetTypeForNode(const host::ui::NodeID& node) const override;
     bool ApplyNodeIDToWidget(const host::ui::NodeID& node, host::ui::Widget* row, int32_t message = 0) override;
     double GetIndentForNode(const host::ui::NodeID& node) const override;
+    // 10 per element of an integer-path node's path; 10 after the assertion "nodeID" for another.
+    static double pathIndent(const host::ui::NodeID& node);
     void indent(const host::ui::NodeID& node, host::ui::Widget* row, host::ui::Widget* name, host::ui::Widget* mountedName) const;
+    // Puts the row's left edge at the indent and lets the name (and the mounted name, when given)
+    // reach the row's right edge; the assertions "pWidget" and "pTextWidget" for a missing view.
+    static void indentRow(double indent, host::ui::Widget* row, host::ui::Widget* name, host::ui::Widget* mountedName);
     // The icon of an object node by its reference type and user type.
     static std::wstring iconNameFor(const std::wstring& objectTypeID, const std::wstring& userTypeID);
 };

@@ -6,7 +6,7 @@
 class inKOVAUIPanelTreeViewNodeTip : public host::ui::Tip {
 public:
     // Empty after the assertion "tipData" when the widget has no string data.
-    std::u16string GetTipText(const host::PMPoint& local) override;
+    std::u16string GetTipText(const host::PMPoint& window) override;
     // The tip does not change while the mouse moves over the same widget.
     bool UpdateToolTipOnMouseMove() const { return false; }
 };

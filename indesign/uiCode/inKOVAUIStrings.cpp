@@ -172,6 +172,9 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVALSImportTitleKey", u"Import the line styles of a document"},
         {"0xa7b00kinKOVANewStyleAlreadyExistsKey", u"A line style of this name exists already."},
         {"0xa7b00kinKOVANewStyleNoColourKey", u"Choose a colour for the line style."},
+        // The publication view panel.
+        {"0xa7b00kinKOVAPublicationViewPanelTitleKey", u"KOVA Publications"},
+        {"0xa7b00kinKOVAVariantLabelKey", u"Variant:"},
     };
     return entries;
 }

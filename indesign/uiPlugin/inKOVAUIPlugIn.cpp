@@ -5,6 +5,7 @@
 
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
+#include "inKOVAPublicationViewPanel.h"
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIConnectDBDialog.h"
@@ -103,6 +104,15 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUILSDialogObserverImpl, "kinKOVAUILSDialogObserverImpl"},
     {kinKOVAUILSTreeViewNodeObserverImpl, "kinKOVAUILSTreeViewNodeObserverImpl"},
     {kinKOVAUINewLineStyleDialogControllerImpl, "kinKOVAUINewLineStyleDialogControllerImpl"},
+    // The publication view panel: its tree and the planned-page grid.
+    {kinKOVAPublicationTreeViewWidgetMgrImpl, "kinKOVAPublicationTreeViewWidgetMgrImpl"},
+    {kinKOVAPublicationTreeViewObserverImpl, "kinKOVAPublicationTreeViewObserverImpl"},
+    {kinKOVAPublicationTreeViewHierarchyAdapterImpl, "kinKOVAPublicationTreeViewHierarchyAdapterImpl"},
+    {kinKOVAPublicationTreeViewNodeExpanderEHImpl, "kinKOVAPublicationTreeViewNodeExpanderEHImpl"},
+    {kinKOVAUIPublicationTreeDataPersistImpl, "kinKOVAUIPublicationTreeDataPersistImpl"},
+    {kinKOVAPlannedPageDataImpl, "kinKOVAPlannedPageDataImpl"},
+    {kinKOVAPlannedPageEventHandlerImpl, "kinKOVAPlannedPageEventHandlerImpl"},
+    {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -185,6 +195,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUILSDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's line style dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVAPublicationViewPanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's publication view panel could not be registered");
         return false;
     }
     return true;

@@ -130,7 +130,7 @@ TEST_F(UIMenus, TipsFontsAndColoursShowInThePage)
     Widget* name = tree->query<TreeViewMgr>()->rowAt(0)->findWidget(kRowNameID);
     EXPECT_EQ(tipOf(name, {1, 1}), u"Key garden");
     struct HalfTip : Tip {
-        std::u16string GetTipText(const PMPoint& local) override { return local.x < 50 ? u"left" : u"right"; }
+        std::u16string GetTipText(const PMPoint& window) override { return window.x < 50 ? u"left" : u"right"; }
     };
     auto view = WidgetClasses::current().create(kCustomViewWidgetBoss, 0x7e950);
     view->setInterface(IID_ITIP, std::make_unique<HalfTip>());

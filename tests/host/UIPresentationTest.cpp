@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
+#include "host/DocumentCommands.h"
 #include "host/Geometry.h"
 #include "host/Presentation.h"
 
@@ -116,6 +117,30 @@ TEST_F(PresentationTest, SetSpreadCommandShowsASpreadOrFailsLeavingTheView)
         takeError();
         EXPECT_EQ(view.currentSpread().GetUID(), c.shown);
     }
+}
+
+} // namespace UIPresentationTest
+
+namespace UIPresentationTest {
+
+TEST_F(PresentationTest, ADocumentsPresentationListGivesEachOfItsWindowsContext)
+{
+    Database* first = catalogue();
+    Database* second = newDocument();
+    Presentation* a = session.openLayoutWindow(first);
+    Presentation* other = session.openLayoutWindow(second);
+    Presentation* b = session.openLayoutWindow(first);
+    ASSERT_TRUE(a && other && b);
+    const auto* list = first->query<PresentationList>(first->GetRootUID());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 2);
+    ASSERT_NE(list->GetNthActiveContext(0), nullptr);
+    ASSERT_NE(list->GetNthActiveContext(1), nullptr);
+    EXPECT_EQ(list->GetNthActiveContext(0)->layoutView, &a->layoutView());
+    EXPECT_EQ(list->GetNthActiveContext(1)->layoutView, &b->layoutView()) << "the other document's window is passed over";
+    EXPECT_EQ(list->GetNthActiveContext(1)->document, first);
+    EXPECT_EQ(list->GetNthActiveContext(2), nullptr);
+    EXPECT_EQ(list->GetNthActiveContext(-1), nullptr);
 }
 
 } // namespace UIPresentationTest

@@ -298,3 +298,33 @@ TEST_F(UITree, RowObserversAttachOnceInTheTreeAndDetachBeforeLeavingIt)
 }
 
 } // namespace UITreeTest
+
+namespace UITreeTest {
+
+// The sample adapter noting every node whose children are counted.
+class CountingAdapter : public SampleTreeAdapter {
+public:
+    int32_t GetNumChildren(const NodeID& node) const override
+    {
+        counted.push_back(node.describe());
+        return SampleTreeAdapter::GetNumChildren(node);
+    }
+    mutable std::vector<std::string> counted;
+};
+
+TEST_F(UITree, AManagerPlacingItsOwnExpandersLetsTheTreeCountOnlyOpenNodes)
+{
+    tree->query<CTreeViewWidgetMgr>()->setExpanderByChildCount(false);
+    tree->setInterface(IID_ITREEVIEWHIERARCHYADAPTER, std::make_unique<CountingAdapter>());
+    auto* adapter = dynamic_cast<CountingAdapter*>(tree->query<TreeViewHierarchyAdapter>());
+    mgr->ChangeRoot(true);
+    EXPECT_EQ(adapter->counted, (std::vector<std::string>{SampleNodeID::Create("root").describe()}));
+    // The rows keep the expanders their layout gives them, whatever the nodes hold.
+    EXPECT_EQ(shown(), (std::vector<std::string>{"[+] Garden (Group.png)", "[+] Kitchen (Group.png)",
+                                                 "[+] Lights (Group.png)"}));
+    adapter->counted.clear();
+    ASSERT_TRUE(user->clickExpander(kSampleTreeID, 1));
+    EXPECT_EQ(adapter->counted, (std::vector<std::string>{SampleNodeID::Create("kitchen").describe()}));
+}
+
+} // namespace UITreeTest

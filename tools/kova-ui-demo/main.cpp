@@ -71,6 +71,7 @@
 #include "ConnectDemo.h"
 #include "DiagnosticDemo.h"
 #include "LineStylesDemo.h"
+#include "PublicationViewDemo.h"
 #include "StructurePanelDemo.h"
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
@@ -679,6 +680,8 @@ int main(int argc, char** argv)
     // After the structure panel's own step, as the link leaves the panel opened down to P103.
     if (!taskDemo(outDir))
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
+    if (!publicationViewDemo(outDir))
+        return fail("the publication view did not open down to the planned page PP1 and select it");
     if (!lineStylesDemo(document.GetDataBase(), outDir))
         return fail("the line style added with New was not stored on the document");
     // Last, as it changes P100's name on the server.

@@ -434,7 +434,8 @@ TEST_F(PublicationTreeTest, PlannedPageOneAgainstADocumentThatMountedIt)
     // c3 is a note and c4 an object cell (the wire's modes 3 and 2); c4 and c5 mount nothing. The
     // document's plan data carries no version filters, so the market plan's c1 differs while no
     // variant is chosen.
-    EXPECT_EQ(cells, (std::vector<std::wstring>{L"c1 3 plan page diff 'P100' 'P101'", L"c2 1 plan page 'Summer sale'",
+    // The objects show their names, fetched by the publication view's name cache.
+    EXPECT_EQ(cells, (std::vector<std::wstring>{L"c1 3 plan page diff 'X100 Camera' 'X200 Camera'", L"c2 1 plan page 'Summer sale'",
                                                 L"c3 4 plan page 'Check prices'", L"c4 0 plan diff", L"c5 0 plan diff"}));
     const std::vector<goxPlanMountRef> mounted = data.getMounted(0);
     ASSERT_EQ(mounted.size(), 1u) << "the document's plan data keeps no offer";
