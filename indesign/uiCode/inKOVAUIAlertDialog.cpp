@@ -12,15 +12,10 @@
 #include "host/ui/Layout.h"
 #include "host/ui/WidgetData.h"
 #include "inKOVAPanelControlDataAdaptor.h"
+#include "inKOVAUIDialogSupport.h"
 #include "inKOVAWidget.h"
 
 namespace inKOVAUIAlertLocal {
-
-template <class T>
-host::ui::InterfaceFactory make()
-{
-    return [] { return std::make_unique<T>(); };
-}
 
 // An alert text as the user reads it: its 8-bit characters as they are, a string key translated.
 std::u16string shownText(const std::string& text)
@@ -88,13 +83,11 @@ void inKOVAUIAlertDialogObserver::AutoDetach()
 void inKOVAUIAlertDialogObserver::Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID protocol,
                                          void* changedBy)
 {
-    const auto* view = subject ? subject->query<host::ui::ControlView>() : nullptr;
-    if (!view) {
-        goxAssert::method(GOX_SITE, "controlView");
+    const host::ui::WidgetID id = inKOVAUISubjectWidgetID(subject, GOX_SITE);
+    if (id == host::ui::kInvalidWidgetID)
         return;
-    }
     for (const auto& button : inKOVAUIAlertLocal::kButtons)
-        if (view->GetWidgetID() == button.widget)
+        if (id == button.widget)
             buttonPressed(change, button.result, button.widget);
     // The OK button's press closes the dialog here, as in every dialog.
     CDialogObserver::Update(change, subject, protocol, changedBy);
@@ -134,12 +127,11 @@ void inKOVAUIURLDialogController::ApplyDialogFields(host::ui::ActiveContext*, ho
 bool inKOVAUIAlertDialogController::registerWith(host::PlugInRegistrar& registrar)
 {
     using namespace host::ui;
-    using inKOVAUIAlertLocal::make;
     bool ok = registrar.defineWidgetClass(kinKOVAAlertDialogBoss, kDialogPanelBoss, "inKOVAUIAlertDialog");
-    ok = ok && registrar.addWidgetInterface(kinKOVAAlertDialogBoss, IID_IDIALOGCONTROLLER, make<inKOVAUIAlertDialogController>());
-    ok = ok && registrar.addWidgetInterface(kinKOVAAlertDialogBoss, IID_IOBSERVER, make<inKOVAUIAlertDialogObserver>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAAlertDialogBoss, IID_IDIALOGCONTROLLER, inKOVAUIMakeInterface<inKOVAUIAlertDialogController>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAAlertDialogBoss, IID_IOBSERVER, inKOVAUIMakeInterface<inKOVAUIAlertDialogObserver>());
     ok = ok && registrar.defineWidgetClass(kinKOVAURLDialogBoss, kDialogPanelBoss, "inKOVAUIURLDialog");
-    ok = ok && registrar.addWidgetInterface(kinKOVAURLDialogBoss, IID_IDIALOGCONTROLLER, make<inKOVAUIURLDialogController>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAURLDialogBoss, IID_IDIALOGCONTROLLER, inKOVAUIMakeInterface<inKOVAUIURLDialogController>());
     if (!ok)
         return false;
 

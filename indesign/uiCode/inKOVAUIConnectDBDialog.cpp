@@ -1,8 +1,5 @@
 #include "inKOVAUIConnectDBDialog.h"
 
-#include <cmath>
-#include <limits>
-#include <memory>
 
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAUtils.h"
@@ -14,6 +11,7 @@
 #include "host/ui/WidgetData.h"
 #include "inKOVAPanelControlDataAdaptor.h"
 #include "inKOVAStringUtils.h"
+#include "inKOVAUIDialogSupport.h"
 #include "inKOVAWidget.h"
 
 std::wstring inKOVAUIConnectDBDialogController::fOldServer;
@@ -27,25 +25,6 @@ std::string inKOVAUIConnectDBDialogController::fOldProxyPass;
 namespace inKOVAUIConnectLocal {
 
 constexpr double kGap = 5;
-
-template <class T>
-host::ui::InterfaceFactory make()
-{
-    return [] { return std::make_unique<T>(); };
-}
-
-// A number field's value as an int32, truncated toward zero (and kept within the type).
-int32_t truncatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double whole = std::trunc(value);
-    if (whole <= std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    if (whole >= std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(whole);
-}
 
 } // namespace inKOVAUIConnectLocal
 
@@ -123,7 +102,7 @@ host::ui::WidgetID inKOVAUIConnectDBDialogController::ValidateDialogFields(host:
         proxyServer = inKOVAStringUtils::toStdWstring(host::PMString(GetTextControlData(kinKOVACDBProxyServerWidgetID)), false);
         host::ui::Widget* port = findDialogWidget(kinKOVACDBProxyPortWidgetID);
         const auto* value = port ? port->query<host::ui::TextValue>() : nullptr;
-        proxyPort = value ? inKOVAUIConnectLocal::truncatedInt(value->GetTextValue()) : 0;
+        proxyPort = value ? inKOVAUITruncatedInt32(value->GetTextValue()) : 0;
         proxyUser = inKOVAStringUtils::toStdWstring(host::PMString(GetTextControlData(kinKOVACDBProxyUserWidgetID)), false);
         proxyPassword = inKOVAStringUtils::encodePassword(host::PMString(GetTextControlData(kinKOVACDBProxyPasswordWidgetID)));
     }
@@ -182,12 +161,9 @@ void inKOVAUIConnectDBDialogObserver::AutoDetach()
 void inKOVAUIConnectDBDialogObserver::Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID protocol,
                                              void* changedBy)
 {
-    const auto* view = subject ? subject->query<host::ui::ControlView>() : nullptr;
-    if (!view) {
-        goxAssert::method(GOX_SITE, "controlView");
+    const host::ui::WidgetID id = inKOVAUISubjectWidgetID(subject, GOX_SITE);
+    if (id == host::ui::kInvalidWidgetID)
         return;
-    }
-    const host::ui::WidgetID id = view->GetWidgetID();
     if (id != kinKOVACDBUserWidgetID && id != kinKOVACDBProxyUserWidgetID && id != kinKOVACDBUseProxyWidgetID) {
         CDialogObserver::Update(change, subject, protocol, changedBy);
         return;
@@ -211,7 +187,6 @@ void inKOVAUIConnectDBDialogObserver::Update(host::ClassID change, host::ui::Sub
 bool inKOVAUIConnectDBDialogController::registerWith(host::PlugInRegistrar& registrar)
 {
     using namespace host::ui;
-    using inKOVAUIConnectLocal::make;
     // The remembered log-in starts empty with every load of the plug-in.
     fOldServer.clear();
     fOldUser.clear();
@@ -221,8 +196,8 @@ bool inKOVAUIConnectDBDialogController::registerWith(host::PlugInRegistrar& regi
     fOldProxyUser.clear();
     fOldProxyPass.clear();
     bool ok = registrar.defineWidgetClass(kinKOVACDBDialogBoss, kDialogPanelBoss, "inKOVAUIConnectDBDialog");
-    ok = ok && registrar.addWidgetInterface(kinKOVACDBDialogBoss, IID_IDIALOGCONTROLLER, make<inKOVAUIConnectDBDialogController>());
-    ok = ok && registrar.addWidgetInterface(kinKOVACDBDialogBoss, IID_IOBSERVER, make<inKOVAUIConnectDBDialogObserver>());
+    ok = ok && registrar.addWidgetInterface(kinKOVACDBDialogBoss, IID_IDIALOGCONTROLLER, inKOVAUIMakeInterface<inKOVAUIConnectDBDialogController>());
+    ok = ok && registrar.addWidgetInterface(kinKOVACDBDialogBoss, IID_IOBSERVER, inKOVAUIMakeInterface<inKOVAUIConnectDBDialogObserver>());
     if (!ok)
         return false;
 

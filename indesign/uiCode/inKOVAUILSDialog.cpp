@@ -19,6 +19,7 @@
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 #include "inKOVAPanelControlDataAdaptor.h"
+#include "inKOVAUIDialogSupport.h"
 #include "inKOVAUIIntNodeID.h"
 #include "inKOVAUIUtils.h"
 
@@ -32,12 +33,6 @@ using Style = goxLineStyleMap::LineStyle;
 
 constexpr host::ClassID kNewStrokeType = 0x5A29;  // solid
 constexpr double kNewTint = 100;
-
-template <class T>
-host::ui::InterfaceFactory make()
-{
-    return [] { return std::make_unique<T>(); };
-}
 
 // The line type kept for a stroke type: its low 16 bits.
 unsigned long lineTypeOf(host::ClassID strokeType)
@@ -212,12 +207,9 @@ void inKOVAUILSDialogObserver::importFromDocument()
 void inKOVAUILSDialogObserver::Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID protocol,
                                       void* changedBy)
 {
-    const auto* view = subject ? subject->query<host::ui::ControlView>() : nullptr;
-    if (!view) {
-        goxAssert::method(GOX_SITE, "controlView");
+    const host::ui::WidgetID id = inKOVAUISubjectWidgetID(subject, GOX_SITE);
+    if (id == host::ui::kInvalidWidgetID)
         return;
-    }
-    const host::ui::WidgetID id = view->GetWidgetID();
     const bool pressed = change == host::ui::kTrueStateMessage;
     if (id == kinKOVALSNewWidgetID) {
         if (!pressed)
@@ -308,19 +300,17 @@ void inKOVAUILSTreeViewNodeObserver::AutoDetach()
 void inKOVAUILSTreeViewNodeObserver::Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID, void*)
 {
     using namespace inKOVAUILSLocal;
-    const auto* view = subject ? subject->query<host::ui::ControlView>() : nullptr;
-    if (!view) {
-        goxAssert::method(GOX_SITE, "controlView");
+    const host::ui::WidgetID id = inKOVAUISubjectWidgetID(subject, GOX_SITE);
+    if (id == host::ui::kInvalidWidgetID)
         return;
-    }
+    host::ui::Widget* changed = subject->GetWidget();
     // Only what the user changed: a choice in a list, or a typed number.
     if (change != host::ui::kPopupChangeStateMessage && change != host::ui::kTextChangeStateMessage)
         return;
     const std::wstring name = inKOVATextWidget(kinKOVALSRowNameWidgetID, TreeViewNodeObserverIPanelControlDataAdaptor(this)).getString();
     goxLineStyleMap& map = Controller::fLineStyleMap;
-    const host::ui::WidgetID id = view->GetWidgetID();
     if (id == kinKOVALSRowStrokeTypeWidgetID) {
-        const host::ui::Widget* list = view->GetWidget();
+        const host::ui::Widget* list = changed;
         if (!list || !list->query<host::ui::StringListControlData>()) {
             goxAssert::method(GOX_SITE, "strokeTypeList");
             return;
@@ -333,7 +323,7 @@ void inKOVAUILSTreeViewNodeObserver::Update(host::ClassID change, host::ui::Subj
     } else {
         for (const NumberField& field : kNumberFields)
             if (field.row == id) {
-                const auto* value = view->GetWidget() ? view->GetWidget()->query<host::ui::TextValue>() : nullptr;
+                const auto* value = changed ? changed->query<host::ui::TextValue>() : nullptr;
                 map.set(name, field.property, value ? value->GetTextValue() : 0.0);
             }
     }
@@ -402,18 +392,17 @@ void inKOVAUINewLineStyleDialogController::ClosingDialog()
 bool inKOVAUILSDialogController::registerWith(host::PlugInRegistrar& registrar)
 {
     using namespace host::ui;
-    using inKOVAUILSLocal::make;
     bool ok = registrar.defineWidgetClass(kinKOVALSDialogBoss, kDialogPanelBoss, "inKOVAUILSDialog");
-    ok = ok && registrar.addWidgetInterface(kinKOVALSDialogBoss, IID_IDIALOGCONTROLLER, make<inKOVAUILSDialogController>());
-    ok = ok && registrar.addWidgetInterface(kinKOVALSDialogBoss, IID_IOBSERVER, make<inKOVAUILSDialogObserver>());
+    ok = ok && registrar.addWidgetInterface(kinKOVALSDialogBoss, IID_IDIALOGCONTROLLER, inKOVAUIMakeInterface<inKOVAUILSDialogController>());
+    ok = ok && registrar.addWidgetInterface(kinKOVALSDialogBoss, IID_IOBSERVER, inKOVAUIMakeInterface<inKOVAUILSDialogObserver>());
     ok = ok && registrar.defineWidgetClass(kinKOVALSTreeBoss, kTreeViewWidgetBoss, "inKOVAUILSTree");
     ok = ok && registrar.addWidgetInterface(kinKOVALSTreeBoss, IID_ITREEVIEWHIERARCHYADAPTER,
-                                            make<inKOVAUIDialogListTreeViewHierarchyAdaptor>());
-    ok = ok && registrar.addWidgetInterface(kinKOVALSTreeBoss, IID_ITREEVIEWWIDGETMGR, make<inKOVAUIDialogListTreeViewWidgetMgr>());
+                                            inKOVAUIMakeInterface<inKOVAUIDialogListTreeViewHierarchyAdaptor>());
+    ok = ok && registrar.addWidgetInterface(kinKOVALSTreeBoss, IID_ITREEVIEWWIDGETMGR, inKOVAUIMakeInterface<inKOVAUIDialogListTreeViewWidgetMgr>());
     ok = ok && registrar.defineWidgetClass(kinKOVALSRowBoss, kGenericPanelWidgetBoss, "inKOVAUILSRow");
-    ok = ok && registrar.addWidgetInterface(kinKOVALSRowBoss, IID_IOBSERVER, make<inKOVAUILSTreeViewNodeObserver>());
+    ok = ok && registrar.addWidgetInterface(kinKOVALSRowBoss, IID_IOBSERVER, inKOVAUIMakeInterface<inKOVAUILSTreeViewNodeObserver>());
     ok = ok && registrar.defineWidgetClass(kinKOVANLSDialogBoss, kDialogPanelBoss, "inKOVAUINewLineStyleDialog");
-    ok = ok && registrar.addWidgetInterface(kinKOVANLSDialogBoss, IID_IDIALOGCONTROLLER, make<inKOVAUINewLineStyleDialogController>());
+    ok = ok && registrar.addWidgetInterface(kinKOVANLSDialogBoss, IID_IDIALOGCONTROLLER, inKOVAUIMakeInterface<inKOVAUINewLineStyleDialogController>());
     if (!ok)
         return false;
 

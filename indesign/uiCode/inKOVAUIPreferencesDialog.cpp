@@ -1,7 +1,5 @@
 #include "inKOVAUIPreferencesDialog.h"
 
-#include <cmath>
-#include <limits>
 #include <memory>
 
 #include "IinKOVALogicCmd.h"
@@ -21,27 +19,9 @@
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 #include "inKOVAStringUtils.h"
+#include "inKOVAUIDialogSupport.h"
 
 namespace inKOVAUIPrefsLocal {
-
-template <class T>
-host::ui::InterfaceFactory make()
-{
-    return [] { return std::make_unique<T>(); };
-}
-
-// An integer as a number field gives it: the value truncated toward zero, kept within int32.
-int32_t truncated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double whole = std::trunc(value);
-    if (whole <= std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    if (whole >= std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(whole);
-}
 
 std::u16string host16(const std::wstring& text)
 {
@@ -156,15 +136,14 @@ void inKOVAUIPreferencesDialogController::InitializeDialogFields(host::ui::Activ
 
 void inKOVAUIPreferencesDialogController::readDialogFields(goxKOVAAppDataHolder& holder)
 {
-    using inKOVAUIPrefsLocal::truncated;
     holder.multiGap = number(kinKOVAPrefsMultiGapWidgetID);
-    holder.multiDropCommitCount = truncated(number(kinKOVAPrefsCommitCountWidgetID));
+    holder.multiDropCommitCount = inKOVAUITruncatedInt32(number(kinKOVAPrefsCommitCountWidgetID));
     holder.galleyPlace = GetTriStateControlData(kinKOVAPrefsGalleyWidgetID);
     holder.freeSpace = GetTriStateControlData(kinKOVAPrefsFreeSpaceWidgetID);
     holder.tableFit = GetTriStateControlData(kinKOVAPrefsTableFitWidgetID);
     holder.setProcessFolder(text(kinKOVAPrefsProcessFolderWidgetID));
     holder.templatePath = text(kinKOVAPrefsTemplatePathWidgetID);
-    holder.cacheSize = truncated(number(kinKOVAPrefsCacheSizeWidgetID));
+    holder.cacheSize = inKOVAUITruncatedInt32(number(kinKOVAPrefsCacheSizeWidgetID));
     holder.presentationSource = static_cast<goxKOVAAppDataHolder::PresentationSource>(selected(kinKOVAPrefsSourceWidgetID));
     holder.useDefaultAssetPath = GetTriStateControlData(kinKOVAPrefsDefaultAssetPathWidgetID);
     holder.assetLocation = text(kinKOVAPrefsAssetLocationWidgetID);
@@ -175,8 +154,8 @@ void inKOVAUIPreferencesDialogController::readDialogFields(goxKOVAAppDataHolder&
     holder.autoShowVersionUpdate = GetTriStateControlData(kinKOVAPrefsShowVersionUpdateWidgetID);
     holder.autoSaveBeforeDB = GetTriStateControlData(kinKOVAPrefsSaveBeforeDBWidgetID);
     holder.autoRelinkAssets = GetTriStateControlData(kinKOVAPrefsRelinkWidgetID);
-    holder.curlTimeout = truncated(number(kinKOVAPrefsCurlTimeoutWidgetID));
-    holder.soapTimeout = truncated(number(kinKOVAPrefsSoapTimeoutWidgetID));
+    holder.curlTimeout = inKOVAUITruncatedInt32(number(kinKOVAPrefsCurlTimeoutWidgetID));
+    holder.soapTimeout = inKOVAUITruncatedInt32(number(kinKOVAPrefsSoapTimeoutWidgetID));
 }
 
 void inKOVAUIPreferencesDialogController::ApplyDialogFields(host::ui::ActiveContext*, host::ui::WidgetID)
@@ -278,12 +257,9 @@ void inKOVAUIPreferencesDialogObserver::Update(host::ClassID change, host::ui::S
                                                void* changedBy)
 {
     using inKOVAUIPrefsLocal::chosenFolder;
-    const auto* view = subject ? subject->query<host::ui::ControlView>() : nullptr;
-    if (!view) {
-        goxAssert::method(GOX_SITE, "controlView");
+    const host::ui::WidgetID id = inKOVAUISubjectWidgetID(subject, GOX_SITE);
+    if (id == host::ui::kInvalidWidgetID)
         return;
-    }
-    const host::ui::WidgetID id = view->GetWidgetID();
     const bool pressed = change == host::ui::kTrueStateMessage;
     if (id == kinKOVAPrefsTemplateButtonWidgetID) {
         if (pressed)
@@ -322,10 +298,9 @@ void inKOVAUIPreferencesDialogObserver::Update(host::ClassID change, host::ui::S
 bool inKOVAUIPreferencesDialogController::registerWith(host::PlugInRegistrar& registrar)
 {
     using namespace host::ui;
-    using inKOVAUIPrefsLocal::make;
     bool ok = registrar.defineWidgetClass(kinKOVAPrefsDialogBoss, kDialogPanelBoss, "inKOVAUIPreferencesDialog");
-    ok = ok && registrar.addWidgetInterface(kinKOVAPrefsDialogBoss, IID_IDIALOGCONTROLLER, make<inKOVAUIPreferencesDialogController>());
-    ok = ok && registrar.addWidgetInterface(kinKOVAPrefsDialogBoss, IID_IOBSERVER, make<inKOVAUIPreferencesDialogObserver>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAPrefsDialogBoss, IID_IDIALOGCONTROLLER, inKOVAUIMakeInterface<inKOVAUIPreferencesDialogController>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAPrefsDialogBoss, IID_IOBSERVER, inKOVAUIMakeInterface<inKOVAUIPreferencesDialogObserver>());
     if (!ok)
         return false;
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Observer.h"
+#include "HeardSubject.h"
 #include "UIServerFixture.h"
 #include "goxBase64Utils.h"
 #include "goxUIDBInterface.h"
@@ -27,12 +27,7 @@ namespace inKOVAUIConnectDBDialogTest {
 using host::ui::UIDriver;
 using host::ui::WidgetDriver;
 
-class Heard : public Observer {
-public:
-    explicit Heard(Subject* subject) { addSubject(subject); }
-    void update(Subject*) override { ++count; }
-    int count = 0;
-};
+using Heard = kovatest::HeardSubject;
 
 class ConnectDialog : public kovatest::UIServerProcessFixture {
 protected:

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "LogicCmdDouble.h"
-#include "Observer.h"
+#include "HeardSubject.h"
 #include "UIPlugInFixture.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
@@ -31,12 +31,7 @@ namespace inKOVAUIPreferencesDialogTest {
 using host::ui::UIDriver;
 using host::ui::WidgetDriver;
 
-class Heard : public Observer {
-public:
-    explicit Heard(Subject* subject) { addSubject(subject); }
-    void update(Subject*) override { ++count; }
-    int count = 0;
-};
+using Heard = kovatest::HeardSubject;
 
 std::string readFile(const std::string& path)
 {
