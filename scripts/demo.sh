@@ -201,7 +201,7 @@ HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo
 grep -q '••••' "$OUT/ui/connect.html" ||
   { echo "demo: ui/connect.html does not draw the password as bullets" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 420 160
-./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 180
+./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 420 165
 echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
 # The diagnostic panel while a break waits for continue.
 ./scripts/ui-shot.sh "$OUT/ui/diagnostic.html" "$OUT/ui/diagnostic.png" 260 324
