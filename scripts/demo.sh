@@ -193,6 +193,9 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # display name, and a "kova://" link to P103 opening the structure panel down to it; the
 # publication view opened down to the planned page PP1 and the link to it;
 # then a line style added through the line styles dialog's New on the document made from PP1;
+# then the drag and drop road on a copy of the modular catalogue: the module template chosen in the
+# structure panel, "Product name" dragged from an attribute tree onto a text frame and the M200
+# dragged from the structure panel onto page 1, the placed frames printed and the spread drawn;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -234,6 +237,11 @@ grep -q 'X100 Camera(P100)' "$OUT/ui/type-ahead.html" ||
   { echo "demo: ui/type-ahead.html does not list the match" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/type-ahead.html" "$OUT/ui/type-ahead.png" 340 420
 echo "    Photographed $OUT/ui/type-ahead.html: $OUT/ui/type-ahead.png"
+
+# The attribute tree "Product name" was dragged from, and the page the drops landed on.
+grep -q 'M200 Camera' "$OUT/ui/drop-spread-1.svg" || { echo "demo: ui/drop-spread-1.svg does not show the dropped M200" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/attribute-tree.html" "$OUT/ui/attribute-tree.png" 260 400
+echo "    Photographed $OUT/ui/attribute-tree.html: $OUT/ui/attribute-tree.png"
 
 grep -q 'X100 Kamera' "$OUT/ui/writeback-spread-1.svg" ||
   { echo "demo: ui/writeback-spread-1.svg does not show the edited name" >&2; exit 1; }

@@ -5,6 +5,7 @@
 
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
+#include "inKOVAAttribTree.h"
 #include "inKOVAPublicationViewPanel.h"
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIAlertDialog.h"
@@ -25,6 +26,8 @@
 #include "inKOVAUISuiteLayoutCSB.h"
 #include "inKOVAUISuiteTableCSB.h"
 #include "inKOVAUISuiteTextCSB.h"
+#include "inKOVATreeDDLayoutFlavHlpr.h"
+#include "inKOVATreeViewDragDropSource.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -104,6 +107,16 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUILSDialogObserverImpl, "kinKOVAUILSDialogObserverImpl"},
     {kinKOVAUILSTreeViewNodeObserverImpl, "kinKOVAUILSTreeViewNodeObserverImpl"},
     {kinKOVAUINewLineStyleDialogControllerImpl, "kinKOVAUINewLineStyleDialogControllerImpl"},
+    // Drag and drop: the structure tree's drag source, the 'KOVA' handler and the layout drop.
+    {kinKOVATreeViewDragDropSourceImpl, "kinKOVATreeViewDragDropSourceImpl"},
+    {kinKOVATreeDDDataExHandlerImpl, "kinKOVATreeDDDataExHandlerImpl"},
+    {kinKOVATreeDDLayoutFlavHlprImpl, "kinKOVATreeDDLayoutFlavHlprImpl"},
+    // The attribute tree view.
+    {kinKOVAAttribTreeViewHierarchyAdapterImpl, "kinKOVAAttribTreeViewHierarchyAdapterImpl"},
+    {kinKOVAAttribTreeViewWidgetMgrImpl, "kinKOVAAttribTreeViewWidgetMgrImpl"},
+    {kinKOVAAttribTreeViewDragDropSourceImpl, "kinKOVAAttribTreeViewDragDropSourceImpl"},
+    {kinKOVAAttribTreeViewObserverImpl, "kinKOVAAttribTreeViewObserverImpl"},
+    {kinKOVAUIAttribTreeDataPersistImpl, "kinKOVAUIAttribTreeDataPersistImpl"},
     // The publication view panel: its tree and the planned-page grid.
     {kinKOVAPublicationTreeViewWidgetMgrImpl, "kinKOVAPublicationTreeViewWidgetMgrImpl"},
     {kinKOVAPublicationTreeViewObserverImpl, "kinKOVAPublicationTreeViewObserverImpl"},
@@ -195,6 +208,14 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUILSDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's line style dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVATreeViewDragDropSource::registerWith(registrar) || !inKOVATreeDDLayoutFlavHlpr::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's drag and drop could not be registered");
+        return false;
+    }
+    if (!inKOVAAttribTree::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's attribute tree could not be registered");
         return false;
     }
     if (!inKOVAPublicationViewPanel::registerWith(registrar)) {

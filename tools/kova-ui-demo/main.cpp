@@ -32,6 +32,7 @@
 #include <string>
 
 #include "AttrTreeDemo.h"
+#include "DropDemo.h"
 #include "TaskDemo.h"
 #include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
@@ -684,6 +685,9 @@ int main(int argc, char** argv)
         return fail("the publication view did not open down to the planned page PP1 and select it");
     if (!lineStylesDemo(document.GetDataBase(), outDir))
         return fail("the line style added with New was not stored on the document");
+    // The drag and drop road on another copy of the write-back document.
+    if (!writeback.empty() && !dropDemo(writeback, outDir))
+        return fail("the drops of Product name and of P110 did not land on the page");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
