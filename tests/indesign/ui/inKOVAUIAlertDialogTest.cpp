@@ -11,6 +11,7 @@
 #include "goxReportError.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/UIDriver.h"
+#include "host/ui/WidgetData.h"
 #include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIUtils.h"
 

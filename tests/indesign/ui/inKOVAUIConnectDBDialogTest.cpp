@@ -19,6 +19,7 @@
 #include "host/FunctionCommand.h"
 #include "host/HostText.h"
 #include "host/ui/UIDriver.h"
+#include "host/ui/WidgetData.h"
 #include "inKOVAUIConnectDBDialog.h"
 #include "inKOVAUIUtils.h"
 

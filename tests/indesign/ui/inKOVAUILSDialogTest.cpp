@@ -16,6 +16,7 @@
 #include "host/ui/DropDownSources.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
+#include "host/ui/WidgetData.h"
 #include "inKOVAUILSDialog.h"
 #include "inKOVAUIUtils.h"
 #include "support/SampleServerProcess.h"

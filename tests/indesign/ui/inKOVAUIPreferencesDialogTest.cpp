@@ -22,6 +22,7 @@
 #include "host/LayoutUtils.h"
 #include "host/ScriptRunner.h"
 #include "host/ui/UIDriver.h"
+#include "host/ui/WidgetData.h"
 #include "inKOVAStructurePanel.h"
 #include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIUtils.h"
