@@ -71,7 +71,6 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUICVChoosePlanDialogTitleKey", u"Choose plan"},
         {"0xa7b00kinKOVAUICVChoosePubDialogTitleKey", u"Choose publication"},
         {"0xa7b00kinKOVAUICVDialogTitleKey", u"Choose versions to mount"},
-        {"0xa7b00kinKOVAUICVStandInKey", u"The publication tree (stand-in layout)"},
         {"0xa7b00kinKOVAUIVariantDDDialogTitleKey", u"Choose variants"},
         {"0xa7b00kinKOVAUIVariantStandInKey", u"The variant tree (stand-in layout)"},
         {"0xa7b00kinKOVATypeaheadStandInKey", u"Type-ahead search (stand-in layout)"},
@@ -112,6 +111,8 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         // The publication view panel.
         {"0xa7b00kinKOVAPublicationViewPanelTitleKey", u"KOVA Publications"},
         {"0xa7b00kinKOVAVariantLabelKey", u"Variant:"},
+        // The choose dialogs, the invalid transformations dialog and the save to server dialog.
+        {"0xa7b00kinKOVAUICVSameContextAsVersionKey", u"Same context as the version"},
     };
     return entries;
 }

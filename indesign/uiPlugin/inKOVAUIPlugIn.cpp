@@ -21,6 +21,7 @@
 #include "inKOVAUISuiteLayoutCSB.h"
 #include "inKOVAUISuiteTableCSB.h"
 #include "inKOVAUISuiteTextCSB.h"
+#include "inKOVAUICVDialogController.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -94,6 +95,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPlannedPageDataImpl, "kinKOVAPlannedPageDataImpl"},
     {kinKOVAPlannedPageEventHandlerImpl, "kinKOVAPlannedPageEventHandlerImpl"},
     {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
+    // The choose dialogs.
+    {kinKOVAUICVDialogControllerImpl, "kinKOVAUICVDialogControllerImpl"},
+    {kinKOVAUICVDialogObserverImpl, "kinKOVAUICVDialogObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -164,6 +168,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAPublicationViewPanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's publication view panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUICVDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's choose dialogs could not be registered");
         return false;
     }
     return true;
