@@ -113,6 +113,23 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAVariantLabelKey", u"Variant:"},
         // The choose dialogs, the invalid transformations dialog and the save to server dialog.
         {"0xa7b00kinKOVAUICVSameContextAsVersionKey", u"Same context as the version"},
+        {"0xa7b00kinKOVAUIITDialogTitleKey", u"Unknown transformations"},
+        {"0xa7b00kinKOVAUIITExplanationKey", u"The server no longer knows these transformations. Tick those to remove:"},
+        {"0xa7b00kinKOVAUIITSelectAllKey", u"Select all"},
+        {"0xa7b00kinKOVADoc2DBSaveProdTemplateKey", u"Product template"},
+        {"0xa7b00kinKOVADoc2DBSavePageDataKey", u"Page data"},
+        {"0xa7b00kinKOVADoc2DBSaveDocAndPageDataKey", u"Document and page data"},
+        {"0xa7b00kinKOVADoc2DBSavePageTemplateKey", u"Page template"},
+        {"0xa7b00kinKOVADoc2DBSavePubTemplateKey", u"Publication template"},
+        {"0xa7b00kinKOVADoc2DBSavePriceTemplateKey", u"Price template"},
+        {"0xa7b00kinKOVADoc2DBVersionLookupFailedKey", u"The versions of the document's layers could not be looked up on the server."},
+        {"0xa7b00kinKOVADoc2DBInvalidRangeKey", u"The minimum must not be larger than the maximum."},
+        {"0xa7b00kinKOVAUIDoc2DBVersionMismatchKey", u"The object chosen is not in the publication of the document's versions. Save anyway?"},
+        {"0xa7b00kinKOVADoc2DBPlanOKKey", u"OK"},
+        {"0xa7b00kinKOVADoc2DBPlanBadKey", u"Plan missing"},
+        {"0xa7b00kinKOVADoc2DBPlanUserKey", u"Chosen"},
+        {"0xa7b00kinKOVADoc2DBPlanServerKey", u"From the server"},
+        {"0xa7b00kinKOVAUIDoc2DBDialogTitleKey", u"Save to KOVA"},
     };
     return entries;
 }

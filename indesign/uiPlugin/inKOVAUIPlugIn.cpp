@@ -22,6 +22,7 @@
 #include "inKOVAUISuiteTableCSB.h"
 #include "inKOVAUISuiteTextCSB.h"
 #include "inKOVAUICVDialogController.h"
+#include "inKOVAUIITDialog.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -98,6 +99,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     // The choose dialogs.
     {kinKOVAUICVDialogControllerImpl, "kinKOVAUICVDialogControllerImpl"},
     {kinKOVAUICVDialogObserverImpl, "kinKOVAUICVDialogObserverImpl"},
+    // The invalid transformations dialog.
+    {kinKOVAUIITDialogControllerImpl, "kinKOVAUIITDialogControllerImpl"},
+    {kinKOVAUIITDialogObserverImpl, "kinKOVAUIITDialogObserverImpl"},
+    {kinKOVAUIITCompositeTreeImpl, "kinKOVAUIITCompositeTreeImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -172,6 +177,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUICVDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's choose dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVAUIITDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's invalid transformations dialog could not be registered");
         return false;
     }
     return true;
