@@ -130,6 +130,14 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVADoc2DBPlanUserKey", u"Chosen"},
         {"0xa7b00kinKOVADoc2DBPlanServerKey", u"From the server"},
         {"0xa7b00kinKOVAUIDoc2DBDialogTitleKey", u"Save to KOVA"},
+        {"0xa7b00kinKOVADoc2DBCloseKey", u"Close and delete after saving"},
+        {"0xa7b00kinKOVADoc2DBTemplateSizeKey", u"Template size (minimum, maximum)"},
+        {"0xa7b00kinKOVADoc2DBWidthKey", u"Width:"},
+        {"0xa7b00kinKOVADoc2DBHeightKey", u"Height:"},
+        {"0xa7b00kinKOVADoc2DBPlansKey", u"Page plans"},
+        {"0xa7b00kinKOVADoc2DBPageKey", u"Page"},
+        {"0xa7b00kinKOVADoc2DBPlanKey", u"Plan"},
+        {"0xa7b00kinKOVADoc2DBChooseKey", u"Choose..."},
     };
     return entries;
 }

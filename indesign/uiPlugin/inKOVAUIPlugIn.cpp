@@ -23,6 +23,7 @@
 #include "inKOVAUISuiteTextCSB.h"
 #include "inKOVAUICVDialogController.h"
 #include "inKOVAUIITDialog.h"
+#include "inKOVAUISaveDocToDBDialog.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -103,6 +104,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIITDialogControllerImpl, "kinKOVAUIITDialogControllerImpl"},
     {kinKOVAUIITDialogObserverImpl, "kinKOVAUIITDialogObserverImpl"},
     {kinKOVAUIITCompositeTreeImpl, "kinKOVAUIITCompositeTreeImpl"},
+    // The save to server dialog.
+    {kinKOVAUISaveDocToDBDialogControllerImpl, "kinKOVAUISaveDocToDBDialogControllerImpl"},
+    {kinKOVAUISaveDocToDBDialogObserverImpl, "kinKOVAUISaveDocToDBDialogObserverImpl"},
+    {kinKOVAPlanPageStateCompositeTreeImpl, "kinKOVAPlanPageStateCompositeTreeImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -181,6 +186,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIITDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's invalid transformations dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUISaveDocToDBDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's save to server dialog could not be registered");
         return false;
     }
     return true;

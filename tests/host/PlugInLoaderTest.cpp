@@ -106,7 +106,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The choose dialogs.
     0xa7b6a, 0xa7b6b,
     // The invalid transformations dialog.
-    0xa7b95, 0xa7b96, 0xa7b97};
+    0xa7b95, 0xa7b96, 0xa7b97,
+    // The save to server dialog.
+    0xa7b3b, 0xa7b69, 0xa7b92};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
