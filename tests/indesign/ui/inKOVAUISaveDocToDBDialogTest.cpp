@@ -15,6 +15,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxSaveDocToDBWidgetSupport.h"
 #include "goxTreeModel.h"
+#include "goxUIDBInterface.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
 #include "host/FunctionCommand.h"
@@ -276,6 +277,105 @@ TEST_F(SaveDialog, APageTemplateIsSavedUnderTheChosenObjectAndAgainWithItsRevisi
     ASSERT_TRUE(object) << id;
     EXPECT_STREQ(object.attribute("revision").value(), "2");
     EXPECT_NE(server->objects().find("id=\"SEC1\""), std::string::npos);
+}
+
+}  // namespace inKOVAUISaveDocToDBDialogTest
+
+namespace inKOVAUISaveDocToDBDialogTest {
+
+// Under the text-editing edition only page data is offered.
+TEST_F(SaveDialog, TheTextEditingEditionOffersOnlyPageData)
+{
+    document("Copy.indd", 1, goxKOVAObjectRef(), goxKOVADocDataHolder::NO_CHOICE);
+    host::Session& session = host::Session::current();
+    const int16_t before = session.localeFeatureSet();
+    session.setLocaleFeatureSet(0x0200);
+    std::vector<std::u16string> entries;
+    openDialog([&](WidgetDriver& user) {
+        entries = user.entries(kinKOVADoc2DBChoiceWidgetID);
+        user.cancel();
+    });
+    session.setLocaleFeatureSet(before);
+    EXPECT_EQ(entries, (std::vector<std::u16string>{u"Page data"}));
+}
+
+// Two structure objects selected: no first selection, no plan states, no list.
+TEST_F(SaveDialog, TwoSelectedStructureObjectsGiveNoPlanStates)
+{
+    document("Page6b.indd", 6, goxKOVAObjectRef(), goxKOVADocDataHolder::PAGE_DATA);
+    goxTreeModel& model = goxTreeModel::it();
+    ASSERT_FALSE(model.isValid(goxIntPath())) << "the structure tree is already built";
+    model.setRootNode(2);
+    model.getNodeData({0}) = goxNodeValue(kSection, L"Cameras section", L"Section", 0);
+    model.getNodeData({1}) = goxNodeValue(goxKOVAObjectRef::Factory::createPublicationSection(L"SEC3"), L"Offers section",
+                                          L"Section", 0);
+    bool listShown = true;
+    size_t states = 99;
+    openDialog([&](WidgetDriver& user) {
+        user.clickRow(kinKOVADoc2DBTreeWidgetID, 0);
+        user.setShift(true);
+        user.clickRow(kinKOVADoc2DBTreeWidgetID, 1);
+        listShown = user.visible(kinKOVADoc2DBPlanListWidgetID);
+        states = Support::sPagePlanStates.size();
+        user.cancel();
+    });
+    for (const goxIntPath& path : {goxIntPath{1}, goxIntPath{0}, goxIntPath()})
+        model.deleteChild(path);
+    EXPECT_FALSE(listShown);
+    EXPECT_EQ(states, 0u);
+}
+
+// Without a document the support answers empty, and no save is carried out.
+TEST_F(SaveDialog, WithoutADocumentTheSupportAnswersEmpty)
+{
+    inKOVADropDownListWidget choices(kinKOVADoc2DBChoiceWidgetID);
+    inKOVAStructureTreeWidget tree(kinKOVADoc2DBTreeWidgetID);
+    inKOVASaveDocToDBWidgetSupport support(choices, tree);
+    EXPECT_EQ(inKOVASaveDocToDBWidgetSupport::sInstance, &support);
+    {
+        inKOVASaveDocToDBWidgetSupport second(choices, tree);
+        EXPECT_EQ(inKOVASaveDocToDBWidgetSupport::sInstance, &support) << "the first instance stays registered";
+    }
+    support.setContext(nullptr);
+    EXPECT_FALSE(support.isDocumentOpen());
+    EXPECT_EQ(support.getKOVADocDataHolder(), goxKOVADocDataHolder());
+    EXPECT_TRUE(support.getPageItemDataHolders().empty());
+    EXPECT_TRUE(support.getPageToPlanMap().empty());
+    bool fetched = true;
+    EXPECT_TRUE(support.getLayerVersionUsage(&fetched).empty());
+    EXPECT_EQ(support.addDataChoice(goxKOVADocDataHolder::NO_CHOICE), 0);
+    EXPECT_EQ(support.addDataChoice(Choice(5)), 0);
+    EXPECT_EQ(support.addDataChoice(Choice(8)), 0);
+    EXPECT_FALSE(inKOVASaveDocToDBWidgetSupport::performGOXSave(nullptr));
+    Support::setSaveData(goxKOVADocDataHolder::PAGE_DATA, goxKOVAObjectRef(), false);
+    EXPECT_TRUE(host::Session::current().alerts().empty());
+}
+
+// A document whose layer versions cannot be looked up: one alert for the opening, and no choice
+// taken from the failed lookup (the frame data decide: a page template).
+TEST_F(SaveDialog, AFailedVersionLookupIsToldOnceAndPreselectsNothingFromIt)
+{
+    const std::string path = fHome.path() + "/LayoutPickup.indd";
+    std::filesystem::copy_file(KOVA_SOURCE_DIR "/samples/server/templates/LayoutPickup.indd", path);
+    std::string error;
+    host::Database* db = host::Session::current().openDocument(path, error);
+    ASSERT_NE(db, nullptr) << error;
+    host::Session::current().openLayoutWindow(db);
+    host::Session::current().clearAlerts();
+    // The versions' mappings are asked afresh (nothing cached from earlier) and fail.
+    goxUIDBInterface::reload();
+    ASSERT_TRUE(server->injectFault("getMapping", "kind=fault&string=down&times=20"));
+    std::u16string preselected;
+    openDialog([&](WidgetDriver& user) {
+        preselected = user.text(kinKOVADoc2DBChoiceWidgetID);
+        user.cancel();
+    });
+    size_t told = 0;
+    for (const host::AlertRecord& alert : host::Session::current().alerts())
+        if (host::ui::utf8(alert.text).find("versions of the document's layers could not be looked up") != std::string::npos)
+            ++told;
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(preselected, u"Page template");
 }
 
 }  // namespace inKOVAUISaveDocToDBDialogTest
