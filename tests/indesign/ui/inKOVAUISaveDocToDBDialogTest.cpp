@@ -379,3 +379,62 @@ TEST_F(SaveDialog, AFailedVersionLookupIsToldOnceAndPreselectsNothingFromIt)
 }
 
 }  // namespace inKOVAUISaveDocToDBDialogTest
+
+namespace inKOVAUISaveDocToDBDialogTest {
+
+// Page data under a section of another publication than the document's versions: the question is
+// asked; answered no, nothing is recorded and performGOXSave sends nothing; answered yes, the
+// document is saved under the section with its data level.
+TEST_F(SaveDialog, PageDataUnderAnotherPublicationAsksFirstAndIsSavedOnlyWhenConfirmed)
+{
+    const std::string path = fHome.path() + "/Pickup.indd";
+    std::filesystem::copy_file(KOVA_SOURCE_DIR "/samples/server/templates/LayoutPickup.indd", path);
+    std::string error;
+    host::Database* db = host::Session::current().openDocument(path, error);
+    ASSERT_NE(db, nullptr) << error;
+    host::Session::current().openLayoutWindow(db);
+    // The structure tree (planted: the sample structure holds no publications): the draft
+    // publication, whose only version is V-300, with the catalogue's section below it.
+    goxTreeModel& model = goxTreeModel::it();
+    ASSERT_FALSE(model.isValid(goxIntPath())) << "the structure tree is already built";
+    model.setRootNode(1);
+    model.getNodeData({0}) = goxNodeValue(goxKOVAObjectRef::Factory::createPublication(L"PUB2"), L"Catalogue draft 2027",
+                                          L"Publication", 1);
+    model.getNodeData({0, 0}) = goxNodeValue(kSection, L"Cameras section", L"Section", 0);
+    const auto chooseSection = [](WidgetDriver& user) {
+        user.selectText(kinKOVADoc2DBChoiceWidgetID, u"Page data");
+        user.clickExpander(kinKOVADoc2DBTreeWidgetID, 0);
+        user.clickRow(kinKOVADoc2DBTreeWidgetID, 1);
+        user.pressOK();
+    };
+    const int writes = server->count("op documentWrite");
+    host::Session::current().clearAlerts();
+    UIDriver::current().answerAlert(2);
+    openDialog(chooseSection);
+    size_t questions = 0;
+    for (const host::AlertRecord& alert : host::Session::current().alerts())
+        if (alert.kind == host::AlertKind::Question)
+            ++questions;
+    EXPECT_EQ(questions, 1u);
+    EXPECT_FALSE(Support::sDoSave);
+    EXPECT_TRUE(inKOVASaveDocToDBWidgetSupport::performGOXSave(db));
+    EXPECT_EQ(server->count("op documentWrite"), writes) << "nothing sent";
+
+    UIDriver::current().answerAlert(1);
+    openDialog(chooseSection);
+    EXPECT_TRUE(Support::sDoSave);
+    EXPECT_TRUE(inKOVASaveDocToDBWidgetSupport::performGOXSave(db));
+    EXPECT_GT(server->count("op documentWrite"), writes);
+    const goxKOVADocDataHolder holder = IinKOVALogicDocCmd::query(db->GetRootRef())->getDocData();
+    EXPECT_EQ(holder.dataLevel, goxKOVADocDataHolder::PAGE_DATA);
+    // The save handler binds page data to the version of the chosen object's publication.
+    EXPECT_EQ(holder.parentObjectRef, goxKOVAObjectRef::Factory::createVersionObjectRef(L"V-300"));
+    pugi::xml_node object = storedObject(goxKOVAStringUtils::toUTF8(holder.objectRef.getObjectID()));
+    ASSERT_TRUE(object);
+    EXPECT_STREQ(object.child("document").attribute("pages").value(), "2");
+    for (const goxIntPath& node : {goxIntPath{0, 0}, goxIntPath{0}, goxIntPath()})
+        if (model.isValid(node))
+            model.deleteChild(node);
+}
+
+}  // namespace inKOVAUISaveDocToDBDialogTest
