@@ -69,6 +69,7 @@
 #include "inKOVAUIUtils.h"
 #include "DiagnosticDemo.h"
 #include "PublicationViewDemo.h"
+#include "SaveDemo.h"
 #include "StructurePanelDemo.h"
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
@@ -690,6 +691,8 @@ int main(int argc, char** argv)
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
     if (!publicationViewDemo(outDir))
         return fail("the publication view did not open down to the planned page PP1 and select it");
+    if (!saveToServerDemo(server, outDir))
+        return fail("the document was not saved to the server through the save to server dialog");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
