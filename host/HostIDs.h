@@ -220,6 +220,8 @@ constexpr ClassID kTableAttrStrokeOrderBoss = 0x1040e;
 constexpr ClassID kSolidPathStrokerBoss = 0x5a29;
 constexpr ClassID kDashedPathStrokerBoss = 0x5a2a;
 constexpr ClassID kDottedPathStrokerBoss = 0x5a2b;
+// A stroke type of a later host version, whose class lies above 16 bits.
+constexpr ClassID kWavyPathStrokerBoss = 0x12345;
 // Table commands
 constexpr ClassID kInsertTableCmdBoss = 0xb700;
 constexpr ClassID kInsertRowsCmdBoss = 0xb701;

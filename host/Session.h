@@ -172,6 +172,9 @@ public:
     // Whether the Shift key is held: set by a test or by the UI driver for the event it sends.
     bool shiftKeyDown() const { return fShiftKeyDown; }
     void setShiftKeyDown(bool down) { fShiftKeyDown = down; }
+    // The Command (Ctrl) key, held to add a row to a tree's selection or take it out.
+    bool commandKeyDown() const { return fCommandKeyDown; }
+    void setCommandKeyDown(bool down) { fCommandKeyDown = down; }
     int instanceNumber() const { return fInstanceNumber; }
     void setInstanceNumber(int number) { fInstanceNumber = number; }
 
@@ -289,6 +292,7 @@ private:
     bool fServerEdition = false;
     bool fScriptRunning = false;
     bool fShiftKeyDown = false;
+    bool fCommandKeyDown = false;
     int fInstanceNumber = 0;
     MeasurementUnit fUnit = MeasurementUnit::Points;
     int16_t fLocaleFeatureSet = 0x0100;

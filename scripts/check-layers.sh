@@ -26,13 +26,13 @@ status=0
   }
   END { exit bad }' || status=1
 
-# indesign/uiCode and indesign/uiPlugin (the UI plug-in): nothing of the logic plug-in's host layer
+# indesign/uiCode, indesign/dnd and indesign/uiPlugin (the UI plug-in): nothing of the logic plug-in's host layer
 # (indesign/logicCode, indesign/logicPlugin), which the UI plug-in never links; it reaches the logic
 # plug-in through the host and the interfaces in indesign/common.
 {
   find indesign/logicCode indesign/logicPlugin -name '*.h' -printf 'LOGIC %f\n'
-  find indesign/common indesign/uiCode indesign/uiPlugin generic -name '*.h' -printf 'SHARED %f\n'
-  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' indesign/uiCode indesign/uiPlugin --include='*.h' --include='*.cpp' || true
+  find indesign/common indesign/uiCode indesign/dnd indesign/uiPlugin generic -name '*.h' -printf 'SHARED %f\n'
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' indesign/uiCode indesign/dnd indesign/uiPlugin --include='*.h' --include='*.cpp' || true
 } | awk '
   $1 == "LOGIC" && NF == 2 { logic[$2] = 1; next }
   $1 == "SHARED" && NF == 2 { shared[$2] = 1; next }

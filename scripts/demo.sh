@@ -182,7 +182,8 @@ chapter 6 "The plug-ins' panels and dialogs" \
 ./scripts/ui-shot.sh "$OUT/ui/tree.html" "$OUT/ui/tree.png" 260 384
 echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog.png, $OUT/ui/tree.png"
 # The UI plug-in beside the logic plug-in module: started as the host starts them, its connect
-# dialog opened by the host's queue and photographed, then a log-in as "demo" through its facade;
+# dialog opened by the host's queue, typed into (the password drawn as bullets), photographed, and
+# OK logs in as "demo";
 # then its attribute tree's six branches, first group and price parts in the English display
 # context; then the object type icons it draws (the built-ins and each sample user type's, fetched once);
 # then the type-ahead search dialog, typed into;
@@ -191,16 +192,25 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # after the structure panel, the task panel's groups with their free/total counts and each task's
 # display name, and a "kova://" link to P103 opening the structure panel down to it; the
 # publication view opened down to the planned page PP1 and the link to it;
+# then a line style added through the line styles dialog's New on the document made from PP1;
+# then the drag and drop road on a copy of the modular catalogue: the module template chosen in the
+# structure panel, "Product name" dragged from an attribute tree onto a text frame and the M200
+# dragged from the structure panel onto page 1, the placed frames printed and the spread drawn;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
   --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json | indent
-./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 320 180
-./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 320 180
+grep -q '••••' "$OUT/ui/connect.html" ||
+  { echo "demo: ui/connect.html does not draw the password as bullets" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 420 160
+./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 420 165
 echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
 # The diagnostic panel while a break waits for continue.
 ./scripts/ui-shot.sh "$OUT/ui/diagnostic.html" "$OUT/ui/diagnostic.png" 260 324
+grep -q 'Thin rule' "$OUT/ui/line-styles.html" || { echo "demo: ui/line-styles.html does not show the new style" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/line-styles.html" "$OUT/ui/line-styles.png" 820 370
+echo "    Photographed $OUT/ui/line-styles.html: $OUT/ui/line-styles.png"
 echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
 # The structure panel opened down to X100 Camera by its expanders, its main image previewed.
 grep -q 'selected-row' "$OUT/ui/structure-panel.html" || { echo "demo: ui/structure-panel.html selects no row" >&2; exit 1; }
@@ -234,6 +244,11 @@ grep -q 'X100 Camera(P100)' "$OUT/ui/type-ahead.html" ||
 ./scripts/ui-shot.sh "$OUT/ui/type-ahead.html" "$OUT/ui/type-ahead.png" 340 420
 echo "    Photographed $OUT/ui/type-ahead.html: $OUT/ui/type-ahead.png"
 
+# The attribute tree "Product name" was dragged from, and the page the drops landed on.
+grep -q 'M200 Camera' "$OUT/ui/drop-spread-1.svg" || { echo "demo: ui/drop-spread-1.svg does not show the dropped M200" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/attribute-tree.html" "$OUT/ui/attribute-tree.png" 260 400
+echo "    Photographed $OUT/ui/attribute-tree.html: $OUT/ui/attribute-tree.png"
+
 grep -q 'X100 Kamera' "$OUT/ui/writeback-spread-1.svg" ||
   { echo "demo: ui/writeback-spread-1.svg does not show the edited name" >&2; exit 1; }
 
@@ -253,7 +268,7 @@ echo "== Summary =="
 echo "Written into $OUT/:"
 echo "    $(find "$OUT" -maxdepth 1 -name '*.svg' | wc -l) drawings of spreads (chapters 2 to 5), $(find "$OUT" -maxdepth 1 -name '*.jpg' | wc -l) page previews"
 echo "    runner/: $(find "$OUT/runner" -name '*.svg' | wc -l) drawings made by the server-mode runner"
-echo "    ui/: the sample dialog, the tree panel, the UI plug-in's connect dialog, an alert, its icons and the type-ahead search as pages and pictures; the adorned and the written-back spreads"
+echo "    ui/: the sample dialog, the tree panel, the UI plug-in's connect dialog, an alert, the line styles dialog, its icons and the type-ahead search as pages and pictures; the adorned and the written-back spreads"
 echo "    index.html: every picture in chapter order with its caption; index.png: its photograph"
 echo "    catalogue-updated-spread-1.png: the placed catalogue page after the server's change"
 echo "The sample server answered $REQUESTS requests."

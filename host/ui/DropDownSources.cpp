@@ -21,7 +21,8 @@ bool fillUIColorNames(Widget* dropDown)
 const std::vector<std::pair<ClassID, std::u16string>>& StrokeTypeSource::types()
 {
     static const std::vector<std::pair<ClassID, std::u16string>> all{
-        {kSolidPathStrokerBoss, u"Solid"}, {kDashedPathStrokerBoss, u"Dashed"}, {kDottedPathStrokerBoss, u"Dotted"}};
+        {kSolidPathStrokerBoss, u"Solid"}, {kDashedPathStrokerBoss, u"Dashed"}, {kDottedPathStrokerBoss, u"Dotted"},
+        {kWavyPathStrokerBoss, u"Wavy"}};
     return all;
 }
 

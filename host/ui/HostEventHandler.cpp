@@ -38,7 +38,7 @@ bool hostSelectTreeRow(Widget* widget, Event* event)
     event->SetHandled();
     // Observers told of the change may rebuild the tree: nothing of the row is used after this.
     const NodeID node = data->Get();
-    controller->userSelect(node, event->ShiftKeyDown());
+    controller->userSelect(node, event->ShiftKeyDown(), event->CommandKeyDown());
     return true;
 }
 

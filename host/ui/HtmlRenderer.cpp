@@ -144,7 +144,7 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
     case WidgetKind::EditBox:
     case WidgetKind::NumberEdit:
     case WidgetKind::Button:
-        out += htmlEscaped(textOf(widget));
+        out += htmlEscaped(shownText(&widget, textOf(widget)));
         break;
     case WidgetKind::CheckBox:
     case WidgetKind::RadioButton: {

@@ -143,12 +143,19 @@ void TreeViewController::DeselectAll(bool invalidate, bool notify)
     changed(invalidate, notify);
 }
 
-void TreeViewController::userSelect(const NodeID& node, bool extend)
+void TreeViewController::userSelect(const NodeID& node, bool extend, bool toggle)
 {
     const Widget* tree = GetWidget();
     const auto* mgr = tree ? tree->query<TreeViewMgr>() : nullptr;
     NodeIDList wanted;
-    if (extend && mgr && fAnchor.IsValid() && mgr->indexOf(fAnchor) >= 0 && mgr->indexOf(node) >= 0) {
+    if (toggle && !extend) {
+        wanted = fSelected;
+        if (auto found = std::find(wanted.begin(), wanted.end(), node); found != wanted.end())
+            wanted.erase(found);
+        else
+            wanted.push_back(node);
+        fAnchor = node;
+    } else if (extend && mgr && fAnchor.IsValid() && mgr->indexOf(fAnchor) >= 0 && mgr->indexOf(node) >= 0) {
         wanted = fSelected;
         const int32_t from = mgr->indexOf(fAnchor), to = mgr->indexOf(node);
         const int32_t step = from <= to ? 1 : -1;
@@ -524,7 +531,7 @@ TreeRow TreeViewMgr::describeRow(const Row& row) const
         case WidgetKind::EditBox:
         case WidgetKind::NumberEdit:
             if (const auto* text = at->query<TextControlData>())
-                out.texts.push_back(text->GetString());
+                out.texts.push_back(shownText(at, text->GetString()));
             break;
         default: break;
         }

@@ -194,7 +194,9 @@ public:
     void DeselectAll(bool invalidate = true, bool notify = true);
     // The user's click on a row: the node alone, or with Shift the rows from the last one clicked
     // to this one added; one message.
-    void userSelect(const NodeID& node, bool extend);
+    // Extending (Shift) adds the rows from the anchor to the node; toggling (Command) adds the node
+    // at the end of the selection or takes it out.
+    void userSelect(const NodeID& node, bool extend, bool toggle = false);
     // Keeps only the nodes the predicate accepts, telling nobody (the manager dropping rows).
     template <class Keep>
     bool retain(Keep keep)

@@ -93,7 +93,9 @@ bool WidgetDriver::send(Widget* target, EventType type, const PMPoint& local, co
     event.fIndex = index;
     Session& session = Session::current();
     const bool shiftBefore = session.shiftKeyDown();
+    const bool commandBefore = session.commandKeyDown();
     session.setShiftKeyDown(fShift);
+    session.setCommandKeyDown(fCommand);
     DialogMgr::current().enter();
     bool handled = false;
     // The widget's own handler sees the event first; a widget without one leaves it to its parent.
@@ -105,6 +107,7 @@ bool WidgetDriver::send(Widget* target, EventType type, const PMPoint& local, co
     }
     DialogMgr::current().leave();
     session.setShiftKeyDown(shiftBefore);
+    session.setCommandKeyDown(commandBefore);
     return handled || event.handled();
 }
 
@@ -141,7 +144,8 @@ private:
 
 bool WidgetDriver::type(WidgetID id, const std::u16string& text)
 {
-    ActionNote note(fName, "type " + quotedUI(text) + " into " + widgetIDText(id));
+    // What is typed into a password box is masked, as the box shows it.
+    ActionNote note(fName, "type " + quotedUI(shownText(widget(id), text)) + " into " + widgetIDText(id));
     return note.done(send(widget(id), EventType::KeyDown, {}, text));
 }
 
@@ -215,7 +219,7 @@ bool WidgetDriver::clickRow(WidgetID tree, int32_t row)
 {
     Widget* target = treeRowWidget(widget(tree), row);
     ActionNote note(fName, "click row " + std::to_string(row) + " (" + treeRowText(target) + ") of " +
-                               widgetIDText(tree) + (fShift ? " with Shift" : ""));
+                               widgetIDText(tree) + (fShift ? " with Shift" : "") + (fCommand ? " with Command" : ""));
     return note.done(target && sendClick(target, {1, 1}, false));
 }
 
@@ -366,7 +370,7 @@ std::u16string WidgetDriver::text(WidgetID id) const
 {
     Widget* target = widget(id);
     const auto* data = target ? target->query<TextControlData>() : nullptr;
-    return data ? data->GetString() : std::u16string();
+    return data ? shownText(target, data->GetString()) : std::u16string();
 }
 
 double WidgetDriver::value(WidgetID id) const

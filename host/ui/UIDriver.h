@@ -59,6 +59,8 @@ public:
     bool selectText(WidgetID id, const std::u16string& entry);
     // Shift held for the following events (the session's flag while each is handled).
     void setShift(bool down) { fShift = down; }
+    // Command (Ctrl) held likewise.
+    void setCommand(bool down) { fCommand = down; }
     bool pressOK();
     // The Cancel button, or the window's close box when there is none.
     bool cancel();
@@ -81,6 +83,7 @@ private:
     Widget* fRoot;
     std::string fName;
     bool fShift = false;
+    bool fCommand = false;
 };
 
 using Step = std::function<void(WidgetDriver&)>;

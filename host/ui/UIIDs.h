@@ -70,6 +70,9 @@ constexpr ClassID kScrollBarWidgetBoss = 0x6a0a;
 constexpr ClassID kIconWidgetBoss = 0x6a0b;
 constexpr ClassID kCustomViewWidgetBoss = 0x6a0c;
 constexpr ClassID kDialogWindowBoss = 0x6a0d;  // the window around a dialog's panel
+// An edit box for a password: drawn as bullets, and what is typed into it is masked in the
+// driver's transcript.
+constexpr ClassID kPasswordEditBoxWidgetBoss = 0x6a0e;
 
 // Tri-state values.
 constexpr int32_t kUnselected = 0;

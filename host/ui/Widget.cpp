@@ -131,6 +131,16 @@ WidgetClasses::WidgetClasses()
          {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()}, {IID_IEDITBOXATTRIBUTES, widgetInterfaceOf<EditBoxAttributes>()},
           {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
           {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()}});
+    leaf(kPasswordEditBoxWidgetBoss, "PasswordEditBoxWidget", WidgetKind::EditBox,
+         {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
+          {IID_IEDITBOXATTRIBUTES,
+           [] {
+               auto attributes = std::make_unique<EditBoxAttributes>();
+               attributes->SetPasswordAttr(true);
+               return attributes;
+           }},
+          {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
+          {IID_IUICOLORSPEC, widgetInterfaceOf<UIColorSpec>()}});
     leaf(kNumberEditBoxWidgetBoss, "NumberEditBoxWidget", WidgetKind::NumberEdit,
          {{IID_ITEXTCONTROLDATA, widgetInterfaceOf<TextControlData>()},
           {IID_IUIFONTSPEC, widgetInterfaceOf<UIFontSpec>()},
@@ -571,6 +581,11 @@ Observer::~Observer()
 bool Event::ShiftKeyDown() const
 {
     return Session::current().shiftKeyDown();
+}
+
+bool Event::CommandKeyDown() const
+{
+    return Session::current().commandKeyDown();
 }
 
 bool EventHandler::dispatch(Event* event)

@@ -337,6 +337,8 @@ public:
     PMPoint GlobalWhere() const { return fGlobal; }
     // Whether Shift was held when the event happened (the session's flag).
     bool ShiftKeyDown() const;
+    // Whether Command (Ctrl) was held (the session's flag).
+    bool CommandKeyDown() const;
     const std::u16string& GetText() const { return fText; }
     int32_t GetIndex() const { return fIndex; }
     // Set by a handler that did what the event asked; the driver reports events nobody took.

@@ -9,6 +9,17 @@
 
 namespace host::ui {
 
+bool isPasswordBox(const Widget* widget)
+{
+    const auto* attributes = widget ? widget->query<EditBoxAttributes>() : nullptr;
+    return attributes && attributes->GetPasswordAttr();
+}
+
+std::u16string shownText(const Widget* widget, const std::u16string& text)
+{
+    return isPasswordBox(widget) ? std::u16string(text.size(), u'\u2022') : text;
+}
+
 void invalidateWidget(const WidgetInterface& data)
 {
     if (auto* view = data.query<ControlView>())

@@ -31,16 +31,25 @@ protected:
     std::u16string fText;
 };
 
-// The read-only attribute of an edit box (0x62F): a read-only box refuses the user's typing.
+// The attributes of an edit box (0x62F): a read-only box refuses the user's typing; a password
+// box shows its text as bullets.
 class EditBoxAttributes : public WidgetInterface {
 public:
     static constexpr InterfaceID kIID = IID_IEDITBOXATTRIBUTES;
     bool GetReadOnlyAttr() const { return fReadOnly; }
     void SetReadOnlyAttr(bool readOnly) { fReadOnly = readOnly; }
+    bool GetPasswordAttr() const { return fPassword; }
+    void SetPasswordAttr(bool password) { fPassword = password; }
 
 private:
     bool fReadOnly = false;
+    bool fPassword = false;
 };
+
+// Whether the widget is a password box; the text as the user sees it there (one bullet per
+// character in a password box, the text itself elsewhere).
+bool isPasswordBox(const Widget* widget);
+std::u16string shownText(const Widget* widget, const std::u16string& text);
 
 // The number of a number edit, kept as its text (so the user's typing and the value agree): the
 // text shows the value times the scale; a blank field (state 1) shows nothing and reads 0.

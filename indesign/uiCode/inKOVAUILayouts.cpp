@@ -156,14 +156,6 @@ bool inKOVAUILayouts::registerWith(host::PlugInRegistrar& registrar)
 {
     bool ok = registerClasses(registrar);
     const host::ui::LayoutResource layouts[] = {
-        standInLayout(kinKOVAConnectDialogRsrcID, host::ui::kDialogPanelBoss, kinKOVAConnectDialogWidgetID,
-                      u"0xa7b00kinKOVAConnectDialogStandInKey", {}),
-        standInLayout(kinKOVAAlertDialogRsrcID, host::ui::kDialogPanelBoss, kinKOVAAlertDialogWidgetID,
-                      u"0xa7b00kinKOVAAlertDialogStandInKey",
-                      {{host::ui::kButtonWidgetBoss, kinKOVAAlertButton2WidgetID, {10, 75, 70, 100},
-                        u"0xa7b00kinKOVAAlertButton2Key"},
-                       {host::ui::kButtonWidgetBoss, kinKOVAAlertButton3WidgetID, {80, 75, 140, 100},
-                        u"0xa7b00kinKOVAAlertButton3Key"}}),
         standInLayout(kinKOVAVariantDialogRsrcID, host::ui::kDialogPanelBoss, kinKOVAVariantDialogWidgetID,
                       u"0xa7b00kinKOVAUIVariantStandInKey",
                       {{host::ui::kStaticTextWidgetBoss, kinKOVAVariantTitleWidgetID, {10, 40, 310, 60},

@@ -53,8 +53,9 @@ int inKOVAUIServices::showAlert(const std::string& message, const std::string& b
     --fOpenAlerts;
     const int answer = fAlertResult;
     fAlert = outerTexts;
-    if (nested)
-        fAlertResult = outerPreset;
+    // The answer belongs to this alert alone: the next one closed without its buttons answers its
+    // own caller's preset, 0 when none was set.
+    fAlertResult = nested ? outerPreset : 0;
     fOpenPreset = outerPreset;
     return answer;
 }

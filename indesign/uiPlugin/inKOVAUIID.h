@@ -183,12 +183,15 @@ inline constexpr uint32_t kinKOVASearchDialogRsrcID = 251;
 inline constexpr uint32_t kinKOVAConnectDialogRsrcID = 2100;
 inline constexpr uint32_t kinKOVAUpdateDialogRsrcID = 2140;
 inline constexpr uint32_t kinKOVALayerVersionUpdateDialogRsrcID = 2200;
+inline constexpr uint32_t kinKOVAPreferencesDialogRsrcID = 2300;
 inline constexpr uint32_t kinKOVAAlertDialogRsrcID = 2350;
 inline constexpr uint32_t kinKOVATransformationSelectDialogRsrcID = 2400;
 inline constexpr uint32_t kinKOVATextTagOptionsDialogRsrcID = 3180;
 inline constexpr uint32_t kinKOVADBUpdateDialogRsrcID = 3200;
 inline constexpr uint32_t kinKOVASaveDocToDBDialogRsrcID = 3240;
-inline constexpr uint32_t kinKOVALineStyleDialogRsrcID = 4300;
+inline constexpr uint32_t kinKOVALineStylesDialogRsrcID = 4200;
+inline constexpr uint32_t kinKOVALineStyleRowRsrcID = 4201;
+inline constexpr uint32_t kinKOVANewLineStyleDialogRsrcID = 4300;
 inline constexpr uint32_t kinKOVAWriteResultsDialogRsrcID = 4310;
 inline constexpr uint32_t kinKOVAChooseVersionDialogRsrcID = 4320;
 inline constexpr uint32_t kinKOVAChooseMountVersionDialogRsrcID = 4321;
@@ -201,15 +204,9 @@ inline constexpr uint32_t kinKOVAVariantDialogRsrcID = 4800;
 inline constexpr uint32_t kinKOVAVariantSourceTargetDialogRsrcID = 4802;
 inline constexpr uint32_t kinKOVAInvalidTransformationsDialogRsrcID = 4900;
 
-// Widgets of the stand-in layouts of the connect (2100) and alert (2350) dialogs, until those
-// dialogs are built: the dialogs' panels, a text naming the dialog, and in the alert its second
-// and third buttons (OK is the first). Taken from the end of the plug-in's ID range, which the dialogs' own widgets
-// do not use.
-inline constexpr uint32_t kinKOVAConnectDialogWidgetID = kinKOVAUIPrefix + 0xfa;
-inline constexpr uint32_t kinKOVAAlertDialogWidgetID = kinKOVAUIPrefix + 0xfb;
+// The text naming a dialog in the stand-in layouts, until their dialogs are built. Taken from the
+// end of the plug-in's ID range, which the dialogs' own widgets do not use.
 inline constexpr uint32_t kinKOVAStandInTextWidgetID = kinKOVAUIPrefix + 0xfc;
-inline constexpr uint32_t kinKOVAAlertButton2WidgetID = kinKOVAUIPrefix + 0xfd;
-inline constexpr uint32_t kinKOVAAlertButton3WidgetID = kinKOVAUIPrefix + 0xfe;
 
 // The type-ahead search dialog (251): its search text, list of matches and ten kind check boxes,
 // and the rows of the list (view resource 4820) with their icon and text.

@@ -5,8 +5,13 @@
 
 #include "host/PlugInManager.h"
 #include "inKOVAPlugInEntry.h"
+#include "inKOVAAttribTree.h"
 #include "inKOVAPublicationViewPanel.h"
 #include "inKOVAStructurePanel.h"
+#include "inKOVAUIAlertDialog.h"
+#include "inKOVAUIConnectDBDialog.h"
+#include "inKOVAUILSDialog.h"
+#include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIDiagnosticPanel.h"
@@ -24,6 +29,8 @@
 #include "inKOVAUICVDialogController.h"
 #include "inKOVAUIITDialog.h"
 #include "inKOVAUISaveDocToDBDialog.h"
+#include "inKOVATreeDDLayoutFlavHlpr.h"
+#include "inKOVATreeViewDragDropSource.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -88,6 +95,31 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIDBUTreeViewWidgetMgrImpl, "kinKOVAUIDBUTreeViewWidgetMgrImpl"},
     {kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl, "kinKOVAUIOLDBUTreeViewHierarchyAdapterImpl"},
     {kinKOVAUIOLDBUTreeViewWidgetMgrImpl, "kinKOVAUIOLDBUTreeViewWidgetMgrImpl"},
+    // The alert and URL dialogs.
+    {kinKOVAUIAlertDialogControllerImpl, "kinKOVAUIAlertDialogControllerImpl"},
+    {kinKOVAUIAlertDialogObserverImpl, "kinKOVAUIAlertDialogObserverImpl"},
+    {kinKOVAUIURLDialogControllerImpl, "kinKOVAUIURLDialogControllerImpl"},
+    // The connect dialog.
+    {kinKOVAConnectDBDialogControllerImpl, "kinKOVAConnectDBDialogControllerImpl"},
+    {kinKOVAConnectDBDialogObserverImpl, "kinKOVAConnectDBDialogObserverImpl"},
+    // The preferences dialog.
+    {kinKOVAUIPreferencesDialogControllerImpl, "kinKOVAUIPreferencesDialogControllerImpl"},
+    {kinKOVAUIPreferencesDialogObserverImpl, "kinKOVAUIPreferencesDialogObserverImpl"},
+    // The line style dialogs.
+    {kinKOVAUILSDialogControllerImpl, "kinKOVAUILSDialogControllerImpl"},
+    {kinKOVAUILSDialogObserverImpl, "kinKOVAUILSDialogObserverImpl"},
+    {kinKOVAUILSTreeViewNodeObserverImpl, "kinKOVAUILSTreeViewNodeObserverImpl"},
+    {kinKOVAUINewLineStyleDialogControllerImpl, "kinKOVAUINewLineStyleDialogControllerImpl"},
+    // Drag and drop: the structure tree's drag source, the 'KOVA' handler and the layout drop.
+    {kinKOVATreeViewDragDropSourceImpl, "kinKOVATreeViewDragDropSourceImpl"},
+    {kinKOVATreeDDDataExHandlerImpl, "kinKOVATreeDDDataExHandlerImpl"},
+    {kinKOVATreeDDLayoutFlavHlprImpl, "kinKOVATreeDDLayoutFlavHlprImpl"},
+    // The attribute tree view.
+    {kinKOVAAttribTreeViewHierarchyAdapterImpl, "kinKOVAAttribTreeViewHierarchyAdapterImpl"},
+    {kinKOVAAttribTreeViewWidgetMgrImpl, "kinKOVAAttribTreeViewWidgetMgrImpl"},
+    {kinKOVAAttribTreeViewDragDropSourceImpl, "kinKOVAAttribTreeViewDragDropSourceImpl"},
+    {kinKOVAAttribTreeViewObserverImpl, "kinKOVAAttribTreeViewObserverImpl"},
+    {kinKOVAUIAttribTreeDataPersistImpl, "kinKOVAUIAttribTreeDataPersistImpl"},
     // The publication view panel: its tree and the planned-page grid.
     {kinKOVAPublicationTreeViewWidgetMgrImpl, "kinKOVAPublicationTreeViewWidgetMgrImpl"},
     {kinKOVAPublicationTreeViewObserverImpl, "kinKOVAPublicationTreeViewObserverImpl"},
@@ -174,6 +206,30 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIDBUpdateDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's write-back dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIAlertDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's alert and URL dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVAUIConnectDBDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's connect dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIPreferencesDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's preferences dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUILSDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's line style dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVATreeViewDragDropSource::registerWith(registrar) || !inKOVATreeDDLayoutFlavHlpr::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's drag and drop could not be registered");
+        return false;
+    }
+    if (!inKOVAAttribTree::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's attribute tree could not be registered");
         return false;
     }
     if (!inKOVAPublicationViewPanel::registerWith(registrar)) {

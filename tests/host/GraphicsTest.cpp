@@ -205,6 +205,8 @@ TEST_F(GraphicsTest, CopiesGetTheirOwnLinksRelativePathsAndFileStreams)
     const LinkManager& copiedLinks = *copyOfDoc->query<LinkManager>(copyOfDoc->GetRootUID());
     ASSERT_EQ(copiedLinks.links.size(), 1u);
     EXPECT_EQ(copiedLinks.QueryLinkByUID(copiedLinks.links[0])->GetFullPath(), home.path() + "/pic.jpg");
+    // The copy is the test's own to close: the tests after it expect no document of this one.
+    session.closeDocument(copyOfDoc);
     // File streams tell a missing or empty file.
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(home.path() + "/none")), nullptr);
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(copyOf("sample-144dpi.jpg", 0))), nullptr);
@@ -292,6 +294,7 @@ TEST_F(GraphicsTest, DrawingEmbedsAPlacedImageClippedToItsFrameOrMarksAMissingLi
                                std::string(KOVA_SOURCE_DIR) + "/samples/templates");
     EXPECT_NE(svg.find("href=\"data:image/jpeg;base64,"), std::string::npos);
     EXPECT_EQ(svg.find("missing-link"), std::string::npos);
+    session.closeDocument(copy);
 }
 
 } // namespace

@@ -127,18 +127,26 @@ TEST_F(UITree, TheUserExpandsSelectsAndTheModelChanges)
     EXPECT_EQ(selectedKeys(), (std::vector<std::string>{"pans", "spoon-1", "spoon-2"}));
     EXPECT_EQ(counter.count, 2);
     EXPECT_TRUE(mgr->rows()[4].selected);
+    // With Command, a click adds its row at the end of the selection, or takes it out.
+    user->setCommand(true);
+    ASSERT_TRUE(user->clickRow(kSampleTreeID, 8));
+    ASSERT_TRUE(user->clickRow(kSampleTreeID, 4));
+    user->setCommand(false);
+    EXPECT_EQ(selectedKeys(), (std::vector<std::string>{"pans", "spoon-2", "spoon-5"}));
+    EXPECT_EQ(counter.count, 4);
+    EXPECT_NE(UIDriver::current().transcript().back().find("with Command"), std::string::npos);
     // Clicking the same single row again changes nothing and says nothing.
     ASSERT_TRUE(user->clickRow(kSampleTreeID, 3));
-    EXPECT_EQ(counter.count, 3);
+    EXPECT_EQ(counter.count, 5);
     ASSERT_TRUE(user->clickRow(kSampleTreeID, 3));
-    EXPECT_EQ(counter.count, 3);
+    EXPECT_EQ(counter.count, 5);
 
     // Code selects and deselects with or without notifying.
     controller->Select(SampleNodeID::Create("spoon-4"), true, false);
     controller->Select(SampleNodeID::Create("spoon-6"));
     controller->Deselect(SampleNodeID::Create("pans"));
     EXPECT_EQ(selectedKeys(), (std::vector<std::string>{"spoon-4", "spoon-6"}));
-    EXPECT_EQ(counter.count, 5);
+    EXPECT_EQ(counter.count, 7);
 
     // The model changes: a node renamed, one removed (selected), one added. ChangeRoot keeps what
     // compares equal expanded and selected and sends no selection message.
@@ -146,7 +154,7 @@ TEST_F(UITree, TheUserExpandsSelectsAndTheModelChanges)
     sampleTree().detach("spoon-6");
     sampleTree().add(sampleTree().byKey.at("kitchen"), "kettle", u"Kettle", u"Product.png", kSelected);
     mgr->ChangeRoot(true);
-    EXPECT_EQ(counter.count, 5);
+    EXPECT_EQ(counter.count, 7);
     EXPECT_EQ(selectedKeys(), std::vector<std::string>{"spoon-4"});
     const std::vector<TreeRow> rows = mgr->rows();
     ASSERT_EQ(rows.size(), 11u);

@@ -5,6 +5,7 @@
 #include "host/Session.h"
 #include "host/ui/DropDownSources.h"
 #include "host/ui/HostEventHandler.h"
+#include "host/ui/HtmlRenderer.h"
 #include "host/ui/Layout.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
@@ -277,6 +278,34 @@ TEST_F(UIWidgets, TheUserTypesOnceAndIsRefusedByReadOnlyDisabledAndHiddenWidgets
     EXPECT_NE(UIDriver::current().transcript().back().find("(refused)"), std::string::npos);
 }
 
+// A password box keeps what is typed for the code that reads it, but the user, the page and the
+// transcript see only bullets.
+TEST_F(UIWidgets, APasswordBoxShowsBulletsAndTheTranscriptMasksWhatIsTyped)
+{
+    Widget* password = add(kPasswordEditBoxWidgetBoss, 0x154);
+    add(kEditBoxWidgetBoss, 0x155);
+    WidgetDriver user(panel.get(), "panel");
+    UIDriver::current().reset();
+    EXPECT_TRUE(user.type(0x154, u"s3cr\u00e9t"));
+    EXPECT_TRUE(user.type(0x155, u"plain"));
+    EXPECT_EQ(password->query<TextControlData>()->GetString(), u"s3cr\u00e9t");
+    EXPECT_EQ(user.text(0x154), u"\u2022\u2022\u2022\u2022\u2022\u2022");
+    EXPECT_EQ(user.text(0x155), u"plain");
+    EXPECT_TRUE(isPasswordBox(password));
+    EXPECT_FALSE(isPasswordBox(panel->findWidget(0x155)));
+
+    const std::string page = renderHTML(*panel, u"Log-in");
+    EXPECT_EQ(page.find("s3cr"), std::string::npos);
+    EXPECT_NE(page.find("\u2022\u2022\u2022\u2022\u2022\u2022"), std::string::npos);
+    EXPECT_NE(page.find("plain"), std::string::npos);
+    std::string transcript;
+    for (const std::string& line : UIDriver::current().transcript())
+        transcript += line + "\n";
+    EXPECT_EQ(transcript.find("s3cr"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("panel: type '\u2022\u2022\u2022\u2022\u2022\u2022' into 0x154"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("type 'plain' into 0x155"), std::string::npos) << transcript;
+}
+
 TEST_F(UIWidgets, NumberEditValueScaleAndBlankState)
 {
     Widget* number = add(kNumberEditBoxWidgetBoss, 0x160);
@@ -359,6 +388,10 @@ TEST_F(UIWidgets, DropDownSourcesColourNamesAndStrokeTypes)
     EXPECT_EQ(StrokeTypeSource::GetSelected(strokes), kInvalidClass);
     ASSERT_TRUE(StrokeTypeSource::Fill(strokes, 0x1234));  // unknown: nothing selected
     EXPECT_EQ(user.selection(0x181), -1);
+    // A stroke type whose class lies above 16 bits is offered and read back whole.
+    ASSERT_TRUE(StrokeTypeSource::Fill(strokes, kWavyPathStrokerBoss));
+    EXPECT_EQ(user.text(0x181), u"Wavy");
+    EXPECT_EQ(StrokeTypeSource::GetSelected(strokes), 0x12345u);
 }
 
 // A module's event handler sees each event first and passes it to the host's, which it keeps

@@ -28,6 +28,8 @@
 #include "host/ui/HtmlRenderer.h"
 #include "host/ui/Tools.h"
 #include "host/ui/UIDriver.h"
+#include "inKOVAStringTable.h"
+#include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIID.h"
 #include "tools/ToolSupport.h"
 
@@ -175,9 +177,12 @@ bool selectionDemo(const std::string& structurePath, const std::string& outDir)
         std::string failed;
         drawn = host::ui::writeHTML(outDir + "/alert.html", host::ui::renderHTML(*dialog.dialog()), failed);
         // The second button: the dialog answers 2 and closes.
-        services->setAlertResult(2);
-        dialog.cancel();
+        dialog.click(kinKOVAAlertSecondButtonWidgetID);
     });
+    // The demo's own texts for its keys, as a plug-in's string table brings them.
+    inKOVAStringTable::registerWith(session, {{"0xa7b00kinKOVAUIDemoAlertKey", u"The frame's picture differs from the server's."},
+                                              {"0xa7b00kinKOVAUIDemoKeepKey", u"Keep"},
+                                              {"0xa7b00kinKOVAUIDemoReplaceKey", u"Replace"}});
     const int answer = goxShowAlert::method(GOX_SITE, "0xa7b00kinKOVAUIDemoAlertKey", "0xa7b00kinKOVAUIDemoKeepKey",
                              "0xa7b00kinKOVAUIDemoReplaceKey", "", goxPageItemIDData(host::UIDRef(db, graphic)), 1, false);
     std::cout << "The alert answered " << answer << " (the preset was 1)\n";

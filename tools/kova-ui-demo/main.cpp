@@ -2,9 +2,10 @@
 // runs it. Loads the logic plug-in module (--logic, by default the one built beside this tool),
 // then enters the UI plug-in, which is linked into this program, as the host enters a module;
 // starts both in loading order. The UI's start-up queues its start-up command; the host's queue
-// then opens the connect dialog (2100) without waiting for it, and DIR/connect.html shows it
-// (default DIR: demo-out/ui). Then it logs in through the UI's server facade (the password from
-// KOVA_PASSWORD), after the build check against the logic plug-in: it prints both build stamps,
+// then opens the connect dialog (2100) without waiting for it. The user, the password (from
+// KOVA_PASSWORD) and the server are typed into it, DIR/connect.html shows it (the password as
+// bullets; default DIR: demo-out/ui), and OK logs in through the UI's server facade after the
+// build check against the logic plug-in: it prints both build stamps,
 // the version and display context that the log-in restored from the preferences, and how often
 // the connection change was told. Then PP1's variant tree as the variant dialog shows it (texts and
 // ticks, in the mount mode and the copy-to-siblings mode), and the layer version dialog's rows of a
@@ -16,8 +17,9 @@
 // ticked, "X" and "X1" typed, the matches printed, DIR/type-ahead.html drawn. Then the diagnostic
 // panel: "Modular Place" around "Adjust" with a message reported through the UI services, each
 // break released by a queued press of continue, DIR/diagnostic.html drawn while the last one
-// waits, the report lines printed. With --writeback FILE, the write-back road in a copy of that
-// document: P100 placed through the module template D10, its name edited in the story, its
+// waits, the report lines printed. Then the line styles dialog on the document made from PP1: a
+// style added with New, DIR/line-styles.html, OK. With --writeback FILE, the write-back road in a
+// copy of that document: P100 placed through the module template D10, its name edited in the story, its
 // differences shown as the write-back dialog's trees, ticked and written to the server, the results
 // as the results dialog groups them, the value read back, and the spread drawn into
 // DIR/writeback-spread-1.svg. Exits with 1 and a line naming the step when a step fails (2 for
@@ -30,11 +32,11 @@
 #include <string>
 
 #include "AttrTreeDemo.h"
+#include "DropDemo.h"
 #include "TaskDemo.h"
 #include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
 #include "Observer.h"
-#include "goxBase64Utils.h"
 #include "goxBuildStamp.h"
 #include "goxGeneratedIconData.h"
 #include "goxKOVAAppDataHolder.h"
@@ -67,7 +69,9 @@
 #include "inKOVAUIID.h"
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIUtils.h"
+#include "ConnectDemo.h"
 #include "DiagnosticDemo.h"
+#include "LineStylesDemo.h"
 #include "PublicationViewDemo.h"
 #include "SaveDemo.h"
 #include "StructurePanelDemo.h"
@@ -611,10 +615,6 @@ int main(int argc, char** argv)
         return fail("the start-up command did not open the connect dialog 2100");
     std::cout << "The host ran the start-up command: " << connect->describe() << " is open, "
               << (connect->IsModal() ? "modal" : "not modal: nobody waits for it") << "\n";
-    const std::string page = outDir + "/connect.html";
-    if (!host::ui::writeHTML(page, host::ui::renderHTML(*connect), error))
-        return fail(error);
-    std::cout << "Wrote " << page << "\n";
 
     // The preferences an earlier session saved: the version and display context the log-in restores.
     goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
@@ -629,19 +629,12 @@ int main(int argc, char** argv)
     std::cout << "Logic build: " << (logic ? logic->getLogicBuild() : std::string("(no logic plug-in)")) << "\n";
     Heard connection(&DbConnectionChange::it);
     Heard versions(&DbContextWorkspaceChange::it);
-    const std::string secret = password ? password : "";
-    const std::string encoded =
-        goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
     goxUIDBFacade& facade = *goxUIDBFacade::it();
-    const bool loggedIn = facade.authenticate(goxKOVAStringUtils::fromUTF8(server), goxKOVAStringUtils::fromUTF8(user),
-                                              encoded, L"", 0, L"", "");
-    if (!loggedIn) {
-        for (const host::AlertRecord& alert : session.alerts())
-            std::cout << "Alert: " << utf8(goxKOVAStringUtils::fromUTF16(alert.text)) << "\n";
-        return fail("the log-in as \"" + user + "\" through the logic plug-in was refused");
-    } else {
+    if (!connectDemo(server, user, password ? password : "", outDir))
+        return fail("the log-in as \"" + user + "\" through the connect dialog was refused");
+    {
         const goxVersionDetail& version = facade.getCurrentVersion();
-        std::cout << "Logged in as \"" << user << "\" through the UI's server facade\n";
+        std::cout << "Logged in as \"" << user << "\" through the connect dialog and the UI's server facade\n";
         std::cout << "Current version: " << utf8(version.versionID) << " \"" << utf8(facade.getVersionObjectName())
                   << "\" under \"" << utf8(facade.getParentObjectName()) << "\", context " << utf8(version.contextID.getID())
                   << ", workspace " << utf8(version.workspaceID.getID()) << ", " << version.layerMappings.size()
@@ -693,6 +686,11 @@ int main(int argc, char** argv)
         return fail("the publication view did not open down to the planned page PP1 and select it");
     if (!saveToServerDemo(server, outDir))
         return fail("the document was not saved to the server through the save to server dialog");
+    if (!lineStylesDemo(document.GetDataBase(), outDir))
+        return fail("the line style added with New was not stored on the document");
+    // The drag and drop road on another copy of the write-back document.
+    if (!writeback.empty() && !dropDemo(writeback, outDir))
+        return fail("the drops of Product name and of P110 did not land on the page");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");

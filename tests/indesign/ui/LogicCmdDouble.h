@@ -23,7 +23,7 @@ public:
         ++authentications;
         return true;
     }
-    void reload() override {}
+    void reload() override { ++reloads; }
     const std::vector<goxWorkspaceDetail>& getWorkspaceDetail() override
     {
         static const std::vector<goxWorkspaceDetail> empty;
@@ -31,6 +31,7 @@ public:
     }
     const std::vector<goxContextDetail>& getContextDetail() override
     {
+        ++contextDetailCalls;
         static const std::vector<goxContextDetail> empty;
         return empty;
     }
@@ -144,7 +145,7 @@ public:
     {
         return {};
     }
-    void flushTemplateCache() override {}
+    void flushTemplateCache() override { ++templateCacheFlushes; }
     int32_t getObjectTypeKind(const goxKOVAObjectRef&) override
     {
         return 0;
@@ -213,6 +214,9 @@ public:
     std::string stamp = goxBuildStamp::kPluginBuild;
     std::vector<goxObjectDetail> objectList;
     int authentications = 0;
+    int reloads = 0;
+    int templateCacheFlushes = 0;
+    int contextDetailCalls = 0;
     // The items of each adornment request and whether it added the marks.
     std::vector<std::pair<std::vector<host::UID>, bool>> adorned;
     int objectListCalls = 0;

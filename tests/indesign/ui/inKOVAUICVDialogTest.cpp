@@ -8,6 +8,7 @@
 
 #include "UIServerFixture.h"
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVADocDataHolder.h"
 #include "goxKOVAUtils.h"
 #include "goxPagePlanState.h"
 #include "goxPlaceData.h"

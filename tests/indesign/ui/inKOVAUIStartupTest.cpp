@@ -6,6 +6,7 @@
 #include "UIPlugInFixture.h"
 #include "host/CmdUtils.h"
 #include "host/ui/Widget.h"
+#include "inKOVAUIConnectDBDialog.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUIStartupShutdown.h"
 
@@ -45,8 +46,7 @@ TEST_F(UIStartup, StartupReturnsBeforeTheConnectDialogOpensWhichTheHostsQueueThe
     EXPECT_FALSE(connect->IsModal()) << "nobody waits for the connect dialog";
     EXPECT_EQ(session.commands().scheduledCount(), 0u) << "the start-up command ends once the dialog is open";
     EXPECT_EQ(session.commands().processedLog().back(), kinKOVAUIStartupCmdBoss);
-    host::ui::Widget* text = connect->GetDialogPanel()->findWidget(kinKOVAStandInTextWidgetID);
-    ASSERT_NE(text, nullptr);
+    EXPECT_NE(connect->GetDialogPanel()->findWidget(kinKOVACDBUserWidgetID), nullptr);
 
     plugIns().shutdown();
     EXPECT_EQ(session.commands().interceptorCount(), 0u);
