@@ -217,16 +217,9 @@ void inKOVAUIITComposite::nodeObserverUpdate(host::ui::Observer* observer, host:
         goxAssert::method(GOX_SITE, "controlView");
         return;
     }
-    const auto* nodeData = observer ? observer->query<host::ui::NodeIDData>() : nullptr;
-    if (!nodeData) {
-        goxAssert::method(GOX_SITE, "treeNodeData");
+    const inKOVAUIIntNodeID* node = inKOVAUITreeNodeObserverBridge::rowNode(observer);
+    if (!node)
         return;
-    }
-    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(nodeData->Get());
-    if (!node) {
-        goxAssert::method(GOX_SITE, "treeNode");
-        return;
-    }
     const int index = it::rowIndex(*node);
     if (index < 0 || view->GetWidgetID() != kinKOVAITRowCheckWidgetID)
         return;

@@ -299,16 +299,9 @@ void inKOVAUIPagePlanStateComposite::nodeObserverUpdate(host::ui::Observer* obse
 
 void inKOVAUIPagePlanStateComposite::choosePlan(host::ui::Observer* rowObserver)
 {
-    const auto* nodeData = rowObserver ? rowObserver->query<host::ui::NodeIDData>() : nullptr;
-    if (!nodeData) {
-        goxAssert::method(GOX_SITE, "treeNodeData");
+    const inKOVAUIIntNodeID* node = inKOVAUITreeNodeObserverBridge::rowNode(rowObserver);
+    if (!node)
         return;
-    }
-    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(nodeData->Get());
-    if (!node) {
-        goxAssert::method(GOX_SITE, "treeNode");
-        return;
-    }
     const int index = sdd::rowIndex(node->getPath());
     if (index < 0) {
         goxLogMessage::error(GOX_SITE, "Key is invalid %s with data size %d\n",
@@ -334,7 +327,7 @@ void inKOVAUIPagePlanStateComposite::choosePlan(host::ui::Observer* rowObserver)
     }
     goxUIGOXAdaptor::choosePlan(object, state);
     inKOVATreeViewWidget(kinKOVADoc2DBPlanListWidgetID, inKOVAPanelControlDataAdaptor(root->query<host::ui::PanelControlData>()))
-        .refreshNode(nodeData->Get());
+        .refreshNode(inKOVAUIIntNodeID::Create(node->getPath(), node->getTreeType()));
 }
 
 // ---- registration ----
