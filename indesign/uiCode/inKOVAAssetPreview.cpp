@@ -107,6 +107,21 @@ void fillBuffer(host::ImportPreview& preview, host::IXferBytes& stream, const RG
 
 using namespace inKOVAAssetPreviewLocal;
 
+void inKOVAPlaceholderPicture::draw(host::ui::GraphicsPort& port, const host::PMRect& bounds)
+{
+    const host::ui::RGBColor background = host::ui::InterfaceColors::get(host::ui::InterfaceColors::kPanelBackground);
+    goxKOVAIconUtils::goxKOVAUIData* noImage = nullptr;
+    if (goxKOVAIconUtils::getNoImageGIF(toRGB8(background), noImage) && noImage && noImage->isDecoded()) {
+        // The icon's pixels belong to the icon cache.
+        fillRect(port, bounds, background);
+        translateToCentre(port, bounds, static_cast<double>(noImage->width), static_cast<double>(noImage->height));
+        port.drawImage(makeRecord(static_cast<uint32_t>(noImage->width), static_cast<uint32_t>(noImage->height),
+                                  noImage->imageBuffer.data()));
+        return;
+    }
+    drawNothingMark(port, bounds);
+}
+
 // ---- VecCharXfer ----
 
 uint32_t VecCharXfer::Read(void* buffer, uint32_t count)

@@ -19,6 +19,13 @@ namespace host {
 class ImportPreview;
 }
 
+// The placeholder picture of the views that have nothing to show: "noimage.gif" on the panel
+// background (interface colour 3) centred at its natural size in the rectangle, or, when the icon
+// cannot be loaded, a red diagonal of width 2 from bottom left to top right inset by 2.
+namespace inKOVAPlaceholderPicture {
+void draw(host::ui::GraphicsPort& port, const host::PMRect& bounds);
+}
+
 // Reads a byte vector it does not own.
 class VecCharXfer : public host::IXferBytes {
 public:

@@ -9,6 +9,7 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/UIIDs.h"
 #include "inKOVAPlannedPageData.h"
+#include "inKOVAPlannedPageView.h"
 #include "inKOVAPublicationTree.h"
 #include "inKOVAStructurePanel.h"
 
@@ -86,6 +87,8 @@ bool defineClasses(host::PlugInRegistrar& registrar)
                                             make<inKOVAPublicationTreeViewNodeExpanderEH>());
     ok = ok && registrar.defineWidgetClass(kinKOVAPlannedPageViewBoss, host::ui::kCustomViewWidgetBoss,
                                            "inKOVAPlannedPageView");
+    ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_ICONTROLVIEW,
+                                            make<inKOVAPlannedPageView>());
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, IinKOVAPlannedPageData::kIID,
                                             make<inKOVAPlannedPageData>());
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_IEVENTHANDLER,

@@ -175,6 +175,7 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         // The publication view panel.
         {"0xa7b00kinKOVAPublicationViewPanelTitleKey", u"KOVA Publications"},
         {"0xa7b00kinKOVAVariantLabelKey", u"Variant:"},
+        {"0xa7b00kinKOVAPublicationViewProductsKey", u"products"},
     };
     return entries;
 }

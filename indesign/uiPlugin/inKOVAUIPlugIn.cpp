@@ -126,6 +126,8 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPlannedPageDataImpl, "kinKOVAPlannedPageDataImpl"},
     {kinKOVAPlannedPageEventHandlerImpl, "kinKOVAPlannedPageEventHandlerImpl"},
     {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
+    // The pages panel.
+    {kinKOVAPlannedPageViewImpl, "kinKOVAPlannedPageViewImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
