@@ -8,6 +8,7 @@
 #include "host/ui/Layout.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIIDs.h"
+#include "inKOVAPagePreview.h"
 #include "inKOVAPlannedPageData.h"
 #include "inKOVAPlannedPageView.h"
 #include "inKOVAPublicationTree.h"
@@ -34,7 +35,7 @@ WidgetEntry panelLayout()
             .hidden(),
         WidgetEntry(host::ui::kDropDownListWidgetBoss, kinKOVAVariantDropDownWidgetID, {64, 4, 256, 24}).hidden(),
         {kinKOVAPlannedPageViewBoss, kinKOVAPlannedPageViewWidgetID, {0, 28, 130, 256}},
-        {host::ui::kCustomViewWidgetBoss, kinKOVAPagePreviewWidgetID, {130, 28, 260, 256}},
+        {kinKOVAPagePreviewBoss, kinKOVAPagePreviewWidgetID, {130, 28, 260, 256}},
     });
     WidgetEntry panel(kinKOVAPublicationViewPanelBoss, kinKOVAPublicationViewPanelWidgetID, {0, 0, 260, 560},
                       u"0xa7b00kinKOVAPublicationViewPanelTitleKey");
@@ -94,6 +95,11 @@ bool defineClasses(host::PlugInRegistrar& registrar)
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_IEVENTHANDLER,
                                             make<inKOVAPlanendPageEventHandler>());
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_ITIP, make<inKOVAPlannedPageTip>());
+    ok = ok && registrar.defineWidgetClass(kinKOVAPagePreviewBoss, host::ui::kCustomViewWidgetBoss, "inKOVAPagePreview");
+    ok = ok && registrar.addWidgetInterface(kinKOVAPagePreviewBoss, host::ui::IID_ICONTROLVIEW,
+                                            make<inKOVAPagePreviewView>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAPagePreviewBoss, IinKOVAPagePreviewData::kIID,
+                                            make<inKOVAPagePreviewData>());
     return ok;
 }
 

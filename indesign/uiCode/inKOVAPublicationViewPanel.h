@@ -36,6 +36,7 @@ inline constexpr host::ClassID kinKOVAPublicationTreeBoss = kinKOVAUIPrefix + 0x
 inline constexpr host::ClassID kinKOVAPublicationRowBoss = kinKOVAUIPrefix + 0xaa;
 inline constexpr host::ClassID kinKOVAPublicationExpanderBoss = kinKOVAUIPrefix + 0xab;
 inline constexpr host::ClassID kinKOVAPlannedPageViewBoss = kinKOVAUIPrefix + 0xac;
+inline constexpr host::ClassID kinKOVAPagePreviewBoss = kinKOVAUIPrefix + 0xad;
 
 // The panel's menu (its panel menu data).
 inline constexpr const char16_t* kinKOVAPublicationViewPanelMenuPath = u"KOVA Publication View Panel Menu";

@@ -128,6 +128,8 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
     // The pages panel.
     {kinKOVAPlannedPageViewImpl, "kinKOVAPlannedPageViewImpl"},
+    {kinKOVAPagePreviewViewImpl, "kinKOVAPagePreviewViewImpl"},
+    {kinKOVAPagePreviewDataImpl, "kinKOVAPagePreviewDataImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their

@@ -11,11 +11,14 @@
 #include "UIPlugInFixture.h"
 #include "goxKOVAIconUtils.h"
 #include "goxKOVAPlannedPageData.h"
+#include "host/ImageImport.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/GraphicsPort.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/UIIDs.h"
+#include "inKOVAPagePreview.h"
 #include "inKOVAPlannedPageData.h"
+#include "support/PngFile.h"
 #include "inKOVAPlannedPageView.h"
 
 namespace inKOVAPagesPanelTest {
@@ -60,7 +63,7 @@ public:
 };
 
 class PlannedPageDrawing : public kovatest::UIPlugInFixture {
-protected:
+public:
     void SetUp() override
     {
         UIPlugInFixture::SetUp();
@@ -242,6 +245,154 @@ TEST_F(PlannedPageDrawing, WithoutCellsOnlyThePageAndWithoutAPageThePlaceholder)
     auto at = std::find(diagonal.begin(), diagonal.end(), expected.front());
     ASSERT_NE(at, diagonal.end());
     EXPECT_EQ(std::vector<std::string>(at, at + static_cast<long>(expected.size())), expected);
+}
+
+// ---- the page preview ----
+
+goxAssetDetail pngAsset(const std::wstring& name, double width, double height)
+{
+    goxAssetDetail asset;
+    asset.name = name;
+    const std::string bytes = kovatest::pngBytes(8, 8);
+    asset.content.assign(bytes.begin(), bytes.end());
+    asset.width = width;
+    asset.height = height;
+    return asset;
+}
+
+goxObjectDetail pageWith(const std::vector<goxAssetDetail>& assets)
+{
+    goxObjectDetail page;
+    page.context = goxContextID(L"CTX1");
+    page.workspace = goxWorkspaceID(L"WS1");
+    page.assets = assets;
+    return page;
+}
+
+class PagePreview : public kovatest::UIPlugInFixture {
+protected:
+    void SetUp() override
+    {
+        UIPlugInFixture::SetUp();
+        host::ImagePreviews::clearFailures();
+        makeView();
+    }
+    // A new preview widget of 310 × 452.
+    void makeView()
+    {
+        widget = std::make_unique<Widget>(0, host::ui::WidgetKind::CustomView);
+        widget->setInterface(host::ui::IID_ICONTROLVIEW, std::make_unique<inKOVAPagePreviewView>());
+        widget->setInterface(IinKOVAPagePreviewData::kIID, std::make_unique<inKOVAPagePreviewData>());
+        view = widget->query<inKOVAPagePreviewView>();
+        data = widget->query<IinKOVAPagePreviewData>();
+        view->SetFrame({0, 0, 310, 452});
+    }
+    void TearDown() override
+    {
+        host::ImagePreviews::clearFailures();
+        UIPlugInFixture::TearDown();
+    }
+    std::vector<std::string> draw()
+    {
+        GraphicsPort port;
+        view->Draw(&port);
+        return port.operations();
+    }
+    static bool hasImage(const std::vector<std::string>& ops, const std::string& size)
+    {
+        return PlannedPageDrawing::contains(ops, "image " + size);
+    }
+
+    std::unique_ptr<Widget> widget;
+    inKOVAPagePreviewView* view = nullptr;
+    IinKOVAPagePreviewData* data = nullptr;
+};
+
+TEST_F(PagePreview, APageIsDecodedOnceAtItsFittedSizeAndAgainOnlyWhenSetAnew)
+{
+    data->setPage(pageWith({pngAsset(L"page6.png", 595, 842)}));
+    const std::string path = data->getFile().GetPath();
+    EXPECT_NE(path.find("page6.png"), std::string::npos) << path;
+    EXPECT_EQ(path.find("LowRes"), std::string::npos) << "the full-resolution file";
+    // 595 × 842 in 310 × 452: the horizontal factor 300 / 595 is the smaller; 424.5 high.
+    const int32_t decodes = host::ImagePreviews::decodeCount();
+    const std::vector<std::string> first = draw();
+    EXPECT_TRUE(hasImage(first, "300x424"));
+    EXPECT_EQ(host::ImagePreviews::decodeCount(), decodes + 1);
+    EXPECT_TRUE(PlannedPageDrawing::contains(first, "setinterfacecolor 12")) << "the border";
+    const unsigned char* pixels = view->decoded().pixels.data();
+
+    draw();
+    view->SetFrame({0, 0, 310, 453});  // still 300 × 424 pixels
+    EXPECT_TRUE(hasImage(draw(), "300x424"));
+    EXPECT_EQ(host::ImagePreviews::decodeCount(), decodes + 1) << "kept over passes and a same-size resize";
+
+    data->setPage(pageWith({pngAsset(L"page6.png", 595, 842)}));
+    draw();
+    EXPECT_EQ(host::ImagePreviews::decodeCount(), decodes + 2) << "set anew: decoded again from the same path";
+    EXPECT_EQ(view->decoded().pixels.data(), pixels) << "the record of the same size reused";
+
+    view->SetFrame({0, 0, 160, 452});
+    EXPECT_TRUE(hasImage(draw(), "150x212"));
+    EXPECT_EQ(host::ImagePreviews::decodeCount(), decodes + 3);
+}
+
+TEST_F(PagePreview, OnlyADetailWithOneAssetChangesThePageAndAnUnreadableFileShowsThePlaceholder)
+{
+    data->setPage(pageWith({pngAsset(L"one.png", 595, 842)}));
+    const host::IDFile one = data->getFile();
+    EXPECT_TRUE(data->hasPageChanged());
+    EXPECT_FALSE(data->hasPageChanged()) << "read and cleared";
+    data->setPage(pageWith({pngAsset(L"a.png", 100, 100), pngAsset(L"b.png", 100, 100)}));
+    data->setPage(pageWith({}));
+    EXPECT_EQ(data->getFile(), one);
+    EXPECT_FALSE(data->hasPageChanged());
+    EXPECT_TRUE(data->havePage());
+    EXPECT_TRUE(hasImage(draw(), "300x424"));
+
+    data->clearPage();
+    const int32_t decodes = host::ImagePreviews::decodeCount();
+    EXPECT_TRUE(hasImage(draw(), "50x50")) << "no page shown: the placeholder";
+
+    // A file its provider fails to render, and one no provider reads.
+    host::ImagePreviews::failFile(one.GetPath());
+    data->setPage(pageWith({pngAsset(L"one.png", 595, 842)}));
+    const std::vector<std::string> failed = draw();
+    EXPECT_TRUE(hasImage(failed, "50x50"));
+    EXPECT_FALSE(hasImage(failed, "300x424"));
+    goxAssetDetail garbage = pngAsset(L"garbage.png", 595, 842);
+    garbage.content = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    data->setPage(pageWith({garbage}));
+    EXPECT_TRUE(hasImage(draw(), "50x50"));
+    EXPECT_EQ(host::ImagePreviews::decodeCount(), decodes);
+}
+
+TEST_F(PagePreview, WithoutASizedPageNothingIsDecodedAndThePlaceholderShows)
+{
+    struct Case {
+        const char* what;
+        double assetWidth, assetHeight;  // 0 0: no page set
+        PMRect frame;
+    };
+    const Case cases[] = {
+        {"no page yet", -1, -1, {0, 0, 310, 452}},
+        {"an asset without a size", 0, 0, {0, 0, 310, 452}},
+        {"an asset without a height", 595, 0, {0, 0, 310, 452}},
+        {"a widget leaving under a pixel", 595, 842, {0, 0, 10.5, 452}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeView();
+        view->SetFrame(c.frame);
+        if (c.assetWidth >= 0)
+            data->setPage(pageWith({pngAsset(L"p.png", c.assetWidth, c.assetHeight)}));
+        const int32_t decodes = host::ImagePreviews::decodeCount();
+        const std::vector<std::string> ops = draw();
+        EXPECT_TRUE(hasImage(ops, "50x50"));
+        EXPECT_EQ(host::ImagePreviews::decodeCount(), decodes);
+        for (const std::string& op : ops)
+            EXPECT_EQ(op.find("nan"), std::string::npos) << op;
+    }
 }
 
 } // namespace inKOVAPagesPanelTest
