@@ -9,6 +9,7 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/UIIDs.h"
 #include "inKOVAPagePreview.h"
+#include "inKOVAPagesPanel.h"
 #include "inKOVAPlannedPageData.h"
 #include "inKOVAPlannedPageView.h"
 #include "inKOVAPublicationTree.h"
@@ -28,7 +29,7 @@ std::function<std::unique_ptr<host::ui::WidgetInterface>()> make()
 // strip, hidden until a plan uses markets; the grid beside the preview).
 WidgetEntry panelLayout()
 {
-    WidgetEntry pages(host::ui::kGenericPanelWidgetBoss, kinKOVAPagesPanelWidgetID, {0, 304, 260, 560});
+    WidgetEntry pages(kinKOVAPagesPanelBoss, kinKOVAPagesPanelWidgetID, {0, 304, 260, 560});
     pages.with({
         WidgetEntry(host::ui::kStaticTextWidgetBoss, kinKOVAVariantLabelWidgetID, {4, 4, 60, 24},
                     u"0xa7b00kinKOVAVariantLabelKey")
@@ -95,6 +96,9 @@ bool defineClasses(host::PlugInRegistrar& registrar)
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_IEVENTHANDLER,
                                             make<inKOVAPlanendPageEventHandler>());
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_ITIP, make<inKOVAPlannedPageTip>());
+    ok = ok && registrar.defineWidgetClass(kinKOVAPagesPanelBoss, host::ui::kGenericPanelWidgetBoss, "inKOVAPagesPanel");
+    ok = ok && registrar.addWidgetInterface(kinKOVAPagesPanelBoss, host::ui::IID_ICONTROLVIEW,
+                                            make<inKOVAPagesPanelControlView>());
     ok = ok && registrar.defineWidgetClass(kinKOVAPagePreviewBoss, host::ui::kCustomViewWidgetBoss, "inKOVAPagePreview");
     ok = ok && registrar.addWidgetInterface(kinKOVAPagePreviewBoss, host::ui::IID_ICONTROLVIEW,
                                             make<inKOVAPagePreviewView>());

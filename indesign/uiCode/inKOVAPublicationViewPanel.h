@@ -37,6 +37,7 @@ inline constexpr host::ClassID kinKOVAPublicationRowBoss = kinKOVAUIPrefix + 0xa
 inline constexpr host::ClassID kinKOVAPublicationExpanderBoss = kinKOVAUIPrefix + 0xab;
 inline constexpr host::ClassID kinKOVAPlannedPageViewBoss = kinKOVAUIPrefix + 0xac;
 inline constexpr host::ClassID kinKOVAPagePreviewBoss = kinKOVAUIPrefix + 0xad;
+inline constexpr host::ClassID kinKOVAPagesPanelBoss = kinKOVAUIPrefix + 0xae;
 
 // The panel's menu (its panel menu data).
 inline constexpr const char16_t* kinKOVAPublicationViewPanelMenuPath = u"KOVA Publication View Panel Menu";

@@ -130,6 +130,7 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPlannedPageViewImpl, "kinKOVAPlannedPageViewImpl"},
     {kinKOVAPagePreviewViewImpl, "kinKOVAPagePreviewViewImpl"},
     {kinKOVAPagePreviewDataImpl, "kinKOVAPagePreviewDataImpl"},
+    {kinKOVAPagesPanelControlViewImpl, "kinKOVAPagesPanelControlViewImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their

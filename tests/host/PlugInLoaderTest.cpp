@@ -110,7 +110,7 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The publication view panel.
     0xa7b50, 0xa7b51, 0xa7b52, 0xa7b53, 0xa7b82, 0xa7b57, 0xa7b55, 0xa7b58,
     // The pages panel.
-    0xa7b56, 0xa7b59, 0xa7b5a};
+    0xa7b56, 0xa7b59, 0xa7b5a, 0xa7b54};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

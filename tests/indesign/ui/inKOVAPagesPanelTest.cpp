@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "UIPlugInFixture.h"
+#include "UIServerFixture.h"
+#include "goxKOVAPublicationViewUtils.h"
 #include "goxKOVAIconUtils.h"
 #include "goxKOVAPlannedPageData.h"
 #include "host/ImageImport.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/GraphicsPort.h"
+#include "host/ui/Dialog.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/UIIDs.h"
 #include "inKOVAPagePreview.h"
 #include "inKOVAPlannedPageData.h"
 #include "support/PngFile.h"
 #include "inKOVAPlannedPageView.h"
+#include "inKOVAPublicationViewPanel.h"
 
 namespace inKOVAPagesPanelTest {
 
@@ -393,6 +396,106 @@ TEST_F(PagePreview, WithoutASizedPageNothingIsDecodedAndThePlaceholderShows)
         for (const std::string& op : ops)
             EXPECT_EQ(op.find("nan"), std::string::npos) << op;
     }
+}
+
+// ---- the pages panel in the publication view, over the sample server ----
+
+using Factory = goxKOVAObjectRef::Factory;
+
+goxObjectDetail detailOf(const goxKOVAObjectRef& object)
+{
+    goxObjectDetail detail;
+    detail.object = object;
+    return detail;
+}
+
+// A planned page's server path from the top group down, through the version the view hides.
+std::vector<goxObjectDetail> pathTo(const std::wstring& section, const std::wstring& plannedPage)
+{
+    return {detailOf(Factory::createPublicationGroup(L"PG0")), detailOf(Factory::createPublicationGroup(L"PG1")),
+            detailOf(Factory::createPublication(L"PUB1")),     detailOf(Factory::createVersionObjectRef(L"V-100")),
+            detailOf(Factory::createPublicationSection(section)), detailOf(Factory::createPlannedPageObjectRef(plannedPage))};
+}
+
+class PagesPanel : public kovatest::UIServerFixture {
+protected:
+    void SetUp() override
+    {
+        UIServerFixture::SetUp();
+        host::ui::UIDriver::current().reset();
+        DbConnectionChange::it.notify();
+        preferences = goxKOVAUtils::getKOVAAppDataHolder();
+        ASSERT_TRUE(host::ui::PanelMgr::current().ShowPanelByWidgetID(kinKOVAPublicationViewPanelWidgetID));
+        panel = host::ui::PanelMgr::current().GetPanelFromWidgetID(kinKOVAPublicationViewPanelWidgetID);
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        host::ui::PanelMgr::current().HidePanelByWidgetID(kinKOVAPublicationViewPanelWidgetID);
+        goxKOVAUtils::setKOVAAppDataHolder(preferences);
+        host::ui::UIDriver::current().reset();
+        UIServerFixture::TearDown();
+    }
+    host::ui::ControlView& view(host::ui::WidgetID id) const
+    {
+        return *panel->findWidget(id)->query<host::ui::ControlView>();
+    }
+    static void setLayout(int32_t layout)
+    {
+        goxKOVAAppDataHolder changed = goxKOVAUtils::getKOVAAppDataHolder();
+        changed.pubView = layout;
+        goxKOVAUtils::setKOVAAppDataHolder(changed);
+    }
+    // "hidden" or the frame as "l t r b".
+    std::string placed(host::ui::WidgetID id) const
+    {
+        const host::ui::ControlView& v = view(id);
+        if (!v.IsVisible(false))
+            return "hidden";
+        const PMRect& f = v.GetFrame();
+        return host::ui::portNumber(f.left) + " " + host::ui::portNumber(f.top) + " " + host::ui::portNumber(f.right) +
+               " " + host::ui::portNumber(f.bottom);
+    }
+
+    goxKOVAAppDataHolder preferences;
+    Widget* panel = nullptr;
+};
+
+TEST_F(PagesPanel, TheGridAndThePreviewArePlacedByTheLayoutBelowAStripForMarkets)
+{
+    struct Case {
+        int32_t layout;
+        PMRect frame;
+        const char* grid;
+        const char* preview;
+    };
+    const Case cases[] = {
+        {2, {0, 0, 300, 600}, "0 0 300 300", "0 300 300 600"},
+        {3, {0, 0, 300, 600}, "0 300 300 600", "0 0 300 300"},
+        {0, {0, 0, 300, 600}, "0 0 300 600", "hidden"},
+        {1, {0, 0, 300, 600}, "hidden", "0 0 300 600"},
+        {4, {100, 50, 500, 350}, "0 0 200 300", "200 0 400 300"},
+        {5, {100, 50, 500, 350}, "200 0 400 300", "0 0 200 300"},
+        {7, {0, 0, 260, 256}, "200 0 400 300", "0 0 200 300"},  // moves neither
+        {-1, {0, 0, 260, 256}, "200 0 400 300", "0 0 200 300"},
+    };
+    host::ui::ControlView& pages = view(kinKOVAPagesPanelWidgetID);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        setLayout(c.layout);
+        pages.SetFrame(c.frame);
+        EXPECT_EQ(placed(kinKOVAPlannedPageViewWidgetID), c.grid);
+        EXPECT_EQ(placed(kinKOVAPagePreviewWidgetID), c.preview);
+        EXPECT_EQ(pages.GetFrame(), c.frame) << "the panel's own frame is always set";
+    }
+
+    // PP1's plan uses markets: the strip stays free at the top.
+    setLayout(2);
+    goxKOVAPublicationViewUtils::gotoObject(pathTo(L"SEC1", L"PP1"));
+    ASSERT_TRUE(goxKOVAPublicationViewUtils::getSelectionPlan().pagePlan.useMarkets);
+    pages.SetFrame({0, 0, 300, 600});
+    EXPECT_EQ(placed(kinKOVAPlannedPageViewWidgetID), "0 28 300 314");
+    EXPECT_EQ(placed(kinKOVAPagePreviewWidgetID), "0 314 300 600");
 }
 
 } // namespace inKOVAPagesPanelTest
