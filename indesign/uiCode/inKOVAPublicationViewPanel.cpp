@@ -13,6 +13,7 @@
 #include "inKOVAPlannedPageData.h"
 #include "inKOVAPlannedPageView.h"
 #include "inKOVAPublicationTree.h"
+#include "inKOVAPublicationViewPanelObserver.h"
 #include "inKOVAStructurePanel.h"
 
 namespace inKOVAPublicationViewPanelLocal {
@@ -29,7 +30,7 @@ std::function<std::unique_ptr<host::ui::WidgetInterface>()> make()
 // strip, hidden until a plan uses markets; the grid beside the preview).
 WidgetEntry panelLayout()
 {
-    WidgetEntry pages(kinKOVAPagesPanelBoss, kinKOVAPagesPanelWidgetID, {0, 304, 260, 560});
+    WidgetEntry pages(kinKOVAPagesPanelBoss, kinKOVAPagesPanelWidgetID, {0, 278, 260, 534});
     pages.with({
         WidgetEntry(host::ui::kStaticTextWidgetBoss, kinKOVAVariantLabelWidgetID, {4, 4, 60, 24},
                     u"0xa7b00kinKOVAVariantLabelKey")
@@ -41,11 +42,15 @@ WidgetEntry panelLayout()
     WidgetEntry panel(kinKOVAPublicationViewPanelBoss, kinKOVAPublicationViewPanelWidgetID, {0, 0, 260, 560},
                       u"0xa7b00kinKOVAPublicationViewPanelTitleKey");
     panel.withMenu(kinKOVAPublicationViewPanelMenuPath);
-    panel.with({
-        {host::ui::kStaticTextWidgetBoss, kinKOVAPublicationCaptionWidgetID, {4, 4, 256, 22}},
-        {kinKOVAPublicationTreeBoss, kinKOVAPublicationTreeWidgetID, {0, 26, 260, 300}},
+    // The fixed strip with the caption; the body below it follows the panel's size.
+    WidgetEntry strip(host::ui::kGenericPanelWidgetBoss, kinKOVAPublicationStripWidgetID, {0, 0, 260, 26});
+    strip.with({{host::ui::kStaticTextWidgetBoss, kinKOVAPublicationCaptionWidgetID, {4, 4, 256, 22}}});
+    WidgetEntry body(host::ui::kGenericPanelWidgetBoss, kinKOVAPublicationBodyWidgetID, {0, 26, 260, 560});
+    body.with({
+        {kinKOVAPublicationTreeBoss, kinKOVAPublicationTreeWidgetID, {0, 0, 260, 274}},
         std::move(pages),
     });
+    panel.with({std::move(strip), std::move(body)});
     return panel;
 }
 
@@ -66,6 +71,12 @@ bool defineClasses(host::PlugInRegistrar& registrar)
     bool ok = registrar.defineWidgetClass(kinKOVAPublicationViewPanelBoss, host::ui::kPalettePanelBoss,
                                           "inKOVAPublicationViewPanel");
     // The panel's tree shows the whole depth: publications show their non-version children.
+    ok = ok && registrar.addWidgetInterface(kinKOVAPublicationViewPanelBoss, host::ui::IID_IOBSERVER,
+                                            make<inKOVAUIPublicationViewPanelObserver>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAPublicationViewPanelBoss, host::ui::IID_ICONTROLVIEW,
+                                            make<inKOVAUIPublicationViewPanelControlView>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAPublicationViewPanelBoss, IinKOVAPublicationViewVariants::kIID,
+                                            make<inKOVAPublicationViewVariants>());
     ok = ok && registrar.defineWidgetClass(kinKOVAPublicationTreeBoss, host::ui::kTreeViewWidgetBoss,
                                            "inKOVAPublicationTree");
     ok = ok && registrar.addWidgetInterface(kinKOVAPublicationTreeBoss, host::ui::IID_ITREEVIEWHIERARCHYADAPTER,

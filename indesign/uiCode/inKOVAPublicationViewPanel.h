@@ -16,6 +16,9 @@ class PlugInRegistrar;
 inline constexpr host::ui::WidgetID kinKOVAPublicationViewPanelWidgetID = kinKOVAUIPrefix + 0xdf;
 inline constexpr host::ui::WidgetID kinKOVAPublicationTreeWidgetID = kinKOVAUIPrefix + 0x2a;
 inline constexpr host::ui::WidgetID kinKOVAPublicationCaptionWidgetID = kinKOVAUIPrefix + 0x2f;
+// The fixed strip at the top (holding the caption) and the body below it.
+inline constexpr host::ui::WidgetID kinKOVAPublicationStripWidgetID = kinKOVAUIPrefix + 0x2e;
+inline constexpr host::ui::WidgetID kinKOVAPublicationBodyWidgetID = kinKOVAUIPrefix + 0x30;
 inline constexpr host::ui::WidgetID kinKOVAPagesPanelWidgetID = kinKOVAUIPrefix + 0xee;
 inline constexpr host::ui::WidgetID kinKOVAPlannedPageViewWidgetID = kinKOVAUIPrefix + 0xec;
 inline constexpr host::ui::WidgetID kinKOVAPagePreviewWidgetID = kinKOVAUIPrefix + 0xed;

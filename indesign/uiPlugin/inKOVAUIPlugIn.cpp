@@ -131,6 +131,8 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPagePreviewViewImpl, "kinKOVAPagePreviewViewImpl"},
     {kinKOVAPagePreviewDataImpl, "kinKOVAPagePreviewDataImpl"},
     {kinKOVAPagesPanelControlViewImpl, "kinKOVAPagesPanelControlViewImpl"},
+    {kinKOVAPublicationViewPanelObserverImpl, "kinKOVAPublicationViewPanelObserverImpl"},
+    {kinKOVAPublicationViewPanelControlViewImpl, "kinKOVAPublicationViewPanelControlViewImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
