@@ -86,12 +86,13 @@ void inKOVAUIPublicationViewPanelObserver::attachToFrontDoc()
 {
     detachFromDoc();
     fDocument = host::Session::current().frontDocument();
-    if (!fDocument)
-        return;
-    host::ui::Subject* workspace = workspaceSubject(fDocument);
-    if (!workspace)
-        return;
-    workspace->AttachObserver(host::ui::Subject::kLazyAttachment, this, IID_IINKOVAPAGEITEMDATA);
+    if (fDocument) {
+        host::ui::Subject* workspace = workspaceSubject(fDocument);
+        if (!workspace)
+            return;
+        workspace->AttachObserver(host::ui::Subject::kLazyAttachment, this, IID_IINKOVAPAGEITEMDATA);
+    }
+    // Without a document the choice is hidden and the grid shows no mounted plans.
     buildVariantSelectionDropdown(false);
     goxKOVAPublicationViewUtils::frontDocumentChanged();
 }

@@ -4,18 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "UIServerFixture.h"
+#include "IinKOVALogicDocCmd.h"
+#include "goxKOVAPageItemDataHolder.h"
+#include "inKOVAPageItemDataPersist.h"
+#include "host/CmdUtils.h"
+#include "host/DocumentData.h"
+#include "host/FunctionCommand.h"
+#include "host/LayoutCommands.h"
+#include "host/LayoutModel.h"
+#include "host/ui/DocumentSubjects.h"
+#include "inKOVALogicDataIDs.h"
 #include "goxKOVAPublicationViewUtils.h"
+#include "goxPublicationTreeNodeValue.h"
 #include "goxKOVAIconUtils.h"
 #include "goxKOVAPlannedPageData.h"
 #include "host/ImageImport.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/GraphicsPort.h"
 #include "host/ui/Dialog.h"
+#include "host/ui/WidgetData.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/UIIDs.h"
 #include "inKOVAPagePreview.h"
@@ -23,6 +36,7 @@
 #include "support/PngFile.h"
 #include "inKOVAPlannedPageView.h"
 #include "inKOVAPublicationViewPanel.h"
+#include "inKOVAPublicationViewPanelObserver.h"
 
 namespace inKOVAPagesPanelTest {
 
@@ -496,6 +510,206 @@ TEST_F(PagesPanel, TheGridAndThePreviewArePlacedByTheLayoutBelowAStripForMarkets
     pages.SetFrame({0, 0, 300, 600});
     EXPECT_EQ(placed(kinKOVAPlannedPageViewWidgetID), "0 28 300 314");
     EXPECT_EQ(placed(kinKOVAPagePreviewWidgetID), "0 314 300 600");
+}
+
+// ---- the panel's observer over documents with plans mounted through the document commands ----
+
+class PanelObserver : public PagesPanel {
+protected:
+    void SetUp() override
+    {
+        PagesPanel::SetUp();
+        plugIns().startup();
+        std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+    }
+    static goxObjectDetail plan(const std::wstring& id)
+    {
+        return goxPublicationTreeNodeValue::fetch(
+            goxUIDBFacade::it()->createPublicationObjectDetailRequest(Factory::createPlannedPageObjectRef(id)));
+    }
+    host::Database* document(const std::vector<std::wstring>& plans)
+    {
+        host::Session& session = host::Session::current();
+        host::Database* db = session.newDocument();
+        session.openLayoutWindow(db);
+        for (const std::wstring& id : plans)
+            EXPECT_TRUE(IinKOVALogicDocCmd::query(db->GetRootRef())->mountPlannedPage(plan(id)));
+        return db;
+    }
+    inKOVAUIPublicationViewPanelObserver& observer() const
+    {
+        return *dynamic_cast<inKOVAUIPublicationViewPanelObserver*>(panel->query<host::ui::Observer>());
+    }
+    host::ui::StringListControlData& dropDown() const
+    {
+        return *panel->findWidget(kinKOVAVariantDropDownWidgetID)->query<host::ui::StringListControlData>();
+    }
+    host::ui::DropDownListController& chooser() const
+    {
+        return *panel->findWidget(kinKOVAVariantDropDownWidgetID)->query<host::ui::DropDownListController>();
+    }
+    // The drop-down's entries as "label" with " (off)" for a disabled one.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> out;
+        const host::ui::StringListControlData& list = dropDown();
+        for (int32_t i = 0; i < list.Length(); ++i)
+            out.push_back(host::ui::utf8(list.GetString(i)) + (list.isEnabled(i) ? "" : " (off)"));
+        return out;
+    }
+    bool variantShown() const
+    {
+        return view(kinKOVAVariantDropDownWidgetID).IsVisible(false) && view(kinKOVAVariantLabelWidgetID).IsVisible(false);
+    }
+    void select(const std::wstring& section, const std::wstring& plannedPage)
+    {
+        goxKOVAPublicationViewUtils::gotoObject(pathTo(section, plannedPage));
+        host::Session::current().clearAlerts();
+    }
+    int gridDraws() const { return view(kinKOVAPlannedPageViewWidgetID).invalidationCount(); }
+    IinKOVAPlannedPageData* data() const
+    {
+        return panel->findWidget(kinKOVAPlannedPageViewWidgetID)->query<IinKOVAPlannedPageData>();
+    }
+};
+
+TEST_F(PanelObserver, AMarketPlanListsItsDefaultVariantsEnabledOnlyWhenMountedAndOtherNodesHideTheChoice)
+{
+    // PP1 uses markets; its default variant "Standard" is enabled only once it is mounted.
+    host::Database* unmounted = document({});
+    select(L"SEC1", L"PP1");
+    ASSERT_TRUE(variantShown());
+    EXPECT_EQ(entries(), (std::vector<std::string>{" ", "Standard (Default - English) (off)"}));
+    EXPECT_EQ(placed(kinKOVAPlannedPageViewWidgetID).substr(0, 5), "0 28 ") << "the strip is left free";
+
+    document({L"PP1"});
+    EXPECT_EQ(observer().attachedDocument(), host::Session::current().frontDocument());
+    EXPECT_EQ(entries(), (std::vector<std::string>{" ", "Standard (Default - English)"}));
+    const auto* variants = panel->query<IinKOVAPublicationViewVariants>();
+    ASSERT_NE(variants, nullptr);
+    ASSERT_EQ(variants->getEntries().size(), 2u) << "the entries are readable on the panel";
+    EXPECT_TRUE(variants->getEntries()[0].variant.versionObjectID.empty());
+    EXPECT_EQ(variants->getEntries()[1].variant.versionObjectID, L"V-100");
+    EXPECT_TRUE(variants->getEntries()[1].parentVariantID.empty());
+
+    // A rebuild keeps the choice when asked to (a tree selection or a frame data change), not on a
+    // new front document.
+    chooser().Select(1, true, false);
+    observer().buildVariantSelectionDropdown(true);
+    EXPECT_EQ(chooser().GetSelected(), 1);
+    observer().buildVariantSelectionDropdown(false);
+    EXPECT_EQ(chooser().GetSelected(), -1);
+
+    // Another node: hidden, and the grid back at the top.
+    host::ui::WidgetDriver user(panel, "publications");
+    ASSERT_TRUE(user.clickRow(kinKOVAPublicationTreeWidgetID, 1));
+    EXPECT_FALSE(variantShown());
+    EXPECT_EQ(placed(kinKOVAPlannedPageViewWidgetID).substr(0, 4), "0 0 ");
+    EXPECT_FALSE(data()->getPlannedPageData()->havePage());
+    (void)unmounted;
+}
+
+TEST_F(PanelObserver, AChosenVariantShowsItsLayersAndTheFirstEntryEveryLayer)
+{
+    host::Database* db = document({L"PP1"});
+    select(L"SEC1", L"PP1");
+    ASSERT_EQ(entries().size(), 2u);
+    const auto visibleLayers = [db] {
+        std::vector<std::string> out;
+        const auto* layers = db->query<host::LayerList>(db->GetRootUID());
+        for (int32_t i = 0; i < layers->GetCount(); ++i) {
+            const auto* layer = db->query<host::DocumentLayer>(layers->GetNthLayerUID(i));
+            if (layer && layer->IsVisible())
+                out.push_back(host::ui::utf8(layer->GetName()));
+        }
+        return out;
+    };
+    const std::vector<std::string> all = visibleLayers();
+    chooser().Select(1);  // as the user does: told to the observer
+    const std::vector<std::string> standard = visibleLayers();
+    EXPECT_LT(standard.size(), all.size()) << "only the variant's layers";
+    chooser().Select(0);
+    EXPECT_EQ(visibleLayers(), all);
+}
+
+TEST_F(PanelObserver, TheFrontDocumentIsFollowedAndItsFrameDataChangesRebuildOnceAfterTheirCommand)
+{
+    host::Database* db = document({L"PP1"});
+    select(L"SEC1", L"PP1");
+    ASSERT_EQ(observer().attachedDocument(), db);
+    ASSERT_TRUE(variantShown());
+
+    // A second window on the same document changes nothing.
+    const int before = gridDraws();
+    host::Session::current().openLayoutWindow(db);
+    EXPECT_EQ(observer().attachedDocument(), db);
+    EXPECT_EQ(gridDraws(), before);
+
+    // The frames' server data changed by a command: heard once, after it; a failed one not at all.
+    const host::UIDRef workspace = db->query<host::DocumentData>(db->GetRootUID())->GetDocWorkSpace();
+    host::ui::Subject* subject = host::ui::DocumentSubjects::current().QuerySubject(workspace);
+    ASSERT_TRUE(subject->IsAttached(host::ui::Subject::kLazyAttachment, &observer(), IID_IINKOVAPAGEITEMDATA));
+    const auto* spreads = db->query<host::SpreadList>(db->GetRootUID());
+    const auto* layers = db->query<host::LayerList>(db->GetRootUID());
+    const host::UID layer = spreads->QueryNthSpread(0)->QueryLayer(layers->FindByName(u"Layer 1"))->GetUID();
+    host::UID frame = host::kInvalidUID;
+    host::FunctionCommand make([&](host::Command&) { frame = host::PageItemOps::createSpline(*db, layer, {10, 10, 50, 50}); });
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(&make), host::kSuccess);
+    const auto setData = [&] {
+        std::unique_ptr<host::Command> command = host::CmdUtils::CreateCommand(kinKOVASetPageItemDataCmdBoss);
+        command->query<IinKOVAPageItemData>()->setData(goxKOVAPageItemDataHolder());
+        command->SetItemList(host::UIDList(db, {frame}));
+        return host::CmdUtils::ProcessCommand(command.get());
+    };
+    // What one rebuild draws.
+    int draws = gridDraws();
+    observer().LazyUpdate(nullptr, IID_IINKOVAPAGEITEMDATA, nullptr);
+    const int rebuild = gridDraws() - draws;
+    ASSERT_GT(rebuild, 0);
+    int inside = -1;
+    draws = gridDraws();
+    host::FunctionCommand outer([&](host::Command&) {
+        setData();
+        inside = gridDraws();
+    });
+    ASSERT_EQ(host::Session::current().commands().process(outer), host::kSuccess);
+    EXPECT_EQ(inside, draws) << "nothing inside the command";
+    EXPECT_EQ(gridDraws(), draws + rebuild) << "rebuilt once";
+    host::Session::current().commands().injectFailure(host::kFunctionCmdBoss, host::kFailure, u"refused", 1);
+    host::FunctionCommand failing([&](host::Command&) { setData(); });
+    EXPECT_EQ(host::Session::current().commands().process(failing), host::kFailure);
+    host::Session::current().SetGlobalErrorCode(host::kSuccess);
+    EXPECT_EQ(gridDraws(), draws + rebuild);
+
+    // The last document closed: no document watched, the choice hidden.
+    closeDocuments();
+    EXPECT_EQ(observer().attachedDocument(), nullptr);
+    EXPECT_FALSE(variantShown());
+}
+
+TEST_F(PanelObserver, AnObserverDestroyedWhileAttachedIsNeverCalled)
+{
+    host::Database* db = document({});
+    const host::UIDRef workspace = db->query<host::DocumentData>(db->GetRootUID())->GetDocWorkSpace();
+    host::ui::Subject* subject = host::ui::DocumentSubjects::current().QuerySubject(workspace);
+    auto gone = std::make_unique<inKOVAUIPublicationViewPanelObserver>();
+    gone->attachToFrontDoc();
+    ASSERT_TRUE(subject->IsAttached(host::ui::Subject::kLazyAttachment, gone.get(), IID_IINKOVAPAGEITEMDATA));
+    const host::ui::Observer* address = gone.get();
+    gone.reset();
+    EXPECT_FALSE(subject->IsAttached(host::ui::Subject::kLazyAttachment, address, IID_IINKOVAPAGEITEMDATA));
+    subject->LazyChange(IID_IINKOVAPAGEITEMDATA, nullptr);  // would reach a dead observer
+}
+
+TEST_F(PanelObserver, ThePanelKeepsItsMinimumSizeAndItsBodyFollowsItBelowTheStrip)
+{
+    const host::PMPoint small = host::ui::PanelMgr::current().resizePanel(kinKOVAPublicationViewPanelWidgetID, {150, 100});
+    EXPECT_EQ(small, (host::PMPoint{207, 230}));
+    const host::PMPoint large = host::ui::PanelMgr::current().resizePanel(kinKOVAPublicationViewPanelWidgetID, {300, 700});
+    EXPECT_EQ(large, (host::PMPoint{300, 700}));
+    EXPECT_EQ(view(kinKOVAPublicationBodyWidgetID).GetFrame().Width(), 300);
+    EXPECT_EQ(view(kinKOVAPublicationBodyWidgetID).GetFrame().Height(), 700 - 26);
+    EXPECT_EQ(view(kinKOVAPublicationStripWidgetID).GetFrame().Height(), 26) << "the strip keeps its size";
 }
 
 } // namespace inKOVAPagesPanelTest
