@@ -71,6 +71,9 @@ PICTURES=$(cat <<'TABLE'
 6|ui/writeback-spread-1.svg|P100 placed through the module template D10 into a copy of the modular catalogue, its name edited in the story to "X100 Kamera" and written back to the server through the write-back dialog.
 6|ui/writeback.png|The write-back dialog in write-back mode, by object: P100's edited name ticked below its attribute (the count "1 / 1"), the workspace left blank, just before OK.
 6|ui/results.png|The write results dialog after that OK: the six result groups with their counts, the written group opened on the description of P100's name.
+6|ui/update-spread-1.svg|P100 placed into a copy of the modular catalogue, its name edited to "X100 Kamera", then updated from the server through the update dialog: the name shows "X100 Camera" again; below it a new text frame whose words "cap for" were tagged as a condition through the text tag options dialog.
+6|ui/update.png|The update dialog just before OK: every attribute ticked by "Select all" (the count "n / n"), "Forced update" ticked, the catalogue attributes opened.
+6|ui/text-tag-options.png|The text tag options dialog opened for a condition: only the two delete counts, the default text and "Require all" shown, stacked from the top; one character before deleted, require all ticked, just before OK.
 TABLE
 )
 

@@ -196,6 +196,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # then the drag and drop road on a copy of the modular catalogue: the module template chosen in the
 # structure panel, "Product name" dragged from an attribute tree onto a text frame and the M200
 # dragged from the structure panel onto page 1, the placed frames printed and the spread drawn;
+# then P100 placed, its name edited and updated from the server through the update dialog, and a
+# range tagged as a condition through the text tag options dialog;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -245,6 +247,14 @@ echo "    Photographed $OUT/ui/attribute-tree.html: $OUT/ui/attribute-tree.png"
 
 grep -q 'X100 Kamera' "$OUT/ui/writeback-spread-1.svg" ||
   { echo "demo: ui/writeback-spread-1.svg does not show the edited name" >&2; exit 1; }
+
+# The update dialog with every attribute ticked, the spread it updated, and a condition's options.
+grep -q ' / ' "$OUT/ui/update.html" || { echo "demo: ui/update.html shows no count" >&2; exit 1; }
+grep -q 'X100 Camera' "$OUT/ui/update-spread-1.svg" ||
+  { echo "demo: ui/update-spread-1.svg does not show the name the update brought back" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/update.html" "$OUT/ui/update.png" 420 470
+./scripts/ui-shot.sh "$OUT/ui/text-tag-options.html" "$OUT/ui/text-tag-options.png" 360 160
+echo "    Photographed $OUT/ui/update.html and $OUT/ui/text-tag-options.html: $OUT/ui/update.png, $OUT/ui/text-tag-options.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }

@@ -1,4 +1,5 @@
 #include "inKOVAAttribTree.h"
+#include "inKOVAUIUpdateDialog.h"
 
 #include <functional>
 
@@ -255,8 +256,13 @@ void inKOVAAttribTreeViewObserver::Update(host::ClassID, host::ui::Subject* subj
     goxAttrTreeController::it().setCheckedState(real, fCheck.getState());
     // Every row shows its node's check state anew.
     treeViewMgr->RefreshVisibleNodeWidgets();
-    // An update dialog would hear of the change here; no such dialog is built yet.
-    goxAssert::method(GOX_SITE, "dialogController");
+    // The update dialog, when the tree is its, counts the ticks anew.
+    auto* dialogController = dynamic_cast<inKOVAUIUpdateDialogController*>(parent->QueryParentFor<host::ui::DialogController>());
+    if (!dialogController) {
+        goxAssert::method(GOX_SITE, "dialogController");
+        return;
+    }
+    dialogController->selectionsUpdated();
 }
 
 // ---- drag source ----

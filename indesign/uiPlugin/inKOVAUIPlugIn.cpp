@@ -19,6 +19,9 @@
 #include "inKOVAUILayouts.h"
 #include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIMWRDialogController.h"
+#include "inKOVAUITransSelectDialog.h"
+#include "inKOVAUITextTagOptionsDialog.h"
+#include "inKOVAUIUpdateDialog.h"
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIResponder.h"
 #include "inKOVAUIStartupShutdown.h"
@@ -124,6 +127,14 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPublicationTreeViewNodeExpanderEHImpl, "kinKOVAPublicationTreeViewNodeExpanderEHImpl"},
     {kinKOVAUIPublicationTreeDataPersistImpl, "kinKOVAUIPublicationTreeDataPersistImpl"},
     {kinKOVAPlannedPageDataImpl, "kinKOVAPlannedPageDataImpl"},
+    // The place-data dialogs: transformation select, update, text tag options.
+    {kinKOVATransSelectDialogControllerImpl, "kinKOVATransSelectDialogControllerImpl"},
+    {kinKOVAUITransSelectTreeViewHierarchyAdapterImpl, "kinKOVAUITransSelectTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUITransSelectTreeViewWidgetMgrImpl, "kinKOVAUITransSelectTreeViewWidgetMgrImpl"},
+    {kinKOVAUIUpdateDialogControllerImpl, "kinKOVAUIUpdateDialogControllerImpl"},
+    {kinKOVAUIUpdateDialogObserverImpl, "kinKOVAUIUpdateDialogObserverImpl"},
+    {kinKOVATextTagOptionsDialogControllerImpl, "kinKOVATextTagOptionsDialogControllerImpl"},
+    {kinKOVATextTagOptionsDialogObserverImpl, "kinKOVATextTagOptionsDialogObserverImpl"},
     {kinKOVAPlannedPageEventHandlerImpl, "kinKOVAPlannedPageEventHandlerImpl"},
     {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
     // The pages panel.
@@ -227,6 +238,18 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAPublicationViewPanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's publication view panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUITransSelectDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's transformation select dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIUpdateDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's update dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUITextTagOptionsDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's text tag options dialog could not be registered");
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 // edited value ticked, OK; then the write results dialog.
 #include "WriteBackDemo.h"
 
+#include "UIDemoSupport.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,29 +21,7 @@ namespace {
 
 std::string utf8(const std::u16string& text)
 {
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-void printRows(const host::ui::TreeViewMgr& tree)
-{
-    static const char* const ticks[] = {"[ ]", "[~]", "[x]"};
-    for (const host::ui::TreeRow& row : tree.rows()) {
-        const char* tick = row.checks.empty() ? "   " : ticks[row.checks.front() % 3];
-        std::cout << "    " << std::string(static_cast<size_t>(2 * row.depth), ' ') << tick << " "
-                  << utf8(row.texts.empty() ? u"" : row.texts.front()) << "\n";
-    }
-}
-
-bool writePage(const host::ui::WidgetDriver& user, const std::string& file)
-{
-    std::string error;
-    if (host::ui::writeHTML(file, host::ui::renderHTML(*user.dialog()), error))
-        return true;
-    std::cerr << "kova-ui-demo: " << error << "\n";
-    return false;
+    return kovaUIDemo::ascii(text);
 }
 
 } // namespace
@@ -69,16 +49,16 @@ bool writeBackDemo(host::Database* document, const std::string& outDir)
         }
         std::cout << "  The write-back dialog by object, the edited value ticked ("
                   << utf8(user.text(kinKOVADBUCountWidgetID)) << "):\n";
-        printRows(*tree);
-        pages = writePage(user, outDir + "/writeback.html") && pages;
+        kovaUIDemo::printTreeRows(*tree);
+        pages = kovaUIDemo::writeDialogPage(user, outDir + "/writeback.html") && pages;
         user.pressOK();
     });
     driver.when(kinKOVAWriteResultsDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
         auto* tree = user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>();
         tree->ExpandNode(tree->nodeAt(0));
         std::cout << "  The write results:\n";
-        printRows(*tree);
-        pages = writePage(user, outDir + "/results.html") && pages;
+        kovaUIDemo::printTreeRows(*tree);
+        pages = kovaUIDemo::writeDialogPage(user, outDir + "/results.html") && pages;
         user.pressOK();
     });
     inKOVAUIUtils::showDBUpdateDialog(true);

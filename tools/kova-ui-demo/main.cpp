@@ -74,6 +74,8 @@
 #include "LineStylesDemo.h"
 #include "PublicationViewDemo.h"
 #include "StructurePanelDemo.h"
+#include "UIDemoSupport.h"
+#include "UpdateDemo.h"
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
@@ -448,31 +450,11 @@ bool showWriteBack(const std::string& documentFile, const std::string& outDir, I
         return false;
     }
     goxPlaceData placeData;
-    placeData.appendItem(goxKOVAObjectRef(L"P100", L"Product"));
-    placeData.mountType = 2;
-    placeData.mountSource = L"D10";
-    placeData.overrideDefaultTemplate = true;
-    placeData.context = goxContextID(L"1");
-    placeData.workspace = goxWorkspaceID(L"Main");
-    placeData.versionDetail.contextID = placeData.context;
-    placeData.versionDetail.workspaceID = placeData.workspace;
-    placeData.destLocation = goxLocation(180, 36);
-    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
-    if (!document || !document->place(placeData)) {
-        std::cerr << "kova-ui-demo: P100 could not be placed into " << documentFile << "\n";
-        return false;
-    }
-
-    // The story that shows P100's name.
     host::UID story = host::kInvalidUID;
     size_t at = std::u32string::npos;
-    for (host::UID uid : db->liveUIDs()) {
-        const host::TextModel* model = db->query<host::TextModel>(uid);
-        at = model ? model->text.str().find(U"X100 Camera") : std::u32string::npos;
-        if (at != std::u32string::npos) {
-            story = uid;
-            break;
-        }
+    if (!kovaUIDemo::placeP100(*db, placeData, story, at)) {
+        std::cerr << "kova-ui-demo: P100 could not be placed into " << documentFile << "\n";
+        return false;
     }
     const host::FrameList* frames = db->query<host::FrameList>(story);
     if (!frames || frames->frames.empty()) {
@@ -688,6 +670,9 @@ int main(int argc, char** argv)
     // The drag and drop road on another copy of the write-back document.
     if (!writeback.empty() && !dropDemo(writeback, outDir))
         return fail("the drops of Product name and of P110 did not land on the page");
+    // The update and text tag options dialogs on a third copy of it.
+    if (!writeback.empty() && !updateDemo(writeback, outDir))
+        return fail("the update dialog did not bring P100's name back from the server or no range was tagged");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
