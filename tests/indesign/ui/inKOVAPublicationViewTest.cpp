@@ -484,10 +484,12 @@ TEST_F(PublicationViewDocuments, TheGridFollowsTheFrontDocumentsMountedPlans)
     goxKOVAPublicationViewUtils::frontDocumentChanged();
     EXPECT_EQ(onPage(), (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(grid->query<host::ui::ControlView>()->invalidationCount(), drawn + 1);
+    // (The panel's observer follows the closing itself and redraws the grid too.)
     closeDocuments();
+    const int closed = grid->query<host::ui::ControlView>()->invalidationCount();
     goxKOVAPublicationViewUtils::frontDocumentChanged();
     EXPECT_EQ(onPage(), (std::vector<bool>(5, false))) << "no front document: no plans mounted";
-    EXPECT_EQ(grid->query<host::ui::ControlView>()->invalidationCount(), drawn + 2);
+    EXPECT_EQ(grid->query<host::ui::ControlView>()->invalidationCount(), closed + 1);
 }
 
 } // namespace inKOVAPublicationViewTest
