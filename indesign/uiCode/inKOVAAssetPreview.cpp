@@ -107,6 +107,21 @@ void fillBuffer(host::ImportPreview& preview, host::IXferBytes& stream, const RG
 
 using namespace inKOVAAssetPreviewLocal;
 
+void inKOVAPlaceholderPicture::draw(host::ui::GraphicsPort& port, const host::PMRect& bounds)
+{
+    const host::ui::RGBColor background = host::ui::InterfaceColors::get(host::ui::InterfaceColors::kPanelBackground);
+    goxKOVAIconUtils::goxKOVAUIData* noImage = nullptr;
+    if (goxKOVAIconUtils::getNoImageGIF(toRGB8(background), noImage) && noImage && noImage->isDecoded()) {
+        // The icon's pixels belong to the icon cache.
+        fillRect(port, bounds, background);
+        translateToCentre(port, bounds, static_cast<double>(noImage->width), static_cast<double>(noImage->height));
+        port.drawImage(makeRecord(static_cast<uint32_t>(noImage->width), static_cast<uint32_t>(noImage->height),
+                                  noImage->imageBuffer.data()));
+        return;
+    }
+    drawNothingMark(port, bounds);
+}
+
 // ---- VecCharXfer ----
 
 uint32_t VecCharXfer::Read(void* buffer, uint32_t count)
@@ -145,41 +160,49 @@ uint32_t VecCharXfer::Seek(int32_t offset, SeekFromWhere fromWhere)
 
 // ---- the asset preview ----
 
-void inKOVAAssetPreviewCustomView::freeRecord()
+void inKOVADecodedPreview::free()
 {
-    fRecord.reset();
-    fBuffer.clear();
-    fBuffer.shrink_to_fit();
-    fBufferWidth = fBufferHeight = 0;
+    record.reset();
+    pixels.clear();
+    pixels.shrink_to_fit();
+    width = height = 0;
+}
+
+bool inKOVADecodedPreview::render(const host::IDFile& file, uint32_t newWidth, uint32_t newHeight, uint8_t fill,
+                                  bool reuse, bool* rendered)
+{
+    if (!host::StreamUtil::CreateFileStreamRead(file))
+        return false;
+    if (!inKOVACompatUtils::getCurrentISession()) {
+        goxAssert::method(GOX_SITE, "serviceRegistry");
+        return false;
+    }
+    host::FileXferRead stream(file.GetPath());
+    host::ImportPreview* preview = findPreview(stream);
+    if (!preview)
+        return false;
+    if (!(reuse && record && width == newWidth && height == newHeight)) {
+        free();
+        pixels.assign(static_cast<size_t>(newWidth) * 3 * newHeight, 0);
+        record = std::make_unique<host::ui::AGMImageRecord>(makeRecord(newWidth, newHeight, pixels.data()));
+        width = newWidth;
+        height = newHeight;
+    }
+    std::fill(pixels.begin(), pixels.end(), fill);
+    host::AcquireWaitCursor wait;
+    const bool done = preview->Create24bitRGBPreview(pixels.data(), static_cast<int32_t>(width),
+                                                     static_cast<int32_t>(height), &stream, true);
+    if (rendered)
+        *rendered = done;
+    return true;
 }
 
 bool inKOVAAssetPreviewCustomView::createPreview(const host::IDFile& file, uint32_t width, uint32_t height,
                                                  uint8_t background)
 {
-    if (!host::StreamUtil::CreateFileStreamRead(file))
+    // The record of the placeholder (no file) is the icon's copy: a file gets a record of its own.
+    if (!fPreview.render(file, width, height, background, !fCurrentFile.IsEmpty()))
         return true;
-    if (!inKOVACompatUtils::getCurrentISession()) {
-        goxAssert::method(GOX_SITE, "serviceRegistry");
-        return true;
-    }
-    host::FileXferRead stream(file.GetPath());
-    host::ImportPreview* preview = findPreview(stream);
-    if (!preview)
-        return true;
-    const bool reuse = fRecord && fBufferWidth == width && fBufferHeight == height && !fCurrentFile.IsEmpty();
-    if (!reuse) {
-        freeRecord();
-        fBuffer.assign(static_cast<size_t>(width) * 3 * height, 0);
-        fRecord = std::make_unique<host::ui::AGMImageRecord>(makeRecord(width, height, fBuffer.data()));
-        fBufferWidth = width;
-        fBufferHeight = height;
-    }
-    std::fill(fBuffer.begin(), fBuffer.end(), background);
-    {
-        host::AcquireWaitCursor wait;
-        preview->Create24bitRGBPreview(fBuffer.data(), static_cast<int32_t>(width), static_cast<int32_t>(height), &stream,
-                                       true);
-    }
     fCurrentFile = file;
     return false;
 }
@@ -188,8 +211,8 @@ void inKOVAAssetPreviewCustomView::drawRecord(host::ui::GraphicsPort& port, cons
                                               const host::ui::RGBColor& colour) const
 {
     fillRect(port, bounds, colour);
-    translateToCentre(port, bounds, fRecord->bounds.Width(), fRecord->bounds.Height());
-    port.drawImage(*fRecord);
+    translateToCentre(port, bounds, fPreview.record->bounds.Width(), fPreview.record->bounds.Height());
+    port.drawImage(*fPreview.record);
 }
 
 void inKOVAAssetPreviewCustomView::Draw(host::ui::GraphicsPort* port)
@@ -219,25 +242,26 @@ void inKOVAAssetPreviewCustomView::Draw(host::ui::GraphicsPort* port)
                 port->grestore();
                 return;
             }
-        } else if (fRecord) {
+        } else if (fPreview.record) {
             drawRecord(*port, bounds, preview);
             port->grestore();
             return;
         }
     }
     // No file or no preview: the placeholder picture, loaded once.
-    if (!(fCurrentFile.IsEmpty() && fRecord)) {
-        freeRecord();
+    if (!(fCurrentFile.IsEmpty() && fPreview.record)) {
+        fPreview.free();
         goxKOVAIconUtils::goxKOVAUIData* noImage = nullptr;
         if (goxKOVAIconUtils::getNoImageGIF(toRGB8(placeholder), noImage) && noImage && noImage->isDecoded()) {
             fCurrentFile = host::IDFile();
-            fBuffer = noImage->imageBuffer;
-            fBufferWidth = static_cast<uint32_t>(noImage->width);
-            fBufferHeight = static_cast<uint32_t>(noImage->height);
-            fRecord = std::make_unique<host::ui::AGMImageRecord>(makeRecord(fBufferWidth, fBufferHeight, fBuffer.data()));
+            fPreview.pixels = noImage->imageBuffer;
+            fPreview.width = static_cast<uint32_t>(noImage->width);
+            fPreview.height = static_cast<uint32_t>(noImage->height);
+            fPreview.record = std::make_unique<host::ui::AGMImageRecord>(
+                makeRecord(fPreview.width, fPreview.height, fPreview.pixels.data()));
         }
     }
-    if (fRecord) {
+    if (fPreview.record) {
         drawRecord(*port, bounds, placeholder);
     } else {
         fillRect(*port, bounds, placeholder);

@@ -19,6 +19,28 @@ namespace host {
 class ImportPreview;
 }
 
+// The placeholder picture of the views that have nothing to show: "noimage.gif" on the panel
+// background (interface colour 3) centred at its natural size in the rectangle, or, when the icon
+// cannot be loaded, a red diagonal of width 2 from bottom left to top right inset by 2.
+namespace inKOVAPlaceholderPicture {
+void draw(host::ui::GraphicsPort& port, const host::PMRect& bounds);
+}
+
+// A preview decoded by the host's import providers into a 24-bit RGB record of its own pixels.
+struct inKOVADecodedPreview {
+    std::unique_ptr<host::ui::AGMImageRecord> record;
+    std::vector<unsigned char> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // Renders the file at the size over the fill byte, under the wait cursor, through the first
+    // provider that fully reads it and previews. The record is kept when `reuse` allows and the
+    // size is the same. False (the record as it was) when the file cannot be read or no provider
+    // previews it; `rendered`, when given, tells whether the provider's rendering succeeded.
+    bool render(const host::IDFile& file, uint32_t width, uint32_t height, uint8_t fill, bool reuse,
+                bool* rendered = nullptr);
+    void free();
+};
+
 // Reads a byte vector it does not own.
 class VecCharXfer : public host::IXferBytes {
 public:
@@ -49,17 +71,13 @@ public:
     // What the view holds (for tests): the file of the record (empty for the placeholder), whether
     // there is a record, and the buffer (the same pointer while it is reused).
     const host::IDFile& currentFile() const { return fCurrentFile; }
-    bool hasRecord() const { return fRecord != nullptr; }
-    const unsigned char* buffer() const { return fBuffer.empty() ? nullptr : fBuffer.data(); }
+    bool hasRecord() const { return fPreview.record != nullptr; }
+    const unsigned char* buffer() const { return fPreview.pixels.empty() ? nullptr : fPreview.pixels.data(); }
 
 private:
-    void freeRecord();
     void drawRecord(host::ui::GraphicsPort& port, const host::PMRect& bounds, const host::ui::RGBColor& colour) const;
-    std::unique_ptr<host::ui::AGMImageRecord> fRecord;
+    inKOVADecodedPreview fPreview;
     host::IDFile fCurrentFile;
-    std::vector<unsigned char> fBuffer;
-    uint32_t fBufferWidth = 0;
-    uint32_t fBufferHeight = 0;
 };
 
 // The object-type icon of a tree row, by the name in its widget's string data.

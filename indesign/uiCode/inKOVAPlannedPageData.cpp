@@ -46,14 +46,20 @@ void inKOVAPlannedPageData::setPlan(const goxObjectDetail& plan)
     fPageHeight = plan.pagePlan.height == 0 ? 297.0 : plan.pagePlan.height;
 }
 
+host::PMRect inKOVAPlannedPageData::fitPage(const host::PMRect& pageRect, const host::PMPoint& size, double pageWidth,
+                                            double pageHeight)
+{
+    const double sx = (size.x - 2 * MARGIN) / pageWidth;
+    const double sy = (size.y - 2 * MARGIN) / pageHeight;
+    const double s = sx < sy - kTolerance ? sx : sy;
+    const double ox = (size.x - s * pageWidth) * 0.5;
+    const double oy = (size.y - s * pageHeight) * 0.5;
+    return {ox + s * pageRect.left, oy + s * pageRect.top, ox + s * pageRect.right, oy + s * pageRect.bottom};
+}
+
 host::PMRect inKOVAPlannedPageData::scaleToWidget(host::PMRect pageRect, host::PMPoint size) const
 {
-    const double sx = (size.x - 2 * MARGIN) / fPageWidth;
-    const double sy = (size.y - 2 * MARGIN) / fPageHeight;
-    const double s = sx < sy - kTolerance ? sx : sy;
-    const double ox = (size.x - s * fPageWidth) * 0.5;
-    const double oy = (size.y - s * fPageHeight) * 0.5;
-    return {ox + s * pageRect.left, oy + s * pageRect.top, ox + s * pageRect.right, oy + s * pageRect.bottom};
+    return fitPage(pageRect, size, fPageWidth, fPageHeight);
 }
 
 host::PMRect inKOVAPlannedPageData::getPageRect(const host::PMPoint& size) const

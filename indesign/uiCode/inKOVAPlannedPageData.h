@@ -46,6 +46,9 @@ public:
     // at the smaller scale (the vertical one when equal within 1e-8), 5 units free on every side,
     // centred.
     virtual host::PMRect scaleToWidget(host::PMRect pageRect, host::PMPoint size) const;
+    // The same fitting for a page of the width and height.
+    static host::PMRect fitPage(const host::PMRect& pageRect, const host::PMPoint& size, double pageWidth,
+                                double pageHeight);
     double pageWidth() const { return fPageWidth; }
     double pageHeight() const { return fPageHeight; }
 

@@ -8,8 +8,12 @@
 #include "host/ui/Layout.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIIDs.h"
+#include "inKOVAPagePreview.h"
+#include "inKOVAPagesPanel.h"
 #include "inKOVAPlannedPageData.h"
+#include "inKOVAPlannedPageView.h"
 #include "inKOVAPublicationTree.h"
+#include "inKOVAPublicationViewPanelObserver.h"
 #include "inKOVAStructurePanel.h"
 
 namespace inKOVAPublicationViewPanelLocal {
@@ -26,23 +30,27 @@ std::function<std::unique_ptr<host::ui::WidgetInterface>()> make()
 // strip, hidden until a plan uses markets; the grid beside the preview).
 WidgetEntry panelLayout()
 {
-    WidgetEntry pages(host::ui::kGenericPanelWidgetBoss, kinKOVAPagesPanelWidgetID, {0, 304, 260, 560});
+    WidgetEntry pages(kinKOVAPagesPanelBoss, kinKOVAPagesPanelWidgetID, {0, 278, 260, 534});
     pages.with({
         WidgetEntry(host::ui::kStaticTextWidgetBoss, kinKOVAVariantLabelWidgetID, {4, 4, 60, 24},
                     u"0xa7b00kinKOVAVariantLabelKey")
             .hidden(),
         WidgetEntry(host::ui::kDropDownListWidgetBoss, kinKOVAVariantDropDownWidgetID, {64, 4, 256, 24}).hidden(),
         {kinKOVAPlannedPageViewBoss, kinKOVAPlannedPageViewWidgetID, {0, 28, 130, 256}},
-        {host::ui::kCustomViewWidgetBoss, kinKOVAPagePreviewWidgetID, {130, 28, 260, 256}},
+        {kinKOVAPagePreviewBoss, kinKOVAPagePreviewWidgetID, {130, 28, 260, 256}},
     });
     WidgetEntry panel(kinKOVAPublicationViewPanelBoss, kinKOVAPublicationViewPanelWidgetID, {0, 0, 260, 560},
                       u"0xa7b00kinKOVAPublicationViewPanelTitleKey");
     panel.withMenu(kinKOVAPublicationViewPanelMenuPath);
-    panel.with({
-        {host::ui::kStaticTextWidgetBoss, kinKOVAPublicationCaptionWidgetID, {4, 4, 256, 22}},
-        {kinKOVAPublicationTreeBoss, kinKOVAPublicationTreeWidgetID, {0, 26, 260, 300}},
+    // The fixed strip with the caption; the body below it follows the panel's size.
+    WidgetEntry strip(host::ui::kGenericPanelWidgetBoss, kinKOVAPublicationStripWidgetID, {0, 0, 260, 26});
+    strip.with({{host::ui::kStaticTextWidgetBoss, kinKOVAPublicationCaptionWidgetID, {4, 4, 256, 22}}});
+    WidgetEntry body(host::ui::kGenericPanelWidgetBoss, kinKOVAPublicationBodyWidgetID, {0, 26, 260, 560});
+    body.with({
+        {kinKOVAPublicationTreeBoss, kinKOVAPublicationTreeWidgetID, {0, 0, 260, 274}},
         std::move(pages),
     });
+    panel.with({std::move(strip), std::move(body)});
     return panel;
 }
 
@@ -63,6 +71,12 @@ bool defineClasses(host::PlugInRegistrar& registrar)
     bool ok = registrar.defineWidgetClass(kinKOVAPublicationViewPanelBoss, host::ui::kPalettePanelBoss,
                                           "inKOVAPublicationViewPanel");
     // The panel's tree shows the whole depth: publications show their non-version children.
+    ok = ok && registrar.addWidgetInterface(kinKOVAPublicationViewPanelBoss, host::ui::IID_IOBSERVER,
+                                            make<inKOVAUIPublicationViewPanelObserver>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAPublicationViewPanelBoss, host::ui::IID_ICONTROLVIEW,
+                                            make<inKOVAUIPublicationViewPanelControlView>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAPublicationViewPanelBoss, IinKOVAPublicationViewVariants::kIID,
+                                            make<inKOVAPublicationViewVariants>());
     ok = ok && registrar.defineWidgetClass(kinKOVAPublicationTreeBoss, host::ui::kTreeViewWidgetBoss,
                                            "inKOVAPublicationTree");
     ok = ok && registrar.addWidgetInterface(kinKOVAPublicationTreeBoss, host::ui::IID_ITREEVIEWHIERARCHYADAPTER,
@@ -86,11 +100,21 @@ bool defineClasses(host::PlugInRegistrar& registrar)
                                             make<inKOVAPublicationTreeViewNodeExpanderEH>());
     ok = ok && registrar.defineWidgetClass(kinKOVAPlannedPageViewBoss, host::ui::kCustomViewWidgetBoss,
                                            "inKOVAPlannedPageView");
+    ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_ICONTROLVIEW,
+                                            make<inKOVAPlannedPageView>());
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, IinKOVAPlannedPageData::kIID,
                                             make<inKOVAPlannedPageData>());
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_IEVENTHANDLER,
                                             make<inKOVAPlanendPageEventHandler>());
     ok = ok && registrar.addWidgetInterface(kinKOVAPlannedPageViewBoss, host::ui::IID_ITIP, make<inKOVAPlannedPageTip>());
+    ok = ok && registrar.defineWidgetClass(kinKOVAPagesPanelBoss, host::ui::kGenericPanelWidgetBoss, "inKOVAPagesPanel");
+    ok = ok && registrar.addWidgetInterface(kinKOVAPagesPanelBoss, host::ui::IID_ICONTROLVIEW,
+                                            make<inKOVAPagesPanelControlView>());
+    ok = ok && registrar.defineWidgetClass(kinKOVAPagePreviewBoss, host::ui::kCustomViewWidgetBoss, "inKOVAPagePreview");
+    ok = ok && registrar.addWidgetInterface(kinKOVAPagePreviewBoss, host::ui::IID_ICONTROLVIEW,
+                                            make<inKOVAPagePreviewView>());
+    ok = ok && registrar.addWidgetInterface(kinKOVAPagePreviewBoss, IinKOVAPagePreviewData::kIID,
+                                            make<inKOVAPagePreviewData>());
     return ok;
 }
 

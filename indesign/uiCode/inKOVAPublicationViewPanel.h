@@ -16,6 +16,9 @@ class PlugInRegistrar;
 inline constexpr host::ui::WidgetID kinKOVAPublicationViewPanelWidgetID = kinKOVAUIPrefix + 0xdf;
 inline constexpr host::ui::WidgetID kinKOVAPublicationTreeWidgetID = kinKOVAUIPrefix + 0x2a;
 inline constexpr host::ui::WidgetID kinKOVAPublicationCaptionWidgetID = kinKOVAUIPrefix + 0x2f;
+// The fixed strip at the top (holding the caption) and the body below it.
+inline constexpr host::ui::WidgetID kinKOVAPublicationStripWidgetID = kinKOVAUIPrefix + 0x2e;
+inline constexpr host::ui::WidgetID kinKOVAPublicationBodyWidgetID = kinKOVAUIPrefix + 0x30;
 inline constexpr host::ui::WidgetID kinKOVAPagesPanelWidgetID = kinKOVAUIPrefix + 0xee;
 inline constexpr host::ui::WidgetID kinKOVAPlannedPageViewWidgetID = kinKOVAUIPrefix + 0xec;
 inline constexpr host::ui::WidgetID kinKOVAPagePreviewWidgetID = kinKOVAUIPrefix + 0xed;
@@ -36,6 +39,8 @@ inline constexpr host::ClassID kinKOVAPublicationTreeBoss = kinKOVAUIPrefix + 0x
 inline constexpr host::ClassID kinKOVAPublicationRowBoss = kinKOVAUIPrefix + 0xaa;
 inline constexpr host::ClassID kinKOVAPublicationExpanderBoss = kinKOVAUIPrefix + 0xab;
 inline constexpr host::ClassID kinKOVAPlannedPageViewBoss = kinKOVAUIPrefix + 0xac;
+inline constexpr host::ClassID kinKOVAPagePreviewBoss = kinKOVAUIPrefix + 0xad;
+inline constexpr host::ClassID kinKOVAPagesPanelBoss = kinKOVAUIPrefix + 0xae;
 
 // The panel's menu (its panel menu data).
 inline constexpr const char16_t* kinKOVAPublicationViewPanelMenuPath = u"KOVA Publication View Panel Menu";

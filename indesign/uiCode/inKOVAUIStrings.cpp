@@ -174,6 +174,7 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         // The publication view panel.
         {"0xa7b00kinKOVAPublicationViewPanelTitleKey", u"KOVA Publications"},
         {"0xa7b00kinKOVAVariantLabelKey", u"Variant:"},
+        {"0xa7b00kinKOVAPublicationViewProductsKey", u"products"},
         // The place-data dialogs: transformation select, update, text tag options.
         {"0xa7b00kinKOVATransSelectDialogTitleKey", u"Choose a transformation"},
         {"0xa7b00kinKOVATransSelectSpecificKey", u"Specific"},

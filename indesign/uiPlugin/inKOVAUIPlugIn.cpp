@@ -151,6 +151,13 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUISaveDocToDBDialogControllerImpl, "kinKOVAUISaveDocToDBDialogControllerImpl"},
     {kinKOVAUISaveDocToDBDialogObserverImpl, "kinKOVAUISaveDocToDBDialogObserverImpl"},
     {kinKOVAPlanPageStateCompositeTreeImpl, "kinKOVAPlanPageStateCompositeTreeImpl"},
+    // The pages panel.
+    {kinKOVAPlannedPageViewImpl, "kinKOVAPlannedPageViewImpl"},
+    {kinKOVAPagePreviewViewImpl, "kinKOVAPagePreviewViewImpl"},
+    {kinKOVAPagePreviewDataImpl, "kinKOVAPagePreviewDataImpl"},
+    {kinKOVAPagesPanelControlViewImpl, "kinKOVAPagesPanelControlViewImpl"},
+    {kinKOVAPublicationViewPanelObserverImpl, "kinKOVAPublicationViewPanelObserverImpl"},
+    {kinKOVAPublicationViewPanelControlViewImpl, "kinKOVAPublicationViewPanelControlViewImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their

@@ -116,7 +116,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The invalid transformations dialog.
     0xa7b95, 0xa7b96, 0xa7b97,
     // The save to server dialog.
-    0xa7b3b, 0xa7b69, 0xa7b92};
+    0xa7b3b, 0xa7b69, 0xa7b92,
+    // The pages panel.
+    0xa7b56, 0xa7b59, 0xa7b5a, 0xa7b54, 0xa7b4e, 0xa7b4d};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

@@ -113,6 +113,15 @@ protected:
         return widget(id)->query<host::ui::TextControlData>()->GetString();
     }
     int objectLists() const { return server->count("op getObjectList"); }
+    // Selecting PP1 gives the pages panel its actual page, AP4, which the server does not know:
+    // that alert alone (once for each time PP1 was selected), then cleared.
+    static void expectOnlyTheUnknownActualPageAlert()
+    {
+        const auto& alerts = host::Session::current().alerts();
+        for (const auto& alert : alerts)
+            EXPECT_NE(alert.text.find(u"AP4"), std::u16string::npos) << host::ui::utf8(alert.text);
+        host::Session::current().clearAlerts();
+    }
     size_t alertCount() const { return host::Session::current().alerts().size(); }
 
     goxKOVAAppDataHolder preferences;
@@ -297,7 +306,7 @@ TEST_F(PublicationView, AnObjectIsShownThroughTheLevelsTheTreeHidesAndTheSelecti
     EXPECT_EQ(alertCount(), 0u);
 
     goxKOVAPublicationViewUtils::gotoObject(pathToPlannedPageOne());
-    EXPECT_EQ(alertCount(), 0u);
+    expectOnlyTheUnknownActualPageAlert();
     ASSERT_TRUE(PanelMgr::current().IsPanelWithWidgetIDShown(kinKOVAPublicationViewPanelWidgetID));
     panel = PanelMgr::current().GetPanelFromWidgetID(kinKOVAPublicationViewPanelWidgetID);
     user = std::make_unique<WidgetDriver>(panel, "publications");
@@ -356,7 +365,7 @@ TEST_F(PublicationView, ALinkToTheSelectedPlannedPageLeadsBackToIt)
     ASSERT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPublicationGroup(L"PG1"));
     goxKOVAURL(link.toString()).applyChanges(goxKOVAURL(), goxKOVAURL::STRUCTURE_EDITOR);
     EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPlannedPageObjectRef(L"PP1"));
-    EXPECT_EQ(alertCount(), 0u);
+    expectOnlyTheUnknownActualPageAlert();
 }
 
 // Notes the window and the page of every set-spread command.
@@ -475,10 +484,12 @@ TEST_F(PublicationViewDocuments, TheGridFollowsTheFrontDocumentsMountedPlans)
     goxKOVAPublicationViewUtils::frontDocumentChanged();
     EXPECT_EQ(onPage(), (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(grid->query<host::ui::ControlView>()->invalidationCount(), drawn + 1);
+    // (The panel's observer follows the closing itself and redraws the grid too.)
     closeDocuments();
+    const int closed = grid->query<host::ui::ControlView>()->invalidationCount();
     goxKOVAPublicationViewUtils::frontDocumentChanged();
     EXPECT_EQ(onPage(), (std::vector<bool>(5, false))) << "no front document: no plans mounted";
-    EXPECT_EQ(grid->query<host::ui::ControlView>()->invalidationCount(), drawn + 2);
+    EXPECT_EQ(grid->query<host::ui::ControlView>()->invalidationCount(), closed + 1);
 }
 
 } // namespace inKOVAPublicationViewTest
