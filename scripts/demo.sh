@@ -226,6 +226,12 @@ echo "    Photographed $OUT/ui/url-structure.html: $OUT/ui/url-structure.png"
 grep -q 'selected-row' "$OUT/ui/publication-view.html" || { echo "demo: ui/publication-view.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/publication-view.html" "$OUT/ui/publication-view.png" 260 560
 echo "    Photographed $OUT/ui/publication-view.html: $OUT/ui/publication-view.png"
+# The choose-version dialog with the current version selected; the save to server dialog just before OK.
+grep -q 'selected-row' "$OUT/ui/choose-version.html" || { echo "demo: ui/choose-version.html selects no row" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/choose-version.html" "$OUT/ui/choose-version.png" 320 445
+grep -q 'selected-row' "$OUT/ui/save-to-server.html" || { echo "demo: ui/save-to-server.html selects no structure object" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/save-to-server.html" "$OUT/ui/save-to-server.png" 480 515
+echo "    Photographed $OUT/ui/choose-version.html and $OUT/ui/save-to-server.html: $OUT/ui/choose-version.png, $OUT/ui/save-to-server.png"
 # The write-back dialog with the edited value ticked, and the write results after OK.
 grep -q '1 / ' "$OUT/ui/writeback.html" || { echo "demo: ui/writeback.html does not count one ticked entry" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/writeback.html" "$OUT/ui/writeback.png" 480 470

@@ -1,11 +1,10 @@
 #pragma once
-// The openers of the choose dialog over the publication tree: a publication, a version to make
-// current, a page plan, or versions to mount with a drop. Each opens its dialog modally with the
-// purpose's title; `getUserCancelled` tells whether the last one was confirmed and applied.
-//
-// The publication tree the dialog chooses from is not part of the plug-in yet: the dialogs open
-// with their stand-in layouts, nothing can be chosen in them, and every opener answers as after
-// Cancel. A stand-in chooser can be installed in their place (the tests' and the demo's user).
+// The choose dialog over the publication tree: a publication, a version to make current, a page
+// plan, or versions to mount with a drop. Each static opener records its purpose in the publication
+// tree's dialog state for as long as the dialog is open, opens the dialog modally with the purpose's
+// title and a depth limit that fits it, and lets the publication tree controller apply what the
+// user confirmed. The dialog's observer keeps OK enabled only while the selected node suits the
+// purpose. `getUserCancelled` tells whether the last dialog was confirmed and applied.
 #include <vector>
 
 #include "goxIntPath.h"
@@ -13,10 +12,24 @@
 #include "goxObjectDetail.h"
 #include "goxPagePlanState.h"
 #include "goxPlaceData.h"
+#include "host/ui/Dialog.h"
+#include "inKOVAServerListWidgets.h"
+#include "inKOVAUICloseableDialogObserver.h"
+#include "inKOVAUIID.h"
+#include "inKOVAWidget.h"
 
-class inKOVAUICVDialogController {
+namespace host {
+class PlugInRegistrar;
+}
+
+// Widget classes of the two dialogs' panel and of their publication tree.
+inline constexpr host::ClassID kinKOVACVDialogBoss = kinKOVAUIPrefix + 0x98;
+inline constexpr host::ClassID kinKOVACVTreeBoss = kinKOVAUIPrefix + 0x99;
+
+class inKOVAUICVDialogController : public host::ui::CDialogController {
 public:
-    // What a chooser does for each purpose, as the openers below describe it.
+    // What a chooser does for each purpose, as the openers below describe it: a stand-in for the
+    // user that answers without the dialog (tests and demos install one).
     class Chooser {
     public:
         virtual ~Chooser() = default;
@@ -29,18 +42,52 @@ public:
     // Installs a chooser (borrowed; null: the dialogs again); the one installed before.
     static Chooser* install(Chooser* chooser);
 
-    // Dialog 4320, preselecting the facade's current version; a confirmed choice becomes current.
+    // Dialog 4320, preselecting the facade's current version; a confirmed choice becomes current
+    // with the context of the drop-down.
     static void openChooseVersion();
     // Dialog 4320, preselecting the publication; a confirmed choice is copied into it.
     static void openChoosePublication(goxObjectDetail* publication);
-    // Dialog 4320 showing the plans below the object; a confirmed plan is written into the state.
-    // True when the state's plan ID changed.
+    // Dialog 4320 showing the plans, preselecting the object; a confirmed plan is written into the
+    // state. True when the state's plan ID changed.
     static bool openChoosePlan(const goxKOVAObjectRef& object, goxPagePlanState& state);
     // Dialog 4321, preselecting the paths; true when a choice was applied to the place data.
     static bool openChooseMountVersion(goxPlaceData& placeData, const std::vector<goxIntPath>& paths);
-    // True when the last choose dialog was confirmed and applied, false after Cancel.
+    // True when the last choose dialog was confirmed and applied, false after Cancel or a choice
+    // that could not be applied (the name is kept for its callers: true means confirmed).
     static bool getUserCancelled();
-    // Whether a choice made in the choose dialogs can be applied at all: only with a chooser
-    // installed (the stand-in dialogs apply nothing, as after Cancel).
+    // Whether another choose dialog would be answered by someone: a chooser is installed, or the
+    // user has the dialog's next opening in hand. Where nobody answers, asking again cannot end.
     static bool canApplyChoices();
+
+    inKOVAUICVDialogController();
+    void InitializeDialogFields(host::ui::ActiveContext* context) override;
+    host::ui::WidgetID ValidateDialogFields(host::ui::ActiveContext* context) override;
+    void ApplyDialogFields(host::ui::ActiveContext* context, host::ui::WidgetID widgetID) override;
+    void UserCancelled() override;
+    void ClosingDialog() override;
+    // The path of the first selected node; empty when none is selected (or, after the assertion
+    // "nodeID", when it is not an integer-path node).
+    goxIntPath getSelectionPath() const;
+
+    // The dialogs' classes and layouts (4320, 4321); false when one is taken.
+    static bool registerWith(host::PlugInRegistrar& registrar);
+
+private:
+    // Selects the further preselected paths that share the first one's parent.
+    bool selectSiblings(const std::vector<goxIntPath>& paths);
+    inKOVAButtonWidget fOK;
+    inKOVATreeViewWidget fTree;
+    inKOVAContextDropDownWidget fContext;
+};
+
+class inKOVAUICVDialogObserver : public inKOVAUICloseableDialogObserver {
+public:
+    inKOVAUICVDialogObserver();
+    void AutoAttach() override;
+    void AutoDetach() override;
+    void Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID protocol, void* changedBy) override;
+
+private:
+    inKOVATreeViewWidget fTree;
+    inKOVAButtonWidget fOK;
 };

@@ -4,6 +4,7 @@
 #include "goxLogMessage.h"
 #include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIIntNodeID.h"
+#include "inKOVAUITreeNodeObserverBridge.h"
 #include "inKOVAWidget.h"
 
 namespace inKOVAUIDiagnosticCompositeTreeLocal {
@@ -100,16 +101,9 @@ void inKOVAUIDiagnosticCompositeTree::nodeObserverUpdate(host::ui::Observer* obs
         goxAssert::method(GOX_SITE, "cv");
         return;
     }
-    const auto* nodeData = observer ? observer->query<host::ui::NodeIDData>() : nullptr;
-    if (!nodeData) {
-        goxAssert::method(GOX_SITE, "treeNodeData");
+    const inKOVAUIIntNodeID* node = inKOVAUITreeNodeObserverBridge::rowNode(observer);
+    if (!node)
         return;
-    }
-    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(nodeData->Get());
-    if (!node) {
-        goxAssert::method(GOX_SITE, "treeNode");
-        return;
-    }
     const auto* state = view->query<host::ui::TriStateControlData>();
     const bool on = state && state->IsSelected();
     int point = 0;

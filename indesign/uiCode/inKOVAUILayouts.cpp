@@ -37,16 +37,6 @@ host::ui::LayoutResource standInLayout(uint32_t dialogID, uint32_t panelClass, u
     return {{"", kinKOVAUIPrefix, host::ui::kViewRsrcType, dialogID}, std::move(root)};
 }
 
-// The choose dialogs: the publication tree and the context drop-down.
-host::ui::LayoutResource chooseLayout(uint32_t dialogID)
-{
-    return standInLayout(dialogID, host::ui::kDialogPanelBoss, dialogID == kinKOVAChooseVersionDialogRsrcID ? kinKOVAChooseDialogWidgetID : kinKOVAChooseMountDialogWidgetID,
-                         u"0xa7b00kinKOVAUICVStandInKey",
-                         {{host::ui::kTreeViewWidgetBoss, kinKOVACVTreeWidgetID, {10, 40, 310, 200}},
-                          {host::ui::kDropDownListWidgetBoss, kinKOVACVContextWidgetID, {10, 210, 310, 230}}},
-                         {0, 0, 320, 280}, 30);
-}
-
 // The type-ahead dialog: the search text, the object kinds on the left, the attribute kinds on the
 // right (the dialog's controller shows one of the groups), the list of matches below.
 host::ui::LayoutResource typeaheadLayout()
@@ -166,8 +156,6 @@ bool inKOVAUILayouts::registerWith(host::PlugInRegistrar& registrar)
 {
     bool ok = registerClasses(registrar);
     const host::ui::LayoutResource layouts[] = {
-        chooseLayout(kinKOVAChooseVersionDialogRsrcID),
-        chooseLayout(kinKOVAChooseMountVersionDialogRsrcID),
         standInLayout(kinKOVAVariantDialogRsrcID, host::ui::kDialogPanelBoss, kinKOVAVariantDialogWidgetID,
                       u"0xa7b00kinKOVAUIVariantStandInKey",
                       {{host::ui::kStaticTextWidgetBoss, kinKOVAVariantTitleWidgetID, {10, 40, 310, 60},

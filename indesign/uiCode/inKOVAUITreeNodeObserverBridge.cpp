@@ -2,6 +2,8 @@
 
 #include "IinKOVAUITreeComposite.h"
 #include "goxLogMessage.h"
+#include "host/ui/TreeView.h"
+#include "inKOVAUIIntNodeID.h"
 
 IinKOVAUITreeComposite* inKOVAUITreeNodeObserverBridge::composite(const char* function) const
 {
@@ -33,4 +35,17 @@ void inKOVAUITreeNodeObserverBridge::Update(host::ClassID change, host::ui::Subj
 {
     if (IinKOVAUITreeComposite* tree = composite(__func__))
         tree->nodeObserverUpdate(this, change, subject, protocol, changedBy);
+}
+
+const inKOVAUIIntNodeID* inKOVAUITreeNodeObserverBridge::rowNode(host::ui::Observer* rowObserver)
+{
+    const auto* nodeData = rowObserver ? rowObserver->query<host::ui::NodeIDData>() : nullptr;
+    if (!nodeData) {
+        goxAssert::method(GOX_SITE, "treeNodeData");
+        return nullptr;
+    }
+    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(nodeData->Get());
+    if (!node)
+        goxAssert::method(GOX_SITE, "treeNode");
+    return node;
 }

@@ -5,12 +5,16 @@
 #include "host/ui/Widget.h"
 
 class IinKOVAUITreeComposite;
+class inKOVAUIIntNodeID;
 
 class inKOVAUITreeNodeObserverBridge : public host::ui::CObserver {
 public:
     void AutoAttach() override;
     void AutoDetach() override;
     void Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID protocol, void* changedBy) override;
+    // The integer-path node of the row a row observer watches; null after the assertion
+    // "treeNodeData" (no node data on the observer) or "treeNode" (not an integer-path node).
+    static const inKOVAUIIntNodeID* rowNode(host::ui::Observer* rowObserver);
 
 private:
     // Null after the assertion "widgetParent" or "treeComposite".

@@ -29,6 +29,9 @@
 #include "inKOVAUISuiteLayoutCSB.h"
 #include "inKOVAUISuiteTableCSB.h"
 #include "inKOVAUISuiteTextCSB.h"
+#include "inKOVAUICVDialogController.h"
+#include "inKOVAUIITDialog.h"
+#include "inKOVAUISaveDocToDBDialog.h"
 #include "inKOVATreeDDLayoutFlavHlpr.h"
 #include "inKOVATreeViewDragDropSource.h"
 
@@ -137,6 +140,17 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVATextTagOptionsDialogObserverImpl, "kinKOVATextTagOptionsDialogObserverImpl"},
     {kinKOVAPlannedPageEventHandlerImpl, "kinKOVAPlannedPageEventHandlerImpl"},
     {kinKOVAPlannedPageTipImpl, "kinKOVAPlannedPageTipImpl"},
+    // The choose dialogs.
+    {kinKOVAUICVDialogControllerImpl, "kinKOVAUICVDialogControllerImpl"},
+    {kinKOVAUICVDialogObserverImpl, "kinKOVAUICVDialogObserverImpl"},
+    // The invalid transformations dialog.
+    {kinKOVAUIITDialogControllerImpl, "kinKOVAUIITDialogControllerImpl"},
+    {kinKOVAUIITDialogObserverImpl, "kinKOVAUIITDialogObserverImpl"},
+    {kinKOVAUIITCompositeTreeImpl, "kinKOVAUIITCompositeTreeImpl"},
+    // The save to server dialog.
+    {kinKOVAUISaveDocToDBDialogControllerImpl, "kinKOVAUISaveDocToDBDialogControllerImpl"},
+    {kinKOVAUISaveDocToDBDialogObserverImpl, "kinKOVAUISaveDocToDBDialogObserverImpl"},
+    {kinKOVAPlanPageStateCompositeTreeImpl, "kinKOVAPlanPageStateCompositeTreeImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -243,6 +257,18 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUITextTagOptionsDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's text tag options dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUICVDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's choose dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVAUIITDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's invalid transformations dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUISaveDocToDBDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's save to server dialog could not be registered");
         return false;
     }
     return true;

@@ -110,7 +110,13 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The publication view panel.
     0xa7b50, 0xa7b51, 0xa7b52, 0xa7b53, 0xa7b82, 0xa7b57, 0xa7b55, 0xa7b58,
     // The transformation select, update and text tag options dialogs.
-    0xa7b47, 0xa7b75, 0xa7b74, 0xa7b1d, 0xa7b88, 0xa7b34, 0xa7b5b};
+    0xa7b47, 0xa7b75, 0xa7b74, 0xa7b1d, 0xa7b88, 0xa7b34, 0xa7b5b,
+    // The choose dialogs.
+    0xa7b6a, 0xa7b6b,
+    // The invalid transformations dialog.
+    0xa7b95, 0xa7b96, 0xa7b97,
+    // The save to server dialog.
+    0xa7b3b, 0xa7b69, 0xa7b92};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

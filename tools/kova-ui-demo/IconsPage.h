@@ -149,15 +149,15 @@ inline std::unique_ptr<host::ui::Widget> makeIconsPanel(double width, double hei
                                     error);
 }
 
-// The sample server's count of one operation's requests (its control request "counts"); -1 when
-// it cannot be read.
-inline int serverCount(const std::string& server, const std::string& operation)
+// The answer to one of the sample server's control requests ("counts", "objects"); empty when it
+// cannot be read.
+inline std::string serverControl(const std::string& server, const std::string& request)
 {
     std::string answer;
     CURL* curl = curl_easy_init();
     if (!curl)
-        return -1;
-    const std::string url = server + "/_control/counts";
+        return answer;
+    const std::string url = server + "/_control/" + request;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
@@ -167,7 +167,15 @@ inline int serverCount(const std::string& server, const std::string& operation)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
     const bool ok = curl_easy_perform(curl) == CURLE_OK;
     curl_easy_cleanup(curl);
-    if (!ok)
+    return ok ? answer : std::string();
+}
+
+// The sample server's count of one operation's requests (its control request "counts"); -1 when
+// it cannot be read.
+inline int serverCount(const std::string& server, const std::string& operation)
+{
+    const std::string answer = serverControl(server, "counts");
+    if (answer.empty())
         return -1;
     const std::string key = "op " + operation + " ";
     const size_t at = answer.find(key);

@@ -73,6 +73,7 @@
 #include "DiagnosticDemo.h"
 #include "LineStylesDemo.h"
 #include "PublicationViewDemo.h"
+#include "SaveDemo.h"
 #include "StructurePanelDemo.h"
 #include "UIDemoSupport.h"
 #include "UpdateDemo.h"
@@ -665,6 +666,8 @@ int main(int argc, char** argv)
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
     if (!publicationViewDemo(outDir))
         return fail("the publication view did not open down to the planned page PP1 and select it");
+    if (!saveToServerDemo(server, outDir))
+        return fail("the document was not saved to the server through the save to server dialog");
     if (!lineStylesDemo(document.GetDataBase(), outDir))
         return fail("the line style added with New was not stored on the document");
     // The drag and drop road on another copy of the write-back document.

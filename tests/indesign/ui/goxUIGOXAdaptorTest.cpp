@@ -264,11 +264,11 @@ TEST_F(Adaptor, LayerUpdatesCheckThePlansFirst)
     model.setAppliedPublication(goxObjectDetail());
 }
 
-// Unattended, with the stand-in choose dialog (nothing can be applied in it) and a host that
+// Unattended: the choose dialog is cancelled and nobody has its next opening in hand, and the host
 // answers every question with OK: the wrong page is asked about once, the dialog opens once, and
 // the page is left as Cancel leaves it. (The answer source gives up after a few questions, so that
 // a check that asks again forever fails instead of running away.)
-TEST_F(Adaptor, WithTheStandInChooseDialogTheCheckAsksOnceAndLeavesThePage)
+TEST_F(Adaptor, UnattendedTheCheckAsksOnceAndLeavesThePage)
 {
     documentWith({L"PP2"});
     const auto plans = plansByPage();
@@ -430,17 +430,17 @@ TEST_F(Adaptor, WithoutAFrontDocumentEveryMemberAnswersNeutrally)
     EXPECT_EQ(chooser.opened.size(), 1u);
 }
 
-// Until the publication tree's dialog is built the openers show the stand-in dialogs with their
-// titles, and nothing chosen there counts as applied.
-TEST_F(Adaptor, TheStandInChooseDialogsApplyNothing)
+// Without a chooser the openers show the choose dialogs with their titles; cancelled, nothing is
+// applied.
+TEST_F(Adaptor, TheOpenersShowTheChooseDialogsAndCancelAppliesNothing)
 {
     inKOVAUICVDialogController::install(nullptr);
     UIDriver& driver = UIDriver::current();
     std::vector<std::u16string> titles;
     const auto title = [&titles](host::ui::WidgetDriver& user) { titles.push_back(user.dialog()->GetWindow()->GetTitle()); };
-    driver.when(kinKOVAChooseVersionDialogRsrcID).run(title).pressOK();
-    driver.when(kinKOVAChooseVersionDialogRsrcID).run(title).pressOK();
-    driver.when(kinKOVAChooseMountVersionDialogRsrcID).run(title).pressOK();
+    driver.when(kinKOVAChooseVersionDialogRsrcID).run(title).cancel();
+    driver.when(kinKOVAChooseVersionDialogRsrcID).run(title).cancel();
+    driver.when(kinKOVAChooseMountVersionDialogRsrcID).run(title).cancel();
     goxPagePlanState state;
     goxPlaceData placeData;
     EXPECT_FALSE(goxUIGOXAdaptor::choosePlan(goxKOVAObjectRef(L"PUB1", L"Publication"), state));
