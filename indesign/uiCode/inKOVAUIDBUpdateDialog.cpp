@@ -165,16 +165,19 @@ host::UIDRef storyOfFrame(const host::UIDRef& frame)
     return host::UIDRef(db, textFrame->GetTextModelUID());
 }
 
+// The story a table entry lies in: the table's own, or, when the entry names the frame that holds
+// the table's anchor (as the document's update data does), that frame's story.
 host::UIDRef storyOfTable(const goxPageItemIDData& item)
 {
     const host::UIDRef* reference = item.getReference();
     host::Database* db = reference ? reference->GetDataBase() : nullptr;
-    const auto* table = db ? db->query<host::TableTextContainer>(reference->GetUID()) : nullptr;
-    if (!table) {
+    if (!db) {
         goxAssert::method(GOX_SITE, "tableTextContainer");
         return host::UIDRef::gNull;
     }
-    return table->GetTextModel();
+    if (const auto* table = db->query<host::TableTextContainer>(reference->GetUID()))
+        return table->GetTextModel();
+    return storyOfFrame(*reference);
 }
 
 // Selects the range of the story with the type tool, leaving only the layer of `layerItem` visible.

@@ -23,10 +23,29 @@
 #include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUIUtils.h"
+#include "goxUpdateOptions.h"
+#include "host/TextFrames.h"
+#include "host/Hierarchy.h"
+#include "host/Structure.h"
+#include "host/XMLReference.h"
+#include "host/Table.h"
 
 namespace inKOVAUIDBUpdateDialogTest {
 
 using Model = goxDBUpdateModel;
+
+// Images downloaded for the time of a test (the server's shared asset folder is not mounted here).
+struct Downloading {
+    Downloading() : kept(goxKOVAUtils::getKOVAAppDataHolder())
+    {
+        goxKOVAAppDataHolder changed = kept;
+        changed.useDefaultAssetPath = false;
+        changed.assetLocation.clear();
+        goxKOVAUtils::setKOVAAppDataHolder(changed);
+    }
+    ~Downloading() { goxKOVAUtils::setKOVAAppDataHolder(kept); }
+    goxKOVAAppDataHolder kept;
+};
 
 class DBUpdateDialog : public kovatest::UIServerFixture {
 protected:
@@ -52,7 +71,39 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(kovatest::edit(placed, offset, count, text));
     }
+    // P100's table TechSpecs placed into a new text frame on the spread layer, its placed value
+    // then edited so that it differs from the server's; the frame.
+    host::UID placeTechSpecs(host::UID spreadLayer)
+    {
+        const Downloading downloading;
+        const host::UID spline = host::TextFrames::CreateTextFrame(host::UIDRef(db, spreadLayer), {50, 400, 350, 600}, 1);
+        EXPECT_NE(spline, host::kInvalidUID);
+        tableStory = host::TextFrames::storyOf(*db, spline);
+        const auto insert = db->query<host::TextModelCmds>(tableStory)->InsertCmd(
+            host::UIDRef(db, tableStory), 0, u"<KOVATABLE C=\"1\" O=\"P100\" OT=\"Product\" TT=\"TechSpecs\" W=\"Main\"/>");
+        EXPECT_EQ(host::CmdUtils::ProcessCommand(insert.get()), host::kSuccess);
+        IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+        EXPECT_TRUE(document->update(goxUpdateOptions::everything(false), host::UIDRef(db, spline)));
+        const auto* tables = db->query<host::StoryTables>(tableStory);
+        EXPECT_TRUE(tables && tables->tables.size() == 1u) << "the table is placed";
+        if (!tables || tables->tables.empty())
+            return spline;
+        const auto* data = host::QueryUtils<host::XMLUtils>()->QueryXMLReferenceData(host::UIDRef(db, tables->tables.front().table));
+        EXPECT_NE(data, nullptr);
+        if (!data)
+            return spline;
+        const host::XMLReference element = data->GetReference();
+        std::u16string value = db->query<host::XMLElement>(element.GetUID())->GetAttributeValue(u"PV");
+        const size_t weight = value.find(u"450 g");
+        EXPECT_NE(weight, std::u16string::npos);
+        if (weight != std::u16string::npos)
+            value.replace(weight, 5, u"460 g");
+        EXPECT_EQ(host::QueryUtils<host::XMLAttributeCommands>()->SetAttributeValue(element, u"PV", value), host::kSuccess);
+        return spline;
+    }
+    host::UID productsLayer() const { return db->query<host::Hierarchy>(placed.frame.GetUID())->GetParentUID(); }
     kovatest::PlacedName placed;
+    host::UID tableStory = host::kInvalidUID;
     host::Database* db = nullptr;
     host::UID nameStory = host::kInvalidUID;
 };
@@ -269,17 +320,6 @@ TEST_F(DBUpdateDialog, AFetchFaultIsToldOnceAndTheDialogOpensEmpty)
 // downloaded, the ticked frame takes the server's image, and nothing differs any more.
 TEST_F(DBUpdateDialog, TheTickedFramesTakeTheServersValues)
 {
-    struct Downloading {
-        Downloading() : kept(goxKOVAUtils::getKOVAAppDataHolder())
-        {
-            goxKOVAAppDataHolder changed = kept;
-            changed.useDefaultAssetPath = false;
-            changed.assetLocation.clear();
-            goxKOVAUtils::setKOVAAppDataHolder(changed);
-        }
-        ~Downloading() { goxKOVAUtils::setKOVAAppDataHolder(kept); }
-        goxKOVAAppDataHolder kept;
-    };
     IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->dumpDocument(false).find("<ASSET ID=\"AS100\"/>"), std::string::npos);
@@ -297,6 +337,92 @@ TEST_F(DBUpdateDialog, TheTickedFramesTakeTheServersValues)
     std::wstring failure = L"not asked";
     EXPECT_TRUE(document->getUpdateData(false, &failure).empty());
     EXPECT_EQ(failure, L"");
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest
+
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+// A placed table that differs from the server in update mode: the unchanged-tables box keeps it
+// (its structure differs: the picture cell stays empty here); its entry selects the table's story
+// with the type tool, its frame row the frame that holds the table with the selection tool.
+TEST_F(DBUpdateDialog, ATableEntryIsKeptByTheTableFilterAndShownInItsStoryOrFrame)
+{
+    const host::UID spline = placeTechSpecs(productsLayer());
+    host::ui::SelectionManager* selection = host::Session::current().activeContext().GetContextSelection();
+    std::vector<std::string> rows, filtered;
+    std::string count;
+    host::UIDRef selectedStory;
+    int32_t selectedStart = -1, selectedEnd = -1;
+    host::UIDList selectedFrames;
+    bool typeTool = false, selectionTool = false;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        user.click(kinKOVADBUHideTablesBoxWidgetID);
+        filtered = openRows(user, kinKOVADBUTreeWidgetID);
+        count = utf8(user.text(kinKOVADBUCountWidgetID));
+        user.clickRow(kinKOVADBUTreeWidgetID, 7);
+        typeTool = host::ui::ToolBox::current().active(host::ui::kLayoutToolType)->GetClass() == host::ui::kTextToolBoss;
+        if (selection->isActive(host::ui::SelectionKind::Text)) {
+            const auto* text = selection->concreteSelection(host::ui::SelectionKind::Text).query<host::ui::TextTarget>();
+            selectedStory = text->GetTextModel();
+            selectedStart = text->GetRangeStart();
+            selectedEnd = text->GetRangeEnd();
+        }
+        user.clickRow(kinKOVADBUTreeWidgetID, 4);
+        selectionTool = host::ui::ToolBox::current().active(host::ui::kLayoutToolType)->GetClass() == host::ui::kPointerToolBoss;
+        selectedFrames = selection->concreteSelection(host::ui::SelectionKind::Layout).query<host::ui::LayoutTarget>()->GetUIDList();
+        user.cancel();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    ASSERT_EQ(rows.size(), 8u) << ::testing::PrintToString(rows);
+    EXPECT_EQ(rows[4], "0|Frame: TechSpecs");
+    EXPECT_EQ(rows[6], "    0|Tables");
+    EXPECT_EQ(rows[7], "      0|TechSpecs: the structure differs");
+    EXPECT_EQ(filtered, rows);
+    EXPECT_EQ(count, "0 / 2 entries ticked");
+    EXPECT_TRUE(typeTool);
+    EXPECT_EQ(selectedStory, host::UIDRef(db, tableStory));
+    const auto* tables = db->query<host::StoryTables>(tableStory);
+    ASSERT_EQ(tables->tables.size(), 1u);
+    EXPECT_LE(selectedStart, tables->tables.front().anchor) << "the range holds the table's anchor";
+    EXPECT_GT(selectedEnd, tables->tables.front().anchor);
+    EXPECT_TRUE(selectionTool);
+    EXPECT_EQ(selectedFrames, host::UIDList(host::UIDRef(db, spline)));
+}
+
+// Two differing frames on two locked layers: one alert all the same.
+TEST_F(DBUpdateDialog, FramesOnTwoLockedLayersGiveOneAlert)
+{
+    const auto* layers = db->query<host::LayerList>(db->GetRootUID());
+    std::unique_ptr<host::Command> newLayer = host::CmdUtils::CreateCommand(host::kNewLayerCmdBoss);
+    newLayer->query<host::NewLayerCmdData>()->Set(host::UIDRef(db, db->GetRootUID()), u"Tables");
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(newLayer.get()), host::kSuccess);
+    const host::UID tablesLayer = layers->FindByName(u"Tables");
+    ASSERT_NE(tablesLayer, host::kInvalidUID);
+    const host::UID spread = db->query<host::Hierarchy>(productsLayer())->GetParentUID();
+    const host::SpreadLayer* spreadLayer = db->query<host::Spread>(spread)->QueryLayer(tablesLayer);
+    ASSERT_NE(spreadLayer, nullptr);
+    placeTechSpecs(spreadLayer->GetUID());
+    host::FunctionCommand lock([&](host::Command&) {
+        for (host::UID layer : layers->layers)
+            if (db->query<host::DocumentLayer>(layer)->IsUserLayer())
+                db->modify<host::DocumentLayer>(layer)->locked = true;
+    });
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(&lock), host::kSuccess);
+    std::vector<std::string> rows;
+    host::Session::current().clearAlerts();
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        user.cancel();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    const auto& alerts = host::Session::current().alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text, host::Session::current().translate(u"0xa7a00kKOVALayerIsLocked"));
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& row) { return row.find("|Frame: ") != std::string::npos; }), 2)
+        << ::testing::PrintToString(rows);
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
