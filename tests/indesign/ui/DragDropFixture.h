@@ -15,6 +15,7 @@
 #include "support/PlacedFrames.h"
 #include "support/TreeRows.h"
 #include "UIServerFixture.h"
+#include "goxAttrTreeController.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxUIDBInterface.h"
 #include "host/Presentation.h"
@@ -108,6 +109,9 @@ protected:
     {
         // The trees the test built are thrown away, as a new connection would.
         DbConnectionChange::it.notify();
+        // The template panel's current transformation outlives a connection; a test that chose
+        // one must not hand it to the next test's drags.
+        goxAttrTreeController::it().transformationID = goxTransformation::ID();
         inKOVAUICVDialogController::install(before);
         host::Session::current().setShiftKeyDown(false);
         goxKOVAUtils::setKOVAAppDataHolder(preferences);
