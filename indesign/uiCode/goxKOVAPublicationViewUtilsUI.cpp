@@ -312,9 +312,12 @@ goxKOVAObjectRef goxKOVAPublicationViewUtils::getSelectionParent()
             goxAssert::method(GOX_SITE, "nodeID");
             return goxKOVAObjectRef();
         }
-        if (!model.isValid(node->getPath()))
+        // The view's path skips the levels the view hides (the versions); the stored node's own
+        // path names its real parent.
+        goxIntPath stored = node->getPath();
+        if (!goxPublicationTreeController::it().adaptPath(stored, Model::kNoDepthLimit) || !model.isValid(stored))
             return goxKOVAObjectRef();
-        path = node->getPath().getParent();
+        path = stored.getParent();
     }
     return model.isValid(path) ? model.getNodeData(path).objectRef : goxKOVAObjectRef();
 }

@@ -318,9 +318,8 @@ TEST_F(PublicationView, AnObjectIsShownThroughTheLevelsTheTreeHidesAndTheSelecti
     EXPECT_EQ(goxKOVAPublicationViewUtils::getSelectionPlan().object.getObjectID(), L"PP1");
     EXPECT_EQ(goxKOVAPublicationViewUtils::getSelectionPlan().pagePlan.width, 595.3);
     EXPECT_EQ(getSelectionNodeValue().name, L"4");
-    // The parent is read from the path the view shows: under the hidden versions that path names
-    // no stored node.
-    EXPECT_TRUE(goxKOVAPublicationViewUtils::getSelectionParent().empty());
+    // The parent is the stored node's: under the hidden versions, the section, not the version.
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelectionParent().getObjectID(), L"SEC1");
 
     // A publication: its group above it, no plan.
     ASSERT_TRUE(user->clickRow(kinKOVAPublicationTreeWidgetID, 1));
