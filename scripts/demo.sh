@@ -226,6 +226,11 @@ echo "    Photographed $OUT/ui/url-structure.html: $OUT/ui/url-structure.png"
 grep -q 'selected-row' "$OUT/ui/publication-view.html" || { echo "demo: ui/publication-view.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/publication-view.html" "$OUT/ui/publication-view.png" 260 560
 echo "    Photographed $OUT/ui/publication-view.html: $OUT/ui/publication-view.png"
+# The publication view with the planned page PP6 ("6") selected: its grid, its laid-out page's
+# preview and the variant choice.
+grep -q '<image' "$OUT/ui/pages-panel.html" || { echo "demo: ui/pages-panel.html shows no page preview" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/pages-panel.html" "$OUT/ui/pages-panel.png" 260 584
+echo "    Photographed $OUT/ui/pages-panel.html: $OUT/ui/pages-panel.png"
 # The choose-version dialog with the current version selected; the save to server dialog just before OK.
 grep -q 'selected-row' "$OUT/ui/choose-version.html" || { echo "demo: ui/choose-version.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/choose-version.html" "$OUT/ui/choose-version.png" 320 445

@@ -2,6 +2,8 @@
 // publication tree; the user opens the publication group, the publication and a section by their
 // expanders (each opening asks the server once for the node's children; the publication's versions
 // stay hidden) and selects a planned page, whose row reads "name - status" without an expander.
+// Then the user opens another section and selects the planned page "6": the pages panel draws its
+// grid, decodes the preview of its laid-out page and offers the variant choice of a market plan.
 #include "PublicationViewDemo.h"
 
 #include <iostream>
@@ -10,12 +12,14 @@
 #include "goxKOVAPublicationViewUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAURL.h"
+#include "host/ImageImport.h"
 #include "host/PMString.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/HtmlRenderer.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
+#include "inKOVAPagePreview.h"
 #include "inKOVAPublicationViewPanel.h"
 
 namespace {
@@ -33,6 +37,47 @@ void printRows(const host::ui::TreeViewMgr& tree)
 {
     for (const host::ui::TreeRow& row : tree.rows())
         std::cout << "    " << row.describe() << "\n";
+}
+
+// Opens the Offers section, selects the planned page "6" and writes the panel with its pages panel:
+// the grid, the preview of the actual page (decoded while the page is rendered) and the variant
+// drop-down.
+bool pagesPanelDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const std::string& outDir)
+{
+    const auto& tree = *panel.findWidget(kinKOVAPublicationTreeWidgetID)->query<host::ui::TreeViewMgr>();
+    const int32_t section = rowStarting(tree, u"Offers section");
+    if (section < 0 || !user.clickExpander(kinKOVAPublicationTreeWidgetID, section)) {
+        std::cerr << "kova-ui-demo: Offers section could not be opened\n";
+        return false;
+    }
+    const int32_t page = rowStarting(tree, u"6 ");
+    if (page < 0 || !user.clickRow(kinKOVAPublicationTreeWidgetID, page)) {
+        std::cerr << "kova-ui-demo: the planned page \"6\" is not listed under Offers section\n";
+        printRows(tree);
+        return false;
+    }
+    const goxObjectDetail plan = goxKOVAPublicationViewUtils::getSelectionPlan();
+    const auto* preview = panel.findWidget(kinKOVAPagePreviewWidgetID)->query<IinKOVAPagePreviewData>();
+    const auto* variants = panel.findWidget(kinKOVAVariantDropDownWidgetID)->query<host::ui::StringListControlData>();
+    std::cout << "  Opened Offers section and selected the planned page \"6\" ("
+              << goxKOVAStringUtils::toUTF8(goxKOVAPublicationViewUtils::getSelection().getObjectID()) << ", "
+              << plan.pagePlan.cells.size() << " cells); the preview shows "
+              << (preview && preview->havePage() ? preview->getFile().GetPath() : std::string("no page"))
+              << "; variant entries: " << (variants ? variants->Length() : 0) << "\n";
+
+    host::PMString title("0xa7b00kinKOVAPublicationViewPanelTitleKey");
+    title.Translate();
+    const int32_t decodedBefore = host::ImagePreviews::decodeCount();
+    const std::string html = host::ui::renderHTML(panel, title.text());
+    const int32_t decoded = host::ImagePreviews::decodeCount() - decodedBefore;
+    std::cout << "  The pages panel drew the grid; previews decoded: " << decoded << "\n";
+    std::string error;
+    if (!host::ui::writeHTML(outDir + "/pages-panel.html", html, error)) {
+        std::cerr << "kova-ui-demo: " << error << "\n";
+        return false;
+    }
+    return goxKOVAPublicationViewUtils::getSelection().getObjectID() == L"PP6" && preview && preview->havePage() &&
+           decoded == 1;
 }
 
 } // namespace
@@ -79,6 +124,7 @@ bool publicationViewDemo(const std::string& outDir)
         host::ui::writeHTML(outDir + "/publication-view.html", host::ui::renderHTML(*panel, title.text()), error);
     if (!written)
         std::cerr << "kova-ui-demo: " << error << "\n";
+    const bool pagesWritten = written && selected.getObjectID() == L"PP1" && pagesPanelDemo(*panel, user, outDir);
     panels.HidePanelByWidgetID(kinKOVAPublicationViewPanelWidgetID);
-    return written && selected.getObjectID() == L"PP1";
+    return pagesWritten;
 }

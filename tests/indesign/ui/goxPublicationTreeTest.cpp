@@ -174,7 +174,7 @@ TEST_F(PublicationTreeTest, ViewPathsLeadBackToEveryNonVersionPath)
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 2u * 9) << "root, group, publication, three sections, three planned pages";
+    EXPECT_EQ(checked, 2u * 10) << "root, group, publication, three sections, four planned pages";
     goxIntPath plan{0, 0, 4, 1};
     controller.makeViewPath(plan, Model::kNoDepthLimit);
     EXPECT_EQ(plan, (goxIntPath{0, 0, 2, 1}));
@@ -184,11 +184,11 @@ TEST_F(PublicationTreeTest, DocumentsProductsAndAssetsAreNeverStored)
 {
     loadToSections();
     EXPECT_TRUE(controller.nodeExpanded(kOffers, Model::kNoDepthLimit));
-    EXPECT_EQ(childNames(kOffers), (std::vector<std::wstring>{L"2", L"40"}));
+    EXPECT_EQ(childNames(kOffers), (std::vector<std::wstring>{L"2", L"40", L"6"}));
     EXPECT_TRUE(controller.nodeExpanded(kCameras, Model::kNoDepthLimit));
     EXPECT_EQ(childNames(kCameras), (std::vector<std::wstring>{L"4"}));
     const Model& model = Model::it();
-    EXPECT_FALSE(model.isValid({0, 0, 4, 2}));
+    EXPECT_FALSE(model.isValid({0, 0, 4, 3}));
     EXPECT_EQ(model.getNodeData({0, 0, 4, 1}).type, Node::kPlannedPageNode);
     EXPECT_TRUE(model.isPlan({0, 0, 4, 1}));
     EXPECT_FALSE(model.hasOpenClose({0, 0, 4, 1}, Model::kNoDepthLimit));
