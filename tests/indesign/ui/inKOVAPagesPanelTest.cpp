@@ -27,6 +27,7 @@
 #include "host/ImageImport.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/GraphicsPort.h"
+#include "host/ui/HtmlRenderer.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/WidgetData.h"
 #include "host/ui/UIDriver.h"
@@ -607,6 +608,25 @@ TEST_F(PanelObserver, AMarketPlanListsItsDefaultVariantsEnabledOnlyWhenMountedAn
     EXPECT_EQ(placed(kinKOVAPlannedPageViewWidgetID).substr(0, 4), "0 0 ");
     EXPECT_FALSE(data()->getPlannedPageData()->havePage());
     (void)unmounted;
+}
+
+// PP6 under Offers section: its laid-out page AP6 has one preview, decoded once when the panel
+// draws, beside the grid of its four cells and below the variant choice of a market plan.
+TEST_F(PanelObserver, TheCataloguesPageSixShowsItsLaidOutPagesPreview)
+{
+    document({});
+    select(L"SEC3", L"PP6");
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection().getObjectID(), L"PP6");
+    EXPECT_EQ(data()->getPlannedPageData()->getCellCount(), 4u);
+    EXPECT_TRUE(variantShown());
+    const auto* preview = panel->findWidget(kinKOVAPagePreviewWidgetID)->query<IinKOVAPagePreviewData>();
+    ASSERT_TRUE(preview->havePage());
+    EXPECT_NE(preview->getFile().GetPath().find("page-6"), std::string::npos) << preview->getFile().GetPath();
+    const int32_t decodes = host::ImagePreviews::decodeCount();
+    const std::string html = host::ui::renderHTML(*panel, u"Publications");
+    EXPECT_EQ(host::ImagePreviews::decodeCount(), decodes + 1);
+    EXPECT_NE(html.find("<image"), std::string::npos);
+    EXPECT_EQ(host::Session::current().alerts().size(), 0u);
 }
 
 TEST_F(PanelObserver, AChosenVariantShowsItsLayersAndTheFirstEntryEveryLayer)
