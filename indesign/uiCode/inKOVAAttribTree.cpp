@@ -16,6 +16,7 @@
 #include "inKOVATreeDDDataExHandler.h"
 #include "inKOVATreeViewDragDropSource.h"
 #include "inKOVAUIIntNodeID.h"
+#include "inKOVAUITreeNodeObserverBridge.h"
 
 namespace inKOVAAttribTreeLocal {
 
@@ -227,15 +228,8 @@ void inKOVAAttribTreeViewObserver::Update(host::ClassID, host::ui::Subject* subj
     }
     if (view->GetWidgetID() != kinKOVAAttribTreeRowCheckWidgetID)
         return;
-    const auto* nodeData = query<host::ui::NodeIDData>();
-    if (!nodeData) {
-        goxAssert::method(GOX_SITE, "treeNodeData");
+    if (!inKOVAUITreeNodeObserverBridge::rowNode(this))
         return;
-    }
-    if (!inKOVAUIIntNodeID::of(nodeData->Get())) {
-        goxAssert::method(GOX_SITE, "treeNode");
-        return;
-    }
     const auto* parent = query<host::ui::WidgetParent>();
     if (!parent) {
         goxAssert::method(GOX_SITE, "widgetParent");
@@ -252,7 +246,7 @@ void inKOVAAttribTreeViewObserver::Update(host::ClassID, host::ui::Subject* subj
     }
     // The tree's own filter, so that a tree showing the table group checks the node clicked.
     goxIntPath real;
-    realPathOf(nodeData->Get(), attribTreeFilter(*treeViewMgr), real);
+    realPathOf(query<host::ui::NodeIDData>()->Get(), attribTreeFilter(*treeViewMgr), real);
     goxAttrTreeController::it().setCheckedState(real, fCheck.getState());
     // Every row shows its node's check state anew.
     treeViewMgr->RefreshVisibleNodeWidgets();

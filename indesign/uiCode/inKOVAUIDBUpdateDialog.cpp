@@ -27,6 +27,7 @@
 #include "inKOVAUIDocumentSelection.h"
 #include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIMWRDialogController.h"
+#include "inKOVAUITreeNodeObserverBridge.h"
 #include "inKOVAUIUtils.h"
 
 using host::ui::NodeID;
@@ -569,16 +570,9 @@ void inKOVAUIDBUpdateTreeNodeWidgetObserver::Update(host::ClassID, host::ui::Sub
     }
     if (view->GetWidgetID() != kinKOVADBURowCheckWidgetID)
         return;
-    const auto* nodeData = query<host::ui::NodeIDData>();
-    if (!nodeData) {
-        goxAssert::method(GOX_SITE, "treeNodeData");
+    const inKOVAUIIntNodeID* node = inKOVAUITreeNodeObserverBridge::rowNode(this);
+    if (!node)
         return;
-    }
-    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(nodeData->Get());
-    if (!node) {
-        goxAssert::method(GOX_SITE, "treeNode");
-        return;
-    }
     const auto* parent = query<host::ui::WidgetParent>();
     if (!parent) {
         goxAssert::method(GOX_SITE, "widgetParent");
