@@ -34,6 +34,8 @@
 #include "inKOVAUISaveDocToDBDialog.h"
 #include "inKOVATreeDDLayoutFlavHlpr.h"
 #include "inKOVATreeViewDragDropSource.h"
+#include "inKOVAUITemplateFramePalette.h"
+#include "inKOVAUIConvertToKOVALinksDialog.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -158,6 +160,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPagesPanelControlViewImpl, "kinKOVAPagesPanelControlViewImpl"},
     {kinKOVAPublicationViewPanelObserverImpl, "kinKOVAPublicationViewPanelObserverImpl"},
     {kinKOVAPublicationViewPanelControlViewImpl, "kinKOVAPublicationViewPanelControlViewImpl"},
+    // The frame template palette and the convert-to-links dialog.
+    {kinKOVAUITemplateFramePaletteObserverImpl, "kinKOVAUITemplateFramePaletteObserverImpl"},
+    {kinKOVAUIConvertToKOVALinksDialogControllerImpl, "kinKOVAUIConvertToKOVALinksDialogControllerImpl"},
+    {kinKOVAUIConvertToKOVALinksDialogObserverImpl, "kinKOVAUIConvertToKOVALinksDialogObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -276,6 +282,14 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUISaveDocToDBDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's save to server dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUITemplateFramePaletteObserver::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's frame template palette could not be registered");
+        return false;
+    }
+    if (!inKOVAUIConvertToKOVALinksDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's convert-to-links dialog could not be registered");
         return false;
     }
     return true;
