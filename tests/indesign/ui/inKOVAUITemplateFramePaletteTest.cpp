@@ -9,40 +9,29 @@
 #include <vector>
 
 #include "IinKOVAUISuite.h"
-#include "UIDocumentFixture.h"
-#include "UIServerFixture.h"
-#include "goxKOVAStringSupport.h"
-#include "goxKOVAStringUtils.h"
-#include "goxKOVAUtils.h"
+#include "TemplateDocumentFixture.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
-#include "inKOVALogicDataIDs.h"
-#include "inKOVAPageItemDataPersist.h"
 #include "inKOVAUITemplateFramePalette.h"
 
 namespace {
 
 using host::UID;
 using host::ui::WidgetID;
-using Holder = goxKOVAPageItemDataHolder;
 
 WidgetID w(uint32_t offset)
 {
     return kinKOVAUIPrefix + offset;
 }
 
-class FramePalette : public kovatest::UIDocumentFixtureOver<kovatest::UIServerFixture> {
+class FramePalette : public kovatest::TemplateDocumentFixture {
 protected:
     void SetUp() override
     {
-        UIDocumentFixtureOver::SetUp();
+        TemplateDocumentFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The plug-ins started (the logic plug-in's page items), without the connect dialog.
-        plugIns().startup();
-        session.commands().dropScheduled();
-        setDataChoice(goxKOVADocDataHolder::PRODUCT_TEMPLATE);
         host::ui::PanelMgr& panels = host::ui::PanelMgr::current();
         ASSERT_TRUE(panels.ShowPanelByWidgetID(kinKOVATemplateFramePaletteWidgetID)) << panels.lastError();
         panel = panels.GetPanelFromWidgetID(kinKOVATemplateFramePaletteWidgetID);
@@ -53,32 +42,9 @@ protected:
     void TearDown() override
     {
         host::ui::PanelMgr::current().HidePanelByWidgetID(kinKOVATemplateFramePaletteWidgetID);
-        host::Session::current().commands().clearInjectedFailures();
-        UIDocumentFixtureOver::TearDown();
+        TemplateDocumentFixture::TearDown();
     }
 
-    static void setDataChoice(int32_t choice)
-    {
-        goxKOVADocDataHolder document;
-        goxKOVAUtils::getKOVADocDataHolder(document);
-        document.dataLevel = static_cast<goxKOVADocDataHolder::DataChoice>(choice);
-        goxKOVAUtils::setKOVADocDataHolder(document);
-    }
-    void select(const std::vector<UID>& items)
-    {
-        if (items.empty())
-            selection().DeselectAll();
-        else
-            selection().selectPageItems(list(items), host::ui::LayoutSelectionSuite::kReplace);
-    }
-    void storeData(UID item, const Holder& holder)
-    {
-        auto command = host::CmdUtils::CreateCommand(kinKOVASetPageItemDataCmdBoss);
-        command->query<IinKOVAPageItemData>()->setData(holder);
-        command->SetItemList(list({item}));
-        ASSERT_EQ(host::CmdUtils::ProcessCommand(command.get()), host::kSuccess);
-    }
-    const Holder& dataOf(UID item) const { return db->query<IinKOVAPageItemData>(item)->getData(); }
     inKOVAUITemplateFramePaletteObserver& palette() const
     {
         return *dynamic_cast<inKOVAUITemplateFramePaletteObserver*>(panel->query<host::ui::Observer>());
@@ -95,21 +61,6 @@ protected:
             out.push_back(entries(id).GetString(i));
         return out;
     }
-    static std::u16string translated(const char* key)
-    {
-        return goxKOVAStringUtils::toUTF16(goxKOVAStringSupport::getLocalisedString(key));
-    }
-    std::vector<std::u16string> alerts() const
-    {
-        std::vector<std::u16string> out;
-        for (const host::AlertRecord& alert : session.alerts())
-            out.push_back(alert.text);
-        return out;
-    }
-    // A text frame and a graphic frame on the page, and a group of two graphic frames.
-    UID text() { return textFrame({20, 20, 220, 80}, u"Camera"); }
-    UID graphic(double y = 100) { return frame({20, y, 120, y + 60}); }
-    UID group(std::vector<UID> members) { return adopt(host::kGroupItemBoss, layer, members); }
 
     host::ui::Widget* panel = nullptr;
     std::unique_ptr<host::ui::WidgetDriver> user;
