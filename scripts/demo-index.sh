@@ -77,6 +77,9 @@ PICTURES=$(cat <<'TABLE'
 6|ui/update-spread-1.svg|P100 placed into a copy of the modular catalogue, its name edited to "X100 Kamera", then updated from the server through the update dialog: the name shows "X100 Camera" again; below it a new text frame whose words "cap for" were tagged as a condition through the text tag options dialog.
 6|ui/update.png|The update dialog just before OK: every attribute ticked by "Select all" (the count "n / n"), "Forced update" ticked, the catalogue attributes opened.
 6|ui/text-tag-options.png|The text tag options dialog opened for a condition: only the two delete counts, the default text and "Require all" shown, stacked from the top; one character before deleted, require all ticked, just before OK.
+6|ui/frame-template-palette.png|The frame template palette over the body text frame of the module template, opened as a product template: the rows its data choice and frame kind show, stacked from the top ("Keep with next" disabled as the frame may split; node filter, tiling, distance and gap disabled without a data source), just after "Align mount at bottom" was ticked and written to the frame.
+6|ui/convert-to-links.png|The convert-to-links dialog for a whole text frame and P100's name: the text rows, then the frame rows (no tiling or maximum distance for a text frame); "(no name)" typed as the default text, which disables the delete counts, and "Fit height to content" ticked, just before OK.
+6|ui/converted-spread-1.svg|A copy of the modular catalogue with a new text frame "X100 Camera" converted through that dialog: the request went to the document's xmlAction as the script's data, and the frame now holds a reference tag of P100's name with its default text.
 TABLE
 )
 
