@@ -11,6 +11,7 @@
 
 #include "IinKOVAUISuite.h"
 #include "TemplateDocumentFixture.h"
+#include "goxAttrTreeController.h"
 #include "goxNodeValue.h"
 #include "goxTextRef.h"
 #include "host/TextFrames.h"
@@ -20,6 +21,7 @@
 #include "host/ui/WidgetData.h"
 #include "inKOVAUIConvertToKOVALinksDialog.h"
 #include "inKOVAUIDocumentSelection.h"
+#include "inKOVAUITransSelectDialog.h"
 #include "inKOVAUIUtils.h"
 
 namespace {
@@ -54,6 +56,10 @@ protected:
     }
     void TearDown() override
     {
+        // The statics outlive the test; its selection does not. The transformation row leaves the
+        // attribute tree controller's current transformation set.
+        Dialog::sUISuite = nullptr;
+        goxAttrTreeController::it().transformationID = goxTransformation::ID();
         host::ui::UIDriver::current().reset();
         host::ui::UIDriver::current().setFailureHandler(nullptr);
         TemplateDocumentFixture::TearDown();
@@ -118,6 +124,15 @@ TEST_F(ConvertToLinksDialog, ATextRangeBecomesATagWithTheOptionsTyped)
         texts = shownOf(user, kTextRows);
         frames = shownOf(user, kFrameRows);
         colour = user.visible(Dialog::kColour) || user.visible(Dialog::kColourLabel);
+        // A typed transformation is looked up by the row: "Thumb" matches more than one, so the
+        // select dialog offers them and its first entry is chosen.
+        host::ui::UIDriver::current().when(kinKOVATransformationSelectDialogRsrcID).run([](WidgetDriver& select) {
+            select.clickExpander(kinKOVATransSelectTreeWidgetID, 0);
+            select.clickRow(kinKOVATransSelectTreeWidgetID, 1);
+            select.pressOK();
+        });
+        user.type(w(0x32), u"Thumb");
+        EXPECT_EQ(user.text(w(0x32)), u"Thumbnail");
         user.type(Dialog::kDefaultText, typed);
         // A default text disables both counts.
         EXPECT_FALSE(user.enabled(Dialog::kDeleteBefore));
@@ -129,6 +144,8 @@ TEST_F(ConvertToLinksDialog, ATextRangeBecomesATagWithTheOptionsTyped)
     EXPECT_FALSE(colour);
     EXPECT_EQ(Dialog::sMode, Dialog::kSelectionConversion);
     EXPECT_EQ(Dialog::sPlaceData.getAttrDefaultText(), goxKOVAStringUtils::fromUTF16(typed));
+    const goxTransformation::ID chosen = Dialog::sPlaceData.getAttribID().getTransformationID();
+    EXPECT_FALSE(chosen.empty());
 
     const goxXMLElement request = Dialog::getConvertRequest();
     EXPECT_EQ(request.getElementName(), L"convertToKOVALinks");
@@ -144,6 +161,7 @@ TEST_F(ConvertToLinksDialog, ATextRangeBecomesATagWithTheOptionsTyped)
     const goxPlaceData tag = tagAtStart(spline);
     EXPECT_EQ(tag.getAttribID().getID(), L"attr.name");
     EXPECT_EQ(tag.getAttrDefaultText(), goxKOVAStringUtils::fromUTF16(typed));
+    EXPECT_EQ(tag.getAttribID().getTransformationID(), chosen);
 
     // An asset node's item is no attribute text: no transformation and no separator row.
     inKOVAUIDocumentSelection::selectTextRange(selection(), host::UIDRef(db, storyOf(spline)), 0, 2);

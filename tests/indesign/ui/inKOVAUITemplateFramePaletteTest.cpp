@@ -13,6 +13,7 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
+#include "goxUIDBFacade.h"
 #include "inKOVAUITemplateFramePalette.h"
 
 namespace {
@@ -320,9 +321,11 @@ TEST_F(FramePalette, APriceTemplateHidesEveryRowAndThePaletteOnlyGrows)
     for (const KOVAFTemplate::WidgetRow* row : palette().rows())
         EXPECT_FALSE(row->isShown());
 
+    // A change of the template type is told by its subject.
     setDataChoice(goxKOVADocDataHolder::PRODUCT_TEMPLATE);
-    select({asset});
+    DbTemplateTypeChange::it.notify();
     EXPECT_EQ(user->text(kinKOVATemplateTypeTextWidgetID), translated("0xa7b00kinKOVATPProductTemplateKey"));
+    select({asset});
     // The last shown row of an asset frame is the gap.
     EXPECT_TRUE(user->visible(w(0x46)));
     const double grown = bottomOf(w(0x46)) + 5 + 21;
@@ -414,4 +417,29 @@ TEST_F(FramePalette, SeveralFramesKeepTheirOwnDataInOneCommand)
     EXPECT_EQ(alerts(), std::vector<std::u16string>{translated("0xa7b00kinKOVATPFrameIDInUseKey")});
     EXPECT_EQ(dataOf(name).frameID, L"N");
     EXPECT_EQ(dataOf(price).frameID, L"P");
+}
+
+// Without a front document every row is hidden and the frame type list holds its blank entry
+// only; a split list that is hidden stores can-split 0.
+TEST_F(FramePalette, WithoutADocumentEveryRowIsHidden)
+{
+    const UID textItem = text();
+    select({textItem});
+    ASSERT_TRUE(user->visible(w(0x35)));
+    auto* split = dynamic_cast<KOVAFTemplate::SplitSettingsRow*>(palette().rows()[7]);
+    ASSERT_NE(split, nullptr);
+    listOf(w(0x35)).Select(2, false, false);
+    split->setViewState(0);
+    Holder holder;
+    holder.setCanSplit(1);
+    split->storeValue(holder, panel->findWidget(w(0x35))->query<host::ui::ControlView>());
+    EXPECT_EQ(holder.getCanSplit(), 0);
+
+    closeDocuments();
+    db = nullptr;
+    DbConnectionChange::it.notify();
+    for (const KOVAFTemplate::WidgetRow* row : palette().rows())
+        EXPECT_FALSE(row->isShown());
+    EXPECT_EQ(entries(w(0x2b)).Length(), 1);
+    EXPECT_EQ(user->text(kinKOVATemplateTypeTextWidgetID), u"");
 }
