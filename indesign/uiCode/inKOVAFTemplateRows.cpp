@@ -1,7 +1,5 @@
 #include "inKOVAFTemplateRows.h"
 
-#include <cmath>
-
 #include "IinKOVAUISuite.h"
 #include "goxKOVAStringSupport.h"
 #include "goxKOVAStringUtils.h"
@@ -10,6 +8,7 @@
 #include "goxReportError.h"
 #include "goxUIDBFacade.h"
 #include "goxUIDBInterface.h"
+#include "inKOVAUIDialogSupport.h"
 #include "host/Session.h"
 #include "host/ui/Selection.h"
 
@@ -447,7 +446,7 @@ void FrameTypeRow::storeValue(goxKOVAPageItemDataHolder& holder, host::ui::Contr
     if (isView(fList, changed))
         holder.frameType = static_cast<goxKOVAPageItemDataHolder::FrameType>(getFrameType());
     else if (isView(fOrder, changed))
-        holder.frameOrder = static_cast<int32_t>(std::trunc(fOrder.getValue()));
+        holder.frameOrder = inKOVAUITruncatedInt32(fOrder.getValue());
 }
 
 // ---- frame ID ----

@@ -269,45 +269,6 @@ void inKOVAUIConvertToKOVALinksDialogController::UserCancelled()
     sMode = kCancelled;
 }
 
-// ---- observer ----
-
-inKOVAUIConvertToKOVALinksDialogController* inKOVAUIConvertToKOVALinksDialogObserver::controller()
-{
-    auto* found = dynamic_cast<inKOVAUIConvertToKOVALinksDialogController*>(query<host::ui::DialogController>());
-    if (!found)
-        goxAssert::method(GOX_SITE, "controller");
-    return found;
-}
-
-void inKOVAUIConvertToKOVALinksDialogObserver::AutoAttach()
-{
-    auto* found = controller();
-    if (!found)
-        return;
-    found->doAutoAttach(ObserverIPanelControlDataAdaptor(this));
-    CDialogObserver::AutoAttach();
-}
-
-void inKOVAUIConvertToKOVALinksDialogObserver::AutoDetach()
-{
-    auto* found = controller();
-    if (!found)
-        return;
-    found->doAutoDetach(ObserverIPanelControlDataAdaptor(this));
-    CDialogObserver::AutoDetach();
-}
-
-void inKOVAUIConvertToKOVALinksDialogObserver::Update(host::ClassID change, host::ui::Subject* subject,
-                                                      host::InterfaceID protocol, void* changedBy)
-{
-    auto* found = controller();
-    if (!found)
-        return;
-    if (auto* view = subject ? subject->query<host::ui::ControlView>() : nullptr)
-        found->doUpdate(change, view);
-    CDialogObserver::Update(change, subject, protocol, changedBy);
-}
-
 // ---- registration and layout ----
 
 bool inKOVAUIConvertToKOVALinksDialogController::registerWith(host::PlugInRegistrar& registrar)

@@ -13,6 +13,7 @@
 #include "goxPlaceData.h"
 #include "goxXMLElement.h"
 #include "host/ui/Dialog.h"
+#include "inKOVAUIControllerDialogObserver.h"
 #include "inKOVACTemplateRows.h"
 #include "inKOVAFTemplateRows.h"
 #include "inKOVAUIID.h"
@@ -103,12 +104,4 @@ private:
     std::vector<KOVAFTemplate::WidgetRow*> fFrameRows;
 };
 
-class inKOVAUIConvertToKOVALinksDialogObserver : public host::ui::CDialogObserver {
-public:
-    void AutoAttach() override;
-    void AutoDetach() override;
-    void Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID protocol, void* changedBy) override;
-
-private:
-    inKOVAUIConvertToKOVALinksDialogController* controller();
-};
+class inKOVAUIConvertToKOVALinksDialogObserver : public inKOVAUIControllerDialogObserver<inKOVAUIConvertToKOVALinksDialogController> {};

@@ -12,9 +12,16 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "inKOVALogicDataIDs.h"
+#include "inKOVAUIID.h"
 #include "inKOVAPageItemDataPersist.h"
 
 namespace kovatest {
+
+// A widget of the UI plug-in by its offset from the plug-in's prefix.
+inline host::ui::WidgetID w(uint32_t offset)
+{
+    return kinKOVAUIPrefix + offset;
+}
 
 class TemplateDocumentFixture : public UIDocumentFixtureOver<UIServerFixture> {
 protected:

@@ -31,10 +31,7 @@ using host::ui::WidgetDriver;
 using host::ui::WidgetID;
 using Dialog = inKOVAUIConvertToKOVALinksDialogController;
 
-WidgetID w(uint32_t offset)
-{
-    return kinKOVAUIPrefix + offset;
-}
+using kovatest::w;
 
 // The text rows' values and the frame rows' main widgets, as the dialog shows them.
 const std::vector<WidgetID> kTextRows = {Dialog::kDeleteBefore, Dialog::kDeleteAfter, Dialog::kDefaultText, w(0x32),

@@ -21,10 +21,7 @@ namespace {
 using host::UID;
 using host::ui::WidgetID;
 
-WidgetID w(uint32_t offset)
-{
-    return kinKOVAUIPrefix + offset;
-}
+using kovatest::w;
 
 class FramePalette : public kovatest::TemplateDocumentFixture {
 protected:
