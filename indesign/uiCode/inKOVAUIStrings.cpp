@@ -226,6 +226,27 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVADoc2DBPageKey", u"Page"},
         {"0xa7b00kinKOVADoc2DBPlanKey", u"Plan"},
         {"0xa7b00kinKOVADoc2DBChooseKey", u"Choose..."},
+        // The layer version dialog.
+        {"0xa7b00kinKOVAUILVUDialogTitleKey", u"Layer versions"},
+        {"0xa7b00kKOVALVUMarketPubOnPage", u"The pages use a market publication: its versions cannot be changed here."},
+        {"0xa7b00kKOVALVUMarketPubAssign", u"A market publication cannot be applied to the layers."},
+        {"0xa7b00kinKOVALVUPagePublicationKey", u"Publication of the pages:"},
+        {"0xa7b00kinKOVALVUAppliedPublicationKey", u"Versions offered from:"},
+        {"0xa7b00kinKOVALVUChooseKey", u"Choose..."},
+        {"0xa7b00kinKOVALVULayerKey", u"Layer"},
+        {"0xa7b00kinKOVALVUUsedKey", u"Version, context, workspace used"},
+        {"0xa7b00kinKOVALVUVersionKey", u"Version to apply"},
+        {"0xa7b00kinKOVALVUAppliedKey", u"Its context, workspace"},
+        {"0xa7b00kinKOVALVUApplyKey", u"Apply"},
+        {"0xa7b00kinKOVALVUOverrideKey", u"One workspace for every version:"},
+        {"0xa7b00kinKOVALVUUpdateRuleKey", u"Update rule:"},
+        {"0xa7b00kinKOVALVURuleUpdateKey", u"Update values"},
+        {"0xa7b00kinKOVALVURuleKeepMatchingKey", u"Keep matching values"},
+        {"0xa7b00kinKOVALVURuleKeepValuesKey", u"Leave values unchanged"},
+        {"0xa7b00kinKOVALVUFlag1Key", u"Update the layers' frames"},
+        {"0xa7b00kinKOVALVUFlag2Key", u"Update repeat areas"},
+        {"0xa7b00kinKOVALVUOverrideMarkerKey", u"*"},
+        {"0xa7b00kinKOVALVUClearKey", u"Clear"},
     };
     return entries;
 }

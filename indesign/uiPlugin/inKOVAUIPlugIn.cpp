@@ -11,6 +11,7 @@
 #include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIConnectDBDialog.h"
 #include "inKOVAUILSDialog.h"
+#include "inKOVAUILVUDialog.h"
 #include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -158,6 +159,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPagesPanelControlViewImpl, "kinKOVAPagesPanelControlViewImpl"},
     {kinKOVAPublicationViewPanelObserverImpl, "kinKOVAPublicationViewPanelObserverImpl"},
     {kinKOVAPublicationViewPanelControlViewImpl, "kinKOVAPublicationViewPanelControlViewImpl"},
+    // The layer version dialog.
+    {kinKOVAUILVUDialogControllerImpl, "kinKOVAUILVUDialogControllerImpl"},
+    {kinKOVAUILVUDialogObserverImpl, "kinKOVAUILVUDialogObserverImpl"},
+    {kinKOVAUILVUTreeViewNodeObserverImpl, "kinKOVAUILVUTreeViewNodeObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -276,6 +281,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUISaveDocToDBDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's save to server dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUILVUDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's layer version dialog could not be registered");
         return false;
     }
     return true;

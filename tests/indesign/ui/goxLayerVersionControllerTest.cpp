@@ -16,7 +16,6 @@
 #include "goxLayerVersionModel.h"
 #include "goxUIGOXAdaptor.h"
 #include "host/Session.h"
-#include "host/ui/Layout.h"
 #include "host/ui/UIDriver.h"
 #include "inKOVAUIID.h"
 #include "support/CachedLog.h"
@@ -62,19 +61,6 @@ std::vector<std::string> alertTexts()
 
 class LayerVersions : public kovatest::UIServerFixture {
 protected:
-    void SetUp() override
-    {
-        kovatest::UIServerFixture::SetUp();
-        host::ui::WidgetEntry root(host::ui::kDialogPanelBoss, kinKOVAUIPrefix + 0xf9, {0, 0, 200, 60}, u"Layers");
-        root.with({{host::ui::kButtonWidgetBoss, host::ui::kCancelButton_WidgetID, {10, 30, 90, 50}, u"Cancel"}});
-        host::ui::Layouts::current().registerLayout(
-            {{"", kinKOVAUIPrefix, host::ui::kViewRsrcType, kinKOVALayerVersionUpdateDialogRsrcID}, root});
-    }
-    void TearDown() override
-    {
-        host::ui::Layouts::current().forgetPlugIn(kinKOVAUIPrefix);
-        kovatest::UIServerFixture::TearDown();
-    }
     // Whether openDialog opened the layer version dialog (a queued Cancel was used).
     bool opens(bool onlyWhenChanged)
     {
