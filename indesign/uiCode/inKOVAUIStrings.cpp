@@ -247,6 +247,10 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVALVUFlag2Key", u"Update repeat areas"},
         {"0xa7b00kinKOVALVUOverrideMarkerKey", u"*"},
         {"0xa7b00kinKOVALVUClearKey", u"Clear"},
+        // The mounted items dialog.
+        {"0xa7b00kinKOVAMIProduceKey", u"Mounted object"},
+        {"0xa7b00kinKOVAMISourceKey", u"Mounted from"},
+        {"0xa7b00kinKOVAMILockedKey", u"Locked"},
     };
     return entries;
 }

@@ -12,6 +12,7 @@
 #include "inKOVAUIConnectDBDialog.h"
 #include "inKOVAUILSDialog.h"
 #include "inKOVAUILVUDialog.h"
+#include "inKOVAUIMIDialog.h"
 #include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -163,6 +164,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUILVUDialogControllerImpl, "kinKOVAUILVUDialogControllerImpl"},
     {kinKOVAUILVUDialogObserverImpl, "kinKOVAUILVUDialogObserverImpl"},
     {kinKOVAUILVUTreeViewNodeObserverImpl, "kinKOVAUILVUTreeViewNodeObserverImpl"},
+    // The mounted items dialog.
+    {kinKOVAUIMIDialogControllerImpl, "kinKOVAUIMIDialogControllerImpl"},
+    {kinKOVAUIMIDialogObserverImpl, "kinKOVAUIMIDialogObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -285,6 +289,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUILVUDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's layer version dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIMIDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's mounted items dialog could not be registered");
         return false;
     }
     return true;

@@ -120,7 +120,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The pages panel.
     0xa7b56, 0xa7b59, 0xa7b5a, 0xa7b54, 0xa7b4e, 0xa7b4d,
     // The layer version dialog.
-    0xa7b19, 0xa7b63, 0xa7b1b};
+    0xa7b19, 0xa7b63, 0xa7b1b,
+    // The mounted items dialog.
+    0xa7b8b, 0xa7b8c};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
