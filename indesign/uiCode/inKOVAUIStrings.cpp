@@ -251,6 +251,11 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAMIProduceKey", u"Mounted object"},
         {"0xa7b00kinKOVAMISourceKey", u"Mounted from"},
         {"0xa7b00kinKOVAMILockedKey", u"Locked"},
+        // The version mapping dialog.
+        {"0xa7b00kinKOVAUIVersionMappingTitleKey", u"Map versions"},
+        {"0xa7b00kinKOVAUIVersionMappingSourceKey", u"Version of the picked-up pages"},
+        {"0xa7b00kinKOVAUIVersionMappingTargetKey", u"Version of the plan"},
+        {"0xa7b00kinKOVAUIVersionMappingErrorKey", u"Map every version to a version of its own."},
     };
     return entries;
 }

@@ -13,6 +13,7 @@
 #include "inKOVAUILSDialog.h"
 #include "inKOVAUILVUDialog.h"
 #include "inKOVAUIMIDialog.h"
+#include "inKOVAUIVersionMappingDialog.h"
 #include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -167,6 +168,11 @@ constexpr inKOVAImplementation kImplementations[] = {
     // The mounted items dialog.
     {kinKOVAUIMIDialogControllerImpl, "kinKOVAUIMIDialogControllerImpl"},
     {kinKOVAUIMIDialogObserverImpl, "kinKOVAUIMIDialogObserverImpl"},
+    // The version mapping dialog.
+    {kinKOVAUIVersionMappingDialogControllerImpl, "kinKOVAUIVersionMappingDialogControllerImpl"},
+    {kinKOVAUIVersionMappingTreeViewHierarchyAdapterImpl, "kinKOVAUIVersionMappingTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIVersionMappingTreeViewNodeObserverImpl, "kinKOVAUIVersionMappingTreeViewNodeObserverImpl"},
+    {kinKOVAUIVersionMappingTreeViewWidgetMgrImpl, "kinKOVAUIVersionMappingTreeViewWidgetMgrImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -293,6 +299,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIMIDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's mounted items dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIVersionMappingDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's version mapping dialog could not be registered");
         return false;
     }
     return true;

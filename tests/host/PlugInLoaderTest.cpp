@@ -122,7 +122,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The layer version dialog.
     0xa7b19, 0xa7b63, 0xa7b1b,
     // The mounted items dialog.
-    0xa7b8b, 0xa7b8c};
+    0xa7b8b, 0xa7b8c,
+    // The version mapping dialog.
+    0xa7b5f, 0xa7b60, 0xa7b61, 0xa7b62};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
