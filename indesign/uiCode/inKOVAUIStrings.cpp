@@ -68,7 +68,6 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUICVChoosePubDialogTitleKey", u"Choose publication"},
         {"0xa7b00kinKOVAUICVDialogTitleKey", u"Choose versions to mount"},
         {"0xa7b00kinKOVAUIVariantDDDialogTitleKey", u"Choose variants"},
-        {"0xa7b00kinKOVAUIVariantStandInKey", u"The variant tree (stand-in layout)"},
         {"0xa7b00kinKOVATypeaheadStandInKey", u"Type-ahead search (stand-in layout)"},
         {"0xa7b00kinKOVAUIVariantDDTitleKey", u"Variants mounted on the page"},
         {"0xa7b00kinKOVASearchKey", u"Search"},
@@ -256,6 +255,15 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUIVersionMappingSourceKey", u"Version of the picked-up pages"},
         {"0xa7b00kinKOVAUIVersionMappingTargetKey", u"Version of the plan"},
         {"0xa7b00kinKOVAUIVersionMappingErrorKey", u"Map every version to a version of its own."},
+        // The variant dialogs.
+        {"0xa7b00kinKOVAUIVariantTitleKey", u"Variants of the plan"},
+        {"0xa7b00kinKOVAUICreateDocFromPlanTitleKey", u"New document from the plan"},
+        {"0xa7b00kinKOVARemoveCopiedVariantContentTitleKey", u"Remove copied variant content"},
+        {"0xa7b00kinKOVACopyVariantContentTitleKey", u"Copy variant content"},
+        {"0xa7b00kinKOVAUISiblingVariantDialogTitleKey", u"Copy to sibling variants"},
+        {"0xa7b00kinKOVARemoveCommonSiblingVariantContentTitleKey", u"Remove content shared with sibling variants"},
+        {"0xa7b00kinKOVAUIVariantSourceKey", u"Source:"},
+        {"0xa7b00kinKOVAUIVariantTargetsKey", u"Targets:"},
     };
     return entries;
 }

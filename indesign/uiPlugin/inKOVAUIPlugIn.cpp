@@ -14,6 +14,7 @@
 #include "inKOVAUILVUDialog.h"
 #include "inKOVAUIMIDialog.h"
 #include "inKOVAUIVersionMappingDialog.h"
+#include "inKOVAUIVariantDialog.h"
 #include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -173,6 +174,11 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIVersionMappingTreeViewHierarchyAdapterImpl, "kinKOVAUIVersionMappingTreeViewHierarchyAdapterImpl"},
     {kinKOVAUIVersionMappingTreeViewNodeObserverImpl, "kinKOVAUIVersionMappingTreeViewNodeObserverImpl"},
     {kinKOVAUIVersionMappingTreeViewWidgetMgrImpl, "kinKOVAUIVersionMappingTreeViewWidgetMgrImpl"},
+    // The variant dialogs.
+    {kinKOVAUIVariantDialogControllerImpl, "kinKOVAUIVariantDialogControllerImpl"},
+    {kinKOVAUIVariantCompositeTreeImpl, "kinKOVAUIVariantCompositeTreeImpl"},
+    {kinKOVAUIVariantSourceTargetDialogControllerImpl, "kinKOVAUIVariantSourceTargetDialogControllerImpl"},
+    {kinKOVAUIVariantSourceTargetDialogObserverImpl, "kinKOVAUIVariantSourceTargetDialogObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -303,6 +309,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIVersionMappingDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's version mapping dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIVariantDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's variant dialogs could not be registered");
         return false;
     }
     return true;
