@@ -344,6 +344,7 @@ TEST_F(Adaptor, VariantsForADropFollowThePlanOfThePage)
     driver.when(kinKOVAVariantDialogRsrcID)
         .run([](host::ui::WidgetDriver& user) {
             EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Choose variants");
+            EXPECT_EQ(user.text(kinKOVAVariantTitleWidgetID), u"Variants mounted on the page");
             // Retail (default) with Outlet below it, the two mounted variants.
             ASSERT_EQ(goxVariantHierarchyModel::getNumChildren(goxIntPath()), 1u);
             ASSERT_EQ(goxVariantHierarchyModel::getNumChildren(goxIntPath{0}), 1u);
