@@ -193,6 +193,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # display name, and a "kova://" link to P103 opening the structure panel down to it; the
 # publication view opened down to the planned page PP1 and the link to it;
 # then a line style added through the line styles dialog's New on the document made from PP1;
+# then on the same document German chosen for a layer through the layer version dialog, and the
+# mounted items dialog;
 # then the drag and drop road on a copy of the modular catalogue: the module template chosen in the
 # structure panel, "Product name" dragged from an attribute tree onto a text frame and the M200
 # dragged from the structure panel onto page 1, the placed frames printed and the spread drawn;
@@ -213,6 +215,15 @@ echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/conn
 grep -q 'Thin rule' "$OUT/ui/line-styles.html" || { echo "demo: ui/line-styles.html does not show the new style" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/line-styles.html" "$OUT/ui/line-styles.png" 820 370
 echo "    Photographed $OUT/ui/line-styles.html: $OUT/ui/line-styles.png"
+# The layer version dialog with German chosen for one layer, the spread after OK, and the mounted
+# items dialog over the same document.
+grep -q 'X100 Kamera' "$OUT/ui/layer-versions-spread-1.svg" && ! grep -q 'X100 Camera' "$OUT/ui/layer-versions-spread-1.svg" ||
+  { echo "demo: ui/layer-versions-spread-1.svg does not show context 2's values on every product layer" >&2; exit 1; }
+grep -q 'Products EN' "$OUT/ui/layer-versions.html" || { echo "demo: ui/layer-versions.html shows no layer row" >&2; exit 1; }
+grep -q 'P100' "$OUT/ui/mounted-items.html" || { echo "demo: ui/mounted-items.html does not list PP1's cells" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/layer-versions.html" "$OUT/ui/layer-versions.png" 1040 440
+./scripts/ui-shot.sh "$OUT/ui/mounted-items.html" "$OUT/ui/mounted-items.png" 480 360
+echo "    Photographed $OUT/ui/layer-versions.html and $OUT/ui/mounted-items.html: $OUT/ui/layer-versions.png, $OUT/ui/mounted-items.png"
 echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
 # The structure panel opened down to X100 Camera by its expanders, its main image previewed.
 grep -q 'selected-row' "$OUT/ui/structure-panel.html" || { echo "demo: ui/structure-panel.html selects no row" >&2; exit 1; }

@@ -360,7 +360,7 @@ bool inKOVAUILVUDialogController::registerWith(host::PlugInRegistrar& registrar)
     const auto text = [](WidgetID id, double left, double top, double width) {
         return WidgetEntry(kStaticTextWidgetBoss, id, {left, top, left + width, top + 20});
     };
-    WidgetEntry dialog(kinKOVALVUDialogBoss, kinKOVALayerVersionUpdateDialogRsrcID, {0, 0, 900, 400},
+    WidgetEntry dialog(kinKOVALVUDialogBoss, kinKOVALayerVersionUpdateDialogRsrcID, {0, 0, 1040, 400},
                        u"0xa7b00kinKOVAUILVUDialogTitleKey");
     dialog.with({
         label(10, 10, 150, u"0xa7b00kinKOVALVUPagePublicationKey"),
@@ -369,35 +369,35 @@ bool inKOVAUILVUDialogController::registerWith(host::PlugInRegistrar& registrar)
         text(kinKOVALVUAppliedPublicationWidgetID, 165, 35, 250),
         {kButtonWidgetBoss, kinKOVALVUChoosePublicationWidgetID, {420, 35, 520, 55}, u"0xa7b00kinKOVALVUChooseKey"},
         label(10, 65, 90, u"0xa7b00kinKOVALVULayerKey"),
-        label(100, 65, 200, u"0xa7b00kinKOVALVUUsedKey"),
-        label(410, 65, 180, u"0xa7b00kinKOVALVUVersionKey"),
-        label(595, 65, 200, u"0xa7b00kinKOVALVUAppliedKey"),
-        label(800, 65, 90, u"0xa7b00kinKOVALVUApplyKey"),
-        {kinKOVALSTreeBoss, kinKOVALVUTreeWidgetID, {5, 88, 895, 278}},
+        label(105, 65, 380, u"0xa7b00kinKOVALVUUsedKey"),
+        label(500, 65, 200, u"0xa7b00kinKOVALVUVersionKey"),
+        label(705, 65, 210, u"0xa7b00kinKOVALVUAppliedKey"),
+        label(915, 65, 110, u"0xa7b00kinKOVALVUApplyKey"),
+        {kinKOVALSTreeBoss, kinKOVALVUTreeWidgetID, {5, 88, 1035, 278}},
         {kCheckBoxWidgetBoss, kinKOVALVUOverrideWidgetID, {10, 288, 240, 308}, u"0xa7b00kinKOVALVUOverrideKey"},
-        WidgetEntry(kDropDownListWidgetBoss, kinKOVALVUWorkspaceWidgetID, {245, 288, 420, 308}).disabled(),
+        WidgetEntry(kDropDownListWidgetBoss, kinKOVALVUWorkspaceWidgetID, {245, 288, 445, 308}).disabled(),
         label(10, 315, 100, u"0xa7b00kinKOVALVUUpdateRuleKey"),
         WidgetEntry(kDropDownListWidgetBoss, kinKOVALVUUpdateRuleWidgetID, {115, 315, 320, 335})
             .withEntries({u"0xa7b00kinKOVALVURuleUpdateKey", u"0xa7b00kinKOVALVURuleKeepMatchingKey",
                           u"0xa7b00kinKOVALVURuleKeepValuesKey"}),
         {kCheckBoxWidgetBoss, kinKOVALVUFlag1WidgetID, {335, 315, 560, 335}, u"0xa7b00kinKOVALVUFlag1Key"},
         {kCheckBoxWidgetBoss, kinKOVALVUFlag2WidgetID, {565, 315, 800, 335}, u"0xa7b00kinKOVALVUFlag2Key"},
-        {kButtonWidgetBoss, kCancelButton_WidgetID, {720, 360, 800, 385}, u"Cancel"},
-        {kButtonWidgetBoss, kOKButtonWidgetID, {810, 360, 890, 385}, u"OK"},
+        {kButtonWidgetBoss, kCancelButton_WidgetID, {860, 360, 940, 385}, u"Cancel"},
+        {kButtonWidgetBoss, kOKButtonWidgetID, {950, 360, 1030, 385}, u"OK"},
     });
-    WidgetEntry row(kinKOVALVURowBoss, kinKOVALVURowRsrcID, {0, 0, 890, 22});
+    WidgetEntry row(kinKOVALVURowBoss, kinKOVALVURowRsrcID, {0, 0, 1030, 22});
     row.with({
-        text(kinKOVALVURowLayerWidgetID, 5, 1, 90),
-        text(kinKOVALVURowUsedVersionWidgetID, 100, 1, 130),
-        text(kinKOVALVURowUsedContextWidgetID, 235, 1, 80),
-        text(kinKOVALVURowUsedWorkspaceWidgetID, 320, 1, 85),
-        {kDropDownListWidgetBoss, kinKOVALVURowVersionWidgetID, {410, 1, 590, 21}},
-        text(kinKOVALVURowAppliedContextWidgetID, 595, 1, 80),
-        text(kinKOVALVURowAppliedWorkspaceWidgetID, 680, 1, 85),
-        {kCheckBoxWidgetBoss, kinKOVALVURowApplyWidgetID, {770, 2, 788, 20}},
-        WidgetEntry(kStaticTextWidgetBoss, kinKOVALVURowOverrideMarkerWidgetID, {795, 1, 815, 21}, u"0xa7b00kinKOVALVUOverrideMarkerKey")
+        text(kinKOVALVURowLayerWidgetID, 5, 1, 95),
+        text(kinKOVALVURowUsedVersionWidgetID, 105, 1, 170),
+        text(kinKOVALVURowUsedContextWidgetID, 280, 1, 70),
+        text(kinKOVALVURowUsedWorkspaceWidgetID, 355, 1, 140),
+        {kDropDownListWidgetBoss, kinKOVALVURowVersionWidgetID, {500, 1, 700, 21}},
+        text(kinKOVALVURowAppliedContextWidgetID, 705, 1, 70),
+        text(kinKOVALVURowAppliedWorkspaceWidgetID, 780, 1, 130),
+        {kCheckBoxWidgetBoss, kinKOVALVURowApplyWidgetID, {915, 2, 933, 20}},
+        WidgetEntry(kStaticTextWidgetBoss, kinKOVALVURowOverrideMarkerWidgetID, {938, 1, 950, 21}, u"0xa7b00kinKOVALVUOverrideMarkerKey")
             .hidden(),
-        WidgetEntry(kCheckBoxWidgetBoss, kinKOVALVURowClearOverrideWidgetID, {820, 2, 885, 20}, u"0xa7b00kinKOVALVUClearKey")
+        WidgetEntry(kCheckBoxWidgetBoss, kinKOVALVURowClearOverrideWidgetID, {955, 2, 1025, 20}, u"0xa7b00kinKOVALVUClearKey")
             .disabled(),
     });
     ok = registrar.registerLayout({{"", kinKOVAUIPrefix, kViewRsrcType, kinKOVALayerVersionUpdateDialogRsrcID}, std::move(dialog)});

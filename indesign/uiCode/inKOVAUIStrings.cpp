@@ -250,6 +250,8 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAMIProduceKey", u"Mounted object"},
         {"0xa7b00kinKOVAMISourceKey", u"Mounted from"},
         {"0xa7b00kinKOVAMILockedKey", u"Locked"},
+        {"0xa7b00kKOVAMountSourceTemplate", u"Template"},
+        {"0xa7b00kKOVAMountSourcePickup", u"Page pickup"},
         // The version mapping dialog.
         {"0xa7b00kinKOVAUIVersionMappingTitleKey", u"Map versions"},
         {"0xa7b00kinKOVAUIVersionMappingSourceKey", u"Version of the picked-up pages"},

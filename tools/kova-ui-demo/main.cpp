@@ -72,6 +72,7 @@
 #include "ConnectDemo.h"
 #include "DiagnosticDemo.h"
 #include "LineStylesDemo.h"
+#include "LayerVersionsDemo.h"
 #include "PublicationViewDemo.h"
 #include "SaveDemo.h"
 #include "StructurePanelDemo.h"
@@ -670,6 +671,8 @@ int main(int argc, char** argv)
         return fail("the document was not saved to the server through the save to server dialog");
     if (!lineStylesDemo(document.GetDataBase(), outDir))
         return fail("the line style added with New was not stored on the document");
+    if (!layerVersionsDemo(document.GetDataBase(), outDir))
+        return fail("German was not applied to a layer through the layer version dialog, or a dialog was not drawn");
     // The drag and drop road on another copy of the write-back document.
     if (!writeback.empty() && !dropDemo(writeback, outDir))
         return fail("the drops of Product name and of P110 did not land on the page");

@@ -118,7 +118,7 @@ TEST_F(MIDialog, OneSelectedRowShowsItsFramesAndOKUnlocksTheSelectedCells)
     lock(framesOf(3));
     host::ui::ToolBox& tools = host::ui::ToolBox::current();
     tools.setActive(tools.tool(host::ui::kTextToolBoss), host::ui::kLayoutToolType);
-    const std::string source = goxKOVAStringUtils::toUTF8(goxKOVAStringSupport::getLocalisedString("0xa7b00kKOVAMountSourceTemplate"));
+    const std::string source = "Template";
     std::string title;
     UIDriver::current().when(kinKOVAMountedItemsDialogRsrcID).run([&](WidgetDriver& user) {
         title = host::ui::utf8(user.dialog()->GetWindow()->GetTitle());
