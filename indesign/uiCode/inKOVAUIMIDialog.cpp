@@ -26,10 +26,7 @@ goxMountedItemsModel& model()
 // The model row of a one-element path; -1 for any other path or a row the model does not have.
 int rowOf(const inKOVAUIIntNodeID& node)
 {
-    const goxIntPath& path = node.getPath();
-    if (path.size() != 1 || path[0] < 0 || !model().isValid(static_cast<size_t>(path[0])))
-        return -1;
-    return path[0];
+    return node.rowIndex(model().size());
 }
 
 } // namespace inKOVAUIMILocal

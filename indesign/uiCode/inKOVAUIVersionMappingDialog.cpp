@@ -19,10 +19,7 @@ using Model = goxVersionMappingModel;
 // The row of a one-element path naming an existing row; -1 otherwise.
 int rowOf(const inKOVAUIIntNodeID& node)
 {
-    const goxIntPath& path = node.getPath();
-    if (path.size() != 1 || path[0] < 0 || static_cast<size_t>(path[0]) >= Model::size())
-        return -1;
-    return path[0];
+    return node.rowIndex(Model::size());
 }
 
 } // namespace inKOVAUIVersionMappingLocal

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlanDocument.h"
 #include "UIServerFixture.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
@@ -52,11 +53,7 @@ public:
 
 std::vector<std::string> alertTexts()
 {
-    std::vector<std::string> texts;
-    for (const host::AlertRecord& alert : host::Session::current().alerts())
-        texts.push_back(goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(alert.text)));
-    host::Session::current().clearAlerts();
-    return texts;
+    return kovatest::takeAlertTexts();
 }
 
 class LayerVersions : public kovatest::UIServerFixture {

@@ -4,15 +4,13 @@
 // chosen version so that the layer shows that version's values from the server.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "IinKOVALogicCmd.h"
+#include "PlanDocument.h"
 #include "UIServerFixture.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
-#include "goxKOVAUtils.h"
 #include "goxLayerVersionController.h"
 #include "goxLayerVersionModel.h"
 #include "goxUIGOXAdaptor.h"
@@ -28,7 +26,6 @@
 #include "inKOVAUICVDialogController.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUILVUDialog.h"
-#include "support/DataSetCopy.h"
 
 namespace inKOVAUILVUDialogTest {
 
@@ -40,14 +37,7 @@ using host::ui::WidgetDriver;
 const std::u16string kEnglish = u"Spring catalogue 2026 English";
 const std::u16string kGerman = u"Frühjahrskatalog 2026 Deutsch";
 
-std::vector<std::string> alertTexts()
-{
-    std::vector<std::string> texts;
-    for (const host::AlertRecord& alert : host::Session::current().alerts())
-        texts.push_back(goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(alert.text)));
-    host::Session::current().clearAlerts();
-    return texts;
-}
+using kovatest::takeAlertTexts;
 
 std::string text(const char16_t* key)
 {
@@ -106,12 +96,8 @@ protected:
     void makeDocument()
     {
         plugIns().startup();
-        std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
-        const goxObjectDetail page = goxUIDBFacade::it()->getObjectDetail(
-            goxUIDBFacade::it()->createObjectDetailRequest(goxKOVAObjectRef::Factory::createPlannedPageObjectRef(L"PP1")));
-        const host::UIDRef made = IinKOVALogicCmd::query()->createDocFromPlan(page, page.context, page.workspace);
-        ASSERT_NE(made, host::UIDRef::gNull);
-        db = made.GetDataBase();
+        db = kovatest::documentFromPlan(L"PP1");
+        ASSERT_NE(db, nullptr);
         const auto* layers = db->query<host::LayerList>(db->GetRootUID());
         const host::UID english = layers->FindByName(u"Products EN");
         const host::UID copy = layers->FindByName(u"Products");
@@ -150,7 +136,7 @@ protected:
 TEST_F(LVUDialog, TheRowsShowTheLayersAndTheLockedRowCannotBeChanged)
 {
     open([&](WidgetDriver& user) {
-        EXPECT_EQ(alertTexts(), std::vector<std::string>{text(u"0xa7a00kKOVALayerIsLocked")}) << "once for the locked row";
+        EXPECT_EQ(takeAlertTexts(), std::vector<std::string>{text(u"0xa7a00kKOVALayerIsLocked")}) << "once for the locked row";
         EXPECT_EQ(user.text(kinKOVALVUUsedPublicationWidgetID), u"Catalogue 2026");
         EXPECT_EQ(user.text(kinKOVALVUAppliedPublicationWidgetID), u"Catalogue 2026");
         EXPECT_EQ(rows(user), (std::vector<std::string>{
@@ -271,7 +257,7 @@ TEST_F(LVUDialog, AnotherPublicationReappliesTheVersionsByName)
     goxUIGOXAdaptor::openLayerVersionDialog();
     EXPECT_FALSE(driver.hasStepsFor(kinKOVALayerVersionUpdateDialogRsrcID));
     EXPECT_FALSE(driver.hasStepsFor(kinKOVAChooseVersionDialogRsrcID));
-    EXPECT_EQ(alertTexts(), (std::vector<std::string>{text(u"0xa7a00kKOVALayerIsLocked"),
+    EXPECT_EQ(takeAlertTexts(), (std::vector<std::string>{text(u"0xa7a00kKOVALayerIsLocked"),
                                                       "Trying to set version on a locked layer 0"}))
         << "the locked row's version is re-applied too, and refused";
 }
@@ -285,10 +271,7 @@ protected:
         UIServerFixture::SetUp();
         data.edit("objects.xml", "name=\"Catalogue 2026\" userType=\"Publication\">",
                   "name=\"Catalogue 2026\" userType=\"Publication\" isMarketPublication=\"true\">");
-        kovatest::SampleServerProcess::Options options;
-        options.dataDir = data.path();
-        server = std::make_unique<kovatest::SampleServerProcess>(options);
-        ASSERT_TRUE(server->running());
+        ASSERT_NO_FATAL_FAILURE(kovatest::serveCopy(server, data));
         logIn();
         makeDocument();
     }
@@ -298,7 +281,7 @@ protected:
 TEST_F(LVUDialogOnMarket, AMarketPublicationIsToldAndNothingCanBeChosen)
 {
     open([&](WidgetDriver& user) {
-        EXPECT_EQ(alertTexts(), (std::vector<std::string>{text(u"0xa7a00kKOVALayerIsLocked"),
+        EXPECT_EQ(takeAlertTexts(), (std::vector<std::string>{text(u"0xa7a00kKOVALayerIsLocked"),
                                                           text(u"0xa7b00kKOVALVUMarketPubOnPage")}));
         EXPECT_FALSE(user.enabled(kinKOVALVUChoosePublicationWidgetID));
         for (int32_t i = 0; i < 3; ++i)
@@ -315,10 +298,10 @@ TEST_F(LVUDialogOnMarket, AMarketPublicationIsToldAndNothingCanBeChosen)
     host::Session::current().clearAlerts();
     UIDriver& driver = UIDriver::current();
     driver.when(kinKOVALayerVersionUpdateDialogRsrcID).run([&](WidgetDriver& user) {
-        alertTexts();
+        takeAlertTexts();
         driver.when(kinKOVAChooseVersionDialogRsrcID).run([](WidgetDriver& chooser) { choose(chooser, u"Catalogue 2026"); });
         user.click(kinKOVALVUChoosePublicationWidgetID);
-        EXPECT_EQ(alertTexts(), std::vector<std::string>{text(u"0xa7b00kKOVALVUMarketPubAssign")});
+        EXPECT_EQ(takeAlertTexts(), std::vector<std::string>{text(u"0xa7b00kKOVALVUMarketPubAssign")});
         EXPECT_EQ(user.text(kinKOVALVUAppliedPublicationWidgetID), u"Accessories 2026");
         user.cancel();
     });

@@ -4,18 +4,14 @@
 // unlocking the selected cells' frames, remounting them in remount mode.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "IinKOVALogicCmd.h"
 #include "IinKOVALogicDocCmd.h"
+#include "PlanDocument.h"
 #include "UIServerFixture.h"
-#include "goxKOVAObjectRef.h"
-#include "goxKOVAStringSupport.h"
 #include "goxKOVAStringUtils.h"
-#include "goxKOVAUtils.h"
 #include "goxMountedItemsModel.h"
 #include "host/CmdUtils.h"
 #include "host/Presentation.h"
@@ -43,15 +39,11 @@ protected:
     {
         UIServerFixture::SetUp();
         plugIns().startup();
-        std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
-        const goxObjectDetail page = goxUIDBFacade::it()->getObjectDetail(
-            goxUIDBFacade::it()->createObjectDetailRequest(goxKOVAObjectRef::Factory::createPlannedPageObjectRef(L"PP1")));
-        const host::UIDRef made = IinKOVALogicCmd::query()->createDocFromPlan(page, page.context, page.workspace);
-        ASSERT_NE(made, host::UIDRef::gNull);
-        db = made.GetDataBase();
+        db = kovatest::documentFromPlan(L"PP1");
+        ASSERT_NE(db, nullptr);
         window = host::Session::current().openLayoutWindow(db);
         host::ui::ToolBox::current().reset();
-        cells = IinKOVALogicDocCmd::query(made)->getMountedCells();
+        cells = IinKOVALogicDocCmd::query(db->GetRootRef())->getMountedCells();
         ASSERT_EQ(cells.size(), 4u);
         host::Session::current().clearAlerts();
     }

@@ -12,6 +12,7 @@
 #include "IinKOVALogicCmd.h"
 #include "IinKOVALogicDocCmd.h"
 #include "IinKOVAUITreeComposite.h"
+#include "PlanDocument.h"
 #include "UIServerFixture.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAPublicationViewUtils.h"
@@ -27,7 +28,6 @@
 #include "inKOVAUIIntNodeID.h"
 #include "inKOVAUIUtils.h"
 #include "inKOVAUIVariantDialog.h"
-#include "support/DataSetCopy.h"
 
 namespace inKOVAUIVariantDialogTest {
 
@@ -97,10 +97,7 @@ protected:
                   "<planVariants><name>Outlet</name><versionObjectID>V-110</versionObjectID><contextID>1</contextID><info/>"
                   "</planVariants><planVariants isDefault=\"true\"><name>Draft</name><versionObjectID>V-300</versionObjectID>"
                   "<contextID>3</contextID><info/></planVariants></pagePlan>");
-        kovatest::SampleServerProcess::Options options;
-        options.dataDir = data.path();
-        server = std::make_unique<kovatest::SampleServerProcess>(options);
-        ASSERT_TRUE(server->running());
+        ASSERT_NO_FATAL_FAILURE(kovatest::serveCopy(server, data));
         logIn();
         plugIns().startup();
         std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));

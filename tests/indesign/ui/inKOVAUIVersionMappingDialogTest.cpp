@@ -38,8 +38,9 @@ protected:
         session.clearAlerts();
         user.pressOK();
         alerts = static_cast<int>(session.alerts().size());
-        if (alerts)
+        if (alerts) {
             EXPECT_EQ(session.alerts().back().text, session.translate(u"0xa7b00kinKOVAUIVersionMappingErrorKey"));
+        }
         session.clearAlerts();
         return !user.dialog()->IsOpen();
     }
