@@ -34,6 +34,7 @@
 #include "inKOVAUISaveDocToDBDialog.h"
 #include "inKOVATreeDDLayoutFlavHlpr.h"
 #include "inKOVATreeViewDragDropSource.h"
+#include "inKOVATemplatePanel.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -158,6 +159,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPagesPanelControlViewImpl, "kinKOVAPagesPanelControlViewImpl"},
     {kinKOVAPublicationViewPanelObserverImpl, "kinKOVAPublicationViewPanelObserverImpl"},
     {kinKOVAPublicationViewPanelControlViewImpl, "kinKOVAPublicationViewPanelControlViewImpl"},
+    // The template panel: its observer, view and menu.
+    {kinKOVATemplatePanelObserverImpl, "kinKOVATemplatePanelObserverImpl"},
+    {kinKOVATemplatePanelControlViewImpl, "kinKOVATemplatePanelControlViewImpl"},
+    {kinKOVAUITemplatePanelActionComponentImpl, "kinKOVAUITemplatePanelActionComponentImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -276,6 +281,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUISaveDocToDBDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's save to server dialog could not be registered");
+        return false;
+    }
+    if (!inKOVATemplatePanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's template panel could not be registered");
         return false;
     }
     return true;

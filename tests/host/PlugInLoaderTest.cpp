@@ -118,7 +118,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The save to server dialog.
     0xa7b3b, 0xa7b69, 0xa7b92,
     // The pages panel.
-    0xa7b56, 0xa7b59, 0xa7b5a, 0xa7b54, 0xa7b4e, 0xa7b4d};
+    0xa7b56, 0xa7b59, 0xa7b5a, 0xa7b54, 0xa7b4e, 0xa7b4d,
+    // The template panel.
+    0xa7b1f, 0xa7b20, 0xa7b21};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
