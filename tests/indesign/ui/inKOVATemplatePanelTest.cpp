@@ -14,6 +14,8 @@
 #include "goxAttrTreeController.h"
 #include "goxAttrTreeModel.h"
 #include "goxKOVAStringSupport.h"
+#include "HeardSubject.h"
+#include "host/Adornments.h"
 #include "host/CmdUtils.h"
 #include "host/Hierarchy.h"
 #include "host/TextCommands.h"
@@ -23,6 +25,7 @@
 #include "host/ui/Menus.h"
 #include "host/ui/UIDriver.h"
 #include "inKOVATemplatePanel.h"
+#include "inKOVAUITextTagOptionsDialog.h"
 #include "inKOVAUIDocumentSelection.h"
 #include "inKOVAUIIntNodeID.h"
 #include "inKOVAUITransSelectDialog.h"
@@ -249,4 +252,426 @@ TEST_F(TemplatePanel, ANewUserMakesTheTemplateAProductTemplateAndRetagsAValue)
     ASSERT_TRUE(host::ui::writeHTML(written, page, error)) << error;
     EXPECT_TRUE(page == TempHome::read(kTemplatePanelPage)) << "the panel's page differs from " << kTemplatePanelPage
                                                         << "; this run's is " << written;
+}
+
+namespace {
+
+// Tags made around plain text of the description's story: the text put before its tag and
+// selected, then a menu entry and the text tag options dialog's OK.
+class TemplatePanelTags : public TemplatePanel {
+protected:
+    void SetUp() override
+    {
+        TemplatePanel::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(openTemplate(), nullptr);
+        showPanel();
+        makeProductTemplate();
+    }
+    // The text inserted at the start of the story holding the tag, selected, and tagged through
+    // the menu entry; the story.
+    host::UIDRef tagText(const std::u32string& inStoryWith, const std::u16string& text, const std::u16string& entry)
+    {
+        const host::UIDRef where = storyWith(inStoryWith);
+        const auto* edits = document->query<host::TextModelCmds>(where.GetUID());
+        EXPECT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(where, 0, text).get()), host::kSuccess);
+        document->query<host::FrameListComposer>(where.GetUID())->RecomposeThruLastFrame();
+        inKOVAUIDocumentSelection::activateTypeTool();
+        inKOVAUIDocumentSelection::selectTextRange(*inKOVAUIDocumentSelection::activeSelection(), where, 0,
+                                                   static_cast<int32_t>(text.size()));
+        UIDriver::current().when(kinKOVATextTagOptionsDialogRsrcID).pressOK();
+        EXPECT_TRUE(choose(entry));
+        return where;
+    }
+    // Each shown row's main widget starts 5 below the row before it; the first at 5.
+    void expectStackedFrom5(const std::vector<int>& rows) const
+    {
+        double expected = 5;
+        for (int row : rows) {
+            const host::ui::WidgetID id = kTemplatePanelRows[row - 1];
+            EXPECT_DOUBLE_EQ(top(id), expected) << "row " << row;
+            expected = bottom(id) + 5;
+        }
+    }
+    // The place data of the tag around the caret.
+    goxPlaceData caretTag() const
+    {
+        host::UIDRef frame = host::UIDRef::gNull;
+        int32_t from = 0, to = 0;
+        suite()->getTextSelection(false, frame, from, to);
+        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to);
+    }
+};
+
+}  // namespace
+
+// A condition shows the two counts, the default text and require-all; a repeat the counts, the
+// default text, the separator and the six repeat options; both stacked from 5 with 5 between rows.
+TEST_F(TemplatePanelTags, AConditionAndARepeatShowTheirRowsStackedFrom5)
+{
+    tagText(U"attr.description", u"Lens cap", u"Insert condition");
+    ASSERT_NE(text(storyWith(U"attr.description")).find(U"<KOVACOND"), std::u32string::npos);
+    caretInto(U"<KOVACOND");
+    EXPECT_EQ(shownRows(), (std::vector<int>{5, 6, 7, 11}));
+    expectStackedFrom5({5, 6, 7, 11});
+
+    tagText(U"attr.material", u"Steel", u"Insert repeat");
+    caretInto(U"<KOVAREPEAT");
+    EXPECT_EQ(shownRows(), (std::vector<int>{5, 6, 7, 10, 12, 13, 14, 15, 16, 17}));
+    expectStackedFrom5({5, 6, 7, 10, 12, 13, 14, 15, 16, 17});
+}
+
+// A default text disables both counts in the same update and is written into the tag; a count
+// above 0 disables the default text; an edit that changes nothing writes nothing (the caret stays
+// where the user put it).
+TEST_F(TemplatePanelTags, DefaultTextAndCountsExcludeEachOtherAndAnUnchangedEditWritesNothing)
+{
+    tagText(U"attr.description", u"Lens cap", u"Insert condition");
+    const int32_t tagStart = caretInto(U"<KOVACOND");
+    ASSERT_TRUE(user->type(tpids::kDefaultText, u"n/a"));
+    EXPECT_FALSE(user->enabled(tpids::kDeleteBefore));
+    EXPECT_FALSE(user->enabled(tpids::kDeleteAfter));
+    EXPECT_EQ(caretTag().getAttrDefaultText(), L"n/a");
+    EXPECT_EQ(selectedRange(), std::make_pair(tagStart + 1, tagStart + 1));
+
+    ASSERT_TRUE(user->type(tpids::kDefaultText, u""));
+    EXPECT_TRUE(user->enabled(tpids::kDeleteBefore));
+    ASSERT_TRUE(user->type(tpids::kDeleteAfter, u"1"));
+    EXPECT_FALSE(user->enabled(tpids::kDefaultText));
+    EXPECT_EQ(caretTag().getDeleteAfter(), 1);
+
+    // The same count again: the tag is left alone, the caret where it was put.
+    inKOVAUIDocumentSelection::selectTextRange(*inKOVAUIDocumentSelection::activeSelection(), story, tagStart + 3, tagStart + 3);
+    const std::u32string before = text(story);
+    ASSERT_TRUE(user->type(tpids::kDeleteAfter, u"1.5"));
+    EXPECT_EQ(text(story), before);
+    EXPECT_EQ(selectedRange(), std::make_pair(tagStart + 3, tagStart + 3));
+}
+
+// The menu's template types over a document: level 0 takes the type without a question, the same
+// type does nothing, another type asks and a no keeps the type; the checked entry follows.
+TEST_F(TemplatePanel, TheMenuSetsTheTemplateTypeAskingOnlyWhenOneIsSet)
+{
+    ASSERT_NE(openTemplate(), nullptr);
+    showPanel();
+    const auto level = [] {
+        goxKOVADocDataHolder holder;
+        goxKOVAUtils::getKOVADocDataHolder(holder);
+        return holder.dataLevel;
+    };
+    kovatest::HeardSubject heard(&DbTemplateTypeChange::it);
+    const int& notified = heard.count;
+    EXPECT_EQ(menu(), (std::vector<std::string>{"Product template", "Page template", "Publication template", "Price template",
+                                                "Insert condition (disabled)", "Insert repeat (disabled)",
+                                                "Show adornments (disabled)"}));
+    ASSERT_TRUE(choose(u"Page template"));
+    EXPECT_EQ(level(), goxKOVADocDataHolder::PAGE_TEMPLATE);
+    EXPECT_TRUE(host::Session::current().alerts().empty());
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(shownRows(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    ASSERT_TRUE(choose(u"Page template"));
+    EXPECT_TRUE(host::Session::current().alerts().empty());
+    EXPECT_EQ(notified, 1);
+
+    ASSERT_TRUE(choose(u"Product template"));
+    ASSERT_EQ(host::Session::current().alerts().size(), 1u);
+    EXPECT_EQ(host::Session::current().alerts()[0].text, u"Change the template type of this document?");
+    EXPECT_EQ(level(), goxKOVADocDataHolder::PRODUCT_TEMPLATE);
+    EXPECT_EQ(user->text(tpids::kTypeLabel), u"Product template");
+    EXPECT_EQ(menu(), (std::vector<std::string>{"Product template (checked)", "Page template", "Publication template",
+                                                "Price template", "Insert condition (disabled)", "Insert repeat (disabled)",
+                                                "Show adornments"}));
+
+    host::Session::current().clearAlerts();
+    host::Session::current().queueAnswer(2);
+    ASSERT_TRUE(choose(u"Price template"));
+    EXPECT_EQ(host::Session::current().alerts().size(), 1u);
+    EXPECT_EQ(level(), goxKOVADocDataHolder::PRODUCT_TEMPLATE);
+    EXPECT_EQ(notified, 2);
+}
+
+// Without a document every entry is disabled and the panel hides every row; documents of data
+// levels 2, 3 and 8 leave it empty too. A caret allows no tag (a range does: TemplatePanelTags).
+TEST_F(TemplatePanel, NoDocumentOrNoTemplateShowsNothingAndACaretInsertsNoTag)
+{
+    showPanel();
+    EXPECT_EQ(shownRows(), std::vector<int>{});
+    for (const std::string& entry : menu())
+        EXPECT_TRUE(entry.ends_with("(disabled)")) << entry;
+
+    ASSERT_NE(openTemplate(), nullptr);
+    for (const auto level : {goxKOVADocDataHolder::PAGE_DATA, goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA,
+                             goxKOVADocDataHolder::DOCUMENT_ONLY}) {
+        goxKOVADocDataHolder holder;
+        ASSERT_TRUE(goxKOVAUtils::getKOVADocDataHolder(holder));
+        holder.dataLevel = level;
+        ASSERT_TRUE(goxKOVAUtils::setKOVADocDataHolder(holder));
+        DbTemplateTypeChange::it.notify();
+        EXPECT_EQ(shownRows(), std::vector<int>{}) << level;
+        EXPECT_FALSE(user->enabled(tpids::kSearch));
+        EXPECT_EQ(user->text(tpids::kTypeLabel), u"");
+    }
+    host::Session::current().queueAnswer(1);
+    makeProductTemplate();
+    caretInto(U"<KOVAREF A=\"attr.name\"");
+    EXPECT_EQ(menu()[4], "Insert condition (disabled)");
+    EXPECT_EQ(menu()[5], "Insert repeat (disabled)");
+}
+
+// Showing adornments twice restores the preference and every document's adornment; a document
+// without the logic plug-in's interface is reported and the documents after it still follow.
+TEST_F(TemplatePanel, ShowAdornmentsReachesEveryDocumentPastOneWithoutTheInterface)
+{
+    std::vector<host::Database*> documents;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(openTemplate(), nullptr);
+        documents.push_back(document);
+    }
+    showPanel();
+    makeProductTemplate();
+    const auto adorned = [](host::Database* db) {
+        const auto* list = db->query<host::PageItemAdornmentList>(25);
+        return list && !list->entries.empty();
+    };
+    const bool was = goxKOVAUtils::getKOVAAppDataHolder().showAdornments;
+    documents[1]->hideComponent(documents[1]->GetRootUID(), IinKOVALogicDocCmd::kIID);
+    inKOVAUITemplatePanelActionComponent::toggleShowAdornments();
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder().showAdornments, !was);
+    EXPECT_EQ(adorned(documents[0]), !was);
+    EXPECT_EQ(adorned(documents[1]), false);
+    EXPECT_EQ(adorned(documents[2]), !was);
+    EXPECT_NE(logText().find("docKOVACmd"), std::string::npos);
+    documents[1]->hideComponent(documents[1]->GetRootUID(), IinKOVALogicDocCmd::kIID, false);
+    ASSERT_TRUE(choose(u"Show adornments"));
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder().showAdornments, was);
+    for (host::Database* db : documents)
+        EXPECT_EQ(adorned(db), was);
+}
+
+// The view keeps 207 by 244 at least; a resize lays the rows out anew so that they end 21 points
+// above the panel's bottom, or, when the tree would be 60 points or less, the panel grows.
+TEST_F(TemplatePanel, TheViewKeepsItsMinimumAndTheTreeFillsThePanel)
+{
+    ASSERT_NE(openTemplate(), nullptr);
+    showPanel();
+    makeProductTemplate();
+    EXPECT_EQ(PanelMgr::current().resizePanel(kinKOVATemplatePanelWidgetID, {150, 100}), (host::PMPoint{207, 244}));
+    const host::PMRect small = panel->query<host::ui::ControlView>()->GetFrame();
+    EXPECT_GT(small.Height(), 244) << "the rows did not fit: the panel grew";
+    EXPECT_DOUBLE_EQ(small.bottom, bottom(tpids::kSeparator) + 5);
+
+    EXPECT_EQ(PanelMgr::current().resizePanel(kinKOVATemplatePanelWidgetID, {300, 700}), (host::PMPoint{300, 700}));
+    EXPECT_DOUBLE_EQ(bottom(tpids::kSeparator) + 5, 700 - 21);
+    EXPECT_DOUBLE_EQ(top(tpids::kTree), 5);
+    EXPECT_GT(bottom(tpids::kTree) - top(tpids::kTree), 60);
+    EXPECT_GE(top(tpids::kSearch), bottom(tpids::kSeparator));
+    EXPECT_EQ(PanelMgr::current().resizePanel(kinKOVATemplatePanelWidgetID, {300, 400}), (host::PMPoint{300, 400}));
+}
+
+// Outside a tag the rows work on the tree's own place data: a click makes its items the selected
+// node, and a hundred refreshes add nothing to them.
+TEST_F(TemplatePanel, RefreshesOutsideATagLeaveTheTreesItemsAsSelected)
+{
+    ASSERT_NE(openTemplate(), nullptr);
+    showPanel();
+    makeProductTemplate();
+    ASSERT_TRUE(user->clickExpander(tpids::kTree, rowOf(u"Object")));
+    ASSERT_TRUE(user->clickRow(tpids::kTree, rowOf(u"Object name")));
+    goxPlaceData& held = observer().treeRow().getPlaceData();
+    ASSERT_EQ(held.items.size(), 1u) << describe(held);
+    const goxAttribID chosen = held.items[0].attribID;
+    for (int i = 0; i < 100; ++i)
+        panel->query<host::ui::Observer>()->Update(0, nullptr, 0, nullptr);
+    EXPECT_EQ(held.items.size(), 1u) << describe(held);
+    EXPECT_EQ(held.items[0].attribID, chosen);
+    EXPECT_EQ(held.currentItem, 0u);
+    EXPECT_EQ(selectedAttribute(), chosen.getID());
+}
+
+// The reference source's kinds written into the tag: the template section and no source are
+// stored as they are chosen; a reference type chosen from the list is stored too.
+TEST_F(TemplatePanel, TheSourceKindsAreStoredIntoTheTag)
+{
+    ASSERT_NE(openTemplate(), nullptr);
+    showPanel();
+    makeProductTemplate();
+    const int32_t tagStart = caretInto(U"<KOVAREF A=\"attr.name\"");
+    const auto tagSource = [&] {
+        host::UIDRef frame = host::UIDRef::gNull;
+        int32_t from = 0, to = 0;
+        suite()->getTextSelection(false, frame, from, to);
+        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to).getAttribID();
+    };
+    ASSERT_TRUE(user->select(tpids::kSourceKind, 3));
+    EXPECT_EQ(tagSource().getAttributeRef().getID(), goxKOVAStringSupport::TEMPLATE_SECTION_PSEUDO_ATT_REF)
+        << host::ui::utf8(host::toUTF16(text(story)));
+    EXPECT_EQ(selectedRange(), std::make_pair(tagStart + 1, tagStart + 1));
+    EXPECT_FALSE(user->enabled(tpids::kReferenceType));
+    EXPECT_EQ(user->selection(tpids::kSourceKind), 3) << "the tag read back shows the template section";
+
+    ASSERT_TRUE(user->select(tpids::kSourceKind, 2));
+    ASSERT_GT(user->entries(tpids::kReferenceType).size(), 0u);
+    ASSERT_TRUE(user->select(tpids::kReferenceType, 0));
+    const goxAttribID chosen = tagSource();
+    EXPECT_FALSE(chosen.getSourceRef().getID().empty()) << host::ui::utf8(host::toUTF16(text(story)));
+    EXPECT_TRUE(chosen.getAttributeRef().getID().empty());
+    EXPECT_EQ(user->selection(tpids::kSourceKind), 2);
+
+    ASSERT_TRUE(user->select(tpids::kSourceKind, 0));
+    EXPECT_TRUE(tagSource().getSourceRef().getID().empty()) << host::ui::utf8(host::toUTF16(text(story)));
+    EXPECT_TRUE(tagSource().getAttributeRef().getID().empty());
+    EXPECT_EQ(goxAttrTreeController::it().referenceSource, L"");
+}
+
+// A separator typed with a backslash escape reads back whole from the rewritten tag.
+TEST_F(TemplatePanel, ASeparatorWithABackslashReadsBackWhole)
+{
+    ASSERT_NE(openTemplate(), nullptr);
+    showPanel();
+    makeProductTemplate();
+    caretInto(U"<KOVAREF A=\"attr.keywords\"");
+    EXPECT_EQ(user->text(tpids::kSeparator), u", ");
+    for (const std::u16string& typed : {std::u16string(u", \\n"), std::u16string(u"\\\\ \\<")}) {
+        ASSERT_TRUE(user->type(tpids::kSeparator, typed));
+        host::UIDRef frame = host::UIDRef::gNull;
+        int32_t from = 0, to = 0;
+        suite()->getTextSelection(false, frame, from, to);
+        const goxPlaceData tag = inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to);
+        EXPECT_EQ(tag.getRepeatSeparator(), std::wstring(typed.begin(), typed.end())) << host::ui::utf8(host::toUTF16(text(story)));
+        EXPECT_EQ(user->text(tpids::kSeparator), typed);
+    }
+}
+
+// A selected graphic frame selects its asset attribute in the tree; choosing one asset attribute
+// gives it to the frame, two nodes or a node of no asset give nothing.
+TEST_F(TemplatePanel, AnAssetFrameShowsAndTakesItsAssetAttribute)
+{
+    ASSERT_NE(openTemplate(), nullptr);
+    showPanel();
+    makeProductTemplate();
+    inKOVAUIDocumentSelection::activateLayoutSelectionTool();
+    ASSERT_TRUE(inKOVAUIDocumentSelection::activeSelection()->selectPageItems(host::UIDList(document, {25}), 0));
+    ASSERT_TRUE(suite()->canApplyinKOVATemplateAssetFrameData());
+    EXPECT_EQ(selectedAttribute(), L"ref.mainImage");
+    const auto frameAttribute = [&] {
+        goxKOVAPageItemDataHolder holder;
+        suite()->getinKOVAPageItemData(holder);
+        return holder.attribID.getID();
+    };
+
+    ASSERT_TRUE(user->clickRow(tpids::kTree, rowOf(u"Gallery")));
+    const std::wstring gallery = selectedAttribute();
+    EXPECT_NE(gallery, L"ref.mainImage");
+    EXPECT_EQ(frameAttribute(), gallery);
+
+    user->setShift(true);
+    ASSERT_TRUE(user->clickRow(tpids::kTree, rowOf(u"Data sheet")));
+    user->setShift(false);
+    EXPECT_EQ(frameAttribute(), gallery) << "two nodes give nothing";
+    ASSERT_TRUE(user->clickExpander(tpids::kTree, rowOf(u"Object")));
+    ASSERT_TRUE(user->clickRow(tpids::kTree, rowOf(u"Object name")));
+    EXPECT_EQ(frameAttribute(), gallery) << "a node of no asset gives nothing";
+}
+
+namespace {
+
+// A tag of the test's own written at the start of the name's story, the caret put inside it.
+class TemplatePanelOwnTag : public TemplatePanel {
+protected:
+    void SetUp() override
+    {
+        TemplatePanel::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(openTemplate(), nullptr);
+        showPanel();
+        makeProductTemplate();
+    }
+    void writeTag(const std::u16string& tag)
+    {
+        const host::UIDRef where = storyWith(U"attr.name");
+        const auto* edits = document->query<host::TextModelCmds>(where.GetUID());
+        ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(where, 0, tag).get()), host::kSuccess);
+        document->query<host::FrameListComposer>(where.GetUID())->RecomposeThruLastFrame();
+        caretInto(std::u32string(tag.begin(), tag.begin() + 12));
+    }
+    goxPlaceData caretTag() const
+    {
+        host::UIDRef frame = host::UIDRef::gNull;
+        int32_t from = 0, to = 0;
+        suite()->getTextSelection(false, frame, from, to);
+        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to);
+    }
+    goxAttribID caretAttribute() const
+    {
+        host::UIDRef frame = host::UIDRef::gNull;
+        int32_t from = 0, to = 0;
+        suite()->getTextSelection(false, frame, from, to);
+        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to).getAttribID();
+    }
+};
+
+}  // namespace
+
+// Typed transformations over the image's tag: one specific match is taken without a dialog and
+// written into the tag; "*" offers every transformation in the select dialog, whose Cancel
+// clears the row; a text matching nothing clears it as well.
+TEST_F(TemplatePanelOwnTag, ATypedTransformationIsMatchedAndWrittenIntoTheTag)
+{
+    writeTag(u"<KOVAREF A=\"attr.image\"/>");
+    ASSERT_EQ(selectedAttribute(), L"attr.image");
+    ASSERT_TRUE(user->type(tpids::kTransformation, u"Webs"));
+    EXPECT_EQ(user->text(tpids::kTransformation), u"Webshop");
+    EXPECT_EQ(caretAttribute().getTransformationID().getID(), L"tr.webshop") << host::ui::utf8(host::toUTF16(text(story)));
+    EXPECT_EQ(goxAttrTreeController::it().transformationID.getID(), L"tr.webshop");
+
+    size_t offered = 0;
+    UIDriver::current()
+        .when(kinKOVATransformationSelectDialogRsrcID)
+        .run([&](WidgetDriver&) {
+            KOVACTemplate::TransformationRow* row = inKOVAUITransSelectDialogController::sTransformationRow;
+            offered = row ? row->getGenericMatches().size() + row->getSpecificMatches().size() : 0;
+        })
+        .cancel();
+    ASSERT_TRUE(user->type(tpids::kTransformation, u"*"));
+    goxAttrTreeController& controller = goxAttrTreeController::it();
+    EXPECT_EQ(offered, controller.getGenericTransformations().size() +
+                           controller.getSpecificTransformations(goxAttrTreeModel::it().getNodeData(selectedPath()).attribID).size());
+    EXPECT_GT(offered, 2u);
+    EXPECT_EQ(user->text(tpids::kTransformation), u"");
+    EXPECT_TRUE(caretAttribute().getTransformationID().getID().empty());
+
+    ASSERT_TRUE(user->type(tpids::kTransformation, u"Sepia"));
+    EXPECT_EQ(user->text(tpids::kTransformation), u"");
+    EXPECT_TRUE(caretAttribute().getTransformationID().getID().empty());
+}
+
+// A source the server lists under neither reference kind is logged once per refresh and leaves
+// the kind as it was; in a publication template the row is shown disabled with no source.
+TEST_F(TemplatePanelOwnTag, AnUnknownSourceIsLoggedAndAPublicationTemplateAllowsNone)
+{
+    const auto logged = [&] {
+        const std::string text = logText();
+        size_t n = 0;
+        for (size_t at = text.find("Source ref not matched ref.nowhere"); at != std::string::npos;
+             at = text.find("Source ref not matched ref.nowhere", at + 1))
+            ++n;
+        return n;
+    };
+    writeTag(u"<KOVAREF A=\"attr.name\" SR=\"ref.nowhere\"/>");
+    EXPECT_EQ(logged(), 1u) << describe(caretTag());
+    EXPECT_EQ(user->selection(tpids::kSourceKind), 0);
+    EXPECT_TRUE(user->enabled(tpids::kReferenceType));
+    panel->query<host::ui::Observer>()->Update(0, nullptr, 0, nullptr);
+    EXPECT_EQ(logged(), 2u);
+
+    host::Session::current().queueAnswer(1);
+    ASSERT_TRUE(choose(u"Publication template"));
+    EXPECT_TRUE(user->visible(tpids::kSourceKind));
+    EXPECT_FALSE(user->enabled(tpids::kSourceKind));
+    EXPECT_FALSE(user->enabled(tpids::kReferenceType));
+    EXPECT_EQ(user->selection(tpids::kSourceKind), 0);
+    EXPECT_LT(user->selection(tpids::kReferenceType), 0);
 }
