@@ -14,6 +14,7 @@
 #include "goxAttrTreeController.h"
 #include "goxAttrTreeModel.h"
 #include "goxKOVAStringSupport.h"
+#include "goxSearchResultModel.h"
 #include "HeardSubject.h"
 #include "host/Adornments.h"
 #include "host/CmdUtils.h"
@@ -674,4 +675,38 @@ TEST_F(TemplatePanelOwnTag, AnUnknownSourceIsLoggedAndAPublicationTemplateAllows
     EXPECT_FALSE(user->enabled(tpids::kReferenceType));
     EXPECT_EQ(user->selection(tpids::kSourceKind), 0);
     EXPECT_LT(user->selection(tpids::kReferenceType), 0);
+}
+
+// The search button opens the search over the attributes; the match chosen there is selected in the
+// tree as the user's own choice (outside a tag it becomes the tree's item). No match: nothing.
+TEST_F(TemplatePanel, TheSearchShowsTheChosenAttributeInTheTree)
+{
+    ASSERT_NE(openTemplate(), nullptr);
+    showPanel();
+    makeProductTemplate();
+    goxSearchResultModel* model = goxSearchResultModel::it();
+    model->templateSearch = false;
+    const auto search = [&](const std::wstring& found) {
+        UIDriver::current()
+            .when(kinKOVASearchDialogRsrcID)
+            .run([&](WidgetDriver&) {
+                goxTypeAheadSearchResult result;
+                if (!found.empty())
+                    result.path.push_back(goxKOVAObjectRef(found, L"Attribute"));
+                result.userType = L"varlo.normalattribute";
+                model->selectedTypeAheadResult = result;
+            })
+            .cancel();
+        ASSERT_TRUE(user->click(tpids::kSearch));
+        EXPECT_TRUE(model->templateSearch);
+    };
+    search(L"attr.weight");
+    EXPECT_EQ(selectedAttribute(), L"attr.weight");
+    goxPlaceData& held = observer().treeRow().getPlaceData();
+    ASSERT_EQ(held.items.size(), 1u) << describe(held);
+    EXPECT_EQ(held.items[0].attribID.getID(), L"attr.weight");
+
+    search(L"");
+    EXPECT_EQ(selectedAttribute(), L"attr.weight");
+    model->selectedTypeAheadResult = goxTypeAheadSearchResult();
 }
