@@ -194,6 +194,30 @@ protected:
     {
         ASSERT_TRUE(choose(u"Product template"));
     }
+    // The template in front, the panel shown, the document made a product template.
+    void openProductTemplate()
+    {
+        ASSERT_NE(openTemplate(), nullptr);
+        showPanel();
+        makeProductTemplate();
+    }
+    // The text put at the start of the story that holds the other text, composed; the story.
+    host::UIDRef insertAtStart(const std::u32string& inStoryWith, const std::u16string& added)
+    {
+        const host::UIDRef where = storyWith(inStoryWith);
+        const auto* edits = document->query<host::TextModelCmds>(where.GetUID());
+        EXPECT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(where, 0, added).get()), host::kSuccess);
+        document->query<host::FrameListComposer>(where.GetUID())->RecomposeThruLastFrame();
+        return where;
+    }
+    // The place data of the tag around the text selection, as the logic plug-in reads it.
+    goxPlaceData caretTag() const
+    {
+        host::UIDRef frame = host::UIDRef::gNull;
+        int32_t from = 0, to = 0;
+        suite()->getTextSelection(false, frame, from, to);
+        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to);
+    }
 
     host::Database* document = nullptr;
     host::Presentation* window = nullptr;
@@ -264,20 +288,14 @@ protected:
     void SetUp() override
     {
         TemplatePanel::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE(openTemplate(), nullptr);
-        showPanel();
-        makeProductTemplate();
+        if (!HasFatalFailure())
+            openProductTemplate();
     }
     // The text inserted at the start of the story holding the tag, selected, and tagged through
     // the menu entry; the story.
     host::UIDRef tagText(const std::u32string& inStoryWith, const std::u16string& text, const std::u16string& entry)
     {
-        const host::UIDRef where = storyWith(inStoryWith);
-        const auto* edits = document->query<host::TextModelCmds>(where.GetUID());
-        EXPECT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(where, 0, text).get()), host::kSuccess);
-        document->query<host::FrameListComposer>(where.GetUID())->RecomposeThruLastFrame();
+        const host::UIDRef where = insertAtStart(inStoryWith, text);
         inKOVAUIDocumentSelection::activateTypeTool();
         inKOVAUIDocumentSelection::selectTextRange(*inKOVAUIDocumentSelection::activeSelection(), where, 0,
                                                    static_cast<int32_t>(text.size()));
@@ -294,14 +312,6 @@ protected:
             EXPECT_DOUBLE_EQ(top(id), expected) << "row " << row;
             expected = bottom(id) + 5;
         }
-    }
-    // The place data of the tag around the caret.
-    goxPlaceData caretTag() const
-    {
-        host::UIDRef frame = host::UIDRef::gNull;
-        int32_t from = 0, to = 0;
-        suite()->getTextSelection(false, frame, from, to);
-        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to);
     }
 };
 
@@ -455,9 +465,7 @@ TEST_F(TemplatePanel, ShowAdornmentsReachesEveryDocumentPastOneWithoutTheInterfa
 // above the panel's bottom, or, when the tree would be 60 points or less, the panel grows.
 TEST_F(TemplatePanel, TheViewKeepsItsMinimumAndTheTreeFillsThePanel)
 {
-    ASSERT_NE(openTemplate(), nullptr);
-    showPanel();
-    makeProductTemplate();
+    openProductTemplate();
     EXPECT_EQ(PanelMgr::current().resizePanel(kinKOVATemplatePanelWidgetID, {150, 100}), (host::PMPoint{207, 244}));
     const host::PMRect small = panel->query<host::ui::ControlView>()->GetFrame();
     EXPECT_GT(small.Height(), 244) << "the rows did not fit: the panel grew";
@@ -475,9 +483,7 @@ TEST_F(TemplatePanel, TheViewKeepsItsMinimumAndTheTreeFillsThePanel)
 // node, and a hundred refreshes add nothing to them.
 TEST_F(TemplatePanel, RefreshesOutsideATagLeaveTheTreesItemsAsSelected)
 {
-    ASSERT_NE(openTemplate(), nullptr);
-    showPanel();
-    makeProductTemplate();
+    openProductTemplate();
     ASSERT_TRUE(user->clickExpander(tpids::kTree, rowOf(u"Object")));
     ASSERT_TRUE(user->clickRow(tpids::kTree, rowOf(u"Object name")));
     goxPlaceData& held = observer().treeRow().getPlaceData();
@@ -495,16 +501,9 @@ TEST_F(TemplatePanel, RefreshesOutsideATagLeaveTheTreesItemsAsSelected)
 // stored as they are chosen; a reference type chosen from the list is stored too.
 TEST_F(TemplatePanel, TheSourceKindsAreStoredIntoTheTag)
 {
-    ASSERT_NE(openTemplate(), nullptr);
-    showPanel();
-    makeProductTemplate();
+    openProductTemplate();
     const int32_t tagStart = caretInto(U"<KOVAREF A=\"attr.name\"");
-    const auto tagSource = [&] {
-        host::UIDRef frame = host::UIDRef::gNull;
-        int32_t from = 0, to = 0;
-        suite()->getTextSelection(false, frame, from, to);
-        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to).getAttribID();
-    };
+    const auto tagSource = [&] { return caretTag().getAttribID(); };
     ASSERT_TRUE(user->select(tpids::kSourceKind, 3));
     EXPECT_EQ(tagSource().getAttributeRef().getID(), goxKOVAStringSupport::TEMPLATE_SECTION_PSEUDO_ATT_REF)
         << host::ui::utf8(host::toUTF16(text(story)));
@@ -529,17 +528,12 @@ TEST_F(TemplatePanel, TheSourceKindsAreStoredIntoTheTag)
 // A separator typed with a backslash escape reads back whole from the rewritten tag.
 TEST_F(TemplatePanel, ASeparatorWithABackslashReadsBackWhole)
 {
-    ASSERT_NE(openTemplate(), nullptr);
-    showPanel();
-    makeProductTemplate();
+    openProductTemplate();
     caretInto(U"<KOVAREF A=\"attr.keywords\"");
     EXPECT_EQ(user->text(tpids::kSeparator), u", ");
     for (const std::u16string& typed : {std::u16string(u", \\n"), std::u16string(u"\\\\ \\<")}) {
         ASSERT_TRUE(user->type(tpids::kSeparator, typed));
-        host::UIDRef frame = host::UIDRef::gNull;
-        int32_t from = 0, to = 0;
-        suite()->getTextSelection(false, frame, from, to);
-        const goxPlaceData tag = inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to);
+        const goxPlaceData tag = caretTag();
         EXPECT_EQ(tag.getRepeatSeparator(), std::wstring(typed.begin(), typed.end())) << host::ui::utf8(host::toUTF16(text(story)));
         EXPECT_EQ(user->text(tpids::kSeparator), typed);
     }
@@ -549,9 +543,7 @@ TEST_F(TemplatePanel, ASeparatorWithABackslashReadsBackWhole)
 // gives it to the frame, two nodes or a node of no asset give nothing.
 TEST_F(TemplatePanel, AnAssetFrameShowsAndTakesItsAssetAttribute)
 {
-    ASSERT_NE(openTemplate(), nullptr);
-    showPanel();
-    makeProductTemplate();
+    openProductTemplate();
     inKOVAUIDocumentSelection::activateLayoutSelectionTool();
     ASSERT_TRUE(inKOVAUIDocumentSelection::activeSelection()->selectPageItems(host::UIDList(document, {25}), 0));
     ASSERT_TRUE(suite()->canApplyinKOVATemplateAssetFrameData());
@@ -584,34 +576,15 @@ protected:
     void SetUp() override
     {
         TemplatePanel::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NE(openTemplate(), nullptr);
-        showPanel();
-        makeProductTemplate();
+        if (!HasFatalFailure())
+            openProductTemplate();
     }
     void writeTag(const std::u16string& tag)
     {
-        const host::UIDRef where = storyWith(U"attr.name");
-        const auto* edits = document->query<host::TextModelCmds>(where.GetUID());
-        ASSERT_EQ(host::CmdUtils::ProcessCommand(edits->InsertCmd(where, 0, tag).get()), host::kSuccess);
-        document->query<host::FrameListComposer>(where.GetUID())->RecomposeThruLastFrame();
+        insertAtStart(U"attr.name", tag);
         caretInto(std::u32string(tag.begin(), tag.begin() + 12));
     }
-    goxPlaceData caretTag() const
-    {
-        host::UIDRef frame = host::UIDRef::gNull;
-        int32_t from = 0, to = 0;
-        suite()->getTextSelection(false, frame, from, to);
-        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to);
-    }
-    goxAttribID caretAttribute() const
-    {
-        host::UIDRef frame = host::UIDRef::gNull;
-        int32_t from = 0, to = 0;
-        suite()->getTextSelection(false, frame, from, to);
-        return inKOVAUIUtils::queryDocCommand()->getPlaceDataForSelection(frame, from, to).getAttribID();
-    }
+    goxAttribID caretAttribute() const { return caretTag().getAttribID(); }
 };
 
 }  // namespace
@@ -681,9 +654,7 @@ TEST_F(TemplatePanelOwnTag, AnUnknownSourceIsLoggedAndAPublicationTemplateAllows
 // tree as the user's own choice (outside a tag it becomes the tree's item). No match: nothing.
 TEST_F(TemplatePanel, TheSearchShowsTheChosenAttributeInTheTree)
 {
-    ASSERT_NE(openTemplate(), nullptr);
-    showPanel();
-    makeProductTemplate();
+    openProductTemplate();
     goxSearchResultModel* model = goxSearchResultModel::it();
     model->templateSearch = false;
     const auto search = [&](const std::wstring& found) {
