@@ -591,7 +591,8 @@ protected:
 
 // Typed transformations over the image's tag: one specific match is taken without a dialog and
 // written into the tag; "*" offers every transformation in the select dialog, whose Cancel
-// clears the row; a text matching nothing clears it as well.
+// clears the row; one generic and one specific match open it too, and its choice lands in the
+// tag; a text matching nothing clears the row.
 TEST_F(TemplatePanelOwnTag, ATypedTransformationIsMatchedAndWrittenIntoTheTag)
 {
     writeTag(u"<KOVAREF A=\"attr.image\"/>");
@@ -616,6 +617,21 @@ TEST_F(TemplatePanelOwnTag, ATypedTransformationIsMatchedAndWrittenIntoTheTag)
     EXPECT_GT(offered, 2u);
     EXPECT_EQ(user->text(tpids::kTransformation), u"");
     EXPECT_TRUE(caretAttribute().getTransformationID().getID().empty());
+
+    // "Thumb": the generic Thumbnail and the image's own copy of it, one of each: the dialog,
+    // answered with the specific entry.
+    UIDriver::current()
+        .when(kinKOVATransformationSelectDialogRsrcID)
+        .run([](WidgetDriver& dialog) {
+            dialog.clickExpander(kinKOVATransSelectTreeWidgetID, 0);
+            dialog.clickRow(kinKOVATransSelectTreeWidgetID, 1);
+        })
+        .pressOK();
+    ASSERT_TRUE(user->type(tpids::kTransformation, u"Thumb"));
+    EXPECT_EQ(observer().transformationRow().getGenericMatches().size(), 1u);
+    EXPECT_EQ(observer().transformationRow().getSpecificMatches().size(), 1u);
+    EXPECT_EQ(user->text(tpids::kTransformation), u"Thumbnail");
+    EXPECT_EQ(caretAttribute().getTransformationID().getID(), L"tr.thumb");
 
     ASSERT_TRUE(user->type(tpids::kTransformation, u"Sepia"));
     EXPECT_EQ(user->text(tpids::kTransformation), u"");
