@@ -72,7 +72,7 @@ PICTURES=$(cat <<'TABLE'
 6|ui/layer-versions.png|The layer version dialog over the document made from PP1 from the menu's road: one row per mounted layer with the version, context and workspace it uses; German chosen for "Products EN" (apply ticked, context 2's context and workspace shown), just before OK.
 6|ui/layer-versions-spread-1.svg|The document made from PP1 after that OK: the layer "Products EN" filled again from German (V-200), so both product layers show context 2's values ("X100 Kamera").
 6|ui/mounted-items.png|The mounted items dialog in unlock mode over the same document: one row per mounted cell of PP1 (the page template's items, P100, the texts of c2 and c3), where it was mounted from and its lock, which no one can change; OK waits for a selection.
-6|ui/attribute-tree.png|An attribute tree view (its own panel, as the template panel is not built yet): the catalogue attributes and their General group open, "Product name" selected just after it was dragged onto an empty text frame.
+6|ui/attribute-tree.png|An attribute tree view in a panel of its own: the catalogue attributes and their General group open, "Product name" selected just after it was dragged onto an empty text frame.
 6|ui/drop-spread-1.svg|The new user's drops on a copy of the modular catalogue: the M200 (P110) dragged from the structure panel onto page 1 and placed through ModuleTemplate.indd, the template chosen in the panel, in the current version, on the layer that version maps; "Product name" dragged from the attribute tree into the text frame in the second column.
 6|ui/writeback-spread-1.svg|P100 placed through the module template D10 into a copy of the modular catalogue, its name edited in the story to "X100 Kamera" and written back to the server through the write-back dialog.
 6|ui/writeback.png|The write-back dialog in write-back mode, by object: P100's edited name ticked below its attribute (the count "1 / 1"), the workspace left blank, just before OK.
@@ -80,6 +80,7 @@ PICTURES=$(cat <<'TABLE'
 6|ui/update-spread-1.svg|P100 placed into a copy of the modular catalogue, its name edited to "X100 Kamera", then updated from the server through the update dialog: the name shows "X100 Camera" again; below it a new text frame whose words "cap for" were tagged as a condition through the text tag options dialog.
 6|ui/update.png|The update dialog just before OK: every attribute ticked by "Select all" (the count "n / n"), "Forced update" ticked, the catalogue attributes opened.
 6|ui/text-tag-options.png|The text tag options dialog opened for a condition: only the two delete counts, the default text and "Require all" shown, stacked from the top; one character before deleted, require all ticked, just before OK.
+6|ui/template-panel.png|The template panel over a copy of ModuleTemplate.indd, made a product template from the panel's menu (the label at the bottom), the caret in the "Keywords" tag: the tree selects the tag's attribute, and the rows show its context, reference source, counts, default text, price number, transformation and the separator ", ".
 TABLE
 )
 

@@ -200,6 +200,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # dragged from the structure panel onto page 1, the placed frames printed and the spread drawn;
 # then P100 placed, its name edited and updated from the server through the update dialog, and a
 # range tagged as a condition through the text tag options dialog;
+# then a copy of the module template made a product template from the template panel's menu and
+# the caret put into its "Keywords" tag, the panel's rows printed;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -277,6 +279,13 @@ grep -q 'X100 Camera' "$OUT/ui/update-spread-1.svg" ||
 ./scripts/ui-shot.sh "$OUT/ui/update.html" "$OUT/ui/update.png" 420 470
 ./scripts/ui-shot.sh "$OUT/ui/text-tag-options.html" "$OUT/ui/text-tag-options.png" 360 160
 echo "    Photographed $OUT/ui/update.html and $OUT/ui/text-tag-options.html: $OUT/ui/update.png, $OUT/ui/text-tag-options.png"
+
+# The template panel over a copy of the module template made a product template, the caret in
+# its "Keywords" tag.
+grep -q 'Product template' "$OUT/ui/template-panel.html" ||
+  { echo "demo: ui/template-panel.html does not name the product template" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/template-panel.html" "$OUT/ui/template-panel.png" 260 484
+echo "    Photographed $OUT/ui/template-panel.html: $OUT/ui/template-panel.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }

@@ -266,6 +266,21 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVARemoveCommonSiblingVariantContentTitleKey", u"Remove content shared with sibling variants"},
         {"0xa7b00kinKOVAUIVariantSourceKey", u"Source:"},
         {"0xa7b00kinKOVAUIVariantTargetsKey", u"Targets:"},
+        // The template panel and its menu.
+        {"0xa7b00kinKOVATemplatePanelTitleKey", u"KOVA Template"},
+        {"0xa7b00kinKOVATPProductTemplateKey", u"Product template"},
+        {"0xa7b00kinKOVATPPageTemplateKey", u"Page template"},
+        {"0xa7b00kinKOVATPPublicationTemplateKey", u"Publication template"},
+        {"0xa7b00kinKOVATPPriceTemplateKey", u"Price template"},
+        {"0xa7b00kinKOVATPShowAdornmentsKey", u"Show adornments"},
+        {"0xa7b00kChangeTemplateTypeKey", u"Change the template type of this document?"},
+        {"0xa7b00kinKOVATPContextKey", u"Context"},
+        {"0xa7b00kinKOVATPNoSourceKey", u"No source"},
+        {"0xa7b00kinKOVATPAssetSourceKey", u"Asset reference"},
+        {"0xa7b00kinKOVATPProductSourceKey", u"Product reference"},
+        {"0xa7b00kinKOVATPSectionSourceKey", u"Template section"},
+        {"0xa7b00kinKOVATPPriceNumberKey", u"Price number"},
+        {"0xa7b00kinKOVATPTransformationKey", u"Transformation"},
     };
     return entries;
 }

@@ -38,6 +38,7 @@
 #include "inKOVAUISaveDocToDBDialog.h"
 #include "inKOVATreeDDLayoutFlavHlpr.h"
 #include "inKOVATreeViewDragDropSource.h"
+#include "inKOVATemplatePanel.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -179,6 +180,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIVariantCompositeTreeImpl, "kinKOVAUIVariantCompositeTreeImpl"},
     {kinKOVAUIVariantSourceTargetDialogControllerImpl, "kinKOVAUIVariantSourceTargetDialogControllerImpl"},
     {kinKOVAUIVariantSourceTargetDialogObserverImpl, "kinKOVAUIVariantSourceTargetDialogObserverImpl"},
+    // The template panel: its observer, view and menu.
+    {kinKOVATemplatePanelObserverImpl, "kinKOVATemplatePanelObserverImpl"},
+    {kinKOVATemplatePanelControlViewImpl, "kinKOVATemplatePanelControlViewImpl"},
+    {kinKOVAUITemplatePanelActionComponentImpl, "kinKOVAUITemplatePanelActionComponentImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -313,6 +318,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIVariantDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's variant dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVATemplatePanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's template panel could not be registered");
         return false;
     }
     return true;

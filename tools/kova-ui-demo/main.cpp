@@ -77,6 +77,7 @@
 #include "SaveDemo.h"
 #include "StructurePanelDemo.h"
 #include "UIDemoSupport.h"
+#include "TemplatePanelDemo.h"
 #include "UpdateDemo.h"
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
@@ -679,6 +680,9 @@ int main(int argc, char** argv)
     // The update and text tag options dialogs on a third copy of it.
     if (!writeback.empty() && !updateDemo(writeback, outDir))
         return fail("the update dialog did not bring P100's name back from the server or no range was tagged");
+    // The template panel over a copy of the served module template.
+    if (!templatePanelDemo(outDir))
+        return fail("the template panel did not show the Keywords tag's rows in a product template");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
