@@ -193,6 +193,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # display name, and a "kova://" link to P103 opening the structure panel down to it; the
 # publication view opened down to the planned page PP1 and the link to it;
 # then a line style added through the line styles dialog's New on the document made from PP1;
+# then on the same document German chosen for a layer through the layer version dialog, and the
+# mounted items dialog;
 # then the drag and drop road on a copy of the modular catalogue: the module template chosen in the
 # structure panel, "Product name" dragged from an attribute tree onto a text frame and the M200
 # dragged from the structure panel onto page 1, the placed frames printed and the spread drawn;
@@ -200,6 +202,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # range tagged as a condition through the text tag options dialog;
 # then the frame template palette over a frame of the module template as a product template, and a
 # new text frame converted to a tag of P100's name through the convert-to-links dialog;
+# then a copy of the module template made a product template from the template panel's menu and
+# the caret put into its "Keywords" tag, the panel's rows printed;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -216,6 +220,15 @@ echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/conn
 grep -q 'Thin rule' "$OUT/ui/line-styles.html" || { echo "demo: ui/line-styles.html does not show the new style" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/line-styles.html" "$OUT/ui/line-styles.png" 820 370
 echo "    Photographed $OUT/ui/line-styles.html: $OUT/ui/line-styles.png"
+# The layer version dialog with German chosen for one layer, the spread after OK, and the mounted
+# items dialog over the same document.
+grep -q 'X100 Kamera' "$OUT/ui/layer-versions-spread-1.svg" && ! grep -q 'X100 Camera' "$OUT/ui/layer-versions-spread-1.svg" ||
+  { echo "demo: ui/layer-versions-spread-1.svg does not show context 2's values on every product layer" >&2; exit 1; }
+grep -q 'Products EN' "$OUT/ui/layer-versions.html" || { echo "demo: ui/layer-versions.html shows no layer row" >&2; exit 1; }
+grep -q 'P100' "$OUT/ui/mounted-items.html" || { echo "demo: ui/mounted-items.html does not list PP1's cells" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/layer-versions.html" "$OUT/ui/layer-versions.png" 1040 440
+./scripts/ui-shot.sh "$OUT/ui/mounted-items.html" "$OUT/ui/mounted-items.png" 480 360
+echo "    Photographed $OUT/ui/layer-versions.html and $OUT/ui/mounted-items.html: $OUT/ui/layer-versions.png, $OUT/ui/mounted-items.png"
 echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
 # The structure panel opened down to X100 Camera by its expanders, its main image previewed.
 grep -q 'selected-row' "$OUT/ui/structure-panel.html" || { echo "demo: ui/structure-panel.html selects no row" >&2; exit 1; }
@@ -279,6 +292,12 @@ grep -q 'KOVAREF' "$OUT/ui/converted-spread-1.svg" ||
 ./scripts/ui-shot.sh "$OUT/ui/frame-template-palette.html" "$OUT/ui/frame-template-palette.png" 480 350
 ./scripts/ui-shot.sh "$OUT/ui/convert-to-links.html" "$OUT/ui/convert-to-links.png" 370 340
 echo "    Photographed $OUT/ui/frame-template-palette.html and $OUT/ui/convert-to-links.html: $OUT/ui/frame-template-palette.png, $OUT/ui/convert-to-links.png"
+# The template panel over a copy of the module template made a product template, the caret in
+# its "Keywords" tag.
+grep -q 'Product template' "$OUT/ui/template-panel.html" ||
+  { echo "demo: ui/template-panel.html does not name the product template" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/template-panel.html" "$OUT/ui/template-panel.png" 260 484
+echo "    Photographed $OUT/ui/template-panel.html: $OUT/ui/template-panel.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }

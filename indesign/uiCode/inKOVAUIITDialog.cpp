@@ -27,10 +27,7 @@ std::function<std::unique_ptr<host::ui::WidgetInterface>()> make()
 // The row index of an integer node with a one-element path inside the list; -1 otherwise.
 int rowIndex(const inKOVAUIIntNodeID& node)
 {
-    const goxIntPath& path = node.getPath();
-    if (path.size() != 1 || path[0] < 0 || path[0] >= inKOVAUIITDialogController::size())
-        return -1;
-    return path[0];
+    return node.rowIndex(static_cast<size_t>(inKOVAUIITDialogController::size()));
 }
 
 } // namespace inKOVAUIITDialogLocal

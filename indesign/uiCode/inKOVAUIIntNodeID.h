@@ -38,6 +38,12 @@ public:
     void ReadWrite(host::IPMStream* stream);
 
     const goxIntPath& getPath() const { return fPath; }
+    // The row of a flat list's node: the path's one element when it is below the row count; -1
+    // for any other path.
+    int32_t rowIndex(size_t rowCount) const
+    {
+        return fPath.size() == 1 && fPath[0] >= 0 && static_cast<size_t>(fPath[0]) < rowCount ? fPath[0] : -1;
+    }
     int32_t getTreeType() const { return fTreeType; }
 
     // "Less" for sorting host node IDs; false after the assertion "nodeA" or "nodeB" when either

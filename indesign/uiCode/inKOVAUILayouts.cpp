@@ -156,11 +156,6 @@ bool inKOVAUILayouts::registerWith(host::PlugInRegistrar& registrar)
 {
     bool ok = registerClasses(registrar);
     const host::ui::LayoutResource layouts[] = {
-        standInLayout(kinKOVAVariantDialogRsrcID, host::ui::kDialogPanelBoss, kinKOVAVariantDialogWidgetID,
-                      u"0xa7b00kinKOVAUIVariantStandInKey",
-                      {{host::ui::kStaticTextWidgetBoss, kinKOVAVariantTitleWidgetID, {10, 40, 310, 60},
-                        u"0xa7b00kinKOVAUIVariantDDTitleKey"}},
-                      {0, 0, 320, 110}, 30),
         typeaheadLayout(),
         typeaheadRowLayout(),
     };

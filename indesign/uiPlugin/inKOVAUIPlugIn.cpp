@@ -11,6 +11,10 @@
 #include "inKOVAUIAlertDialog.h"
 #include "inKOVAUIConnectDBDialog.h"
 #include "inKOVAUILSDialog.h"
+#include "inKOVAUILVUDialog.h"
+#include "inKOVAUIMIDialog.h"
+#include "inKOVAUIVersionMappingDialog.h"
+#include "inKOVAUIVariantDialog.h"
 #include "inKOVAUIPreferencesDialog.h"
 #include "inKOVAUIBosses.h"
 #include "inKOVAUIDBUpdateDialog.h"
@@ -36,6 +40,7 @@
 #include "inKOVATreeViewDragDropSource.h"
 #include "inKOVAUITemplateFramePalette.h"
 #include "inKOVAUIConvertToKOVALinksDialog.h"
+#include "inKOVATemplatePanel.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -164,6 +169,27 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUITemplateFramePaletteObserverImpl, "kinKOVAUITemplateFramePaletteObserverImpl"},
     {kinKOVAUIConvertToKOVALinksDialogControllerImpl, "kinKOVAUIConvertToKOVALinksDialogControllerImpl"},
     {kinKOVAUIConvertToKOVALinksDialogObserverImpl, "kinKOVAUIConvertToKOVALinksDialogObserverImpl"},
+    // The layer version dialog.
+    {kinKOVAUILVUDialogControllerImpl, "kinKOVAUILVUDialogControllerImpl"},
+    {kinKOVAUILVUDialogObserverImpl, "kinKOVAUILVUDialogObserverImpl"},
+    {kinKOVAUILVUTreeViewNodeObserverImpl, "kinKOVAUILVUTreeViewNodeObserverImpl"},
+    // The mounted items dialog.
+    {kinKOVAUIMIDialogControllerImpl, "kinKOVAUIMIDialogControllerImpl"},
+    {kinKOVAUIMIDialogObserverImpl, "kinKOVAUIMIDialogObserverImpl"},
+    // The version mapping dialog.
+    {kinKOVAUIVersionMappingDialogControllerImpl, "kinKOVAUIVersionMappingDialogControllerImpl"},
+    {kinKOVAUIVersionMappingTreeViewHierarchyAdapterImpl, "kinKOVAUIVersionMappingTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUIVersionMappingTreeViewNodeObserverImpl, "kinKOVAUIVersionMappingTreeViewNodeObserverImpl"},
+    {kinKOVAUIVersionMappingTreeViewWidgetMgrImpl, "kinKOVAUIVersionMappingTreeViewWidgetMgrImpl"},
+    // The variant dialogs.
+    {kinKOVAUIVariantDialogControllerImpl, "kinKOVAUIVariantDialogControllerImpl"},
+    {kinKOVAUIVariantCompositeTreeImpl, "kinKOVAUIVariantCompositeTreeImpl"},
+    {kinKOVAUIVariantSourceTargetDialogControllerImpl, "kinKOVAUIVariantSourceTargetDialogControllerImpl"},
+    {kinKOVAUIVariantSourceTargetDialogObserverImpl, "kinKOVAUIVariantSourceTargetDialogObserverImpl"},
+    // The template panel: its observer, view and menu.
+    {kinKOVATemplatePanelObserverImpl, "kinKOVATemplatePanelObserverImpl"},
+    {kinKOVATemplatePanelControlViewImpl, "kinKOVATemplatePanelControlViewImpl"},
+    {kinKOVAUITemplatePanelActionComponentImpl, "kinKOVAUITemplatePanelActionComponentImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -290,6 +316,26 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIConvertToKOVALinksDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's convert-to-links dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUILVUDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's layer version dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIMIDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's mounted items dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIVersionMappingDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's version mapping dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUIVariantDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's variant dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVATemplatePanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's template panel could not be registered");
         return false;
     }
     return true;

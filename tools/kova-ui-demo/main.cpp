@@ -72,10 +72,12 @@
 #include "ConnectDemo.h"
 #include "DiagnosticDemo.h"
 #include "LineStylesDemo.h"
+#include "LayerVersionsDemo.h"
 #include "PublicationViewDemo.h"
 #include "SaveDemo.h"
 #include "StructurePanelDemo.h"
 #include "UIDemoSupport.h"
+#include "TemplatePanelDemo.h"
 #include "UpdateDemo.h"
 #include "FrameTemplateDemo.h"
 #include "WriteBackDemo.h"
@@ -677,6 +679,8 @@ int main(int argc, char** argv)
         return fail("the document was not saved to the server through the save to server dialog");
     if (!lineStylesDemo(document.GetDataBase(), outDir))
         return fail("the line style added with New was not stored on the document");
+    if (!layerVersionsDemo(document.GetDataBase(), outDir))
+        return fail("German was not applied to a layer through the layer version dialog, or a dialog was not drawn");
     // The drag and drop road on another copy of the write-back document.
     if (!writeback.empty() && !dropDemo(writeback, outDir))
         return fail("the drops of Product name and of P110 did not land on the page");
@@ -687,6 +691,9 @@ int main(int argc, char** argv)
     // copy of the write-back document.
     if (!writeback.empty() && !frameTemplate.empty() && !frameTemplateDemo(frameTemplate, writeback, outDir))
         return fail("the frame template palette did not store its change or the frame was not converted to links");
+    // The template panel over a copy of the served module template.
+    if (!templatePanelDemo(outDir))
+        return fail("the template panel did not show the Keywords tag's rows in a product template");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlanDocument.h"
 #include "UIServerFixture.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
@@ -16,7 +17,6 @@
 #include "goxLayerVersionModel.h"
 #include "goxUIGOXAdaptor.h"
 #include "host/Session.h"
-#include "host/ui/Layout.h"
 #include "host/ui/UIDriver.h"
 #include "inKOVAUIID.h"
 #include "support/CachedLog.h"
@@ -53,28 +53,11 @@ public:
 
 std::vector<std::string> alertTexts()
 {
-    std::vector<std::string> texts;
-    for (const host::AlertRecord& alert : host::Session::current().alerts())
-        texts.push_back(goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(alert.text)));
-    host::Session::current().clearAlerts();
-    return texts;
+    return kovatest::takeAlertTexts();
 }
 
 class LayerVersions : public kovatest::UIServerFixture {
 protected:
-    void SetUp() override
-    {
-        kovatest::UIServerFixture::SetUp();
-        host::ui::WidgetEntry root(host::ui::kDialogPanelBoss, kinKOVAUIPrefix + 0xf9, {0, 0, 200, 60}, u"Layers");
-        root.with({{host::ui::kButtonWidgetBoss, host::ui::kCancelButton_WidgetID, {10, 30, 90, 50}, u"Cancel"}});
-        host::ui::Layouts::current().registerLayout(
-            {{"", kinKOVAUIPrefix, host::ui::kViewRsrcType, kinKOVALayerVersionUpdateDialogRsrcID}, root});
-    }
-    void TearDown() override
-    {
-        host::ui::Layouts::current().forgetPlugIn(kinKOVAUIPrefix);
-        kovatest::UIServerFixture::TearDown();
-    }
     // Whether openDialog opened the layer version dialog (a queued Cancel was used).
     bool opens(bool onlyWhenChanged)
     {

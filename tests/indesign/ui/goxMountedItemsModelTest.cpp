@@ -8,6 +8,7 @@
 #include "goxMountedItemsModel.h"
 #include "IinKOVALogicCmd.h"
 #include "IinKOVALogicDocCmd.h"
+#include "PlanDocument.h"
 #include "UIServerFixture.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAStringSupport.h"
@@ -78,13 +79,9 @@ class MountedItemsOnServer : public kovatest::UIServerFixture {};
 TEST_F(MountedItemsOnServer, TheCellsOfADocumentMadeFromAPlanAreTheRows)
 {
     plugIns().startup();
-    std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
-    const goxObjectDetail page = goxUIDBFacade::it()->getObjectDetail(
-        goxUIDBFacade::it()->createObjectDetailRequest(goxKOVAObjectRef::Factory::createPlannedPageObjectRef(L"PP1")));
-    IinKOVALogicCmd* logic = IinKOVALogicCmd::query();
-    ASSERT_NE(logic, nullptr);
-    const host::UIDRef made = logic->createDocFromPlan(page, page.context, page.workspace);
-    ASSERT_NE(made, host::UIDRef::gNull);
+    host::Database* db = kovatest::documentFromPlan(L"PP1");
+    ASSERT_NE(db, nullptr);
+    const host::UIDRef made = db->GetRootRef();
     IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(made);
     ASSERT_NE(document, nullptr);
 

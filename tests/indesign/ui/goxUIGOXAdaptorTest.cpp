@@ -27,6 +27,8 @@
 #include "inKOVACompatUtils.h"
 #include "inKOVAUICVDialogController.h"
 #include "inKOVAUIID.h"
+#include "host/ui/TreeView.h"
+#include "inKOVAUIVariantDialog.h"
 
 namespace goxUIGOXAdaptorTest {
 
@@ -289,7 +291,7 @@ TEST_F(Adaptor, UnattendedTheCheckAsksOnceAndLeavesThePage)
 
 // The variants for a drop: a page without a plan and a plan without markets go on unchanged; one
 // mounted variant is taken without a dialog; several are offered in dialog 4800, where choosing
-// none stops the drop.
+// none (Cancel) stops the drop.
 TEST_F(Adaptor, VariantsForADropFollowThePlanOfThePage)
 {
     const goxPagePlan::Variant marker = [] {
@@ -342,19 +344,23 @@ TEST_F(Adaptor, VariantsForADropFollowThePlanOfThePage)
     driver.when(kinKOVAVariantDialogRsrcID)
         .run([](host::ui::WidgetDriver& user) {
             EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Choose variants");
+            EXPECT_EQ(user.text(kinKOVAVariantTitleWidgetID), u"Variants mounted on the page");
             // Retail (default) with Outlet below it, the two mounted variants.
             ASSERT_EQ(goxVariantHierarchyModel::getNumChildren(goxIntPath()), 1u);
             ASSERT_EQ(goxVariantHierarchyModel::getNumChildren(goxIntPath{0}), 1u);
             EXPECT_EQ(goxVariantHierarchyModel::getNodeItem(goxIntPath{0}).fVariant.versionObjectID, L"V-400");
             EXPECT_EQ(goxVariantHierarchyModel::getNodeItem(goxIntPath{0, 0}).fVariant.versionObjectID, L"V-401");
-            goxVariantHierarchyModel::selectPath(goxIntPath{0, 0}, true);
+            // Outlet's row below Retail's, opened first.
+            ASSERT_TRUE(user.clickExpander(kinKOVAVariantTreeWidgetID, 0));
+            auto* tree = user.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>();
+            ASSERT_TRUE(host::ui::WidgetDriver(tree->rowAt(1), "Outlet").click(kinKOVAVariantNodeCheckWidgetID));
         })
         .pressOK();
     EXPECT_TRUE(goxUIGOXAdaptor::openChooseMountVariantDialog(page, variants));
     ASSERT_EQ(variants.size(), 1u);
     EXPECT_EQ(variants[0].versionObjectID, L"V-401");
     goxVariantHierarchyModel::clearSelectedVariants();
-    driver.when(kinKOVAVariantDialogRsrcID).pressOK();
+    driver.when(kinKOVAVariantDialogRsrcID).cancel();
     EXPECT_FALSE(goxUIGOXAdaptor::openChooseMountVariantDialog(page, variants));
     EXPECT_TRUE(variants.empty());
     EXPECT_FALSE(driver.hasStepsFor(kinKOVAVariantDialogRsrcID));

@@ -19,6 +19,8 @@
 #include "inKOVAPlaceData.h"
 #include "inKOVATreeDDLayoutFlavHlpr.h"
 #include "inKOVAUIID.h"
+#include "host/ui/TreeView.h"
+#include "inKOVAUIVariantDialog.h"
 #include "inKOVAUIUtils.h"
 
 namespace {
@@ -283,10 +285,12 @@ TEST_F(LayoutDrop, TwoChosenVariantsGiveTwoRecordsAndVariantsWithoutLayersEmptyO
     // Retail and Outlet below it ticked.
     UIDriver::current()
         .when(kinKOVAVariantDialogRsrcID)
-        .run([](host::ui::WidgetDriver&) {
+        .run([](host::ui::WidgetDriver& user) {
             ASSERT_EQ(goxVariantHierarchyModel::getNodeItem(goxIntPath{0, 0}).fVariant.versionObjectID, L"V-401");
-            goxVariantHierarchyModel::selectPath(goxIntPath{0}, true);
-            goxVariantHierarchyModel::selectPath(goxIntPath{0, 0}, true);
+            ASSERT_TRUE(user.clickExpander(kinKOVAVariantTreeWidgetID, 0));
+            auto* tree = user.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>();
+            for (int32_t row : {0, 1})
+                ASSERT_TRUE(host::ui::WidgetDriver(tree->rowAt(row), "variant").click(kinKOVAVariantNodeCheckWidgetID));
         })
         .pressOK();
     ScheduledPlaces places;

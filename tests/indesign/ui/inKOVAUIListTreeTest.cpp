@@ -27,8 +27,8 @@ constexpr host::ClassID kStringTreeBoss = 0x7e2f3;
 constexpr host::ClassID kDefaultCompositeTreeBoss = 0x7e2f4;
 constexpr WidgetID kTreeID = 0x7e200;
 constexpr WidgetID kRowTextID = 0x7e201;
-// The test controller's row layout and node type (a plug-in 'VIEW' resource).
-constexpr int32_t kRowRsrc = 4726;
+// The test controller's row layout and node type (a plug-in 'VIEW' resource no dialog of the plug-in uses).
+constexpr int32_t kRowRsrc = 4790;
 
 std::u16string u16(const std::string& text)
 {
