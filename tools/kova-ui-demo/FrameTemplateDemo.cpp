@@ -3,6 +3,8 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "IinKOVAUISuite.h"
 #include "goxKOVADocDataHolder.h"
@@ -62,8 +64,12 @@ void printRows(host::ui::Widget& panel, const inKOVAUITemplateFramePaletteObserv
     for (const KOVAFTemplate::WidgetRow* row : palette.rows()) {
         if (!row->isShown())
             continue;
+        // The label (a row's second widget) first, as a user reads the row.
+        std::vector<const inKOVAWidget*> widgets(row->widgets().begin(), row->widgets().end());
+        if (widgets.size() > 1)
+            std::swap(widgets[0], widgets[1]);
         std::string line;
-        for (const inKOVAWidget* widget : row->widgets()) {
+        for (const inKOVAWidget* widget : widgets) {
             if (!widget->isBound() || !widget->isVisible())
                 continue;
             const host::ui::Widget* live = panel.findWidget(widget->getWidgetID());
