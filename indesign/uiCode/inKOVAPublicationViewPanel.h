@@ -42,8 +42,8 @@ inline constexpr host::ClassID kinKOVAPlannedPageViewBoss = kinKOVAUIPrefix + 0x
 inline constexpr host::ClassID kinKOVAPagePreviewBoss = kinKOVAUIPrefix + 0xad;
 inline constexpr host::ClassID kinKOVAPagesPanelBoss = kinKOVAUIPrefix + 0xae;
 
-// The panel's menu (its panel menu data).
-inline constexpr const char16_t* kinKOVAPublicationViewPanelMenuPath = u"KOVA Publication View Panel Menu";
+// The panel's menu (its panel menu data): the popup menu, which also pops up on the grid.
+inline constexpr const char16_t* kinKOVAPublicationViewPanelMenuPath = u"0xa7b00kinKOVAUIPublicationViewPopupMenuNameKey";
 
 class inKOVAPublicationViewPanel {
 public:

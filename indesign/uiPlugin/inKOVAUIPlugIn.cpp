@@ -41,6 +41,7 @@
 #include "inKOVAUITemplateFramePalette.h"
 #include "inKOVAUIConvertToKOVALinksDialog.h"
 #include "inKOVATemplatePanel.h"
+#include "inKOVAPublicationViewActions.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -190,6 +191,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVATemplatePanelObserverImpl, "kinKOVATemplatePanelObserverImpl"},
     {kinKOVATemplatePanelControlViewImpl, "kinKOVATemplatePanelControlViewImpl"},
     {kinKOVAUITemplatePanelActionComponentImpl, "kinKOVAUITemplatePanelActionComponentImpl"},
+    // The publication view's menu: its action component and dynamic menu.
+    {kinKOVAPublicationViewPanelActionComponentImpl, "kinKOVAPublicationViewPanelActionComponentImpl"},
+    {kinKOVAUIPublicationViewDynamicMenuImpl, "kinKOVAUIPublicationViewDynamicMenuImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -336,6 +340,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVATemplatePanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's template panel could not be registered");
+        return false;
+    }
+    if (!inKOVAPublicationViewActions::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's publication view menu could not be registered");
         return false;
     }
     return true;
