@@ -1,0 +1,533 @@
+// The publication view's menu over the sample server: what each entry's state is for the
+// selection and the front document, and what mounting, unmounting, remounting, variants, cells and
+// documents from plans do to documents in layout windows.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "IinKOVALogicCmd.h"
+#include "IinKOVALogicDocCmd.h"
+#include "PlanDocument.h"
+#include "UIServerFixture.h"
+#include "goxKOVAPlannedPageData.h"
+#include "goxKOVAPublicationViewUtils.h"
+#include "goxPublicationTreeNodeValue.h"
+#include "goxVariantHierarchyModel.h"
+#include "host/Presentation.h"
+#include "host/ui/Dialog.h"
+#include "host/ui/Menus.h"
+#include "host/ui/StructureView.h"
+#include "host/ui/UIDriver.h"
+#include "host/ui/WidgetData.h"
+#include "inKOVAPlannedPageData.h"
+#include "inKOVAPublicationViewActions.h"
+#include "inKOVAPublicationViewPanel.h"
+#include "inKOVAPublicationViewPanelObserver.h"
+#include "inKOVAUIUtils.h"
+#include "inKOVALogicDataIDs.h"
+#include "inKOVAUIVariantDialog.h"
+
+namespace inKOVAPublicationViewActionsTest {
+
+namespace {
+
+using Factory = goxKOVAObjectRef::Factory;
+using host::ui::UIDriver;
+using host::ui::WidgetDriver;
+namespace ids = inKOVAPublicationViewActionIDs;
+
+goxObjectDetail detailOf(const goxKOVAObjectRef& object)
+{
+    goxObjectDetail detail;
+    detail.object = object;
+    return detail;
+}
+
+std::vector<goxObjectDetail> pathTo(const std::wstring& section, const std::wstring& plannedPage)
+{
+    return {detailOf(Factory::createPublicationGroup(L"PG0")), detailOf(Factory::createPublicationGroup(L"PG1")),
+            detailOf(Factory::createPublication(L"PUB1")),     detailOf(Factory::createVersionObjectRef(L"V-100")),
+            detailOf(Factory::createPublicationSection(section)), detailOf(Factory::createPlannedPageObjectRef(plannedPage))};
+}
+
+// The variant dialog's step: the first row ticked as the user does, then OK.
+void tickFirstVariant(WidgetDriver& user)
+{
+    host::ui::Widget* row = user.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>()->rowAt(0);
+    ASSERT_NE(row, nullptr);
+    WidgetDriver(row, "node 0").click(kinKOVAVariantNodeCheckWidgetID);
+    user.pressOK();
+}
+
+class PublicationViewMenu : public kovatest::UIServerFixture {
+protected:
+    void SetUp() override
+    {
+        UIServerFixture::SetUp();
+        UIDriver::current().reset();
+        plugIns().startup();
+        std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+        DbConnectionChange::it.notify();
+        preferences = goxKOVAUtils::getKOVAAppDataHolder();
+        ASSERT_TRUE(host::ui::PanelMgr::current().ShowPanelByWidgetID(kinKOVAPublicationViewPanelWidgetID));
+        panel = host::ui::PanelMgr::current().GetPanelFromWidgetID(kinKOVAPublicationViewPanelWidgetID);
+        ASSERT_NE(panel, nullptr);
+        component = dynamic_cast<inKOVAPublicationViewPanelActionComponent*>(
+            host::ui::ActionManager::current().QueryComponent(kinKOVAPublicationViewPanelActionComponentImpl));
+        ASSERT_NE(component, nullptr);
+        // The popup menu is built once, as when the user first opens it: the variant entries join.
+        host::ui::ActionManager::current().GetMenuManager().entries(kinKOVAPublicationViewPopupMenuPath);
+    }
+    void TearDown() override
+    {
+        host::ui::PanelMgr::current().HidePanelByWidgetID(kinKOVAPublicationViewPanelWidgetID);
+        host::ui::ActionManager::current().GetMenuManager().dismiss();
+        goxKOVAUtils::setKOVAAppDataHolder(preferences);
+        host::Session::current().setLocaleFeatureSet(0x0100);
+        goxVariantHierarchyModel::clearSelectedVariants();
+        host::ui::StructureViews::current().reset();
+        UIDriver::current().reset();
+        UIServerFixture::TearDown();
+    }
+    static goxObjectDetail plan(const std::wstring& id)
+    {
+        return goxPublicationTreeNodeValue::fetch(
+            goxUIDBFacade::it()->createPublicationObjectDetailRequest(Factory::createPlannedPageObjectRef(id)));
+    }
+    // A new document in a layout window (the front one), with the plans mounted.
+    static host::Database* document(const std::vector<std::wstring>& plans = {})
+    {
+        host::Session& session = host::Session::current();
+        host::Database* db = session.newDocument();
+        session.openLayoutWindow(db);
+        for (const std::wstring& id : plans)
+            EXPECT_TRUE(IinKOVALogicDocCmd::query(db->GetRootRef())->mountPlannedPage(plan(id)));
+        return db;
+    }
+    static void select(const std::wstring& section, const std::wstring& plannedPage)
+    {
+        goxKOVAPublicationViewUtils::gotoObject(pathTo(section, plannedPage));
+        host::Session::current().clearAlerts();
+    }
+    // The page → plan map of the front document.
+    static IinKOVALogicDocCmd::PageToPlanMap mounted()
+    {
+        host::Database* front = host::Session::current().frontDocument();
+        return IinKOVALogicDocCmd::query(front->GetRootRef())->getPageToPlanMap();
+    }
+    // The states the menu would show for the actions, as the host asks for them.
+    static std::vector<int16_t> states(const std::vector<host::ui::ActionID>& actions)
+    {
+        host::ui::ActionStateList list;
+        for (host::ui::ActionID action : actions)
+            list.AddAction(action, host::ui::kEnabledAction);
+        host::ActiveContext context = host::ActiveContext::current();
+        host::ui::ActionManager::current().UpdateActionStates(&context, &list);
+        std::vector<int16_t> out;
+        for (int32_t i = 0; i < list.Length(); ++i)
+            out.push_back(list.GetNthActionState(i));
+        return out;
+    }
+    // The front window's context, as the menu hands it to the component.
+    static host::ActiveContext* ctx()
+    {
+        static host::ActiveContext context;
+        context = host::ActiveContext::current();
+        return &context;
+    }
+    static void run(host::ui::ActionID action)
+    {
+        host::ActiveContext context = host::ActiveContext::current();
+        host::ui::ActionManager::current().DoAction(&context, action);
+    }
+    goxKOVAPlannedPageData& grid() const
+    {
+        return *panel->findWidget(kinKOVAPlannedPageViewWidgetID)->query<IinKOVAPlannedPageData>()->getPlannedPageData();
+    }
+    host::ui::DropDownListController& chooser() const
+    {
+        return *panel->findWidget(kinKOVAVariantDropDownWidgetID)->query<host::ui::DropDownListController>();
+    }
+
+    goxKOVAAppDataHolder preferences;
+    host::ui::Widget* panel = nullptr;
+    inKOVAPublicationViewPanelActionComponent* component = nullptr;
+};
+
+const std::vector<host::ui::ActionID> kPlanActions = {
+    ids::kMountAction,       ids::kUnmountAction,        ids::kRemountAction,       ids::kRemountCellsAction,
+    ids::kOpenActualPageAction, ids::kMountOnCurrentPageAction, ids::kUnmountCellsAction, ids::kMountCellsAction,
+    ids::kCreateDocFromPlanAction, ids::kMountAnotherVariantAction, ids::kRemoveCopiedVariantContentAction,
+    ids::kRemoveCommonSiblingVariantContentAction, ids::kCopyVariantContentAction, ids::kCopySiblingVariantContentAction};
+const std::vector<host::ui::ActionID> kViewActions = {
+    ids::kLayoutAction, ids::kLayoutAction + 2, ids::kScrollAction, ids::kRefreshAction,
+    ids::kImportNotesAction, ids::kSaveTemplateAsDocumentAction, ids::kPagePickupAction};
+
+TEST_F(PublicationViewMenu, WithNothingSelectedOnlyTheViewAndDocumentEntriesAreAvailableAndInCopyKeepsTheLastOne)
+{
+    document();
+    goxKOVAAppDataHolder changed = goxKOVAUtils::getKOVAAppDataHolder();
+    changed.pubView = 2;
+    changed.pubViewScroll = true;
+    goxKOVAUtils::setKOVAAppDataHolder(changed);
+    ASSERT_FALSE(goxKOVAPublicationViewUtils::selectionIsPage());
+    EXPECT_EQ(states(kPlanActions), std::vector<int16_t>(kPlanActions.size(), 0));
+    // "PV" 0 not ticked, 2 ticked; "PVSC" ticked; refresh as the host gave it; pickup disabled.
+    EXPECT_EQ(states(kViewActions), (std::vector<int16_t>{1, 3, 3, 1, 1, 1, 0}));
+
+    host::Session::current().setLocaleFeatureSet(0x0200);
+    EXPECT_EQ(states(kViewActions), (std::vector<int16_t>{1, 3, 3, 1, 0, 1, 0}))
+        << "under InCopy only saving the template as a document stays among the document entries";
+
+    // A plan selected and mounted: under InCopy still nothing of it.
+    select(L"SEC3", L"PP2");
+    EXPECT_EQ(states(kPlanActions), std::vector<int16_t>(kPlanActions.size(), 0));
+}
+
+// PP2 (no markets) mounted through the menu: the entries follow; mounting again asks first,
+// Cancel keeps the document, OK clears the plan's page and mounts again; remount keeps the page
+// where the plan was found.
+TEST_F(PublicationViewMenu, APlanIsMountedUnmountedAndMountedAgainAfterTheQuestion)
+{
+    document();
+    select(L"SEC3", L"PP2");
+    EXPECT_EQ(states({ids::kMountAction, ids::kMountOnCurrentPageAction, ids::kUnmountAction, ids::kRemountAction,
+                      ids::kCreateDocFromPlanAction, ids::kMountAnotherVariantAction}),
+              (std::vector<int16_t>{1, 1, 0, 0, 1, 0}));
+    host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
+    ASSERT_TRUE(menus.PopUpMenu(kinKOVAPublicationViewPanelMenuPath, {10, 10}, panel));
+    ASSERT_TRUE(menus.choose(u"Mount planned page"));
+    EXPECT_EQ(mounted(), (IinKOVALogicDocCmd::PageToPlanMap{{2, L"PP2"}}));
+    EXPECT_EQ(states({ids::kMountAction, ids::kMountOnCurrentPageAction, ids::kUnmountAction, ids::kRemountAction,
+                      ids::kMountAnotherVariantAction}),
+              (std::vector<int16_t>{0, 0, 1, 1, 0}))
+        << "another variant only for market plans";
+    EXPECT_GT(grid().getCellCount(), 0u);
+    EXPECT_TRUE(grid().cellOnPage(0)) << "the grid shows what is mounted";
+
+    // Again: Cancel changes nothing, OK clears the page first.
+    const std::string before = IinKOVALogicDocCmd::query(host::Session::current().frontDocument()->GetRootRef())->dumpDocument(false);
+    UIDriver::current().answerAlert(2);
+    component->doMountPlannedPage(ctx(), false);
+    EXPECT_EQ(kovatest::takeAlertTexts(),
+              std::vector<std::string>{"The planned page is mounted already. Clear its page and mount it again?"});
+    EXPECT_EQ(IinKOVALogicDocCmd::query(host::Session::current().frontDocument()->GetRootRef())->dumpDocument(false), before);
+    UIDriver::current().answerAlert(1);
+    run(ids::kMountAction);
+    EXPECT_EQ(kovatest::takeAlertTexts().size(), 1u);
+    EXPECT_EQ(mounted(), (IinKOVALogicDocCmd::PageToPlanMap{{2, L"PP2"}})) << "mounted once, on its page";
+
+    host::Database* front = host::Session::current().frontDocument();
+    const auto items = [front] { return IinKOVALogicDocCmd::query(front->GetRootRef())->getItemsMountedFromPlan(L"PP2").size(); };
+    ASSERT_GT(items(), 0u);
+    run(ids::kUnmountAction);
+    EXPECT_EQ(items(), 0u) << "what the plan mounted is gone";
+    EXPECT_TRUE(kovatest::takeAlertTexts().empty());
+
+    // In a document without the plan, unmount and remount tell the user.
+    document();
+    run(ids::kUnmountAction);
+    EXPECT_EQ(kovatest::takeAlertTexts(), std::vector<std::string>{"The planned page is not mounted in this document."});
+    run(ids::kRemountAction);
+    EXPECT_EQ(kovatest::takeAlertTexts(), std::vector<std::string>{"The planned page is not mounted in this document."});
+    EXPECT_TRUE(mounted().empty());
+}
+
+TEST_F(PublicationViewMenu, MountingOnTheShownPageAndRemountingKeepThePageAndAStoryViewHasNone)
+{
+    host::Database* db = document({L"PP7"});  // pages up to 7
+    select(L"SEC3", L"PP2");
+    host::Presentation* window = host::Session::current().frontPresentation();
+    ASSERT_TRUE(window->layoutView().scrollToPage(4));
+    const std::u16string shown = window->layoutView().pageNumberText();
+    std::u16string text;
+    EXPECT_EQ(component->getCurrentPage(&const_cast<host::ActiveContext&>(window->activeContext()), &text), 4);
+    EXPECT_EQ(text, shown);
+
+    run(ids::kMountOnCurrentPageAction);
+    const int page = std::stoi(host::ui::utf8(shown));
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getPagePlanMountedOn(plan(L"PP2")), page) << "not on page 2 of its name";
+    run(ids::kRemountAction);
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getPagePlanMountedOn(plan(L"PP2")), page) << "remounted where it was";
+    EXPECT_TRUE(kovatest::takeAlertTexts().empty());
+
+    // A story view: no current page, silently; mounting on it is disabled and does nothing.
+    document();
+    window = host::Session::current().frontPresentation();
+    window->layoutView().setViewClass(host::LayoutView::ViewClass::Other);
+    EXPECT_EQ(states({ids::kMountOnCurrentPageAction, ids::kMountAction}), (std::vector<int16_t>{0, 1}));
+    EXPECT_EQ(component->getCurrentPage(&const_cast<host::ActiveContext&>(window->activeContext())), -1);
+    component->doMountPlannedPage(&const_cast<host::ActiveContext&>(window->activeContext()), true);
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getPagePlanMountedOn(plan(L"PP2")), -1);
+    EXPECT_EQ(kovatest::takeAlertTexts(), std::vector<std::string>{});
+    (void)db;
+}
+
+// The structure view is hidden while the document is rebuilt and shown again, also when the
+// mount fails on the server.
+TEST_F(PublicationViewMenu, TheStructureViewIsRestoredAfterAMountAndAfterAFailedOne)
+{
+    host::Database* db = document();
+    select(L"SEC3", L"PP2");
+    host::ui::StructureViews& views = host::ui::StructureViews::current();
+    inKOVAUIUtils::toggleStructureView();
+    ASSERT_TRUE(inKOVAUIUtils::structureViewShown());
+    const int32_t toggles = views.toggleCount(db);
+    run(ids::kMountAction);
+    EXPECT_EQ(mounted().size(), 1u);
+    EXPECT_TRUE(inKOVAUIUtils::structureViewShown());
+    EXPECT_EQ(views.toggleCount(db), toggles + 2);
+
+    db = document();
+    inKOVAUIUtils::toggleStructureView();
+    ASSERT_TRUE(inKOVAUIUtils::structureViewShown());
+    host::Session::current().commands().injectFailure(kinKOVASetPageItemDataCmdBoss, host::kFailure, u"refused", 1);
+    run(ids::kMountAction);
+    EXPECT_FALSE(kovatest::takeAlertTexts().empty()) << "the logic plug-in reported it";
+    EXPECT_TRUE(inKOVAUIUtils::structureViewShown());
+    EXPECT_EQ(views.toggleCount(db), 3);
+}
+
+// PP1 uses markets: mounting goes through the variant dialog; mount another variant compares the
+// mounted plan with the server's.
+TEST_F(PublicationViewMenu, AMarketPlanMountsItsChosenVariantsAndAnotherOnlyWhileThePlanIsUnchanged)
+{
+    document();
+    select(L"SEC1", L"PP1");
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run([](WidgetDriver& user) { user.cancel(); });
+    run(ids::kMountAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantDialogRsrcID)) << "the variant dialog was shown";
+    EXPECT_TRUE(mounted().empty()) << "nothing chosen";
+
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run(tickFirstVariant);
+    run(ids::kMountAction);
+    EXPECT_EQ(mounted(), (IinKOVALogicDocCmd::PageToPlanMap{{4, L"PP1"}}));
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection().getObjectID(), L"PP1");
+    // Mounted, but no variant chosen in the drop-down: no cell action.
+    grid().setSelectedCell(0);
+    EXPECT_EQ(states({ids::kRemountCellsAction, ids::kMountAnotherVariantAction, ids::kCopyVariantContentAction}),
+              (std::vector<int16_t>{0, 1, 1}));
+
+    kovatest::takeAlertTexts();  // the mount's own reports and the preview's
+    // Unchanged since mounted: the dialog is offered.
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run([](WidgetDriver& user) { user.cancel(); });
+    run(ids::kMountAnotherVariantAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantDialogRsrcID));
+    EXPECT_EQ(kovatest::takeAlertTexts(), std::vector<std::string>{});
+}
+
+TEST_F(PublicationViewMenu, MountAnotherVariantIsRefusedForAChangedMountObjectNotForAnAddedOneOrALongerFilter)
+{
+    // On the server, PP1's first cell filters P100 on both versions and holds one more product.
+    kovatest::DataSetCopy data;
+    data.edit("objects.xml", "<placeObjectID>D10</placeObjectID><filterVersionObjectIDList>V-100</filterVersionObjectIDList>",
+              "<placeObjectID>D10</placeObjectID><filterVersionObjectIDList>V-100</filterVersionObjectIDList>"
+              "<filterVersionObjectIDList>V-200</filterVersionObjectIDList>");
+    data.edit("objects.xml", "<objectID>P101</objectID></objectID></mounts>",
+              "<objectID>P101</objectID></objectID></mounts><mounts isTemplate=\"true\"><objectID objectTypeID=\"Product\">"
+              "<objectID>P102</objectID></objectID><placeObjectID>D10</placeObjectID></mounts>");
+    ASSERT_NO_FATAL_FAILURE(kovatest::serveCopy(server, data));
+    logIn();
+    DbConnectionChange::it.notify();
+    const goxObjectDetail now = plan(L"PP1");
+    ASSERT_EQ(now.pagePlan.cells.at(0).mounts.size(), 3u);
+    // As it was mounted before: without the product added since, filtered on V-100 only.
+    goxObjectDetail before = now;
+    before.pagePlan.cells[0].mounts.pop_back();
+    before.pagePlan.cells[0].mounts[0].filterVersionObjectIDs = {L"V-100"};
+    struct Case {
+        const char* what;
+        std::function<void(goxPagePlan&)> mountedAs;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one added and a filter list grown on the server", [](goxPagePlan&) {}, false},
+        {"a mount object changed on the server",
+         [](goxPagePlan& p) { p.cells[0].mounts[0].object.setObjectID(L"P103"); }, true},
+        {"a mount object removed on the server",
+         [](goxPagePlan& p) {
+             p.cells[1].mounts.push_back(p.cells[0].mounts[0]);
+             p.cells[1].mounts.back().object.setObjectID(L"P999");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Database* db = document();
+        goxObjectDetail mountedPlan = before;
+        c.mountedAs(mountedPlan.pagePlan);
+        ASSERT_TRUE(IinKOVALogicDocCmd::query(db->GetRootRef())->mountPlannedPage(mountedPlan));
+        select(L"SEC1", L"PP1");
+        kovatest::takeAlertTexts();
+        UIDriver::current().when(kinKOVAVariantDialogRsrcID).run([](WidgetDriver& user) { user.cancel(); });
+        run(ids::kMountAnotherVariantAction);
+        EXPECT_EQ(UIDriver::current().hasStepsFor(kinKOVAVariantDialogRsrcID), c.refused);
+        EXPECT_EQ(kovatest::takeAlertTexts(),
+                  c.refused ? std::vector<std::string>{"The plan has changed on the server since it was mounted; remount it first."}
+                            : std::vector<std::string>{});
+        UIDriver::current().reset();
+        closeDocuments();
+    }
+
+    // Not mounted at all.
+    document();
+    select(L"SEC1", L"PP1");
+    run(ids::kMountAnotherVariantAction);
+    EXPECT_EQ(kovatest::takeAlertTexts(), std::vector<std::string>{"Mount another variant, problem finding mounted plan 0"});
+}
+
+// The chosen variant is the drop-down entry's own, whatever names contain each other; the text
+// rule only when the entries are not at hand.
+TEST_F(PublicationViewMenu, TheChosenVariantIsTheEntrysOwnWhenOneNameContainsAnother)
+{
+    goxPagePlan regions;
+    regions.useMarkets = true;
+    goxPagePlan::Variant north;
+    north.name = L"North";
+    north.versionObjectID = L"V-N";
+    north.isDefault = true;
+    goxPagePlan::Variant northEast = north;
+    northEast.name = L"North East";
+    northEast.versionObjectID = L"V-NE";
+    regions.variants = {north, northEast};
+
+    auto* list = panel->findWidget(kinKOVAVariantDropDownWidgetID)->query<host::ui::StringListControlData>();
+    list->Clear(false, false);
+    for (const char16_t* label : {u" ", u"North (Default)", u"North East (Default)"})
+        list->AddString(label, -1, false, false);
+    panel->findWidget(kinKOVAVariantDropDownWidgetID)->query<host::ui::ControlView>()->Show(true);
+    auto* variants = panel->query<IinKOVAPublicationViewVariants>();
+    variants->setEntries({{goxPagePlan::Variant(), L""}, {north, L""}, {northEast, L""}});
+
+    chooser().Select(2, true, false);
+    EXPECT_EQ(component->getSelectedVariant(regions), L"V-NE");
+    chooser().Select(1, true, false);
+    EXPECT_EQ(component->getSelectedVariant(regions), L"V-N");
+    chooser().Select(0, true, false);
+    EXPECT_EQ(component->getSelectedVariant(regions), L"");
+
+    variants->setEntries({});
+    chooser().Select(1, true, false);
+    EXPECT_EQ(component->getSelectedVariant(regions), L"V-N") << "by the text when the entries are missing";
+    panel->findWidget(kinKOVAVariantDropDownWidgetID)->query<host::ui::ControlView>()->Hide();
+    EXPECT_EQ(component->getSelectedVariant(regions), L"") << "a hidden drop-down chooses nothing";
+}
+
+// Cells: nothing selected does nothing; a plan not mounted is told; mode 1 skips cells without a
+// plan cell.
+TEST_F(PublicationViewMenu, CellActionsWorkOnTheSelectedCellsOfAMountedPlan)
+{
+    host::Database* db = document();
+    select(L"SEC3", L"PP2");
+    component->doSelectedCellAction(ctx(), inKOVAPublicationViewPanelActionComponent::kMountCells);
+    EXPECT_TRUE(host::Session::current().alerts().empty()) << "no cell selected: nothing";
+    grid().setSelectedCell(0);
+    ASSERT_EQ(grid().getSelectedCells(), std::set<int>{0}) << grid().getCellCount();
+    ASSERT_EQ(goxKOVAPublicationViewUtils::getPagePlanMountedOn(goxKOVAPublicationViewUtils::getSelectionPlan()), -1);
+    component->doSelectedCellAction(ctx(), inKOVAPublicationViewPanelActionComponent::kMountCells);
+    EXPECT_EQ(kovatest::takeAlertTexts(), std::vector<std::string>{"The planned page is not mounted in this document."});
+
+    run(ids::kMountAction);
+    ASSERT_EQ(mounted().size(), 1u);
+    grid().setSelectedCell(0);
+    ASSERT_TRUE(grid().cellOnPage(0));
+    EXPECT_EQ(states({ids::kUnmountCellsAction, ids::kMountCellsAction, ids::kRemountCellsAction}),
+              (std::vector<int16_t>{0, 0, 1}));
+    const auto items = [db] { return IinKOVALogicDocCmd::query(db->GetRootRef())->getItemsMountedFromPlan(L"PP2").size(); };
+    const size_t all = items();
+    grid().setSelectedCell(0);
+    component->doSelectedCellAction(ctx(), inKOVAPublicationViewPanelActionComponent::kUnmountCells);
+    EXPECT_LT(items(), all) << "the cell's items unmounted";
+    grid().setSelectedCell(0);
+    run(ids::kMountCellsAction);
+    EXPECT_EQ(items(), all) << "mounted again";
+
+    // Two cells: only remount.
+    grid().setSelectedCell(0);
+    grid().toggleCellSelected(1);
+    EXPECT_EQ(states({ids::kUnmountCellsAction, ids::kMountCellsAction, ids::kRemountCellsAction}),
+              (std::vector<int16_t>{0, 0, 1}));
+    run(ids::kRemountCellsAction);
+    EXPECT_EQ(items(), all);
+    EXPECT_TRUE(kovatest::takeAlertTexts().empty());
+}
+
+TEST_F(PublicationViewMenu, DocumentsFromPlansWithAndWithoutMarkets)
+{
+    host::Session& session = host::Session::current();
+    document();
+    select(L"SEC3", L"PP2");
+    const size_t before = session.documents().size();
+    run(ids::kCreateDocFromPlanAction);
+    ASSERT_EQ(session.documents().size(), before + 1) << "no dialog for a plan without markets";
+    EXPECT_EQ(mounted(), (IinKOVALogicDocCmd::PageToPlanMap{{2, L"PP2"}}));
+
+    // PP1 with one variant chosen: made for it, nothing further to mount.
+    select(L"SEC1", L"PP1");
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run(tickFirstVariant);
+    run(ids::kCreateDocFromPlanAction);
+    ASSERT_EQ(session.documents().size(), before + 2);
+    EXPECT_EQ(mounted().size(), 1u);
+    EXPECT_EQ(mounted().begin()->second, L"PP1");
+
+    // Cancelled: no document.
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run([](WidgetDriver& user) { user.cancel(); });
+    run(ids::kCreateDocFromPlanAction);
+    EXPECT_EQ(session.documents().size(), before + 2);
+}
+
+// The five variant entries are put into the popup menu once, in their order, however often it is
+// rebuilt, and are enabled only for a mounted market plan.
+TEST_F(PublicationViewMenu, TheDynamicMenuAddsItsFiveEntriesOnceInOrder)
+{
+    host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
+    const auto variantEntries = [&] {
+        std::vector<std::string> out;
+        for (const host::ui::MenuEntry& entry : menus.entries(kinKOVAPublicationViewPopupMenuPath))
+            if (entry.action >= ids::kMountAnotherVariantAction && entry.action <= ids::kCopySiblingVariantContentAction)
+                out.push_back(entry.describe());
+        return out;
+    };
+    const std::vector<std::string> disabled = {
+        "Mount another variant… (disabled)", "Remove copied variant content… (disabled)",
+        "Remove common sibling variant content… (disabled)", "Copy variant content… (disabled)",
+        "Copy sibling variant content… (disabled)"};
+    EXPECT_EQ(variantEntries(), disabled) << "rebuilt a second time (SetUp built it once)";
+    EXPECT_EQ(variantEntries(), disabled) << "and a third";
+    EXPECT_EQ(host::ui::ActionManager::current().GetActionName(ids::kCopyVariantContentAction),
+              u"0xa7b00kinKOVACopyVariantContentKey");
+
+    document({L"PP1"});
+    select(L"SEC1", L"PP1");
+    EXPECT_EQ(variantEntries(),
+              (std::vector<std::string>{"Mount another variant…", "Remove copied variant content…",
+                                        "Remove common sibling variant content…", "Copy variant content…",
+                                        "Copy sibling variant content…"}));
+}
+
+// Layout entries change the preference and relay the pages panel; other entries refresh the view.
+TEST_F(PublicationViewMenu, ALayoutEntryStoresThePreferenceAndTheSameOneOnlyRefreshes)
+{
+    document();
+    goxKOVAAppDataHolder changed = goxKOVAUtils::getKOVAAppDataHolder();
+    changed.pubView = 2;
+    goxKOVAUtils::setKOVAAppDataHolder(changed);
+    host::ui::ControlView* grid = panel->findWidget(kinKOVAPlannedPageViewWidgetID)->query<host::ui::ControlView>();
+    const int draws = grid->invalidationCount();
+    run(ids::kLayoutAction + 2);
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder().pubView, 2);
+    EXPECT_GT(grid->invalidationCount(), draws) << "refreshed";
+    run(ids::kLayoutAction + 0);
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder().pubView, 0);
+    EXPECT_FALSE(grid->IsVisible(false) == false) << "plan only: the grid stays";
+    EXPECT_FALSE(panel->findWidget(kinKOVAPagePreviewWidgetID)->query<host::ui::ControlView>()->IsVisible(false));
+    const bool scroll = goxKOVAUtils::getKOVAAppDataHolder().pubViewScroll;
+    run(ids::kScrollAction);
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder().pubViewScroll, !scroll);
+}
+
+} // namespace
+
+} // namespace inKOVAPublicationViewActionsTest
