@@ -531,3 +531,108 @@ TEST_F(PublicationViewMenu, ALayoutEntryStoresThePreferenceAndTheSameOneOnlyRefr
 } // namespace
 
 } // namespace inKOVAPublicationViewActionsTest
+
+namespace inKOVAPublicationViewActionsTest {
+
+namespace {
+
+// The variant content entries open their dialog under their own title; nothing chosen, nothing done.
+TEST_F(PublicationViewMenu, VariantContentEntriesOpenTheirDialogUnderTheirTitle)
+{
+    host::Database* db = document({L"PP1"});
+    select(L"SEC1", L"PP1");
+    const std::string before = IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(false);
+    const struct {
+        host::ui::ActionID action;
+        uint32_t dialog;
+        const char16_t* title;
+        goxVariantHierarchyModel::Mode mode;
+    } cases[] = {
+        {ids::kCopyVariantContentAction, kinKOVAVariantDialogRsrcID, u"Copy variant content",
+         goxVariantHierarchyModel::kCopyVariantContent},
+        {ids::kRemoveCopiedVariantContentAction, kinKOVAVariantDialogRsrcID, u"Remove copied variant content",
+         goxVariantHierarchyModel::kRemoveCopiedVariantContent},
+        {ids::kCopySiblingVariantContentAction, kinKOVAVariantSourceTargetDialogRsrcID, u"Copy to sibling variants",
+         goxVariantHierarchyModel::kCopySiblingVariantContent},
+        {ids::kRemoveCommonSiblingVariantContentAction, kinKOVAVariantSourceTargetDialogRsrcID,
+         u"Remove content shared with sibling variants", goxVariantHierarchyModel::kRemoveCommonSiblingVariantContent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(host::ui::utf8(c.title));
+        std::u16string title;
+        UIDriver::current().when(c.dialog).run([&title](WidgetDriver& user) {
+            title = user.dialog()->GetWindow()->GetTitle();
+            user.cancel();
+        });
+        run(c.action);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(goxVariantHierarchyModel::getMode(), c.mode);
+        EXPECT_TRUE(goxVariantHierarchyModel::getFilterMountedVariants());
+        EXPECT_EQ(IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(false), before);
+    }
+}
+
+// Page pickup: the pickup document is opened from its file and always closed again; without a
+// shown page the front document is left as it was.
+TEST_F(PublicationViewMenu, PagePickupPicksUpOntoTheShownPageOnlyAndAlwaysClosesThePickupDocument)
+{
+    host::Session& session = host::Session::current();
+    host::Database* source = document({L"PP2"});
+    const std::string path = goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()) + "/pickup.indd";
+    std::string error;
+    ASSERT_TRUE(session.saveDocumentAs(*source, path, error)) << error;
+    session.closeDocument(source);
+    host::Database* front = document();
+    select(L"SEC3", L"PP2");
+    const auto dump = [front] { return IinKOVALogicDocCmd::query(front->GetRootRef())->dumpDocument(false); };
+    const std::string before = dump();
+    const size_t open = session.documents().size();
+    host::LayoutView& view = session.frontPresentation()->layoutView();
+
+    // Cancelled: nothing opened.
+    const size_t closes = session.closeModes().size();
+    UIDriver::current().answerChooser(std::nullopt);
+    component->doPagePickup(ctx());
+    EXPECT_EQ(session.closeModes().size(), closes);
+
+    // A story view shows no page: nothing picked up.
+    view.setViewClass(host::LayoutView::ViewClass::Other);
+    UIDriver::current().answerChooser(path);
+    component->doPagePickup(ctx());
+    EXPECT_EQ(session.closeModes().size(), closes + 1) << "the pickup document closed";
+    EXPECT_EQ(session.documents().size(), open);
+    EXPECT_EQ(session.frontDocument(), front) << "the front document stays in front";
+    EXPECT_TRUE(dump() == before);
+
+    // One version on both sides: no mapping dialog; PP2's items land on the shown page.
+    view.setViewClass(host::LayoutView::ViewClass::Layout);
+    UIDriver::current().answerChooser(path);
+    component->doPagePickup(ctx());
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAPagePickupDialogRsrcID));
+    EXPECT_EQ(session.closeModes().size(), closes + 2);
+    EXPECT_EQ(session.documents().size(), open);
+    EXPECT_EQ(session.frontDocument(), front);
+    EXPECT_NE(dump().find("PL=\"PP2\""), std::string::npos);
+}
+
+// The pickup document open already (the user's): it is read from its file, and the user's stays open.
+TEST_F(PublicationViewMenu, PagePickupFromADocumentOpenAlreadyLeavesItOpen)
+{
+    host::Session& session = host::Session::current();
+    host::Database* source = document({L"PP2"});
+    const std::string path = goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()) + "/pickup-open.indd";
+    std::string error;
+    ASSERT_TRUE(session.saveDocumentAs(*source, path, error)) << error;
+    host::Database* front = document();
+    select(L"SEC3", L"PP2");
+    const size_t open = session.documents().size();
+    UIDriver::current().answerChooser(path);
+    component->doPagePickup(ctx());
+    EXPECT_EQ(session.documents().size(), open);
+    EXPECT_TRUE(session.isOpen(source)) << "the user's document is not closed";
+    EXPECT_EQ(session.frontDocument(), front);
+}
+
+} // namespace
+
+} // namespace inKOVAPublicationViewActionsTest
