@@ -4,6 +4,7 @@
 // stay hidden) and selects a planned page, whose row reads "name - status" without an expander.
 // Then the user opens another section and selects the planned page "6": the pages panel draws its
 // grid, decodes the preview of its laid-out page and offers the variant choice of a market plan.
+// Last the user mounts the planned page "4" into a new document through the panel's menu.
 #include "PublicationViewDemo.h"
 
 #include <iostream>
@@ -19,8 +20,20 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
+#include <filesystem>
+
+#include "IinKOVALogicDocCmd.h"
+#include "goxKOVAPlannedPageData.h"
+#include "host/LayoutModel.h"
+#include "host/Session.h"
+#include "host/SpreadDrawing.h"
+#include "host/ui/Menus.h"
 #include "inKOVAPagePreview.h"
+#include "inKOVAPlannedPageData.h"
+#include "inKOVAPublicationViewActions.h"
 #include "inKOVAPublicationViewPanel.h"
+#include "inKOVAUIVariantDialog.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 
@@ -80,6 +93,76 @@ bool pagesPanelDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const
            decoded == 1;
 }
 
+// Selects the planned page "4" again and mounts it into a new document through the panel's menu:
+// the variant dialog offers the market plan's variants and the user ticks the first and presses OK.
+// Writes the panel with its menu open over the grid, whose cells now show what is mounted, and
+// draws the document's first spread beside the UI pages.
+bool mountedDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const std::string& outDir)
+{
+    host::Session& session = host::Session::current();
+    host::Database* document = session.newDocument();
+    session.openLayoutWindow(document);
+    const auto& tree = *panel.findWidget(kinKOVAPublicationTreeWidgetID)->query<host::ui::TreeViewMgr>();
+    const int32_t page = rowStarting(tree, u"4 - ");
+    if (page < 0 || !user.clickRow(kinKOVAPublicationTreeWidgetID, page)) {
+        std::cerr << "kova-ui-demo: the planned page \"4\" is no longer listed\n";
+        return false;
+    }
+    host::ui::UIDriver::current().when(kinKOVAVariantDialogRsrcID).run([](host::ui::WidgetDriver& dialog) {
+        host::ui::Widget* row = dialog.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>()->rowAt(0);
+        if (row)
+            host::ui::WidgetDriver(row, "variant 0").click(kinKOVAVariantNodeCheckWidgetID);
+        dialog.pressOK();
+    });
+    host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
+    host::ui::Widget* grid = panel.findWidget(kinKOVAPlannedPageViewWidgetID);
+    const host::PMRect frame = grid->query<host::ui::ControlView>()->GetBBox();
+    const host::PMPoint where{frame.left + 40, frame.top + 40};
+    host::PMString mountText("0xa7b00kinKOVAPublicationViewMountKey");
+    mountText.Translate();
+    if (!menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, where, grid) || !menus.choose(mountText.text())) {
+        std::cerr << "kova-ui-demo: the panel's menu offers no mount entry\n";
+        return false;
+    }
+    IinKOVALogicDocCmd* commands = IinKOVALogicDocCmd::query(document->GetRootRef());
+    const IinKOVALogicDocCmd::PageToPlanMap mounted = commands ? commands->getPageToPlanMap() : IinKOVALogicDocCmd::PageToPlanMap();
+    const goxKOVAPlannedPageData* model =
+        grid->query<IinKOVAPlannedPageData>() ? grid->query<IinKOVAPlannedPageData>()->getPlannedPageData() : nullptr;
+    unsigned long onPage = 0;
+    for (unsigned long cell = 0; model && cell < model->getCellCount(); ++cell)
+        onPage += model->cellOnPage(cell) ? 1 : 0;
+    std::cout << "  Mounted the planned page \"4\" into " << host::ui::utf8(document->name())
+              << " through the panel's menu (the variant dialog answered: the first variant ticked, OK): ";
+    for (const auto& [number, plan] : mounted)
+        std::cout << "page " << number << " holds " << goxKOVAStringUtils::toUTF8(plan) << "; ";
+    std::cout << onPage << " of the grid's cells show what is mounted\n";
+
+    // The menu open beside the grid for the picture: the panel is widened so that both show.
+    host::ui::ControlView* view = panel.query<host::ui::ControlView>();
+    const host::PMRect before = view->GetFrame();
+    view->Resize({560, before.bottom - before.top});
+    const host::PMRect wide = grid->query<host::ui::ControlView>()->GetBBox();
+    menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {wide.right - 190, wide.top - 300}, grid);
+    host::PMString title("0xa7b00kinKOVAPublicationViewPanelTitleKey");
+    title.Translate();
+    std::string error;
+    const bool written = host::ui::writeHTML(outDir + "/publication-view-mounted.html",
+                                             host::ui::renderHTML(panel, title.text()), error);
+    menus.dismiss();
+    view->Resize({before.right - before.left, before.bottom - before.top});
+    const host::SpreadList* spreads = document->query<host::SpreadList>(document->GetRootUID());
+    const std::string svg = spreads ? host::SpreadDrawing::toSVG(*document, spreads->GetNthSpreadUID(0)) : std::string();
+    const std::string file =
+        (std::filesystem::path(outDir).parent_path() / "publication-view-mounted-spread-1.svg").string();
+    const bool drawn = !svg.empty() && kovaTool::writeFile(file, svg, error);
+    if (!written || !drawn) {
+        std::cerr << "kova-ui-demo: " << error << "\n";
+        return false;
+    }
+    std::cout << "  Wrote " << outDir << "/publication-view-mounted.html and drew the page into " << file << "\n";
+    return mounted.size() == 1 && mounted.begin()->second == L"PP1" && onPage > 0;
+}
+
 } // namespace
 
 bool publicationViewDemo(const std::string& outDir)
@@ -125,6 +208,7 @@ bool publicationViewDemo(const std::string& outDir)
     if (!written)
         std::cerr << "kova-ui-demo: " << error << "\n";
     const bool pagesWritten = written && selected.getObjectID() == L"PP1" && pagesPanelDemo(*panel, user, outDir);
+    const bool mountWritten = pagesWritten && mountedDemo(*panel, user, outDir);
     panels.HidePanelByWidgetID(kinKOVAPublicationViewPanelWidgetID);
-    return pagesWritten;
+    return mountWritten;
 }
