@@ -251,7 +251,7 @@ echo "    Photographed $OUT/ui/pages-panel.html: $OUT/ui/pages-panel.png"
 # the mounted cells under the menu, still open; the document's page drawn beside it.
 grep -q 'class="menu"' "$OUT/ui/publication-view-mounted.html" || { echo "demo: ui/publication-view-mounted.html shows no menu" >&2; exit 1; }
 [[ -s "$OUT/publication-view-mounted-spread-1.svg" ]] || { echo "demo: publication-view-mounted-spread-1.svg was not drawn" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/publication-view-mounted.html" "$OUT/ui/publication-view-mounted.png" 560 584
+./scripts/ui-shot.sh "$OUT/ui/publication-view-mounted.html" "$OUT/ui/publication-view-mounted.png" 260 1110
 echo "    Photographed $OUT/ui/publication-view-mounted.html: $OUT/ui/publication-view-mounted.png"
 # The choose-version dialog with the current version selected; the save to server dialog just before OK.
 grep -q 'selected-row' "$OUT/ui/choose-version.html" || { echo "demo: ui/choose-version.html selects no row" >&2; exit 1; }

@@ -137,12 +137,12 @@ bool mountedDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const st
         std::cout << "page " << number << " holds " << goxKOVAStringUtils::toUTF8(plan) << "; ";
     std::cout << onPage << " of the grid's cells show what is mounted\n";
 
-    // The menu open beside the grid for the picture: the panel is widened so that both show.
+    // The menu open below the pages panel for the picture: the panel is made taller so that the
+    // grid and the whole menu both show.
     host::ui::ControlView* view = panel.query<host::ui::ControlView>();
     const host::PMRect before = view->GetFrame();
-    view->Resize({560, before.bottom - before.top});
-    const host::PMRect wide = grid->query<host::ui::ControlView>()->GetBBox();
-    menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {wide.right - 190, wide.top - 300}, grid);
+    view->Resize({before.right - before.left, 1110});
+    menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {20, 590}, grid);
     host::PMString title("0xa7b00kinKOVAPublicationViewPanelTitleKey");
     title.Translate();
     std::string error;

@@ -57,4 +57,19 @@ inline std::vector<std::string> takeAlertTexts()
     return texts;
 }
 
+// A planned page's server path from the top group down, through the version V-100 the
+// publication view hides: PG0, PG1, PUB1, V-100, the section, the planned page.
+inline std::vector<goxObjectDetail> plannedPagePath(const std::wstring& section, const std::wstring& planID)
+{
+    using Factory = goxKOVAObjectRef::Factory;
+    const auto detailOf = [](const goxKOVAObjectRef& object) {
+        goxObjectDetail detail;
+        detail.object = object;
+        return detail;
+    };
+    return {detailOf(Factory::createPublicationGroup(L"PG0")), detailOf(Factory::createPublicationGroup(L"PG1")),
+            detailOf(Factory::createPublication(L"PUB1")),     detailOf(Factory::createVersionObjectRef(L"V-100")),
+            detailOf(Factory::createPublicationSection(section)), detailOf(Factory::createPlannedPageObjectRef(planID))};
+}
+
 }  // namespace kovatest

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlanDocument.h"
 #include "UIServerFixture.h"
 #include "IinKOVALogicDocCmd.h"
 #include "goxKOVAPageItemDataHolder.h"
@@ -417,19 +418,9 @@ TEST_F(PagePreview, WithoutASizedPageNothingIsDecodedAndThePlaceholderShows)
 
 using Factory = goxKOVAObjectRef::Factory;
 
-goxObjectDetail detailOf(const goxKOVAObjectRef& object)
-{
-    goxObjectDetail detail;
-    detail.object = object;
-    return detail;
-}
-
-// A planned page's server path from the top group down, through the version the view hides.
 std::vector<goxObjectDetail> pathTo(const std::wstring& section, const std::wstring& plannedPage)
 {
-    return {detailOf(Factory::createPublicationGroup(L"PG0")), detailOf(Factory::createPublicationGroup(L"PG1")),
-            detailOf(Factory::createPublication(L"PUB1")),     detailOf(Factory::createVersionObjectRef(L"V-100")),
-            detailOf(Factory::createPublicationSection(section)), detailOf(Factory::createPlannedPageObjectRef(plannedPage))};
+    return kovatest::plannedPagePath(section, plannedPage);
 }
 
 class PagesPanel : public kovatest::UIServerFixture {

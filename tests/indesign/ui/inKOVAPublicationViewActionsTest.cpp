@@ -38,20 +38,6 @@ using host::ui::UIDriver;
 using host::ui::WidgetDriver;
 namespace ids = inKOVAPublicationViewActionIDs;
 
-goxObjectDetail detailOf(const goxKOVAObjectRef& object)
-{
-    goxObjectDetail detail;
-    detail.object = object;
-    return detail;
-}
-
-std::vector<goxObjectDetail> pathTo(const std::wstring& section, const std::wstring& plannedPage)
-{
-    return {detailOf(Factory::createPublicationGroup(L"PG0")), detailOf(Factory::createPublicationGroup(L"PG1")),
-            detailOf(Factory::createPublication(L"PUB1")),     detailOf(Factory::createVersionObjectRef(L"V-100")),
-            detailOf(Factory::createPublicationSection(section)), detailOf(Factory::createPlannedPageObjectRef(plannedPage))};
-}
-
 // The variant dialog's step: the first row ticked as the user does, then OK.
 void tickFirstVariant(WidgetDriver& user)
 {
@@ -108,7 +94,7 @@ protected:
     }
     static void select(const std::wstring& section, const std::wstring& plannedPage)
     {
-        goxKOVAPublicationViewUtils::gotoObject(pathTo(section, plannedPage));
+        goxKOVAPublicationViewUtils::gotoObject(kovatest::plannedPagePath(section, plannedPage));
         host::Session::current().clearAlerts();
     }
     // The page → plan map of the front document.
