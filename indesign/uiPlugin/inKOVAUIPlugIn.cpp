@@ -38,6 +38,8 @@
 #include "inKOVAUISaveDocToDBDialog.h"
 #include "inKOVATreeDDLayoutFlavHlpr.h"
 #include "inKOVATreeViewDragDropSource.h"
+// The task panel and its dialogs.
+#include "inKOVATaskPanel.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -179,6 +181,11 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIVariantCompositeTreeImpl, "kinKOVAUIVariantCompositeTreeImpl"},
     {kinKOVAUIVariantSourceTargetDialogControllerImpl, "kinKOVAUIVariantSourceTargetDialogControllerImpl"},
     {kinKOVAUIVariantSourceTargetDialogObserverImpl, "kinKOVAUIVariantSourceTargetDialogObserverImpl"},
+    // The task panel: its tree, menu actions and control view.
+    {kinKOVATaskTreeViewHierarchyAdapterImpl, "kinKOVATaskTreeViewHierarchyAdapterImpl"},
+    {kinKOVATaskTreeViewWidgetMgrImpl, "kinKOVATaskTreeViewWidgetMgrImpl"},
+    {kinKOVATaskPanelActionComponentImpl, "kinKOVATaskPanelActionComponentImpl"},
+    {kinKOVATaskPanelControlViewImpl, "kinKOVATaskPanelControlViewImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -313,6 +320,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIVariantDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's variant dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVATaskPanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task panel could not be registered");
         return false;
     }
     return true;

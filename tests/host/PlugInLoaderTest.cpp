@@ -126,7 +126,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The version mapping dialog.
     0xa7b5f, 0xa7b60, 0xa7b61, 0xa7b62,
     // The variant dialogs.
-    0xa7b8d, 0xa7b8e, 0xa7b90, 0xa7b91};
+    0xa7b8d, 0xa7b8e, 0xa7b90, 0xa7b91,
+    // The task panel.
+    0xa7b7c, 0xa7b7a, 0xa7b2c, 0xa7b2d};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

@@ -1,0 +1,298 @@
+// The task panel over the sample server's tasks, the host's clock fixed: its rows (groups with
+// counts, plain and flow-specific tasks, icons, indents, overdue tasks red also when selected,
+// free tasks bold), the summary, the selected task, the menu's states and actions, and the size
+// limit of the panel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UIServerFixture.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVATaskPanelUtils.h"
+#include "goxKOVAUtils.h"
+#include "goxLogMessage.h"
+#include "goxTaskFilterModel.h"
+#include "goxTaskTreeController.h"
+#include "goxTaskTreeModel.h"
+#include "goxUIDBInterface.h"
+#include "host/Session.h"
+#include "host/ui/Appearance.h"
+#include "host/ui/Dialog.h"
+#include "host/ui/Menus.h"
+#include "host/ui/TreeView.h"
+#include "host/ui/UIDriver.h"
+#include "host/ui/WidgetData.h"
+#include "inKOVATaskPanel.h"
+#include "inKOVAUIIntNodeID.h"
+
+namespace inKOVATaskPanelTest {
+
+using Utils = goxKOVATaskPanelUtils;
+using Lines = std::vector<std::string>;
+using host::ui::UIDriver;
+
+// 1 June 2026, 12:00 UTC: after T-500's deadline (2013), before T-100's (October 2026).
+constexpr int64_t kNow = 1780315200;
+
+class TaskPanel : public kovatest::UIServerFixture {
+protected:
+    void SetUp() override
+    {
+        UIServerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        host::Session::current().setClock(kNow);
+        UIDriver::current().reset();
+        UIDriver::current().setFailureHandler([](const std::string& failure) { ADD_FAILURE() << failure; });
+        goxKOVAAppDataHolder settings = goxKOVAUtils::getKOVAAppDataHolder();
+        settings.userName = L"DEMO";
+        goxKOVAUtils::setKOVAAppDataHolder(settings);
+        goxTaskFilterModel::it().fromString(L"");
+        Utils::detailsDialogScript = nullptr;
+        goxTaskTreeController::it().updateTasks();
+        ASSERT_TRUE(host::ui::PanelMgr::current().ShowPanelByWidgetID(kinKOVATaskPanelWidgetID));
+        panel = inKOVATaskPanel::find();
+        ASSERT_NE(panel, nullptr);
+        tree = panel->findWidget(kinKOVATaskTreeWidgetID);
+        ASSERT_NE(tree, nullptr);
+    }
+    void TearDown() override
+    {
+        host::Session::current().setClock(std::nullopt);
+        UIDriver::current().reset();
+        UIDriver::current().setFailureHandler(nullptr);
+        goxTaskFilterModel::it().fromString(L"");
+        UIServerFixture::TearDown();
+    }
+    host::ui::TreeViewMgr& rowsOf() const { return *tree->query<host::ui::TreeViewMgr>(); }
+    Lines rows() const
+    {
+        Lines out;
+        for (const host::ui::TreeRow& row : rowsOf().rows())
+            out.push_back(row.describe());
+        return out;
+    }
+    // The row of the task with that ID; -1 when none shows it.
+    int32_t rowOfTask(const std::wstring& id) const
+    {
+        goxTaskTreeModel* model = goxTaskTreeController::it().getTaskTreeModel();
+        for (int32_t n = 0; n < rowsOf().rowCount(); ++n) {
+            const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(rowsOf().nodeAt(n));
+            if (node && model->getNodeData(node->getPath()).taskInfo.id.getID() == id)
+                return n;
+        }
+        return -1;
+    }
+    host::ui::Widget* nameOf(int32_t row) const { return rowsOf().rowAt(row)->findWidget(kinKOVATaskRowNameWidgetID); }
+    void select(int32_t row) const
+    {
+        auto* controller = tree->query<host::ui::TreeViewController>();
+        controller->DeselectAll();
+        controller->Select(rowsOf().nodeAt(row));
+    }
+    // Each menu entry as the user sees it.
+    static Lines menu()
+    {
+        Lines out;
+        for (const host::ui::MenuEntry& entry :
+             host::ui::ActionManager::current().GetMenuManager().entries(kinKOVATaskPanelMenuPath))
+            out.push_back(entry.describe());
+        return out;
+    }
+    void expandAll() const
+    {
+        for (int32_t n = 0; n < rowsOf().rowCount(); ++n)
+            if (!rowsOf().IsNodeExpanded(rowsOf().nodeAt(n)) && rowsOf().rows()[static_cast<size_t>(n)].expandable)
+                rowsOf().ExpandNode(rowsOf().nodeAt(n));
+    }
+    int op(const std::string& name) const { return server->count("op " + name); }
+
+    host::ui::Widget* panel = nullptr;
+    host::ui::Widget* tree = nullptr;
+};
+
+TEST_F(TaskPanel, GroupsWithCountsTasksWithTheirFlowAndIconsOnlyOnFlowSpecificRows)
+{
+    const auto* summary = panel->findWidget(kinKOVATaskSummaryWidgetID)->query<host::ui::TextControlData>();
+    EXPECT_EQ(summary->GetString(), u"9/11 Tasks");
+    expandAll();
+    EXPECT_EQ(rows(), (Lines{
+                          "[-] Publication: Autumn catalogue (1/2)",
+                          "      12 (Proof) - Check prices and pictures of the shoe pages (Planned Page)",
+                          "      Translate - German cover text",
+                          "[-] Publication: Spring (1/1)",
+                          "      Layout: Page 3",
+                          "[-] Publication: Cameras 2026 (1/2)",
+                          "      Layout: Page 4 in 'Spring",
+                          "      Plan - Flat plan (Planned Page)",
+                          "[-] Publication: Catalogue 2026 (1/1)",
+                          "       - Proof",
+                          "[-] Without publication (5/5)",
+                          "      Check the jacket pages: Proof the jacket pages",
+                          "      Prices: Check the spring prices",
+                          "      Images: Check the spring pictures",
+                          "      Images: Sort the spring pictures",
+                          "      Images: Find the missing page",
+                      }));
+    // Indents: groups at 10, tasks at 20 (the root at 0).
+    auto* manager = tree->query<host::ui::CTreeViewWidgetMgr>();
+    EXPECT_EQ(manager->GetIndentForNode(inKOVAUIIntNodeID::Create(kinKOVATaskTreeNodeType)), 0.0);
+    EXPECT_EQ(rowsOf().rowAt(0)->query<host::ui::ControlView>()->GetFrame().left, 10.0);
+    EXPECT_EQ(rowsOf().rowAt(1)->query<host::ui::ControlView>()->GetFrame().left, 20.0);
+
+    // The row's tip: its text and the task's comment.
+    const int32_t t500 = rowOfTask(L"T-500");
+    EXPECT_EQ(rowsOf().rowAt(t500)->query<host::ui::WidgetStringData>()->Get(), u"Layout: Page 3\nCheck the headline");
+
+    // With the object IDs after the names.
+    goxKOVAAppDataHolder settings = goxKOVAUtils::getKOVAAppDataHolder();
+    settings.showIDAfterName = true;
+    goxKOVAUtils::setKOVAAppDataHolder(settings);
+    rowsOf().RefreshVisibleNodeWidgets();
+    EXPECT_EQ(rows()[1], "      12 (Proof) [PP-12] - Check prices and pictures of the shoe pages (Planned Page)");
+}
+
+TEST_F(TaskPanel, OverdueTasksAreRedAlsoWhenSelectedAndFreeTasksBold)
+{
+    expandAll();
+    struct Case {
+        const wchar_t* task;
+        bool red;
+        bool bold;
+    };
+    // T-500: deadline in 2013, free. T-100: deadline in October 2026, free. T-102: no deadline,
+    // held by another. T-101: no deadline, free.
+    for (const Case& c : {Case{L"T-500", true, true}, Case{L"T-100", false, true}, Case{L"T-102", false, false},
+                          Case{L"T-101", false, true}}) {
+        const int32_t row = rowOfTask(c.task);
+        ASSERT_GE(row, 0);
+        for (bool selected : {false, true}) {
+            if (selected)
+                select(row);
+            rowsOf().RefreshVisibleNodeWidgets();
+            host::ui::Widget* name = nameOf(row);
+            const auto* colour = name->query<host::ui::UIColorSpec>();
+            const uint32_t shown = colour->currentRGBColor().packed();
+            EXPECT_EQ(name->query<host::ui::ControlView>()->GetHilite(), selected) << "the row's hilite reaches its text";
+            if (c.red)
+                EXPECT_EQ(shown, 0xe60000u) << goxKOVAStringUtils::toUTF8(c.task) << (selected ? " selected" : "");
+            else
+                EXPECT_TRUE(colour->currentIsInterfaceColor(selected ? host::ui::InterfaceColors::kHighlightText
+                                                                     : host::ui::InterfaceColors::kText))
+                    << goxKOVAStringUtils::toUTF8(c.task);
+            EXPECT_EQ(name->query<host::ui::UIFontSpec>()->current().bold, c.bold) << goxKOVAStringUtils::toUTF8(c.task);
+        }
+    }
+}
+
+TEST_F(TaskPanel, ADeadlineIsOverdueOnlyWhenItIsADateBeforeNow)
+{
+    struct tm none {};
+    EXPECT_FALSE(inKOVATaskTreeViewWidgetMgr::isOverdue(none, kNow)) << "no deadline: never red";
+    struct tm past {};
+    past.tm_mday = 5;
+    past.tm_mon = 2;
+    past.tm_year = 113;
+    EXPECT_TRUE(inKOVATaskTreeViewWidgetMgr::isOverdue(past, kNow));
+    struct tm future = past;
+    future.tm_year = 130;
+    EXPECT_FALSE(inKOVATaskTreeViewWidgetMgr::isOverdue(future, kNow));
+}
+
+TEST_F(TaskPanel, TheSelectedTaskAndTheMenuStates)
+{
+    expandAll();
+    // Nothing selected: only the filter, the publication option and refresh.
+    EXPECT_TRUE(Utils::getSelectedTaskPath().empty());
+    const Lines none = {"Accept Task (disabled)",  "Return Task (disabled)",
+                        "Task Completed (disabled)", "Task Details (disabled)",
+                        "Show in Structure View (disabled)", "Show in Publication View (disabled)",
+                        "Open Document (disabled)", "Refresh",
+                        "Task Filter...",           "Only Tasks of the Current Publication"};
+    EXPECT_EQ(menu(), none);
+    // A group: its task is empty.
+    select(0);
+    EXPECT_TRUE(Utils::getSelectedTaskInfo().id.empty());
+    EXPECT_EQ(Utils::getSelectedTaskPath(), (goxIntPath{0}));
+    EXPECT_EQ(menu(), none);
+
+    // T-100: flow-specific, free, with variables and a planned page with a document.
+    select(rowOfTask(L"T-100"));
+    EXPECT_EQ(Utils::getSelectedTaskInfo().id.getID(), L"T-100");
+    EXPECT_EQ(menu(), (Lines{"Accept Task", "Return Task", "Task Completed (disabled)", "Task Details",
+                             "Show in Structure View", "Show in Publication View", "Open Document (disabled)",
+                             "Refresh", "Task Filter...", "Only Tasks of the Current Publication"}));
+    // T-102: flow-specific, held by another, not releasable.
+    select(rowOfTask(L"T-102"));
+    EXPECT_EQ(menu()[0], "Accept Task (disabled)");
+    EXPECT_EQ(menu()[1], "Return Task (disabled)");
+    EXPECT_EQ(menu()[2], "Task Completed (disabled)");
+
+    // Accepted (held by the user, not flow-specific): return and completed, not accept.
+    ASSERT_TRUE(goxUIDBInterface::lockTask(goxTaskInfo::ID(L"T-101")).locked);
+    goxTaskTreeController::it().updateTasks();
+    expandAll();
+    select(rowOfTask(L"T-101"));
+    EXPECT_EQ(Utils::getTaskLockState(Utils::getSelectedTaskInfo()), Utils::LOCKED_BY_ME);
+    const Lines held = menu();
+    EXPECT_EQ(Lines(held.begin(), held.begin() + 3), (Lines{"Accept Task (disabled)", "Return Task", "Task Completed"}));
+
+    // A path the model no longer holds.
+    goxTaskTreeModel::it().clear();
+    EXPECT_TRUE(Utils::getSelectedTaskPath().empty());
+    EXPECT_TRUE(Utils::getSelectedTaskInfo().id.empty());
+}
+
+TEST_F(TaskPanel, TheCurrentPublicationOptionIsToggledStoredAndFetchedAgain)
+{
+    host::ui::ActionManager& actions = host::ui::ActionManager::current();
+    const int lists = op("getTaskList");
+    actions.DoAction(nullptr, kinKOVACurrentPublicationTasksActionID);
+    EXPECT_TRUE(goxKOVAUtils::getKOVAAppDataHolder().showTasksForCurrentPub);
+    EXPECT_EQ(menu().back(), "Only Tasks of the Current Publication (checked)");
+    EXPECT_EQ(op("getTaskList"), lists + 1);
+    // Fully expanded under the option.
+    EXPECT_EQ(rows(), (Lines{"[-] Publication: Autumn catalogue (1/2)",
+                             "      12 (Proof) - Check prices and pictures of the shoe pages (Planned Page)",
+                             "      Translate - German cover text", "[-] Without publication (1/1)",
+                             "      Check the jacket pages: Proof the jacket pages"}));
+    EXPECT_EQ(panel->findWidget(kinKOVATaskSummaryWidgetID)->query<host::ui::TextControlData>()->GetString(),
+              u"2/3 Tasks");
+    actions.DoAction(nullptr, kinKOVACurrentPublicationTasksActionID);
+    EXPECT_FALSE(goxKOVAUtils::getKOVAAppDataHolder().showTasksForCurrentPub);
+    EXPECT_EQ(menu().back(), "Only Tasks of the Current Publication");
+    EXPECT_EQ(op("getTaskList"), lists + 2);
+    // Refresh fetches again; the host's state of refresh stays.
+    actions.DoAction(nullptr, kinKOVARefreshTasksActionID);
+    EXPECT_EQ(op("getTaskList"), lists + 3);
+}
+
+TEST_F(TaskPanel, ThePanelKeepsItsMinimumSize)
+{
+    host::ui::PanelMgr& panels = host::ui::PanelMgr::current();
+    EXPECT_EQ(panels.resizePanel(kinKOVATaskPanelWidgetID, {100, 500}), (host::PMPoint{207, 500}));
+    EXPECT_EQ(panels.resizePanel(kinKOVATaskPanelWidgetID, {300, 150}), (host::PMPoint{300, 200}));
+    EXPECT_EQ(panels.resizePanel(kinKOVATaskPanelWidgetID, {206.999999999, 199.999999999}),
+              (host::PMPoint{206.999999999, 199.999999999}));
+}
+
+TEST_F(TaskPanel, NavigationRunsUnderTheWaitCursor)
+{
+    expandAll();
+    select(rowOfTask(L"T-505"));
+    host::Session& session = host::Session::current();
+    const auto before = session.waitCursorAcquisitions();
+    host::ui::ActionManager::current().DoAction(nullptr, kinKOVAShowInStructureActionID);
+    EXPECT_EQ(session.waitCursorAcquisitions(), before + 1);
+    EXPECT_EQ(session.waitCursorDepth(), 0);
+}
+
+TEST(TaskPanelAlone, WithoutConnectionTheSummaryIsEmptyAndNothingIsSelected)
+{
+    EXPECT_TRUE(goxKOVATaskPanelUtils::getSelectedTaskPath().empty()) << "no panel";
+    goxKOVATaskPanelUtils::updateTreeView();  // no panel: nothing happens
+}
+
+}  // namespace inKOVATaskPanelTest
