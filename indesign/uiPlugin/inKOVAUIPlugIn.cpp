@@ -40,6 +40,7 @@
 #include "inKOVATreeViewDragDropSource.h"
 // The task panel and its dialogs.
 #include "inKOVATaskPanel.h"
+#include "inKOVAUITaskDetailDialog.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -186,6 +187,13 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVATaskTreeViewWidgetMgrImpl, "kinKOVATaskTreeViewWidgetMgrImpl"},
     {kinKOVATaskPanelActionComponentImpl, "kinKOVATaskPanelActionComponentImpl"},
     {kinKOVATaskPanelControlViewImpl, "kinKOVATaskPanelControlViewImpl"},
+    // The task detail dialog.
+    {kinKOVAUITaskDetailDialogControllerImpl, "kinKOVAUITaskDetailDialogControllerImpl"},
+    {kinKOVAUITaskDetailDialogObserverImpl, "kinKOVAUITaskDetailDialogObserverImpl"},
+    {kinKOVAUITaskDetailDialogControlViewImpl, "kinKOVAUITaskDetailDialogControlViewImpl"},
+    {kinKOVAUITDTreeViewHierarchyAdapterImpl, "kinKOVAUITDTreeViewHierarchyAdapterImpl"},
+    {kinKOVATaskDetailTreeViewWidgetMgrImpl, "kinKOVATaskDetailTreeViewWidgetMgrImpl"},
+    {kinKOVAUITDTreeViewNodeObserverImpl, "kinKOVAUITDTreeViewNodeObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -324,6 +332,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVATaskPanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's task panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUITaskDetailDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task detail dialog could not be registered");
         return false;
     }
     return true;

@@ -128,7 +128,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The variant dialogs.
     0xa7b8d, 0xa7b8e, 0xa7b90, 0xa7b91,
     // The task panel.
-    0xa7b7c, 0xa7b7a, 0xa7b2c, 0xa7b2d};
+    0xa7b7c, 0xa7b7a, 0xa7b2c, 0xa7b2d,
+    // The task detail dialog.
+    0xa7b66, 0xa7b68, 0xa7b79, 0xa7b65, 0xa7b64, 0xa7b67};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

@@ -13,6 +13,7 @@
 #include "goxKOVATaskPanelUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
+#include "goxSaveDocToDBWidgetSupport.h"
 #include "goxTaskFilterModel.h"
 #include "goxTaskTreeController.h"
 #include "goxTaskTreeModel.h"
@@ -24,7 +25,9 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
+#include "inKOVAPublicationViewPanel.h"
 #include "inKOVATaskPanel.h"
+#include "inKOVAUITaskDetailDialog.h"
 #include "inKOVAUIIntNodeID.h"
 
 namespace inKOVATaskPanelTest {
@@ -108,6 +111,16 @@ protected:
                 rowsOf().ExpandNode(rowsOf().nodeAt(n));
     }
     int op(const std::string& name) const { return server->count("op " + name); }
+    goxTaskInfo taskAt(const std::wstring& id) const
+    {
+        const int32_t row = rowOfTask(id);
+        if (row < 0)
+            return goxTaskInfo();
+        return goxTaskTreeController::it()
+            .getTaskTreeModel()
+            ->getNodeData(inKOVAUIIntNodeID::of(rowsOf().nodeAt(row))->getPath())
+            .taskInfo;
+    }
 
     host::ui::Widget* panel = nullptr;
     host::ui::Widget* tree = nullptr;
@@ -287,6 +300,258 @@ TEST_F(TaskPanel, NavigationRunsUnderTheWaitCursor)
     host::ui::ActionManager::current().DoAction(nullptr, kinKOVAShowInStructureActionID);
     EXPECT_EQ(session.waitCursorAcquisitions(), before + 1);
     EXPECT_EQ(session.waitCursorDepth(), 0);
+}
+
+// ---- the task detail dialog, opened by the panel's actions ----
+
+using host::ui::WidgetDriver;
+
+class TaskDetailDialog : public TaskPanel {
+protected:
+    void SetUp() override
+    {
+        TaskPanel::SetUp();
+        if (HasFatalFailure())
+            return;
+        expandAll();
+        goxSaveDocToDBWidgetSupport::resetSaveData();
+    }
+    void TearDown() override
+    {
+        goxSaveDocToDBWidgetSupport::resetSaveData();
+        TaskPanel::TearDown();
+    }
+    // Selects the task's row and runs the action, with the user's steps in the dialog.
+    void act(const std::wstring& task, host::ui::ActionID action, const host::ui::Step& steps)
+    {
+        const int32_t row = rowOfTask(task);
+        ASSERT_GE(row, 0);
+        select(row);
+        UIDriver::current().when(kinKOVATaskDetailDialogRsrcID).run(steps);
+        host::ui::ActionManager::current().DoAction(nullptr, action);
+        EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVATaskDetailDialogRsrcID)) << "the dialog opened";
+    }
+    // Each variable row as "description=value", with " (read-only)".
+    static Lines variables(WidgetDriver& user)
+    {
+        Lines out;
+        auto* rows = user.widget(kinKOVATDVariablesWidgetID)->query<host::ui::TreeViewMgr>();
+        for (int32_t n = 0; n < rows->rowCount(); ++n) {
+            host::ui::Widget* row = rows->rowAt(n);
+            host::ui::Widget* value = row->findWidget(kinKOVATDRowValueWidgetID);
+            out.push_back(host::ui::utf8(row->findWidget(kinKOVATDRowLabelWidgetID)->query<host::ui::TextControlData>()->GetString()) +
+                          "=" + host::ui::utf8(value->query<host::ui::TextControlData>()->GetString()) +
+                          (value->query<host::ui::EditBoxAttributes>()->GetReadOnlyAttr() ? " (read-only)" : ""));
+        }
+        return out;
+    }
+    static bool shown(WidgetDriver& user, host::ui::WidgetID id)
+    {
+        return user.widget(id)->query<host::ui::ControlView>()->IsVisible(false);
+    }
+    static bool ticked(WidgetDriver& user, host::ui::WidgetID id)
+    {
+        return user.widget(id)->query<host::ui::TriStateControlData>()->IsSelected();
+    }
+    static bool enabled(WidgetDriver& user, host::ui::WidgetID id)
+    {
+        return user.widget(id)->query<host::ui::ControlView>()->IsEnabled(false);
+    }
+    // Types into the value box of a variable row; false when the box refused it.
+    static bool typeInto(WidgetDriver& user, int32_t row, const std::u16string& text)
+    {
+        host::ui::Widget* widget = user.widget(kinKOVATDVariablesWidgetID)->query<host::ui::TreeViewMgr>()->rowAt(row);
+        WidgetDriver rowUser(widget, "row");
+        return rowUser.type(kinKOVATDRowValueWidgetID, text);
+    }
+    std::string lastRequest(const std::string& operation) const
+    {
+        std::string last;
+        for (const std::string& request : server->requests())
+            if (request.find(":" + operation + ">") != std::string::npos)
+                last = request;
+        return last;
+    }
+    // A document on disk, saved and unchanged, in a window.
+    host::Database* savedDocument()
+    {
+        host::Session& session = host::Session::current();
+        host::Database* db = session.newDocument();
+        std::string error;
+        EXPECT_TRUE(session.saveDocumentAs(*db, fHome.path() + "/Task page.indd", error)) << error;
+        session.openLayoutWindow(db);
+        return db;
+    }
+};
+
+TEST_F(TaskDetailDialog, AcceptConfirmedOpensTheDocumentAndShowsTheObject)
+{
+    host::Session::current().clearAlerts();
+    const size_t documents = host::Session::current().documents().size();
+    act(L"T-500", kinKOVAAcceptTaskActionID, [&](WidgetDriver& user) {
+        EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Accept Task");
+        EXPECT_EQ(user.text(kinKOVATDNameWidgetID), u"Layout (05/03/13 17:00) - 3");
+        EXPECT_EQ(user.text(host::ui::kOKButtonWidgetID), u"0xa7b00kinKOVAUITDAcceptKey");
+        EXPECT_TRUE(ticked(user, kinKOVATDOption1WidgetID) && enabled(user, kinKOVATDOption1WidgetID));
+        EXPECT_TRUE(ticked(user, kinKOVATDOption2WidgetID) && enabled(user, kinKOVATDOption2WidgetID));
+        EXPECT_FALSE(shown(user, kinKOVATDStructureTreeWidgetID) || shown(user, kinKOVATDNoteWidgetID));
+        EXPECT_EQ(variables(user), (Lines{"Comment=Check the headline (read-only)",
+                                          "Earlier comment=Second comment (read-only)", "Proof reader= (read-only)"}));
+        EXPECT_FALSE(typeInto(user, 2, u"Ann")) << "nothing is edited when accepting";
+        user.pressOK();
+    });
+    EXPECT_EQ(op("lockTask"), 1);
+    EXPECT_EQ(op("releaseTask"), 0);
+    // The sample server lists no actual page AP4: the document is asked for and its failure told.
+    bool asked = false;
+    for (const std::string& request : server->requests())
+        asked |= request.find("<objectID>AP4</objectID>") != std::string::npos;
+    EXPECT_TRUE(asked) << "the planned page's document is opened";
+    EXPECT_EQ(host::Session::current().documents().size(), documents);
+    EXPECT_TRUE(host::ui::PanelMgr::current().IsPanelWithWidgetIDShown(kinKOVAPublicationViewPanelWidgetID));
+    EXPECT_EQ(Utils::getTaskLockState(taskAt(L"T-500")), Utils::LOCKED_BY_ME);
+}
+
+TEST_F(TaskDetailDialog, AcceptCancelledGivesTheTaskBack)
+{
+    act(L"T-101", kinKOVAAcceptTaskActionID, [&](WidgetDriver& user) {
+        EXPECT_FALSE(enabled(user, kinKOVATDOption1WidgetID) || ticked(user, kinKOVATDOption1WidgetID))
+            << "no document";
+        EXPECT_FALSE(enabled(user, kinKOVATDOption2WidgetID) || ticked(user, kinKOVATDOption2WidgetID))
+            << "no object";
+        user.cancel();
+    });
+    EXPECT_EQ(op("lockTask"), 1);
+    EXPECT_EQ(op("releaseTask"), 1);
+    EXPECT_NE(lastRequest("releaseTask").find("<isCancel>true</isCancel>"), std::string::npos);
+    EXPECT_EQ(Utils::getTaskLockState(taskAt(L"T-101")), Utils::FREE);
+}
+
+TEST_F(TaskDetailDialog, ReturnSendsTheEditedVariablesAndAnEmptyNote)
+{
+    Utils::setNote(L"left over");
+    act(L"T-500", kinKOVAReturnTaskActionID, [&](WidgetDriver& user) {
+        EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Return Task");
+        EXPECT_EQ(variables(user), (Lines{"Comment=Check the headline", "Earlier comment=Second comment (read-only)",
+                                          "Proof reader="}));
+        EXPECT_FALSE(typeInto(user, 1, u"changed")) << "'D' is display-only";
+        EXPECT_TRUE(typeInto(user, 2, u"Ann"));
+        EXPECT_FALSE(shown(user, kinKOVATDOption1WidgetID) || shown(user, kinKOVATDNoteWidgetID));
+        user.pressOK();
+    });
+    EXPECT_EQ(Utils::getNote(), L"");
+    const std::string sent = lastRequest("releaseTask");
+    EXPECT_NE(sent.find("<isCancel>true</isCancel>"), std::string::npos);
+    EXPECT_NE(sent.find("<value>Ann</value>"), std::string::npos) << "'R' sent with its value";
+    EXPECT_NE(sent.find("<value>Check the headline</value>"), std::string::npos) << "'O' sent";
+    EXPECT_EQ(sent.find("Second comment"), std::string::npos) << "'D' not sent";
+}
+
+TEST_F(TaskDetailDialog, AValueTypedThenCancelledStaysInTheTask)
+{
+    act(L"T-500", kinKOVAReturnTaskActionID, [&](WidgetDriver& user) {
+        EXPECT_TRUE(typeInto(user, 2, u"typed"));
+        EXPECT_EQ(Utils::getDetailsDialogTask().variables[3].value, L"typed") << "written as it is typed";
+        user.cancel();
+    });
+    EXPECT_EQ(Utils::getDetailsDialogTask().variables[3].value, L"typed");
+    EXPECT_EQ(op("releaseTask"), 0);
+}
+
+TEST_F(TaskDetailDialog, DetailsShowOnlyTheTaskAndAClosingButton)
+{
+    act(L"T-100", kinKOVATaskDetailsActionID, [&](WidgetDriver& user) {
+        EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Task Details");
+        EXPECT_FALSE(shown(user, host::ui::kOKButtonWidgetID));
+        EXPECT_TRUE(shown(user, host::ui::kCancelButton_WidgetID));
+        EXPECT_EQ(user.text(host::ui::kCancelButton_WidgetID), u"0xa7b00kinKOVAUITDCloseKey");
+        for (host::ui::WidgetID hidden : {kinKOVATDOption1WidgetID, kinKOVATDOption2WidgetID,
+                                          kinKOVATDStructureTreeWidgetID, kinKOVATDDataChoiceWidgetID,
+                                          kinKOVATDNoteLabelWidgetID, kinKOVATDNoteWidgetID})
+            EXPECT_FALSE(shown(user, hidden));
+        EXPECT_EQ(variables(user), (Lines{"Pages approved=false (read-only)", "Comment for the editor= (read-only)"}));
+        user.cancel();
+    });
+    // Any other mode shows the details' title.
+    UIDriver::current().when(kinKOVATaskDetailDialogRsrcID).run([](WidgetDriver& user) {
+        EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Task Details");
+        user.cancel();
+    });
+    EXPECT_FALSE(Utils::showDetailsDialog(static_cast<Utils::DetailsDialogMode>(7), goxTaskInfo()));
+}
+
+TEST_F(TaskDetailDialog, CompletedArmsTheSaveAndTheSavedDocumentIsUploaded)
+{
+    savedDocument();
+    host::Session& session = host::Session::current();
+    session.clearAlerts();
+    // No structure object chosen: the save is armed with an empty parent; the server refuses it,
+    // which is told, and the task is completed all the same.
+    act(L"T-500", kinKOVATaskCompletedActionID, [&](WidgetDriver& user) {
+        EXPECT_FALSE(shown(user, kinKOVATDNoteWidgetID)) << "no note for a plain task";
+        user.pressOK();
+    });
+    EXPECT_TRUE(goxSaveDocToDBWidgetSupport::sDoSave);
+    EXPECT_EQ(goxSaveDocToDBWidgetSupport::sParentRef, goxKOVAObjectRef());
+    EXPECT_EQ(op("documentWrite"), 0);
+    EXPECT_EQ(session.alerts().size(), 1u);
+    EXPECT_EQ(op("releaseTask"), 1);
+    session.clearAlerts();
+
+    act(L"T-100", kinKOVATaskCompletedActionID, [&](WidgetDriver& user) {
+        EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Task Completed");
+        EXPECT_TRUE(ticked(user, kinKOVATDOption1WidgetID) && enabled(user, kinKOVATDOption1WidgetID));
+        EXPECT_TRUE(shown(user, kinKOVATDNoteWidgetID)) << "a flow-specific task takes a note";
+        // The two columns: H = (R - L) * 0.5 with L = 10 and R = 510.
+        EXPECT_EQ(user.widget(kinKOVATDNameWidgetID)->query<host::ui::ControlView>()->GetFrame().right, 245.0);
+        EXPECT_EQ(user.widget(kinKOVATDStructureTreeWidgetID)->query<host::ui::ControlView>()->GetFrame().left, 255.0);
+        // Position 1 unchecks and disables closing; another enables it again.
+        user.click(kinKOVATDOption2WidgetID);
+        user.select(kinKOVATDDataChoiceWidgetID, 1);
+        EXPECT_FALSE(ticked(user, kinKOVATDOption2WidgetID) || enabled(user, kinKOVATDOption2WidgetID));
+        user.select(kinKOVATDDataChoiceWidgetID, 0);
+        EXPECT_TRUE(enabled(user, kinKOVATDOption2WidgetID));
+        // Without the save, the tree, the choice and closing are off.
+        user.click(kinKOVATDOption1WidgetID);
+        EXPECT_FALSE(enabled(user, kinKOVATDStructureTreeWidgetID) || enabled(user, kinKOVATDDataChoiceWidgetID) ||
+                     enabled(user, kinKOVATDOption2WidgetID));
+        user.click(kinKOVATDOption1WidgetID);
+        EXPECT_TRUE(enabled(user, kinKOVATDStructureTreeWidgetID));
+        user.clickRow(kinKOVATDStructureTreeWidgetID, 0);
+        user.type(kinKOVATDNoteWidgetID, u"All pages proofed");
+        user.pressOK();
+    });
+    EXPECT_TRUE(goxSaveDocToDBWidgetSupport::sDoSave);
+    EXPECT_FALSE(goxSaveDocToDBWidgetSupport::sParentRef.getObjectID().empty()) << "the chosen structure object";
+    EXPECT_EQ(op("documentWrite"), 1) << "the document was saved to the server";
+    const std::string sent = lastRequest("releaseTask");
+    EXPECT_NE(sent.find("<isCancel>false</isCancel>"), std::string::npos);
+    EXPECT_NE(sent.find("All pages proofed"), std::string::npos);
+    for (const auto& alert : session.alerts())
+        ADD_FAILURE() << host::ui::utf8(alert.text);
+}
+
+TEST_F(TaskDetailDialog, CompletedWithAnUnsavedDocumentReleasesNothing)
+{
+    host::Session& session = host::Session::current();
+    session.openLayoutWindow(session.newDocument());
+    act(L"T-100", kinKOVATaskCompletedActionID, [&](WidgetDriver& user) { user.pressOK(); });
+    EXPECT_EQ(op("releaseTask"), 0) << "the user did not save the document first";
+    EXPECT_EQ(op("documentWrite"), 0);
+    EXPECT_FALSE(session.alerts().empty());
+}
+
+TEST_F(TaskDetailDialog, CompletedWithoutADocumentOffersNoSave)
+{
+    act(L"T-500", kinKOVATaskCompletedActionID, [&](WidgetDriver& user) {
+        EXPECT_FALSE(ticked(user, kinKOVATDOption1WidgetID) || enabled(user, kinKOVATDOption1WidgetID));
+        EXPECT_FALSE(enabled(user, kinKOVATDStructureTreeWidgetID) || enabled(user, kinKOVATDDataChoiceWidgetID) ||
+                     enabled(user, kinKOVATDOption2WidgetID));
+        EXPECT_FALSE(shown(user, kinKOVATDNoteWidgetID)) << "no note for a plain task";
+        user.pressOK();
+    });
+    EXPECT_FALSE(goxSaveDocToDBWidgetSupport::sDoSave);
+    EXPECT_EQ(op("releaseTask"), 1);
 }
 
 TEST(TaskPanelAlone, WithoutConnectionTheSummaryIsEmptyAndNothingIsSelected)
