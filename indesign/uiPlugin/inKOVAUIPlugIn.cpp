@@ -41,6 +41,7 @@
 // The task panel and its dialogs.
 #include "inKOVATaskPanel.h"
 #include "inKOVAUITaskDetailDialog.h"
+#include "inKOVAUITaskFilterDialog.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -194,6 +195,11 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUITDTreeViewHierarchyAdapterImpl, "kinKOVAUITDTreeViewHierarchyAdapterImpl"},
     {kinKOVATaskDetailTreeViewWidgetMgrImpl, "kinKOVATaskDetailTreeViewWidgetMgrImpl"},
     {kinKOVAUITDTreeViewNodeObserverImpl, "kinKOVAUITDTreeViewNodeObserverImpl"},
+    // The task filter dialog.
+    {kinKOVAUITaskFilterDialogControllerImpl, "kinKOVAUITaskFilterDialogControllerImpl"},
+    {kinKOVAUITaskFilterTreeViewWidgetMgrImpl, "kinKOVAUITaskFilterTreeViewWidgetMgrImpl"},
+    {kinKOVAUITaskFilterTreeViewHierarchyAdapterImpl, "kinKOVAUITaskFilterTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUITaskFilterTreeViewNodeObserverImpl, "kinKOVAUITaskFilterTreeViewNodeObserverImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -336,6 +342,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUITaskDetailDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's task detail dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUITaskFilterDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task filter dialog could not be registered");
         return false;
     }
     return true;

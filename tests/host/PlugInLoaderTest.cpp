@@ -130,7 +130,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The task panel.
     0xa7b7c, 0xa7b7a, 0xa7b2c, 0xa7b2d,
     // The task detail dialog.
-    0xa7b66, 0xa7b68, 0xa7b79, 0xa7b65, 0xa7b64, 0xa7b67};
+    0xa7b66, 0xa7b68, 0xa7b79, 0xa7b65, 0xa7b64, 0xa7b67,
+    // The task filter dialog.
+    0xa7b7e, 0xa7b7f, 0xa7b80, 0xa7b81};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

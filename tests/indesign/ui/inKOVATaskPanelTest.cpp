@@ -28,6 +28,7 @@
 #include "inKOVAPublicationViewPanel.h"
 #include "inKOVATaskPanel.h"
 #include "inKOVAUITaskDetailDialog.h"
+#include "inKOVAUITaskFilterDialog.h"
 #include "inKOVAUIIntNodeID.h"
 
 namespace inKOVATaskPanelTest {
@@ -552,6 +553,98 @@ TEST_F(TaskDetailDialog, CompletedWithoutADocumentOffersNoSave)
     });
     EXPECT_FALSE(goxSaveDocToDBWidgetSupport::sDoSave);
     EXPECT_EQ(op("releaseTask"), 1);
+}
+
+// ---- the task filter dialog ----
+
+class TaskFilterDialog : public TaskPanel {
+protected:
+    static host::ui::Widget* checkOf(WidgetDriver& user, int32_t row)
+    {
+        return user.widget(kinKOVATFTreeWidgetID)->query<host::ui::TreeViewMgr>()->rowAt(row)->findWidget(kinKOVATFRowCheckWidgetID);
+    }
+    // Each row as "flow [x]" or "flow [ ]".
+    static Lines flows(WidgetDriver& user)
+    {
+        Lines out;
+        auto* rows = user.widget(kinKOVATFTreeWidgetID)->query<host::ui::TreeViewMgr>();
+        for (int32_t n = 0; n < rows->rowCount(); ++n) {
+            EXPECT_FALSE(rows->rows()[static_cast<size_t>(n)].expandable) << "rows have no children";
+            host::ui::Widget* check = checkOf(user, n);
+            out.push_back(host::ui::utf8(check->query<host::ui::TextControlData>()->GetString()) +
+                          (check->query<host::ui::TriStateControlData>()->IsSelected() ? " [x]" : " [ ]"));
+        }
+        return out;
+    }
+    static void tick(WidgetDriver& user, int32_t row)
+    {
+        WidgetDriver rowUser(user.widget(kinKOVATFTreeWidgetID)->query<host::ui::TreeViewMgr>()->rowAt(row), "row");
+        EXPECT_TRUE(rowUser.click(kinKOVATFRowCheckWidgetID));
+    }
+    void filter(const host::ui::Step& steps)
+    {
+        UIDriver::current().when(kinKOVATaskPanelDialogRsrcID).run(steps);
+        host::ui::ActionManager::current().DoAction(nullptr, kinKOVATaskFilterActionID);
+    }
+    static std::wstring stored() { return goxKOVAUtils::getKOVAAppDataHolder().taskFilter; }
+};
+
+TEST_F(TaskFilterDialog, OKCommitsTheTicksRebuildsTheTreeAndStoresTheFilter)
+{
+    filter([&](WidgetDriver& user) {
+        EXPECT_EQ(flows(user), (Lines{"Check prices and pictures of the shoe pages [x]", "Check the jacket pages [x]",
+                                      "Flat plan [x]", "German cover text [x]", "Images [x]", "Layout [x]",
+                                      "Prices [x]", "Proof [x]"}));
+        tick(user, 4);
+        tick(user, 5);
+        EXPECT_FALSE(goxTaskFilterModel::it().isNthItemSelected(4)) << "the copy changes at once";
+        user.pressOK();
+    });
+    EXPECT_EQ(stored(), L"Images|Layout");
+    EXPECT_EQ(goxTaskFilterModel::it().toString(), L"Images|Layout");
+    EXPECT_EQ(panel->findWidget(kinKOVATaskSummaryWidgetID)->query<host::ui::TextControlData>()->GetString(),
+              u"5/6 Tasks");
+    EXPECT_EQ(rows(), (Lines{"[+] Publication: Autumn catalogue (1/2)", "[+] Publication: Cameras 2026 (1/1)",
+                             "[+] Publication: Catalogue 2026 (1/1)", "[+] Without publication (2/2)"}));
+
+    // Opened again: the current filter, ticks taken away where it hides.
+    filter([&](WidgetDriver& user) {
+        EXPECT_EQ(flows(user)[4], "Images [ ]");
+        user.cancel();
+    });
+}
+
+TEST_F(TaskFilterDialog, CancelLeavesTheFilterAndOKWithoutChangesStillRewritesIt)
+{
+    goxKOVAAppDataHolder settings = goxKOVAUtils::getKOVAAppDataHolder();
+    settings.taskFilter = L"Stale";
+    goxKOVAUtils::setKOVAAppDataHolder(settings);
+    const Lines before = rows();
+    filter([&](WidgetDriver& user) {
+        tick(user, 0);
+        user.cancel();
+    });
+    EXPECT_EQ(stored(), L"Stale");
+    EXPECT_EQ(goxTaskFilterModel::it().toString(), L"");
+    EXPECT_EQ(rows(), before);
+
+    filter([&](WidgetDriver& user) { user.pressOK(); });
+    EXPECT_EQ(stored(), L"") << "rewritten from the filter";
+}
+
+TEST_F(TaskFilterDialog, AHiddenRowsBoxChangesNothing)
+{
+    filter([&](WidgetDriver& user) {
+        host::ui::Widget* check = checkOf(user, 0);
+        check->query<host::ui::ControlView>()->Hide();
+        check->query<host::ui::TriStateControlData>()->SetState(host::ui::kUnselected);
+        EXPECT_TRUE(goxTaskFilterModel::it().isNthItemSelected(0));
+        check->query<host::ui::ControlView>()->Show();
+        check->query<host::ui::TriStateControlData>()->SetState(host::ui::kSelected);
+        check->query<host::ui::TriStateControlData>()->SetState(host::ui::kUnselected);
+        EXPECT_FALSE(goxTaskFilterModel::it().isNthItemSelected(0));
+        user.cancel();
+    });
 }
 
 TEST(TaskPanelAlone, WithoutConnectionTheSummaryIsEmptyAndNothingIsSelected)
