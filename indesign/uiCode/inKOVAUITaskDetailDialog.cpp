@@ -65,6 +65,14 @@ struct Columns {
     inKOVATextWidget note;
 };
 
+// A label's text: the translation of its string key.
+host::PMString label(const char* key)
+{
+    host::PMString text(key);
+    text.Translate();
+    return text;
+}
+
 // The row of a one-element path naming a visible variable of the dialog's task; -1 otherwise.
 int32_t rowOf(const inKOVAUIIntNodeID& node)
 {
@@ -132,7 +140,7 @@ void inKOVAUITaskDetailDialogController::InitializeDialogFields(host::ui::Active
         columns.twoColumns(true);
         break;
     default:
-        fCancel.setString(host::PMString("0xa7b00kinKOVAUITDCloseKey"), false);
+        fCancel.setString(td::label("0xa7b00kinKOVAUITDCloseKey"), false);
         fCancel.show();
         break;
     }
@@ -142,17 +150,17 @@ void inKOVAUITaskDetailDialogController::InitializeDialogFields(host::ui::Active
 void inKOVAUITaskDetailDialogController::initializeAcceptTask()
 {
     const goxTaskInfo& task = td::Utils::getDetailsDialogTask();
-    fOK.setString(host::PMString("0xa7b00kinKOVAUITDAcceptKey"), false);
-    fCancel.setString(host::PMString("Cancel"), false);
+    fOK.setString(td::label("0xa7b00kinKOVAUITDAcceptKey"), false);
+    fCancel.setString(td::label("Cancel"), false);
     fOK.show();
     fCancel.show();
     const bool document = td::Utils::hasDocument(task);
-    fOption1.setString(host::PMString("0xa7b00kinKOVAUITDOpenDocKey"), false);
+    fOption1.setString(td::label("0xa7b00kinKOVAUITDOpenDocKey"), false);
     fOption1.show();
     fOption1.setEnable(document);
     fOption1.setState(document, true);
     const bool gotoUrl = td::Utils::canGotoUrl(task);
-    fOption2.setString(host::PMString("0xa7b00kinKOVAUITDGotoInPubViewKey"), false);
+    fOption2.setString(td::label("0xa7b00kinKOVAUITDGotoInPubViewKey"), false);
     fOption2.show();
     fOption2.setEnable(gotoUrl);
     fOption2.setState(gotoUrl, false);
@@ -160,16 +168,16 @@ void inKOVAUITaskDetailDialogController::initializeAcceptTask()
 
 void inKOVAUITaskDetailDialogController::initializeReturnTask()
 {
-    fOK.setString(host::PMString("0xa7b00kinKOVAUITDReturnKey"), false);
-    fCancel.setString(host::PMString("Cancel"), false);
+    fOK.setString(td::label("0xa7b00kinKOVAUITDReturnKey"), false);
+    fCancel.setString(td::label("Cancel"), false);
     fOK.show();
     fCancel.show();
 }
 
 void inKOVAUITaskDetailDialogController::initializeTaskCompleted(host::ui::ActiveContext*)
 {
-    fOK.setString(host::PMString("0xa7b00kinKOVAUITDCompletedKey"), false);
-    fCancel.setString(host::PMString("Cancel"), false);
+    fOK.setString(td::label("0xa7b00kinKOVAUITDCompletedKey"), false);
+    fCancel.setString(td::label("Cancel"), false);
     fOK.show();
     fCancel.show();
     fTree.show();
@@ -178,11 +186,11 @@ void inKOVAUITaskDetailDialogController::initializeTaskCompleted(host::ui::Activ
     fSupport.setDataChoiceSelection();
     fSupport.setStructureSelection();
     const bool open = fSupport.isDocumentOpen();
-    fOption1.setString(host::PMString("0xa7b00kinKOVAUITDSaveDocKey"), false);
+    fOption1.setString(td::label("0xa7b00kinKOVAUITDSaveDocKey"), false);
     fOption1.show();
     fOption1.setEnable(open);
     fOption1.setState(open, true);
-    fOption2.setString(host::PMString("0xa7b00kinKOVAUITDCloseAndDeleteKey"), false);
+    fOption2.setString(td::label("0xa7b00kinKOVAUITDCloseAndDeleteKey"), false);
     fOption2.show();
     fTree.setEnable(open);
     fChoice.setEnable(open);

@@ -392,7 +392,7 @@ TEST_F(TaskDetailDialog, AcceptConfirmedOpensTheDocumentAndShowsTheObject)
     act(L"T-500", kinKOVAAcceptTaskActionID, [&](WidgetDriver& user) {
         EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Accept Task");
         EXPECT_EQ(user.text(kinKOVATDNameWidgetID), u"Layout (05/03/13 17:00) - 3");
-        EXPECT_EQ(user.text(host::ui::kOKButtonWidgetID), u"0xa7b00kinKOVAUITDAcceptKey");
+        EXPECT_EQ(user.text(host::ui::kOKButtonWidgetID), u"Accept");
         EXPECT_TRUE(ticked(user, kinKOVATDOption1WidgetID) && enabled(user, kinKOVATDOption1WidgetID));
         EXPECT_TRUE(ticked(user, kinKOVATDOption2WidgetID) && enabled(user, kinKOVATDOption2WidgetID));
         EXPECT_FALSE(shown(user, kinKOVATDStructureTreeWidgetID) || shown(user, kinKOVATDNoteWidgetID));
@@ -465,7 +465,7 @@ TEST_F(TaskDetailDialog, DetailsShowOnlyTheTaskAndAClosingButton)
         EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Task Details");
         EXPECT_FALSE(shown(user, host::ui::kOKButtonWidgetID));
         EXPECT_TRUE(shown(user, host::ui::kCancelButton_WidgetID));
-        EXPECT_EQ(user.text(host::ui::kCancelButton_WidgetID), u"0xa7b00kinKOVAUITDCloseKey");
+        EXPECT_EQ(user.text(host::ui::kCancelButton_WidgetID), u"Close");
         for (host::ui::WidgetID hidden : {kinKOVATDOption1WidgetID, kinKOVATDOption2WidgetID,
                                           kinKOVATDStructureTreeWidgetID, kinKOVATDDataChoiceWidgetID,
                                           kinKOVATDNoteLabelWidgetID, kinKOVATDNoteWidgetID})
