@@ -23,6 +23,7 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/Menus.h"
 #include "host/ui/TreeView.h"
+#include "host/ui/UIIDs.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 #include "inKOVAPublicationViewPanel.h"
@@ -301,6 +302,30 @@ TEST_F(TaskPanel, NavigationRunsUnderTheWaitCursor)
     host::ui::ActionManager::current().DoAction(nullptr, kinKOVAShowInStructureActionID);
     EXPECT_EQ(session.waitCursorAcquisitions(), before + 1);
     EXPECT_EQ(session.waitCursorDepth(), 0);
+}
+
+TEST_F(TaskPanel, LoggedOutTheSummaryIsEmptyButTheTreeIsRebuilt)
+{
+    // A refused log-in ends the connection.
+    goxUIDBInterface::authenticate(goxKOVAStringUtils::fromUTF8(server->httpServer()), L"demo", "d3Jvbmc=", L"", 0,
+                                   L"", "");
+    host::Session::current().clearAlerts();
+    ASSERT_FALSE(goxUIDBInterface::isConnected());
+    goxTaskTreeController::it().updateTasks();
+    EXPECT_EQ(panel->findWidget(kinKOVATaskSummaryWidgetID)->query<host::ui::TextControlData>()->GetString(), u"");
+    EXPECT_EQ(rowsOf().rowCount(), 0) << "the root alone";
+}
+
+TEST_F(TaskPanel, WithoutTheDialogManagerTheDetailDialogIsNotConfirmed)
+{
+    host::Session& session = host::Session::current();
+    session.setUtilityAvailable(host::ui::IID_IDIALOGMGR, false);
+    goxTaskInfo task;
+    task.id = goxTaskInfo::ID(L"T-1");
+    EXPECT_FALSE(Utils::showDetailsDialog(Utils::ACCEPT, task));
+    session.resetFaults();
+    EXPECT_EQ(Utils::getDetailsDialogTask().id.getID(), L"T-1") << "handed over all the same";
+    EXPECT_EQ(Utils::getDetailsDialogMode(), Utils::ACCEPT);
 }
 
 // ---- the task detail dialog, opened by the panel's actions ----
