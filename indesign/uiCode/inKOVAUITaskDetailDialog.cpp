@@ -17,6 +17,7 @@
 #include "inKOVAUIDialogSupport.h"
 #include "inKOVAUIIntNodeID.h"
 #include "inKOVAUIListTreeDialogController.h"
+#include "inKOVAUITreeNodeObserverBridge.h"
 #include "inKOVAUIUtils.h"
 
 namespace inKOVAUITaskDetailDialogLocal {
@@ -408,16 +409,9 @@ void inKOVAUITDTreeViewNodeObserver::Update(host::ClassID, host::ui::Subject* su
     const host::ui::WidgetID changed = inKOVAUISubjectWidgetID(subject, GOX_SITE);
     if (changed == host::ui::kInvalidWidgetID)
         return;
-    const auto* nodeData = query<host::ui::NodeIDData>();
-    if (!nodeData) {
-        goxAssert::method(GOX_SITE, "treeNodeData");
+    const inKOVAUIIntNodeID* node = inKOVAUITreeNodeObserverBridge::rowNode(this);
+    if (!node)
         return;
-    }
-    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(nodeData->Get());
-    if (!node) {
-        goxAssert::method(GOX_SITE, "treeNode");
-        return;
-    }
     if (node->getPath().size() != 1 || changed != kinKOVATDRowValueWidgetID)
         return;
     td::Utils::setNthVisibleVariableValue(td::Utils::getDetailsDialogTask(), node->getPath()[0], fValue.getString());

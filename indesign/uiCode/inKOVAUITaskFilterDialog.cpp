@@ -12,6 +12,7 @@
 #include "inKOVAUIDialogSupport.h"
 #include "inKOVAUIIntNodeID.h"
 #include "inKOVAUIListTreeDialogController.h"
+#include "inKOVAUITreeNodeObserverBridge.h"
 
 // ---- controller ----
 
@@ -85,16 +86,9 @@ void inKOVAUITaskFilterTreeViewNodeObserver::Update(host::ClassID, host::ui::Sub
         return;
     if (inKOVAUISubjectWidgetID(subject, GOX_SITE) != kinKOVATFRowCheckWidgetID)
         return;
-    const auto* nodeData = query<host::ui::NodeIDData>();
-    if (!nodeData) {
-        goxAssert::method(GOX_SITE, "treeNodeData");
+    const inKOVAUIIntNodeID* node = inKOVAUITreeNodeObserverBridge::rowNode(this);
+    if (!node)
         return;
-    }
-    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(nodeData->Get());
-    if (!node) {
-        goxAssert::method(GOX_SITE, "treeNode");
-        return;
-    }
     if (node->getPath().empty())
         return;
     goxTaskFilterModel::it().selectNthItem(static_cast<size_t>(node->getPath()[0]), fCheck.getState());

@@ -390,14 +390,6 @@ protected:
         WidgetDriver rowUser(widget, "row");
         return rowUser.type(kinKOVATDRowValueWidgetID, text);
     }
-    std::string lastRequest(const std::string& operation) const
-    {
-        std::string last;
-        for (const std::string& request : server->requests())
-            if (request.find(":" + operation + ">") != std::string::npos)
-                last = request;
-        return last;
-    }
     // A document on disk, saved and unchanged, in a window.
     host::Database* savedDocument()
     {
