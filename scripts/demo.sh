@@ -200,11 +200,16 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # dragged from the structure panel onto page 1, the placed frames printed and the spread drawn;
 # then P100 placed, its name edited and updated from the server through the update dialog, and a
 # range tagged as a condition through the text tag options dialog;
+# then the frame template palette over a frame of the module template as a product template, and a
+# new text frame converted to a tag of P100's name through the convert-to-links dialog;
+# then a copy of the module template made a product template from the template panel's menu and
+# the caret put into its "Keywords" tag, the panel's rows printed;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
-  --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json | indent
+  --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json \
+  --frame-template samples/server/templates/ModuleTemplate.indd | indent
 grep -q '••••' "$OUT/ui/connect.html" ||
   { echo "demo: ui/connect.html does not draw the password as bullets" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 420 160
@@ -284,6 +289,22 @@ grep -q 'X100 Camera' "$OUT/ui/update-spread-1.svg" ||
 ./scripts/ui-shot.sh "$OUT/ui/update.html" "$OUT/ui/update.png" 420 470
 ./scripts/ui-shot.sh "$OUT/ui/text-tag-options.html" "$OUT/ui/text-tag-options.png" 360 160
 echo "    Photographed $OUT/ui/update.html and $OUT/ui/text-tag-options.html: $OUT/ui/update.png, $OUT/ui/text-tag-options.png"
+
+# The frame template palette over the product template's body text frame, and the convert-to-links
+# dialog just before OK with the frame it converted.
+grep -q 'Align mount at bottom' "$OUT/ui/frame-template-palette.html" ||
+  { echo "demo: ui/frame-template-palette.html does not show the frame's rows" >&2; exit 1; }
+grep -q 'KOVAREF' "$OUT/ui/converted-spread-1.svg" ||
+  { echo "demo: ui/converted-spread-1.svg does not show the tag the conversion made" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/frame-template-palette.html" "$OUT/ui/frame-template-palette.png" 480 350
+./scripts/ui-shot.sh "$OUT/ui/convert-to-links.html" "$OUT/ui/convert-to-links.png" 370 340
+echo "    Photographed $OUT/ui/frame-template-palette.html and $OUT/ui/convert-to-links.html: $OUT/ui/frame-template-palette.png, $OUT/ui/convert-to-links.png"
+# The template panel over a copy of the module template made a product template, the caret in
+# its "Keywords" tag.
+grep -q 'Product template' "$OUT/ui/template-panel.html" ||
+  { echo "demo: ui/template-panel.html does not name the product template" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/template-panel.html" "$OUT/ui/template-panel.png" 260 484
+echo "    Photographed $OUT/ui/template-panel.html: $OUT/ui/template-panel.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }

@@ -228,6 +228,13 @@ bool TransformationRow::handleUpdate(host::ui::ControlView* view, goxPlaceData& 
     goxAttrTreeController& controller = goxAttrTreeController::it();
     fGeneric = controller.getMatchingGenericTransformations(text);
     fSpecific = controller.getMatchingSpecificTransformations(text, record.getAttribID());
+    chooseMatch();
+    record.setTransformationID(fCurrent.getID());
+    return true;
+}
+
+void TransformationRow::chooseMatch()
+{
     if (fGeneric.empty() && fSpecific.size() == 1) {
         setTransformation(0, false);
     } else if (fGeneric.size() == 1 && fSpecific.empty()) {
@@ -238,8 +245,6 @@ bool TransformationRow::handleUpdate(host::ui::ControlView* view, goxPlaceData& 
         inKOVAUITransSelectDialogController::sTransformationRow = this;
         inKOVAUIUtils::showDialog(kinKOVATransformationSelectDialogRsrcID, true);
     }
-    record.setTransformationID(fCurrent.getID());
-    return true;
 }
 
 void TransformationRow::setMatches(std::vector<goxTransformation> specific, std::vector<goxTransformation> generic)

@@ -126,6 +126,10 @@ public:
     // several offered in the transformation select dialog, none clearing the row), and the result
     // written into the record. False for any other view.
     bool handleUpdate(host::ui::ControlView* view, goxPlaceData& record);
+    // The template panel's tree selection or the typed text changed: the text matched against the
+    // generic transformations and the specific ones of the tree's selected nodes, as handleUpdate
+    // does; `clear` first forgets the current transformation.
+    void validateTransformation(const inKOVAAttribTreeWidget& tree, bool clear);
 
     const goxTransformation& getTransformation() const { return fCurrent; }
     void setCurrent(const goxTransformation& transformation) { fCurrent = transformation; }
@@ -135,6 +139,9 @@ public:
     inKOVATextWidget& textWidget() { return fText; }
 
 private:
+    // One match taken (specific, or else generic), several offered in the transformation select
+    // dialog, none clearing the row.
+    void chooseMatch();
     inKOVATextWidget fText;
     inKOVAWidget fLabel;
     std::vector<goxTransformation> fGeneric;

@@ -38,6 +38,9 @@
 #include "inKOVAUISaveDocToDBDialog.h"
 #include "inKOVATreeDDLayoutFlavHlpr.h"
 #include "inKOVATreeViewDragDropSource.h"
+#include "inKOVAUITemplateFramePalette.h"
+#include "inKOVAUIConvertToKOVALinksDialog.h"
+#include "inKOVATemplatePanel.h"
 // The task panel and its dialogs.
 #include "inKOVATaskPanel.h"
 #include "inKOVAUITaskDetailDialog.h"
@@ -166,6 +169,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPagesPanelControlViewImpl, "kinKOVAPagesPanelControlViewImpl"},
     {kinKOVAPublicationViewPanelObserverImpl, "kinKOVAPublicationViewPanelObserverImpl"},
     {kinKOVAPublicationViewPanelControlViewImpl, "kinKOVAPublicationViewPanelControlViewImpl"},
+    // The frame template palette and the convert-to-links dialog.
+    {kinKOVAUITemplateFramePaletteObserverImpl, "kinKOVAUITemplateFramePaletteObserverImpl"},
+    {kinKOVAUIConvertToKOVALinksDialogControllerImpl, "kinKOVAUIConvertToKOVALinksDialogControllerImpl"},
+    {kinKOVAUIConvertToKOVALinksDialogObserverImpl, "kinKOVAUIConvertToKOVALinksDialogObserverImpl"},
     // The layer version dialog.
     {kinKOVAUILVUDialogControllerImpl, "kinKOVAUILVUDialogControllerImpl"},
     {kinKOVAUILVUDialogObserverImpl, "kinKOVAUILVUDialogObserverImpl"},
@@ -183,6 +190,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUIVariantCompositeTreeImpl, "kinKOVAUIVariantCompositeTreeImpl"},
     {kinKOVAUIVariantSourceTargetDialogControllerImpl, "kinKOVAUIVariantSourceTargetDialogControllerImpl"},
     {kinKOVAUIVariantSourceTargetDialogObserverImpl, "kinKOVAUIVariantSourceTargetDialogObserverImpl"},
+    // The template panel: its observer, view and menu.
+    {kinKOVATemplatePanelObserverImpl, "kinKOVATemplatePanelObserverImpl"},
+    {kinKOVATemplatePanelControlViewImpl, "kinKOVATemplatePanelControlViewImpl"},
+    {kinKOVAUITemplatePanelActionComponentImpl, "kinKOVAUITemplatePanelActionComponentImpl"},
     // The task panel: its tree, menu actions and control view.
     {kinKOVATaskTreeViewHierarchyAdapterImpl, "kinKOVATaskTreeViewHierarchyAdapterImpl"},
     {kinKOVATaskTreeViewWidgetMgrImpl, "kinKOVATaskTreeViewWidgetMgrImpl"},
@@ -320,6 +331,14 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
         registrar.setError("the UI plug-in's save to server dialog could not be registered");
         return false;
     }
+    if (!inKOVAUITemplateFramePaletteObserver::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's frame template palette could not be registered");
+        return false;
+    }
+    if (!inKOVAUIConvertToKOVALinksDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's convert-to-links dialog could not be registered");
+        return false;
+    }
     if (!inKOVAUILVUDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's layer version dialog could not be registered");
         return false;
@@ -334,6 +353,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUIVariantDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's variant dialogs could not be registered");
+        return false;
+    }
+    if (!inKOVATemplatePanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's template panel could not be registered");
         return false;
     }
     if (!inKOVATaskPanel::registerWith(registrar)) {

@@ -9,16 +9,10 @@
 #include "UIServerFixture.h"
 #include "goxTreeController.h"
 #include "goxTreeModel.h"
+#include "goxTreeModelTestAccess.h"
 #include "goxUIDBInterface.h"
 #include "host/Session.h"
 #include "support/DataSetCopy.h"
-
-// The tests' way to empty the whole model, nodes beyond their parents' counts included.
-class goxTreeModelTestAccess {
-public:
-    static void clear() { goxTreeModel::it().nodes.clear(); }
-    static size_t size() { return goxTreeModel::it().nodes.size(); }
-};
 
 namespace goxTreeControllerTest {
 

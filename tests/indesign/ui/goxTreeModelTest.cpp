@@ -7,6 +7,7 @@
 #include "goxKOVATreeViewUtils.h"
 #include "goxNodeValue.h"
 #include "goxTreeModel.h"
+#include "goxTreeModelTestAccess.h"
 #include "goxVersionDetail.h"
 #include "host/Session.h"
 
@@ -111,6 +112,7 @@ protected:
     {
         host::Session::current().clearAlerts();
         goxUIDBFacadeTestAccess::reset();
+        goxTreeModelTestAccess::clear();  // a panel test may leave the model filled
     }
     void TearDown() override
     {
