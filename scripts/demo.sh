@@ -238,6 +238,13 @@ echo "    Photographed $OUT/ui/structure-panel.html: $OUT/ui/structure-panel.png
 grep -q 'selected-row' "$OUT/ui/url-structure.html" || { echo "demo: ui/url-structure.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/url-structure.html" "$OUT/ui/url-structure.png" 260 458
 echo "    Photographed $OUT/ui/url-structure.html: $OUT/ui/url-structure.png"
+# The task panel with every group open, the clock past the sample's deadlines: overdue tasks red,
+# free tasks bold; the detail dialog of the task accepted through the panel's menu.
+grep -q 'color:#e60000' "$OUT/ui/task-panel.html" || { echo "demo: ui/task-panel.html draws no overdue task red" >&2; exit 1; }
+grep -q 'font-weight:bold' "$OUT/ui/task-panel.html" || { echo "demo: ui/task-panel.html draws no free task bold" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/task-panel.html" "$OUT/ui/task-panel.png" 300 400
+./scripts/ui-shot.sh "$OUT/ui/task-detail.html" "$OUT/ui/task-detail.png" 520 400
+echo "    Photographed $OUT/ui/task-panel.html and $OUT/ui/task-detail.html: $OUT/ui/task-panel.png, $OUT/ui/task-detail.png"
 # The publication view opened by its expanders down to the planned page PP1 ("4"), selected.
 grep -q 'selected-row' "$OUT/ui/publication-view.html" || { echo "demo: ui/publication-view.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/publication-view.html" "$OUT/ui/publication-view.png" 260 560

@@ -242,3 +242,9 @@ inline constexpr uint32_t kinKOVATypeaheadDialogWidgetID = kinKOVAUIPrefix + 0xf
 inline constexpr uint32_t kinKOVATypeaheadRowWidgetID = kinKOVAUIPrefix + 0xf6;
 inline constexpr uint32_t kinKOVAVariantDialogWidgetID = kinKOVAUIPrefix + 0xf7;
 inline constexpr uint32_t kinKOVATypeaheadLabelWidgetID = kinKOVAUIPrefix + 0xf8;
+
+// The task panel's dialogs: the task detail dialog and its variable rows, the rows of the task
+// filter dialog (kinKOVATaskPanelDialogRsrcID).
+inline constexpr uint32_t kinKOVATaskDetailDialogRsrcID = 4150;
+inline constexpr uint32_t kinKOVATaskDetailRowRsrcID = 4151;
+inline constexpr uint32_t kinKOVATaskFilterRowRsrcID = 4711;

@@ -41,6 +41,10 @@
 #include "inKOVAUITemplateFramePalette.h"
 #include "inKOVAUIConvertToKOVALinksDialog.h"
 #include "inKOVATemplatePanel.h"
+// The task panel and its dialogs.
+#include "inKOVATaskPanel.h"
+#include "inKOVAUITaskDetailDialog.h"
+#include "inKOVAUITaskFilterDialog.h"
 #include "inKOVAPublicationViewActions.h"
 
 namespace inKOVAUIPlugIn {
@@ -191,6 +195,23 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVATemplatePanelObserverImpl, "kinKOVATemplatePanelObserverImpl"},
     {kinKOVATemplatePanelControlViewImpl, "kinKOVATemplatePanelControlViewImpl"},
     {kinKOVAUITemplatePanelActionComponentImpl, "kinKOVAUITemplatePanelActionComponentImpl"},
+    // The task panel: its tree, menu actions and control view.
+    {kinKOVATaskTreeViewHierarchyAdapterImpl, "kinKOVATaskTreeViewHierarchyAdapterImpl"},
+    {kinKOVATaskTreeViewWidgetMgrImpl, "kinKOVATaskTreeViewWidgetMgrImpl"},
+    {kinKOVATaskPanelActionComponentImpl, "kinKOVATaskPanelActionComponentImpl"},
+    {kinKOVATaskPanelControlViewImpl, "kinKOVATaskPanelControlViewImpl"},
+    // The task detail dialog.
+    {kinKOVAUITaskDetailDialogControllerImpl, "kinKOVAUITaskDetailDialogControllerImpl"},
+    {kinKOVAUITaskDetailDialogObserverImpl, "kinKOVAUITaskDetailDialogObserverImpl"},
+    {kinKOVAUITaskDetailDialogControlViewImpl, "kinKOVAUITaskDetailDialogControlViewImpl"},
+    {kinKOVAUITDTreeViewHierarchyAdapterImpl, "kinKOVAUITDTreeViewHierarchyAdapterImpl"},
+    {kinKOVATaskDetailTreeViewWidgetMgrImpl, "kinKOVATaskDetailTreeViewWidgetMgrImpl"},
+    {kinKOVAUITDTreeViewNodeObserverImpl, "kinKOVAUITDTreeViewNodeObserverImpl"},
+    // The task filter dialog.
+    {kinKOVAUITaskFilterDialogControllerImpl, "kinKOVAUITaskFilterDialogControllerImpl"},
+    {kinKOVAUITaskFilterTreeViewWidgetMgrImpl, "kinKOVAUITaskFilterTreeViewWidgetMgrImpl"},
+    {kinKOVAUITaskFilterTreeViewHierarchyAdapterImpl, "kinKOVAUITaskFilterTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUITaskFilterTreeViewNodeObserverImpl, "kinKOVAUITaskFilterTreeViewNodeObserverImpl"},
     // The publication view's menu: its action component and dynamic menu.
     {kinKOVAPublicationViewPanelActionComponentImpl, "kinKOVAPublicationViewPanelActionComponentImpl"},
     {kinKOVAUIPublicationViewDynamicMenuImpl, "kinKOVAUIPublicationViewDynamicMenuImpl"},
@@ -340,6 +361,18 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVATemplatePanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's template panel could not be registered");
+        return false;
+    }
+    if (!inKOVATaskPanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUITaskDetailDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task detail dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUITaskFilterDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task filter dialog could not be registered");
         return false;
     }
     if (!inKOVAPublicationViewActions::registerWith(registrar)) {

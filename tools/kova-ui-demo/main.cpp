@@ -34,6 +34,7 @@
 #include "AttrTreeDemo.h"
 #include "DropDemo.h"
 #include "TaskDemo.h"
+#include "TaskPanelDemo.h"
 #include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
 #include "Observer.h"
@@ -673,6 +674,8 @@ int main(int argc, char** argv)
     // After the structure panel's own step, as the link leaves the panel opened down to P103.
     if (!taskDemo(outDir))
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
+    if (!taskPanelDemo(outDir))
+        return fail("the task panel or the detail dialog of an accepted task was not drawn");
     if (!publicationViewDemo(outDir))
         return fail("the publication view did not open down to the planned page PP1 and select it");
     if (!saveToServerDemo(server, outDir))
