@@ -68,7 +68,6 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUICVChoosePubDialogTitleKey", u"Choose publication"},
         {"0xa7b00kinKOVAUICVDialogTitleKey", u"Choose versions to mount"},
         {"0xa7b00kinKOVAUIVariantDDDialogTitleKey", u"Choose variants"},
-        {"0xa7b00kinKOVATypeaheadStandInKey", u"Type-ahead search (stand-in layout)"},
         {"0xa7b00kinKOVAUIVariantDDTitleKey", u"Variants mounted on the page"},
         {"0xa7b00kinKOVASearchKey", u"Search"},
         {"0xa7b00kinKOVASearchBelowKey", u"Search below the object"},

@@ -20,7 +20,7 @@
 #include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIID.h"
-#include "inKOVAUILayouts.h"
+#include "inKOVAUITypeaheadSearchDialog.h"
 #include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUITransSelectDialog.h"
@@ -184,6 +184,9 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVATemplatePanelObserverImpl, "kinKOVATemplatePanelObserverImpl"},
     {kinKOVATemplatePanelControlViewImpl, "kinKOVATemplatePanelControlViewImpl"},
     {kinKOVAUITemplatePanelActionComponentImpl, "kinKOVAUITemplatePanelActionComponentImpl"},
+    // The type-ahead search dialog.
+    {kinKOVAUITypeaheadSearchDialogControllerImpl, "kinKOVAUITypeaheadSearchDialogControllerImpl"},
+    {kinKOVAUITypeaheadSearchDialogControlViewImpl, "kinKOVAUITypeaheadSearchDialogControlViewImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -226,10 +229,6 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     registrar.addServiceProvider(std::make_unique<inKOVAUIServiceProvider>(), std::make_shared<inKOVAUIResponder>());
     if (!inKOVAUIPlugIn::registerSelectionSuites(registrar)) {
         registrar.setError("the UI plug-in's selection suites could not be registered");
-        return false;
-    }
-    if (!inKOVAUILayouts::registerWith(registrar)) {
-        registrar.setError("the UI plug-in's dialog layouts could not be registered");
         return false;
     }
     if (!inKOVAUIDiagnosticPanel::registerWith(registrar)) {
@@ -322,6 +321,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVATemplatePanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's template panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUITypeaheadSearchDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's type-ahead search dialog could not be registered");
         return false;
     }
     return true;

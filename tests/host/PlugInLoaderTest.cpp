@@ -128,7 +128,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The variant dialogs.
     0xa7b8d, 0xa7b8e, 0xa7b90, 0xa7b91,
     // The template panel.
-    0xa7b1f, 0xa7b20, 0xa7b21};
+    0xa7b1f, 0xa7b20, 0xa7b21,
+    // The type-ahead search dialog.
+    0xa7b98, 0xa7b03};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
