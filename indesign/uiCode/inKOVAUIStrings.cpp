@@ -82,6 +82,9 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVATypeaheadReferenceKey", u"Reference types"},
         {"0xa7b00kinKOVATypeaheadTableTypeKey", u"Table types"},
         {"0xa7b00kinKOVATypeaheadCommercialKey", u"Commercial"},
+        // The search result dialog.
+        {"0xa7b00kinKOVAUISearchResultTitleKey", u"Search results"},
+        {"0xa7b00kinKOVAUISearchResultStatusKey", u"%%N%% products found"},
         // The structure panel.
         {"0xa7b00kinKOVAStructurePanelTitleKey", u"KOVA Structure"},
         {"0xa7b00kinKOVATemplateLabelKey", u"Template:"},

@@ -21,6 +21,7 @@
 #include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIID.h"
 #include "inKOVAUITypeaheadSearchDialog.h"
+#include "inKOVASearchResultDialog.h"
 #include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUITransSelectDialog.h"
@@ -187,6 +188,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     // The type-ahead search dialog.
     {kinKOVAUITypeaheadSearchDialogControllerImpl, "kinKOVAUITypeaheadSearchDialogControllerImpl"},
     {kinKOVAUITypeaheadSearchDialogControlViewImpl, "kinKOVAUITypeaheadSearchDialogControlViewImpl"},
+    // The search result dialog.
+    {kinKOVASearchResultDialogControllerImpl, "kinKOVASearchResultDialogControllerImpl"},
+    {kinKOVAUISRTreeViewHierarchyAdapterImpl, "kinKOVAUISRTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUISRTreeViewWidgetMgrImpl, "kinKOVAUISRTreeViewWidgetMgrImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -325,6 +330,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAUITypeaheadSearchDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's type-ahead search dialog could not be registered");
+        return false;
+    }
+    if (!inKOVASearchResultController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's search result dialog could not be registered");
         return false;
     }
     return true;

@@ -130,7 +130,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The template panel.
     0xa7b1f, 0xa7b20, 0xa7b21,
     // The type-ahead search dialog.
-    0xa7b98, 0xa7b03};
+    0xa7b98, 0xa7b03,
+    // The search result dialog.
+    0xa7b33, 0xa7b73, 0xa7b72};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
