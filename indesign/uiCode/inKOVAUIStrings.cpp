@@ -85,6 +85,8 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         // The search result dialog.
         {"0xa7b00kinKOVAUISearchResultTitleKey", u"Search results"},
         {"0xa7b00kinKOVAUISearchResultStatusKey", u"%%N%% products found"},
+        // The image search results.
+        {"0xa7b00kKOVAImageSearchUnexpectedReplyKey", u"The server's answer about the images does not match the request."},
         // The structure panel.
         {"0xa7b00kinKOVAStructurePanelTitleKey", u"KOVA Structure"},
         {"0xa7b00kinKOVATemplateLabelKey", u"Template:"},

@@ -22,6 +22,7 @@
 #include "inKOVAUIID.h"
 #include "inKOVAUITypeaheadSearchDialog.h"
 #include "inKOVASearchResultDialog.h"
+#include "inKOVAImageSearchWidgetData.h"
 #include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUITransSelectDialog.h"
@@ -192,6 +193,8 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVASearchResultDialogControllerImpl, "kinKOVASearchResultDialogControllerImpl"},
     {kinKOVAUISRTreeViewHierarchyAdapterImpl, "kinKOVAUISRTreeViewHierarchyAdapterImpl"},
     {kinKOVAUISRTreeViewWidgetMgrImpl, "kinKOVAUISRTreeViewWidgetMgrImpl"},
+    // The image search results' data.
+    {kinKOVAImageSearchWidgetDataImpl, "kinKOVAImageSearchWidgetDataImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -334,6 +337,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVASearchResultController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's search result dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAImageSearchWidgetData::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's image search results could not be registered");
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include "host/TextModel.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutModel.h"
+#include "host/LayoutUtils.h"
 #include "host/ui/Selection.h"
 #include "host/ui/Tools.h"
 #include "host/ui/TreeView.h"
