@@ -36,17 +36,9 @@ void inKOVASearchResultController::InitializeDialogFields(host::ui::ActiveContex
 void inKOVASearchResultController::ApplyDialogFields(host::ui::ActiveContext*, host::ui::WidgetID)
 {
     fResults.activate(DialogControllerIPanelControlDataAdaptor(this));
-    host::ui::NodeIDList selected;
-    fResults.getSelectedNodes(selected);
-    if (selected.size() != 1)
-        return;
-    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(selected.front());
-    if (!node) {
-        goxAssert::method(GOX_SITE, "nodeID");
-        return;
-    }
-    if (node->getPath().size() == 1)
-        goxSearchResultModel::it()->setSelectedResult(node->getPath()[0]);
+    goxIntPath path;
+    if (inKOVAUISingleSelectedPath(fResults, path, GOX_SITE) && path.size() == 1)
+        goxSearchResultModel::it()->setSelectedResult(path[0]);
 }
 
 // ---- list ----

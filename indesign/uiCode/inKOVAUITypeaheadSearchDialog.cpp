@@ -74,18 +74,10 @@ void inKOVAUITypeaheadSearchDialogController::ApplyDialogFields(host::ui::Active
         model->selectedTypeAheadResult = ta::matches().front();
         return;
     }
-    host::ui::NodeIDList selected;
-    list.getSelectedNodes(selected);
-    if (selected.size() != 1)
-        return;
-    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(selected.front());
-    if (!node) {
-        goxAssert::method(GOX_SITE, "nodeID");
-        return;
-    }
-    const int32_t row = node->rowIndex(ta::matches().size());
-    if (row >= 0)
-        model->selectedTypeAheadResult = ta::matches()[static_cast<size_t>(row)];
+    goxIntPath path;
+    if (inKOVAUISingleSelectedPath(list, path, GOX_SITE) && path.size() == 1 && path[0] >= 0 &&
+        static_cast<size_t>(path[0]) < ta::matches().size())
+        model->selectedTypeAheadResult = ta::matches()[static_cast<size_t>(path[0])];
 }
 
 int32_t inKOVAUITypeaheadSearchDialogController::getNumChildren()
