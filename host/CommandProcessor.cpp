@@ -33,7 +33,9 @@ ErrorCode CommandProcessor::process(Command& command)
     }
 
     auto injected = fInjected.find(command.GetClassID());
-    if (injected != fInjected.end() && injected->second.times != 0) {
+    if (injected != fInjected.end() && injected->second.skip > 0) {
+        --injected->second.skip;
+    } else if (injected != fInjected.end() && injected->second.times != 0) {
         if (fSession.GetGlobalErrorCode() == kSuccess)
             fSession.SetGlobalErrorCode(injected->second.code, injected->second.text);
         if (injected->second.times > 0 && --injected->second.times == 0)
@@ -128,12 +130,12 @@ bool CommandProcessor::rollback(CommandSequence* sequence, const SequenceMarkPtr
     return true;
 }
 
-void CommandProcessor::injectFailure(ClassID classID, ErrorCode code, const std::u16string& text, int times)
+void CommandProcessor::injectFailure(ClassID classID, ErrorCode code, const std::u16string& text, int times, int skip)
 {
     if (times == 0 || code == kSuccess)
         fInjected.erase(classID);
     else
-        fInjected[classID] = {code, text, times};
+        fInjected[classID] = {code, text, times, skip < 0 ? 0 : skip};
 }
 
 void CommandProcessor::schedule(std::unique_ptr<Command> command, int32_t priority)

@@ -45,9 +45,10 @@ public:
     // The names of the sequences ended (not aborted), in order.
     const std::vector<std::u16string>& endedSequenceNames() const { return fEndedSequences; }
 
-    // Failure injection for tests: the next `times` commands of the class (every one when
-    // negative) do their work and then fail with the code and text, so their work is undone.
-    void injectFailure(ClassID classID, ErrorCode code, const std::u16string& text, int times = -1);
+    // Failure injection for tests: after `skip` commands of the class that succeed, the next
+    // `times` of them (every one when negative) do their work and then fail with the code and
+    // text, so their work is undone.
+    void injectFailure(ClassID classID, ErrorCode code, const std::u16string& text, int times = -1, int skip = 0);
     void clearInjectedFailures() { fInjected.clear(); }
 
     // The scheduled-command queue: processed by processScheduled, lower priority values first and
@@ -93,6 +94,7 @@ private:
         ErrorCode code;
         std::u16string text;
         int times;
+        int skip;
     };
 
     Session& fSession;

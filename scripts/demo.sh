@@ -200,13 +200,16 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # dragged from the structure panel onto page 1, the placed frames printed and the spread drawn;
 # then P100 placed, its name edited and updated from the server through the update dialog, and a
 # range tagged as a condition through the text tag options dialog;
+# then the frame template palette over a frame of the module template as a product template, and a
+# new text frame converted to a tag of P100's name through the convert-to-links dialog;
 # then a copy of the module template made a product template from the template panel's menu and
 # the caret put into its "Keywords" tag, the panel's rows printed;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
-  --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json | indent
+  --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json \
+  --frame-template samples/server/templates/ModuleTemplate.indd | indent
 grep -q '••••' "$OUT/ui/connect.html" ||
   { echo "demo: ui/connect.html does not draw the password as bullets" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 420 160
@@ -235,6 +238,13 @@ echo "    Photographed $OUT/ui/structure-panel.html: $OUT/ui/structure-panel.png
 grep -q 'selected-row' "$OUT/ui/url-structure.html" || { echo "demo: ui/url-structure.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/url-structure.html" "$OUT/ui/url-structure.png" 260 458
 echo "    Photographed $OUT/ui/url-structure.html: $OUT/ui/url-structure.png"
+# The task panel with every group open, the clock past the sample's deadlines: overdue tasks red,
+# free tasks bold; the detail dialog of the task accepted through the panel's menu.
+grep -q 'color:#e60000' "$OUT/ui/task-panel.html" || { echo "demo: ui/task-panel.html draws no overdue task red" >&2; exit 1; }
+grep -q 'font-weight:bold' "$OUT/ui/task-panel.html" || { echo "demo: ui/task-panel.html draws no free task bold" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/task-panel.html" "$OUT/ui/task-panel.png" 300 400
+./scripts/ui-shot.sh "$OUT/ui/task-detail.html" "$OUT/ui/task-detail.png" 520 400
+echo "    Photographed $OUT/ui/task-panel.html and $OUT/ui/task-detail.html: $OUT/ui/task-panel.png, $OUT/ui/task-detail.png"
 # The publication view opened by its expanders down to the planned page PP1 ("4"), selected.
 grep -q 'selected-row' "$OUT/ui/publication-view.html" || { echo "demo: ui/publication-view.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/publication-view.html" "$OUT/ui/publication-view.png" 260 560
@@ -281,6 +291,15 @@ grep -q 'X100 Camera' "$OUT/ui/update-spread-1.svg" ||
 ./scripts/ui-shot.sh "$OUT/ui/text-tag-options.html" "$OUT/ui/text-tag-options.png" 360 160
 echo "    Photographed $OUT/ui/update.html and $OUT/ui/text-tag-options.html: $OUT/ui/update.png, $OUT/ui/text-tag-options.png"
 
+# The frame template palette over the product template's body text frame, and the convert-to-links
+# dialog just before OK with the frame it converted.
+grep -q 'Align mount at bottom' "$OUT/ui/frame-template-palette.html" ||
+  { echo "demo: ui/frame-template-palette.html does not show the frame's rows" >&2; exit 1; }
+grep -q 'KOVAREF' "$OUT/ui/converted-spread-1.svg" ||
+  { echo "demo: ui/converted-spread-1.svg does not show the tag the conversion made" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/frame-template-palette.html" "$OUT/ui/frame-template-palette.png" 480 350
+./scripts/ui-shot.sh "$OUT/ui/convert-to-links.html" "$OUT/ui/convert-to-links.png" 370 340
+echo "    Photographed $OUT/ui/frame-template-palette.html and $OUT/ui/convert-to-links.html: $OUT/ui/frame-template-palette.png, $OUT/ui/convert-to-links.png"
 # The template panel over a copy of the module template made a product template, the caret in
 # its "Keywords" tag.
 grep -q 'Product template' "$OUT/ui/template-panel.html" ||

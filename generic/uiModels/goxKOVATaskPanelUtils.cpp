@@ -48,16 +48,10 @@ std::wstring formatDate(const struct tm& date)
     return std::wstring(buffer, buffer + length);
 }
 
-// A date the server did not send has every field zero: that is no date, although the platform
-// would turn it into one.
 bool isDate(const struct tm& date)
 {
-    if (date.tm_sec == 0 && date.tm_min == 0 && date.tm_hour == 0 && date.tm_mday == 0 && date.tm_mon == 0 &&
-        date.tm_year == 0)
-        return false;
-    struct tm copy = date;
-    copy.tm_isdst = -1;
-    return std::mktime(&copy) != static_cast<std::time_t>(-1);
+    int64_t seconds = 0;
+    return goxKOVATaskPanelUtils::getCalendarTime(date, seconds);
 }
 
 const char* const UNABLE_TO_SHOW_OBJECT_KEY = "0xa7b00kUnableToShowObjectKey";
@@ -206,6 +200,22 @@ std::wstring goxKOVATaskPanelUtils::getDisplayDescription(const goxTaskInfo& tas
 {
     return L"In " + task.procDescription + L" process '" + task.description + L"' started by " + task.startedBy +
            L" on " + formatDate(task.startDate);
+}
+
+bool goxKOVATaskPanelUtils::getCalendarTime(const struct tm& date, int64_t& seconds)
+{
+    // A date the server did not send has every field zero: that is no date, although the
+    // platform would turn it into one.
+    if (date.tm_sec == 0 && date.tm_min == 0 && date.tm_hour == 0 && date.tm_mday == 0 && date.tm_mon == 0 &&
+        date.tm_year == 0)
+        return false;
+    struct tm copy = date;
+    copy.tm_isdst = -1;
+    const std::time_t converted = std::mktime(&copy);
+    if (converted == static_cast<std::time_t>(-1))
+        return false;
+    seconds = static_cast<int64_t>(converted);
+    return true;
 }
 
 goxTaskInfo goxKOVATaskPanelUtils::getSelectedTaskInfo()

@@ -5,6 +5,7 @@
 // edits, its mode, its result and the note typed in it). The operations that reach the panel and
 // open the dialog are the UI plug-in's.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // "Layout (05/03/13 17:00) - 3": the flow description, the deadline when the server sent one,
     // the priority.
     static std::wstring getDisplayName(const goxTaskInfo& task);
+    // A task's date as seconds since 1970 (local time); false for the all-zero date of a date the
+    // server did not send, or one the platform cannot convert.
+    static bool getCalendarTime(const struct tm& date, int64_t& seconds);
     // "In <process> process '<description>' started by <who> on <start date>".
     static std::wstring getDisplayDescription(const goxTaskInfo& task);
 

@@ -151,21 +151,48 @@ const InterfaceFont& UIFontSpec::current() const
 
 void UIColorSpec::SetInterfaceColor(int32_t index)
 {
-    fInterface = true;
-    fIndex = index;
+    fNormal.interface = true;
+    fNormal.index = index;
     invalidateWidget(*this);
 }
 
 void UIColorSpec::SetRGBColor(const RGBColor& colour)
 {
-    fInterface = false;
-    fColour = colour;
+    fNormal.interface = false;
+    fNormal.colour = colour;
     invalidateWidget(*this);
 }
 
-RGBColor UIColorSpec::GetRGBColor() const
+void UIColorSpec::SetHiliteInterfaceColor(int32_t index)
 {
-    return fInterface ? InterfaceColors::get(fIndex) : fColour;
+    fHiliteSet = true;
+    fHilite.interface = true;
+    fHilite.index = index;
+    invalidateWidget(*this);
+}
+
+void UIColorSpec::SetHiliteRGBColor(const RGBColor& colour)
+{
+    fHiliteSet = true;
+    fHilite.interface = false;
+    fHilite.colour = colour;
+    invalidateWidget(*this);
+}
+
+const UIColorSpec::Colour& UIColorSpec::current() const
+{
+    const auto* view = query<ControlView>();
+    return view && view->GetHilite() ? hilite() : fNormal;
+}
+
+RGBColor UIColorSpec::currentRGBColor() const
+{
+    return current().rgb();
+}
+
+bool UIColorSpec::currentIsInterfaceColor(int32_t index) const
+{
+    return current().interface && current().index == index;
 }
 
 std::u16string tipOf(Widget* widget, const PMPoint& window)

@@ -123,21 +123,39 @@ private:
     int32_t fHilite = kDialogFontID;
 };
 
-// The colour of a text widget's text (0x66E): an interface colour or an RGB colour.
+// The colour of a text widget's text (0x66E): an interface colour or an RGB colour, and the one
+// drawn while the widget is hilited (the normal one until a highlighted colour is set).
 class UIColorSpec : public WidgetInterface {
 public:
     static constexpr InterfaceID kIID = IID_IUICOLORSPEC;
     void SetInterfaceColor(int32_t index);
     void SetRGBColor(const RGBColor& colour);
-    bool IsInterfaceColor() const { return fInterface; }
-    int32_t GetInterfaceColor() const { return fIndex; }
+    bool IsInterfaceColor() const { return fNormal.interface; }
+    int32_t GetInterfaceColor() const { return fNormal.index; }
     // The colour it names.
-    RGBColor GetRGBColor() const;
+    RGBColor GetRGBColor() const { return fNormal.rgb(); }
+    void SetHiliteInterfaceColor(int32_t index);
+    void SetHiliteRGBColor(const RGBColor& colour);
+    bool IsHiliteInterfaceColor() const { return hilite().interface; }
+    int32_t GetHiliteInterfaceColor() const { return hilite().index; }
+    RGBColor GetHiliteRGBColor() const { return hilite().rgb(); }
+    // The colour drawn: the highlighted one while the widget is hilited. Whether that is the
+    // interface colour of the index.
+    RGBColor currentRGBColor() const;
+    bool currentIsInterfaceColor(int32_t index) const;
 
 private:
-    bool fInterface = true;
-    int32_t fIndex = InterfaceColors::kText;
-    RGBColor fColour;
+    struct Colour {
+        bool interface = true;
+        int32_t index = InterfaceColors::kText;
+        RGBColor colour;
+        RGBColor rgb() const { return interface ? InterfaceColors::get(index) : colour; }
+    };
+    const Colour& hilite() const { return fHiliteSet ? fHilite : fNormal; }
+    const Colour& current() const;
+    Colour fNormal;
+    Colour fHilite;
+    bool fHiliteSet = false;
 };
 
 // A widget's tip, asked at the mouse's point in window coordinates (a tip that answers by place

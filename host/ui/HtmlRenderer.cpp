@@ -117,9 +117,8 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         if (used.id != kDialogFontID)
             textStyle += std::string(";font-weight:") + (used.bold ? "bold" : "normal");
     }
-    if (const auto* colour = widget.query<UIColorSpec>();
-        colour && !(colour->IsInterfaceColor() && colour->GetInterfaceColor() == InterfaceColors::kText))
-        textStyle += ";color:" + cssColour(colour->GetRGBColor().packed());
+    if (const auto* colour = widget.query<UIColorSpec>(); colour && !colour->currentIsInterfaceColor(InterfaceColors::kText))
+        textStyle += ";color:" + cssColour(colour->currentRGBColor().packed());
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     const auto* attributes = widget.query<EditBoxAttributes>();
     const bool readOnly = attributes && attributes->GetReadOnlyAttr();

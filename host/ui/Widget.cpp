@@ -386,6 +386,11 @@ void ControlView::setEnabled(bool on, bool invalidate)
 
 void ControlView::SetHilite(bool on, bool invalidate)
 {
+    // The widgets inside take the state too (a row's texts take their highlighted font and colour).
+    if (Widget* widget = GetWidget())
+        for (const auto& child : widget->children())
+            if (auto* view = child->query<ControlView>())
+                view->SetHilite(on, invalidate);
     if (fHilite == on)
         return;
     fHilite = on;

@@ -175,6 +175,7 @@ public:
     void Enable(bool invalidate = true) { setEnabled(true, invalidate); }
     void Disable(bool invalidate = true) { setEnabled(false, invalidate); }
     bool GetHilite() const { return fHilite; }
+    // Sets the state of the view and of every view inside it.
     void SetHilite(bool on, bool invalidate = true);
     // Redraws: counted, so tests see whether a change drew.
     void Invalidate() { ++fInvalidations; }

@@ -7,6 +7,7 @@
 // Getters write their outputs only when they have something to report: the caller sets each
 // output to its empty value first (an invalid reference, a zeroed range, an empty holder).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "goxKOVAObjectRef.h"
@@ -29,6 +30,12 @@ public:
     virtual void getinKOVAPageItemData(goxKOVAPageItemDataHolder& holder) = 0;
     // Stores the holder on the selection's objects; 0 on success, else the host's error code.
     virtual host::ErrorCode applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder) = 0;
+    // Each selected object's own holder changed by the edit and stored back on it (a text frame's
+    // threaded frames take their first frame's holder, as with applyinKOVAPageItemData), all in one
+    // command sequence: a failure leaves every object as it was. 0 on success, else the host's
+    // error code.
+    using PageItemDataEdit = std::function<void(goxKOVAPageItemDataHolder&)>;
+    virtual host::ErrorCode editinKOVAPageItemData(const PageItemDataEdit& edit) = 0;
     virtual bool canGetTextSelection() = 0;
     // The text selection's page item and range; with preferTable inside a table, the table model
     // with -1, -1.

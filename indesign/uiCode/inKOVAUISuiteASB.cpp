@@ -59,19 +59,29 @@ void inKOVAUISuiteASB::getinKOVAPageItemData(goxKOVAPageItemDataHolder& holder)
     each([&](IinKOVAUISuite& s) { s.getinKOVAPageItemData(holder); });
 }
 
-host::ErrorCode inKOVAUISuiteASB::applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder)
+host::ErrorCode inKOVAUISuiteASB::process(const std::function<host::ErrorCode(IinKOVAUISuite&)>& call) const
 {
     // One sequence for the whole call; the global error code after each suite decides how the
     // host ends it.
     host::CmdUtils::SequenceContext sequence;
     host::ErrorCode result = host::kSuccess;
     for (IinKOVAUISuite* suite : concreteSuites()) {
-        result = suite->applyinKOVAPageItemData(holder);
+        result = call(*suite);
         host::ErrorUtils::PMSetGlobalErrorCode(result);
         if (result != host::kSuccess)
             break;
     }
     return result;
+}
+
+host::ErrorCode inKOVAUISuiteASB::applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder)
+{
+    return process([&](IinKOVAUISuite& s) { return s.applyinKOVAPageItemData(holder); });
+}
+
+host::ErrorCode inKOVAUISuiteASB::editinKOVAPageItemData(const PageItemDataEdit& edit)
+{
+    return process([&](IinKOVAUISuite& s) { return s.editinKOVAPageItemData(edit); });
 }
 
 bool inKOVAUISuiteASB::canGetTextSelection()

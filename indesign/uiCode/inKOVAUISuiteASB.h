@@ -17,6 +17,7 @@ public:
     bool canApplyinKOVATemplateActiveItemData() override;
     void getinKOVAPageItemData(goxKOVAPageItemDataHolder& holder) override;
     host::ErrorCode applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder) override;
+    host::ErrorCode editinKOVAPageItemData(const PageItemDataEdit& edit) override;
     bool canGetTextSelection() override;
     void getTextSelection(bool preferTable, host::UIDRef& item, int32_t& start, int32_t& end) override;
     bool canCreateTextTag() override;
@@ -44,4 +45,6 @@ private:
     bool any(const Query& query) const;
     bool all(const Query& query) const;
     void each(const Call& call) const;
+    // Every concrete suite's answer in one command sequence, stopping at the first failure.
+    host::ErrorCode process(const std::function<host::ErrorCode(IinKOVAUISuite&)>& call) const;
 };

@@ -80,6 +80,14 @@ bool inKOVAUISuiteCSB::canSetFrameIDTo(const std::wstring& frameID)
     return cmd && everyItem(target, [&](const host::UIDRef& item) { return cmd->canSetFrameID(item, frameID); });
 }
 
+host::ErrorCode inKOVAUISuiteCSB::editinKOVAPageItemData(const PageItemDataEdit& edit)
+{
+    goxKOVAPageItemDataHolder holder;
+    copyFirstTargetData(holder);
+    edit(holder);
+    return applyinKOVAPageItemData(holder);
+}
+
 bool inKOVAUISuiteCSB::isMarkedPlaceOf(const goxKOVAObjectRef& object)
 {
     const host::UIDList target = getTemplateTarget();

@@ -16,6 +16,8 @@ public:
     bool canApplyinKOVATemplateActiveItemData() override { return false; }
     void getinKOVAPageItemData(goxKOVAPageItemDataHolder&) override {}
     host::ErrorCode applyinKOVAPageItemData(const goxKOVAPageItemDataHolder&) override { return host::kFailure; }
+    // The first target object's holder, edited, applied as applyinKOVAPageItemData does.
+    host::ErrorCode editinKOVAPageItemData(const PageItemDataEdit& edit) override;
     bool canGetTextSelection() override { return false; }
     void getTextSelection(bool, host::UIDRef&, int32_t&, int32_t&) override {}
     bool canCreateTextTag() override { return false; }

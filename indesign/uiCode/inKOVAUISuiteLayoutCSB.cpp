@@ -10,6 +10,7 @@
 #include "host/LayoutModel.h"
 #include "host/LayoutUtils.h"
 #include "host/TextFrames.h"
+#include "inKOVAPageItemDataPersist.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ bool everyObject(const host::UIDList& target, Test test)
 
 } // namespace
 
-host::UIDList inKOVAUISuiteLayoutCSB::getTemplateTarget() const
+std::vector<host::UIDList> inKOVAUISuiteLayoutCSB::templateGroups() const
 {
     const auto* layoutTarget = query<host::ui::LayoutTarget>();
     const host::UIDList selected = layoutTarget ? layoutTarget->GetUIDList(host::ui::LayoutTarget::kStripStandoffs,
@@ -154,18 +155,37 @@ host::UIDList inKOVAUISuiteLayoutCSB::getTemplateTarget() const
                                                 : host::UIDList();
     const host::PageItemTypeUtils* types = pageItemTypeUtils();
     if (!types || selected.empty())
-        return host::UIDList();
-    host::UIDList result(selected.GetDataBase());
+        return {};
+    std::vector<host::UIDList> groups;
+    host::UIDList seen(selected.GetDataBase());
     for (size_t i = 0; i < selected.size(); ++i) {
         const UIDRef item = selected.GetRef(i);
-        if (!isTextFrame(item, *types)) {
-            result.Append(item.GetUID());
-            continue;
-        }
-        // A failure half way gives no target rather than part of one.
-        if (!appendStoryFrames(item, result))
-            return host::UIDList();
+        host::UIDList group(selected.GetDataBase());
+        if (!isTextFrame(item, *types))
+            group.Append(item.GetUID());
+        else if (!appendStoryFrames(item, group))
+            return {};  // a failure half way gives no target rather than part of one
+        host::UIDList fresh(selected.GetDataBase());
+        for (UID uid : group.uids())
+            if (std::find(seen.uids().begin(), seen.uids().end(), uid) == seen.uids().end()) {
+                fresh.Append(uid);
+                seen.Append(uid);
+            }
+        if (!fresh.empty())
+            groups.push_back(fresh);
     }
+    return groups;
+}
+
+host::UIDList inKOVAUISuiteLayoutCSB::getTemplateTarget() const
+{
+    const std::vector<host::UIDList> groups = templateGroups();
+    if (groups.empty())
+        return host::UIDList();
+    host::UIDList result(groups.front().GetDataBase());
+    for (const host::UIDList& group : groups)
+        for (UID uid : group.uids())
+            result.Append(uid);
     return result;
 }
 
@@ -221,7 +241,41 @@ void inKOVAUISuiteLayoutCSB::getinKOVAPageItemData(goxKOVAPageItemDataHolder& ho
 
 host::ErrorCode inKOVAUISuiteLayoutCSB::applyinKOVAPageItemData(const goxKOVAPageItemDataHolder& holder)
 {
-    const host::UIDList target = getTemplateTarget();
+    return applyTo(holder, getTemplateTarget());
+}
+
+host::ErrorCode inKOVAUISuiteLayoutCSB::editinKOVAPageItemData(const PageItemDataEdit& edit)
+{
+    const std::vector<host::UIDList> groups = templateGroups();
+    if (groups.empty())
+        return setPageItemData(goxKOVAPageItemDataHolder(), host::UIDList());
+    // One sequence for every item: the first failure ends it, which undoes the items done.
+    host::CmdUtils::SequenceContext sequence;
+    host::ErrorCode result = host::kSuccess;
+    for (const host::UIDList& group : groups) {
+        goxKOVAPageItemDataHolder holder;
+        if (const IinKOVAPageItemData* data = group.GetDataBase()->query<IinKOVAPageItemData>(group[0]))
+            holder = data->getData();
+        else
+            goxAssert::method(GOX_SITE, "data");
+        edit(holder);
+        result = applyTo(holder, group);
+        host::ErrorUtils::PMSetGlobalErrorCode(result);
+        if (result != host::kSuccess)
+            break;
+    }
+    return result;
+}
+
+bool inKOVAUISuiteLayoutCSB::canSetFrameIDTo(const std::wstring& frameID)
+{
+    if (!frameID.empty() && templateGroups().size() > 1)
+        return false;
+    return inKOVAUISuiteCSB::canSetFrameIDTo(frameID);
+}
+
+host::ErrorCode inKOVAUISuiteLayoutCSB::applyTo(const goxKOVAPageItemDataHolder& holder, const host::UIDList& target)
+{
     const host::ErrorCode result = setPageItemData(holder, target);
     if (result != host::kSuccess)
         return result;

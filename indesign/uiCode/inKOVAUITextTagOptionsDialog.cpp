@@ -93,46 +93,6 @@ void inKOVAUITextTagOptionsDialogController::ApplyDialogFields(host::ui::ActiveC
     logicCmd->createTag(story, start, end, fRecord.tagType, fRecord);
 }
 
-// ---- observer ----
-
-inKOVAUITextTagOptionsDialogController* inKOVAUITextTagOptionsDialogObserver::controller()
-{
-    auto* found = dynamic_cast<inKOVAUITextTagOptionsDialogController*>(query<host::ui::DialogController>());
-    if (!found)
-        goxAssert::method(GOX_SITE, "controller");
-    return found;
-}
-
-void inKOVAUITextTagOptionsDialogObserver::AutoAttach()
-{
-    auto* found = controller();
-    if (!found)
-        return;
-    found->doAutoAttach(ObserverIPanelControlDataAdaptor(this));
-    CDialogObserver::AutoAttach();
-}
-
-void inKOVAUITextTagOptionsDialogObserver::AutoDetach()
-{
-    auto* found = controller();
-    if (!found)
-        return;
-    found->doAutoDetach(ObserverIPanelControlDataAdaptor(this));
-    CDialogObserver::AutoDetach();
-}
-
-void inKOVAUITextTagOptionsDialogObserver::Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID protocol,
-                                                  void* changedBy)
-{
-    auto* found = controller();
-    if (!found)
-        return;
-    auto* view = subject ? subject->query<host::ui::ControlView>() : nullptr;
-    if (view)
-        found->doUpdate(change, view);
-    CDialogObserver::Update(change, subject, protocol, changedBy);
-}
-
 namespace inKOVAUITextTagOptionsLocal {
 
 template <class T>

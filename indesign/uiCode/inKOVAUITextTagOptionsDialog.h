@@ -6,6 +6,7 @@
 
 #include "goxPlaceData.h"
 #include "host/ui/Dialog.h"
+#include "inKOVAUIControllerDialogObserver.h"
 #include "inKOVACTemplateRows.h"
 #include "inKOVAUIID.h"
 
@@ -57,12 +58,4 @@ private:
     std::vector<KOVACTemplate::WidgetRow*> fRows;
 };
 
-class inKOVAUITextTagOptionsDialogObserver : public host::ui::CDialogObserver {
-public:
-    void AutoAttach() override;
-    void AutoDetach() override;
-    void Update(host::ClassID change, host::ui::Subject* subject, host::InterfaceID protocol, void* changedBy) override;
-
-private:
-    inKOVAUITextTagOptionsDialogController* controller();
-};
+class inKOVAUITextTagOptionsDialogObserver : public inKOVAUIControllerDialogObserver<inKOVAUITextTagOptionsDialogController> {};

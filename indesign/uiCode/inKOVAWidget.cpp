@@ -340,21 +340,21 @@ DropDownListController* controller(const ControlView* view, const char* function
     return found;
 }
 
-bool addString(const ControlView* view, const std::wstring& text)
+bool addString(const ControlView* view, const std::wstring& text, bool notify)
 {
     StringListControlData* entries = list(view, "addString");
     if (!entries)
         return false;
-    entries->AddString(inKOVAWidgetLocal::toHost(text), -1, true, true);
+    entries->AddString(inKOVAWidgetLocal::toHost(text), -1, true, notify);
     return true;
 }
 
-bool clear(const ControlView* view)
+bool clear(const ControlView* view, bool notify)
 {
     StringListControlData* entries = list(view, "clear");
     if (!entries)
         return false;
-    entries->Clear(true, true);
+    entries->Clear(true, notify);
     return true;
 }
 
@@ -401,14 +401,14 @@ void enableItem(const ControlView* view, int32_t index, bool enable, bool notify
 
 } // namespace inKOVAWidgetLocal::dropDown
 
-void inKOVADropDownListWidget::addString(const std::wstring& text)
+void inKOVADropDownListWidget::addString(const std::wstring& text, bool notify)
 {
-    inKOVAWidgetLocal::dropDown::addString(fControlView, text);
+    inKOVAWidgetLocal::dropDown::addString(fControlView, text, notify);
 }
 
-void inKOVADropDownListWidget::clear()
+void inKOVADropDownListWidget::clear(bool notify)
 {
-    inKOVAWidgetLocal::dropDown::clear(fControlView);
+    inKOVAWidgetLocal::dropDown::clear(fControlView, notify);
 }
 
 int32_t inKOVADropDownListWidget::getLength() const
@@ -441,16 +441,16 @@ void inKOVADropDownListWidget::enableItem(int32_t index, bool enable, bool notif
     inKOVAWidgetLocal::dropDown::enableItem(fControlView, index, enable, notify);
 }
 
-void inKOVADropDownListWithIDWidget::addString(const std::wstring& text, const std::wstring& id)
+void inKOVADropDownListWithIDWidget::addString(const std::wstring& text, const std::wstring& id, bool notify)
 {
     // The pair follows only an entry the host list took, so entry i stays the list's entry i.
-    if (inKOVAWidgetLocal::dropDown::addString(fControlView, text))
+    if (inKOVAWidgetLocal::dropDown::addString(fControlView, text, notify))
         fEntries.emplace_back(text, id);
 }
 
-void inKOVADropDownListWithIDWidget::clear()
+void inKOVADropDownListWithIDWidget::clear(bool notify)
 {
-    if (inKOVAWidgetLocal::dropDown::clear(fControlView))
+    if (inKOVAWidgetLocal::dropDown::clear(fControlView, notify))
         fEntries.clear();
 }
 

@@ -243,9 +243,10 @@ public:
     {
     }
 
-    // Appends an entry, redrawing and notifying ("stringListControl" when the list is missing).
-    void addString(const std::wstring& text);
-    void clear();
+    // Appends an entry, redrawing and notifying unless told not to ("stringListControl" when the
+    // list is missing).
+    void addString(const std::wstring& text, bool notify = true);
+    void clear(bool notify = true);
     int32_t getLength() const;
     // As the controller reports it (negative: nothing selected); 0 when unbound.
     int32_t getSelection() const;
@@ -272,8 +273,8 @@ public:
     }
 
     // Appends to the host list, then the pair; no pair when the host list is missing.
-    void addString(const std::wstring& text, const std::wstring& id);
-    void clear();
+    void addString(const std::wstring& text, const std::wstring& id, bool notify = true);
+    void clear(bool notify = true);
     int32_t getLength() const;
     int32_t getSelection() const;
     void select(int32_t index, bool notify);

@@ -234,3 +234,9 @@ inline constexpr uint32_t kinKOVAVariantTitleWidgetID = kinKOVAUIPrefix + 0x2c;
 inline constexpr uint32_t kinKOVAChooseDialogWidgetID = kinKOVAUIPrefix + 0xf3;
 inline constexpr uint32_t kinKOVAChooseMountDialogWidgetID = kinKOVAUIPrefix + 0xf4;
 inline constexpr uint32_t kinKOVAVariantDialogWidgetID = kinKOVAUIPrefix + 0xf7;
+
+// The task panel's dialogs: the task detail dialog and its variable rows, the rows of the task
+// filter dialog (kinKOVATaskPanelDialogRsrcID).
+inline constexpr uint32_t kinKOVATaskDetailDialogRsrcID = 4150;
+inline constexpr uint32_t kinKOVATaskDetailRowRsrcID = 4151;
+inline constexpr uint32_t kinKOVATaskFilterRowRsrcID = 4711;

@@ -40,7 +40,13 @@
 #include "inKOVAUISaveDocToDBDialog.h"
 #include "inKOVATreeDDLayoutFlavHlpr.h"
 #include "inKOVATreeViewDragDropSource.h"
+#include "inKOVAUITemplateFramePalette.h"
+#include "inKOVAUIConvertToKOVALinksDialog.h"
 #include "inKOVATemplatePanel.h"
+// The task panel and its dialogs.
+#include "inKOVATaskPanel.h"
+#include "inKOVAUITaskDetailDialog.h"
+#include "inKOVAUITaskFilterDialog.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -165,6 +171,10 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAPagesPanelControlViewImpl, "kinKOVAPagesPanelControlViewImpl"},
     {kinKOVAPublicationViewPanelObserverImpl, "kinKOVAPublicationViewPanelObserverImpl"},
     {kinKOVAPublicationViewPanelControlViewImpl, "kinKOVAPublicationViewPanelControlViewImpl"},
+    // The frame template palette and the convert-to-links dialog.
+    {kinKOVAUITemplateFramePaletteObserverImpl, "kinKOVAUITemplateFramePaletteObserverImpl"},
+    {kinKOVAUIConvertToKOVALinksDialogControllerImpl, "kinKOVAUIConvertToKOVALinksDialogControllerImpl"},
+    {kinKOVAUIConvertToKOVALinksDialogObserverImpl, "kinKOVAUIConvertToKOVALinksDialogObserverImpl"},
     // The layer version dialog.
     {kinKOVAUILVUDialogControllerImpl, "kinKOVAUILVUDialogControllerImpl"},
     {kinKOVAUILVUDialogObserverImpl, "kinKOVAUILVUDialogObserverImpl"},
@@ -186,6 +196,23 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVATemplatePanelObserverImpl, "kinKOVATemplatePanelObserverImpl"},
     {kinKOVATemplatePanelControlViewImpl, "kinKOVATemplatePanelControlViewImpl"},
     {kinKOVAUITemplatePanelActionComponentImpl, "kinKOVAUITemplatePanelActionComponentImpl"},
+    // The task panel: its tree, menu actions and control view.
+    {kinKOVATaskTreeViewHierarchyAdapterImpl, "kinKOVATaskTreeViewHierarchyAdapterImpl"},
+    {kinKOVATaskTreeViewWidgetMgrImpl, "kinKOVATaskTreeViewWidgetMgrImpl"},
+    {kinKOVATaskPanelActionComponentImpl, "kinKOVATaskPanelActionComponentImpl"},
+    {kinKOVATaskPanelControlViewImpl, "kinKOVATaskPanelControlViewImpl"},
+    // The task detail dialog.
+    {kinKOVAUITaskDetailDialogControllerImpl, "kinKOVAUITaskDetailDialogControllerImpl"},
+    {kinKOVAUITaskDetailDialogObserverImpl, "kinKOVAUITaskDetailDialogObserverImpl"},
+    {kinKOVAUITaskDetailDialogControlViewImpl, "kinKOVAUITaskDetailDialogControlViewImpl"},
+    {kinKOVAUITDTreeViewHierarchyAdapterImpl, "kinKOVAUITDTreeViewHierarchyAdapterImpl"},
+    {kinKOVATaskDetailTreeViewWidgetMgrImpl, "kinKOVATaskDetailTreeViewWidgetMgrImpl"},
+    {kinKOVAUITDTreeViewNodeObserverImpl, "kinKOVAUITDTreeViewNodeObserverImpl"},
+    // The task filter dialog.
+    {kinKOVAUITaskFilterDialogControllerImpl, "kinKOVAUITaskFilterDialogControllerImpl"},
+    {kinKOVAUITaskFilterTreeViewWidgetMgrImpl, "kinKOVAUITaskFilterTreeViewWidgetMgrImpl"},
+    {kinKOVAUITaskFilterTreeViewHierarchyAdapterImpl, "kinKOVAUITaskFilterTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUITaskFilterTreeViewNodeObserverImpl, "kinKOVAUITaskFilterTreeViewNodeObserverImpl"},
     // The type-ahead search dialog.
     {kinKOVAUITypeaheadSearchDialogControllerImpl, "kinKOVAUITypeaheadSearchDialogControllerImpl"},
     {kinKOVAUITypeaheadSearchDialogControlViewImpl, "kinKOVAUITypeaheadSearchDialogControlViewImpl"},
@@ -311,6 +338,14 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
         registrar.setError("the UI plug-in's save to server dialog could not be registered");
         return false;
     }
+    if (!inKOVAUITemplateFramePaletteObserver::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's frame template palette could not be registered");
+        return false;
+    }
+    if (!inKOVAUIConvertToKOVALinksDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's convert-to-links dialog could not be registered");
+        return false;
+    }
     if (!inKOVAUILVUDialogController::registerWith(registrar)) {
         registrar.setError("the UI plug-in's layer version dialog could not be registered");
         return false;
@@ -329,6 +364,18 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVATemplatePanel::registerWith(registrar)) {
         registrar.setError("the UI plug-in's template panel could not be registered");
+        return false;
+    }
+    if (!inKOVATaskPanel::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task panel could not be registered");
+        return false;
+    }
+    if (!inKOVAUITaskDetailDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task detail dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAUITaskFilterDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's task filter dialog could not be registered");
         return false;
     }
     if (!inKOVAUITypeaheadSearchDialogController::registerWith(registrar)) {

@@ -213,6 +213,13 @@ TEST_F(UIPrefsCommandTest, SetUserInterfacePrefsChangesTheColoursDrawingUsesAndN
     EXPECT_EQ(setColours({{InterfaceColors::kText, 0x111199}}), kFailure);
     session.SetGlobalErrorCode(kSuccess);
     EXPECT_EQ(InterfaceColors::get(InterfaceColors::kText).packed(), 0x00aa00u);
+    // An injection may let the first commands pass: here the second one fails.
+    session.commands().injectFailure(ui::kSetUIPrefsCmdBoss, kFailure, u"injected", 1, 1);
+    EXPECT_EQ(setColours({{InterfaceColors::kText, 0x111199}}), kSuccess);
+    EXPECT_EQ(setColours({{InterfaceColors::kText, 0x00aa00}}), kFailure);
+    session.SetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(InterfaceColors::get(InterfaceColors::kText).packed(), 0x111199u);
+    EXPECT_EQ(setColours({{InterfaceColors::kText, 0x00aa00}}), kSuccess);
 
     // Back to the default colour: drawing is as before.
     EXPECT_EQ(setColours({{InterfaceColors::kText, InterfaceColors::defaultColor(InterfaceColors::kText).packed()}}),

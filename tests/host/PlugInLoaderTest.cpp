@@ -119,6 +119,8 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     0xa7b3b, 0xa7b69, 0xa7b92,
     // The pages panel.
     0xa7b56, 0xa7b59, 0xa7b5a, 0xa7b54, 0xa7b4e, 0xa7b4d,
+    // The frame template palette and the convert-to-links dialog.
+    0xa7b11, 0xa7b43, 0xa7b44,
     // The layer version dialog.
     0xa7b19, 0xa7b63, 0xa7b1b,
     // The mounted items dialog.
@@ -129,6 +131,12 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     0xa7b8d, 0xa7b8e, 0xa7b90, 0xa7b91,
     // The template panel.
     0xa7b1f, 0xa7b20, 0xa7b21,
+    // The task panel.
+    0xa7b7c, 0xa7b7a, 0xa7b2c, 0xa7b2d,
+    // The task detail dialog.
+    0xa7b66, 0xa7b68, 0xa7b79, 0xa7b65, 0xa7b64, 0xa7b67,
+    // The task filter dialog.
+    0xa7b7e, 0xa7b7f, 0xa7b80, 0xa7b81,
     // The type-ahead search dialog.
     0xa7b98, 0xa7b03,
     // The search result dialog.

@@ -157,4 +157,31 @@ TEST_F(UIMenus, TipsFontsAndColoursShowInThePage)
     EXPECT_NE(page.find("title=\"0x7e950 right\""), std::string::npos);
 }
 
+TEST_F(UIMenus, ARowsHiliteReachesItsTextsWhichDrawTheirHighlightedFontAndColour)
+{
+    Widget* row = tree->query<TreeViewMgr>()->rowAt(0);
+    Widget* name = row->findWidget(kRowNameID);
+    auto* font = name->query<UIFontSpec>();
+    auto* colour = name->query<UIColorSpec>();
+    font->SetFontID(kDialogFontID, kDialogBoldFontID);
+    colour->SetRGBColor(RGBColor::fromPacked(0x00a050));
+    EXPECT_EQ(colour->GetHiliteRGBColor().packed(), 0x00a050u) << "the normal colour until one is set";
+    colour->SetHiliteInterfaceColor(InterfaceColors::kHighlightText);
+    EXPECT_EQ(colour->currentRGBColor().packed(), 0x00a050u);
+
+    row->query<ControlView>()->SetHilite(true);
+    EXPECT_TRUE(name->query<ControlView>()->GetHilite());
+    EXPECT_TRUE(font->current().bold);
+    EXPECT_TRUE(colour->currentIsInterfaceColor(InterfaceColors::kHighlightText));
+    EXPECT_EQ(colour->currentRGBColor().packed(), 0xffffffu);
+    EXPECT_NE(renderHTML(*panel, u"Catalogue").find(";font-weight:bold;color:#ffffff\""), std::string::npos);
+
+    colour->SetHiliteRGBColor(RGBColor::fromPacked(0xe60000));
+    EXPECT_EQ(colour->currentRGBColor().packed(), 0xe60000u);
+    row->query<ControlView>()->SetHilite(false);
+    EXPECT_FALSE(name->query<ControlView>()->GetHilite());
+    EXPECT_FALSE(font->current().bold);
+    EXPECT_EQ(colour->currentRGBColor().packed(), 0x00a050u);
+}
+
 } // namespace UIMenusTest

@@ -34,6 +34,7 @@
 #include "AttrTreeDemo.h"
 #include "DropDemo.h"
 #include "TaskDemo.h"
+#include "TaskPanelDemo.h"
 #include "IconsPage.h"
 #include "IinKOVALogicCmd.h"
 #include "Observer.h"
@@ -79,6 +80,7 @@
 #include "UIDemoSupport.h"
 #include "TemplatePanelDemo.h"
 #include "UpdateDemo.h"
+#include "FrameTemplateDemo.h"
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
@@ -86,7 +88,7 @@
 namespace {
 
 const char* const kUsage = "usage: kova-ui-demo --server URL --user NAME [--out DIR] [--logic PATH] [--layout-template FILE] "
-                           "[--structure FILE] [--writeback FILE]   (password: KOVA_PASSWORD=...)\n";
+                           "[--structure FILE] [--writeback FILE] [--frame-template FILE]   (password: KOVA_PASSWORD=...)\n";
 const char* const kHelp =
     "\nLoads the logic plug-in module and the UI plug-in as the host does, starts both, draws the\n"
     "connect dialog that the UI's start-up opens, and logs in through the UI's server facade after\n"
@@ -110,6 +112,9 @@ const char* const kHelp =
     "  --layout-template FILE  a layout template to adorn in a window\n"
     "  --structure FILE        a document with a frame, a story and a table for the selection queries\n"
     "  --writeback FILE        a document to place P100 into (a copy of it): the write-back road\n"
+    "  --frame-template FILE   a product template whose frame the frame template palette shows; with\n"
+    "                          --writeback, a new frame on a copy of that document is converted to\n"
+    "                          links through the convert-to-links dialog\n"
     "  -h, --help     this help\n"
     "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
     "\nExample:\n"
@@ -545,11 +550,12 @@ int main(int argc, char** argv)
     std::string layoutTemplate;
     std::string structure;
     std::string writeback;
+    std::string frameTemplate;
     for (int i = 1; i < argc; ++i) {
         const bool valued = std::strcmp(argv[i], "--server") == 0 || std::strcmp(argv[i], "--user") == 0 ||
                             std::strcmp(argv[i], "--out") == 0 || std::strcmp(argv[i], "--logic") == 0 ||
                             std::strcmp(argv[i], "--layout-template") == 0 || std::strcmp(argv[i], "--structure") == 0 ||
-                            std::strcmp(argv[i], "--writeback") == 0;
+                            std::strcmp(argv[i], "--writeback") == 0 || std::strcmp(argv[i], "--frame-template") == 0;
         if (valued && i + 1 < argc) {
             const std::string name = argv[i];
             const std::string value = argv[++i];
@@ -565,6 +571,8 @@ int main(int argc, char** argv)
                 structure = value;
             else if (name == "--writeback")
                 writeback = value;
+            else if (name == "--frame-template")
+                frameTemplate = value;
             else
                 logicPath = value;
         } else if (kovaTool::isHelp(argv[i])) {
@@ -669,6 +677,8 @@ int main(int argc, char** argv)
     // After the structure panel's own step, as the link leaves the panel opened down to P103.
     if (!taskDemo(outDir))
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
+    if (!taskPanelDemo(outDir))
+        return fail("the task panel or the detail dialog of an accepted task was not drawn");
     if (!publicationViewDemo(outDir))
         return fail("the publication view did not open down to the planned page PP1 and select it");
     if (!saveToServerDemo(server, outDir))
@@ -683,6 +693,10 @@ int main(int argc, char** argv)
     // The update and text tag options dialogs on a third copy of it.
     if (!writeback.empty() && !updateDemo(writeback, outDir))
         return fail("the update dialog did not bring P100's name back from the server or no range was tagged");
+    // The frame template palette over the product template, and a conversion to links on a fourth
+    // copy of the write-back document.
+    if (!writeback.empty() && !frameTemplate.empty() && !frameTemplateDemo(frameTemplate, writeback, outDir))
+        return fail("the frame template palette did not store its change or the frame was not converted to links");
     // The template panel over a copy of the served module template.
     if (!templatePanelDemo(outDir))
         return fail("the template panel did not show the Keywords tag's rows in a product template");

@@ -24,12 +24,14 @@
 
 namespace kovatest {
 
-class UIDocumentFixture : public UIPlugInFixture {
+// Over the plug-ins alone, or over a fixture derived from UIPlugInFixture (the sample server).
+template <class Base>
+class UIDocumentFixtureOver : public Base {
 protected:
     void SetUp() override
     {
-        UIPlugInFixture::SetUp();
-        if (HasFatalFailure())
+        Base::SetUp();
+        if (this->HasFatalFailure())
             return;
         host::ui::ToolBox::current().reset();
         db = session.newDocument();
@@ -40,9 +42,9 @@ protected:
     }
     void TearDown() override
     {
-        closeDocuments();
+        this->closeDocuments();
         host::ui::ToolBox::current().reset();
-        UIPlugInFixture::TearDown();
+        Base::TearDown();
     }
 
     host::ui::SelectionManager& selection() { return *session.activeContext().GetContextSelection(); }
@@ -110,5 +112,7 @@ protected:
     host::Presentation* window = nullptr;
     host::UID layer = host::kInvalidUID;
 };
+
+class UIDocumentFixture : public UIDocumentFixtureOver<UIPlugInFixture> {};
 
 }  // namespace kovatest

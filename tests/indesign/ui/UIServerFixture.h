@@ -29,6 +29,16 @@ protected:
         host::Session::current().clearAlerts();
     }
 
+    // The body of the last request of the operation; empty when none was made.
+    std::string lastRequest(const std::string& operation) const
+    {
+        std::string last;
+        for (const std::string& request : server->requests())
+            if (request.find(":" + operation + ">") != std::string::npos)
+                last = request;
+        return last;
+    }
+
     std::unique_ptr<SampleServerProcess> server;
 };
 

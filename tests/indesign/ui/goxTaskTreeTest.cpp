@@ -75,15 +75,6 @@ protected:
     }
     goxTaskInfo taskOf(const std::wstring& id) { return controller.getTaskTreeModel()->getNodeData(pathOf(id)).taskInfo; }
     int op(const std::string& name) const { return server->count("op " + name); }
-    // The body of the last request of the operation.
-    std::string lastRequest(const std::string& operation) const
-    {
-        std::string last;
-        for (const std::string& request : server->requests())
-            if (request.find(":" + operation + ">") != std::string::npos)
-                last = request;
-        return last;
-    }
     static void showCurrentVersionOnly(bool on)
     {
         goxKOVAAppDataHolder settings = goxKOVAUtils::getKOVAAppDataHolder();
