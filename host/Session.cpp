@@ -34,6 +34,7 @@
 #include "host/Wax.h"
 #include "host/Adornments.h"
 #include "host/ui/Appearance.h"
+#include "host/ui/Appearance.h"
 #include "host/ui/EventCycles.h"
 #include "host/TextStrands.h"
 
@@ -555,6 +556,8 @@ IPMUnknown* Session::queryInterface(InterfaceID iid)
         return queryServerEdition();
     if (iid == ui::EventCycles::kIID)
         return &ui::EventCycles::current();
+    if (iid == ui::IInterfaceColors::kIID)
+        return &ui::IInterfaceColors::application();
     return nullptr;
 }
 

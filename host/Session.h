@@ -161,7 +161,8 @@ public:
     bool serverEdition() const { return fServerEdition; }
     void setServerEdition(bool on) { fServerEdition = on; }
     // The session's own interfaces by ID: IID_ISERVEREDITION while serverEdition() is on, the
-    // event cycles (0x14F, host/ui/EventCycles.h), else null (as for any other ID).
+    // event cycles (0x14F, host/ui/EventCycles.h), the interface colours (0x2203,
+    // host/ui/Appearance.h), else null (as for any other ID).
     IServerEdition* queryServerEdition();
     IPMUnknown* queryInterface(InterfaceID iid);
     // The last argument of the server edition's SetServerBehaviour; unset until it is called.

@@ -274,10 +274,11 @@ echo "    Photographed $OUT/ui/writeback.html and $OUT/ui/results.html: $OUT/ui/
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"
-# The type-ahead search dialog as the user left it before OK: "X1" typed, one match listed.
+# The type-ahead search dialog as the user left it before OK: "cam" typed, the matches listed
+# with their icons, the first row chosen.
 grep -q 'X100 Camera(P100)' "$OUT/ui/type-ahead.html" ||
-  { echo "demo: ui/type-ahead.html does not list the match" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/type-ahead.html" "$OUT/ui/type-ahead.png" 340 420
+  { echo "demo: ui/type-ahead.html does not list X100 Camera" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/type-ahead.html" "$OUT/ui/type-ahead.png" 460 365
 echo "    Photographed $OUT/ui/type-ahead.html: $OUT/ui/type-ahead.png"
 
 # The attribute tree "Product name" was dragged from, and the page the drops landed on.

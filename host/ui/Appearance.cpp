@@ -61,6 +61,12 @@ RGBColor InterfaceColors::defaultColor(int32_t index)
     return {};
 }
 
+IInterfaceColors& IInterfaceColors::application()
+{
+    static IInterfaceColors colours;
+    return colours;
+}
+
 RGBColor InterfaceColors::get(int32_t index)
 {
     Session& session = Session::current();

@@ -8,12 +8,13 @@
 #include "host/ClassRegistry.h"
 #include "host/Command.h"
 #include "host/Component.h"
+#include "host/IPMUnknown.h"
 #include "host/PMGeometry.h"
 #include "host/ui/Widget.h"
 
 namespace host::ui {
 
-constexpr InterfaceID IID_IINTERFACECOLORS = 0x6a41;
+constexpr InterfaceID IID_IINTERFACECOLORS = 0x2203;
 constexpr InterfaceID IID_ITIP = 0x6a42;
 constexpr InterfaceID IID_IUIFONTSPEC = 0x656;
 constexpr InterfaceID IID_IUICOLORSPEC = 0x66e;
@@ -44,6 +45,15 @@ public:
     static RGBColor get(int32_t index);
     static RGBColor defaultColor(int32_t index);
     static void GetRGBColor(int32_t index, RGBColor& out) { out = get(index); }
+};
+
+// The interface colours as the application answers them (Session::queryInterface under
+// IID_IINTERFACECOLORS): the colours in use, as InterfaceColors::get gives them.
+class IInterfaceColors : public IPMUnknown {
+public:
+    static constexpr InterfaceID kIID = IID_IINTERFACECOLORS;
+    virtual void GetRGBColor(int32_t index, RGBColor& out) const { out = InterfaceColors::get(index); }
+    static IInterfaceColors& application();
 };
 
 // The user-interface preferences' colours (a component of the session workspace, so that changing

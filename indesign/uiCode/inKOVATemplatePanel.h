@@ -24,7 +24,8 @@ class PlugInRegistrar;
 // The panel and its widgets.
 inline constexpr host::ui::WidgetID kinKOVATemplatePanelWidgetID = kinKOVAUIPrefix + 0xa5;
 inline constexpr host::ClassID kinKOVATemplatePanelBoss = kinKOVAUIPrefix + 0xa4;
-inline constexpr uint32_t kinKOVATemplatePanelRsrcID = 3160;
+// (3160 is the search result rows' view.)
+inline constexpr uint32_t kinKOVATemplatePanelRsrcID = 3165;
 inline constexpr const char16_t* kinKOVATemplatePanelMenuPath = u"KOVA Template Panel Menu";
 
 namespace kinKOVATemplatePanel {

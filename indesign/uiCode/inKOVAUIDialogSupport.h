@@ -8,6 +8,8 @@
 
 #include "goxLogMessage.h"
 #include "host/ui/Widget.h"
+#include "inKOVAUIIntNodeID.h"
+#include "inKOVAWidget.h"
 
 // Makes a new T each time the host makes a widget of the class.
 template <class T>
@@ -39,4 +41,22 @@ inline host::ui::WidgetID inKOVAUISubjectWidgetID(host::ui::Subject* subject, co
         return host::ui::kInvalidWidgetID;
     }
     return view->GetWidgetID();
+}
+
+// The path of the list's one selected row: false when not exactly one node is selected, and false
+// after the assertion "nodeID" logged at the caller's site when that node is no integer-path node.
+inline bool inKOVAUISingleSelectedPath(const inKOVATreeViewWidget& list, goxIntPath& path, const char* file, int line,
+                                       const char* function)
+{
+    host::ui::NodeIDList selected;
+    list.getSelectedNodes(selected);
+    if (selected.size() != 1)
+        return false;
+    const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(selected.front());
+    if (!node) {
+        goxAssert::method(file, line, function, "nodeID");
+        return false;
+    }
+    path = node->getPath();
+    return true;
 }

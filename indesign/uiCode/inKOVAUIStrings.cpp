@@ -68,7 +68,6 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAUICVChoosePubDialogTitleKey", u"Choose publication"},
         {"0xa7b00kinKOVAUICVDialogTitleKey", u"Choose versions to mount"},
         {"0xa7b00kinKOVAUIVariantDDDialogTitleKey", u"Choose variants"},
-        {"0xa7b00kinKOVATypeaheadStandInKey", u"Type-ahead search (stand-in layout)"},
         {"0xa7b00kinKOVAUIVariantDDTitleKey", u"Variants mounted on the page"},
         {"0xa7b00kinKOVASearchKey", u"Search"},
         {"0xa7b00kinKOVASearchBelowKey", u"Search below the object"},
@@ -83,6 +82,11 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVATypeaheadReferenceKey", u"Reference types"},
         {"0xa7b00kinKOVATypeaheadTableTypeKey", u"Table types"},
         {"0xa7b00kinKOVATypeaheadCommercialKey", u"Commercial"},
+        // The search result dialog.
+        {"0xa7b00kinKOVAUISearchResultTitleKey", u"Search results"},
+        {"0xa7b00kinKOVAUISearchResultStatusKey", u"%%N%% products found"},
+        // The image search results.
+        {"0xa7b00kKOVAImageSearchUnexpectedReplyKey", u"The server's answer about the images does not match the request."},
         // The structure panel.
         {"0xa7b00kinKOVAStructurePanelTitleKey", u"KOVA Structure"},
         {"0xa7b00kinKOVATemplateLabelKey", u"Template:"},

@@ -230,18 +230,10 @@ inline constexpr uint32_t kinKOVATypeaheadRowRsrcID = 4820;
 inline constexpr uint32_t kinKOVACVTreeWidgetID = kinKOVAUIPrefix + 0xd1;
 inline constexpr uint32_t kinKOVACVContextWidgetID = kinKOVAUIPrefix + 0xe0;
 inline constexpr uint32_t kinKOVAVariantTitleWidgetID = kinKOVAUIPrefix + 0x2c;
-// Widget classes of the stand-in layouts of these dialogs, until their own are built: the
-// type-ahead dialog's panel (which carries its observer), its list of matches and the list's rows.
-inline constexpr uint32_t kinKOVATypeaheadDialogBoss = kinKOVAUIPrefix + 0xf0;
-inline constexpr uint32_t kinKOVATypeaheadListBoss = kinKOVAUIPrefix + 0xf1;
-inline constexpr uint32_t kinKOVATypeaheadRowBoss = kinKOVAUIPrefix + 0xf2;
-// The stand-in layouts' panels, the type-ahead dialog's label and the rows of its list.
+// The stand-in layouts' panels.
 inline constexpr uint32_t kinKOVAChooseDialogWidgetID = kinKOVAUIPrefix + 0xf3;
 inline constexpr uint32_t kinKOVAChooseMountDialogWidgetID = kinKOVAUIPrefix + 0xf4;
-inline constexpr uint32_t kinKOVATypeaheadDialogWidgetID = kinKOVAUIPrefix + 0xf5;
-inline constexpr uint32_t kinKOVATypeaheadRowWidgetID = kinKOVAUIPrefix + 0xf6;
 inline constexpr uint32_t kinKOVAVariantDialogWidgetID = kinKOVAUIPrefix + 0xf7;
-inline constexpr uint32_t kinKOVATypeaheadLabelWidgetID = kinKOVAUIPrefix + 0xf8;
 
 // The task panel's dialogs: the task detail dialog and its variable rows, the rows of the task
 // filter dialog (kinKOVATaskPanelDialogRsrcID).

@@ -20,7 +20,9 @@
 #include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIDiagnosticPanel.h"
 #include "inKOVAUIID.h"
-#include "inKOVAUILayouts.h"
+#include "inKOVAUITypeaheadSearchDialog.h"
+#include "inKOVASearchResultDialog.h"
+#include "inKOVAImageSearchWidgetData.h"
 #include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUITransSelectDialog.h"
@@ -215,6 +217,15 @@ constexpr inKOVAImplementation kImplementations[] = {
     // The publication view's menu: its action component and dynamic menu.
     {kinKOVAPublicationViewPanelActionComponentImpl, "kinKOVAPublicationViewPanelActionComponentImpl"},
     {kinKOVAUIPublicationViewDynamicMenuImpl, "kinKOVAUIPublicationViewDynamicMenuImpl"},
+    // The type-ahead search dialog.
+    {kinKOVAUITypeaheadSearchDialogControllerImpl, "kinKOVAUITypeaheadSearchDialogControllerImpl"},
+    {kinKOVAUITypeaheadSearchDialogControlViewImpl, "kinKOVAUITypeaheadSearchDialogControlViewImpl"},
+    // The search result dialog.
+    {kinKOVASearchResultDialogControllerImpl, "kinKOVASearchResultDialogControllerImpl"},
+    {kinKOVAUISRTreeViewHierarchyAdapterImpl, "kinKOVAUISRTreeViewHierarchyAdapterImpl"},
+    {kinKOVAUISRTreeViewWidgetMgrImpl, "kinKOVAUISRTreeViewWidgetMgrImpl"},
+    // The image search results' data.
+    {kinKOVAImageSearchWidgetDataImpl, "kinKOVAImageSearchWidgetDataImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -257,10 +268,6 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     registrar.addServiceProvider(std::make_unique<inKOVAUIServiceProvider>(), std::make_shared<inKOVAUIResponder>());
     if (!inKOVAUIPlugIn::registerSelectionSuites(registrar)) {
         registrar.setError("the UI plug-in's selection suites could not be registered");
-        return false;
-    }
-    if (!inKOVAUILayouts::registerWith(registrar)) {
-        registrar.setError("the UI plug-in's dialog layouts could not be registered");
         return false;
     }
     if (!inKOVAUIDiagnosticPanel::registerWith(registrar)) {
@@ -377,6 +384,18 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAPublicationViewActions::registerWith(registrar)) {
         registrar.setError("the UI plug-in's publication view menu could not be registered");
+        return false;
+    }
+    if (!inKOVAUITypeaheadSearchDialogController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's type-ahead search dialog could not be registered");
+        return false;
+    }
+    if (!inKOVASearchResultController::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's search result dialog could not be registered");
+        return false;
+    }
+    if (!inKOVAImageSearchWidgetData::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's image search results could not be registered");
         return false;
     }
     return true;

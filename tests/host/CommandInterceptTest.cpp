@@ -196,6 +196,12 @@ TEST_F(UIPrefsCommandTest, SetUserInterfacePrefsChangesTheColoursDrawingUsesAndN
     EXPECT_EQ(InterfaceColors::get(InterfaceColors::kText).packed(), 0x00aa00u);
     EXPECT_EQ(InterfaceColors::get(InterfaceColors::kPanelBackground).packed(), 0x202020u);
     EXPECT_EQ(InterfaceColors::get(InterfaceColors::kShadow), InterfaceColors::defaultColor(InterfaceColors::kShadow));
+    // The application answers the colours in use under 0x2203.
+    auto* colours = dynamic_cast<ui::IInterfaceColors*>(session.queryInterface(0x2203));
+    ASSERT_NE(colours, nullptr);
+    ui::RGBColor panel;
+    colours->GetRGBColor(InterfaceColors::kPanelBackground, panel);
+    EXPECT_EQ(panel.packed(), 0x202020u);
     EXPECT_NE(drawnText(), before);
     EXPECT_NE(drawnText().find("00aa00"), std::string::npos) << drawnText();
 

@@ -138,7 +138,13 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The task filter dialog.
     0xa7b7e, 0xa7b7f, 0xa7b80, 0xa7b81,
     // The publication view's menu.
-    0xa7b4f, 0xa7b8f};
+    0xa7b4f, 0xa7b8f,
+    // The type-ahead search dialog.
+    0xa7b98, 0xa7b03,
+    // The search result dialog.
+    0xa7b33, 0xa7b73, 0xa7b72,
+    // The image search results' data.
+    0xa7b86};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

@@ -14,7 +14,7 @@
 // sample user type's icon fetched once (the server's request count printed per type, and none on
 // a second pass), and DIR/icons.html, a panel drawing the 27 decoded built-in GIFs and the user
 // types' icons as the plug-in shows them. Then the type-ahead search dialog (251): the product kind
-// ticked, "X" and "X1" typed, the matches printed, DIR/type-ahead.html drawn. Then the diagnostic
+// ticked, "cam" typed, the matches printed, a row chosen, DIR/type-ahead.html drawn. Then the diagnostic
 // panel: "Modular Place" around "Adjust" with a message reported through the UI services, each
 // break released by a queued press of continue, DIR/diagnostic.html drawn while the last one
 // waits, the report lines printed. Then the line styles dialog on the document made from PP1: a
@@ -103,7 +103,7 @@ const char* const kHelp =
     "break released by a queued press of continue (DIR/diagnostic.html).\n"
     "With --writeback, it places P100 through the module template D10 into a copy of that document,\n"
     "edits its name in the story and writes it back through the write-back model.\n"
-    "After the icons it types \"X\" and \"X1\" into the type-ahead search dialog (DIR/type-ahead.html).\n"
+    "After the icons it types \"cam\" into the type-ahead search dialog and chooses a row (DIR/type-ahead.html).\n"
     "\nOptions:\n"
     "  --server URL   the KOVA server\n"
     "  --user NAME    the user (the password from KOVA_PASSWORD)\n"
@@ -385,9 +385,10 @@ bool showIcons(const std::string& server, const std::string& page)
 }
 
 // The type-ahead search dialog (251) as a user works it, opened without a search root: the
-// product kind ticked, "X" typed (three matches, OK disabled until a row is chosen), then "X1"
-// (one match, OK enabled). After each keystroke the matches the search result model holds are
-// printed; the dialog is drawn into the page before OK.
+// product kind ticked, "cam" typed (the products with a word starting so, "X100 Camera" among
+// them; OK disabled while no row is chosen), then a row chosen (OK enabled). The matches the
+// search result model holds are printed; the dialog is drawn into the page with the row chosen,
+// then OK hands the match back.
 bool showTypeaheadSearch(const std::string& page)
 {
     goxSearchResultModel* model = goxSearchResultModel::it();
@@ -397,26 +398,26 @@ bool showTypeaheadSearch(const std::string& page)
     std::cout << "\nType-ahead search (dialog 251, no search root), the product kind ticked:\n";
     bool ok = true;
     std::string error;
-    const auto typed = [&](host::ui::WidgetDriver& user, const std::u16string& text, size_t matches, bool enabled) {
-        ok = user.type(kinKOVATypeaheadTextWidgetID, text) && ok;
-        const bool okEnabled = user.enabled(host::ui::kOKButtonWidgetID);
-        std::cout << "  typed \"" << host::ui::utf8(text) << "\": " << model->typeAheadResults.size() << " match"
-                  << (model->typeAheadResults.size() == 1 ? "" : "es") << ", OK " << (okEnabled ? "enabled" : "disabled")
-                  << "\n";
-        for (const goxTypeAheadSearchResult& match : model->typeAheadResults) {
-            std::string path;
-            for (const goxKOVAObjectRef& object : match.path)
-                path += (path.empty() ? "" : "/") + utf8(object.getObjectID());
-            std::cout << "    " << utf8(match.name) << " (" << path << ", " << utf8(match.userType) << ")\n";
-        }
-        ok = ok && model->typeAheadResults.size() == matches && okEnabled == enabled;
-    };
     host::ui::UIDriver::current()
         .when(kinKOVASearchDialogRsrcID)
         .run([&](host::ui::WidgetDriver& user) {
             ok = user.click(kinKOVATypeaheadProductWidgetID);
-            typed(user, u"X", 3, false);
-            typed(user, u"X1", 1, true);
+            ok = user.type(kinKOVATypeaheadTextWidgetID, u"cam") && ok;
+            const bool offWithoutRow = !user.enabled(host::ui::kOKButtonWidgetID);
+            std::cout << "  typed \"cam\": " << model->typeAheadResults.size() << " matches, OK "
+                      << (offWithoutRow ? "disabled" : "enabled") << "\n";
+            bool x100 = false;
+            for (const goxTypeAheadSearchResult& match : model->typeAheadResults) {
+                const std::wstring id = match.path.empty() ? std::wstring() : match.path.back().getObjectID();
+                x100 = x100 || (match.name == L"X100 Camera" && id == L"P100");
+                std::cout << "    " << utf8(match.name) << "(" << utf8(id) << ")  icon " << utf8(match.getIconName())
+                          << "\n";
+            }
+            ok = ok && x100 && model->typeAheadResults.size() > 1 && offWithoutRow;
+            ok = user.clickRow(kinKOVATypeaheadResultTreeWidgetID, 0) && ok;
+            const bool onWithRow = user.enabled(host::ui::kOKButtonWidgetID);
+            std::cout << "  the first row chosen: OK " << (onWithRow ? "enabled" : "disabled") << "\n";
+            ok = ok && onWithRow;
             ok = host::ui::writeHTML(page, host::ui::renderHTML(*user.dialog()), error) && ok;
         })
         .pressOK();
@@ -424,8 +425,10 @@ bool showTypeaheadSearch(const std::string& page)
                               host::Session::current().translate(u"0xa7b00kinKOVASearchKey"));
     if (!error.empty())
         std::cerr << "kova-ui-demo: " << error << "\n";
+    ok = ok && !model->selectedTypeAheadResult.path.empty();
     if (ok)
-        std::cout << "  Wrote " << page << " (before OK); OK closed the dialog\n";
+        std::cout << "  Wrote " << page << " (before OK); OK handed back "
+                  << utf8(model->selectedTypeAheadResult.name) << "\n";
     return ok;
 }
 
@@ -660,7 +663,7 @@ int main(int argc, char** argv)
     if (!showIcons(server, outDir + "/icons.html"))
         return fail("the icon panel could not be drawn");
     if (!showTypeaheadSearch(outDir + "/type-ahead.html"))
-        return fail("the type-ahead search did not find three matches for \"X\" and one for \"X1\"");
+        return fail("the type-ahead search for \"cam\" did not list X100 Camera with OK waiting for a row");
     if (!showPublicationTree(document))
         return fail("the publication tree did not lead to PP1's cells");
     if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))

@@ -1,5 +1,5 @@
 // Finding objects in the sample server's object store: search (names and values, kinds, below an
-// object, paging), typeAheadSearch (name prefixes with their paths; versions too), getNodeFilters
+// object, paging), typeAheadSearch (prefixes of names or of their words, with their paths; versions too), getNodeFilters
 // and getPathsToObject.
 #include <algorithm>
 #include <cctype>
@@ -65,7 +65,12 @@ const std::vector<std::pair<std::string, std::set<std::string>>>& kinds() {
         {"asset", {"Asset"}},
         {"classification", {"Classification"}},
         {"entity", {"Entity"}},
-        {"publishing", {"Publication", "PublicationSection", "Planned Page", "GOXDocument", "Version"}},
+        {"publishing", {"Publication", "PublicationSection", "Planned Page", "GOXDocument", "Version", "Actual Page"}},
+        {"attrGroup", {"AttributeGroup"}},
+        {"attribute", {"Attribute"}},
+        {"reference", {"ReferenceType"}},
+        {"tableType", {"TableType"}},
+        {"commercial", {"Commercial"}},
     };
     return table;
 }
@@ -111,6 +116,19 @@ std::string search(const pugi::xml_node& request, const DataSet& data, const Sam
     });
 }
 
+// Whether the lower-case prefix begins the name or one of its words (after a blank).
+bool startsAWord(const std::string& name, const std::string& prefix) {
+    const std::string text = lower(name);
+    for (size_t at = 0;;) {
+        if (text.compare(at, prefix.size(), prefix) == 0)
+            return true;
+        const size_t blank = text.find(' ', at);
+        if (blank == std::string::npos)
+            return false;
+        at = blank + 1;
+    }
+}
+
 std::string objectRef(const char* tag, const std::string& id, const std::string& type) {
     return std::string("<") + tag + xmlAttribute("objectTypeID", type) + ">" + xmlElement("objectID", id) + "</" +
            tag + ">";
@@ -143,14 +161,16 @@ std::string typeAheadSearch(const pugi::xml_node& request, const DataSet& data, 
                 continue;
             auto paths = pathsTo(root, object);
             std::string name = object.attribute("name").value();
-            if (types.count(object.attribute("type").value()) && lower(name).rfind(prefix, 0) == 0)
-                add(paths.front(), "", name, object.attribute("userType").value());
+            // An object marked emptyPath="true" is answered without its path.
+            if (types.count(object.attribute("type").value()) && startsAWord(name, prefix))
+                add(object.attribute("emptyPath").as_bool() ? std::vector<pugi::xml_node>() : paths.front(), "",
+                    name, object.attribute("userType").value());
             // The object's versions, named in versions.xml.
             if (!types.count("Version"))
                 continue;
             for (pugi::xml_node version : object.children("version")) {
                 const SampleVersion* known = data.findVersion(version.attribute("id").value());
-                if (known && lower(known->name).rfind(prefix, 0) == 0)
+                if (known && startsAWord(known->name, prefix))
                     add(paths.front(), objectRef("path", known->id, "Version"), known->name, "Version");
             }
         }

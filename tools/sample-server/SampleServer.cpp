@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -133,6 +134,28 @@ std::string leaveElementOpen(std::string content) {
     if (selfClosing != std::string::npos)
         return content.erase(selfClosing, 1);
     return content + "<return>";
+}
+
+// The reply without its return's last element (the last detail of a getObjectList reply) when
+// the return holds more than one; the reply as it was otherwise, or when it cannot be read.
+std::string dropLastElement(const std::string& content) {
+    pugi::xml_document reply;
+    if (!reply.load_buffer(content.data(), content.size()))
+        return content;
+    pugi::xml_node result = reply.document_element();
+    pugi::xml_node last;
+    size_t elements = 0;
+    for (pugi::xml_node child : result.children())
+        if (child.type() == pugi::node_element) {
+            last = child;
+            ++elements;
+        }
+    if (elements < 2)
+        return content;
+    result.remove_child(last);
+    std::ostringstream out;
+    reply.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
 }
 
 // Splits "Basic <base64>" into its user and secret.
@@ -383,6 +406,8 @@ void SampleServer::handleSoap(const httplib::Request& req, httplib::Response& re
             std::string content = op->second.reply(request, data, *user, fault);
             if (hasFault && (injected.kind == "malformed-complete" || injected.kind == "malformed-chunked"))
                 content = leaveElementOpen(std::move(content));
+            if (hasFault && injected.kind == "short")
+                content = dropLastElement(content);
             if (fault.code.empty())
                 reply = envelope("<ns1:" + operation + "Response xmlns:ns1=\"" + service.ns + "\">" + content +
                                  "</ns1:" + operation + "Response>");
@@ -469,7 +494,8 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
         f.fault.string = req.has_param("string") ? req.get_param_value("string") : "Injected fault";
         f.fault.detail = req.get_param_value("detail");
         static const std::set<std::string> kinds = {"delay",     "drop",  "http500",           "fault",     "malformed",
-                                                    "truncated", "empty", "malformed-complete", "malformed-chunked", "stall-read"};
+                                                    "truncated", "empty", "malformed-complete", "malformed-chunked", "stall-read",
+                                                    "short"};
         // A stalled request is held this long (by default) before its connection is dropped.
         if (f.kind == "stall-read" && !req.has_param("ms"))
             f.milliseconds = 1000;

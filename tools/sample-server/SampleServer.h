@@ -19,6 +19,8 @@ struct InjectedFault {
     // delay, drop, http500, fault, malformed, truncated, empty (HTTP 200, no body), canned;
     // malformed-complete: the whole reply with an element left open inside its return;
     // malformed-chunked: the same, sent in chunked transfer encoding;
+    // short: the reply without its return's last element when it holds more than one (a
+    // getObjectList of several objects one detail short);
     // stall-read: the request's head is read, its body never, and after `milliseconds` the
     // connection is dropped (keyed by the request path or "*", as the operation is in the body).
     std::string kind;

@@ -181,12 +181,16 @@ TEST_F(Finding, TypeAheadGivesPathsAndIcons) {
     matches = service()->typeAheadSearch(p);
     // P100, P101, P107, P110, P111, the pagination sample's products PA01 to PA12 and the
     // sections SEC1, APS1, APG1 and the five of the ASEC tree, and the planned pages PP1 and PP2
-    // carry V-100; the version object itself stands under its publication.
-    ASSERT_EQ(matches.size(), 28u);
+    // carry V-100; the version object itself stands under its publication. The word "spring"
+    // also begins a word of V-110's name ("Prices of the spring catalogue 2026").
+    ASSERT_EQ(matches.size(), 29u);
+    size_t springCatalogue = 0;
     for (const goxTypeAheadSearchResult& match : matches) {
-        EXPECT_EQ(match.path.back(), goxKOVAObjectRef(L"V-100", L"Version"));
+        springCatalogue += match.path.back() == goxKOVAObjectRef(L"V-100", L"Version");
+        EXPECT_EQ(match.path.back().getObjectTypeID(), L"Version");
         EXPECT_EQ(match.getIconName(), L"Version.gif");
     }
+    EXPECT_EQ(springCatalogue, 28u);
 }
 
 TEST_F(Finding, NodeFiltersDropTheEmptyIDAndKeepDuplicates) {

@@ -1,6 +1,8 @@
 // The type-ahead search dialog (251) over the sample server, driven by typing and ticking as the
 // user does: one character searches anywhere, three below an object unless the settings say
 // otherwise; only visible ticked kinds count; the OK button follows the rows and the matches.
+// The controller: each opening shows one group of kinds and starts empty; rows show the match's
+// icon and "name(ID)"; OK takes the only match, else the one chosen row, else nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 #include "inKOVAUIID.h"
+#include "inKOVAUITypeaheadSearchDialog.h"
 #include "inKOVAUITypeaheadSearchDialogObserver.h"
 #include "inKOVAUIUtils.h"
 
@@ -50,10 +53,13 @@ protected:
         settings({});
         kovatest::UIServerFixture::TearDown();
     }
-    // Opens the dialog; the user does what the step says, then cancels.
-    void withDialog(const std::function<void(WidgetDriver&)>& step)
+    // Opens the dialog; the user does what the step says, then cancels (or presses OK).
+    void withDialog(const std::function<void(WidgetDriver&)>& step, bool ok = false)
     {
-        UIDriver::current().when(kinKOVASearchDialogRsrcID).run(step).cancel();
+        if (ok)
+            UIDriver::current().when(kinKOVASearchDialogRsrcID).run(step).pressOK();
+        else
+            UIDriver::current().when(kinKOVASearchDialogRsrcID).run(step).cancel();
         inKOVAUIUtils::showDialog(kinKOVASearchDialogRsrcID, true, u"Search");
         EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVASearchDialogRsrcID)) << "the dialog opened";
     }
@@ -78,6 +84,14 @@ protected:
             out.push_back(goxKOVAStringUtils::toUTF8(match.name));
         return out;
     }
+    // Each row as "icon | text".
+    static std::vector<std::string> iconRows(WidgetDriver& user)
+    {
+        std::vector<std::string> out;
+        for (const host::ui::TreeRow& row : user.widget(kList)->query<host::ui::TreeViewMgr>()->rows())
+            out.push_back(host::ui::utf8(row.icon) + " | " + (row.texts.empty() ? "" : host::ui::utf8(row.texts[0])));
+        return out;
+    }
     // The texts of the list's rows.
     static std::vector<std::string> rows(WidgetDriver& user)
     {
@@ -88,10 +102,14 @@ protected:
         return out;
     }
     int searches() const { return server->count("op typeAheadSearch"); }
+    // The last type-ahead request (the rows' icons ask the server for their images too).
     std::string lastRequest() const
     {
         const std::vector<std::string> all = server->requests();
-        return all.empty() ? std::string() : all.back();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->find("typeAheadSearch") != std::string::npos)
+                return *it;
+        return std::string();
     }
 
     goxSearchResultModel* model = goxSearchResultModel::it();
@@ -206,6 +224,139 @@ TEST_F(TypeaheadDialog, EachUpdateIsTraced)
     withDialog([](WidgetDriver& user) { ASSERT_TRUE(user.click(kProduct)); });
     const std::string text = TempHome::read(trace);
     EXPECT_NE(text.find("Enter Update"), std::string::npos) << text;
+}
+
+// Each opening shows the object kinds or the attribute kinds by the model, empties the text, the
+// matches and the chosen match; without "typeaheadSearchLimit" every kind box starts unchecked, so
+// typing alone searches nothing.
+TEST_F(TypeaheadDialog, EachOpeningShowsOneGroupOfKindsAndStartsEmpty)
+{
+    const std::vector<host::ui::WidgetID> objectKinds(inKOVAUITypeaheadSearchDialogObserver::kKindBoxes.begin(),
+                                                      inKOVAUITypeaheadSearchDialogObserver::kKindBoxes.begin() + 5);
+    const std::vector<host::ui::WidgetID> attributeKinds(inKOVAUITypeaheadSearchDialogObserver::kKindBoxes.begin() + 5,
+                                                         inKOVAUITypeaheadSearchDialogObserver::kKindBoxes.end());
+    for (const bool templateSearch : {false, true}) {
+        SCOPED_TRACE(templateSearch ? "attribute kinds" : "object kinds");
+        model->templateSearch = templateSearch;
+        model->typeAheadResults.resize(2);
+        model->selectedTypeAheadResult.name = L"left over";
+        model->selectedTypeAheadResult.path.push_back(goxKOVAObjectRef(L"P100", L"Product"));
+        withDialog([&](WidgetDriver& user) {
+            for (const host::ui::WidgetID id : objectKinds)
+                EXPECT_EQ(user.visible(id), !templateSearch) << host::ui::widgetIDText(id);
+            for (const host::ui::WidgetID id : attributeKinds)
+                EXPECT_EQ(user.visible(id), templateSearch) << host::ui::widgetIDText(id);
+            for (const host::ui::WidgetID id : inKOVAUITypeaheadSearchDialogObserver::kKindBoxes)
+                EXPECT_EQ(user.state(id), 0) << host::ui::widgetIDText(id);
+            EXPECT_TRUE(user.text(kText).empty());
+            EXPECT_TRUE(model->typeAheadResults.empty());
+            EXPECT_TRUE(rows(user).empty());
+            EXPECT_TRUE(model->selectedTypeAheadResult.path.empty());
+            EXPECT_TRUE(model->selectedTypeAheadResult.name.empty());
+            ASSERT_TRUE(user.type(kText, u"Iconic"));
+            EXPECT_EQ(searches(), 0) << "no kind ticked";
+        });
+    }
+}
+
+// Every icon of the table over the sample server's "Iconic" objects: each row shows the icon
+// getIconName gives its match and "name(ID)" without a blank; the lamp's match has no path, so its
+// row reads "Iconic lamp()" and its icon is its user type.
+TEST_F(TypeaheadDialog, RowsShowTheMatchIconAndNameWithTheObjectID)
+{
+    withDialog([&](WidgetDriver& user) {
+        ASSERT_TRUE(user.click(kProduct));
+        ASSERT_TRUE(user.click(kinKOVATypeaheadPublishingWidgetID));
+        ASSERT_TRUE(user.type(kText, u"Iconic"));
+        EXPECT_EQ(iconRows(user), (std::vector<std::string>{
+                                      "Version.gif | Iconic version(TA1)",
+                                      "FlatPlannerPage.gif | Iconic page(TA2)",
+                                      "PublicationDocument.gif | Iconic InDesign document(TA11)",
+                                      "PublicationDocument.gif | Iconic Quark document(TA12)",
+                                      "ProductTemplate.png | Iconic product template(TA13)",
+                                      "ProductTemplate.png | Iconic price template(TA14)",
+                                      "PageTemplate.gif | Iconic page template(TA15)",
+                                      "PublicationTemplate.png | Iconic master document(TA16)",
+                                      "Lamp | Iconic lamp()",
+                                  }));
+    });
+    model->templateSearch = true;
+    withDialog([&](WidgetDriver& user) {
+        for (const host::ui::WidgetID id : inKOVAUITypeaheadSearchDialogObserver::kKindBoxes) {
+            if (user.visible(id)) {
+                ASSERT_TRUE(user.click(id));
+            }
+        }
+        ASSERT_TRUE(user.type(kText, u"iconic"));
+        EXPECT_EQ(iconRows(user), (std::vector<std::string>{
+                                      "Attribute.gif | Iconic attribute(TA3)",
+                                      "AttributeGroup.gif | Iconic attribute group(TA4)",
+                                      "TableTypes.gif | Iconic table type(TA5)",
+                                      "ProductReference.gif | Iconic product reference(TA6)",
+                                      "ClassificationReference.gif | Iconic classification reference(TA7)",
+                                      "AssetReference.gif | Iconic asset reference(TA8)",
+                                      "EntityReference.gif | Iconic entity reference(TA9)",
+                                      "TermsList.gif | Iconic terms(TA10)",
+                                  }));
+        ASSERT_EQ(model->typeAheadResults.size(), 8u);
+        for (size_t i = 0; i < model->typeAheadResults.size(); ++i)
+            EXPECT_EQ(iconRows(user)[i].substr(0, iconRows(user)[i].find(' ')),
+                      goxKOVAStringUtils::toUTF8(model->typeAheadResults[i].getIconName()));
+    });
+}
+
+// OK takes the only match though no row is chosen, else the one chosen row; with several matches
+// and no row chosen (OK kept off, the dialog confirmed anyway) nothing is taken.
+TEST_F(TypeaheadDialog, OKTakesTheOnlyMatchOrTheChosenRowElseNothing)
+{
+    withDialog(
+        [&](WidgetDriver& user) {
+            ASSERT_TRUE(user.click(kProduct));
+            ASSERT_TRUE(user.type(kText, u"X1"));
+            ASSERT_EQ(model->typeAheadResults.size(), 1u);
+            EXPECT_TRUE(user.enabled(kOK));
+        },
+        true);
+    EXPECT_EQ(goxKOVAStringUtils::toUTF8(model->selectedTypeAheadResult.name), "X100 Camera");
+    ASSERT_FALSE(model->selectedTypeAheadResult.path.empty());
+    EXPECT_EQ(model->selectedTypeAheadResult.path.back(), goxKOVAObjectRef(L"P100", L"Product"));
+
+    withDialog(
+        [&](WidgetDriver& user) {
+            ASSERT_TRUE(user.click(kProduct));
+            ASSERT_TRUE(user.type(kText, u"X"));
+            ASSERT_TRUE(user.clickRow(kList, 2));
+        },
+        true);
+    EXPECT_EQ(goxKOVAStringUtils::toUTF8(model->selectedTypeAheadResult.name), "X300 Camera");
+
+    withDialog([&](WidgetDriver& user) {
+        ASSERT_TRUE(user.click(kProduct));
+        ASSERT_TRUE(user.type(kText, u"X"));
+        EXPECT_FALSE(user.enabled(kOK));
+        EXPECT_TRUE(user.dialog()->processOK(kOK));
+    });
+    EXPECT_TRUE(model->selectedTypeAheadResult.path.empty());
+    EXPECT_TRUE(model->selectedTypeAheadResult.name.empty());
+}
+
+// Resizing the dialog keeps the list's group on the left six tenths of the split group and the
+// kinds' group on the rest, 5 points from the divide.
+TEST_F(TypeaheadDialog, ResizingSplitsSixTenthsToTheList)
+{
+    withDialog([&](WidgetDriver& user) {
+        host::ui::ControlView* split = user.widget(kinKOVATypeaheadSplitWidgetID)->query<host::ui::ControlView>();
+        host::PMRect frame = split->GetFrame();
+        frame.right = frame.left + 600;
+        split->SetFrame(frame, true);
+        host::ui::ControlView* dialog = user.dialog()->GetDialogPanel()->query<host::ui::ControlView>();
+        dialog->Resize({620, 400}, true);
+        const double divide = frame.left + 360;
+        EXPECT_DOUBLE_EQ(user.widget(kinKOVATypeaheadLeftGroupWidgetID)->query<host::ui::ControlView>()->GetFrame().right,
+                         divide - 5);
+        EXPECT_DOUBLE_EQ(user.widget(kinKOVATypeaheadRightGroupWidgetID)->query<host::ui::ControlView>()->GetFrame().left,
+                         divide + 5);
+    });
 }
 
 }  // namespace inKOVAUITypeaheadSearchDialogObserverTest
