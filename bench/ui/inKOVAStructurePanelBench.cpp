@@ -1,9 +1,9 @@
 // Showing the first screen of the structure panel's tree when an open node has many children:
 // a node with 1,000 and one with 10,000 child objects, their children loaded, the node open; the
-// panel's view rebuilt from the model (change root) and its rows read. Both sizes run side by side
-// in every iteration. The counters give the range of each size's processor time and of their
-// ratio (10,000 / 1,000), which should stay at or below 1.2 when only the rows on screen are made,
-// and the rows each size made.
+// panel's view rebuilt from the model (change root) and the rows on its first screen read. Both
+// sizes run side by side in every iteration. The counters give the range of each size's processor
+// time and of their ratio (10,000 / 1,000), which should stay at or below 1.2 when only the rows on
+// screen are made, the rows each size shows and the rows each size made.
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,13 +61,16 @@ struct OpenPanel {
         tree->query<host::ui::TreeViewMgr>()->ExpandNode(
             inKOVAUIIntNodeID::Create({0}, static_cast<int32_t>(tree->GetClass())));
     }
-    // The view rebuilt and its rows read: the processor time.
-    double showFirstScreen(size_t& rows) const
+    // The view rebuilt and its first screen of rows read: the processor time.
+    double showFirstScreen(size_t& rows, int32_t& made) const
     {
         const double start = kovabench::threadSeconds();
         goxKOVATreeViewUtils::createView();
-        rows = tree->query<host::ui::TreeViewMgr>()->rows().size();
-        return kovabench::threadSeconds() - start;
+        const auto* mgr = tree->query<host::ui::TreeViewMgr>();
+        rows = mgr->screenRows().size();
+        const double seconds = kovabench::threadSeconds() - start;
+        made = mgr->madeRowCount();
+        return seconds;
     }
 
     TempHome home;
@@ -83,15 +86,16 @@ void BM_StructurePanelFirstScreen(benchmark::State& state)
     }
     std::vector<double> small, large, ratios;
     size_t smallRows = 0, largeRows = 0;
+    int32_t smallMade = 0, largeMade = 0;
     for (auto _ : state) {
         state.PauseTiming();
         panel.plant(1000);
         state.ResumeTiming();
-        const double a = panel.showFirstScreen(smallRows);
+        const double a = panel.showFirstScreen(smallRows, smallMade);
         state.PauseTiming();
         panel.plant(10000);
         state.ResumeTiming();
-        const double b = panel.showFirstScreen(largeRows);
+        const double b = panel.showFirstScreen(largeRows, largeMade);
         small.push_back(a);
         large.push_back(b);
         ratios.push_back(a > 0 ? b / a : 0);
@@ -101,6 +105,8 @@ void BM_StructurePanelFirstScreen(benchmark::State& state)
     kovabench::reportRange(state, "ratio", ratios);
     state.counters["1000 rows"] = static_cast<double>(smallRows);
     state.counters["10000 rows"] = static_cast<double>(largeRows);
+    state.counters["1000 made"] = smallMade;
+    state.counters["10000 made"] = largeMade;
 }
 
 BENCHMARK(BM_StructurePanelFirstScreen)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -197,13 +197,35 @@ const NodeID& TreeViewMgr::nodeAt(int32_t index) const
 
 int32_t TreeViewMgr::indexOf(const NodeID& node) const
 {
+    if (!fIndexed) {
+        fIndex.clear();
+        for (size_t i = 0; i < fRows.size(); ++i)
+            fIndex.emplace(fRows[i].node, i);
+        fIndexed = true;
+    }
     auto found = fIndex.find(node);
     return found == fIndex.end() ? -1 : static_cast<int32_t>(found->second);
 }
 
 Widget* TreeViewMgr::rowAt(int32_t index) const
 {
-    return index >= 0 && index < rowCount() ? fRows[static_cast<size_t>(index)].widget : nullptr;
+    if (index < 0 || index >= rowCount())
+        return nullptr;
+    const Row& row = fRows[static_cast<size_t>(index)];
+    if (!row.widget) {
+        // Asked for a row not yet made: made now and put in its place.
+        auto* self = const_cast<TreeViewMgr*>(this);
+        if (self->makeRow(static_cast<size_t>(index))) {
+            self->applyRow(self->fRows[static_cast<size_t>(index)], 0);
+            self->placeRows();
+        }
+    }
+    return row.widget;
+}
+
+int32_t TreeViewMgr::madeRowCount() const
+{
+    return static_cast<int32_t>(std::count_if(fRows.begin(), fRows.end(), [](const Row& row) { return row.widget; }));
 }
 
 void TreeViewMgr::removeRows(size_t from, size_t to)
@@ -212,6 +234,8 @@ void TreeViewMgr::removeRows(size_t from, size_t to)
     for (size_t i = from; i < to; ++i) {
         if (!panel)
             break;
+        if (!fRows[i].widget)
+            continue;
         // A row's observers let go of it before it leaves the tree, last attached first.
         std::vector<Observer*> observers;
         collectObservers(fRows[i].widget, observers);
@@ -224,27 +248,39 @@ void TreeViewMgr::removeRows(size_t from, size_t to)
     fRows.erase(fRows.begin() + static_cast<std::ptrdiff_t>(from), fRows.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-Widget* TreeViewMgr::makeRow(const NodeID& node, size_t at)
+Widget* TreeViewMgr::makeRow(size_t index)
 {
+    if (fRows[index].widget)
+        return fRows[index].widget;
     CTreeViewWidgetMgr* mgr = widgetMgr();
     auto* panel = GetWidget() ? GetWidget()->query<PanelControlData>() : nullptr;
     if (!mgr || !panel)
         return nullptr;
-    std::unique_ptr<Widget> row = mgr->CreateWidgetForNode(node);
-    if (!row)
+    std::unique_ptr<Widget> made = mgr->CreateWidgetForNode(fRows[index].node);
+    if (!made)
         return nullptr;
-    if (!row->hasInterface(IID_INODEIDDATA)) {
+    if (!made->hasInterface(IID_INODEIDDATA)) {
         auto data = std::make_unique<NodeIDData>();
-        row->setInterface(IID_INODEIDDATA, std::move(data));
+        made->setInterface(IID_INODEIDDATA, std::move(data));
     }
-    row->query<NodeIDData>()->Set(node);
-    // Rows lie in the tree in their order, so the panel's children follow fRows. Once in the tree
-    // (so that they find what lies above it), the row's observers attach.
-    Widget* added = panel->AddWidget(std::move(row), static_cast<int32_t>(at));
+    made->query<NodeIDData>()->Set(fRows[index].node);
+    // Made rows lie in the tree in their order: after the nearest made row above. Once in the tree
+    // (so that they find what lies above it), the row's observers attach; then it is filled.
+    int32_t at = 0;
+    for (size_t i = index; i-- > 0;)
+        if (fRows[i].widget) {
+            at = panel->GetIndex(fRows[i].widget) + 1;
+            break;
+        }
+    Widget* added = panel->AddWidget(std::move(made), at);
     std::vector<Observer*> observers;
     collectObservers(added, observers);
     for (Observer* observer : observers)
         observer->AutoAttach();
+    fRows[index].widget = added;
+    if (fRowHeight <= 0)
+        if (const auto* view = added->query<ControlView>())
+            fRowHeight = view->GetFrame().Height();
     return added;
 }
 
@@ -273,62 +309,108 @@ void TreeViewMgr::applyRow(Row& row, int32_t message)
     mgr->ApplyNodeIDToWidget(row.node, row.widget, message);
 }
 
-size_t TreeViewMgr::insertChildren(const NodeID& parent, int32_t depth, size_t at)
+void TreeViewMgr::collectChildren(const NodeID& parent, int32_t depth, std::vector<Row>& out) const
 {
     const TreeViewHierarchyAdapter* tree = adapter();
-    if (!tree)
-        return at;
     const int32_t count = tree->GetNumChildren(parent);
     for (int32_t i = 0; i < count; ++i) {
         NodeID child = tree->GetNthChild(parent, i);
         if (!child.IsValid())
             continue;
-        Widget* widget = makeRow(child, at);
-        if (!widget)
-            continue;
-        fRows.insert(fRows.begin() + static_cast<std::ptrdiff_t>(at), Row{child, depth, widget});
-        ++at;
+        out.push_back(Row{child, depth, nullptr});
         if (fExpanded.count(child))
-            at = insertChildren(child, depth + 1, at);
+            collectChildren(child, depth + 1, out);
     }
-    return at;
+}
+
+size_t TreeViewMgr::insertChildren(const NodeID& parent, int32_t depth, size_t at)
+{
+    if (!adapter())
+        return at;
+    std::vector<Row> added;
+    collectChildren(parent, depth, added);
+    fRows.insert(fRows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    return at + added.size();
 }
 
 void TreeViewMgr::reindex()
 {
     fIndex.clear();
-    for (size_t i = 0; i < fRows.size(); ++i)
-        fIndex.emplace(fRows[i].node, i);
+    fIndexed = false;
 }
 
-void TreeViewMgr::relayout()
+double TreeViewMgr::frameHeight() const
+{
+    const auto* view = GetWidget() ? GetWidget()->query<ControlView>() : nullptr;
+    return view ? view->GetFrame().Height() : 0;
+}
+
+double TreeViewMgr::heightOf(const Row& row) const
+{
+    if (!row.widget)
+        return fRowHeight;
+    const auto* view = row.widget->query<ControlView>();
+    return view ? view->GetFrame().Height() : 0;
+}
+
+void TreeViewMgr::placeRows()
 {
     double y = -fScroll;
     for (Row& row : fRows) {
-        auto* view = row.widget->query<ControlView>();
-        if (!view)
-            continue;
-        const PMRect& frame = view->GetFrame();
-        if (frame.top != y)
-            view->MoveTo({frame.left, y}, false);
-        y += view->GetFrame().Height();
+        if (auto* view = row.widget ? row.widget->query<ControlView>() : nullptr) {
+            const PMRect& frame = view->GetFrame();
+            if (frame.top != y)
+                view->MoveTo({frame.left, y}, false);
+        }
+        y += heightOf(row);
     }
     if (auto* view = GetWidget() ? GetWidget()->query<ControlView>() : nullptr)
         view->Invalidate();
 }
 
+void TreeViewMgr::showScreen(int32_t message, size_t from, size_t to)
+{
+    const double height = frameHeight();
+    fShownHeight = height;
+    // Rows are made (their observers attached) first, then filled in order.
+    std::vector<size_t> made;
+    // The first row made tells the height of the rows not yet made.
+    if (fRowHeight <= 0 && !fRows.empty() && !fRows[0].widget && makeRow(0))
+        made.push_back(0);
+    double y = -fScroll;
+    for (size_t i = 0; i < fRows.size() && y < height; ++i) {
+        double h = heightOf(fRows[i]);
+        if (!fRows[i].widget && y + h > 0 && makeRow(i)) {
+            made.push_back(i);
+            h = heightOf(fRows[i]);
+        }
+        y += h;
+    }
+    for (size_t i : made)
+        applyRow(fRows[i], i >= from && i < to ? message : 0);
+    placeRows();
+}
+
+void TreeViewMgr::catchUp() const
+{
+    if (fRooted && frameHeight() != fShownHeight)
+        const_cast<TreeViewMgr*>(this)->showScreen();
+}
+
 void TreeViewMgr::dropHiddenSelection()
 {
     Widget* tree = GetWidget();
-    if (auto* controller = tree ? tree->query<TreeViewController>() : nullptr)
-        controller->retain([this](const NodeID& node) { return fIndex.count(node) != 0; });
+    auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
+    if (controller && !controller->selected().empty())
+        controller->retain([this](const NodeID& node) { return indexOf(node) >= 0; });
 }
 
 void TreeViewMgr::ClearTree(bool invalidate)
 {
     fRetired.clear();
     removeRows(0, fRows.size());
-    fIndex.clear();
+    reindex();
     fRooted = false;
     if (auto* view = invalidate && GetWidget() ? GetWidget()->query<ControlView>() : nullptr)
         view->Invalidate();
@@ -344,10 +426,8 @@ void TreeViewMgr::ChangeRoot(bool invalidate)
     const NodeID root = tree->GetRootNode();
     insertChildren(root, 0, 0);
     reindex();
-    for (Row& row : fRows)
-        applyRow(row, 0);
+    showScreen();
     dropHiddenSelection();
-    relayout();
 }
 
 void TreeViewMgr::NodeChanged(const NodeID& node, bool childrenToo, int32_t message)
@@ -356,22 +436,20 @@ void TreeViewMgr::NodeChanged(const NodeID& node, bool childrenToo, int32_t mess
     if (index < 0)
         return;
     fRetired.clear();
-    Row& row = fRows[static_cast<size_t>(index)];
     if (childrenToo) {
+        const int32_t depth = fRows[static_cast<size_t>(index)].depth;
         size_t end = static_cast<size_t>(index) + 1;
-        while (end < fRows.size() && fRows[end].depth > row.depth)
+        while (end < fRows.size() && fRows[end].depth > depth)
             ++end;
-        const int32_t depth = row.depth;
         removeRows(static_cast<size_t>(index) + 1, end);
         const size_t from = static_cast<size_t>(index) + 1;
         const size_t to = fExpanded.count(node) ? insertChildren(node, depth + 1, from) : from;
         reindex();
-        for (size_t i = from; i < to; ++i)
-            applyRow(fRows[i], message);
+        showScreen(message, from, to);
         dropHiddenSelection();
     }
     applyRow(fRows[static_cast<size_t>(index)], message);
-    relayout();
+    showScreen();
 }
 
 void TreeViewMgr::expandAll(const NodeID& node)
@@ -425,12 +503,13 @@ void TreeViewMgr::CollapseNode(const NodeID& node, bool allLevels)
 
 Widget* TreeViewMgr::QueryWidgetFromNode(const NodeID& node) const
 {
+    catchUp();
     const int32_t index = indexOf(node);
     if (index < 0 || !GetWidget())
         return nullptr;
     Widget* row = fRows[static_cast<size_t>(index)].widget;
-    const auto* view = row->query<ControlView>();
-    const double height = GetWidget()->query<ControlView>()->GetFrame().Height();
+    const auto* view = row ? row->query<ControlView>() : nullptr;
+    const double height = frameHeight();
     if (!view || view->GetFrame().bottom <= 0 || view->GetFrame().top >= height)
         return nullptr;
     return row;
@@ -440,7 +519,7 @@ void TreeViewMgr::RefreshVisibleNodeWidgets()
 {
     for (Row& row : fRows)
         applyRow(row, 0);
-    relayout();
+    showScreen();
 }
 
 void TreeViewMgr::ScrollToNode(const NodeID& node, ScrollPosition where)
@@ -460,11 +539,14 @@ void TreeViewMgr::ScrollToNode(const NodeID& node, ScrollPosition where)
     const int32_t index = indexOf(node);
     if (index < 0 || !GetWidget())
         return;
-    double top = 0;
-    for (int32_t i = 0; i < index; ++i)
-        top += fRows[static_cast<size_t>(i)].widget->query<ControlView>()->GetFrame().Height();
-    const double rowHeight = fRows[static_cast<size_t>(index)].widget->query<ControlView>()->GetFrame().Height();
-    const double height = GetWidget()->query<ControlView>()->GetFrame().Height();
+    double top = 0, total = 0;
+    for (int32_t i = 0; i < rowCount(); ++i) {
+        if (i == index)
+            top = total;
+        total += heightOf(fRows[static_cast<size_t>(i)]);
+    }
+    const double rowHeight = heightOf(fRows[static_cast<size_t>(index)]);
+    const double height = frameHeight();
     double scroll = fScroll;
     switch (where) {
     case ScrollPosition::kTop: scroll = top; break;
@@ -476,13 +558,10 @@ void TreeViewMgr::ScrollToNode(const NodeID& node, ScrollPosition where)
             scroll = top + rowHeight - height;
         break;
     }
-    double total = 0;
-    for (const Row& row : fRows)
-        total += row.widget->query<ControlView>()->GetFrame().Height();
     scroll = std::max(0.0, std::min(scroll, total - height));
     if (scroll != fScroll) {
         fScroll = scroll;
-        relayout();
+        showScreen();
     }
 }
 
@@ -494,6 +573,10 @@ TreeRow TreeViewMgr::describeRow(const Row& row) const
     const Widget* tree = GetWidget();
     const auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
     out.selected = controller && controller->IsSelected(row.node);
+    if (!row.widget) {
+        out.onScreen = false;
+        return out;
+    }
     const auto* view = row.widget->query<ControlView>();
     out.enabled = view && view->IsEnabled(false);
     if (view && tree) {
@@ -541,10 +624,33 @@ TreeRow TreeViewMgr::describeRow(const Row& row) const
 
 std::vector<TreeRow> TreeViewMgr::rows() const
 {
+    // Every row is described, so every row is made (those off screen too).
+    auto* self = const_cast<TreeViewMgr*>(this);
+    std::vector<size_t> made;
+    for (size_t i = 0; i < fRows.size(); ++i)
+        if (!fRows[i].widget && self->makeRow(i))
+            made.push_back(i);
+    for (size_t i : made)
+        self->applyRow(self->fRows[i], 0);
+    if (!made.empty())
+        self->placeRows();
     std::vector<TreeRow> out;
     out.reserve(fRows.size());
     for (const Row& row : fRows)
         out.push_back(describeRow(row));
+    return out;
+}
+
+std::vector<TreeRow> TreeViewMgr::screenRows() const
+{
+    catchUp();
+    std::vector<TreeRow> out;
+    const double height = frameHeight();
+    for (const Row& row : fRows) {
+        const auto* view = row.widget ? row.widget->query<ControlView>() : nullptr;
+        if (view && view->GetFrame().bottom > 0 && view->GetFrame().top < height)
+            out.push_back(describeRow(row));
+    }
     return out;
 }
 

@@ -252,14 +252,20 @@ public:
     void ScrollToNode(const NodeID& node, ScrollPosition where = ScrollPosition::kMinimal);
     double scrollPosition() const { return fScroll; }
 
-    // What the tree shows, row by row.
+    // What the tree shows, row by row (every row is made for it).
     std::vector<TreeRow> rows() const;
+    // The rows within the tree's frame at its scroll position, in order (only those are made).
+    std::vector<TreeRow> screenRows() const;
+    // How many rows have a widget.
+    int32_t madeRowCount() const;
     int32_t rowCount() const { return static_cast<int32_t>(fRows.size()); }
     const NodeID& nodeAt(int32_t index) const;
     int32_t indexOf(const NodeID& node) const;
     Widget* rowAt(int32_t index) const;
 
 private:
+    // A shown node; its widget is made once the row comes within the tree's frame (or someone asks
+    // for it) and stays until the row leaves the tree.
     struct Row {
         NodeID node;
         int32_t depth = 0;
@@ -267,24 +273,40 @@ private:
     };
     TreeViewHierarchyAdapter* adapter() const;
     CTreeViewWidgetMgr* widgetMgr() const;
-    // Appends (at `at`) the rows of the node's children, and theirs when expanded; the new index.
+    // Inserts (at `at`) the rows of the node's children, and theirs when expanded, without widgets;
+    // the index after them.
     size_t insertChildren(const NodeID& parent, int32_t depth, size_t at);
-    Widget* makeRow(const NodeID& node, size_t at);
+    void collectChildren(const NodeID& parent, int32_t depth, std::vector<Row>& out) const;
+    // Makes the row's widget and puts it into the tree (its observers attached); not yet filled.
+    Widget* makeRow(size_t index);
+    // Makes the rows within the frame; new rows in [from, to) are filled with the message, others
+    // with 0. Then every made row is moved to its place.
+    void showScreen(int32_t message = 0, size_t from = 0, size_t to = 0);
+    double heightOf(const Row& row) const;
+    void placeRows();
     void applyRow(Row& row, int32_t message);
     void removeRows(size_t from, size_t to);
-    void relayout();
     void reindex();
+    double frameHeight() const;
+    // Makes the rows on screen again when the frame changed since they were last made.
+    void catchUp() const;
     void dropHiddenSelection();
     void expandAll(const NodeID& node);
     TreeRow describeRow(const Row& row) const;
 
     std::vector<Row> fRows;
-    std::map<NodeID, size_t> fIndex;
+    // Node → row index, built when first asked for after a change.
+    mutable std::map<NodeID, size_t> fIndex;
+    mutable bool fIndexed = true;
+    // The frame height the rows on screen were last made for.
+    double fShownHeight = -1;
     std::set<NodeID> fExpanded;
     // Rows taken out of the tree are freed at the next change, so that the handler of a row that
     // changed the tree (its expander, a row's click) never runs on a freed widget.
     std::vector<std::unique_ptr<Widget>> fRetired;
     double fScroll = 0;
+    // The height a row without a widget takes in the layout (the first made row's).
+    double fRowHeight = 0;
     bool fRooted = false;
 };
 

@@ -201,6 +201,59 @@ TEST_F(UITree, ScrollingToADeepNodeOpensItsAncestorsAndShowsItsRow)
     EXPECT_EQ(mgr->rowCount(), 3 + 3 + 1);
 }
 
+// A node of 10,000 children: only the rows within the tree's frame get widgets; scrolling makes the
+// rows it brings into sight, a selected node far below keeps its selection and shows it once
+// scrolled to, and reading every row makes every row.
+TEST_F(UITree, OnlyTheRowsOnScreenAreMadeAndScrollingMakesTheNext)
+{
+    SampleTreeModel big;
+    const int root = big.add(-1, "root", u"Catalogue");
+    const int group = big.add(root, "big", u"Big group", u"Group.png");
+    for (int i = 0; i < 10000; ++i) {
+        std::u16string name = u"Product ";
+        for (char digit : std::to_string(i))
+            name += static_cast<char16_t>(digit);
+        big.add(group, "p" + std::to_string(i), name, u"Product.png", kUnselected);
+    }
+    sampleTree() = std::move(big);
+    mgr->ExpandNode(SampleNodeID::Create("big"));
+    mgr->ChangeRoot(true);
+    ASSERT_EQ(mgr->rowCount(), 10001);
+
+    const std::vector<TreeRow> first = mgr->screenRows();
+    ASSERT_GT(first.size(), 2u);
+    EXPECT_LT(first.size(), 100u);
+    EXPECT_EQ(mgr->madeRowCount(), static_cast<int32_t>(first.size()));
+    EXPECT_EQ(first[0].texts, std::vector<std::u16string>{u"Big group"});
+    EXPECT_EQ(first[1].texts, std::vector<std::u16string>{u"Product 0"});
+
+    const NodeID far = SampleNodeID::Create("p5000");
+    controller->Select(far);
+    EXPECT_EQ(mgr->QueryWidgetFromNode(far), nullptr);
+    mgr->ScrollToNode(far, ScrollPosition::kTop);
+    EXPECT_TRUE(controller->IsSelected(far));
+    ASSERT_NE(mgr->QueryWidgetFromNode(far), nullptr);
+    const std::vector<TreeRow> there = mgr->screenRows();
+    ASSERT_EQ(there.size(), first.size());
+    EXPECT_EQ(there[0].texts, std::vector<std::u16string>{u"Product 5000"});
+    EXPECT_TRUE(there[0].selected);
+    EXPECT_EQ(mgr->madeRowCount(), static_cast<int32_t>(2 * first.size()));
+
+    // A rebuild keeps the selected node and the scroll; the user clicks the node's row.
+    mgr->ChangeRoot(true);
+    EXPECT_TRUE(controller->IsSelected(far));
+    EXPECT_EQ(mgr->madeRowCount(), static_cast<int32_t>(first.size()));
+    ASSERT_NE(mgr->QueryWidgetFromNode(far), nullptr);
+    EXPECT_EQ(mgr->rowAt(rowOf("p9999"))->query<NodeIDData>()->Get(), SampleNodeID::Create("p9999"));
+
+    const std::vector<TreeRow> all = mgr->rows();
+    EXPECT_EQ(all.size(), 10001u);
+    EXPECT_EQ(mgr->madeRowCount(), 10001);
+    EXPECT_EQ(all[5001].texts, std::vector<std::u16string>{u"Product 5000"});
+    EXPECT_TRUE(all[5001].selected && all[5001].onScreen);
+    EXPECT_FALSE(all[1].onScreen);
+}
+
 TEST_F(UITree, AnObserverRebuildingOnEverySelectionDoesNotLoop)
 {
     user->clickExpander(kSampleTreeID, 0);
