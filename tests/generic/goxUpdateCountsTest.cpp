@@ -24,6 +24,12 @@ protected:
         counts->reset();
         counts->suspended = false;
     }
+    // The tally is process-wide: later tests of the program count with it.
+    void TearDown() override
+    {
+        counts->reset();
+        counts->suspended = false;
+    }
     std::string alert(size_t index) const
     {
         const auto& alerts = host::Session::current().alerts();
