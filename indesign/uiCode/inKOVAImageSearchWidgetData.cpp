@@ -281,7 +281,7 @@ void inKOVAImageSearchWidgetData::notify(host::ClassID change)
 
 bool inKOVAImageSearchWidgetData::registerWith(host::PlugInRegistrar& registrar)
 {
-    bool ok = registrar.defineWidgetClass(kinKOVAImageSearchResultsBoss, host::ui::kGenericPanelWidgetBoss,
+    bool ok = registrar.defineWidgetClass(kinKOVAImageSearchResultsBoss, host::ui::kCustomViewWidgetBoss,
                                           "inKOVAImageSearchResults");
     return ok && registrar.addWidgetInterface(kinKOVAImageSearchResultsBoss, IinKOVAImageSearchWidgetData::kIID,
                                               inKOVAUIMakeInterface<inKOVAImageSearchWidgetData>());

@@ -14,10 +14,11 @@
 #include "inKOVAAssetPreview.h"
 #include "inKOVAUIID.h"
 
-// The changes told on the widget's subject, with the protocol 0x101.
+// The changes told on the widget's subject, under the data's own interface ID (the palette's
+// observer attaches to the grid for it).
 inline constexpr host::ClassID kinKOVAImageSearchSelectionChangedMessage = kinKOVAUIPrefix + 0xb8;
 inline constexpr host::ClassID kinKOVAImageSearchItemsChangedMessage = kinKOVAUIPrefix + 0xb9;
-inline constexpr host::InterfaceID kinKOVAImageSearchChangeProtocol = 0x101;
+inline constexpr host::InterfaceID kinKOVAImageSearchChangeProtocol = kinKOVAUIPrefix + 0x0d;
 // The widget class of the result grid, carrying the data (the palette's layout uses it).
 inline constexpr host::ClassID kinKOVAImageSearchResultsBoss = kinKOVAUIPrefix + 0xd9;
 

@@ -409,6 +409,18 @@ const std::vector<inKOVAUIStrings::Entry>& inKOVAUIStrings::table()
         {"0xa7b00kinKOVAPublicationViewAlreadyMountedKey", u"The planned page is mounted already. Clear its page and mount it again?"},
         {"0xa7b00kinKOVAPublicationViewNotMountedKey", u"The planned page is not mounted in this document."},
         {"0xa7b00kinKOVAUIPlanChangeSinceMountKey", u"The plan has changed on the server since it was mounted; remount it first."},
+        // The image search palette and its menu.
+        {"0xa7b00kinKOVAImageSearchPaletteTitleKey", u"KOVA Image Search"},
+        {"0xa7b00kinKOVAISSearchKey", u"Search"},
+        {"0xa7b00kinKOVAISResetKey", u"Reset"},
+        {"0xa7b00kinKOVAISUpKey", u"Up"},
+        {"0xa7b00kinKOVAISScaleKey", u"Size:"},
+        {"0xa7b00kinKOVAISFoundKey", u"Found: "},
+        {"0xa7b00kinKOVAISImagesKey", u" images"},
+        {"0xa7b00kinKOVAISCaseSensitiveKey", u"Case-sensitive search"},
+        {"0xa7b00kinKOVAISFullTextKey", u"Search the full-text index"},
+        {"0xa7b00kinKOVAISShowDetailsKey", u"Show details"},
+        {"0xa7b00kinKOVAISSaveTemplateAsDocumentKey", u"Save template as document…"},
     };
     return entries;
 }

@@ -23,6 +23,7 @@
 #include "inKOVAUITypeaheadSearchDialog.h"
 #include "inKOVASearchResultDialog.h"
 #include "inKOVAImageSearchWidgetData.h"
+#include "inKOVAImageSearchPalette.h"
 #include "inKOVAUIListTreeDialogController.h"
 #include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUITransSelectDialog.h"
@@ -226,6 +227,14 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUISRTreeViewWidgetMgrImpl, "kinKOVAUISRTreeViewWidgetMgrImpl"},
     // The image search results' data.
     {kinKOVAImageSearchWidgetDataImpl, "kinKOVAImageSearchWidgetDataImpl"},
+    // The image search palette: the grid's view, event handler and drag source, the palette's
+    // view, observer and menu actions.
+    {kinKOVAImageSearchWidgetControlViewImpl, "kinKOVAImageSearchWidgetControlViewImpl"},
+    {kinKOVAImageSearchWidgetEHImpl, "kinKOVAImageSearchWidgetEHImpl"},
+    {kinKOVAImageSearchWidgetDragDropSourceImpl, "kinKOVAImageSearchWidgetDragDropSourceImpl"},
+    {kinKOVAImageSearchPanelControlViewImpl, "kinKOVAImageSearchPanelControlViewImpl"},
+    {kinKOVAImageSearchPaletteObserverImpl, "kinKOVAImageSearchPaletteObserverImpl"},
+    {kinKOVAImageSearchActionComponentImpl, "kinKOVAImageSearchActionComponentImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -396,6 +405,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAImageSearchWidgetData::registerWith(registrar)) {
         registrar.setError("the UI plug-in's image search results could not be registered");
+        return false;
+    }
+    if (!inKOVAImageSearchPalette::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's image search palette could not be registered");
         return false;
     }
     return true;

@@ -144,7 +144,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The search result dialog.
     0xa7b33, 0xa7b73, 0xa7b72,
     // The image search results' data.
-    0xa7b86};
+    0xa7b86,
+    // The image search palette.
+    0xa7b83, 0xa7b85, 0xa7b84, 0xa7bf6, 0xa7b24, 0xa7b76};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {
