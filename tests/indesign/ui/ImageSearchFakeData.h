@@ -3,6 +3,8 @@
 // with or without a cached 100 × 100 preview, hit rectangles and a selection, and no server. Put
 // on a grid widget in place of the real data, it lets a paint or the palette's observer run over
 // any number of items.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,7 +34,9 @@ public:
     void search(const std::wstring& text, bool, bool) override { searched.push_back(text); }
     int32_t getSearchLimit() const override { return 150; }
     goxObjectDetail getHierarchyLocation() const override { return location; }
-    int32_t count() const override { return static_cast<int32_t>(fItems.size()); }
+    int32_t count() const override { return std::min(fShown, static_cast<int32_t>(fItems.size())); }
+    // Shows only the first items (at most as many as were made).
+    void setCount(int32_t shown) { fShown = shown; }
     int32_t itemAt(const host::PMPoint& point) const override
     {
         for (const auto& [rect, index] : locations)
@@ -62,6 +66,7 @@ private:
     std::vector<unsigned char> fPixels;
     host::ui::AGMImageRecord fRecord;
     bool fPreviews = false;
+    int32_t fShown = INT32_MAX;
 };
 
 }  // namespace kovatest
