@@ -701,15 +701,18 @@ public:
     }
 };
 
-// Rows of a list box: one static text with the entry, as tall as a line.
+// Rows of a list box: one static text with the entry, as tall as a line and as wide as the list
+// (100 for a list without a width).
 class StringListWidgetMgr : public CTreeViewWidgetMgr {
 public:
     std::unique_ptr<Widget> CreateWidgetForNode(const NodeID&) const override
     {
         auto row = WidgetClasses::current().create(kGenericPanelWidgetBoss, 0x6a30);
         auto text = WidgetClasses::current().create(kStaticTextWidgetBoss, 0x6a31);
-        row->query<ControlView>()->SetFrame({0, 0, 100, 18}, false);
-        text->query<ControlView>()->SetFrame({4, 0, 96, 18}, false);
+        const auto* list = query<ControlView>();
+        const double width = list && list->GetFrame().Width() > 8 ? list->GetFrame().Width() : 100;
+        row->query<ControlView>()->SetFrame({0, 0, width, 18}, false);
+        text->query<ControlView>()->SetFrame({4, 0, width - 4, 18}, false);
         row->query<PanelControlData>()->AddWidget(std::move(text));
         return row;
     }
