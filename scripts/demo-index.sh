@@ -88,6 +88,8 @@ PICTURES=$(cat <<'TABLE'
 6|ui/convert-to-links.png|The convert-to-links dialog for a whole text frame and P100's name: the text rows, then the frame rows (no tiling or maximum distance for a text frame); "(no name)" typed as the default text, which disables the delete counts, and "Fit height to content" ticked, just before OK.
 6|ui/converted-spread-1.svg|A copy of the modular catalogue with a new text frame "X100 Camera" converted through that dialog: the request went to the document's xmlAction as the script's data, and the frame now holds a reference tag of P100's name with its default text.
 6|ui/template-panel.png|The template panel over a copy of ModuleTemplate.indd, made a product template from the panel's menu (the label at the bottom), the caret in the "Keywords" tag: the tree selects the tag's attribute, and the rows show its context, reference source, counts, default text, price number, transformation and the separator ", ".
+6|ui/image-search.png|The image search palette after "picture" was searched from the top and the picture library opened by a double click: its two classifications and five images as thumbnails at the scale 50 (the image whose file is missing on the server by its red mark), the count, the path browsed and "Alpha lens" picked by a press on its label, with its path and its attributes as "name=value" rows below.
+6|image-search-drop-spread-1.svg|A new document with "Beta body" picked in the image search palette and dragged onto page 1: the drop placed it in an image frame at the drop point, at its own size, showing the image file downloaded from the server.
 TABLE
 )
 

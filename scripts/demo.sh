@@ -204,6 +204,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # new text frame converted to a tag of P100's name through the convert-to-links dialog;
 # then a copy of the module template made a product template from the template panel's menu and
 # the caret put into its "Keywords" tag, the panel's rows printed;
+# then the image search palette: "picture" searched, the picture library opened, an image picked
+# and dropped onto a new document's page;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -312,6 +314,14 @@ grep -q 'Product template' "$OUT/ui/template-panel.html" ||
   { echo "demo: ui/template-panel.html does not name the product template" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/template-panel.html" "$OUT/ui/template-panel.png" 260 484
 echo "    Photographed $OUT/ui/template-panel.html: $OUT/ui/template-panel.png"
+# The image search palette with "Alpha lens" picked in the picture library, and the page it was
+# dropped on.
+grep -q 'Alpha lens' "$OUT/ui/image-search.html" ||
+  { echo "demo: ui/image-search.html does not show the picked image" >&2; exit 1; }
+grep -q '<image' "$OUT/image-search-drop-spread-1.svg" ||
+  { echo "demo: image-search-drop-spread-1.svg shows no dropped image" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/image-search.html" "$OUT/ui/image-search.png" 260 464
+echo "    Photographed $OUT/ui/image-search.html: $OUT/ui/image-search.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }

@@ -84,6 +84,7 @@
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
+#include "ImageSearchDemo.h"
 
 namespace {
 
@@ -700,6 +701,9 @@ int main(int argc, char** argv)
     // The template panel over a copy of the served module template.
     if (!templatePanelDemo(outDir))
         return fail("the template panel did not show the Keywords tag's rows in a product template");
+    // The image search palette: a picture found, picked and dropped onto a new document's page.
+    if (!imageSearchDemo(outDir))
+        return fail("the image search palette did not pick Alpha lens or its drop placed no image frame");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
