@@ -280,7 +280,10 @@ TEST_F(ImageSearchPalette, AttributeRowsAreNamedAndSorted)
 // while hidden only at the next show, keeping the search text until then.
 TEST_F(ImageSearchPalette, ConnectionAndVersionChangesResetThePalette)
 {
+    DbConnectionChange::it.notify();
     show();
+    EXPECT_FALSE(observer->isResetPending());
+    EXPECT_EQ(names(), (Lines{"Bestsellers", "Catalogue 2026"}));
     openPictureLibrary();
     ASSERT_EQ(data->getHierarchyLocation().object.getObjectID(), L"PL1");
     DbConnectionChange::it.notify();
