@@ -59,6 +59,8 @@ Session::Session() : fCommands(*this)
 {
     registerBuiltins();
     fAppDatabase = std::make_unique<Database>(fRegistry, fCommands.journal(), kSessionWorkspaceBoss);
+    // The application's own paragraph styles, which lists show when no document is open.
+    setupParagraphStyles(*fAppDatabase, fAppDatabase->GetRootUID());
     addIdleTask("compose", [this] { TextEngine::current().recomposeAll(*this); });
     installUtility(IID_IFONTMGR, &fFontMgr);
 }
@@ -86,7 +88,7 @@ void Session::registerBuiltins()
 
     fRegistry.registerClass(kDocBoss, "Document", {IID_IDOCUMENT});
     fRegistry.registerClass(kDocWorkspaceBoss, "DocWorkspace", {IID_ISTYLEGROUPMANAGER});
-    fRegistry.registerClass(kSessionWorkspaceBoss, "SessionWorkspace", {});
+    fRegistry.registerClass(kSessionWorkspaceBoss, "SessionWorkspace", {IID_ISTYLEGROUPMANAGER});
     fRegistry.registerClass(kStyleGroupBoss, "ParaStyleGroup", {IID_ISTYLEGROUPHIERARCHY});
     fRegistry.registerClass(kParaStyleBoss, "ParaStyle", {IID_ISTYLEINFO, IID_ISTYLEGROUPHIERARCHY});
 
@@ -147,21 +149,27 @@ Database* Session::adopt(std::unique_ptr<Database> document)
     return fFront;
 }
 
-Database* Session::newDocument()
+void Session::setupParagraphStyles(Database& db, UID workspace)
 {
-    auto document = std::make_unique<Database>(fRegistry, fCommands.journal(), kDocBoss);
-    Database& db = *document;
-    // A new document has a workspace with the paragraph style root and the default style.
-    const UID workspace = db.setupObject(kDocWorkspaceBoss);
+    // The paragraph style root with the default style in it.
     const UID root = db.setupObject(kStyleGroupBoss);
     const UID basic = db.setupObject(kParaStyleBoss);
-    static_cast<DocumentData*>(db.setupComponent(db.GetRootUID(), IID_IDOCUMENT))->workspace = workspace;
     auto* manager = static_cast<StyleGroupManager*>(db.setupComponent(workspace, IID_ISTYLEGROUPMANAGER));
     manager->rootHierarchy = root;
     manager->defaultStyle = basic;
     static_cast<StyleGroupHierarchy*>(db.setupComponent(root, IID_ISTYLEGROUPHIERARCHY))->children = {basic};
     static_cast<StyleGroupHierarchy*>(db.setupComponent(basic, IID_ISTYLEGROUPHIERARCHY))->parent = root;
     static_cast<StyleInfo*>(db.setupComponent(basic, IID_ISTYLEINFO))->name = u"[Basic Paragraph]";
+}
+
+Database* Session::newDocument()
+{
+    auto document = std::make_unique<Database>(fRegistry, fCommands.journal(), kDocBoss);
+    Database& db = *document;
+    // A new document has a workspace with the paragraph style root and the default style.
+    const UID workspace = db.setupObject(kDocWorkspaceBoss);
+    static_cast<DocumentData*>(db.setupComponent(db.GetRootUID(), IID_IDOCUMENT))->workspace = workspace;
+    setupParagraphStyles(db, workspace);
     LayoutEngine::setupNewDocument(db);
     StructureOps::setupRoot(db);
     db.setName(u"Untitled-" + HostText::fromUTF8(std::to_string(++fUntitled)));

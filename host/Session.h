@@ -270,6 +270,8 @@ public:
     std::vector<std::string> idleTaskNames() const;
 
 private:
+    // Gives the workspace (of a document or of the application) its paragraph style root and default style.
+    static void setupParagraphStyles(Database& db, UID workspace);
     void registerBuiltins();
     // Broadcasts the active context's document change when the front window's document differs
     // from the one last told, and its view change when only the front window does.

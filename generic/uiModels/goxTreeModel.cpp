@@ -113,11 +113,16 @@ void goxTreeModel::cacheAttributeNames(const goxIntPath& path) const
     const auto found = nodes.find(path);
     if (found == nodes.end())
         return;
+    // A node's attribute children come before its tables, assets and objects: the walk ends at the
+    // first other child, so that an open node of many objects costs nothing here.
     std::set<goxAttribID> ids;
     for (int32_t i = 0; i < found->second.childCount; ++i) {
         const auto child = nodes.find(path.getChild(i));
-        if (child != nodes.end() && child->second.type == goxNodeValue::attributeNode)
-            ids.insert(child->second.attribID);
+        if (child == nodes.end())
+            continue;
+        if (child->second.type != goxNodeValue::attributeNode)
+            break;
+        ids.insert(child->second.attribID);
     }
     if (!ids.empty())
         goxUIDBFacade::it()->cacheAttributeNames(ids);

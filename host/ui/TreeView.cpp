@@ -190,21 +190,74 @@ CTreeViewWidgetMgr* TreeViewMgr::widgetMgr() const
     return GetWidget() ? GetWidget()->query<CTreeViewWidgetMgr>() : nullptr;
 }
 
+const NodeID& TreeViewMgr::nodeOf(const Row& row) const
+{
+    if (!row.node.IsValid() && row.parent >= 0)
+        if (const TreeViewHierarchyAdapter* tree = adapter())
+            row.node = tree->GetNthChild(fParents[static_cast<size_t>(row.parent)], row.nth);
+    return row.node;
+}
+
 const NodeID& TreeViewMgr::nodeAt(int32_t index) const
 {
-    return index >= 0 && index < rowCount() ? fRows[static_cast<size_t>(index)].node : kInvalidNodeID;
+    return index >= 0 && index < rowCount() ? nodeOf(fRows[static_cast<size_t>(index)]) : kInvalidNodeID;
+}
+
+int32_t TreeViewMgr::locate(const NodeID& node) const
+{
+    const TreeViewHierarchyAdapter* tree = adapter();
+    if (!tree)
+        return -2;
+    // The node and its ancestors below the root, the node first.
+    const NodeID root = tree->GetRootNode();
+    std::vector<NodeID> chain{node};
+    for (NodeID at = tree->GetParentNode(node); at.IsValid() && at != root; at = tree->GetParentNode(at)) {
+        if (chain.size() > 10000)
+            return -2;
+        chain.push_back(at);
+    }
+    // Down from the root's children: each ancestor's row among its siblings' rows, then the range
+    // of rows below it.
+    size_t begin = 0, end = fRows.size();
+    const NodeID* parent = &root;
+    for (size_t k = chain.size(); k-- > 0;) {
+        const NodeID& target = chain[k];
+        const int32_t depth = static_cast<int32_t>(chain.size() - 1 - k);
+        const int32_t nth = tree->GetChildIndex(*parent, target);
+        if (nth < 0)
+            return -2;
+        size_t at = begin;
+        for (int32_t seen = 0; at < end; ++at)
+            if (fRows[at].depth == depth && seen++ == nth)
+                break;
+        if (at >= end || nodeOf(fRows[at]) != target)
+            return -2;
+        if (k == 0)
+            return static_cast<int32_t>(at);
+        if (!IsNodeExpanded(target))
+            return -1;
+        begin = at + 1;
+        end = begin;
+        while (end < fRows.size() && fRows[end].depth > depth)
+            ++end;
+        parent = &target;
+    }
+    return -1;
 }
 
 int32_t TreeViewMgr::indexOf(const NodeID& node) const
 {
-    if (!fIndexed) {
-        fIndex.clear();
-        for (size_t i = 0; i < fRows.size(); ++i)
-            fIndex.emplace(fRows[i].node, i);
-        fIndexed = true;
-    }
-    auto found = fIndex.find(node);
-    return found == fIndex.end() ? -1 : static_cast<int32_t>(found->second);
+    if (!node.IsValid() || fRows.empty())
+        return -1;
+    const int32_t found = locate(node);
+    if (found != -2)
+        return found;
+    // The adapter's places do not lead to the node (a node the model no longer holds, say): every
+    // row is looked at.
+    for (size_t i = 0; i < fRows.size(); ++i)
+        if (nodeOf(fRows[i]) == node)
+            return static_cast<int32_t>(i);
+    return -1;
 }
 
 Widget* TreeViewMgr::rowAt(int32_t index) const
@@ -256,14 +309,14 @@ Widget* TreeViewMgr::makeRow(size_t index)
     auto* panel = GetWidget() ? GetWidget()->query<PanelControlData>() : nullptr;
     if (!mgr || !panel)
         return nullptr;
-    std::unique_ptr<Widget> made = mgr->CreateWidgetForNode(fRows[index].node);
+    std::unique_ptr<Widget> made = mgr->CreateWidgetForNode(nodeOf(fRows[index]));
     if (!made)
         return nullptr;
     if (!made->hasInterface(IID_INODEIDDATA)) {
         auto data = std::make_unique<NodeIDData>();
         made->setInterface(IID_INODEIDDATA, std::move(data));
     }
-    made->query<NodeIDData>()->Set(fRows[index].node);
+    made->query<NodeIDData>()->Set(nodeOf(fRows[index]));
     // Made rows lie in the tree in their order: after the nearest made row above. Once in the tree
     // (so that they find what lies above it), the row's observers attach; then it is filled.
     int32_t at = 0;
@@ -301,43 +354,83 @@ void TreeViewMgr::applyRow(Row& row, int32_t message)
     Widget* expander = mgr->expanderByChildCount() ? row.widget->findWidget(kTreeNodeExpanderWidgetID) : nullptr;
     if (expander) {
         auto* view = expander->query<ControlView>();
-        if (view && tree && tree->GetNumChildren(row.node) > 0)
+        if (view && tree && tree->GetNumChildren(nodeOf(row)) > 0)
             view->Show(false);
         else if (view)
             view->Hide(false);
     }
-    mgr->ApplyNodeIDToWidget(row.node, row.widget, message);
+    mgr->ApplyNodeIDToWidget(nodeOf(row), row.widget, message);
 }
 
-void TreeViewMgr::collectChildren(const NodeID& parent, int32_t depth, std::vector<Row>& out) const
+TreeViewMgr::OpenChildren TreeViewMgr::openChildren() const
+{
+    // The expanded nodes grouped by parent, so that a parent's rows need no adapter call for the
+    // children that are not open.
+    OpenChildren open;
+    const TreeViewHierarchyAdapter* tree = adapter();
+    const NodeID root = tree->GetRootNode();
+    for (const NodeID& node : fExpanded) {
+        NodeID parent = tree->GetParentNode(node);
+        if (!parent.IsValid())
+            parent = root;
+        const int32_t nth = tree->GetChildIndex(parent, node);
+        if (nth >= 0)
+            open[parent].emplace_back(nth, node);
+    }
+    for (auto& [parent, children] : open)
+        std::sort(children.begin(), children.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    return open;
+}
+
+void TreeViewMgr::collectChildren(const NodeID& parent, int32_t depth, const OpenChildren& open, std::vector<Row>& out)
 {
     const TreeViewHierarchyAdapter* tree = adapter();
     const int32_t count = tree->GetNumChildren(parent);
+    if (count <= 0)
+        return;
+    const auto index = static_cast<int32_t>(fParents.size());
+    fParents.push_back(parent);
+    const size_t wanted = out.size() + static_cast<size_t>(count);
+    if (out.capacity() < wanted)
+        out.reserve(std::max(wanted, 2 * out.capacity()));
+    const auto found = open.find(parent);
+    const std::vector<std::pair<int32_t, NodeID>> none;
+    const auto& opened = found == open.end() ? none : found->second;
+    auto next = opened.begin();
     for (int32_t i = 0; i < count; ++i) {
-        NodeID child = tree->GetNthChild(parent, i);
-        if (!child.IsValid())
+        out.push_back(Row{NodeID(), index, i, depth, nullptr});
+        // An open child brings its own rows; it is taken as open only when the adapter's child at
+        // its place is the node itself.
+        while (next != opened.end() && next->first < i)
+            ++next;
+        if (next == opened.end() || next->first != i)
             continue;
-        out.push_back(Row{child, depth, nullptr});
-        if (fExpanded.count(child))
-            collectChildren(child, depth + 1, out);
+        const NodeID& child = nodeOf(out.back());
+        bool isOpen = false;
+        for (auto it = next; it != opened.end() && it->first == i; ++it)
+            isOpen = isOpen || it->second == child;
+        if (isOpen)
+            collectChildren(NodeID(child), depth + 1, open, out);
     }
 }
 
-size_t TreeViewMgr::insertChildren(const NodeID& parent, int32_t depth, size_t at)
+size_t TreeViewMgr::insertChildren(const NodeID& node, int32_t depth, size_t at)
 {
     if (!adapter())
         return at;
+    // A copy: the caller's node may be a row's, which growing the rows would move.
+    const NodeID parent = node;
+    if (at == fRows.size()) {
+        // At the end (a rebuild): straight into the rows, whose room the last build left.
+        collectChildren(parent, depth, openChildren(), fRows);
+        return fRows.size();
+    }
     std::vector<Row> added;
-    collectChildren(parent, depth, added);
+    collectChildren(parent, depth, openChildren(), added);
     fRows.insert(fRows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
                  std::make_move_iterator(added.end()));
     return at + added.size();
-}
-
-void TreeViewMgr::reindex()
-{
-    fIndex.clear();
-    fIndexed = false;
 }
 
 double TreeViewMgr::frameHeight() const
@@ -410,7 +503,7 @@ void TreeViewMgr::ClearTree(bool invalidate)
 {
     fRetired.clear();
     removeRows(0, fRows.size());
-    reindex();
+    fParents.clear();
     fRooted = false;
     if (auto* view = invalidate && GetWidget() ? GetWidget()->query<ControlView>() : nullptr)
         view->Invalidate();
@@ -425,7 +518,6 @@ void TreeViewMgr::ChangeRoot(bool invalidate)
     fRooted = true;
     const NodeID root = tree->GetRootNode();
     insertChildren(root, 0, 0);
-    reindex();
     showScreen();
     dropHiddenSelection();
 }
@@ -444,8 +536,7 @@ void TreeViewMgr::NodeChanged(const NodeID& node, bool childrenToo, int32_t mess
         removeRows(static_cast<size_t>(index) + 1, end);
         const size_t from = static_cast<size_t>(index) + 1;
         const size_t to = fExpanded.count(node) ? insertChildren(node, depth + 1, from) : from;
-        reindex();
-        showScreen(message, from, to);
+            showScreen(message, from, to);
         dropHiddenSelection();
     }
     applyRow(fRows[static_cast<size_t>(index)], message);
@@ -569,10 +660,11 @@ TreeRow TreeViewMgr::describeRow(const Row& row) const
 {
     TreeRow out;
     out.depth = row.depth;
-    out.expanded = IsNodeExpanded(row.node);
+    const NodeID& node = nodeOf(row);
+    out.expanded = IsNodeExpanded(node);
     const Widget* tree = GetWidget();
     const auto* controller = tree ? tree->query<TreeViewController>() : nullptr;
-    out.selected = controller && controller->IsSelected(row.node);
+    out.selected = controller && controller->IsSelected(node);
     if (!row.widget) {
         out.onScreen = false;
         return out;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/IPMStream.h"
@@ -265,18 +266,32 @@ public:
 
 private:
     // A shown node; its widget is made once the row comes within the tree's frame (or someone asks
-    // for it) and stays until the row leaves the tree.
+    // for it) and stays until the row leaves the tree. A row of an open node's children knows its
+    // parent (an entry of fParents) and its place among the parent's children; its node is asked of
+    // the adapter only when someone needs it, so that opening a node of many children costs what
+    // its rows on screen cost, not one adapter call per child.
     struct Row {
-        NodeID node;
+        mutable NodeID node;
+        int32_t parent = -1; // into fParents; -1 when the node is known from the start
+        int32_t nth = 0;
         int32_t depth = 0;
         Widget* widget = nullptr;
     };
+    // Expanded nodes by their parent, each with its place among the parent's children.
+    using OpenChildren = std::map<NodeID, std::vector<std::pair<int32_t, NodeID>>>;
     TreeViewHierarchyAdapter* adapter() const;
     CTreeViewWidgetMgr* widgetMgr() const;
+    // The row's node, asked of the adapter the first time.
+    const NodeID& nodeOf(const Row& row) const;
     // Inserts (at `at`) the rows of the node's children, and theirs when expanded, without widgets;
     // the index after them.
     size_t insertChildren(const NodeID& parent, int32_t depth, size_t at);
-    void collectChildren(const NodeID& parent, int32_t depth, std::vector<Row>& out) const;
+    OpenChildren openChildren() const;
+    void collectChildren(const NodeID& parent, int32_t depth, const OpenChildren& open, std::vector<Row>& out);
+    // The node's row found from its place in the hierarchy: its ancestors' child indexes walked
+    // down the rows. -1 when the node is not shown; -2 when the adapter's answers do not match the
+    // rows (the caller then looks at every row).
+    int32_t locate(const NodeID& node) const;
     // Makes the row's widget and puts it into the tree (its observers attached); not yet filled.
     Widget* makeRow(size_t index);
     // Makes the rows within the frame; new rows in [from, to) are filled with the message, others
@@ -286,7 +301,6 @@ private:
     void placeRows();
     void applyRow(Row& row, int32_t message);
     void removeRows(size_t from, size_t to);
-    void reindex();
     double frameHeight() const;
     // Makes the rows on screen again when the frame changed since they were last made.
     void catchUp() const;
@@ -295,9 +309,8 @@ private:
     TreeRow describeRow(const Row& row) const;
 
     std::vector<Row> fRows;
-    // Node → row index, built when first asked for after a change.
-    mutable std::map<NodeID, size_t> fIndex;
-    mutable bool fIndexed = true;
+    // The open nodes whose children have rows (rows name them by index); emptied with the tree.
+    std::vector<NodeID> fParents;
     // The frame height the rows on screen were last made for.
     double fShownHeight = -1;
     std::set<NodeID> fExpanded;

@@ -362,7 +362,13 @@ public:
         counted.push_back(node.describe());
         return SampleTreeAdapter::GetNumChildren(node);
     }
+    NodeID GetNthChild(const NodeID& node, int32_t nth) const override
+    {
+        ++children;
+        return SampleTreeAdapter::GetNthChild(node, nth);
+    }
     mutable std::vector<std::string> counted;
+    mutable int32_t children = 0;
 };
 
 TEST_F(UITree, AManagerPlacingItsOwnExpandersLetsTheTreeCountOnlyOpenNodes)
@@ -378,6 +384,67 @@ TEST_F(UITree, AManagerPlacingItsOwnExpandersLetsTheTreeCountOnlyOpenNodes)
     adapter->counted.clear();
     ASSERT_TRUE(user->clickExpander(kSampleTreeID, 1));
     EXPECT_EQ(adapter->counted, (std::vector<std::string>{SampleNodeID::Create("kitchen").describe()}));
+}
+
+// An open node of 10,000 children, one of them open too: the tree asks the adapter for the
+// children it shows, not for every child; the rows of the open child sit at its place, are found by
+// node, scrolled to and selected in a range, and a node the model no longer holds is found nowhere.
+TEST_F(UITree, AnOpenNodeOfManyChildrenAsksOnlyForTheChildrenItShows)
+{
+    SampleTreeModel big;
+    const int root = big.add(-1, "root", u"Catalogue");
+    const int group = big.add(root, "big", u"Big group", u"Group.png");
+    for (int i = 0; i < 10000; ++i) {
+        const int at = big.add(group, "p" + std::to_string(i), u"Product", u"Product.png", kUnselected);
+        if (i == 7000) {
+            big.add(at, "p7000-a", u"Variant A", u"Product.png", kUnselected);
+            big.add(at, "p7000-b", u"Variant B", u"Product.png", kUnselected);
+        }
+    }
+    sampleTree() = std::move(big);
+    tree->setInterface(IID_ITREEVIEWHIERARCHYADAPTER, std::make_unique<CountingAdapter>());
+    auto* adapter = dynamic_cast<CountingAdapter*>(tree->query<TreeViewHierarchyAdapter>());
+    // Opened by its own row's node, which the growing rows move.
+    mgr->ChangeRoot(true);
+    ASSERT_EQ(mgr->rowCount(), 1);
+    mgr->ExpandNode(mgr->nodeAt(0));
+    EXPECT_EQ(mgr->rowCount(), 1 + 10000);
+    mgr->ExpandNode(SampleNodeID::Create("p7000"));
+    adapter->children = 0;
+    mgr->ChangeRoot(true);
+    ASSERT_EQ(mgr->rowCount(), 1 + 10000 + 2);
+    const std::vector<TreeRow> first = mgr->screenRows();
+    ASSERT_GT(first.size(), 2u);
+    // The rows on screen, and the open child checked at its place.
+    EXPECT_LE(adapter->children, static_cast<int32_t>(first.size()) + 1);
+
+    EXPECT_EQ(rowOf("p7000"), 7001);
+    EXPECT_EQ(rowOf("p7000-b"), 7003);
+    EXPECT_EQ(rowOf("p7001"), 7004);
+    EXPECT_EQ(rowOf("p9999"), 10002);
+    EXPECT_EQ(mgr->nodeAt(7002), SampleNodeID::Create("p7000-a"));
+    EXPECT_LT(adapter->children, 100);
+
+    mgr->ScrollToNode(SampleNodeID::Create("p7000-a"), ScrollPosition::kTop);
+    const std::vector<TreeRow> there = mgr->screenRows();
+    ASSERT_GE(there.size(), 3u);
+    EXPECT_EQ(there[0].texts, std::vector<std::u16string>{u"Variant A"});
+    EXPECT_EQ(there[0].depth, 2);
+    EXPECT_EQ(there[2].depth, 1);
+
+    controller->userSelect(SampleNodeID::Create("p6999"), false);
+    controller->userSelect(SampleNodeID::Create("p7001"), true);
+    EXPECT_EQ(selectedKeys(), (std::vector<std::string>{"p6999", "p7000", "p7000-a", "p7000-b", "p7001"}));
+
+    // The open child leaves the model: the rebuild shows the others without it, and its rows and
+    // selection are gone.
+    sampleTree().detach("p7000");
+    mgr->ChangeRoot(true);
+    EXPECT_EQ(mgr->rowCount(), 1 + 9999);
+    EXPECT_EQ(rowOf("p7000"), -1);
+    EXPECT_EQ(rowOf("p7000-a"), -1);
+    EXPECT_EQ(rowOf("p7001"), 7001);
+    EXPECT_EQ(selectedKeys(), (std::vector<std::string>{"p6999", "p7001"}));
 }
 
 } // namespace UITreeTest

@@ -2,6 +2,7 @@
 // the server's order) or the paragraph styles, and the object icon wrapper's name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,12 @@
 #include "UIPlugInFixture.h"
 #include "goxContextDetail.h"
 #include "goxWorkspaceDetail.h"
+#include "host/FunctionCommand.h"
+#include "host/Session.h"
+#include "host/StyleGroupHierarchy.h"
+#include "host/StyleGroupManager.h"
+#include "host/StyleInfo.h"
+#include "host/TextStyles.h"
 #include "host/ui/Layout.h"
 #include "host/ui/UIIDs.h"
 #include "host/ui/WidgetData.h"
@@ -160,4 +167,72 @@ TEST_F(ServerLists, AConnectionChangeRebuildsABoundListOnlyAndAContextChangeNone
     EXPECT_EQ(entries().size(), 1u);
     DbConnectionChange::it.notify();
     EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Print", L"Web"}));
+}
+
+namespace {
+
+// Adds a paragraph style or a style group under a group of the database's paragraph styles.
+host::UID addStyle(host::Database& db, host::UID parent, host::ClassID cls, const std::u16string& name)
+{
+    host::UID uid = host::kInvalidUID;
+    host::FunctionCommand command([&](host::Command&) {
+        uid = db.createObject(cls);
+        db.modify<host::StyleGroupHierarchy>(uid)->parent = parent;
+        db.modify<host::StyleGroupHierarchy>(parent)->children.push_back(uid);
+        if (cls == host::kParaStyleBoss)
+            db.modify<host::StyleInfo>(uid)->name = name;
+        else
+            db.modify<host::StyleGroupHierarchy>(uid)->groupName = name;
+    });
+    EXPECT_EQ(host::Session::current().commands().process(command), host::kSuccess);
+    return uid;
+}
+
+host::UID styleRoot(host::Database& db, host::UID workspace)
+{
+    return db.query<host::StyleGroupManager>(workspace)->rootHierarchy;
+}
+
+}  // namespace
+
+// The front document's paragraph styles, groups entered in the hierarchy's order and the groups
+// themselves not listed, nothing selected; without a document, the application's.
+TEST_F(ServerLists, ParagraphStylesAreTheFrontDocumentsWithGroupsEnteredElseTheApplications)
+{
+    host::Session& session = host::Session::current();
+    const host::UIDRef appWorkspace = session.GetSessionWorkspace();
+    host::Database* app = appWorkspace.GetDataBase();
+    ASSERT_NE(app, nullptr);
+    const auto* appStyle =
+        app->query<host::StyleInfo>(app->query<host::StyleGroupManager>(appWorkspace.GetUID())->defaultStyle);
+    ASSERT_NE(appStyle, nullptr);
+    const std::wstring appDefault(appStyle->name.begin(), appStyle->name.end());
+    inKOVAParaStyleDropDownWidget list(kListID);
+    list.activate(adaptor());
+    list.buildList();
+    std::vector<std::wstring> shown = entries();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), appDefault), shown.end());
+    EXPECT_EQ(list.getSelection(), -1);
+    const std::vector<std::wstring> application = shown;
+
+    host::Database* db = session.newDocument();
+    ASSERT_NE(db, nullptr);
+    const host::UID workspace = host::TextStyles::workspace(*db);
+    const host::UID root = styleRoot(*db, workspace);
+    const host::UID catalogue = addStyle(*db, root, host::kStyleGroupBoss, u"Catalogue");
+    addStyle(*db, catalogue, host::kParaStyleBoss, u"Body");
+    addStyle(*db, addStyle(*db, catalogue, host::kStyleGroupBoss, u"Prices"), host::kParaStyleBoss, u"Price");
+    addStyle(*db, root, host::kParaStyleBoss, u"Heading");
+    list.buildList();
+    shown = entries();
+    const auto at = [&shown](const wchar_t* name) { return std::find(shown.begin(), shown.end(), name) - shown.begin(); };
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), L"Catalogue"), shown.end()) << "a group is not listed";
+    ASSERT_LT(at(L"Heading"), static_cast<std::ptrdiff_t>(shown.size()));
+    EXPECT_EQ(at(L"Price"), at(L"Body") + 1);
+    EXPECT_EQ(at(L"Heading"), at(L"Price") + 1);
+    EXPECT_EQ(list.getSelection(), -1);
+
+    session.closeDocument(db);
+    list.buildList();
+    EXPECT_EQ(entries(), application);
 }
