@@ -88,6 +88,7 @@ PICTURES=$(cat <<'TABLE'
 6|ui/convert-to-links.png|The convert-to-links dialog for a whole text frame and P100's name: the text rows, then the frame rows (no tiling or maximum distance for a text frame); "(no name)" typed as the default text, which disables the delete counts, and "Fit height to content" ticked, just before OK.
 6|ui/converted-spread-1.svg|A copy of the modular catalogue with a new text frame "X100 Camera" converted through that dialog: the request went to the document's xmlAction as the script's data, and the frame now holds a reference tag of P100's name with its default text.
 6|ui/template-panel.png|The template panel over a copy of ModuleTemplate.indd, made a product template from the panel's menu (the label at the bottom), the caret in the "Keywords" tag: the tree selects the tag's attribute, and the rows show its context, reference source, counts, default text, price number, transformation and the separator ", ".
+6|ui/main-menu.png|The plug-in's main menu popped up over the structure panel with the image frame of an M200 drop selected: the selection's entries enabled (it shows a server object), the table entries disabled, snap to column and use free space checked as stored and place in galley disabled while use free space is on; "Export document XML…" was chosen next (the save chooser and the frame IDs question answered).
 TABLE
 )
 

@@ -204,6 +204,7 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # new text frame converted to a tag of P100's name through the convert-to-links dialog;
 # then a copy of the module template made a product template from the template panel's menu and
 # the caret put into its "Keywords" tag, the panel's rows printed;
+# then the main menu over the image frame an M200 drop placed, "Export document XML" chosen;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -312,6 +313,13 @@ grep -q 'Product template' "$OUT/ui/template-panel.html" ||
   { echo "demo: ui/template-panel.html does not name the product template" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/template-panel.html" "$OUT/ui/template-panel.png" 260 484
 echo "    Photographed $OUT/ui/template-panel.html: $OUT/ui/template-panel.png"
+# The main menu popped up over the structure panel with the image frame of an M200 drop selected:
+# the selection's entries enabled, the table's disabled, the placing preferences as stored; then
+# its "Export document XML…" wrote the dump.
+grep -q 'class="menu"' "$OUT/ui/main-menu.html" || { echo "demo: ui/main-menu.html shows no menu" >&2; exit 1; }
+[[ -s "$OUT/ui/main-menu-dump.xml" ]] || { echo "demo: ui/main-menu-dump.xml was not written" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/main-menu.html" "$OUT/ui/main-menu.png" 260 930
+echo "    Photographed $OUT/ui/main-menu.html: $OUT/ui/main-menu.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }

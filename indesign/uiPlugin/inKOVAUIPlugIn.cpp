@@ -48,6 +48,8 @@
 #include "inKOVAUITaskDetailDialog.h"
 #include "inKOVAUITaskFilterDialog.h"
 #include "inKOVAPublicationViewActions.h"
+// The main menu.
+#include "inKOVAUIActionComponent.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -226,6 +228,8 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAUISRTreeViewWidgetMgrImpl, "kinKOVAUISRTreeViewWidgetMgrImpl"},
     // The image search results' data.
     {kinKOVAImageSearchWidgetDataImpl, "kinKOVAImageSearchWidgetDataImpl"},
+    // The main menu's action component.
+    {kinKOVAUIActionComponentImpl, "kinKOVAUIActionComponentImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -396,6 +400,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAImageSearchWidgetData::registerWith(registrar)) {
         registrar.setError("the UI plug-in's image search results could not be registered");
+        return false;
+    }
+    if (!inKOVAUIActionComponent::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's main menu could not be registered");
         return false;
     }
     return true;

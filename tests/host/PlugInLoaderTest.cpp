@@ -144,7 +144,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The search result dialog.
     0xa7b33, 0xa7b73, 0xa7b72,
     // The image search results' data.
-    0xa7b86};
+    0xa7b86,
+    // The main menu's action component.
+    0xa7b0f};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

@@ -84,6 +84,8 @@
 #include "WriteBackDemo.h"
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
+// The main menu.
+#include "MainMenuDemo.h"
 
 namespace {
 
@@ -700,6 +702,10 @@ int main(int argc, char** argv)
     // The template panel over a copy of the served module template.
     if (!templatePanelDemo(outDir))
         return fail("the template panel did not show the Keywords tag's rows in a product template");
+    // The main menu over the image frame a drag from the structure panel placed, on a fifth copy of
+    // the write-back document; its document XML exported.
+    if (!writeback.empty() && !mainMenuDemo(writeback, outDir))
+        return fail("the main menu's entries over the image frame were not as stored or the document XML was not exported");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
