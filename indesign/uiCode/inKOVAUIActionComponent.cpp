@@ -139,7 +139,8 @@ const std::vector<inKOVAUIActionComponent::MenuItem>& inKOVAUIActionComponent::m
         {kinKOVAUISnapToColumnActionID, u"0xa7b00kinKOVAUISnapToColumnMenuKey", 6.0},
         {kinKOVAUIPlaceInGalleyActionID, u"0xa7b00kinKOVAUIPlaceInGalleyMenuKey", 6.1},
         {kinKOVAUIUseFreeSpaceActionID, u"0xa7b00kinKOVAUIUseFreeSpaceMenuKey", 6.2},
-        {kinKOVAUIDialog2320ActionID, u"0xa7b00kinKOVAUIDialog2320MenuKey", 7.0},
+        // Dialog 2320 has no layout yet: its action stays out of the menu.
+        {kinKOVAUIDialog2320ActionID, u"0xa7b00kinKOVAUIDialog2320MenuKey", -1},
         {kinKOVAUIDialog4200ActionID, u"0xa7b00kinKOVAUIDialog4200MenuKey", 7.1},
         {kinKOVAUIAboutMenuActionID, u"0xa7b00kinKOVAUIAboutMenuKey", 8.0},
         {kinKOVAUIAboutActionID, u"0xa7b00kinKOVAUIAboutMenuKey", 8.1},
@@ -157,7 +158,7 @@ bool inKOVAUIActionComponent::registerWith(host::PlugInRegistrar&)
         if (!actions.RegisterAction(item.action, kinKOVAUIActionComponentImpl, item.nameKey))
             return false;
         // The about entry of the host's help menu stays out of the plug-in's own menu.
-        if (item.action != kinKOVAUIAboutActionID)
+        if (item.action != kinKOVAUIAboutActionID && item.position >= 0)
             menus.AddMenuItem(item.action, kinKOVAUIMainMenuPath, item.position);
     }
     menus.AddMenuItem(kinKOVAUIAboutActionID, u"Main:Help", 100.0);
@@ -442,7 +443,9 @@ void inKOVAUIActionComponent::DoAction(host::ActiveContext* context, host::ui::A
 void inKOVAUIActionComponent::doUpdateDocument(host::ActiveContext* context)
 {
     inKOVAUIUtils::showDialog(kinKOVAUpdateDialogRsrcID, true);
-    const goxUpdateOptions& options = goxAttrTreeController::it().getUpdateOptions();
+    // The options as the dialog left them (getUpdateOptions would make them anew from the tree,
+    // without the dialog's apply flag and choices).
+    const goxUpdateOptions options = goxAttrTreeController::it().updateOptions;
     if (!options.confirmed)
         return;
     IinKOVALogicDocCmd* logicDocCmd = documentCommand(context);
@@ -519,7 +522,7 @@ void inKOVAUIActionComponent::doSearch(host::ui::Widget* widget)
             title = u"0xa7b00kinKOVASearchBelowKey";
         }
     }
-    inKOVAUIUtils::showDialog(kinKOVASearchDialogRsrcID, true, title);
+    inKOVAUIUtils::showDialog(kinKOVASearchDialogRsrcID, true, host::Session::current().translate(title));
     const std::vector<goxKOVAObjectRef> path = model->selectedTypeAheadResult.path;
     if (!path.empty() && !path.back().getObjectID().empty())
         goxKOVATreeViewUtils::showObject(path);

@@ -72,7 +72,7 @@ inline constexpr const char16_t* kinKOVAUIMainMenuPath = u"Main:KOVA";
 class inKOVAUIActionComponent : public host::ui::CActionComponent {
 public:
     // Every action of the component in menu order: its ID, its menu text key and its position in
-    // the main menu.
+    // the main menu (negative: not in it).
     struct MenuItem {
         host::ui::ActionID action;
         const char16_t* nameKey;

@@ -226,9 +226,10 @@ void inKOVAUIActionComponent::doSelectionAction(host::ActiveContext* context, ho
     IinKOVAUISuite* suite = querySuite(context);
     if (!suite)
         return;
+    // A selection without a text range (a frame) leaves the range at -1, -1: the whole story.
     host::UIDRef item;
-    int32_t start = 0;
-    int32_t end = 0;
+    int32_t start = -1;
+    int32_t end = -1;
     suite->getSelectionProperties(isTableAction(action), item, start, end);
 
     switch (action) {
@@ -321,7 +322,8 @@ void inKOVAUIActionComponent::doConvertToKOVALinks(host::ActiveContext* context)
         logicDocCmd->setDocData(document, false);
     }
 
-    const std::u16string title = goxKOVAStringUtils::toUTF16(goxKOVAStringUtils::fromUTF8(convertTitleKey(fConvertMode)));
+    const std::u16string title =
+        host::Session::current().translate(goxKOVAStringUtils::toUTF16(goxKOVAStringUtils::fromUTF8(convertTitleKey(fConvertMode))));
     if (nodes.size() == 1) {
         const goxNodeValue& node = nodes.front();
         IinKOVAUISuite* suite = querySuite(context);

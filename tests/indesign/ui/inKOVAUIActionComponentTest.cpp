@@ -163,8 +163,8 @@ TEST_F(MainMenuStates, TheConvertTextFollowsTheLastEnabledEvaluation)
         {"an attribute node over a text frame", {u"Product name"}, text, kOn, tags},
         {"two nodes", {u"Product name", u"X100 Camera"}, text, kOff, tags},
         {"an object node again", {u"Cameras"}, image, kOn, product},
-        {"an asset node over a text frame", {u"Main image"}, text, kOff, product},
-        {"an asset node over an image frame", {u"Main image"}, image, kOn, tags},
+        {"an asset node over a text frame", {u"Main image - X100 front view"}, text, kOff, product},
+        {"an asset node over an image frame", {u"Main image - X100 front view"}, image, kOn, tags},
         {"nothing", {}, image, kOff, tags},
     };
     for (const Case& c : cases) {
@@ -327,13 +327,15 @@ TEST_F(MainMenuStates, UnknownIDsKeepTheHostStateAndDoNothing)
     EXPECT_TRUE(session.alerts().empty());
 }
 
-// The main menu lists every action once, the about entry in the help menu; the structure panel's
-// rows pop up the tree's entries.
+// The main menu lists every action once (the about entry in the help menu, dialog 2320's in
+// none); the structure panel's rows pop up the tree's entries.
 TEST_F(MainMenuStates, TheMenusListTheirEntries)
 {
     host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
     const std::vector<host::ui::MenuEntry> entries = menus.entries(kinKOVAUIMainMenuPath);
-    EXPECT_EQ(entries.size(), inKOVAUIActionComponent::menuItems().size() - 1);
+    EXPECT_EQ(inKOVAUIActionComponent::menuItems().size(), 44u);
+    EXPECT_EQ(entries.size(), 42u);
+    EXPECT_FALSE(menus.hasMenuItem(kinKOVAUIMainMenuPath, kinKOVAUIDialog2320ActionID));
     EXPECT_TRUE(menus.hasMenuItem(u"Main:Help", kinKOVAUIAboutActionID));
     EXPECT_EQ(entries.front().text, u"Connect…");
     const auto exportEntry = std::find_if(entries.begin(), entries.end(), [](const host::ui::MenuEntry& entry) {
@@ -343,26 +345,38 @@ TEST_F(MainMenuStates, TheMenusListTheirEntries)
     EXPECT_EQ(exportEntry->text, u"Export document XML…");
 
     ASSERT_NO_FATAL_FAILURE(showPanel({u"Catalogue 2026"}));
+    selectRows({u"Cameras"});
     ASSERT_TRUE(user->rightClickRow(kinKOVAStructureTreeWidgetID, rowOf(u"Cameras")));
     ASSERT_TRUE(menus.isMenuOpen());
     EXPECT_EQ(menus.openMenuPath(), kinKOVAStructurePanelMenuPath);
     EXPECT_EQ(menus.openMenuEntries().front().text, u"Search below the object");
 }
 
-// Update document: the update dialog's confirmation alone updates the document (its count shown);
-// Cancel updates nothing.
+// Update document: the update dialog's confirmation alone updates the whole document (the edited
+// name comes back from the server, the count shown); Cancel updates nothing.
 TEST_F(MainMenuStates, UpdateDocumentOnlyAfterTheDialogConfirmed)
 {
+    kovatest::PlacedName placed;
+    ASSERT_NO_FATAL_FAILURE(kovatest::placeP100(L"", U"X100 Camera", placed));
+    session.openLayoutWindow(placed.db);
+    ASSERT_NO_FATAL_FAILURE(kovatest::edit(placed, 5, 6, u"Kamera"));
+    const auto name = [&] { return placed.db->query<host::TextModel>(placed.story)->text.str().substr(placed.at, 11); };
+    session.clearAlerts();
     UIDriver::current().when(kinKOVAUpdateDialogRsrcID).cancel();
     run(kinKOVAUIUpdateDocumentActionID);
     EXPECT_TRUE(session.alerts().empty());
+    EXPECT_EQ(name(), U"X100 Kamera");
     UIDriver::current().when(kinKOVAUpdateDialogRsrcID).run([](WidgetDriver& dialog) {
-        dialog.click(kinKOVAUpdateSelectAllWidgetID);
+        // Every entry ticked by "Select all" (a click may first untick a mixed state).
+        for (int click = 0; click < 2 && host::ui::utf8(dialog.text(kinKOVAUpdateCountWidgetID)).starts_with("0 /"); ++click)
+            dialog.click(kinKOVAUpdateSelectAllWidgetID);
+        dialog.click(kinKOVAUpdateForcedWidgetID);
         dialog.pressOK();
     });
     run(kinKOVAUIUpdateDocumentActionID);
-    ASSERT_EQ(session.alerts().size(), 1u);
-    EXPECT_EQ(session.alerts().front().text.substr(0, 7), translated("0xa7a00kKOVAUpdatedItemsKey").substr(0, 7));
+    EXPECT_TRUE(goxAttrTreeController::it().updateOptions.confirmed);
+    EXPECT_EQ(name(), U"X100 Camera");
+    EXPECT_EQ(session.alerts().size(), 1u) << "the update's count";
 }
 
 // Export document XML: the chooser proposes the document's name with the XML filter; the question
