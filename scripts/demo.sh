@@ -318,7 +318,7 @@ echo "    Photographed $OUT/ui/template-panel.html: $OUT/ui/template-panel.png"
 # its "Export document XML…" wrote the dump.
 grep -q 'class="menu"' "$OUT/ui/main-menu.html" || { echo "demo: ui/main-menu.html shows no menu" >&2; exit 1; }
 [[ -s "$OUT/ui/main-menu-dump.xml" ]] || { echo "demo: ui/main-menu-dump.xml was not written" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/main-menu.html" "$OUT/ui/main-menu.png" 260 930
+./scripts/ui-shot.sh "$OUT/ui/main-menu.html" "$OUT/ui/main-menu.png" 260 894
 echo "    Photographed $OUT/ui/main-menu.html: $OUT/ui/main-menu.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.

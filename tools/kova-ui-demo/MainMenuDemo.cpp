@@ -94,8 +94,13 @@ bool mainMenuOverFrame(const host::UIDRef& frame, host::ui::Widget& panel, const
     std::cout << "  The image frame the drag placed selected (UID " << frame.GetUID() << ", (" << bounds.left << ", "
               << bounds.top << ", " << bounds.right << ", " << bounds.bottom << ")).\n";
 
+    // The panel made tall enough for the whole menu, as the user drags its edge.
+    const host::ui::WidgetID panelID = panel.GetWidgetID();
+    const auto* view = panel.query<host::ui::ControlView>();
+    const host::PMRect before = view ? view->GetFrame() : host::PMRect{};
+    host::ui::PanelMgr::current().resizePanel(panelID, {before.Width(), 870});
     host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
-    if (!menus.PopUpMenu(kinKOVAUIMainMenuPath, {40, 30}, &panel)) {
+    if (!menus.PopUpMenu(kinKOVAUIMainMenuPath, {40, 12}, &panel)) {
         std::cerr << "kova-ui-demo: the main menu did not pop up\n";
         return false;
     }
@@ -122,6 +127,7 @@ bool mainMenuOverFrame(const host::UIDRef& frame, host::ui::Widget& panel, const
         return false;
     }
     std::cout << "  Wrote " << page << "\n";
+    host::ui::PanelMgr::current().resizePanel(panelID, {before.Width(), before.Height()});
 
     // Export document XML: the file chosen, the frame IDs included.
     const std::string dump = std::filesystem::absolute(outDir + "/main-menu-dump.xml").string();
@@ -170,9 +176,12 @@ bool mainMenuDemo(const std::string& documentFile, const std::string& outDir)
         std::cout << "\nMain menu: a copy of " << std::filesystem::path(documentFile).filename().string()
                   << " in a layout window, ModuleTemplate.indd chosen in the structure panel.\n";
         const auto& tree = *structure->findWidget(kinKOVAStructureTreeWidgetID)->query<host::ui::TreeViewMgr>();
-        const int32_t bestsellers = kovatest::rowNamed(tree, u"Bestsellers", true);
-        if (bestsellers < 0 || !user.clickExpander(kinKOVAStructureTreeWidgetID, bestsellers))
-            return false;
+        // Bestsellers opened by its expander, unless an earlier step left it open.
+        if (kovatest::rowNamed(tree, u"M200 Camera", true) < 0) {
+            const int32_t bestsellers = kovatest::rowNamed(tree, u"Bestsellers", true);
+            if (bestsellers < 0 || !user.clickExpander(kinKOVAStructureTreeWidgetID, bestsellers))
+                return false;
+        }
         const std::vector<host::UID> live = db->liveUIDs();
         const std::set<host::UID> before(live.begin(), live.end());
         const host::ui::DragOutcome drop =

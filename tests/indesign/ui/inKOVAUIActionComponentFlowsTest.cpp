@@ -192,6 +192,12 @@ TEST_F(MainMenuFlows, TheSelectionIsRevealedUpdatedAndWrittenBack)
     ASSERT_NO_FATAL_FAILURE(selectName());
     run(kinKOVAUIForceUpdateSelectionActionID);
     EXPECT_NE(storyText(placed.db, placed.story).find(U"X100 Camera"), std::u32string::npos) << "the server's name back";
+    // The whole frame selected: its whole text is updated (a frame has no range of its own).
+    ASSERT_NO_FATAL_FAILURE(kovatest::edit(placed, 5, 6, u"Kamera"));
+    inKOVAUIDocumentSelection::activeSelection()->selectPageItems(host::UIDList(placed.frame),
+                                                                   host::ui::LayoutSelectionSuite::kReplace);
+    run(kinKOVAUIForceUpdateSelectionActionID);
+    EXPECT_NE(storyText(placed.db, placed.story).find(U"X100 Camera"), std::u32string::npos) << "the frame updated";
 
     ASSERT_NO_FATAL_FAILURE(kovatest::edit(placed, 5, 6, u"Kamera"));
     ASSERT_NO_FATAL_FAILURE(selectName());
