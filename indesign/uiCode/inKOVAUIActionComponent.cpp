@@ -3,8 +3,8 @@
 // inKOVAUIActionComponentFlows.cpp.
 #include "inKOVAUIActionComponent.h"
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "IinKOVALogicCmd.h"
 #include "IinKOVALogicDocCmd.h"
@@ -224,6 +224,8 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
         canApplyText = suite->canApplyinKOVATemplateTextFrameData();
     }
     const goxKOVAAppDataHolder& preferences = goxKOVAUtils::getKOVAAppDataHolder(false);
+    // The selection's frame data, read once for both status entries when one asks.
+    std::optional<goxKOVAPageItemDataHolder> frameData;
 
     for (int32_t i = 0; i < list->Length(); ++i) {
         const host::ui::ActionID action = list->GetNthAction(i);
@@ -275,8 +277,11 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
                 list->SetNthActionState(i, host::ui::kDisabled_Unselected);
                 break;
             }
-            goxKOVAPageItemDataHolder holder;
-            suite->getinKOVAPageItemData(holder);
+            if (!frameData) {
+                frameData.emplace();
+                suite->getinKOVAPageItemData(*frameData);
+            }
+            const goxKOVAPageItemDataHolder& holder = *frameData;
             const bool setToFalse = holder.statusRecord == 1 || holder.statusRecord == 3;
             list->SetNthActionState(i, enabledIf(holder.statusRecord != 0));
             if (action == kinKOVAUIDisplayStatusActionID)
