@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TemplateDocumentFixture.h"
+#include "goxSearchResultModel.h"
 #include "goxTreeModel.h"
 #include "goxUIDBFacade.h"
 #include "host/ui/Dialog.h"
@@ -50,6 +51,13 @@ protected:
         host::ui::ActionManager::current().GetMenuManager().dismiss();
         goxTreeModel::it().markMountedItems = false;
         goxTreeModel::it().mountedItems.clear();
+        // The process-wide search model as a fresh process has it (the search action changes it).
+        goxSearchResultModel* search = goxSearchResultModel::it();
+        search->clear();
+        search->typeAheadResults.clear();
+        search->selectedTypeAheadResult = goxTypeAheadSearchResult();
+        search->templateSearch = true;
+        search->searchRoot = goxKOVAObjectRef();
         host::ui::StructureViews::current().reset();
         goxKOVAUtils::setKOVAAppDataHolder(preferences);
         host::ui::UIDriver::current().reset();
