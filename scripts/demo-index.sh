@@ -90,6 +90,7 @@ PICTURES=$(cat <<'TABLE'
 6|ui/template-panel.png|The template panel over a copy of ModuleTemplate.indd, made a product template from the panel's menu (the label at the bottom), the caret in the "Keywords" tag: the tree selects the tag's attribute, and the rows show its context, reference source, counts, default text, price number, transformation and the separator ", ".
 6|ui/image-search.png|The image search palette after "picture" was searched from the top and the picture library opened by a double click: its two classifications and five images as thumbnails at the scale 50 (the image whose file is missing on the server by its red mark), the count, the path browsed and "Alpha lens" picked by a press on its label, with its path and its attributes as "name=value" rows below.
 6|image-search-drop-spread-1.svg|A new document with "Beta body" picked in the image search palette and dragged onto page 1: the drop placed it in an image frame at the drop point, at its own size, showing the image file downloaded from the server.
+6|ui/main-menu.png|The plug-in's main menu popped up over the structure panel with the image frame of an M200 drop selected: the selection's entries enabled (it shows a server object), the table entries disabled, snap to column and use free space checked as stored and place in galley disabled while use free space is on; "Export document XML…" was chosen next (the save chooser and the frame IDs question answered).
 TABLE
 )
 

@@ -206,6 +206,7 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # the caret put into its "Keywords" tag, the panel's rows printed;
 # then the image search palette: "picture" searched, the picture library opened, an image picked
 # and dropped onto a new document's page;
+# then the main menu over the image frame an M200 drop placed, "Export document XML" chosen;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -322,6 +323,13 @@ grep -q '<image' "$OUT/image-search-drop-spread-1.svg" ||
   { echo "demo: image-search-drop-spread-1.svg shows no dropped image" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/image-search.html" "$OUT/ui/image-search.png" 260 464
 echo "    Photographed $OUT/ui/image-search.html: $OUT/ui/image-search.png"
+# The main menu popped up over the structure panel with the image frame of an M200 drop selected:
+# the selection's entries enabled, the table's disabled, the placing preferences as stored; then
+# its "Export document XML…" wrote the dump.
+grep -q 'class="menu"' "$OUT/ui/main-menu.html" || { echo "demo: ui/main-menu.html shows no menu" >&2; exit 1; }
+[[ -s "$OUT/ui/main-menu-dump.xml" ]] || { echo "demo: ui/main-menu-dump.xml was not written" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/main-menu.html" "$OUT/ui/main-menu.png" 260 894
+echo "    Photographed $OUT/ui/main-menu.html: $OUT/ui/main-menu.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }

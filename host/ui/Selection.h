@@ -307,12 +307,19 @@ public:
 
     // The abstract selection's interface (an integrator suite, the integrator target); null when
     // it has none.
-    SelectionInterface* QueryIntegratorSuite(InterfaceID iid) const { return fAbstract.queryInterface(iid); }
+    SelectionInterface* QueryIntegratorSuite(InterfaceID iid) const
+    {
+        ++fIntegratorQueries;
+        return fAbstract.queryInterface(iid);
+    }
     template <class T>
     T* QueryIntegratorSuite() const
     {
+        ++fIntegratorQueries;
         return fAbstract.query<T>();
     }
+    // How often an integrator suite was asked for, for tests and benchmarks that count the asks.
+    uint64_t integratorQueryCount() const { return fIntegratorQueries; }
     SelectionBoss& abstractSelection() { return fAbstract; }
     SelectionBoss& concreteSelection(SelectionKind kind) { return *fConcrete[static_cast<size_t>(kind)]; }
     bool isActive(SelectionKind kind) const { return fActive[static_cast<size_t>(kind)]; }
@@ -358,6 +365,7 @@ private:
     std::array<ProtocolCollection, 3> fProtocols;
     Subject fSubject;
     int32_t fChanges = 0;
+    mutable uint64_t fIntegratorQueries = 0;
 };
 
 template <class Suite>

@@ -593,6 +593,7 @@ AlertKind kindOfIcon(AlertIcon icon)
     switch (icon) {
     case AlertIcon::Stop: return AlertKind::Error;
     case AlertIcon::Caution: return AlertKind::Warning;
+    case AlertIcon::Question: return AlertKind::Question;
     case AlertIcon::Note:
     case AlertIcon::None: return AlertKind::Information;
     }

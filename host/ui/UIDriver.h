@@ -175,7 +175,8 @@ private:
 // Alerts, questions and choosers as a module shows them: answered by the driver's queue (the
 // default button, or a cancelled chooser, when nothing is queued) and recorded with the session's
 // alerts.
-enum class AlertIcon { None, Stop, Caution, Note };
+// An alert's icon by the host's number: 0 none, 1 stop, 2 caution, 3 note, 4 question.
+enum class AlertIcon { None = 0, Stop = 1, Caution = 2, Note = 3, Question = 4 };
 class Alerts {
 public:
     // One to three buttons; the answer is the button's number (1-based).

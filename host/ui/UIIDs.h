@@ -37,6 +37,7 @@ constexpr InterfaceID IID_ICOUNTERCONTROLDATA = 0x60e;
 constexpr InterfaceID IID_IDIALOG = 0x611;
 constexpr InterfaceID IID_IPANELMGR = 0x612;
 constexpr InterfaceID IID_IDIALOGCONTROLLER = 0x62a;
+constexpr InterfaceID IID_IWIDGETUTILS = 0x680;  // the widget utilities (WidgetUtils.h)
 constexpr InterfaceID IID_ITRISTATECONTROLDATA = 0x62b;
 constexpr InterfaceID IID_IEDITBOXATTRIBUTES = 0x62f;  // the read-only attribute of an edit box
 constexpr InterfaceID IID_ISTRINGLISTCONTROLDATA = 0x637;

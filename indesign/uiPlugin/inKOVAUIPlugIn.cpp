@@ -49,6 +49,8 @@
 #include "inKOVAUITaskDetailDialog.h"
 #include "inKOVAUITaskFilterDialog.h"
 #include "inKOVAPublicationViewActions.h"
+// The main menu.
+#include "inKOVAUIActionComponent.h"
 
 namespace inKOVAUIPlugIn {
 
@@ -235,6 +237,8 @@ constexpr inKOVAImplementation kImplementations[] = {
     {kinKOVAImageSearchPanelControlViewImpl, "kinKOVAImageSearchPanelControlViewImpl"},
     {kinKOVAImageSearchPaletteObserverImpl, "kinKOVAImageSearchPaletteObserverImpl"},
     {kinKOVAImageSearchActionComponentImpl, "kinKOVAImageSearchActionComponentImpl"},
+    // The main menu's action component.
+    {kinKOVAUIActionComponentImpl, "kinKOVAUIActionComponentImpl"},
 };
 
 // The selection suites: the abstract one on the abstract selection, the concrete ones and their
@@ -409,6 +413,10 @@ bool inKOVAUIGetPlugIn(host::PlugInRegistrar& registrar)
     }
     if (!inKOVAImageSearchPalette::registerWith(registrar)) {
         registrar.setError("the UI plug-in's image search palette could not be registered");
+        return false;
+    }
+    if (!inKOVAUIActionComponent::registerWith(registrar)) {
+        registrar.setError("the UI plug-in's main menu could not be registered");
         return false;
     }
     return true;

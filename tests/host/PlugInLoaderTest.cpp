@@ -146,7 +146,9 @@ const std::set<host::ImplementationID> kUIBuilt = {0xa7b3f, 0xa7b40, 0xa7b12, 0x
     // The image search results' data.
     0xa7b86,
     // The image search palette.
-    0xa7b83, 0xa7b85, 0xa7b84, 0xa7bf6, 0xa7b24, 0xa7b76};
+    0xa7b83, 0xa7b85, 0xa7b84, 0xa7bf6, 0xa7b24, 0xa7b76,
+    // The main menu's action component.
+    0xa7b0f};
 
 TEST(PlugInLoader, TheUIPlugInLoadsBesideTheLogicPlugInAndRegistersItsBuiltImplementations)
 {

@@ -361,6 +361,10 @@ TEST_F(UIDialogs, AlertsQuestionsAndChoosersTakeQueuedAnswersAndAreRecorded)
     // An answer that names no button is the test's mistake: reported, the default taken.
     driver.answerAlert(4);
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(Alerts::ModalAlert(u"Two", {u"A", u"B"}, 2), 2), "answer 4 for alert 'Two'");
+    // Icon 4 is a question's: the alert is recorded as one.
+    EXPECT_EQ(static_cast<int>(AlertIcon::Question), 4);
+    EXPECT_EQ(Alerts::ModalAlert(u"Include?", {u"Yes", u"No"}, 1, AlertIcon::Question), 1);
+    EXPECT_EQ(Session::current().alerts().back().kind, AlertKind::Question);
 }
 
 } // namespace UIDialogsTest

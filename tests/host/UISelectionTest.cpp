@@ -442,7 +442,11 @@ TEST_F(SelectionTest, LayoutSelectionLeavesOutStandoffsAndKeepsItemsOfLockedPare
     session.setUtilityAvailable(IID_ILAYOUTSELECTIONSUITE, false);
     EXPECT_EQ(manager.QueryIntegratorSuite<LayoutSelectionSuite>(), nullptr);
     session.resetFaults();
+    // Every ask for an integrator suite is counted, answered or not.
+    const uint64_t asked = manager.integratorQueryCount();
     EXPECT_EQ(manager.QueryIntegratorSuite<LayoutSelectionSuite>(), suite);
+    EXPECT_EQ(manager.QueryIntegratorSuite(IID_ILAYOUTSELECTIONSUITE), suite);
+    EXPECT_EQ(manager.integratorQueryCount(), asked + 2);
 }
 
 TEST_F(SelectionTest, TextSelectionGivesItsStoryRangeAndWhetherItMayBeEdited)

@@ -9,6 +9,8 @@
 #include "host/ui/Layout.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
+#include "host/ui/WidgetUtils.h"
+#include "host/LayoutUtils.h"
 
 namespace UIWidgetsTest {
 
@@ -126,6 +128,31 @@ TEST_F(UIWidgets, ControlViewsPanelsAndParents)
     group->query<ControlView>()->Disable();
     EXPECT_TRUE(edit->query<ControlView>()->IsEnabled(false));
     EXPECT_FALSE(edit->query<ControlView>()->IsEnabled(true));
+}
+
+// The widget utilities find a widget by ID anywhere in the window or panel of another widget (its
+// outermost widget and everything below), and nowhere else; they can be made unavailable.
+TEST_F(UIWidgets, WidgetUtilitiesFindARelatedWidgetInTheSameWindowOnly)
+{
+    Widget* group = add(kGenericPanelWidgetBoss, 0x120, {0, 0, 200, 100});
+    Widget* deep = add(kGenericPanelWidgetBoss, 0x121, {0, 0, 100, 50}, group);
+    Widget* button = add(kButtonWidgetBoss, 0x122, {0, 0, 50, 20}, deep);
+    Widget* sibling = add(kStaticTextWidgetBoss, 0x123, {0, 60, 50, 80});
+    std::unique_ptr<Widget> other = make(kGenericPanelWidgetBoss, 0x200, {0, 0, 300, 200});
+    Widget* elsewhere = other->query<PanelControlData>()->AddWidget(make(kStaticTextWidgetBoss, 0x124));
+
+    const auto* utils = QueryUtils<WidgetUtils>();
+    ASSERT_NE(utils, nullptr);
+    EXPECT_EQ(utils->QueryRelatedWidget(button, 0x123), sibling);     // across branches
+    EXPECT_EQ(utils->QueryRelatedWidget(button, 0x100), panel.get());  // the outermost itself
+    EXPECT_EQ(utils->QueryRelatedWidget(sibling, 0x122), button);      // deep below
+    EXPECT_EQ(utils->QueryRelatedWidget(button, 0x124), nullptr);     // another window's
+    EXPECT_EQ(utils->QueryRelatedWidget(elsewhere, 0x200), other.get());
+    EXPECT_EQ(utils->QueryRelatedWidget(nullptr, 0x123), nullptr);
+
+    Session::current().setUtilityAvailable(IID_IWIDGETUTILS, false);
+    EXPECT_EQ(QueryUtils<WidgetUtils>(), nullptr);
+    Session::current().setUtilityAvailable(IID_IWIDGETUTILS, true);
 }
 
 TEST_F(UIWidgets, ObserversInAttachOrderOncePerProtocolAndSafeToDetachInUpdate)

@@ -6,6 +6,7 @@
 #include "DropDemo.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -135,7 +136,7 @@ bool playRoad(const std::string& documentFile, const std::string& outDir)
 
 }  // namespace
 
-bool dropDemo(const std::string& documentFile, const std::string& outDir)
+bool withDropPreferences(const std::function<bool()>& steps)
 {
     // The template folder holds the served module template; images are downloaded; templates come
     // from the folder; no version prompt.
@@ -157,7 +158,12 @@ bool dropDemo(const std::string& documentFile, const std::string& outDir)
     preferences.useDefaultAssetPath = false;
     preferences.assetLocation.clear();
     goxKOVAUtils::setKOVAAppDataHolder(preferences);
-    const bool played = playRoad(documentFile, outDir);
+    const bool played = steps();
     goxKOVAUtils::setKOVAAppDataHolder(before);
     return played;
+}
+
+bool dropDemo(const std::string& documentFile, const std::string& outDir)
+{
+    return withDropPreferences([&] { return playRoad(documentFile, outDir); });
 }

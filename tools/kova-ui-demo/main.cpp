@@ -85,6 +85,8 @@
 #include "SelectionDemo.h"
 #include "tools/ToolSupport.h"
 #include "ImageSearchDemo.h"
+// The main menu.
+#include "MainMenuDemo.h"
 
 namespace {
 
@@ -704,6 +706,10 @@ int main(int argc, char** argv)
     // The image search palette: a picture found, picked and dropped onto a new document's page.
     if (!imageSearchDemo(outDir))
         return fail("the image search palette did not pick Alpha lens or its drop placed no image frame");
+    // The main menu over the image frame a drag from the structure panel placed, on a fifth copy of
+    // the write-back document; its document XML exported.
+    if (!writeback.empty() && !mainMenuDemo(writeback, outDir))
+        return fail("the main menu's entries over the image frame were not as stored or the document XML was not exported");
     // Last, as it changes P100's name on the server.
     if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
