@@ -451,7 +451,7 @@ host::XMLReference findElement(host::Database* db, const host::XMLReference& fro
 // object-list tree, shown once its box is ticked, lists the repeat area with the object to add,
 // the count adds it to the frame entries and its tick counts. Write-back mode never shows the
 // object-list tree.
-TEST_F(DBUpdateDialog, ARepeatAreaIsListedInTheObjectListTreeInUpdateModeAndCountedInBoth)
+TEST_F(DBUpdateDialog, ARepeatAreaIsListedInTheObjectListTreeOfUpdateModeAndCounted)
 {
     const host::UID spline = host::TextFrames::CreateTextFrame(host::UIDRef(db, productsLayer()), {50, 400, 350, 600}, 1);
     ASSERT_NE(spline, host::kInvalidUID);
