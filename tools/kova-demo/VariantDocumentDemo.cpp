@@ -197,7 +197,7 @@ bool planVariantsFacadeDemo(const goxObjectDetail& plan, const std::string& outD
     inKOVADocumentHelper(db->GetRootRef()).setSectionStart(31);
     IinKOVALogicDocCmd* facade = IinKOVALogicDocCmd::query(db->GetRootRef());
     const std::vector<goxPagePlan::Variant>& variants = plan.pagePlan.variants;
-    if (!facade || variants.size() != 3)
+    if (!facade || variants.size() < 3)
         return false;
     std::printf("\nThe market plan PP30's variants mounted into a new document through the document's commands:\n");
     const bool two = facade->mountPlanVariants(plan, {variants[0], variants[1]});
@@ -209,10 +209,12 @@ bool planVariantsFacadeDemo(const goxObjectDetail& plan, const std::string& outD
     std::printf("  still to mount:%s\n", variantNames(toMount, false).c_str());
     const bool incomplete = !facade->allVariantsMounted();
     std::printf("  all variants mounted: %s\n", incomplete ? "false" : "true");
-    const bool third = facade->mountPlanVariants(plan, {variants[2]});
+    // The rest: Handel and the two variants below it.
+    const std::vector<goxPagePlan::Variant> rest(variants.begin() + 2, variants.end());
+    const bool third = facade->mountPlanVariants(plan, rest);
     const bool complete = facade->allVariantsMounted();
-    std::printf("  %s mounted: %s; all variants mounted: %s\n", utf8(variants[2].name).c_str(), third ? "yes" : "no",
-                complete ? "true" : "false");
+    std::printf("  the rest mounted:%s\n  mounted: %s; all variants mounted: %s\n", variantNames(rest, false).c_str(),
+                third ? "yes" : "no", complete ? "true" : "false");
     // Only the outlet's layers are shown; the drawing leaves the other variants' layers hidden.
     facade->showVariant(variants[1].versionObjectID);
     const std::set<std::wstring> shown = inKOVADocumentHelper(db->GetRootRef()).getLayers(true);
@@ -222,6 +224,6 @@ bool planVariantsFacadeDemo(const goxObjectDetail& plan, const std::string& outD
     std::printf("  %s shown, its layers:%s\n", utf8(variants[1].name).c_str(), layers.c_str());
     const bool drawn = drawSpreads(*db, {0}, outDir, "plan-variants-spread");
     host::Session::current().closeDocument(db);
-    return two && mounted.size() == 2 && toMount.size() == 1 && incomplete && third && complete && !shown.empty() &&
-           drawn;
+    return two && mounted.size() == 2 && toMount.size() == rest.size() && incomplete && third && complete &&
+           !shown.empty() && drawn;
 }

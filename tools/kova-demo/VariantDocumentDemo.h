@@ -18,8 +18,8 @@ bool variantDocumentDemo(const std::string& outDir);
 // plan-variants-derived-spread-1.svg; then runs planVariantsFacadeDemo. Needs a login.
 bool planVariantsDemo(const std::string& outDir);
 
-// Mounts two of the plan's three variants into a new document through the document's commands,
+// Mounts the plan's first two variants into a new document through the document's commands,
 // prints the mounted variants with their layers, those still to mount and whether all are
-// mounted, mounts the third, shows only the second variant's layers and draws the page into
+// mounted, mounts the rest, shows only the second variant's layers and draws the page into
 // outDir as plan-variants-spread-1.svg. Answers whether every answer was as expected.
 bool planVariantsFacadeDemo(const goxObjectDetail& plan, const std::string& outDir);

@@ -346,7 +346,8 @@ TEST_F(Remount, ARefusedPlanChangesNothing)
     EXPECT_EQ(alertCount(), 0u);
 }
 
-// The market plan PP30 (Retail V-400, Outlet V-401, Handel V-402) over new documents, the logic's
+// The market plan PP30 (Retail V-400, Outlet V-401, Handel V-402 with Handel Nord V-403 and Handel Süd
+// V-404 below it) over new documents, the logic's
 // strings registered and the documents folder empty.
 class Variants : public Plans {
 protected:
@@ -361,7 +362,7 @@ protected:
         start();
         goxDBInterface::it()->notify();
         plan = plannedPage(L"PP30");
-        ASSERT_EQ(plan.pagePlan.variants.size(), 3u);
+        ASSERT_EQ(plan.pagePlan.variants.size(), 5u);
     }
     void TearDown() override
     {
@@ -403,10 +404,11 @@ protected:
 
 // Variants are mounted one by one in one sequence: the first failing alerts once and the others
 // are still mounted. What is mounted and what is still to mount follow, and the plan is complete
-// once the third is in.
+// once the last is in.
 TEST_F(Variants, VariantsAreMountedOneByOneAndAFailureAlertsOnce)
 {
-    EXPECT_EQ(ids(cmd().getToMountVariants(plan)), (std::vector<std::wstring>{L"V-400", L"V-401", L"V-402"}));
+    EXPECT_EQ(ids(cmd().getToMountVariants(plan)),
+              (std::vector<std::wstring>{L"V-400", L"V-401", L"V-402", L"V-403", L"V-404"}));
     EXPECT_TRUE(cmd().getMountedVariants(plan).empty());
 
     EXPECT_FALSE(cmd().mountPlanVariants(plan, {}));
@@ -419,7 +421,7 @@ TEST_F(Variants, VariantsAreMountedOneByOneAndAFailureAlertsOnce)
     EXPECT_EQ(alertsOf("The page could not be placed."), 1u) << alertText();
     EXPECT_EQ(sequences(kMountKey), 2u);
     EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
-    EXPECT_EQ(ids(cmd().getToMountVariants(plan)), std::vector<std::wstring>{L"V-402"});
+    EXPECT_EQ(ids(cmd().getToMountVariants(plan)), (std::vector<std::wstring>{L"V-402", L"V-403", L"V-404"}));
     const std::vector<goxPagePlan::Variant> mounted = cmd().getMountedVariants(plan);
     ASSERT_EQ(ids(mounted), (std::vector<std::wstring>{L"V-400", L"V-401"}));
     // Without mount layers of their own: the layers showing their versions, in name order.
@@ -434,6 +436,9 @@ TEST_F(Variants, VariantsAreMountedOneByOneAndAFailureAlertsOnce)
     host::Session::current().clearAlerts();
     EXPECT_TRUE(cmd().mountPlanVariants(plan, variants({L"V-402"}))) << alertText();
     EXPECT_EQ(alertCount(), 0u);
+    EXPECT_EQ(ids(cmd().getToMountVariants(plan)), (std::vector<std::wstring>{L"V-403", L"V-404"}));
+    // Handel's two variants (Handel itself mounts no cell, so nothing of it is found to build on).
+    EXPECT_TRUE(cmd().mountPlanVariants(plan, variants({L"V-403", L"V-404"}))) << alertText();
     EXPECT_TRUE(cmd().getToMountVariants(plan).empty());
     server->reset();
     EXPECT_TRUE(cmd().allVariantsMounted());

@@ -121,6 +121,28 @@ protected:
         goxObjectDetail detail = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
         detail.context = goxContextID(L"1");
         detail.workspace = goxWorkspaceID(L"Main");
+        return id == L"PP30" ? withoutHandelSiblings(detail) : detail;
+    }
+    // The market plan as these cases know it: the two variants below Handel (V-403, V-404), their
+    // versions and the cells only they mount left out.
+    static goxObjectDetail withoutHandelSiblings(goxObjectDetail detail)
+    {
+        const auto sibling = [](const std::wstring& id) { return id == L"V-403" || id == L"V-404"; };
+        goxPagePlan& plan = detail.pagePlan;
+        plan.variants.erase(std::remove_if(plan.variants.begin(), plan.variants.end(),
+                                           [&](const goxPagePlan::Variant& v) { return sibling(v.versionObjectID); }),
+                            plan.variants.end());
+        plan.versionObjectIDs.erase(std::remove_if(plan.versionObjectIDs.begin(), plan.versionObjectIDs.end(), sibling),
+                                    plan.versionObjectIDs.end());
+        plan.cells.erase(std::remove_if(plan.cells.begin(), plan.cells.end(),
+                                        [&](const goxPagePlan::CellArea& cell) {
+                                            for (const goxPagePlan::MountObject& mount : cell.mounts)
+                                                for (const std::wstring& id : mount.filterVersionObjectIDs)
+                                                    if (!sibling(id))
+                                                        return false;
+                                            return !cell.mounts.empty();
+                                        }),
+                         plan.cells.end());
         return detail;
     }
     // The document of the plan's variant "Retail" (V-400); null when it could not be made.

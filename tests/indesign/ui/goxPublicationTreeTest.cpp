@@ -122,10 +122,11 @@ TEST_F(PublicationTreeTest, TheTreeUnderTheThreeDepthLimits)
 
     // Counting children expands the group and the publication as needed.
     EXPECT_EQ(controller.getNumChildren(kGroup, Model::kNoDepthLimit), 1);
-    EXPECT_EQ(controller.getNumChildren(kPublication, Model::kNoDepthLimit), 3);
+    EXPECT_EQ(controller.getNumChildren(kPublication, Model::kNoDepthLimit), 4);
     EXPECT_EQ(childNames(kPublication),
               (std::vector<std::wstring>{L"Spring catalogue 2026 English", L"Frühjahrskatalog 2026 Deutsch",
-                                         L"Cameras section", L"Lenses and more", L"Offers section"}));
+                                         L"Cameras section", L"Lenses and more", L"Offers section",
+                                         L"Summer pages section"}));
     EXPECT_TRUE(model.isPublication(kPublication));
     EXPECT_TRUE(model.isVersion(kVersionA));
     EXPECT_FALSE(model.isVersion(kCameras));
@@ -137,7 +138,7 @@ TEST_F(PublicationTreeTest, TheTreeUnderTheThreeDepthLimits)
         bool expander;
     };
     const Case cases[] = {
-        {Model::kNoDepthLimit, 3, {0, 0, 0}, kCameras, true},
+        {Model::kNoDepthLimit, 4, {0, 0, 0}, kCameras, true},
         {Model::kVersionDepthLimit, 2, {0, 0, 1}, kVersionB, true},
         {Model::kPublicationDepthLimit, 0, {0, 0, 0}, kCameras, false},
     };
@@ -174,7 +175,7 @@ TEST_F(PublicationTreeTest, ViewPathsLeadBackToEveryNonVersionPath)
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 2u * 10) << "root, group, publication, three sections, four planned pages";
+    EXPECT_EQ(checked, 2u * 11) << "root, group, publication, four sections, four planned pages";
     goxIntPath plan{0, 0, 4, 1};
     controller.makeViewPath(plan, Model::kNoDepthLimit);
     EXPECT_EQ(plan, (goxIntPath{0, 0, 2, 1}));
@@ -260,7 +261,7 @@ TEST_F(PublicationTreeTest, ThePlanChoiceReadsPublicationSectionAndPlan)
     goxContextID context;
     EXPECT_TRUE(controller.applyDialogSelection({kPublication}, context, &publication, nullptr));
     EXPECT_EQ(publication.object.getObjectID(), L"PUB1");
-    EXPECT_EQ(publication.getChildren().size(), 5u);
+    EXPECT_EQ(publication.getChildren().size(), 6u);
 }
 
 TEST_F(PublicationTreeTest, PathsToObjectsLoadTheNodesOnTheWay)

@@ -330,7 +330,7 @@ TEST_F(Adaptor, VariantsForADropFollowThePlanOfThePage)
     IinKOVALogicDocCmd& document = documentWith({});
     const goxObjectDetail markets = plan(L"PP30");
     ASSERT_TRUE(markets.pagePlan.useMarkets);
-    ASSERT_EQ(markets.pagePlan.variants.size(), 3u);
+    ASSERT_EQ(markets.pagePlan.variants.size(), 5u);
     ASSERT_TRUE(document.mountPlanVariants(markets, {markets.pagePlan.variants[0]}));
     const goxLocation page = onPage(pageOf(L"PP30"));
     EXPECT_TRUE(goxUIGOXAdaptor::openChooseMountVariantDialog(page, variants));

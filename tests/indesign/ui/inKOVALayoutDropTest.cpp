@@ -278,7 +278,7 @@ TEST_F(LayoutDrop, TwoChosenVariantsGiveTwoRecordsAndVariantsWithoutLayersEmptyO
     ASSERT_NE(window, nullptr);
     IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(window->document()->GetRootRef());
     const std::vector<goxPagePlan::Variant> mounted = document->getMountedVariants(plan(L"PP30"));
-    ASSERT_EQ(mounted.size(), 3u);
+    ASSERT_EQ(mounted.size(), 5u);
     ASSERT_TRUE(mounted[0].mountLayers.empty());
     const host::PMPoint page = middleOfPage(window);
 

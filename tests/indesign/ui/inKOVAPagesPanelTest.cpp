@@ -724,3 +724,160 @@ TEST_F(PanelObserver, ThePanelKeepsItsMinimumSizeAndItsBodyFollowsItBelowTheStri
 }
 
 } // namespace inKOVAPagesPanelTest
+
+namespace inKOVAPagesPanelTest {
+
+// ---- the catalogue's summer pages (SEC4): the market plan with siblings, previews, every kind ----
+
+class SummerPages : public PanelObserver {
+protected:
+    // PP30's variants by name, as the plan lists them.
+    static std::vector<goxPagePlan::Variant> variantsOf(const goxObjectDetail& detail, const std::vector<std::wstring>& names)
+    {
+        std::vector<goxPagePlan::Variant> out;
+        for (const std::wstring& name : names)
+            for (const goxPagePlan::Variant& variant : detail.pagePlan.variants)
+                if (variant.name == name)
+                    out.push_back(variant);
+        EXPECT_EQ(out.size(), names.size());
+        return out;
+    }
+    // The grid's cells as "type: text, text" in the model's order.
+    std::vector<std::string> cells() const
+    {
+        std::vector<std::string> out;
+        const goxKOVAPlannedPageData& model = *data()->getPlannedPageData();
+        for (unsigned long i = 0; i < model.getCellCount(); ++i) {
+            std::string line = std::to_string(model.getCellType(i)) + (model.getCellHighlighted(i) ? "*" : "") + ":";
+            for (unsigned long j = 0; j < model.getCellTextCount(i); ++j)
+                line += (j ? ", " : " ") + goxKOVAStringUtils::toUTF8(model.getCellText(i, j));
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::vector<std::string> drawGrid(std::string* svg = nullptr) const
+    {
+        GraphicsPort port;
+        view(kinKOVAPlannedPageViewWidgetID).Draw(&port);
+        if (svg)
+            *svg = port.svg();
+        return port.operations();
+    }
+};
+
+// The market plan's two defaults both have children: each child is listed indented below its own
+// default, carries that default as its parent, and only mounted variants can be chosen. The
+// siblings below Handel show their own content in the grid, compared with Handel's.
+TEST_F(SummerPages, BothDefaultsOfTheMarketPlanListTheirChildrenIndentedBelowThem)
+{
+    host::Database* db = document({});
+    const goxObjectDetail pp30 = plan(L"PP30");
+    IinKOVALogicDocCmd* cmd = IinKOVALogicDocCmd::query(db->GetRootRef());
+    ASSERT_TRUE(cmd->mountPlanVariants(pp30, variantsOf(pp30, {L"Retail"})));
+    select(L"SEC4", L"PP30");
+    ASSERT_TRUE(variantShown());
+    EXPECT_EQ(entries(), (std::vector<std::string>{" ", "Retail (Default - English)", "  Outlet (English) (off)",
+                                                   "Handel (Default - Deutsch) (off)", "  Handel Nord (Deutsch) (off)",
+                                                   "  Handel Süd (Deutsch) (off)"}));
+    const auto* variants = panel->query<IinKOVAPublicationViewVariants>();
+    ASSERT_EQ(variants->getEntries().size(), 6u);
+    const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+        {L"", L""}, {L"V-400", L""}, {L"V-401", L"V-400"}, {L"V-402", L""}, {L"V-403", L"V-402"}, {L"V-404", L"V-402"}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(variants->getEntries()[i].variant.versionObjectID, expected[i].first) << i;
+        EXPECT_EQ(variants->getEntries()[i].parentVariantID, expected[i].second) << i;
+    }
+    EXPECT_EQ(placed(kinKOVAPlannedPageViewWidgetID).substr(0, 5), "0 28 ") << "the strip is left free";
+    // Every variant's cells while none is chosen: m4 names both siblings' products.
+    EXPECT_EQ(cells(), (std::vector<std::string>{"3: X100 Camera", "3: M200 Camera", "3: X200 Camera",
+                                                 "3: X100 Camera, X200 Camera", "3: M200 Camera"}));
+
+    // Handel and its siblings mounted as well: every entry can be chosen.
+    ASSERT_TRUE(cmd->mountPlanVariants(pp30, variantsOf(pp30, {L"Handel", L"Handel Nord", L"Handel Süd"})));
+    observer().buildVariantSelectionDropdown(true);
+    EXPECT_EQ(entries()[4], "  Handel Nord (Deutsch)");
+    EXPECT_EQ(entries()[5], "  Handel Süd (Deutsch)");
+    // A sibling shows its own product in m4 and the shared m5, both marked as not Handel's.
+    chooser().Select(4);
+    EXPECT_EQ(cells(), (std::vector<std::string>{"3*: X100 Camera", "3*: M200 Camera"}));
+    chooser().Select(5);
+    EXPECT_EQ(cells(), (std::vector<std::string>{"3*: X200 Camera", "3*: M200 Camera"}));
+    chooser().Select(3);
+    EXPECT_EQ(cells(), (std::vector<std::string>{})) << "Handel itself has no cells of its own";
+    // Moving to another market plan keeps the entry at the same index when there is one.
+    EXPECT_TRUE(cmd->mountPlannedPage(plan(L"PP1")));
+    select(L"SEC1", L"PP1");
+    select(L"SEC4", L"PP30");
+    chooser().Select(1);
+    auto* tree = panel->findWidget(kinKOVAPublicationTreeWidgetID)->query<host::ui::TreeViewMgr>();
+    int32_t pp1 = -1;
+    for (int32_t i = 0; i < tree->rowCount(); ++i)
+        if (host::ui::utf8(tree->rows()[static_cast<size_t>(i)].texts.front()).rfind("4 ", 0) == 0)
+            pp1 = i;
+    ASSERT_GE(pp1, 0);
+    host::ui::WidgetDriver user(panel, "publications");
+    ASSERT_TRUE(user.clickRow(kinKOVAPublicationTreeWidgetID, pp1));
+    EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection().getObjectID(), L"PP1");
+    EXPECT_EQ(chooser().GetSelected(), 1);
+}
+
+// An actual page with two previews or none has no page to show: the placeholder, nothing decoded;
+// PP6's one preview is shown.
+TEST_F(SummerPages, APageWithTwoPreviewsOrNoneShowsThePlaceholder)
+{
+    document({});
+    const auto* preview = panel->findWidget(kinKOVAPagePreviewWidgetID)->query<IinKOVAPagePreviewData>();
+    host::ui::ControlView& previewView = view(kinKOVAPagePreviewWidgetID);
+    for (const wchar_t* id : {L"PP61", L"PP62"}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(id));
+        select(L"SEC4", id);
+        EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection().getObjectID(), id);
+        EXPECT_FALSE(preview->havePage());
+        const int32_t decodes = host::ImagePreviews::decodeCount();
+        GraphicsPort port;
+        previewView.Draw(&port);
+        EXPECT_TRUE(PlannedPageDrawing::contains(port.operations(), "image 50x50")) << "the placeholder";
+        EXPECT_EQ(host::ImagePreviews::decodeCount(), decodes);
+    }
+    select(L"SEC3", L"PP6");
+    EXPECT_TRUE(preview->havePage());
+}
+
+// PP60's cells of every kind, each with several texts, drawn in their kind's fill with every text
+// on its own line; the tooltip holds them all. A grid too small for the object cell's three names
+// shows their count instead.
+TEST_F(SummerPages, CellsOfEveryKindAreFilledByKindAndShowEachOfTheirTexts)
+{
+    document({});
+    setLayout(0);
+    view(kinKOVAPagesPanelWidgetID).SetFrame({0, 0, 600, 800});
+    select(L"SEC4", L"PP60");
+    ASSERT_EQ(cells(), (std::vector<std::string>{"2: Summer badge, Summer banner", "4: Check the prices, Photos to follow",
+                                                 "3: 50 mm Lens, X100 Camera, X200 Camera",
+                                                 "1: Free delivery, Summer offers"}));
+    std::string svg;
+    const std::vector<std::string> ops = drawGrid(&svg);
+    for (const char* fill : {"setrgbcolor 0.8 0.8 0.8", "setrgbcolor 0.95 0.95 0.05", "setrgbcolor 0.6 0.8 1",
+                             "setrgbcolor 0.745 0.824 0.922"})
+        EXPECT_TRUE(PlannedPageDrawing::contains(ops, fill)) << fill;
+    std::vector<std::string> drawn;
+    for (const std::string& op : PlannedPageDrawing::withPrefix(ops, "drawstring '"))
+        drawn.push_back(op.substr(12, op.find('\'', 12) - 12));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Summer badge", "Summer banner", "Check the prices", "Photos to follow",
+                                               "50 mm Lens", "X100 Camera", "X200 Camera", "Free delivery",
+                                               "Summer offers"}));
+    EXPECT_NE(svg.find(">Photos to follow<"), std::string::npos);
+    const host::PMRect& frame = view(kinKOVAPlannedPageViewWidgetID).GetFrame();
+    const host::PMPoint size{frame.Width(), frame.Height()};
+    const host::PMRect object = data()->getCellRect(2, size);
+    EXPECT_EQ(host::ui::utf8(data()->getTooltip({(object.left + object.right) / 2, object.top + 4}).text()),
+              "50 mm Lens\nX100 Camera\nX200 Camera");
+
+    // Small: only the object cell has room for a line, and it shows its count (cut to the width).
+    view(kinKOVAPagesPanelWidgetID).SetFrame({0, 0, 80, 100});
+    const std::vector<std::string> small = PlannedPageDrawing::withPrefix(drawGrid(), "drawstring");
+    ASSERT_EQ(small.size(), 1u) << ::testing::PrintToString(small);
+    EXPECT_EQ(small[0].rfind("drawstring '3 ", 0), 0u) << small[0];
+}
+
+} // namespace inKOVAPagesPanelTest

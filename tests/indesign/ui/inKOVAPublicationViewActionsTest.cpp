@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@
 #include "inKOVAUIUtils.h"
 #include "inKOVALogicDataIDs.h"
 #include "inKOVAUIVariantDialog.h"
+#include "inKOVAUIVersionMappingDialog.h"
+#include "goxVersionMappingModel.h"
+#include "host/ui/TreeView.h"
 
 namespace inKOVAPublicationViewActionsTest {
 
@@ -617,6 +621,167 @@ TEST_F(PublicationViewMenu, PagePickupFromADocumentOpenAlreadyLeavesItOpen)
     EXPECT_EQ(session.documents().size(), open);
     EXPECT_TRUE(session.isOpen(source)) << "the user's document is not closed";
     EXPECT_EQ(session.frontDocument(), front);
+}
+
+} // namespace
+
+} // namespace inKOVAPublicationViewActionsTest
+
+namespace inKOVAPublicationViewActionsTest {
+
+namespace {
+
+// Page pickup over the summer pages (SEC4: PP30, then PP60 on page 13, PP61 on 14 and PP62 on 15),
+// from a saved document with some of them mounted onto a new front document showing its first page.
+class SummerPagesPickup : public PublicationViewMenu {
+protected:
+    // A document with the plans mounted, saved under the name and closed; its path.
+    std::string pickupDocument(const std::vector<std::wstring>& plans, const std::string& name)
+    {
+        host::Session& session = host::Session::current();
+        host::Database* source = document(plans);
+        const std::string path = goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()) + "/" + name;
+        std::string error;
+        EXPECT_TRUE(session.saveDocumentAs(*source, path, error)) << error;
+        session.closeDocument(source);
+        return path;
+    }
+    // The plans the document's frames belong to ("PL"), each once.
+    static std::set<std::string> plansIn(const std::string& dump)
+    {
+        std::set<std::string> out;
+        for (size_t at = dump.find("PL=\""); at != std::string::npos; at = dump.find("PL=\"", at + 1))
+            out.insert(dump.substr(at + 4, dump.find('"', at + 4) - at - 4));
+        return out;
+    }
+    static std::string dump(host::Database* db) { return IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(false); }
+    void pickup(const std::string& path)
+    {
+        UIDriver::current().answerChooser(path);
+        component->doPagePickup(ctx());
+    }
+};
+
+// Fewer pages than plans follow the selected one: the later plans are left alone. More pages: the
+// extra ones are left in the pickup document. One version on both sides: no mapping dialog.
+TEST_F(SummerPagesPickup, PagesArePairedWithTheSelectedPlanAndThoseAfterItUntilEitherRunsOut)
+{
+    host::Session& session = host::Session::current();
+    const std::string one = pickupDocument({L"PP61"}, "summer-one.indd");
+    const std::string two = pickupDocument({L"PP61", L"PP62"}, "summer-two.indd");
+
+    host::Database* fewer = document();
+    select(L"SEC4", L"PP61");
+    const size_t closes = session.closeModes().size();
+    pickup(one);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAPagePickupDialogRsrcID));
+    EXPECT_EQ(plansIn(dump(fewer)), (std::set<std::string>{"PP61"})) << "PP62 follows but has no page to take";
+    EXPECT_EQ(session.closeModes().size(), closes + 1);
+
+    host::Database* more = document();
+    select(L"SEC4", L"PP62");
+    pickup(two);
+    EXPECT_EQ(plansIn(dump(more)), (std::set<std::string>{"PP62"})) << "PP61's page taken for PP62, PP62's page left";
+    EXPECT_EQ(session.closeModes().size(), closes + 2);
+    EXPECT_EQ(session.frontDocument(), more);
+}
+
+// The pickup document's one version and the selected plan's two: the mapping dialog is shown; its
+// choice is what the picked-up frames are relinked to. Cancelled: the front document is left as it
+// was and the pickup document closed all the same.
+TEST_F(SummerPagesPickup, UnmappedVersionsAskForTheMappingAndTheChoiceRelinksThePickedUpFrames)
+{
+    host::Session& session = host::Session::current();
+    const std::string one = pickupDocument({L"PP61"}, "summer-map.indd");
+    host::Database* front = document();
+    select(L"SEC4", L"PP60");
+    const std::string before = dump(front);
+    const size_t closes = session.closeModes().size();
+    std::vector<std::u16string> targets;
+    UIDriver::current().when(kinKOVAPagePickupDialogRsrcID).run([&](WidgetDriver& user) {
+        WidgetDriver row(user.widget(kinKOVAVMTreeWidgetID)->query<host::ui::TreeViewMgr>()->rowAt(0), "row");
+        targets = row.entries(kinKOVAVMRowTargetWidgetID);
+        user.cancel();
+    });
+    pickup(one);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAPagePickupDialogRsrcID)) << "the dialog was shown";
+    EXPECT_EQ(targets, (std::vector<std::u16string>{u"Spring catalogue 2026 English", u"Frühjahrskatalog 2026 Deutsch"}));
+    EXPECT_EQ(dump(front), before);
+    EXPECT_EQ(session.closeModes().size(), closes + 1);
+
+    UIDriver::current().when(kinKOVAPagePickupDialogRsrcID).run([&](WidgetDriver& user) {
+        WidgetDriver(user.widget(kinKOVAVMTreeWidgetID)->query<host::ui::TreeViewMgr>()->rowAt(0), "row")
+            .select(kinKOVAVMRowTargetWidgetID, 1);
+        user.pressOK();
+    });
+    pickup(one);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAPagePickupDialogRsrcID));
+    EXPECT_EQ(goxVersionMappingModel::begin()->second, L"V-200");
+    const std::string after = dump(front);
+    EXPECT_EQ(plansIn(after), (std::set<std::string>{"PP60"}));
+    EXPECT_NE(after.find("V-200"), std::string::npos) << after;
+    EXPECT_EQ(session.closeModes().size(), closes + 2);
+}
+
+} // namespace
+
+} // namespace inKOVAPublicationViewActionsTest
+
+namespace inKOVAPublicationViewActionsTest {
+
+namespace {
+
+// Sibling variant content over the market plan PP30 (SEC4), Handel and Handel Nord mounted, chosen
+// through the source/target dialog (source Nord, target Handel Süd): copying gives Süd a layer of
+// its own holding its copy of what Nord took over from Handel; removing the content Süd shares with
+// Nord takes that copy away again. Nord's own frames stay as they were.
+TEST_F(PublicationViewMenu, SiblingContentIsCopiedFromTheSourceAndTheSharedPartRemovedAgain)
+{
+    host::Database* db = document();
+    const goxObjectDetail pp30 = plan(L"PP30");
+    IinKOVALogicDocCmd* cmd = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<goxPagePlan::Variant> chosen;
+    for (const goxPagePlan::Variant& variant : pp30.pagePlan.variants)
+        if (variant.versionObjectID == L"V-402" || variant.versionObjectID == L"V-403")
+            chosen.push_back(variant);
+    ASSERT_TRUE(cmd->mountPlanVariants(pp30, chosen));
+    select(L"SEC4", L"PP30");
+    const auto nordToSued = [](WidgetDriver& user) {
+        const std::vector<std::u16string> sources = user.entries(kinKOVAVariantSourceWidgetID);
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (sources[i].find(u"Nord") != std::u16string::npos)
+                user.select(kinKOVAVariantSourceWidgetID, static_cast<int32_t>(i));
+        auto* tree = user.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>();
+        for (int32_t i = 0; i < tree->rowCount(); ++i)
+            if (host::ui::utf8(tree->rows()[static_cast<size_t>(i)].texts.front()).find("Süd") != std::string::npos)
+                WidgetDriver(tree->rowAt(i), "Süd").click(kinKOVAVariantNodeCheckWidgetID);
+        user.pressOK();
+    };
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string sued = "<LAYER NAME=\"Handel Süd (Deutsch) - Hintergrund Handel\"";
+    const std::string before = cmd->dumpDocument(false);
+    ASSERT_EQ(count(before, sued), 0u);
+
+    UIDriver::current().when(kinKOVAVariantSourceTargetDialogRsrcID).run(nordToSued);
+    run(ids::kCopySiblingVariantContentAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantSourceTargetDialogRsrcID));
+    EXPECT_EQ(goxVariantHierarchyModel::getSelectedSourceVariant().versionObjectID, L"V-403");
+    const std::string copied = cmd->dumpDocument(false);
+    EXPECT_EQ(count(copied, sued), 1u);
+    EXPECT_EQ(count(copied, "<PAGEITEM "), count(before, "<PAGEITEM ") + 1);
+    EXPECT_EQ(count(copied, "O=\"P100\""), count(before, "O=\"P100\"")) << "Nord's own products stay";
+
+    UIDriver::current().when(kinKOVAVariantSourceTargetDialogRsrcID).run(nordToSued);
+    run(ids::kRemoveCommonSiblingVariantContentAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantSourceTargetDialogRsrcID));
+    const std::string removed = cmd->dumpDocument(false);
+    EXPECT_EQ(count(removed, "<PAGEITEM "), count(before, "<PAGEITEM "));
+    EXPECT_EQ(count(removed, "O=\"P110\""), count(before, "O=\"P110\""));
 }
 
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(PublicationView, EachDepthLimitShowsItsTreeLoadingALevelOnceAsItOpens)
         {Model::kNoDepthLimit,
          {group, "  [+] Catalogue 2026 (Publication)"},
          {group, "  [-] Catalogue 2026 (Publication)", "    [+] Cameras section (Section)",
-          "    [+] Lenses and more (Section)", "    [+] Offers section (Section)"}},
+          "    [+] Lenses and more (Section)", "    [+] Offers section (Section)", "    [+] Summer pages section (Section)"}},
         {Model::kPublicationDepthLimit, {group, "      Catalogue 2026 (Publication)"}, {}},
         {Model::kVersionDepthLimit,
          {group, "  [+] Catalogue 2026 (Publication)"},
@@ -312,7 +312,8 @@ TEST_F(PublicationView, AnObjectIsShownThroughTheLevelsTheTreeHidesAndTheSelecti
     user = std::make_unique<WidgetDriver>(panel, "publications");
     EXPECT_EQ(rows(), (std::vector<std::string>{"[-] Catalogues (PublicationGroup)", "  [-] Catalogue 2026 (Publication)",
                                                 "    [-] Cameras section (Section)", "          4 - OK (Planned Page) *",
-                                                "    [+] Lenses and more (Section)", "    [+] Offers section (Section)"}));
+                                                "    [+] Lenses and more (Section)", "    [+] Offers section (Section)",
+                                                "    [+] Summer pages section (Section)"}));
     EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPlannedPageObjectRef(L"PP1"));
     EXPECT_TRUE(goxKOVAPublicationViewUtils::selectionIsPage());
     EXPECT_EQ(goxKOVAPublicationViewUtils::getSelectionPlan().object.getObjectID(), L"PP1");

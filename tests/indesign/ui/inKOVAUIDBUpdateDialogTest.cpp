@@ -427,3 +427,78 @@ TEST_F(DBUpdateDialog, FramesOnTwoLockedLayersGiveOneAlert)
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+// The first element below the one referred to whose tag is the name, depth first.
+host::XMLReference findElement(host::Database* db, const host::XMLReference& from, const std::u16string& tag)
+{
+    const auto* element = db->query<host::XMLElement>(from.GetUID());
+    if (!element)
+        return host::kInvalidXMLReference;
+    if (element->GetTagString() == tag)
+        return from;
+    for (int32_t i = 0; i < element->GetChildCount(); ++i) {
+        const host::XMLReference found = findElement(db, element->GetNthChild(i), tag);
+        if (found != host::kInvalidXMLReference)
+            return found;
+    }
+    return host::kInvalidXMLReference;
+}
+
+// A repeat area of CL2's cameras under the node filter "All" (X200 and X300 placed), its filter
+// then taken away in the document, so that the server lists X100 as well. Update mode: the
+// object-list tree, shown once its box is ticked, lists the repeat area with the object to add,
+// the count adds it to the frame entries and its tick counts. Write-back mode never shows the
+// object-list tree.
+TEST_F(DBUpdateDialog, ARepeatAreaIsListedInTheObjectListTreeOfUpdateModeAndCounted)
+{
+    const host::UID spline = host::TextFrames::CreateTextFrame(host::UIDRef(db, productsLayer()), {50, 400, 350, 600}, 1);
+    ASSERT_NE(spline, host::kInvalidUID);
+    const host::UID story = host::TextFrames::storyOf(*db, spline);
+    const auto insert = db->query<host::TextModelCmds>(story)->InsertCmd(
+        host::UIDRef(db, story), 0,
+        u"Cameras: <KOVAREPEAT C=\"1\" NF=\"All\" O=\"CL2\" OT=\"Classification\" RS=\"\\n\" W=\"Main\">"
+        u"<KOVAREF A=\"attr.name\" C=\"1\" W=\"Main\"/></KOVAREPEAT>.");
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(insert.get()), host::kSuccess);
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    ASSERT_TRUE(document->update(goxUpdateOptions::everything(false), host::UIDRef(db, spline)));
+    const auto* data = host::QueryUtils<host::XMLUtils>()->QueryXMLReferenceData(host::UIDRef(db, story));
+    ASSERT_NE(data, nullptr);
+    const host::XMLReference repeat = findElement(db, data->GetReference(), u"KOVAREPEAT");
+    ASSERT_NE(repeat, host::kInvalidXMLReference);
+    ASSERT_EQ(host::QueryUtils<host::XMLAttributeCommands>()->SetAttributeValue(repeat, u"NF", u""), host::kSuccess);
+
+    std::vector<std::string> list;
+    std::string count, ticked;
+    bool hidden = true, shown = false;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        hidden = !user.visible(kinKOVADBUObjectListTreeWidgetID);
+        user.click(kinKOVADBUObjectListBoxWidgetID);
+        shown = user.visible(kinKOVADBUObjectListTreeWidgetID);
+        list = openRows(user, kinKOVADBUObjectListTreeWidgetID);
+        count = utf8(user.text(kinKOVADBUCountWidgetID));
+        tick(user, kinKOVADBUObjectListTreeWidgetID, 1);
+        ticked = utf8(user.text(kinKOVADBUCountWidgetID));
+        user.click(kinKOVADBUObjectListBoxWidgetID);
+        user.cancel();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    EXPECT_TRUE(hidden) << "until its box is ticked";
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(list, (std::vector<std::string>{"0|Repeat areas",
+                                              "  0|Repeat area: Context 1/workspace Main/object CL2/type Classification",
+                                              "    -|To add: P100"}));
+    EXPECT_EQ(count, "0 / 2 entries ticked") << "the image frame and the repeat area";
+    EXPECT_EQ(ticked, "1 / 2 entries ticked");
+
+    bool writeBackShown = true;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        writeBackShown = user.visible(kinKOVADBUObjectListTreeWidgetID) || user.visible(kinKOVADBUObjectListBoxWidgetID);
+        user.cancel();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(true);
+    EXPECT_FALSE(writeBackShown);
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest
