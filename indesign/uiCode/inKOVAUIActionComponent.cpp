@@ -35,24 +35,28 @@
 #include "inKOVAUICVDialogController.h"
 #include "inKOVAUIUtils.h"
 
-namespace inKOVAUIActionComponentLocal {
+namespace inKOVAUIActionSupport {
 
-// The selection suite of the context's selection manager; null without one.
 IinKOVAUISuite* querySuite(host::ActiveContext* context)
 {
     host::ui::SelectionManager* selection = context ? context->GetContextSelection() : nullptr;
     return selection ? selection->QueryIntegratorSuite<IinKOVAUISuite>() : nullptr;
 }
 
+IinKOVALogicDocCmd* documentCommand(host::ActiveContext* context)
+{
+    return context && context->GetContextDocument() ? inKOVAUIUtils::queryDocCommand(context) : nullptr;
+}
+
+} // namespace inKOVAUIActionSupport
+
+using namespace inKOVAUIActionSupport;
+
+namespace inKOVAUIActionComponentLocal {
+
 bool hasDocument(host::ActiveContext* context)
 {
     return context && context->GetContextDocument();
-}
-
-// The document's logic commands, or null without a document (quietly) or without the commands.
-IinKOVALogicDocCmd* documentCommand(host::ActiveContext* context)
-{
-    return hasDocument(context) ? inKOVAUIUtils::queryDocCommand(context) : nullptr;
 }
 
 // The first structure-tree selection read into a default holder.

@@ -16,6 +16,7 @@ namespace host {
 class PlugInRegistrar;
 }
 class IinKOVAUISuite;
+class IinKOVALogicDocCmd;
 
 // Dialogs and server.
 inline constexpr host::ui::ActionID kinKOVAUIAboutActionID = kinKOVAUIPrefix + 0x00;
@@ -117,6 +118,14 @@ private:
 
     bool fConvertMode = true;
 };
+
+// What the component's actions and flows ask of the active context.
+namespace inKOVAUIActionSupport {
+// The selection suite of the context's selection manager; null without one.
+IinKOVAUISuite* querySuite(host::ActiveContext* context);
+// The document's logic commands, or null without a document (quietly) or without the commands.
+IinKOVALogicDocCmd* documentCommand(host::ActiveContext* context);
+} // namespace inKOVAUIActionSupport
 
 // Named arguments of a script run: each becomes a variable of the run holding the text.
 using inKOVAUIScriptArguments = std::vector<std::pair<std::string, std::wstring>>;

@@ -43,22 +43,13 @@
 #include "inKOVAUIConvertToKOVALinksDialog.h"
 #include "inKOVAUIUtils.h"
 
+using namespace inKOVAUIActionSupport;
+
 namespace inKOVAUIActionComponentFlowsLocal {
 
 // The script that hands a request to the front document's XML action. The request is the run's
 // argument "request": outside text never becomes part of the script.
 const std::wstring kConvertScript = L"app.activeDocument.xmlAction(request);";
-
-IinKOVAUISuite* querySuite(host::ActiveContext* context)
-{
-    host::ui::SelectionManager* selection = context ? context->GetContextSelection() : nullptr;
-    return selection ? selection->QueryIntegratorSuite<IinKOVAUISuite>() : nullptr;
-}
-
-IinKOVALogicDocCmd* documentCommand(host::ActiveContext* context)
-{
-    return context && context->GetContextDocument() ? inKOVAUIUtils::queryDocCommand(context) : nullptr;
-}
 
 bool isTableAction(host::ui::ActionID action)
 {
