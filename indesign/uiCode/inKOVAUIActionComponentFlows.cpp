@@ -33,6 +33,7 @@
 #include "host/WaitCursor.h"
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetUtils.h"
+#include "inKOVAAppData.h"
 #include "inKOVACompatUtils.h"
 #include "inKOVALogicAppPersistData.h"
 #include "inKOVALogicDataIDs.h"
@@ -183,20 +184,7 @@ void inKOVAUIActionComponent::togglePersitantState(host::ActiveContext*, host::u
         holder.galleyPlace = !holder.galleyPlace;
     else if (action == kinKOVAUIUseFreeSpaceActionID)
         holder.freeSpace = !holder.freeSpace;
-    std::unique_ptr<host::Command> setDataCmd = host::CmdUtils::CreateCommand(kinKOVASetAppDataCmdBoss);
-    if (!setDataCmd) {
-        goxAssert::method(GOX_SITE, "setDataCmd");
-        return;
-    }
-    auto* setData = setDataCmd->query<IinKOVALogicAppPersistData>();
-    if (!setData) {
-        goxAssert::method(GOX_SITE, "setData");
-        return;
-    }
-    setData->setData(holder);
-    setDataCmd->SetItemList(host::UIDList(workspace));
-    if (host::CmdUtils::ProcessCommand(setDataCmd.get()) != host::kSuccess)
-        session->SetGlobalErrorCode(host::kSuccess);
+    inKOVAAppData::store(holder);
 }
 
 // ---- the layout selection ----
