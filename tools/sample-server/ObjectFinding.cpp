@@ -158,12 +158,15 @@ std::string typeAheadSearch(const pugi::xml_node& request, const DataSet& data, 
             out += tail + xmlElement("name", name) + xmlElement("userType", userType) + "</matches>";
         };
         for (pugi::xml_node object : root.children("object")) {
-            if (!isBelow(root, object, under))
+            std::string name = object.attribute("name").value();
+            const bool nameMatches = types.count(object.attribute("type").value()) && startsAWord(name, prefix);
+            // Paths are looked for only for an object that may match.
+            if ((!nameMatches && !(types.count("Version") && object.child("version"))) ||
+                !isBelow(root, object, under))
                 continue;
             auto paths = pathsTo(root, object);
-            std::string name = object.attribute("name").value();
             // An object marked emptyPath="true" is answered without its path.
-            if (types.count(object.attribute("type").value()) && startsAWord(name, prefix))
+            if (nameMatches)
                 add(object.attribute("emptyPath").as_bool() ? std::vector<pugi::xml_node>() : paths.front(), "",
                     name, object.attribute("userType").value());
             // The object's versions, named in versions.xml.
