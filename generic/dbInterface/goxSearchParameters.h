@@ -11,18 +11,19 @@
 
 class goxSearchParameters {
 public:
-    // Kinds of object; the numbers are the server's codes and go out unchanged.
+    // Kinds of object; the numbers are the server's codes and go out unchanged. Products, assets
+    // and classifications have the numbers of their object type kinds (1, 2, 3).
     enum SearchType : int32_t {
-        kProduct = 0,
-        kAsset = 1,
-        kClassification = 2,
-        kEntity = 3,
-        kPublishing = 4,
-        kAttrGroup = 5,
-        kAttribute = 6,
-        kReference = 7,
-        kTableType = 8,
-        kCommercial = 9
+        kProduct = 1,
+        kAsset = 2,
+        kClassification = 3,
+        kEntity = 4,
+        kPublishing = 5,
+        kAttrGroup = 6,
+        kAttribute = 7,
+        kReference = 8,
+        kTableType = 9,
+        kCommercial = 10
     };
 
     std::vector<SearchType> searchTypes;

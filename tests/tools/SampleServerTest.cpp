@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "support/DataSetCopy.h"
 #include "support/SampleServerProcess.h"
 
 namespace SampleServerTest {
@@ -461,6 +462,37 @@ TEST(SampleServerData, RefusesToStartWithoutItsDataSet) {
     options.dataDir = empty.path.string();
     SampleServerProcess server(options);
     EXPECT_FALSE(server.running());
+}
+
+// An object series stands for its objects in its place; a series without a readable count keeps
+// the server from starting.
+TEST(SampleServerData, ExpandsObjectSeries) {
+    DataSetCopy data;
+    data.edit("objects.xml", "</objects>",
+              "<objectSeries idPrefix=\"S\" namePrefix=\"Slide \" count=\"12\" digits=\"2\" type=\"Asset\"/>"
+              "<object id=\"AFTER\" type=\"Asset\" name=\"After\"/></objects>");
+    SampleServerProcess::Options options;
+    options.dataDir = data.path();
+    {
+        SampleServerProcess server(options);
+        ASSERT_TRUE(server.running());
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(server.objects().c_str()));
+        const pugi::xml_node objects = doc.child("objects");
+        EXPECT_FALSE(objects.child("objectSeries"));
+        const pugi::xml_node first = objects.find_child_by_attribute("object", "id", "S01");
+        ASSERT_TRUE(first);
+        EXPECT_STREQ(first.attribute("name").value(), "Slide 01");
+        EXPECT_STREQ(first.attribute("type").value(), "Asset");
+        EXPECT_FALSE(first.attribute("userType")) << "none given";
+        pugi::xml_node last = objects.find_child_by_attribute("object", "id", "S12");
+        ASSERT_TRUE(last);
+        EXPECT_STREQ(last.next_sibling().attribute("id").value(), "AFTER") << "in the series' place";
+        EXPECT_TRUE(objects.find_child_by_attribute("object", "id", "CP151")) << "the sample data's own series";
+    }
+    data.edit("objects.xml", "count=\"12\"", "count=\"many\"");
+    SampleServerProcess broken(options);
+    EXPECT_FALSE(broken.running());
 }
 
 } // namespace SampleServerTest

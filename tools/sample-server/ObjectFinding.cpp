@@ -58,7 +58,8 @@ bool isBelow(const pugi::xml_node& root, const pugi::xml_node& object, const std
     return false;
 }
 
-// The kinds of search: the numbers of search requests, the flags of type-ahead requests.
+// The kinds of search: the flags of type-ahead requests; search requests number them from 1 in
+// this order (1 product, 2 asset, 3 classification, as the object type kinds).
 const std::vector<std::pair<std::string, std::set<std::string>>>& kinds() {
     static const std::vector<std::pair<std::string, std::set<std::string>>> table = {
         {"product", {"Product"}},
@@ -97,9 +98,9 @@ std::string search(const pugi::xml_node& request, const DataSet& data, const Sam
     int first = p.attribute("firstResult").as_int(), count = p.attribute("resultCount").as_int();
     std::set<std::string> types;
     for (pugi::xml_node t : p.children("searchTypes")) {
-        size_t kind = static_cast<size_t>(t.text().as_int());
-        if (kind < kinds().size())
-            types.insert(kinds()[kind].second.begin(), kinds()[kind].second.end());
+        const int kind = t.text().as_int();
+        if (kind >= 1 && static_cast<size_t>(kind) <= kinds().size())
+            types.insert(kinds()[kind - 1].second.begin(), kinds()[kind - 1].second.end());
     }
     return data.objects->read([&](const pugi::xml_node root) {
         std::string out = "<searchReturn><status>OK</status>";
@@ -157,12 +158,15 @@ std::string typeAheadSearch(const pugi::xml_node& request, const DataSet& data, 
             out += tail + xmlElement("name", name) + xmlElement("userType", userType) + "</matches>";
         };
         for (pugi::xml_node object : root.children("object")) {
-            if (!isBelow(root, object, under))
+            std::string name = object.attribute("name").value();
+            const bool nameMatches = types.count(object.attribute("type").value()) && startsAWord(name, prefix);
+            // Paths are looked for only for an object that may match.
+            if ((!nameMatches && !(types.count("Version") && object.child("version"))) ||
+                !isBelow(root, object, under))
                 continue;
             auto paths = pathsTo(root, object);
-            std::string name = object.attribute("name").value();
             // An object marked emptyPath="true" is answered without its path.
-            if (types.count(object.attribute("type").value()) && startsAWord(name, prefix))
+            if (nameMatches)
                 add(object.attribute("emptyPath").as_bool() ? std::vector<pugi::xml_node>() : paths.front(), "",
                     name, object.attribute("userType").value());
             // The object's versions, named in versions.xml.

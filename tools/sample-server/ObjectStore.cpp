@@ -17,8 +17,45 @@ bool ObjectStore::load(const std::string& folder, std::string& error) {
         error = path + ": the root element is not \"objects\"";
         return false;
     }
+    if (!expandSeries(original.child("objects"), error)) {
+        error = path + ": " + error;
+        return false;
+    }
     dataFolder = folder;
     reset();
+    return true;
+}
+
+// Each <objectSeries idPrefix namePrefix count digits type userType/> becomes count objects of
+// that type and user type, numbered from 1 with at least digits digits after the prefixes, in
+// its place: a long run of like objects stays one line of the file.
+bool ObjectStore::expandSeries(pugi::xml_node root, std::string& error) {
+    for (pugi::xml_node series = root.child("objectSeries"); series;) {
+        const std::string countText = series.attribute("count").value();
+        const bool readable = !countText.empty() && countText.size() <= 6 &&
+                              countText.find_first_not_of("0123456789") == std::string::npos;
+        const int count = readable ? std::stoi(countText) : -1;
+        const int digits = series.attribute("digits").as_int(1);
+        if (count < 0 || count > 100000 || digits < 1 || digits > 9 || !series.attribute("idPrefix") ||
+            !series.attribute("type")) {
+            error = "an objectSeries needs idPrefix, type and a count from 0 to 100000 (digits 1 to 9)";
+            return false;
+        }
+        for (int n = 1; n <= count; ++n) {
+            std::string number = std::to_string(n);
+            if (number.size() < static_cast<size_t>(digits))
+                number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
+            pugi::xml_node object = root.insert_child_before("object", series);
+            object.append_attribute("id") = (std::string(series.attribute("idPrefix").value()) + number).c_str();
+            object.append_attribute("type") = series.attribute("type").value();
+            object.append_attribute("name") = (std::string(series.attribute("namePrefix").value()) + number).c_str();
+            if (pugi::xml_attribute userType = series.attribute("userType"))
+                object.append_attribute("userType") = userType.value();
+        }
+        pugi::xml_node next = series.next_sibling("objectSeries");
+        root.remove_child(series);
+        series = next;
+    }
     return true;
 }
 

@@ -11,7 +11,8 @@
 
 class ObjectStore {
 public:
-    // Reads objects.xml of the data folder; false with a message when it is missing or malformed.
+    // Reads objects.xml of the data folder, its object series expanded; false with a message when
+    // it is missing or malformed.
     bool load(const std::string& folder, std::string& error);
 
     // The folder the store was loaded from (asset files are relative to it).
@@ -50,6 +51,8 @@ public:
                            std::string& bytes);
 
 private:
+    static bool expandSeries(pugi::xml_node root, std::string& error);
+
     mutable std::mutex mutex;
     std::string dataFolder;
     pugi::xml_document original;

@@ -133,7 +133,7 @@ TEST_F(Finding, SearchPagesThroughTheMatchesBelowAnObject) {
     // The wire: the three texts always, searchUnder only for a full reference.
     std::string request = soapRequest("search");
     EXPECT_NE(request.find("<contextID>1</contextID>"), std::string::npos) << request;
-    EXPECT_NE(request.find("<searchTypes>0</searchTypes>"), std::string::npos);
+    EXPECT_NE(request.find("<searchTypes>1</searchTypes>"), std::string::npos);
     EXPECT_EQ(request.find("searchUnder"), std::string::npos);
 
     p.firstResult = 0;

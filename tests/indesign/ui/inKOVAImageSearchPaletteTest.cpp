@@ -247,10 +247,16 @@ TEST_F(ImageSearchPalette, AnImageDraggedOntoAPageIsPlacedInAnImageFrame)
     EXPECT_EQ(std::filesystem::path(links.front()).filename(), std::filesystem::path(file).filename());
 }
 
-// "+" after the count when the list holds as many as a search asks for, not one below.
+// "+" after the count when the list holds as many as a search asks for, not one below: a word
+// the sample server holds 152 times, then lists of 150 and 149.
 TEST_F(ImageSearchPalette, ThePlusMarksAListAtTheSearchLimit)
 {
     show();
+    search(u"contact");
+    EXPECT_EQ(data->count(), 150);
+    EXPECT_EQ(text(kinKOVAISStatusWidgetID), "Found: 150+ images");
+    search(u"contact print 15");
+    EXPECT_EQ(text(kinKOVAISStatusWidgetID), "Found: 2 images");
     kovatest::ImageSearchFakeData full(150);
     observer->dataChanged(full);
     EXPECT_EQ(text(kinKOVAISStatusWidgetID), "Found: 150+ images");

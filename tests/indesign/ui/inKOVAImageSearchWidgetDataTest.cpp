@@ -10,6 +10,7 @@
 
 #include "UIServerFixture.h"
 #include "goxKOVAStringUtils.h"
+#include "goxKOVAIconUtils.h"
 #include "host/ImageImport.h"
 #include "host/ui/Widget.h"
 #include "inKOVAImageSearchWidgetData.h"
@@ -102,6 +103,58 @@ TEST_F(ImageSearchResults, BrowsingShowsClassificationsThenAssetsWithTheirPrevie
     EXPECT_EQ(alerts(), 0u);
 }
 
+// PL4 shown: the classification of a user type with a GIF icon first, its preview the decoded
+// icon at its own size; the JPEG asset's preview decoded once, the picture in the middle of the
+// white 100 x 100.
+TEST_F(ImageSearchResults, AJPEGPictureAndAGIFIconHavePreviews)
+{
+    data->showClassification(classification(L"PL4"));
+    ASSERT_EQ(names(), (std::vector<std::string>{"Shoebox prints", "Epsilon cap"}));
+
+    EXPECT_EQ(data->iconName(0), L"picture.shoebox");
+    const unsigned long iconDecodes = goxKOVAIconUtils::decodeCount();
+    const host::ui::AGMImageRecord* icon = data->getPreview(0);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->width(), 16);
+    EXPECT_EQ(icon->height(), 16);
+    EXPECT_EQ(icon->byteWidth, 48);
+    EXPECT_EQ(data->getPreview(0), icon);
+    EXPECT_EQ(goxKOVAIconUtils::decodeCount(), iconDecodes + 1);
+
+    ASSERT_TRUE(data->hasImageData(1));
+    EXPECT_EQ(std::filesystem::path(localFile(1)).extension(), ".jpg");
+    const int32_t before = host::ImagePreviews::decodeCount();
+    const host::ui::AGMImageRecord* preview = data->getPreview(1);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(data->getPreview(1), preview);
+    EXPECT_EQ(host::ImagePreviews::decodeCount(), before + 1);
+    ASSERT_EQ(preview->width(), 100);
+    // 48 x 36 drawn as 100 x 75 from row 12: white above it, the dark cap in the middle.
+    const unsigned char* top = preview->baseAddr + (5 * 100 + 50) * 3;
+    const unsigned char* middle = preview->baseAddr + (50 * 100 + 50) * 3;
+    EXPECT_EQ(top[0] + top[1] + top[2], 3 * 255);
+    EXPECT_LT(middle[0], 90);
+    EXPECT_EQ(alerts(), 0u);
+}
+
+// A word held by more than 150 objects: the search answers the limit, the classification first,
+// then assets by name; their details in one batch of 149.
+TEST_F(ImageSearchResults, ASearchStopsAtTheLimit)
+{
+    data->search(L"contact", false, false);
+    const std::vector<std::string> found = names();
+    ASSERT_EQ(found.size(), 150u);
+    EXPECT_EQ(found[0], "Contact sheet");
+    EXPECT_EQ(found[1], "Contact print 001");
+    EXPECT_EQ(found.back(), "Contact print 149");
+    EXPECT_EQ(server->count("op getObjectList"), 1);
+    size_t requests = 0;
+    for (size_t at = 0; (at = server->requests().back().find("assetForm=\"1\"", at)) != std::string::npos; ++at)
+        ++requests;
+    EXPECT_EQ(requests, 149u);
+    EXPECT_EQ(alerts(), 0u);
+}
+
 // Nothing changes unless the browse answers exactly one detail.
 TEST_F(ImageSearchResults, ABrowseWithoutOneDetailChangesNothing)
 {
@@ -175,6 +228,7 @@ TEST_F(ImageSearchResults, ASearchAsksForTheLimitBelowTheBrowsedClassification)
     EXPECT_NE(search.find("<searchTypes>3</searchTypes><searchTypes>2</searchTypes>"), std::string::npos) << search;
     EXPECT_NE(search.find("<objectID>PL1</objectID>"), std::string::npos) << search;
     EXPECT_EQ(data->getSearchLimit(), 150);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Alpha lens", "Alpha lens hood"})) << "assets found";
     EXPECT_EQ(data->getHierarchyLocation().object.getObjectID(), L"PL1");
     EXPECT_EQ(listener.changes, (std::vector<host::ClassID>{kinKOVAImageSearchSelectionChangedMessage,
                                                             kinKOVAImageSearchItemsChangedMessage}));
