@@ -927,6 +927,59 @@ TEST_F(PublicationViewMenu, VariantContentIsRemovedFromTheDerivedVariantAndCopie
     EXPECT_EQ(framesIn(copied, "Retail", "m1") + framesIn(copied, "Retail", "m3"), retail);
 }
 
+// The same sibling copy with Handel Nord and Handel Süd on layers named after them (their
+// versions map no layers of their own): the cell both share (m5) is copied into Süd, the cell where
+// they differ (m4) is not; removing the shared content takes Süd's m5 away again.
+TEST_F(PublicationViewMenu, SiblingContentOnVariantLayersCopiesTheSharedCellOnly)
+{
+    kovatest::DataSetCopy data;
+    for (const char* version : {"V-403", "V-404"})
+        data.edit("versions.xml", std::string("<version id=\"") + version + "\"([^>]*)>[\\s\\S]*?</version>",
+                  std::string("<version id=\"") + version + "\"$1/>");
+    ASSERT_NO_FATAL_FAILURE(kovatest::serveCopy(server, data));
+    logIn();
+    DbConnectionChange::it.notify();
+    host::Database* db = document();
+    const goxObjectDetail pp30 = plan(L"PP30");
+    IinKOVALogicDocCmd* cmd = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<goxPagePlan::Variant> chosen;
+    for (const goxPagePlan::Variant& variant : pp30.pagePlan.variants)
+        if (variant.versionObjectID == L"V-402" || variant.versionObjectID == L"V-403")
+            chosen.push_back(variant);
+    ASSERT_TRUE(cmd->mountPlanVariants(pp30, chosen));
+    select(L"SEC4", L"PP30");
+    const auto nordToSued = [](WidgetDriver& user) {
+        const std::vector<std::u16string> sources = user.entries(kinKOVAVariantSourceWidgetID);
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (sources[i].find(u"Nord") != std::u16string::npos)
+                user.select(kinKOVAVariantSourceWidgetID, static_cast<int32_t>(i));
+        auto* tree = user.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>();
+        for (int32_t i = 0; i < tree->rowCount(); ++i)
+            if (host::ui::utf8(tree->rows()[static_cast<size_t>(i)].texts.front()).find("Süd") != std::string::npos)
+                WidgetDriver(tree->rowAt(i), "Süd").click(kinKOVAVariantNodeCheckWidgetID);
+        user.pressOK();
+    };
+    const std::string before = cmd->dumpDocument(false);
+    const size_t shared = framesIn(before, "Handel Nord", "m5");
+    ASSERT_GT(shared, 0u) << "Nord's shared cell lies on Nord's own layers";
+    ASSERT_GT(framesIn(before, "Handel Nord", "m4"), 0u);
+    ASSERT_EQ(framesIn(before, "Handel Süd", "m5"), 0u);
+
+    UIDriver::current().when(kinKOVAVariantSourceTargetDialogRsrcID).run(nordToSued);
+    run(ids::kCopySiblingVariantContentAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantSourceTargetDialogRsrcID));
+    const std::string copied = cmd->dumpDocument(false);
+    EXPECT_EQ(framesIn(copied, "Handel Süd", "m5"), shared);
+    EXPECT_EQ(framesIn(copied, "Handel Süd", "m4"), 0u) << "a cell the two do not share is not copied";
+    EXPECT_EQ(framesIn(copied, "Handel Nord", "m5"), shared);
+
+    UIDriver::current().when(kinKOVAVariantSourceTargetDialogRsrcID).run(nordToSued);
+    run(ids::kRemoveCommonSiblingVariantContentAction);
+    const std::string removed = cmd->dumpDocument(false);
+    EXPECT_EQ(framesIn(removed, "Handel Süd", "m5"), 0u);
+    EXPECT_EQ(framesIn(removed, "Handel Nord", "m5"), shared);
+}
+
 } // namespace
 
 } // namespace inKOVAPublicationViewActionsTest
