@@ -787,3 +787,199 @@ TEST_F(PublicationViewMenu, SiblingContentIsCopiedFromTheSourceAndTheSharedPartR
 } // namespace
 
 } // namespace inKOVAPublicationViewActionsTest
+
+
+namespace inKOVAPublicationViewActionsTest {
+
+namespace {
+
+// The frames of a document dump whose layer name holds `layer` and whose cell is `cell`.
+size_t framesIn(const std::string& dump, const std::string& layer, const std::string& cell)
+{
+    size_t n = 0;
+    for (size_t at = dump.find("<PAGEITEM "); at != std::string::npos;) {
+        const size_t next = dump.find("<PAGEITEM ", at + 1);
+        const std::string item = dump.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const size_t named = item.find("LAYER=\"");
+        if (named != std::string::npos &&
+            item.substr(named + 7, item.find('"', named + 7) - named - 7).find(layer) != std::string::npos &&
+            item.find("CID=\"" + cell + "\"") != std::string::npos)
+            ++n;
+        at = next;
+    }
+    return n;
+}
+
+// The version details fail on the server after the reload emptied the logic plug-in's copies:
+// the pickup stops before anything lands, the front document stays as it was and in front, and
+// the pickup document is closed all the same.
+TEST_F(PublicationViewMenu, PagePickupUnderAVersionFaultLeavesTheFrontDocumentAndClosesThePickupDocument)
+{
+    host::Session& session = host::Session::current();
+    host::Database* source = document({L"PP2"});
+    const std::string path = goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()) + "/pickup-fault.indd";
+    std::string error;
+    ASSERT_TRUE(session.saveDocumentAs(*source, path, error)) << error;
+    session.closeDocument(source);
+    host::Database* front = document();
+    IinKOVALogicCmd::query()->reload();
+    select(L"SEC3", L"PP2");
+    const std::string before = IinKOVALogicDocCmd::query(front->GetRootRef())->dumpDocument(false);
+    const size_t closes = session.closeModes().size();
+    const size_t open = session.documents().size();
+    ASSERT_TRUE(server->injectFault("getMapping", "kind=fault"));
+    UIDriver::current().answerChooser(path);
+    component->doPagePickup(ctx());
+    EXPECT_EQ(IinKOVALogicDocCmd::query(front->GetRootRef())->dumpDocument(false), before);
+    EXPECT_EQ(session.closeModes().size(), closes + 1);
+    EXPECT_EQ(session.documents().size(), open);
+    EXPECT_EQ(session.frontDocument(), front);
+    EXPECT_FALSE(kovatest::takeAlertTexts().empty()) << "the failed lookup is reported";
+
+    // The same pickup once the server answers again lands the plan.
+    ASSERT_EQ(server->control("clear-faults"), "OK\n");
+    UIDriver::current().answerChooser(path);
+    component->doPagePickup(ctx());
+    EXPECT_NE(IinKOVALogicDocCmd::query(front->GetRootRef())->dumpDocument(false).find("PL=\"PP2\""), std::string::npos);
+}
+
+// Remounting a market plan takes its variants off the page it was found on and offers every
+// variant again; the chosen one lands on that page, not on the page of the plan's name.
+// Cancelled, the plan stays taken off.
+TEST_F(PublicationViewMenu, RemountingAMarketPlanAsksForItsVariantsAndKeepsThePage)
+{
+    host::Database* db = document();
+    IinKOVALogicDocCmd* cmd = IinKOVALogicDocCmd::query(db->GetRootRef());
+    goxObjectDetail pp1 = plan(L"PP1");
+    pp1.name = L"2";
+    ASSERT_TRUE(cmd->mountPlanVariants(pp1, {pp1.pagePlan.variants.front()}));
+    ASSERT_EQ(mounted(), (IinKOVALogicDocCmd::PageToPlanMap{{2, L"PP1"}}));
+    select(L"SEC1", L"PP1");
+    const std::string before = cmd->dumpDocument(false);
+    const auto frames = [](const std::string& dump) { return framesIn(dump, "", "c1"); };
+    ASSERT_GT(frames(before), 0u);
+
+    int32_t offered = 0;
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run([&offered](WidgetDriver& user) {
+        offered = user.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>()->rowCount();
+        tickFirstVariant(user);
+    });
+    run(ids::kRemountAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantDialogRsrcID)) << "the dialog was shown";
+    EXPECT_GE(offered, 1) << "the variant just taken off is offered again";
+    EXPECT_EQ(mounted(), (IinKOVALogicDocCmd::PageToPlanMap{{2, L"PP1"}}));
+    EXPECT_EQ(frames(cmd->dumpDocument(false)), frames(before)) << "mounted again once, on page 2";
+
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run([](WidgetDriver& user) { user.cancel(); });
+    run(ids::kRemountAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantDialogRsrcID));
+    EXPECT_EQ(frames(cmd->dumpDocument(false)), 0u);
+}
+
+// Variant content over the market plan PP30 with Retail and its derived Outlet mounted (Outlet
+// took Retail's cell m1 over and mounted its own m2): removing Outlet's copied content takes its
+// m1 away and keeps m2; copying brings m1 back from Retail. Retail's frames stay as they were.
+TEST_F(PublicationViewMenu, VariantContentIsRemovedFromTheDerivedVariantAndCopiedBackFromItsBase)
+{
+    host::Database* db = document();
+    const goxObjectDetail pp30 = plan(L"PP30");
+    IinKOVALogicDocCmd* cmd = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<goxPagePlan::Variant> chosen;
+    for (const goxPagePlan::Variant& variant : pp30.pagePlan.variants)
+        if (variant.versionObjectID == L"V-400" || variant.versionObjectID == L"V-401")
+            chosen.push_back(variant);
+    ASSERT_TRUE(cmd->mountPlanVariants(pp30, chosen));
+    select(L"SEC4", L"PP30");
+    const auto tickOutlet = [](WidgetDriver& user) {
+        auto* tree = user.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>();
+        // Outlet lies below Retail, its base.
+        WidgetDriver(tree->rowAt(0), "Retail").click(host::ui::kTreeNodeExpanderWidgetID);
+        for (int32_t i = 0; i < tree->rowCount(); ++i) {
+            const std::string text = host::ui::utf8(tree->rows()[static_cast<size_t>(i)].texts.front());
+            if (text.find("Outlet") == 0 && text.find("price") == std::string::npos) {
+                WidgetDriver(tree->rowAt(i), "Outlet").click(kinKOVAVariantNodeCheckWidgetID);
+                break;
+            }
+        }
+        user.pressOK();
+    };
+    const std::string before = cmd->dumpDocument(false);
+    const size_t copiedCell = framesIn(before, "Outlet", "m1");
+    const size_t ownCell = framesIn(before, "Outlet", "m2");
+    const size_t retail = framesIn(before, "Retail", "m1") + framesIn(before, "Retail", "m3");
+    ASSERT_GT(copiedCell, 0u);
+    ASSERT_GT(ownCell, 0u);
+
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run(tickOutlet);
+    run(ids::kRemoveCopiedVariantContentAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantDialogRsrcID));
+    const std::string removed = cmd->dumpDocument(false);
+    EXPECT_EQ(framesIn(removed, "Outlet", "m1"), 0u);
+    EXPECT_EQ(framesIn(removed, "Outlet", "m2"), ownCell) << "Outlet's own cell stays";
+    EXPECT_EQ(framesIn(removed, "Retail", "m1") + framesIn(removed, "Retail", "m3"), retail);
+
+    UIDriver::current().when(kinKOVAVariantDialogRsrcID).run(tickOutlet);
+    run(ids::kCopyVariantContentAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantDialogRsrcID));
+    const std::string copied = cmd->dumpDocument(false);
+    EXPECT_EQ(framesIn(copied, "Outlet", "m1"), copiedCell);
+    EXPECT_EQ(framesIn(copied, "Outlet", "m2"), ownCell);
+    EXPECT_EQ(framesIn(copied, "Retail", "m1") + framesIn(copied, "Retail", "m3"), retail);
+}
+
+// The same sibling copy with Handel Nord and Handel Süd on layers named after them (their
+// versions map no layers of their own): the cell both share (m5) is copied into Süd, the cell where
+// they differ (m4) is not; removing the shared content takes Süd's m5 away again.
+TEST_F(PublicationViewMenu, SiblingContentOnVariantLayersCopiesTheSharedCellOnly)
+{
+    kovatest::DataSetCopy data;
+    for (const char* version : {"V-403", "V-404"})
+        data.edit("versions.xml", std::string("<version id=\"") + version + "\"([^>]*)>[\\s\\S]*?</version>",
+                  std::string("<version id=\"") + version + "\"$1/>");
+    ASSERT_NO_FATAL_FAILURE(kovatest::serveCopy(server, data));
+    logIn();
+    DbConnectionChange::it.notify();
+    host::Database* db = document();
+    const goxObjectDetail pp30 = plan(L"PP30");
+    IinKOVALogicDocCmd* cmd = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<goxPagePlan::Variant> chosen;
+    for (const goxPagePlan::Variant& variant : pp30.pagePlan.variants)
+        if (variant.versionObjectID == L"V-402" || variant.versionObjectID == L"V-403")
+            chosen.push_back(variant);
+    ASSERT_TRUE(cmd->mountPlanVariants(pp30, chosen));
+    select(L"SEC4", L"PP30");
+    const auto nordToSued = [](WidgetDriver& user) {
+        const std::vector<std::u16string> sources = user.entries(kinKOVAVariantSourceWidgetID);
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (sources[i].find(u"Nord") != std::u16string::npos)
+                user.select(kinKOVAVariantSourceWidgetID, static_cast<int32_t>(i));
+        auto* tree = user.widget(kinKOVAVariantTreeWidgetID)->query<host::ui::TreeViewMgr>();
+        for (int32_t i = 0; i < tree->rowCount(); ++i)
+            if (host::ui::utf8(tree->rows()[static_cast<size_t>(i)].texts.front()).find("Süd") != std::string::npos)
+                WidgetDriver(tree->rowAt(i), "Süd").click(kinKOVAVariantNodeCheckWidgetID);
+        user.pressOK();
+    };
+    const std::string before = cmd->dumpDocument(false);
+    const size_t shared = framesIn(before, "Handel Nord", "m5");
+    ASSERT_GT(shared, 0u) << "Nord's shared cell lies on Nord's own layers";
+    ASSERT_GT(framesIn(before, "Handel Nord", "m4"), 0u);
+    ASSERT_EQ(framesIn(before, "Handel Süd", "m5"), 0u);
+
+    UIDriver::current().when(kinKOVAVariantSourceTargetDialogRsrcID).run(nordToSued);
+    run(ids::kCopySiblingVariantContentAction);
+    EXPECT_FALSE(UIDriver::current().hasStepsFor(kinKOVAVariantSourceTargetDialogRsrcID));
+    const std::string copied = cmd->dumpDocument(false);
+    EXPECT_EQ(framesIn(copied, "Handel Süd", "m5"), shared);
+    EXPECT_EQ(framesIn(copied, "Handel Süd", "m4"), 0u) << "a cell the two do not share is not copied";
+    EXPECT_EQ(framesIn(copied, "Handel Nord", "m5"), shared);
+
+    UIDriver::current().when(kinKOVAVariantSourceTargetDialogRsrcID).run(nordToSued);
+    run(ids::kRemoveCommonSiblingVariantContentAction);
+    const std::string removed = cmd->dumpDocument(false);
+    EXPECT_EQ(framesIn(removed, "Handel Süd", "m5"), 0u);
+    EXPECT_EQ(framesIn(removed, "Handel Nord", "m5"), shared);
+}
+
+} // namespace
+
+} // namespace inKOVAPublicationViewActionsTest
