@@ -300,10 +300,12 @@ protected:
     // A pending table reference runs its mount plug-in over this frame and the new part before
     // split hands it over; nothing for other references.
     void handOverContinuingTable(goxPageItemText* next);
-    // Whether a placed table still matches the server's; a table entry counts as unchanged
-    // while tables in text are not compared.
+    // Whether a placed table still matches the server's: asked of the table anchored in the
+    // entry's range, which fills in the structure match, the server's value and the changes.
     bool compareTableWithDB(const goxFrameUpdateData& frameData, goxFrameUpdateData::UpdateData& update,
-                            const goxFrameUpdateData::ObjectData& object) const;
+                            const goxFrameUpdateData::ObjectData& object, bool writeback) const;
+    // The table of this frame anchored in the text range, or none.
+    std::unique_ptr<goxPageItemTable> tableAnchoredIn(long start, long end) const;
     // Processes the content of a tag the running update left out; answers how many references
     // in it had a value.
     int32_t processSkippedContent(goxKOVATextIterator& iterator);

@@ -435,7 +435,10 @@ goxTable::Row::Cell goxPageItemText::getCell() const
     cell.fTypedReferences = !origins.empty();
     std::wostringstream content;
     if (fTextHelper) {
-        long position = 0;
+        // The text starts where the frame's story does: a table cell's text lies inside the story
+        // of its table, after the anchor and the cells before it.
+        long first = 0, last = 0, storyLast = 0, position = 0;
+        fTextHelper->getTextRange(first, last, storyLast, &position, nullptr);
         if (goxKOVATextIteratorPtr iterator = goxPageFactory::createKOVATextIterator(fTextHelper.get())) {
             while (iterator->next() != goxKOVATextIterator::kNone) {
                 bool skipContent = false;
@@ -459,8 +462,6 @@ goxTable::Row::Cell goxPageItemText::getCell() const
                 position = end;
             }
         }
-        long first = 0, last = 0, storyLast = 0;
-        fTextHelper->getTextRange(first, last, storyLast, nullptr, nullptr);
         if (storyLast > position)
             content << fTextHelper->getText(position, storyLast, false);
     }

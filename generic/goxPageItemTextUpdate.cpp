@@ -12,6 +12,8 @@
 #include "goxPageFactory.h"
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
+#include "goxPageItemTable.h"
+#include "goxPageItemTableHelper.h"
 #include "goxPageItemText.h"
 #include "goxQueryHolder.h"
 #include "goxRef.h"
@@ -264,15 +266,48 @@ void goxPageItemText::getRefUpdateData(goxFrameUpdateDataManipulator& collector,
     }
 }
 
-// A placed table is compared by its size on the server only: a server table with rows and
-// columns counts as changed, an empty one (or none) as unchanged.
+// A table entry is filed under the text frame that holds the table's anchor. The table itself
+// compares it: the server's table against the placed one, cell by cell, which also tells whether
+// the structures match (what an update by content needs) and which attributes changed. Only when
+// no table of this frame is anchored in the entry's range is the entry judged by the server's
+// table alone: one with rows and columns counts as changed, an empty one (or none) as unchanged.
 bool goxPageItemText::compareTableWithDB(const goxFrameUpdateData& frameData, goxFrameUpdateData::UpdateData& update,
-                                         const goxFrameUpdateData::ObjectData& object) const
+                                         const goxFrameUpdateData::ObjectData& object, bool writeback) const
 {
-    goxTable table;
-    goxTableRef::getValue(table, object.context, object.workspace, object.object, update.attribute,
+    if (std::unique_ptr<goxPageItemTable> table = tableAnchoredIn(update.start, update.end))
+        return table->compareFrameUpdateDataWithDB(frameData, update, object, writeback);
+    goxTable serverTable;
+    goxTableRef::getValue(serverTable, object.context, object.workspace, object.object, update.attribute,
                           const_cast<goxPageItemText*>(this), frameData.version);
-    return table.fColumns.empty() || table.fRows.empty();
+    return serverTable.fColumns.empty() || serverTable.fRows.empty();
+}
+
+// The table of this frame whose anchor lies in the range: the one whose tag iterator starts at
+// the range's start (where its update data begins), else the first that starts inside it.
+std::unique_ptr<goxPageItemTable> goxPageItemText::tableAnchoredIn(long start, long end) const
+{
+    const goxPageItemFilter tables(false, false, false, true, false, false, true, false, false, false);
+    std::unique_ptr<goxPageItemTable> inside;
+    std::unique_ptr<goxPageItemIterator> children =
+        goxPageFactory::createChildIterator(tables, const_cast<goxPageItemText*>(this));
+    while (children && children->hasNext()) {
+        std::unique_ptr<goxPageItem> item = children->get();
+        auto* table = dynamic_cast<goxPageItemTable*>(item.get());
+        goxPageItemTableHelper* helper = table ? table->getTableHelper() : nullptr;
+        std::unique_ptr<goxKOVATextIterator> iterator = helper ? helper->createKOVATextIterator() : nullptr;
+        if (!iterator)
+            continue;
+        const long location = iterator->getLocation();
+        if (location == start) {
+            item.release();
+            return std::unique_ptr<goxPageItemTable>(table);
+        }
+        if (!inside && start < location && location < end) {
+            item.release();
+            inside.reset(table);
+        }
+    }
+    return inside;
 }
 
 bool goxPageItemText::compareFrameUpdateDataWithDB(const goxFrameUpdateData& frameData,
@@ -301,7 +336,7 @@ bool goxPageItemText::compareFrameUpdateDataWithDB(const goxFrameUpdateData& fra
         return reference->compareUpdateDataWithDB(iterator, this, update);
     }
     if (update.type == 3)
-        return compareTableWithDB(frameData, update, object);
+        return compareTableWithDB(frameData, update, object, writeback);
     if (update.dbValue.empty())
         update.dbValue = goxTextRef::getValue(object.context, object.workspace, object.object, update.attribute,
                                               frameData.version, update.textSep, update.failText,

@@ -76,12 +76,20 @@ protected:
     // then edited so that it differs from the server's; the frame.
     host::UID placeTechSpecs(host::UID spreadLayer)
     {
+        return placeTable(spreadLayer, u"P100", u"TechSpecs", u"450 g", u"460 g");
+    }
+    // The object's table placed into a new text frame on the spread layer, then one value in its
+    // placed value replaced (was by now) so that it differs from the server's; the frame.
+    host::UID placeTable(host::UID spreadLayer, const std::u16string& object, const std::u16string& type,
+                         const std::u16string& was, const std::u16string& now)
+    {
         const Downloading downloading;
         const host::UID spline = host::TextFrames::CreateTextFrame(host::UIDRef(db, spreadLayer), {50, 400, 350, 600}, 1);
         EXPECT_NE(spline, host::kInvalidUID);
         tableStory = host::TextFrames::storyOf(*db, spline);
         const auto insert = db->query<host::TextModelCmds>(tableStory)->InsertCmd(
-            host::UIDRef(db, tableStory), 0, u"<KOVATABLE C=\"1\" O=\"P100\" OT=\"Product\" TT=\"TechSpecs\" W=\"Main\"/>");
+            host::UIDRef(db, tableStory), 0,
+            u"<KOVATABLE C=\"1\" O=\"" + object + u"\" OT=\"Product\" TT=\"" + type + u"\" W=\"Main\"/>");
         EXPECT_EQ(host::CmdUtils::ProcessCommand(insert.get()), host::kSuccess);
         IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
         EXPECT_TRUE(document->update(goxUpdateOptions::everything(false), host::UIDRef(db, spline)));
@@ -95,10 +103,10 @@ protected:
             return spline;
         const host::XMLReference element = data->GetReference();
         std::u16string value = db->query<host::XMLElement>(element.GetUID())->GetAttributeValue(u"PV");
-        const size_t weight = value.find(u"450 g");
-        EXPECT_NE(weight, std::u16string::npos);
-        if (weight != std::u16string::npos)
-            value.replace(weight, 5, u"460 g");
+        const size_t at = value.find(was);
+        EXPECT_NE(at, std::u16string::npos);
+        if (at != std::u16string::npos)
+            value.replace(at, was.size(), now);
         EXPECT_EQ(host::QueryUtils<host::XMLAttributeCommands>()->SetAttributeValue(element, u"PV", value), host::kSuccess);
         return spline;
     }
@@ -346,7 +354,7 @@ TEST_F(DBUpdateDialog, TheTickedFramesTakeTheServersValues)
 namespace inKOVAUIDBUpdateDialogTest {
 
 // A placed table that differs from the server in update mode: the unchanged-tables box keeps it
-// (its structure differs: the picture cell stays empty here); its entry selects the table's story
+// (its picture cell stays empty here, so the cell's asset counts as changed); its entry selects the table's story
 // with the type tool, its frame row the frame that holds the table with the selection tool.
 TEST_F(DBUpdateDialog, ATableEntryIsKeptByTheTableFilterAndShownInItsStoryOrFrame)
 {
@@ -380,7 +388,7 @@ TEST_F(DBUpdateDialog, ATableEntryIsKeptByTheTableFilterAndShownInItsStoryOrFram
     ASSERT_EQ(rows.size(), 8u) << ::testing::PrintToString(rows);
     EXPECT_EQ(rows[4], "0|Frame: TechSpecs");
     EXPECT_EQ(rows[6], "    0|Tables");
-    EXPECT_EQ(rows[7], "      0|TechSpecs: the structure differs");
+    EXPECT_EQ(rows[7], "      0|TechSpecs: the structure matches; changed: varlo.asset.content");
     EXPECT_EQ(filtered, rows);
     EXPECT_EQ(count, "0 / 2 entries ticked");
     EXPECT_TRUE(typeTool);
@@ -499,6 +507,61 @@ TEST_F(DBUpdateDialog, ARepeatAreaIsListedInTheObjectListTreeOfUpdateModeAndCoun
     });
     inKOVAUIUtils::showDBUpdateDialog(true);
     EXPECT_FALSE(writeBackShown);
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+// A placed table is compared by the table itself, though its entry is filed under the text frame
+// that holds its anchor: P106's Dimensions, its placed value edited, still has the server's
+// structure and cells; only the value it was placed with differs.
+TEST_F(DBUpdateDialog, APlacedTableIsComparedCellByCellByTheTable)
+{
+    placeTable(productsLayer(), u"P106", u"Dimensions", u"1.2 kg", u"1.3 kg");
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<goxFrameUpdateData::UpdateData> tables;
+    for (const auto& frame : document->getUpdateData(false))
+        for (const auto& object : frame.second.updates)
+            for (const auto& entry : object.second)
+                if (entry.type == 3)
+                    tables.push_back(entry);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_TRUE(tables[0].tableStructureMatch);
+    EXPECT_TRUE(tables[0].attribChanges.empty()) << "each cell's text is its own, not the text before it";
+    EXPECT_NE(tables[0].dbValue.find(L">1.2 kg<"), std::wstring::npos) << "the server's table";
+    EXPECT_NE(tables[0].dataValue.find(L">1.3 kg<"), std::wstring::npos);
+}
+
+// The unchanged-tables box hides a table whose structure and cells match the server's: its frame,
+// object, group and entry leave the tree. Hidden entries still count.
+TEST_F(DBUpdateDialog, TheUnchangedTablesBoxHidesATableThatMatchesTheServer)
+{
+    placeTable(productsLayer(), u"P106", u"Dimensions", u"1.2 kg", u"1.3 kg");
+    std::vector<std::string> rows, filtered, again;
+    std::string count, countFiltered;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        count = utf8(user.text(kinKOVADBUCountWidgetID));
+        user.click(kinKOVADBUHideTablesBoxWidgetID);
+        filtered = openRows(user, kinKOVADBUTreeWidgetID);
+        countFiltered = utf8(user.text(kinKOVADBUCountWidgetID));
+        user.click(kinKOVADBUHideTablesBoxWidgetID);
+        again = openRows(user, kinKOVADBUTreeWidgetID);
+        user.cancel();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    const std::vector<std::string> image{"0|Frame: ref.mainImage", "  0|Context 1 /workspace Main /object P100 /type Product",
+                                         "    0|Assets", "      0|ref.mainImage"};
+    std::vector<std::string> all = image;
+    for (const char* row : {"0|Frame: Dimensions", "  0|Context 1 /workspace Main /object P106 /type Product", "    0|Tables",
+                            "      0|Dimensions: the structure matches; changed: "})
+        all.push_back(row);
+    EXPECT_EQ(rows, all);
+    EXPECT_EQ(filtered, image);
+    EXPECT_EQ(again, all);
+    EXPECT_EQ(count, "0 / 2 entries ticked");
+    EXPECT_EQ(countFiltered, "0 / 2 entries ticked");
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
