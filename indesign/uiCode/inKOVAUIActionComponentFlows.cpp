@@ -147,7 +147,7 @@ void inKOVAUIActionComponent::doOpenDoc(host::ActiveContext*)
 
 void inKOVAUIActionComponent::changePlacedItemAction(host::ActiveContext* context, host::ui::ActionID action)
 {
-    IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionComponentFlowsLocal::documentCommand(context);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionSupport::documentCommand(context);
     if (!logicDocCmd) {
         goxAssert::method(GOX_SITE, "logicDocCmd");
         return;
@@ -202,7 +202,7 @@ void inKOVAUIActionComponent::doSelectionAction(host::ActiveContext* context, ho
         logicCmd->callWorkbench(holder);
         return;
     }
-    IinKOVAUISuite* suite = inKOVAUIActionComponentFlowsLocal::querySuite(context);
+    IinKOVAUISuite* suite = inKOVAUIActionSupport::querySuite(context);
     if (!suite)
         return;
     // A selection without a text range (a frame) leaves the range at -1, -1: the whole story.
@@ -232,7 +232,7 @@ void inKOVAUIActionComponent::doSelectionAction(host::ActiveContext* context, ho
     case kinKOVAUIForceUpdateTableActionID:
     case kinKOVAUIUpdateTableContentActionID:
     case kinKOVAUIForceUpdateTableContentActionID: {
-        IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionComponentFlowsLocal::documentCommand(context);
+        IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionSupport::documentCommand(context);
         if (!logicDocCmd) {
             goxAssert::method(GOX_SITE, "logicDocCmd");
             return;
@@ -287,7 +287,7 @@ void inKOVAUIActionComponent::doConvertToKOVALinks(host::ActiveContext* context)
     const std::vector<goxNodeValue> nodes = goxKOVATreeViewUtils::getSelected();
     goxXMLElement request;
     request.setElement(L"convertToKOVALinks");
-    IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionComponentFlowsLocal::documentCommand(context);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionSupport::documentCommand(context);
     if (!logicDocCmd) {
         goxAssert::method(GOX_SITE, "logicDocCmd");
         return;
@@ -305,7 +305,7 @@ void inKOVAUIActionComponent::doConvertToKOVALinks(host::ActiveContext* context)
         host::Session::current().translate(goxKOVAStringUtils::toUTF16(goxKOVAStringUtils::fromUTF8(convertTitleKey(fConvertMode))));
     if (nodes.size() == 1) {
         const goxNodeValue& node = nodes.front();
-        IinKOVAUISuite* suite = inKOVAUIActionComponentFlowsLocal::querySuite(context);
+        IinKOVAUISuite* suite = inKOVAUIActionSupport::querySuite(context);
         const bool tags = suite &&
                           (suite->canApplyinKOVATemplateTextFrameData() || suite->canApplyinKOVATemplateAssetFrameData()) &&
                           (node.type == goxNodeValue::attributeNode || node.type == goxNodeValue::assetNode ||
