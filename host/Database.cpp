@@ -210,7 +210,8 @@ Component* Database::change(UID uid, InterfaceID iid)
     slot->component->bindOwner(this, uid);
     const uint64_t epoch = fJournal.epoch();
     if (fJournal.active() && object->createdEpoch != epoch && slot->savedEpoch != epoch) {
-        fJournal.recordChange(*this, uid, iid, slot->component->clone());
+        fJournal.recordChange(*this, uid, iid, slot->component->clone(),
+                              std::max(object->createdEpoch, slot->savedEpoch));
         slot->savedEpoch = epoch;
     }
     ++fChangeCount;

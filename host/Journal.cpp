@@ -2,27 +2,57 @@
 
 #include "host/Database.h"
 
+#include <algorithm>
+
 namespace host {
 
 Journal::Position Journal::open()
 {
-    ++fDepth;
-    return mark();
+    ++fEpoch;
+    fScopes.push_back({fEntries.size(), fEpoch, false});
+    return Position{fEntries.size()};
 }
 
 void Journal::close()
 {
-    if (fDepth == 0)
+    if (fScopes.empty())
         return;
-    if (--fDepth == 0) {
+    const Scope inner = fScopes.back();
+    fScopes.pop_back();
+    if (fScopes.empty()) {
         fEntries.clear();
         ++fEpoch;
+        return;
     }
+    Scope& outer = fScopes.back();
+    if (inner.marked) {
+        // A mark set inside may belong to an enclosing sequence and stays a position: keep
+        // everything, and count it as the enclosing scope's latest position.
+        outer.latest = std::max(outer.latest, inner.latest);
+        outer.marked = true;
+        return;
+    }
+    // The inner start is gone as a position; the enclosing scope's latest position is the
+    // newest one left. A change copy is needed only if nothing saved the component (or made its
+    // object) since then.
+    size_t kept = std::min(inner.start, fEntries.size());
+    for (size_t i = kept; i < fEntries.size(); ++i) {
+        if (fEntries[i].kind == Kind::Change && fEntries[i].since >= outer.latest)
+            continue;
+        if (i != kept)
+            fEntries[kept] = std::move(fEntries[i]);
+        ++kept;
+    }
+    fEntries.erase(fEntries.begin() + static_cast<std::ptrdiff_t>(kept), fEntries.end());
 }
 
 Journal::Position Journal::mark()
 {
     ++fEpoch;
+    if (!fScopes.empty()) {
+        fScopes.back().latest = fEpoch;
+        fScopes.back().marked = true;
+    }
     return Position{fEntries.size()};
 }
 
@@ -45,12 +75,16 @@ void Journal::rollback(Position position)
         }
         fEntries.pop_back();
     }
+    // What is saved from here on is saved anew for every open scope.
     ++fEpoch;
+    for (Scope& scope : fScopes)
+        scope.latest = fEpoch;
 }
 
-void Journal::recordChange(Database& database, UID uid, InterfaceID iid, std::unique_ptr<Component> before)
+void Journal::recordChange(Database& database, UID uid, InterfaceID iid, std::unique_ptr<Component> before,
+                           uint64_t since)
 {
-    fEntries.push_back({Kind::Change, &database, uid, iid, std::move(before), nullptr});
+    fEntries.push_back({Kind::Change, &database, uid, iid, std::move(before), nullptr, since});
 }
 
 void Journal::recordCreate(Database& database, UID uid)

@@ -5,6 +5,11 @@
 // a position restores exactly what the entries after it changed, newest first. Each open, mark and
 // rollback starts a new epoch, so that the state at every position can be restored. The cost of
 // every operation follows the number of entries, never the size of a document.
+// When a nested scope ends (a command inside a sequence, say), its start is no longer a position
+// anyone can roll back to: the copies it saved of components that the enclosing scope had already
+// saved since its own last position are dropped, since rolling back restores the older copy anyway.
+// So a sequence of many commands that each change the same component (a parent gaining one child
+// per command) keeps one copy of it, not one per command.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,8 +27,8 @@ public:
         size_t index = 0;
     };
 
-    bool active() const { return fDepth > 0; }
-    size_t depth() const { return fDepth; }
+    bool active() const { return !fScopes.empty(); }
+    size_t depth() const { return fScopes.size(); }
     uint64_t epoch() const { return fEpoch; }
     size_t entryCount() const { return fEntries.size(); }
 
@@ -41,7 +46,9 @@ public:
     void leaveCommand() { --fCommandDepth; }
     bool inCommand() const { return fCommandDepth > 0; }
 
-    void recordChange(Database& database, UID uid, InterfaceID iid, std::unique_ptr<Component> before);
+    // `since`: the latest epoch in which the component was already saved or its object created
+    // (0 when neither): the copy is redundant for every position from that epoch on.
+    void recordChange(Database& database, UID uid, InterfaceID iid, std::unique_ptr<Component> before, uint64_t since);
     void recordCreate(Database& database, UID uid);
     void recordDelete(Database& database, UID uid, std::unique_ptr<StoredObject> object);
     // A database that closes takes its entries with it.
@@ -56,10 +63,18 @@ private:
         InterfaceID iid;
         std::unique_ptr<Component> before;
         std::unique_ptr<StoredObject> object;
+        uint64_t since = 0;  // Change only: see recordChange
+    };
+    // An open scope: where its entries begin, the epoch of its latest position (its start, a mark
+    // or a rollback) and whether a mark was set while it was open.
+    struct Scope {
+        size_t start = 0;
+        uint64_t latest = 0;
+        bool marked = false;
     };
 
     std::vector<Entry> fEntries;
-    size_t fDepth = 0;
+    std::vector<Scope> fScopes;
     size_t fCommandDepth = 0;
     uint64_t fEpoch = 1;
 };

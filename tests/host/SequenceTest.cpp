@@ -189,6 +189,51 @@ TEST_F(KernelTest, FailedCommandInsideASequenceKeepsEarlierWork)
     EXPECT_EQ(db->query<TestValue>(a)->value, 1);
 }
 
+// Each command of a sequence is a position only while it runs: once it has ended, the copy it
+// saved of a component the sequence had saved already is dropped, so a long sequence holds one
+// copy per component and position, and every position still restores exactly.
+TEST_F(KernelTest, ASequenceKeepsOneCopyOfAComponentItsCommandsAllChange)
+{
+    const UID a = addItem(*db, 1);
+    const std::string before = snapshot();
+    Journal& journal = session.commands().journal();
+    CommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    UID made = kInvalidUID;
+    run([&](Command&) { made = db->createObject(kTestItemBoss); });
+    for (int i = 0; i < 20; ++i)
+        run([&](Command&) {
+            db->modify<TestValue>(a)->value = 2 + i;
+            db->modify<TestValue>(made)->value = 2 + i;  // made in the sequence: never copied
+        });
+    EXPECT_EQ(journal.entryCount(), 2u);  // the creation and one copy of a's value
+
+    SequenceMarkPtr mark = CmdUtils::SetSequenceMark(sequence);
+    const std::string atMark = snapshot();
+    for (int i = 0; i < 20; ++i)
+        run([&](Command&) { db->modify<TestValue>(a)->value = 30 + i; });
+    EXPECT_EQ(journal.entryCount(), 3u);  // one more copy, for the mark
+
+    // A nested command changing what its own command changed before it; then the command fails.
+    EXPECT_EQ(run([&](Command&) {
+                  db->modify<TestValue>(a)->value = 60;
+                  run([&](Command&) { db->modify<TestValue>(a)->value = 61; });
+                  session.SetGlobalErrorCode(kFailure, u"x");
+              }),
+              kFailure);
+    session.SetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(db->query<TestValue>(a)->value, 49);
+    // After the rollback of a failed command the sequence saves the component once more.
+    run([&](Command&) { db->modify<TestValue>(a)->value = 70; });
+    run([&](Command&) { db->modify<TestValue>(a)->value = 71; });
+    EXPECT_EQ(journal.entryCount(), 4u);
+
+    EXPECT_TRUE(CmdUtils::RollBackCommandSequence(sequence, mark));
+    EXPECT_TRUE(sameAsSnapshot(*db, atMark));
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_TRUE(sameAsSnapshot(*db, before));
+    EXPECT_EQ(journal.entryCount(), 0u);
+}
+
 TEST_F(KernelTest, PersistentDataChangesOnlyInCommands)
 {
     const UID a = addItem(*db, 1);
