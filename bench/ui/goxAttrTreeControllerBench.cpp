@@ -13,8 +13,8 @@
 // walks touch 640 KB of a tree of 10,000 nodes, which stays in a 1 MB second-level cache from one
 // round to the next, and 1.3 MB of one of 20,000, which does not: on such a processor the warm
 // ratio stays above 2 whatever the layout. The cold rounds read both trees from memory in their
-// first walk; their second and third walks re-read what the first brought in, where the same
-// limit weighs less.
+// first walk, which scales with the nodes; their second and third walks re-read what the first
+// brought in and meet the same limit, which keeps the cold ratio near 2.2.
 #include <string>
 #include <vector>
 
