@@ -5,9 +5,16 @@
 // twenty attributes) are built afresh and timed side by side in every iteration (after one untimed
 // round, the mean of ten rounds); the counters give the range over the iterations of each size's
 // processor time and of their ratio (2N / N), which should stay at or below 2.2: each step is
-// linear in the nodes (the subtree runs of the model's ordered map, not a lookup per node). The
-// walks are bound by memory: a tree of 10,000 nodes nearly fits a 1 MB second-level cache as the
-// walks touch it, one of 20,000 does not, which pushes that ratio above 2 on such a processor.
+// linear in the nodes (the subtree runs of the model's ordered map, not a lookup per node; the
+// instructions of a round grow by exactly 2.0 from N to 2N and nothing is allocated in it).
+// The rest is memory. Each of the three walks of a round reads one 64-byte line per node (the map
+// entry's links, key and check state; the model's pool lays the entries out in path order, one
+// such line each, also when the tree is built where the other size's tree was freed). So the
+// walks touch 640 KB of a tree of 10,000 nodes, which stays in a 1 MB second-level cache from one
+// round to the next, and 1.3 MB of one of 20,000, which does not: on such a processor the warm
+// ratio stays above 2 whatever the layout. The cold rounds read both trees from memory in their
+// first walk, which scales with the nodes; their second and third walks re-read what the first
+// brought in and meet the same limit, which keeps the cold ratio near 2.2.
 #include <string>
 #include <vector>
 

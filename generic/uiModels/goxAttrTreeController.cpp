@@ -635,7 +635,7 @@ void goxAttrTreeController::update(Subject* subject)
         model.deleteChild(model.rootPath);
     }
     // Whatever no count reached (nothing, normally) goes with the tree.
-    model.nodes.clear();
+    model.clearNodes();
     model.genericTransformationsStale = true;
     model.specificTransformations.clear();
     model.genericTransformations.clear();

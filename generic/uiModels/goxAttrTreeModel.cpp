@@ -79,6 +79,12 @@ void goxAttrTreeModel::deleteChild(const goxIntPath& path)
     goxDeleteTreeNode(nodes, path, true);
 }
 
+void goxAttrTreeModel::clearNodes()
+{
+    nodes.clear();
+    pool.release();
+}
+
 void goxAttrTreeModel::setRootNode(int childCount)
 {
     if (nodes.count(rootPath))

@@ -8,6 +8,7 @@
 // Main thread only.
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
 
 class goxAttrTreeModel {
 public:
+    // The nodes by path. Their entries come from a pool of the model's own, which hands out the
+    // lowest free slot first: a subtree built in path order (as expansion builds it) lies in
+    // adjacent memory, also after earlier trees were thrown away, so the walks over runs of nodes
+    // (check states, update options, searches) read memory in order rather than all over the heap.
+    using NodeMap = std::pmr::map<goxIntPath, goxAttrTreeNodeValue>;
+
     static goxAttrTreeModel& it();
     ~goxAttrTreeModel();
     goxAttrTreeModel(const goxAttrTreeModel&) = delete;
@@ -59,8 +66,10 @@ public:
     void deleteChild(const goxIntPath& path);
     // The root: an empty group with that many children.
     void setRootNode(int childCount);
+    // Drops every node (also any that no count reaches) and returns the pool's memory.
+    void clearNodes();
     // Every node in path order (parents before children, children by index), for searches.
-    const std::map<goxIntPath, goxAttrTreeNodeValue>& getNodes() const { return nodes; }
+    const NodeMap& getNodes() const { return nodes; }
 
     const goxIntPath rootPath;
     // The controller's transformation caches, kept here and read and written by it directly.
@@ -72,7 +81,9 @@ private:
     // The controller walks runs of nodes in path order (a subtree's check states) directly.
     friend class goxAttrTreeController;
     goxAttrTreeModel() = default;
-    std::map<goxIntPath, goxAttrTreeNodeValue> nodes;
+    // Declared before the nodes, which it outlives.
+    std::pmr::unsynchronized_pool_resource pool;
+    NodeMap nodes{&pool};
 };
 
 // One view's look at the attribute tree: which top-level groups it shows, and the mapping between

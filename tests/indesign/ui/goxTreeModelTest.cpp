@@ -53,6 +53,45 @@ TEST(IntPath, OrderIsDepthFirstAndTextIsCommaSeparated)
     EXPECT_EQ(goxIntPath().getParent(), goxIntPath());
 }
 
+TEST(IntPath, LongPathsKeepTheirIndexesThroughCopiesMovesAndGrowth)
+{
+    // Short paths are held in place, longer ones on the heap: the same behaviour on either side
+    // and across the boundary.
+    goxIntPath deep;
+    for (int32_t i = 0; i < 9; ++i) {
+        deep = deep.getChild(i * 10);
+        ASSERT_EQ(deep.size(), static_cast<size_t>(i + 1));
+        EXPECT_EQ(deep.back(), i * 10);
+    }
+    EXPECT_EQ(deep.toString(), "0, 10, 20, 30, 40, 50, 60, 70, 80");
+    EXPECT_EQ(deep.getParent().getParent().getParent().getParent().getParent(), (goxIntPath{0, 10, 20, 30}));
+    EXPECT_EQ((goxIntPath{0, 1, 2, 3, 4}).compare(goxIntPath{0, 1, 2, 3}), 1);
+    EXPECT_EQ((goxIntPath{0, 1, 2, 3, 4, 5}).compare(goxIntPath{0, 1, 2, 3, 4, 6}), -1);
+    EXPECT_NE((goxIntPath{0, 1, 2, 3, 4}), (goxIntPath{0, 1, 2, 3, 5}));
+
+    goxIntPath copy(deep);
+    copy[8] = 7;
+    EXPECT_EQ(deep.back(), 80);  // the copy has a block of its own
+    goxIntPath moved(std::move(copy));
+    EXPECT_EQ(moved.back(), 7);
+    goxIntPath shortOne{1, 2};
+    shortOne = deep;  // in place to the heap
+    EXPECT_EQ(shortOne, deep);
+    shortOne = goxIntPath{3};  // back to one index, in whichever room it has
+    EXPECT_EQ(shortOne, goxIntPath{3});
+    moved = goxIntPath{4, 5};
+    EXPECT_EQ(moved, (goxIntPath{4, 5}));
+    deep = std::move(moved);
+    EXPECT_EQ(deep, (goxIntPath{4, 5}));
+
+    goxIntPath grown{1, 2, 3, 4};
+    grown.push_back(5);
+    grown.push_back(6);
+    grown.pop_back();
+    EXPECT_EQ(grown, (goxIntPath{1, 2, 3, 4, 5}));
+    EXPECT_EQ(goxIntPath(grown.begin() + 1, grown.end()), (goxIntPath{2, 3, 4, 5}));
+}
+
 TEST(NodeValue, CopiesLeaveTheFilterFieldsBehind)
 {
     goxNodeValue source(goxKOVAObjectRef(L"P100", L"Product"), L"Shirt", L"product", 4);
