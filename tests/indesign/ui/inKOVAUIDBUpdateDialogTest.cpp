@@ -78,10 +78,11 @@ protected:
     {
         return placeTable(spreadLayer, u"P100", u"TechSpecs", u"450 g", u"460 g");
     }
-    // The object's table placed into a new text frame on the spread layer, then one value in its
-    // placed value replaced (was by now) so that it differs from the server's; the frame.
+    // The object's table placed into a new text frame on the spread layer (after the tagged text
+    // `lead`), then one value in its placed value replaced (was by now, unless was is empty) so
+    // that it differs from the server's; the frame.
     host::UID placeTable(host::UID spreadLayer, const std::u16string& object, const std::u16string& type,
-                         const std::u16string& was, const std::u16string& now)
+                         const std::u16string& was, const std::u16string& now, const std::u16string& lead = u"")
     {
         const Downloading downloading;
         const host::UID spline = host::TextFrames::CreateTextFrame(host::UIDRef(db, spreadLayer), {50, 400, 350, 600}, 1);
@@ -89,13 +90,13 @@ protected:
         tableStory = host::TextFrames::storyOf(*db, spline);
         const auto insert = db->query<host::TextModelCmds>(tableStory)->InsertCmd(
             host::UIDRef(db, tableStory), 0,
-            u"<KOVATABLE C=\"1\" O=\"" + object + u"\" OT=\"Product\" TT=\"" + type + u"\" W=\"Main\"/>");
+            lead + u"<KOVATABLE C=\"1\" O=\"" + object + u"\" OT=\"Product\" TT=\"" + type + u"\" W=\"Main\"/>");
         EXPECT_EQ(host::CmdUtils::ProcessCommand(insert.get()), host::kSuccess);
         IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
         EXPECT_TRUE(document->update(goxUpdateOptions::everything(false), host::UIDRef(db, spline)));
         const auto* tables = db->query<host::StoryTables>(tableStory);
         EXPECT_TRUE(tables && tables->tables.size() == 1u) << "the table is placed";
-        if (!tables || tables->tables.empty())
+        if (!tables || tables->tables.empty() || was.empty())
             return spline;
         const auto* data = host::QueryUtils<host::XMLUtils>()->QueryXMLReferenceData(host::UIDRef(db, tables->tables.front().table));
         EXPECT_NE(data, nullptr);
@@ -109,6 +110,14 @@ protected:
             value.replace(at, was.size(), now);
         EXPECT_EQ(host::QueryUtils<host::XMLAttributeCommands>()->SetAttributeValue(element, u"PV", value), host::kSuccess);
         return spline;
+    }
+    // In the table's story, where `shown` first appears: `count` characters from `offset` on
+    // replaced with `text`, as a user types them.
+    void editTableStory(const std::u32string& shown, int32_t offset, int32_t count, const std::u16string& text)
+    {
+        const size_t at = db->query<host::TextModel>(tableStory)->text.str().find(shown);
+        ASSERT_NE(at, std::u32string::npos);
+        ASSERT_NO_FATAL_FAILURE(kovatest::edit(kovatest::PlacedName{db, tableStory, static_cast<int32_t>(at), {}}, offset, count, text));
     }
     host::UID productsLayer() const { return db->query<host::Hierarchy>(placed.frame.GetUID())->GetParentUID(); }
     kovatest::PlacedName placed;
@@ -562,6 +571,70 @@ TEST_F(DBUpdateDialog, TheUnchangedTablesBoxHidesATableThatMatchesTheServer)
     EXPECT_EQ(again, all);
     EXPECT_EQ(count, "0 / 2 entries ticked");
     EXPECT_EQ(countFiltered, "0 / 2 entries ticked");
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+// A text frame holding P100's name and its TechSpecs table, whose weight cell carries a reference,
+// the name and the weight edited. Write-back mode lists both under the one frame (the frame and
+// its table each report their own pieces); the weight alone ticked and written into the blank
+// workspace: the server stores the cell's new value, the name keeps the server's.
+TEST_F(DBUpdateDialog, AnEditedTableCellIsListedAndWrittenBack)
+{
+    placeTable(productsLayer(), u"P100", u"TechSpecs", u"", u"",
+               u"Name: <KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\" W=\"Main\"/>\r");
+    ASSERT_NO_FATAL_FAILURE(editTableStory(U"X100 Camera", 5, 6, u"Kamera"));
+    ASSERT_NO_FATAL_FAILURE(editTableStory(U"450 g", 0, 3, u"470"));
+    std::vector<std::string> byFrame, byObject, results;
+    std::string count;
+    host::ui::UIDriver& driver = host::ui::UIDriver::current();
+    driver.when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        byFrame = openRows(user, kinKOVADBUTreeWidgetID);
+        user.select(kinKOVADBUPerspectiveWidgetID, 1);
+        byObject = openRows(user, kinKOVADBUTreeWidgetID);
+        // The weight's frame entry.
+        ASSERT_EQ(byObject.size(), 9u) << ::testing::PrintToString(byObject);
+        tick(user, kinKOVADBUTreeWidgetID, 6);
+        count = utf8(user.text(kinKOVADBUCountWidgetID));
+        user.pressOK();
+    });
+    driver.when(kinKOVAWriteResultsDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        for (const host::ui::TreeRow& row : user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows())
+            results.push_back(utf8(row.texts.front()));
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(true);
+    EXPECT_EQ(byFrame, (std::vector<std::string>{"0|Frame: Product name; Weight", "  0|Context 1 /workspace Main /object P100 /type Product",
+                                                 "    0|Attributes", "      0|Product name", "        -|In the document: X100 Kamera",
+                                                 "        -|On the server: X100 Camera", "      0|Weight", "        -|In the document: 470 g",
+                                                 "        -|On the server: 450 g"}));
+    EXPECT_EQ(byObject, (std::vector<std::string>{"0|Context 1 /workspace Main /object P100 /type Product", "  0|Attribute:Product name",
+                                                  "    0|Frame: Product name; Weight", "      -|In the document: X100 Kamera",
+                                                  "      -|On the server: X100 Camera", "  0|Attribute:Weight",
+                                                  "    0|Frame: Product name; Weight", "      -|In the document: 470 g",
+                                                  "      -|On the server: 450 g"}));
+    EXPECT_EQ(count, "1 / 2 entries ticked");
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results[0], "Written - 1");
+    const auto written = Model::getWriteResults().equal_range(goxObjectWriteDetail::Attrib::WriteOK);
+    ASSERT_EQ(std::distance(written.first, written.second), 1);
+    EXPECT_NE(written.first->second.find(L"470 g"), std::wstring::npos);
+    // Stored for the object's context and workspace; the name is left alone.
+    const std::string objects = server->objects();
+    EXPECT_NE(objects.find("<value attrib=\"attr.weight\" context=\"1\" workspace=\"Main\">470 g</value>"), std::string::npos);
+    EXPECT_EQ(objects.find("workspace=\"Main\">X100 Kamera"), std::string::npos);
+    // Read back from the server: the cell now matches it, and the template's own weight frame,
+    // still showing the old value, differs instead; the unwritten name still differs.
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<std::wstring> left;
+    for (const auto& frame : document->getUpdateData(true))
+        for (const auto& object : frame.second.updates)
+            for (const auto& entry : object.second)
+                left.push_back(entry.attribute.getID() + L": " + entry.dataValue + L" / " + entry.dbValue);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::wstring>{L"attr.name: X100 Kamera / X100 Camera", L"attr.weight: 450 g / 470 g"}));
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
