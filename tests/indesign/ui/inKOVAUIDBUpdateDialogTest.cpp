@@ -638,3 +638,49 @@ TEST_F(DBUpdateDialog, AnEditedTableCellIsListedAndWrittenBack)
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+// Two frames each holding P106's Dimensions, placed the same and then changed the same: a cell's
+// text and the value it was placed with (as after the server changed since), so that the
+// structure still matches the server's. Update mode, the unchanged-tables box on (so the match
+// reaches the update) and only the first table ticked, OK: that table is kept and its cell takes
+// the server's value again; the unticked table keeps its edit, and the other frames (the edited
+// name, the empty image frame) are left as they were.
+TEST_F(DBUpdateDialog, OKUpdatesTheTickedMatchingTableCellByCell)
+{
+    editName(5, 6, u"Kamera");
+    std::vector<host::UID> stories, tables;
+    for (int i = 0; i < 2; ++i) {
+        placeTable(productsLayer(), u"P106", u"Dimensions", u"1.2 kg", u"1.3 kg");
+        ASSERT_NO_FATAL_FAILURE(editTableStory(U"1.2 kg", 2, 1, u"3"));
+        stories.push_back(tableStory);
+        tables.push_back(db->query<host::StoryTables>(tableStory)->tables.front().table);
+    }
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<std::string> rows;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        user.click(kinKOVADBUHideTablesBoxWidgetID);
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        tick(user, kinKOVADBUTreeWidgetID, 4);
+        EXPECT_EQ(utf8(user.text(kinKOVADBUCountWidgetID)), "1 / 3 entries ticked");
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    ASSERT_EQ(rows.size(), 12u) << ::testing::PrintToString(rows);
+    EXPECT_EQ(rows[4], "0|Frame: Dimensions");
+    EXPECT_EQ(rows[8], "0|Frame: Dimensions");
+    EXPECT_EQ(rows[7], "      0|Dimensions: the structure matches; changed: ");
+    const auto shown = [&](host::UID story) {
+        const std::u32string text = db->query<host::TextModel>(story)->text.str();
+        return text.find(U"1.2 kg") != std::u32string::npos ? "1.2 kg" : text.find(U"1.3 kg") != std::u32string::npos ? "1.3 kg" : "?";
+    };
+    EXPECT_STREQ(shown(stories[0]), "1.2 kg") << "the ticked table takes the server's value";
+    EXPECT_EQ(db->query<host::StoryTables>(stories[0])->tables.front().table, tables[0]) << "cell by cell: the table is kept";
+    EXPECT_STREQ(shown(stories[1]), "1.3 kg") << "the unticked table keeps its edit";
+    EXPECT_EQ(db->query<host::StoryTables>(stories[1])->tables.front().table, tables[1]);
+    EXPECT_NE(db->query<host::TextModel>(nameStory)->text.str().find(U"X100 Kamera"), std::u32string::npos);
+    EXPECT_EQ(document->dumpDocument(false).find("<ASSET ID=\"AS100\"/>"), std::string::npos) << "the unticked image frame stays empty";
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest
