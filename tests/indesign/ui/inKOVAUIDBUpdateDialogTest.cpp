@@ -646,7 +646,7 @@ namespace inKOVAUIDBUpdateDialogTest {
 // structure still matches the server's. Update mode, the unchanged-tables box on (so the match
 // reaches the update) and only the first table ticked, OK: that table is kept and its cell takes
 // the server's value again; the unticked table keeps its edit, and the other frames (the edited
-// name, the empty image frame) are left as they were.
+// name, the empty image frame) are left as they were. Then the second table with the box off.
 TEST_F(DBUpdateDialog, OKUpdatesTheTickedMatchingTableCellByCell)
 {
     editName(5, 6, u"Kamera");
@@ -681,6 +681,21 @@ TEST_F(DBUpdateDialog, OKUpdatesTheTickedMatchingTableCellByCell)
     EXPECT_EQ(db->query<host::StoryTables>(stories[1])->tables.front().table, tables[1]);
     EXPECT_NE(db->query<host::TextModel>(nameStory)->text.str().find(U"X100 Kamera"), std::u32string::npos);
     EXPECT_EQ(document->dumpDocument(false).find("<ASSET ID=\"AS100\"/>"), std::string::npos) << "the unticked image frame stays empty";
+
+    // Without the box the match is dropped: the second table, ticked, is placed anew whole.
+    rows.clear();
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        if (user.state(kinKOVADBUHideTablesBoxWidgetID) != 0)
+            user.click(kinKOVADBUHideTablesBoxWidgetID);
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        tick(user, kinKOVADBUTreeWidgetID, 4);
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    ASSERT_EQ(rows.size(), 8u) << "the first table no longer differs: " << ::testing::PrintToString(rows);
+    EXPECT_STREQ(shown(stories[1]), "1.2 kg");
+    EXPECT_NE(db->query<host::StoryTables>(stories[1])->tables.front().table, tables[1]) << "the whole table placed anew";
+    EXPECT_EQ(db->query<host::StoryTables>(stories[0])->tables.front().table, tables[0]);
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
