@@ -153,6 +153,16 @@ void tick(host::ui::WidgetDriver& user, host::ui::WidgetID treeID, int32_t row)
     ASSERT_TRUE(rowUser.click(kinKOVADBURowCheckWidgetID));
 }
 
+// When the write results dialog shows: its rows' texts read, then OK.
+void readResultsWhenShown(std::vector<std::string>& results)
+{
+    host::ui::UIDriver::current().when(kinKOVAWriteResultsDialogRsrcID).run([&results](host::ui::WidgetDriver& user) {
+        for (const host::ui::TreeRow& row : user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows())
+            results.push_back(utf8(row.texts.front()));
+        user.pressOK();
+    });
+}
+
 // The main road in write-back mode: by object, the edited name ticked, written into each object's
 // own workspace, and the results dialog lists it as written.
 TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
@@ -204,11 +214,7 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
         selectAll = user.state(kinKOVADBUSelectAllWidgetID);
         user.pressOK();
     });
-    driver.when(kinKOVAWriteResultsDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
-        for (const host::ui::TreeRow& row : user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows())
-            results.push_back(utf8(row.texts.front()));
-        user.pressOK();
-    });
+    readResultsWhenShown(results);
     inKOVAUIUtils::showDBUpdateDialog(true);
 
     EXPECT_EQ(before.size(), 6u) << "by frame: frame, object, value, its two texts, and a group";
@@ -600,11 +606,7 @@ TEST_F(DBUpdateDialog, AnEditedTableCellIsListedAndWrittenBack)
         count = utf8(user.text(kinKOVADBUCountWidgetID));
         user.pressOK();
     });
-    driver.when(kinKOVAWriteResultsDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
-        for (const host::ui::TreeRow& row : user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows())
-            results.push_back(utf8(row.texts.front()));
-        user.pressOK();
-    });
+    readResultsWhenShown(results);
     inKOVAUIUtils::showDBUpdateDialog(true);
     EXPECT_EQ(byFrame, (std::vector<std::string>{"0|Frame: Product name; Weight", "  0|Context 1 /workspace Main /object P100 /type Product",
                                                  "    0|Attributes", "      0|Product name", "        -|In the document: X100 Kamera",
