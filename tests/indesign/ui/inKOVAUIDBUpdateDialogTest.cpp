@@ -233,7 +233,9 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
     const auto written = Model::getWriteResults().equal_range(goxObjectWriteDetail::Attrib::WriteOK);
     ASSERT_NE(written.first, written.second);
     EXPECT_NE(written.first->second.find(L"X100 Kamera"), std::wstring::npos);
-    EXPECT_NE(server->objects().find("X100 Kamera"), std::string::npos);
+    // Stored for the object's own context and workspace (the sample's context 2 name reads the same).
+    EXPECT_NE(server->objects().find("<value attrib=\"attr.name\" context=\"1\" workspace=\"Main\">X100 Kamera</value>"),
+              std::string::npos);
 }
 
 // Update mode: its controls, select-all and a row's tick following each other, then OK.
