@@ -244,9 +244,31 @@ void goxPageItem::getUpdateData(UpdateDataMap& map, goxQueryHolder& query, bool 
     if (result.updates.empty())
         return;
     goxFrameUpdateData& entry = map[goxPageFactory::getPageItemIDData(*this)];
-    entry.updates = std::move(result.updates);
-    entry.context = std::move(result.context);
-    entry.version = std::move(result.version);
+    if (entry.updates.empty()) {
+        entry.updates = std::move(result.updates);
+        entry.context = std::move(result.context);
+        entry.version = std::move(result.version);
+        return;
+    }
+    // A text frame and a table anchored in it are one frame to the map. Each reports its own
+    // pieces (the frame its text, the table its cells), so the second adds to the first's record
+    // instead of replacing it. A piece both report (the table's value: the frame gives the range
+    // of its tag, the table the range of its cells) is kept once, as the later one reports it.
+    const auto samePiece = [](const goxFrameUpdateData::UpdateData& a, const goxFrameUpdateData::UpdateData& b) {
+        return a.type == b.type && a.attribute.attribIDCompare(b.attribute) == 0 &&
+               ((a.start == b.start && a.end == b.end) || (a.start < b.end && b.start < a.end));
+    };
+    for (auto& [object, list] : result.updates) {
+        goxFrameUpdateData::UpdateList& mine = entry.updates[object];
+        for (goxFrameUpdateData::UpdateData& update : list) {
+            const auto same = std::find_if(mine.begin(), mine.end(),
+                                           [&](const goxFrameUpdateData::UpdateData& kept) { return samePiece(kept, update); });
+            if (same != mine.end())
+                *same = std::move(update);
+            else
+                mine.push_back(std::move(update));
+        }
+    }
 }
 
 bool goxPageItem::compareFrameUpdateDataWithDB(const goxFrameUpdateData&, goxFrameUpdateData::UpdateData&,

@@ -183,13 +183,25 @@ bool goxPageItemText::update(const goxUpdateOptions& options)
     fActionState = 0;
     fUpdateOptions = &options;
     fEditRefused = false;
+    bool tableUpdated = true;
     setActionStateForUpdate();
     if (options.rangeStart == -1 || options.rangeEnd == -1) {
         processInReverse();
     } else if (fTextHelper) {
         goxKOVATextIteratorPtr iterator = getIteratorForRange(options.rangeStart, options.rangeEnd);
         bool skipped = false;
-        if (std::unique_ptr<goxRef> reference = iterator ? getRefHandler(iterator, skipped, nullptr) : nullptr)
+        std::unique_ptr<goxRef> reference = iterator ? getRefHandler(iterator, skipped, nullptr) : nullptr;
+        // A table of this frame to be updated through its cells is handed to the table itself:
+        // processing its tag here would place the whole table anew. The table reports under this
+        // frame's ID, so when the updates are applied frame by frame (where that ID is recorded
+        // as processed first) the walk over the children below does not reach it.
+        std::unique_ptr<goxPageItemTable> table =
+            options.tryTableContent && dynamic_cast<goxTableRef*>(reference.get())
+                ? tableAnchoredIn(options.rangeStart, options.rangeEnd)
+                : nullptr;
+        if (table)
+            tableUpdated = table->update(options);
+        else if (reference)
             reference->process(iterator, this, false);
     }
     fUpdateOptions = nullptr;
@@ -197,7 +209,7 @@ bool goxPageItemText::update(const goxUpdateOptions& options)
     std::unique_ptr<goxPageItemIterator> children =
         goxPageFactory::createChildIterator(goxDocument::getUpdateFilter(options, true), this);
     const bool childrenUpdated = goxDocument::updateIteratorItems(children, options);
-    return childrenUpdated && !fEditRefused;
+    return childrenUpdated && tableUpdated && !fEditRefused;
 }
 
 void goxPageItemText::addPlacedObjects(std::set<goxKOVAObjectRef>& objects)

@@ -437,6 +437,46 @@ TEST_F(PageItem, UpdateDataOfAFrameWithoutObjectDataEntersNothing)
     EXPECT_EQ(map.begin()->second.updates.size(), 1u);
 }
 
+// Two kinds reporting under one frame ID (a text frame and the table anchored in it): the second
+// adds its pieces to the first's; a piece both report over overlapping ranges (the table value:
+// the frame over its tag, the table over its cells) is kept once, as the second reports it.
+TEST_F(PageItem, UpdateDataOfTwoKindsUnderOneFrameIsKeptWhole)
+{
+    Frame& frame = store.add(Frame::Text, L"L", 0, 0, 1, 1);
+    class Reporting : public goxPageItem {
+    public:
+        using goxPageItem::getUpdateData;
+        Reporting(goxPageItemHelper* helper, std::vector<goxFrameUpdateData::UpdateData> pieces)
+            : goxPageItem(helper), fPieces(std::move(pieces))
+        {
+        }
+        goxFrameUpdateData getUpdateData(goxQueryHolder&, bool) override
+        {
+            goxFrameUpdateData data;
+            for (const goxFrameUpdateData::UpdateData& piece : fPieces)
+                data.add(goxFrameUpdateData::ObjectData(), piece);
+            return data;
+        }
+        std::vector<goxFrameUpdateData::UpdateData> fPieces;
+    };
+    using Piece = goxFrameUpdateData::UpdateData;
+    const goxAttribID name(L"attr.name", 0, {}), weight(L"attr.weight", 0, {}), table(L"TechSpecs", 0, {});
+    Reporting text(new kovatest::PageItemHelperDouble(store, frame.uid),
+                   {Piece(name, 6, 19, L"X100", L"", L""), Piece(table, 20, 86, L"<table/>")});
+    Reporting cells(new kovatest::PageItemHelperDouble(store, frame.uid),
+                    {Piece(table, 21, 85, L"<table/>"), Piece(weight, 44, 49, L"470 g", L"", L"")});
+    goxPageItem::UpdateDataMap map;
+    goxQueryHolder query;
+    text.getUpdateData(map, query, false);
+    cells.getUpdateData(map, query, false);
+    ASSERT_EQ(map.size(), 1u);
+    ASSERT_EQ(map.begin()->second.updates.size(), 1u);
+    std::vector<std::wstring> kept;
+    for (const Piece& piece : map.begin()->second.updates.begin()->second)
+        kept.push_back(piece.attribute.getID() + L" " + std::to_wstring(piece.start) + L"-" + std::to_wstring(piece.end));
+    EXPECT_EQ(kept, (std::vector<std::wstring>{L"attr.name 6-19", L"TechSpecs 21-85", L"attr.weight 44-49"}));
+}
+
 TEST_F(PageItem, FinishedMountingHandsTheItemToTheFirstPart)
 {
     store.document->pages.resize(1);

@@ -78,10 +78,11 @@ protected:
     {
         return placeTable(spreadLayer, u"P100", u"TechSpecs", u"450 g", u"460 g");
     }
-    // The object's table placed into a new text frame on the spread layer, then one value in its
-    // placed value replaced (was by now) so that it differs from the server's; the frame.
+    // The object's table placed into a new text frame on the spread layer (after the tagged text
+    // `lead`), then one value in its placed value replaced (was by now, unless was is empty) so
+    // that it differs from the server's; the frame.
     host::UID placeTable(host::UID spreadLayer, const std::u16string& object, const std::u16string& type,
-                         const std::u16string& was, const std::u16string& now)
+                         const std::u16string& was, const std::u16string& now, const std::u16string& lead = u"")
     {
         const Downloading downloading;
         const host::UID spline = host::TextFrames::CreateTextFrame(host::UIDRef(db, spreadLayer), {50, 400, 350, 600}, 1);
@@ -89,13 +90,13 @@ protected:
         tableStory = host::TextFrames::storyOf(*db, spline);
         const auto insert = db->query<host::TextModelCmds>(tableStory)->InsertCmd(
             host::UIDRef(db, tableStory), 0,
-            u"<KOVATABLE C=\"1\" O=\"" + object + u"\" OT=\"Product\" TT=\"" + type + u"\" W=\"Main\"/>");
+            lead + u"<KOVATABLE C=\"1\" O=\"" + object + u"\" OT=\"Product\" TT=\"" + type + u"\" W=\"Main\"/>");
         EXPECT_EQ(host::CmdUtils::ProcessCommand(insert.get()), host::kSuccess);
         IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
         EXPECT_TRUE(document->update(goxUpdateOptions::everything(false), host::UIDRef(db, spline)));
         const auto* tables = db->query<host::StoryTables>(tableStory);
         EXPECT_TRUE(tables && tables->tables.size() == 1u) << "the table is placed";
-        if (!tables || tables->tables.empty())
+        if (!tables || tables->tables.empty() || was.empty())
             return spline;
         const auto* data = host::QueryUtils<host::XMLUtils>()->QueryXMLReferenceData(host::UIDRef(db, tables->tables.front().table));
         EXPECT_NE(data, nullptr);
@@ -109,6 +110,14 @@ protected:
             value.replace(at, was.size(), now);
         EXPECT_EQ(host::QueryUtils<host::XMLAttributeCommands>()->SetAttributeValue(element, u"PV", value), host::kSuccess);
         return spline;
+    }
+    // In the table's story, where `shown` first appears: `count` characters from `offset` on
+    // replaced with `text`, as a user types them.
+    void editTableStory(const std::u32string& shown, int32_t offset, int32_t count, const std::u16string& text)
+    {
+        const size_t at = db->query<host::TextModel>(tableStory)->text.str().find(shown);
+        ASSERT_NE(at, std::u32string::npos);
+        ASSERT_NO_FATAL_FAILURE(kovatest::edit(kovatest::PlacedName{db, tableStory, static_cast<int32_t>(at), {}}, offset, count, text));
     }
     host::UID productsLayer() const { return db->query<host::Hierarchy>(placed.frame.GetUID())->GetParentUID(); }
     kovatest::PlacedName placed;
@@ -142,6 +151,16 @@ void tick(host::ui::WidgetDriver& user, host::ui::WidgetID treeID, int32_t row)
     ASSERT_NE(widget, nullptr);
     host::ui::WidgetDriver rowUser(widget, "row");
     ASSERT_TRUE(rowUser.click(kinKOVADBURowCheckWidgetID));
+}
+
+// When the write results dialog shows: its rows' texts read, then OK.
+void readResultsWhenShown(std::vector<std::string>& results)
+{
+    host::ui::UIDriver::current().when(kinKOVAWriteResultsDialogRsrcID).run([&results](host::ui::WidgetDriver& user) {
+        for (const host::ui::TreeRow& row : user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows())
+            results.push_back(utf8(row.texts.front()));
+        user.pressOK();
+    });
 }
 
 // The main road in write-back mode: by object, the edited name ticked, written into each object's
@@ -195,11 +214,7 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
         selectAll = user.state(kinKOVADBUSelectAllWidgetID);
         user.pressOK();
     });
-    driver.when(kinKOVAWriteResultsDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
-        for (const host::ui::TreeRow& row : user.widget(kinKOVAMWRTreeWidgetID)->query<host::ui::TreeViewMgr>()->rows())
-            results.push_back(utf8(row.texts.front()));
-        user.pressOK();
-    });
+    readResultsWhenShown(results);
     inKOVAUIUtils::showDBUpdateDialog(true);
 
     EXPECT_EQ(before.size(), 6u) << "by frame: frame, object, value, its two texts, and a group";
@@ -218,7 +233,9 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheTickedValueAndListsItAsWritten)
     const auto written = Model::getWriteResults().equal_range(goxObjectWriteDetail::Attrib::WriteOK);
     ASSERT_NE(written.first, written.second);
     EXPECT_NE(written.first->second.find(L"X100 Kamera"), std::wstring::npos);
-    EXPECT_NE(server->objects().find("X100 Kamera"), std::string::npos);
+    // Stored for the object's own context and workspace (the sample's context 2 name reads the same).
+    EXPECT_NE(server->objects().find("<value attrib=\"attr.name\" context=\"1\" workspace=\"Main\">X100 Kamera</value>"),
+              std::string::npos);
 }
 
 // Update mode: its controls, select-all and a row's tick following each other, then OK.
@@ -562,6 +579,127 @@ TEST_F(DBUpdateDialog, TheUnchangedTablesBoxHidesATableThatMatchesTheServer)
     EXPECT_EQ(again, all);
     EXPECT_EQ(count, "0 / 2 entries ticked");
     EXPECT_EQ(countFiltered, "0 / 2 entries ticked");
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+// A text frame holding P100's name and its TechSpecs table, whose weight cell carries a reference,
+// the name and the weight edited. Write-back mode lists both under the one frame (the frame and
+// its table each report their own pieces); the weight alone ticked and written into the blank
+// workspace: the server stores the cell's new value, the name keeps the server's.
+TEST_F(DBUpdateDialog, AnEditedTableCellIsListedAndWrittenBack)
+{
+    placeTable(productsLayer(), u"P100", u"TechSpecs", u"", u"",
+               u"Name: <KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\" W=\"Main\"/>\r");
+    ASSERT_NO_FATAL_FAILURE(editTableStory(U"X100 Camera", 5, 6, u"Kamera"));
+    ASSERT_NO_FATAL_FAILURE(editTableStory(U"450 g", 0, 3, u"470"));
+    std::vector<std::string> byFrame, byObject, results;
+    std::string count;
+    host::ui::UIDriver& driver = host::ui::UIDriver::current();
+    driver.when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        byFrame = openRows(user, kinKOVADBUTreeWidgetID);
+        user.select(kinKOVADBUPerspectiveWidgetID, 1);
+        byObject = openRows(user, kinKOVADBUTreeWidgetID);
+        // The weight's frame entry.
+        ASSERT_EQ(byObject.size(), 9u) << ::testing::PrintToString(byObject);
+        tick(user, kinKOVADBUTreeWidgetID, 6);
+        count = utf8(user.text(kinKOVADBUCountWidgetID));
+        user.pressOK();
+    });
+    readResultsWhenShown(results);
+    inKOVAUIUtils::showDBUpdateDialog(true);
+    EXPECT_EQ(byFrame, (std::vector<std::string>{"0|Frame: Product name; Weight", "  0|Context 1 /workspace Main /object P100 /type Product",
+                                                 "    0|Attributes", "      0|Product name", "        -|In the document: X100 Kamera",
+                                                 "        -|On the server: X100 Camera", "      0|Weight", "        -|In the document: 470 g",
+                                                 "        -|On the server: 450 g"}));
+    EXPECT_EQ(byObject, (std::vector<std::string>{"0|Context 1 /workspace Main /object P100 /type Product", "  0|Attribute:Product name",
+                                                  "    0|Frame: Product name; Weight", "      -|In the document: X100 Kamera",
+                                                  "      -|On the server: X100 Camera", "  0|Attribute:Weight",
+                                                  "    0|Frame: Product name; Weight", "      -|In the document: 470 g",
+                                                  "      -|On the server: 450 g"}));
+    EXPECT_EQ(count, "1 / 2 entries ticked");
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results[0], "Written - 1");
+    const auto written = Model::getWriteResults().equal_range(goxObjectWriteDetail::Attrib::WriteOK);
+    ASSERT_EQ(std::distance(written.first, written.second), 1);
+    EXPECT_NE(written.first->second.find(L"470 g"), std::wstring::npos);
+    // Stored for the object's context and workspace; the name is left alone.
+    const std::string objects = server->objects();
+    EXPECT_NE(objects.find("<value attrib=\"attr.weight\" context=\"1\" workspace=\"Main\">470 g</value>"), std::string::npos);
+    EXPECT_EQ(objects.find("workspace=\"Main\">X100 Kamera"), std::string::npos);
+    // Read back from the server: the cell now matches it, and the template's own weight frame,
+    // still showing the old value, differs instead; the unwritten name still differs.
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<std::wstring> left;
+    for (const auto& frame : document->getUpdateData(true))
+        for (const auto& object : frame.second.updates)
+            for (const auto& entry : object.second)
+                left.push_back(entry.attribute.getID() + L": " + entry.dataValue + L" / " + entry.dbValue);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::wstring>{L"attr.name: X100 Kamera / X100 Camera", L"attr.weight: 450 g / 470 g"}));
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+// Two frames each holding P106's Dimensions, placed the same and then changed the same: a cell's
+// text and the value it was placed with (as after the server changed since), so that the
+// structure still matches the server's. Update mode, the unchanged-tables box on (so the match
+// reaches the update) and only the first table ticked, OK: that table is kept and its cell takes
+// the server's value again; the unticked table keeps its edit, and the other frames (the edited
+// name, the empty image frame) are left as they were. Then the second table with the box off.
+TEST_F(DBUpdateDialog, OKUpdatesTheTickedMatchingTableCellByCell)
+{
+    editName(5, 6, u"Kamera");
+    std::vector<host::UID> stories, tables;
+    for (int i = 0; i < 2; ++i) {
+        placeTable(productsLayer(), u"P106", u"Dimensions", u"1.2 kg", u"1.3 kg");
+        ASSERT_NO_FATAL_FAILURE(editTableStory(U"1.2 kg", 2, 1, u"3"));
+        stories.push_back(tableStory);
+        tables.push_back(db->query<host::StoryTables>(tableStory)->tables.front().table);
+    }
+    IinKOVALogicDocCmd* document = IinKOVALogicDocCmd::query(db->GetRootRef());
+    std::vector<std::string> rows;
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        user.click(kinKOVADBUHideTablesBoxWidgetID);
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        tick(user, kinKOVADBUTreeWidgetID, 4);
+        EXPECT_EQ(utf8(user.text(kinKOVADBUCountWidgetID)), "1 / 3 entries ticked");
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    ASSERT_EQ(rows.size(), 12u) << ::testing::PrintToString(rows);
+    EXPECT_EQ(rows[4], "0|Frame: Dimensions");
+    EXPECT_EQ(rows[8], "0|Frame: Dimensions");
+    EXPECT_EQ(rows[7], "      0|Dimensions: the structure matches; changed: ");
+    const auto shown = [&](host::UID story) {
+        const std::u32string text = db->query<host::TextModel>(story)->text.str();
+        return text.find(U"1.2 kg") != std::u32string::npos ? "1.2 kg" : text.find(U"1.3 kg") != std::u32string::npos ? "1.3 kg" : "?";
+    };
+    EXPECT_STREQ(shown(stories[0]), "1.2 kg") << "the ticked table takes the server's value";
+    EXPECT_EQ(db->query<host::StoryTables>(stories[0])->tables.front().table, tables[0]) << "cell by cell: the table is kept";
+    EXPECT_STREQ(shown(stories[1]), "1.3 kg") << "the unticked table keeps its edit";
+    EXPECT_EQ(db->query<host::StoryTables>(stories[1])->tables.front().table, tables[1]);
+    EXPECT_NE(db->query<host::TextModel>(nameStory)->text.str().find(U"X100 Kamera"), std::u32string::npos);
+    EXPECT_EQ(document->dumpDocument(false).find("<ASSET ID=\"AS100\"/>"), std::string::npos) << "the unticked image frame stays empty";
+
+    // Without the box the match is dropped: the second table, ticked, is placed anew whole.
+    rows.clear();
+    host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+        if (user.state(kinKOVADBUHideTablesBoxWidgetID) != 0)
+            user.click(kinKOVADBUHideTablesBoxWidgetID);
+        rows = openRows(user, kinKOVADBUTreeWidgetID);
+        tick(user, kinKOVADBUTreeWidgetID, 4);
+        user.pressOK();
+    });
+    inKOVAUIUtils::showDBUpdateDialog(false);
+    ASSERT_EQ(rows.size(), 8u) << "the first table no longer differs: " << ::testing::PrintToString(rows);
+    EXPECT_STREQ(shown(stories[1]), "1.2 kg");
+    EXPECT_NE(db->query<host::StoryTables>(stories[1])->tables.front().table, tables[1]) << "the whole table placed anew";
+    EXPECT_EQ(db->query<host::StoryTables>(stories[0])->tables.front().table, tables[0]);
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
