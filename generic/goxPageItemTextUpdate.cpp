@@ -256,9 +256,17 @@ goxFrameUpdateData goxPageItemText::getUpdateData(goxQueryHolder& query, bool wr
             objects.insert((*part)->getKOVAPageItemData().objectRef);
         for (goxPageItem* part : parts)
             delete part;
-        query.enter(data, getPlaceDataHolder().planID);
-        query.leave(data);
-        collector.add(data.getContextID(), data.getWorkspaceID(), data.objectRef, objects, source, true, -1, -1);
+        // A section shows the references of its parent object, so the parts are compared with
+        // the parent's references (as an asset or group section's are). Each part's own object is
+        // one of those references; its references are not the section's.
+        goxKOVAPageItemDataHolder parent = data;
+        if (!data.parentObjectRef.empty()) {
+            parent.objectRef = data.parentObjectRef;
+            parent.attribID.clearValue();
+        }
+        query.enter(parent, getPlaceDataHolder().planID);
+        query.leave(parent);
+        collector.add(parent.getContextID(), parent.getWorkspaceID(), parent.objectRef, objects, source, true, -1, -1);
     }
     return std::move(collector.frameData);
 }

@@ -24,6 +24,8 @@
 #include "inKOVAUIDBUpdateDialog.h"
 #include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUIUtils.h"
+#include "inKOVALogicDataIDs.h"
+#include "inKOVAPageItemDataPersist.h"
 #include "goxUpdateOptions.h"
 #include "host/TextFrames.h"
 #include "host/Hierarchy.h"
@@ -700,6 +702,70 @@ TEST_F(DBUpdateDialog, OKUpdatesTheTickedMatchingTableCellByCell)
     EXPECT_STREQ(shown(stories[1]), "1.2 kg");
     EXPECT_NE(db->query<host::StoryTables>(stories[1])->tables.front().table, tables[1]) << "the whole table placed anew";
     EXPECT_EQ(db->query<host::StoryTables>(stories[0])->tables.front().table, tables[0]);
+}
+
+} // namespace inKOVAUIDBUpdateDialogTest
+
+namespace inKOVAUIDBUpdateDialogTest {
+
+// A text frame standing as the one part of a template section of P100's accessories, showing
+// P103 only: the server lists P104 as well, so the section differs in both modes (in write-back
+// mode it is the only entry, as no text was edited). The section is compared with the references
+// of its parent, not of the part's own object. Update mode lists it in the object-list tree once
+// its box is ticked; write-back mode shows neither tree nor box. Both count it, and select-all
+// reaches it.
+TEST_F(DBUpdateDialog, ATemplateSectionIsCountedInBothModesAndListedOnlyInUpdateMode)
+{
+    const host::UID spline = host::TextFrames::CreateTextFrame(host::UIDRef(db, productsLayer()), {50, 400, 350, 600}, 1);
+    ASSERT_NE(spline, host::kInvalidUID);
+    goxKOVAPageItemDataHolder data = db->query<IinKOVAPageItemData>(placed.frame.GetUID())->getData();
+    data.objectRef = goxKOVAObjectRef(L"P103", L"Product");
+    data.parentObjectRef = goxKOVAObjectRef(L"P100", L"Product");
+    data.attribID.setSourceRef(goxAttribID::SourceRefID(L"ref.accessory"), L"");
+    data.sectionID = 900;
+    auto store = host::CmdUtils::CreateCommand(kinKOVASetPageItemDataCmdBoss);
+    store->query<IinKOVAPageItemData>()->setData(data);
+    store->SetItemList(host::UIDList(db, {spline}));
+    ASSERT_EQ(host::CmdUtils::ProcessCommand(store.get()), host::kSuccess);
+
+    struct Mode {
+        bool writeBack;
+        bool boxShown, treeShown;
+        std::vector<std::string> list;
+        std::string count, allTicked;
+    };
+    const std::vector<std::string> section{
+        "0|Template sections",
+        "  0|Template section: Context 1/workspace Main/object P100/type Product from ref.accessory",
+        "    -|To add: P104"};
+    for (const Mode& mode : {Mode{false, true, true, section, "0 / 2 entries ticked", "2 / 2 entries ticked"},
+                             Mode{true, false, false, {}, "0 / 1 entries ticked", "1 / 1 entries ticked"}}) {
+        SCOPED_TRACE(mode.writeBack ? "write-back mode" : "update mode");
+        Mode seen{mode.writeBack, false, false, {}, "", ""};
+        uint32_t sectionsTicked = 0;
+        host::ui::UIDriver::current().when(kinKOVADBUpdateDialogRsrcID).run([&](host::ui::WidgetDriver& user) {
+            seen.boxShown = user.visible(kinKOVADBUObjectListBoxWidgetID);
+            if (seen.boxShown)
+                user.click(kinKOVADBUObjectListBoxWidgetID);
+            seen.treeShown = user.visible(kinKOVADBUObjectListTreeWidgetID);
+            if (seen.treeShown)
+                seen.list = openRows(user, kinKOVADBUObjectListTreeWidgetID);
+            seen.count = utf8(user.text(kinKOVADBUCountWidgetID));
+            user.click(kinKOVADBUSelectAllWidgetID);
+            seen.allTicked = utf8(user.text(kinKOVADBUCountWidgetID));
+            sectionsTicked = goxObjectListDBUpdateModel::getNumSelected();
+            if (seen.boxShown)
+                user.click(kinKOVADBUObjectListBoxWidgetID);
+            user.cancel();
+        });
+        inKOVAUIUtils::showDBUpdateDialog(mode.writeBack);
+        EXPECT_EQ(seen.boxShown, mode.boxShown);
+        EXPECT_EQ(seen.treeShown, mode.treeShown);
+        EXPECT_EQ(seen.list, mode.list);
+        EXPECT_EQ(seen.count, mode.count);
+        EXPECT_EQ(seen.allTicked, mode.allTicked);
+        EXPECT_EQ(sectionsTicked, 1u) << "select-all reaches the section";
+    }
 }
 
 } // namespace inKOVAUIDBUpdateDialogTest
