@@ -78,7 +78,9 @@ void inKOVAUIUtils::openDialog(uint32_t dialogID, bool modal, const std::u16stri
             goxAssert::method(GOX_SITE, "window");
             return;
         }
-        window->SetTitle(*title);
+        // A title may be a string key (as panels pass it) or text already translated; a key is
+        // shown in the session's language, as the layout's own title is.
+        window->SetTitle(host::Session::current().translate(*title));
     }
     dialog->Open();
 }

@@ -676,7 +676,8 @@ TEST_F(TemplatePanel, TheSearchShowsTheChosenAttributeInTheTree)
     const auto search = [&](const std::wstring& found) {
         UIDriver::current()
             .when(kinKOVASearchDialogRsrcID)
-            .run([&](WidgetDriver&) {
+            .run([&](WidgetDriver& dialog) {
+                EXPECT_EQ(dialog.dialog()->GetWindow()->GetTitle(), u"Search");
                 goxTypeAheadSearchResult result;
                 if (!found.empty())
                     result.path.push_back(goxKOVAObjectRef(found, L"Attribute"));
