@@ -3,8 +3,11 @@
 // version), and everything another document holds from a page plan picked up onto a page here.
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
+#include "goxKOVAPlaceDataHolder.h"
 #include "goxKOVAStringSupport.h"
 #include "goxLogMessage.h"
+#include "goxPageItem.h"
+#include "goxPlanMountRef.h"
 #include "goxReportError.h"
 #include "goxVersionInterface.h"
 
@@ -152,6 +155,18 @@ bool goxDocument::pickupPlanItems(const goxDocument& source, const goxKOVAObject
         std::set<goxPageItem*> frames;
         for (const goxKOVAObjectRef& object : cell.objects)
             source.fHelper->getMountedItems(frames, object);
+        // The host answers every placement of the object, anywhere in the document, and every
+        // placement at all for the empty object of the plan's page furniture: only the frames
+        // whose own placement record names this plan and this cell belong to the cell. Without
+        // this, frames of other cells and plans would be copied again under this cell.
+        for (auto frame = frames.begin(); frame != frames.end();) {
+            if (cell.isSameCell((*frame)->getPlaceDataHolder().toPlanMountRef())) {
+                ++frame;
+                continue;
+            }
+            delete *frame;
+            frame = frames.erase(frame);
+        }
         std::vector<goxPageItem*> copies;
         source.fHelper->copyToDestination(pageIndex, 0, xShift, frames, fHelper, layers, copies);
         markPlacedItems(placeData, copies, planVersions);

@@ -623,6 +623,44 @@ TEST_F(PublicationViewMenu, PagePickupFromADocumentOpenAlreadyLeavesItOpen)
     EXPECT_EQ(session.frontDocument(), front);
 }
 
+// Every frame of the picked-up plan lands once, with its own cell: the plan's page furniture
+// (placed with no object) and the products' frames are not copied a second time. Frames on the
+// "Notes" layer, which no version maps, stay behind.
+TEST_F(PublicationViewMenu, PagePickupCopiesEachFrameOfThePlanOnce)
+{
+    // The frames of a dump by layer and cell ID, for those not on the layer left out.
+    const auto framesOf = [](host::Database* db, const std::string& leftOut) {
+        const std::string dump = IinKOVALogicDocCmd::query(db->GetRootRef())->dumpDocument(false);
+        const auto value = [](const std::string& item, const std::string& name) {
+            const size_t at = item.find(" " + name + "=\"");
+            return at == std::string::npos ? std::string() : item.substr(at + name.size() + 3,
+                                                                         item.find('"', at + name.size() + 3) - at - name.size() - 3);
+        };
+        std::multiset<std::pair<std::string, std::string>> frames;
+        for (size_t at = dump.find("<PAGEITEM"); at != std::string::npos;) {
+            const size_t next = dump.find("<PAGEITEM", at + 1);
+            const std::string item = dump.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            if (value(item, "LAYER") != leftOut)
+                frames.emplace(value(item, "LAYER"), value(item, "CID"));
+            at = next;
+        }
+        return frames;
+    };
+    host::Session& session = host::Session::current();
+    host::Database* source = document({L"PP2"});
+    const auto picked = framesOf(source, "Notes");
+    const std::string path = goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()) + "/pickup-once.indd";
+    std::string error;
+    ASSERT_TRUE(session.saveDocumentAs(*source, path, error)) << error;
+    session.closeDocument(source);
+    host::Database* front = document();
+    select(L"SEC3", L"PP2");
+    UIDriver::current().answerChooser(path);
+    component->doPagePickup(ctx());
+    ASSERT_EQ(picked.size(), 11u) << "PP2: header, folio, six frames of cell c1, three of c2";
+    EXPECT_EQ(framesOf(front, ""), picked);
+}
+
 } // namespace
 
 } // namespace inKOVAPublicationViewActionsTest
