@@ -15,12 +15,22 @@
 
 namespace goxFlatPlanHandlerUnmount {
 
+// Takes out everything mounted from the plan and clears the plan's marking from the pages that
+// carry it: a marked page counts for its plan even without frames, so a marking left behind would
+// keep the plan mounted in the page-to-plan map after its items are gone.
 void unplaceAllFromPlan(goxDocumentHelper* helper, const std::wstring& planID)
 {
     if (!helper)
         return;
     for (const goxPlanMountRef& mount : helper->getItemsMountedFromPlan(planID))
         helper->unplaceItem(mount);
+    if (planID.empty())
+        return;
+    goxDocumentNS::DocumentToPlanMap markings;
+    helper->addPageMarkings(markings);
+    for (const auto& [pageNumber, plans] : markings)
+        if (plans.count(planID))
+            helper->updatePlanMarking(helper->getPageIndex(pageNumber), std::wstring());
 }
 
 }  // namespace goxFlatPlanHandlerUnmount

@@ -121,6 +121,7 @@ TEST_F(Plans, PlannedPagesAreMountedAndUnmountedInPlainSequences)
     cmd().unmountPlannedPage(plannedPage(L"PP1"));
     EXPECT_EQ(sequences(kUnmountKey), 1u);
     EXPECT_TRUE(cmd().getItemsMountedFromPlan(L"PP1").empty());
+    EXPECT_TRUE(cmd().getPageToPlanMap().empty()) << "the page no longer belongs to the plan";
 
     // The page number 4 reaches the handler unchanged.
     ASSERT_TRUE(cmd().mountPlannedPage(plannedPage(L"PP1")));
@@ -129,6 +130,7 @@ TEST_F(Plans, PlannedPagesAreMountedAndUnmountedInPlainSequences)
     EXPECT_EQ(sequences(kUnmountKey), 2u);
     EXPECT_EQ(alertsOf(kMountError), 0u);
     EXPECT_TRUE(cmd().getItemsMountedFromPlan(L"PP1").empty());
+    EXPECT_TRUE(cmd().getPageToPlanMap().empty());
     EXPECT_EQ(host::Session::current().commands().openSequenceCount(), 0u);
 }
 

@@ -214,6 +214,7 @@ TEST_F(PublicationViewMenu, APlanIsMountedUnmountedAndMountedAgainAfterTheQuesti
     ASSERT_GT(items(), 0u);
     run(ids::kUnmountAction);
     EXPECT_EQ(items(), 0u) << "what the plan mounted is gone";
+    EXPECT_TRUE(mounted().empty()) << "and the plan no longer counts as mounted";
     EXPECT_TRUE(kovatest::takeAlertTexts().empty());
 
     // In a document without the plan, unmount and remount tell the user.
