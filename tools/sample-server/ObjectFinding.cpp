@@ -1,6 +1,6 @@
 // Finding objects in the sample server's object store: search (names and values, kinds, below an
-// object, paging), typeAheadSearch (prefixes of names or of their words, with their paths; versions too), getNodeFilters
-// and getPathsToObject.
+// object, paging), typeAheadSearch (prefixes of names or of their words, or the whole object ID, with their paths;
+// versions too), getNodeFilters and getPathsToObject.
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -137,7 +137,8 @@ std::string objectRef(const char* tag, const std::string& id, const std::string&
 
 std::string typeAheadSearch(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
     pugi::xml_node p = request.child("typeAheadParams_2");
-    std::string prefix = lower(p.attribute("searchString").value());
+    const std::string searchString = p.attribute("searchString").value();
+    std::string prefix = lower(searchString);
     std::string under = p.child("searchUnderObjectID").text().get();
     int limit = p.attribute("resultLimit").as_int();
     std::set<std::string> types;
@@ -157,9 +158,24 @@ std::string typeAheadSearch(const pugi::xml_node& request, const DataSet& data, 
                 out += objectRef("path", n.attribute("id").value(), n.attribute("type").value());
             out += tail + xmlElement("name", name) + xmlElement("userType", userType) + "</matches>";
         };
+        // An object whose ID is the search text comes first, so that a look-up by ID with a limit of
+        // one finds that object even when other names begin with the same text.
+        pugi::xml_node idMatch;
+        for (pugi::xml_node object : root.children("object")) {
+            if (!searchString.empty() && searchString == object.attribute("id").value() &&
+                types.count(object.attribute("type").value()) && isBelow(root, object, under)) {
+                const std::string name = object.attribute("name").value();
+                add(object.attribute("emptyPath").as_bool() ? std::vector<pugi::xml_node>()
+                                                            : pathsTo(root, object).front(),
+                    "", name, object.attribute("userType").value());
+                idMatch = object;
+                break;
+            }
+        }
         for (pugi::xml_node object : root.children("object")) {
             std::string name = object.attribute("name").value();
-            const bool nameMatches = types.count(object.attribute("type").value()) && startsAWord(name, prefix);
+            const bool nameMatches = types.count(object.attribute("type").value()) && startsAWord(name, prefix) &&
+                                     object != idMatch;
             // Paths are looked for only for an object that may match.
             if ((!nameMatches && !(types.count("Version") && object.child("version"))) ||
                 !isBelow(root, object, under))

@@ -226,8 +226,10 @@ TEST_F(StructurePanel, AFramesObjectIsSearchedByItsKindAndAnAttributeNever)
     EXPECT_NE(sent[0].find("resultLimit=\"1\""), std::string::npos);
     EXPECT_NE(sent[0].find("product=\"true\""), std::string::npos);
     EXPECT_EQ(sent[0].find("asset=\"true\""), std::string::npos);
-    // The sample server finds by names: nothing is found, nothing is shown.
-    EXPECT_TRUE(goxKOVATreeViewUtils::getSelected().empty());
+    // The server finds the object by its ID: it is revealed and selected, without a message.
+    const std::vector<goxNodeValue> selected = goxKOVATreeViewUtils::getSelected();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front().objectRef, product.objectRef);
     EXPECT_TRUE(host::Session::current().alerts().empty());
 }
 

@@ -184,6 +184,10 @@ TEST_F(MainMenuFlows, TheSelectionIsRevealedUpdatedAndWrittenBack)
     EXPECT_EQ(states({kinKOVAUIShowSelectionInTreeActionID, kinKOVAUIWritebackSelectionActionID,
                       kinKOVAUIUpdateSelectionActionID}),
               std::vector<int16_t>(3, host::ui::kEnabledAction));
+    run(kinKOVAUIShowSelectionInTreeActionID);
+    const std::vector<goxNodeValue> revealed = goxKOVATreeViewUtils::getSelected();
+    ASSERT_EQ(revealed.size(), 1u);
+    EXPECT_EQ(revealed.front().objectRef, goxKOVAObjectRef(L"P100", L"Product")) << "revealed in the structure";
 
     run(kinKOVAUIWritebackSelectionActionID);
     EXPECT_FALSE(opened(kinKOVAWriteResultsDialogRsrcID)) << "nothing changed, nothing to write";
