@@ -70,7 +70,6 @@ bool namesSectionBefore(const goxKOVAPlaceDataHolder& item, const goxKOVAPlaceDa
 
 }  // namespace goxReapplyPubTemplate
 
-
 goxReapplyPubTemplateHandler& goxReapplyPubTemplateHandler::it()
 {
     static goxReapplyPubTemplateHandler theHandler;
@@ -212,8 +211,8 @@ std::vector<int> goxReapplyPubTemplateHandler::getPubTemplateSpreads(const goxVe
     request.section = goxKOVAObjectRef::Factory::createPublicationSection(firstPage.sectionObjectID);
     goxMount::Response reply;
     goxCachedDoc::Factory::openMountSettings(request, version.contextID, reply);
-    goxTraceFlow::method(GOX_SITE, goxReapplyPubTemplate::kReapplyTrace, "goxMount %ls,\n         %ls\n", request.toString().c_str(),
-                         reply.toString().c_str());
+    goxTraceFlow::method(GOX_SITE, goxReapplyPubTemplate::kReapplyTrace, "goxMount %ls,\n         %ls\n",
+                         request.toString().c_str(), reply.toString().c_str());
 
     const int count = templateHelper.getNumSpreads();
     const auto usable = [count](int spread) { return spread < 1 || spread > count ? 1 : spread; };

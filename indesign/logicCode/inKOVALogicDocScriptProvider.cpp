@@ -32,10 +32,12 @@ using Factory = inKOVALogicScriptUtils_Factory;
 
 constexpr host::ScriptID kLayerName = host::scriptID("iKln"), kTryTable = host::scriptID("iKtt"),
                          kClearContextOverride = host::scriptID("iKco"), kOldVersions = host::scriptID("iKov"),
-                         kNewVersions = host::scriptID("iKnv"), kOldPlans = host::scriptID("iKop"), kNewPlans = host::scriptID("iKnp"),
-                         kAllAttributes = host::scriptID("iKaa"), kAllAssets = host::scriptID("iKag"), kAllTables = host::scriptID("iKat"),
-                         kElements = host::scriptID("iKel"), kAttributeList = host::scriptID("iKal"), kAssetList = host::scriptID("iKgl"),
-                         kTableList = host::scriptID("iKtl"), kForced = host::scriptID("iKfu"), kGroupUpdate = host::scriptID("iKug"),
+                         kNewVersions = host::scriptID("iKnv"), kOldPlans = host::scriptID("iKop"),
+                         kNewPlans = host::scriptID("iKnp"), kAllAttributes = host::scriptID("iKaa"),
+                         kAllAssets = host::scriptID("iKag"), kAllTables = host::scriptID("iKat"),
+                         kElements = host::scriptID("iKel"), kAttributeList = host::scriptID("iKal"),
+                         kAssetList = host::scriptID("iKgl"), kTableList = host::scriptID("iKtl"),
+                         kForced = host::scriptID("iKfu"), kGroupUpdate = host::scriptID("iKug"),
                          kTemplateSection = host::scriptID("iKts"), kRepeatArea = host::scriptID("iKra");
 
 const host::PMString kGeneralKey("0xa7a00kKOVALogicGeneralCmdKey");

@@ -71,12 +71,12 @@ int firstPageOf(const IinKOVALogicDocCmd::PageToPlanMap& pages, const std::wstri
 
 } // namespace goxKOVAPublicationViewUtilsLocal
 
-
 void goxKOVAPublicationViewUtils::emptyTree()
 {
     if (!inKOVAPublicationViewPanel::find())
         return;
-    if (auto* mgr = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewMgr>(goxKOVAPublicationViewUtilsLocal::panelWidget(kinKOVAPublicationTreeWidgetID), "treeViewMgr"))
+    if (auto* mgr = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewMgr>(
+            goxKOVAPublicationViewUtilsLocal::panelWidget(kinKOVAPublicationTreeWidgetID), "treeViewMgr"))
         mgr->ClearTree(true);
 }
 
@@ -90,7 +90,8 @@ void goxKOVAPublicationViewUtils::createView()
     if (!mgr)
         return;
     mgr->ChangeRoot(true);
-    const auto* controller = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewController>(tree, "treeViewController");
+    const auto* controller =
+        goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewController>(tree, "treeViewController");
     if (!controller)
         return;
     if (!controller->selected().empty())
@@ -166,7 +167,8 @@ void goxKOVAPublicationViewUtils::scrollDocumentsToPageForPlan(const goxKOVAObje
             goxAssert::method(GOX_SITE, "logicDocCmd");
             return;
         }
-        const int page = goxKOVAPublicationViewUtilsLocal::firstPageOf(commands->getPageToPlanMap(), plan.getObjectID());
+        const int page =
+            goxKOVAPublicationViewUtilsLocal::firstPageOf(commands->getPageToPlanMap(), plan.getObjectID());
         if (page == -1)
             continue;
         const auto* windows = document->query<host::PresentationList>(document->GetRootUID());
@@ -197,12 +199,15 @@ void goxKOVAPublicationViewUtils::gotoObject(const std::vector<goxObjectDetail>&
     }
     host::ui::Widget* tree = goxKOVAPublicationViewUtilsLocal::panelWidget(kinKOVAPublicationTreeWidgetID);
     auto* mgr = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewMgr>(tree, "treeViewMgr");
-    auto* controller = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewController>(tree, "treeViewController");
-    const auto* adapter = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewHierarchyAdapter>(tree, "hierAdaptor");
+    auto* controller =
+        goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewController>(tree, "treeViewController");
+    const auto* adapter =
+        goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewHierarchyAdapter>(tree, "hierAdaptor");
     if (!mgr || !controller || !adapter)
         return;
     const auto* limitData = adapter->query<IinKOVAUIPublicationTreeData>();
-    const goxKOVAPublicationViewUtilsLocal::Model::DepthLimit limit = limitData ? limitData->getDepthLimit() : goxKOVAPublicationViewUtilsLocal::Model::kNoDepthLimit;
+    const goxKOVAPublicationViewUtilsLocal::Model::DepthLimit limit =
+        limitData ? limitData->getDepthLimit() : goxKOVAPublicationViewUtilsLocal::Model::kNoDepthLimit;
     goxPublicationTreeController& treeController = goxPublicationTreeController::it();
 
     host::ui::NodeID current = adapter->GetRootNode();
@@ -314,7 +319,9 @@ goxKOVAObjectRef goxKOVAPublicationViewUtils::getSelectionParent()
         // The view's path skips the levels the view hides (the versions); the stored node's own
         // path names its real parent.
         goxIntPath stored = node->getPath();
-        if (!goxPublicationTreeController::it().adaptPath(stored, goxKOVAPublicationViewUtilsLocal::Model::kNoDepthLimit) || !model.isValid(stored))
+        if (!goxPublicationTreeController::it().adaptPath(stored,
+                                                          goxKOVAPublicationViewUtilsLocal::Model::kNoDepthLimit) ||
+            !model.isValid(stored))
             return goxKOVAObjectRef();
         path = stored.getParent();
     }

@@ -60,7 +60,6 @@ void setKindFlag(goxTypeAheadSearchParams& params, int category)
 
 } // namespace goxKOVATreeViewUtilsLocal
 
-
 void goxKOVATreeViewUtils::emptyTree()
 {
     const inKOVAPanelControlDataAdaptor adaptor = goxKOVATreeViewUtilsLocal::panel();

@@ -105,17 +105,19 @@ void fillBuffer(host::ImportPreview& preview, host::IXferBytes& stream, const RG
 
 } // namespace inKOVAAssetPreviewLocal
 
-
 void inKOVAPlaceholderPicture::draw(host::ui::GraphicsPort& port, const host::PMRect& bounds)
 {
     const host::ui::RGBColor background = host::ui::InterfaceColors::get(host::ui::InterfaceColors::kPanelBackground);
     goxKOVAIconUtils::goxKOVAUIData* noImage = nullptr;
-    if (goxKOVAIconUtils::getNoImageGIF(inKOVAAssetPreviewLocal::toRGB8(background), noImage) && noImage && noImage->isDecoded()) {
+    if (goxKOVAIconUtils::getNoImageGIF(inKOVAAssetPreviewLocal::toRGB8(background), noImage) && noImage &&
+        noImage->isDecoded()) {
         // The icon's pixels belong to the icon cache.
         inKOVAAssetPreviewLocal::fillRect(port, bounds, background);
-        inKOVAAssetPreviewLocal::translateToCentre(port, bounds, static_cast<double>(noImage->width), static_cast<double>(noImage->height));
-        port.drawImage(inKOVAAssetPreviewLocal::makeRecord(static_cast<uint32_t>(noImage->width), static_cast<uint32_t>(noImage->height),
-                                  noImage->imageBuffer.data()));
+        inKOVAAssetPreviewLocal::translateToCentre(port, bounds, static_cast<double>(noImage->width),
+                                                   static_cast<double>(noImage->height));
+        port.drawImage(inKOVAAssetPreviewLocal::makeRecord(static_cast<uint32_t>(noImage->width),
+                                                           static_cast<uint32_t>(noImage->height),
+                                                           noImage->imageBuffer.data()));
         return;
     }
     inKOVAAssetPreviewLocal::drawNothingMark(port, bounds);
@@ -183,7 +185,8 @@ bool inKOVADecodedPreview::render(const host::IDFile& file, uint32_t newWidth, u
     if (!(reuse && record && width == newWidth && height == newHeight)) {
         free();
         pixels.assign(static_cast<size_t>(newWidth) * 3 * newHeight, 0);
-        record = std::make_unique<host::ui::AGMImageRecord>(inKOVAAssetPreviewLocal::makeRecord(newWidth, newHeight, pixels.data()));
+        record = std::make_unique<host::ui::AGMImageRecord>(
+            inKOVAAssetPreviewLocal::makeRecord(newWidth, newHeight, pixels.data()));
         width = newWidth;
         height = newHeight;
     }
@@ -210,7 +213,8 @@ void inKOVAAssetPreviewCustomView::drawRecord(host::ui::GraphicsPort& port, cons
                                               const host::ui::RGBColor& colour) const
 {
     inKOVAAssetPreviewLocal::fillRect(port, bounds, colour);
-    inKOVAAssetPreviewLocal::translateToCentre(port, bounds, fPreview.record->bounds.Width(), fPreview.record->bounds.Height());
+    inKOVAAssetPreviewLocal::translateToCentre(port, bounds, fPreview.record->bounds.Width(),
+                                               fPreview.record->bounds.Height());
     port.drawImage(*fPreview.record);
 }
 
@@ -251,7 +255,8 @@ void inKOVAAssetPreviewCustomView::Draw(host::ui::GraphicsPort* port)
     if (!(fCurrentFile.IsEmpty() && fPreview.record)) {
         fPreview.free();
         goxKOVAIconUtils::goxKOVAUIData* noImage = nullptr;
-        if (goxKOVAIconUtils::getNoImageGIF(inKOVAAssetPreviewLocal::toRGB8(placeholder), noImage) && noImage && noImage->isDecoded()) {
+        if (goxKOVAIconUtils::getNoImageGIF(inKOVAAssetPreviewLocal::toRGB8(placeholder), noImage) && noImage &&
+            noImage->isDecoded()) {
             fCurrentFile = host::IDFile();
             fPreview.pixels = noImage->imageBuffer;
             fPreview.width = static_cast<uint32_t>(noImage->width);
@@ -301,7 +306,8 @@ void inKOVAUIObjTypeIconCustomView::setRecord(goxKOVAIconUtils::goxKOVAUIData& d
 {
     fNormalBuffer = data.imageBuffer.empty() ? nullptr : data.imageBuffer.data();
     fHighlightBuffer = data.alternateBuffer.empty() ? nullptr : data.alternateBuffer.data();
-    fRecord = inKOVAAssetPreviewLocal::makeRecord(static_cast<uint32_t>(data.width), static_cast<uint32_t>(data.height), fNormalBuffer);
+    fRecord = inKOVAAssetPreviewLocal::makeRecord(static_cast<uint32_t>(data.width), static_cast<uint32_t>(data.height),
+                                                  fNormalBuffer);
 }
 
 bool inKOVAUIObjTypeIconCustomView::getPreview(uint32_t width, uint32_t height,
@@ -334,10 +340,11 @@ bool inKOVAUIObjTypeIconCustomView::getPreview(uint32_t width, uint32_t height,
     // The buffers of an undecoded icon are made here, at the view's size.
     if (data->width == 0 || data->height == 0)
         goxKOVAIconUtils::allocateBuffers(*data, width, height);
-    inKOVAAssetPreviewLocal::fillBuffer(*preview, stream, normal, data->imageBuffer.empty() ? nullptr : data->imageBuffer.data(), *data);
+    inKOVAAssetPreviewLocal::fillBuffer(*preview, stream, normal,
+                                        data->imageBuffer.empty() ? nullptr : data->imageBuffer.data(), *data);
     stream.Seek(0, host::IXferBytes::kSeekFromStart);
-    inKOVAAssetPreviewLocal::fillBuffer(*preview, stream, highlight, data->alternateBuffer.empty() ? nullptr : data->alternateBuffer.data(),
-               *data);
+    inKOVAAssetPreviewLocal::fillBuffer(*preview, stream, highlight,
+                                        data->alternateBuffer.empty() ? nullptr : data->alternateBuffer.data(), *data);
     setRecord(*data);
     return true;
 }
@@ -377,14 +384,17 @@ void inKOVAUIObjTypeIconCustomView::Draw(host::ui::GraphicsPort* port)
     if (ok && !fIconName.empty() && fNormalBuffer) {
         const double iw = fRecord.bounds.Width(), ih = fRecord.bounds.Height();
         const double xo = (bounds.left + bounds.right) / 2 - iw / 2, yo = (bounds.top + bounds.bottom) / 2 - ih / 2;
-        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory, "Draw - showing preview (%ls)\n", fIconName.c_str());
-        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory, "iw %f, ih %f, fw %f, fh %f, xo %f, yo %f\n", iw, ih, frame.Width(),
-                             frame.Height(), xo, yo);
+        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory, "Draw - showing preview (%ls)\n",
+                             fIconName.c_str());
+        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory,
+                             "iw %f, ih %f, fw %f, fh %f, xo %f, yo %f\n", iw, ih, frame.Width(), frame.Height(), xo,
+                             yo);
         port->translate(xo, yo);
         fRecord.baseAddr = fHighlighted && fHighlightBuffer ? fHighlightBuffer : fNormalBuffer;
         port->drawImage(fRecord);
     } else {
-        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory, "Draw - NO preview (%ls)\n", fIconName.c_str());
+        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory, "Draw - NO preview (%ls)\n",
+                             fIconName.c_str());
         inKOVAAssetPreviewLocal::drawNothingMark(*port, bounds);
     }
     port->grestore();

@@ -23,7 +23,6 @@ void cornerPath(host::ui::GraphicsPort& port, const host::PMRect& rect)
 
 } // namespace inKOVAPagePreviewLocal
 
-
 // ---- the data ----
 
 void inKOVAPagePreviewData::setPage(const goxObjectDetail& page)

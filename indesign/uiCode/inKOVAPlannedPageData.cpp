@@ -35,7 +35,6 @@ std::string utf8(const host::PMString& text)
 
 } // namespace inKOVAPlannedPageDataLocal
 
-
 // ---- data ----
 
 void inKOVAPlannedPageData::setPlan(const goxObjectDetail& plan)
@@ -89,9 +88,9 @@ host::PMString inKOVAPlannedPageData::getTooltip(const host::PMPoint& point) con
 {
     host::PMString found;
     for (const auto& [rect, text] : fTooltips) {
-        goxTraceFlow::method(GOX_SITE, inKOVAPlannedPageDataLocal::kTipCategory, "Tip %s, rect %d, %d, %d, %d", inKOVAPlannedPageDataLocal::utf8(text).c_str(),
-                             static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
-                             static_cast<int>(rect.bottom));
+        goxTraceFlow::method(GOX_SITE, inKOVAPlannedPageDataLocal::kTipCategory, "Tip %s, rect %d, %d, %d, %d",
+                             inKOVAPlannedPageDataLocal::utf8(text).c_str(), static_cast<int>(rect.left),
+                             static_cast<int>(rect.top), static_cast<int>(rect.right), static_cast<int>(rect.bottom));
         if (inKOVAPlannedPageDataLocal::contains(rect, point))
             found = text;
     }
@@ -187,8 +186,9 @@ std::u16string inKOVAPlannedPageTip::GetTipText(const host::PMPoint& window)
         return {};
     }
     const host::PMString text = pageData->getTooltip(point);
-    goxTraceFlow::method(GOX_SITE, inKOVAPlannedPageDataLocal::kTipCategory, "Found %s, from point %d/%d (translated from %d/%d)", inKOVAPlannedPageDataLocal::utf8(text).c_str(),
-                         static_cast<int>(point.x), static_cast<int>(point.y), static_cast<int>(window.x),
-                         static_cast<int>(window.y));
+    goxTraceFlow::method(GOX_SITE, inKOVAPlannedPageDataLocal::kTipCategory,
+                         "Found %s, from point %d/%d (translated from %d/%d)",
+                         inKOVAPlannedPageDataLocal::utf8(text).c_str(), static_cast<int>(point.x),
+                         static_cast<int>(point.y), static_cast<int>(window.x), static_cast<int>(window.y));
     return text.text();
 }

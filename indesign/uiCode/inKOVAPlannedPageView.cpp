@@ -56,7 +56,6 @@ void line(host::ui::GraphicsPort& port, double x0, double y0, double x1, double 
 
 } // namespace inKOVAPlannedPageViewLocal
 
-
 void inKOVAPlannedPageView::Draw(host::ui::GraphicsPort* port)
 {
     if (!port) {
@@ -120,7 +119,8 @@ void inKOVAPlannedPageView::drawContents(host::ui::GraphicsPort& port, const hos
             inset = 1;
         }
         const host::PMRect fillBox(box.left + inset, box.top + inset, box.right - inset, box.bottom - inset);
-        const host::ui::RGBColor colour = inKOVAPlannedPageViewLocal::cellFill(model->getCellType(i), model->getCellHighlighted(i));
+        const host::ui::RGBColor colour =
+            inKOVAPlannedPageViewLocal::cellFill(model->getCellType(i), model->getCellHighlighted(i));
         port.setrgbcolor(colour.red, colour.green, colour.blue);
         inKOVAPlannedPageViewLocal::fill(port, fillBox);
         port.newpath();
@@ -130,12 +130,16 @@ void inKOVAPlannedPageView::drawContents(host::ui::GraphicsPort& port, const hos
             drawCellDiffMarker(port, fillBox);
 
         const unsigned long count = model->getCellTextCount(i);
-        const bool fits = fillBox.bottom + 1e-8 >= box.top + 2 * inKOVAPlannedPageViewLocal::border + static_cast<double>(count) * lineHeight;
+        const bool fits = fillBox.bottom + 1e-8 >=
+                          box.top + 2 * inKOVAPlannedPageViewLocal::border + static_cast<double>(count) * lineHeight;
         std::u16string tooltip;
         for (unsigned long j = 0; j < count; ++j) {
             const std::u16string text = goxKOVAStringUtils::toUTF16(model->getCellText(i, j));
-            const host::PMRect lineRect(box.left + inKOVAPlannedPageViewLocal::border, box.top + inKOVAPlannedPageViewLocal::border + static_cast<double>(j) * lineHeight,
-                                        box.right - inKOVAPlannedPageViewLocal::border, box.top + inKOVAPlannedPageViewLocal::border + static_cast<double>(j + 1) * lineHeight);
+            const host::PMRect lineRect(
+                box.left + inKOVAPlannedPageViewLocal::border,
+                box.top + inKOVAPlannedPageViewLocal::border + static_cast<double>(j) * lineHeight,
+                box.right - inKOVAPlannedPageViewLocal::border,
+                box.top + inKOVAPlannedPageViewLocal::border + static_cast<double>(j + 1) * lineHeight);
             if (j > 0)
                 tooltip += u'\n';
             tooltip += text;

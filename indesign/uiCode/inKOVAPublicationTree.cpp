@@ -30,7 +30,6 @@ Model::DepthLimit depthLimitOf(const host::ui::WidgetInterface& on)
 
 } // namespace inKOVAPublicationTreeLocal
 
-
 // ---- depth limit ----
 
 void inKOVAUIPublicationTreeDataPersist::setDepthLimit(Model::DepthLimit limit)

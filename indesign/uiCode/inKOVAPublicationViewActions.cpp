@@ -100,7 +100,6 @@ std::u16string translated(const char16_t* key)
 
 } // namespace inKOVAPublicationViewActionsLocal
 
-
 // ---- shared operations ----
 
 inKOVAPublicationViewPanelActionComponent::hideStructureView::hideStructureView()
@@ -406,8 +405,9 @@ void inKOVAPublicationViewPanelActionComponent::doMountPlannedPage(host::ActiveC
     }
     hideStructureView hidden;
     if (goxKOVAPublicationViewUtils::getPagePlanMountedOn(detail) != -1) {
-        const int answer = host::ui::Alerts::ModalAlert(inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAPublicationViewAlreadyMountedKey"),
-                                                        {u"OK", u"Cancel"}, 1, host::ui::AlertIcon::Caution);
+        const int answer = host::ui::Alerts::ModalAlert(
+            inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAPublicationViewAlreadyMountedKey"),
+            {u"OK", u"Cancel"}, 1, host::ui::AlertIcon::Caution);
         if (answer == 2)
             return;
         // A plan whose name is no page number has no page of its own to clear.
@@ -545,7 +545,9 @@ void inKOVAPublicationViewPanelActionComponent::doCreateDocFromPlan(host::Active
         return;
     }
     goxVariantHierarchyModel::setOptions(false, goxVariantHierarchyModel::kMountVariants);
-    inKOVAUIUtils::showDialog(kinKOVAVariantDialogRsrcID, true, inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAUICreateDocFromPlanTitleKey"));
+    inKOVAUIUtils::showDialog(
+        kinKOVAVariantDialogRsrcID, true,
+        inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAUICreateDocFromPlanTitleKey"));
     std::vector<goxPagePlan::Variant> variants = goxVariantHierarchyModel::getSelectedVariants();
     if (variants.empty())
         return;
@@ -564,7 +566,8 @@ void inKOVAPublicationViewPanelActionComponent::doCreateDocFromPlan(host::Active
 void inKOVAPublicationViewPanelActionComponent::doPagePickup(host::ActiveContext* ac) const
 {
     host::Session& session = host::Session::current();
-    const std::vector<host::ui::FileFilter> filters = {{u"indd", inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAXMLFileFilterKey")}};
+    const std::vector<host::ui::FileFilter> filters = {
+        {u"indd", inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAXMLFileFilterKey")}};
     std::string path;
     if (!host::ui::Alerts::ChooseDocument(u"", filters, path))
         return;

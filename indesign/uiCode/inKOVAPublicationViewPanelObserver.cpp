@@ -44,7 +44,6 @@ host::ui::Subject* workspaceSubject(host::Database* document)
 
 } // namespace inKOVAPublicationViewPanelObserverLocal
 
-
 inKOVAUIPublicationViewPanelObserver::inKOVAUIPublicationViewPanelObserver()
     : fTree(kinKOVAPublicationTreeWidgetID),
       fVariantLabel(kinKOVAVariantLabelWidgetID),
@@ -115,7 +114,8 @@ void inKOVAUIPublicationViewPanelObserver::LazyUpdate(host::ui::Subject*, host::
 {
     if (protocol != IID_IINKOVAPAGEITEMDATA)
         return;
-    goxTraceFlow::method(GOX_SITE, inKOVAPublicationViewPanelObserverLocal::kCategory, "Observer triggered buildVariantSelectionDropdown");
+    goxTraceFlow::method(GOX_SITE, inKOVAPublicationViewPanelObserverLocal::kCategory,
+                         "Observer triggered buildVariantSelectionDropdown");
     buildVariantSelectionDropdown(true);
     goxKOVAPublicationViewUtils::frontDocumentChanged();
 }

@@ -148,7 +148,6 @@ host::ui::ResourceKey resource(uint32_t rsrcID)
 
 } // namespace inKOVAStructurePanelLocal
 
-
 bool inKOVAStructurePanel::registerWith(host::PlugInRegistrar& registrar)
 {
     if (!inKOVAStructurePanelLocal::defineClasses(registrar))
@@ -161,7 +160,8 @@ bool inKOVAStructurePanel::registerWith(host::PlugInRegistrar& registrar)
     bool ok = true;
     for (const auto& [rsrcID, root] : layouts)
         ok = registrar.registerLayout({inKOVAStructurePanelLocal::resource(rsrcID), root}) && ok;
-    host::ui::PanelMgr::current().registerPanel(kinKOVAStructurePanelWidgetID, inKOVAStructurePanelLocal::resource(kinKOVAStructurePanelRsrcID));
+    host::ui::PanelMgr::current().registerPanel(kinKOVAStructurePanelWidgetID,
+                                                inKOVAStructurePanelLocal::resource(kinKOVAStructurePanelRsrcID));
     return ok;
 }
 

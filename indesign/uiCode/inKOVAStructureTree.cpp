@@ -54,7 +54,6 @@ bool inModel(const goxIntPath& path)
 
 } // namespace inKOVAStructureTreeLocal
 
-
 // ---- options ----
 
 void inKOVAUIStructureTreeOptionsPersist::ReadWrite(host::IPMStream& stream, host::IXferBytes* bytesLeft)
@@ -198,7 +197,8 @@ bool inKOVATreeViewWidgetMgr::ApplyNodeIDToWidget(const host::ui::NodeID& node, 
     }
     const goxIntPath& path = intNode->getPath();
     if (!inKOVAStructureTreeLocal::inModel(path)) {
-        goxTraceFlow::method(GOX_SITE, inKOVAStructureTreeLocal::kWidgetMgrCategory, "Called to ApplyNodeIDToWidget for invalid key!!!!\n");
+        goxTraceFlow::method(GOX_SITE, inKOVAStructureTreeLocal::kWidgetMgrCategory,
+                             "Called to ApplyNodeIDToWidget for invalid key!!!!\n");
         return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, row, message);
     }
     const auto* controller = query<host::ui::TreeViewController>();
@@ -356,7 +356,8 @@ void inKOVATreeViewObserver::handleSelectionChanged()
     inKOVAStructureTreeLocal::bindIfThere(valueText, panel);
     inKOVAWidget assetOptions(kinKOVAStructureAssetOptionsWidgetID);
     if (host::ui::Widget* structurePanel = inKOVAStructurePanel::find())
-        inKOVAStructureTreeLocal::bindIfThere(assetOptions, inKOVAPanelControlDataAdaptor(structurePanel->query<host::ui::PanelControlData>()));
+        inKOVAStructureTreeLocal::bindIfThere(
+            assetOptions, inKOVAPanelControlDataAdaptor(structurePanel->query<host::ui::PanelControlData>()));
 
     bool visible = true;
     std::wstring file, text;

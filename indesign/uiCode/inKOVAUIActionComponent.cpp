@@ -50,7 +50,6 @@ IinKOVALogicDocCmd* documentCommand(host::ActiveContext* context)
 
 } // namespace inKOVAUIActionSupport
 
-
 namespace inKOVAUIActionComponentLocal {
 
 bool hasDocument(host::ActiveContext* context)
@@ -92,7 +91,6 @@ bool invokedFromTreeNode(host::ui::Widget* widget)
 }
 
 } // namespace inKOVAUIActionComponentLocal
-
 
 // ---- the menus ----
 
@@ -236,7 +234,8 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
             list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(goxUIDBInterface::isConnected()));
             break;
         case kinKOVAUISearchActionID: {
-            const bool below = inKOVAUIActionComponentLocal::invokedFromTreeNode(widget) && goxKOVATreeViewUtils::getSelected().size() == 1;
+            const bool below = inKOVAUIActionComponentLocal::invokedFromTreeNode(widget) &&
+                               goxKOVATreeViewUtils::getSelected().size() == 1;
             list->SetNthActionState(i, host::ui::kEnabledAction);
             list->SetNthActionName(i, below ? u"0xa7b00kinKOVASearchBelowKey" : u"0xa7b00kinKOVASearchKey");
             break;
@@ -245,10 +244,14 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
             list->SetNthActionState(i, inKOVAUIActionComponentLocal::checkedIf(preferences.snapColumn));
             break;
         case kinKOVAUIPlaceInGalleyActionID:
-            list->SetNthActionState(i, preferences.freeSpace ? host::ui::kDisabled_Unselected : inKOVAUIActionComponentLocal::checkedIf(preferences.galleyPlace));
+            list->SetNthActionState(i, preferences.freeSpace
+                                           ? host::ui::kDisabled_Unselected
+                                           : inKOVAUIActionComponentLocal::checkedIf(preferences.galleyPlace));
             break;
         case kinKOVAUIUseFreeSpaceActionID:
-            list->SetNthActionState(i, preferences.galleyPlace ? host::ui::kDisabled_Unselected : inKOVAUIActionComponentLocal::checkedIf(preferences.freeSpace));
+            list->SetNthActionState(i, preferences.galleyPlace
+                                           ? host::ui::kDisabled_Unselected
+                                           : inKOVAUIActionComponentLocal::checkedIf(preferences.freeSpace));
             break;
         case kinKOVAUIShowSelectionInTreeActionID:
         case kinKOVAUISelectionToWorkbenchActionID:
@@ -297,13 +300,15 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
         case kinKOVAUITreeSelectionToWorkbenchActionID:
         case kinKOVAUIUnplaceItemActionID:
         case kinKOVAUIChangePlacedItemActionID:
-            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(!inKOVAUIActionComponentLocal::firstTreeSelection().objectRef.empty()));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(
+                                           !inKOVAUIActionComponentLocal::firstTreeSelection().objectRef.empty()));
             break;
         case kinKOVAUIOpenServerDocumentActionID: {
             goxKOVAPageItemDataHolder holder;
             std::wstring userType;
             goxKOVATreeViewUtils::getFirstSelection(holder, userType);
-            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(inKOVAUIActionComponentLocal::isOpenableDocumentType(userType)));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(
+                                           inKOVAUIActionComponentLocal::isOpenableDocumentType(userType)));
             break;
         }
         case kinKOVAUIConvertToKOVALinksActionID:
@@ -313,20 +318,26 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
                                                    : u"0xa7b00kinKOVAUIConvertToKOVAProductTemplateKey");
             break;
         case kinKOVAUIAutoPlaceBelowActionID:
-            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(goxKOVATreeViewUtils::getSelected().size() == 1));
+            list->SetNthActionState(
+                i, inKOVAUIActionComponentLocal::enabledIf(goxKOVATreeViewUtils::getSelected().size() == 1));
             break;
         case kinKOVAUIMarkMountedItemsActionID:
-            list->SetNthActionState(i, inKOVAUIActionComponentLocal::hasDocument(context) ? inKOVAUIActionComponentLocal::checkedIf(goxTreeModel::it().markMountedItems)
-                                                            : host::ui::kDisabled_Unselected);
+            list->SetNthActionState(i,
+                                    inKOVAUIActionComponentLocal::hasDocument(context)
+                                        ? inKOVAUIActionComponentLocal::checkedIf(goxTreeModel::it().markMountedItems)
+                                        : host::ui::kDisabled_Unselected);
             break;
         case kinKOVAUIRefreshMountedItemsActionID:
-            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(inKOVAUIActionComponentLocal::hasDocument(context) && goxTreeModel::it().markMountedItems));
+            list->SetNthActionState(
+                i, inKOVAUIActionComponentLocal::enabledIf(inKOVAUIActionComponentLocal::hasDocument(context) &&
+                                                           goxTreeModel::it().markMountedItems));
             break;
         case kinKOVAUIRefreshTemplatesActionID:
             list->SetNthActionState(i, host::ui::kEnabledAction);
             break;
         case kinKOVAUISaveTemplateAsDocumentActionID:
-            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(inKOVAUIActionComponentLocal::hasDocument(context)));
+            list->SetNthActionState(
+                i, inKOVAUIActionComponentLocal::enabledIf(inKOVAUIActionComponentLocal::hasDocument(context)));
             break;
         default:
             // The host's state stands (its own enabling, or an ID none of the rules names).
@@ -481,7 +492,8 @@ void inKOVAUIActionComponent::doExportDocumentXML(host::ActiveContext* context)
     IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionSupport::documentCommand(context);
     if (!logicDocCmd)
         return;
-    const std::u16string name = inKOVAUIActionComponentLocal::hasDocument(context) ? context->GetContextDocument()->name() : u"document";
+    const std::u16string name =
+        inKOVAUIActionComponentLocal::hasDocument(context) ? context->GetContextDocument()->name() : u"document";
     host::Session& session = host::Session::current();
     std::string path;
     const std::vector<host::ui::FileFilter> filters = {{u"xml", session.translate(u"0xa7b00kinKOVAXMLFileFilterKey")}};

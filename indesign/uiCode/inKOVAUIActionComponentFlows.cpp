@@ -44,7 +44,6 @@
 #include "inKOVAUIConvertToKOVALinksDialog.h"
 #include "inKOVAUIUtils.h"
 
-
 namespace inKOVAUIActionComponentFlowsLocal {
 
 // The script that hands a request to the front document's XML action. The request is the run's
@@ -100,7 +99,6 @@ std::wstring convertResultLines(const std::wstring& reply)
 }
 
 } // namespace inKOVAUIActionComponentFlowsLocal
-
 
 // ---- saving to the server, opening a server document ----
 
@@ -299,8 +297,8 @@ void inKOVAUIActionComponent::doConvertToKOVALinks(host::ActiveContext* context)
         logicDocCmd->setDocData(document, false);
     }
 
-    const std::u16string title =
-        host::Session::current().translate(goxKOVAStringUtils::toUTF16(goxKOVAStringUtils::fromUTF8(inKOVAUIActionComponentFlowsLocal::convertTitleKey(fConvertMode))));
+    const std::u16string title = host::Session::current().translate(goxKOVAStringUtils::toUTF16(
+        goxKOVAStringUtils::fromUTF8(inKOVAUIActionComponentFlowsLocal::convertTitleKey(fConvertMode))));
     if (nodes.size() == 1) {
         const goxNodeValue& node = nodes.front();
         IinKOVAUISuite* suite = inKOVAUIActionSupport::querySuite(context);
@@ -320,7 +318,8 @@ void inKOVAUIActionComponent::doConvertToKOVALinks(host::ActiveContext* context)
         request = Dialog::getConvertRequest();
     }
 
-    showConvertResult(handleScript(inKOVAUIActionComponentFlowsLocal::kConvertScript, {{"request", request.toString(goxXMLElement::HIERARCHY)}}),
+    showConvertResult(handleScript(inKOVAUIActionComponentFlowsLocal::kConvertScript,
+                                   {{"request", request.toString(goxXMLElement::HIERARCHY)}}),
                       fConvertMode);
 }
 
@@ -329,7 +328,8 @@ bool inKOVAUIActionComponent::showConvertResult(const std::wstring& reply, bool 
     const std::wstring lines = inKOVAUIActionComponentFlowsLocal::convertResultLines(reply);
     if (lines.empty())
         return false;
-    goxShowAlert::method(GOX_SITE, inKOVAUIActionComponentFlowsLocal::convertTitleKey(convertMode), lines, goxLog::info);
+    goxShowAlert::method(GOX_SITE, inKOVAUIActionComponentFlowsLocal::convertTitleKey(convertMode), lines,
+                         goxLog::info);
     return true;
 }
 
