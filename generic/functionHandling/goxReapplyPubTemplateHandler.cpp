@@ -70,8 +70,6 @@ bool namesSectionBefore(const goxKOVAPlaceDataHolder& item, const goxKOVAPlaceDa
 
 }  // namespace goxReapplyPubTemplate
 
-using namespace goxReapplyPubTemplate;
-
 goxReapplyPubTemplateHandler& goxReapplyPubTemplateHandler::it()
 {
     static goxReapplyPubTemplateHandler theHandler;
@@ -121,7 +119,7 @@ std::wstring goxReapplyPubTemplateHandler::perform(goxDocument& document)
     const std::map<std::wstring, std::set<std::wstring>> layers =
         createTemplateToDocLayerMap(*templateHelper, fVersionDetails);
 
-    dropMembersOfTakenGroups(furniture);
+    goxReapplyPubTemplate::dropMembersOfTakenGroups(furniture);
     for (goxPageItem* item : furniture)
         item->destroy();
     releaseFurniture();
@@ -141,7 +139,7 @@ void goxReapplyPubTemplateHandler::applyToPage(goxDocument& document, goxDocumen
                                        : templateHelper.getPageIndex(spreads[0], true, false);
     std::set<goxPageItem*> items = getItemsOnPage(&templateHelper, templatePage);
     removeContinuationNotes(items, false);
-    dropMembersOfTakenGroups(items);
+    goxReapplyPubTemplate::dropMembersOfTakenGroups(items);
 
     const double xOffset = pageShift(templateHelper, templatePage, *helper, pageIndex);
     std::vector<goxPageItem*> copied;
@@ -178,7 +176,7 @@ std::set<goxPageItem*> goxReapplyPubTemplateHandler::storeSourceDocInfo(goxDocum
     const int pages = helper ? helper->getNumPages() : 0;
     fVersionIDs.clear();
     fPageSectionData.assign(static_cast<size_t>(pages < 0 ? 0 : pages), goxKOVAPlaceDataHolder());
-    const goxPageItemFilter filter = itemsAndGroupMembers();
+    const goxPageItemFilter filter = goxReapplyPubTemplate::itemsAndGroupMembers();
     std::unique_ptr<goxPageItemIterator> iterator = goxPageFactory::createPageItemIterator(filter, &document);
     if (!iterator)
         return furniture;
@@ -190,7 +188,7 @@ std::set<goxPageItem*> goxReapplyPubTemplateHandler::storeSourceDocInfo(goxDocum
         const int page = item->getHelper() ? item->getHelper()->getPageIndex() : -1;
         if (!placeData.sectionObjectID.empty() && page >= 0 && page < pages) {
             goxKOVAPlaceDataHolder& kept = fPageSectionData[static_cast<size_t>(page)];
-            if (namesSectionBefore(placeData, kept))
+            if (goxReapplyPubTemplate::namesSectionBefore(placeData, kept))
                 kept = placeData;
         }
         const goxKOVAPageItemDataHolder& data = item->getKOVAPageItemData();
@@ -213,8 +211,8 @@ std::vector<int> goxReapplyPubTemplateHandler::getPubTemplateSpreads(const goxVe
     request.section = goxKOVAObjectRef::Factory::createPublicationSection(firstPage.sectionObjectID);
     goxMount::Response reply;
     goxCachedDoc::Factory::openMountSettings(request, version.contextID, reply);
-    goxTraceFlow::method(GOX_SITE, kReapplyTrace, "goxMount %ls,\n         %ls\n", request.toString().c_str(),
-                         reply.toString().c_str());
+    goxTraceFlow::method(GOX_SITE, goxReapplyPubTemplate::kReapplyTrace, "goxMount %ls,\n         %ls\n",
+                         request.toString().c_str(), reply.toString().c_str());
 
     const int count = templateHelper.getNumSpreads();
     const auto usable = [count](int spread) { return spread < 1 || spread > count ? 1 : spread; };
@@ -237,14 +235,14 @@ std::map<std::wstring, std::set<std::wstring>> goxReapplyPubTemplateHandler::cre
 
 std::set<goxPageItem*> goxReapplyPubTemplateHandler::getItemsOnPage(goxDocumentHelper* helper, int pageIndex)
 {
-    return MountPagePrep::getItemsOnPage(helper, pageIndex, itemsAndGroupMembers());
+    return MountPagePrep::getItemsOnPage(helper, pageIndex, goxReapplyPubTemplate::itemsAndGroupMembers());
 }
 
 void goxReapplyPubTemplateHandler::removeContinuationNotes(std::set<goxPageItem*>& items, bool destroyFrames)
 {
     for (auto it = items.begin(); it != items.end();) {
         goxPageItem* item = *it;
-        if (!isContinuationNote(item->getKOVAPageItemData().frameType)) {
+        if (!goxReapplyPubTemplate::isContinuationNote(item->getKOVAPageItemData().frameType)) {
             ++it;
             continue;
         }

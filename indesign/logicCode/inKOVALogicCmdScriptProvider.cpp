@@ -46,7 +46,6 @@ using Factory = inKOVALogicScriptUtils_Factory;
 using host::scriptID;
 
 // Parameters.
-using namespace inKOVALogicScriptIDs;
 constexpr host::ScriptID kServer = scriptID("iKsr"), kUser = scriptID("iKus"), kPassword = scriptID("iKpw"),
                          kProxyServer = scriptID("iKps"), kProxyPort = scriptID("iKpn"), kProxyUser = scriptID("iKpu"),
                          kProxyPassword = scriptID("iKpp"), kPreferenceKey = scriptID("iKpf"),
@@ -91,6 +90,7 @@ struct ObjectParameters {
     std::wstring context, workspace, objectID, objectType;
     bool read(host::IScriptRequestData* request, host::ErrorCode& error)
     {
+        using namespace inKOVALogicScriptIDs;
         return Utils::get(context, kContextID, request, error) && Utils::get(workspace, kWorkspaceID, request, error) &&
                Utils::get(objectID, kObjectID, request, error) && Utils::get(objectType, kObjectTypeID, request, error);
     }
@@ -111,6 +111,7 @@ inKOVALogicCmdScriptProvider::inKOVALogicCmdScriptProvider()
 
 host::ErrorCode inKOVALogicCmdScriptProvider::HandleMethod(ScriptID methodID, Request* request, host::IScript* target)
 {
+    using namespace inKOVALogicScriptIDs;
     goxTraceFlow::method(GOX_SITE, "logicCmd", "script method ID %d start\n", static_cast<int32_t>(methodID));
     ErrorCode result = kScriptFailure;
     {
@@ -136,6 +137,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::HandleMethod(ScriptID methodID, Re
 host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_DBConnect(Request* request, host::IScript* target,
                                                                     ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     if (!request || !target)
         return kScriptParameterMissing;
     ErrorCode error = kHostFailure;
@@ -165,6 +167,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_DBConnect(Request* req
 host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_XMLAction(Request* request, host::IScript* target,
                                                                     ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     // A null target is an empty list: not exactly one object.
     if (!request || host::MakeUIDList(target).size() != 1)
         return kScriptFailure;
@@ -180,6 +183,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_XMLAction(Request* req
 host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_GetPreference(Request* request, host::IScript* target,
                                                                         ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     if (!request || !target)
         return kScriptParameterMissing;
     host::UIDRef workspace;
@@ -216,6 +220,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_SetValue(Request* requ
 
 host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Request* request, host::IScript* target)
 {
+    using namespace inKOVALogicScriptIDs;
     if (!request || !target)
         return kScriptParameterMissing;
     host::UIDRef workspace;
@@ -272,6 +277,7 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Reques
 host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_MountPlannedPage(Request* request, host::IScript* target,
                                                                            ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     if (!request || host::MakeUIDList(target).size() != 1)
         return kScriptFailure;
     ErrorCode error = kScriptNothingDone;
@@ -417,6 +423,7 @@ void inKOVALogicCmdScriptProvider::clearDataChoice(goxDocument* document)
 
 std::vector<host::ScriptClassInfo> inKOVALogicCmdScriptProvider::dictionary()
 {
+    using namespace inKOVALogicScriptIDs;
     using Kind = host::ScriptValueKind;
     using namespace inKOVALogicScriptDictionary;
     const host::ScriptElementInfo kovaLogic = property(kProperty, "kovaLogic", Kind::Object, true);

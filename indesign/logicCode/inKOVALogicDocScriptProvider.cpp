@@ -29,15 +29,16 @@ namespace {
 
 using Utils = inKOVALogicScriptUtils;
 using Factory = inKOVALogicScriptUtils_Factory;
-using namespace inKOVALogicScriptIDs;
 
-constexpr host::ScriptID kLayerName = scriptID("iKln"), kTryTable = scriptID("iKtt"),
-                         kClearContextOverride = scriptID("iKco"), kOldVersions = scriptID("iKov"),
-                         kNewVersions = scriptID("iKnv"), kOldPlans = scriptID("iKop"), kNewPlans = scriptID("iKnp"),
-                         kAllAttributes = scriptID("iKaa"), kAllAssets = scriptID("iKag"), kAllTables = scriptID("iKat"),
-                         kElements = scriptID("iKel"), kAttributeList = scriptID("iKal"), kAssetList = scriptID("iKgl"),
-                         kTableList = scriptID("iKtl"), kForced = scriptID("iKfu"), kGroupUpdate = scriptID("iKug"),
-                         kTemplateSection = scriptID("iKts"), kRepeatArea = scriptID("iKra");
+constexpr host::ScriptID kLayerName = host::scriptID("iKln"), kTryTable = host::scriptID("iKtt"),
+                         kClearContextOverride = host::scriptID("iKco"), kOldVersions = host::scriptID("iKov"),
+                         kNewVersions = host::scriptID("iKnv"), kOldPlans = host::scriptID("iKop"),
+                         kNewPlans = host::scriptID("iKnp"), kAllAttributes = host::scriptID("iKaa"),
+                         kAllAssets = host::scriptID("iKag"), kAllTables = host::scriptID("iKat"),
+                         kElements = host::scriptID("iKel"), kAttributeList = host::scriptID("iKal"),
+                         kAssetList = host::scriptID("iKgl"), kTableList = host::scriptID("iKtl"),
+                         kForced = host::scriptID("iKfu"), kGroupUpdate = host::scriptID("iKug"),
+                         kTemplateSection = host::scriptID("iKts"), kRepeatArea = host::scriptID("iKra");
 
 const host::PMString kGeneralKey("0xa7a00kKOVALogicGeneralCmdKey");
 
@@ -64,6 +65,7 @@ inKOVALogicDocScriptProvider::inKOVALogicDocScriptProvider()
 
 host::ErrorCode inKOVALogicDocScriptProvider::HandleMethod(ScriptID methodID, Request* request, host::IScript* target)
 {
+    using namespace inKOVALogicScriptIDs;
     goxPerformance::Item item(goxPerformance::SCRIPT_ACTION, Utils::getScriptMethodName(request, methodID));
     ErrorCode result = kScriptFailure;
     switch (methodID) {
@@ -84,6 +86,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::HandleMethod(ScriptID methodID, Re
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_XMLAction(Request* request, host::IScript* target,
                                                                    ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -126,6 +129,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::runLocalAction(int32_t action, con
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_ChangePlaced(Request* request, host::IScript* target,
                                                                       ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -151,6 +155,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_ChangePlaced(Request* 
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_LayerAction(Request* request, host::IScript* target,
                                                                      ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -181,6 +186,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_LayerAction(Request* r
 
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_RelinkDocument(Request* request, host::IScript* target)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -209,6 +215,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_RelinkDocument(Request
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_MountPlannedPage(Request* request, host::IScript* target,
                                                                           ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -270,6 +277,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_MountPlannedPage(Reque
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_SaveToDB(Request* request, host::IScript* target,
                                                                   ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -291,6 +299,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_SaveToDB(Request* requ
 host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_Update(Request* request, host::IScript* target,
                                                                 ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = host::kSuccess;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -371,6 +380,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::AccessProperty(ScriptID propertyID
 
 std::vector<host::ScriptClassInfo> inKOVALogicDocScriptProvider::dictionary()
 {
+    using namespace inKOVALogicScriptIDs;
     using Kind = host::ScriptValueKind;
     using namespace inKOVALogicScriptDictionary;
     const auto string = [](host::ScriptID id, const char* name, bool optional = false) {

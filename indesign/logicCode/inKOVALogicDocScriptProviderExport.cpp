@@ -139,7 +139,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::setPDFExportPrefs(host::Command* c
         index = pdfPresetList->GetStyleIndexByName(inKOVAStringUtils::toPMString(preset).text());
         if (index < 0) {
             goxReportError::method(GOX_SITE, "Unknown PDF Preset: %ls", preset.c_str());
-            return kHostFailure;
+            return inKOVALogicScriptIDs::kHostFailure;
         }
     } else {
         index = pdfPresetList->GetStyleIndexByName(u"KOVAworkflow");
@@ -202,7 +202,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::runPDFExport(const host::UIDRef& d
         return kScriptFailure;
     }
     const ErrorCode prefs = setPDFExportPrefs(pdfExportCmd.get(), preset);
-    if (prefs == kHostFailure)
+    if (prefs == inKOVALogicScriptIDs::kHostFailure)
         return host::kSuccess;  // an unknown preset, already reported: no PDF
     if (prefs != host::kSuccess)
         return prefs;

@@ -23,7 +23,6 @@ namespace {
 
 using Utils = inKOVALogicScriptUtils;
 using Factory = inKOVALogicScriptUtils_Factory;
-using namespace inKOVALogicScriptIDs;
 
 const host::PMString kDragDropKey("0xa7a00kinKOVALogicStringKeyDragDropCommand");
 
@@ -38,6 +37,7 @@ std::unique_ptr<goxPageItem> targetItem(const host::IScript* target)
 host::ErrorCode inKOVALogicPageItemScriptProvider::HandleMethod(ScriptID methodID, Request* request,
                                                                host::IScript* target)
 {
+    using namespace inKOVALogicScriptIDs;
     goxPerformance::Item item(goxPerformance::SCRIPT_ACTION, Utils::getScriptMethodName(request, methodID));
     ErrorCode result = kScriptFailure;
     switch (methodID) {
@@ -53,6 +53,7 @@ host::ErrorCode inKOVALogicPageItemScriptProvider::HandleMethod(ScriptID methodI
 host::ErrorCode inKOVALogicPageItemScriptProvider::HandleEvent_PropertyPlace(Request* request, host::IScript* target,
                                                                             int32_t textType, ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -87,6 +88,7 @@ host::ErrorCode inKOVALogicPageItemScriptProvider::HandleEvent_PropertyPlace(Req
 host::ErrorCode inKOVALogicPageItemScriptProvider::HandleEvent_XMLAction(Request* request, host::IScript* target,
                                                                         ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -117,6 +119,7 @@ host::ErrorCode inKOVALogicPageItemScriptProvider::HandleEvent_XMLAction(Request
 
 std::vector<host::ScriptClassInfo> inKOVALogicPageItemScriptProvider::dictionary()
 {
+    using namespace inKOVALogicScriptIDs;
     using Kind = host::ScriptValueKind;
     using namespace inKOVALogicScriptDictionary;
     const std::vector<host::ScriptParameterInfo> place = {

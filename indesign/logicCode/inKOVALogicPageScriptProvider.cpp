@@ -27,7 +27,6 @@ namespace {
 
 using Utils = inKOVALogicScriptUtils;
 using Factory = inKOVALogicScriptUtils_Factory;
-using namespace inKOVALogicScriptIDs;
 
 // The page of a call and what placing on it needs: its document, the document's commands and the
 // page's margin origin.
@@ -72,6 +71,7 @@ struct PageSite {
 
 host::ErrorCode inKOVALogicPageScriptProvider::HandleMethod(ScriptID methodID, Request* request, host::IScript* target)
 {
+    using namespace inKOVALogicScriptIDs;
     goxPerformance::Item item(goxPerformance::SCRIPT_ACTION, Utils::getScriptMethodName(request, methodID));
     ErrorCode result = kScriptFailure;
     switch (methodID) {
@@ -85,6 +85,7 @@ host::ErrorCode inKOVALogicPageScriptProvider::HandleMethod(ScriptID methodID, R
 host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_ObjectPlace(Request* request, host::IScript* target,
                                                                       ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     Utils::serverLog(L"Enter place object", false);
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
@@ -132,6 +133,7 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_ObjectPlace(Request* 
 host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_XMLAction(Request* request, host::IScript* target,
                                                                     ScriptID methodID)
 {
+    using namespace inKOVALogicScriptIDs;
     ErrorCode error = kScriptNothingDone;
     if (!Utils::oneTarget(request, target, error))
         return error;
@@ -214,6 +216,7 @@ host::ErrorCode inKOVALogicPageScriptProvider::AccessProperty(ScriptID propertyI
 
 std::vector<host::ScriptClassInfo> inKOVALogicPageScriptProvider::dictionary()
 {
+    using namespace inKOVALogicScriptIDs;
     using Kind = host::ScriptValueKind;
     using namespace inKOVALogicScriptDictionary;
     return {{host::kScriptPage,

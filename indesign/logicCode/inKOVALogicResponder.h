@@ -9,6 +9,7 @@
 
 #include "goxKOVAPageItemDataHolder.h"
 #include "host/Signals.h"
+#include "host/UIDList.h"
 #include "host/UIDRef.h"
 
 class inKOVALogicServiceProvider : public host::IServiceProvider {

@@ -28,7 +28,6 @@ namespace {
 
 using Utils = inKOVALogicScriptUtils;
 using host::scriptID;
-using namespace inKOVALogicScriptIDs;
 
 // Parameters.
 constexpr host::ScriptID kValueName = scriptID("pnam"), kValue = scriptID("Xatv"), kItemIndex = scriptID("iKmi"),
@@ -150,6 +149,7 @@ inKOVALogicScriptEventProvider::inKOVALogicScriptEventProvider()
 host::ErrorCode inKOVALogicScriptEventProvider::HandleMethod(ScriptID methodID, Request* request,
                                                             host::IScript* target)
 {
+    using namespace inKOVALogicScriptIDs;
     goxPerformance::Item item(goxPerformance::SCRIPT_ACTION, Utils::getScriptMethodName(request, methodID));
     ErrorCode result = kScriptFailure;
     switch (methodID) {

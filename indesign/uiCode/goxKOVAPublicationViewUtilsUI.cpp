@@ -71,13 +71,12 @@ int firstPageOf(const IinKOVALogicDocCmd::PageToPlanMap& pages, const std::wstri
 
 } // namespace goxKOVAPublicationViewUtilsLocal
 
-using namespace goxKOVAPublicationViewUtilsLocal;
-
 void goxKOVAPublicationViewUtils::emptyTree()
 {
     if (!inKOVAPublicationViewPanel::find())
         return;
-    if (auto* mgr = treeInterface<host::ui::TreeViewMgr>(panelWidget(kinKOVAPublicationTreeWidgetID), "treeViewMgr"))
+    if (auto* mgr = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewMgr>(
+            goxKOVAPublicationViewUtilsLocal::panelWidget(kinKOVAPublicationTreeWidgetID), "treeViewMgr"))
         mgr->ClearTree(true);
 }
 
@@ -86,17 +85,18 @@ void goxKOVAPublicationViewUtils::createView()
     fObjectNames.clear();
     if (!inKOVAPublicationViewPanel::find())
         return;
-    host::ui::Widget* tree = panelWidget(kinKOVAPublicationTreeWidgetID);
-    auto* mgr = treeInterface<host::ui::TreeViewMgr>(tree, "treeViewMgr");
+    host::ui::Widget* tree = goxKOVAPublicationViewUtilsLocal::panelWidget(kinKOVAPublicationTreeWidgetID);
+    auto* mgr = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewMgr>(tree, "treeViewMgr");
     if (!mgr)
         return;
     mgr->ChangeRoot(true);
-    const auto* controller = treeInterface<host::ui::TreeViewController>(tree, "treeViewController");
+    const auto* controller =
+        goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewController>(tree, "treeViewController");
     if (!controller)
         return;
     if (!controller->selected().empty())
         mgr->ScrollToNode(controller->selected().back(), host::ui::ScrollPosition::kCentred);
-    host::ui::Widget* caption = panelWidget(kinKOVAPublicationCaptionWidgetID);
+    host::ui::Widget* caption = goxKOVAPublicationViewUtilsLocal::panelWidget(kinKOVAPublicationCaptionWidgetID);
     auto* text = caption ? caption->query<host::ui::TextControlData>() : nullptr;
     if (!text) {
         goxAssert::method(GOX_SITE, "textControlData");
@@ -143,7 +143,7 @@ int goxKOVAPublicationViewUtils::getPagePlanMountedOn(const goxObjectDetail& pla
         goxAssert::method(GOX_SITE, "logicDocCmd");
         return -1;
     }
-    return firstPageOf(document->getPageToPlanMap(), plan.object.getObjectID());
+    return goxKOVAPublicationViewUtilsLocal::firstPageOf(document->getPageToPlanMap(), plan.object.getObjectID());
 }
 
 int goxKOVAPublicationViewUtils::getPageNumberForPlannedPage(const goxObjectDetail& plannedPage)
@@ -167,7 +167,8 @@ void goxKOVAPublicationViewUtils::scrollDocumentsToPageForPlan(const goxKOVAObje
             goxAssert::method(GOX_SITE, "logicDocCmd");
             return;
         }
-        const int page = firstPageOf(commands->getPageToPlanMap(), plan.getObjectID());
+        const int page =
+            goxKOVAPublicationViewUtilsLocal::firstPageOf(commands->getPageToPlanMap(), plan.getObjectID());
         if (page == -1)
             continue;
         const auto* windows = document->query<host::PresentationList>(document->GetRootUID());
@@ -191,19 +192,22 @@ void goxKOVAPublicationViewUtils::gotoObject(const std::vector<goxObjectDetail>&
 {
     if (path.empty())
         return;
-    Model& model = Model::it();
+    goxKOVAPublicationViewUtilsLocal::Model& model = goxKOVAPublicationViewUtilsLocal::Model::it();
     if (!host::ui::PanelMgr::current().ShowPanelByWidgetID(kinKOVAPublicationViewPanelWidgetID)) {
         goxAssert::method(GOX_SITE, "panelMgr");
         return;
     }
-    host::ui::Widget* tree = panelWidget(kinKOVAPublicationTreeWidgetID);
-    auto* mgr = treeInterface<host::ui::TreeViewMgr>(tree, "treeViewMgr");
-    auto* controller = treeInterface<host::ui::TreeViewController>(tree, "treeViewController");
-    const auto* adapter = treeInterface<host::ui::TreeViewHierarchyAdapter>(tree, "hierAdaptor");
+    host::ui::Widget* tree = goxKOVAPublicationViewUtilsLocal::panelWidget(kinKOVAPublicationTreeWidgetID);
+    auto* mgr = goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewMgr>(tree, "treeViewMgr");
+    auto* controller =
+        goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewController>(tree, "treeViewController");
+    const auto* adapter =
+        goxKOVAPublicationViewUtilsLocal::treeInterface<host::ui::TreeViewHierarchyAdapter>(tree, "hierAdaptor");
     if (!mgr || !controller || !adapter)
         return;
     const auto* limitData = adapter->query<IinKOVAUIPublicationTreeData>();
-    const Model::DepthLimit limit = limitData ? limitData->getDepthLimit() : Model::kNoDepthLimit;
+    const goxKOVAPublicationViewUtilsLocal::Model::DepthLimit limit =
+        limitData ? limitData->getDepthLimit() : goxKOVAPublicationViewUtilsLocal::Model::kNoDepthLimit;
     goxPublicationTreeController& treeController = goxPublicationTreeController::it();
 
     host::ui::NodeID current = adapter->GetRootNode();
@@ -247,7 +251,7 @@ void goxKOVAPublicationViewUtils::frontDocumentChanged()
 {
     if (!inKOVAPublicationViewPanel::find())
         return;
-    host::ui::Widget* grid = panelWidget(kinKOVAPlannedPageViewWidgetID);
+    host::ui::Widget* grid = goxKOVAPublicationViewUtilsLocal::panelWidget(kinKOVAPlannedPageViewWidgetID);
     auto* pageData = grid ? grid->query<IinKOVAPlannedPageData>() : nullptr;
     if (!pageData) {
         goxAssert::method(GOX_SITE, "pageData");
@@ -295,16 +299,16 @@ const goxPublicationTreeNodeValue* selectedValue()
 
 goxPublicationTreeNodeValue getSelectionNodeValue()
 {
-    const goxPublicationTreeNodeValue* value = selectedValue();
+    const goxPublicationTreeNodeValue* value = goxKOVAPublicationViewUtilsLocal::selectedValue();
     return value ? *value : goxPublicationTreeNodeValue();
 }
 
 goxKOVAObjectRef goxKOVAPublicationViewUtils::getSelectionParent()
 {
     host::ui::NodeIDList nodes;
-    if (!selectedNodes(nodes))
+    if (!goxKOVAPublicationViewUtilsLocal::selectedNodes(nodes))
         return goxKOVAObjectRef();
-    Model& model = Model::it();
+    goxKOVAPublicationViewUtilsLocal::Model& model = goxKOVAPublicationViewUtilsLocal::Model::it();
     goxIntPath path;
     if (!nodes.empty()) {
         const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(nodes.front());
@@ -315,7 +319,9 @@ goxKOVAObjectRef goxKOVAPublicationViewUtils::getSelectionParent()
         // The view's path skips the levels the view hides (the versions); the stored node's own
         // path names its real parent.
         goxIntPath stored = node->getPath();
-        if (!goxPublicationTreeController::it().adaptPath(stored, Model::kNoDepthLimit) || !model.isValid(stored))
+        if (!goxPublicationTreeController::it().adaptPath(stored,
+                                                          goxKOVAPublicationViewUtilsLocal::Model::kNoDepthLimit) ||
+            !model.isValid(stored))
             return goxKOVAObjectRef();
         path = stored.getParent();
     }
@@ -335,14 +341,14 @@ goxKOVAObjectRef goxKOVAPublicationViewUtils::getSelection()
 
 goxObjectDetail goxKOVAPublicationViewUtils::getSelectionActual()
 {
-    const goxPublicationTreeNodeValue* value = selectedValue();
+    const goxPublicationTreeNodeValue* value = goxKOVAPublicationViewUtilsLocal::selectedValue();
     return value && value->type == goxPublicationTreeNodeValue::kPlannedPageNode ? value->getActualPage()
                                                                                  : goxObjectDetail();
 }
 
 goxObjectDetail goxKOVAPublicationViewUtils::getSelectionPlan()
 {
-    const goxPublicationTreeNodeValue* value = selectedValue();
+    const goxPublicationTreeNodeValue* value = goxKOVAPublicationViewUtilsLocal::selectedValue();
     return value && value->type == goxPublicationTreeNodeValue::kPlannedPageNode ? value->getPagePlan()
                                                                                  : goxObjectDetail();
 }

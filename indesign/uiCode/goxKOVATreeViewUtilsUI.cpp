@@ -60,18 +60,16 @@ void setKindFlag(goxTypeAheadSearchParams& params, int category)
 
 } // namespace goxKOVATreeViewUtilsLocal
 
-using namespace goxKOVATreeViewUtilsLocal;
-
 void goxKOVATreeViewUtils::emptyTree()
 {
-    const inKOVAPanelControlDataAdaptor adaptor = panel();
+    const inKOVAPanelControlDataAdaptor adaptor = goxKOVATreeViewUtilsLocal::panel();
     if (adaptor.isValid())
         inKOVAStructureTreeWidget(kinKOVAStructureTreeWidgetID, adaptor).emptyTree();
 }
 
 void goxKOVATreeViewUtils::createView()
 {
-    const inKOVAPanelControlDataAdaptor adaptor = panel();
+    const inKOVAPanelControlDataAdaptor adaptor = goxKOVATreeViewUtilsLocal::panel();
     if (!adaptor.isValid())
         return;
     inKOVAStructureTreeWidget tree(kinKOVAStructureTreeWidgetID, adaptor);
@@ -92,18 +90,18 @@ void goxKOVATreeViewUtils::gotoObject(const std::vector<goxObjectDetail>& path)
     std::vector<goxKOVAObjectRef> references;
     for (const goxObjectDetail& detail : path)
         references.push_back(detail.object);
-    reveal(references);
+    goxKOVATreeViewUtilsLocal::reveal(references);
 }
 
 void goxKOVATreeViewUtils::showObject(const std::vector<goxKOVAObjectRef>& path)
 {
-    reveal(path);
+    goxKOVATreeViewUtilsLocal::reveal(path);
 }
 
 void goxKOVATreeViewUtils::getFirstObjectSelectionPath(std::vector<goxKOVAObjectRef>& path)
 {
     path.clear();
-    const inKOVAPanelControlDataAdaptor adaptor = panel();
+    const inKOVAPanelControlDataAdaptor adaptor = goxKOVATreeViewUtilsLocal::panel();
     if (!adaptor.isValid())
         return;
     const std::vector<goxIntPath> selected = inKOVAStructureTreeWidget(kinKOVAStructureTreeWidgetID, adaptor).getSelectedNodes();
@@ -113,13 +111,13 @@ void goxKOVATreeViewUtils::getFirstObjectSelectionPath(std::vector<goxKOVAObject
 
 void goxKOVATreeViewUtils::search(const goxKOVAPageItemDataHolder& data)
 {
-    const inKOVAPanelControlDataAdaptor adaptor = panel();
+    const inKOVAPanelControlDataAdaptor adaptor = goxKOVATreeViewUtilsLocal::panel();
     if (!adaptor.isValid())
         return;
     goxTypeAheadSearchParams params;
     params.searchString = data.objectRef.getObjectID();
     params.resultLimit = 1;
-    setKindFlag(params, goxKOVAObjectRef::getCategory(data.objectRef));
+    goxKOVATreeViewUtilsLocal::setKindFlag(params, goxKOVAObjectRef::getCategory(data.objectRef));
     if (!params.isValid())
         return;
     const std::vector<goxTypeAheadSearchResult> results = goxUIDBFacade::it()->typeAheadSearch(params);
@@ -129,7 +127,7 @@ void goxKOVATreeViewUtils::search(const goxKOVAPageItemDataHolder& data)
 
 std::vector<goxNodeValue> goxKOVATreeViewUtils::getSelected()
 {
-    const inKOVAPanelControlDataAdaptor adaptor = panel();
+    const inKOVAPanelControlDataAdaptor adaptor = goxKOVATreeViewUtilsLocal::panel();
     if (!adaptor.isValid())
         return {};
     std::vector<goxNodeValue> values;
@@ -158,7 +156,7 @@ void goxKOVATreeViewUtils::getFirstSelection(goxKOVAPageItemDataHolder& data)
 
 void goxKOVATreeViewUtils::buildTemplateDropDown()
 {
-    const inKOVAPanelControlDataAdaptor adaptor = panel();
+    const inKOVAPanelControlDataAdaptor adaptor = goxKOVATreeViewUtilsLocal::panel();
     if (!adaptor.isValid())
         return;
     inKOVADropDownListWidget templates(kinKOVAStructureTemplateWidgetID, adaptor);

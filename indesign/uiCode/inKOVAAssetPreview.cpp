@@ -105,21 +105,22 @@ void fillBuffer(host::ImportPreview& preview, host::IXferBytes& stream, const RG
 
 } // namespace inKOVAAssetPreviewLocal
 
-using namespace inKOVAAssetPreviewLocal;
-
 void inKOVAPlaceholderPicture::draw(host::ui::GraphicsPort& port, const host::PMRect& bounds)
 {
     const host::ui::RGBColor background = host::ui::InterfaceColors::get(host::ui::InterfaceColors::kPanelBackground);
     goxKOVAIconUtils::goxKOVAUIData* noImage = nullptr;
-    if (goxKOVAIconUtils::getNoImageGIF(toRGB8(background), noImage) && noImage && noImage->isDecoded()) {
+    if (goxKOVAIconUtils::getNoImageGIF(inKOVAAssetPreviewLocal::toRGB8(background), noImage) && noImage &&
+        noImage->isDecoded()) {
         // The icon's pixels belong to the icon cache.
-        fillRect(port, bounds, background);
-        translateToCentre(port, bounds, static_cast<double>(noImage->width), static_cast<double>(noImage->height));
-        port.drawImage(makeRecord(static_cast<uint32_t>(noImage->width), static_cast<uint32_t>(noImage->height),
-                                  noImage->imageBuffer.data()));
+        inKOVAAssetPreviewLocal::fillRect(port, bounds, background);
+        inKOVAAssetPreviewLocal::translateToCentre(port, bounds, static_cast<double>(noImage->width),
+                                                   static_cast<double>(noImage->height));
+        port.drawImage(inKOVAAssetPreviewLocal::makeRecord(static_cast<uint32_t>(noImage->width),
+                                                           static_cast<uint32_t>(noImage->height),
+                                                           noImage->imageBuffer.data()));
         return;
     }
-    drawNothingMark(port, bounds);
+    inKOVAAssetPreviewLocal::drawNothingMark(port, bounds);
 }
 
 // ---- VecCharXfer ----
@@ -178,13 +179,14 @@ bool inKOVADecodedPreview::render(const host::IDFile& file, uint32_t newWidth, u
         return false;
     }
     host::FileXferRead stream(file.GetPath());
-    host::ImportPreview* preview = findPreview(stream);
+    host::ImportPreview* preview = inKOVAAssetPreviewLocal::findPreview(stream);
     if (!preview)
         return false;
     if (!(reuse && record && width == newWidth && height == newHeight)) {
         free();
         pixels.assign(static_cast<size_t>(newWidth) * 3 * newHeight, 0);
-        record = std::make_unique<host::ui::AGMImageRecord>(makeRecord(newWidth, newHeight, pixels.data()));
+        record = std::make_unique<host::ui::AGMImageRecord>(
+            inKOVAAssetPreviewLocal::makeRecord(newWidth, newHeight, pixels.data()));
         width = newWidth;
         height = newHeight;
     }
@@ -210,8 +212,9 @@ bool inKOVAAssetPreviewCustomView::createPreview(const host::IDFile& file, uint3
 void inKOVAAssetPreviewCustomView::drawRecord(host::ui::GraphicsPort& port, const host::PMRect& bounds,
                                               const host::ui::RGBColor& colour) const
 {
-    fillRect(port, bounds, colour);
-    translateToCentre(port, bounds, fPreview.record->bounds.Width(), fPreview.record->bounds.Height());
+    inKOVAAssetPreviewLocal::fillRect(port, bounds, colour);
+    inKOVAAssetPreviewLocal::translateToCentre(port, bounds, fPreview.record->bounds.Width(),
+                                               fPreview.record->bounds.Height());
     port.drawImage(*fPreview.record);
 }
 
@@ -252,20 +255,21 @@ void inKOVAAssetPreviewCustomView::Draw(host::ui::GraphicsPort* port)
     if (!(fCurrentFile.IsEmpty() && fPreview.record)) {
         fPreview.free();
         goxKOVAIconUtils::goxKOVAUIData* noImage = nullptr;
-        if (goxKOVAIconUtils::getNoImageGIF(toRGB8(placeholder), noImage) && noImage && noImage->isDecoded()) {
+        if (goxKOVAIconUtils::getNoImageGIF(inKOVAAssetPreviewLocal::toRGB8(placeholder), noImage) && noImage &&
+            noImage->isDecoded()) {
             fCurrentFile = host::IDFile();
             fPreview.pixels = noImage->imageBuffer;
             fPreview.width = static_cast<uint32_t>(noImage->width);
             fPreview.height = static_cast<uint32_t>(noImage->height);
             fPreview.record = std::make_unique<host::ui::AGMImageRecord>(
-                makeRecord(fPreview.width, fPreview.height, fPreview.pixels.data()));
+                inKOVAAssetPreviewLocal::makeRecord(fPreview.width, fPreview.height, fPreview.pixels.data()));
         }
     }
     if (fPreview.record) {
         drawRecord(*port, bounds, placeholder);
     } else {
-        fillRect(*port, bounds, placeholder);
-        drawNothingMark(*port, bounds);
+        inKOVAAssetPreviewLocal::fillRect(*port, bounds, placeholder);
+        inKOVAAssetPreviewLocal::drawNothingMark(*port, bounds);
     }
     port->grestore();
 }
@@ -284,7 +288,7 @@ void inKOVAUIObjTypeIconCustomView::afterApplyToWidget()
     if (name.empty())
         return;
     goxKOVAIconUtils::goxKOVAUIData* data = goxKOVAIconUtils::getIconData(name);
-    if (!data || data->bytes.empty() || data->isDecoded() || !isPNG(data->bytes))
+    if (!data || data->bytes.empty() || data->isDecoded() || !inKOVAAssetPreviewLocal::isPNG(data->bytes))
         return;
     // The name comes from the server (a user type): it must stay one file in the working folder.
     const std::wstring fileName = goxKOVAAssetUtils::safePathComponent(name);
@@ -302,15 +306,16 @@ void inKOVAUIObjTypeIconCustomView::setRecord(goxKOVAIconUtils::goxKOVAUIData& d
 {
     fNormalBuffer = data.imageBuffer.empty() ? nullptr : data.imageBuffer.data();
     fHighlightBuffer = data.alternateBuffer.empty() ? nullptr : data.alternateBuffer.data();
-    fRecord = makeRecord(static_cast<uint32_t>(data.width), static_cast<uint32_t>(data.height), fNormalBuffer);
+    fRecord = inKOVAAssetPreviewLocal::makeRecord(static_cast<uint32_t>(data.width), static_cast<uint32_t>(data.height),
+                                                  fNormalBuffer);
 }
 
 bool inKOVAUIObjTypeIconCustomView::getPreview(uint32_t width, uint32_t height,
                                                const host::ui::RGBColor& normalBackground,
                                                const host::ui::RGBColor& highlightBackground)
 {
-    const RGBColor normal = toRGB8(normalBackground);
-    const RGBColor highlight = toRGB8(highlightBackground);
+    const RGBColor normal = inKOVAAssetPreviewLocal::toRGB8(normalBackground);
+    const RGBColor highlight = inKOVAAssetPreviewLocal::toRGB8(highlightBackground);
     goxKOVAIconUtils::goxKOVAUIData* data = nullptr;
     if (goxKOVAIconUtils::loadGIF(fIconName, width, height, normal, highlight, data) && data) {
         setRecord(*data);
@@ -329,16 +334,17 @@ bool inKOVAUIObjTypeIconCustomView::getPreview(uint32_t width, uint32_t height,
         return true;
     }
     VecCharXfer stream(data->bytes);
-    host::ImportPreview* preview = findPreview(stream);
+    host::ImportPreview* preview = inKOVAAssetPreviewLocal::findPreview(stream);
     if (!preview)
         return false;
     // The buffers of an undecoded icon are made here, at the view's size.
     if (data->width == 0 || data->height == 0)
         goxKOVAIconUtils::allocateBuffers(*data, width, height);
-    fillBuffer(*preview, stream, normal, data->imageBuffer.empty() ? nullptr : data->imageBuffer.data(), *data);
+    inKOVAAssetPreviewLocal::fillBuffer(*preview, stream, normal,
+                                        data->imageBuffer.empty() ? nullptr : data->imageBuffer.data(), *data);
     stream.Seek(0, host::IXferBytes::kSeekFromStart);
-    fillBuffer(*preview, stream, highlight, data->alternateBuffer.empty() ? nullptr : data->alternateBuffer.data(),
-               *data);
+    inKOVAAssetPreviewLocal::fillBuffer(*preview, stream, highlight,
+                                        data->alternateBuffer.empty() ? nullptr : data->alternateBuffer.data(), *data);
     setRecord(*data);
     return true;
 }
@@ -374,19 +380,22 @@ void inKOVAUIObjTypeIconCustomView::Draw(host::ui::GraphicsPort* port)
         fIconName = L"MissingIcon.gif";
         ok = getPreview(width, height, normal, highlight);
     }
-    fillRect(*port, bounds, fHighlighted ? highlight : normal);
+    inKOVAAssetPreviewLocal::fillRect(*port, bounds, fHighlighted ? highlight : normal);
     if (ok && !fIconName.empty() && fNormalBuffer) {
         const double iw = fRecord.bounds.Width(), ih = fRecord.bounds.Height();
         const double xo = (bounds.left + bounds.right) / 2 - iw / 2, yo = (bounds.top + bounds.bottom) / 2 - ih / 2;
-        goxTraceFlow::method(GOX_SITE, kIconCategory, "Draw - showing preview (%ls)\n", fIconName.c_str());
-        goxTraceFlow::method(GOX_SITE, kIconCategory, "iw %f, ih %f, fw %f, fh %f, xo %f, yo %f\n", iw, ih, frame.Width(),
-                             frame.Height(), xo, yo);
+        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory, "Draw - showing preview (%ls)\n",
+                             fIconName.c_str());
+        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory,
+                             "iw %f, ih %f, fw %f, fh %f, xo %f, yo %f\n", iw, ih, frame.Width(), frame.Height(), xo,
+                             yo);
         port->translate(xo, yo);
         fRecord.baseAddr = fHighlighted && fHighlightBuffer ? fHighlightBuffer : fNormalBuffer;
         port->drawImage(fRecord);
     } else {
-        goxTraceFlow::method(GOX_SITE, kIconCategory, "Draw - NO preview (%ls)\n", fIconName.c_str());
-        drawNothingMark(*port, bounds);
+        goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory, "Draw - NO preview (%ls)\n",
+                             fIconName.c_str());
+        inKOVAAssetPreviewLocal::drawNothingMark(*port, bounds);
     }
     port->grestore();
 }

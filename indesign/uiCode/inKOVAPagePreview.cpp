@@ -23,8 +23,6 @@ void cornerPath(host::ui::GraphicsPort& port, const host::PMRect& rect)
 
 } // namespace inKOVAPagePreviewLocal
 
-using namespace inKOVAPagePreviewLocal;
-
 // ---- the data ----
 
 void inKOVAPagePreviewData::setPage(const goxObjectDetail& page)
@@ -124,7 +122,7 @@ bool inKOVAPagePreviewView::drawImage(host::ui::GraphicsPort& port, const host::
 
 void inKOVAPagePreviewView::drawBorder(host::ui::GraphicsPort& port, const host::PMRect& rect)
 {
-    cornerPath(port, rect);
+    inKOVAPagePreviewLocal::cornerPath(port, rect);
     port.lineto(rect.left, rect.bottom);
     port.setinterfacecolor(host::ui::InterfaceColors::kText);
     port.stroke();
@@ -132,7 +130,7 @@ void inKOVAPagePreviewView::drawBorder(host::ui::GraphicsPort& port, const host:
 
 void inKOVAPagePreviewView::drawPage(host::ui::GraphicsPort& port, const host::PMRect& rect)
 {
-    cornerPath(port, rect);
+    inKOVAPagePreviewLocal::cornerPath(port, rect);
     port.setinterfacecolor(host::ui::InterfaceColors::kPanelBackground);
     port.fill();
 }

@@ -53,8 +53,6 @@ void place(host::ui::ControlView& view, Place where, const host::PMRect& whole, 
 
 } // namespace inKOVAPagesPanelLocal
 
-using namespace inKOVAPagesPanelLocal;
-
 void inKOVAPagesPanelControlView::SetFrame(const host::PMRect& frame, bool invalidate)
 {
     const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
@@ -69,9 +67,11 @@ void inKOVAPagesPanelControlView::SetFrame(const host::PMRect& frame, bool inval
         auto* gridView = grid ? grid->query<host::ui::ControlView>() : nullptr;
         auto* previewView = preview ? preview->query<host::ui::ControlView>() : nullptr;
         const int32_t layout = preferences.pubView;
-        if (gridView && previewView && layout >= 0 && layout < static_cast<int32_t>(std::size(kLayouts))) {
-            place(*gridView, kLayouts[layout].grid, whole, invalidate);
-            place(*previewView, kLayouts[layout].preview, whole, invalidate);
+        if (gridView && previewView && layout >= 0 &&
+            layout < static_cast<int32_t>(std::size(inKOVAPagesPanelLocal::kLayouts))) {
+            inKOVAPagesPanelLocal::place(*gridView, inKOVAPagesPanelLocal::kLayouts[layout].grid, whole, invalidate);
+            inKOVAPagesPanelLocal::place(*previewView, inKOVAPagesPanelLocal::kLayouts[layout].preview, whole,
+                                         invalidate);
         }
     }
     ControlView::SetFrame(frame, invalidate);

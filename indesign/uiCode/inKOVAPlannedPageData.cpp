@@ -35,8 +35,6 @@ std::string utf8(const host::PMString& text)
 
 } // namespace inKOVAPlannedPageDataLocal
 
-using namespace inKOVAPlannedPageDataLocal;
-
 // ---- data ----
 
 void inKOVAPlannedPageData::setPlan(const goxObjectDetail& plan)
@@ -49,9 +47,9 @@ void inKOVAPlannedPageData::setPlan(const goxObjectDetail& plan)
 host::PMRect inKOVAPlannedPageData::fitPage(const host::PMRect& pageRect, const host::PMPoint& size, double pageWidth,
                                             double pageHeight)
 {
-    const double sx = (size.x - 2 * MARGIN) / pageWidth;
-    const double sy = (size.y - 2 * MARGIN) / pageHeight;
-    const double s = sx < sy - kTolerance ? sx : sy;
+    const double sx = (size.x - 2 * inKOVAPlannedPageDataLocal::MARGIN) / pageWidth;
+    const double sy = (size.y - 2 * inKOVAPlannedPageDataLocal::MARGIN) / pageHeight;
+    const double s = sx < sy - inKOVAPlannedPageDataLocal::kTolerance ? sx : sy;
     const double ox = (size.x - s * pageWidth) * 0.5;
     const double oy = (size.y - s * pageHeight) * 0.5;
     return {ox + s * pageRect.left, oy + s * pageRect.top, ox + s * pageRect.right, oy + s * pageRect.bottom};
@@ -90,10 +88,10 @@ host::PMString inKOVAPlannedPageData::getTooltip(const host::PMPoint& point) con
 {
     host::PMString found;
     for (const auto& [rect, text] : fTooltips) {
-        goxTraceFlow::method(GOX_SITE, kTipCategory, "Tip %s, rect %d, %d, %d, %d", utf8(text).c_str(),
-                             static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
-                             static_cast<int>(rect.bottom));
-        if (contains(rect, point))
+        goxTraceFlow::method(GOX_SITE, inKOVAPlannedPageDataLocal::kTipCategory, "Tip %s, rect %d, %d, %d, %d",
+                             inKOVAPlannedPageDataLocal::utf8(text).c_str(), static_cast<int>(rect.left),
+                             static_cast<int>(rect.top), static_cast<int>(rect.right), static_cast<int>(rect.bottom));
+        if (inKOVAPlannedPageDataLocal::contains(rect, point))
             found = text;
     }
     return found;
@@ -113,7 +111,7 @@ short inKOVAPlanendPageEventHandler::findWhichPane(host::ui::Event* event, short
         goxAssert::method(GOX_SITE, "myView");
         return 0;
     }
-    const host::PMPoint size = sizeOf(*view);
+    const host::PMPoint size = inKOVAPlannedPageDataLocal::sizeOf(*view);
     host::ui::ViewPortAccess access(this, host::ui::IID_IWINDOWPORT, nullptr, host::ui::kWindowPortBoss);
     host::ui::WindowPort* port = access.AcquireViewPort();
     host::PMPoint where = event ? event->GlobalWhere() : host::PMPoint{};
@@ -129,7 +127,7 @@ short inKOVAPlanendPageEventHandler::findWhichPane(host::ui::Event* event, short
     goxKOVAPlannedPageData* model = pageData->getPlannedPageData();
     int index = -1;
     for (unsigned long i = 0; i < model->getCellCount(); ++i)
-        if (contains(pageData->getCellRect(i, size), point))
+        if (inKOVAPlannedPageDataLocal::contains(pageData->getCellRect(i, size), point))
             index = goxKOVAUtils::asInt(i);
     invalSelCell(view, pageData);
     // An index of -1 is beyond every cell: neither operation changes anything then.
@@ -151,7 +149,7 @@ void inKOVAPlanendPageEventHandler::invalSelCell(host::ui::ControlView* view, Ii
         goxAssert::method(GOX_SITE, "pPageData");
         return;
     }
-    const host::PMPoint size = sizeOf(*view);
+    const host::PMPoint size = inKOVAPlannedPageDataLocal::sizeOf(*view);
     for (const int index : pageData->getPlannedPageData()->getSelectedCells())
         view->Invalidate(pageData->getCellRect(static_cast<unsigned long>(index), size));
 }
@@ -188,8 +186,9 @@ std::u16string inKOVAPlannedPageTip::GetTipText(const host::PMPoint& window)
         return {};
     }
     const host::PMString text = pageData->getTooltip(point);
-    goxTraceFlow::method(GOX_SITE, kTipCategory, "Found %s, from point %d/%d (translated from %d/%d)", utf8(text).c_str(),
-                         static_cast<int>(point.x), static_cast<int>(point.y), static_cast<int>(window.x),
-                         static_cast<int>(window.y));
+    goxTraceFlow::method(GOX_SITE, inKOVAPlannedPageDataLocal::kTipCategory,
+                         "Found %s, from point %d/%d (translated from %d/%d)",
+                         inKOVAPlannedPageDataLocal::utf8(text).c_str(), static_cast<int>(point.x),
+                         static_cast<int>(point.y), static_cast<int>(window.x), static_cast<int>(window.y));
     return text.text();
 }

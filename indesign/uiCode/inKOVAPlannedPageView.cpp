@@ -56,8 +56,6 @@ void line(host::ui::GraphicsPort& port, double x0, double y0, double x1, double 
 
 } // namespace inKOVAPlannedPageViewLocal
 
-using namespace inKOVAPlannedPageViewLocal;
-
 void inKOVAPlannedPageView::Draw(host::ui::GraphicsPort* port)
 {
     if (!port) {
@@ -82,15 +80,15 @@ void inKOVAPlannedPageView::drawPage(host::ui::GraphicsPort& port, const host::P
                                      IinKOVAPlannedPageData& pageData)
 {
     port.gsave();
-    port.setinterfacecolor(kBackgroundColour);
-    fill(port, rect);
+    port.setinterfacecolor(inKOVAPlannedPageViewLocal::kBackgroundColour);
+    inKOVAPlannedPageViewLocal::fill(port, rect);
     const goxKOVAPlannedPageData* model = pageData.getPlannedPageData();
     if (model && model->havePage()) {
         const host::PMRect page = pageData.getPageRect({rect.Width(), rect.Height()});
-        port.setinterfacecolor(kPageColour);
-        fill(port, page);
-        port.setinterfacecolor(kLineColour);
-        strokeRect(port, page);
+        port.setinterfacecolor(inKOVAPlannedPageViewLocal::kPageColour);
+        inKOVAPlannedPageViewLocal::fill(port, page);
+        port.setinterfacecolor(inKOVAPlannedPageViewLocal::kLineColour);
+        inKOVAPlannedPageViewLocal::strokeRect(port, page);
     }
     port.grestore();
 }
@@ -114,16 +112,17 @@ void inKOVAPlannedPageView::drawContents(host::ui::GraphicsPort& port, const hos
         const host::PMRect box = pageData.getCellRect(i, size);
         const double w = box.Width(), h = box.Height();
         port.gsave();
-        port.setinterfacecolor(kLineColour);
+        port.setinterfacecolor(inKOVAPlannedPageViewLocal::kLineColour);
         double inset = 2;
         if (model->getCellSelected(i)) {
-            strokeRect(port, box);
+            inKOVAPlannedPageViewLocal::strokeRect(port, box);
             inset = 1;
         }
         const host::PMRect fillBox(box.left + inset, box.top + inset, box.right - inset, box.bottom - inset);
-        const host::ui::RGBColor colour = cellFill(model->getCellType(i), model->getCellHighlighted(i));
+        const host::ui::RGBColor colour =
+            inKOVAPlannedPageViewLocal::cellFill(model->getCellType(i), model->getCellHighlighted(i));
         port.setrgbcolor(colour.red, colour.green, colour.blue);
-        fill(port, fillBox);
+        inKOVAPlannedPageViewLocal::fill(port, fillBox);
         port.newpath();
         port.rectpath(box.left + 2, box.top + 2, w - 4, h - 4);
         port.clip();
@@ -131,12 +130,16 @@ void inKOVAPlannedPageView::drawContents(host::ui::GraphicsPort& port, const hos
             drawCellDiffMarker(port, fillBox);
 
         const unsigned long count = model->getCellTextCount(i);
-        const bool fits = fillBox.bottom + 1e-8 >= box.top + 2 * border + static_cast<double>(count) * lineHeight;
+        const bool fits = fillBox.bottom + 1e-8 >=
+                          box.top + 2 * inKOVAPlannedPageViewLocal::border + static_cast<double>(count) * lineHeight;
         std::u16string tooltip;
         for (unsigned long j = 0; j < count; ++j) {
             const std::u16string text = goxKOVAStringUtils::toUTF16(model->getCellText(i, j));
-            const host::PMRect lineRect(box.left + border, box.top + border + static_cast<double>(j) * lineHeight,
-                                        box.right - border, box.top + border + static_cast<double>(j + 1) * lineHeight);
+            const host::PMRect lineRect(
+                box.left + inKOVAPlannedPageViewLocal::border,
+                box.top + inKOVAPlannedPageViewLocal::border + static_cast<double>(j) * lineHeight,
+                box.right - inKOVAPlannedPageViewLocal::border,
+                box.top + inKOVAPlannedPageViewLocal::border + static_cast<double>(j + 1) * lineHeight);
             if (j > 0)
                 tooltip += u'\n';
             tooltip += text;
@@ -146,7 +149,7 @@ void inKOVAPlannedPageView::drawContents(host::ui::GraphicsPort& port, const hos
             // The host's ellipsis style 10 cuts the end of the text and puts "…" there: the port's
             // ellipsize. Justification 5 is the host's left-aligned, vertically top-aligned text:
             // the port's drawString places the first baseline one ascent below the top, at the left.
-            port.setinterfacecolor(kLineColour);
+            port.setinterfacecolor(inKOVAPlannedPageViewLocal::kLineColour);
             port.drawString(port.ellipsize(shown, lineRect.Width()), lineRect, host::ui::Justification::kLeft);
         }
         port.grestore();
@@ -159,10 +162,10 @@ void inKOVAPlannedPageView::drawCellDiffMarker(host::ui::GraphicsPort& port, con
     const double l = box.left, t = box.top, r = box.right, b = box.bottom;
     const double dx = (r - l) / 5, dy = (b - t) / 5, dy2 = 2 * (b - t) / 5;
     port.gsave();
-    port.setinterfacecolor(kLineColour);
+    port.setinterfacecolor(inKOVAPlannedPageViewLocal::kLineColour);
     port.setlinewidth(1.5);
-    line(port, r - dx, t + dy, l + dx, b - dy);
-    line(port, l + dx, t + dy2, r - dx, t + dy2);
-    line(port, l + dx, b - dy2, r - dx, b - dy2);
+    inKOVAPlannedPageViewLocal::line(port, r - dx, t + dy, l + dx, b - dy);
+    inKOVAPlannedPageViewLocal::line(port, l + dx, t + dy2, r - dx, t + dy2);
+    inKOVAPlannedPageViewLocal::line(port, l + dx, b - dy2, r - dx, b - dy2);
     port.grestore();
 }

@@ -30,8 +30,6 @@ Model::DepthLimit depthLimitOf(const host::ui::WidgetInterface& on)
 
 } // namespace inKOVAPublicationTreeLocal
 
-using namespace inKOVAPublicationTreeLocal;
-
 // ---- depth limit ----
 
 void inKOVAUIPublicationTreeDataPersist::setDepthLimit(Model::DepthLimit limit)
@@ -64,7 +62,7 @@ host::ui::NodeID inKOVAPublicationTreeViewHierarchyAdaptor::GetRootNode() const
 
 Model::DepthLimit inKOVAPublicationTreeViewHierarchyAdaptor::getDepthLimit() const
 {
-    return depthLimitOf(*this);
+    return inKOVAPublicationTreeLocal::depthLimitOf(*this);
 }
 
 int32_t inKOVAPublicationTreeViewHierarchyAdaptor::getNodeType() const
@@ -168,7 +166,7 @@ bool inKOVAPublicationTreeViewWidgetMgr::ApplyNodeIDToWidget(const host::ui::Nod
         return false;
     }
     goxIntPath path = intNode->getPath();
-    const Model::DepthLimit limit = depthLimitOf(*this);
+    const Model::DepthLimit limit = inKOVAPublicationTreeLocal::depthLimitOf(*this);
     if (!goxPublicationTreeController::it().adaptPath(path, limit))
         return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, row, message);
     Model& model = Model::it();

@@ -6,6 +6,7 @@
 
 #include "IinKOVALogicCmd.h"
 #include "IinKOVALogicDocCmd.h"
+#include "goxKOVAAppDataHolder.h"
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAPlannedPageData.h"
 #include "goxKOVAPublicationViewUtils.h"
@@ -99,8 +100,6 @@ std::u16string translated(const char16_t* key)
 
 } // namespace inKOVAPublicationViewActionsLocal
 
-using namespace inKOVAPublicationViewActionsLocal;
-
 // ---- shared operations ----
 
 inKOVAPublicationViewPanelActionComponent::hideStructureView::hideStructureView()
@@ -123,7 +122,7 @@ IinKOVAPlannedPageData* inKOVAPublicationViewPanelActionComponent::getPlannedPag
         goxAssert::method(GOX_SITE, "panelData");
         return nullptr;
     }
-    host::ui::Widget* grid = panelWidget(kinKOVAPlannedPageViewWidgetID);
+    host::ui::Widget* grid = inKOVAPublicationViewActionsLocal::panelWidget(kinKOVAPlannedPageViewWidgetID);
     return grid ? grid->query<IinKOVAPlannedPageData>() : nullptr;
 }
 
@@ -178,7 +177,7 @@ void inKOVAPublicationViewPanelActionComponent::mountSelectedVariants(goxObjectD
     const std::vector<goxPagePlan::Variant> variants = goxVariantHierarchyModel::getSelectedVariants();
     if (variants.empty())
         return;
-    planDetail.workspace = currentWorkspace();
+    planDetail.workspace = inKOVAPublicationViewActionsLocal::currentWorkspace();
     hideStructureView hidden;
     logicDocCmd->mountPlanVariants(planDetail, variants);
 }
@@ -378,7 +377,7 @@ void inKOVAPublicationViewPanelActionComponent::DoAction(host::ActiveContext* ac
         return;
     }
     goxKOVAUtils::setKOVAAppDataHolder(preferences);
-    if (host::ui::Widget* pages = panelWidget(kinKOVAPagesPanelWidgetID))
+    if (host::ui::Widget* pages = inKOVAPublicationViewActionsLocal::panelWidget(kinKOVAPagesPanelWidgetID))
         if (auto* view = pages->query<host::ui::ControlView>())
             view->SetFrame(view->GetFrame(), true);
 }
@@ -387,7 +386,7 @@ void inKOVAPublicationViewPanelActionComponent::DoAction(host::ActiveContext* ac
 
 void inKOVAPublicationViewPanelActionComponent::doMountPlannedPage(host::ActiveContext* ac, bool onCurrentPage) const
 {
-    IinKOVALogicDocCmd* logicDocCmd = docCommand(ac);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAPublicationViewActionsLocal::docCommand(ac);
     if (!logicDocCmd)
         return;
     goxObjectDetail detail = goxKOVAPublicationViewUtils::getSelectionPlan();
@@ -406,21 +405,22 @@ void inKOVAPublicationViewPanelActionComponent::doMountPlannedPage(host::ActiveC
     }
     hideStructureView hidden;
     if (goxKOVAPublicationViewUtils::getPagePlanMountedOn(detail) != -1) {
-        const int answer = host::ui::Alerts::ModalAlert(translated(u"0xa7b00kinKOVAPublicationViewAlreadyMountedKey"),
-                                                        {u"OK", u"Cancel"}, 1, host::ui::AlertIcon::Caution);
+        const int answer = host::ui::Alerts::ModalAlert(
+            inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAPublicationViewAlreadyMountedKey"),
+            {u"OK", u"Cancel"}, 1, host::ui::AlertIcon::Caution);
         if (answer == 2)
             return;
         // A plan whose name is no page number has no page of its own to clear.
         if (answer == 1 && pageNumber != -1)
             logicDocCmd->unmountPlanFromPage(pageNumber);
     }
-    detail.workspace = currentWorkspace();
+    detail.workspace = inKOVAPublicationViewActionsLocal::currentWorkspace();
     logicDocCmd->mountPlannedPage(detail);
 }
 
 void inKOVAPublicationViewPanelActionComponent::doUnmountPlannedPage(host::ActiveContext* ac) const
 {
-    IinKOVALogicDocCmd* logicDocCmd = docCommand(ac);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAPublicationViewActionsLocal::docCommand(ac);
     if (!logicDocCmd)
         return;
     const goxObjectDetail detail = goxKOVAPublicationViewUtils::getSelectionPlan();
@@ -434,7 +434,7 @@ void inKOVAPublicationViewPanelActionComponent::doUnmountPlannedPage(host::Activ
 
 void inKOVAPublicationViewPanelActionComponent::doRemountPlannedPage(host::ActiveContext* ac) const
 {
-    IinKOVALogicDocCmd* logicDocCmd = docCommand(ac);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAPublicationViewActionsLocal::docCommand(ac);
     if (!logicDocCmd)
         return;
     goxObjectDetail detail = goxKOVAPublicationViewUtils::getSelectionPlan();
@@ -450,7 +450,7 @@ void inKOVAPublicationViewPanelActionComponent::doRemountPlannedPage(host::Activ
         goxVariantHierarchyModel::setOptions(true, goxVariantHierarchyModel::kMountVariants);
         mountSelectedVariants(detail, logicDocCmd);
     } else {
-        detail.workspace = currentWorkspace();
+        detail.workspace = inKOVAPublicationViewActionsLocal::currentWorkspace();
         logicDocCmd->mountPlannedPage(detail);
     }
 }
@@ -458,7 +458,7 @@ void inKOVAPublicationViewPanelActionComponent::doRemountPlannedPage(host::Activ
 void inKOVAPublicationViewPanelActionComponent::doMountAnotherVariant(host::ActiveContext* ac) const
 {
     goxObjectDetail detail = goxKOVAPublicationViewUtils::getSelectionPlan();
-    IinKOVALogicDocCmd* logicDocCmd = docCommand(ac);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAPublicationViewActionsLocal::docCommand(ac);
     if (!logicDocCmd)
         return;
     const std::map<std::wstring, goxPagePlan> mounted = logicDocCmd->getMountedPlanData(detail.object.getObjectID());
@@ -467,7 +467,7 @@ void inKOVAPublicationViewPanelActionComponent::doMountAnotherVariant(host::Acti
                                static_cast<int>(mounted.size()));
         return;
     }
-    if (!planUnchangedSinceMount(mounted.begin()->second, detail.pagePlan)) {
+    if (!inKOVAPublicationViewActionsLocal::planUnchangedSinceMount(mounted.begin()->second, detail.pagePlan)) {
         goxShowAlert::method(GOX_SITE, "0xa7b00kinKOVAUIPlanChangeSinceMountKey", goxLog::info);
         return;
     }
@@ -483,13 +483,13 @@ void inKOVAPublicationViewPanelActionComponent::doVariantContent(host::ActiveCon
 {
     goxObjectDetail detail = goxKOVAPublicationViewUtils::getSelectionPlan();
     goxVariantHierarchyModel::setOptions(true, static_cast<goxVariantHierarchyModel::Mode>(mode));
-    inKOVAUIUtils::showDialog(dialog, true, translated(title));
+    inKOVAUIUtils::showDialog(dialog, true, inKOVAPublicationViewActionsLocal::translated(title));
     const std::vector<goxPagePlan::Variant> variants = goxVariantHierarchyModel::getSelectedVariants();
     if (variants.empty())
         return;
-    detail.workspace = currentWorkspace();
+    detail.workspace = inKOVAPublicationViewActionsLocal::currentWorkspace();
     hideStructureView hidden;
-    IinKOVALogicDocCmd* logicDocCmd = docCommand(ac);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAPublicationViewActionsLocal::docCommand(ac);
     if (!logicDocCmd)
         return;
     if (sibling)
@@ -545,7 +545,9 @@ void inKOVAPublicationViewPanelActionComponent::doCreateDocFromPlan(host::Active
         return;
     }
     goxVariantHierarchyModel::setOptions(false, goxVariantHierarchyModel::kMountVariants);
-    inKOVAUIUtils::showDialog(kinKOVAVariantDialogRsrcID, true, translated(u"0xa7b00kinKOVAUICreateDocFromPlanTitleKey"));
+    inKOVAUIUtils::showDialog(
+        kinKOVAVariantDialogRsrcID, true,
+        inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAUICreateDocFromPlanTitleKey"));
     std::vector<goxPagePlan::Variant> variants = goxVariantHierarchyModel::getSelectedVariants();
     if (variants.empty())
         return;
@@ -555,7 +557,7 @@ void inKOVAPublicationViewPanelActionComponent::doCreateDocFromPlan(host::Active
     // The new document is the front one by now.
     host::ActiveContext front = host::ActiveContext::current();
     (void)ac;
-    IinKOVALogicDocCmd* logicDocCmd = docCommand(&front);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAPublicationViewActionsLocal::docCommand(&front);
     if (!logicDocCmd)
         return;
     logicDocCmd->mountPlanVariants(detail, variants);
@@ -564,7 +566,8 @@ void inKOVAPublicationViewPanelActionComponent::doCreateDocFromPlan(host::Active
 void inKOVAPublicationViewPanelActionComponent::doPagePickup(host::ActiveContext* ac) const
 {
     host::Session& session = host::Session::current();
-    const std::vector<host::ui::FileFilter> filters = {{u"indd", translated(u"0xa7b00kinKOVAXMLFileFilterKey")}};
+    const std::vector<host::ui::FileFilter> filters = {
+        {u"indd", inKOVAPublicationViewActionsLocal::translated(u"0xa7b00kinKOVAXMLFileFilterKey")}};
     std::string path;
     if (!host::ui::Alerts::ChooseDocument(u"", filters, path))
         return;
@@ -592,7 +595,7 @@ void inKOVAPublicationViewPanelActionComponent::doPagePickup(host::ActiveContext
         goxAssert::method(GOX_SITE, "pickupDocCmd");
         return;
     }
-    IinKOVALogicDocCmd* logicDocCmd = docCommand(ac);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAPublicationViewActionsLocal::docCommand(ac);
     const goxObjectDetail detail = goxKOVAPublicationViewUtils::getSelectionPlan();
     const goxKOVAObjectRef parent = goxKOVAPublicationViewUtils::getSelectionParent();
     const goxUIDBFacade* facade = goxUIDBFacade::it();
@@ -652,7 +655,7 @@ void inKOVAPublicationViewPanelActionComponent::doPagePickup(host::ActiveContext
 
 void inKOVAPublicationViewPanelActionComponent::doSelectedCellAction(host::ActiveContext* ac, CellActionMode mode) const
 {
-    IinKOVALogicDocCmd* logicDocCmd = docCommand(ac);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAPublicationViewActionsLocal::docCommand(ac);
     if (!logicDocCmd)
         return;
     goxObjectDetail detail = goxKOVAPublicationViewUtils::getSelectionPlan();
@@ -671,7 +674,7 @@ void inKOVAPublicationViewPanelActionComponent::doSelectedCellAction(host::Activ
         return;
     }
     detail.name = goxKOVAStringUtils::toStdWstring(static_cast<int32_t>(page), false);
-    detail.workspace = currentWorkspace();
+    detail.workspace = inKOVAPublicationViewActionsLocal::currentWorkspace();
     std::vector<int32_t> planCells;
     if (mode == kMountCells || mode == kRemountCells)
         for (int cell : selected) {

@@ -44,8 +44,6 @@ host::ui::Subject* workspaceSubject(host::Database* document)
 
 } // namespace inKOVAPublicationViewPanelObserverLocal
 
-using namespace inKOVAPublicationViewPanelObserverLocal;
-
 inKOVAUIPublicationViewPanelObserver::inKOVAUIPublicationViewPanelObserver()
     : fTree(kinKOVAPublicationTreeWidgetID),
       fVariantLabel(kinKOVAVariantLabelWidgetID),
@@ -57,7 +55,7 @@ inKOVAUIPublicationViewPanelObserver::inKOVAUIPublicationViewPanelObserver()
 
 void inKOVAUIPublicationViewPanelObserver::AutoAttach()
 {
-    if (host::ui::Subject* context = activeContextSubject())
+    if (host::ui::Subject* context = inKOVAPublicationViewPanelObserverLocal::activeContextSubject())
         context->AttachObserver(this, host::IID_IACTIVECONTEXT_PROTOCOL);
     const ObserverIPanelControlDataAdaptor panel(this);
     fVariantDropDown.attachObserver(panel, host::ui::IID_ISTRINGLISTCONTROLDATA);
@@ -70,7 +68,7 @@ void inKOVAUIPublicationViewPanelObserver::AutoAttach()
 
 void inKOVAUIPublicationViewPanelObserver::AutoDetach()
 {
-    host::ui::Subject* context = activeContextSubject();
+    host::ui::Subject* context = inKOVAPublicationViewPanelObserverLocal::activeContextSubject();
     if (context && context->IsAttached(this, host::IID_IACTIVECONTEXT_PROTOCOL))
         context->DetachObserver(this, host::IID_IACTIVECONTEXT_PROTOCOL);
     detachFromDoc();
@@ -87,7 +85,7 @@ void inKOVAUIPublicationViewPanelObserver::attachToFrontDoc()
     detachFromDoc();
     fDocument = host::Session::current().frontDocument();
     if (fDocument) {
-        host::ui::Subject* workspace = workspaceSubject(fDocument);
+        host::ui::Subject* workspace = inKOVAPublicationViewPanelObserverLocal::workspaceSubject(fDocument);
         if (!workspace)
             return;
         workspace->AttachObserver(host::ui::Subject::kLazyAttachment, this, IID_IINKOVAPAGEITEMDATA);
@@ -103,7 +101,7 @@ void inKOVAUIPublicationViewPanelObserver::detachFromDoc()
         return;
     // A closed document's subjects went with it, and this observer's attachments with them.
     if (host::Session::current().isOpen(fDocument)) {
-        host::ui::Subject* workspace = workspaceSubject(fDocument);
+        host::ui::Subject* workspace = inKOVAPublicationViewPanelObserverLocal::workspaceSubject(fDocument);
         if (!workspace)
             return;
         workspace->DetachObserver(host::ui::Subject::kLazyAttachment, this, IID_IINKOVAPAGEITEMDATA);
@@ -116,7 +114,8 @@ void inKOVAUIPublicationViewPanelObserver::LazyUpdate(host::ui::Subject*, host::
 {
     if (protocol != IID_IINKOVAPAGEITEMDATA)
         return;
-    goxTraceFlow::method(GOX_SITE, kCategory, "Observer triggered buildVariantSelectionDropdown");
+    goxTraceFlow::method(GOX_SITE, inKOVAPublicationViewPanelObserverLocal::kCategory,
+                         "Observer triggered buildVariantSelectionDropdown");
     buildVariantSelectionDropdown(true);
     goxKOVAPublicationViewUtils::frontDocumentChanged();
 }

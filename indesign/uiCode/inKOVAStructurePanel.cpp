@@ -148,21 +148,20 @@ host::ui::ResourceKey resource(uint32_t rsrcID)
 
 } // namespace inKOVAStructurePanelLocal
 
-using namespace inKOVAStructurePanelLocal;
-
 bool inKOVAStructurePanel::registerWith(host::PlugInRegistrar& registrar)
 {
-    if (!defineClasses(registrar))
+    if (!inKOVAStructurePanelLocal::defineClasses(registrar))
         return false;
     const std::pair<uint32_t, host::ui::WidgetEntry> layouts[] = {
-        {kinKOVAStructurePanelRsrcID, panelLayout()},
-        {kinKOVAStructureRowRsrcID, rowLayout()},
-        {kinKOVAAssetOptionsRsrcID, assetOptionsLayout()},
+        {kinKOVAStructurePanelRsrcID, inKOVAStructurePanelLocal::panelLayout()},
+        {kinKOVAStructureRowRsrcID, inKOVAStructurePanelLocal::rowLayout()},
+        {kinKOVAAssetOptionsRsrcID, inKOVAStructurePanelLocal::assetOptionsLayout()},
     };
     bool ok = true;
     for (const auto& [rsrcID, root] : layouts)
-        ok = registrar.registerLayout({resource(rsrcID), root}) && ok;
-    host::ui::PanelMgr::current().registerPanel(kinKOVAStructurePanelWidgetID, resource(kinKOVAStructurePanelRsrcID));
+        ok = registrar.registerLayout({inKOVAStructurePanelLocal::resource(rsrcID), root}) && ok;
+    host::ui::PanelMgr::current().registerPanel(kinKOVAStructurePanelWidgetID,
+                                                inKOVAStructurePanelLocal::resource(kinKOVAStructurePanelRsrcID));
     return ok;
 }
 

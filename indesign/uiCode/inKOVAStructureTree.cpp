@@ -54,8 +54,6 @@ bool inModel(const goxIntPath& path)
 
 } // namespace inKOVAStructureTreeLocal
 
-using namespace inKOVAStructureTreeLocal;
-
 // ---- options ----
 
 void inKOVAUIStructureTreeOptionsPersist::ReadWrite(host::IPMStream& stream, host::IXferBytes* bytesLeft)
@@ -101,10 +99,10 @@ host::ui::NodeID inKOVATreeviewHierarchyAdaptor::GetRootNode() const
 
 unsigned long inKOVATreeviewHierarchyAdaptor::getNumChildren(const goxIntPath& path) const
 {
-    if (!inModel(path))
+    if (!inKOVAStructureTreeLocal::inModel(path))
         return 0;
-    Filter filter;
-    if (!filterOf(*this, filter))
+    inKOVAStructureTreeLocal::Filter filter;
+    if (!inKOVAStructureTreeLocal::filterOf(*this, filter))
         return 0;
     goxTreeModel& model = goxTreeModel::it();
     if (filter.option != goxKOVAAppDataHolder::SHOW_ATTRIBUTES_0)
@@ -115,10 +113,10 @@ unsigned long inKOVATreeviewHierarchyAdaptor::getNumChildren(const goxIntPath& p
 host::ui::NodeID inKOVATreeviewHierarchyAdaptor::GetNthChild(const host::ui::NodeID& parent, int32_t nth) const
 {
     const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(parent);
-    if (!node || nth < 0 || !inModel(node->getPath()))
+    if (!node || nth < 0 || !inKOVAStructureTreeLocal::inModel(node->getPath()))
         return host::ui::kInvalidNodeID;
-    Filter filter;
-    if (!filterOf(*this, filter))
+    inKOVAStructureTreeLocal::Filter filter;
+    if (!inKOVAStructureTreeLocal::filterOf(*this, filter))
         return host::ui::kInvalidNodeID;
     const unsigned long stored = goxTreeModel::it().getNodeData(node->getPath()).getFilteredIdxOfNthChild(
         filter.option, filter.showTables, filter.showImages, nth);
@@ -131,10 +129,10 @@ int32_t inKOVATreeviewHierarchyAdaptor::GetChildIndex(const host::ui::NodeID& pa
     if (stored <= 0)
         return stored;
     const inKOVAUIIntNodeID* node = inKOVAUIIntNodeID::of(parent);
-    if (!node || !inModel(node->getPath()))
+    if (!node || !inKOVAStructureTreeLocal::inModel(node->getPath()))
         return 0;
-    Filter filter;
-    if (!filterOf(*this, filter))
+    inKOVAStructureTreeLocal::Filter filter;
+    if (!inKOVAStructureTreeLocal::filterOf(*this, filter))
         return 0;
     return goxKOVAUtils::asInt32(goxTreeModel::it().getNodeData(node->getPath()).getFilteredChildIndex(
         filter.option, filter.showTables, filter.showImages, stored));
@@ -198,8 +196,9 @@ bool inKOVATreeViewWidgetMgr::ApplyNodeIDToWidget(const host::ui::NodeID& node, 
         return false;
     }
     const goxIntPath& path = intNode->getPath();
-    if (!inModel(path)) {
-        goxTraceFlow::method(GOX_SITE, kWidgetMgrCategory, "Called to ApplyNodeIDToWidget for invalid key!!!!\n");
+    if (!inKOVAStructureTreeLocal::inModel(path)) {
+        goxTraceFlow::method(GOX_SITE, inKOVAStructureTreeLocal::kWidgetMgrCategory,
+                             "Called to ApplyNodeIDToWidget for invalid key!!!!\n");
         return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, row, message);
     }
     const auto* controller = query<host::ui::TreeViewController>();
@@ -350,14 +349,15 @@ void inKOVATreeViewObserver::handleSelectionChanged()
         return;
     }
     const host::ui::NodeIDList selected = controller->selected();
-    const inKOVAPanelControlDataAdaptor panel = localPanel(*this);
+    const inKOVAPanelControlDataAdaptor panel = inKOVAStructureTreeLocal::localPanel(*this);
     inKOVAWidget preview(kinKOVAStructurePreviewWidgetID);
     inKOVATextWidget valueText(kinKOVAStructureValueTextWidgetID);
-    bindIfThere(preview, panel);
-    bindIfThere(valueText, panel);
+    inKOVAStructureTreeLocal::bindIfThere(preview, panel);
+    inKOVAStructureTreeLocal::bindIfThere(valueText, panel);
     inKOVAWidget assetOptions(kinKOVAStructureAssetOptionsWidgetID);
     if (host::ui::Widget* structurePanel = inKOVAStructurePanel::find())
-        bindIfThere(assetOptions, inKOVAPanelControlDataAdaptor(structurePanel->query<host::ui::PanelControlData>()));
+        inKOVAStructureTreeLocal::bindIfThere(
+            assetOptions, inKOVAPanelControlDataAdaptor(structurePanel->query<host::ui::PanelControlData>()));
 
     bool visible = true;
     std::wstring file, text;
@@ -367,7 +367,7 @@ void inKOVATreeViewObserver::handleSelectionChanged()
             goxAssert::method(GOX_SITE, "nodeID");
             return;
         }
-        if (inModel(node->getPath())) {
+        if (inKOVAStructureTreeLocal::inModel(node->getPath())) {
             const goxNodeValue& value = goxTreeModel::it().getNodeData(node->getPath());
             if (value.type == goxNodeValue::objectNode || value.type == goxNodeValue::assetNode) {
                 file = goxTreeController::it().getAssetPath(node->getPath());

@@ -50,8 +50,6 @@ IinKOVALogicDocCmd* documentCommand(host::ActiveContext* context)
 
 } // namespace inKOVAUIActionSupport
 
-using namespace inKOVAUIActionSupport;
-
 namespace inKOVAUIActionComponentLocal {
 
 bool hasDocument(host::ActiveContext* context)
@@ -93,8 +91,6 @@ bool invokedFromTreeNode(host::ui::Widget* widget)
 }
 
 } // namespace inKOVAUIActionComponentLocal
-
-using namespace inKOVAUIActionComponentLocal;
 
 // ---- the menus ----
 
@@ -185,7 +181,7 @@ bool inKOVAUIActionComponent::registerWith(host::PlugInRegistrar&)
 
 int16_t inKOVAUIActionComponent::convertState(host::ActiveContext* context, bool canApplyAsset, bool canApplyText)
 {
-    if (!hasDocument(context))
+    if (!inKOVAUIActionComponentLocal::hasDocument(context))
         return host::ui::kDisabled_Unselected;
     const std::vector<goxNodeValue> nodes = goxKOVATreeViewUtils::getSelected();
     if (nodes.size() != 1)
@@ -218,7 +214,7 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
     // The suite is asked once; its six answers are read in this order.
     bool gotoPossible = false, canEdit = false, varloTable = false, canMarkAsPlace = false, canApplyAsset = false,
          canApplyText = false;
-    IinKOVAUISuite* suite = querySuite(context);
+    IinKOVAUISuite* suite = inKOVAUIActionSupport::querySuite(context);
     if (suite) {
         gotoPossible = suite->isGotoSelectionPossible();
         canEdit = suite->canEdit();
@@ -235,43 +231,48 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
         const host::ui::ActionID action = list->GetNthAction(i);
         switch (action) {
         case kinKOVAUIReloadActionID:
-            list->SetNthActionState(i, enabledIf(goxUIDBInterface::isConnected()));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(goxUIDBInterface::isConnected()));
             break;
         case kinKOVAUISearchActionID: {
-            const bool below = invokedFromTreeNode(widget) && goxKOVATreeViewUtils::getSelected().size() == 1;
+            const bool below = inKOVAUIActionComponentLocal::invokedFromTreeNode(widget) &&
+                               goxKOVATreeViewUtils::getSelected().size() == 1;
             list->SetNthActionState(i, host::ui::kEnabledAction);
             list->SetNthActionName(i, below ? u"0xa7b00kinKOVASearchBelowKey" : u"0xa7b00kinKOVASearchKey");
             break;
         }
         case kinKOVAUISnapToColumnActionID:
-            list->SetNthActionState(i, checkedIf(preferences.snapColumn));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::checkedIf(preferences.snapColumn));
             break;
         case kinKOVAUIPlaceInGalleyActionID:
-            list->SetNthActionState(i, preferences.freeSpace ? host::ui::kDisabled_Unselected : checkedIf(preferences.galleyPlace));
+            list->SetNthActionState(i, preferences.freeSpace
+                                           ? host::ui::kDisabled_Unselected
+                                           : inKOVAUIActionComponentLocal::checkedIf(preferences.galleyPlace));
             break;
         case kinKOVAUIUseFreeSpaceActionID:
-            list->SetNthActionState(i, preferences.galleyPlace ? host::ui::kDisabled_Unselected : checkedIf(preferences.freeSpace));
+            list->SetNthActionState(i, preferences.galleyPlace
+                                           ? host::ui::kDisabled_Unselected
+                                           : inKOVAUIActionComponentLocal::checkedIf(preferences.freeSpace));
             break;
         case kinKOVAUIShowSelectionInTreeActionID:
         case kinKOVAUISelectionToWorkbenchActionID:
         case kinKOVAUIWritebackSelectionActionID:
-            list->SetNthActionState(i, enabledIf(gotoPossible));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(gotoPossible));
             break;
         case kinKOVAUIUpdateSelectionActionID:
         case kinKOVAUIForceUpdateSelectionActionID:
-            list->SetNthActionState(i, enabledIf(gotoPossible && canEdit));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(gotoPossible && canEdit));
             break;
         case kinKOVAUIUpdateTableActionID:
         case kinKOVAUIForceUpdateTableActionID:
         case kinKOVAUIUpdateTableContentActionID:
         case kinKOVAUIForceUpdateTableContentActionID:
-            list->SetNthActionState(i, enabledIf(varloTable));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(varloTable));
             break;
         case kinKOVAUIMarkAsPlaceActionID: {
             const std::vector<goxNodeValue> nodes = goxKOVATreeViewUtils::getSelected();
             int16_t state = host::ui::kDisabled_Unselected;
             if (nodes.size() == 1 && !nodes.front().objectRef.empty() && canEdit && canMarkAsPlace)
-                state = checkedIf(suite->isMarkedPlaceOf(nodes.front().objectRef));
+                state = inKOVAUIActionComponentLocal::checkedIf(suite->isMarkedPlaceOf(nodes.front().objectRef));
             list->SetNthActionState(i, state);
             break;
         }
@@ -287,7 +288,7 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
             }
             const goxKOVAPageItemDataHolder& holder = *frameData;
             const bool setToFalse = holder.statusRecord == 1 || holder.statusRecord == 3;
-            list->SetNthActionState(i, enabledIf(holder.statusRecord != 0));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(holder.statusRecord != 0));
             if (action == kinKOVAUIDisplayStatusActionID)
                 list->SetNthActionName(i, setToFalse ? u"0xa7b00kinKOVAUIDisplayStatusFalseKey"
                                                      : u"0xa7b00kinKOVAUIDisplayStatusTrueKey");
@@ -299,13 +300,15 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
         case kinKOVAUITreeSelectionToWorkbenchActionID:
         case kinKOVAUIUnplaceItemActionID:
         case kinKOVAUIChangePlacedItemActionID:
-            list->SetNthActionState(i, enabledIf(!firstTreeSelection().objectRef.empty()));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(
+                                           !inKOVAUIActionComponentLocal::firstTreeSelection().objectRef.empty()));
             break;
         case kinKOVAUIOpenServerDocumentActionID: {
             goxKOVAPageItemDataHolder holder;
             std::wstring userType;
             goxKOVATreeViewUtils::getFirstSelection(holder, userType);
-            list->SetNthActionState(i, enabledIf(isOpenableDocumentType(userType)));
+            list->SetNthActionState(i, inKOVAUIActionComponentLocal::enabledIf(
+                                           inKOVAUIActionComponentLocal::isOpenableDocumentType(userType)));
             break;
         }
         case kinKOVAUIConvertToKOVALinksActionID:
@@ -315,20 +318,26 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
                                                    : u"0xa7b00kinKOVAUIConvertToKOVAProductTemplateKey");
             break;
         case kinKOVAUIAutoPlaceBelowActionID:
-            list->SetNthActionState(i, enabledIf(goxKOVATreeViewUtils::getSelected().size() == 1));
+            list->SetNthActionState(
+                i, inKOVAUIActionComponentLocal::enabledIf(goxKOVATreeViewUtils::getSelected().size() == 1));
             break;
         case kinKOVAUIMarkMountedItemsActionID:
-            list->SetNthActionState(i, hasDocument(context) ? checkedIf(goxTreeModel::it().markMountedItems)
-                                                            : host::ui::kDisabled_Unselected);
+            list->SetNthActionState(i,
+                                    inKOVAUIActionComponentLocal::hasDocument(context)
+                                        ? inKOVAUIActionComponentLocal::checkedIf(goxTreeModel::it().markMountedItems)
+                                        : host::ui::kDisabled_Unselected);
             break;
         case kinKOVAUIRefreshMountedItemsActionID:
-            list->SetNthActionState(i, enabledIf(hasDocument(context) && goxTreeModel::it().markMountedItems));
+            list->SetNthActionState(
+                i, inKOVAUIActionComponentLocal::enabledIf(inKOVAUIActionComponentLocal::hasDocument(context) &&
+                                                           goxTreeModel::it().markMountedItems));
             break;
         case kinKOVAUIRefreshTemplatesActionID:
             list->SetNthActionState(i, host::ui::kEnabledAction);
             break;
         case kinKOVAUISaveTemplateAsDocumentActionID:
-            list->SetNthActionState(i, enabledIf(hasDocument(context)));
+            list->SetNthActionState(
+                i, inKOVAUIActionComponentLocal::enabledIf(inKOVAUIActionComponentLocal::hasDocument(context)));
             break;
         default:
             // The host's state stands (its own enabling, or an ID none of the rules names).
@@ -431,7 +440,7 @@ void inKOVAUIActionComponent::DoAction(host::ActiveContext* context, host::ui::A
         goxKOVATreeViewUtils::buildTemplateDropDown();
         break;
     case kinKOVAUITidyTagsActionID:
-        if (IinKOVALogicDocCmd* logicDocCmd = documentCommand(context))
+        if (IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionSupport::documentCommand(context))
             logicDocCmd->tidyTags();
         break;
     case kinKOVAUIExportDocumentXMLActionID:
@@ -457,7 +466,7 @@ void inKOVAUIActionComponent::doUpdateDocument(host::ActiveContext* context)
     const goxUpdateOptions options = goxAttrTreeController::it().updateOptions;
     if (!options.confirmed)
         return;
-    IinKOVALogicDocCmd* logicDocCmd = documentCommand(context);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionSupport::documentCommand(context);
     if (!logicDocCmd) {
         goxAssert::method(GOX_SITE, "logicDocCmd");
         return;
@@ -473,17 +482,18 @@ void inKOVAUIActionComponent::doMarkMountedItems(host::ActiveContext* context, b
         if (!goxTreeModel::it().markMountedItems)
             return;
     }
-    IinKOVALogicDocCmd* logicDocCmd = documentCommand(context);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionSupport::documentCommand(context);
     goxTreeController::it().setMountedItems(logicDocCmd ? logicDocCmd->getPlacedObjects()
                                                         : std::vector<goxObjectDetailRequest>());
 }
 
 void inKOVAUIActionComponent::doExportDocumentXML(host::ActiveContext* context)
 {
-    IinKOVALogicDocCmd* logicDocCmd = documentCommand(context);
+    IinKOVALogicDocCmd* logicDocCmd = inKOVAUIActionSupport::documentCommand(context);
     if (!logicDocCmd)
         return;
-    const std::u16string name = hasDocument(context) ? context->GetContextDocument()->name() : u"document";
+    const std::u16string name =
+        inKOVAUIActionComponentLocal::hasDocument(context) ? context->GetContextDocument()->name() : u"document";
     host::Session& session = host::Session::current();
     std::string path;
     const std::vector<host::ui::FileFilter> filters = {{u"xml", session.translate(u"0xa7b00kinKOVAXMLFileFilterKey")}};
@@ -524,7 +534,7 @@ void inKOVAUIActionComponent::doSearch(host::ui::Widget* widget)
     model->templateSearch = false;
     model->searchRoot = goxKOVAObjectRef();
     const char16_t* title = u"0xa7b00kinKOVASearchKey";
-    if (invokedFromTreeNode(widget)) {
+    if (inKOVAUIActionComponentLocal::invokedFromTreeNode(widget)) {
         const std::vector<goxNodeValue> nodes = goxKOVATreeViewUtils::getSelected();
         if (nodes.size() == 1) {
             model->searchRoot = nodes.front().objectRef;

@@ -44,8 +44,6 @@
 #include "inKOVAUIConvertToKOVALinksDialog.h"
 #include "inKOVAUIUtils.h"
 
-using namespace inKOVAUIActionSupport;
-
 namespace inKOVAUIActionComponentFlowsLocal {
 
 // The script that hands a request to the front document's XML action. The request is the run's
@@ -101,8 +99,6 @@ std::wstring convertResultLines(const std::wstring& reply)
 }
 
 } // namespace inKOVAUIActionComponentFlowsLocal
-
-using namespace inKOVAUIActionComponentFlowsLocal;
 
 // ---- saving to the server, opening a server document ----
 
@@ -209,7 +205,7 @@ void inKOVAUIActionComponent::doSelectionAction(host::ActiveContext* context, ho
     host::UIDRef item;
     int32_t start = -1;
     int32_t end = -1;
-    suite->getSelectionProperties(isTableAction(action), item, start, end);
+    suite->getSelectionProperties(inKOVAUIActionComponentFlowsLocal::isTableAction(action), item, start, end);
 
     switch (action) {
     case kinKOVAUIShowSelectionInTreeActionID:
@@ -270,7 +266,7 @@ void inKOVAUIActionComponent::doSelectionAction(host::ActiveContext* context, ho
     case kinKOVAUISetStatusActionID: {
         goxKOVAPageItemDataHolder holder;
         suite->getinKOVAPageItemData(holder);
-        holder.statusRecord = toggledStatus(holder.statusRecord);
+        holder.statusRecord = inKOVAUIActionComponentFlowsLocal::toggledStatus(holder.statusRecord);
         suite->applyinKOVAPageItemData(holder);
         break;
     }
@@ -301,8 +297,8 @@ void inKOVAUIActionComponent::doConvertToKOVALinks(host::ActiveContext* context)
         logicDocCmd->setDocData(document, false);
     }
 
-    const std::u16string title =
-        host::Session::current().translate(goxKOVAStringUtils::toUTF16(goxKOVAStringUtils::fromUTF8(convertTitleKey(fConvertMode))));
+    const std::u16string title = host::Session::current().translate(goxKOVAStringUtils::toUTF16(
+        goxKOVAStringUtils::fromUTF8(inKOVAUIActionComponentFlowsLocal::convertTitleKey(fConvertMode))));
     if (nodes.size() == 1) {
         const goxNodeValue& node = nodes.front();
         IinKOVAUISuite* suite = inKOVAUIActionSupport::querySuite(context);
@@ -322,16 +318,18 @@ void inKOVAUIActionComponent::doConvertToKOVALinks(host::ActiveContext* context)
         request = Dialog::getConvertRequest();
     }
 
-    showConvertResult(handleScript(kConvertScript, {{"request", request.toString(goxXMLElement::HIERARCHY)}}),
+    showConvertResult(handleScript(inKOVAUIActionComponentFlowsLocal::kConvertScript,
+                                   {{"request", request.toString(goxXMLElement::HIERARCHY)}}),
                       fConvertMode);
 }
 
 bool inKOVAUIActionComponent::showConvertResult(const std::wstring& reply, bool convertMode)
 {
-    const std::wstring lines = convertResultLines(reply);
+    const std::wstring lines = inKOVAUIActionComponentFlowsLocal::convertResultLines(reply);
     if (lines.empty())
         return false;
-    goxShowAlert::method(GOX_SITE, convertTitleKey(convertMode), lines, goxLog::info);
+    goxShowAlert::method(GOX_SITE, inKOVAUIActionComponentFlowsLocal::convertTitleKey(convertMode), lines,
+                         goxLog::info);
     return true;
 }
 
