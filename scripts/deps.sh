@@ -9,7 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   gsoap libgsoap-dev libssl-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev
   libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev libicu-dev
-  openssl ca-certificates curl
+  openssl ca-certificates curl python3
   libpng-dev libjpeg-dev libxml2-dev duktape-dev
   libgif-dev
   chromium
