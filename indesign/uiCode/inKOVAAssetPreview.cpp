@@ -58,16 +58,6 @@ void fillRect(host::ui::GraphicsPort& port, const host::PMRect& bounds, const ho
     port.fill();
 }
 
-// The mark of a view that has nothing to draw: a red stroke from bottom left to top right.
-void drawNothingMark(host::ui::GraphicsPort& port, const host::PMRect& bounds)
-{
-    port.setrgbcolor(1, 0, 0);
-    port.setlinewidth(2.0);
-    port.newpath();
-    port.moveto(bounds.left + 2, bounds.bottom - 2);
-    port.lineto(bounds.right - 2, bounds.top + 2);
-    port.stroke();
-}
 
 void translateToCentre(host::ui::GraphicsPort& port, const host::PMRect& bounds, double width, double height)
 {
@@ -105,6 +95,17 @@ void fillBuffer(host::ImportPreview& preview, host::IXferBytes& stream, const RG
 
 } // namespace inKOVAAssetPreviewLocal
 
+// The mark of a view that has nothing to draw: a red stroke from bottom left to top right.
+void inKOVAPlaceholderPicture::drawNothingMark(host::ui::GraphicsPort& port, const host::PMRect& bounds)
+{
+    port.setrgbcolor(1, 0, 0);
+    port.setlinewidth(2.0);
+    port.newpath();
+    port.moveto(bounds.left + 2, bounds.bottom - 2);
+    port.lineto(bounds.right - 2, bounds.top + 2);
+    port.stroke();
+}
+
 void inKOVAPlaceholderPicture::draw(host::ui::GraphicsPort& port, const host::PMRect& bounds)
 {
     const host::ui::RGBColor background = host::ui::InterfaceColors::get(host::ui::InterfaceColors::kPanelBackground);
@@ -120,7 +121,7 @@ void inKOVAPlaceholderPicture::draw(host::ui::GraphicsPort& port, const host::PM
                                                            noImage->imageBuffer.data()));
         return;
     }
-    inKOVAAssetPreviewLocal::drawNothingMark(port, bounds);
+    inKOVAPlaceholderPicture::drawNothingMark(port, bounds);
 }
 
 // ---- VecCharXfer ----
@@ -269,7 +270,7 @@ void inKOVAAssetPreviewCustomView::Draw(host::ui::GraphicsPort* port)
         drawRecord(*port, bounds, placeholder);
     } else {
         inKOVAAssetPreviewLocal::fillRect(*port, bounds, placeholder);
-        inKOVAAssetPreviewLocal::drawNothingMark(*port, bounds);
+        inKOVAPlaceholderPicture::drawNothingMark(*port, bounds);
     }
     port->grestore();
 }
@@ -395,7 +396,7 @@ void inKOVAUIObjTypeIconCustomView::Draw(host::ui::GraphicsPort* port)
     } else {
         goxTraceFlow::method(GOX_SITE, inKOVAAssetPreviewLocal::kIconCategory, "Draw - NO preview (%ls)\n",
                              fIconName.c_str());
-        inKOVAAssetPreviewLocal::drawNothingMark(*port, bounds);
+        inKOVAPlaceholderPicture::drawNothingMark(*port, bounds);
     }
     port->grestore();
 }

@@ -24,6 +24,8 @@ class ImportPreview;
 // cannot be loaded, a red diagonal of width 2 from bottom left to top right inset by 2.
 namespace inKOVAPlaceholderPicture {
 void draw(host::ui::GraphicsPort& port, const host::PMRect& bounds);
+// The red diagonal alone, in the port's present state (the caller saves and restores it).
+void drawNothingMark(host::ui::GraphicsPort& port, const host::PMRect& bounds);
 }
 
 // A preview decoded by the host's import providers into a 24-bit RGB record of its own pixels.

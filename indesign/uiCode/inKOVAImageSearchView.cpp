@@ -9,6 +9,7 @@
 #include "goxLogMessage.h"
 #include "host/ui/Appearance.h"
 #include "host/ui/Dialog.h"
+#include "inKOVAAssetPreview.h"
 #include "inKOVAImageSearchWidgetData.h"
 #include "inKOVAPanelControlDataAdaptor.h"
 #include "inKOVAUIDialogSupport.h"
@@ -177,12 +178,7 @@ bool inKOVAImageSearchWidgetControlView::drawImage(host::ui::GraphicsPort& port,
 void inKOVAImageSearchWidgetControlView::drawLine(host::ui::GraphicsPort& port, const host::PMRect& rect)
 {
     port.gsave();
-    port.setrgbcolor(1, 0, 0);
-    port.setlinewidth(2);
-    port.newpath();
-    port.moveto(rect.left + 2, rect.bottom - 2);
-    port.lineto(rect.right - 2, rect.top + 2);
-    port.stroke();
+    inKOVAPlaceholderPicture::drawNothingMark(port, rect);
     port.grestore();
 }
 
