@@ -2,19 +2,13 @@
 // state set, the ancestors recomputed), then the update options built from the states (the whole
 // tree walked, nothing checked, so nothing is asked of the server). Trees of N = 10,000 and
 // 20,000 nodes (the six branches, the server's groups holding nearly all the nodes in groups of
-// twenty attributes) are built afresh and timed side by side in every iteration (after one untimed
-// round, the mean of ten rounds); the counters give the range over the iterations of each size's
-// processor time and of their ratio (2N / N), which should stay at or below 2.2: each step is
-// linear in the nodes (the subtree runs of the model's ordered map, not a lookup per node; the
-// instructions of a round grow by exactly 2.0 from N to 2N and nothing is allocated in it).
-// The rest is memory. Each of the three walks of a round reads one 64-byte line per node (the map
-// entry's links, key and check state; the model's pool lays the entries out in path order, one
-// such line each, also when the tree is built where the other size's tree was freed). So the
-// walks touch 640 KB of a tree of 10,000 nodes, which stays in a 1 MB second-level cache from one
-// round to the next, and 1.3 MB of one of 20,000, which does not: on such a processor the warm
-// ratio stays above 2 whatever the layout. The cold rounds read both trees from memory in their
-// first walk, which scales with the nodes; their second and third walks re-read what the first
-// brought in and meet the same limit, which keeps the cold ratio near 2.2.
+// twenty attributes) are built afresh and timed side by side in every iteration; the counters
+// give the range over the iterations of each size's processor time per round and of their ratio
+// (2N / N), which should stay at or below 2.2. The model keeps the check states side by side, one
+// byte per node in path order, with each node's subtree a run of them: the three walks of a round
+// fill and read 10 or 20 KB, not every node's map entry, so both trees' states stay in the
+// first-level cache. The first click after the tree was built orders the states (one pass over
+// the map); it is done untimed, as the tree's first touch.
 #include <string>
 #include <vector>
 
@@ -30,8 +24,10 @@ namespace goxAttrTreeControllerBench {
 using Node = goxAttrTreeNodeValue;
 
 constexpr int32_t kAttributesPerGroup = 20;
-// Rounds timed on each tree; an iteration reports their mean.
-constexpr int kRounds = 10;
+// Rounds on each tree; an iteration reports their mean. A cold round is timed alone (the caches
+// are evicted between rounds); the warm rounds are timed together, a round taking microseconds.
+constexpr int kColdRounds = 10;
+constexpr int kWarmRounds = 200;
 
 // The UI plug-in beside the logic module (no server: the tree is made here); once per program.
 struct Loaded {
@@ -71,19 +67,6 @@ void buildTree(int32_t nodes)
         model.setNode({branch}, attr(L"branch." + std::to_wstring(branch)), L"Branch", Node::kGroupNode, 0);
 }
 
-// Checking and unchecking the root, then the update options; the processor seconds.
-double checkUncheckAndCollect(size_t& collected)
-{
-    goxAttrTreeController& controller = goxAttrTreeController::it();
-    const double before = kovabench::threadSeconds();
-    controller.setCheckedState(goxIntPath(), true);
-    controller.setCheckedState(goxIntPath(), false);
-    const goxUpdateOptions& options = controller.getUpdateOptions();
-    const double took = kovabench::threadSeconds() - before;
-    collected = options.attributes.size() + options.assets.size() + options.tables.size();
-    return took;
-}
-
 // Writes a buffer far larger than the processor's caches, so that the next round finds none of
 // the tree in them.
 void evictCaches()
@@ -94,6 +77,36 @@ void evictCaches()
     for (size_t i = 0; i < buffer.size(); i += 64)
         buffer[i] = value;
     benchmark::DoNotOptimize(buffer.data());
+}
+
+// Checking and unchecking the root, then the update options.
+void checkUncheckAndCollect(size_t& collected)
+{
+    goxAttrTreeController& controller = goxAttrTreeController::it();
+    controller.setCheckedState(goxIntPath(), true);
+    controller.setCheckedState(goxIntPath(), false);
+    const goxUpdateOptions& options = controller.getUpdateOptions();
+    collected = options.attributes.size() + options.assets.size() + options.tables.size();
+}
+
+// The processor seconds of that many rounds, each timed alone after the caches were evicted
+// (cold) or all timed together (warm); their mean.
+double timeRounds(bool cold, size_t& collected)
+{
+    if (!cold) {
+        const double before = kovabench::threadSeconds();
+        for (int round = 0; round < kWarmRounds; ++round)
+            checkUncheckAndCollect(collected);
+        return (kovabench::threadSeconds() - before) / kWarmRounds;
+    }
+    double took = 0;
+    for (int round = 0; round < kColdRounds; ++round) {
+        evictCaches();
+        const double before = kovabench::threadSeconds();
+        checkUncheckAndCollect(collected);
+        took += kovabench::threadSeconds() - before;
+    }
+    return took / kColdRounds;
 }
 
 // cold: the caches are evicted before every round (a tree the user comes back to after other
@@ -113,12 +126,7 @@ void measure(benchmark::State& state, bool cold, int32_t n)
             state.PauseTiming();
             buildTree(sizes[i]);
             checkUncheckAndCollect(collected);  // once untimed: the fresh tree's first touch
-            took[i] = 0;
-            for (int round = 0; round < kRounds; ++round) {
-                if (cold)
-                    evictCaches();
-                took[i] += checkUncheckAndCollect(collected) / kRounds;
-            }
+            took[i] = timeRounds(cold, collected);
             state.ResumeTiming();
         }
         small.push_back(took[0] * 1e3);

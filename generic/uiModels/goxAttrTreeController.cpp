@@ -662,17 +662,13 @@ void goxAttrTreeController::setCheckedStateForNodeAndChildren(const goxIntPath& 
     goxAttrTreeModel& model = goxAttrTreeModel::it();
     if (!model.isValid(path))
         return;
-    model.getNodeData(path).checkState = checked ? 1 : 0;
-    setStateBelow(path, checked ? 1 : 0);
+    model.setCheckState(path, checked ? 1 : 0);
+    model.setCheckStateBelow(path, checked ? 1 : 0);
 }
 
 void goxAttrTreeController::setStateBelow(const goxIntPath& path, int32_t state)
 {
-    // The descendants of a path follow it in path order, one run of the map.
-    auto& nodes = goxAttrTreeModel::it().nodes;
-    auto at = nodes.upper_bound(path);
-    for (; at != nodes.end() && at->first.size() > path.size() && at->first.comparePaths(path) == 0; ++at)
-        at->second.checkState = state;
+    goxAttrTreeModel::it().setCheckStateBelow(path, state);
 }
 
 void goxAttrTreeController::selectAllBelowNode(const goxIntPath& path)
@@ -693,14 +689,14 @@ void goxAttrTreeController::recalcParentState(const goxIntPath& path)
         const goxIntPath parentPath = at.getParent();
         if (!model.isValid(parentPath))
             return;
-        Node& parent = model.getNodeData(parentPath);
+        const Node& parent = model.getNodeData(parentPath);
         int32_t state = 0;
         bool first = true;
         for (int32_t i = 0; i < parent.childCount; ++i) {
             const goxIntPath child = parentPath.getChild(i);
             if (!model.isValid(child))
                 continue;
-            const int32_t childState = model.getNodeData(child).checkState;
+            const int32_t childState = model.getCheckState(child);
             if (first) {
                 state = childState;
                 first = false;
@@ -710,7 +706,7 @@ void goxAttrTreeController::recalcParentState(const goxIntPath& path)
                 break;
             }
         }
-        parent.checkState = state;
+        model.setCheckState(parentPath, state);
         at = parentPath;
     }
 }
@@ -733,7 +729,7 @@ int32_t goxAttrTreeController::getNumSelected(const goxIntPath& path) const
         return 0;
     const Node& node = model.getNodeData(path);
     if (node.childCount == 0)
-        return node.checkState == 1 ? 1 : 0;
+        return model.getCheckState(path) == 1 ? 1 : 0;
     int32_t sum = 0;
     for (int32_t i = 0; i < node.childCount; ++i)
         sum += getNumSelected(path.getChild(i));
@@ -763,26 +759,9 @@ goxUpdateOptions& goxAttrTreeController::getUpdateOptions()
 
 void goxAttrTreeController::getAttrList(const goxIntPath& path, goxUpdateOptions& options)
 {
-    // The nodes below path follow it in path order. A node that is not fully checked passes on to
-    // its children, which come next; a fully checked one stands for its whole subtree, which is
-    // passed over.
-    const auto& nodes = goxAttrTreeModel::it().nodes;
-    auto at = nodes.find(path);
-    if (at == nodes.end())
-        return;
-    const auto below = [&path](const goxIntPath& key, const goxIntPath& top) {
-        return key.size() > top.size() && key.comparePaths(top) == 0;
-    };
-    for (++at; at != nodes.end() && below(at->first, path);) {
-        const goxIntPath& c = at->first;
-        if (at->second.checkState != 1) {
-            ++at;
-            continue;
-        }
-        addChecked(c, at->second, path.empty() && c.size() == 1, options);
-        for (++at; at != nodes.end() && below(at->first, c);)
-            ++at;
-    }
+    goxAttrTreeModel::it().visitCheckedBelow(path, [&](const goxIntPath& c, const goxAttrTreeNodeValue& node) {
+        addChecked(c, node, path.empty() && c.size() == 1, options);
+    });
 }
 
 void goxAttrTreeController::addChecked(const goxIntPath& c, const goxAttrTreeNodeValue& child, bool top,

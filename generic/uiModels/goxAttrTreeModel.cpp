@@ -1,5 +1,7 @@
 #include "goxAttrTreeModel.h"
 
+#include <algorithm>
+
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAUtils.h"
@@ -49,7 +51,80 @@ bool goxAttrTreeModel::isRoot(const goxIntPath& path) const
 
 goxAttrTreeNodeValue& goxAttrTreeModel::getNodeData(const goxIntPath& path)
 {
+    const auto found = nodes.find(path);
+    return found != nodes.end() ? found->second : insertNode(path);
+}
+
+goxAttrTreeNodeValue& goxAttrTreeModel::insertNode(const goxIntPath& path)
+{
+    slotsOrdered = false;
     return nodes[path];
+}
+
+int32_t goxAttrTreeModel::getCheckState(const goxIntPath& path) const
+{
+    const auto found = nodes.find(path);
+    if (found == nodes.end() || found->second.slot >= states.size())
+        return 0;
+    return states[found->second.slot];
+}
+
+void goxAttrTreeModel::setCheckState(const goxIntPath& path, int32_t state)
+{
+    const auto found = nodes.find(path);
+    if (found == nodes.end())
+        return;
+    uint32_t& slot = found->second.slot;
+    if (slot >= states.size()) {
+        if (state == 0)
+            return;
+        // A node added since the slots were last ordered: its state goes at the end for now.
+        slot = static_cast<uint32_t>(states.size());
+        states.push_back(0);
+        slotsOrdered = false;
+    }
+    states[slot] = static_cast<int8_t>(state);
+}
+
+void goxAttrTreeModel::setCheckStateBelow(const goxIntPath& path, int32_t state)
+{
+    const auto found = nodes.find(path);
+    if (found == nodes.end())
+        return;
+    orderSlots();
+    const uint32_t slot = found->second.slot;
+    std::fill(states.begin() + slot + 1, states.begin() + runEnd[slot], static_cast<int8_t>(state));
+}
+
+void goxAttrTreeModel::orderSlots()
+{
+    if (slotsOrdered)
+        return;
+    const size_t count = nodes.size();
+    std::vector<int8_t> ordered(count);
+    runEnd.resize(count);
+    byPosition.resize(count);
+    // The nodes whose runs are still open: the ancestors (by path prefix) of the node at hand.
+    std::vector<uint32_t> open;
+    uint32_t position = 0;
+    for (auto at = nodes.begin(); at != nodes.end(); ++at, ++position) {
+        uint32_t& slot = at->second.slot;
+        ordered[position] = slot < states.size() ? states[slot] : 0;
+        slot = position;
+        byPosition[position] = at;
+        while (!open.empty()) {
+            const goxIntPath& top = byPosition[open.back()]->first;
+            if (at->first.size() > top.size() && at->first.comparePaths(top) == 0)
+                break;
+            runEnd[open.back()] = position;
+            open.pop_back();
+        }
+        open.push_back(position);
+    }
+    for (uint32_t still : open)
+        runEnd[still] = position;
+    states.swap(ordered);
+    slotsOrdered = true;
 }
 
 bool goxAttrTreeModel::setNode(const goxIntPath& path, const goxAttribID& id, const std::wstring& name,
@@ -67,29 +142,37 @@ bool goxAttrTreeModel::setNode(const goxIntPath& path, const goxAttribID& id, co
             return changed;
         }
     }
-    goxAttrTreeNodeValue& node = nodes[path];
-    node = goxAttrTreeNodeValue(id, name, kind, childCount == -1 ? 0 : childCount);
-    if (nodes[path.getParent()].checkState == 1)
-        node.checkState = 1;
+    (found != nodes.end() ? found->second : insertNode(path)) =
+        goxAttrTreeNodeValue(id, name, kind, childCount == -1 ? 0 : childCount);
+    const goxIntPath parent = path.getParent();
+    if (!isValid(parent))
+        insertNode(parent);
+    setCheckState(path, getCheckState(parent) == 1 ? 1 : 0);
     return true;
 }
 
 void goxAttrTreeModel::deleteChild(const goxIntPath& path)
 {
     goxDeleteTreeNode(nodes, path, true);
+    slotsOrdered = false;
 }
 
 void goxAttrTreeModel::clearNodes()
 {
     nodes.clear();
     pool.release();
+    std::vector<int8_t>().swap(states);
+    std::vector<uint32_t>().swap(runEnd);
+    std::vector<NodeMap::iterator>().swap(byPosition);
+    slotsOrdered = false;
 }
 
 void goxAttrTreeModel::setRootNode(int childCount)
 {
     if (nodes.count(rootPath))
         goxReportError::method(GOX_SITE, "root node not null when setRootNode called\n");
-    nodes[rootPath] = goxAttrTreeNodeValue(goxAttribID(), L"", goxAttrTreeNodeValue::kGroupNode, childCount);
+    getNodeData(rootPath) = goxAttrTreeNodeValue(goxAttribID(), L"", goxAttrTreeNodeValue::kGroupNode, childCount);
+    setCheckState(rootPath, 0);
 }
 
 goxAttrTreeFilter::goxAttrTreeFilter(bool showTableGroup, bool showAllGroups) : showTableGroup(showTableGroup)

@@ -28,10 +28,8 @@ public:
     // The name as shown: followed by " [ID]" while the preference that shows IDs after names is on.
     std::wstring getNodeName() const;
 
-    // The small fields first: walks over many nodes (check states of a subtree, the update
-    // options) then read only the first cache line of each map entry.
-    // 0 unchecked, 1 checked, 2 mixed (the children differ).
-    int32_t checkState = 0;
+    // The node's check state (0 unchecked, 1 checked, 2 mixed) is not part of the value: the
+    // model keeps the states of its nodes side by side (getCheckState, setCheckState).
     int32_t childCount = 0;
     NodeType kind = kGroupNode;
     // Whether the node's check box may be changed.
@@ -41,12 +39,21 @@ public:
 };
 
 class goxAttrTreeModel {
+    // The slot of a node whose check state was never set.
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+
 public:
+    // A stored node: its value, and where the model keeps its check state (assigning a value
+    // leaves that alone).
+    struct StoredNode : goxAttrTreeNodeValue {
+        using goxAttrTreeNodeValue::operator=;
+        uint32_t slot = kNoSlot;
+    };
     // The nodes by path. Their entries come from a pool of the model's own, which hands out the
     // lowest free slot first: a subtree built in path order (as expansion builds it) lies in
-    // adjacent memory, also after earlier trees were thrown away, so the walks over runs of nodes
-    // (check states, update options, searches) read memory in order rather than all over the heap.
-    using NodeMap = std::pmr::map<goxIntPath, goxAttrTreeNodeValue>;
+    // adjacent memory, also after earlier trees were thrown away, so searches over runs of nodes
+    // read memory in order rather than all over the heap.
+    using NodeMap = std::pmr::map<goxIntPath, StoredNode>;
 
     static goxAttrTreeModel& it();
     ~goxAttrTreeModel();
@@ -62,6 +69,16 @@ public:
     // parent starts checked. Whether the model changed.
     bool setNode(const goxIntPath& path, const goxAttribID& id, const std::wstring& name,
                  goxAttrTreeNodeValue::NodeType kind, int childCount);
+    // 0 unchecked, 1 checked, 2 mixed (the children differ); 0 for a path the model does not hold.
+    int32_t getCheckState(const goxIntPath& path) const;
+    // For held paths only, as getNodeData.
+    void setCheckState(const goxIntPath& path, int32_t state);
+    // Sets the state of every node below path (not of path itself).
+    void setCheckStateBelow(const goxIntPath& path, int32_t state);
+    // Calls visit(path, node) for each fully checked node below path (in path order) whose
+    // ancestors up to path are not fully checked: a fully checked node stands for its subtree.
+    template <class Visit>
+    void visitCheckedBelow(const goxIntPath& path, Visit&& visit);
     // Removes the node and everything below it; the parent counts one child less.
     void deleteChild(const goxIntPath& path);
     // The root: an empty group with that many children.
@@ -78,13 +95,45 @@ public:
     std::map<goxAttribID, std::vector<goxTransformation>> specificTransformations;
 
 private:
-    // The controller walks runs of nodes in path order (a subtree's check states) directly.
-    friend class goxAttrTreeController;
     goxAttrTreeModel() = default;
+    goxAttrTreeNodeValue& insertNode(const goxIntPath& path);
+    // Makes every held node's slot its position in path order and fills runEnd and byPosition,
+    // once the nodes changed since the last time.
+    void orderSlots();
     // Declared before the nodes, which it outlives.
     std::pmr::unsynchronized_pool_resource pool;
     NodeMap nodes{&pool};
+
+    // The check states side by side, one byte per node, so that the walks over a subtree (a
+    // check box set on a group, the update options) read a few kilobytes rather than every
+    // node's map entry. A node's slot indexes them. While the slots are ordered (no node added or
+    // removed since orderSlots), a node's slot is its position in path order and its subtree is
+    // the run of positions after it up to runEnd[slot]; nodes added since take slots at the end.
+    std::vector<int8_t> states;
+    std::vector<uint32_t> runEnd;
+    std::vector<NodeMap::iterator> byPosition;
+    bool slotsOrdered = false;
 };
+
+template <class Visit>
+void goxAttrTreeModel::visitCheckedBelow(const goxIntPath& path, Visit&& visit)
+{
+    const auto found = nodes.find(path);
+    if (found == nodes.end())
+        return;
+    orderSlots();
+    // A node that is not fully checked passes on to its children, which come next; a fully
+    // checked one stands for its whole subtree, which is passed over.
+    for (uint32_t at = found->second.slot + 1, end = runEnd[found->second.slot]; at < end;) {
+        if (states[at] != 1) {
+            ++at;
+            continue;
+        }
+        const auto entry = byPosition[at];
+        at = runEnd[at];
+        visit(entry->first, static_cast<const goxAttrTreeNodeValue&>(entry->second));
+    }
+}
 
 // One view's look at the attribute tree: which top-level groups it shows, and the mapping between
 // the paths it shows (filtered) and the model's (real). Built for each use.

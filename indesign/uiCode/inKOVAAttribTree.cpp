@@ -182,7 +182,8 @@ bool inKOVAAttribTreeViewWidgetMgr::ApplyNodeIDToWidget(const host::ui::NodeID& 
     expander.setVisible(tree.isExpandable(real, treeData->getCanDrag()));
     if (treeData->getHasCheck()) {
         check.show();
-        check.setTriState(value.checkState == 1 ? 2 : value.checkState == 2 ? 1 : 0, false);
+        const int32_t state = model.getCheckState(real);
+        check.setTriState(state == 1 ? 2 : state == 2 ? 1 : 0, false);
         check.setEnable(value.enabled);
     } else {
         check.hide();

@@ -347,35 +347,35 @@ TEST_F(AttrTreeControllerTest, CheckStatesPropagateUpToTheRoot)
 {
     controller.getRoot();
     controller.setCheckedState({1, 0}, true);
-    EXPECT_EQ(node({1, 0}).checkState, 1);
-    EXPECT_EQ(node({1}).checkState, 2);
-    EXPECT_EQ(node({}).checkState, 2);
+    EXPECT_EQ(model.getCheckState({1, 0}), 1);
+    EXPECT_EQ(model.getCheckState({1}), 2);
+    EXPECT_EQ(model.getCheckState({}), 2);
     for (int32_t i = 1; i < 7; ++i)
         controller.setCheckedState({1, i}, true);
-    EXPECT_EQ(node({1}).checkState, 1) << "all children checked";
-    EXPECT_EQ(node({}).checkState, 2);
+    EXPECT_EQ(model.getCheckState({1}), 1) << "all children checked";
+    EXPECT_EQ(model.getCheckState({}), 2);
     controller.setCheckedState({1, 3}, false);
-    EXPECT_EQ(node({1}).checkState, 2);
+    EXPECT_EQ(model.getCheckState({1}), 2);
 
     // Checking a group checks everything below it, and the root all.
     controller.setCheckedState({2}, true);
-    EXPECT_EQ(node({2, 1, 3}).checkState, 1);
+    EXPECT_EQ(model.getCheckState({2, 1, 3}), 1);
     controller.setCheckedState({}, true);
     for (const auto& [path, value] : model.getNodes())
-        EXPECT_EQ(value.checkState, 1) << path.toString();
+        EXPECT_EQ(model.getCheckState(path), 1) << path.toString();
     EXPECT_EQ(controller.getNumSelected({}), controller.getTotalNumAttrs({}));
 
     // Children all mixed make a mixed parent; a parent without children is unchecked.
     controller.setCheckedState({2, 0, 0}, false);
     controller.setCheckedState({2, 1, 0}, false);
-    EXPECT_EQ(node({2, 0}).checkState, 2);
-    EXPECT_EQ(node({2}).checkState, 2);
+    EXPECT_EQ(model.getCheckState({2, 0}), 2);
+    EXPECT_EQ(model.getCheckState({2}), 2);
     controller.setCheckedState({}, false);
     controller.setCheckedState({3}, true);
-    EXPECT_EQ(node({}).checkState, 2);
+    EXPECT_EQ(model.getCheckState({}), 2);
     controller.recalcParentState({3, 0});
-    EXPECT_EQ(node({3}).checkState, 0) << "recomputed without children";
-    EXPECT_EQ(node({}).checkState, 0);
+    EXPECT_EQ(model.getCheckState({3}), 0) << "recomputed without children";
+    EXPECT_EQ(model.getCheckState({}), 0);
 
     // Counts: a group never expanded counts as one leaf.
     controller.setCheckedState({}, false);

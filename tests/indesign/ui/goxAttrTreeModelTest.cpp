@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "UIPlugInFixture.h"
 #include "goxAttrTreeModel.h"
@@ -169,7 +171,7 @@ TEST_F(AttrTreeModelTest, TheMappingIsTraced)
 TEST_F(AttrTreeModelTest, WithTheTableGroupOnlyTheAssetReferencesShowAndTheirTypesAsLeaves)
 {
     build();
-    model.getNodeData({4, 0, 0}).checkState = 1;
+    model.setCheckState({4, 0, 0}, 1);
     model.getNodeData({4, 0, 0}).enabled = false;
     struct Case {
         goxIntPath path;  // filtered and real alike with the table group
@@ -186,12 +188,11 @@ TEST_F(AttrTreeModelTest, WithTheTableGroupOnlyTheAssetReferencesShowAndTheirTyp
         EXPECT_EQ(table.getNodeData(each.path).childCount, each.withTableGroup) << each.path.toString();
         EXPECT_EQ(all.getNodeData(each.path).childCount, each.withAllGroups) << each.path.toString();
     }
-    // The view's copy: display name, ID and kind, but neither check state nor enabled flag.
+    // The view's copy: display name, ID and kind, but not the enabled flag.
     const Node shown = table.getNodeData({4, 0, 0});
     EXPECT_EQ(shown.name, L"Image");
     EXPECT_EQ(shown.attribID.attribIDCompare(attr(L"ref.image")), 0);
     EXPECT_EQ(shown.kind, Node::kAttributeNode);
-    EXPECT_EQ(shown.checkState, 0);
     EXPECT_TRUE(shown.enabled);
     showIDs(true);
     EXPECT_EQ(table.getNodeData({4, 0, 0}).name, L"Image [ref.image]");
@@ -202,7 +203,7 @@ TEST_F(AttrTreeModelTest, SetNodeReplacesOnlyWhatDiffersAndChecksNewNodesUnderCh
 {
     build();
     Node& width = model.getNodeData({0, 0, 0});
-    width.checkState = 1;
+    model.setCheckState({0, 0, 0}, 1);
     width.enabled = false;
     struct Case {
         const char* what;
@@ -228,7 +229,7 @@ TEST_F(AttrTreeModelTest, SetNodeReplacesOnlyWhatDiffersAndChecksNewNodesUnderCh
         const Node& node = model.getNodeData({0, 0, 0});
         EXPECT_EQ(node.childCount, each.storedCount);
         EXPECT_EQ(node.name, each.name);
-        EXPECT_EQ(node.checkState, each.kept ? 1 : 0);
+        EXPECT_EQ(model.getCheckState({0, 0, 0}), each.kept ? 1 : 0);
         EXPECT_EQ(node.enabled, !each.kept);
     }
 
@@ -241,9 +242,9 @@ TEST_F(AttrTreeModelTest, SetNodeReplacesOnlyWhatDiffersAndChecksNewNodesUnderCh
     // New nodes start checked only under a checked parent.
     const std::pair<int32_t, int32_t> parents[] = {{1, 1}, {2, 0}, {0, 0}};
     for (const auto& [parentState, childState] : parents) {
-        model.getNodeData({2, 0}).checkState = parentState;
+        model.setCheckState({2, 0}, parentState);
         EXPECT_TRUE(model.setNode({2, 0, 0}, attr(L"price.retail.value"), L"Value", Node::kAttributeNode, 0));
-        EXPECT_EQ(model.getNodeData({2, 0, 0}).checkState, childState) << parentState;
+        EXPECT_EQ(model.getCheckState({2, 0, 0}), childState) << parentState;
         model.deleteChild({2, 0, 0});
         model.getNodeData({2, 0}).childCount = 1;
     }
@@ -288,6 +289,69 @@ TEST_F(AttrTreeModelTest, DeletingANodeTakesItsSubtreeAndOneChildOfItsParent)
     EXPECT_FALSE(model.isValid({}));
     EXPECT_FALSE(model.isValid({0, 0, 0}));
     EXPECT_EQ(alertCount(), 2u);
+}
+
+TEST_F(AttrTreeModelTest, CheckStatesStayWithTheirNodesWhileTheTreeChanges)
+{
+    build();
+    const auto checked = [this](const goxIntPath& below) {
+        std::vector<std::string> found;
+        model.visitCheckedBelow(below, [&found](const goxIntPath& path, const Node&) {
+            found.push_back(path.toString());
+        });
+        return found;
+    };
+    const auto states = [this](std::initializer_list<goxIntPath> paths) {
+        std::vector<int32_t> found;
+        for (const goxIntPath& path : paths)
+            found.push_back(model.getCheckState(path));
+        return found;
+    };
+    model.setCheckState({2, 1}, 1);
+    model.setCheckState({4, 0, 0, 1}, 1);
+    EXPECT_EQ(checked({}), (std::vector<std::string>{"2, 1", "4, 0, 0, 1"}));
+
+    // A subtree's run: the node itself keeps its state, everything below it takes the new one,
+    // and a fully checked node stands for its subtree.
+    model.setCheckStateBelow({4}, 1);
+    EXPECT_EQ(states({{4}, {4, 0}, {4, 0, 0, 0}, {4, 3}, {5}}), (std::vector<int32_t>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(checked({}), (std::vector<std::string>{"2, 1", "4, 0", "4, 1", "4, 2", "4, 3"}));
+    EXPECT_EQ(checked({4, 0}), (std::vector<std::string>{"4, 0, 0", "4, 0, 1"}));
+
+    // Nodes added before, between and after the checked ones (the way an expansion adds them),
+    // one of them given a state before the next walk, and a default node made by a lookup.
+    model.getNodeData({0}).childCount = 2;
+    EXPECT_TRUE(model.setNode({0, 1}, attr(L"grp.extra"), L"Extra", Node::kGroupNode, 1));
+    EXPECT_TRUE(model.setNode({0, 1, 0}, attr(L"attr.depth"), L"Depth", Node::kAttributeNode, 0));
+    EXPECT_TRUE(model.setNode({4, 2, 0}, attr(L"ref.class"), L"Class", Node::kAttributeNode, 0));
+    EXPECT_TRUE(model.setNode({1, 0}, attr(L"pseudo.id"), L"ID", Node::kAttributeNode, 0));
+    model.setCheckState({1, 0}, 2);
+    EXPECT_EQ(model.getNodeData({5, 0}).childCount, 0);
+    EXPECT_EQ(states({{0, 1, 0}, {4, 2, 0}, {1, 0}, {5, 0}, {2, 1}, {4, 0, 0, 1}}),
+              (std::vector<int32_t>{0, 1, 2, 0, 1, 1}));
+    model.setCheckStateBelow({0}, 1);
+    EXPECT_EQ(checked({}), (std::vector<std::string>{"0, 0", "0, 1", "2, 1", "4, 0", "4, 1", "4, 2", "4, 3"}));
+    model.setCheckState({5, 0}, 1);
+    model.setCheckStateBelow({1}, 1);
+    EXPECT_EQ(checked({4}), (std::vector<std::string>{"4, 0", "4, 1", "4, 2", "4, 3"}));
+    EXPECT_EQ(checked({1}), (std::vector<std::string>{"1, 0"}));
+    EXPECT_EQ(checked({5}), (std::vector<std::string>{"5, 0"}));
+
+    // Removing a subtree leaves the others' states and runs as they were.
+    model.deleteChild({4, 0});
+    model.setCheckStateBelow({0, 1}, 0);
+    EXPECT_EQ(checked({}),
+              (std::vector<std::string>{"0, 0", "0, 1", "1, 0", "2, 1", "4, 1", "4, 2", "4, 3", "5, 0"}));
+    EXPECT_EQ(states({{0, 1, 0}, {4, 2, 0}, {4, 0}}), (std::vector<int32_t>{0, 1, 0}));
+    model.setCheckStateBelow({}, 0);
+    EXPECT_TRUE(checked({}).empty());
+
+    // Emptied, the model forgets every state.
+    model.setCheckStateBelow({}, 1);
+    model.clearNodes();
+    build();
+    EXPECT_TRUE(checked({}).empty());
+    EXPECT_EQ(states({{0}, {4, 0, 0, 1}}), (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(AttrTreeModelTest, OnlyAssetReferenceTypesAndServerGroupsAndAttributesAreDragged)

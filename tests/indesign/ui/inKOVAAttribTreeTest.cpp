@@ -180,7 +180,7 @@ TEST_F(AttribTree, AGroupsBoxTicksItsSubtreeAndRowsAreLaidOutFromTheIndent)
     EXPECT_EQ(rows[static_cast<size_t>(general)].checks, std::vector<int32_t>{2});
     EXPECT_EQ(rows[static_cast<size_t>(productName)].checks, std::vector<int32_t>{2});
     const goxIntPath generalPath = inKOVAUIIntNodeID::of(tree().nodeAt(general))->getPath();
-    EXPECT_EQ(goxAttrTreeModel::it().getNodeData(generalPath).checkState, 1);
+    EXPECT_EQ(goxAttrTreeModel::it().getCheckState(generalPath), 1);
     EXPECT_EQ(goxAttrTreeController::it().getNumSelected(generalPath),
               goxAttrTreeController::it().getTotalNumAttrs(generalPath));
 
@@ -201,7 +201,7 @@ TEST_F(AttribTree, AGroupsBoxTicksItsSubtreeAndRowsAreLaidOutFromTheIndent)
     EXPECT_TRUE(tree().rows()[static_cast<size_t>(rowOf(u"General"))].checks.empty());
     WidgetDriver rowUser(tree().rowAt(rowOf(u"General")), "row");
     EXPECT_FALSE(rowUser.click(kinKOVAAttribTreeRowCheckWidgetID));
-    EXPECT_EQ(goxAttrTreeModel::it().getNodeData(generalPath).checkState, 1);
+    EXPECT_EQ(goxAttrTreeModel::it().getCheckState(generalPath), 1);
 }
 
 // In a page template the shown groups skip prices and tables. A tree that shows the table group
@@ -216,8 +216,8 @@ TEST_F(AttribTree, TheTreesOwnFilterMapsChecksAndDrags)
     const std::vector<host::ui::TreeRow> top = tree().rows();
     ASSERT_EQ(top.size(), 3u);
     tick(2);
-    EXPECT_EQ(goxAttrTreeModel::it().getNodeData(goxIntPath{4}).checkState, 1);
-    EXPECT_EQ(goxAttrTreeModel::it().getNodeData(goxIntPath{2}).checkState, 0);
+    EXPECT_EQ(goxAttrTreeModel::it().getCheckState(goxIntPath{4}), 1);
+    EXPECT_EQ(goxAttrTreeModel::it().getCheckState(goxIntPath{2}), 0);
     goxAttrTreeController::it().setCheckedState(goxIntPath{4}, false);
 
     // With the table group every group shows: row [3, 0] is a table type, and the drag carries it.
@@ -226,8 +226,8 @@ TEST_F(AttribTree, TheTreesOwnFilterMapsChecksAndDrags)
     goxAttrTreeController::it().nodeExpanded(goxIntPath{3});
     ASSERT_GT(goxAttrTreeModel::it().getNodeData(goxIntPath{3}).childCount, 0);
     tick(2);
-    EXPECT_EQ(goxAttrTreeModel::it().getNodeData(goxIntPath{2}).checkState, 1);
-    EXPECT_EQ(goxAttrTreeModel::it().getNodeData(goxIntPath{4}).checkState, 0);
+    EXPECT_EQ(goxAttrTreeModel::it().getCheckState(goxIntPath{2}), 1);
+    EXPECT_EQ(goxAttrTreeModel::it().getCheckState(goxIntPath{4}), 0);
     select({goxIntPath{3, 0}});
     EXPECT_TRUE(dragContent());
     const goxPlaceData* carried = dragged();
