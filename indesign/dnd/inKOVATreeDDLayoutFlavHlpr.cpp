@@ -234,7 +234,9 @@ host::ErrorCode inKOVATreeDDLayoutFlavHlpr::place(goxPlaceData& placeData)
             goxAssert::method(GOX_SITE, "inKOVAPlaceData");
             return host::kFailure;
         }
+        // Assignment leaves the commit count behind; the scheduled place keeps the drop's.
         commandData->getData() = placeData;
+        commandData->getData().maxMounts = placeData.maxMounts;
         host::CmdUtils::ScheduleCommand(std::move(command), kPlacePriority);
         return host::kSuccess;
     }

@@ -152,7 +152,10 @@ protected:
         if (!handler)
             return host::kFailure;
         handler->Clear();
-        handler->query<inKOVATreeDDPlaceData>()->getData() = request;
+        // The tree fills the request in place, its commit count included (assignment leaves that out).
+        goxPlaceData& carried = handler->query<inKOVATreeDDPlaceData>()->getData();
+        carried = request;
+        carried.maxMounts = request.maxMounts;
         controller.SetSourceHandler(handler);
         controller.AddDragItem(1)->PromiseFlavor(inKOVATreeDDDataExHandler::kFlavor);
         controller.setMouseLocation(point);

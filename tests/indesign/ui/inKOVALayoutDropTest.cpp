@@ -348,14 +348,19 @@ TEST_F(LayoutDrop, TheStructureViewIsShownAgainAfterAFailedPlace)
     EXPECT_TRUE(placedFrames(*catalogue).empty());
 }
 
-// A request for a later place returns at once and is placed when the scheduled commands run.
+// A request for a later place returns at once, keeping its commit count, and is placed when the
+// scheduled commands run.
 TEST_F(LayoutDrop, ADeferredPlaceWaitsForTheScheduledCommands)
 {
     host::Presentation* window = openCatalogue();
     ASSERT_NE(window, nullptr);
     goxPlaceData request = product();
     request.exportConfiguration = true;
+    request.maxMounts = 1;  // the commit count ("MDCC") travels with the scheduled request
+    ScheduledPlaces places;
     EXPECT_EQ(drop(request, window, {200, 100}), host::kSuccess);
+    ASSERT_EQ(places.requests.size(), 1u);
+    EXPECT_EQ(places.requests[0].maxMounts, 1u);
     EXPECT_TRUE(placedFrames(*catalogue).empty());
     EXPECT_EQ(host::CmdUtils::ProcessScheduledCmds(), host::kSuccess);
     EXPECT_EQ(placedFrames(*catalogue).size(), 6u);
