@@ -52,6 +52,22 @@ bool opensParagraph(const std::wstring& text)
     return text.compare(0, 2, L"<p") == 0 || text.compare(0, 2, L"<P") == 0;
 }
 
+// The index behind the story's last character.
+long storyEnd(const goxPageItemTextHelper* helper)
+{
+    long first = 0, last = 0, end = 0;
+    helper->getTextRange(first, last, end, nullptr, nullptr);
+    return end;
+}
+
+// An edit of the tag the host refused: logged, and the text item's update answers failure.
+void editRefused(goxPageItemText* item, const char* what, long position)
+{
+    goxLogMessage::error(GOX_SITE, "KOVAREF: %s at %d refused; the text is left as it stands\n", what,
+                         static_cast<int>(position));
+    item->noteRefusedEdit();
+}
+
 }  // namespace
 
 std::wstring getMD5Sum(const std::wstring& text)
@@ -483,6 +499,9 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
     goxAttributeValue value;
     std::wstring s;
     bool valueChanged = false;
+    // "PV" as the story holds it, put back when the host refuses the new value.
+    const bool hadPlacedValue = hasAttrKey(PLACEDVALUE_KEY);
+    const std::wstring placedBefore = getPlacedValue();
     if (item->isDontUpdateValue()) {
         fHasValue = !isInline;
     } else {
@@ -513,20 +532,32 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
             } else if (!opensParagraph(s)) {
                 scope.message(L"ref resolves, insert then delete %ls, %d-%d", s.c_str(), static_cast<int>(start),
                               static_cast<int>(end));
-                // The tag text goes only once the value stands behind it.
+                // The tag text goes only once the value stands behind it. When the host refuses
+                // either step, what went in behind the tag goes again and the tag text stays.
+                const long before = storyEnd(helper);
                 placed = helper->insertResolvedAttrib(s, *this, end) && helper->deleteText(start, end);
+                if (!placed) {
+                    helper->deleteText(end, end + storyEnd(helper) - before);
+                    editRefused(item, "resolving", end);
+                }
             } else {
                 scope.message(L"ref resolves, delete then insert %d-%d, %ls", static_cast<int>(start),
                               static_cast<int>(end), s.c_str());
                 const std::wstring tagText = helper->getRawText(start, end);
                 placed = helper->deleteText(start, end);
+                const long before = storyEnd(helper);
                 if (placed && !helper->insertResolvedAttrib(s, *this, start)) {
-                    // The host took the tag but not the value: the tag comes back as it was.
+                    // The host took the tag but not the value: whatever of the value went in goes
+                    // again, and the tag comes back as it was.
+                    helper->deleteText(start, start + storyEnd(helper) - before);
                     helper->insertText(tagText, start, true);
                     placed = false;
                 }
+                if (!placed)
+                    editRefused(item, "resolving", start);
             }
-            counts->incrementCount(goxUpdateCounts::textType);
+            if (placed)
+                counts->incrementCount(goxUpdateCounts::textType);
         } else if (force) {
             if (!valueChanged && (item->isKeepMatchingValue() || item->isDontUpdateValue())) {
                 helper->updateTagging(*this, start);
@@ -535,12 +566,25 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
             } else if (value.assets.empty()) {
                 if (!value.paraStyleName.empty())
                     helper->applyStyle(value.paraStyleName, start, end);
-                helper->modifyResolvedAttrib(s, *this, start, end);
+                if (!helper->modifyResolvedAttrib(s, *this, start, end)) {
+                    // The marking may already carry the new value while the text does not: it
+                    // gets the placed value back, so that the next update sees the change.
+                    if (hadPlacedValue)
+                        setAttrValue(PLACEDVALUE_KEY, placedBefore);
+                    else
+                        eraseKey(PLACEDVALUE_KEY);
+                    helper->updateTagging(*this, start);
+                    placed = false;
+                    editRefused(item, "rewriting", start);
+                }
             } else {
                 helper->beginInsertResolvedAttrib(start, *this);
                 placed = helper->deleteText(start, end) && helper->insertResolvedAttrib(s, *this, start);
+                if (!placed)
+                    editRefused(item, "replacing", start);
             }
-            counts->incrementCount(goxUpdateCounts::textType);
+            if (placed)
+                counts->incrementCount(goxUpdateCounts::textType);
         } else {
             placed = false;
         }
@@ -599,8 +643,10 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
             else
                 helper->insertText(getTextDeleted(), deleteStart, false);
         }
-        if (!hidden)
+        if (!hidden) {
             eraseKey(TEXTDELETED_KEY);
+            editRefused(item, "removing", deleteStart);
+        }
         if (!hidden || end == deleteEnd)
             iterator->postChange(-1);
         else
@@ -612,10 +658,11 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
     if (!force)
         return;
     iterator->preChange();
-    if (isInline)
-        helper->replaceText(getTag(), start, end);
-    else
-        helper->replaceResolvedAttrib(getTag(), start, end);
+    const bool replaced =
+        isInline ? helper->replaceText(getTag(), start, end) : helper->replaceResolvedAttrib(getTag(), start, end);
+    if (!replaced)
+        editRefused(item, "writing the tag", start);
     iterator->postChange(-1);
-    counts->incrementCount(goxUpdateCounts::textType);
+    if (replaced)
+        counts->incrementCount(goxUpdateCounts::textType);
 }

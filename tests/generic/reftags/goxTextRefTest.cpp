@@ -9,6 +9,7 @@
 #include "goxPageFactory.h"
 #include "goxQueryHolder.h"
 #include "goxTextRef.h"
+#include "goxUpdateOptions.h"
 #include "support/CachedLog.h"
 #include "support/HostStory.h"
 
@@ -328,6 +329,41 @@ TEST_P(TextRefStory, AHostThatRefusesTheDeletionKeepsTheStoryWhole)
     EXPECT_EQ(subject->raw(), before);
     EXPECT_TRUE(r->getTextDeleted().empty());
     EXPECT_EQ(textCount(), 0);
+    EXPECT_TRUE(text->hadRefusedEdit());
+}
+
+// A value the host refuses to write fails the update and leaves the tag's placed value as it was,
+// so that the next update tries again; once the host takes edits again it is written.
+TEST_P(TextRefStory, ARefusedValueFailsTheUpdateAndKeepsThePlacedValue)
+{
+    TagValues::set(L"P100", L"attr.name", {L"X100 Camera"});
+    const std::wstring marked = L"ab[[<KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"old\">xy]]cd";
+    struct Case {
+        std::wstring markup;
+        std::string refused;
+    };
+    // The host rewrites a marked range's content by inserting the new text before the old.
+    const Case cases[] = {
+        {marked, subject->isDouble() ? "modifyResolvedAttrib" : "insertText"},
+        {L"ab" + tag(L"attr.name") + L"cd", "insertResolvedAttrib"},
+    };
+    for (const Case& c : cases) {
+        subject->set(c.markup);
+        const std::wstring before = subject->raw();
+        const std::vector<kovatest::StoryUnderTest::Marked> elements = subject->elements();
+        subject->fail(c.refused);
+        EXPECT_FALSE(text->update(goxUpdateOptions::everything(false))) << c.refused;
+        EXPECT_EQ(subject->raw(), before) << c.refused;
+        ASSERT_EQ(subject->elements().size(), elements.size()) << c.refused;
+        if (!elements.empty()) {
+            EXPECT_EQ(subject->attribute(0, L"PV"), L"old") << c.refused;
+        }
+
+        subject->set(c.markup);
+        EXPECT_TRUE(text->update(goxUpdateOptions::everything(false))) << c.refused;
+        EXPECT_EQ(subject->plain(), L"abX100 Cameracd") << c.refused;
+        EXPECT_EQ(subject->attribute(0, L"PV"), L"X100 Camera") << c.refused;
+    }
 }
 
 TEST_F(TextRef, ExportDataIsKeptAsItsDigestAndRewrittenOnlyWhenItChanges)
