@@ -144,4 +144,8 @@ public:
     virtual void markPage(int pageNumber, const goxPlaceData& placeData) = 0;
     virtual void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const = 0;
     virtual void updatePlanMarking(int page, const std::wstring& planID) = 0;
+    // The plan ID of every page's marking in page index order, every page of the document
+    // included; empty for a page without one. Page numbers can repeat once numbering restarts,
+    // so this names the pages that updatePlanMarking changes.
+    virtual std::vector<std::wstring> getPlanMarkings() const = 0;
 };

@@ -26,11 +26,11 @@ void unplaceAllFromPlan(goxDocumentHelper* helper, const std::wstring& planID)
         helper->unplaceItem(mount);
     if (planID.empty())
         return;
-    goxDocumentNS::DocumentToPlanMap markings;
-    helper->addPageMarkings(markings);
-    for (const auto& [pageNumber, plans] : markings)
-        if (plans.count(planID))
-            helper->updatePlanMarking(helper->getPageIndex(pageNumber), std::wstring());
+    // Page by page: a page number can stand for several pages once numbering restarts.
+    const std::vector<std::wstring> markings = helper->getPlanMarkings();
+    for (size_t page = 0; page < markings.size(); ++page)
+        if (markings[page] == planID)
+            helper->updatePlanMarking(static_cast<int>(page), std::wstring());
 }
 
 }  // namespace goxFlatPlanHandlerUnmount

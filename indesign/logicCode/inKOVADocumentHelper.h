@@ -107,6 +107,7 @@ public:
     void markPage(int pageNumber, const goxPlaceData& placeData) override;
     void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const override;
     void updatePlanMarking(int page, const std::wstring& planID) override;
+    std::vector<std::wstring> getPlanMarkings() const override;
 
     // Added by the host adaptor: closes in the host's close mode (1 for closeDocument(bool)).
     // With deleteFile the document's file goes once the host's scheduled commands run; the

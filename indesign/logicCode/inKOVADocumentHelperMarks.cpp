@@ -77,6 +77,22 @@ void inKOVADocumentHelper::updatePlanMarking(int page, const std::wstring& planI
     inKOVADocumentHelperMarks::storeOnPage(pageRef, holder);
 }
 
+std::vector<std::wstring> inKOVADocumentHelper::getPlanMarkings() const
+{
+    std::vector<std::wstring> plans;
+    const host::PageList* pageList = queryOnDocument<host::PageList>();
+    if (!pageList) {
+        goxAssert::method(GOX_SITE, "pageList");
+        return plans;
+    }
+    host::Database* db = documentDatabase();
+    for (int32_t index = 0; index < pageList->GetPageCount(); ++index) {
+        const IinKOVALogicPlaceDataHolder* marking = db->query<IinKOVALogicPlaceDataHolder>(pageList->GetNthPageUID(index));
+        plans.push_back(marking ? marking->getData().planID : std::wstring());
+    }
+    return plans;
+}
+
 void inKOVADocumentHelper::addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const
 {
     const host::PageList* pageList = queryOnDocument<host::PageList>();

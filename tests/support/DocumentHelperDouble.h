@@ -237,6 +237,16 @@ public:
                 ++marks[page][plan];
     }
     void updatePlanMarking(int, const std::wstring&) override { record("updatePlanMarking"); }
+    std::vector<std::wstring> getPlanMarkings() const override
+    {
+        std::vector<std::wstring> plans(fState->pages.size());
+        for (size_t page = 0; page < plans.size(); ++page) {
+            const auto found = fState->pageMarks.find(getPageNumber(static_cast<int>(page)));
+            if (found != fState->pageMarks.end())
+                plans[page] = found->second;
+        }
+        return plans;
+    }
 
 private:
     bool record(const std::string& call) const

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "LayoutDocuments.h"
+#include "goxDocument.h"
 #include "goxDocumentNS.h"
+#include "goxFlatPlanHandler.h"
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxPlaceData.h"
 #include "host/CmdUtils.h"
@@ -140,6 +142,32 @@ TEST_F(PlanMarksTest, AddPageMarkingsCountsMarkedPagesByNumber)
     helper->addPageMarkings(map);
     const goxDocumentNS::DocumentToPlanMap expected{{5, {{L"P", 1}}}, {6, {{L"P", 3}}}, {7, {{L"Q", 1}}}};
     EXPECT_EQ(map, expected);
+}
+
+// Numbering restarted, two pages share each number: unmounting a plan clears its marking on every
+// page that carries it, and on no other page of the same number.
+TEST_F(PlanMarksTest, UnmountingClearsThePlansMarkingOnEveryPageThatCarriesIt)
+{
+    addSection(db, 2, u"Again", 5);  // pages 5, 6, 5, 6
+    ASSERT_EQ(helper->getPageNumber(3), 6);
+    mark(0, L"R");
+    mark(1, L"P");
+    mark(2, L"Q");
+    mark(3, L"P");
+    goxDocument document(new inKOVADocumentHelper(UIDRef(db, db->GetRootUID())));
+    goxFlatPlanHandler handler(document);
+    const auto planned = [](const std::wstring& id) {
+        goxObjectDetail page;
+        page.object = goxKOVAObjectRef(id, L"Planned Page");
+        return page;
+    };
+    const auto plans = [this] { return helper->getPlanMarkings(); };
+    EXPECT_EQ(plans(), (std::vector<std::wstring>{L"R", L"P", L"Q", L"P"}));
+    EXPECT_TRUE(handler.unmountPlannedPage(planned(L"P")));
+    EXPECT_EQ(plans(), (std::vector<std::wstring>{L"R", L"", L"Q", L""}));
+    EXPECT_TRUE(handler.unmountPlannedPage(planned(L"Q")));
+    EXPECT_EQ(plans(), (std::vector<std::wstring>{L"R", L"", L"", L""}));
+    EXPECT_EQ(marking(2).sectionObjectID, L"SQ");  // only the plan ID goes
 }
 
 } // namespace inKOVAPlanMarksTest
