@@ -70,7 +70,15 @@ int goxPageItemText::place(goxPlaceData& placeData)
 {
     if (!fTextHelper)
         return 0;
-    const long position = fTextHelper->getInsertPos(placeData.destLocation.x, placeData.destLocation.y);
+    long position = fTextHelper->getInsertPos(placeData.destLocation.x, placeData.destLocation.y);
+    // A point over a placed value names a position inside it. What is placed goes behind the
+    // value instead: a value is rewritten whole when the server changes it, which would take a tag
+    // inside it along, and a second place at the same point (the next variant) would split it.
+    if (goxKOVATextIteratorPtr tag = getIteratorForRange(position, position)) {
+        if (tag->getElementName() == goxTextRef::ELEMENTNAME && tag->getLocation() < position &&
+            position < tag->getEndLocation())
+            position = tag->getEndLocation();
+    }
     return placeItemsAt(placeData, position, true) ? 1 : 0;
 }
 

@@ -367,6 +367,7 @@ public:
     std::vector<std::string> calls;
     std::set<std::string> failing;  // operations that answer failure and change nothing
     int insertsLeft = -1;           // when 0 or more: insertText succeeds that many times more, then fails
+    long insertPos = -1;            // when 0 or more: the position every point names; else the frame's end
     int iteratorsCreated = 0;
     // The page item data of the template section the story lies in, when it lies in one.
     std::optional<goxKOVAPageItemDataHolder> templateSection;
@@ -484,7 +485,10 @@ public:
             fStory->erase(start, end);
         return true;
     }
-    long getInsertPos(double, double) override { return fStory->frameRange(fFrame).second; }
+    long getInsertPos(double, double) override
+    {
+        return fStory->insertPos >= 0 ? fStory->insertPos : fStory->frameRange(fFrame).second;
+    }
     void copyInto(goxPageItemTextHelper* target, double, double) override
     {
         auto* other = dynamic_cast<StoryTextHelper*>(target);

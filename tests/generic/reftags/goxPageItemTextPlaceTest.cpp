@@ -4,6 +4,8 @@
 // writes also over a host story.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TagValues.h"
 #include "goxCondRef.h"
 #include "goxPageFactory.h"
@@ -53,6 +55,35 @@ TEST_P(TextPlaceStory, ItemsArePlacedInListOrderAtTheInsertionPoint)
     ASSERT_EQ(subject->elements().size(), 3u);
     EXPECT_TRUE(frame.data().appliedVersions.count(L"V-7"));
     EXPECT_EQ(text->getActionState(), 0u);
+}
+
+// A point inside a placed value places behind the value, never inside it; a point at its start or
+// behind it places there.
+TEST_F(TextPlace, APointInsideAPlacedValuePlacesBehindIt)
+{
+    TagValues::set(L"P100", L"attr.a", {L"A1"});
+    TagValues::set(L"P100", L"attr.b", {L"B1"});
+    const std::pair<long, const wchar_t*> cases[] = {
+        {4, L"abA1B1cd"},  // inside "A1": behind its closing marker
+        {3, L"abA1B1cd"},
+        {2, L"abB1A1cd"},  // on its opening marker: before it
+        {6, L"abA1B1cd"},
+        {7, L"abA1cB1d"},
+    };
+    for (const auto& [point, plain_] : cases) {
+        subject->set(L"ab[[<KOVAREF A=\"attr.a\" C=\"1\" O=\"P100\" OT=\"Product\" PV=\"A1\">A1]]cd");
+        story->insertPos = point;
+        goxPlaceData data = placeData({{L"P100", L"attr.b"}});
+        EXPECT_EQ(text->place(data), 1) << point;
+        EXPECT_EQ(plain(), plain_) << point;
+        // Two marked values, neither inside the other.
+        std::vector<std::pair<long, long>> ranges;
+        for (const Story::Element& e : story->elements)
+            ranges.emplace_back(e.start, e.end);
+        std::sort(ranges.begin(), ranges.end());
+        ASSERT_EQ(ranges.size(), 2u) << point;
+        EXPECT_LT(ranges[0].second, ranges[1].first) << point;
+    }
 }
 
 TEST_P(TextPlaceStory, AnItemWithoutObjectWritesOnlyItsTag)

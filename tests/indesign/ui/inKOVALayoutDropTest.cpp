@@ -310,10 +310,12 @@ TEST_F(LayoutDrop, TwoChosenVariantsGiveTwoRecordsAndVariantsWithoutLayersEmptyO
     EXPECT_EQ(logged("plan variant 'Retail' has no mount layers"), 1u);
     EXPECT_EQ(logged("plan variant 'Outlet' has no mount layers"), 1u);
     // Placed once per variant when the scheduled place runs (into the frame at the page's middle).
+    // Whole names: the second goes behind the first, not into it.
     const auto names = [window] {
         size_t count = 0;
         for (const kovatest::PlacedFrame& frame : placedFrames(*window->document()))
-            for (size_t at = frame.text.find("M200"); at != std::string::npos; at = frame.text.find("M200", at + 1))
+            for (size_t at = frame.text.find("M200 Camera"); at != std::string::npos;
+                 at = frame.text.find("M200 Camera", at + 1))
                 ++count;
         return count;
     };
