@@ -100,7 +100,12 @@ void inKOVAUIUpdateDialogController::selectionsUpdated()
 
 void inKOVAUIUpdateDialogController::ApplyDialogFields(host::ui::ActiveContext*, host::ui::WidgetID)
 {
-    goxUpdateOptions& options = goxAttrTreeController::it().getUpdateOptions();
+    goxAttrTreeController& controller = goxAttrTreeController::it();
+    // While table contents are off the table nodes cannot be ticked by hand; ticks that select-all
+    // gave them (or that stayed from before the box was cleared) update no tables.
+    if (!fTableContent.getState())
+        controller.setCheckedState(inKOVAUIUpdateLocal::tablePseudoPath(), false);
+    goxUpdateOptions& options = controller.getUpdateOptions();
     options.forced = fForced.getState();
     options.templateSection = fTemplateSection.getState();
     options.repeatArea = fRepeatArea.getState();

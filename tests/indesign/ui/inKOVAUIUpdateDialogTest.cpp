@@ -196,6 +196,30 @@ TEST_F(UpdateDialog, TheTableContentsBoxEnablesTheTableNodes)
     EXPECT_EQ(enabled, std::vector<bool>{false});
 }
 
+// Select-all ticks the table pseudo node too, but with the table contents box clear (the node cannot
+// be ticked by hand then) OK leaves its table text and asset content out; with the box ticked they
+// are in. The table types are tickable either way.
+TEST_F(UpdateDialog, SelectAllLeavesTheTablePseudoNodeOutWithoutTableContents)
+{
+    for (const bool tableContents : {false, true}) {
+        SCOPED_TRACE(tableContents ? "table contents" : "no table contents");
+        EXPECT_TRUE(open([&](WidgetDriver& user) {
+            if (tableContents)
+                user.click(kinKOVAUpdateTableContentWidgetID);
+            user.click(kinKOVAUpdateSelectAllWidgetID);
+            user.pressOK();
+        }));
+        const goxUpdateOptions& o = options();
+        EXPECT_EQ(o.tryTableContent, tableContents);
+        EXPECT_TRUE(o.allTable);
+        EXPECT_EQ(o.attributes.count(goxAttribID::Factory::createTableText()), tableContents ? 1u : 0u);
+        EXPECT_EQ(o.attributes.count(goxAttribID::Factory::createAsset(goxAttribID::SourceRefID())),
+                  tableContents ? 1u : 0u);
+        EXPECT_TRUE(o.attributes.count(goxAttribID::Factory::createObjectID()));
+        goxAttrTreeController::it().deselectAllBelowNode(goxAttrTreeController::it().getRoot());
+    }
+}
+
 // OK confirms only with something to update: forced alone does not, attribute groups alone do.
 TEST_F(UpdateDialog, OnlyWhatChangesContentConfirms)
 {
