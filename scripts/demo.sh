@@ -117,24 +117,28 @@ SETTINGS
 # each mount of the batch's placements.
 mkdir -p "$WORK/home/kova-gox/indesign/scripts"
 cp samples/scripts/defaultHandler.jsx "$WORK/home/kova-gox/indesign/scripts/"
-mkdir -p demo-out/links
+# The batch draws into demo-out/ beside samples/; a copy of it in the work folder draws into $OUT
+# instead, its other paths made absolute.
+mkdir -p "$OUT/links"
+OUT_ABS=$(cd "$OUT" && pwd)
+sed -e "s#\.\./\.\./demo-out#$OUT_ABS#g" -e "s#\.\./#$PWD/samples/#g" samples/runner/demo.batch >"$WORK/demo.batch"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
-  --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch samples/runner/demo.batch \
+  --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch "$WORK/demo.batch" \
   SERVER="$SERVER" USER=demo | indent
 # The PDF the placing script stored on the server (savePDFToPath), fetched back, and the folio its
 # createFolio wrote into the runner's process folder.
-curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o demo-out/runner/document.pdf
-[[ $(head -c 5 demo-out/runner/document.pdf) == "%PDF-" ]] || { echo "demo: the server holds no PDF of the placed catalogue" >&2; exit 1; }
-cp "$WORK/home/kova-gox/indesign/tmp/folio/article.folio" demo-out/runner/article.folio
-echo "    Fetched the placed catalogue's PDF from the server: demo-out/runner/document.pdf; its folio: demo-out/runner/article.folio"
-# Links: the placed catalogue the batch saved (demo-out/links/placed.indd) shows one downloaded
+curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o "$OUT/runner/document.pdf"
+[[ $(head -c 5 "$OUT/runner/document.pdf") == "%PDF-" ]] || { echo "demo: the server holds no PDF of the placed catalogue" >&2; exit 1; }
+cp "$WORK/home/kova-gox/indesign/tmp/folio/article.folio" "$OUT/runner/article.folio"
+echo "    Fetched the placed catalogue's PDF from the server: $OUT/runner/document.pdf; its folio: $OUT/runner/article.folio"
+# Links: the placed catalogue the batch saved ($OUT/links/placed.indd) shows one downloaded
 # image file in both image frames. The file is replaced by another picture, and a second run
 # updates the links: the host drops the plug-ins' data on the linked items, the plug-in's link
 # responders put each frame's own back, so the server data read the same before and after. The
 # second and third runs keep a home of their own: a runner's start-up empties its process folder's
 # "tmp", where the first run downloaded the image.
 RUNNER=("$BUILD_DIR/tools/kova-runner/kova-runner" --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00)
-PLACED=demo-out/links/placed.indd
+PLACED=$OUT/links/placed.indd
 IMAGE=$(grep -o '"path": *"[^"]*"' "$PLACED" | head -1 | sed 's/.*"path": *"\(.*\)"/\1/')
 [[ -s "$IMAGE" ]] || { echo "demo: the placed catalogue's image file is missing" >&2; exit 1; }
 cp samples/server/assets/lens-50mm.png "$IMAGE"
@@ -191,7 +195,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # dialog shows them, and PP1's cells in the planned-page grid;
 # after the structure panel, the task panel's groups with their free/total counts and each task's
 # display name, and a "kova://" link to P103 opening the structure panel down to it; the
-# publication view opened down to the planned page PP1 and the link to it;
+# publication view opened down to the planned page PP1 and the link to it, PP1 mounted and
+# unmounted through its menu, PP2's page picked up from a saved document;
 # then a line style added through the line styles dialog's New on the document made from PP1;
 # then on the same document German chosen for a layer through the layer version dialog, and the
 # mounted items dialog;
@@ -206,7 +211,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # the caret put into its "Keywords" tag, the panel's rows printed;
 # then the image search palette: "picture" searched, the picture library opened, an image picked
 # and dropped onto a new document's page;
-# then the main menu over the image frame an M200 drop placed, "Export document XML" chosen;
+# then the main menu over the image frame an M200 drop placed, "Export document XML" chosen, and
+# "Show selection in structure" over a placed P100's name;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
@@ -263,6 +269,12 @@ grep -q 'class="menu"' "$OUT/ui/publication-view-mounted.html" || { echo "demo: 
 [[ -s "$OUT/publication-view-mounted-spread-1.svg" ]] || { echo "demo: publication-view-mounted-spread-1.svg was not drawn" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/publication-view-mounted.html" "$OUT/ui/publication-view-mounted.png" 260 1110
 echo "    Photographed $OUT/ui/publication-view-mounted.html: $OUT/ui/publication-view-mounted.png"
+# The same plan unmounted through the menu: the menu, open again, offers to mount it again.
+grep -q 'class="menu"' "$OUT/ui/publication-view-unmounted.html" || { echo "demo: ui/publication-view-unmounted.html shows no menu" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/publication-view-unmounted.html" "$OUT/ui/publication-view-unmounted.png" 260 1110
+echo "    Photographed $OUT/ui/publication-view-unmounted.html: $OUT/ui/publication-view-unmounted.png"
+# PP2's page picked up from a saved document onto a new one.
+grep -q 'M200 Camera' "$OUT/page-pickup-spread-1.svg" || { echo "demo: page-pickup-spread-1.svg does not show PP2's frames" >&2; exit 1; }
 # The choose-version dialog with the current version selected; the save to server dialog just before OK.
 grep -q 'selected-row' "$OUT/ui/choose-version.html" || { echo "demo: ui/choose-version.html selects no row" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/choose-version.html" "$OUT/ui/choose-version.png" 320 445
@@ -330,6 +342,11 @@ grep -q 'class="menu"' "$OUT/ui/main-menu.html" || { echo "demo: ui/main-menu.ht
 [[ -s "$OUT/ui/main-menu-dump.xml" ]] || { echo "demo: ui/main-menu-dump.xml was not written" >&2; exit 1; }
 ./scripts/ui-shot.sh "$OUT/ui/main-menu.html" "$OUT/ui/main-menu.png" 260 894
 echo "    Photographed $OUT/ui/main-menu.html: $OUT/ui/main-menu.png"
+# "Show selection in structure" over a placed P100's name: the structure panel selects X100 Camera.
+grep -q 'selected-row' "$OUT/ui/structure-reveal.html" && grep -q 'X100 Camera' "$OUT/ui/structure-reveal.html" ||
+  { echo "demo: ui/structure-reveal.html does not select X100 Camera" >&2; exit 1; }
+./scripts/ui-shot.sh "$OUT/ui/structure-reveal.html" "$OUT/ui/structure-reveal.png" 260 458
+echo "    Photographed $OUT/ui/structure-reveal.html: $OUT/ui/structure-reveal.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }
