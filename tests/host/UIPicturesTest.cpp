@@ -178,4 +178,61 @@ TEST(UIPicturesTree, ChromiumDrawsTheTreeTheMenuAndTheCustomView)
     EXPECT_FALSE(colourNear(expected, 0xffffff));
 }
 
+// A pop-up menu with an entry longer than the least menu width: the menu is as wide as the entry
+// needs and reaches out over the window's right edge, as a real pop-up menu does, instead of being
+// cut at the window's edge with its text running past its border.
+TEST(UIPicturesMenu, ALongEntryWidensTheMenuBeyondTheWindowUncut)
+{
+    ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
+        << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
+    UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    sampleTree() = SampleTreeModel::catalogue();
+    std::string error;
+    std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
+    ASSERT_NE(panel, nullptr) << error;
+    struct Nothing : CActionComponent {
+        void DoAction(ActiveContext*, ActionID, const PMPoint&, Widget*) override {}
+    };
+    ActionManager& actions = ActionManager::current();
+    ASSERT_TRUE(actions.AddComponent(0x7f0a0, std::make_unique<Nothing>()));
+    const std::u16string longText = u"Mark as place of the structure object and every child";
+    ASSERT_TRUE(actions.RegisterAction(0x7f0a1, 0x7f0a0, u"Short"));
+    ASSERT_TRUE(actions.RegisterAction(0x7f0a2, 0x7f0a0, longText));
+    MenuManager& menus = actions.GetMenuManager();
+    menus.AddMenuItem(0x7f0a1, u"LongMenu", 1);
+    menus.AddMenuItem(0x7f0a2, u"LongMenu", 2);
+    ASSERT_TRUE(menus.PopUpMenu(u"LongMenu", {40, 10}, panel.get()));
+    const std::string html = renderHTML(*panel, u"Catalogue");
+    menus.dismiss();
+    resetToolkit(true);
+
+    const double panelWidth = panel->query<ControlView>()->GetFrame().Width();
+    const double menuWidth = menuEntryWidth(longText);
+    ASSERT_GT(menuWidth, panelWidth + 40) << "the entry is longer than the panel is wide";
+    const std::string page = kPagesDir + "/long-menu.html";
+    const std::string shot = kPagesDir + "/long-menu.png";
+    ASSERT_TRUE(writeHTML(page, html, error)) << error;
+    const int width = static_cast<int>(menuWidth) + 60;
+    const int height = 200;
+    const std::string command = std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' " +
+                                std::to_string(width) + " " + std::to_string(height);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture picture;
+    ASSERT_TRUE(readPicture(shot, picture)) << shot;
+    ASSERT_EQ(picture.width, uint32_t(width));
+    // The menu starts at the window's left (it cannot fit at the point) below the title bar: the
+    // long entry is its second row. Right of the window, the menu's white stands where the page's
+    // background would be, and the entry's text is drawn there.
+    const uint32_t row = kTitleBarHeight + 10 + 1 + kMenuEntryHeight + kMenuEntryHeight / 2;
+    const uint32_t beyond = static_cast<uint32_t>(panelWidth) + 20;
+    EXPECT_TRUE(colourNear(picture.at(static_cast<uint32_t>(menuWidth) - 4, row), 0xffffff)) << "the menu's right end";
+    EXPECT_TRUE(colourNear(picture.at(static_cast<uint32_t>(menuWidth) + 20, row), kPageBackgroundColour))
+        << "the page right of the menu";
+    bool text = false;
+    for (uint32_t x = beyond; x < static_cast<uint32_t>(menuWidth) - 12; ++x)
+        for (uint32_t y = row - 6; y <= row + 6; ++y)
+            text = text || (picture.at(x, y) & 0xff) < 0x80;
+    EXPECT_TRUE(text) << "the entry's text right of the window's edge";
+}
+
 } // namespace UIPicturesTest
