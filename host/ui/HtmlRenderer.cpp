@@ -159,10 +159,17 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         out += htmlEscaped(textOf(widget)) + "<span class=\"arrow\">&#9662;</span>";
         break;
     case WidgetKind::ScrollBar:
+        // The thumb runs along the bar: across a horizontal bar, down a vertical one (taller than
+        // wide), where it is as wide as the bar and 14 high.
         if (const auto* counter = widget.query<CounterControlData>()) {
             const double range = counter->GetMaximum() - counter->GetMinimum();
             const double at = range > 0 ? (counter->GetValue() - counter->GetMinimum()) / range : 0;
-            out += "<span class=\"thumb\" style=\"left:" + pixels(std::max(0.0, (frame.Width() - 16) * at)) + "\"></span>";
+            if (frame.Height() > frame.Width())
+                out += "<span class=\"thumb\" style=\"left:0;right:0;width:auto;bottom:auto;height:14px;top:" +
+                       pixels(std::max(0.0, (frame.Height() - 16) * at)) + "\"></span>";
+            else
+                out += "<span class=\"thumb\" style=\"left:" + pixels(std::max(0.0, (frame.Width() - 16) * at)) +
+                       "\"></span>";
         }
         break;
     case WidgetKind::Expander:

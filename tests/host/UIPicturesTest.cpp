@@ -235,4 +235,46 @@ TEST(UIPicturesMenu, ALongEntryWidensTheMenuBeyondTheWindowUncut)
     EXPECT_TRUE(text) << "the entry's text right of the window's edge";
 }
 
+// Scroll bars: a horizontal one's thumb runs across it, a vertical one's down it, 14 high, so a
+// vertical bar shows its track below the thumb rather than one dark block; at the end of its
+// range the thumb stands at the bar's bottom.
+TEST(UIPicturesScrollBar, TheThumbRunsAlongTheBar)
+{
+    ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
+        << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
+    const auto make = [](ClassID kind, WidgetID id, const PMRect& frame) {
+        std::unique_ptr<Widget> widget = WidgetClasses::current().create(kind, id);
+        widget->query<ControlView>()->SetFrame(frame, false);
+        return widget;
+    };
+    std::unique_ptr<Widget> panel = make(kGenericPanelWidgetBoss, 0x7f0b0, {0, 0, 240, 220});
+    auto* children = panel->query<PanelControlData>();
+    Widget* top = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b1, {20, 0, 36, 200}));
+    Widget* end = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b2, {60, 0, 76, 200}));
+    Widget* across = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b3, {100, 0, 220, 16}));
+    for (Widget* bar : {top, end, across}) {
+        bar->query<CounterControlData>()->SetMaximum(10);
+        bar->query<CounterControlData>()->SetValue(bar == end ? 10 : 0);
+    }
+    std::string error;
+    const std::string page = kPagesDir + "/scroll-bars.html";
+    const std::string shot = kPagesDir + "/scroll-bars.png";
+    ASSERT_TRUE(writeHTML(page, renderHTML(*panel, u"Bars"), error)) << error;
+    const int height = 220 + kTitleBarHeight;
+    const std::string command =
+        std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' 240 " + std::to_string(height);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture picture;
+    ASSERT_TRUE(readPicture(shot, picture)) << shot;
+    ASSERT_EQ(picture.height, uint32_t(height));
+    constexpr uint32_t kTrack = 0xd0d0d0, kThumb = 0x8a8a8a;
+    const uint32_t y0 = kTitleBarHeight;
+    EXPECT_TRUE(colourNear(picture.at(28, y0 + 8), kThumb)) << "the thumb at the top";
+    EXPECT_TRUE(colourNear(picture.at(28, y0 + 100), kTrack)) << "the track below it";
+    EXPECT_TRUE(colourNear(picture.at(68, y0 + 100), kTrack)) << "the track above the thumb at the end";
+    EXPECT_TRUE(colourNear(picture.at(68, y0 + 192), kThumb)) << "the thumb at the bottom";
+    EXPECT_TRUE(colourNear(picture.at(108, y0 + 8), kThumb)) << "the horizontal thumb at the left";
+    EXPECT_TRUE(colourNear(picture.at(180, y0 + 8), kTrack)) << "its track";
+}
+
 } // namespace UIPicturesTest
