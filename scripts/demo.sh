@@ -231,6 +231,9 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # "Show selection in structure" over a placed P100's name;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
+# The panels start from the sample server's starting state, as the other chapters do: without the
+# documents the runner saved under the sections, which the publication tree would list.
+curl -fsS "$SERVER/_control/reset" >/dev/null
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
   --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json \
