@@ -105,7 +105,6 @@ bool printPlanEntries(host::ui::MenuManager& menus, host::ui::Widget* grid, bool
     if (!menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {frame.left + 40, frame.top + 40}, grid))
         return false;
     bool as = true;
-    std::cout << "   ";
     for (const host::ui::MenuEntry& entry : menus.openMenuEntries()) {
         const bool mountEntry = entry.action == ids::kMountAction || entry.action == ids::kMountOnCurrentPageAction;
         const bool mountedEntry = entry.action == ids::kUnmountAction || entry.action == ids::kRemountAction;
