@@ -35,6 +35,22 @@ chapter() {
 }
 # Listings stand indented under their chapter.
 indent() { sed 's/^/    /'; }
+# Photographs a panel's or dialog's page at the size it takes: its window, and an open pop-up menu
+# where it reaches out beyond the window.
+shoot() {
+  local size
+  size=$(grep -o 'class="\(window\|menu\)" style="[^"]*"' "$1" | awk -F'[:;"]' '
+    { left = 0; top = 0
+      for (i = 1; i <= NF; i++) {
+        v = $(i + 1); sub(/px$/, "", v)
+        if ($i == "left") left = v; else if ($i == "top") top = v
+        else if ($i == "width") w = v; else if ($i == "height") h = v
+      }
+      if (left + w > W) W = left + w; if (top + h > H) H = top + h }
+    END { printf "%d %d", W + 0.999, H + 0.999 }')
+  # shellcheck disable=SC2086
+  ./scripts/ui-shot.sh "$1" "$2" $size
+}
 
 # The server serves a copy of the sample data set in which DOC1's file ("Catalogue 2026.indd", a
 # line of text in the sample) is the sample catalogue, a document the host can open: chapter 4
@@ -117,24 +133,28 @@ SETTINGS
 # each mount of the batch's placements.
 mkdir -p "$WORK/home/kova-gox/indesign/scripts"
 cp samples/scripts/defaultHandler.jsx "$WORK/home/kova-gox/indesign/scripts/"
-mkdir -p demo-out/links
+# The batch draws into demo-out/ beside samples/; a copy of it in the work folder draws into $OUT
+# instead, its other paths made absolute.
+mkdir -p "$OUT/links"
+OUT_ABS=$(cd "$OUT" && pwd)
+sed -e "s#\.\./\.\./demo-out#$OUT_ABS#g" -e "s#\.\./#$PWD/samples/#g" samples/runner/demo.batch >"$WORK/demo.batch"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
-  --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch samples/runner/demo.batch \
+  --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch "$WORK/demo.batch" \
   SERVER="$SERVER" USER=demo | indent
 # The PDF the placing script stored on the server (savePDFToPath), fetched back, and the folio its
 # createFolio wrote into the runner's process folder.
-curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o demo-out/runner/document.pdf
-[[ $(head -c 5 demo-out/runner/document.pdf) == "%PDF-" ]] || { echo "demo: the server holds no PDF of the placed catalogue" >&2; exit 1; }
-cp "$WORK/home/kova-gox/indesign/tmp/folio/article.folio" demo-out/runner/article.folio
-echo "    Fetched the placed catalogue's PDF from the server: demo-out/runner/document.pdf; its folio: demo-out/runner/article.folio"
-# Links: the placed catalogue the batch saved (demo-out/links/placed.indd) shows one downloaded
+curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o "$OUT/runner/document.pdf"
+[[ $(head -c 5 "$OUT/runner/document.pdf") == "%PDF-" ]] || { echo "demo: the server holds no PDF of the placed catalogue" >&2; exit 1; }
+cp "$WORK/home/kova-gox/indesign/tmp/folio/article.folio" "$OUT/runner/article.folio"
+echo "    Fetched the placed catalogue's PDF from the server: $OUT/runner/document.pdf; its folio: $OUT/runner/article.folio"
+# Links: the placed catalogue the batch saved ($OUT/links/placed.indd) shows one downloaded
 # image file in both image frames. The file is replaced by another picture, and a second run
 # updates the links: the host drops the plug-ins' data on the linked items, the plug-in's link
 # responders put each frame's own back, so the server data read the same before and after. The
 # second and third runs keep a home of their own: a runner's start-up empties its process folder's
 # "tmp", where the first run downloaded the image.
 RUNNER=("$BUILD_DIR/tools/kova-runner/kova-runner" --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00)
-PLACED=demo-out/links/placed.indd
+PLACED=$OUT/links/placed.indd
 IMAGE=$(grep -o '"path": *"[^"]*"' "$PLACED" | head -1 | sed 's/.*"path": *"\(.*\)"/\1/')
 [[ -s "$IMAGE" ]] || { echo "demo: the placed catalogue's image file is missing" >&2; exit 1; }
 cp samples/server/assets/lens-50mm.png "$IMAGE"
@@ -178,8 +198,8 @@ HOME="$WORK/preview-home" "$BUILD_DIR/tools/kova-previews/kova-previews" samples
 chapter 6 "The plug-ins' panels and dialogs" \
   "The UI toolkit's sample dialog and tree panel driven by queued steps as a user would, photographed; then selections in a layout window and drags from the tree onto a page; last the UI plug-in loaded beside the logic plug-in: its connect dialog and a log-in through it."
 "$BUILD_DIR/tools/ui-gallery/kova-ui-gallery" --out "$OUT/ui" | indent
-./scripts/ui-shot.sh "$OUT/ui/dialog.html" "$OUT/ui/dialog.png" 360 324
-./scripts/ui-shot.sh "$OUT/ui/tree.html" "$OUT/ui/tree.png" 260 384
+shoot "$OUT/ui/dialog.html" "$OUT/ui/dialog.png"
+shoot "$OUT/ui/tree.html" "$OUT/ui/tree.png"
 echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog.png, $OUT/ui/tree.png"
 # The UI plug-in beside the logic plug-in module: started as the host starts them, its connect
 # dialog opened by the host's queue, typed into (the password drawn as bullets), photographed, and
@@ -191,7 +211,8 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # dialog shows them, and PP1's cells in the planned-page grid;
 # after the structure panel, the task panel's groups with their free/total counts and each task's
 # display name, and a "kova://" link to P103 opening the structure panel down to it; the
-# publication view opened down to the planned page PP1 and the link to it;
+# publication view opened down to the planned page PP1 and the link to it, PP1 mounted and
+# unmounted through its menu, PP2's page picked up from a saved document;
 # then a line style added through the line styles dialog's New on the document made from PP1;
 # then on the same document German chosen for a layer through the layer version dialog, and the
 # mounted items dialog;
@@ -206,22 +227,26 @@ echo "    Photographed $OUT/ui/dialog.html and $OUT/ui/tree.html: $OUT/ui/dialog
 # the caret put into its "Keywords" tag, the panel's rows printed;
 # then the image search palette: "picture" searched, the picture library opened, an image picked
 # and dropped onto a new document's page;
-# then the main menu over the image frame an M200 drop placed, "Export document XML" chosen;
+# then the main menu over the image frame an M200 drop placed, "Export document XML" chosen, and
+# "Show selection in structure" over a placed P100's name;
 # last a name edited in a placed story and written back through the write-back dialog.
 echo
+# The panels start from the sample server's starting state, as the other chapters do: without the
+# documents the runner saved under the sections, which the publication tree would list.
+curl -fsS "$SERVER/_control/reset" >/dev/null
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
   --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json \
   --frame-template samples/server/templates/ModuleTemplate.indd | indent
 grep -q '••••' "$OUT/ui/connect.html" ||
   { echo "demo: ui/connect.html does not draw the password as bullets" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/connect.html" "$OUT/ui/connect.png" 420 160
-./scripts/ui-shot.sh "$OUT/ui/alert.html" "$OUT/ui/alert.png" 420 165
+shoot "$OUT/ui/connect.html" "$OUT/ui/connect.png"
+shoot "$OUT/ui/alert.html" "$OUT/ui/alert.png"
 echo "    Photographed $OUT/ui/connect.html and $OUT/ui/alert.html: $OUT/ui/connect.png, $OUT/ui/alert.png"
 # The diagnostic panel while a break waits for continue.
-./scripts/ui-shot.sh "$OUT/ui/diagnostic.html" "$OUT/ui/diagnostic.png" 260 324
+shoot "$OUT/ui/diagnostic.html" "$OUT/ui/diagnostic.png"
 grep -q 'Thin rule' "$OUT/ui/line-styles.html" || { echo "demo: ui/line-styles.html does not show the new style" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/line-styles.html" "$OUT/ui/line-styles.png" 820 370
+shoot "$OUT/ui/line-styles.html" "$OUT/ui/line-styles.png"
 echo "    Photographed $OUT/ui/line-styles.html: $OUT/ui/line-styles.png"
 # The layer version dialog with German chosen for one layer, the spread after OK, and the mounted
 # items dialog over the same document.
@@ -229,64 +254,70 @@ grep -q 'X100 Kamera' "$OUT/ui/layer-versions-spread-1.svg" && ! grep -q 'X100 C
   { echo "demo: ui/layer-versions-spread-1.svg does not show context 2's values on every product layer" >&2; exit 1; }
 grep -q 'Products EN' "$OUT/ui/layer-versions.html" || { echo "demo: ui/layer-versions.html shows no layer row" >&2; exit 1; }
 grep -q 'P100' "$OUT/ui/mounted-items.html" || { echo "demo: ui/mounted-items.html does not list PP1's cells" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/layer-versions.html" "$OUT/ui/layer-versions.png" 1040 440
-./scripts/ui-shot.sh "$OUT/ui/mounted-items.html" "$OUT/ui/mounted-items.png" 480 360
+shoot "$OUT/ui/layer-versions.html" "$OUT/ui/layer-versions.png"
+shoot "$OUT/ui/mounted-items.html" "$OUT/ui/mounted-items.png"
 echo "    Photographed $OUT/ui/layer-versions.html and $OUT/ui/mounted-items.html: $OUT/ui/layer-versions.png, $OUT/ui/mounted-items.png"
 echo "    Photographed $OUT/ui/diagnostic.html: $OUT/ui/diagnostic.png"
 # The structure panel opened down to X100 Camera by its expanders, its main image previewed.
 grep -q 'selected-row' "$OUT/ui/structure-panel.html" || { echo "demo: ui/structure-panel.html selects no row" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/structure-panel.html" "$OUT/ui/structure-panel.png" 260 458
+shoot "$OUT/ui/structure-panel.html" "$OUT/ui/structure-panel.png"
 echo "    Photographed $OUT/ui/structure-panel.html: $OUT/ui/structure-panel.png"
 # The structure panel opened by the "kova://" link to P103.
 grep -q 'selected-row' "$OUT/ui/url-structure.html" || { echo "demo: ui/url-structure.html selects no row" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/url-structure.html" "$OUT/ui/url-structure.png" 260 458
+shoot "$OUT/ui/url-structure.html" "$OUT/ui/url-structure.png"
 echo "    Photographed $OUT/ui/url-structure.html: $OUT/ui/url-structure.png"
 # The task panel with every group open, the clock past the sample's deadlines: overdue tasks red,
 # free tasks bold; the detail dialog of the task accepted through the panel's menu.
 grep -q 'color:#e60000' "$OUT/ui/task-panel.html" || { echo "demo: ui/task-panel.html draws no overdue task red" >&2; exit 1; }
 grep -q 'font-weight:bold' "$OUT/ui/task-panel.html" || { echo "demo: ui/task-panel.html draws no free task bold" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/task-panel.html" "$OUT/ui/task-panel.png" 300 400
-./scripts/ui-shot.sh "$OUT/ui/task-detail.html" "$OUT/ui/task-detail.png" 520 400
+shoot "$OUT/ui/task-panel.html" "$OUT/ui/task-panel.png"
+shoot "$OUT/ui/task-detail.html" "$OUT/ui/task-detail.png"
 echo "    Photographed $OUT/ui/task-panel.html and $OUT/ui/task-detail.html: $OUT/ui/task-panel.png, $OUT/ui/task-detail.png"
 # The publication view opened by its expanders down to the planned page PP1 ("4"), selected.
 grep -q 'selected-row' "$OUT/ui/publication-view.html" || { echo "demo: ui/publication-view.html selects no row" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/publication-view.html" "$OUT/ui/publication-view.png" 260 560
+shoot "$OUT/ui/publication-view.html" "$OUT/ui/publication-view.png"
 echo "    Photographed $OUT/ui/publication-view.html: $OUT/ui/publication-view.png"
 # The publication view with the planned page PP6 ("6") selected: its grid, its laid-out page's
 # preview and the variant choice.
 grep -q '<image' "$OUT/ui/pages-panel.html" || { echo "demo: ui/pages-panel.html shows no page preview" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/pages-panel.html" "$OUT/ui/pages-panel.png" 260 584
+shoot "$OUT/ui/pages-panel.html" "$OUT/ui/pages-panel.png"
 echo "    Photographed $OUT/ui/pages-panel.html: $OUT/ui/pages-panel.png"
 # The planned page PP1 ("4") mounted into a new document through the panel's menu: the grid shows
 # the mounted cells under the menu, still open; the document's page drawn beside it.
 grep -q 'class="menu"' "$OUT/ui/publication-view-mounted.html" || { echo "demo: ui/publication-view-mounted.html shows no menu" >&2; exit 1; }
 [[ -s "$OUT/publication-view-mounted-spread-1.svg" ]] || { echo "demo: publication-view-mounted-spread-1.svg was not drawn" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/publication-view-mounted.html" "$OUT/ui/publication-view-mounted.png" 260 1110
+shoot "$OUT/ui/publication-view-mounted.html" "$OUT/ui/publication-view-mounted.png"
 echo "    Photographed $OUT/ui/publication-view-mounted.html: $OUT/ui/publication-view-mounted.png"
+# The same plan unmounted through the menu: the menu, open again, offers to mount it again.
+grep -q 'class="menu"' "$OUT/ui/publication-view-unmounted.html" || { echo "demo: ui/publication-view-unmounted.html shows no menu" >&2; exit 1; }
+shoot "$OUT/ui/publication-view-unmounted.html" "$OUT/ui/publication-view-unmounted.png"
+echo "    Photographed $OUT/ui/publication-view-unmounted.html: $OUT/ui/publication-view-unmounted.png"
+# PP2's page picked up from a saved document onto a new one.
+grep -q 'M200 Camera' "$OUT/page-pickup-spread-1.svg" || { echo "demo: page-pickup-spread-1.svg does not show PP2's frames" >&2; exit 1; }
 # The choose-version dialog with the current version selected; the save to server dialog just before OK.
 grep -q 'selected-row' "$OUT/ui/choose-version.html" || { echo "demo: ui/choose-version.html selects no row" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/choose-version.html" "$OUT/ui/choose-version.png" 320 445
+shoot "$OUT/ui/choose-version.html" "$OUT/ui/choose-version.png"
 grep -q 'selected-row' "$OUT/ui/save-to-server.html" || { echo "demo: ui/save-to-server.html selects no structure object" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/save-to-server.html" "$OUT/ui/save-to-server.png" 480 515
+shoot "$OUT/ui/save-to-server.html" "$OUT/ui/save-to-server.png"
 echo "    Photographed $OUT/ui/choose-version.html and $OUT/ui/save-to-server.html: $OUT/ui/choose-version.png, $OUT/ui/save-to-server.png"
 # The write-back dialog with the edited value ticked, and the write results after OK.
 grep -q '1 / ' "$OUT/ui/writeback.html" || { echo "demo: ui/writeback.html does not count one ticked entry" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/writeback.html" "$OUT/ui/writeback.png" 480 470
-./scripts/ui-shot.sh "$OUT/ui/results.html" "$OUT/ui/results.png" 520 340
+shoot "$OUT/ui/writeback.html" "$OUT/ui/writeback.png"
+shoot "$OUT/ui/results.html" "$OUT/ui/results.png"
 echo "    Photographed $OUT/ui/writeback.html and $OUT/ui/results.html: $OUT/ui/writeback.png, $OUT/ui/results.png"
 [[ $(grep -c '<image' "$OUT/ui/icons.html") -ge 31 ]] || { echo "demo: ui/icons.html does not draw the 31 icons" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/icons.html" "$OUT/ui/icons.png" 1040 340
+shoot "$OUT/ui/icons.html" "$OUT/ui/icons.png"
 echo "    Photographed $OUT/ui/icons.html: $OUT/ui/icons.png"
 # The type-ahead search dialog as the user left it before OK: "cam" typed, the matches listed
 # with their icons, the first row chosen.
 grep -q 'X100 Camera(P100)' "$OUT/ui/type-ahead.html" ||
   { echo "demo: ui/type-ahead.html does not list X100 Camera" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/type-ahead.html" "$OUT/ui/type-ahead.png" 460 365
+shoot "$OUT/ui/type-ahead.html" "$OUT/ui/type-ahead.png"
 echo "    Photographed $OUT/ui/type-ahead.html: $OUT/ui/type-ahead.png"
 
 # The attribute tree "Product name" was dragged from, and the page the drops landed on.
 grep -q 'M200 Camera' "$OUT/ui/drop-spread-1.svg" || { echo "demo: ui/drop-spread-1.svg does not show the dropped M200" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/attribute-tree.html" "$OUT/ui/attribute-tree.png" 260 400
+shoot "$OUT/ui/attribute-tree.html" "$OUT/ui/attribute-tree.png"
 echo "    Photographed $OUT/ui/attribute-tree.html: $OUT/ui/attribute-tree.png"
 
 grep -q 'X100 Kamera' "$OUT/ui/writeback-spread-1.svg" ||
@@ -296,8 +327,8 @@ grep -q 'X100 Kamera' "$OUT/ui/writeback-spread-1.svg" ||
 grep -q ' / ' "$OUT/ui/update.html" || { echo "demo: ui/update.html shows no count" >&2; exit 1; }
 grep -q 'X100 Camera' "$OUT/ui/update-spread-1.svg" ||
   { echo "demo: ui/update-spread-1.svg does not show the name the update brought back" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/update.html" "$OUT/ui/update.png" 420 470
-./scripts/ui-shot.sh "$OUT/ui/text-tag-options.html" "$OUT/ui/text-tag-options.png" 360 160
+shoot "$OUT/ui/update.html" "$OUT/ui/update.png"
+shoot "$OUT/ui/text-tag-options.html" "$OUT/ui/text-tag-options.png"
 echo "    Photographed $OUT/ui/update.html and $OUT/ui/text-tag-options.html: $OUT/ui/update.png, $OUT/ui/text-tag-options.png"
 
 # The frame template palette over the product template's body text frame, and the convert-to-links
@@ -306,14 +337,14 @@ grep -q 'Align mount at bottom' "$OUT/ui/frame-template-palette.html" ||
   { echo "demo: ui/frame-template-palette.html does not show the frame's rows" >&2; exit 1; }
 grep -q 'KOVAREF' "$OUT/ui/converted-spread-1.svg" ||
   { echo "demo: ui/converted-spread-1.svg does not show the tag the conversion made" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/frame-template-palette.html" "$OUT/ui/frame-template-palette.png" 480 350
-./scripts/ui-shot.sh "$OUT/ui/convert-to-links.html" "$OUT/ui/convert-to-links.png" 370 340
+shoot "$OUT/ui/frame-template-palette.html" "$OUT/ui/frame-template-palette.png"
+shoot "$OUT/ui/convert-to-links.html" "$OUT/ui/convert-to-links.png"
 echo "    Photographed $OUT/ui/frame-template-palette.html and $OUT/ui/convert-to-links.html: $OUT/ui/frame-template-palette.png, $OUT/ui/convert-to-links.png"
 # The template panel over a copy of the module template made a product template, the caret in
 # its "Keywords" tag.
 grep -q 'Product template' "$OUT/ui/template-panel.html" ||
   { echo "demo: ui/template-panel.html does not name the product template" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/template-panel.html" "$OUT/ui/template-panel.png" 260 484
+shoot "$OUT/ui/template-panel.html" "$OUT/ui/template-panel.png"
 echo "    Photographed $OUT/ui/template-panel.html: $OUT/ui/template-panel.png"
 # The image search palette with "Alpha lens" picked in the picture library, and the page it was
 # dropped on.
@@ -321,15 +352,20 @@ grep -q 'Alpha lens' "$OUT/ui/image-search.html" ||
   { echo "demo: ui/image-search.html does not show the picked image" >&2; exit 1; }
 grep -q '<image' "$OUT/image-search-drop-spread-1.svg" ||
   { echo "demo: image-search-drop-spread-1.svg shows no dropped image" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/image-search.html" "$OUT/ui/image-search.png" 260 464
+shoot "$OUT/ui/image-search.html" "$OUT/ui/image-search.png"
 echo "    Photographed $OUT/ui/image-search.html: $OUT/ui/image-search.png"
 # The main menu popped up over the structure panel with the image frame of an M200 drop selected:
 # the selection's entries enabled, the table's disabled, the placing preferences as stored; then
 # its "Export document XML…" wrote the dump.
 grep -q 'class="menu"' "$OUT/ui/main-menu.html" || { echo "demo: ui/main-menu.html shows no menu" >&2; exit 1; }
 [[ -s "$OUT/ui/main-menu-dump.xml" ]] || { echo "demo: ui/main-menu-dump.xml was not written" >&2; exit 1; }
-./scripts/ui-shot.sh "$OUT/ui/main-menu.html" "$OUT/ui/main-menu.png" 260 894
+shoot "$OUT/ui/main-menu.html" "$OUT/ui/main-menu.png"
 echo "    Photographed $OUT/ui/main-menu.html: $OUT/ui/main-menu.png"
+# "Show selection in structure" over a placed P100's name: the structure panel selects X100 Camera.
+grep -q 'selected-row' "$OUT/ui/structure-reveal.html" && grep -q 'X100 Camera' "$OUT/ui/structure-reveal.html" ||
+  { echo "demo: ui/structure-reveal.html does not select X100 Camera" >&2; exit 1; }
+shoot "$OUT/ui/structure-reveal.html" "$OUT/ui/structure-reveal.png"
+echo "    Photographed $OUT/ui/structure-reveal.html: $OUT/ui/structure-reveal.png"
 
 # What the drawings must show: the module template's image, both mounted images, no missing link.
 grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.svg shows no image" >&2; exit 1; }

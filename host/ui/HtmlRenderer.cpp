@@ -159,10 +159,17 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
         out += htmlEscaped(textOf(widget)) + "<span class=\"arrow\">&#9662;</span>";
         break;
     case WidgetKind::ScrollBar:
+        // The thumb runs along the bar: across a horizontal bar, down a vertical one (taller than
+        // wide), where it is as wide as the bar and 14 high.
         if (const auto* counter = widget.query<CounterControlData>()) {
             const double range = counter->GetMaximum() - counter->GetMinimum();
             const double at = range > 0 ? (counter->GetValue() - counter->GetMinimum()) / range : 0;
-            out += "<span class=\"thumb\" style=\"left:" + pixels(std::max(0.0, (frame.Width() - 16) * at)) + "\"></span>";
+            if (frame.Height() > frame.Width())
+                out += "<span class=\"thumb\" style=\"left:0;right:0;width:auto;bottom:auto;height:14px;top:" +
+                       pixels(std::max(0.0, (frame.Height() - 16) * at)) + "\"></span>";
+            else
+                out += "<span class=\"thumb\" style=\"left:" + pixels(std::max(0.0, (frame.Width() - 16) * at)) +
+                       "\"></span>";
         }
         break;
     case WidgetKind::Expander:
@@ -190,7 +197,11 @@ void renderWidget(const Widget& widget, std::string& out, int depth)
     out += "</div>\n";
 }
 
-// The pop-up menu open over a widget of the panel, at its point, kept inside the window.
+// The pop-up menu open over a widget of the panel, at its point. As a real pop-up menu, it is as
+// wide as its longest entry needs (kMenuWidth at least) and is drawn over the window rather than
+// clipped by it: it stays inside the window where it fits and otherwise reaches out beyond its
+// right or bottom edge. Placed in the page's coordinates (the window's content starts below the
+// title bar).
 void renderOpenMenu(const Widget& panel, const PMRect& frame, std::string& out)
 {
     const MenuManager& menus = ActionManager::current().GetMenuManager();
@@ -199,15 +210,18 @@ void renderOpenMenu(const Widget& panel, const PMRect& frame, std::string& out)
         return;
     const auto& entries = menus.openMenuEntries();
     const double height = static_cast<double>(entries.size()) * kMenuEntryHeight + 2;
+    double width = kMenuWidth;
+    for (const MenuEntry& entry : entries)
+        width = std::max(width, menuEntryWidth(entry.text));
     const PMPoint at = menus.openMenuPoint();
-    const double left = std::max(0.0, std::min(at.x, frame.Width() - kMenuWidth));
-    const double top = std::max(0.0, std::min(at.y, frame.Height() - height));
-    out += "  <div class=\"menu\" style=\"left:" + pixels(left) + ";top:" + pixels(top) + ";width:" + pixels(kMenuWidth) +
+    const double left = std::max(0.0, std::min(at.x, frame.Width() - width));
+    const double top = std::max(0.0, std::min(at.y, frame.Height() - height)) + kTitleBarHeight;
+    out += "<div class=\"menu\" style=\"left:" + pixels(left) + ";top:" + pixels(top) + ";width:" + pixels(width) +
            ";height:" + pixels(height) + "\">\n";
     for (const MenuEntry& entry : entries)
-        out += std::string("    <div class=\"entry") + (entry.enabled ? "" : " disabled") + "\">" +
+        out += std::string("  <div class=\"entry") + (entry.enabled ? "" : " disabled") + "\">" +
                (entry.checked ? "<span class=\"check\">&#10003;</span>" : "") + htmlEscaped(entry.text) + "</div>\n";
-    out += "  </div>\n";
+    out += "</div>\n";
 }
 
 std::string renderPage(const Widget& panel, const std::u16string& title)
@@ -226,12 +240,18 @@ std::string renderPage(const Widget& panel, const std::u16string& title)
     if (!view || view->IsVisible(false))
         for (const auto& child : panel.children())
             renderWidget(*child, out, 1);
+    out += "</div>\n</div>\n";
     renderOpenMenu(panel, frame, out);
-    out += "</div>\n</div>\n</body>\n</html>\n";
+    out += "</body>\n</html>\n";
     return out;
 }
 
 } // namespace
+
+double menuEntryWidth(const std::u16string& text)
+{
+    return kMenuTextLeft + kMenuCharacterWidth * static_cast<double>(text.size()) + kMenuTextRight;
+}
 
 std::string renderHTML(const Dialog& dialog)
 {

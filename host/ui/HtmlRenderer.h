@@ -19,9 +19,18 @@ constexpr uint32_t kDisabledColour = 0xbdbdbd;
 constexpr uint32_t kSelectedRowColour = 0x3875d7;  // a selected tree or list row
 // The title bar's height in pixels (a point is a pixel).
 constexpr int kTitleBarHeight = 24;
-// An open pop-up menu: its width and the height of each entry.
+// An open pop-up menu: its least width and the height of each entry. An entry's text starts
+// kMenuTextLeft in (after the check mark's room) and is measured at kMenuCharacterWidth a
+// character, a little more than the page font's widest common letters need, so that no entry is
+// cut; kMenuTextRight is kept free after it.
 constexpr double kMenuWidth = 180;
 constexpr int kMenuEntryHeight = 20;
+constexpr double kMenuTextLeft = 18;
+constexpr double kMenuCharacterWidth = 7;
+constexpr double kMenuTextRight = 12;
+
+// The width an open pop-up menu needs for the entry's text.
+double menuEntryWidth(const std::u16string& text);
 
 // The dialog's window: its title bar over its panel.
 std::string renderHTML(const Dialog& dialog);

@@ -254,6 +254,49 @@ host::PMPoint inKOVAImageSearchPanelControlView::ConstrainDimensions(const host:
     return constrained;
 }
 
+void inKOVAImageSearchPanelControlView::Resize(const host::PMPoint& size, bool invalidate)
+{
+    const host::PMRect before = GetFrame();
+    host::ui::ControlView::Resize(size, invalidate);
+    const double dx = GetFrame().Width() - before.Width();
+    const double dy = GetFrame().Height() - before.Height();
+    auto* pcd = query<host::ui::PanelControlData>();
+    if (!pcd || (std::abs(dx) < isv::kSlack && std::abs(dy) < isv::kSlack))
+        return;
+    // Each widget's edges follow the palette's right (x) or bottom (y) edge as its role says.
+    enum Follows { kNone = 0, kRight = 1, kLeft = 2, kBottom = 4, kTop = 8 };
+    static const std::pair<host::ui::WidgetID, int> kLayout[] = {
+        {kinKOVAISSearchTextWidgetID, kRight},
+        {kinKOVAISSearchButtonWidgetID, kLeft | kRight},
+        {kinKOVAISResetButtonWidgetID, kLeft | kRight},
+        {kinKOVAISClassificationPathWidgetID, kRight},
+        {kinKOVAISStatusWidgetID, kRight},
+        {kinKOVAISScaleLabelWidgetID, kLeft | kRight},
+        {kinKOVAISScaleWidgetID, kLeft | kRight},
+        {kinKOVAISSelectionPathWidgetID, kRight},
+        {kinKOVAISGridWidgetID, kRight | kBottom},
+        {kinKOVAISScrollBarWidgetID, kLeft | kRight | kBottom},
+        {kinKOVAISSeparatorWidgetID, kRight | kTop | kBottom},
+        {kinKOVAISAttributeListWidgetID, kRight | kTop | kBottom},
+    };
+    for (const auto& [id, follows] : kLayout) {
+        host::ui::Widget* widget = pcd->FindWidget(id);
+        auto* view = widget ? widget->query<host::ui::ControlView>() : nullptr;
+        if (!view)
+            continue;
+        host::PMRect frame = view->GetFrame();
+        if (follows & kLeft)
+            frame.left += dx;
+        if (follows & kRight)
+            frame.right += dx;
+        if (follows & kTop)
+            frame.top += dy;
+        if (follows & kBottom)
+            frame.bottom += dy;
+        view->SetFrame(frame, invalidate);
+    }
+}
+
 void inKOVAImageSearchPaletteUtils::showAttributes(bool show, bool measure)
 {
     host::ui::Widget* palette = host::ui::PanelMgr::current().GetPanelFromWidgetID(kinKOVAImageSearchPaletteWidgetID);

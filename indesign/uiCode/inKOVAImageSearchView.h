@@ -69,10 +69,15 @@ public:
     };
 };
 
-// Keeps the palette from being made smaller than 207 × 230.
+// Keeps the palette from being made smaller than 207 × 230, and lays its widgets out again when
+// it is resized: the search field, the paths, the status line, the grid, the separator and the
+// attribute list stretch with its width; the buttons, the scale and the scroll bar keep to its
+// right edge; the grid and its scroll bar stretch with its height while the separator and the
+// attribute list keep to its bottom.
 class inKOVAImageSearchPanelControlView : public host::ui::ControlView {
 public:
     host::PMPoint ConstrainDimensions(const host::PMPoint& size) const override;
+    void Resize(const host::PMPoint& size, bool invalidate = true) override;
 };
 
 class inKOVAImageSearchPaletteUtils {

@@ -178,4 +178,103 @@ TEST(UIPicturesTree, ChromiumDrawsTheTreeTheMenuAndTheCustomView)
     EXPECT_FALSE(colourNear(expected, 0xffffff));
 }
 
+// A pop-up menu with an entry longer than the least menu width: the menu is as wide as the entry
+// needs and reaches out over the window's right edge, as a real pop-up menu does, instead of being
+// cut at the window's edge with its text running past its border.
+TEST(UIPicturesMenu, ALongEntryWidensTheMenuBeyondTheWindowUncut)
+{
+    ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
+        << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
+    UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    sampleTree() = SampleTreeModel::catalogue();
+    std::string error;
+    std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
+    ASSERT_NE(panel, nullptr) << error;
+    struct Nothing : CActionComponent {
+        void DoAction(ActiveContext*, ActionID, const PMPoint&, Widget*) override {}
+    };
+    ActionManager& actions = ActionManager::current();
+    ASSERT_TRUE(actions.AddComponent(0x7f0a0, std::make_unique<Nothing>()));
+    const std::u16string longText = u"Mark as place of the structure object and every child";
+    ASSERT_TRUE(actions.RegisterAction(0x7f0a1, 0x7f0a0, u"Short"));
+    ASSERT_TRUE(actions.RegisterAction(0x7f0a2, 0x7f0a0, longText));
+    MenuManager& menus = actions.GetMenuManager();
+    menus.AddMenuItem(0x7f0a1, u"LongMenu", 1);
+    menus.AddMenuItem(0x7f0a2, u"LongMenu", 2);
+    ASSERT_TRUE(menus.PopUpMenu(u"LongMenu", {40, 10}, panel.get()));
+    const std::string html = renderHTML(*panel, u"Catalogue");
+    menus.dismiss();
+    resetToolkit(true);
+
+    const double panelWidth = panel->query<ControlView>()->GetFrame().Width();
+    const double menuWidth = menuEntryWidth(longText);
+    ASSERT_GT(menuWidth, panelWidth + 40) << "the entry is longer than the panel is wide";
+    const std::string page = kPagesDir + "/long-menu.html";
+    const std::string shot = kPagesDir + "/long-menu.png";
+    ASSERT_TRUE(writeHTML(page, html, error)) << error;
+    const int width = static_cast<int>(menuWidth) + 60;
+    const int height = 200;
+    const std::string command = std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' " +
+                                std::to_string(width) + " " + std::to_string(height);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture picture;
+    ASSERT_TRUE(readPicture(shot, picture)) << shot;
+    ASSERT_EQ(picture.width, uint32_t(width));
+    // The menu starts at the window's left (it cannot fit at the point) below the title bar: the
+    // long entry is its second row. Right of the window, the menu's white stands where the page's
+    // background would be, and the entry's text is drawn there.
+    const uint32_t row = kTitleBarHeight + 10 + 1 + kMenuEntryHeight + kMenuEntryHeight / 2;
+    const uint32_t beyond = static_cast<uint32_t>(panelWidth) + 20;
+    EXPECT_TRUE(colourNear(picture.at(static_cast<uint32_t>(menuWidth) - 4, row), 0xffffff)) << "the menu's right end";
+    EXPECT_TRUE(colourNear(picture.at(static_cast<uint32_t>(menuWidth) + 20, row), kPageBackgroundColour))
+        << "the page right of the menu";
+    bool text = false;
+    for (uint32_t x = beyond; x < static_cast<uint32_t>(menuWidth) - 12; ++x)
+        for (uint32_t y = row - 6; y <= row + 6; ++y)
+            text = text || (picture.at(x, y) & 0xff) < 0x80;
+    EXPECT_TRUE(text) << "the entry's text right of the window's edge";
+}
+
+// Scroll bars: a horizontal one's thumb runs across it, a vertical one's down it, 14 high, so a
+// vertical bar shows its track below the thumb rather than one dark block; at the end of its
+// range the thumb stands at the bar's bottom.
+TEST(UIPicturesScrollBar, TheThumbRunsAlongTheBar)
+{
+    ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
+        << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
+    const auto make = [](ClassID kind, WidgetID id, const PMRect& frame) {
+        std::unique_ptr<Widget> widget = WidgetClasses::current().create(kind, id);
+        widget->query<ControlView>()->SetFrame(frame, false);
+        return widget;
+    };
+    std::unique_ptr<Widget> panel = make(kGenericPanelWidgetBoss, 0x7f0b0, {0, 0, 240, 220});
+    auto* children = panel->query<PanelControlData>();
+    Widget* top = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b1, {20, 0, 36, 200}));
+    Widget* end = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b2, {60, 0, 76, 200}));
+    Widget* across = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b3, {100, 0, 220, 16}));
+    for (Widget* bar : {top, end, across}) {
+        bar->query<CounterControlData>()->SetMaximum(10);
+        bar->query<CounterControlData>()->SetValue(bar == end ? 10 : 0);
+    }
+    std::string error;
+    const std::string page = kPagesDir + "/scroll-bars.html";
+    const std::string shot = kPagesDir + "/scroll-bars.png";
+    ASSERT_TRUE(writeHTML(page, renderHTML(*panel, u"Bars"), error)) << error;
+    const int height = 220 + kTitleBarHeight;
+    const std::string command =
+        std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' 240 " + std::to_string(height);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture picture;
+    ASSERT_TRUE(readPicture(shot, picture)) << shot;
+    ASSERT_EQ(picture.height, uint32_t(height));
+    constexpr uint32_t kTrack = 0xd0d0d0, kThumb = 0x8a8a8a;
+    const uint32_t y0 = kTitleBarHeight;
+    EXPECT_TRUE(colourNear(picture.at(28, y0 + 8), kThumb)) << "the thumb at the top";
+    EXPECT_TRUE(colourNear(picture.at(28, y0 + 100), kTrack)) << "the track below it";
+    EXPECT_TRUE(colourNear(picture.at(68, y0 + 100), kTrack)) << "the track above the thumb at the end";
+    EXPECT_TRUE(colourNear(picture.at(68, y0 + 192), kThumb)) << "the thumb at the bottom";
+    EXPECT_TRUE(colourNear(picture.at(108, y0 + 8), kThumb)) << "the horizontal thumb at the left";
+    EXPECT_TRUE(colourNear(picture.at(180, y0 + 8), kTrack)) << "its track";
+}
+
 } // namespace UIPicturesTest

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DemoPlacing.h"
@@ -135,9 +136,11 @@ bool recordedPlaces(const std::string& modularCatalogue, const std::string& outD
     bool drawn = false;
     {
         goxDocument destination(new inKOVADocumentHelper(db->GetRootRef()));
-        for (const auto& [product, y] : {std::pair{L"P111", 200.0}, std::pair{L"P100", 480.0}}) {
+        // P111 at the top of the first column, P100 in the second (its module runs down the whole
+        // first column, and both align their keywords to the column's bottom).
+        for (const auto& [product, x, y] : {std::tuple{L"P111", 180.0, 200.0}, std::tuple{L"P100", 460.0, 200.0}}) {
             // The place data as a script sends it (its XML form), with the version's detail.
-            goxPlaceData request = sampleModulePlaceData(goxLocation(180, y));
+            goxPlaceData request = sampleModulePlaceData(goxLocation(x, y));
             request.items.clear();
             request.appendItem(goxKOVAObjectRef(product, L"Product"));
             goxPlaceData placeData(request.toXMLElement());
@@ -145,7 +148,7 @@ bool recordedPlaces(const std::string& modularCatalogue, const std::string& outD
             host::CommandSequence* sequence = host::CmdUtils::BeginCommandSequence();
             const bool placed = goxXMLActionHandler::performPlace(destination, placeData, L"");
             host::CmdUtils::EndCommandSequence(sequence);
-            std::printf("  %s at (180, %g): %s\n", utf8(product).c_str(), y, placed ? "placed" : "nothing placed");
+            std::printf("  %s at (%g, %g): %s\n", utf8(product).c_str(), x, y, placed ? "placed" : "nothing placed");
         }
         run = dump(destination, false);
         drawn = drawSpreads(*db, {0}, outDir, "xml-place-spread");

@@ -51,7 +51,8 @@
 // start and frames are printed, it is saved to the server twice under the section SEC1 (the object,
 // its revision and the page details the server kept are printed; SaveDocumentDemo.cpp), its cell
 // c1 is unmounted and the frames printed again, and its page is drawn into that folder as
-// plan-document-spread-1.svg. With --modular and --justify, P100 and P101 are placed as two mounts
+// plan-document-spread-1.svg; last the whole plan is unmounted from its page through the
+// document's command facade and the page-to-plan map printed before and after. With --modular and --justify, P100 and P101 are placed as two mounts
 // of the section SEC1 into one column of another copy of the modular catalogue and the page is
 // justified to the column's bottom, then spread over it (justified-bottom-spread-1.svg,
 // justified-balance-spread-1.svg). With --reapply, another document is made from PP1 and the
@@ -175,6 +176,7 @@
 #include "FacadeDemo.h"
 #include "TabletDemo.h"
 #include "GlobalActionsDemo.h"
+#include "IinKOVALogicDocCmd.h"
 #include "PlannedPageDemo.h"
 #include "VariantDocumentDemo.h"
 #include "SaveDocumentDemo.h"
@@ -892,7 +894,8 @@ void printPlanFrames(goxDocument& document)
 // Makes a new document from the sample planned page PP1 (its publication template reduced to the
 // planned page's one page, saved in the documents folder, the plan mounted into it), prints its
 // file, page number, section start and frames, saves it to the server twice under SEC1, unmounts
-// cell c1, prints the frames again and draws the page into DIR/plan-document-spread-1.svg.
+// cell c1, prints the frames again and draws the page into DIR/plan-document-spread-1.svg; then
+// unmounts the whole plan from its page and prints the page-to-plan map before and after.
 bool documentFromPlan(const std::string& outDir)
 {
     const DemoHostLayer hostLayer;
@@ -925,6 +928,30 @@ bool documentFromPlan(const std::string& outDir)
             std::printf("Cell c1 unmounted: %s; the frames left:\n", removed ? "ok" : "failed");
             printPlanFrames(document);
             ok = savedTwice && removed && drawSpreads(*db, {0}, outDir, "plan-document-spread");
+
+            // Then the whole plan unmounted from its page through the document's command facade:
+            // the page no longer counts as mounted from PP1.
+            IinKOVALogicDocCmd* facade = IinKOVALogicDocCmd::query(db->GetRootRef());
+            const auto printMap = [](const IinKOVALogicDocCmd::PageToPlanMap& map) {
+                if (map.empty())
+                    std::printf(" empty");
+                for (const auto& [number, plan] : map)
+                    std::printf(" page %d holds %s;", static_cast<int>(number), utf8(plan).c_str());
+                std::printf("\n");
+            };
+            const IinKOVALogicDocCmd::PageToPlanMap before = facade ? facade->getPageToPlanMap() : IinKOVALogicDocCmd::PageToPlanMap();
+            std::printf("The page-to-plan map before the plan is unmounted:");
+            printMap(before);
+            const int32_t pageNumber = made->getPageNumber(0);
+            if (facade)
+                facade->unmountPlanFromPage(pageNumber);
+            const IinKOVALogicDocCmd::PageToPlanMap after = facade ? facade->getPageToPlanMap() : before;
+            const size_t left = facade ? facade->getItemsMountedFromPlan(L"PP1").size() : 0;
+            std::printf("PP1 unmounted from page %d (unmountPlanFromPage): %zu item(s) still mounted from PP1; the "
+                        "page-to-plan map:",
+                        static_cast<int>(pageNumber), left);
+            printMap(after);
+            ok = ok && facade && before.size() == 1 && before.begin()->second == L"PP1" && after.empty() && left == 0;
             host::Session::current().closeDocument(db);
         }
     }

@@ -1,6 +1,7 @@
 // The image search part of the UI demo: the palette opens at the top of the server's
 // classifications; the user searches for "picture", opens the picture library by a double click
-// on its thumbnail, picks "Alpha lens" by a press on its label (its attributes show), then picks
+// on its thumbnail, picks "Alpha lens" by a press on its label (its attributes show) and drags the
+// palette larger (the grid stretches with it), then picks
 // "Beta body" and drags it onto page 1 of a new document, where the drop places it in an image
 // frame.
 #include "ImageSearchDemo.h"
@@ -109,6 +110,15 @@ bool pickAndWrite(Palette& palette, host::ui::WidgetDriver& user, const std::str
     const auto* rows = palette.panel->findWidget(kinKOVAISAttributeListWidgetID)->query<host::ui::StringListData>();
     for (const std::u16string& row : rows->GetStringList())
         std::cout << "    " << ascii(row) << "\n";
+    // The palette's corner dragged out: the grid and its scroll bar take the room, the buttons and
+    // the scale keep to the right edge, the attribute list to the bottom.
+    host::ui::PanelMgr& panels = host::ui::PanelMgr::current();
+    const host::PMPoint size = panels.resizePanel(kinKOVAImageSearchPaletteWidgetID, {380, 520});
+    palette.paint();
+    const host::PMRect gridFrame = palette.grid->query<host::ui::ControlView>()->GetFrame();
+    const inKOVAImageSearchWidgetControlView::Geometry geometry(gridFrame.Width(), gridFrame.Height(), 50);
+    std::cout << "  The palette dragged to " << size.x << " x " << size.y << ": the grid, " << gridFrame.Width()
+              << " x " << gridFrame.Height() << ", shows " << geometry.columns << " columns\n";
     host::PMString title("0xa7b00kinKOVAImageSearchPaletteTitleKey");
     title.Translate();
     std::string error;
@@ -118,7 +128,7 @@ bool pickAndWrite(Palette& palette, host::ui::WidgetDriver& user, const std::str
         return false;
     }
     std::cout << "  Wrote " << page << "\n";
-    return palette.data->getSelection() == alpha && !rows->GetStringList().empty();
+    return palette.data->getSelection() == alpha && !rows->GetStringList().empty() && geometry.columns == 6;
 }
 
 // "Beta body" picked and dragged onto page 1 of a new document; its first spread drawn.

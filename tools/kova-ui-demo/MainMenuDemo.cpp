@@ -2,7 +2,8 @@
 // is selected, the plug-in's main menu pops up over the structure panel (the selection's entries
 // enabled, the table's disabled, the placing preferences checked as stored) and "Export document
 // XML…" is chosen: the save chooser and the frame IDs question answered, the dump's first lines
-// printed.
+// printed. Then P100 is placed and its name selected, and "Show selection in structure" opens the
+// structure tree down to P100 and selects it.
 #include "MainMenuDemo.h"
 
 #include <filesystem>
@@ -14,6 +15,9 @@
 
 #include "DropDemo.h"
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVATreeViewUtils.h"
+#include "goxPlaceData.h"
 #include "goxKOVAUtils.h"
 #include "host/LayoutModel.h"
 #include "host/Presentation.h"
@@ -26,8 +30,10 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/UIDriver.h"
 #include "inKOVAStructurePanel.h"
+#include "inKOVAUIDocumentSelection.h"
 #include "inKOVAUIActionComponent.h"
 #include "support/TreeRows.h"
+#include "UIDemoSupport.h"
 
 namespace {
 
@@ -77,6 +83,53 @@ host::UID newImageFrame(host::Database& db, const std::set<host::UID>& before)
             host::TextFrames::storyOf(db, uid) == host::kInvalidUID)
             return uid;
     return host::kInvalidUID;
+}
+
+// "Show selection in structure": P100 placed into the same document and its name selected in the
+// story; the main menu's entry opens the structure tree down to P100 and selects it there. Writes
+// the structure panel.
+bool revealSelection(host::Database& db, host::ui::Widget& panel, const std::string& outDir)
+{
+    host::Session& session = host::Session::current();
+    goxPlaceData placeData;
+    host::UID story = host::kInvalidUID;
+    size_t at = std::u32string::npos;
+    if (!kovaUIDemo::placeP100(db, placeData, story, at)) {
+        std::cerr << "kova-ui-demo: P100 could not be placed for the reveal\n";
+        return false;
+    }
+    inKOVAUIDocumentSelection::activateTypeTool();
+    host::ui::SelectionManager* selection = inKOVAUIDocumentSelection::activeSelection();
+    const int32_t from = static_cast<int32_t>(at);
+    if (!selection || !selection->selectText(host::UIDRef(&db, story), from, from + 11)) {
+        std::cerr << "kova-ui-demo: P100's name could not be selected\n";
+        return false;
+    }
+    std::cout << "  P100 placed through D10 into the same document, its name \"X100 Camera\" selected in the story.\n";
+    host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
+    const std::u16string entry = session.translate(u"0xa7b00kinKOVAUIShowSelectionInTreeMenuKey");
+    if (!menus.PopUpMenu(kinKOVAUIMainMenuPath, {40, 12}, &panel) || !menus.choose(entry)) {
+        std::cerr << "kova-ui-demo: \"" << utf8(entry) << "\" could not be chosen\n";
+        return false;
+    }
+    const std::vector<goxNodeValue> selected = goxKOVATreeViewUtils::getSelected();
+    const auto& tree = *panel.findWidget(kinKOVAStructureTreeWidgetID)->query<host::ui::TreeViewMgr>();
+    std::cout << "  \"" << utf8(entry) << "\" chosen from the main menu: the structure tree selects";
+    for (const goxNodeValue& node : selected)
+        std::cout << " " << goxKOVAStringUtils::toUTF8(node.objectRef.getObjectID()) << " (\""
+                  << goxKOVAStringUtils::toUTF8(node.name) << "\")";
+    std::cout << "; its open rows:\n";
+    for (const host::ui::TreeRow& row : tree.rows())
+        std::cout << "    " << row.describe() << "\n";
+    std::string error;
+    const std::string page = outDir + "/structure-reveal.html";
+    if (!host::ui::writeHTML(page, host::ui::renderHTML(panel, session.translate(u"0xa7b00kinKOVAStructurePanelTitleKey")),
+                             error)) {
+        std::cerr << "kova-ui-demo: " << error << "\n";
+        return false;
+    }
+    std::cout << "  Wrote " << page << "\n";
+    return selected.size() == 1 && selected.front().objectRef == goxKOVAObjectRef(L"P100", L"Product");
 }
 
 }  // namespace
@@ -195,8 +248,9 @@ bool mainMenuDemo(const std::string& documentFile, const std::string& outDir)
         }
         const bool shown = mainMenuOverFrame(host::UIDRef(db, image), *structure, outDir);
         host::ui::ActionManager::current().GetMenuManager().dismiss();
+        const bool revealed = shown && revealSelection(*db, *structure, outDir);
         panels.HidePanelByWidgetID(kinKOVAStructurePanelWidgetID);
         session.closeDocument(db);
-        return shown;
+        return shown && revealed;
     });
 }

@@ -4,14 +4,18 @@
 // stay hidden) and selects a planned page, whose row reads "name - status" without an expander.
 // Then the user opens another section and selects the planned page "6": the pages panel draws its
 // grid, decodes the preview of its laid-out page and offers the variant choice of a market plan.
-// Last the user mounts the planned page "4" into a new document through the panel's menu.
+// Then the user mounts the planned page "4" into a new document through the panel's menu and
+// unmounts it again: the page no longer counts as mounted from the plan. Last the planned page "2"
+// is mounted into a document that is saved, and picked up from it onto a new document's page.
 #include "PublicationViewDemo.h"
 
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "goxKOVAPublicationViewUtils.h"
 #include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
 #include "goxKOVAURL.h"
 #include "host/ImageImport.h"
 #include "host/PMString.h"
@@ -93,6 +97,77 @@ bool pagesPanelDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const
            decoded == 1;
 }
 
+// The states of the plan entries the panel's menu shows now: "name (enabled)" or "(disabled)".
+bool printPlanEntries(host::ui::MenuManager& menus, host::ui::Widget* grid, bool mountedNow)
+{
+    namespace ids = inKOVAPublicationViewActionIDs;
+    const host::PMRect frame = grid->query<host::ui::ControlView>()->GetBBox();
+    if (!menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {frame.left + 40, frame.top + 40}, grid))
+        return false;
+    bool as = true;
+    for (const host::ui::MenuEntry& entry : menus.openMenuEntries()) {
+        const bool mountEntry = entry.action == ids::kMountAction || entry.action == ids::kMountOnCurrentPageAction;
+        const bool mountedEntry = entry.action == ids::kUnmountAction || entry.action == ids::kRemountAction;
+        if (!mountEntry && !mountedEntry)
+            continue;
+        std::cout << " \"" << host::ui::utf8(entry.text) << "\" " << (entry.enabled ? "enabled" : "disabled") << ";";
+        as = as && entry.enabled == (mountedNow ? mountedEntry : mountEntry);
+    }
+    std::cout << "\n";
+    menus.dismiss();
+    return as;
+}
+
+// The planned page "4" unmounted again through the panel's menu: the page no longer counts as
+// mounted from its plan, so the menu offers to mount it and no longer to unmount or remount it,
+// and the grid shows no cell on the page. Written with the menu open.
+bool unmountedDemo(host::ui::Widget& panel, host::Database& document, const std::string& outDir)
+{
+    host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
+    host::ui::Widget* grid = panel.findWidget(kinKOVAPlannedPageViewWidgetID);
+    IinKOVALogicDocCmd* commands = IinKOVALogicDocCmd::query(document.GetRootRef());
+    std::cout << "  The panel's menu with PP1 mounted:";
+    bool ok = printPlanEntries(menus, grid, true);
+    host::PMString unmountText("0xa7b00kinKOVAPublicationViewUnmountKey");
+    unmountText.Translate();
+    const host::PMRect frame = grid->query<host::ui::ControlView>()->GetBBox();
+    if (!commands || !menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {frame.left + 40, frame.top + 40}, grid) ||
+        !menus.choose(unmountText.text())) {
+        std::cerr << "kova-ui-demo: the panel's menu offers no unmount entry\n";
+        return false;
+    }
+    const IinKOVALogicDocCmd::PageToPlanMap mounted = commands->getPageToPlanMap();
+    const size_t items = commands->getItemsMountedFromPlan(L"PP1").size();
+    const goxKOVAPlannedPageData* model =
+        grid->query<IinKOVAPlannedPageData>() ? grid->query<IinKOVAPlannedPageData>()->getPlannedPageData() : nullptr;
+    unsigned long onPage = 0;
+    for (unsigned long cell = 0; model && cell < model->getCellCount(); ++cell)
+        onPage += model->cellOnPage(cell) ? 1 : 0;
+    std::cout << "  \"" << host::ui::utf8(unmountText.text()) << "\" chosen: " << items
+              << " item(s) still mounted from PP1, the page-to-plan map is "
+              << (mounted.empty() ? "empty" : "not empty") << ", " << onPage
+              << " of the grid's cells show what is mounted; the menu now:";
+    ok = printPlanEntries(menus, grid, false) && ok;
+
+    host::ui::ControlView* view = panel.query<host::ui::ControlView>();
+    const host::PMRect before = view->GetFrame();
+    view->Resize({before.right - before.left, 1110});
+    menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {20, 590}, grid);
+    host::PMString title("0xa7b00kinKOVAPublicationViewPanelTitleKey");
+    title.Translate();
+    std::string error;
+    const bool written = host::ui::writeHTML(outDir + "/publication-view-unmounted.html",
+                                             host::ui::renderHTML(panel, title.text()), error);
+    menus.dismiss();
+    view->Resize({before.right - before.left, before.bottom - before.top});
+    if (!written) {
+        std::cerr << "kova-ui-demo: " << error << "\n";
+        return false;
+    }
+    std::cout << "  Wrote " << outDir << "/publication-view-unmounted.html\n";
+    return ok && mounted.empty() && items == 0 && onPage == 0;
+}
+
 // Selects the planned page "4" again and mounts it into a new document through the panel's menu:
 // the variant dialog offers the market plan's variants and the user ticks the first and presses OK.
 // Writes the panel with its menu open over the grid, whose cells now show what is mounted, and
@@ -160,7 +235,106 @@ bool mountedDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const st
         return false;
     }
     std::cout << "  Wrote " << outDir << "/publication-view-mounted.html and drew the page into " << file << "\n";
-    return mounted.size() == 1 && mounted.begin()->second == L"PP1" && onPage > 0;
+    const bool unmounted = unmountedDemo(panel, *document, outDir);
+    return mounted.size() == 1 && mounted.begin()->second == L"PP1" && onPage > 0 && unmounted;
+}
+
+// The frames of a document by layer and cell ID ("LAYER", "CID" of its dump), those on the layer
+// left out not counted.
+std::multiset<std::pair<std::string, std::string>> framesOf(host::Database& db, const std::string& leftOut)
+{
+    const std::string dump = IinKOVALogicDocCmd::query(db.GetRootRef())->dumpDocument(false);
+    const auto value = [](const std::string& item, const std::string& name) {
+        const size_t at = item.find(" " + name + "=\"");
+        if (at == std::string::npos)
+            return std::string();
+        const size_t from = at + name.size() + 3;
+        return item.substr(from, item.find('"', from) - from);
+    };
+    std::multiset<std::pair<std::string, std::string>> frames;
+    for (size_t at = dump.find("<PAGEITEM"); at != std::string::npos;) {
+        const size_t next = dump.find("<PAGEITEM", at + 1);
+        const std::string item = dump.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        if (value(item, "LAYER") != leftOut)
+            frames.emplace(value(item, "LAYER"), value(item, "CID"));
+        at = next;
+    }
+    return frames;
+}
+
+void printFrames(const std::multiset<std::pair<std::string, std::string>>& frames)
+{
+    for (auto it = frames.begin(); it != frames.end(); it = frames.upper_bound(*it))
+        std::cout << " " << frames.count(*it) << " on " << it->first << (it->second.empty() ? "" : " in cell " + it->second)
+                  << ";";
+    std::cout << "\n";
+}
+
+// Page pickup: the planned page "2" (PP2, under Offers section) mounted into a document through
+// the panel's menu, saved and closed; then a new document in front, PP2 still selected, "Page
+// pickup…" takes the saved page onto the shown page. Each frame of the plan arrives once (the
+// frames on "Notes", a layer no version maps, stay behind). Draws the picked-up page.
+bool pagePickupDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const std::string& outDir)
+{
+    host::Session& session = host::Session::current();
+    host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
+    host::ui::Widget* grid = panel.findWidget(kinKOVAPlannedPageViewWidgetID);
+    const host::PMRect frame = grid->query<host::ui::ControlView>()->GetBBox();
+    const auto choose = [&](const char* key) {
+        host::PMString text(key);
+        text.Translate();
+        return menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {frame.left + 40, frame.top + 40}, grid) &&
+               menus.choose(text.text());
+    };
+    host::Database* source = session.newDocument();
+    session.openLayoutWindow(source);
+    const auto& tree = *panel.findWidget(kinKOVAPublicationTreeWidgetID)->query<host::ui::TreeViewMgr>();
+    const int32_t page = rowStarting(tree, u"2 - ");
+    if (page < 0 || !user.clickRow(kinKOVAPublicationTreeWidgetID, page) || !choose("0xa7b00kinKOVAPublicationViewMountKey")) {
+        std::cerr << "kova-ui-demo: the planned page \"2\" could not be mounted through the panel's menu\n";
+        return false;
+    }
+    const auto picked = framesOf(*source, "Notes");
+    const size_t notes = framesOf(*source, "").size() - picked.size();
+    const std::string path =
+        (std::filesystem::path(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder())) / "pickup-PP2.indd").string();
+    std::string error;
+    if (!session.saveDocumentAs(*source, path, error)) {
+        std::cerr << "kova-ui-demo: " << error << "\n";
+        return false;
+    }
+    session.closeDocument(source);
+    std::cout << "  Selected the planned page \"2\" (PP2), mounted it into a document through the panel's menu and "
+                 "saved it as "
+              << path << ": " << picked.size() << " frames of the plan (and " << notes
+              << " on \"Notes\", which no version maps):";
+    printFrames(picked);
+
+    host::Database* front = session.newDocument();
+    session.openLayoutWindow(front);
+    // The panel's menu reports the entry disabled whenever the host asks, so the action is run
+    // directly, as a shortcut would run it; the file chooser is answered with the saved document.
+    host::ui::UIDriver::current().answerChooser(path);
+    host::ActiveContext context = host::ActiveContext::current();
+    host::ui::ActionManager::current().DoAction(&context, inKOVAPublicationViewActionIDs::kPagePickupAction);
+    const auto landed = framesOf(*front, "");
+    std::cout << "  A new document in front, the page pickup action run (its menu entry is reported disabled) and the "
+                 "saved document chosen: "
+              << landed.size()
+              << " frames landed, " << (landed == picked ? "each frame of the plan once" : "not the plan's frames")
+              << ":";
+    printFrames(landed);
+    const host::SpreadList* spreads = front->query<host::SpreadList>(front->GetRootUID());
+    const std::string svg = spreads ? host::SpreadDrawing::toSVG(*front, spreads->GetNthSpreadUID(0)) : std::string();
+    const std::string file = (std::filesystem::path(outDir).parent_path() / "page-pickup-spread-1.svg").string();
+    const bool drawn = !svg.empty() && kovaTool::writeFile(file, svg, error);
+    if (!drawn) {
+        std::cerr << "kova-ui-demo: " << error << "\n";
+        return false;
+    }
+    std::cout << "  Drew the picked-up page into " << file << "\n";
+    session.closeDocument(front);
+    return !picked.empty() && landed == picked;
 }
 
 } // namespace
@@ -209,6 +383,7 @@ bool publicationViewDemo(const std::string& outDir)
         std::cerr << "kova-ui-demo: " << error << "\n";
     const bool pagesWritten = written && selected.getObjectID() == L"PP1" && pagesPanelDemo(*panel, user, outDir);
     const bool mountWritten = pagesWritten && mountedDemo(*panel, user, outDir);
+    const bool pickedUp = mountWritten && pagePickupDemo(*panel, user, outDir);
     panels.HidePanelByWidgetID(kinKOVAPublicationViewPanelWidgetID);
-    return mountWritten;
+    return pickedUp;
 }

@@ -14,6 +14,7 @@
 #include "IinKOVALogicDocCmd.h"
 #include "Observer.h"
 #include "UIServerFixture.h"
+#include "support/DataSetCopy.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAPlannedPageData.h"
 #include "goxPagePlanState.h"
@@ -198,6 +199,15 @@ TEST_F(PublicationTreeTest, DocumentsProductsAndAssetsAreNeverStored)
 
 TEST_F(PublicationTreeTest, AReExpansionKeepsUnchangedChildrenAndFetchesALoadedActualPageAgain)
 {
+    // A server that does not know PP1's actual page AP4.
+    kovatest::DataSetCopy data;
+    data.edit("objects.xml", "<object id=\"AP4\" type=\"Actual Page\" name=\"4\" userType=\"ActualPage\"/>", "");
+    kovatest::SampleServerProcess::Options options;
+    options.dataDir = data.path();
+    server = std::make_unique<kovatest::SampleServerProcess>(options);
+    ASSERT_TRUE(server->running());
+    logIn();
+    clearBoth();
     loadToSections();
     controller.nodeExpanded(kCameras, Model::kNoDepthLimit);
     Model& model = Model::it();

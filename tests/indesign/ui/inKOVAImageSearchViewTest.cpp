@@ -1,7 +1,7 @@
 // The image search palette's grid as it paints, and the palette's layout: the geometry, what the
 // port records for plain and selected items, the scroll range and its clamp, a view too narrow
 // for one column, a scale below 1 (taken as 1), the attribute list shown, hidden and shown again,
-// and the palette's smallest size.
+// and the palette's smallest size and its layout when resized.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -246,6 +246,40 @@ TEST_F(ImageSearchView, ThePaletteIsAtLeast207By230)
     const host::PMPoint large = panels.resizePanel(kinKOVAImageSearchPaletteWidgetID, {300, 500});
     EXPECT_DOUBLE_EQ(large.x, 300);
     EXPECT_DOUBLE_EQ(large.y, 500);
+}
+
+// Resized, the palette lays its widgets out again: the grid and its scroll bar take the new room
+// (the scroll bar and the buttons at the right edge, the list and its separator at the bottom, the
+// gap above the separator kept); with the list hidden the grid reaches the palette's bottom.
+TEST_F(ImageSearchView, TheGridStretchesWithThePalette)
+{
+    const auto frame = [&](host::ui::WidgetID id) { return palette->findWidget(id)->query<host::ui::ControlView>()->GetFrame(); };
+    inKOVAImageSearchPaletteUtils::showAttributes(true, true);
+    const host::PMRect panel = palette->query<host::ui::ControlView>()->GetFrame();
+    const host::PMRect grid0 = frame(kinKOVAISGridWidgetID), list0 = frame(kinKOVAISAttributeListWidgetID);
+    const host::PMRect reset0 = frame(kinKOVAISResetButtonWidgetID), scale0 = frame(kinKOVAISScaleWidgetID);
+    const host::PMRect search0 = frame(kinKOVAISSearchTextWidgetID);
+    const double gap = frame(kinKOVAISSeparatorWidgetID).top - grid0.bottom;
+    const double dx = 140, dy = 160;
+    host::ui::PanelMgr::current().resizePanel(kinKOVAImageSearchPaletteWidgetID,
+                                              {panel.Width() + dx, panel.Height() + dy});
+
+    expectRect(frame(kinKOVAISGridWidgetID), grid0.left, grid0.top, grid0.right + dx, grid0.bottom + dy);
+    expectRect(frame(kinKOVAISScrollBarWidgetID), grid0.right + dx, grid0.top, panel.Width() + dx, grid0.bottom + dy);
+    expectRect(frame(kinKOVAISAttributeListWidgetID), list0.left, list0.top + dy, list0.right + dx, panel.Height() + dy);
+    EXPECT_DOUBLE_EQ(frame(kinKOVAISSeparatorWidgetID).top - frame(kinKOVAISGridWidgetID).bottom, gap);
+    expectRect(frame(kinKOVAISResetButtonWidgetID), reset0.left + dx, reset0.top, reset0.right + dx, reset0.bottom);
+    expectRect(frame(kinKOVAISScaleWidgetID), scale0.left + dx, scale0.top, scale0.right + dx, scale0.bottom);
+    expectRect(frame(kinKOVAISSearchTextWidgetID), search0.left, search0.top, search0.right + dx, search0.bottom);
+    // The wider grid holds more columns at the same scale.
+    EXPECT_GT(Geometry(frame(kinKOVAISGridWidgetID).Width(), 100, 50).columns, Geometry(grid0.Width(), 100, 50).columns);
+
+    inKOVAImageSearchPaletteUtils::showAttributes(false, false);
+    host::ui::PanelMgr::current().resizePanel(kinKOVAImageSearchPaletteWidgetID, {panel.Width(), panel.Height()});
+    EXPECT_DOUBLE_EQ(frame(kinKOVAISGridWidgetID).bottom, panel.Height());
+    EXPECT_DOUBLE_EQ(frame(kinKOVAISGridWidgetID).right, grid0.right);
+    inKOVAImageSearchPaletteUtils::showAttributes(true, false);
+    expectRect(frame(kinKOVAISGridWidgetID), grid0.left, grid0.top, grid0.right, grid0.bottom);
 }
 
 }  // namespace inKOVAImageSearchViewTest

@@ -113,13 +113,12 @@ protected:
         return widget(id)->query<host::ui::TextControlData>()->GetString();
     }
     int objectLists() const { return server->count("op getObjectList"); }
-    // Selecting PP1 gives the pages panel its actual page, AP4, which the server does not know:
-    // that alert alone (once for each time PP1 was selected), then cleared.
-    static void expectOnlyTheUnknownActualPageAlert()
+    // Selecting PP1 gives the pages panel its actual page, AP4, which the server knows (a page of
+    // the laid-out document D23): no alert.
+    static void expectNoActualPageAlert()
     {
-        const auto& alerts = host::Session::current().alerts();
-        for (const auto& alert : alerts)
-            EXPECT_NE(alert.text.find(u"AP4"), std::u16string::npos) << host::ui::utf8(alert.text);
+        for (const auto& alert : host::Session::current().alerts())
+            ADD_FAILURE() << host::ui::utf8(alert.text);
         host::Session::current().clearAlerts();
     }
     size_t alertCount() const { return host::Session::current().alerts().size(); }
@@ -306,7 +305,7 @@ TEST_F(PublicationView, AnObjectIsShownThroughTheLevelsTheTreeHidesAndTheSelecti
     EXPECT_EQ(alertCount(), 0u);
 
     goxKOVAPublicationViewUtils::gotoObject(pathToPlannedPageOne());
-    expectOnlyTheUnknownActualPageAlert();
+    expectNoActualPageAlert();
     ASSERT_TRUE(PanelMgr::current().IsPanelWithWidgetIDShown(kinKOVAPublicationViewPanelWidgetID));
     panel = PanelMgr::current().GetPanelFromWidgetID(kinKOVAPublicationViewPanelWidgetID);
     user = std::make_unique<WidgetDriver>(panel, "publications");
@@ -365,7 +364,7 @@ TEST_F(PublicationView, ALinkToTheSelectedPlannedPageLeadsBackToIt)
     ASSERT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPublicationGroup(L"PG1"));
     goxKOVAURL(link.toString()).applyChanges(goxKOVAURL(), goxKOVAURL::STRUCTURE_EDITOR);
     EXPECT_EQ(goxKOVAPublicationViewUtils::getSelection(), Factory::createPlannedPageObjectRef(L"PP1"));
-    expectOnlyTheUnknownActualPageAlert();
+    expectNoActualPageAlert();
 }
 
 // Notes the window and the page of every set-spread command.

@@ -4,9 +4,11 @@
 // limit of the panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "IinKOVALogicDocCmd.h"
 #include "UIServerFixture.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
@@ -405,6 +407,7 @@ protected:
 TEST_F(TaskDetailDialog, AcceptConfirmedOpensTheDocumentAndShowsTheObject)
 {
     host::Session::current().clearAlerts();
+    std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
     const size_t documents = host::Session::current().documents().size();
     act(L"T-500", kinKOVAAcceptTaskActionID, [&](WidgetDriver& user) {
         EXPECT_EQ(user.dialog()->GetWindow()->GetTitle(), u"Accept Task");
@@ -420,12 +423,18 @@ TEST_F(TaskDetailDialog, AcceptConfirmedOpensTheDocumentAndShowsTheObject)
     });
     EXPECT_EQ(op("lockTask"), 1);
     EXPECT_EQ(op("releaseTask"), 0);
-    // The sample server lists no actual page AP4: the document is asked for and its failure told.
+    // PP1's actual page AP4 is asked for, and the laid-out document holding it is downloaded and
+    // opened, made the document of that object.
     bool asked = false;
     for (const std::string& request : server->requests())
         asked |= request.find("<objectID>AP4</objectID>") != std::string::npos;
-    EXPECT_TRUE(asked) << "the planned page's document is opened";
-    EXPECT_EQ(host::Session::current().documents().size(), documents);
+    EXPECT_TRUE(asked) << "the planned page's actual page is asked for";
+    ASSERT_EQ(host::Session::current().documents().size(), documents + 1) << "its document is opened";
+    host::Database* opened = host::Session::current().frontDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->name(), u"Laid-out page 4.indd");
+    EXPECT_EQ(IinKOVALogicDocCmd::query(opened->GetRootRef())->getDocData().objectRef.getObjectID(), L"D23");
+    EXPECT_TRUE(host::Session::current().alerts().empty());
     EXPECT_TRUE(host::ui::PanelMgr::current().IsPanelWithWidgetIDShown(kinKOVAPublicationViewPanelWidgetID));
     EXPECT_EQ(Utils::getTaskLockState(taskAt(L"T-500")), Utils::LOCKED_BY_ME);
 }
