@@ -427,8 +427,16 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
             out += "<tables>" + tableXml(t, w.assetForm, r) + "</tables>";
     out += xmlElement("workspaceID", r.workspace);
     if (w.defaultTemplate)
-        if (pugi::xml_node t = object.find_child_by_attribute("template", "kind", "default"))
-            out += templateXml("defaultTemplate", t.attribute("id").value(), "DefaultTemplate", r);
+        if (pugi::xml_node t = object.find_child_by_attribute("template", "kind", "default")) {
+            // The default template is answered as the document asset it is: with its bytes (or a
+            // download mark) in its version, left out only when the client holds that version
+            // open, so that a client without a copy can open it.
+            const std::string id = t.attribute("id").value();
+            if (pugi::xml_node asset = ObjectStore::findAsset(r.root, id))
+                out += assetXml("defaultTemplate", asset, "DefaultTemplate", "", w.assetForm, r);
+            else
+                out += templateXml("defaultTemplate", id, "DefaultTemplate", r);
+        }
     if (!object.attribute("userType").empty())
         out += xmlElement("userTypeID", object.attribute("userType").value());
     if (pugi::xml_node plan = object.child("pagePlan"))

@@ -21,15 +21,15 @@ class PageScripts : public scripttest::CatalogueScriptTest {
 protected:
     Outcome call(const std::string& script) { return scripttest::run("var p = app.activeDocument.pages[0];\n" + script); }
 
-    // A "placedata" request for P110 at (10, 20) in version V-100 through the mount source (none
-    // when empty).
-    static std::string request(const std::wstring& mountSource)
+    // A "placedata" request for the object (P110 unless named) at (10, 20) in version V-100 through
+    // the mount source (none when empty).
+    static std::string request(const std::wstring& mountSource, const std::wstring& object = L"P110")
     {
         goxVersionDetail version;
         version.versionID = L"V-100";
         goxPlaceData data;
         data.init(version);
-        data.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
+        data.appendItem(goxKOVAObjectRef(object, L"Product"));
         if (!mountSource.empty()) {
             data.overrideDefaultTemplate = true;
             data.mountSource = mountSource;
@@ -66,30 +66,38 @@ TEST_F(PageScripts, ObjectPlaceStartsAtTheMarginOriginWithTheMountOptionsGiven)
 }
 
 // Without a mount source the placement keeps its defaults and looks for the object's default
-// template, which this fixture cannot open: the placement fails, an error frame says so, and the
-// answer is the y it was given, code 0.
+// template. P101 has none: the placement fails, an error frame says so, and the answer is the y it
+// was given, code 0. P110's default template comes with the server's reply and places it.
 TEST_F(PageScripts, AFailedObjectPlaceMakesAnErrorFrame)
 {
     const size_t before = frames(db);
     const Outcome outcome =
-        call("String(p.placeObject('1', 'Main', 'P110', 'Product', false, false, '', true, 10, 20, 'V-100'));");
+        call("String(p.placeObject('1', 'Main', 'P101', 'Product', false, false, '', true, 10, 20, 'V-100'));");
     EXPECT_EQ(outcome.code, 0u) << outcome.text;
     EXPECT_EQ(outcome.text, "56");
     // The mount defaults were left alone: the placement asked the server for the object's default
     // template, as it does only when no template overrides it.
     EXPECT_EQ(defaultTemplateRequests(), 1u);
     EXPECT_EQ(frames(db), before + 1);
-    EXPECT_EQ(dump().find("P110"), std::string::npos);
+    EXPECT_EQ(dump().find("P101"), std::string::npos);
     // A parameter missing: nothing at all.
     EXPECT_EQ(call("p.placeObject('1', 'Main', 'P110', 'Product', false, false, 'D10', true, 10, 20);").code,
               0xa7a01u);
     EXPECT_EQ(frames(db), before + 1);
+
+    const Outcome placed =
+        call("String(p.placeObject('1', 'Main', 'P110', 'Product', false, false, '', true, 10, 20, 'V-100'));");
+    EXPECT_EQ(placed.code, 0u) << placed.text;
+    EXPECT_EQ(defaultTemplateRequests(), 2u);
+    EXPECT_GT(frames(db), before + 1);
+    EXPECT_NE(dump().find("O=\"P110\""), std::string::npos);
 }
 
 TEST_F(PageScripts, XMLActionPlacesRelativeToThePageUnlessToldItIsAPasteboardLocation)
 {
-    auto action = [&](const std::string& attribute, const std::string& children, const std::wstring& mountSource = L"D10") {
-        std::string text = request(mountSource);
+    auto action = [&](const std::string& attribute, const std::string& children, const std::wstring& mountSource = L"D10",
+                      const std::wstring& object = L"P110") {
+        std::string text = request(mountSource, object);
         text.insert(text.find(' '), attribute);
         text.insert(text.rfind("</"), children);
         return call("p.xmlAction('" + text + "');");
@@ -114,7 +122,7 @@ TEST_F(PageScripts, XMLActionPlacesRelativeToThePageUnlessToldItIsAPasteboardLoc
 
     // No template for the object: an empty answer and an error frame, code 0.
     const size_t before = frames(db);
-    const Outcome failed = action("", "", L"");
+    const Outcome failed = action("", "", L"", L"P101");
     EXPECT_EQ(failed.code, 0u) << failed.text;
     EXPECT_EQ(failed.text, "");
     EXPECT_EQ(frames(db), before + 1);

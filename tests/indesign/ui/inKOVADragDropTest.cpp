@@ -120,6 +120,32 @@ TEST_F(StructureDrag, ANewUserDragsAProductOntoAPage)
         << "the page differs from " << kDroppedPage << "; this run's is " << written;
 }
 
+// With the server's default template as the presentation (the shipped setting) and no template
+// chosen in the panel, P110 is placed through its default template (a product template), whose
+// document the server sends with the reply; twice, in two columns.
+TEST_F(StructureDrag, TheServersDefaultTemplatePlacesWithoutATemplateChosen)
+{
+    goxKOVAAppDataHolder set = goxKOVAUtils::getKOVAAppDataHolder();
+    set.presentationSource = goxKOVAAppDataHolder::USE_SERVER_DEFAULT;
+    set.templateName.clear();
+    goxKOVAUtils::setKOVAAppDataHolder(set);
+    showBestsellers();
+    host::Presentation* window = openCatalogue();
+    ASSERT_NE(window, nullptr);
+    for (const double x : {200.0, 450.0}) {
+        SCOPED_TRACE(x);
+        const host::ui::DragOutcome outcome = user->dragRow(kinKOVAStructureTreeWidgetID, rowOf(u"M200 Camera"),
+                                                            DropPlace::onLayout(window, {x, 100}));
+        EXPECT_TRUE(outcome.accepted) << outcome.describe();
+        EXPECT_TRUE(host::Session::current().alerts().empty()) << alertTexts();
+    }
+    const std::vector<kovatest::PlacedFrame> frames = kovatest::placedFrames(*catalogue);
+    EXPECT_EQ(frames.size(), 12u);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                            [](const auto& frame) { return frame.text == "M200 Camera"; }),
+              2);
+}
+
 // Nodes selected bottom-up travel in tree order; an object comes before its attribute; the drag
 // carries the facade's version, the asset options, the template chosen and the mount settings.
 TEST_F(StructureDrag, TheDragCarriesTheSelectionInTreeOrderAndThePanelsSettings)
