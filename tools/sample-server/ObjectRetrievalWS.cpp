@@ -168,8 +168,13 @@ std::string assetXml(const char* tag, const pugi::xml_node& asset, const std::st
         out += attribute("transformation", transformation);
     out += ">" + xmlElement("name", asset.attribute("name").value()) + xmlElement("referenceType", refType) +
            xmlElement("refObjectID", asset.attribute("id").value());
-    if (form == 4)
-        out += xmlElement("relativePath", asset.attribute("file").value());
+    if (form == 4) {
+        // The relative path names the folder under the asset location; the client appends the
+        // asset's name to it.
+        const std::string file = asset.attribute("file").value();
+        const size_t slash = file.rfind('/');
+        out += xmlElement("relativePath", slash == std::string::npos ? std::string() : file.substr(0, slash));
+    }
     if (form != 3 && form != 4 && present) {
         size_t pieces = static_cast<size_t>(asset.attribute("inline").as_int(1));
         if (pieces < 1)

@@ -294,7 +294,11 @@ TEST_F(ObjectRetrieval, AssetFormsInlineRelativeAndMissing) {
     ASSERT_EQ(d[0].assets.size(), 1u);
     EXPECT_EQ(d[0].assets[0].content, fileBytes("lens-50mm.png"));  // two pieces joined
     ASSERT_EQ(d[1].assets.size(), 2u);
-    EXPECT_EQ(d[1].assets[0].relativePath, L"assets/x100-front.png");
+    // The relative path is the folder under the asset location; the asset's name completes it.
+    const goxAssetDetail& front = d[1].assets[0];
+    EXPECT_EQ(front.relativePath, L"assets");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(KOVA_SOURCE_DIR "/samples/server/") +
+                                                 goxKOVAStringUtils::toUTF8(front.relativePath + L"/" + front.name)));
     EXPECT_TRUE(d[1].assets[0].content.empty());
     // The missing file's 404 page is not taken as the asset.
     ASSERT_EQ(d[2].assets.size(), 1u);
