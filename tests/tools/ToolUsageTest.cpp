@@ -72,6 +72,10 @@ TEST(ToolUsage, TheRunnerListsEveryStepWithItsArguments)
                              "eval TEXT", "xml-action [--global | --doc | --page N | --item UID] TEXT", "items [--data]",
                              "draw DIR"})
         EXPECT_NE(outcome.out.find("\n  " + std::string(step) + "\n"), std::string::npos) << step << "\n" << outcome.out;
+    // The example gives the password the way a script reads it, as a named argument, not in the
+    // environment, which scripts never see.
+    EXPECT_EQ(outcome.out.find("KOVA_PASSWORD=demo kova-runner"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("{\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}"), std::string::npos) << outcome.out;
 }
 
 } // namespace ToolUsageTest

@@ -120,9 +120,13 @@ int printHelp(const std::string& defaultPlugin)
     details +=
         "\nExit codes: 0 every step succeeded; 1 a step failed (the rest are not run); 2 bad usage or a\n"
         "module that cannot be loaded; 3 a step ran longer than the time-out.\n"
+        "\nScripts get their values, the password too, only as named arguments, from the command line or\n"
+        "from the settings' \"arguments\"; no environment variable reaches them.\n"
         "\nExample:\n"
-        "  KOVA_PASSWORD=demo kova-runner --settings settings.json --batch samples/runner/demo.batch \\\n"
-        "      SERVER=http://127.0.0.1:8080 USER=demo\n";
+        "  kova-runner --settings settings.json --batch samples/runner/demo.batch \\\n"
+        "      SERVER=http://127.0.0.1:8080 USER=demo\n"
+        "  with settings.json: {\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}\n"
+        "  (the demo batch's log-in script reads SERVER, USER and KOVA_PASSWORD)\n";
     return kovaTool::help(kUsage, details.c_str());
 }
 
