@@ -382,9 +382,9 @@ TEST_F(SaveDialog, AFailedVersionLookupIsToldOnceAndPreselectsNothingFromIt)
 
 namespace inKOVAUISaveDocToDBDialogTest {
 
-// Page data under a section of another publication than the document's versions: the question is
+// Page data under an object of another publication than the document's versions: the question is
 // asked; answered no, nothing is recorded and performGOXSave sends nothing; answered yes, the
-// document is saved under the section with its data level.
+// document is saved under the chosen object with its data level.
 TEST_F(SaveDialog, PageDataUnderAnotherPublicationAsksFirstAndIsSavedOnlyWhenConfirmed)
 {
     const std::string path = fHome.path() + "/Pickup.indd";
@@ -394,7 +394,8 @@ TEST_F(SaveDialog, PageDataUnderAnotherPublicationAsksFirstAndIsSavedOnlyWhenCon
     ASSERT_NE(db, nullptr) << error;
     host::Session::current().openLayoutWindow(db);
     // The structure tree (planted: the sample structure holds no publications): the draft
-    // publication, whose only version is V-300, with the catalogue's section below it.
+    // publication with a section planted below it. Opening it lists its children as the server has
+    // them instead: its only version, V-300, which is the row chosen.
     goxTreeModel& model = goxTreeModel::it();
     ASSERT_FALSE(model.isValid(goxIntPath())) << "the structure tree is already built";
     model.setRootNode(1);
@@ -427,7 +428,7 @@ TEST_F(SaveDialog, PageDataUnderAnotherPublicationAsksFirstAndIsSavedOnlyWhenCon
     EXPECT_GT(server->count("op documentWrite"), writes);
     const goxKOVADocDataHolder holder = IinKOVALogicDocCmd::query(db->GetRootRef())->getDocData();
     EXPECT_EQ(holder.dataLevel, goxKOVADocDataHolder::PAGE_DATA);
-    // The save handler binds page data to the version of the chosen object's publication.
+    // The document is filed under the chosen row's object, the version V-300.
     EXPECT_EQ(holder.parentObjectRef, goxKOVAObjectRef::Factory::createVersionObjectRef(L"V-300"));
     pugi::xml_node object = storedObject(goxKOVAStringUtils::toUTF8(holder.objectRef.getObjectID()));
     ASSERT_TRUE(object);
