@@ -17,28 +17,40 @@ uint64_t nextDatabaseIdentity()
 }
 
 // A log longer than this restarts: a cache then reads the document again once.
-constexpr size_t kLayoutChangesLimit = 1u << 20;
+constexpr size_t kChangeLogLimit = 1u << 20;
+
+void logChange(std::vector<UID>& log, uint64_t& serial, UID uid)
+{
+    if (log.size() >= kChangeLogLimit) {
+        log.clear();
+        ++serial;
+    } else {
+        log.push_back(uid);
+    }
+}
 
 } // namespace
 
-void Database::layoutChanged(UID uid, InterfaceID iid)
+void Database::noteChange(UID uid, InterfaceID iid)
 {
     if (iid == IID_IGEOMETRY || iid == IID_IHIERARCHY)
-        layoutChanged(uid);
+        logChange(fLayoutChanges, fLayoutChangesSerial, uid);
+    else if (iid == IID_IIDXMLELEMENT)
+        logChange(fStructureChanges, fStructureChangesSerial, uid);
 }
 
-void Database::layoutChanged(UID uid)
+void Database::noteChange(UID uid)
 {
-    if (fLayoutChanges.size() >= kLayoutChangesLimit)
-        restartLayoutChanges();
-    else
-        fLayoutChanges.push_back(uid);
+    logChange(fLayoutChanges, fLayoutChangesSerial, uid);
+    logChange(fStructureChanges, fStructureChangesSerial, uid);
 }
 
-void Database::restartLayoutChanges()
+void Database::restartChangeLogs()
 {
     fLayoutChanges.clear();
     ++fLayoutChangesSerial;
+    fStructureChanges.clear();
+    ++fStructureChangesSerial;
 }
 
 Database::Database(const ClassRegistry& registry, Journal& journal)
@@ -158,7 +170,7 @@ UID Database::createObject(ClassID classID)
     fObjects.put(uid, std::move(object));
     ++fLiveCount;
     ++fChangeCount;
-    layoutChanged(uid);
+    noteChange(uid);
     fJournal.recordCreate(*this, uid);
     return uid;
 }
@@ -170,7 +182,7 @@ bool Database::deleteObject(UID uid)
     std::unique_ptr<StoredObject> object = fObjects.take(uid);
     --fLiveCount;
     ++fChangeCount;
-    layoutChanged(uid);
+    noteChange(uid);
     fJournal.recordDelete(*this, uid, std::move(object));
     return true;
 }
@@ -216,7 +228,7 @@ Component* Database::change(UID uid, InterfaceID iid)
     }
     ++fChangeCount;
     ++fChangesByInterface[iid];
-    layoutChanged(uid, iid);
+    noteChange(uid, iid);
     return slot->component.get();
 }
 
@@ -250,7 +262,7 @@ void Database::restoreComponent(UID uid, InterfaceID iid, std::unique_ptr<Compon
         slot->savedEpoch = 0;
         ++fChangeCount;
         ++fChangesByInterface[iid];
-        layoutChanged(uid, iid);
+        noteChange(uid, iid);
     }
 }
 
@@ -259,7 +271,7 @@ void Database::removeObject(UID uid)
     if (fObjects.take(uid)) {
         --fLiveCount;
         ++fChangeCount;
-        layoutChanged(uid);
+        noteChange(uid);
     }
 }
 
@@ -272,7 +284,7 @@ void Database::restoreObject(UID uid, std::unique_ptr<StoredObject> object)
         fObjects.put(uid, std::move(object));
         ++fLiveCount;
         ++fChangeCount;
-        layoutChanged(uid);
+        noteChange(uid);
     }
 }
 
@@ -283,7 +295,7 @@ bool Database::loadObject(UID uid, std::unique_ptr<StoredObject> object)
     if (uid >= fNextUID)
         fNextUID = uid + 1;
     ++fLiveCount;
-    restartLayoutChanges();
+    restartChangeLogs();
     return true;
 }
 
@@ -298,13 +310,13 @@ Component* Database::setupComponent(UID uid, InterfaceID iid)
     StoredObject* object = live(uid);
     ComponentSlot* slot = object ? object->find(iid) : nullptr;
     if (slot)
-        restartLayoutChanges();
+        restartChangeLogs();
     return slot ? slot->component.get() : nullptr;
 }
 
 void Database::addComponents(ClassID classID, const std::vector<InterfaceID>& interfaces)
 {
-    restartLayoutChanges();
+    restartChangeLogs();
     for (UID uid : liveUIDs()) {
         StoredObject* object = live(uid);
         if (object->classID != classID)
@@ -323,7 +335,7 @@ void Database::hideComponent(UID uid, InterfaceID iid, bool hidden)
         fHidden.insert({uid, iid});
     else
         fHidden.erase({uid, iid});
-    layoutChanged(uid, iid);
+    noteChange(uid, iid);
 }
 
 void Database::setNextUID(UID next)

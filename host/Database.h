@@ -125,12 +125,20 @@ public:
     // (building or loading a document): a cache that sees another serial starts afresh.
     const std::vector<UID>& layoutChanges() const { return fLayoutChanges; }
     uint64_t layoutChangesSerial() const { return fLayoutChangesSerial; }
-    // A cache that the layout keeps for this document, dropped with it (see Spread::GetItemsOnPage).
-    struct LayoutCache {
-        virtual ~LayoutCache() = default;
+    // The elements whose structure data (XMLElement) changed, and the objects made, deleted or
+    // brought back, kept and restarted as the layout's log is: a cache of the structure follows it.
+    const std::vector<UID>& structureChanges() const { return fStructureChanges; }
+    uint64_t structureChangesSerial() const { return fStructureChangesSerial; }
+    // A cache that the host keeps for this document, dropped with it: one for the layout (see
+    // Spread::GetItemsOnPage), one for the structure (see XMLUtils::FindChildElements).
+    struct Cache {
+        virtual ~Cache() = default;
     };
+    using LayoutCache = Cache;
     LayoutCache* layoutCache() const { return fLayoutCache.get(); }
     void setLayoutCache(std::unique_ptr<LayoutCache> cache) const { fLayoutCache = std::move(cache); }
+    Cache* structureCache() const { return fStructureCache.get(); }
+    void setStructureCache(std::unique_ptr<Cache> cache) const { fStructureCache = std::move(cache); }
 
     // Fault injection for tests: a hidden component answers null to query and modify, as if the
     // object lacked it. The component itself is kept and saved.
@@ -138,7 +146,7 @@ public:
     void clearHiddenComponents()
     {
         fHidden.clear();
-        restartLayoutChanges();
+        restartChangeLogs();
     }
 
 private:
@@ -185,10 +193,16 @@ private:
     std::set<std::pair<UID, InterfaceID>> fHidden;
     std::vector<UID> fLayoutChanges;
     uint64_t fLayoutChangesSerial = 0;
-    mutable std::unique_ptr<LayoutCache> fLayoutCache;
-    void layoutChanged(UID uid, InterfaceID iid);
-    void layoutChanged(UID uid);
-    void restartLayoutChanges();
+    std::vector<UID> fStructureChanges;
+    uint64_t fStructureChangesSerial = 0;
+    mutable std::unique_ptr<Cache> fLayoutCache;
+    mutable std::unique_ptr<Cache> fStructureCache;
+    // Logs a changed component (in the log of its kind, if any) or a made, deleted or restored
+    // object (in every log).
+    void noteChange(UID uid, InterfaceID iid);
+    void noteChange(UID uid);
+    // Restarts every log.
+    void restartChangeLogs();
     std::unordered_map<UID, std::unique_ptr<StoredObject>> fTransient;
     UID fNextTransientUID = kFirstTransientUID;
     // A live or transient object.

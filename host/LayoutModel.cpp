@@ -273,6 +273,22 @@ int32_t PageList::GetPageIndex(UID page) const
     return -1;
 }
 
+std::vector<int32_t> PageList::GetPageIndexesMeeting(const PMRect& pasteboardRect) const
+{
+    std::vector<int32_t> found;
+    const Database* db = GetDataBase();
+    if (!db)
+        return found;
+    // Master pages are indexed too: they have no index in the list.
+    for (UID page : LayoutEngine::objectsMeeting(*db, pasteboardRect, true)) {
+        const int32_t index = GetPageIndex(page);
+        if (index >= 0)
+            found.push_back(index);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 void PageList::GetPageString(UID page, std::u16string* out, bool includePrefix, bool, bool, bool) const
 {
     if (out)

@@ -48,6 +48,9 @@ public:
     int32_t GetPageCount() const;
     UID GetNthPageUID(int32_t index) const;
     int32_t GetPageIndex(UID page) const;
+    // The indexes of the pages whose pasteboard bounds meet the rectangle, ascending: found through
+    // the document's index of item bounds, without reading the other pages.
+    std::vector<int32_t> GetPageIndexesMeeting(const PMRect& pasteboardRect) const;
     // The page's string as its section numbers it ("12"; "A-12" with the prefix). The three
     // options are the host's; they do not change the answer here.
     void GetPageString(UID page, std::u16string* out, bool includePrefix, bool option1 = true, bool option2 = false,

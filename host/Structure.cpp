@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -311,7 +312,128 @@ UID elementAt(const Database& db, UID story, int32_t index)
     return found;
 }
 
+// The children of elements by the value of one of their attributes, for each parent, tag and
+// attribute that a lookup asked for. It follows the database's log of structure changes, so that
+// a change costs the changed elements only; a log that restarted has the children read again.
+class ChildrenByAttribute : public Database::Cache {
+public:
+    // The document's index, brought up to its changes.
+    static ChildrenByAttribute& of(const Database& db)
+    {
+        auto* index = dynamic_cast<ChildrenByAttribute*>(db.structureCache());
+        if (!index) {
+            auto made = std::make_unique<ChildrenByAttribute>();
+            index = made.get();
+            db.setStructureCache(std::move(made));
+        }
+        index->update(db);
+        return *index;
+    }
+
+    // The children of the parent with the tag and the attribute's value, in the parent's order.
+    std::vector<UID> find(const Database& db, UID parent, UID tag, const std::u16string& attribute,
+                          const std::u16string& value)
+    {
+        const Key key{parent, tag, attribute};
+        auto it = fLookups.find(key);
+        if (it == fLookups.end()) {
+            it = fLookups.emplace(key, Lookup()).first;
+            it->second.readAll(db, key);
+        }
+        const auto bucket = it->second.byValue.find(value);
+        const XMLElement* p = db.query<XMLElement>(parent);
+        if (bucket == it->second.byValue.end() || !p)
+            return {};
+        // Taken in the parent's order (and only those the parent lists): one pass over its
+        // children's UIDs, with nothing read from the children themselves.
+        const std::vector<UID>& candidates = bucket->second;
+        std::vector<UID> found;
+        for (UID child : p->children)
+            if (std::find(candidates.begin(), candidates.end(), child) != candidates.end() &&
+                std::find(found.begin(), found.end(), child) == found.end()) {
+                found.push_back(child);
+                if (found.size() == candidates.size())
+                    break;
+            }
+        return found;
+    }
+
+private:
+    struct Key {
+        UID parent = kInvalidUID;
+        UID tag = kInvalidUID;
+        std::u16string attribute;
+        friend auto operator<=>(const Key&, const Key&) = default;
+    };
+
+    struct Lookup {
+        std::unordered_map<std::u16string, std::vector<UID>> byValue;
+        std::unordered_map<UID, std::u16string> valueOf;
+
+        void readAll(const Database& db, const Key& key)
+        {
+            byValue.clear();
+            valueOf.clear();
+            if (const XMLElement* p = db.query<XMLElement>(key.parent))
+                for (UID child : p->children)
+                    read(db, key, child);
+        }
+
+        // Takes the element as it is now: indexed when it is a child of the parent with the tag.
+        void read(const Database& db, const Key& key, UID uid)
+        {
+            if (auto known = valueOf.find(uid); known != valueOf.end()) {
+                auto bucket = byValue.find(known->second);
+                if (bucket != byValue.end()) {
+                    std::erase(bucket->second, uid);
+                    if (bucket->second.empty())
+                        byValue.erase(bucket);
+                }
+                valueOf.erase(known);
+            }
+            const XMLElement* element = db.query<XMLElement>(uid);
+            if (!element || element->parent != key.parent || element->tag != key.tag)
+                return;
+            const std::u16string value = element->GetAttributeValue(key.attribute);
+            byValue[value].push_back(uid);
+            valueOf.emplace(uid, value);
+        }
+    };
+
+    void update(const Database& db)
+    {
+        const std::vector<UID>& log = db.structureChanges();
+        if (fSerial != db.structureChangesSerial() || fRead > log.size()) {
+            fSerial = db.structureChangesSerial();
+            fRead = log.size();
+            for (auto& [key, lookup] : fLookups)
+                lookup.readAll(db, key);
+            return;
+        }
+        for (; fRead < log.size(); ++fRead)
+            for (auto& [key, lookup] : fLookups)
+                lookup.read(db, key, log[fRead]);
+    }
+
+    uint64_t fSerial = ~uint64_t{0};
+    size_t fRead = 0;
+    std::map<Key, Lookup> fLookups;
+};
+
 } // namespace
+
+std::vector<XMLReference> XMLUtils::FindChildElements(const XMLReference& parent, UID tag,
+                                                      const std::u16string& attribute,
+                                                      const std::u16string& value) const
+{
+    Database* db = parent.GetDataBase();
+    if (!parent.Instantiate())
+        return {};
+    std::vector<XMLReference> found;
+    for (UID uid : ChildrenByAttribute::of(*db).find(*db, parent.GetUID(), tag, attribute, value))
+        found.emplace_back(db, uid);
+    return found;
+}
 
 XMLReference XMLUtils::QueryRootElement(Database* db) const
 {

@@ -126,6 +126,12 @@ public:
     const XMLReferenceData* QueryXMLReferenceData(const UIDRef& item, bool = false) const;
     // The innermost element whose content holds the index (invalid when none).
     XMLReference GetElementAt(const UIDRef& story, int32_t index) const;
+    // The children of the element that have the tag and the value for the attribute (an absent
+    // attribute has the empty value), in child order; none when the element is invalid. Found
+    // through an index of the children by that attribute which follows the document's structure
+    // changes, so that finding a few among many children does not read the others.
+    std::vector<XMLReference> FindChildElements(const XMLReference& parent, UID tag, const std::u16string& attribute,
+                                                const std::u16string& value) const;
     // An element's start and end text indexes (its markers; a cell's text start and end mark; a
     // story's element 0 and its last index). False for an element without text.
     bool GetElementIndices(const XMLReference& element, int32_t& start, int32_t& end) const;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -778,11 +779,9 @@ void TextEngine::edited(Database& db, UID story, TextModel& model, int32_t index
 
 void TextEngine::damageAll(const Database& db)
 {
-    for (auto& [key, entry] : fCompositions) {
-        if (key.first == &db) {
-            entry.damage = 0;
-            entry.damaged = true;
-        }
+    for (auto it = firstOf(&db); it != fCompositions.end() && it->first.first == &db; ++it) {
+        it->second.damage = 0;
+        it->second.damaged = true;
     }
 }
 
@@ -971,12 +970,19 @@ int32_t TextEngine::hitTest(const Database& db, UID story, size_t parcel, const 
 
 void TextEngine::forget(const Database* db)
 {
-    for (auto it = fCompositions.begin(); it != fCompositions.end();) {
-        if (it->first.first == db)
-            it = fCompositions.erase(it);
-        else
-            ++it;
-    }
+    auto from = firstOf(db);
+    auto to = from;
+    while (to != fCompositions.end() && to->first.first == db)
+        ++to;
+    fCompositions.erase(from, to);
+}
+
+// The compositions are ordered by document first, so a document's lie side by side: those of
+// one document are found without passing the others' (a closing template need not walk the
+// stories of every open document).
+std::map<std::pair<const Database*, UID>, StoryComposition>::iterator TextEngine::firstOf(const Database* db)
+{
+    return fCompositions.lower_bound({db, std::numeric_limits<UID>::min()});
 }
 
 } // namespace host

@@ -191,6 +191,8 @@ public:
 
 private:
     std::map<std::pair<const Database*, UID>, StoryComposition> fCompositions;
+    // The first composition of the document (or where it would be).
+    std::map<std::pair<const Database*, UID>, StoryComposition>::iterator firstOf(const Database* db);
     // Gives the story its parcels from the source; false when the source has none for it.
     bool refreshParcels(Database& db, UID story);
     // Gives the table parts from the first one on their table frames: those of the same table

@@ -260,6 +260,28 @@ bool inKOVADocumentHelper::getColumnData(goxPagePlaceData& data, const goxLocati
     }
     host::Database* db = documentDatabase();
     const double x = location.x, y = location.y;
+    // The right edge belongs to the page to the right, the bottom edge to this page.
+    auto holdsPoint = [&](const host::PMRect& bounds) {
+        return bounds.left - kTolerance <= x && x < bounds.right - kTolerance && bounds.top - kTolerance <= y &&
+               y <= bounds.bottom + kTolerance;
+    };
+    // The pages that hold the point are among those whose bounds meet a square around it (found
+    // through the host's index of page bounds, not by reading every page): in the document's
+    // order, the first of them that can be filled is the point's page.
+    constexpr double kAround = 1.0;
+    const host::PMRect around(x - kAround, y - kAround, x + kAround, y + kAround);
+    for (int page : pageList->GetPageIndexesMeeting(around)) {
+        const host::Geometry* pageGeometry = queryPageGeometry(db, *pageList, page);
+        if (!pageGeometry)
+            return false;
+        const host::PMRect bounds = geometryPasteboardBounds(*pageGeometry);
+        // A page that cannot be filled is passed over, and is nobody's nearest page.
+        if (!holdsPoint(bounds) || !getColumnData(*pageGeometry, bounds, data, page))
+            continue;
+        data.fPageIndex = page;
+        return !withUsedSpace || getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, {});
+    }
+    // No page holds the point (or none that holds it can be filled): the nearest page takes it.
     int nearest = -1;
     double nearestDistance = 0.0;
     for (int page = 0; page < pageList->GetPageCount(); ++page) {
@@ -267,15 +289,8 @@ bool inKOVADocumentHelper::getColumnData(goxPagePlaceData& data, const goxLocati
         if (!pageGeometry)
             return false;
         const host::PMRect bounds = geometryPasteboardBounds(*pageGeometry);
-        // The right edge belongs to the page to the right, the bottom edge to this page.
-        if (bounds.left - kTolerance <= x && x < bounds.right - kTolerance && bounds.top - kTolerance <= y &&
-            y <= bounds.bottom + kTolerance) {
-            // A page that cannot be filled is passed over, and is nobody's nearest page.
-            if (!getColumnData(*pageGeometry, bounds, data, page))
-                continue;
-            data.fPageIndex = page;
-            return !withUsedSpace || getUsedSpace(*pageGeometry, pageGeometry->GetUID(), data, {});
-        }
+        if (holdsPoint(bounds))
+            continue;
         // The distance to the page is the distance to its nearest edge, not to the line through
         // that edge: a point beside one spread must not go to a page of another spread whose
         // edge lies on the same line.

@@ -2,6 +2,7 @@
 // One "KOVAPLACE" element per placement hangs directly under the root, carries the placement's
 // place data as its attributes and holds the elements of the placed frames as its members.
 #include <memory>
+#include <vector>
 
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxLogMessage.h"
@@ -38,14 +39,35 @@ goxKOVAPlaceDataHolder storedHolder(const host::XMLElement& element)
     return goxKOVAPlaceDataHolder(inKOVALogicUtils::makeElement(element));
 }
 
-// Whether the element may record a placement of the object: its object ID is read alone, so
-// that finding one placement among a document's many reads the others no further.
-bool mayRecordObject(const host::XMLElement& element, const goxKOVAObjectRef& object)
+const std::u16string& objectAttribute()
 {
     static const std::u16string kObjectAttribute =
         inKOVAStringUtils::toWideString(goxKOVAPlaceDataHolder::OBJ_ATTRIB).units();
-    return inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeValue(kObjectAttribute))) ==
+    return kObjectAttribute;
+}
+
+// Whether the element may record a placement of the object: its object ID is read alone.
+bool mayRecordObject(const host::XMLElement& element, const goxKOVAObjectRef& object)
+{
+    return inKOVAStringUtils::toStdWstring(host::WideString(element.GetAttributeValue(objectAttribute()))) ==
            object.getObjectID();
+}
+
+// The place elements under the root that may record a placement of the object, in the root's
+// order: found through the structure's index of the root's children by their object IDs, so that
+// finding one placement among a document's many reads no other. The ID is compared unit by unit,
+// as mayRecordObject reads it: an ID with a character beyond 16 bits matches no element.
+std::vector<host::XMLReference> placeElementsOf(const host::XMLUtils& xmlUtils, const host::XMLReference& root,
+                                                host::UID tag, const goxKOVAObjectRef& object)
+{
+    std::u16string value;
+    value.reserve(object.getObjectID().size());
+    for (wchar_t c : object.getObjectID()) {
+        if (static_cast<uint32_t>(c) > 0xffffu)
+            return {};
+        value += static_cast<char16_t>(c);
+    }
+    return xmlUtils.FindChildElements(root, tag, objectAttribute(), value);
 }
 
 // A new member: an element of the place tag whose content is the item, at the position.
@@ -231,8 +253,7 @@ const host::XMLElement* inKOVADocumentHelper::queryPlaceElement(host::UID tag, g
         rootXMLElement = rootRef.Instantiate();
     }
     const int32_t count = rootXMLElement->GetChildCount();
-    for (int32_t i = 0; i < count; ++i) {
-        const host::XMLReference elementRef = rootXMLElement->GetNthChild(i);
+    for (const host::XMLReference& elementRef : placeElementsOf(*xmlUtils, rootRef, tag, holder.object)) {
         const host::XMLElement* element = elementRef.Instantiate();
         if (!element) {
             goxAssert::method(GOX_SITE, "element");
@@ -271,10 +292,11 @@ const host::XMLElement* inKOVADocumentHelper::queryPlaceElement(host::UID tag, g
 
 namespace inKOVADocumentHelperPlaceTags {
 
-// The first place tag element under the root that the match accepts; null when none.
+// The first place tag element under the root that records a placement of the object and that the
+// match accepts; null when none.
 template <class Match>
 const host::XMLElement* findPlaceElement(host::Database* db, host::UID tag, host::UID (*acquire)(host::Database*),
-                                         Match&& match)
+                                         const goxKOVAObjectRef& object, Match&& match)
 {
     const host::XMLUtils* xmlUtils = queryXMLUtils();
     const host::XMLReference rootRef = xmlUtils && db ? xmlUtils->QueryRootElement(db) : host::kInvalidXMLReference;
@@ -284,9 +306,8 @@ const host::XMLElement* findPlaceElement(host::Database* db, host::UID tag, host
     }
     if (tag == host::kInvalidUID)
         tag = acquire(db);
-    const host::XMLElement* rootXMLElement = rootRef.Instantiate();
-    for (int32_t i = 0; rootXMLElement && i < rootXMLElement->GetChildCount(); ++i) {
-        const host::XMLElement* element = rootXMLElement->GetNthChild(i).Instantiate();
+    for (const host::XMLReference& elementRef : placeElementsOf(*xmlUtils, rootRef, tag, object)) {
+        const host::XMLElement* element = elementRef.Instantiate();
         if (!element) {
             goxAssert::method(GOX_SITE, "element");
             return nullptr;
@@ -307,7 +328,7 @@ host::UID acquirePlaceTag(host::Database* db)
 const host::XMLElement* inKOVADocumentHelper::queryPlaceElement(const goxKOVAObjectRef& object, host::UID tag) const
 {
     using namespace inKOVADocumentHelperPlaceTags;
-    return findPlaceElement(documentDatabase(), tag, acquirePlaceTag,
+    return findPlaceElement(documentDatabase(), tag, acquirePlaceTag, object,
                             [&](const goxKOVAPlaceDataHolder& stored) { return stored.objectMatch(object); });
 }
 
@@ -318,7 +339,7 @@ const host::XMLElement* inKOVADocumentHelper::queryPlaceElement(const goxPlanMou
     if (objectIndex >= mount.objects.size())
         return nullptr;
     const goxKOVAPlaceDataHolder holder(mount, objectIndex);
-    return findPlaceElement(documentDatabase(), tag, acquirePlaceTag,
+    return findPlaceElement(documentDatabase(), tag, acquirePlaceTag, holder.object,
                             [&](const goxKOVAPlaceDataHolder& stored) { return holder.placeMatch(stored); });
 }
 

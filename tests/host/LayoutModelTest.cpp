@@ -91,6 +91,28 @@ TEST_F(LayoutTest, CataloguePagesSidesSectionsAndColumns)
     EXPECT_EQ(db->query<MasterSpread>(cat::kMasterB)->GetName(), u"B-Master");
 }
 
+// The pages meeting a rectangle come by their indexes in the page list, ascending: pages side by
+// side on a spread, none for the pasteboard beside a page, none for a master spread's pages.
+TEST_F(LayoutTest, PagesMeetingARectangleComeByTheirIndexesWithoutMasterPages)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    const PMRect right = pasteboard(*db, cat::kPage2);  // its left edge is the second spread's spine
+    const struct {
+        const char* what;
+        PMRect rect;
+        std::vector<int32_t> indexes;
+    } cases[] = {
+        {"inside the first page", {200, 100, 210, 110}, {0}},
+        {"across a spine", {right.left - 5, right.top + 5, right.left + 5, right.top + 15}, {1, 2}},
+        {"the pasteboard beside a page", {10, 100, 20, 110}, {}},
+        {"every spread", {0, 0, 1512, pasteboard(*db, cat::kMasterA).top}, {0, 1, 2, 3, 4}},
+        {"a master spread", pasteboard(*db, cat::kMasterB), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pages(*db).GetPageIndexesMeeting(c.rect), c.indexes) << c.what;
+}
+
 TEST_F(LayoutTest, ItemsOnPagesOwnersVisitsAndTheLayerCheck)
 {
     Database* db = catalogue();

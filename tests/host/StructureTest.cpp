@@ -506,6 +506,79 @@ TEST_F(LayoutTest, TheStructureSampleTemplateOpensWithItsElementsTableAndImage)
     EXPECT_TRUE(PageItemTypeUtils().IsGraphicFrame(UIDRef(db, db->query<Hierarchy>(link.item)->parent)));
 }
 
+// FindChildElements answers as a walk over the parent's children does, for every tag and value
+// asked about, while elements are made, retagged, given other values, moved away and back, hidden
+// and deleted, and after all of it is undone: its index follows each change and the undo.
+TEST_F(StructureTest, FindChildElementsAnswersAsAWalkThroughEveryChangeAndUndo)
+{
+    const XMLReference root = utils.QueryRootElement(db);
+    UID place = kInvalidUID, other = kInvalidUID;
+    ASSERT_EQ(QueryUtils<XMLTagCommands>()->CreateTag(db, u"Place", kInvalidUID, &place), kSuccess);
+    ASSERT_EQ(QueryUtils<XMLTagCommands>()->CreateTag(db, u"Other", kInvalidUID, &other), kSuccess);
+    auto walk = [&](UID tag, const std::u16string& value) {
+        std::vector<XMLReference> found;
+        const XMLElement* parent = root.Instantiate();
+        for (int32_t i = 0; parent && i < parent->GetChildCount(); ++i) {
+            const XMLElement* child = parent->GetNthChild(i).Instantiate();
+            if (child && child->GetTagUID() == tag && child->GetAttributeValue(u"O") == value)
+                found.push_back(parent->GetNthChild(i));
+        }
+        return found;
+    };
+    auto expectAsWalk = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (UID tag : {place, other}) {
+            for (const std::u16string value : {u"A", u"B", u""}) {
+                EXPECT_EQ(utils.FindChildElements(root, tag, u"O", value), walk(tag, value))
+                    << HostText::toUTF8(value) << " tag " << tag;
+            }
+        }
+    };
+    auto make = [&](UID tag, const std::u16string& value, int32_t index, const XMLReference& parent) {
+        XMLReference made;
+        EXPECT_EQ(elements.CreateElementForContent(u"", tag, UIDRef(db, kInvalidUID), parent, index, &made), kSuccess);
+        if (!value.empty()) {
+            EXPECT_EQ(attributes.CreateAttribute(made, u"O", value), kSuccess);
+        }
+        return made;
+    };
+    expectAsWalk("before any element");  // the index exists from here on and must follow
+    const XMLReference a1 = make(place, u"A", -1, root);
+    const XMLReference b = make(place, u"B", -1, root);
+    const XMLReference a2 = make(place, u"A", -1, root);
+    const XMLReference none = make(place, u"", -1, root);
+    const XMLReference box = make(other, u"", -1, root);
+    expectAsWalk("made");
+    ASSERT_EQ(utils.FindChildElements(root, place, u"O", u"A"), (std::vector<XMLReference>{a1, a2}));
+    EXPECT_TRUE(utils.FindChildElements(XMLReference(db, 99999), place, u"O", u"A").empty());
+    const std::string before = LayoutTest::text(*db);
+
+    CommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    const XMLReference first = make(place, u"A", 0, root);
+    expectAsWalk("one made in front");
+    ASSERT_EQ(attributes.SetAttributeValue(b, u"O", u"A"), kSuccess);
+    ASSERT_EQ(attributes.DeleteAttribute(a1, u"O"), kSuccess);
+    expectAsWalk("values changed and removed");
+    ASSERT_EQ(elements.SetElementTag(a2, other), kSuccess);
+    expectAsWalk("retagged");
+    ASSERT_EQ(elements.MoveElement(b, box, 0), kSuccess);
+    expectAsWalk("moved below another element");
+    ASSERT_EQ(elements.MoveElement(b, root, 0), kSuccess);
+    expectAsWalk("moved back in front");
+    db->hideComponent(first.GetUID(), IID_IIDXMLELEMENT);
+    expectAsWalk("hidden");
+    db->hideComponent(first.GetUID(), IID_IIDXMLELEMENT, false);
+    ASSERT_EQ(elements.DeleteElement(none), kSuccess);
+    ASSERT_EQ(elements.DeleteElement(box), kSuccess);
+    expectAsWalk("deleted");
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_TRUE(sameAs(*db, before));
+    expectAsWalk("undone");
+    ASSERT_EQ(utils.FindChildElements(root, place, u"O", u"A"), (std::vector<XMLReference>{a1, a2}));
+    db->clearHiddenComponents();  // restarts the document's logs: the index reads the children again
+    expectAsWalk("read again");
+}
+
 // The element index answers every range as a search through the ranges does, while ranges are
 // inserted at the front, in the middle and at the end, with lookups in between, and after the
 // ranges were changed directly.

@@ -410,6 +410,22 @@ TEST_F(TextFrameTest, TheSampleStoryRunsThroughBothFramesAndDraws)
     EXPECT_NE(SpreadDrawing::toSVG(*db, cat::kSpread3).find("class=\"overset\""), std::string::npos);
 }
 
+// Closing a document drops the compositions of its stories and only those: the documents opened
+// before and after it keep theirs.
+TEST_F(TextFrameTest, ClosingADocumentDropsItsCompositionsAndKeepsTheOthers)
+{
+    Database* documents[] = {db, catalogue(), catalogue(), catalogue()};
+    for (Database* d : documents) {
+        ASSERT_NE(d, nullptr);
+        d->query<FrameListComposer>(cat::kStory)->RecomposeThruLastFrame();
+        ASSERT_NE(TextEngine::current().composition(*d, cat::kStory), nullptr);
+    }
+    ASSERT_TRUE(session.closeDocument(documents[2]));
+    std::erase(opened, documents[2]);
+    for (Database* d : {documents[0], documents[1], documents[3]})
+        EXPECT_NE(TextEngine::current().composition(*d, cat::kStory), nullptr);
+}
+
 TEST_F(TextFrameTest, APageNumberCharacterIsDrawnAsItsPagesNumber)
 {
     const UID spline = frame({100, 100, 400, 300});
