@@ -97,6 +97,34 @@ bool pagesPanelDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const
            decoded == 1;
 }
 
+// How many of the grid's cells show something mounted on the page.
+unsigned long cellsOnPage(host::ui::Widget* grid)
+{
+    const IinKOVAPlannedPageData* data = grid->query<IinKOVAPlannedPageData>();
+    const goxKOVAPlannedPageData* model = data ? data->getPlannedPageData() : nullptr;
+    unsigned long onPage = 0;
+    for (unsigned long cell = 0; model && cell < model->getCellCount(); ++cell)
+        onPage += model->cellOnPage(cell) ? 1 : 0;
+    return onPage;
+}
+
+// Writes the panel as an HTML page with its menu open below the grid: the panel is made taller
+// for the picture so that the grid and the whole menu both show, then given its size back.
+bool writeWithMenuOpen(host::ui::Widget& panel, host::ui::Widget* grid, const std::string& file, std::string& error)
+{
+    host::ui::MenuManager& menus = host::ui::ActionManager::current().GetMenuManager();
+    host::ui::ControlView* view = panel.query<host::ui::ControlView>();
+    const host::PMRect before = view->GetFrame();
+    view->Resize({before.right - before.left, 1110});
+    menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {20, 590}, grid);
+    host::PMString title("0xa7b00kinKOVAPublicationViewPanelTitleKey");
+    title.Translate();
+    const bool written = host::ui::writeHTML(file, host::ui::renderHTML(panel, title.text()), error);
+    menus.dismiss();
+    view->Resize({before.right - before.left, before.bottom - before.top});
+    return written;
+}
+
 // The states of the plan entries the panel's menu shows now: "name (enabled)" or "(disabled)".
 bool printPlanEntries(host::ui::MenuManager& menus, host::ui::Widget* grid, bool mountedNow)
 {
@@ -138,29 +166,15 @@ bool unmountedDemo(host::ui::Widget& panel, host::Database& document, const std:
     }
     const IinKOVALogicDocCmd::PageToPlanMap mounted = commands->getPageToPlanMap();
     const size_t items = commands->getItemsMountedFromPlan(L"PP1").size();
-    const goxKOVAPlannedPageData* model =
-        grid->query<IinKOVAPlannedPageData>() ? grid->query<IinKOVAPlannedPageData>()->getPlannedPageData() : nullptr;
-    unsigned long onPage = 0;
-    for (unsigned long cell = 0; model && cell < model->getCellCount(); ++cell)
-        onPage += model->cellOnPage(cell) ? 1 : 0;
+    const unsigned long onPage = cellsOnPage(grid);
     std::cout << "  \"" << host::ui::utf8(unmountText.text()) << "\" chosen: " << items
               << " item(s) still mounted from PP1, the page-to-plan map is "
               << (mounted.empty() ? "empty" : "not empty") << ", " << onPage
               << " of the grid's cells show what is mounted; the menu now:";
     ok = printPlanEntries(menus, grid, false) && ok;
 
-    host::ui::ControlView* view = panel.query<host::ui::ControlView>();
-    const host::PMRect before = view->GetFrame();
-    view->Resize({before.right - before.left, 1110});
-    menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {20, 590}, grid);
-    host::PMString title("0xa7b00kinKOVAPublicationViewPanelTitleKey");
-    title.Translate();
     std::string error;
-    const bool written = host::ui::writeHTML(outDir + "/publication-view-unmounted.html",
-                                             host::ui::renderHTML(panel, title.text()), error);
-    menus.dismiss();
-    view->Resize({before.right - before.left, before.bottom - before.top});
-    if (!written) {
+    if (!writeWithMenuOpen(panel, grid, outDir + "/publication-view-unmounted.html", error)) {
         std::cerr << "kova-ui-demo: " << error << "\n";
         return false;
     }
@@ -201,30 +215,15 @@ bool mountedDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const st
     }
     IinKOVALogicDocCmd* commands = IinKOVALogicDocCmd::query(document->GetRootRef());
     const IinKOVALogicDocCmd::PageToPlanMap mounted = commands ? commands->getPageToPlanMap() : IinKOVALogicDocCmd::PageToPlanMap();
-    const goxKOVAPlannedPageData* model =
-        grid->query<IinKOVAPlannedPageData>() ? grid->query<IinKOVAPlannedPageData>()->getPlannedPageData() : nullptr;
-    unsigned long onPage = 0;
-    for (unsigned long cell = 0; model && cell < model->getCellCount(); ++cell)
-        onPage += model->cellOnPage(cell) ? 1 : 0;
+    const unsigned long onPage = cellsOnPage(grid);
     std::cout << "  Mounted the planned page \"4\" into " << host::ui::utf8(document->name())
               << " through the panel's menu (the variant dialog answered: the first variant ticked, OK): ";
     for (const auto& [number, plan] : mounted)
         std::cout << "page " << number << " holds " << goxKOVAStringUtils::toUTF8(plan) << "; ";
     std::cout << onPage << " of the grid's cells show what is mounted\n";
 
-    // The menu open below the pages panel for the picture: the panel is made taller so that the
-    // grid and the whole menu both show.
-    host::ui::ControlView* view = panel.query<host::ui::ControlView>();
-    const host::PMRect before = view->GetFrame();
-    view->Resize({before.right - before.left, 1110});
-    menus.PopUpMenu(kinKOVAPublicationViewPopupMenuPath, {20, 590}, grid);
-    host::PMString title("0xa7b00kinKOVAPublicationViewPanelTitleKey");
-    title.Translate();
     std::string error;
-    const bool written = host::ui::writeHTML(outDir + "/publication-view-mounted.html",
-                                             host::ui::renderHTML(panel, title.text()), error);
-    menus.dismiss();
-    view->Resize({before.right - before.left, before.bottom - before.top});
+    const bool written = writeWithMenuOpen(panel, grid, outDir + "/publication-view-mounted.html", error);
     const host::SpreadList* spreads = document->query<host::SpreadList>(document->GetRootUID());
     const std::string svg = spreads ? host::SpreadDrawing::toSVG(*document, spreads->GetNthSpreadUID(0)) : std::string();
     const std::string file =
