@@ -134,11 +134,17 @@ public:
     struct Cache {
         virtual ~Cache() = default;
     };
-    using LayoutCache = Cache;
-    LayoutCache* layoutCache() const { return fLayoutCache.get(); }
-    void setLayoutCache(std::unique_ptr<LayoutCache> cache) const { fLayoutCache = std::move(cache); }
-    Cache* structureCache() const { return fStructureCache.get(); }
-    void setStructureCache(std::unique_ptr<Cache> cache) const { fStructureCache = std::move(cache); }
+    // The cache in its slot, made on first use (a cache of another kind is replaced).
+    template <class T>
+    T& layoutCache() const
+    {
+        return cacheIn<T>(fLayoutCache);
+    }
+    template <class T>
+    T& structureCache() const
+    {
+        return cacheIn<T>(fStructureCache);
+    }
 
     // Fault injection for tests: a hidden component answers null to query and modify, as if the
     // object lacked it. The component itself is kept and saved.
@@ -197,6 +203,18 @@ private:
     uint64_t fStructureChangesSerial = 0;
     mutable std::unique_ptr<Cache> fLayoutCache;
     mutable std::unique_ptr<Cache> fStructureCache;
+
+    template <class T>
+    static T& cacheIn(std::unique_ptr<Cache>& slot)
+    {
+        auto* cache = dynamic_cast<T*>(slot.get());
+        if (!cache) {
+            auto made = std::make_unique<T>();
+            cache = made.get();
+            slot = std::move(made);
+        }
+        return *cache;
+    }
     // Logs a changed component (in the log of its kind, if any) or a made, deleted or restored
     // object (in every log).
     void noteChange(UID uid, InterfaceID iid);

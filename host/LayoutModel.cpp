@@ -55,19 +55,14 @@ bool meets(const PMRect& a, const PMRect& b)
 // database's log of layout changes, so a page's items (or an item's pages) are found among the
 // few whose bounds meet it, and a change costs the changed objects only. A spread or spread layer
 // that moves makes it read every spread again.
-class ItemBoundsIndex : public Database::LayoutCache {
+class ItemBoundsIndex : public Database::Cache {
 public:
     // The document's index, brought up to its changes.
     static const ItemBoundsIndex& of(const Database& db)
     {
-        auto* index = dynamic_cast<ItemBoundsIndex*>(db.layoutCache());
-        if (!index) {
-            auto made = std::make_unique<ItemBoundsIndex>();
-            index = made.get();
-            db.setLayoutCache(std::move(made));
-        }
-        index->update(db);
-        return *index;
+        auto& index = db.layoutCache<ItemBoundsIndex>();
+        index.update(db);
+        return index;
     }
 
     // Calls f with each indexed page (or item, pages aside) whose bounds meet the rectangle, in no

@@ -320,14 +320,9 @@ public:
     // The document's index, brought up to its changes.
     static ChildrenByAttribute& of(const Database& db)
     {
-        auto* index = dynamic_cast<ChildrenByAttribute*>(db.structureCache());
-        if (!index) {
-            auto made = std::make_unique<ChildrenByAttribute>();
-            index = made.get();
-            db.setStructureCache(std::move(made));
-        }
-        index->update(db);
-        return *index;
+        auto& index = db.structureCache<ChildrenByAttribute>();
+        index.update(db);
+        return index;
     }
 
     // The children of the parent with the tag and the attribute's value, in the parent's order.
