@@ -219,6 +219,50 @@ TEST_F(PlaceAction, AModuleIsPaginatedAtThePageUnderTheDropPoint)
     EXPECT_GE(top, secondPage.y + 100 - 1e-6) << "nothing above the drop point";
 }
 
+// A module dropped low on page 2 of a three-page document fills that page, so the pagination
+// goes on to page 3 after it: the pages of the user's document stay, with P100 on page 3.
+TEST_F(PlaceAction, AModuleThatFillsItsPageKeepsTheLaterPages)
+{
+    startAndLogin();
+    host::Database* db = newDestination();
+    ASSERT_TRUE(destination->getHelper()->insertPages(2, 0));
+    ASSERT_EQ(destination->getHelper()->getNumPages(), 3);
+    goxLocation second, third;
+    ASSERT_TRUE(destination->getHelper()->getPageNCoordinates(2, second));
+    ASSERT_TRUE(destination->getHelper()->getPageNCoordinates(3, third));
+    goxPlaceData user = product(db, 0, 0);
+    user.destLocation = goxLocation(third.x + 72, third.y + 72);
+    ASSERT_TRUE(goxXMLActionHandler::performPlace(*destination, user, L""));
+    const size_t userFrames = frameCount(*destination);
+    ASSERT_GT(userFrames, 0u);
+
+    goxPlaceData module = product(db, 0, 0);
+    module.items.clear();
+    module.appendItem(goxKOVAObjectRef(L"P111", L"Product"));
+    goxSpaceUsageModel::PageInfo info;
+    ASSERT_TRUE(destination->getHelper()->getPageInfo(info, 1));
+    module.destLocation = goxLocation(info.fColumns.back().fLeft, getenv("DROPY") ? info.fMargin.fTop + atof(getenv("DROPY")) : info.fMargin.fBottom - 200);
+    fprintf(stderr, "DBG margin %f %f cols %zu\n", info.fMargin.fTop, info.fMargin.fBottom, info.fColumns.size());
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, module, L""));
+    EXPECT_EQ(destination->getHelper()->getNumPages(), 3);
+    size_t p100 = 0, p111 = 0;
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, destination.get()),
+                    [&](std::unique_ptr<goxPageItem>& item) {
+                        const goxKOVAObjectRef object = item->getKOVAPageItemData().objectRef;
+                        { double l=0,t=0,r=0,b=0; item->getLocation(l,t,r,b,false,false); fprintf(stderr, "DBG page %d obj %ls mount %ls %f %f %f %f\n", item->getHelper()->getPageIndex(), object.getObjectID().c_str(), item->getHelper()->getPlaceDataHolder().autopageMountObject.getObjectID().c_str(), l,t,r,b);}
+                        if (object == goxKOVAObjectRef(L"P100", L"Product")) {
+                            ++p100;
+                            EXPECT_EQ(item->getHelper()->getPageIndex(), 2);
+                        } else if (item->getHelper()->getPlaceDataHolder().autopageMountObject ==
+                                   goxKOVAObjectRef(L"P111", L"Product")) {
+                            ++p111;
+                        }
+                    });
+    EXPECT_EQ(p100, userFrames);
+    EXPECT_GT(p111, 0u);
+}
+
 TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
 {
     recordExchanges();
