@@ -311,7 +311,7 @@ TEST_F(AssetHelperTest, MissingFilesAndNonGraphicsPlaceNothing)
     // A frame that placed nothing is no updated frame; the missing file is kept for the report.
     EXPECT_EQ(goxUpdateCounts::it()->assetCount, 0);
     ASSERT_EQ(goxUpdateCounts::it()->missingFiles.size(), 1u);
-    EXPECT_NE(goxUpdateCounts::it()->missingFiles.begin()->find(L"img1.png"), std::wstring::npos);
+    EXPECT_NE(goxUpdateCounts::it()->missingFiles.begin()->find(L"img1[1].png"), std::wstring::npos);
 
     // Beside a picture that is placed, the frame counts once and the missing file is still named.
     goxUpdateCounts::it()->reset();
@@ -336,7 +336,7 @@ TEST_F(AssetHelperTest, ANewVersionWithoutItsFileIsNotCountedAsUpdated)
     EXPECT_EQ(inKOVAPageItemHelper(images.GetRef(0)).getKOVAPageItemData().rootVersion, L"1");
     EXPECT_EQ(goxUpdateCounts::it()->assetCount, 0);
     ASSERT_EQ(goxUpdateCounts::it()->missingFiles.size(), 1u);
-    EXPECT_NE(goxUpdateCounts::it()->missingFiles.begin()->find(L"gone.png"), std::wstring::npos);
+    EXPECT_NE(goxUpdateCounts::it()->missingFiles.begin()->find(L"gone[1].png"), std::wstring::npos);
     goxUpdateCounts::it()->reset();
 }
 
