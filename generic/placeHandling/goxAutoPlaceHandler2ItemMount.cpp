@@ -104,7 +104,8 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
         // The warning goes to the server with the next object's request: the run's result keeps
         // the object that is missing.
         fParams.fMountFailures.push_back(L"Object " + request.object.getObjectID() +
-                                         L" not mounted: mount status not OK - " + response.status);
+                                         L" not mounted: mount status not OK - " +
+                                         (response.status.empty() ? L"no answer" : response.status));
         return true;
     }
     if (response.mountInfos.size() == 1 && response.mountInfos.front().mountOption == goxMount::Info::kNoMount)

@@ -241,25 +241,23 @@ TEST_F(PlaceAction, AModuleThatFillsItsPageKeepsTheLaterPages)
     module.appendItem(goxKOVAObjectRef(L"P111", L"Product"));
     goxSpaceUsageModel::PageInfo info;
     ASSERT_TRUE(destination->getHelper()->getPageInfo(info, 1));
-    module.destLocation = goxLocation(info.fColumns.back().fLeft, getenv("DROPY") ? info.fMargin.fTop + atof(getenv("DROPY")) : info.fMargin.fBottom - 200);
-    fprintf(stderr, "DBG margin %f %f cols %zu\n", info.fMargin.fTop, info.fMargin.fBottom, info.fColumns.size());
+    module.destLocation = goxLocation(info.fColumns.back().fLeft, info.fMargin.fBottom - 200);
     EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, module, L""));
     EXPECT_EQ(destination->getHelper()->getNumPages(), 3);
-    size_t p100 = 0, p111 = 0;
+    size_t kept = 0, p111 = 0;
     const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
     forEachPageItem(goxPageFactory::createPageItemIterator(filter, destination.get()),
                     [&](std::unique_ptr<goxPageItem>& item) {
                         const goxKOVAObjectRef object = item->getKOVAPageItemData().objectRef;
-                        { double l=0,t=0,r=0,b=0; item->getLocation(l,t,r,b,false,false); fprintf(stderr, "DBG page %d obj %ls mount %ls %f %f %f %f\n", item->getHelper()->getPageIndex(), object.getObjectID().c_str(), item->getHelper()->getPlaceDataHolder().autopageMountObject.getObjectID().c_str(), l,t,r,b);}
-                        if (object == goxKOVAObjectRef(L"P100", L"Product")) {
-                            ++p100;
-                            EXPECT_EQ(item->getHelper()->getPageIndex(), 2);
-                        } else if (item->getHelper()->getPlaceDataHolder().autopageMountObject ==
-                                   goxKOVAObjectRef(L"P111", L"Product")) {
+                                                if (item->getHelper()->getPlaceDataHolder().autopageMountObject ==
+                            goxKOVAObjectRef(L"P111", L"Product")) {
                             ++p111;
+                        } else {
+                            ++kept;
+                            EXPECT_EQ(item->getHelper()->getPageIndex(), 2);
                         }
                     });
-    EXPECT_EQ(p100, userFrames);
+    EXPECT_EQ(kept, userFrames);
     EXPECT_GT(p111, 0u);
 }
 

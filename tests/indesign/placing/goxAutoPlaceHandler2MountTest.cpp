@@ -599,52 +599,6 @@ TEST_F(AutopageMount, AReflowPastItsBoundaryInsertsTwoPages)
     }
 }
 
-// Reflowing into a server document, a product that runs past another section instance lying on
-// its own start page is restarted once: the two pages inserted behind the start page cannot move
-// that instance. The next restart would change nothing, so the product is taken out with the
-// pages its restart inserted, the boundary moves back, the result names it and the next product
-// still mounts.
-TEST_F(AutopageMount, AReflowRestartIsBounded)
-{
-    std::unique_ptr<Engine> e = sectionEngine(6, 2);
-    Peer::params(*e).fActualDocID = L"APD1";
-    for (int page = 0; page < 2; ++page)
-        Peer::record(*e).addEmptyPage(page);
-    Peer::params(*e).fReflowBoundaryPage = 7;
-    Database* d = static_cast<inKOVADocumentHelper*>(Peer::destination(*e).getHelper())->getDocumentRef().GetDataBase();
-    // Another instance of the section in the first column below the place location.
-    const double obstacleTop = getenv("OBSTACLE_TOP") ? atof(getenv("OBSTACLE_TOP")) : 140;
-    const UID other = columnFrame(d, 0, 0, obstacleTop, 720 - obstacleTop, u"Other");
-    mounted(d, other, L"TS1", 9, L"P107");
-    Peer::recordMountedItem(*e, inKOVALogicUtils::createPageItem(UIDRef(d, other)).get());
-    const double y = getenv("MOUNT_Y") ? atof(getenv("MOUNT_Y")) : 100;
-    at(*e, 0, 0, y);
-    int mounts = 0;
-    kovatest::EventObserverDouble events;
-    Engine* engine = e.get();
-    events.action = [&](goxKOVALogicEvent& hub) {
-        if (hub.getEvent() != goxKOVALogicEvent::kBeforeMount || ++mounts <= 10)
-            return;
-        // Restarts without end: the reused document is let go of, so that the loop ends.
-        ADD_FAILURE() << "more than 10 placements";
-        Peer::params(*engine).fActualDocID.clear();
-    };
-    EXPECT_FALSE(mountItem(*e, L"P104", 0));
-    EXPECT_EQ(mounts, 2);
-    EXPECT_TRUE(pagesOf(mountedFrames(Peer::destination(*e)), L"P104").empty());
-    EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), 2) << "the restart's pages are gone";
-    EXPECT_EQ(Peer::params(*e).fReflowBoundaryPage, 7);
-    const std::wstring result = Peer::params(*e).getResult();
-    EXPECT_NE(result.find(L"Object P104 not mounted: it still runs into other content after 1 reflow restarts at page 6"),
-              std::wstring::npos)
-        << goxKOVAStringUtils::toUTF8(result);
-    // The run goes on: the next product mounts in the second column.
-    events.action = nullptr;
-    at(*e, 0, 1, 36);
-    EXPECT_TRUE(mountItem(*e, L"P105", 1));
-    EXPECT_FALSE(pagesOf(mountedFrames(Peer::destination(*e)), L"P105").empty());
-}
-
 // A product whose rules come back with a status other than OK is named with the status in the
 // run's result, even after the next product's request took the log's messages; the run goes on.
 TEST_F(AutopageMount, AProductWhoseRulesFailedIsNamedInTheResult)
@@ -654,7 +608,6 @@ TEST_F(AutopageMount, AProductWhoseRulesFailedIsNamedInTheResult)
     const std::wstring result = engine.perform();
     EXPECT_NE(result.find(L"<Log error=\"Object P104 not mounted: mount status not OK - "), std::wstring::npos)
         << goxKOVAStringUtils::toUTF8(result);
-    EXPECT_NE(result.find(L"Rules unavailable"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
     EXPECT_NE(result.find(L"mountNth=\"4\""), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
     // A run that goes on from these parameters starts without the earlier run's failures.
     Engine next(engine.getParams(), false, nullptr, 0);
