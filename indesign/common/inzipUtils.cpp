@@ -32,11 +32,17 @@ bool isDocument(const std::wstring& path)
     return dot != std::wstring::npos && path.substr(dot + 1) == L"indd";
 }
 
-// A symbolic link is never packed: its target may lie anywhere. Logged when it is passed over.
-bool isLinkSkipped(const std::wstring& path)
+// A symbolic link is never packed: its target may lie anywhere.
+bool isLink(const std::wstring& path)
 {
     struct stat st;
-    if (::lstat(goxKOVAStringUtils::toUTF8(path).c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    return ::lstat(goxKOVAStringUtils::toUTF8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The same, logged when it is passed over (once per package, by the scan that packs it).
+bool isLinkSkipped(const std::wstring& path)
+{
+    if (!isLink(path))
         return false;
     goxLogMessage::warning(GOX_SITE, "zipPackage: the symbolic link %ls is not packed\n", path.c_str());
     return true;
@@ -49,7 +55,7 @@ std::wstring firstDocument()
     walk.setStartingPath(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder), L"");
     std::wstring entry;
     for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry))
-        if (!walk.isDirectory(entry) && isDocument(entry) && !isLinkSkipped(entry))
+        if (!walk.isDirectory(entry) && isDocument(entry) && !isLink(entry))
             return entry;
     return {};
 }

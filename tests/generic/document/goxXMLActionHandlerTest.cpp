@@ -167,6 +167,11 @@ TEST_F(XMLAction, ATemplateDocumentIsSavedUnderThePublicationGroup)
 // nothing (also a missing or misspelt data choice) or of page data only keeps it and says why.
 TEST_F(XMLAction, CloseAndDeleteDeletesOnlyADocumentFileTheServerHolds)
 {
+    // A document whose file has bytes to send.
+    struct WithFile : kovatest::PagedDocumentHelper {
+        using PagedDocumentHelper::PagedDocumentHelper;
+        std::vector<unsigned char> getDocumentData() const override { return {'d', 'o', 'c'}; }
+    };
     struct Row {
         const wchar_t* choice;
         const char* close;
@@ -177,7 +182,7 @@ TEST_F(XMLAction, CloseAndDeleteDeletesOnlyADocumentFileTheServerHolds)
     };
     for (const Row& row : rows) {
         const std::string label = goxKOVAStringUtils::toUTF8(row.choice);
-        goxDocument saved(new kovatest::PagedDocumentHelper(store));
+        goxDocument saved(new WithFile(store));
         const std::wstring answer = goxXMLActionHandler::perform(
             saved, std::wstring(L"<saveDocumentToDB sectionID=\"SEC1\" contextID=\"1\" closeAndDelete=\"1\"") +
                        row.choice + L"/>");

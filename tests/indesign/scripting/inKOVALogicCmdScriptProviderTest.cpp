@@ -14,7 +14,6 @@
 #include "host/CommandProcessor.h"
 #include "inKOVALogicCmd.h"
 #include "inKOVALogicID.h"
-#include "support/CachedLog.h"
 #include "support/DataSetCopy.h"
 #include "support/TempHome.h"
 
@@ -247,12 +246,16 @@ TEST_F(LoadPreferences, OnlyAFullPathOfAnExistingFolderOtherThanTheRootIsTaken)
     const size_t open = host::Session::current().documents().size();
     ASSERT_GE(open, 1u);
 
-    const kovatest::CachedLog log;
+    goxLog::it()->startLogMonitoring();
     EXPECT_EQ(load(file("<KOVAAPPDATA S=\"http://new\" PF=\"" + fresh.string() + "/\"/>")).code, 0u);
+    size_t warnings = 0;
+    for (const goxLog::LogMessage& message : goxLog::it()->getMonitoredLogs())
+        warnings += message.message.find(L"/process/tmp/ was not made by the plug-in") != std::wstring::npos;
+    goxLog::it()->stopLogMonitoring(true);
+    EXPECT_EQ(warnings, 1u);
     EXPECT_EQ(preference(L"S"), L"http://new");
     EXPECT_TRUE(std::filesystem::exists(inTmp));
     EXPECT_TRUE(std::filesystem::exists(inPackage));
-    EXPECT_EQ(log.count("/process/tmp/ was not made by the plug-in"), 1u);
     EXPECT_LT(host::Session::current().documents().size(), open);
 
     const std::string again = touch(fresh / "tmp" / "again.txt");
