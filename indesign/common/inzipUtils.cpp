@@ -183,13 +183,13 @@ bool zipUtils::zipPackage(std::string& archivePath)
         goxReportError::method(GOX_SITE, "createZipArchive() failed\n");
         return false;
     }
-    if (archivePath == before)
-        return true;  // no document: nothing packed
     if (!scanForFilesToAddToArchive(archivePath)) {
         goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed\n");
         // Nothing has left the package folder: a retry packs the same files again.
-        std::remove(archivePath.c_str());
-        archivePath = before;
+        if (archivePath != before) {
+            std::remove(archivePath.c_str());
+            archivePath = before;
+        }
         return false;
     }
     goxTraceFlow::method(GOX_SITE, kCategory, "zipPackage finished sucessfully\n");
