@@ -6,6 +6,7 @@
 //
 // Exit codes: 0 every step succeeded; 1 a step failed (the steps after it are not run); 2 bad
 // usage or a module that cannot be loaded; 3 a step ran longer than the time-out.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <ctime>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iomanip>
 #include <fstream>
@@ -215,7 +218,7 @@ bool readSettings(Options& options, std::string& error)
 {
     std::ifstream in(options.settings);
     if (!in) {
-        error = "cannot read the settings \"" + options.settings + "\"";
+        error = "cannot read the settings \"" + options.settings + "\": " + std::strerror(errno);
         return false;
     }
     nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
@@ -422,6 +425,31 @@ bool isSampleFile(const std::string& path)
     return !inside.empty() && *inside.begin() != "..";
 }
 
+// Whether a save may write the file: a new file, or an existing regular file that may be
+// written. A symbolic link, a device, a folder or a read-only file is refused with the reason
+// (the save would replace it with a new regular file).
+bool isWritableTarget(const std::string& path, std::string& error)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode))
+        error = "cannot write " + path + ": it is a symbolic link, not a regular file";
+    else if (!S_ISREG(st.st_mode))
+        error = "cannot write " + path + ": it is not a regular file";
+    else if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        error = "cannot write " + path + ": the file is read-only";
+    else if (::access(path.c_str(), W_OK) != 0)
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    else
+        return true;
+    return false;
+}
+
 host::Database* Runner::frontDocument(std::string& error)
 {
     host::Database* document = fSession.frontDocument();
@@ -454,7 +482,10 @@ bool Runner::save(const std::vector<std::string>& args, std::string& error)
                 "\": save it as another file (save FILE), or give --force";
         return false;
     }
-    const bool ok = args.size() == 2 ? fSession.saveDocumentAs(*document, resolve(args[1]), error)
+    const std::string target = args.size() == 2 ? resolve(args[1]) : document->filePath();
+    if (!target.empty() && !isWritableTarget(target, error))
+        return false;
+    const bool ok = args.size() == 2 ? fSession.saveDocumentAs(*document, target, error)
                                      : fSession.saveDocument(*document, error);
     if (ok)
         say("saved " + documentName(document));
@@ -864,7 +895,7 @@ int run(int argc, char** argv)
             return usage("give steps or --batch, not both");
         std::ifstream in(batch);
         if (!in)
-            return usage("cannot read the batch \"" + batch + "\"");
+            return usage("cannot read the batch \"" + batch + "\": " + std::strerror(errno));
         options.base = std::filesystem::path(batch).parent_path().string();
         if (options.base.empty())
             options.base = ".";
