@@ -12,13 +12,16 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include <httplib.h>
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -75,10 +78,45 @@ void endKeptConnections() {
     }
 }
 
+// Listening sockets may take a port whose last connections still linger, but never share one with
+// a running server: the library's default would also set SO_REUSEPORT, so that a second server on
+// a busy port started anyway and the two took every other request.
+void exclusiveSocketOptions(socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 int bindListener(httplib::Server& listener, int port) {
+    listener.set_socket_options(exclusiveSocketOptions);
     if (port == 0)
         return listener.bind_to_any_port(LOOPBACK);
     return listener.bind_to_port(LOOPBACK, port) ? port : -1;
+}
+
+// Why the port cannot be listened on, found by binding a socket of our own to it.
+std::string whyNotListening(int port) {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0)
+        return std::strerror(errno);
+    exclusiveSocketOptions(sock);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, LOOPBACK, &address.sin_addr);
+    const int bound = bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int failure = errno;
+    close(sock);
+    if (bound == 0)
+        return "the port could not be bound";
+    if (failure == EADDRINUSE)
+        return "the port is in use";
+    return std::strerror(failure);
+}
+
+int cannotListen(int port) {
+    std::fprintf(stderr, "kova-sample-server: cannot listen on %s:%d: %s\n", LOOPBACK, port,
+                 whyNotListening(port).c_str());
+    return 1;
 }
 
 // The server keeps the memory it frees for the next request: replies of a few hundred kilobytes
@@ -142,10 +180,8 @@ int main(int argc, char** argv) {
     httplib::Server http;
     server.install(http);
     int httpBound = bindListener(http, port);
-    if (httpBound < 0) {
-        std::fprintf(stderr, "kova-sample-server: cannot listen on %s:%d\n", LOOPBACK, port);
-        return 1;
-    }
+    if (httpBound < 0)
+        return cannotListen(port);
     std::unique_ptr<httplib::SSLServer> https;
     int httpsBound = -1;
     if (httpsPort >= 0) {
@@ -157,10 +193,8 @@ int main(int argc, char** argv) {
         }
         server.install(*https);
         httpsBound = bindListener(*https, httpsPort);
-        if (httpsBound < 0) {
-            std::fprintf(stderr, "kova-sample-server: cannot listen on %s:%d\n", LOOPBACK, httpsPort);
-            return 1;
-        }
+        if (httpsBound < 0)
+            return cannotListen(httpsPort);
     }
 
     std::thread httpThread([&] { http.listen_after_bind(); });

@@ -107,7 +107,9 @@ TEST_F(Login, SucceedsLoadsTheListsOnceAndChecksTheConversionTable) {
         if (request.rfind("GET /gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg ", 0) == 0)
             stampFetched = request.find("Authorization: Basic " + b64("demo:" + b64("demo"))) != std::string::npos;
     EXPECT_TRUE(stampFetched);
-    EXPECT_EQ(goxObjectRetrievalInterface::it()->getDefaultAssetPath(), L"/srv/kova/assets");
+    // The sample's relative asset path is its data folder, announced absolute.
+    EXPECT_EQ(goxObjectRetrievalInterface::it()->getDefaultAssetPath(),
+              std::filesystem::absolute(KOVA_SOURCE_DIR "/samples/server").lexically_normal().wstring());
     EXPECT_TRUE(goxAuthenticateInterface::it()->isSettingsFromLogin());
 
     EXPECT_EQ(server->count("op getContextList"), 0);
@@ -354,7 +356,7 @@ TEST_F(Login, AnHtmlBuildStampAlertsButTheLoginStands) {
 
 TEST_F(Login, MissingAssetPathAlertsButTheLoginStands) {
     DataSetCopy data;
-    data.edit("server.xml", "defaultAssetPath=\"/srv/kova/assets\"", "defaultAssetPath=\"\"");
+    data.edit("server.xml", "defaultAssetPath=\".\"", "defaultAssetPath=\"\"");
     start(data.path());
     EXPECT_TRUE(login());
     EXPECT_EQ(alertsOf("0xa7b00kinKOVACDBAssetPathNotSet"), 1);
