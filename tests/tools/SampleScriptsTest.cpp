@@ -46,6 +46,7 @@ class SampleRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        fs::create_directories(work.path / "samples");
         for (const char* folder : {"runner", "scripts", "templates"})
             fs::copy(fs::path(KOVA_SOURCE_DIR "/samples") / folder, work.path / "samples" / folder,
                      fs::copy_options::recursive);
@@ -54,6 +55,7 @@ protected:
                       work.path / "home/kova-gox/indesign/scripts/defaultHandler.jsx");
         SampleServerProcess::Options options;
         options.dataDir = data.path();
+        options.assetPath.reset();  // as shipped: the data folder, whose assets/ holds the pictures
         server = std::make_unique<SampleServerProcess>(options);
         ASSERT_TRUE(server->running());
     }

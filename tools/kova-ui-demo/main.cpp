@@ -188,7 +188,7 @@ const char* const kHelp =
     "\nPages (DIR/NAME.html; the tour makes all of them, --page NAME one):\n";
 const char* const kHelpEnd =
     "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
-    "\nExamples:\n"
+    "\nExample:\n"
     "  KOVA_PASSWORD=demo kova-ui-demo --server http://127.0.0.1:8080 --user demo --out /tmp/ui\n"
     "  kova-ui-demo --page task-panel --out /tmp/ui\n";
 
@@ -622,6 +622,7 @@ public:
         std::error_code failed;
         fFolder = std::filesystem::temp_directory_path(failed) / ("kova-ui-demo-" + std::to_string(::getpid()));
         std::filesystem::remove_all(fFolder, failed);
+        std::filesystem::create_directories(fFolder, failed);
         std::filesystem::copy(KOVA_SAMPLES_DIR "/server", fFolder / "data", std::filesystem::copy_options::recursive, failed);
         if (failed) {
             error = "cannot copy the sample data into " + fFolder.string() + ": " + failed.message();

@@ -1,7 +1,7 @@
 // kova-sample-server: a KOVA server for the demo and the tests, on 127.0.0.1 only.
 //
 //   kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE]
-//                      [--exit-on-stdin-eof]
+//                      [--asset-path PATH] [--exit-on-stdin-eof]
 //
 // Port 0 (the default) takes a free port. Once listening it prints "data FOLDER", "http PORT" (and
 // "https PORT") and "ready", one per line, and serves until SIGTERM or SIGINT, or until its
@@ -36,7 +36,7 @@ const char* const LOOPBACK = "127.0.0.1";
 
 const char* const kUsage =
     "usage: kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE]\n"
-    "                          [--exit-on-stdin-eof]\n";
+    "                          [--asset-path PATH] [--exit-on-stdin-eof]\n";
 
 int usage(const std::string& message) {
     return kovaTool::badUsage("kova-sample-server", message, kUsage);
@@ -53,6 +53,9 @@ int help() {
         "  --https-port N       also serve HTTPS on port N (0: a free port), with:\n"
         "  --cert FILE          the server certificate (PEM)\n"
         "  --key FILE           its private key (PEM)\n"
+        "  --asset-path PATH    the default asset path announced at log-in (default: server.xml's,\n"
+        "                       a relative one taken in the data folder: the sample's is the data\n"
+        "                       folder, whose assets/ holds the pictures; \"\" announces none)\n"
         "  --exit-on-stdin-eof  stop when standard input ends\n"
         "  -h, --help           this help\n"
         "\nControl requests (GET /_control/...): counts, requests, reset, set?object=ID&attrib=ID&value=TEXT,\n"
@@ -133,6 +136,8 @@ int main(int argc, char** argv) {
     keepFreedMemory();
     std::string dataDir = KOVA_SAMPLE_DATA_DIR;
     std::string cert, key;
+    std::string assetPath;
+    bool assetPathGiven = false;
     int port = 0;
     int httpsPort = -1;
     bool watchStdin = false;
@@ -151,9 +156,14 @@ int main(int argc, char** argv) {
             cert = argv[++i];
         else if (arg == "--key" && hasValue)
             key = argv[++i];
+        else if (arg == "--asset-path" && hasValue) {
+            assetPath = argv[++i];
+            assetPathGiven = true;
+        }
         else if (arg == "--exit-on-stdin-eof")
             watchStdin = true;
-        else if (arg == "--data" || arg == "--port" || arg == "--https-port" || arg == "--cert" || arg == "--key")
+        else if (arg == "--data" || arg == "--port" || arg == "--https-port" || arg == "--cert" || arg == "--key" ||
+                 arg == "--asset-path")
             return usage(arg + " needs a value");
         else
             return usage("unknown argument " + arg);
@@ -166,6 +176,10 @@ int main(int argc, char** argv) {
     if (!data.load(dataDir, error)) {
         std::fprintf(stderr, "kova-sample-server: cannot read the data set: %s\n", error.c_str());
         return 1;
+    }
+    if (assetPathGiven) {
+        data.defaultAssetPath = assetPath;
+        data.assetPathGiven = true;
     }
 
     // SIGTERM and SIGINT are taken by sigwait below, in every thread.

@@ -301,8 +301,9 @@ TEST_F(Runner, AnXMLActionThatAnswersAFailureFailsItsStep)
                                            "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
                                            "open " KOVA_SOURCE_DIR "/samples/templates/catalogue.json", c.step});
         EXPECT_EQ(outcome.status, 1) << outcome.output;
-        if (!c.answer.empty())
+        if (!c.answer.empty()) {
             EXPECT_NE(outcome.output.find(c.answer), std::string::npos) << outcome.output;
+        }
         EXPECT_NE(outcome.output.find(c.error), std::string::npos) << outcome.output;
     }
 }
