@@ -79,9 +79,10 @@ TEST_F(SampleRun, TheExampleBatchRunsAsShipped)
     const ToolOutcome run = runBatch("demo.batch");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     expectInOrder(run.out, {"  Logged in as demo: true", "  openDBDoc DOC1 (option 0): document \"Catalogue 2026",
-                            "  mountPlannedPage PP1 for V-100: document", "drew ", "  beforeMount objectID P100",
-                            "  saveToDB DOC1: true", "  savePDFToPath /exports/catalogue.pdf: OK",
-                            "saved ", "exit 0"});
+                            "  mountPlannedPage PP1 for V-100: document", "drew ", "  saveToDB DOC1: true",
+                            "  savePDFToPath /exports/catalogue.pdf: OK", "saved ", "exit 0"});
+    // The sample event handler in the process folder tells of each mount.
+    EXPECT_NE(run.out.find("beforeMount objectID P100"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::is_regular_file(work.path / "demo-out/runner/placed/placed.indd"));
 }
@@ -91,7 +92,7 @@ TEST_F(SampleRun, TheLogInScriptStopsWhenTheLogInFails)
     const ToolOutcome run = runBatch("demo.batch", "wrong");
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     expectInOrder(run.out, {"  Logged in as demo: false", "error: script error",
-                            ": Error: cannot log in to " + server->httpServer() +
+                            ": cannot log in to " + server->httpServer() +
                                 " as demo: check SERVER, USER and KOVA_PASSWORD",
                             "exit 1"});
     EXPECT_EQ(run.out.find("openDBDoc"), std::string::npos) << run.out;

@@ -239,7 +239,8 @@ int main(int argc, char** argv)
     host::ScriptHost::current().setCallHandler(eventCall);
     goxKOVALogicEvent::it().afterAddPage(document.getDocumentRef());
     for (const host::ScriptRunRecord& run : host::ScriptHost::current().runs()) {
-        std::printf("  script run %s (show errors %d, debugger %d)%s%s\n", run.file.c_str(), run.showError ? 1 : 0,
+        std::printf("  script run %s (show errors %d, debugger %d)%s%s\n",
+                    std::filesystem::path(run.file).filename().string().c_str(), run.showError ? 1 : 0,
                     run.invokeDebugger ? 1 : 0, run.error.empty() ? "" : ": ",
                     host::HostText::toUTF8(run.error).c_str());
         for (const std::u16string& line : run.records)
