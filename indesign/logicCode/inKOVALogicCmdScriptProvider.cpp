@@ -365,10 +365,6 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_OpenDBDoc(Request* req
         goxLogMessage::error(GOX_SITE, "invalid docOption %d", option);
         break;
     }
-    // The script's error names the document that could not be had.
-    if (option >= 0 && option <= 4 && !cached)
-        goxLogMessage::error(GOX_SITE, "openDBDoc: the server document %ls (%ls) could not be opened with option %d",
-                             in.objectID.c_str(), in.objectType.c_str(), static_cast<int>(option));
     Utils::serverLog(L"Done open db doc", false);
     return result;
 }

@@ -274,10 +274,11 @@ TEST_F(Runner, TheLogicPlugInsApplicationObjectLogsInAndAnswers)
                                    "alert information: \"Done open db doc\"", "  = code 686595",
                                    "  = code 686593: A required parameter or the target object is missing or of the "
                                    "wrong kind (invalid docOption 7)",
-                                   "  = The KOVA operation produced no result (openDBDoc: the server document NOPE "
-                                   "(GOXDocument) could not be opened with option 0)",
                                    "  = Action not mapped", "error: the action answered \"Action not mapped\"", "exit 1"});
     EXPECT_EQ(outcome.output.find("not run"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("  = The KOVA operation produced no result (The document NOPE/GOXDocument cannot be opened: "),
+              std::string::npos)
+        << outcome.output;
 }
 
 // An XML action whose handler answers a failure fails its step, its answer printed: an action the
@@ -315,9 +316,10 @@ TEST_F(Runner, AnXMLActionThatAnswersAFailureFailsItsStep)
 TEST_F(Runner, TheLogicsAlertsAndFailuresReadInItsOwnWords)
 {
     kovatest::DataSetCopy data;
-    data.edit("server.xml", "defaultAssetPath=\"/srv/kova/assets\"", "defaultAssetPath=\"\"");
+    data.edit("server.xml", "defaultAssetPath=\".\"", "defaultAssetPath=\"\"");
     kovatest::SampleServerProcess::Options options;
     options.dataDir = data.path();
+    options.assetPath.reset();
     kovatest::SampleServerProcess server(options);
     ASSERT_TRUE(server.running());
     const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() +
