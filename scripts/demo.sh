@@ -8,7 +8,8 @@
 # docs/demo.md tells what each chapter shows. Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
+# SANITIZE=1: built with AddressSanitizer and UBSan in build-asan/, any report fails the demo.
+source scripts/sanitize-env.sh
 # Only what the demo runs: the sample server, the drivers, the drawing tool and the logic
 # plug-in module; the tests and benchmarks are left to scripts/test.sh.
 ./scripts/build.sh kova-sample-server kova-runner kova-demo kova-pages kova-previews kova-spread-svg kova-ui-gallery kova-ui-demo inKOVALogicCS6
