@@ -8,17 +8,25 @@
 # docs/demo.md tells what each chapter shows. Exits non-zero when any step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
-# Only what the demo runs: the sample server, the drivers, the drawing tool and the logic
-# plug-in module; the tests and benchmarks are left to scripts/test.sh.
-./scripts/build.sh kova-sample-server kova-runner kova-demo kova-pages kova-previews kova-spread-svg kova-ui-gallery kova-ui-demo inKOVALogicCS6
+# SANITIZE=1: built with AddressSanitizer and UBSan in build-asan/, any report fails the demo.
+source scripts/sanitize-env.sh
+# Only what the demo runs, the tests and benchmarks being left to scripts/test.sh: first what
+# chapters 1 to 4 run (the sample server, the driver, the drawing tool); the rest (the runner, the
+# logic plug-in module, the page tools and the UI plug-in's layer with its drivers) is built while
+# those chapters run, in a process group of its own, and waited for before chapter 5.
+./scripts/build.sh kova-sample-server kova-demo kova-spread-svg
 
 SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
 DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"
 OUT=${DEMO_OUT:-demo-out}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kova-demo-XXXXXX")
 SERVER_PID=""
+REST_PID=""
 cleanup() {
+  if [[ -n "$REST_PID" ]]; then
+    kill -- "-$REST_PID" 2>/dev/null || true
+    wait "$REST_PID" 2>/dev/null || true
+  fi
   if [[ -n "$SERVER_PID" ]]; then
     kill "$SERVER_PID" 2>/dev/null || true
     wait "$SERVER_PID" 2>/dev/null || true
@@ -26,6 +34,9 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+setsid -w ./scripts/build.sh kova-runner kova-pages kova-previews kova-ui-gallery kova-ui-demo inKOVALogicCS6 \
+  >"$WORK/rest-build.log" 2>&1 &
+REST_PID=$!
 
 # A chapter's heading line and the sentence that says what it shows.
 chapter() {
@@ -142,6 +153,15 @@ demo_chapter 3
 chapter 4 "Plans" \
   "A planned page of the server is mounted into a document cell by cell, a new document is made from a planned page, a paginated page is justified, the publication template is re-applied, the document of one variant of a market plan is made on that variant's own layers, and a market plan's base variant and a variant derived from it are mounted into one document; last XML actions, among them a package uploaded and a server document fetched and saved back."
 demo_chapter 4
+
+# The rest of the build, started before chapter 1.
+if ! wait "$REST_PID"; then
+  REST_PID=""
+  echo "demo: building the runner, the page tools and the UI drivers failed:" >&2
+  tail -40 "$WORK/rest-build.log" >&2
+  exit 1
+fi
+REST_PID=""
 
 chapter 5 "The server-mode runner (the main job)" \
   "The runner loads the logic plug-in as the host's server edition does, runs samples/runner/demo.batch over the catalogue and prints all of it; then the plug-in's document functions over the templates."

@@ -1,11 +1,16 @@
-// Pictures of dialogs: the sample dialog's page equals the checked-in one, and headless chromium
-// draws it as the page says (title bar, disabled grey, nothing where a hidden widget is).
+// Pictures of dialogs and panels: the sample dialog's page equals the checked-in one, and headless
+// chromium draws the pages as they say (title bar, disabled grey, nothing where a hidden widget is,
+// the tree, its menu, a long menu and scroll bars).
+#include <fcntl.h>
 #include <png.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -105,25 +110,218 @@ bool readPicture(const std::string& path, Picture& picture)
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(UIPictures, ChromiumDrawsTheSampleDialogAsThePageSays)
+// The pages the chromium tests below look at, each made as its test wants it.
+struct Page {
+    std::string html;
+    int width = 0;
+    int height = 0;
+};
+
+// The sample dialog, open, with a name that needs escaping.
+Page sampleDialogPage()
+{
+    registerSampleDialog();
+    sampleModel() = SampleModel();
+    UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    Dialog* dialog = DialogMgr::current().CreateNewDialog(sampleDialogResource(), Dialog::Modality::Modeless);
+    if (dialog == nullptr) {
+        ADD_FAILURE() << "the sample dialog was not made";
+        return {};
+    }
+    dialog->Open();
+    dialog->GetDialogPanel()->findWidget(kNameID)->query<StringData>()->Set(u"The catalogue's \"name\"");
+    Page page{renderHTML(*dialog), 360, 300 + kTitleBarHeight};
+    resetToolkit(false);
+    return page;
+}
+
+// The tree panel: a tree two levels open with a row selected, the pop-up menu and the custom
+// view with an image preview, whose pixels go to `preview`.
+Page sampleTreePage(std::vector<unsigned char>* preview = nullptr)
+{
+    UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    sampleTree() = SampleTreeModel::catalogue();
+    sampleImagesDir() = std::string(KOVA_SOURCE_DIR) + "/samples/images";
+    std::string error;
+    std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
+    if (panel == nullptr) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    WidgetDriver user(panel.get(), "tree");
+    EXPECT_TRUE(stageSampleTreePanel(*panel, user));
+    Page page{renderHTML(*panel, u"Catalogue"), 260, 360 + kTitleBarHeight};
+    const auto* view = dynamic_cast<SamplePreviewView*>(panel->findWidget(kSamplePreviewID)->query<ControlView>());
+    ActionManager::current().GetMenuManager().dismiss();
+    resetToolkit(false);
+    if (preview != nullptr && view != nullptr)
+        *preview = view->previewPixels();
+    return page;
+}
+
+// A pop-up menu with an entry longer than the least menu width, over the sample tree panel.
+struct LongMenu {
+    std::u16string text = u"Mark as place of the structure object and every child";
+    double panelWidth = 0;
+    double menuWidth = 0;
+};
+
+Page longMenuPage(LongMenu& menu)
+{
+    UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    sampleTree() = SampleTreeModel::catalogue();
+    std::string error;
+    std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
+    if (panel == nullptr) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    struct Nothing : CActionComponent {
+        void DoAction(ActiveContext*, ActionID, const PMPoint&, Widget*) override {}
+    };
+    ActionManager& actions = ActionManager::current();
+    EXPECT_TRUE(actions.AddComponent(0x7f0a0, std::make_unique<Nothing>()));
+    EXPECT_TRUE(actions.RegisterAction(0x7f0a1, 0x7f0a0, u"Short"));
+    EXPECT_TRUE(actions.RegisterAction(0x7f0a2, 0x7f0a0, menu.text));
+    MenuManager& menus = actions.GetMenuManager();
+    menus.AddMenuItem(0x7f0a1, u"LongMenu", 1);
+    menus.AddMenuItem(0x7f0a2, u"LongMenu", 2);
+    EXPECT_TRUE(menus.PopUpMenu(u"LongMenu", {40, 10}, panel.get()));
+    const std::string html = renderHTML(*panel, u"Catalogue");
+    menus.dismiss();
+    resetToolkit(true);
+    menu.panelWidth = panel->query<ControlView>()->GetFrame().Width();
+    menu.menuWidth = menuEntryWidth(menu.text);
+    return {html, static_cast<int>(menu.menuWidth) + 60, 200};
+}
+
+// Three scroll bars: a vertical one at the top of its range, one at the end, a horizontal one.
+Page scrollBarsPage()
+{
+    const auto make = [](ClassID kind, WidgetID id, const PMRect& frame) {
+        std::unique_ptr<Widget> widget = WidgetClasses::current().create(kind, id);
+        widget->query<ControlView>()->SetFrame(frame, false);
+        return widget;
+    };
+    std::unique_ptr<Widget> panel = make(kGenericPanelWidgetBoss, 0x7f0b0, {0, 0, 240, 220});
+    auto* children = panel->query<PanelControlData>();
+    Widget* top = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b1, {20, 0, 36, 200}));
+    Widget* end = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b2, {60, 0, 76, 200}));
+    Widget* across = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b3, {100, 0, 220, 16}));
+    for (Widget* bar : {top, end, across}) {
+        bar->query<CounterControlData>()->SetMaximum(10);
+        bar->query<CounterControlData>()->SetValue(bar == end ? 10 : 0);
+    }
+    return {renderHTML(*panel, u"Bars"), 240, 220 + kTitleBarHeight};
+}
+
+enum class Shot { Dialog, Tree, LongMenu, ScrollBars };
+
+std::string attributeText(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Chromium takes one picture for all the tests below: their pages stand one below the other in
+// one page, each in a frame of its own size, and each test reads its own part. A chromium start
+// costs seconds, more on a loaded machine, and each test runs in a process of its own: the first
+// that wants the picture takes it, holding a lock, and keeps it under a name made from the page's
+// bytes; the others, and later runs over the same pages, read it.
+::testing::AssertionResult shotOf(Shot which, Picture& picture)
+{
+    LongMenu menu;
+    const std::vector<Page> pages = {sampleDialogPage(), sampleTreePage(), longMenuPage(menu), scrollBarsPage()};
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>body { margin: 0; "
+                       "background: #ffffff; } iframe { position: absolute; left: 0; border: 0; }</style>"
+                       "</head><body>\n";
+    int width = 0;
+    int height = 0;
+    std::vector<int> tops;
+    for (const Page& page : pages) {
+        if (page.html.empty())
+            return ::testing::AssertionFailure() << "a page was not made";
+        tops.push_back(height);
+        html += "<iframe scrolling=\"no\" style=\"top: " + std::to_string(height) + "px; width: " +
+                std::to_string(page.width) + "px; height: " + std::to_string(page.height) + "px\" srcdoc=\"" +
+                attributeText(page.html) + "\"></iframe>\n";
+        width = std::max(width, page.width);
+        height += page.height;
+    }
+    html += "</body></html>\n";
+
+    std::ostringstream key;
+    key << std::hex << std::hash<std::string>{}(html);
+    const std::string shot = kPagesDir + "/pictures-" + key.str() + ".png";
+    if (!std::filesystem::exists(shot)) {
+        std::filesystem::create_directories(kPagesDir);
+        const int lock = ::open((kPagesDir + "/pictures.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
+            return ::testing::AssertionFailure() << "cannot lock " << kPagesDir << "/pictures.lock";
+        std::string failure;
+        if (!std::filesystem::exists(shot)) {
+            // Pictures of earlier pages go.
+            std::vector<std::filesystem::path> earlier;
+            for (const auto& entry : std::filesystem::directory_iterator(kPagesDir))
+                if (entry.path().filename().string().rfind("pictures-", 0) == 0)
+                    earlier.push_back(entry.path());
+            for (const auto& path : earlier)
+                std::filesystem::remove(path);
+            const std::string page = kPagesDir + "/pictures-" + key.str() + ".html";
+            const std::string taking = kPagesDir + "/pictures-" + key.str() + ".taking.png";
+            std::string error;
+            if (!writeHTML(page, html, error)) {
+                failure = error;
+            } else {
+                const std::string command = std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" +
+                                            taking + "' " + std::to_string(width) + " " + std::to_string(height);
+                if (std::system(command.c_str()) != 0)
+                    failure = "failed: " + command;
+                else
+                    std::filesystem::rename(taking, shot);
+            }
+        }
+        ::flock(lock, LOCK_UN);
+        ::close(lock);
+        if (!failure.empty())
+            return ::testing::AssertionFailure() << failure;
+    }
+
+    Picture all;
+    if (!readPicture(shot, all))
+        return ::testing::AssertionFailure() << "cannot read " << shot;
+    const size_t index = static_cast<size_t>(which);
+    const Page& page = pages[index];
+    if (all.width != uint32_t(width) || all.height != uint32_t(height))
+        return ::testing::AssertionFailure() << shot << " is " << all.width << " by " << all.height << ", not "
+                                             << width << " by " << height;
+    picture.width = uint32_t(page.width);
+    picture.height = uint32_t(page.height);
+    picture.rgb.clear();
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        const auto row = all.rgb.begin() + (static_cast<size_t>(tops[index]) + y) * all.width * 3;
+        picture.rgb.insert(picture.rgb.end(), row, row + static_cast<size_t>(picture.width) * 3);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(UIPicturesDialog, ChromiumDrawsTheSampleDialogAsThePageSays)
 {
     ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
         << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
-    std::string error;
-    const std::string page = kPagesDir + "/sample-dialog-shot.html";
-    const std::string shot = kPagesDir + "/sample-dialog.png";
-    ASSERT_TRUE(writeHTML(page, renderHTML(*dialog), error)) << error;
-    const int width = 360;
-    const int height = 300 + kTitleBarHeight;
-    const std::string command = std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' " +
-                                std::to_string(width) + " " + std::to_string(height);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture;
-    ASSERT_TRUE(readPicture(shot, picture)) << shot;
-    EXPECT_EQ(picture.width, uint32_t(width));
-    EXPECT_EQ(picture.height, uint32_t(height));
-    if (picture.width != uint32_t(width) || picture.height != uint32_t(height))
-        return;
+    ASSERT_TRUE(shotOf(Shot::Dialog, picture));
+    ASSERT_EQ(picture.width, 360u);
+    ASSERT_EQ(picture.height, uint32_t(300 + kTitleBarHeight));
     // Points inside boxes, away from any text (fonts differ from machine to machine).
     EXPECT_TRUE(colourNear(picture.at(350, 12), kTitleBarColour)) << "title bar";
     EXPECT_TRUE(colourNear(picture.at(330, kTitleBarHeight + 170), kDisabledColour)) << "the disabled check box";
@@ -137,40 +335,21 @@ TEST(UIPicturesTree, ChromiumDrawsTheTreeTheMenuAndTheCustomView)
 {
     ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
         << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
-    UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-    sampleTree() = SampleTreeModel::catalogue();
-    sampleImagesDir() = std::string(KOVA_SOURCE_DIR) + "/samples/images";
-    std::string error;
-    std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
-    ASSERT_NE(panel, nullptr) << error;
-    WidgetDriver user(panel.get(), "tree");
-    ASSERT_TRUE(stageSampleTreePanel(*panel, user));
-    const std::string html = renderHTML(*panel, u"Catalogue");
-    const auto* view = dynamic_cast<SamplePreviewView*>(panel->findWidget(kSamplePreviewID)->query<ControlView>());
-    ActionManager::current().GetMenuManager().dismiss();
-    resetToolkit(false);
-    EXPECT_NE(html.find("<div class=\"menu\""), std::string::npos);
-    EXPECT_NE(html.find("selected-row"), std::string::npos);
+    std::vector<unsigned char> pixels;
+    const Page page = sampleTreePage(&pixels);
+    EXPECT_NE(page.html.find("<div class=\"menu\""), std::string::npos);
+    EXPECT_NE(page.html.find("selected-row"), std::string::npos);
 
-    const std::string page = kPagesDir + "/sample-tree.html";
-    const std::string shot = kPagesDir + "/sample-tree.png";
-    ASSERT_TRUE(writeHTML(page, html, error)) << error;
-    const int width = 260;
-    const int height = 360 + kTitleBarHeight;
-    const std::string command = std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' " +
-                                std::to_string(width) + " " + std::to_string(height);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture;
-    ASSERT_TRUE(readPicture(shot, picture)) << shot;
-    ASSERT_EQ(picture.width, uint32_t(width));
-    ASSERT_EQ(picture.height, uint32_t(height));
+    ASSERT_TRUE(shotOf(Shot::Tree, picture));
+    ASSERT_EQ(picture.width, 260u);
+    ASSERT_EQ(picture.height, uint32_t(360 + kTitleBarHeight));
     // The selected row (the chef's knife, the fourth row) right of its check box, clear of the menu.
     EXPECT_TRUE(colourNear(picture.at(252, kTitleBarHeight + 3 * 20 + 10), kSelectedRowColour)) << "selected row";
     // The custom view (at 204 in the panel): its preview area's white fill left of the image, and
     // a pixel of the preview in the middle.
     const uint32_t viewTop = kTitleBarHeight + 204;
     EXPECT_TRUE(colourNear(picture.at(10, viewTop + 60), 0xffffff)) << "preview background";
-    const std::vector<unsigned char>& pixels = view->previewPixels();
     const size_t at = (static_cast<size_t>(65) * 252 + 126) * 3;
     ASSERT_GT(pixels.size(), at + 2);
     const uint32_t expected = (uint32_t(pixels[at]) << 16) | (uint32_t(pixels[at + 1]) << 8) | pixels[at + 2];
@@ -185,41 +364,14 @@ TEST(UIPicturesMenu, ALongEntryWidensTheMenuBeyondTheWindowUncut)
 {
     ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
         << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
-    UIDriver::current().setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-    sampleTree() = SampleTreeModel::catalogue();
-    std::string error;
-    std::unique_ptr<Widget> panel = makeSampleTreePanel(error);
-    ASSERT_NE(panel, nullptr) << error;
-    struct Nothing : CActionComponent {
-        void DoAction(ActiveContext*, ActionID, const PMPoint&, Widget*) override {}
-    };
-    ActionManager& actions = ActionManager::current();
-    ASSERT_TRUE(actions.AddComponent(0x7f0a0, std::make_unique<Nothing>()));
-    const std::u16string longText = u"Mark as place of the structure object and every child";
-    ASSERT_TRUE(actions.RegisterAction(0x7f0a1, 0x7f0a0, u"Short"));
-    ASSERT_TRUE(actions.RegisterAction(0x7f0a2, 0x7f0a0, longText));
-    MenuManager& menus = actions.GetMenuManager();
-    menus.AddMenuItem(0x7f0a1, u"LongMenu", 1);
-    menus.AddMenuItem(0x7f0a2, u"LongMenu", 2);
-    ASSERT_TRUE(menus.PopUpMenu(u"LongMenu", {40, 10}, panel.get()));
-    const std::string html = renderHTML(*panel, u"Catalogue");
-    menus.dismiss();
-    resetToolkit(true);
-
-    const double panelWidth = panel->query<ControlView>()->GetFrame().Width();
-    const double menuWidth = menuEntryWidth(longText);
+    LongMenu menu;
+    longMenuPage(menu);
+    const double panelWidth = menu.panelWidth;
+    const double menuWidth = menu.menuWidth;
     ASSERT_GT(menuWidth, panelWidth + 40) << "the entry is longer than the panel is wide";
-    const std::string page = kPagesDir + "/long-menu.html";
-    const std::string shot = kPagesDir + "/long-menu.png";
-    ASSERT_TRUE(writeHTML(page, html, error)) << error;
-    const int width = static_cast<int>(menuWidth) + 60;
-    const int height = 200;
-    const std::string command = std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' " +
-                                std::to_string(width) + " " + std::to_string(height);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture;
-    ASSERT_TRUE(readPicture(shot, picture)) << shot;
-    ASSERT_EQ(picture.width, uint32_t(width));
+    ASSERT_TRUE(shotOf(Shot::LongMenu, picture));
+    ASSERT_EQ(picture.width, uint32_t(static_cast<int>(menuWidth) + 60));
     // The menu starts at the window's left (it cannot fit at the point) below the title bar: the
     // long entry is its second row. Right of the window, the menu's white stands where the page's
     // background would be, and the entry's text is drawn there.
@@ -242,30 +394,9 @@ TEST(UIPicturesScrollBar, TheThumbRunsAlongTheBar)
 {
     ASSERT_EQ(std::system("command -v chromium >/dev/null 2>&1"), 0)
         << "chromium is not installed: run scripts/deps.sh (it installs the Debian package chromium)";
-    const auto make = [](ClassID kind, WidgetID id, const PMRect& frame) {
-        std::unique_ptr<Widget> widget = WidgetClasses::current().create(kind, id);
-        widget->query<ControlView>()->SetFrame(frame, false);
-        return widget;
-    };
-    std::unique_ptr<Widget> panel = make(kGenericPanelWidgetBoss, 0x7f0b0, {0, 0, 240, 220});
-    auto* children = panel->query<PanelControlData>();
-    Widget* top = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b1, {20, 0, 36, 200}));
-    Widget* end = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b2, {60, 0, 76, 200}));
-    Widget* across = children->AddWidget(make(kScrollBarWidgetBoss, 0x7f0b3, {100, 0, 220, 16}));
-    for (Widget* bar : {top, end, across}) {
-        bar->query<CounterControlData>()->SetMaximum(10);
-        bar->query<CounterControlData>()->SetValue(bar == end ? 10 : 0);
-    }
-    std::string error;
-    const std::string page = kPagesDir + "/scroll-bars.html";
-    const std::string shot = kPagesDir + "/scroll-bars.png";
-    ASSERT_TRUE(writeHTML(page, renderHTML(*panel, u"Bars"), error)) << error;
-    const int height = 220 + kTitleBarHeight;
-    const std::string command =
-        std::string(KOVA_SOURCE_DIR) + "/scripts/ui-shot.sh '" + page + "' '" + shot + "' 240 " + std::to_string(height);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture;
-    ASSERT_TRUE(readPicture(shot, picture)) << shot;
+    ASSERT_TRUE(shotOf(Shot::ScrollBars, picture));
+    const int height = 220 + kTitleBarHeight;
     ASSERT_EQ(picture.height, uint32_t(height));
     constexpr uint32_t kTrack = 0xd0d0d0, kThumb = 0x8a8a8a;
     const uint32_t y0 = kTitleBarHeight;
