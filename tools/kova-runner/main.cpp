@@ -369,10 +369,11 @@ long residentKB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// After a step: its alerts were printed as they came (through the answer source) and its
-// broadcasts have reached their observers, so the session's records of them are dropped; a runner
-// lives for weeks and would otherwise keep every one. The command log keeps its own bounded
-// window. With --memory, first prints what the session held and the process's memory.
+// After a step: its alerts were printed as they came (through the answer source), its broadcasts
+// have reached their observers and nothing reads its command log, so the session's records of
+// them are dropped; a runner lives for weeks and would otherwise keep every one (the command log
+// alone would keep a window of thousands). With --memory, first prints what the session held
+// and the process's memory.
 void handOutRecords(host::Session& session, bool memory)
 {
     if (memory)
@@ -381,6 +382,7 @@ void handOutRecords(host::Session& session, bool memory)
             " broadcasts, " + std::to_string(session.commands().processedLog().size()) + " logged commands");
     session.clearAlerts();
     session.clearBroadcasts();
+    session.commands().clearLog();
 }
 
 // Runs the scheduled commands. A failing one fails the step: the count says what ran, the commands

@@ -152,9 +152,10 @@ TEST_F(Runner, AFailedScheduledCommandFailsItsStepAndLeavesNoErrorBehind)
     expectInOrder(next.output, {"  = shut down cleanly", "exit 0"});
 }
 
-// A runner lives for weeks: after each step the session's alerts (printed as they came) and
-// broadcasts are dropped, and its command log keeps a bounded window. With --memory each step
-// says what the session held; the rest of the transcript is the same as without it.
+// A runner lives for weeks: after each step the session's alerts (printed as they came),
+// broadcasts and command log are dropped, so each step's memory line counts only its own. With
+// --memory each step says what the session held; the rest of the transcript is the same as
+// without it.
 TEST_F(Runner, TheSessionsRecordsStayBoundedOverManySteps)
 {
     const std::string batch = home.path() + "/many.batch";
@@ -185,7 +186,7 @@ TEST_F(Runner, TheSessionsRecordsStayBoundedOverManySteps)
         // Only the step's own: two alerts for each check.
         EXPECT_LE(alerts, 2 * kChecksPerStep) << line;
         EXPECT_LE(broadcasts, 2 * kChecksPerStep) << line;
-        EXPECT_LT(logged, 2 * 4096) << line;
+        EXPECT_LE(logged, kChecksPerStep + 2) << line;
     }
     EXPECT_EQ(memoryLines, kSteps + 2);
     EXPECT_EQ(runRunner({"--plugin", KOVA_RUNNER_MODULE, "--batch", batch}).output, withoutMemory);
