@@ -19,15 +19,21 @@
 // keeps the memory and shows the placing alone; report runs with and without it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include "BenchLogHome.h"
 #include "TableBenchSupport.h"
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVALogicEvent.h"
+#include "goxKOVAStringUtils.h"
 #include "goxPageFactory.h"
 #include "goxPageItemTable.h"
 #include "goxTableRef.h"
 #include "support/LogicEventDoubles.h"
+#include "host/ScriptRunner.h"
+#include "ingoxKOVALogicEvent.h"
 #include "support/TableHelperDouble.h"
 
 namespace goxTableRefPlaceBench {
@@ -61,15 +67,13 @@ struct Thread {
     std::vector<kovatest::Frame*> frames;
 };
 
-void BM_PlaceWithoutPlugIn(benchmark::State& state)
-{
-    kovabench::initialiseLogOnce();
-    const int n = static_cast<int>(state.range(0));
-    const int parts = n / kRowsPerPart;
-    const goxTable value = makeTable(n);
-    double hostCalls = 0, placed = 0, complete = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+// Places a fresh tag with a table of `value`'s rows part by part, as BM_PlaceWithoutPlugIn
+// times it; adds what it saw to the counters.
+struct Placing {
+    double seconds = 0, hostCalls = 0, placed = 0, complete = 0;
+
+    void once(const goxTable& value, int parts)
+    {
         auto thread = std::make_unique<Thread>(parts, kRowsPerPart * kRowHeight);
         thread->story->append(kTag);
         std::unique_ptr<goxPageItemText> text = thread->tables.text(*thread->frames[0]);
@@ -79,28 +83,95 @@ void BM_PlaceWithoutPlugIn(benchmark::State& state)
         goxTable table = value;
         const long start = iterator->getLocation();
         const long end = iterator->getEndLocation();
-        state.ResumeTiming();
+        const auto begun = std::chrono::steady_clock::now();
 
         ref.setGOXPresentation(table, iterator, text.get(), true, true, false, start, end);
 
-        state.PauseTiming();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         const auto laid = thread->tables.laid();
         if (!laid.empty()) {
             hostCalls += static_cast<double>(laid.front()->calls.size());
             placed += laid.front()->rows();
         }
         complete += ref.isFullyPlaced() ? 1 : 0;
-        iterator.reset();
-        text.reset();
-        thread.reset();
+    }
+};
+
+void BM_PlaceWithoutPlugIn(benchmark::State& state)
+{
+    kovabench::initialiseLogOnce();
+    const int n = static_cast<int>(state.range(0));
+    const int parts = n / kRowsPerPart;
+    const goxTable value = makeTable(n);
+    Placing placing;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Placing one;
+        one.once(value, parts);
+        placing.hostCalls += one.hostCalls;
+        placing.placed += one.placed;
+        placing.complete += one.complete;
+        state.SetIterationTime(one.seconds);
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["hostCallsPerPart"] = hostCalls / (runs * parts);
-    state.counters["rowsPlaced"] = placed / runs;
-    state.counters["fullyPlaced"] = complete / runs;
+    state.counters["hostCallsPerPart"] = placing.hostCalls / (runs * parts);
+    state.counters["rowsPlaced"] = placing.placed / runs;
+    state.counters["fullyPlaced"] = placing.complete / runs;
 }
-BENCHMARK(BM_PlaceWithoutPlugIn)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceWithoutPlugIn)->Arg(200)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same placing with the logic plug-in's event scripts installed and a "defaultHandler.jsx" in
+// the process folder's "scripts" folder, side by side with none installed, alternating which goes
+// first. The table's events are its one beforeTableMount (run by the script) and a row event per
+// row (stopped by the script's starting filter). Counters: milliseconds of each, their ratio (near
+// 1 when the installed scripts cost only what they run), and the script files looked up on disk
+// per event once the index is built: one for each script run (the file is checked just before it
+// is read and run), none for an event that runs nothing, so 1/(rows + 1) here.
+void BM_PlaceWithEventScripts(benchmark::State& state)
+{
+    kovabench::initialiseLogOnce();
+    const int n = static_cast<int>(state.range(0));
+    const int parts = n / kRowsPerPart;
+    const goxTable value = makeTable(n);
+    const std::string folder =
+        goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kScriptsFolder));
+    std::ofstream(folder + "defaultHandler.jsx") << "var seen = 1;\n";
+    host::ScriptHost::current().reset();
+    ingoxKOVALogicEvent::shutdown();
+    Placing without, with;
+    uint64_t lookupsAfterFirst = 0;
+    double events = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const double before = without.seconds + with.seconds;
+        for (int side = 0; side < 2; ++side) {
+            if ((side + round) % 2 == 0) {
+                without.once(value, parts);
+                continue;
+            }
+            ingoxKOVALogicEvent::startup();
+            // The first event builds the index; the placing's events are counted from then on.
+            goxKOVALogicEvent::it().afterAddPage(host::UIDRef::gNull);
+            const uint64_t lookups = ingoxKOVALogicEvent::scriptFileLookups();
+            with.once(value, parts);
+            lookupsAfterFirst += ingoxKOVALogicEvent::scriptFileLookups() - lookups;
+            events += n + 1;
+            ingoxKOVALogicEvent::shutdown();
+        }
+        ++round;
+        state.SetIterationTime(without.seconds + with.seconds - before);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ms_without"] = without.seconds * 1000 / runs;
+    state.counters["ms_with_scripts"] = with.seconds * 1000 / runs;
+    state.counters["with/without"] = with.seconds / without.seconds;
+    state.counters["lookups_per_event"] = events > 0 ? static_cast<double>(lookupsAfterFirst) / events : 0;
+    state.counters["scripts_run"] = static_cast<double>(host::ScriptHost::current().runs().size());
+    state.counters["fullyPlaced"] = (without.complete + with.complete) / (2 * runs);
+    host::ScriptHost::current().reset();
+}
+BENCHMARK(BM_PlaceWithEventScripts)->Arg(400)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The script's answer: rows [first, first + 40) kept, every other row filtered; continue in the
 // next frame, or done when no row is left.

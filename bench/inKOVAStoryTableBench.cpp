@@ -64,6 +64,8 @@ goxTable tableValue(size_t rows)
         }
         t.fRows.push_back(row);
     }
+    // Which cell covers each grid position, as a table read from the server carries it.
+    t.mergeEmpties();
     return t;
 }
 

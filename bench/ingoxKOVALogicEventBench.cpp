@@ -5,7 +5,8 @@
 // counters give the time per event at each count and their ratio (near 1 while an event costs the
 // same however many are raised), the scripts run (0: the filter stops them all), and how often the
 // folder was opened, watched from outside with inotify: never while events are raised, once per
-// index build.
+// index build; and the script files (or their folder) looked up on disk per event, as the logic
+// plug-in counts them: 0 once the index is built.
 #include <benchmark/benchmark.h>
 
 #include <sys/inotify.h>
@@ -110,13 +111,17 @@ void FilteredPickupEvents(benchmark::State& state)
     const int firstBuild = opens.take();
 
     std::array<double, 2> total{};
+    const uint64_t lookupsBefore = ingoxKOVALogicEvent::scriptFileLookups();
+    uint64_t lookupsByBuilds = 0;
     int opensWhileRaising = 0;
     int opensByBuilds = 0;
     for (auto _ : state) {
         for (size_t c = 0; c < kEventCounts.size(); ++c)
             total[c] += nanosecondsOf(kEventCounts[c]);
         opensWhileRaising += opens.take();
+        const uint64_t beforeBuild = ingoxKOVALogicEvent::scriptFileLookups();
         goxProcessFolderChange::it()->notify();
+        lookupsByBuilds += ingoxKOVALogicEvent::scriptFileLookups() - beforeBuild;
         opensByBuilds += opens.take();
     }
     const double n = static_cast<double>(state.iterations());
@@ -127,6 +132,9 @@ void FilteredPickupEvents(benchmark::State& state)
     state.counters["folder_opens_first_build"] = firstBuild;
     state.counters["folder_opens_per_build"] = opensByBuilds / n;
     state.counters["folder_opens_while_raising"] = opensWhileRaising;
+    state.counters["file_lookups_per_event"] =
+        static_cast<double>(ingoxKOVALogicEvent::scriptFileLookups() - lookupsBefore - lookupsByBuilds) /
+        (n * (kEventCounts[0] + kEventCounts[1]));
 
     ingoxKOVALogicEvent::shutdown();
     host::ScriptHost::current().reset();

@@ -306,10 +306,14 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
     const long tagEnd = iterator->getEndLocation();
     const long s0 = lastRepeatIndex(helper);
     const long after = s0 - end;
+    // The walk's place is kept as a number from here on: the host's story is another after any
+    // edit, a refused one included, and the walk goes on behind the list or the tag left standing.
+    iterator->preChange();
     // A return behind the tag keeps the copies apart from what follows; it goes with the tag.
     if (!helper->insertText(REPEAT_RETURN_CODE, tagEnd, true)) {
         repeatEditFailed("inserting a return at", tagEnd);
         item->noteRefusedEdit();
+        iterator->postChange(-1);
         return;
     }
     const long insertAt = tagEnd + (lastRepeatIndex(helper) - s0);
@@ -320,6 +324,7 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
         repeatEditFailed(what, position);
         helper->deleteText(tagEnd, lastRepeatIndex(helper) - after);
         item->noteRefusedEdit();
+        iterator->postChange(-1);
     };
 
     goxDiagnosticInfo scope(L"Process KOVAREPEAT");
@@ -351,13 +356,13 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
             return;
         }
     }
-    if (contentStart < 0)
+    if (contentStart < 0) {
+        iterator->postChange(-1);
         return;
+    }
 
-    iterator->preChange();
     if (!helper->markRange(*this, insertAt, lastRepeatIndex(helper) - after)) {
         refused("marking the list at", insertAt);
-        iterator->postChange(-1);
         return;
     }
     // The marking has one marker character at each end of the list.

@@ -51,10 +51,12 @@ bool meets(const PMRect& a, const PMRect& b)
 }
 
 // Where the pages and the top-level items of the document's spreads lie: the pasteboard bounds of
-// every object whose parent is a spread layer, found by their left edges. It follows the
-// database's log of layout changes, so a page's items (or an item's pages) are found among the
-// few whose bounds meet it, and a change costs the changed objects only. A spread or spread layer
-// that moves makes it read every spread again.
+// every object whose parent is a spread layer, kept in a grid of square cells on the pasteboard.
+// An object is entered in every cell its bounds cover, so a page's items (or an item's pages) are
+// found among those of the few cells around it, whatever the document's size and however its
+// spreads are stacked. Objects too large (or too far out) for the grid are kept aside and tried
+// with every question. It follows the database's log of layout changes, so a change costs the
+// changed objects only. A spread or spread layer that moves makes it read every spread again.
 class ItemBoundsIndex : public Database::Cache {
 public:
     // The document's index, brought up to its changes.
@@ -65,21 +67,92 @@ public:
         return index;
     }
 
-    // Calls f with each indexed page (or item, pages aside) whose bounds meet the rectangle, in no
-    // particular order.
+    // Calls f with each indexed page (or item, pages aside) whose bounds meet the rectangle, once
+    // each, in no particular order.
     template <class F>
     void forEachMeeting(const PMRect& rect, bool pages, F f) const
     {
-        if (std::isnan(rect.left) || std::isnan(rect.right))
+        if (std::isnan(rect.left) || std::isnan(rect.right) || std::isnan(rect.top) || std::isnan(rect.bottom))
             return;
-        const std::multimap<double, UID>& byLeft = fByLeft[pages ? 1 : 0];
-        const auto end = byLeft.lower_bound(rect.right);
-        for (auto it = byLeft.lower_bound(rect.left - fWidest[pages ? 1 : 0]); it != end; ++it)
-            if (meets(fBounds.at(it->second), rect))
-                f(it->second);
+        const int kind = pages ? 1 : 0;
+        for (UID uid : fAside[kind])
+            if (meets(fEntries.at(uid).bounds, rect))
+                f(uid);
+        const std::unordered_map<uint64_t, Cell>& cells = fCells[kind];
+        if (cells.empty())
+            return;
+        // An object in several cells is answered from the one holding the top left corner of
+        // where it meets the rectangle.
+        auto visit = [&](uint64_t key, const Cell& cell) {
+            for (const CellEntry& entry : cell.entries) {
+                const auto found = fEntries.find(entry.uid);
+                if (found == fEntries.end() || found->second.serial != entry.serial)
+                    continue;
+                const PMRect& bounds = found->second.bounds;
+                if (meets(bounds, rect) &&
+                    keyOf(cellOf(std::max(bounds.left, rect.left)), cellOf(std::max(bounds.top, rect.top))) == key)
+                    f(entry.uid);
+            }
+        };
+        int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const bool spanned = cellRange(rect, x0, y0, x1, y1);
+        if (!spanned || static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) > cells.size()) {
+            // Fewer cells are filled than the rectangle covers: every filled cell is read.
+            for (const auto& [key, cell] : cells)
+                visit(key, cell);
+            return;
+        }
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t x = x0; x <= x1; ++x) {
+                const uint64_t key = keyOf(x, y);
+                if (auto it = cells.find(key); it != cells.end())
+                    visit(key, it->second);
+            }
     }
 
 private:
+    // The side of a cell in points: about a page, so that a page's question reads a few cells.
+    static constexpr double kCellSide = 1024;
+    // An object covering more cells than this is kept aside.
+    static constexpr double kMostCells = 64;
+    // Coordinates farther out than this do not go into the grid.
+    static constexpr double kFarthest = 1e12;
+
+    struct CellEntry {
+        UID uid;
+        uint64_t serial;
+    };
+    // A cell's objects; an object that was read again or removed leaves a stale entry behind
+    // (its serial no longer the object's), swept out once they are half of the cell.
+    struct Cell {
+        std::vector<CellEntry> entries;
+        size_t stale = 0;
+    };
+    struct Entry {
+        PMRect bounds;
+        uint64_t serial = 0;
+        int kind = 0;
+        bool aside = false;
+    };
+
+    static int64_t cellOf(double v) { return static_cast<int64_t>(std::floor(v / kCellSide)); }
+    static uint64_t keyOf(int64_t x, int64_t y)
+    {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+    }
+    // The cells a rectangle covers; false when it reaches too far out for the grid.
+    static bool cellRange(const PMRect& r, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1)
+    {
+        for (double v : {r.left, r.right, r.top, r.bottom})
+            if (!(std::fabs(v) <= kFarthest))
+                return false;
+        x0 = cellOf(r.left);
+        x1 = cellOf(std::max(r.left, r.right));
+        y0 = cellOf(r.top);
+        y1 = cellOf(std::max(r.top, r.bottom));
+        return true;
+    }
+
     void update(const Database& db)
     {
         const std::vector<UID>& log = db.layoutChanges();
@@ -105,10 +178,10 @@ private:
     {
         fSerial = db.layoutChangesSerial();
         fRead = db.layoutChanges().size();
-        fBounds.clear();
+        fEntries.clear();
         for (int kind = 0; kind < 2; ++kind) {
-            fByLeft[kind].clear();
-            fWidest[kind] = 0;
+            fCells[kind].clear();
+            fAside[kind].clear();
         }
         fContainers.clear();
         for (UID spread : LayoutEngine::allSpreads(db)) {
@@ -151,20 +224,48 @@ private:
         return moved;
     }
 
+    // Takes an object out of the grid (or the objects aside).
+    void remove(UID uid)
+    {
+        auto it = fEntries.find(uid);
+        if (it == fEntries.end())
+            return;
+        const Entry& entry = it->second;
+        if (entry.aside) {
+            std::vector<UID>& aside = fAside[entry.kind];
+            aside.erase(std::find(aside.begin(), aside.end(), uid));
+        } else {
+            int64_t x0, y0, x1, y1;
+            cellRange(entry.bounds, x0, y0, x1, y1);
+            std::unordered_map<uint64_t, Cell>& cells = fCells[entry.kind];
+            const uint64_t serial = entry.serial;
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x) {
+                    auto found = cells.find(keyOf(x, y));
+                    if (found == cells.end())
+                        continue;
+                    Cell& cell = found->second;
+                    if (++cell.stale * 2 < cell.entries.size())
+                        continue;
+                    // Half the cell is stale: it keeps the live entries only.
+                    std::erase_if(cell.entries, [&](const CellEntry& e) {
+                        if (e.uid == uid && e.serial == serial)
+                            return true;
+                        const auto live = fEntries.find(e.uid);
+                        return live == fEntries.end() || live->second.serial != e.serial;
+                    });
+                    cell.stale = 0;
+                    if (cell.entries.empty())
+                        cells.erase(found);
+                }
+        }
+        fEntries.erase(it);
+    }
+
     // Reads an object again: indexed when it is a spread layer's child.
     void refresh(const Database& db, UID uid)
     {
-        if (auto it = fBounds.find(uid); it != fBounds.end()) {
-            for (std::multimap<double, UID>& byLeft : fByLeft) {
-                auto [from, to] = byLeft.equal_range(it->second.left);
-                for (; from != to; ++from)
-                    if (from->second == uid) {
-                        byLeft.erase(from);
-                        break;
-                    }
-            }
-            fBounds.erase(it);
-        }
+        remove(uid);
         const Hierarchy* h = db.query<Hierarchy>(uid);
         if (!h || db.GetClass(h->parent) != kSpreadLayerBoss)
             return;
@@ -172,20 +273,29 @@ private:
         // Bounds that are not numbers meet nothing.
         if (std::isnan(bounds.left) || std::isnan(bounds.right) || std::isnan(bounds.top) || std::isnan(bounds.bottom))
             return;
-        const int kind = db.GetClass(uid) == kPageBoss ? 1 : 0;
-        fBounds.emplace(uid, bounds);
-        fByLeft[kind].emplace(bounds.left, uid);
-        fWidest[kind] = std::max(fWidest[kind], bounds.right - bounds.left);
+        Entry entry;
+        entry.bounds = bounds;
+        entry.serial = ++fNextSerial;
+        entry.kind = db.GetClass(uid) == kPageBoss ? 1 : 0;
+        int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        entry.aside = !cellRange(bounds, x0, y0, x1, y1) ||
+                      static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) > kMostCells;
+        if (entry.aside)
+            fAside[entry.kind].push_back(uid);
+        else
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x)
+                    fCells[entry.kind][keyOf(x, y)].entries.push_back({uid, entry.serial});
+        fEntries.emplace(uid, entry);
     }
 
     uint64_t fSerial = ~uint64_t{0};
     size_t fRead = 0;
-    std::unordered_map<UID, PMRect> fBounds;
-    // Items, then pages, by their left edges.
-    std::multimap<double, UID> fByLeft[2];
-    // No indexed item (page) is wider: those meeting a rectangle have their left edges less than
-    // this much left of it.
-    double fWidest[2] = {0, 0};
+    uint64_t fNextSerial = 0;
+    std::unordered_map<UID, Entry> fEntries;
+    // Items, then pages, by the cells they cover, and those kept aside.
+    std::unordered_map<uint64_t, Cell> fCells[2];
+    std::vector<UID> fAside[2];
     // Spreads and spread layers, with their inner-to-pasteboard transforms when last seen.
     std::unordered_map<UID, PMMatrix> fContainers;
 };

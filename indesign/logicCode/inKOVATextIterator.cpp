@@ -129,9 +129,24 @@ void inKOVATextIterator::createIterator(long index)
         else
             fIterator = std::make_unique<host::TextIterator>(
                 model, static_cast<int32_t>(std::min<long>(index, fStoryLast)));
+        fIteratorModel = model;
     }
     goxTraceFlow::method(GOX_SITE, kTextIteratorTrace, "createIterator() was [%x]", traceAddress(before));
     goxTraceFlow::method(GOX_SITE, kTextIteratorTrace, " is now [%x]\n", traceAddress(fIterator.get()));
+}
+
+void inKOVATextIterator::followReplacedModel()
+{
+    if (!fIterator || textModel() == fIteratorModel)
+        return;
+    const long position = fIterator->Position();
+    long start = 0;
+    long end = 0;
+    long last = 0;
+    readTextRange(start, end, last);
+    fStoryLast = static_cast<int32_t>(last);
+    fRangeEnd = static_cast<int32_t>(fEndSet ? last : end);
+    createIterator(position);
 }
 
 void inKOVATextIterator::deleteIterator()
@@ -150,6 +165,7 @@ int inKOVATextIterator::next()
     setElement(L"", true);
     if (!fIterator || !fHelper)
         return fState;
+    followReplacedModel();
     const host::TextModel* model = textModel();
     if (!model) {
         goxAssert::method(GOX_SITE, "textModel");
@@ -283,6 +299,7 @@ void inKOVATextIterator::setLocation(long index)
 {
     if (!fIterator)
         return;
+    followReplacedModel();
     const int32_t target = static_cast<int32_t>(std::min<long>(index, fStoryLast));
     if (fIterator->Position() == target)
         return;
@@ -365,6 +382,7 @@ void inKOVATextIterator::adjustPosition(int delta)
 {
     if (!fIterator)
         return;
+    followReplacedModel();
     *fIterator += delta;
     fDataLength += delta;
 }

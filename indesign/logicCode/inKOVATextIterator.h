@@ -55,6 +55,10 @@ private:
     // extent, markers included.
     bool getXMLAtLocation(const host::TextModel* textModel, int32_t index);
     void createIterator(long index);
+    // The host replaces a story's text model when it takes back a refused edit: a host iterator
+    // made over the old one would read freed text. Made anew at its place over the story as it is
+    // now, with the story's bounds read again, when the model it was made over is not the story's.
+    void followReplacedModel();
     void deleteIterator();
     const host::TextModel* textModel() const;
     void readTextRange(long& start, long& end, long& last) const;
@@ -69,4 +73,5 @@ private:
     int32_t fMaxDeleteBefore = -1;
     int32_t fMaxDeleteAfter = -1;
     std::unique_ptr<host::TextIterator> fIterator;
+    const host::TextModel* fIteratorModel = nullptr;  // the model fIterator was made over
 };

@@ -57,6 +57,7 @@ ScriptFileSetting* sActiveFileSetting = nullptr;
 bool sShowError = true;
 bool sInvokeDebugger = false;
 bool sFirstTime = true;
+uint64_t sLookups = 0;
 std::unique_ptr<goxScriptFolderObserver> sObserver;
 
 const std::wstring kDefaultHandler = L"defaultHandler.jsx";
@@ -77,6 +78,7 @@ void getScriptFile(const std::wstring& name)
 
 bool isFolder(const host::IDFile& file)
 {
+    ++sLookups;
     MacFileSystemIterator probe;
     return file.Exists() && probe.isDirectory(goxKOVAStringUtils::fromUTF8(file.GetPath()));
 }
@@ -87,7 +89,10 @@ void handleScriptFile(const std::wstring& eventName)
         return;
     // The file is copied: a nested event may look up another entry while this one runs.
     const host::IDFile file = sActiveFileSetting->first;
-    if (sActiveFileSetting->second.count(eventName) || !file.Exists())
+    if (sActiveFileSetting->second.count(eventName))
+        return;
+    ++sLookups;
+    if (!file.Exists())
         return;
     goxPerformance::Item scope(goxPerformance::SCRIPT_CALL, eventName, std::wstring());
     goxTraceFlow::method(GOX_SITE, "goxKOVALogicEvent", "calling script file %s event %ls\n", file.GetPath().c_str(),
@@ -187,6 +192,11 @@ void ingoxKOVALogicEvent::shutdown()
     files::sShowError = true;
     files::sInvokeDebugger = false;
     files::sFirstTime = true;
+}
+
+uint64_t ingoxKOVALogicEvent::scriptFileLookups()
+{
+    return ingoxKOVALogicEventFiles::sLookups;
 }
 
 goxPageItemIDData ingoxKOVALogicEvent::getDocumentRef(const goxDocument& document)

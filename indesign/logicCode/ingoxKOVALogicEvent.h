@@ -8,6 +8,7 @@
 // changes; each file keeps an event filter, which starts with the three events raised for every
 // picked item, table row and table mount. A handler name the server gives is only ever looked up
 // in that index, never made into a path.
+#include <cstdint>
 #include <string>
 
 #include "goxKOVALogicEvent.h"
@@ -20,6 +21,8 @@ public:
     // brings the process-wide script settings back to their start.
     static void startup();
     static void shutdown();
+    // How often script files or their folder were looked up on disk since start-up.
+    static uint64_t scriptFileLookups();
 
     goxPageItemIDData getDocumentRef(const goxDocument& document) override;
     void raisePlatformEvent(goxKOVALogicEvent& hub) override;

@@ -703,6 +703,19 @@ TEST_F(LayoutTest, ItemsOnAPageFollowMovesResizesNewFramesAndPageChanges)
              CmdUtils::AbortCommandSequence(sequence);
          },
          [&] { EXPECT_EQ(db->query<Spread>(cat::kSpread2)->GetNumPages(), 4); }},
+        {"a frame over the whole pasteboard and one far out",
+         [&] {
+             ASSERT_NE(makeFrame(*db, cat::kSpread2Layer1, {-1e6, -1e6, 1e6, 1e6}), kInvalidUID);
+             ASSERT_NE(makeFrame(*db, cat::kSpread2Layer1, {1e13, 1e13, 1e13 + 10, 1e13 + 10}), kInvalidUID);
+         },
+         [] {}},
+        {"a frame moved to and fro across pages and down the pasteboard many times",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 run(transform({made}, 0, {}, PMMatrix{1, 0, 0, 1, (i % 2 ? -1.0 : 1.0) * (width + 0.5 * i), 700.0}));
+             run(transform({made}, 0, {}, PMMatrix{1, 0, 0, 1, 10.0, -28000.0}));
+         },
+         [] {}},
         {"a page deleted", [&] { run(items(kDeletePageCmdBoss, {cat::kPage1})); },
          [&] { EXPECT_EQ(db->query<Spread>(cat::kSpread2)->GetNumPages(), 3); }},
         {"the frame deleted", [&] { run(items(kDeleteCmdBoss, {cat::kButton})); },

@@ -278,6 +278,26 @@ TEST_P(Repeat, ARefusedCopyOrMarkingTakesBackTheBuildAndTheUpdateFails)
     EXPECT_EQ(subject->plain(), L"List: Xname\rYname\rZname. Next.");
 }
 
+TEST_P(Repeat, ARefusedMarkingOfATextualTagLeavesTheTagAndTheTextAfterIt)
+{
+    // The walk went on over the story as it stood before the build took its copies back, and
+    // read past the story's end when the text after the tag was longer than the copies.
+    serveChildren({L"X", L"Y", L"Z"});
+    const std::wstring markup =
+        L"List: " + kOpen + kTemplate + L"</KOVAREPEAT>. The text after the list goes on here.";
+    subject->set(markup);
+    const std::wstring before = subject->raw();
+    subject->fail("markRange");
+    CachedLog log;
+    processAll();
+    EXPECT_EQ(subject->raw(), before);
+    EXPECT_EQ(log.count("the list is left as it stands"), 1u);
+    // The tags are still there to be built once the host takes the marking.
+    subject->set(markup);
+    processAll();
+    EXPECT_EQ(subject->plain(), L"List: Xname\rYname\rZname. The text after the list goes on here.");
+}
+
 TEST_P(Repeat, QueriesAskTheChildrenAndTheirAttributesWithoutObject)
 {
     built({L"X", L"Y"});
