@@ -16,14 +16,18 @@
 // readers, for a profile of the client's reading (valgrind --tool=callgrind
 // --toggle-collect='*readReply*').
 //
-// Run: build/bench/kova-bench --benchmark_filter=BM_ReplyReading --benchmark_repetitions=5 (it
-// starts the sample server itself to capture the replies); the ratio counters of the repetitions
-// give the range.
+// BM_ReplyConvertScaling converts the 1 MB and the 4 MB reply in turn over a heap aged as a long
+// process ages it, and gives the ratio of their convert phases.
+//
+// Run: build/bench/kova-bench --benchmark_filter=BM_Reply --benchmark_repetitions=5 (it starts the
+// sample server itself to capture the replies); the ratio counters of the repetitions give the
+// range.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -296,6 +300,56 @@ void BM_ReplyReading(benchmark::State& state)
     state.counters["generated_convert_vs_libxml2"] = generated > 0 ? libxml2 / generated : 0;
     state.counters["convert_vs_pugixml"] = convert > 0 ? pugixml / convert : 0;
 }
+
+// A heap as a long process leaves it: many small texts of scattered sizes made, two in three of
+// them freed again, the rest kept for the benchmark's run.
+std::vector<std::wstring> agedHeap()
+{
+    std::vector<std::wstring> made;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 600000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        made.emplace_back(static_cast<size_t>(8 + (seed >> 16) % 240), L'x');
+    }
+    std::vector<std::wstring> kept;
+    for (size_t i = 0; i < made.size(); i += 3)
+        kept.push_back(std::move(made[i]));
+    return kept;
+}
+
+// The convert phase of 1 MB and 4 MB replies, in turn in one process over an aged heap: the time
+// of each (median) and their ratio (convert_4MB_vs_1MB; 4 is linear).
+void BM_ReplyConvertScaling(benchmark::State& state)
+{
+    const std::string& small = Replies::of(1024);
+    const std::string& large = Replies::of(4096);
+    if (small.empty() || large.empty()) {
+        state.SkipWithError("no reply from the sample server");
+        return;
+    }
+    const std::vector<std::wstring> kept = agedHeap();
+    ObjectRetrievalWSBinding binding;
+    binding.soap->imode |= SOAP_C_UTFSTRING;
+    std::vector<double> converted[2];
+    unsigned turn = 0;
+    for (auto _ : state) {
+        for (unsigned i = 0; i < 2; ++i) {
+            const unsigned which = (turn + i) % 2;
+            if (readReply(binding, which ? large : small, true) < 0) {
+                state.SkipWithError("the reply could not be read");
+                return;
+            }
+            converted[which].push_back(phases.convert);
+        }
+        ++turn;
+    }
+    const double one = median(converted[0]), four = median(converted[1]);
+    state.counters["convert_1MB_ms"] = one;
+    state.counters["convert_4MB_ms"] = four;
+    state.counters["convert_4MB_vs_1MB"] = one > 0 ? four / one : 0;
+    state.counters["kept_texts"] = static_cast<double>(kept.size());
+}
+BENCHMARK(BM_ReplyConvertScaling)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReplyReading)->Arg(256)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyReading)->Arg(1024)->Iterations(std::getenv("KOVA_BENCH_PROFILE") ? 2 : 20)->Unit(benchmark::kMillisecond);

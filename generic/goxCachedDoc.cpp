@@ -473,8 +473,13 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::open(const goxContextID& co
     selector->getAllAsset = true;
     goxKOVAUtils::flushScheduledCommands();
     const goxObjectDetail reply = cache.getObjectDetailWithCache(request, mode);
-    if (!accepted(reply) || reply.assets.size() != 1)
+    // A document the server does not know (or holds no file for) fails with its own message.
+    if (!accepted(reply) || reply.assets.size() != 1) {
+        goxLogMessage::error(GOX_SITE, "The document %ls/%ls cannot be opened: %ls", object.getObjectID().c_str(),
+                             object.getObjectTypeID().c_str(),
+                             !accepted(reply) ? reply.status.c_str() : L"the server holds no single file for it");
         return nullptr;
+    }
 
     const goxAssetDetail& asset = reply.assets.front();
     goxCachedDocHelper* helper = nullptr;

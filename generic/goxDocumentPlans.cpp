@@ -276,6 +276,11 @@ bool goxDocument::modifyPlansOnPage(int pageNumber, const std::wstring& planID, 
             goxPlaceHandler::resolveToSection(frames, placeData, section, goxVersionDetailList());
         }
     });
+    // The page's own plan mark counts for the page as its frames do: left on the old plan, the
+    // page would belong to both. It is rewritten with the frames, on the page of that index.
+    const std::vector<std::wstring> marks = fHelper->getPlanMarkings();
+    if (pageIndex >= 0 && static_cast<size_t>(pageIndex) < marks.size() && !marks[pageIndex].empty())
+        fHelper->updatePlanMarking(pageIndex, planID);
     return true;
 }
 

@@ -39,9 +39,9 @@ bool removeAll(std::wstring& text, const std::wstring& pattern)
 }
 
 // The conversion writes the separator text of multiple values (", " in the sample table) as the
-// server tag of the table entry "multisep". The value written back is split at the entry's
-// separator text, so that tag goes back as the text the user sees: left as a tag it would be
-// stored literally, and a value that still reads as placed would count as changed.
+// server tag of the table entry "multisep". The tag goes back as the text the user sees (which a
+// list attribute's write splits at the separator): left as a tag it would be stored literally,
+// and a value that still reads as placed would count as changed.
 void writeMultiValueSeparatorsAsText(std::wstring& text)
 {
     if (text.find(L'<') == std::wstring::npos)
@@ -54,6 +54,12 @@ void writeMultiValueSeparatorsAsText(std::wstring& text)
             text.replace(at, tag.size(), conversion.convStart);
         return;
     }
+}
+
+// Whether the server holds the attribute as a list: more than one value (or asset).
+bool holdsSeveralValues(const goxAttributeValue& value)
+{
+    return value.values.size() > 1 || value.assets.size() > 1;
 }
 
 }  // namespace
@@ -365,6 +371,13 @@ bool goxPageItemText::compareFrameUpdateDataWithDB(const goxFrameUpdateData& fra
         removeEmptyDBValueKovaTags(update);
         update.dataValue = helper->stringToKOVA(update.dataValue, update.dbValue);
         writeMultiValueSeparatorsAsText(update.dataValue);
+        // The written text is split at the separator only where the server holds several values:
+        // a single value that contains the separator text ("Black, Silver finish") goes back whole.
+        if (!update.textSep.empty() &&
+            !holdsSeveralValues(goxTextRef::getAttributeValue(object.context, object.workspace, object.object,
+                                                               update.attribute, frameData.version,
+                                                               getPlaceDataHolder().planID)))
+            update.textSep.clear();
     }
     return update.dataValue == update.dbValue;
 }

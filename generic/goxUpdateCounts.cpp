@@ -16,6 +16,7 @@ const char* const kLineKeys[] = {
     "0xa7a00kKOVAUpdatedTablesKey",         "0xa7a00kKOVAUpdatedTemplateSectionsKey",
     "0xa7a00kKOVAUpdatedRepeatAreasKey",    "0xa7a00kKOVAUpdatedAttributeGroupsKey",
 };
+const char* const kMissingFilesKey = "0xa7a00kKOVAMissingPictureFilesKey";
 
 }  // namespace
 
@@ -64,10 +65,17 @@ void goxUpdateCounts::addProcessedItem(const goxPageItem* item)
         addProcessedItem(goxPageFactory::getPageItemIDData(*item));
 }
 
+void goxUpdateCounts::addMissingFile(const std::wstring& path)
+{
+    if (!suspended)
+        missingFiles.insert(path);
+}
+
 void goxUpdateCounts::reset()
 {
     textCount = assetCount = tableCount = templateSectionCount = repeatAreaCount = attributeGroupCount = 0;
     processedItems.clear();
+    missingFiles.clear();
 }
 
 void goxUpdateCounts::logUpdates(bool show)
@@ -81,8 +89,18 @@ void goxUpdateCounts::logUpdates(bool show)
     }
     if (text.empty())
         text = L"0\n";
-    if (show)
-        goxShowAlert::method(GOX_SITE, "0xa7a00kKOVAUpdatedItemsKey", text, goxLog::info);
-    else
-        goxLogMessage::info(GOX_SITE, "%s", goxKOVAStringUtils::toUTF8(text).c_str());
+    std::wstring missing;
+    if (!missingFiles.empty()) {
+        missing = goxKOVAStringSupport::getLocalisedString(kMissingFilesKey) + L"\n";
+        for (const std::wstring& path : missingFiles)
+            missing += path + L"\n";
+    }
+    if (show) {
+        goxShowAlert::method(GOX_SITE, "0xa7a00kKOVAUpdatedItemsKey", text + missing,
+                             missing.empty() ? goxLog::info : goxLog::warning);
+        return;
+    }
+    goxLogMessage::info(GOX_SITE, "%s", goxKOVAStringUtils::toUTF8(text).c_str());
+    if (!missing.empty())
+        goxLogMessage::warning(GOX_SITE, "%s", goxKOVAStringUtils::toUTF8(missing).c_str());
 }

@@ -4,6 +4,7 @@
 // threaded through several frames is handled once. Used on the host's main thread only.
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "goxPageItemIDData.h"
 
@@ -41,10 +42,14 @@ public:
     void addProcessedItem(const goxPageItemIDData& id);
     // The item's frame; nothing for null.
     void addProcessedItem(const goxPageItem* item);
-    // Counts to 0 and the register emptied; suspended keeps its value.
+    // A picture whose local file is missing or empty, so that its frame was not updated; nothing
+    // while suspended.
+    void addMissingFile(const std::wstring& path);
+    // Counts to 0, the register and the missing files emptied; suspended keeps its value.
     void reset();
-    // The counts, one localised line per kind that changed ("0" when none): shown in an
-    // information alert when show is set, else logged.
+    // The counts, one localised line per kind that changed ("0" when none), then the missing
+    // picture files, one per line: shown in an alert when show is set (a warning when files are
+    // missing, else information); else logged, the missing files at warning level.
     void logUpdates(bool show);
 
     int32_t textCount = 0;
@@ -56,6 +61,7 @@ public:
     // While true incrementCount counts nothing. Prefer Suspension to setting it by hand.
     bool suspended = false;
     std::set<goxPageItemIDData> processedItems;
+    std::set<std::wstring> missingFiles;
 
 private:
     goxUpdateCounts() = default;

@@ -32,6 +32,7 @@
 #include "kovaWSDefaultEndpoint.h"
 #include "kovaWSH.h"
 #include "kovaWSReplyEnd.h"
+#include "kovaWSSocket.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ bool setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user, Co
     soap->recv_timeout = goxKOVAUtils::getKOVAAppDataHolder(true).soapTimeout;
     soap->send_timeout = soap->recv_timeout;
     soap->connect_timeout = soap->recv_timeout;
-    kovaWSReplyEnd::startCall(soap);
+    kovaWSSocket::startCall(soap);
 
     if (!user.proxyHost.empty()) {
         // Copies in the context's own memory live exactly as long as the call.
@@ -395,6 +396,12 @@ namespace {
 // runtime calls every end of input a time-out, and a reply that is no SOAP message "HTTP 200
 // OK"); null for the others, whose runtime text stands alone.
 const char* failureSentence(struct soap* soap) {
+    // Nothing (or not all of the reply) arrived in time: whatever the runtime makes of the input
+    // it has, such as a head without a body, the call ran out of time.
+    const bool replyFailed = soap->error == SOAP_EOF || soap->error == 200 ||
+                             (soap->error == SOAP_NO_DATA && soap->status == 200);
+    if (replyFailed && kovaWSReplyEnd::ending(soap) == kovaWSReplyEnd::Ending::TimedOut)
+        return "The server did not answer within the time-out";
     if (soap->error == SOAP_EOF) {
         switch (kovaWSReplyEnd::ending(soap)) {
         case kovaWSReplyEnd::Ending::AtLength:

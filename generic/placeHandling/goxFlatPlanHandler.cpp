@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "goxCachedDoc.h"
 #include "goxDBInterface.h"
@@ -258,8 +259,31 @@ bool goxFlatPlanHandler::mountPageCell(const goxObjectDetail& plannedPage, int c
         goxVersionInterface::it()->getMapping(plannedPage.pagePlan.versionObjectIDs);
     if (!prep.hasTargetPage())
         return false;
+    // A text marker is the filled copy of the page template's frame over its cell, as the mount of
+    // the whole page made it (and the unmount of the cell took away). Without the page template
+    // it would be made anew on the layer of each version, once per version. The page's own
+    // template is opened for that one cell; what the handler held comes back afterwards.
+    const std::vector<goxPagePlan::CellArea>& cells = plannedPage.pagePlan.cells;
+    const bool marker = cellIndex >= 0 && static_cast<size_t>(cellIndex) < cells.size() &&
+                        cells[static_cast<size_t>(cellIndex)].mode == goxPagePlan::CellArea::kTextMarkerCell;
+    std::unique_ptr<goxCachedDoc> heldTemplate;
+    goxPageTemplateFrameData heldFrames;
+    bool ownTemplate = false;
+    if (marker) {
+        goxPageTemplateFrameData frames;
+        if (std::unique_ptr<goxCachedDoc> pageTemplate = prep.openPageTemplate(frames)) {
+            heldTemplate = std::exchange(fPageTemplate, std::move(pageTemplate));
+            heldFrames = std::exchange(fFrameData, std::move(frames));
+            ownTemplate = true;
+        }
+    }
     goxPlaceData::LayerMissmatchState state = goxPlaceData::Unchecked;
-    return mountCell(plannedPage, static_cast<unsigned long>(cellIndex), location, versions, state);
+    const bool done = mountCell(plannedPage, static_cast<unsigned long>(cellIndex), location, versions, state);
+    if (ownTemplate) {
+        fPageTemplate = std::move(heldTemplate);
+        fFrameData = std::move(heldFrames);
+    }
+    return done;
 }
 
 std::unique_ptr<goxPageItem> goxFlatPlanHandler::createPageItem(const goxPlaceData& placeData, bool asset,

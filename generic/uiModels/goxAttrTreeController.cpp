@@ -515,12 +515,58 @@ void goxAttrTreeController::mergeIntoModel(const goxIntPath& path, const goxAttr
     goxAttrTreeModel& model = goxAttrTreeModel::it();
     if (!model.isValid(path) || (detail.getChildGroups().empty() && detail.getAttributes().empty()))
         return;
-    if (!nodeValueMatches(path, detail)) {
+    if (model.getNodeData(path).attribID.attribIDCompare(detail.getID()) != 0) {
+        // The node shows another group: the detail takes its place.
         setTreeModel(path, model.getNodeData(path), detail);
         return;
     }
-    for (size_t i = 0; i < detail.getChildGroups().size(); ++i)
-        mergeIntoModel(path.getChild(static_cast<int32_t>(i)), detail.getChildGroups()[i]);
+    // A chain from the server holds one step of each level. What the node lacks of it is added in
+    // its place among the children (groups first, each kind by name); every other child stays as
+    // it is, with what was opened below it and every tick.
+    const auto childAt = [&model](const goxIntPath& at) -> const Node* {
+        return model.isValid(at) ? &model.getNodeData(at) : nullptr;
+    };
+    const auto findChild = [&](const goxAttribID& id, Node::NodeType kind) -> int32_t {
+        for (int32_t i = 0; i < model.getNodeData(path).childCount; ++i) {
+            const Node* child = childAt(path.getChild(i));
+            if (child && child->kind == kind && child->attribID.attribIDCompare(id) == 0)
+                return i;
+        }
+        return -1;
+    };
+    // Where a new child of that kind and name goes: after every group (for an attribute) and after
+    // the children of its kind whose names do not sort after it.
+    const auto placeFor = [&](const std::wstring& name, Node::NodeType kind) -> int32_t {
+        int32_t i = 0;
+        for (; i < model.getNodeData(path).childCount; ++i) {
+            const Node* child = childAt(path.getChild(i));
+            if (!child)
+                break;
+            const bool before = (kind == Node::kAttributeNode && child->kind == Node::kGroupNode) ||
+                                (child->kind == kind && !namesInOrder(name, child->name));
+            if (!before)
+                break;
+        }
+        return i;
+    };
+
+    for (const goxAttributeGroupDetail& group : detail.getChildGroups()) {
+        int32_t index = findChild(group.getID(), Node::kGroupNode);
+        if (index < 0) {
+            index = placeFor(group.getName(), Node::kGroupNode);
+            const goxIntPath child = path.getChild(index);
+            model.insertChild(child);
+            model.setNode(child, group.getID(), group.getName(), Node::kGroupNode, 0);
+        }
+        mergeIntoModel(path.getChild(index), group);
+    }
+    for (const goxAttributeDetail& attribute : detail.getAttributes()) {
+        if (findChild(attribute.getID(), Node::kAttributeNode) >= 0)
+            continue;
+        const goxIntPath child = path.getChild(placeFor(attribute.getName(), Node::kAttributeNode));
+        model.insertChild(child);
+        model.setNode(child, attribute.getID(), attribute.getName(), Node::kAttributeNode, 0);
+    }
 }
 
 bool goxAttrTreeController::nodeValueMatches(const goxIntPath& path, const goxAttributeGroupDetail& detail) const

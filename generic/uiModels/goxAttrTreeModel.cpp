@@ -157,6 +157,33 @@ void goxAttrTreeModel::deleteChild(const goxIntPath& path)
     slotsOrdered = false;
 }
 
+void goxAttrTreeModel::insertChild(const goxIntPath& path)
+{
+    if (path.empty())
+        return;
+    const goxIntPath parent = path.getParent();
+    const auto owner = nodes.find(parent);
+    if (owner == nodes.end())
+        return;
+    // The children at the index and after, with their subtrees, follow one another in path order
+    // up to the first node outside the parent. Their entries (and the check-state slots they
+    // carry) are taken out, renumbered and put back.
+    const size_t depth = parent.size();
+    std::vector<NodeMap::node_type> moved;
+    for (auto at = nodes.lower_bound(path); at != nodes.end();) {
+        const goxIntPath& key = at->first;
+        if (key.size() <= depth || key.comparePaths(parent) != 0)
+            break;
+        moved.push_back(nodes.extract(at++));
+    }
+    for (NodeMap::node_type& entry : moved) {
+        ++entry.key()[depth];
+        nodes.insert(std::move(entry));
+    }
+    ++owner->second.childCount;
+    slotsOrdered = false;
+}
+
 void goxAttrTreeModel::clearNodes()
 {
     nodes.clear();

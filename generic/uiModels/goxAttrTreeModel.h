@@ -81,6 +81,10 @@ public:
     void visitCheckedBelow(const goxIntPath& path, Visit&& visit);
     // Removes the node and everything below it; the parent counts one child less.
     void deleteChild(const goxIntPath& path);
+    // Makes room for a new child at path: the parent's children from that index on move up one
+    // index, each with everything below it and every check state; the parent counts one child
+    // more. The freed position holds no node until one is set there.
+    void insertChild(const goxIntPath& path);
     // The root: an empty group with that many children.
     void setRootNode(int childCount);
     // Drops every node (also any that no count reaches) and returns the pool's memory.

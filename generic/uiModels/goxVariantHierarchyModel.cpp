@@ -201,6 +201,11 @@ void goxVariantHierarchyModel::selectPath(const goxIntPath& path, bool select)
     if (sMode == kCopySiblingVariantContent)
         return;
     if (select) {
+        // Mounting a non-default variant needs its default variant: only there does a tick carry
+        // upwards. The other choosers hand back exactly the nodes the user ticked, never a default
+        // variant they show unticked and locked.
+        if (sMode != kMountVariants)
+            return;
         // Every ancestor below the root, nearest first.
         for (size_t depth = path.size(); depth-- > 1;) {
             Node* ancestor = nodeAt(goxIntPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth)));

@@ -43,7 +43,7 @@ void inKOVADocumentHelper::markPage(int pageNumber, const goxPlaceData& placeDat
         return;
     }
     const int first = getPageNumber(0);
-    const int index = pageNumber - first;
+    const int index = getPageIndex(pageNumber);
     if (index < 0 || index >= pageList->GetPageCount()) {
         goxLogMessage::error(GOX_SITE, "Invalid page number requested %d (%d - %d)\n", pageNumber, first,
                              first + pageList->GetPageCount());

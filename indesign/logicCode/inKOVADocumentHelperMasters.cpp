@@ -83,15 +83,24 @@ std::wstring inKOVADocumentHelper::getMasterPageName(int page) const
         goxAssert::method(GOX_SITE, "pageList");
         return std::wstring();
     }
+    // A page index past the end, a page without a master ("[None]") and a master spread that is
+    // gone all answer no name: they are states of the document, not faults of the software.
+    if (page < 0 || page >= pageList->GetPageCount()) {
+        goxLogMessage::warning(GOX_SITE, "No master for page index %d (pages %d)", page, pageList->GetPageCount());
+        return std::wstring();
+    }
     host::Database* db = documentDatabase();
     const host::MasterPage* masterPage = db->query<host::MasterPage>(pageList->GetNthPageUID(page));
     if (!masterPage) {
         goxAssert::method(GOX_SITE, "masterPage");
         return std::wstring();
     }
-    const host::MasterSpread* master = db->query<host::MasterSpread>(masterPage->GetMasterSpreadUID());
+    const host::UID masterUID = masterPage->GetMasterSpreadUID();
+    if (masterUID == host::kInvalidUID)
+        return std::wstring();
+    const host::MasterSpread* master = db->query<host::MasterSpread>(masterUID);
     if (!master) {
-        goxAssert::method(GOX_SITE, "masterSpread");
+        goxLogMessage::warning(GOX_SITE, "The master spread of page index %d is gone", page);
         return std::wstring();
     }
     return inKOVADocumentHelperMasters::fullName(*master);

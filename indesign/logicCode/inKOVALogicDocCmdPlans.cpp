@@ -154,9 +154,11 @@ void inKOVALogicDocCmd::remountItems(MountedCells& cells)
 {
     if (cells.empty())
         return;
-    // Each cell is remounted from its own plan: the entries are grouped by the plan of their first
-    // frame, and every plan's detail comes in one request. A plan is asked for in the template
-    // context and master version of its first entry's frame.
+    // Each cell is remounted from its own plan, and every plan's detail comes in one request. A
+    // listed cell names bounds and an ID only, which cells of several plans can share: its frames
+    // are grouped by the plan and cell they were mounted from, each group remounted on its own from
+    // the first of its frames. A plan is asked for in the template context and master version of
+    // the first frame met that came from it.
     struct Entry {
         goxKOVAPlaceDataHolder placeData;
         goxWorkspaceID workspace;
@@ -165,21 +167,24 @@ void inKOVALogicDocCmd::remountItems(MountedCells& cells)
     std::map<std::wstring, size_t> planRequest;  // plan ID to its request
     std::vector<goxObjectDetailRequest> requests;
     for (const auto& cell : cells) {
-        if (cell.second.frames.empty())
-            continue;
-        std::unique_ptr<goxPageItem> frame = goxPageFactory::getPageItem(*cell.second.frames.begin(), -1);
-        if (!frame)
-            continue;
-        Entry entry{frame->getPlaceDataHolder(), frame->getKOVAPageItemData().getWorkspaceID()};
-        if (!planRequest.count(entry.placeData.planID)) {
-            const goxKOVAPageItemDataHolder& data = frame->getKOVAPageItemData();
-            planRequest[entry.placeData.planID] = requests.size();
-            requests.emplace_back(goxDBInterface::getMainWorkspaceID(), data.templateContextID,
-                                  goxKOVAObjectRef::Factory::createAssetObjectRef(entry.placeData.planID,
-                                                                                  goxKOVAObjectRef::Factory::PLANNED_PAGE),
-                                  data.templateContextID, data.masterVersionObjectID, std::wstring());
+        std::set<std::pair<std::wstring, goxCell>> placements;  // of this entry, each remounted once
+        for (const goxPageItemIDData& id : cell.second.frames) {
+            std::unique_ptr<goxPageItem> frame = goxPageFactory::getPageItem(id, -1);
+            if (!frame)
+                continue;
+            Entry entry{frame->getPlaceDataHolder(), frame->getKOVAPageItemData().getWorkspaceID()};
+            if (!placements.emplace(entry.placeData.planID, entry.placeData.cell).second)
+                continue;
+            if (!planRequest.count(entry.placeData.planID)) {
+                const goxKOVAPageItemDataHolder& data = frame->getKOVAPageItemData();
+                planRequest[entry.placeData.planID] = requests.size();
+                requests.emplace_back(goxDBInterface::getMainWorkspaceID(), data.templateContextID,
+                                      goxKOVAObjectRef::Factory::createAssetObjectRef(
+                                          entry.placeData.planID, goxKOVAObjectRef::Factory::PLANNED_PAGE),
+                                      data.templateContextID, data.masterVersionObjectID, std::wstring());
+            }
+            entries.push_back(std::move(entry));
         }
-        entries.push_back(std::move(entry));
     }
     if (requests.empty())
         return;

@@ -141,7 +141,16 @@ bool inKOVALogicScriptUtils::get(int32_t& out, ScriptID id, Request* request, Er
     double value = 0;
     if (!getPMReal(value, id, request, error))
         return false;
-    out = static_cast<int32_t>(std::trunc(value));
+    // A number a 32-bit integer cannot hold (NaN, an infinity, 1e10) is a wrong argument: the
+    // conversion of such a value is undefined, so it is refused with the parameter named.
+    const double whole = std::trunc(value);
+    if (!std::isfinite(whole) || whole < static_cast<double>(INT32_MIN) || whole > static_cast<double>(INT32_MAX)) {
+        const auto* errors = host::QueryUtils<host::ScriptErrorUtils>();
+        error = errors ? errors->SetWrongParameterTypeErrorData(request, id, host::kScriptErrorWrongParameterType)
+                       : host::kScriptErrorWrongParameterType;
+        return false;
+    }
+    out = static_cast<int32_t>(whole);
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     // As getPMStrings, appending only when every element was read.
     static bool get(std::vector<std::wstring>& out, ScriptID id, Request* request, ErrorCode& error);
     static bool getPMReal(double& out, ScriptID id, Request* request, ErrorCode& error);
-    // Truncated toward zero (2.9 reads 2, -2.9 reads -2).
+    // Truncated toward zero (2.9 reads 2, -2.9 reads -2). A number outside the 32-bit range, NaN
+    // or an infinity is refused: kScriptErrorWrongParameterType with the parameter named.
     static bool get(int32_t& out, ScriptID id, Request* request, ErrorCode& error);
     static bool get(double& out, ScriptID id, Request* request, ErrorCode& error);
     // The held pointer is replaced.

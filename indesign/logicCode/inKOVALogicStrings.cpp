@@ -45,6 +45,7 @@ const std::vector<inKOVALogicStrings::Entry>& inKOVALogicStrings::table()
         {"0xa7a00kKOVALogicTidyMountTagsCmdKey", u"Tidy KOVA tags"},
         {"0xa7a00kKOVALogicUnmountPlanCmdKey", u"Unmount page plan"},
         {"0xa7a00kKOVALogicVersionWithoutLayerStringKey", u"A version to place has no layer in the document."},
+        {"0xa7a00kKOVAMissingPictureFilesKey", u"These picture files were not found; their frames were not updated:"},
         {"0xa7a00kKOVAMixedAlignItemsKey", u"The items to align are of mixed kinds; they are left where they are."},
         {"0xa7a00kKOVAMountPageErrorStringKey", u"The page could not be placed."},
         {"0xa7a00kKOVANoDataMountedKey", u"No data is placed in the document."},
@@ -115,6 +116,14 @@ const std::vector<inKOVALogicStrings::Entry>& inKOVALogicStrings::table()
         {"0xa7a00kKOVAProductRefPseudoAttrKey", u"Product reference types"},
         {"0xa7a00kKOVAClassificationRefPseudoAttrKey", u"Classification reference types"},
         {"0xa7a00kKOVAEntityRefPseudoAttrKey", u"Entity reference types"},
+        // Keys under the user-interface plug-in's prefix that the logic raises or shows itself:
+        // their texts are here too, so that they read as text where the logic runs alone (the
+        // server-mode runner). The mount sources read as the user-interface plug-in's table has them.
+        {"0xa7b00kinKOVACDBAssetPathNotSet",
+         u"No folder for the server's pictures is set: the preferences name none and the server gives none."},
+        {"0xa7b00kKOVAInvalidDocToOpen", u"The server holds no document to open for this object."},
+        {"0xa7b00kKOVAMountSourceTemplate", u"Template"},
+        {"0xa7b00kKOVAMountSourcePickup", u"Page pickup"},
     };
     return entries;
 }

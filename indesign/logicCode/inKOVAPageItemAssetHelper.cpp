@@ -250,6 +250,8 @@ bool inKOVAPageItemAssetHelper::importAssetCmd(const std::wstring& path, host::U
 {
     if (!fileHasContent(path)) {
         goxLogMessage::warning(GOX_SITE, "image file not found %ls", path.c_str());
+        // Nothing is placed: the run's report names the file.
+        goxUpdateCounts::it()->addMissingFile(path);
         return true;
     }
     host::Database* db = fFrame.GetDataBase();
@@ -376,6 +378,7 @@ bool inKOVAPageItemAssetHelper::reimportAsset(host::UIDRef& image, const goxAsse
     const std::wstring path = goxKOVAAssetUtils::getAssetDetailIncID(data.getContextID(), data.getWorkspaceID(), asset, false);
     if (!fileHasContent(path)) {
         goxLogMessage::error(GOX_SITE, "image file not found %ls\n", path.c_str());
+        goxUpdateCounts::it()->addMissingFile(path);
         return false;
     }
     const host::UIDRef link = getLinkedObject(image);
@@ -466,9 +469,11 @@ bool inKOVAPageItemAssetHelper::mountAssets(const std::vector<goxAssetDetail>& a
             goxKOVAPageItemDataHolder versioned = imageData;
             versioned.setVersionInformation(itemData);
             inKOVAPageItemHelper(image).setKOVAPageItemData(versioned);
-            if (!reimportAsset(image, *asset, itemData))
+            // A relink that failed (its file missing, say) left the image as it was.
+            if (reimportAsset(image, *asset, itemData))
+                changed = true;
+            else
                 ok = false;
-            changed = true;
         }
         adjustPositions(image, x, y, extent, frameData.multiAcross, frameData.gap);
         work.erase(asset);
@@ -491,9 +496,12 @@ bool inKOVAPageItemAssetHelper::mountAssets(const std::vector<goxAssetDetail>& a
     for (const goxAssetDetail& asset : work) {
         if (!spare.empty()) {
             host::UIDRef image = spare.GetRef(0);
-            if (!reimportAsset(image, asset, itemData)) {
+            const bool relinked = reimportAsset(image, asset, itemData);
+            if (!relinked)
                 ok = false;
-            } else if (layoutReused) {
+            else
+                changed = true;
+            if (relinked && layoutReused) {
                 if ((x != 0 || y != 0) && !inKOVAPageItemHelper::move(image, x, y, true))
                     ok = false;
                 if (!sizeImage(image, frameData, assets.size(), scale, true))
@@ -510,12 +518,16 @@ bool inKOVAPageItemAssetHelper::mountAssets(const std::vector<goxAssetDetail>& a
             imported = true;
             if (!importFile(asset, scale, x, y, extent, frameData, assets.size(), &image)) {
                 ok = false;
-            } else if (layoutReused && first != host::UIDRef::gNull && image != host::UIDRef::gNull) {
-                if (const host::TextWrapUtils* textWrapUtils = host::QueryUtils<host::TextWrapUtils>())
-                    textWrapUtils->CopyTextWrap(first, image);
+            } else if (image != host::UIDRef::gNull) {
+                // An asset whose file is missing (or no graphic) placed nothing: the frame is
+                // not updated by it.
+                changed = true;
+                if (layoutReused && first != host::UIDRef::gNull) {
+                    if (const host::TextWrapUtils* textWrapUtils = host::QueryUtils<host::TextWrapUtils>())
+                        textWrapUtils->CopyTextWrap(first, image);
+                }
             }
         }
-        changed = true;
     }
 
     if (!spare.empty()) {

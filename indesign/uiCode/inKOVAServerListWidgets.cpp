@@ -44,39 +44,54 @@ bool inKOVAContextDropDownWidget::inKOVAUIContextNameCompare(const goxContextDet
     return a.getName() < b.getName();
 }
 
+namespace inKOVAServerListLocal {
+
+// The ID of the selected entry; empty when nothing (or no entry of the list as built) is.
+template <class ID>
+ID selectedID(int32_t selection, const std::vector<ID>& ids)
+{
+    return selection >= 0 && static_cast<size_t>(selection) < ids.size() ? ids[static_cast<size_t>(selection)] : ID();
+}
+
+} // namespace inKOVAServerListLocal
+
 void inKOVAContextDropDownWidget::buildList()
 {
     if (!isBound())
         return;
     clear();
-    if (!fLabel.empty())
+    fEntryIDs.clear();
+    if (!fLabel.empty()) {
         addString(fLabel);
+        fEntryIDs.emplace_back();
+    }
     const goxContextID current = goxUIDBFacade::it()->getCurrentVersion().contextID;
-    std::wstring wanted = fLabel;
+    int32_t wanted = fLabel.empty() ? -1 : 0;
+    bool found = false;
     std::vector<goxContextDetail> sorted = goxUIDBInterface::getContextDetail();
-    std::sort(sorted.begin(), sorted.end(), inKOVAUIContextNameCompare);
+    std::stable_sort(sorted.begin(), sorted.end(), inKOVAUIContextNameCompare);
     for (const goxContextDetail& context : sorted) {
         addString(context.getName());
-        if (context.getID() == current)
-            wanted = context.getName();
+        fEntryIDs.push_back(context.getID());
+        if (!found && context.getID() == current) {
+            wanted = static_cast<int32_t>(fEntryIDs.size()) - 1;
+            found = true;
+        }
     }
     select(wanted, false);
 }
 
 goxContextID inKOVAContextDropDownWidget::getSelectedContextID() const
 {
-    const std::wstring text = getString();
-    for (const goxContextDetail& context : goxUIDBInterface::getContextDetail())
-        if (context.getName() == text)
-            return context.getID();
-    return goxContextID();
+    return inKOVAServerListLocal::selectedID(getSelection(), fEntryIDs);
 }
 
 void inKOVAContextDropDownWidget::selectContextID(const goxContextID& id, bool notify)
 {
-    for (const goxContextDetail& context : goxUIDBInterface::getContextDetail())
-        if (context.getID() == id) {
-            select(context.getName(), notify);
+    // The label's entry carries the empty ID and names no context.
+    for (size_t i = 0; i < fEntryIDs.size(); ++i)
+        if (!(i == 0 && !fLabel.empty()) && fEntryIDs[i] == id) {
+            select(static_cast<int32_t>(i), notify);
             return;
         }
     selectNothing(notify);
@@ -86,28 +101,33 @@ void inKOVAContextDropDownWidget::selectContextID(const goxContextID& id, bool n
 
 void inKOVAWorkspaceDropDownWidget::buildList()
 {
+    if (!isBound())
+        return;
     clear();
-    if (!fLabel.empty())
+    fEntryIDs.clear();
+    if (!fLabel.empty()) {
         addString(fLabel);
+        fEntryIDs.emplace_back();
+    }
     const goxWorkspaceID current = goxUIDBFacade::it()->getCurrentVersion().workspaceID;
-    std::wstring wanted = fLabel;
+    int32_t wanted = fLabel.empty() ? -1 : 0;
+    bool found = false;
     for (const goxWorkspaceDetail& workspace : goxUIDBInterface::getWorkspaceDetail()) {
         if (fHideTerminated && workspace.isTerminated())
             continue;
         addString(workspace.getName());
-        if (workspace.getID() == current)
-            wanted = workspace.getName();
+        fEntryIDs.push_back(workspace.getID());
+        if (!found && workspace.getID() == current) {
+            wanted = static_cast<int32_t>(fEntryIDs.size()) - 1;
+            found = true;
+        }
     }
     select(wanted, false);
 }
 
 goxWorkspaceID inKOVAWorkspaceDropDownWidget::getSelectedWorkspaceID() const
 {
-    const std::wstring text = getString();
-    for (const goxWorkspaceDetail& workspace : goxUIDBInterface::getWorkspaceDetail())
-        if (workspace.getName() == text)
-            return workspace.getID();
-    return goxWorkspaceID();
+    return inKOVAServerListLocal::selectedID(getSelection(), fEntryIDs);
 }
 
 // ---- paragraph styles ----

@@ -5,6 +5,7 @@
 // bound; the paragraph styles of the front document or the application. And the wrapper of an
 // object-type icon view, set by the icon's name.
 #include <string>
+#include <vector>
 
 #include "Observer.h"
 #include "goxContextID.h"
@@ -37,13 +38,17 @@ public:
     {
     }
     void buildList() override;
-    // The first context of the logic plug-in's list whose name is the current text; empty when
-    // none is (the label, nothing selected).
+    // The context of the selected entry; empty for the label or when nothing is selected. Each
+    // entry stands for its own context, so two contexts of one name stay apart.
     goxContextID getSelectedContextID() const;
-    // Selects the name of the first context with the ID; nothing when none has it.
+    // Selects the entry of the context with the ID; nothing when none has it.
     void selectContextID(const goxContextID& id, bool notify);
     // Context names in wide-character order (case-sensitive; a prefix first).
     static bool inKOVAUIContextNameCompare(const goxContextDetail& a, const goxContextDetail& b);
+
+private:
+    // The context of each entry of the list as last built (empty for the label).
+    std::vector<goxContextID> fEntryIDs;
 };
 
 class inKOVAWorkspaceDropDownWidget : public inKOVAServerListDropDownWidget {
@@ -53,13 +58,15 @@ public:
     {
     }
     void buildList() override;
-    // Searched over the whole list, terminated workspaces included.
+    // The workspace of the selected entry; empty for the label or when nothing is selected.
     goxWorkspaceID getSelectedWorkspaceID() const;
     // Takes effect at the next buildList.
     void setHideTerminatedWorkspaces(bool hide) { fHideTerminated = hide; }
 
 private:
     bool fHideTerminated = false;
+    // The workspace of each entry of the list as last built (empty for the label).
+    std::vector<goxWorkspaceID> fEntryIDs;
 };
 
 class inKOVAParaStyleDropDownWidget : public inKOVADropDownListWidget {

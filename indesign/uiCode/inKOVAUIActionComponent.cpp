@@ -211,10 +211,14 @@ void inKOVAUIActionComponent::UpdateActionStates(host::ActiveContext* context, h
 {
     if (!list)
         return;
-    // The suite is asked once; its six answers are read in this order.
+    // The suite is asked once; its six answers are read in this order. With nothing selected in
+    // the layout there is no suite to ask: its "all" answers would hold for no selection at all.
     bool gotoPossible = false, canEdit = false, varloTable = false, canMarkAsPlace = false, canApplyAsset = false,
          canApplyText = false;
     IinKOVAUISuite* suite = inKOVAUIActionSupport::querySuite(context);
+    const host::ui::SelectionManager* selection = context ? context->GetContextSelection() : nullptr;
+    if (!selection || !selection->SelectionExists())
+        suite = nullptr;
     if (suite) {
         gotoPossible = suite->isGotoSelectionPossible();
         canEdit = suite->canEdit();

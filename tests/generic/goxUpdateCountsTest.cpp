@@ -62,6 +62,33 @@ TEST_F(UpdateCounts, LinesInTypeOrderForNonZeroCountsOnly)
     EXPECT_EQ(host::Session::current().alerts()[0].kind, host::AlertKind::Information);
 }
 
+// Missing picture files follow the counts, one per line: in a warning alert when shown, as a
+// warning line when logged; suspended, none is kept; reset forgets them.
+TEST_F(UpdateCounts, MissingPictureFilesAreNamedAfterTheCounts)
+{
+    host::Session::current().addString("en", u"0xa7a00kKOVAMissingPictureFilesKey", u"Missing:");
+    counts->incrementCount(goxUpdateCounts::textType);
+    counts->addMissingFile(L"/assets/b.png");
+    counts->addMissingFile(L"/assets/a.png");
+    counts->addMissingFile(L"/assets/a.png");
+    {
+        const goxUpdateCounts::Suspension off;
+        counts->addMissingFile(L"/assets/c.png");
+    }
+    {
+        kovatest::CachedLog log;
+        counts->logUpdates(false);
+        EXPECT_EQ(log.messages(), (std::vector<std::string>{"Text values: 1\n", "Missing:\n/assets/a.png\n/assets/b.png\n"}));
+        EXPECT_TRUE(host::Session::current().alerts().empty());
+    }
+    counts->logUpdates(true);
+    ASSERT_EQ(host::Session::current().alerts().size(), 1u);
+    EXPECT_EQ(alert(0), "Items updated\nText values: 1\nMissing:\n/assets/a.png\n/assets/b.png\n");
+    EXPECT_EQ(host::Session::current().alerts()[0].kind, host::AlertKind::Warning);
+    counts->reset();
+    EXPECT_TRUE(counts->missingFiles.empty());
+}
+
 TEST_F(UpdateCounts, LogLineIsTakenLiterally)
 {
     host::Session::current().addString("en", u"0xa7a00kKOVAUpdatedTextKey", u"100%s done %d: ");

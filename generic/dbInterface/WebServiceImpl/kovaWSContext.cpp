@@ -240,7 +240,7 @@ void kovaWSContext::release(struct soap* soap)
         return;
     // The exchange is over: the traffic log writes the reply's last line now.
     kovaWSTrafficLog::endExchange();
-    kovaWSReplyEnd::endCall(soap);
+    kovaWSSocket::endCall(soap);
     // What soap_end does, less its clearing of the message's temporary tables (id and pointer
     // hashes, namespace stack, attribute list): every call starts with soap_begin, which clears
     // them anyway, and freeing the context clears them too. Clearing them twice per call walks

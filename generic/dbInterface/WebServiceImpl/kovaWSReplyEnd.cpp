@@ -1,14 +1,14 @@
 #include "kovaWSReplyEnd.h"
 
+#include "kovaWSSocket.h"
+
 #include <strings.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace {
@@ -33,10 +33,6 @@ struct ReplyState {
     Chunk chunk = Chunk::Size;
     std::string line;
     kovaWSReplyEnd::Ending ending = kovaWSReplyEnd::Ending::Open;
-    // The end of the call under way (startCall); none outside a call.
-    bool hasDeadline = false;
-    std::chrono::steady_clock::time_point deadline;
-    int setting = 0;  // the call's time-out setting, given back to the context after each wait
 
     // A new request goes out: what arrives next is a new reply.
     void restart()
@@ -115,8 +111,8 @@ void takeHead(ReplyState& s)
 // A size or trailer line longer than this is no chunk framing that is followed.
 constexpr size_t kMaxChunkLine = 4096;
 
-// Follows a chunked body from data[i]: answers where the bytes it took end. Once the last chunk
-// and the trailer are through, the reply is complete: asked for more, it has ended at its length.
+// Follows a chunked body from data[i]: answers where the bytes it took end. From the last chunk's
+// size line on the reply has ended at its length; once the trailer is through, more is not read.
 // A size that is no hex number leaves the body to the runtime (Through).
 size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
 {
@@ -148,9 +144,7 @@ size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
             line.pop_back();
         if (s.chunk == Chunk::Trailer) {
             if (line.empty()) {
-                // The reply is complete on the wire. The runtime reads no further after the last
-                // chunk, so its end is noted now: an end of input it reports from here on is the
-                // end of a complete reply.
+                // The reply is complete on the wire: asked for more, it has ended.
                 s.phase = ReplyState::Phase::Body;
                 s.remaining = 0;
                 s.ending = kovaWSReplyEnd::Ending::AtLength;
@@ -170,6 +164,11 @@ size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
         }
         s.remaining = size;
         s.chunk = size == 0 ? Chunk::Trailer : Chunk::Data;
+        // The last chunk's size line ends the body: the runtime reads no further (not even the
+        // blank line after it), so a reply still unfinished as XML has ended here. The trailer
+        // is still followed should the runtime ask for it.
+        if (size == 0)
+            s.ending = kovaWSReplyEnd::Ending::AtLength;
     }
     return s.phase == ReplyState::Phase::Through ? count : i;
 }
@@ -208,61 +207,13 @@ size_t follow(ReplyState& s, const char* data, size_t count)
     return count;
 }
 
-int64_t timeoutMicroseconds(int setting)
-{
-    return setting > 0 ? int64_t{setting} * 1000000 : -int64_t{setting};
-}
-
-// Whether a failed send or receive that took `elapsed` ran into the time-out `setting`.
-bool ranOutOfTime(int setting, std::chrono::steady_clock::duration elapsed)
-{
-    const int64_t limit = timeoutMicroseconds(setting);
-    const int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-    return limit > 0 && took >= limit - limit / 10;
-}
-
-// Bounds the next send or receive by what is left of the call's time: sets the context's send
-// and receive time-outs to it (in microseconds, as the runtime reads a setting below 0) until
-// restoreSetting. False when the call's time is up.
-bool withinDeadline(struct soap* soap, const ReplyState& s)
-{
-    if (!s.hasDeadline)
-        return true;
-    const int64_t left =
-        std::chrono::duration_cast<std::chrono::microseconds>(s.deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0)
-        return false;
-    if (left < std::numeric_limits<int>::max()) {
-        soap->send_timeout = -static_cast<int>(left);
-        soap->recv_timeout = -static_cast<int>(left);
-    }
-    return true;
-}
-
-// Gives the context its time-out setting back, so that what the runtime says of a time-out names
-// the setting.
-void restoreSetting(struct soap* soap, const ReplyState& s)
-{
-    if (!s.hasDeadline)
-        return;
-    soap->send_timeout = s.setting;
-    soap->recv_timeout = s.setting;
-}
-
 int sendFollowed(struct soap* soap, const char* data, size_t length)
 {
     ReplyState* s = stateOf(soap);
     s->restart();
-    if (!withinDeadline(soap, *s)) {
-        s->ending = kovaWSReplyEnd::Ending::TimedOut;
-        return SOAP_EOF;
-    }
-    const auto start = std::chrono::steady_clock::now();
     const int result = s->fsend(soap, data, length);
-    const bool ranOut = ranOutOfTime(soap->send_timeout, std::chrono::steady_clock::now() - start);
-    restoreSetting(soap, *s);
     if (result != SOAP_OK)
-        s->ending = ranOut ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
+        s->ending = kovaWSSocket::timedOut(soap) ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
     return result;
 }
 
@@ -282,18 +233,10 @@ size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
         s->ending = kovaWSReplyEnd::Ending::AtLength;
         return 0;
     }
-    if (!withinDeadline(soap, *s)) {
-        if (s->ending == kovaWSReplyEnd::Ending::Open)
-            s->ending = kovaWSReplyEnd::Ending::TimedOut;
-        return 0;
-    }
-    const auto start = std::chrono::steady_clock::now();
     const size_t got = s->frecv(soap, buffer, length);
-    const bool ranOut = ranOutOfTime(soap->recv_timeout, std::chrono::steady_clock::now() - start);
-    restoreSetting(soap, *s);
     if (got == 0) {
         if (s->ending == kovaWSReplyEnd::Ending::Open)
-            s->ending = ranOut ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
+            s->ending = kovaWSSocket::timedOut(soap) ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
         return 0;
     }
     const size_t kept = follow(*s, buffer, got);
@@ -340,23 +283,6 @@ int kovaWSReplyEnd::install(struct soap* soap)
     if (!soap)
         return SOAP_EOM;
     return soap_register_plugin(soap, registerPlugin);
-}
-
-void kovaWSReplyEnd::startCall(struct soap* soap)
-{
-    ReplyState* s = soap ? stateOf(soap) : nullptr;
-    if (!s)
-        return;
-    const int setting = soap->recv_timeout;
-    s->setting = setting;
-    s->hasDeadline = setting != 0;
-    s->deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeoutMicroseconds(setting));
-}
-
-void kovaWSReplyEnd::endCall(struct soap* soap)
-{
-    if (ReplyState* s = soap ? stateOf(soap) : nullptr)
-        s->hasDeadline = false;
 }
 
 kovaWSReplyEnd::Ending kovaWSReplyEnd::ending(struct soap* soap)

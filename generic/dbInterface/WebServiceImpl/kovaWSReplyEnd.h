@@ -8,7 +8,7 @@
 //
 // They also note how the last exchange ended, so that the error text of a failed call can say
 // what happened in the system's own words (the runtime has one text for a dropped connection
-// and a time-out).
+// and a time-out); whether a step ran out of time the socket hooks tell (kovaWSSocket).
 #include "stdsoap2.h"
 
 class kovaWSReplyEnd {
@@ -16,12 +16,6 @@ public:
     // Wraps the context's send and receive callbacks (the runtime's own, beneath every other
     // hook). SOAP_OK or the runtime's error when the hook cannot be registered.
     static int install(struct soap* soap);
-
-    // One deadline for the whole call: from startCall on, each send and receive of the context
-    // waits at most for what is left of its receive time-out setting (connecting, sending and
-    // receiving together), and fails as timed out once it is used up. endCall lifts it.
-    static void startCall(struct soap* soap);
-    static void endCall(struct soap* soap);
 
     // How the input of the context's last exchange ended.
     enum class Ending {

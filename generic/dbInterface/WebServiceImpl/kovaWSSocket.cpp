@@ -1,26 +1,40 @@
 #include "kovaWSSocket.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <limits>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace kovaWSSocketHooks {
 
 const char kPluginId[] = "kovaWS-socket";
+
+using Clock = std::chrono::steady_clock;
+
+// No time limit.
+constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
 
 struct SocketState {
     SOAP_SOCKET (*fopen)(struct soap*, const char*, const char*, int) = nullptr;
     int (*fclosesocket)(struct soap*, SOAP_SOCKET) = nullptr;
     int (*fsend)(struct soap*, const char*, size_t) = nullptr;
     size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
-    // The plain connection these hooks opened and serve, with the time-outs set on it.
+    // The plain connection these hooks opened and serve.
     SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
-    int sendTimeout = 0;
-    int recvTimeout = 0;
+    // The end of the call under way (startCall); none outside a call.
+    bool hasDeadline = false;
+    Clock::time_point deadline;
+    int setting = 0;  // the call's time-out setting, as startCall found it
+    // The last send or receive failed because its time ran out.
+    bool timedOut = false;
+    // A request went out and its reply has not been read from yet: the first receive waits
+    // before it reads, as the reply is rarely there yet.
+    bool awaitingReply = false;
 };
 
 SocketState* stateOf(struct soap* soap)
@@ -28,29 +42,36 @@ SocketState* stateOf(struct soap* soap)
     return static_cast<SocketState*>(soap_lookup_plugin(soap, kPluginId));
 }
 
-// The runtime's time-out setting as a socket option: > 0 seconds, < 0 microseconds, 0 none.
-timeval asTimeval(int setting)
+// The runtime's time-out setting in microseconds: > 0 seconds, < 0 microseconds, 0 none.
+int64_t settingMicroseconds(int setting)
 {
-    timeval t{};
-    if (setting > 0) {
-        t.tv_sec = setting;
-    } else if (setting < 0) {
-        const long micro = -static_cast<long>(setting);
-        t.tv_sec = micro / 1000000;
-        t.tv_usec = micro % 1000000;
-    }
-    return t;
+    return setting > 0 ? int64_t{setting} * 1000000 : -int64_t{setting};
 }
 
-bool applyTimeouts(SocketState& s, SOAP_SOCKET sk, int sendTimeout, int recvTimeout)
+// What is left of a step's time in microseconds (kNoLimit without a limit): what is left of the
+// call's deadline within a call, else of the step's own setting counted from `start`.
+int64_t timeLeft(const SocketState& s, int setting, Clock::time_point start)
 {
-    const timeval send = asTimeval(sendTimeout), recv = asTimeval(recvTimeout);
-    if (::setsockopt(sk, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0 ||
-        ::setsockopt(sk, SOL_SOCKET, SO_RCVTIMEO, &recv, sizeof recv) != 0)
-        return false;
-    s.sendTimeout = sendTimeout;
-    s.recvTimeout = recvTimeout;
-    return true;
+    const Clock::time_point now = Clock::now();
+    if (s.hasDeadline)
+        return std::chrono::duration_cast<std::chrono::microseconds>(s.deadline - now).count();
+    const int64_t limit = settingMicroseconds(setting);
+    if (limit == 0)
+        return kNoLimit;
+    return limit - std::chrono::duration_cast<std::chrono::microseconds>(now - start).count();
+}
+
+// One wait for the socket to be ready for `events`, at most `left` microseconds: > 0 ready, 0
+// timed out, < 0 failed (errno says why).
+int waitFor(SOAP_SOCKET sk, short events, int64_t left)
+{
+    pollfd ready{sk, events, 0};
+    if (left == kNoLimit)
+        return ::ppoll(&ready, 1, nullptr, nullptr);
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(left / 1000000);
+    wait.tv_nsec = static_cast<long>(left % 1000000) * 1000;
+    return ::ppoll(&ready, 1, &wait, nullptr);
 }
 
 // The socket is served here when these hooks opened it as a plain TCP connection and the
@@ -61,12 +82,6 @@ SocketState* servedHere(struct soap* soap)
     if (!s || !soap_valid_socket(s->socket) || soap->socket != s->socket || soap->ssl || soap->is || soap->os ||
         (soap->omode & SOAP_IO_UDP) || soap_valid_socket(soap->recvsk) || soap_valid_socket(soap->sendsk))
         return nullptr;
-    // A time-out setting changed while the connection was kept.
-    if ((soap->send_timeout != s->sendTimeout || soap->recv_timeout != s->recvTimeout) &&
-        !applyTimeouts(*s, s->socket, soap->send_timeout, soap->recv_timeout)) {
-        s->socket = SOAP_INVALID_SOCKET;
-        return nullptr;
-    }
     return s;
 }
 
@@ -75,17 +90,11 @@ SOAP_SOCKET openConnection(struct soap* soap, const char* endpoint, const char* 
     SocketState* s = stateOf(soap);
     const SOAP_SOCKET sk = s->fopen(soap, endpoint, host, port);
     s->socket = SOAP_INVALID_SOCKET;
-    if (!soap_valid_socket(sk) || soap->ssl || soap->is || soap->os || (soap->omode & SOAP_IO_UDP))
-        return sk;
-    // The runtime leaves the socket non-blocking and waits before each send and receive itself;
-    // here the socket blocks, each wait bounded by the time-out the socket holds.
-    const int flags = ::fcntl(sk, F_GETFL);
-    if (flags == -1 || ((flags & O_NONBLOCK) && ::fcntl(sk, F_SETFL, flags & ~O_NONBLOCK) != 0))
-        return sk;
-    if (applyTimeouts(*s, sk, soap->send_timeout, soap->recv_timeout))
+    s->awaitingReply = false;
+    // Sends and receives here never block (MSG_DONTWAIT) whatever mode the runtime left the
+    // socket in, so nothing about the socket is changed.
+    if (soap_valid_socket(sk) && !soap->ssl && !soap->is && !soap->os && !(soap->omode & SOAP_IO_UDP))
         s->socket = sk;
-    else if (flags & O_NONBLOCK)
-        ::fcntl(sk, F_SETFL, flags);  // left to the runtime as it made it
     return sk;
 }
 
@@ -101,42 +110,93 @@ int closeSocket(struct soap* soap, SOAP_SOCKET sk)
     return s->fclosesocket(soap, sk);
 }
 
+// Whether a failed step of the runtime's own that took `elapsed` ran into the limit it was given.
+bool ranOutOfTime(int setting, Clock::duration elapsed)
+{
+    const int64_t limit = settingMicroseconds(setting);
+    const int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    return limit > 0 && took >= limit - limit / 10;
+}
+
+// A send or receive of the runtime's own callbacks (TLS, a socket not opened here), bounded by
+// what is left of the call's time: the context's time-outs hold it while the step runs and then
+// go back to the setting, so that what the runtime says of a time-out names the setting.
+template <typename Step>
+auto runtimeStep(struct soap* soap, SocketState& s, Step step, decltype(step()) failed)
+{
+    s.timedOut = false;
+    if (!s.hasDeadline) {
+        const Clock::time_point start = Clock::now();
+        const auto result = step();
+        s.timedOut = result == failed && ranOutOfTime(soap->recv_timeout, Clock::now() - start);
+        return result;
+    }
+    const int64_t left = timeLeft(s, s.setting, Clock::now());
+    if (left <= 0) {
+        s.timedOut = true;
+        return failed;
+    }
+    if (left < std::numeric_limits<int>::max()) {
+        soap->send_timeout = -static_cast<int>(left);
+        soap->recv_timeout = -static_cast<int>(left);
+    }
+    const int given = soap->recv_timeout;
+    const Clock::time_point start = Clock::now();
+    const auto result = step();
+    s.timedOut = result == failed && ranOutOfTime(given, Clock::now() - start);
+    soap->send_timeout = s.setting;
+    soap->recv_timeout = s.setting;
+    return result;
+}
+
 int sendPlain(struct soap* soap, const char* data, size_t length)
 {
     SocketState* s = servedHere(soap);
     if (!s) {
-        const SocketState* hooks = stateOf(soap);
-        return hooks ? hooks->fsend(soap, data, length) : SOAP_EOF;
+        SocketState* hooks = stateOf(soap);
+        if (!hooks)
+            return SOAP_EOF;
+        return runtimeStep(soap, *hooks, [&] { return hooks->fsend(soap, data, length); }, SOAP_EOF);
     }
     soap->errnum = 0;
-    // The time-out bounds the whole send: a send that takes part of the bytes and then waits
-    // again gets only what is left of it.
-    const auto start = std::chrono::steady_clock::now();
-    const int64_t limit = s->sendTimeout > 0 ? int64_t{s->sendTimeout} * 1000000 : -int64_t{s->sendTimeout};
+    s->timedOut = false;
+    s->awaitingReply = false;
+    const Clock::time_point start = Clock::now();
+    if (s->hasDeadline && timeLeft(*s, soap->send_timeout, start) <= 0) {
+        s->timedOut = true;
+        return SOAP_EOF;
+    }
+    // The time bounds the whole send: a send that takes part of the bytes and then waits again
+    // gets only what is left of it.
     while (length > 0) {
-        const ssize_t sent = ::send(s->socket, data, length, MSG_NOSIGNAL);
+        const ssize_t sent = ::send(s->socket, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             data += sent;
             length -= static_cast<size_t>(sent);
-            if (length > 0 && limit > 0) {
-                const int64_t left =
-                    limit - std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-                if (left <= 0)
-                    return SOAP_EOF;
-                if (left < std::numeric_limits<int>::max() &&
-                    !applyTimeouts(*s, s->socket, -static_cast<int>(left), s->recvTimeout))
-                    return SOAP_EOF;
-            }
             continue;
         }
         const int error = sent < 0 ? errno : 0;
         if (error == EINTR)
             continue;
-        // Nothing could be sent within the time-out: no error number, as the runtime reports it.
-        if (error != EAGAIN && error != EWOULDBLOCK)
+        if (error != EAGAIN && error != EWOULDBLOCK) {
             soap->errnum = error;
-        return SOAP_EOF;
+            return SOAP_EOF;
+        }
+        const int64_t left = timeLeft(*s, soap->send_timeout, start);
+        const int ready = left > 0 ? waitFor(s->socket, POLLOUT, left) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0) {
+            soap->errnum = errno;
+            return SOAP_EOF;
+        }
+        if (ready == 0) {
+            // Nothing could be sent within the time: no error number, as the runtime reports it.
+            s->timedOut = true;
+            return SOAP_EOF;
+        }
     }
+    s->awaitingReply = true;
     return SOAP_OK;
 }
 
@@ -144,30 +204,57 @@ size_t receivePlain(struct soap* soap, char* buffer, size_t length)
 {
     SocketState* s = servedHere(soap);
     if (!s) {
-        const SocketState* hooks = stateOf(soap);
-        return hooks ? hooks->frecv(soap, buffer, length) : 0;
+        SocketState* hooks = stateOf(soap);
+        if (!hooks)
+            return 0;
+        return runtimeStep(soap, *hooks, [&] { return hooks->frecv(soap, buffer, length); }, size_t{0});
     }
     soap->errnum = 0;
+    s->timedOut = false;
+    const Clock::time_point start = Clock::now();
+    // Right after a request the reply is rarely there: wait first. Later parts of a reply mostly
+    // are: read first, and wait only when nothing is there.
+    bool readFirst = !s->awaitingReply;
+    s->awaitingReply = false;
     for (;;) {
-        const ssize_t got = ::recv(s->socket, buffer, length, 0);
-        if (got >= 0)
-            return static_cast<size_t>(got);
-        const int error = errno;
-        if (error == EINTR)
+        if (readFirst) {
+            const ssize_t got = ::recv(s->socket, buffer, length, MSG_DONTWAIT);
+            if (got >= 0)
+                return static_cast<size_t>(got);
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EAGAIN && error != EWOULDBLOCK) {
+                soap->errnum = error;
+                return 0;
+            }
+        }
+        readFirst = true;
+        const int64_t left = timeLeft(*s, soap->recv_timeout, start);
+        const int ready = left > 0 ? waitFor(s->socket, POLLIN, left) : 0;
+        if (ready < 0 && errno == EINTR)
             continue;
-        // Nothing arrived within the time-out: end of input with no error number, as the
-        // runtime reports it.
-        if (error != EAGAIN && error != EWOULDBLOCK)
-            soap->errnum = error;
-        return 0;
+        if (ready < 0) {
+            soap->errnum = errno;
+            return 0;
+        }
+        if (ready == 0) {
+            // Nothing arrived within the time: end of input with no error number, as the
+            // runtime reports it.
+            s->timedOut = true;
+            return 0;
+        }
     }
 }
 
 int copyPlugin(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
 {
     auto* copy = new SocketState(*static_cast<SocketState*>(src->data));
-    // A copy of a context has no connection of its own yet.
+    // A copy of a context has no connection and no call of its own yet.
     copy->socket = SOAP_INVALID_SOCKET;
+    copy->hasDeadline = false;
+    copy->timedOut = false;
+    copy->awaitingReply = false;
     dst->data = copy;
     return SOAP_OK;
 }
@@ -203,4 +290,28 @@ int kovaWSSocket::install(struct soap* soap)
     if (!soap)
         return SOAP_EOM;
     return soap_register_plugin(soap, kovaWSSocketHooks::registerPlugin);
+}
+
+void kovaWSSocket::startCall(struct soap* soap)
+{
+    kovaWSSocketHooks::SocketState* s = soap ? kovaWSSocketHooks::stateOf(soap) : nullptr;
+    if (!s)
+        return;
+    s->setting = soap->recv_timeout;
+    s->hasDeadline = s->setting != 0;
+    s->deadline = kovaWSSocketHooks::Clock::now() +
+                  std::chrono::microseconds(kovaWSSocketHooks::settingMicroseconds(s->setting));
+    s->timedOut = false;
+}
+
+void kovaWSSocket::endCall(struct soap* soap)
+{
+    if (kovaWSSocketHooks::SocketState* s = soap ? kovaWSSocketHooks::stateOf(soap) : nullptr)
+        s->hasDeadline = false;
+}
+
+bool kovaWSSocket::timedOut(struct soap* soap)
+{
+    const kovaWSSocketHooks::SocketState* s = soap ? kovaWSSocketHooks::stateOf(soap) : nullptr;
+    return s && s->timedOut;
 }

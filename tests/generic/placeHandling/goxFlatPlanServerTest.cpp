@@ -16,6 +16,10 @@
 #include "goxPageItemIterator.h"
 #include "goxPageItemText.h"
 #include "goxPageItemTextHelper.h"
+#include "host/FunctionCommand.h"
+#include "host/HostIDs.h"
+#include "host/LayoutModel.h"
+#include "host/Session.h"
 #include "inKOVAPageItemHelper.h"
 #include "support/CachedLog.h"
 #include "support/DataSetCopy.h"
@@ -327,6 +331,42 @@ TEST_F(FlatPlanServer, EachPlannedPageOpensItsTemplatesOnce)
 // A planned page whose version owns two layers that already show other versions (the English and
 // the German product layers of the page "4"): each layer is reported, and the page is refused
 // before any plan event.
+// A document numbered 1 to 3 and 10 to 12: the planned page "12" goes onto the page numbered 12,
+// not onto a page added at the twelfth position.
+TEST_F(FlatPlanServer, APlannedPageNumberIsFoundOnAPageOfThatNumber)
+{
+    host::Database* db = newDestination();
+    goxDocumentHelper& helper = *destination->getHelper();
+    ASSERT_TRUE(helper.insertPages(5, 0));
+    ASSERT_EQ(helper.getNumPages(), 6);
+    host::FunctionCommand second([&](host::Command&) {
+        const host::UID section = db->createObject(host::kSectionBoss);
+        const auto* pages = db->query<host::PageList>(db->GetRootUID());
+        host::Section* settings = db->modify<host::Section>(section);
+        settings->startPage = pages->GetNthPageUID(3);
+        settings->startNumber = 10;
+        db->modify<host::SectionList>(db->GetRootUID())->sections.push_back(section);
+    });
+    ASSERT_EQ(host::Session::current().commands().process(second), host::kSuccess);
+    std::vector<int> numbers;
+    for (int index = 0; index < helper.getNumPages(); ++index)
+        numbers.push_back(helper.getPageNumber(index));
+    ASSERT_EQ(numbers, (std::vector<int>{1, 2, 3, 10, 11, 12}));
+    EXPECT_EQ(helper.getPageIndex(12), 5);
+    EXPECT_EQ(helper.getPageIndex(2), 1) << "within the first section as before";
+    EXPECT_EQ(helper.getPageIndex(14), 7) << "past the last page, numbered on from it";
+
+    goxFlatPlanHandler handler(*destination);
+    ASSERT_TRUE(handler.mountPlannedPage(plannedPage(L"PP12")));
+    EXPECT_EQ(helper.getNumPages(), 6) << "no page added";
+    const Frame* note = withText(framesOnPage(12), L"Planned page 12");
+    ASSERT_NE(note, nullptr);
+    const goxLocation corner = cellCorner(12, 15, 25);
+    EXPECT_NEAR(note->left, corner.x, kTolerance);
+    EXPECT_NEAR(note->top, corner.y, kTolerance);
+    EXPECT_EQ(destination->getPageToPlanMap(), (std::map<int, std::wstring>{{12, L"PP12"}}));
+}
+
 TEST_F(FlatPlanServer, EveryLayerShowingAnotherVersionIsReported)
 {
     kovatest::DataSetCopy data;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DataSetCopy.h"
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
 
@@ -312,6 +313,34 @@ TEST_F(Runner, TheLogicPlugInsApplicationObjectLogsInAndAnswers)
                                    "alert information: \"Done open db doc\"", "  = code 686595",
                                    "  = code 686593: A required parameter or the target object is missing or of the "
                                    "wrong kind (invalid docOption 7)"});
+}
+
+// Run by the logic plug-in alone, its alerts read as text (the missing asset folder of a server
+// that names none), and a document the server does not know fails with its own message, not with
+// an earlier one.
+TEST_F(Runner, TheLogicsAlertsAndFailuresReadInItsOwnWords)
+{
+    kovatest::DataSetCopy data;
+    data.edit("server.xml", "defaultAssetPath=\"/srv/kova/assets\"", "defaultAssetPath=\"\"");
+    kovatest::SampleServerProcess::Options options;
+    options.dataDir = data.path();
+    kovatest::SampleServerProcess server(options);
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() +
+                                  "\", \"USER\": \"demo\", \"KOVA_PASSWORD\": \"demo\"}}";
+    const Outcome outcome = runRunner(
+        {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments), "--clock", "2000-01-01T00:00:00",
+         "eval 'connected: ' + app.kovaLogic.dbConnect(SERVER, USER, KOVA_PASSWORD)",
+         "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'NOSUCHDOC', 'GOXDocument', 0); } catch (e) { 'code ' + "
+         "e.number + ': ' + e.message; }"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(outcome.output.find("kinKOVACDBAssetPathNotSet"), std::string::npos) << outcome.output;
+    expectInOrder(outcome.output,
+                  {"alert error: \"No folder for the server's pictures is set: the preferences name none and the "
+                   "server gives none.\"",
+                   "  = connected: true"});
+    EXPECT_NE(outcome.output.find("(The document NOSUCHDOC/GOXDocument cannot be opened: "), std::string::npos)
+        << outcome.output;
 }
 
 } // namespace KovaRunnerTest

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "DocCmdFixture.h"
 #include "goxObjectRetrievalInterface.h"
@@ -294,6 +295,54 @@ TEST_F(Remount, TheListedCellsAreRemountedAsListed)
                 remounted.insert(cell.first);
     EXPECT_EQ(listed.size(), 5u);
     EXPECT_EQ(remounted, listed);
+}
+
+// PP1's and PP2's c1 have the same ID and bounds, so the document lists them as one cell: each
+// plan's frames of it are remounted from their own plan.
+TEST_F(Remount, OneListedCellOfTwoPlansRemountsEachPlansFrames)
+{
+    const auto c1 = [this] {
+        IinKOVALogicDocCmd::MountedCells cells;
+        for (const auto& cell : cmd().getMountedCells())
+            if (cell.first.cellID == L"c1")
+                cells.insert(cell);
+        return cells;
+    };
+    const auto plansOf = [](const std::set<goxPageItemIDData>& frames) {
+        std::multiset<std::wstring> plans;
+        for (const goxPageItemIDData& frame : frames)
+            plans.insert(goxPageFactory::getPageItem(frame, -1)->getPlaceDataHolder().planID);
+        return plans;
+    };
+    IinKOVALogicDocCmd::MountedCells cells = c1();
+    ASSERT_EQ(cells.size(), 1u);
+    const std::set<goxPageItemIDData> before = framesOf(cells);
+    const std::multiset<std::wstring> plans = plansOf(before);
+    ASSERT_EQ(std::set<std::wstring>(plans.begin(), plans.end()), (std::set<std::wstring>{L"PP1", L"PP2"}));
+
+    cmd().remountItems(cells);
+    for (const goxPageItemIDData& frame : before)
+        EXPECT_FALSE(frame.existsInDatabase()) << "every frame of the cell was remounted";
+    const IinKOVALogicDocCmd::MountedCells after = c1();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.begin()->first, cells.begin()->first);
+    EXPECT_EQ(plansOf(framesOf(after)), plans) << "each plan's frames are back, once";
+    EXPECT_EQ(planRequests().size(), 1u);
+    EXPECT_EQ(alertCount(), 0u);
+}
+
+// A text-marker cell remounted alone shows its marker once: the frame filled from the page
+// template's text frame goes with the cell.
+TEST_F(Remount, ATextMarkerCellRemountedAloneLeavesOneMarker)
+{
+    const IinKOVALogicDocCmd::MountedCells cells = cellsOf(L"PP1", {L"c2"});
+    ASSERT_EQ(cells.size(), 1u);
+    ASSERT_EQ(framesShowing("Summer sale"), 1u);
+    IinKOVALogicDocCmd::MountedCells listed = cells;
+    cmd().remountItems(listed);
+    EXPECT_EQ(framesShowing("Summer sale"), 1u);
+    EXPECT_EQ(cellsOf(L"PP1", {L"c2"}).size(), 1u);
+    EXPECT_NE(framesOf(cellsOf(L"PP1", {L"c2"})), framesOf(cells));
 }
 
 // An entry whose frames were deleted is skipped; the others are still remounted.

@@ -46,8 +46,12 @@ TEST_F(MastersTest, MastersAreAppliedAndNamedByPrefixAndName)
 
     change([&] { db->query<MasterPage>(page(db, 0))->SetMasterSpreadUID(kInvalidUID, -1); });
     EXPECT_EQ(db->query<MasterPage>(page(db, 0))->GetMasterSpreadUID(), kInvalidUID);
+    // A page without a master and an index past the end are no software faults: no assertion.
+    kovatest::CachedLog lookups;
     EXPECT_EQ(helper.getMasterPageName(0), L"");
     EXPECT_EQ(helper.getMasterPageName(5), L"");
+    EXPECT_EQ(helper.getMasterPageName(-1), L"");
+    EXPECT_EQ(lookups.count("software assert"), 0u);
 }
 
 class PreviewTest : public layout_docs::LayoutDocumentTest {

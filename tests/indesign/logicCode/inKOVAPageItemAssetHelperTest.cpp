@@ -299,6 +299,7 @@ TEST_F(AssetHelperTest, MissingFilesAndNonGraphicsPlaceNothing)
     goxAssetDetail text = image(L"2", 10, 10, L"1", L"notes.txt");
     const std::string bytes = "plain text";
     text.content.assign(bytes.begin(), bytes.end());
+    goxUpdateCounts::it()->reset();
     kovatest::CachedLog log;
     EXPECT_TRUE(mount(frame, {missing, text}));
     EXPECT_EQ(log.count("image file not found"), 1u);
@@ -307,6 +308,36 @@ TEST_F(AssetHelperTest, MissingFilesAndNonGraphicsPlaceNothing)
     // The imported non-graphic item does not linger in the document.
     EXPECT_EQ(countClass(kPlacedNonGraphicItemBoss), 0u);
     EXPECT_EQ(countClass(kLinkBoss), 0u);
+    // A frame that placed nothing is no updated frame; the missing file is kept for the report.
+    EXPECT_EQ(goxUpdateCounts::it()->assetCount, 0);
+    ASSERT_EQ(goxUpdateCounts::it()->missingFiles.size(), 1u);
+    EXPECT_NE(goxUpdateCounts::it()->missingFiles.begin()->find(L"img1[1].png"), std::wstring::npos);
+
+    // Beside a picture that is placed, the frame counts once and the missing file is still named.
+    goxUpdateCounts::it()->reset();
+    EXPECT_TRUE(mount(frame, {missing, image(L"3", 10, 10)}));
+    EXPECT_EQ(inKOVAPageItemAssetHelper(frame).getDataLinkRefList().size(), 1u);
+    EXPECT_EQ(goxUpdateCounts::it()->assetCount, 1);
+    EXPECT_EQ(goxUpdateCounts::it()->missingFiles.size(), 1u);
+}
+
+// A new version whose file is missing leaves the image showing the old one: the relink fails,
+// the frame is not counted and the file is named.
+TEST_F(AssetHelperTest, ANewVersionWithoutItsFileIsNotCountedAsUpdated)
+{
+    const UIDRef frame = makeFrame(300, 200, settings(9));
+    ASSERT_TRUE(mount(frame, {image(L"1", 80, 40)}));
+    goxUpdateCounts::it()->reset();
+    goxAssetDetail gone = image(L"1", 80, 40, L"2", L"gone.png");
+    gone.content.clear();
+    EXPECT_FALSE(mount(frame, {gone}));
+    const UIDList images = inKOVAPageItemAssetHelper(frame).getDataLinkRefList();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(inKOVAPageItemHelper(images.GetRef(0)).getKOVAPageItemData().rootVersion, L"1");
+    EXPECT_EQ(goxUpdateCounts::it()->assetCount, 0);
+    ASSERT_EQ(goxUpdateCounts::it()->missingFiles.size(), 1u);
+    EXPECT_NE(goxUpdateCounts::it()->missingFiles.begin()->find(L"gone[1].png"), std::wstring::npos);
+    goxUpdateCounts::it()->reset();
 }
 
 TEST_F(AssetHelperTest, ContainersAroundImportedGraphicsAreUnwrapped)

@@ -163,14 +163,18 @@ TEST_F(EventObjectScripts, AssociateAndDestroyWorkOnTheEventsTemplateItems)
             "  record('again ' + e.allPageItems.length);\n"
             "  try { e.associate(-1, extra); } catch (x) { record('index -1 ' + x.number); }\n"
             "  try { e.associate(2, extra); } catch (x) { record('index 2 ' + x.number); }\n"
+            "  try { e.associate(1e10, extra); } catch (x) { record('index 1e10 ' + x.message); }\n"
+            "  try { e.associate(NaN, extra); } catch (x) { record('index NaN ' + x.message); }\n"
             "  try { e.destroy(find(320, 300)); } catch (x) { record('stranger ' + x.number); }\n"
             "  e.destroy(find(100, 190));\n"
             "  record('left ' + tops(e.allPageItems));\n"
             "}\n");
+    const std::string kWrongIndex = "a parameter has the wrong kind of value (parameter 'index' of 'associate')";
     kovatest::CachedLog log;
     goxKOVALogicEvent::it().beforeMountAdjust(items);
     EXPECT_EQ(lines(), (Lines{"items 100,160 document true", "associated 100,100,100,190", "again 4",
-                              "index -1 " + kNothingDone, "index 2 " + kNothingDone, "stranger " + kNothingDone,
+                              "index -1 " + kNothingDone, "index 2 " + kNothingDone,
+                              "index 1e10 " + kWrongIndex, "index NaN " + kWrongIndex, "stranger " + kNothingDone,
                               "left 100,100,100"}));
     EXPECT_EQ(log.count("Failed to associate index -1, list size 2"), 1u);
     EXPECT_EQ(log.count("Failed to associate index 2, list size 2"), 1u);

@@ -2,6 +2,7 @@
 // strings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "ScriptFixture.h"
@@ -81,6 +82,14 @@ TEST(ScriptUtils, ReadersKeepTheirOutputOnFailureAndSayWhy)
         {"2.9", Given::Value, ScriptData::real(2.9), integer, true, 0x77, "2"},
         {"-2.9", Given::Value, ScriptData::real(-2.9), integer, true, 0x77, "-2"},
         {"integer given a string", Given::Value, str(u"2"), integer, false, 0xa7a01, "77"},
+        {"2147483647.5", Given::Value, ScriptData::real(2147483647.5), integer, true, 0x77, "2147483647"},
+        {"-2147483648", Given::Value, ScriptData::real(-2147483648.0), integer, true, 0x77, "-2147483648"},
+        {"1e10", Given::Value, ScriptData::real(1e10), integer, false, host::kScriptErrorWrongParameterType, "77"},
+        {"-2147483649", Given::Value, ScriptData::real(-2147483649.0), integer, false,
+         host::kScriptErrorWrongParameterType, "77"},
+        {"NaN", Given::Value, ScriptData::real(std::nan("")), integer, false, host::kScriptErrorWrongParameterType, "77"},
+        {"infinity", Given::Value, ScriptData::real(HUGE_VAL), integer, false, host::kScriptErrorWrongParameterType,
+         "77"},
         {"boolean 2", Given::Value, [] { ScriptData d; d.SetBoolean(2); return d; }(), boolean, true, 0x77, "false"},
         {"boolean 1", Given::Value, ScriptData::boolean(true), boolean, true, 0x77, "true"},
         {"empty list", Given::Value, ScriptData::list({}), list, true, 0, ""},

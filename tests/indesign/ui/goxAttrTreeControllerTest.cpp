@@ -558,18 +558,64 @@ TEST_F(AttrTreeControllerTest, TransformationsAreFetchedOnceAndMatchedByAnAnchor
     EXPECT_EQ(alertCount(), 0u);
 }
 
+// Finding an attribute adds the server's chain of groups where the tree lacks it and keeps
+// every other group, what was opened below it and every tick: the template panel searches
+// whenever the caret enters a tag, and all attribute trees share the model.
+TEST_F(AttrTreeControllerTest, FindingAnAttributeKeepsTheOtherGroupsAndTheirTicks)
+{
+    controller.getRoot();
+    const std::vector<std::wstring> groups{L"Commercial", L"General", L"Media", L"Technical data"};
+    ASSERT_EQ(children({0}), groups);
+    ASSERT_TRUE(controller.nodeExpanded({0, 0}));
+    controller.setCheckedState({0, 0, 1}, true);
+    controller.setCheckedState({0, 2}, true);
+    const int32_t shown = node({0}).childCount;
+
+    const goxIntPath keywords = controller.getPathToAttribute(attr(L"attr.keywords"), false);
+    ASSERT_EQ(keywords, (goxIntPath{0, 1, 0}));
+    EXPECT_EQ(node(keywords).name, L"Keywords");
+    EXPECT_EQ(node({0}).childCount, shown);
+    EXPECT_EQ(children({0}), groups);
+    EXPECT_EQ(children({0, 0}), (std::vector<std::wstring>{L"Order number", L"Price", L"Stock"}));
+    EXPECT_EQ(model.getCheckState({0, 0, 1}), 1);
+    EXPECT_EQ(model.getCheckState({0, 0}), 2);
+    EXPECT_EQ(model.getCheckState({0, 2}), 1);
+    EXPECT_EQ(model.getCheckState(keywords), 0);
+
+    // Further attributes of the same group join it in name order; the nodes after one move up
+    // one with their ticks, and a later search finds them where they now are.
+    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.weburl"), false), (goxIntPath{0, 1, 1}));
+    controller.setCheckedState({0, 1, 1}, true);
+    ASSERT_EQ(model.getCheckState({0, 1}), 2);
+    const goxIntPath description = controller.getPathToAttribute(attr(L"attr.description"), false);
+    EXPECT_EQ(description, (goxIntPath{0, 1, 0}));
+    EXPECT_EQ(children({0, 1}), (std::vector<std::wstring>{L"Description", L"Keywords", L"Web address"}));
+    EXPECT_EQ(model.getCheckState({0, 1, 0}), 0);
+    EXPECT_EQ(model.getCheckState({0, 1, 1}), 0);
+    EXPECT_EQ(model.getCheckState({0, 1, 2}), 1) << "Web address keeps its tick";
+    EXPECT_EQ(model.getCheckState({0, 1}), 2);
+    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.keywords"), false), (goxIntPath{0, 1, 1}));
+    // A group found in a group that was never opened.
+    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.caption"), false), (goxIntPath{0, 2, 0, 0}));
+    EXPECT_EQ(model.getCheckState({0, 2, 0, 0}), 1) << "new under a ticked group: ticked";
+    EXPECT_EQ(children({0}), groups);
+    EXPECT_EQ(unreachable(), 0u);
+    EXPECT_EQ(alertCount(), 0u);
+}
+
 TEST_F(AttrTreeControllerTest, AttributeAndTableSearchesLoadWhatTheyNeedAndCacheTheResult)
 {
     controller.getRoot();
     controller.nodeExpanded({0, 0});
     controller.nodeExpanded({0, 0, 1});
-    // Not in the tree yet: the server's chain of groups is merged in, in place of what the
-    // attribute groups showed (the opened Commercial group goes with everything below it).
+    // Not in the tree yet: the server's chain of groups is merged in beside what the attribute
+    // groups showed (the opened Commercial group stays as it was).
     const goxIntPath weight = controller.getPathToAttribute(attr(L"attr.weight"), false);
     ASSERT_FALSE(weight.empty());
-    EXPECT_EQ(weight, (goxIntPath{0, 0, 0, 0}));
+    EXPECT_EQ(weight, (goxIntPath{0, 3, 0, 0}));
     EXPECT_EQ(node(weight).attribID, attr(L"attr.weight"));
     EXPECT_EQ(node(weight.getParent()).name, L"Dimensions");
+    EXPECT_EQ(children({0, 0}), (std::vector<std::wstring>{L"Order number", L"Price", L"Stock"}));
     EXPECT_EQ(unreachable(), 0u);
     int before = requests();
     EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.weight"), false), weight);
@@ -620,9 +666,9 @@ TEST_F(AttrTreeControllerTest, TypeAheadMatchesAreFoundAndLoadedOnlyWhenAllowed)
     };
     const Case cases[] = {
         {result(L"price.dealer", L"Term-list user-type root"), {2, 1, 3}},
-        // The server's chain of groups replaces what the attribute groups showed.
-        {result(L"attr.width", L"varlo.normalattribute"), {0, 0, 0, 0}},
-        {result(L"grp.dimensions", L"varlo.grouping attribute"), {0, 0, 0}},
+        // The server's chain of groups is merged in beside the other groups.
+        {result(L"attr.width", L"varlo.normalattribute"), {0, 3, 0, 0}},
+        {result(L"grp.dimensions", L"varlo.grouping attribute"), {0, 3, 0}},
         {result(L"TT.Care", L"table type"), {3, 1, 1}},
         {result(L"attr.width", L"Product"), {}},
         {goxTypeAheadSearchResult(), {}},

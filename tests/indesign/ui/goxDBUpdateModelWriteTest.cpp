@@ -292,7 +292,8 @@ TEST_F(DBUpdateWriteTest, ANameEditedInItsStoryIsWrittenBackAndReadAgain)
 
 // The version's name holds the separator text of multiple values (", "), which the conversion of
 // the story reads as the separator's server tag. Unedited it is no difference; edited next to the
-// separator, it goes back as the text the user sees, split at the separator like any multi-value.
+// separator, it goes back as the text the user sees, whole: the server holds the name as one
+// value, so the separator text in it is no list separator.
 TEST_F(DBUpdateWriteTest, AValueHoldingTheSeparatorTextIsReadBackAsTheUserSeesIt)
 {
     plugIns().startup();
@@ -308,10 +309,26 @@ TEST_F(DBUpdateWriteTest, AValueHoldingTheSeparatorTextIsReadBackAsTheUserSeesIt
     ASSERT_EQ(placedValues(changes), std::vector<std::wstring>{L"X100 Camera, winter edition"});
     writeAll(changes);
     // The sample server stores a write as the object's own values.
-    EXPECT_EQ(stored("P100", "attr.name"), (std::vector<std::string>{"X100 Camera", "winter edition"}));
+    EXPECT_EQ(stored("P100", "attr.name"), (std::vector<std::string>{"X100 Camera, winter edition"}));
     const std::vector<std::pair<int, std::wstring>> expected = {
         {0, description(L"Main", L"P100", L"attr.name", L"X100 Camera, winter edition")}};
     EXPECT_EQ(results(), expected);
+    host::Session::current().closeDocument(placed.db);
+}
+
+// An attribute the server holds as several values (the keywords "Black" and "Silver", placed with
+// ", " between them) is written back as several values, split where the user sees the separator.
+TEST_F(DBUpdateWriteTest, AListAttributeEditedInItsStoryIsWrittenAsSeveralValues)
+{
+    plugIns().startup();
+    kovatest::PlacedName placed;
+    ASSERT_NO_FATAL_FAILURE(kovatest::placeP100(L"", U"Black, Silver", placed));
+    ASSERT_NO_FATAL_FAILURE(kovatest::edit(placed, 7, 6, u"Silver finish"));
+    const IinKOVALogicCmd::UpdateDataMap changes =
+        IinKOVALogicCmd::query()->getWritebackData(placed.frame, placed.at, placed.at + 20);
+    ASSERT_EQ(placedValues(changes), std::vector<std::wstring>{L"Black, Silver finish"});
+    writeAll(changes);
+    EXPECT_EQ(stored("P100", "attr.keywords"), (std::vector<std::string>{"Black", "Silver finish"}));
     host::Session::current().closeDocument(placed.db);
 }
 

@@ -230,11 +230,29 @@ TEST_F(Adaptor, WrongPagesAreAskedAboutInOrderUntilAPlanOfThePublicationIsChosen
     for (const goxKOVAObjectRef& object : chooser.opened)
         EXPECT_EQ(object, goxKOVAObjectRef(L"PUB1", L"Publication"));
     EXPECT_TRUE(chooser.answers.empty());
-    // The page's items now carry the chosen plan (the page's own mark keeps the plan it was
-    // mounted from); page 2 is as it was.
+    // The page's items and its own mark now carry the chosen plan alone; page 2 is as it was.
     const auto after = plansByPage();
     EXPECT_EQ(after.at(2), std::set<std::wstring>{L"PP2"});
-    EXPECT_EQ(after.at(4).count(L"PP3"), 1u) << ::testing::PrintToString(after);
+    EXPECT_EQ(after.at(4), std::set<std::wstring>{L"PP3"}) << ::testing::PrintToString(after);
+}
+
+// A page given a plan of the publication belongs to that plan alone, its own mark included: the
+// next check finds nothing to ask.
+TEST_F(Adaptor, APageGivenAPlanIsNotAskedAboutAgain)
+{
+    documentWith({L"PP2"});
+    const int page = pageOf(L"PP2");
+    host::Session& session = host::Session::current();
+    session.queueAnswer(1);
+    chooser.answers = {PlanChooser::Plan{L"PP1", L"Cameras 2026/Cameras section/Page 4"}};
+    goxUIGOXAdaptor::verifyPlansForPublication(publication(L"PUB6", L"Cameras 2026"));
+    EXPECT_EQ(messages(host::AlertKind::Question), std::vector<std::string>{question(page)});
+    EXPECT_EQ(plansByPage(), (std::map<int, std::set<std::wstring>>{{page, {L"PP1"}}}));
+
+    session.clearAlerts();
+    goxUIGOXAdaptor::verifyPlansForPublication(publication(L"PUB6", L"Cameras 2026"));
+    EXPECT_TRUE(messages(host::AlertKind::Question).empty());
+    EXPECT_EQ(chooser.opened.size(), 1u);
 }
 
 // The layer version controller checks the front document's plans against the applied publication

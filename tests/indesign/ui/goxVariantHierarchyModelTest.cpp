@@ -189,6 +189,22 @@ TEST(VariantHierarchyModel, ATickTicksUnmountedAncestorsAndAClearingClearsTheChi
     EXPECT_EQ(Model::getNumChildren({}), 0u);
 }
 
+// The removal choosers hand back exactly what they show ticked: ticking the mounted Trade does
+// not choose its unmounted default German, which they show unticked and locked.
+TEST(VariantHierarchyModel, TheRemovalChoosersCarryNoTickUpwards)
+{
+    for (Model::Mode mode : {Model::kRemoveCopiedVariantContent, Model::kRemoveCommonSiblingVariantContent}) {
+        Model::setSelectedSourceVariant(kN);
+        buildTree(mode, true);
+        ASSERT_TRUE(Model::isPathSelectable({1, 0})) << mode;
+        Model::selectPath({1, 0}, true);
+        EXPECT_EQ(Model::getSelectionState({1}), 0) << mode;
+        EXPECT_FALSE(Model::isPathSelectable({1})) << mode;
+        EXPECT_EQ(names(Model::getSelectedVariants()), std::vector<std::wstring>{L"Trade"}) << mode;
+    }
+    Model::setSelectedSourceVariant(goxPagePlan::Variant());
+}
+
 TEST(VariantHierarchyModel, PathsPastTheEndAssertAndAnswerASharedEmptyNode)
 {
     buildTree(Model::kMountVariants, false);

@@ -122,15 +122,47 @@ TEST_F(ServerLists, ContextsAreSortedByNameAfterTheLabelWithTheCurrentOnePresele
     EXPECT_EQ(list.getSelection(), 0);
 }
 
-TEST_F(ServerLists, EqualContextNamesGiveTheFirstOfTheServersOrder)
+// Two contexts of one name are two entries, each standing for its own context: the current one
+// is preselected by its entry, chosen and selected by ID, and kept over a rebuild.
+TEST_F(ServerLists, EqualContextNamesEachKeepTheirOwnContext)
 {
     logic.contexts = {context(L"1", L"Print"), context(L"2", L"Print"), context(L"3", L"Web")};
     setCurrentVersion(L"2", L"");
-    inKOVAContextDropDownWidget list(kListID, L"");
+    inKOVAContextDropDownWidget list(kListID, L"<Context>");
     list.activate(adaptor());
-    EXPECT_EQ(entries(), (std::vector<std::wstring>{L"Print", L"Print", L"Web"}));
+    EXPECT_EQ(entries(), (std::vector<std::wstring>{L"<Context>", L"Print", L"Print", L"Web"}));
     EXPECT_EQ(list.getString(), L"Print");
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"2") << "the preselection";
+
+    list.select(1, false);
     EXPECT_EQ(list.getSelectedContextID().getID(), L"1");
+    list.select(2, false);
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"2") << "the user's choice of the second entry";
+    list.selectContextID(goxContextID(L"1"), false);
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"1");
+    list.selectContextID(goxContextID(L"2"), false);
+    EXPECT_EQ(list.getSelection(), 2);
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"2");
+
+    DbConnectionChange::it.notify();
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"2") << "kept over a rebuild";
+    // The label names no context, even when a context bears its text.
+    logic.contexts.push_back(context(L"4", L"<Context>"));
+    list.select(0, false);
+    EXPECT_EQ(list.getSelectedContextID().getID(), L"");
+}
+
+// The same for workspaces: each entry its own workspace.
+TEST_F(ServerLists, EqualWorkspaceNamesEachKeepTheirOwnWorkspace)
+{
+    logic.workspaces = {workspace(L"w1", L"Main", false), workspace(L"w2", L"Main", false)};
+    setCurrentVersion(L"", L"w2");
+    inKOVAWorkspaceDropDownWidget list(kListID, L"");
+    list.activate(adaptor());
+    EXPECT_EQ(list.getSelection(), 1);
+    EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"w2");
+    list.select(0, false);
+    EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"w1");
 }
 
 TEST_F(ServerLists, WorkspacesKeepTheServersOrderAndHideTerminatedOnesFromTheNextBuild)
@@ -149,9 +181,11 @@ TEST_F(ServerLists, WorkspacesKeepTheServersOrderAndHideTerminatedOnesFromTheNex
     EXPECT_EQ(entries(), (std::vector<std::wstring>{L"<Workspace>", L"Main", L"Draft"}));
     EXPECT_EQ(list.getSelection(), 0) << "the current workspace is hidden: the label";
     EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"");
-    // The whole list is searched, terminated ones included.
+    // The label names no workspace, even when one bears its text.
     logic.workspaces.push_back(workspace(L"w4", L"<Workspace>", true));
-    EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"w4");
+    EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"");
+    list.select(2, false);
+    EXPECT_EQ(list.getSelectedWorkspaceID().getID(), L"w3");
 }
 
 TEST_F(ServerLists, AConnectionChangeRebuildsABoundListOnlyAndAContextChangeNone)

@@ -284,6 +284,12 @@ TEST_F(MainMenuStates, SelectionEntriesFollowTheSuiteAskedOncePerUpdate)
     // Marked as the place of the tree's object: checked.
     run(kinKOVAUIMarkAsPlaceActionID);
     EXPECT_EQ(state(kinKOVAUIMarkAsPlaceActionID), kChecked);
+    // A tree node but nothing selected in the layout: there is nothing to mark, and the marked
+    // frame is not what the entry would act on.
+    select({});
+    EXPECT_EQ(states(kSelectionEntries), std::vector<int16_t>(kSelectionEntries.size(), kOff))
+        << "no layout selection";
+    select({image});
     selectRows({u"Cameras", u"Accessories"});
     EXPECT_EQ(state(kinKOVAUIMarkAsPlaceActionID), kOff) << "two tree nodes";
 

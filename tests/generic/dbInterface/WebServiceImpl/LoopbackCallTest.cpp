@@ -1,8 +1,11 @@
 // One real call over a loopback connection: what goes on the wire and what comes back.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -158,6 +161,77 @@ TEST(SoapLoopback, AConnectionResetWhileSendingFailsTheCallWithoutASignal)
                      "(Broken pipe)");
     server.join();
     ::close(listener);
+}
+
+// One authenticate call against a server that answers with the pieces (a pause of `pauseMs`
+// between two, the connection held open for `holdMs` after the last), with the time-out
+// `timeout` in seconds: the call's error message and how long the call took.
+std::string failedCall(const std::vector<std::string>& pieces, int pauseMs, int holdMs, int timeout, double& seconds)
+{
+    LoopbackServer server(pieces, pauseMs, holdMs);
+    AuthenticationWSSoapBinding proxy;
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/AuthenticationWS";
+    proxy.endpoint = endpoint.c_str();
+    proxy.soap->connect_timeout = timeout;
+    proxy.soap->recv_timeout = timeout;
+    proxy.soap->send_timeout = timeout;
+    auth__UserDetail user;
+    user.userName = "anna";
+    user.password = "c2VjcmV0";
+    auth__authenticateResponse response;
+    const auto start = std::chrono::steady_clock::now();
+    const int result = proxy.auth__authenticate(&user, response);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(result, SOAP_OK);
+    return goxInterfaceUtils::makeErrorMessage(proxy.soap);
+}
+
+// A chunked reply that leaves an element open is told as incomplete at once, also when its last
+// chunk's size line and the blank line after it arrive in two reads.
+TEST(SoapLoopback, AChunkedReplyLeftOpenIsIncompleteWhenItsLastChunkIsSplit)
+{
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+        "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+        "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResultOfSomeKind><status>OK</status>"
+        "<unclosed></loginResultOfSomeKind></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", xml.size());
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string body = std::string(size) + "\r\n" + xml + "\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"in one read", {head + body + "0\r\n\r\n"}},
+        {"the blank line later", {head + body + "0\r\n", "\r\n"}},
+        {"the size line later", {head + body, "0\r\n\r\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double seconds = 0;
+        const std::string error = failedCall(c.pieces, 300, 5000, 30, seconds);
+        EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply is incomplete: it ends with elements still "
+                              "open (",
+                              0),
+                  0u)
+            << error;
+        EXPECT_LT(seconds, 3.0);
+    }
+}
+
+// A server that sends its reply's head and then nothing: the call fails within the time-out and
+// says so, rather than calling the reply no SOAP message.
+TEST(SoapLoopback, AHeadWithoutItsBodyRunsOutOfTime)
+{
+    double seconds = 0;
+    const std::string error =
+        failedCall({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: 400\r\n\r\n"}, 0, 5000,
+                   1, seconds);
+    EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server did not answer within the time-out (", 0), 0u) << error;
+    EXPECT_EQ(error.find("not a SOAP message"), std::string::npos) << error;
+    EXPECT_GE(seconds, 0.8);
+    EXPECT_LT(seconds, 3.0);
 }
 
 }  // namespace

@@ -6,10 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 LoopbackServer::LoopbackServer(std::string reply)
-    : fReply(std::move(reply))
+    : LoopbackServer(std::vector<std::string>{std::move(reply)}, 0, 0)
+{
+}
+
+LoopbackServer::LoopbackServer(std::vector<std::string> pieces, int pauseMs, int holdMs)
+    : fPieces(std::move(pieces)), fPauseMs(pauseMs), fHoldMs(holdMs)
 {
     fListener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -66,12 +72,23 @@ void LoopbackServer::serve()
         if (headEnd != std::string::npos && fRequest.size() >= wanted)
             break;
     }
-    size_t sent = 0;
-    while (sent < fReply.size()) {
-        const ssize_t n = ::send(fd, fReply.data() + sent, fReply.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += size_t(n);
+    for (size_t i = 0; i < fPieces.size(); ++i) {
+        if (i > 0 && fPauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(fPauseMs));
+        const std::string& piece = fPieces[i];
+        size_t sent = 0;
+        while (sent < piece.size()) {
+            const ssize_t n = ::send(fd, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += size_t(n);
+        }
+    }
+    // Held open: until the time is up or the client closes its end.
+    if (fHoldMs > 0) {
+        pollfd q{fd, POLLIN, 0};
+        if (::poll(&q, 1, fHoldMs) > 0)
+            ::recv(fd, buf, sizeof buf, 0);
     }
     ::shutdown(fd, SHUT_WR);
     ::close(fd);

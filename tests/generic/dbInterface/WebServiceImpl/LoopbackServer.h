@@ -1,12 +1,15 @@
 #pragma once
 // A one-shot HTTP listener on 127.0.0.1: accepts one connection, reads one request (head and
-// Content-Length body), answers it with a canned reply and closes.
+// Content-Length body), answers it with a canned reply and closes. The reply can also go out in
+// pieces, a pause between two, with the connection held open for a while after the last.
 #include <string>
 #include <thread>
+#include <vector>
 
 class LoopbackServer {
 public:
     explicit LoopbackServer(std::string reply);
+    LoopbackServer(std::vector<std::string> pieces, int pauseMs, int holdMs);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -18,7 +21,9 @@ public:
 private:
     void serve();
 
-    std::string fReply;
+    std::vector<std::string> fPieces;
+    int fPauseMs = 0;
+    int fHoldMs = 0;
     std::string fRequest;
     int fListener = -1;
     int fPort = 0;
