@@ -294,7 +294,7 @@ public:
     void begin(const std::string& step)
     {
         std::lock_guard<std::mutex> lock(fMutex);
-        fStep = step;
+        fStep = &step;
         fDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(fSeconds);
         fActive = true;
         fChanged.notify_all();
@@ -317,7 +317,7 @@ private:
             }
             if (fChanged.wait_until(lock, fDeadline) == std::cv_status::timeout && fActive &&
                 std::chrono::steady_clock::now() >= fDeadline) {
-                say("error: step \"" + fStep + "\" ran longer than " + std::to_string(fSeconds) + " seconds; stopped");
+                say("error: step \"" + *fStep + "\" ran longer than " + std::to_string(fSeconds) + " seconds; stopped");
                 std::fflush(stdout);
                 _exit(3);
             }
@@ -329,7 +329,7 @@ private:
     std::mutex fMutex;
     std::condition_variable fChanged;
     std::chrono::steady_clock::time_point fDeadline;
-    std::string fStep;
+    const std::string* fStep = nullptr;  // the step running, not copied (it may hold megabytes)
     bool fActive = false;
     bool fDone = false;
 };
