@@ -1,7 +1,9 @@
 #include "goxKOVAAssetUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -73,6 +75,46 @@ std::wstring goxKOVAAssetUtils::safePathComponent(const std::wstring& name)
     return result;
 }
 
+const wchar_t* const goxKOVAAssetUtils::kWorkingFolderMarker = L".inKOVA-working-folder";
+
+bool goxKOVAAssetUtils::isWorkingFolder(const std::wstring& folder)
+{
+    std::wstring marker = folder;
+    appendToPath(marker, kWorkingFolderMarker);
+    struct stat st;
+    return ::lstat(goxKOVAStringUtils::toUTF8(marker).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// Creates every missing folder on the path, as ensurePathExists does; each folder made below
+// the process folder gets the working-folder marker.
+void makeWorkingFolders(const std::wstring& processFolder, const std::wstring& path)
+{
+    std::wstring copy = path;
+    goxKOVAAssetUtils::appendToPath(copy, L"");
+    for (size_t i = 0; i < copy.size(); ++i) {
+        if (!isSeparator(copy[i]))
+            continue;
+        const std::wstring prefix = copy.substr(0, i);
+        if (prefix.empty() || statPath(prefix))
+            continue;
+        const std::string folder = goxKOVAStringUtils::toUTF8(prefix);
+        if (::mkdir(folder.c_str(), 0755) != 0 || i < processFolder.size())
+            continue;
+        const std::string marker = folder + "/" + goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker);
+        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            continue;
+        static const char text[] = "Made by the inKOVA plug-in, which empties this folder when it starts.\n";
+        const ssize_t written = ::write(fd, text, sizeof text - 1);
+        (void)written;
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 void goxKOVAAssetUtils::ensurePathExists(const std::wstring& path)
 {
     std::wstring copy = path;
@@ -118,7 +160,7 @@ std::wstring goxKOVAAssetUtils::getFolderPath(int type)
         checkPathExists = true;
     }
     if (checkPathExists) {
-        ensurePathExists(paths[type]);
+        makeWorkingFolders(paths[kProcessFolder], paths[type]);
         checkPathExists = false;
     }
     return paths[type];

@@ -35,6 +35,11 @@ public:
     static std::wstring safePathComponent(const std::wstring& name);
     // Creates every missing folder on the path, the last one included.
     static void ensurePathExists(const std::wstring& path);
+    // The file the plug-in writes into each working folder below the process folder that it makes
+    // itself: start-up deletes files only in folders that carry it.
+    static const wchar_t* const kWorkingFolderMarker;
+    // Whether the folder carries that marker (the plug-in made it).
+    static bool isWorkingFolder(const std::wstring& folder);
     // The folder of a type under the current process folder, ending in "/". Paths are cached per
     // process folder; a folder is created when its path is first computed. Unknown types give
     // the process folder.

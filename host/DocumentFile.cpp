@@ -1,6 +1,8 @@
 #include "host/DocumentFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -241,18 +243,21 @@ bool DocumentFile::write(const Database& database, const std::string& path, std:
 {
     const std::string temporary = path + ".saving";
     {
+        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << toText(database);
         out.close();
         if (!out) {
+            const int failure = errno != 0 ? errno : EIO;
             std::remove(temporary.c_str());
-            error = "cannot write " + path;
+            error = "cannot write " + path + ": " + std::strerror(failure);
             return false;
         }
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int failure = errno;
         std::remove(temporary.c_str());
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + std::strerror(failure);
         return false;
     }
     return true;
@@ -261,9 +266,10 @@ bool DocumentFile::write(const Database& database, const std::string& path, std:
 std::unique_ptr<Database> DocumentFile::read(const std::string& path, const ClassRegistry& registry, Journal& journal,
                                              std::string& error)
 {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read " + path;
+        error = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
         return nullptr;
     }
     std::ostringstream text;

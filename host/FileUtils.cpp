@@ -13,9 +13,22 @@
 
 namespace host {
 
+// A path in the host's colon form names a folder and then, separated by ":", the components below
+// it ("/srv/assets:img:a.jpg" is /srv/assets/img/a.jpg). A path that exists as written, or whose
+// part before the first ":" is no folder, is taken as it is.
 IDFile FileUtils::PMStringToSysFile(const PMString& path)
 {
-    return IDFile(path.GetPlatformString());
+    std::string text = path.GetPlatformString();
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return IDFile(text);
+    std::error_code failed;
+    if (std::filesystem::exists(text, failed) || !std::filesystem::is_directory(text.substr(0, colon), failed))
+        return IDFile(text);
+    for (size_t i = colon; i < text.size(); ++i)
+        if (text[i] == ':')
+            text[i] = '/';
+    return IDFile(text);
 }
 
 PMString FileUtils::SysFileToPMString(const IDFile& file)

@@ -1,6 +1,7 @@
 #pragma once
-// The host's file utilities: file designators from and to display strings, path joining, sizes,
-// the host's file equality, and the composition of decomposed Unicode sequences in names.
+// The host's file utilities: file designators from and to display strings (the colon form too),
+// path joining, sizes, the host's file equality, and the composition of decomposed Unicode
+// sequences in names.
 #include <cstdint>
 #include <memory>
 

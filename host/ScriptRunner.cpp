@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -431,6 +433,8 @@ int dispatchCall(duk_context* ctx, RunState& run, IScriptRequestData::Access acc
         std::string failure;
         const ErrorCode code = scripting::callElement(binding, request, target, failure);
         if (code != kSuccess) {
+            if (failure.empty())
+                failure = request.GetErrorText();
             setPending(run, code, callFailure(code, binding, target, request, failure));
             return -1;
         }
@@ -910,10 +914,13 @@ ErrorCode IScriptRunner::RunFile(RunScriptParams& params) const
 {
     namespace detail = scriptRunnerDetail;
     const std::string& path = fFile.GetPath();
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (!in)
-        return run({}, path, params, u"cannot read the script file \"" + HostText::fromUTF8(path) + u"\"");
+        return run({}, path, params,
+                   u"cannot read the script file \"" + HostText::fromUTF8(path) + u"\": " +
+                       HostText::fromUTF8(std::strerror(errno != 0 ? errno : EIO)));
     text << in.rdbuf();  // an empty file reads as nothing and runs as nothing
     if (detail::endsWith(path, ".jsxbin"))
         return run({}, path, params, u"a compiled script cannot be run");

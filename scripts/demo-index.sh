@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Writes DIR/index.html: every drawing and screenshot that scripts/demo.sh left in DIR, in chapter
 # order, each with its caption (what it shows, which product and template) and a link to the
-# file. Pictures the run did not make are left out.
+# file. Pictures the run did not make are left out. Every figure takes the same box, three to a
+# row, so the page's size is known: the last line says it ("Wrote DIR/index.html (WxH pixels)"),
+# for a photograph of the whole page. Also writes DIR/catalogue-update.html, the placed catalogue
+# page before and after the change on the server, side by side.
 # Usage: scripts/demo-index.sh DIR
 set -euo pipefail
 if [[ $# -ne 1 || ! -d "$1" ]]; then
@@ -102,6 +105,7 @@ TITLES=("" "Connect to the server and browse it" "Server values in text" "Placin
 
 escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
 
+: >"$OUT/.index-heights"
 {
   cat <<'HEAD'
 <!DOCTYPE html>
@@ -113,9 +117,12 @@ escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quo
   body { font-family: sans-serif; margin: 16px; background: #f4f4f4; }
   h1 { font-size: 20px; margin: 0 0 4px; }
   h2 { font-size: 16px; margin: 18px 0 6px; }
+  h1 { height: 24px; line-height: 24px; }
+  h2 { height: 20px; line-height: 20px; }
   .row { display: flex; flex-wrap: wrap; gap: 12px; }
-  figure { margin: 0; width: 392px; background: white; border: 1px solid #ccc; padding: 6px; }
-  figure img { width: 392px; height: 230px; object-fit: contain; background: #e8e8e8; }
+  figure { margin: 0; box-sizing: border-box; width: 406px; height: 360px; overflow: hidden; background: white;
+           border: 1px solid #ccc; padding: 6px; }
+  figure img { display: block; width: 392px; height: 230px; object-fit: contain; background: #e8e8e8; }
   figcaption { font-size: 12px; line-height: 1.3; margin-top: 4px; }
   figcaption a { color: #1a4fa0; }
 </style>
@@ -125,6 +132,7 @@ escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quo
 HEAD
   for n in 1 2 3 4 5 6; do
     figures=""
+    count=0
     while IFS='|' read -r chapter pattern caption; do
       [[ "$chapter" == "$n" ]] || continue
       for file in $(cd "$OUT" && { compgen -G "$pattern" || true; } | sort -V); do
@@ -133,11 +141,15 @@ HEAD
         if [[ "$pattern" == *'*'* && "$file" =~ -([0-9]+)\.svg$ ]]; then
           text+=" Spread ${BASH_REMATCH[1]}."
         fi
+        count=$((count + 1))
         figures+="<figure><a href=\"$(escape "$file")\"><img src=\"$(escape "$file")\" alt=\"$(escape "$file")\"></a>"
         figures+="<figcaption>$(escape "$text") <a href=\"$(escape "$file")\">$(escape "$file")</a></figcaption></figure>"$'\n'
       done
     done <<<"$PICTURES"
     [[ -n "$figures" ]] || continue
+    # The chapter's heading (20 px and its margins of 18 and 6) and its rows of three figures (360
+    # px each, 12 px apart).
+    echo "$((44 + ((count + 2) / 3) * 372 - 12))" >>"$OUT/.index-heights"
     echo "<h2>$n. $(escape "${TITLES[$n]}")</h2>"
     echo "<div class=\"row\">"
     printf '%s' "$figures"
@@ -146,4 +158,30 @@ HEAD
   echo "</body>"
   echo "</html>"
 } >"$OUT/index.html"
-echo "Wrote $OUT/index.html"
+# The page's height: the body's margins (16 each), the title (24 and 4 below it), the chapters.
+height=$((16 + 28 + $(awk '{ s += $1 } END { print s + 0 }' "$OUT/.index-heights") + 16 + 8))
+rm -f "$OUT/.index-heights"
+
+# The placed page before and after the change on the server.
+if [[ -f "$OUT/catalogue-weight-spread-1.svg" && -f "$OUT/catalogue-updated-spread-1.svg" ]]; then
+  cat >"$OUT/catalogue-update.html" <<'PAGE'
+<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>inKOVA demo: a placed value updated from the server</title>
+<style>
+  body { font-family: sans-serif; margin: 0; background: white; display: flex; }
+  figure { margin: 0; width: 756px; }
+  figure img { display: block; width: 756px; height: 432px; object-fit: contain; }
+  figcaption { font-size: 20px; text-align: center; height: 56px; line-height: 28px; }
+</style>
+</head>
+<body>
+<figure><img src="catalogue-weight-spread-1.svg" alt="before"><figcaption>Placed: P100's weight, 450 g, as the server had it</figcaption></figure>
+<figure><img src="catalogue-updated-spread-1.svg" alt="after"><figcaption>Updated after the weight was changed to 480 g on the server</figcaption></figure>
+</body>
+</html>
+PAGE
+fi
+echo "Wrote $OUT/index.html (1280x$height pixels)"

@@ -36,8 +36,21 @@ chapter() {
 # Listings stand indented under their chapter.
 indent() { sed 's/^/    /'; }
 # Photographs a panel's or dialog's page at the size it takes: its window, and an open pop-up menu
-# where it reaches out beyond the window.
+# where it reaches out beyond the window. The photographs run in the background, JOBS at once
+# (each in a browser of its own); shots_done waits for them and fails when one failed.
+# DEMO_SHOTS=0 takes none.
+SHOTS=${DEMO_SHOTS:-1}
+SHOT_JOBS=${JOBS:-$(nproc)}
+SHOT_PIDS=()
+running_shots() {
+  local pid n=0
+  for pid in "${SHOT_PIDS[@]}"; do
+    kill -0 "$pid" 2>/dev/null && n=$((n + 1))
+  done
+  echo "$n"
+}
 shoot() {
+  [[ "$SHOTS" != 0 ]] || return 0
   local size
   size=$(grep -o 'class="\(window\|menu\)" style="[^"]*"' "$1" | awk -F'[:;"]' '
     { left = 0; top = 0
@@ -48,15 +61,24 @@ shoot() {
       }
       if (left + w > W) W = left + w; if (top + h > H) H = top + h }
     END { printf "%d %d", W + 0.999, H + 0.999 }')
+  while (($(running_shots) >= SHOT_JOBS)); do
+    sleep 0.2
+  done
   # shellcheck disable=SC2086
-  ./scripts/ui-shot.sh "$1" "$2" $size
+  ./scripts/ui-shot.sh "$1" "$2" $size &
+  SHOT_PIDS+=("$!")
+}
+shots_done() {
+  local pid failed=0
+  for pid in "${SHOT_PIDS[@]}"; do
+    wait "$pid" || failed=1
+  done
+  SHOT_PIDS=()
+  ((failed == 0)) || { echo "demo: a photograph could not be taken" >&2; exit 1; }
 }
 
-# The server serves a copy of the sample data set in which DOC1's file ("Catalogue 2026.indd", a
-# line of text in the sample) is the sample catalogue, a document the host can open: chapter 4
-# fetches DOC1, opens it and saves it back.
+# The server serves a copy of the sample data set, which chapter 4 saves documents back to.
 cp -R samples/server "$WORK/data"
-cp samples/templates/catalogue.json "$WORK/data/templates/Catalogue 2026.indd"
 # Port 0: the server takes a free port and prints it ("http PORT", then "ready").
 "$SERVER_BIN" --data "$WORK/data" --port 0 >"$WORK/server.out" 2>"$WORK/server.err" &
 SERVER_PID=$!
@@ -77,7 +99,7 @@ if [[ -z "$PORT" ]]; then
   exit 1
 fi
 SERVER="http://127.0.0.1:$PORT"
-echo "Sample server listening on $SERVER, serving a copy of samples/server (DOC1's file: samples/templates/catalogue.json)"
+echo "Sample server listening on $SERVER, serving a copy of samples/server"
 
 # The driver logs in as the sample user "demo" as the host's server mode would, keeping its
 # process folder (log, CA file) in a throw-away home, and runs one chapter at a time. It brings
@@ -133,13 +155,17 @@ SETTINGS
 # each mount of the batch's placements.
 mkdir -p "$WORK/home/kova-gox/indesign/scripts"
 cp samples/scripts/defaultHandler.jsx "$WORK/home/kova-gox/indesign/scripts/"
-# The batch draws into demo-out/ beside samples/; a copy of it in the work folder draws into $OUT
-# instead, its other paths made absolute.
-mkdir -p "$OUT/links"
-OUT_ABS=$(cd "$OUT" && pwd)
-sed -e "s#\.\./\.\./demo-out#$OUT_ABS#g" -e "s#\.\./#$PWD/samples/#g" samples/runner/demo.batch >"$WORK/demo.batch"
+# The batch draws into demo-out/ beside samples/, and runs as shipped when that is $OUT (its paths
+# then print relative to the checkout); a copy of it in the work folder draws into another $OUT,
+# its other paths made absolute.
+BATCH=samples/runner/demo.batch
+if [[ "$(cd "$OUT" && pwd)" != "$PWD/demo-out" ]]; then
+  OUT_ABS=$(cd "$OUT" && pwd)
+  sed -e "s#\.\./\.\./demo-out#$OUT_ABS#g" -e "s#\.\./#$PWD/samples/#g" samples/runner/demo.batch >"$WORK/demo.batch"
+  BATCH=$WORK/demo.batch
+fi
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
-  --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch "$WORK/demo.batch" \
+  --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch "$BATCH" \
   SERVER="$SERVER" USER=demo | indent
 # The PDF the placing script stored on the server (savePDFToPath), fetched back, and the folio its
 # createFolio wrote into the runner's process folder.
@@ -147,14 +173,14 @@ curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o "$OUT/r
 [[ $(head -c 5 "$OUT/runner/document.pdf") == "%PDF-" ]] || { echo "demo: the server holds no PDF of the placed catalogue" >&2; exit 1; }
 cp "$WORK/home/kova-gox/indesign/tmp/folio/article.folio" "$OUT/runner/article.folio"
 echo "    Fetched the placed catalogue's PDF from the server: $OUT/runner/document.pdf; its folio: $OUT/runner/article.folio"
-# Links: the placed catalogue the batch saved ($OUT/links/placed.indd) shows one downloaded
+# Links: the placed catalogue the batch saved ($OUT/runner/placed/placed.indd) shows one downloaded
 # image file in both image frames. The file is replaced by another picture, and a second run
 # updates the links: the host drops the plug-ins' data on the linked items, the plug-in's link
 # responders put each frame's own back, so the server data read the same before and after. The
 # second and third runs keep a home of their own: a runner's start-up empties its process folder's
 # "tmp", where the first run downloaded the image.
 RUNNER=("$BUILD_DIR/tools/kova-runner/kova-runner" --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00)
-PLACED=$OUT/links/placed.indd
+PLACED=$OUT/runner/placed/placed.indd
 IMAGE=$(grep -o '"path": *"[^"]*"' "$PLACED" | head -1 | sed 's/.*"path": *"\(.*\)"/\1/')
 [[ -s "$IMAGE" ]] || { echo "demo: the placed catalogue's image file is missing" >&2; exit 1; }
 cp samples/server/assets/lens-50mm.png "$IMAGE"
@@ -372,11 +398,21 @@ grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.s
 [[ $(grep -c '<image' "$OUT/catalogue-mounted-spread-1.svg") -ge 2 ]] && ! grep -q 'missing link' "$OUT/catalogue-mounted-spread-1.svg" ||
   { echo "demo: catalogue-mounted-spread-1.svg does not show both images" >&2; exit 1; }
 
-# One page of pictures: every drawing and screenshot in chapter order with its caption.
-./scripts/demo-index.sh "$OUT"
-./scripts/ui-shot.sh "$OUT/index.html" "$OUT/index.png" 1280 4400
-# The README's picture: a placed spread, photographed.
-./scripts/ui-shot.sh "$OUT/catalogue-updated-spread-1.svg" "$OUT/catalogue-updated-spread-1.png" 1512 864
+# One page of pictures: every drawing and screenshot in chapter order with its caption,
+# photographed whole once the screenshots are taken (demo-index.sh tells the page's size).
+shots_done
+index_size=$(./scripts/demo-index.sh "$OUT" | sed -n 's/^Wrote .* (\([0-9]*\)x\([0-9]*\) pixels)$/\1 \2/p')
+[[ -n "$index_size" ]] || { echo "demo: demo-index.sh told no page size" >&2; exit 1; }
+echo "Wrote $OUT/index.html"
+# The README's picture: the placed page before and after the server's change, side by side.
+if [[ "$SHOTS" != 0 ]]; then
+  # shellcheck disable=SC2086
+  ./scripts/ui-shot.sh "$OUT/index.html" "$OUT/index.png" $index_size &
+  SHOT_PIDS+=("$!")
+  ./scripts/ui-shot.sh "$OUT/catalogue-update.html" "$OUT/catalogue-updated-spread-1.png" 1512 520 &
+  SHOT_PIDS+=("$!")
+  shots_done
+fi
 
 echo
 echo "== Summary =="

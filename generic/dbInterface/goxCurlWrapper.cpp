@@ -435,6 +435,7 @@ bool goxInterfaceUtils::CurlWrapper::perform()
     }
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    responseCode = status;
     logCurlStatistics();
     if (status < 400)
         return true;

@@ -55,6 +55,8 @@ public:
     // Runs the transfer: true when it completed with an HTTP status below 400. Transfer errors
     // are shown under the error key; an HTTP status of 400 or above is only logged.
     bool perform();
+    // The HTTP status of the last transfer that completed (0 before one did).
+    long getResponseCode() const { return responseCode; }
 
     // Shows and logs a failed library call; true when `code` is an error.
     bool reportCurlCode(CURLcode code);
@@ -102,4 +104,5 @@ private:
     // What the handle's connections are made for; the handle is kept after the transfer under it.
     std::string connection;
     bool failed = false;
+    long responseCode = 0;
 };

@@ -822,15 +822,29 @@ const wchar_t* const PROCESS_PREFIX = L"/restapi/bgpinstance";
 std::vector<unsigned char> goxObjectDetailAdaptor::downloadFile(const std::string& processID)
 {
     std::vector<unsigned char> result;
+    downloadFile(processID, result);
+    return result;
+}
+
+bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, std::vector<unsigned char>& result)
+{
+    result.clear();
     if (!loginComplete())
-        return result;
+        return false;
+    bool downloaded = false;
     {
         goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/documentdownload", DOWNLOAD_ERROR_KEY, "downloadFile");
         curl.formAdd("bgProcessID", processID);
         curl.addDownloadFunction(DownloadWriteFunction, &result, true);
-        // An error page is not the file.
-        if (!curl.perform())
+        // Only a whole transfer answered with a success status is the file: an error page, a
+        // redirect's or a cut-off body is not.
+        downloaded = curl.perform() && curl.getResponseCode() >= 200 && curl.getResponseCode() < 300;
+        if (!downloaded) {
+            if (curl.getResponseCode() != 0 && curl.getResponseCode() < 400)
+                goxLogMessage::error(GOX_SITE, "downloadFile: HTTP status %d is not the file\n",
+                                     static_cast<int>(curl.getResponseCode()));
             result.clear();
+        }
     }
     goxLog* log = goxLog::it();
     if (log->isRecordingComms()) {
@@ -840,7 +854,7 @@ std::vector<unsigned char> goxObjectDetailAdaptor::downloadFile(const std::strin
                                          L"file_download" + std::to_wstring(n),
                                      result, true);
     }
-    return result;
+    return downloaded;
 }
 
 void goxObjectDetailAdaptor::executeRestAPIGet(const std::string& path, unsigned long sizeHint,

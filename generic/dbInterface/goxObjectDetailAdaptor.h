@@ -96,6 +96,9 @@ public:
     // fails (an error page is not the file), no bytes. While recording, the bytes (possibly
     // none) are written as the next "file_download<N>" file.
     static std::vector<unsigned char> downloadFile(const std::string& processID);
+    // The same, telling whether the transfer completed with a success status; on failure the
+    // bytes are empty.
+    static bool downloadFile(const std::string& processID, std::vector<unsigned char>& bytes);
 
     // GETs a server path ("/" put in front when missing) and appends the body to `body`,
     // reserving `sizeHint` bytes first when not 0. Without a complete login or with an empty

@@ -360,6 +360,11 @@ std::vector<unsigned char> goxObjectRetrievalInterface::downloadFile(const std::
     return goxObjectDetailAdaptor::downloadFile(processID);
 }
 
+bool goxObjectRetrievalInterface::downloadFile(const std::string& processID, std::vector<unsigned char>& bytes)
+{
+    return goxObjectDetailAdaptor::downloadFile(processID, bytes);
+}
+
 void goxObjectRetrievalInterface::executeRestAPIGet(const std::string& path, unsigned long sizeHint,
                                                     std::vector<unsigned char>& body)
 {

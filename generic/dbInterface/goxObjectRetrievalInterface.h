@@ -178,6 +178,8 @@ public:
 
     // The file a background process produced (goxObjectDetailAdaptor::downloadFile).
     std::vector<unsigned char> downloadFile(const std::string& processID);
+    // The same, true only when the whole file arrived with a success status.
+    bool downloadFile(const std::string& processID, std::vector<unsigned char>& bytes);
     // GETs a server path (goxObjectDetailAdaptor::executeRestAPIGet).
     void executeRestAPIGet(const std::string& path, unsigned long sizeHint, std::vector<unsigned char>& body);
     // The export text of an object: from the export cache when it holds the object (no

@@ -159,7 +159,10 @@ std::wstring goxConvertToKOVALinksHandler::convertToTemplate(goxDocument& docume
     selector->tableForm = 2;
     goxObjectDetail detail = goxObjectRetrievalInterface::it()->getObjectDetail(request, false);
     if (!goxDBInterface::it()->isOK(detail)) {
+        // A fetch that failed converted nothing: answered as a failure, not as a document in
+        // which nothing was found.
         goxReportError::method(GOX_SITE, "Error - failed to get object details: %ls\n", detail.status.c_str());
+        return L"failed to get object details: " + detail.status;
     } else {
         for (goxAttributeValue& value : detail.attributeValues)
             for (std::wstring& text : value.values)

@@ -1,7 +1,11 @@
 // The global XML actions: those that need no open document.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +103,38 @@ std::string afterLastSeparator(const std::string& path)
 {
     const size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Keeps the log targets of options sent by an action inside the "logs" folder: a target's file
+// given by a plain name (or any relative path) is taken inside that folder and written there as
+// a full path; a file that resolves outside it, symbolic links followed, refuses the options.
+// False when refused; `rewritten` tells whether a file was written anew.
+bool confineLogTargets(goxXMLElement& element, const std::filesystem::path& logs, bool& rewritten)
+{
+    if (element.getElementName() == L"goxLogFile" && element.hasAttrKey(L"file")) {
+        const std::string given = narrow(element.getAttrValue(L"file"));
+        if (!given.empty()) {
+            std::filesystem::path file(given);
+            if (file.is_relative())
+                file = logs / file;
+            std::error_code ec;
+            const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
+            const auto inside = std::mismatch(logs.begin(), logs.end(), resolved.begin(), resolved.end());
+            if (ec || inside.first != logs.end() || inside.second == resolved.end()) {
+                goxLogMessage::error(GOX_SITE, "setLogConfig: the log file %s lies outside the logs folder\n",
+                                     given.c_str());
+                return false;
+            }
+            if (resolved.string() != given) {
+                element.setAttrValue(L"file", wide(resolved.string()));
+                rewritten = true;
+            }
+        }
+    }
+    for (goxXMLElement& child : element.getChildren())
+        if (!confineLogTargets(child, logs, rewritten))
+            return false;
+    return true;
 }
 
 std::wstring xmlAction_logMonitoring(const goxXMLElement& element)
@@ -304,6 +340,9 @@ std::wstring goxXMLActionHandler::xmlAction_uploadPackage(const goxXMLElement& e
         && writeFileToServerPath(archive, element.getAttrValue(L"path"))) {
         result = L"OK";
         std::remove(archive.c_str());
+        // The document the archive is named after leaves the package folder only now that the
+        // server holds the package: a failure anywhere before leaves it for a retry.
+        std::remove(archive.substr(0, archive.size() - std::string(".zip").size()).c_str());
     }
     goxLogMessage::debug(GOX_SITE, "Result of restAPI call: >%ls<\n", result.c_str());
     return result;
@@ -324,7 +363,10 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
     const std::string name = afterLastSeparator(path);
     if (name.empty() || name == "." || name == "..")
         return failed;
-    const std::vector<unsigned char> bytes = goxObjectRetrievalInterface::it()->downloadFile(fileID);
+    // A failed transfer leaves nothing in the package folder for the next upload to pack.
+    std::vector<unsigned char> bytes;
+    if (!goxObjectRetrievalInterface::it()->downloadFile(fileID, bytes))
+        return failed;
     const std::wstring local = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kPackageFolder, wide(name));
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "file downloaded(%ls)", local.c_str());
     if (!goxKOVAAssetUtils::writeData(local, bytes, true))
@@ -368,9 +410,23 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
 {
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "setLogConfig");
     const std::vector<unsigned char> decoded = goxBase64Utils::decode(narrow(element.getAttrValue(L"logFileSettings")));
+    std::string sent(decoded.begin(), decoded.end());
+    // Options sent by an action write their logs inside the process folder's "logs" only.
+    goxXMLElement options;
+    options.parseHierarchy(wide(sent));
+    std::string logsFolder = narrow(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder));
+    while (logsFolder.size() > 1 && logsFolder.back() == '/')
+        logsFolder.pop_back();
+    std::error_code ec;
+    const std::filesystem::path logs = std::filesystem::weakly_canonical(logsFolder, ec);
+    bool rewritten = false;
+    if (ec || !confineLogTargets(options, logs, rewritten))
+        return errorAnswer(EACCES);
+    if (rewritten)
+        sent = narrow(options.toString(goxXMLElement::HIERARCHY));
     std::string text;
-    for (unsigned char c : decoded) {
-        text += static_cast<char>(c);
+    for (char c : sent) {
+        text += c;
         if (c == '>')
             text += '\n';
     }
@@ -435,6 +491,12 @@ std::wstring goxXMLActionHandler::xmlAction_uploadLogFile(const goxXMLElement& e
     // Only a plain name of a file in the logs folder is read.
     if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"/\\") != std::wstring::npos)
         return errorAnswer(ENOENT);
+    // A symbolic link may point anywhere: only the folder's own files are sent.
+    struct stat st;
+    if (::lstat(narrow(folder + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        goxLogMessage::warning(GOX_SITE, "uploadLogFile: the symbolic link %ls is not sent\n", name.c_str());
+        return errorAnswer(ELOOP);
+    }
     std::vector<unsigned char> bytes;
     if (!readWholeFile(narrow(folder + name), 2048, bytes, [](int count) {
             goxLogMessage::error(GOX_SITE, "error reading file(%d)\n", count);

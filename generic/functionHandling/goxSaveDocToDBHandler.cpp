@@ -43,18 +43,6 @@ std::wstring decimal(int value)
     return goxKOVAStringUtils::toStdWstring(static_cast<int32_t>(value), false);
 }
 
-bool sendsDocumentFile(goxKOVADocDataHolder::DataChoice choice)
-{
-    switch (static_cast<int>(choice)) {
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 8: return true;
-    default: return false;
-    }
-}
 
 // Makes the given layers visible again when it goes out of scope.
 class VisibleLayersKeeper {
@@ -70,6 +58,19 @@ private:
 };
 
 }  // namespace
+
+bool goxSaveDocToDBHandler::sendsDocumentFile(goxKOVADocDataHolder::DataChoice choice)
+{
+    switch (static_cast<int>(choice)) {
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8: return true;
+    default: return false;
+    }
+}
 
 // --- Page data of a save ---
 
@@ -427,6 +428,8 @@ bool goxSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
     const goxServiceResult result = goxObjectWriteInterface::documentWrite(fWriteDetail);
     if (goxDBInterface::it()->isOK(result)) {
         goxTraceFlow::method(GOX_SITE, kTraceCategory, "Document Saved Successfully\n");
+        if (fCheck == ASK_ON_MISMATCH || fCheck == REFUSE_ON_MISMATCH)
+            storeServerRevision();
         return true;
     }
     const std::wstring status = L": " + result.status;
@@ -590,6 +593,39 @@ goxXMLElement goxSaveDocToDBHandler::pageSaveInfo(const goxObjectWriteDetail::Pa
 }
 
 // --- Validation and the server binding ---
+
+void goxSaveDocToDBHandler::storeServerRevision()
+{
+    // The write raised the object's revision: read it back as opening the document reads it (the
+    // version of the object's document asset), so that the next checked save compares against
+    // this save and not the one before. The asset is asked for by its path form, which carries
+    // its version but no content.
+    goxObjectDetailRequest request(fWriteDetail.workspaceID, fWriteDetail.contextID, fWriteDetail.objectRef,
+                                   fWriteDetail.contextID, L"", L"");
+    goxObjectDetailSelector* selector = request.setGetObjectDetails();
+    selector->assetForm = 4;
+    selector->getAllAsset = true;
+    const goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, false);
+    const goxAssetDetail* document = nullptr;
+    if (goxDBInterface::it()->isOK(reply))
+        for (const goxAssetDetail& asset : reply.assets)
+            if (asset.object == fWriteDetail.objectRef || reply.assets.size() == 1) {
+                document = &asset;
+                break;
+            }
+    if (!document || document->version.empty()) {
+        // The stored revision stays: the next checked save asks (or refuses) rather than
+        // overwriting a change it cannot rule out.
+        goxLogMessage::warning(GOX_SITE, "The revision of the saved document %ls could not be read back: %ls\n",
+                               fWriteDetail.objectRef.getObjectID().c_str(), reply.status.c_str());
+        return;
+    }
+    fDocData = fHelper->getKOVADocData();
+    if (fDocData.versionID == document->version)
+        return;
+    fDocData.versionID = document->version;
+    storeDocData();
+}
 
 void goxSaveDocToDBHandler::storeDocData()
 {

@@ -98,6 +98,10 @@ public:
     // page with one has the same. Each page's number is read once.
     static PagePlans getPagePlans(const goxDocumentHelper& helper, const std::map<int, std::wstring>& pageToPlan);
 
+    // Whether a save of this data choice sends the document file itself (and not page data or
+    // nothing at all).
+    static bool sendsDocumentFile(goxKOVADocDataHolder::DataChoice choice);
+
     // What the last save sent (after validation: the validation reply with the page details).
     const goxObjectWriteDetail& getWriteDetail() const { return fWriteDetail; }
 
@@ -120,6 +124,9 @@ private:
     bool pathHoldsParent(const std::vector<goxObjectDetail>& path, const goxKOVAObjectRef& parent,
                          std::wstring* errorText);
     goxKOVAObjectRef getPublicationForVersion(const std::wstring& versionID);
+    // After a checked save: the object's new revision, read back from the server, becomes the
+    // document's stored version.
+    void storeServerRevision();
     void storeDocData();
     bool fail(std::wstring* errorText, const std::wstring& text);
 

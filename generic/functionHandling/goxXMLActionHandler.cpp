@@ -11,6 +11,7 @@
 #include "goxFrameUpdateDataManipulator.h"
 #include "goxJustifyPageHandler.h"
 #include "goxKOVALogicEvent.h"
+#include "goxKOVAStringUtils.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxObjectRetrievalInterface.h"
@@ -126,18 +127,23 @@ std::wstring goxXMLActionHandler::saveDocumentToDB(goxDocument& document, const 
     const goxContextID context = element.getContextID(L"contextID");
     const auto check = static_cast<goxSaveDocToDBHandler::SaveDocToDBCheck>(
         element.hasAttrKey(L"checkMode") ? element.getIntValue(L"checkMode") : 0);
-    goxSaveDocToDBHandler handler(document,
-                                  static_cast<goxKOVADocDataHolder::DataChoice>(element.getIntValue(L"dataChoice")),
-                                  target, context, element.getBoolValue(L"adopt"), check,
+    const auto choice = static_cast<goxKOVADocDataHolder::DataChoice>(element.getIntValue(L"dataChoice"));
+    goxSaveDocToDBHandler handler(document, choice, target, context, element.getBoolValue(L"adopt"), check,
                                   boolOr(element, L"validateStructurePoint", false));
     std::wstring message;
     const bool saved = handler.performSave(element.getAttrValue(L"beforePage"), {}, &message);
     if (message.empty())
         message = saved ? L"OK" : L"Unknown error";
-    // A document that did not reach the server keeps its file: closing it is all that is asked
-    // of a failed save.
-    if (element.getBoolValue(L"closeAndDelete"))
-        document.close(saved);
+    if (element.getBoolValue(L"closeAndDelete")) {
+        // The file is deleted only when the server now holds it: a failed save, and a save that
+        // sent page data only or nothing at all, close the document and keep its file.
+        const bool serverHoldsFile = saved && goxSaveDocToDBHandler::sendsDocumentFile(choice);
+        if (saved && !serverHoldsFile)
+            message += L"; the document file was kept: data choice " +
+                       goxKOVAStringUtils::toStdWstring(static_cast<int32_t>(choice), false) +
+                       L" does not send the document file to the server";
+        document.close(serverHoldsFile);
+    }
     return message;
 }
 

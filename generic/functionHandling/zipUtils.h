@@ -1,17 +1,19 @@
 #pragma once
 // Packs the package folder ("tmp/package" under the process folder) into one zip archive before
-// it is uploaded: the first InDesign document at the top names the archive and is its first
-// entry, the other top-level documents and the files directly inside the top-level sub-folders
-// follow. The bodies live in the host layer, which walks the folder.
+// it is uploaded: the first InDesign document at the top names the archive ("NAME.indd.zip", in
+// the package folder) and is its first entry, the other top-level documents and the files
+// directly inside the top-level sub-folders follow. Symbolic links are not packed. The bodies
+// live in the host layer, which walks the folder.
 #include <string>
 
 class zipUtils {
 public:
     // On success the archive path holds the archive's path; it stays unchanged when the package
     // folder holds no document. False when the archive cannot be made or a file cannot be packed
-    // whole.
+    // whole; no archive is left then. Every packed file stays where it was: the caller removes
+    // the first document once the package has been delivered.
     static bool zipPackage(std::string& archivePath);
-    // Creates the archive with the first document (deleted once copied whole) and sets the path.
+    // Creates the archive with the first document (kept in the folder) and sets the path.
     static bool createZipArchive(std::string& archivePath);
     // Adds the remaining documents and the sub-folders' files to the existing archive, opened once.
     static bool scanForFilesToAddToArchive(std::string& archivePath);

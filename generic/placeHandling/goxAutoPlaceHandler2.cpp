@@ -86,6 +86,11 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
         }
     }
 
+    // The objects an earlier run could not mount are that run's to report.
+    fParams.fMountFailures.clear();
+    if (placeMode && fDestDoc.getHelper())
+        fCallerPageCount = fDestDoc.getHelper()->getNumPages();
+
     if (fParams.fMounts.empty())
         fItemColumnLocation = ItemColumnLocation(fDestDoc.getHelper(), L"", 0);
     else

@@ -30,6 +30,7 @@
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxLocation.h"
 #include "goxMount.h"
+#include "goxPageItemIDData.h"
 #include "goxPagePlaceData.h"
 #include "goxPlaceData.h"
 #include "goxSpaceUsageModel.h"
@@ -84,8 +85,9 @@ public:
         std::pair<bool, std::wstring> getValue(const std::wstring& name) const override;
 
         // The opening "autopage2" tag with the job, document, version, first page and reflow
-        // boundary; one "mount" line per entry with its section and counters; the monitored log
-        // messages (kept); the closing tag.
+        // boundary; one "mount" line per entry with its section and counters; an error "Log"
+        // line per object the run could not mount; the monitored log messages (kept); the
+        // closing tag.
         std::wstring getResult() const;
 
         // The Base64 password to send: the encoded attribute as it is, else the plain one encoded.
@@ -108,6 +110,9 @@ public:
         std::wstring fActionStage;
         std::wstring fBeforePageID;
         int fReflowBoundaryPage = 0;
+        // What the run says of each object it could not mount (not read from a request: every
+        // run starts without any).
+        std::vector<std::wstring> fMountFailures;
     };
 
     // The data the server gives of the section (or, for a mode 2 entry, the object) being
@@ -199,6 +204,8 @@ public:
         // The first page holding an entry of the section instance; -1 when none does.
         int getFirstPageOf(const std::wstring& sectionID, long nth) const;
         void insertPages(int pageIndex, int count);
+        // Undoes insertPages: the pages after pageIndex go, and the later ones move back.
+        void removePages(int pageIndex, int count);
         // Deletes trailing pages without data (at least minPages after the first recorded page);
         // answers the document's page count.
         int deleteTrailingEmptyPages(int minPages, goxDocumentHelper* documentHelper);
@@ -359,6 +366,13 @@ private:
     // or the object went behind a new save position.
     bool handleItemMount(const goxMount::Response& response, goxMount::Request& request, bool objectPositionMount,
                          bool lastObject, RemountPoint& remount, const StartNode& start);
+    // Frames without a section that are the mount object's before the item mount begins, from
+    // its start page on: a rollback of the mount leaves them.
+    void noteFramesBeforeMount(const goxMount::Request& request, long startPage);
+    // An object that reflow restarts did not free of the content it runs into: taken out with
+    // the pages its restarts inserted, and named in the run's result.
+    void failReflow(const goxMount::Request& request, long startPage, int pageCountAtStart, int inserted,
+                    int restarts);
     // The page's mounts aligned as the response's justify option asks (never while balancing).
     void justifyMountedPage(long pageIndex, goxMount::JustifyOption option);
 
@@ -408,8 +422,13 @@ private:
     void handleSplitMountedItemEvent();
     void handleBeforeCopyTemplateToDesinationEvent();
     // Takes a failed mount out: the pages it added (when nothing later lies on them) and its
-    // frames; the save positions and the page sections are cut back.
-    void rollbackDocument(int pageCountBefore, const goxMount::Request& request);
+    // frames, looked for from the mount's start page on (when given) and from the first page
+    // the page mount record holds for its section instance; the save positions and the page
+    // sections are cut back.
+    void rollbackDocument(int pageCountBefore, const goxMount::Request& request, long startPage = -1);
+    // Deletes the pages from the index to the end of the destination, except the pages the
+    // caller's document had when a place-mode run began.
+    void deleteRunPagesFrom(long pageIndex);
     void documentRolledBack();
     // Section entries for the pages up to the page.
     void appendPageSections(long pageIndex);
@@ -529,6 +548,12 @@ private:
     bool fVersionsMissing = false;
     // A part was not saved or not taken by the server: the working copy stays on disk.
     bool fKeepWorkingCopy = false;
+    // The pages of the caller's document when a place-mode run began: the user's, never
+    // deleted by the run, which only adds pages after them.
+    int fCallerPageCount = 0;
+    // Frames already in the document that look like the current mount's own (a mount without
+    // a section, such as an earlier drop of the same object): a rollback leaves them.
+    std::set<goxPageItemIDData> fFramesBeforeMount;
 };
 
 // Column balancing's geometry, over the current balance page of the place data.

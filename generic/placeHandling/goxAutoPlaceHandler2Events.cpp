@@ -155,7 +155,7 @@ void goxAutoPlaceHandler2::handleAfterMountEvent()
         // page the reused document already had.
         const bool reusedPage = !fParams.fActualDocID.empty() && fMountRecord.fPages.count(static_cast<int>(page));
         if (!fMountRecord.hasLaterPageGotData(static_cast<int>(page) - 1) && !reusedPage)
-            helper->deletePages(static_cast<int>(page), -1, nullptr, 0);
+            deleteRunPagesFrom(page);
     }
     fPlaceData.destLocation = location;
 }
@@ -344,24 +344,33 @@ void goxAutoPlaceHandler2::handleBeforeCopyTemplateToDesinationEvent()
         }
 }
 
-void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount::Request& request)
+void goxAutoPlaceHandler2::deleteRunPagesFrom(long pageIndex)
+{
+    goxDocumentHelper* helper = fDestDoc.getHelper();
+    const long from = std::max<long>(pageIndex, fCallerPageCount);
+    if (helper && from < helper->getNumPages())
+        helper->deletePages(static_cast<int>(from), -1, nullptr, 0);
+}
+
+void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount::Request& request, long startPage)
 {
     goxDocumentHelper* helper = fDestDoc.getHelper();
     ++fRunCounts.rollbacks;
     if (helper) {
-        if (!fMountRecord.hasLaterPageGotData(pageCountBefore - 1) && pageCountBefore < helper->getNumPages())
-            helper->deletePages(pageCountBefore, -1, nullptr, 0);
-        // The mount's frames lie from the page it was asked for on, unless the page mount record
-        // holds its section instance earlier: only those pages are walked, so that a rollback
-        // does not cost a walk of the whole document. The frames are collected first: destroying
-        // under the walk is not safe.
+        if (!fMountRecord.hasLaterPageGotData(pageCountBefore - 1))
+            deleteRunPagesFrom(pageCountBefore);
+        // The mount's frames lie from its start page on; a section instance the page mount
+        // record holds earlier is looked for from there, and without a start page from the page
+        // the request asks for. A mount without a section is not in the record. Only those pages
+        // are walked, so that a rollback does not cost a walk of the whole document. The frames
+        // are collected first: destroying under the walk is not safe.
         const int asked = request.pageNumber > 0 ? helper->getPageIndex(request.pageNumber) : -1;
         const int recorded = fMountRecord.getFirstPageOf(request.section.getObjectID(), request.nthInSection);
-        int first = asked < 0 ? 0 : asked;
+        int first = startPage >= 0 ? static_cast<int>(startPage) : (asked < 0 ? 0 : asked);
         if (recorded >= 0)
             first = std::min(first, recorded);
         std::vector<std::unique_ptr<goxPageItem>> mounted;
-        for (int page = first; page < helper->getNumPages(); ++page) {
+        for (int page = std::max(first, 0); page < helper->getNumPages(); ++page) {
             std::unique_ptr<goxPageItemIterator> iterator =
                 helper->createPageItemIteratorForNthPage(framesAndGroups(), page);
             ++fRunCounts.pageWalks;
@@ -373,7 +382,8 @@ void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount:
                 const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
                 if (holder.autopageMountObject == request.object &&
                     holder.sectionObjectID == request.section.getObjectID() &&
-                    static_cast<long>(holder.sectionNth) == static_cast<long>(request.nthInSection))
+                    static_cast<long>(holder.sectionNth) == static_cast<long>(request.nthInSection) &&
+                    (fFramesBeforeMount.empty() || !fFramesBeforeMount.count(goxPageFactory::getPageItemIDData(item))))
                     mounted.push_back(std::move(item));
             }
         }

@@ -2,7 +2,9 @@
 // did not stay where it was asked to go: rules asked again for the next column or page (the
 // placement rolled back when they differ), the object moved behind a save position, or pages
 // inserted at a reflow boundary and the object mounted again.
+#include <algorithm>
 #include <memory>
+#include <set>
 
 #include "goxAutoPlaceHandler2.h"
 #include "goxDBInterface.h"
@@ -11,6 +13,10 @@
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxPageFactory.h"
+#include "goxPageItem.h"
+#include "goxPageItemFilter.h"
+#include "goxPageItemHelper.h"
+#include "goxPageItemIterator.h"
 #include "goxPlaceHandler.h"
 #include "goxReportError.h"
 
@@ -44,12 +50,62 @@ private:
 
 }  // namespace
 
+void goxAutoPlaceHandler2::noteFramesBeforeMount(const goxMount::Request& request, long startPage)
+{
+    fFramesBeforeMount.clear();
+    goxDocumentHelper* helper = fDestDoc.getHelper();
+    // A section instance is the mount's own; frames without a section may be an earlier place
+    // of the same object.
+    if (!helper || !request.section.empty())
+        return;
+    for (int page = static_cast<int>(std::max<long>(startPage, 0)); page < helper->getNumPages(); ++page) {
+        std::unique_ptr<goxPageItemIterator> iterator = helper->createPageItemIteratorForNthPage(
+            goxPageItemFilter(true, true, true, false, false, false, true, false, false, false), page);
+        ++fRunCounts.pageWalks;
+        while (iterator && iterator->hasNext()) {
+            std::unique_ptr<goxPageItem> item = iterator->get();
+            ++fRunCounts.framesVisited;
+            if (!item || !item->getHelper())
+                continue;
+            const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
+            if (holder.autopageMountObject == request.object && holder.sectionObjectID.empty())
+                fFramesBeforeMount.insert(goxPageFactory::getPageItemIDData(item));
+        }
+    }
+}
+
+void goxAutoPlaceHandler2::failReflow(const goxMount::Request& request, long startPage, int pageCountAtStart,
+                                      int inserted, int restarts)
+{
+    rollbackDocument(pageCountAtStart + inserted, request, startPage);
+    // The pages the mount inserted behind its start page are empty again: they go, and what
+    // follows them, the reflow boundary with it, moves back.
+    if (goxDocumentHelper* helper = fDestDoc.getHelper(); helper && inserted > 0) {
+        helper->deletePages(static_cast<int>(startPage) + 1, static_cast<int>(startPage) + 1 + inserted, nullptr, 0);
+        fMountRecord.removePages(static_cast<int>(startPage), inserted);
+        fParams.fReflowBoundaryPage -= 2 * restarts;
+        documentRolledBack();
+    }
+    const int pageNumber = fDestDoc.getHelper() ? fDestDoc.getHelper()->getPageNumber(static_cast<int>(startPage)) : 0;
+    goxReportError::method(GOX_SITE, "Autopage - object %ls still runs into other content after %d reflow restarts at page %d; it is not mounted\n",
+                           request.object.getObjectID().c_str(), restarts, pageNumber);
+    fParams.fMountFailures.push_back(L"Object " + request.object.getObjectID() + L" not mounted: it still runs into other content after " +
+                                     std::to_wstring(restarts) + L" reflow restarts at page " + std::to_wstring(pageNumber));
+    fDestDocPageID = startPage;
+    fMountPhase = 0;
+}
+
 bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, goxMount::Request& request,
                                            bool objectPositionMount, bool lastObject, RemountPoint& remount,
                                            const StartNode& start)
 {
     if (!goxDBInterface::it()->isOK(response)) {
         goxLogMessage::warning(GOX_SITE, "Mount status not OK - %ls", response.status.c_str());
+        // The warning goes to the server with the next object's request: the run's result keeps
+        // the object that is missing.
+        fParams.fMountFailures.push_back(L"Object " + request.object.getObjectID() +
+                                         L" not mounted: mount status not OK - " +
+                                         (response.status.empty() ? L"no answer" : response.status));
         return true;
     }
     if (response.mountInfos.size() == 1 && response.mountInfos.front().mountOption == goxMount::Info::kNoMount)
@@ -67,6 +123,15 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
     const long startPage = fDestDocPageID;
     const int startColumn = fColumn;
     const int pageCountAtStart = helper ? helper->getNumPages() : 0;
+    // Pages inserted at the start page by this mount: a rollback counts them as pages the
+    // document had, and the pages behind them as the document's own.
+    int pagesInserted = 0;
+    int reflowRestarts = 0;
+    struct ForgetFrames {
+        std::set<goxPageItemIDData>& frames;
+        ~ForgetFrames() { frames.clear(); }
+    } forget{fFramesBeforeMount};
+    noteFramesBeforeMount(request, startPage);
     goxLocation attemptLocation = fPlaceData.destLocation;
     int attempt = 0;
     const goxMount::Response* current = &response;
@@ -151,11 +216,13 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
                     justifyMountedPage(startPage, response.justifyOption);
                 break;
             }
-            rollbackDocument(pageCountAtStart, request);
+            rollbackDocument(pageCountAtStart + pagesInserted, request, startPage);
             if (!columnState)
                 justifyMountedPage(startPage, response.justifyOption);
-            if (attempt == 1 && !fMountRecord.hasLaterPageGotData(static_cast<int>(startPage)))
+            if (attempt == 1 && !fMountRecord.hasLaterPageGotData(static_cast<int>(startPage))) {
                 insertPages(startPage, 2);
+                pagesInserted += 2;
+            }
             if (state == kSplitColumn) {
                 fColumn = startColumn + 1;
                 fNthInColumn = 0;
@@ -196,21 +263,32 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
         }
 
         if (next == Next::Reflow) {
+            // Each restart moves what follows two pages on. Content the object runs into on its
+            // start page does not move, so restarts are bounded: one per page the object reached.
+            const long reached = std::max<long>(fDestDocPageID - startPage + 1, 1);
+            if (reflowRestarts >= reached) {
+                failReflow(request, startPage, pageCountAtStart, pagesInserted, reflowRestarts);
+                fPlaceData.setDestLocation(attemptLocation);
+                state = kNothingMounted;
+                break;
+            }
+            ++reflowRestarts;
             ++fRunCounts.reflows;
-            rollbackDocument(pageCountAtStart, request);
+            rollbackDocument(pageCountAtStart + pagesInserted, request, startPage);
             fParams.fReflowBoundaryPage += 2;
             fMountPhase = 0;
             fDestDocPageID = startPage;
             fPlaceData.setDestLocation(attemptLocation);
             insertPages(startPage, 2);
+            pagesInserted += 2;
             attempt = 1;
             continue;
         }
 
         if (next == Next::MoveBehind) {
-            rollbackDocument(pageCountAtStart, request);
+            rollbackDocument(pageCountAtStart + pagesInserted, request, startPage);
             if (helper && helper->getNumPages() > 2)
-                helper->deletePages(static_cast<int>(nextPage), -1, nullptr, 0);
+                deleteRunPagesFrom(nextPage);
             addSaveDocPos(nextPage);
             justifyMountedPage(startPage, response.justifyOption);
             if (!fCurrentSectionData.empty())

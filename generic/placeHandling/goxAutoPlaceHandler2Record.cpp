@@ -263,6 +263,20 @@ void goxAutoPlaceHandler2::PageMountRecord::insertPages(int pageIndex, int count
             first += count;
 }
 
+void goxAutoPlaceHandler2::PageMountRecord::removePages(int pageIndex, int count)
+{
+    std::map<int, ColumnMap> moved;
+    for (auto& [page, columns] : fPages) {
+        if (page > pageIndex && page <= pageIndex + count)
+            continue;
+        moved.emplace(page > pageIndex ? page - count : page, std::move(columns));
+    }
+    fPages = std::move(moved);
+    for (auto& [instance, first] : fFirstInstancePage)
+        if (first > pageIndex)
+            first = std::max(first - count, pageIndex + 1);
+}
+
 int goxAutoPlaceHandler2::PageMountRecord::deleteTrailingEmptyPages(int minPages, goxDocumentHelper* documentHelper)
 {
     if (!documentHelper)

@@ -304,6 +304,13 @@ ErrorCode ScriptErrorUtils::SetWrongParameterTypeErrorData(IScriptRequestData* r
     return code != kSuccess ? code : kScriptErrorWrongParameterType;
 }
 
+ErrorCode ScriptErrorUtils::SetErrorText(IScriptRequestData* request, ErrorCode code, const std::string& text) const
+{
+    if (request)
+        request->SetErrorText(text);
+    return code;
+}
+
 } // namespace host
 
 namespace host::scripting {

@@ -199,6 +199,9 @@ public:
     // The parameter that the error utility noted as wrong (0 for none).
     ScriptID GetErrorParameter() const { return fErrorParameter; }
     void SetErrorParameter(ScriptID id) { fErrorParameter = id; }
+    // What the provider said about its failure beyond the code (empty for nothing).
+    const std::string& GetErrorText() const { return fErrorText; }
+    void SetErrorText(const std::string& text) { fErrorText = text; }
 
 private:
     Access fAccess;
@@ -206,6 +209,7 @@ private:
     std::vector<ScriptID> fFailing;
     std::vector<ReturnEntry> fReturns;
     ScriptID fErrorParameter = 0;
+    std::string fErrorText;
 };
 
 // ---- Dictionary ----
@@ -327,6 +331,8 @@ public:
     // Notes the parameter as having the wrong kind of value and answers the code (not 0; a code
     // of 0 becomes kScriptErrorWrongParameterType).
     ErrorCode SetWrongParameterTypeErrorData(IScriptRequestData* request, ScriptID parameter, ErrorCode code) const;
+    // Notes what the failure was about (UTF-8), shown after the code's text, and answers the code.
+    ErrorCode SetErrorText(IScriptRequestData* request, ErrorCode code, const std::string& text) const;
 };
 
 } // namespace host

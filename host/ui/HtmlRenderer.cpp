@@ -1,7 +1,9 @@
 #include "host/ui/HtmlRenderer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -271,11 +273,12 @@ bool writeHTML(const std::string& path, const std::string& page, std::string& er
     const std::filesystem::path file(path);
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << page;
     out.close();
     if (!out) {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
         return false;
     }
     return true;

@@ -105,7 +105,8 @@ public:
     virtual bool isMarkedPlaceOf(const goxKOVAObjectRef& object, const host::UIDList& frames) = 0;
     virtual void markAsPlace(const goxKOVAObjectRef& object, const host::UIDList& frames) = 0;
     virtual std::wstring getLayerName(const host::UIDRef& frame) = 0;
-    virtual void dumpDocument(const std::wstring& path, bool withIDs) = 0;
+    // False when the file could not be opened or not be written to its end and closed.
+    virtual bool dumpDocument(const std::wstring& path, bool withIDs) = 0;
     virtual std::string dumpDocument(bool withIDs) = 0;
     virtual goxKOVADocDataHolder getDocData() = 0;
     virtual void setDocData(const goxKOVADocDataHolder& data, bool saveFirst) = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <set>
 
 #include "MacFileSystemIterator.h"
 #include "goxKOVAAppDataHolder.h"
@@ -173,7 +174,8 @@ void goxKOVAUtils::deleteFilesInDirectory(const std::wstring& folder)
         if (walk.isDirectory(entry)) {
             if (ingoxKOVAUtilsLocal::nameOf(entry) != L"rendererTmp")
                 subfolders.push_back(entry);
-        } else {
+        } else if (ingoxKOVAUtilsLocal::nameOf(entry) != goxKOVAAssetUtils::kWorkingFolderMarker) {
+            // The working-folder marker stays: the folder is still the plug-in's own.
             files.push_back(entry);
         }
     }
@@ -197,8 +199,14 @@ void goxKOVAUtils::getLogFilesInDirectory(const std::wstring& folder, std::vecto
         if (dot == std::wstring::npos)
             continue;
         const std::wstring extension = name.substr(dot + 1);
-        if (extension == L"txt" || extension == L"log")
-            names.push_back(name);
+        if (extension != L"txt" && extension != L"log")
+            continue;
+        struct stat st;
+        if (::lstat(goxKOVAStringUtils::toUTF8(entry).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            goxLogMessage::warning(GOX_SITE, "The symbolic link %ls is not listed as a log file\n", name.c_str());
+            continue;
+        }
+        names.push_back(name);
     }
 }
 
@@ -220,6 +228,15 @@ std::wstring goxKOVAUtils::getDocumentsFolder()
 
 void goxKOVAUtils::startup()
 {
-    deleteFilesInDirectory(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
-    deleteFilesInDirectory(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+    // Only folders the plug-in made itself are emptied: a process folder named in preferences
+    // may hold a "tmp" of the user's own, which is left alone with a warning (once per folder).
+    static std::set<std::wstring> warned;
+    for (const int type : {goxKOVAAssetUtils::kTmpFolder, goxKOVAAssetUtils::kPackageFolder}) {
+        const std::wstring folder = goxKOVAAssetUtils::getFolderPath(type);
+        if (goxKOVAAssetUtils::isWorkingFolder(folder))
+            deleteFilesInDirectory(folder);
+        else if (warned.insert(folder).second)
+            goxLogMessage::warning(GOX_SITE, "The folder %ls was not made by the plug-in (it has no %ls): its files are not deleted\n",
+                                   folder.c_str(), goxKOVAAssetUtils::kWorkingFolderMarker);
+    }
 }

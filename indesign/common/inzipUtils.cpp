@@ -1,4 +1,5 @@
 // The package packer over the folder walk and minizip's write interface.
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -29,6 +30,34 @@ bool isDocument(const std::wstring& path)
 {
     const size_t dot = path.rfind(L'.');
     return dot != std::wstring::npos && path.substr(dot + 1) == L"indd";
+}
+
+// A symbolic link is never packed: its target may lie anywhere.
+bool isLink(const std::wstring& path)
+{
+    struct stat st;
+    return ::lstat(goxKOVAStringUtils::toUTF8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The same, logged when it is passed over (once per package, by the scan that packs it).
+bool isLinkSkipped(const std::wstring& path)
+{
+    if (!isLink(path))
+        return false;
+    goxLogMessage::warning(GOX_SITE, "zipPackage: the symbolic link %ls is not packed\n", path.c_str());
+    return true;
+}
+
+// The first document of the package folder, which names the archive; empty when there is none.
+std::wstring firstDocument()
+{
+    MacFileSystemIterator walk;
+    walk.setStartingPath(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder), L"");
+    std::wstring entry;
+    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry))
+        if (!walk.isDirectory(entry) && isDocument(entry) && !isLink(entry))
+            return entry;
+    return {};
 }
 
 // Every entry carries the local-time breakdown of time 0, whenever it is packed.
@@ -149,12 +178,18 @@ private:
 bool zipUtils::zipPackage(std::string& archivePath)
 {
     goxTraceFlow::method(GOX_SITE, kCategory, "enter zipPackage\n");
+    const std::string before = archivePath;
     if (!createZipArchive(archivePath)) {
         goxReportError::method(GOX_SITE, "createZipArchive() failed\n");
         return false;
     }
     if (!scanForFilesToAddToArchive(archivePath)) {
         goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed\n");
+        // Nothing has left the package folder: a retry packs the same files again.
+        if (archivePath != before) {
+            std::remove(archivePath.c_str());
+            archivePath = before;
+        }
         return false;
     }
     goxTraceFlow::method(GOX_SITE, kCategory, "zipPackage finished sucessfully\n");
@@ -163,17 +198,8 @@ bool zipUtils::zipPackage(std::string& archivePath)
 
 bool zipUtils::createZipArchive(std::string& archivePath)
 {
-    MacFileSystemIterator walk;
-    walk.setStartingPath(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder), L"");
-    std::wstring entry;
-    bool found = false;
-    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
-        if (!walk.isDirectory(entry) && isDocument(entry)) {
-            found = true;
-            break;
-        }
-    }
-    if (!found)
+    const std::wstring entry = firstDocument();
+    if (entry.empty())
         return true;
 
     goxTraceFlow::method(GOX_SITE, kCategory, "Found file %ls\n", entry.c_str());
@@ -185,9 +211,8 @@ bool zipUtils::createZipArchive(std::string& archivePath)
     }
     const bool copied = copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(fileNameOf(entry)), entry, "createZipArchive");
     const bool closed = closeArchive(zip);
-    // The document leaves the package folder only once the archive holds all of it.
-    if (copied && closed)
-        std::remove(goxKOVAStringUtils::toUTF8(entry).c_str());
+    if (!copied || !closed)
+        std::remove(archivePath.c_str());
     return copied && closed;
 }
 
@@ -198,6 +223,12 @@ bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
     ArchiveForAdding archive(archivePath);
     std::wstring entry;
     for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
+        // The first document, already the archive's first entry, stays in the folder until the
+        // whole package is packed.
+        if (goxKOVAStringUtils::toUTF8(entry) + ".zip" == archivePath)
+            continue;
+        if (isLinkSkipped(entry))
+            continue;
         if (walk.isDirectory(entry)) {
             const std::wstring folder = fileNameOf(entry);
             if (folder == L"." || folder == L"..")
@@ -208,7 +239,7 @@ bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
             inner.setStartingPath(entry, L"");
             std::wstring file;
             for (bool next = inner.findFirstFile(file); next; next = inner.findNextFile(file)) {
-                if (!inner.isDirectory(file))
+                if (!inner.isDirectory(file) && !isLinkSkipped(file))
                     files.push_back(file);
             }
             for (const std::wstring& path : files) {

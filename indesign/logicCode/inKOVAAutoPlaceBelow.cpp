@@ -1,5 +1,6 @@
 #include "inKOVAAutoPlaceBelow.h"
 
+#include <set>
 #include <string>
 
 #include "goxLogMessage.h"
@@ -77,11 +78,20 @@ AutopageRun installAutopageRun(AutopageRun run)
     return before;
 }
 
-void addToAutopage(goxAutoPlaceHandler2::Params& params, const goxObjectDetail& detail,
-                   const goxVersionDetail& version)
+namespace {
+
+// The mounts of the section and its subsections; a section already in sections (listed below
+// itself, or twice) is skipped with a warning, so that a cycle on the server ends.
+void addSectionTree(goxAutoPlaceHandler2::Params& params, const goxObjectDetail& detail,
+                    const goxVersionDetail& version, std::set<std::wstring>& sections, const std::wstring& parent)
 {
     if (detail.object.getObjectTypeID() != sectionType())
         return;
+    if (!sections.insert(detail.object.getObjectID()).second) {
+        goxLogMessage::warning(GOX_SITE, "addToAutopage - section %ls is met again below %ls; it is skipped\n",
+                               detail.object.getObjectID().c_str(), parent.c_str());
+        return;
+    }
     goxAutoPlaceHandler2::Params::Mount mount;
     mount.fMode = goxAutoPlaceHandler2::Params::Mount::kSection;
     mount.fSectionID = detail.object.getObjectID();
@@ -92,17 +102,35 @@ void addToAutopage(goxAutoPlaceHandler2::Params& params, const goxObjectDetail& 
     const goxObjectDetail reply = fetchWithChildren(detail.object, version);
     if (!usable(reply))
         return;
-    for (const goxObjectDetail& child : reply.getChildren())
-        if (child.object.getObjectTypeID() == sectionType())
-            addToAutopage(params, fetch(requestFor(child.object, version)), version);
+    for (const goxObjectDetail& child : reply.getChildren()) {
+        if (child.object.getObjectTypeID() != sectionType())
+            continue;
+        // A child met before is not fetched again.
+        if (sections.count(child.object.getObjectID())) {
+            addSectionTree(params, child, version, sections, detail.object.getObjectID());
+            continue;
+        }
+        addSectionTree(params, fetch(requestFor(child.object, version)), version, sections, detail.object.getObjectID());
+    }
+}
+
+}  // namespace
+
+void addToAutopage(goxAutoPlaceHandler2::Params& params, const goxObjectDetail& detail,
+                   const goxVersionDetail& version)
+{
+    std::set<std::wstring> sections;
+    addSectionTree(params, detail, version, sections, L"");
 }
 
 void performAutopage(int firstPage, const goxVersionDetail& version, const std::vector<goxObjectDetail>& details)
 {
     goxAutoPlaceHandler2::Params params(L"<autopage2 V=\"" + version.versionID + L"\"/>");
     params.fFirstPage = firstPage;
+    // A section below two of the details is mounted once.
+    std::set<std::wstring> sections;
     for (const goxObjectDetail& detail : details)
-        addToAutopage(params, detail, version);
+        addSectionTree(params, detail, version, sections, L"");
 
     using Mount = goxAutoPlaceHandler2::Params::Mount;
     const auto finished = [](const Mount& mount) { return mount.fMountNth >= mount.fUntilNth; };

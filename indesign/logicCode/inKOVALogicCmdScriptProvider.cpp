@@ -21,6 +21,7 @@
 #include "goxXMLElement.h"
 #include "host/CmdUtils.h"
 #include "host/FileUtils.h"
+#include "host/LayoutUtils.h"
 #include "host/PlugInManager.h"
 #include "host/Session.h"
 #include "inKOVACompatUtils.h"
@@ -213,6 +214,15 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_SetValue(Request* requ
     if (element.getAttrValue(key) != value) {
         element.setAttrValue(key, value);
         holder.fromXML(element);
+        // The process folder's working folders are emptied at every start: a script sets it to
+        // what a preferences file may name, or not at all.
+        if (key == L"PF" && !isAcceptableProcessFolder(holder)) {
+            const std::string text = "the process folder must be an existing folder given by its full path, not the root: " +
+                                     goxKOVAStringUtils::toUTF8(value);
+            goxLogMessage::error(GOX_SITE, "%s\n", text.c_str());
+            const auto* errors = host::QueryUtils<host::ScriptErrorUtils>();
+            return errors ? errors->SetErrorText(request, kScriptParameterMissing, text) : kScriptParameterMissing;
+        }
         goxKOVAUtils::setKOVAAppDataHolder(holder);
     }
     return host::kSuccess;

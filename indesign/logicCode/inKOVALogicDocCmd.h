@@ -52,7 +52,7 @@ public:
     bool isMarkedPlaceOf(const goxKOVAObjectRef& object, const host::UIDList& frames) override;
     void markAsPlace(const goxKOVAObjectRef& object, const host::UIDList& frames) override;
     std::wstring getLayerName(const host::UIDRef& frame) override;
-    void dumpDocument(const std::wstring& path, bool withIDs) override;
+    bool dumpDocument(const std::wstring& path, bool withIDs) override;
     std::string dumpDocument(bool withIDs) override;
     goxKOVADocDataHolder getDocData() override;
     void setDocData(const goxKOVADocDataHolder& data, bool saveFirst) override;

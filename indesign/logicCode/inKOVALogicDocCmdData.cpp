@@ -3,6 +3,8 @@
 // page notes.
 #include "inKOVALogicDocCmd.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,16 +89,25 @@ goxLineStyleMap inKOVALogicDocCmd::getLineStylesFrom(const host::IDFile& documen
     return styles;
 }
 
-void inKOVALogicDocCmd::dumpDocument(const std::wstring& path, bool withIDs)
+bool inKOVALogicDocCmd::dumpDocument(const std::wstring& path, bool withIDs)
 {
     std::ofstream out(goxKOVAStringUtils::toUTF8(path), std::ios::binary | std::ios::trunc);
     if (!out) {
         goxLogMessage::error(GOX_SITE, "Failed to open file '%ls'", path.c_str());
-        return;
+        return false;
     }
     std::unique_ptr<goxDocument> document = createDocument();
     if (document && document->getHelper())
         goxDumpDocumentHandler handler(out, withIDs, *document);
+    // A write that failed on the way (a full disk shows at the last flush) leaves a short dump:
+    // that is no dump.
+    out.close();
+    if (!out) {
+        const int error = errno;
+        goxLogMessage::error(GOX_SITE, "Failed to write file '%ls': %s", path.c_str(), std::strerror(error));
+        return false;
+    }
+    return true;
 }
 
 std::string inKOVALogicDocCmd::dumpDocument(bool withIDs)

@@ -329,6 +329,11 @@ host::ErrorCode inKOVALogicDocScriptProvider::xmlAction_savePDFToPath(Request* r
 {
     const std::wstring path = element.getAttrValue(L"path");
     const std::wstring profile = element.getAttrValue(L"profile");
+    // Without a path the PDF would go nowhere while the script heard "OK".
+    if (path.empty()) {
+        goxLogMessage::error(GOX_SITE, "savePDFToPath: the \"path\" attribute (the server path that receives the PDF) is missing");
+        return kScriptFailure;
+    }
     if (element.hasAttrKey(L"versionID")) {
         // Only the layers the version maps are exported; a version whose detail cannot be fetched
         // or that maps none of the document's layers exports nothing (not an empty PDF).

@@ -1,9 +1,12 @@
 // The demo's log-in as a server would run it: logs in to SERVER as USER with KOVA_PASSWORD (given
 // by the runner's settings), then sets and reads the server preference, opens the server
 // document DOC1 and makes the document of the planned page PP1 in version V-100, printing each
-// answer. The password is passed on, never printed.
+// answer; a failed log-in stops it with a line saying so. The password is passed on, never printed.
 var kova = app.kovaLogic;
-print('Logged in as ' + USER + ': ' + kova.dbConnect(SERVER, USER, KOVA_PASSWORD));
+var loggedIn = kova.dbConnect(SERVER, USER, KOVA_PASSWORD);
+print('Logged in as ' + USER + ': ' + loggedIn);
+if (!loggedIn)
+  throw new Error('cannot log in to ' + SERVER + ' as ' + USER + ': check SERVER, USER and KOVA_PASSWORD');
 // The server this run uses becomes the server preference.
 kova.setValue('S', SERVER);
 print('Server preference "S": ' + kova.getPreference('S'));

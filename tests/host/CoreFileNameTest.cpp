@@ -1,6 +1,10 @@
 // The host's core file-name object: a file's name and extension as the host reads them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "host/FileUtils.h"
 
 TEST(CoreFileName, ReadsTheNameAndTheExtensionAfterTheLastDot)
@@ -24,4 +28,27 @@ TEST(CoreFileName, ReadsTheNameAndTheExtensionAfterTheLastDot)
     host::CoreFileName::setUnavailable(true);
     EXPECT_EQ(host::CoreFileName::Create(), nullptr);
     host::CoreFileName::setUnavailable(false);
+}
+
+// A path in the colon form names the components below its folder; one that exists as written, or
+// whose first part is no folder, stays as it is.
+TEST(FileUtils, TakesTheColonFormBelowAFolder)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kova-colon-form";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "img");
+    std::ofstream(folder / "a:b.png") << "x";
+    const std::string base = folder.string();
+    const struct {
+        std::string given, taken;
+    } cases[] = {
+        {base + ":img:a.jpg", base + "/img/a.jpg"},
+        {base + "/a:b.png", base + "/a:b.png"},
+        {base + "/none:img:a.jpg", base + "/none:img:a.jpg"},
+        {"relative:a.jpg", "relative:a.jpg"},
+        {base + "/img/a.jpg", base + "/img/a.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::FileUtils::PMStringToSysFile(host::PMString(c.given.c_str())).GetPath(), c.taken) << c.given;
+    std::filesystem::remove_all(folder);
 }

@@ -151,6 +151,8 @@ SampleServerProcess::SampleServerProcess(const Options& options) {
     if (!options.certFile.empty())
         args.insert(args.end(), {"--https-port", std::to_string(options.httpsPort), "--cert", options.certFile, "--key",
                                  options.keyFile});
+    if (options.assetPath)
+        args.insert(args.end(), {"--asset-path", *options.assetPath});
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));

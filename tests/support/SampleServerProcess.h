@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +88,10 @@ public:
         std::string dataDir = KOVA_SOURCE_DIR "/samples/server";
         std::string certFile, keyFile;  // both set: also listen for HTTPS
         int httpPort = 0, httpsPort = 0;  // 0: a free port (a set port starts a server again there)
+        // The default asset path announced at log-in. The tests' server names a shared folder that
+        // is not mounted here, so placed pictures stay empty unless a test downloads them;
+        // std::nullopt: the data set's own (its data folder, whose assets/ holds the pictures).
+        std::optional<std::string> assetPath = std::string("/srv/kova/assets");
     };
     // Options that also serve HTTPS with the server certificate `name` of a test CA.
     static Options httpsOptions(const TestCertificates& certs, const std::string& name);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/DataSetCopy.h"
 #include "support/SampleServerProcess.h"
@@ -62,6 +65,90 @@ TEST(ToolRuns, PreviewsMakeTheirFolderRunWithoutAHandlerScriptAndNeverClaimAFile
     const ToolOutcome noPage = runTool({KOVA_PREVIEWS, kCatalogue, out, "7"}, "", env);
     EXPECT_EQ(noPage.status, 1);
     EXPECT_NE(noPage.err.find("kova-previews: no page 7 in "), std::string::npos) << noPage.err;
+}
+
+// Every page of the five-page modular catalogue, by index and by name (a name with its section
+// prefix too), makes its previews; a page that is not there makes nothing, not even the folder.
+TEST(ToolRuns, PreviewsTakeEveryPageByIndexAndByName)
+{
+    TempFolder home;
+    const std::map<std::string, std::string> env = {{"HOME", home.path.string()}};
+    const std::string modular = KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json";
+    // A copy whose section numbers its pages.
+    std::ifstream in(modular);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string plain = "\"prefix\": \"\",\n\t\t\t\t\t\"startNumber\": 1,";
+    ASSERT_NE(text.find(plain), std::string::npos);
+    text.replace(text.find(plain), plain.size(), "\"prefix\": \"A-\",\n\t\t\t\t\t\"startNumber\": 10,");
+    const std::string prefixed = home.file("prefixed.json");
+    std::ofstream(prefixed) << text;
+
+    const struct {
+        std::string file, page;
+        int index;
+    } cases[] = {{modular, "0", 0}, {modular, "3", 3}, {modular, "4", 4}, {modular, "name:4", 3},
+                 {modular, "name:5", 4}, {prefixed, "A-12", 2}, {prefixed, "A-14", 4}, {prefixed, "1", 1}};
+    for (const auto& c : cases) {
+        const std::string out = home.file("previews-" + std::to_string(c.index));
+        const ToolOutcome run = runTool({KOVA_PREVIEWS, c.file, out, c.page}, "", env);
+        EXPECT_EQ(run.status, 0) << c.page << "\n" << run.out << run.err;
+        EXPECT_NE(run.out.find("preview of page index " + std::to_string(c.index) + " at 50%"), std::string::npos)
+            << c.page << "\n" << run.out;
+        EXPECT_TRUE(std::filesystem::exists(out + "/preview-page.jpg")) << c.page;
+        std::filesystem::remove_all(out);
+    }
+
+    const std::string nowhere = home.file("nowhere");
+    for (const std::string page : {"5", "A-15", "3-4"}) {
+        const ToolOutcome run = runTool({KOVA_PREVIEWS, prefixed, nowhere, page}, "", env);
+        EXPECT_EQ(run.status, 1) << page << run.out;
+        EXPECT_EQ(run.err, "kova-previews: no page " + page + " in " + prefixed +
+                               " (a 0-based index below 5, or a page name: A-10, A-11, A-12, A-13, A-14)\n");
+        EXPECT_FALSE(std::filesystem::exists(nowhere)) << page;
+    }
+}
+
+// The UI demo lists every panel and dialog page it draws and makes one of them alone, with the
+// sample server it starts itself: that page and nothing else lands in the output folder.
+TEST(ToolRuns, TheUIDemoMakesOnePageAlone)
+{
+    const ToolOutcome help = runTool({KOVA_UI_DEMO, "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* page : {"connect", "icons", "type-ahead", "alert", "diagnostic", "structure-panel", "url-structure",
+                             "task-panel", "task-detail", "publication-view", "pages-panel", "publication-view-mounted",
+                             "publication-view-unmounted", "choose-version", "save-to-server", "line-styles",
+                             "layer-versions", "mounted-items", "attribute-tree", "update", "text-tag-options",
+                             "frame-template-palette", "convert-to-links", "template-panel", "image-search", "main-menu",
+                             "structure-reveal", "writeback", "results"})
+        EXPECT_NE(help.out.find("\n  " + std::string(page) + " "), std::string::npos) << page << "\n" << help.out;
+
+    TempFolder home;
+    const std::map<std::string, std::string> env = {{"HOME", home.path.string()}};
+    const std::string out = home.file("ui");
+    const ToolOutcome one = runTool({KOVA_UI_DEMO, "--page", "task-panel", "--out", out}, "", env);
+    EXPECT_EQ(one.status, 0) << one.out << one.err;
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        made.push_back(entry.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{"task-panel.html"});
+
+    const ToolOutcome unknown = runTool({KOVA_UI_DEMO, "--page", "nothing"}, "", env);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("no page \"nothing\"; the pages are:\n  connect "), std::string::npos) << unknown.err;
+}
+
+// A second server on a port the first holds is refused (it would share the port and take every
+// other request), naming the port; `timeout` ends it should it serve anyway.
+TEST(ToolRuns, TheSampleServerRefusesAPortInUse)
+{
+    SampleServerProcess first;
+    ASSERT_TRUE(first.running());
+    const std::string port = std::to_string(first.httpPort);
+    const ToolOutcome second = runTool({"/usr/bin/timeout", "10", KOVA_SAMPLE_SERVER, "--port", port});
+    EXPECT_EQ(second.status, 1) << second.out << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "kova-sample-server: cannot listen on 127.0.0.1:" + port + ": the port is in use\n");
+    EXPECT_EQ(first.control("counts").empty(), false);
 }
 
 TEST(ToolRuns, TheSampleServerSetsOneValueAndReadsItsDataFolderAgain)

@@ -139,9 +139,12 @@ bool runScript(const std::string& path)
     std::printf("%s:\n", path.c_str());
     for (const std::u16string& line : run.records)
         std::printf("  %s\n", host::HostText::toUTF8(line).c_str());
-    if (!ok)
-        std::printf("  script error %d at line %d: %s\n", params.GetErrorCode(), params.GetErrorLine(),
+    if (!ok) {
+        // A failure before any line ran (a file that cannot be read) has no line to name.
+        const std::string line = params.GetErrorLine() >= 0 ? " at line " + std::to_string(params.GetErrorLine()) : "";
+        std::printf("  script error %d%s: %s\n", params.GetErrorCode(), line.c_str(),
                     host::HostText::toUTF8(run.error).c_str());
+    }
     return ok;
 }
 

@@ -8,9 +8,11 @@
 //
 //   kova-previews FILE OUTDIR PAGE   (--help: the usage)
 //
-// PAGE is the page's 0-based index, or its name (name:TEXT for a name that is a number). The
-// process folder is the one of HOME. OUTDIR is made when it is missing. Exits with 0 when every
-// step did its work, else 1 with a line naming the step (2 for bad arguments).
+// PAGE is the page's 0-based index, or its name with or without its section prefix (name:TEXT for
+// a name that is a number). The process folder is the one of HOME. OUTDIR is made when it is
+// missing, once the page is found. A document without "B-Master" keeps its masters. Exits with 0
+// when every step did its work, else 1 with a line naming the step, having removed what it wrote
+// (2 for bad arguments).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,9 +47,12 @@ const char* const kHelp =
     "\nArguments:\n"
     "  FILE        the document file\n"
     "  OUTDIR      the folder for the previews and the drawing (made when it is missing)\n"
-    "  PAGE        the page: its 0-based index (0 is the first page), or its name; a name that is a\n"
-    "              number is given as name:TEXT (name:2 is the page named \"2\")\n"
+    "  PAGE        the page: its 0-based index (0 is the first page), or its name as its section\n"
+    "              numbers it, with or without the prefix (A-12 or 12); a name that is a number is\n"
+    "              given as name:TEXT (name:2 is the page named \"2\")\n"
     "  -h, --help  this help\n"
+    "\nA document without the master \"B-Master\" keeps its masters. Nothing is written when the page is\n"
+    "not in the document, and what was written is removed again when a later step fails.\n"
     "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
     "\nExample:\n"
     "  kova-previews samples/templates/catalogue.json /tmp/previews 1\n";
@@ -58,7 +63,8 @@ int fail(const std::string& what)
     return 1;
 }
 
-// The page's index from a PAGE argument; -1 when the document has no such page.
+// The page's index from a PAGE argument: a 0-based index, or a page's name as its section numbers
+// it, with or without the section's prefix ("A-12" or "12"); -1 when the document has no such page.
 int findPage(const inKOVADocumentHelper& document, const std::string& page)
 {
     const int count = document.getNumPages();
@@ -68,11 +74,51 @@ int findPage(const inKOVADocumentHelper& document, const std::string& page)
         return index >= 0 && index < count ? static_cast<int>(index) : -1;
     const std::string name = page.rfind("name:", 0) == 0 ? page.substr(5) : page;
     for (int i = 0; i < count; ++i) {
-        if (goxKOVAStringUtils::toUTF8(document.getPageNumberStr(i)) == name)
+        const std::string plain = goxKOVAStringUtils::toUTF8(document.getPageNumberStr(i));
+        if (plain == name || goxKOVAStringUtils::toUTF8(document.getPageNumberPrefix(i)) + plain == name)
             return i;
     }
     return -1;
 }
+
+// The pages' names, as PAGE takes them, separated by commas.
+std::string pageNames(const inKOVADocumentHelper& document)
+{
+    std::string names;
+    for (int i = 0; i < document.getNumPages(); ++i)
+        names += (i ? ", " : "") + goxKOVAStringUtils::toUTF8(document.getPageNumberPrefix(i) + document.getPageNumberStr(i));
+    return names;
+}
+
+// Whether the document has a master spread of that name ("B-Master").
+bool hasMaster(const inKOVADocumentHelper& document, const std::u16string& name)
+{
+    host::Database* db = document.getDocumentRef().GetDataBase();
+    const auto* masters = db ? db->query<host::MasterSpreadList>(db->GetRootUID()) : nullptr;
+    for (int32_t i = 0; masters && i < masters->GetMasterSpreadCount(); ++i) {
+        const auto* master = db->query<host::MasterSpread>(masters->GetNthMasterSpreadUID(i));
+        if (master && master->GetName() == name)
+            return true;
+    }
+    return false;
+}
+
+// What a run wrote into OUTDIR, removed again when a step fails: its files, and the folder when
+// the run made it.
+struct Written {
+    std::string folder;
+    bool madeFolder = false;
+    std::vector<std::string> files;
+
+    void removeAll() const
+    {
+        std::error_code ignored;
+        for (const std::string& file : files)
+            std::filesystem::remove(file, ignored);
+        if (madeFolder)
+            std::filesystem::remove_all(folder, ignored);
+    }
+};
 
 std::string utf8(const std::wstring& text)
 {
@@ -97,7 +143,7 @@ bool jpegSize(const std::vector<unsigned char>& bytes, int& width, int& height)
     return false;
 }
 
-bool writePreview(const inKOVADocumentHelper& document, int page, bool itemsOnly, const std::string& path)
+bool writePreview(const inKOVADocumentHelper& document, int page, bool itemsOnly, const std::string& path, Written& written)
 {
     const std::vector<unsigned char> image = document.getPagePreview(page, itemsOnly, 50);
     int width = 0;
@@ -107,6 +153,7 @@ bool writePreview(const inKOVADocumentHelper& document, int page, bool itemsOnly
         return false;
     }
     std::string error;
+    written.files.push_back(path);
     if (!kovaTool::writeFile(path, image.data(), image.size(), error)) {
         fail(error);
         return false;
@@ -141,13 +188,8 @@ int main(int argc, char** argv)
     }
     const std::string out = argv[2];
     std::error_code made;
-    if (!std::filesystem::is_directory(out, made)) {
-        if (std::filesystem::exists(out, made))
-            return fail("the output folder " + out + " is a file, not a folder");
-        if (!std::filesystem::create_directories(out, made) || made)
-            return fail("cannot make the output folder " + out + ": " + made.message());
-        std::printf("made the output folder %s\n", out.c_str());
-    }
+    if (!std::filesystem::is_directory(out, made) && std::filesystem::exists(out, made))
+        return fail("the output folder " + out + " is a file, not a folder");
     host::Session::current().setServerEdition(true);
     inKOVALogicBosses::ensureRegistered();
     goxLog::it()->initialise();
@@ -160,17 +202,31 @@ int main(int argc, char** argv)
     }
     const int previewPage = findPage(document, argv[3]);
     if (previewPage < 0) {
+        const std::string message = std::string("no page ") + argv[3] + " in " + argv[1] + " (a 0-based index below " +
+                                    std::to_string(document.getNumPages()) + ", or a page name: " + pageNames(document) + ")";
         document.closeDocument(false);
-        return fail(std::string("no page ") + argv[3] + " in " + argv[1] + " (a 0-based index below " +
-                    std::to_string(document.getNumPages()) + ", or a page name)");
+        return fail(message);
+    }
+    // The folder is made only once the page is known, so that a wrong PAGE leaves nothing behind.
+    Written written;
+    written.folder = out;
+    if (!std::filesystem::is_directory(out, made)) {
+        if (!std::filesystem::create_directories(out, made) || made) {
+            document.closeDocument(false);
+            return fail("cannot make the output folder " + out + ": " + made.message());
+        }
+        written.madeFolder = true;
+        std::printf("made the output folder %s\n", out.c_str());
     }
     bool ok = true;
     std::printf("%s:\n", argv[1]);
-    ok = writePreview(document, previewPage, false, out + "/preview-page.jpg") && ok;
-    ok = writePreview(document, previewPage, true, out + "/preview-items.jpg") && ok;
+    ok = writePreview(document, previewPage, false, out + "/preview-page.jpg", written) && ok;
+    ok = writePreview(document, previewPage, true, out + "/preview-items.jpg", written) && ok;
 
     const int last = document.getNumPages() - 1;
-    if (document.applyMasterPage(L"B-Master", last)) {
+    if (!hasMaster(document, u"B-Master")) {
+        std::printf("  no master \"B-Master\" in %s: none applied\n", argv[1]);
+    } else if (document.applyMasterPage(L"B-Master", last)) {
         std::printf("  applied \"B-Master\" to page index %d\n", last);
     } else {
         ok = false;
@@ -183,7 +239,8 @@ int main(int argc, char** argv)
     host::ScriptHost::current().setCallHandler(eventCall);
     goxKOVALogicEvent::it().afterAddPage(document.getDocumentRef());
     for (const host::ScriptRunRecord& run : host::ScriptHost::current().runs()) {
-        std::printf("  script run %s (show errors %d, debugger %d)%s%s\n", run.file.c_str(), run.showError ? 1 : 0,
+        std::printf("  script run %s (show errors %d, debugger %d)%s%s\n",
+                    std::filesystem::path(run.file).filename().string().c_str(), run.showError ? 1 : 0,
                     run.invokeDebugger ? 1 : 0, run.error.empty() ? "" : ": ",
                     host::HostText::toUTF8(run.error).c_str());
         for (const std::u16string& line : run.records)
@@ -206,6 +263,8 @@ int main(int argc, char** argv)
     const std::string svg =
         host::SpreadDrawing::toSVG(*db, db->query<host::SpreadList>(db->GetRootUID())->GetNthSpreadUID(0));
     std::string error;
+    if (!svg.empty())
+        written.files.push_back(out + "/errors-spread-1.svg");
     if (svg.empty() || !kovaTool::writeFile(out + "/errors-spread-1.svg", svg, error)) {
         fail(svg.empty() ? "the first spread could not be drawn" : error);
         ok = false;
@@ -215,5 +274,9 @@ int main(int argc, char** argv)
 
     document.closeDocument(false);
     ingoxKOVALogicEvent::shutdown();
+    if (!ok) {
+        written.removeAll();
+        std::fprintf(stderr, "kova-previews: a step failed; what it wrote into %s was removed\n", out.c_str());
+    }
     return ok ? 0 : 1;
 }

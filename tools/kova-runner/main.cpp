@@ -6,6 +6,7 @@
 //
 // Exit codes: 0 every step succeeded; 1 a step failed (the steps after it are not run); 2 bad
 // usage or a module that cannot be loaded; 3 a step ran longer than the time-out.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +15,9 @@
 #include <ctime>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <iomanip>
 #include <fstream>
@@ -64,7 +67,9 @@ const StepHelp kSteps[] = {
     {"script", "FILE [NAME=VALUE...]", "run a JavaScript file, with named arguments"},
     {"eval", "TEXT", "run TEXT as JavaScript and print its result"},
     {"xml-action", "[--global | --doc | --page N | --item UID] TEXT",
-     "call xmlAction(TEXT) of the plug-ins' application object, the front document (default), its page N or page item UID"},
+     "call xmlAction(TEXT) of the plug-ins' application object, the front document (default), its page N or page item UID;\n"
+     "      fails when the answer is \"Action not mapped\", \"Error\", \"error in xml\", \"Unknown error\",\n"
+     "      \"Failed to ...\", \"Error #N\", or an element with an \"error\" or holding an error \"Log\""},
     {"items", "[--data]", "list the front document's page items (--data: and the plug-ins' data on them)"},
     {"draw", "DIR", "draw the front document's spreads as SVG files into DIR"},
     {"update-links", "",
@@ -227,7 +232,7 @@ bool readSettings(Options& options, std::string& error)
 {
     std::ifstream in(options.settings);
     if (!in) {
-        error = "cannot read the settings \"" + options.settings + "\"";
+        error = "cannot read the settings \"" + options.settings + "\": " + std::strerror(errno);
         return false;
     }
     nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
@@ -407,6 +412,8 @@ bool runScheduled(host::Session& session, std::string& error)
     return false;
 }
 
+std::string actionFailure(const std::string& answer);
+
 class Runner {
 public:
     explicit Runner(Options& options) : fOptions(options), fSession(host::Session::current()) {}
@@ -419,7 +426,7 @@ private:
     bool close(const std::vector<std::string>& args, std::string& error);
     bool front(const std::vector<std::string>& args, std::string& error);
     bool runScript(const std::string* file, const std::u16string& text, const std::map<std::string, std::string>& arguments,
-                   std::string& error, bool printResult);
+                   std::string& error, bool printResult, std::string* answer = nullptr);
     bool xmlAction(const std::string& step, std::string& error);
     bool items(bool data, std::string& error);
     bool draw(const std::string& dir, std::string& error);
@@ -460,6 +467,31 @@ bool isSampleFile(const std::string& path)
     return !inside.empty() && *inside.begin() != "..";
 }
 
+// Whether a save may write the file: a new file, or an existing regular file that may be
+// written. A symbolic link, a device, a folder or a read-only file is refused with the reason
+// (the save would replace it with a new regular file).
+bool isWritableTarget(const std::string& path, std::string& error)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode))
+        error = "cannot write " + path + ": it is a symbolic link, not a regular file";
+    else if (!S_ISREG(st.st_mode))
+        error = "cannot write " + path + ": it is not a regular file";
+    else if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        error = "cannot write " + path + ": the file is read-only";
+    else if (::access(path.c_str(), W_OK) != 0)
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    else
+        return true;
+    return false;
+}
+
 host::Database* Runner::frontDocument(std::string& error)
 {
     host::Database* document = fSession.frontDocument();
@@ -492,7 +524,10 @@ bool Runner::save(const std::vector<std::string>& args, std::string& error)
                 "\": save it as another file (save FILE), or give --force";
         return false;
     }
-    const bool ok = args.size() == 2 ? fSession.saveDocumentAs(*document, resolve(args[1]), error)
+    const std::string target = args.size() == 2 ? resolve(args[1]) : document->filePath();
+    if (!target.empty() && !isWritableTarget(target, error))
+        return false;
+    const bool ok = args.size() == 2 ? fSession.saveDocumentAs(*document, target, error)
                                      : fSession.saveDocument(*document, error);
     if (ok)
         say("saved " + documentName(document));
@@ -539,7 +574,7 @@ bool Runner::front(const std::vector<std::string>& args, std::string& error)
 }
 
 bool Runner::runScript(const std::string* file, const std::u16string& text, const std::map<std::string, std::string>& arguments,
-                       std::string& error, bool printResult)
+                       std::string& error, bool printResult, std::string* answer)
 {
     const host::ScriptUtils* scripts = host::QueryUtils<host::ScriptUtils>();
     std::unique_ptr<host::IScriptRunner> runner = scripts ? scripts->QueryScriptRunner(host::IDFile(file ? *file : std::string())) : nullptr;
@@ -566,8 +601,11 @@ bool Runner::runScript(const std::string* file, const std::u16string& text, cons
                 host::PMString value;
                 double real = 0;
                 int16_t flag = 0;
-                if (entry.data.GetPMString(value) == host::kSuccess)
+                if (entry.data.GetPMString(value) == host::kSuccess) {
                     say("  = " + utf8(value.text()));
+                    if (answer)
+                        *answer = utf8(value.text());
+                }
                 else if (entry.data.GetPMReal(&real) == host::kSuccess) {
                     std::ostringstream out;
                     out << real;
@@ -632,7 +670,36 @@ bool Runner::xmlAction(const std::string& step, std::string& error)
     // The text reaches the element as the value of a named argument, never as script source.
     std::map<std::string, std::string> arguments{{"xmlActionText", restAfter(step, skip)}};
     const std::u16string script = host::HostText::fromUTF8(target + ".xmlAction(xmlActionText);");
-    return runScript(nullptr, script, arguments, error, true);
+    std::string answer;
+    if (!runScript(nullptr, script, arguments, error, true, &answer))
+        return false;
+    error = actionFailure(answer);
+    return error.empty();
+}
+
+// What an XML action's answer (printed above it) tells of a failure, empty when it tells of none:
+// one of the handlers' failure answers ("Action not mapped", "Error", "error in xml", "Unknown
+// error", "Failed to ...", "Error #N"), or a result element with an "error" or holding an error
+// "Log". An empty answer is no failure: starting log monitoring answers nothing.
+std::string actionFailure(const std::string& answer)
+{
+    for (const char* failure : {"Action not mapped", "Error", "error in xml", "Unknown error"}) {
+        if (answer == failure)
+            return std::string("the action answered \"") + failure + "\"";
+    }
+    if (answer.rfind("Failed to ", 0) == 0 || answer.rfind("Error #", 0) == 0)
+        return "the action answered \"" + answer + "\"";
+    // An "error" on the answer's root element (layerMapping's), or an error "Log" inside it.
+    const std::string rootTag = answer.rfind('<', 0) == 0 ? answer.substr(0, answer.find('>')) : std::string();
+    size_t at = rootTag.find(" error=\"");
+    size_t start = at == std::string::npos ? at : at + 8;
+    if (at == std::string::npos) {
+        at = answer.find("<Log error=\"");
+        start = at == std::string::npos ? at : at + 12;
+    }
+    if (at != std::string::npos)
+        return "the action answered an error: " + answer.substr(start, answer.find('"', start) - start);
+    return {};
 }
 
 bool Runner::items(bool data, std::string& error)
@@ -905,7 +972,7 @@ int run(int argc, char** argv)
             return usage("give steps or --batch, not both");
         std::ifstream in(batch);
         if (!in)
-            return usage("cannot read the batch \"" + batch + "\"");
+            return usage("cannot read the batch \"" + batch + "\": " + std::strerror(errno));
         options.base = std::filesystem::path(batch).parent_path().string();
         if (options.base.empty())
             options.base = ".";

@@ -22,12 +22,18 @@
 // copy of that document: P100 placed through the module template D10, its name edited in the story, its
 // differences shown as the write-back dialog's trees, ticked and written to the server, the results
 // as the results dialog groups them, the value read back, and the spread drawn into
-// DIR/writeback-spread-1.svg. Exits with 1 and a line naming the step when a step fails (2 for
-// bad arguments; --help: the usage).
+// DIR/writeback-spread-1.svg. With --page NAME it makes just that page (kPages lists them) from
+// the sample files, starting the sample server itself when no --server is given. Exits with 1 and
+// a line naming the step when a step fails (2 for bad arguments; --help: the usage and the pages).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 
@@ -91,7 +97,64 @@
 namespace {
 
 const char* const kUsage = "usage: kova-ui-demo --server URL --user NAME [--out DIR] [--logic PATH] [--layout-template FILE] "
-                           "[--structure FILE] [--writeback FILE] [--frame-template FILE]   (password: KOVA_PASSWORD=...)\n";
+                           "[--structure FILE] [--writeback FILE] [--frame-template FILE]   (password: KOVA_PASSWORD=...)\n"
+                           "       kova-ui-demo --page NAME [--out DIR] [--server URL --user NAME] [--logic PATH]\n";
+
+// The panel and dialog pages the tour draws (DIR/NAME.html), each with what it shows; `--page NAME`
+// makes just that one.
+struct Page {
+    const char* name;
+    const char* what;
+};
+const Page kPages[] = {
+    {"connect", "the connect dialog, the user and password typed in (the password as bullets)"},
+    {"icons", "the object type icons: the built-in ones and each sample user type's"},
+    {"type-ahead", "the type-ahead search dialog: \"cam\" typed, the matching products listed, one chosen"},
+    {"alert", "an alert about a frame, the frame selected in its layout window"},
+    {"diagnostic", "the diagnostic panel while a break waits for continue"},
+    {"structure-panel", "the structure panel opened down to X100 Camera, its main image previewed"},
+    {"url-structure", "the structure panel opened by a \"kova://\" link to P103"},
+    {"task-panel", "the task panel with every group open: overdue tasks red, free tasks bold"},
+    {"task-detail", "the detail dialog of a task accepted through the task panel's menu"},
+    {"publication-view", "the publication view opened down to the planned page PP1"},
+    {"pages-panel", "the publication view with the planned page PP6: its grid, page preview and variants"},
+    {"publication-view-mounted", "the planned page PP1 mounted through the publication view's menu"},
+    {"publication-view-unmounted", "the same plan unmounted again through the menu"},
+    {"choose-version", "the choose-version dialog with the current version selected"},
+    {"save-to-server", "the save to server dialog just before OK"},
+    {"line-styles", "the line styles dialog after a style was added with New"},
+    {"layer-versions", "the layer version dialog with German chosen for a layer"},
+    {"mounted-items", "the mounted items dialog over a document made from PP1"},
+    {"attribute-tree", "an attribute tree panel that \"Product name\" is dragged from"},
+    {"update", "the update dialog: every attribute ticked, just before OK"},
+    {"text-tag-options", "the text tag options dialog for a condition"},
+    {"frame-template-palette", "the frame template palette over a product template's frame"},
+    {"convert-to-links", "the convert-to-links dialog for a whole text frame"},
+    {"template-panel", "the template panel, the caret in a product template's \"Keywords\" tag"},
+    {"image-search", "the image search palette, a picture picked in the picture library"},
+    {"main-menu", "the main menu over a placed image frame"},
+    {"structure-reveal", "the structure panel after \"Show selection in structure\""},
+    {"writeback", "the write-back dialog, an edited name ticked"},
+    {"results", "the write results dialog after the write-back"},
+};
+
+std::string pageList()
+{
+    std::string list;
+    for (const Page& page : kPages) {
+        const std::string name = page.name;
+        list += "  " + name + std::string(name.size() < 28 ? 28 - name.size() : 1, ' ') + page.what + "\n";
+    }
+    return list;
+}
+
+const Page* findPage(const std::string& name)
+{
+    for (const Page& page : kPages)
+        if (name == page.name)
+            return &page;
+    return nullptr;
+}
 const char* const kHelp =
     "\nLoads the logic plug-in module and the UI plug-in as the host does, starts both, draws the\n"
     "connect dialog that the UI's start-up opens, and logs in through the UI's server facade after\n"
@@ -118,10 +181,16 @@ const char* const kHelp =
     "  --frame-template FILE   a product template whose frame the frame template palette shows; with\n"
     "                          --writeback, a new frame on a copy of that document is converted to\n"
     "                          links through the convert-to-links dialog\n"
+    "  --page NAME    make just the page NAME (below) into DIR/NAME.html, with the sample files as the\n"
+    "                 documents; without --server it starts the sample server itself (user demo,\n"
+    "                 password demo unless KOVA_PASSWORD says otherwise) and stops it at the end\n"
     "  -h, --help     this help\n"
+    "\nPages (DIR/NAME.html; the tour makes all of them, --page NAME one):\n";
+const char* const kHelpEnd =
     "\nExit codes: 0 every step did its work; 1 a step failed (named on standard error); 2 bad usage.\n"
     "\nExample:\n"
-    "  KOVA_PASSWORD=demo kova-ui-demo --server http://127.0.0.1:8080 --user demo --out /tmp/ui\n";
+    "  KOVA_PASSWORD=demo kova-ui-demo --server http://127.0.0.1:8080 --user demo --out /tmp/ui\n"
+    "  kova-ui-demo --page task-panel --out /tmp/ui\n";
 
 class Heard : public Observer {
 public:
@@ -542,6 +611,83 @@ bool showWriteBack(const std::string& documentFile, const std::string& outDir, I
     return drawn && readBack == L"X100 Kamera" && results.count(goxObjectWriteDetail::Attrib::WriteOK) == 1;
 }
 
+// The sample server this tool starts for --page without --server: over a copy of the sample data
+// (the pages save to it and change values), on a free loopback port, stopped when its standard
+// input closes.
+class OwnSampleServer {
+public:
+    ~OwnSampleServer() { stop(); }
+    bool start(std::string& address, std::string& error)
+    {
+        std::error_code failed;
+        fFolder = std::filesystem::temp_directory_path(failed) / ("kova-ui-demo-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(fFolder, failed);
+        std::filesystem::create_directories(fFolder, failed);
+        std::filesystem::copy(KOVA_SAMPLES_DIR "/server", fFolder / "data", std::filesystem::copy_options::recursive, failed);
+        if (failed) {
+            error = "cannot copy the sample data into " + fFolder.string() + ": " + failed.message();
+            return false;
+        }
+        int in[2], out[2];
+        if (pipe(in) != 0)
+            return (error = "cannot start the sample server: no pipe"), false;
+        if (pipe(out) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return (error = "cannot start the sample server: no pipe"), false;
+        }
+        const std::string data = (fFolder / "data").string();
+        const char* argv[] = {KOVA_SAMPLE_SERVER, "--data", data.c_str(), "--port", "0", "--exit-on-stdin-eof", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const int spawned = posix_spawn(&fPid, KOVA_SAMPLE_SERVER, &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        fStdin = in[1];
+        if (spawned != 0) {
+            ::close(out[0]);
+            fPid = -1;
+            return (error = std::string("cannot start the sample server ") + KOVA_SAMPLE_SERVER), false;
+        }
+        // Its lines up to "ready": "data FOLDER", "http PORT".
+        std::string lines;
+        char buffer[256];
+        for (ssize_t n; lines.find("ready\n") == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            lines.append(buffer, static_cast<size_t>(n));
+        ::close(out[0]);
+        const size_t http = lines.find("http ");
+        if (lines.find("ready\n") == std::string::npos || http == std::string::npos) {
+            error = "the sample server did not start";
+            return false;
+        }
+        address = "http://127.0.0.1:" + lines.substr(http + 5, lines.find('\n', http) - http - 5);
+        return true;
+    }
+    void stop()
+    {
+        if (fStdin >= 0)
+            ::close(fStdin);
+        fStdin = -1;
+        if (fPid > 0)
+            waitpid(fPid, nullptr, 0);
+        fPid = -1;
+        std::error_code failed;
+        if (!fFolder.empty())
+            std::filesystem::remove_all(fFolder, failed);
+        fFolder.clear();
+    }
+
+private:
+    pid_t fPid = -1;
+    int fStdin = -1;
+    std::filesystem::path fFolder;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -554,11 +700,13 @@ int main(int argc, char** argv)
     std::string structure;
     std::string writeback;
     std::string frameTemplate;
+    std::string page;
     for (int i = 1; i < argc; ++i) {
         const bool valued = std::strcmp(argv[i], "--server") == 0 || std::strcmp(argv[i], "--user") == 0 ||
                             std::strcmp(argv[i], "--out") == 0 || std::strcmp(argv[i], "--logic") == 0 ||
                             std::strcmp(argv[i], "--layout-template") == 0 || std::strcmp(argv[i], "--structure") == 0 ||
-                            std::strcmp(argv[i], "--writeback") == 0 || std::strcmp(argv[i], "--frame-template") == 0;
+                            std::strcmp(argv[i], "--writeback") == 0 || std::strcmp(argv[i], "--frame-template") == 0 ||
+                            std::strcmp(argv[i], "--page") == 0;
         if (valued && i + 1 < argc) {
             const std::string name = argv[i];
             const std::string value = argv[++i];
@@ -576,19 +724,73 @@ int main(int argc, char** argv)
                 writeback = value;
             else if (name == "--frame-template")
                 frameTemplate = value;
+            else if (name == "--page")
+                page = value;
             else
                 logicPath = value;
         } else if (kovaTool::isHelp(argv[i])) {
-            return kovaTool::help(kUsage, kHelp);
+            return kovaTool::help(kUsage, (std::string(kHelp) + pageList() + kHelpEnd).c_str());
         } else {
             return kovaTool::badUsage("kova-ui-demo",
                                       valued ? std::string(argv[i]) + " needs a value" : std::string("unknown argument ") + argv[i],
                                       kUsage);
         }
     }
-    if (server.empty() || user.empty())
-        return kovaTool::badUsage("kova-ui-demo", "--server and --user are needed", kUsage);
+    if (!page.empty() && !findPage(page))
+        return kovaTool::badUsage("kova-ui-demo", "no page \"" + page + "\"; the pages are:\n" + pageList(), kUsage);
     const char* password = std::getenv("KOVA_PASSWORD");
+    // One page: the sample files are the documents it needs, and without a server the sample
+    // server is started here.
+    OwnSampleServer ownServer;
+    if (!page.empty()) {
+        if (server.empty() && !user.empty())
+            return kovaTool::badUsage("kova-ui-demo", "--user needs --server", kUsage);
+        if (server.empty()) {
+            std::string error;
+            if (!ownServer.start(server, error))
+                return fail(error);
+            user = "demo";
+            if (!password)
+                password = "demo";
+            std::cout << "Started the sample server over a copy of the sample data\n";
+        }
+        structure = structure.empty() ? KOVA_SAMPLES_DIR "/templates/structure.json" : structure;
+        writeback = writeback.empty() ? KOVA_SAMPLES_DIR "/templates/modular-catalogue.json" : writeback;
+        frameTemplate = frameTemplate.empty() ? KOVA_SAMPLES_DIR "/server/templates/ModuleTemplate.indd" : frameTemplate;
+    }
+    if (server.empty() || user.empty())
+        return kovaTool::badUsage("kova-ui-demo", "--server and --user are needed (or --page NAME)", kUsage);
+    // With --page the steps draw into a folder of their own; only the page asked for is kept.
+    const std::string pageFolder =
+        page.empty() ? std::string()
+                     : (std::filesystem::temp_directory_path() / ("kova-ui-demo-pages-" + std::to_string(::getpid()))).string();
+    const std::string finalOut = outDir;
+    struct RemovedAtEnd {
+        std::string folder;
+        ~RemovedAtEnd()
+        {
+            std::error_code ignored;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } pageFolderGoes{pageFolder};
+    if (!page.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(pageFolder, made);
+        if (made)
+            return fail("cannot make the folder " + pageFolder + ": " + made.message());
+        outDir = pageFolder;
+    }
+    // Whether a step runs: every step in the tour; with --page the one that draws the page (and the
+    // steps it goes on from).
+    const auto wanted = [&page](std::initializer_list<const char*> pages) {
+        if (page.empty())
+            return true;
+        for (const char* name : pages)
+            if (page == name)
+                return true;
+        return false;
+    };
 
     // The plug-ins, in the host's order: the logic module, then the UI plug-in; started alike.
     host::Session& session = host::Session::current();
@@ -663,56 +865,69 @@ int main(int argc, char** argv)
         return fail("the structure tree did not open down to P100");
     if (!attrTreeDemo())
         return fail("the attribute tree was not built with its six branches");
-    if (!showIcons(server, outDir + "/icons.html"))
+    if (wanted({"icons"}) && !showIcons(server, outDir + "/icons.html"))
         return fail("the icon panel could not be drawn");
-    if (!showTypeaheadSearch(outDir + "/type-ahead.html"))
+    if (wanted({"type-ahead"}) && !showTypeaheadSearch(outDir + "/type-ahead.html"))
         return fail("the type-ahead search for \"cam\" did not list X100 Camera with OK waiting for a row");
-    if (!showPublicationTree(document))
+    if (page.empty() && !showPublicationTree(document))
         return fail("the publication tree did not lead to PP1's cells");
-    if (!layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
+    if (page.empty() && !layoutTemplate.empty() && !adornmentDemo(layoutTemplate, outDir))
         return fail("the layout template was not adorned on opening and after a move");
-    if (!structure.empty() && !selectionDemo(structure, outDir))
+    if (wanted({"alert"}) && !structure.empty() && !selectionDemo(structure, outDir))
         return fail("the alert about a frame did not select it or was not answered by the queued press");
-    if (!diagnosticDemo(outDir))
+    if (wanted({"diagnostic"}) && !diagnosticDemo(outDir))
         return fail("the diagnostic panel's breaks were not released by the queued presses of continue");
-    if (!structurePanelDemo(outDir))
+    if (wanted({"structure-panel", "url-structure"}) && !structurePanelDemo(outDir))
         return fail("the structure panel did not open X100 Camera by its expanders and preview its main image");
     // After the structure panel's own step, as the link leaves the panel opened down to P103.
-    if (!taskDemo(outDir))
+    if (wanted({"url-structure"}) && !taskDemo(outDir))
         return fail("no task came, the link to P103 led nowhere or the structure panel was not drawn");
-    if (!taskPanelDemo(outDir))
+    if (wanted({"task-panel", "task-detail"}) && !taskPanelDemo(outDir))
         return fail("the task panel or the detail dialog of an accepted task was not drawn");
-    if (!publicationViewDemo(outDir))
+    if (wanted({"publication-view", "pages-panel", "publication-view-mounted", "publication-view-unmounted"}) &&
+        !publicationViewDemo(outDir))
         return fail("the publication view did not open down to the planned page PP1 and select it");
-    if (!saveToServerDemo(server, outDir))
+    if (wanted({"choose-version", "save-to-server"}) && !saveToServerDemo(server, outDir))
         return fail("the document was not saved to the server through the save to server dialog");
-    if (!lineStylesDemo(document.GetDataBase(), outDir))
+    if (wanted({"line-styles"}) && !lineStylesDemo(document.GetDataBase(), outDir))
         return fail("the line style added with New was not stored on the document");
-    if (!layerVersionsDemo(document.GetDataBase(), outDir))
+    if (wanted({"layer-versions", "mounted-items"}) && !layerVersionsDemo(document.GetDataBase(), outDir))
         return fail("German was not applied to a layer through the layer version dialog, or a dialog was not drawn");
     // The drag and drop road on another copy of the write-back document.
-    if (!writeback.empty() && !dropDemo(writeback, outDir))
+    if (wanted({"attribute-tree"}) && !writeback.empty() && !dropDemo(writeback, outDir))
         return fail("the drops of Product name and of P110 did not land on the page");
     // The update and text tag options dialogs on a third copy of it.
-    if (!writeback.empty() && !updateDemo(writeback, outDir))
+    if (wanted({"update", "text-tag-options"}) && !writeback.empty() && !updateDemo(writeback, outDir))
         return fail("the update dialog did not bring P100's name back from the server or no range was tagged");
     // The frame template palette over the product template, and a conversion to links on a fourth
     // copy of the write-back document.
-    if (!writeback.empty() && !frameTemplate.empty() && !frameTemplateDemo(frameTemplate, writeback, outDir))
+    if (wanted({"frame-template-palette", "convert-to-links"}) && !writeback.empty() && !frameTemplate.empty() &&
+        !frameTemplateDemo(frameTemplate, writeback, outDir))
         return fail("the frame template palette did not store its change or the frame was not converted to links");
     // The template panel over a copy of the served module template.
-    if (!templatePanelDemo(outDir))
+    if (wanted({"template-panel"}) && !templatePanelDemo(outDir))
         return fail("the template panel did not show the Keywords tag's rows in a product template");
     // The image search palette: a picture found, picked and dropped onto a new document's page.
-    if (!imageSearchDemo(outDir))
+    if (wanted({"image-search"}) && !imageSearchDemo(outDir))
         return fail("the image search palette did not pick Alpha lens or its drop placed no image frame");
     // The main menu over the image frame a drag from the structure panel placed, on a fifth copy of
     // the write-back document; its document XML exported.
-    if (!writeback.empty() && !mainMenuDemo(writeback, outDir))
+    if (wanted({"main-menu", "structure-reveal"}) && !writeback.empty() && !mainMenuDemo(writeback, outDir))
         return fail("the main menu's entries over the image frame were not as stored or the document XML was not exported");
     // Last, as it changes P100's name on the server.
-    if (!writeback.empty() && !showWriteBack(writeback, outDir, *logic))
+    if (wanted({"writeback", "results"}) && !writeback.empty() && !showWriteBack(writeback, outDir, *logic))
         return fail("the write-back of P100's edited name did not come back from the server");
     plugIns.unloadAll();
+    if (!page.empty()) {
+        // Only the page asked for goes into the output folder.
+        std::error_code failed;
+        std::filesystem::create_directories(finalOut, failed);
+        const std::string made = finalOut + "/" + page + ".html";
+        std::filesystem::copy_file(pageFolder + "/" + page + ".html", made, std::filesystem::copy_options::overwrite_existing,
+                                   failed);
+        if (failed)
+            return fail("the page " + page + " could not be written to " + made + ": " + failed.message());
+        std::cout << "Wrote " << made << "\n";
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "DataSet.h"
 
+#include <filesystem>
+
 #include <pugixml.hpp>
 
 bool DataSet::loadFile(const std::string& folder, const char* name, pugi::xml_document& doc, std::string& error) {
@@ -185,6 +187,17 @@ bool DataSet::load(const std::string& folder, std::string& error) {
     version = server.attribute("version").value();
     build = server.attribute("build").value();
     defaultAssetPath = server.attribute("defaultAssetPath").value();
+    // A relative asset path lies in the data folder, and is announced as an absolute one: the asset
+    // files named in objects.xml then lie below it where the client looks for them.
+    if (!defaultAssetPath.empty() && defaultAssetPath[0] != '/') {
+        std::error_code failed;
+        std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(folder) / defaultAssetPath, failed);
+        std::string resolved = absolute.lexically_normal().string();
+        while (resolved.size() > 1 && resolved.back() == '/')
+            resolved.pop_back();
+        if (!failed)
+            defaultAssetPath = resolved;
+    }
     for (pugi::xml_node n : server.children("config"))
         config.emplace_back(n.attribute("name").value(), n.attribute("value").value());
     proxyUser = server.child("proxy").attribute("user").value();

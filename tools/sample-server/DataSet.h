@@ -164,6 +164,8 @@ public:
     std::vector<SampleWorkspace> workspaces;
     std::vector<SampleConvEntry> conversion;
     std::string version, build, defaultAssetPath;
+    // Whether defaultAssetPath was given on the command line (--asset-path), which a reload keeps.
+    bool assetPathGiven = false;
     std::vector<std::pair<std::string, std::string>> config;  // in file order
     std::string proxyUser, proxyPassword;
     std::map<std::string, std::string> buildStamps;  // request path to stamp text

@@ -469,6 +469,10 @@ void SampleServer::reload(httplib::Response& res) {
     std::lock_guard<std::mutex> lock(mutex);
     fresh.uploads = data.uploads;
     fresh.exports = data.exports;
+    if (data.assetPathGiven) {
+        fresh.defaultAssetPath = data.defaultAssetPath;
+        fresh.assetPathGiven = true;
+    }
     loaded = fresh;
     data = std::move(fresh);
     res.set_content("OK " + folder + "\n", "text/plain");

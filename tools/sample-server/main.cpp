@@ -1,7 +1,7 @@
 // kova-sample-server: a KOVA server for the demo and the tests, on 127.0.0.1 only.
 //
 //   kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE]
-//                      [--exit-on-stdin-eof]
+//                      [--asset-path PATH] [--exit-on-stdin-eof]
 //
 // Port 0 (the default) takes a free port. Once listening it prints "data FOLDER", "http PORT" (and
 // "https PORT") and "ready", one per line, and serves until SIGTERM or SIGINT, or until its
@@ -12,13 +12,16 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include <httplib.h>
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -33,7 +36,7 @@ const char* const LOOPBACK = "127.0.0.1";
 
 const char* const kUsage =
     "usage: kova-sample-server [--data DIR] [--port N] [--https-port N --cert FILE --key FILE]\n"
-    "                          [--exit-on-stdin-eof]\n";
+    "                          [--asset-path PATH] [--exit-on-stdin-eof]\n";
 
 int usage(const std::string& message) {
     return kovaTool::badUsage("kova-sample-server", message, kUsage);
@@ -50,6 +53,9 @@ int help() {
         "  --https-port N       also serve HTTPS on port N (0: a free port), with:\n"
         "  --cert FILE          the server certificate (PEM)\n"
         "  --key FILE           its private key (PEM)\n"
+        "  --asset-path PATH    the default asset path announced at log-in (default: server.xml's,\n"
+        "                       a relative one taken in the data folder: the sample's is the data\n"
+        "                       folder, whose assets/ holds the pictures; \"\" announces none)\n"
         "  --exit-on-stdin-eof  stop when standard input ends\n"
         "  -h, --help           this help\n"
         "\nControl requests (GET /_control/...): counts, requests, reset, set?object=ID&attrib=ID&value=TEXT,\n"
@@ -75,10 +81,45 @@ void endKeptConnections() {
     }
 }
 
+// Listening sockets may take a port whose last connections still linger, but never share one with
+// a running server: the library's default would also set SO_REUSEPORT, so that a second server on
+// a busy port started anyway and the two took every other request.
+void exclusiveSocketOptions(socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 int bindListener(httplib::Server& listener, int port) {
+    listener.set_socket_options(exclusiveSocketOptions);
     if (port == 0)
         return listener.bind_to_any_port(LOOPBACK);
     return listener.bind_to_port(LOOPBACK, port) ? port : -1;
+}
+
+// Why the port cannot be listened on, found by binding a socket of our own to it.
+std::string whyNotListening(int port) {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0)
+        return std::strerror(errno);
+    exclusiveSocketOptions(sock);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, LOOPBACK, &address.sin_addr);
+    const int bound = bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int failure = errno;
+    close(sock);
+    if (bound == 0)
+        return "the port could not be bound";
+    if (failure == EADDRINUSE)
+        return "the port is in use";
+    return std::strerror(failure);
+}
+
+int cannotListen(int port) {
+    std::fprintf(stderr, "kova-sample-server: cannot listen on %s:%d: %s\n", LOOPBACK, port,
+                 whyNotListening(port).c_str());
+    return 1;
 }
 
 // The server keeps the memory it frees for the next request: replies of a few hundred kilobytes
@@ -95,6 +136,8 @@ int main(int argc, char** argv) {
     keepFreedMemory();
     std::string dataDir = KOVA_SAMPLE_DATA_DIR;
     std::string cert, key;
+    std::string assetPath;
+    bool assetPathGiven = false;
     int port = 0;
     int httpsPort = -1;
     bool watchStdin = false;
@@ -113,9 +156,14 @@ int main(int argc, char** argv) {
             cert = argv[++i];
         else if (arg == "--key" && hasValue)
             key = argv[++i];
+        else if (arg == "--asset-path" && hasValue) {
+            assetPath = argv[++i];
+            assetPathGiven = true;
+        }
         else if (arg == "--exit-on-stdin-eof")
             watchStdin = true;
-        else if (arg == "--data" || arg == "--port" || arg == "--https-port" || arg == "--cert" || arg == "--key")
+        else if (arg == "--data" || arg == "--port" || arg == "--https-port" || arg == "--cert" || arg == "--key" ||
+                 arg == "--asset-path")
             return usage(arg + " needs a value");
         else
             return usage("unknown argument " + arg);
@@ -128,6 +176,10 @@ int main(int argc, char** argv) {
     if (!data.load(dataDir, error)) {
         std::fprintf(stderr, "kova-sample-server: cannot read the data set: %s\n", error.c_str());
         return 1;
+    }
+    if (assetPathGiven) {
+        data.defaultAssetPath = assetPath;
+        data.assetPathGiven = true;
     }
 
     // SIGTERM and SIGINT are taken by sigwait below, in every thread.
@@ -142,10 +194,8 @@ int main(int argc, char** argv) {
     httplib::Server http;
     server.install(http);
     int httpBound = bindListener(http, port);
-    if (httpBound < 0) {
-        std::fprintf(stderr, "kova-sample-server: cannot listen on %s:%d\n", LOOPBACK, port);
-        return 1;
-    }
+    if (httpBound < 0)
+        return cannotListen(port);
     std::unique_ptr<httplib::SSLServer> https;
     int httpsBound = -1;
     if (httpsPort >= 0) {
@@ -157,10 +207,8 @@ int main(int argc, char** argv) {
         }
         server.install(*https);
         httpsBound = bindListener(*https, httpsPort);
-        if (httpsBound < 0) {
-            std::fprintf(stderr, "kova-sample-server: cannot listen on %s:%d\n", LOOPBACK, httpsPort);
-            return 1;
-        }
+        if (httpsBound < 0)
+            return cannotListen(httpsPort);
     }
 
     std::thread httpThread([&] { http.listen_after_bind(); });

@@ -64,9 +64,12 @@ protected:
         goxDBInterface::it()->setClock({});
     }
 
-    void start(const std::string& dataDir = KOVA_SOURCE_DIR "/samples/server") {
+    // With the data set's own asset path when `ownAssetPath`, else the tests' unmounted one.
+    void start(const std::string& dataDir = KOVA_SOURCE_DIR "/samples/server", bool ownAssetPath = false) {
         SampleServerProcess::Options options;
         options.dataDir = dataDir;
+        if (ownAssetPath)
+            options.assetPath.reset();
         server = std::make_unique<SampleServerProcess>(options);
         ASSERT_TRUE(server->running());
     }
@@ -352,10 +355,20 @@ TEST_F(Login, AnHtmlBuildStampAlertsButTheLoginStands) {
     EXPECT_EQ(server->count("op /gox/plugins/timestamp/indesign/kova-plugin.osx.client.cs6.dmg"), 1);
 }
 
+// The data set's own asset path, "." in server.xml, is its data folder, announced absolute.
+TEST_F(Login, TheSampleDataSetsAssetPathIsItsDataFolder) {
+    DataSetCopy data;
+    start(data.path(), true);
+    EXPECT_TRUE(login());
+    EXPECT_EQ(alertsOf("0xa7b00kinKOVACDBAssetPathNotSet"), 0);
+    EXPECT_EQ(goxObjectRetrievalInterface::it()->getDefaultAssetPath(),
+              std::filesystem::path(data.path()).lexically_normal().wstring());
+}
+
 TEST_F(Login, MissingAssetPathAlertsButTheLoginStands) {
     DataSetCopy data;
-    data.edit("server.xml", "defaultAssetPath=\"/srv/kova/assets\"", "defaultAssetPath=\"\"");
-    start(data.path());
+    data.edit("server.xml", "defaultAssetPath=\".\"", "defaultAssetPath=\"\"");
+    start(data.path(), true);
     EXPECT_TRUE(login());
     EXPECT_EQ(alertsOf("0xa7b00kinKOVACDBAssetPathNotSet"), 1);
     EXPECT_EQ(goxObjectRetrievalInterface::it()->getDefaultAssetPath(), L"");

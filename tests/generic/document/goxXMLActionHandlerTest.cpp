@@ -163,4 +163,38 @@ TEST_F(XMLAction, ATemplateDocumentIsSavedUnderThePublicationGroup)
     }
 }
 
+// Close-and-delete removes the file only when the server was sent the document file: a save of
+// nothing (also a missing or misspelt data choice) or of page data only keeps it and says why.
+TEST_F(XMLAction, CloseAndDeleteDeletesOnlyADocumentFileTheServerHolds)
+{
+    // A document whose file has bytes to send.
+    struct WithFile : kovatest::PagedDocumentHelper {
+        using PagedDocumentHelper::PagedDocumentHelper;
+        std::vector<unsigned char> getDocumentData() const override { return {'d', 'o', 'c'}; }
+    };
+    struct Row {
+        const wchar_t* choice;
+        const char* close;
+    };
+    const Row rows[] = {
+        {L" dataChoice=\"0\"", "close"},   {L"", "close"},           {L" dataChoice=\"three\"", "close"},
+        {L" dataChoice=\"2\"", "close"},   {L" dataChoice=\"5\"", "close"}, {L" dataChoice=\"3\"", "close+delete"},
+    };
+    for (const Row& row : rows) {
+        const std::string label = goxKOVAStringUtils::toUTF8(row.choice);
+        goxDocument saved(new WithFile(store));
+        const std::wstring answer = goxXMLActionHandler::perform(
+            saved, std::wstring(L"<saveDocumentToDB sectionID=\"SEC1\" contextID=\"1\" closeAndDelete=\"1\"") +
+                       row.choice + L"/>");
+        ASSERT_FALSE(documentCalls().empty()) << label;
+        EXPECT_EQ(documentCalls().back(), row.close) << label << ": " << goxKOVAStringUtils::toUTF8(answer);
+        if (std::string(row.close) == "close")
+            EXPECT_NE(answer.find(L"the document file was kept"), std::wstring::npos)
+                << label << ": " << goxKOVAStringUtils::toUTF8(answer);
+        else
+            EXPECT_EQ(answer, L"OK");
+        EXPECT_EQ(saved.getHelper(), nullptr) << label;
+    }
+}
+
 } // namespace goxXMLActionHandlerTest

@@ -92,4 +92,48 @@ TEST(RunnerPaths, ABareSaveDoesNotWriteOverASampleFile)
     EXPECT_EQ(TempHome::read(kCatalogue), before);
 }
 
+// A save replaces its target with a new regular file, so a target that is a link, a device or a
+// read-only file is refused with the reason and stays as it was; a file that cannot be read names
+// the system's reason and the path a batch resolved.
+TEST(RunnerPaths, ASaveRefusesATargetThatIsNotAWritableRegularFile)
+{
+    TempHome home;
+    const std::filesystem::path root = home.path();
+    const std::string kept = (root / "kept.txt").string();
+    TempHome::write(kept, "the user's file");
+    std::filesystem::create_symlink(kept, root / "link.json");
+    const std::string readOnly = (root / "read-only.json").string();
+    TempHome::write(readOnly, "read-only bytes");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    struct Case {
+        std::string target;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"link.json", "error: cannot write link.json: it is a symbolic link, not a regular file\n"},
+        {"read-only.json", "error: cannot write read-only.json: the file is read-only\n"},
+        {"/dev/null", "error: cannot write /dev/null: it is not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        TempHome::write((root / "steps.batch").string(), "new\nsave " + c.target + "\nclose\n");
+        const ToolOutcome outcome = runTool({KOVA_RUNNER, "--no-plugin", "--batch", "steps.batch"}, root.string());
+        EXPECT_EQ(outcome.status, 1) << outcome.out;
+        EXPECT_NE(outcome.out.find(c.says), std::string::npos) << outcome.out;
+        EXPECT_EQ(outcome.out.find("saved"), std::string::npos) << outcome.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(root / "link.json"));
+    EXPECT_EQ(TempHome::read(kept), "the user's file");
+    EXPECT_EQ(TempHome::read(readOnly), "read-only bytes");
+
+    TempHome::write((root / "steps.batch").string(), "open missing.json\n");
+    const ToolOutcome missing = runTool({KOVA_RUNNER, "--no-plugin", "--batch", "steps.batch"}, root.string());
+    EXPECT_EQ(missing.status, 1) << missing.out;
+    EXPECT_NE(missing.out.find("error: cannot read missing.json: No such file or directory\n"), std::string::npos)
+        << missing.out;
+    const ToolOutcome noBatch = runTool({KOVA_RUNNER, "--no-plugin", "--batch", "none.batch"}, root.string());
+    EXPECT_EQ(noBatch.status, 2) << noBatch.err;
+    EXPECT_NE(noBatch.err.find("cannot read the batch \"none.batch\": No such file or directory"), std::string::npos)
+        << noBatch.err;
+}
+
 } // namespace KovaRunnerPathsTest

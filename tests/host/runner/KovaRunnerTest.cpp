@@ -290,8 +290,9 @@ TEST_F(Runner, ItemsPrintAButtonsBehavioursAndTheStatesOfAMultiStateObject)
 namespace KovaRunnerTest {
 
 // The logic plug-in's application object in the runner, over the sample server: a failed and a
-// working log-in (both answers, no error), the global entry through `xml-action --global`, and
-// the errors of an unknown document option and of a missing parameter as scripts see them.
+// working log-in (both answers, no error), the errors of an unknown document option, of a document
+// the server does not have and of a missing parameter as scripts see them, and last the global
+// entry through `xml-action --global`, whose "Action not mapped" fails the step.
 TEST_F(Runner, TheLogicPlugInsApplicationObjectLogsInAndAnswers)
 {
     kovatest::SampleServerProcess server;
@@ -303,16 +304,51 @@ TEST_F(Runner, TheLogicPlugInsApplicationObjectLogsInAndAnswers)
          "eval 'wrong: ' + app.kovaLogic.dbConnect(SERVER, USER, 'wrong')",
          "eval 'right: ' + app.kovaLogic.dbConnect(SERVER, USER, KOVA_PASSWORD)",
          "eval 'unknown: [' + app.kovaLogic.getPreference('NoSuchKey') + ']'",
-         "xml-action --global <noSuchAction/>",
          "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'DOC1', 'GOXDocument', 7); } catch (e) { 'code ' + e.number; }",
-         "eval try { app.kovaLogic.getPreference(); } catch (e) { 'code ' + e.number + ': ' + e.message; }"});
-    EXPECT_EQ(outcome.status, 0) << outcome.output;
+         "eval try { app.kovaLogic.getPreference(); } catch (e) { 'code ' + e.number + ': ' + e.message; }",
+         "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'NOPE', 'GOXDocument', 0); } catch (e) { e.message; }",
+         "xml-action --global <noSuchAction/>", "eval 'not run'"});
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
     // The message of the plug-in's code ends with the last error the plug-in logged.
-    expectInOrder(outcome.output, {"  = wrong: false", "  = right: true", "  = unknown: []", "  = Action not mapped",
+    expectInOrder(outcome.output, {"  = wrong: false", "  = right: true", "  = unknown: []",
                                    "alert information: \"Enter open db doc\"",
                                    "alert information: \"Done open db doc\"", "  = code 686595",
                                    "  = code 686593: A required parameter or the target object is missing or of the "
-                                   "wrong kind (invalid docOption 7)"});
+                                   "wrong kind (invalid docOption 7)",
+                                   "  = Action not mapped", "error: the action answered \"Action not mapped\"", "exit 1"});
+    EXPECT_EQ(outcome.output.find("not run"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("  = The KOVA operation produced no result (The document NOPE/GOXDocument cannot be opened: "),
+              std::string::npos)
+        << outcome.output;
+}
+
+// An XML action whose handler answers a failure fails its step, its answer printed: an action the
+// document entry does not know, pagination without a mount (an element holding an error "Log") and
+// a PDF export without the server path it goes to.
+TEST_F(Runner, AnXMLActionThatAnswersAFailureFailsItsStep)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const struct {
+        std::string step, answer, error;
+    } cases[] = {
+        {"xml-action <autopage2/>", "  = Action not mapped", "error: the action answered \"Action not mapped\""},
+        {"xml-action --global <autopage2/>", "\t<Log error=", "error: the action answered an error: "},
+        {"xml-action <savePDFToPath/>", "",
+         "error: script error 686592 at line 1: The KOVA operation failed (savePDFToPath: the \"path\" attribute (the "
+         "server path that receives the PDF) is missing)"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                           "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                           "open " KOVA_SOURCE_DIR "/samples/templates/catalogue.json", c.step});
+        EXPECT_EQ(outcome.status, 1) << outcome.output;
+        if (!c.answer.empty()) {
+            EXPECT_NE(outcome.output.find(c.answer), std::string::npos) << outcome.output;
+        }
+        EXPECT_NE(outcome.output.find(c.error), std::string::npos) << outcome.output;
+    }
 }
 
 // Run by the logic plug-in alone, its alerts read as text (the missing asset folder of a server
@@ -321,9 +357,10 @@ TEST_F(Runner, TheLogicPlugInsApplicationObjectLogsInAndAnswers)
 TEST_F(Runner, TheLogicsAlertsAndFailuresReadInItsOwnWords)
 {
     kovatest::DataSetCopy data;
-    data.edit("server.xml", "defaultAssetPath=\"/srv/kova/assets\"", "defaultAssetPath=\"\"");
+    data.edit("server.xml", "defaultAssetPath=\".\"", "defaultAssetPath=\"\"");
     kovatest::SampleServerProcess::Options options;
     options.dataDir = data.path();
+    options.assetPath.reset();
     kovatest::SampleServerProcess server(options);
     ASSERT_TRUE(server.running());
     const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() +

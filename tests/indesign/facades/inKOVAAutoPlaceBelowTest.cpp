@@ -155,6 +155,21 @@ TEST_F(AutoPlaceBelow, APublicationRunsOncePerVersionOrPerSection)
     EXPECT_EQ(log.count("Get Object Children result"), 1u);
 }
 
+// Sections that list themselves, directly or through a subsection, end the walk: each section is
+// mounted once, and each one met again is skipped with a warning naming it.
+TEST_F(AutoPlaceBelow, SectionsThatListThemselvesAreMountedOnce)
+{
+    kovatest::DataSetCopy data;
+    data.edit("objects.xml", "    <autoPageObject id=\"PA05\" type=\"Product\"/>\n",
+              "    <autoPageObject id=\"PA05\" type=\"Product\"/>\n    <child id=\"ASEC\" type=\"PublicationSection\"/>\n");
+    data.edit("objects.xml", "    <autoPageObject id=\"PA04\" type=\"Product\"/>\n",
+              "    <autoPageObject id=\"PA04\" type=\"Product\"/>\n    <child id=\"ASEC-B1\" type=\"PublicationSection\"/>\n");
+    startAndLogin(data.path());
+    below(L"ASEC", L"PublicationSection");
+    ASSERT_EQ(gRuns.size(), 1u);
+    EXPECT_EQ(gRuns[0].mounts, kSectionTree);
+}
+
 // A version whose lookup failed gets no run, only an error line; a version the server does not
 // know (an empty detail) still runs.
 TEST_F(AutoPlaceBelow, AVersionThatCannotBeLookedUpIsNotPaginated)

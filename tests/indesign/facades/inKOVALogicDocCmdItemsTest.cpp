@@ -290,10 +290,13 @@ TEST_F(Placed, DocumentDataLineStylesAndDumps)
     // Dumps: into a folder that does not exist only the error line; else the XML dump.
     kovatest::CachedLog log;
     const std::wstring nowhere = goxKOVAStringUtils::fromUTF8(home.path() + "/missing/dump.xml");
-    otherCmd.dumpDocument(nowhere, false);
+    EXPECT_FALSE(otherCmd.dumpDocument(nowhere, false));
     EXPECT_EQ(log.count("Failed to open file"), 1u);
+    // A device that takes no bytes (a full disk): the write fails and so does the call.
+    EXPECT_FALSE(otherCmd.dumpDocument(L"/dev/full", false));
+    EXPECT_EQ(log.count("Failed to write file '/dev/full'"), 1u);
     const std::string dumped = home.path() + "/dump.xml";
-    otherCmd.dumpDocument(goxKOVAStringUtils::fromUTF8(dumped), false);
+    EXPECT_TRUE(otherCmd.dumpDocument(goxKOVAStringUtils::fromUTF8(dumped), false));
     std::ifstream in(dumped);
     std::string first;
     std::getline(in, first);

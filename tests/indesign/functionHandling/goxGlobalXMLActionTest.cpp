@@ -3,7 +3,12 @@
 // the package folder, folios.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <pugixml.hpp>
@@ -22,6 +27,7 @@
 #include "host/Session.h"
 #include "goxXMLActionHandler.h"
 #include "Observer.h"
+#include "support/CachedLog.h"
 #include "support/DataSetCopy.h"
 #include "support/HostPlacing.h"
 #include "support/ProcessFolderChanges.h"
@@ -185,6 +191,41 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
     EXPECT_EQ(perform("<getLogConfig/>"), L"Error #" + std::to_wstring(ENOENT));
 }
 
+// Options sent by the action keep their log targets inside the logs folder: a plain name is
+// taken there, a path that leaves it (also through a link) refuses the options and no file
+// outside is touched.
+TEST_F(GlobalActions, LogTargetsSentByTheActionStayInTheLogsFolder)
+{
+    const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
+    const std::string optionsFile = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
+    const std::string outside = folder(goxKOVAAssetUtils::kProcessFolder) + "user.txt";
+    const std::string userText(1900, 'u');
+    TempHome::write(outside, userText);
+    fs::create_symlink(outside, logs + "link.log");
+    auto options = [](const std::string& file) {
+        return "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + file +
+               "\" cycle=\"1\" history=\"2\"/><goxLogRule category=\"*\" level=\"info\" target=\"t\"/></goxLogOptions>";
+    };
+    TempHome::write(optionsFile, "<goxLogOptions/>\n");
+    for (const std::string& file : {outside, std::string("../user.txt"), logs + "../user.txt", logs + "link.log",
+                                    std::string("/tmp/x.txt"), logs.substr(0, logs.size() - 1)}) {
+        EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options(file)) + "\"/>"),
+                  L"Error #" + std::to_wstring(EACCES))
+            << file;
+        EXPECT_EQ(TempHome::read(optionsFile), "<goxLogOptions/>\n") << file;
+    }
+    EXPECT_EQ(TempHome::read(outside), userText);
+
+    // Inside the folder: a full path is stored as sent, a plain name as its path there.
+    const std::string inside = options(logs + "job.log");
+    EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(inside) + "\"/>"), L"OK");
+    EXPECT_EQ(utf8(perform("<getLogConfig/>")), base64(inside));
+    EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options("job.log")) + "\"/>"), L"OK");
+    EXPECT_NE(TempHome::read(optionsFile).find("file=\"" + logs + "job.log\""), std::string::npos)
+        << TempHome::read(optionsFile);
+    EXPECT_EQ(TempHome::read(outside), userText);
+}
+
 TEST_F(GlobalActions, LogFilesAreListedAndReadByPlainNameOnly)
 {
     const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
@@ -228,6 +269,21 @@ TEST_F(GlobalActions, DownloadedFilesLandInThePackageFolder)
     EXPECT_FALSE(fs::exists(package + "optica-logo.png"));
 }
 
+// A download answered with an error status, dropped or cut off is a failure and leaves no file
+// for the next package upload to pack.
+TEST_F(GlobalActions, AFailedDownloadAnswersTheFailureAndLeavesNoFile)
+{
+    startAndLogin();
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    for (const char* kind : {"http500", "drop", "truncated"}) {
+        ASSERT_TRUE(server->injectFault("/IntegrationAPI/documentdownload", std::string("kind=") + kind + "&times=1"));
+        EXPECT_EQ(perform("<downloadFile filePath=\"/BGP-1/logo.png\"/>"), L"Failed to download file") << kind;
+        EXPECT_FALSE(fs::exists(package + "logo.png")) << kind;
+        server->control("clear-faults");
+    }
+    EXPECT_EQ(utf8(perform("<downloadFile filePath=\"/BGP-1/logo.png\"/>")), package + "logo.png");
+}
+
 TEST_F(GlobalActions, PackagesAreZippedUploadedAndDeletedOnlyAfterSuccess)
 {
     startAndLogin();
@@ -244,11 +300,12 @@ TEST_F(GlobalActions, PackagesAreZippedUploadedAndDeletedOnlyAfterSuccess)
     ASSERT_TRUE(fs::exists(archive));
     const std::string zipBytes = TempHome::read(archive);
 
-    // Packed again from the documents kept, uploaded byte for byte, then deleted.
-    fs::remove(archive);
-    TempHome::write(package + "4.indd", "document bytes");
+    // The document stays until the server holds the package: packed again, uploaded byte for
+    // byte, then both deleted.
+    EXPECT_TRUE(fs::exists(package + "4.indd"));
     EXPECT_EQ(perform("<uploadPackage path=\"/packages/4.zip\"/>"), L"OK");
     EXPECT_FALSE(fs::exists(archive));
+    EXPECT_FALSE(fs::exists(package + "4.indd"));
     std::string stored;
     ASSERT_TRUE(server->uploadedFile("/packages/4.zip", stored));
     EXPECT_EQ(stored, zipBytes);
@@ -257,6 +314,56 @@ TEST_F(GlobalActions, PackagesAreZippedUploadedAndDeletedOnlyAfterSuccess)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], std::make_pair(std::string("4.indd"), std::string("document bytes")));
     EXPECT_EQ(entries[1], std::make_pair(std::string("Links/optica-logo.png"), std::string("png bytes")));
+}
+
+// Links are never packed or sent, whatever they point at; a name that is not UTF-8 is passed
+// over by name; a file that cannot be packed fails the package with every document still in place.
+TEST_F(GlobalActions, PackingSkipsLinksAndBadNamesAndKeepsTheDocumentsOnFailure)
+{
+    startAndLogin();
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    const std::string secret = folder(goxKOVAAssetUtils::kProcessFolder) + "secret.txt";
+    TempHome::write(secret, "private bytes");
+    TempHome::write(package + "4.indd", "document bytes");
+    fs::create_directories(package + "Links");
+    TempHome::write(package + "Links/logo.png", "png bytes");
+    fs::create_symlink(secret, package + "0-secret.indd");
+    fs::create_symlink(secret, package + "Links/secret.png");
+    TempHome::write(package + "Links/bad-\xff\xfe.png", "not UTF-8");
+    const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
+    fs::create_symlink(secret, logs + "secret.log");
+
+    // A socket cannot be read: the package fails, nothing has left the folder, no archive stays.
+    const std::string socketPath = package + "Links/socket.png";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(perform("<uploadPackage path=\"/packages/4.zip\"/>"), L"Failed to zip package");
+    EXPECT_EQ(TempHome::read(package + "4.indd"), "document bytes");
+    EXPECT_FALSE(fs::exists(package + "4.indd.zip"));
+    ::close(fd);
+    fs::remove(socketPath);
+
+    const kovatest::CachedLog log;
+    EXPECT_EQ(perform("<uploadPackage path=\"/packages/4.zip\"/>"), L"OK");
+    std::string stored;
+    ASSERT_TRUE(server->uploadedFile("/packages/4.zip", stored));
+    EXPECT_EQ(stored.find("private bytes"), std::string::npos);
+    TempHome::write(package + "check.zip", stored);
+    const auto entries = kovatest::unzipEntries(package + "check.zip");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, "4.indd");
+    EXPECT_EQ(entries[1].first, "Links/logo.png");
+    EXPECT_EQ(log.count("0-secret.indd is not packed"), 1u);
+    EXPECT_EQ(log.count("Links/secret.png is not packed"), 1u);
+    EXPECT_EQ(log.count("bad-\\xff\\xfe.png"), 1u);
+
+    EXPECT_EQ(perform("<uploadLogFile logFileName=\"secret.log\"/>"), L"Error #" + std::to_wstring(ELOOP));
+    EXPECT_EQ(perform("<getLogFileNames/>").find(L"secret.log"), std::wstring::npos);
+    EXPECT_EQ(TempHome::read(secret), "private bytes");
 }
 
 TEST_F(GlobalActions, AFolioIsKeptUnlessTheServerStoredIt)

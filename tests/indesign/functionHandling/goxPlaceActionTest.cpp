@@ -219,6 +219,87 @@ TEST_F(PlaceAction, AModuleIsPaginatedAtThePageUnderTheDropPoint)
     EXPECT_GE(top, secondPage.y + 100 - 1e-6) << "nothing above the drop point";
 }
 
+// A module dropped low on page 2 of a three-page document fills that page, so the pagination
+// goes on to page 3 after it: the pages of the user's document stay, with P100 on page 3.
+TEST_F(PlaceAction, AModuleThatFillsItsPageKeepsTheLaterPages)
+{
+    startAndLogin();
+    host::Database* db = newDestination();
+    ASSERT_TRUE(destination->getHelper()->insertPages(2, 0));
+    ASSERT_EQ(destination->getHelper()->getNumPages(), 3);
+    goxLocation second, third;
+    ASSERT_TRUE(destination->getHelper()->getPageNCoordinates(2, second));
+    ASSERT_TRUE(destination->getHelper()->getPageNCoordinates(3, third));
+    goxPlaceData user = product(db, 0, 0);
+    user.destLocation = goxLocation(third.x + 72, third.y + 72);
+    ASSERT_TRUE(goxXMLActionHandler::performPlace(*destination, user, L""));
+    const size_t userFrames = frameCount(*destination);
+    ASSERT_GT(userFrames, 0u);
+
+    goxPlaceData module = product(db, 0, 0);
+    module.items.clear();
+    module.appendItem(goxKOVAObjectRef(L"P111", L"Product"));
+    goxSpaceUsageModel::PageInfo info;
+    ASSERT_TRUE(destination->getHelper()->getPageInfo(info, 1));
+    module.destLocation = goxLocation(info.fColumns.back().fLeft, info.fMargin.fBottom - 200);
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, module, L""));
+    EXPECT_EQ(destination->getHelper()->getNumPages(), 3);
+    size_t kept = 0, p111 = 0;
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, destination.get()),
+                    [&](std::unique_ptr<goxPageItem>& item) {
+                        if (item->getHelper()->getPlaceDataHolder().autopageMountObject ==
+                            goxKOVAObjectRef(L"P111", L"Product")) {
+                            ++p111;
+                        } else {
+                            ++kept;
+                            EXPECT_EQ(item->getHelper()->getPageIndex(), 2);
+                        }
+                    });
+    EXPECT_EQ(kept, userFrames);
+    EXPECT_GT(p111, 0u);
+}
+
+// Dropped at the top of page 2, the module ends on that page: nothing of the run lies on page 3,
+// which is the user's own and stays with P100 on it.
+TEST_F(PlaceAction, AModuleEndingOnItsPageKeepsTheUsersLaterPage)
+{
+    startAndLogin();
+    host::Database* db = newDestination();
+    ASSERT_TRUE(destination->getHelper()->insertPages(2, 0));
+    goxLocation third;
+    ASSERT_TRUE(destination->getHelper()->getPageNCoordinates(3, third));
+    goxPlaceData user = product(db, 0, 0);
+    user.destLocation = goxLocation(third.x + 72, third.y + 72);
+    ASSERT_TRUE(goxXMLActionHandler::performPlace(*destination, user, L""));
+    const size_t userFrames = frameCount(*destination);
+    ASSERT_GT(userFrames, 0u);
+
+    goxPlaceData module = product(db, 0, 0);
+    module.items.clear();
+    module.appendItem(goxKOVAObjectRef(L"P111", L"Product"));
+    goxSpaceUsageModel::PageInfo info;
+    ASSERT_TRUE(destination->getHelper()->getPageInfo(info, 1));
+    module.destLocation = goxLocation(info.fColumns.front().fLeft, info.fMargin.fTop);
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, module, L""));
+    EXPECT_EQ(destination->getHelper()->getNumPages(), 3);
+    size_t kept = 0, p111 = 0;
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, destination.get()),
+                    [&](std::unique_ptr<goxPageItem>& item) {
+                        if (item->getHelper()->getPlaceDataHolder().autopageMountObject ==
+                            goxKOVAObjectRef(L"P111", L"Product")) {
+                            ++p111;
+                            EXPECT_EQ(item->getHelper()->getPageIndex(), 1);
+                        } else {
+                            ++kept;
+                            EXPECT_EQ(item->getHelper()->getPageIndex(), 2);
+                        }
+                    });
+    EXPECT_EQ(kept, userFrames);
+    EXPECT_GT(p111, 0u);
+}
+
 TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
 {
     recordExchanges();

@@ -1,8 +1,13 @@
 // The package packer, read back with minizip's unzip interface.
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <unzip.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -129,7 +134,7 @@ TEST_F(ZipPackage, DocumentsAndFirstLevelFilesArePackedUnderTheirNames)
     std::string path;
     ASSERT_TRUE(zipUtils::zipPackage(path));
     EXPECT_EQ(path, package() + documents[0] + ".zip");
-    EXPECT_FALSE(fs::exists(package() + documents[0])) << "the first document is deleted";
+    EXPECT_TRUE(fs::exists(package() + documents[0])) << "the first document stays until the package is delivered";
     EXPECT_TRUE(fs::exists(package() + documents[1]));
     EXPECT_TRUE(fs::exists(package() + "Links/optica-logo.png"));
 
@@ -186,21 +191,37 @@ TEST_F(ZipPackage, EveryEntryIsDatedByTheEpochInLocalTime)
 
 TEST_F(ZipPackage, AFileThatCannotBeReadFailsAndKeepsTheDocument)
 {
-    // A document that cannot be read whole: the archive is refused and the document stays.
-    fs::create_directories(package() + "folder");
-    fs::create_directory_symlink(package() + "folder", package() + "a.indd");
+    // A document that cannot be read whole: the archive is refused, the document stays and no
+    // archive is left.
+    put("a.indd", "document");
+    fs::create_directories(package() + "Links");
+    const std::string socketPath = package() + "Links/socket.png";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     std::string path;
     EXPECT_FALSE(zipUtils::zipPackage(path));
-    EXPECT_TRUE(fs::is_symlink(package() + "a.indd"));
-    fs::remove(package() + "a.indd");
-    fs::remove_all(package() + "folder");
+    EXPECT_EQ(path, "");
+    EXPECT_TRUE(fs::exists(package() + "a.indd"));
+    EXPECT_FALSE(fs::exists(package() + "a.indd.zip"));
+    ::close(fd);
+    fs::remove(socketPath);
 
-    // A linked file that cannot be opened: false, so no short archive is uploaded.
+    // Links are passed over, a broken one and one to a folder alike: only the files themselves
+    // are packed.
+    fs::remove(package() + "a.indd");
     put("b.indd", "document");
-    fs::create_directories(package() + "Links");
+    fs::create_directories(package() + "folder");
+    fs::create_directory_symlink(package() + "folder", package() + "a.indd");
     fs::create_symlink(package() + "missing.png", package() + "Links/broken.png");
     path.clear();
-    EXPECT_FALSE(zipUtils::zipPackage(path));
+    ASSERT_TRUE(zipUtils::zipPackage(path));
+    EXPECT_EQ(path, package() + "b.indd.zip");
+    EXPECT_EQ(readArchive(path).names, std::vector<std::string>{"b.indd"});
+    EXPECT_TRUE(fs::is_symlink(package() + "a.indd"));
 
     // A sub-folder but no document: nothing to add into, false.
     fs::remove_all(package());

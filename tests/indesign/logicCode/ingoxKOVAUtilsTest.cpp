@@ -96,6 +96,10 @@ TEST(AssetUtils, FoldersAreCreatedOncePerProcessFolder)
     EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder)), pf + "/tmp/package/");
     EXPECT_TRUE(fs::is_directory(pf + "/tmp/package"));
     EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(42)), pf + "/");
+    // The folders made below the process folder carry the marker, the process folder does not.
+    for (const std::string folder : {pf + "/logs", pf + "/tmp", pf + "/tmp/package"})
+        EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(folder))) << folder;
+    EXPECT_FALSE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(pf)));
 
     // A folder deleted later is not created again while the process folder stays.
     fs::remove_all(pf + "/logs");
@@ -223,6 +227,17 @@ TEST(HostUtils, StartupEmptiesTheTemporaryFolders)
     EXPECT_FALSE(fs::exists(tmp + "old.indd"));
     EXPECT_FALSE(fs::exists(package + "old.zip"));
     EXPECT_TRUE(fs::exists(home.processFolder() + "inKOVALogOptions.xml"));
+    EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(tmp)));
+    EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(package)));
+
+    // Folders the plug-in did not make keep their files.
+    for (const std::string& folder : {tmp, package})
+        fs::remove(folder + toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker));
+    TempHome::write(tmp + "mine.txt", "x");
+    TempHome::write(package + "mine.zip", "x");
+    goxKOVAUtils::startup();
+    EXPECT_TRUE(fs::exists(tmp + "mine.txt"));
+    EXPECT_TRUE(fs::exists(package + "mine.zip"));
 }
 
 TEST(HostUtils, LogFilesAreListedByExactExtension)

@@ -205,6 +205,32 @@ protected:
         Peer::getMountResponse(e, request, response);
         return Peer::handleItemMount(e, response, request, lastObject);
     }
+    // The frames of the document whose autopage mount object is the product, section or not.
+    static std::vector<Mounted> mountedFramesOf(goxDocument& document, const std::wstring& product)
+    {
+        std::vector<Mounted> out;
+        const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+        forEachPageItem(goxPageFactory::createPageItemIterator(filter, &document), [&](std::unique_ptr<goxPageItem>& item) {
+            const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
+            if (holder.autopageMountObject.getObjectID() != product)
+                return;
+            Mounted m{item->getHelper()->getPageIndex(), 0, 0, 0, product, holder.sectionObjectID, holder.sectionNth, {}};
+            double right = 0;
+            item->getLocation(m.left, m.top, right, m.bottom, false, false);
+            out.push_back(m);
+        });
+        std::sort(out.begin(), out.end(), [](const Mounted& a, const Mounted& b) {
+            return std::tie(a.page, a.left, a.top) < std::tie(b.page, b.left, b.top);
+        });
+        return out;
+    }
+    static std::vector<int> pagesOfFrames(const std::vector<Mounted>& frames)
+    {
+        std::vector<int> pages;
+        for (const Mounted& m : frames)
+            pages.push_back(m.page);
+        return pages;
+    }
     static std::vector<int> pagesOf(const std::vector<Mounted>& frames, const std::wstring& product)
     {
         std::vector<int> pages;
@@ -507,6 +533,28 @@ TEST_F(AutopageMount, AProductOnTheNextPageWithOtherRulesFlowsOnWhole)
     EXPECT_EQ(goxPlaceHandler::fActiveMountSplitInfo, nullptr);
 }
 
+// A product mounted without a section (as a drop mounts it) whose first part fills the start
+// page and whose second part runs onto the next page is rolled back from its start page on and
+// placed again below the start page's last column: none of its frames is left on the start
+// page, and it is on the next page once.
+TEST_F(AutopageMount, ARetriedMountWithoutASectionLeavesNothingOnItsStartPage)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 2);
+    Peer::currentSection(*e).fSection = goxKOVAObjectRef();
+    // P106: DG2 (two frames, 172 points) fits the last column of page 0, DG1 goes to page 1.
+    at(*e, 0, 1, 756 - 208);
+    goxMount::Request request =
+        Peer::initMountRequest(*e, goxKOVAObjectRef(L"P106", L"Product"), 1, Params::Mount::kPlace);
+    ASSERT_TRUE(request.section.empty());
+    goxMount::Response response;
+    Peer::getMountResponse(*e, request, response);
+    ASSERT_EQ(response.mountInfos.size(), 2u);
+    const int requestsBefore = calls("getMountSettings");
+    EXPECT_TRUE(Peer::handleItemMount(*e, response, request, false));
+    EXPECT_EQ(calls("getMountSettings") - requestsBefore, 1) << "asked again for the next page";
+    EXPECT_EQ(pagesOfFrames(mountedFramesOf(Peer::destination(*e), L"P106")), (std::vector<int>{1, 1, 1}));
+}
+
 // A product that would start a page at which the document may be cut goes behind it: the run
 // stops there, with the page as a save position and nothing of the product left.
 TEST_F(AutopageMount, AProductOnANewPageAtASavePositionGoesBehindIt)
@@ -549,6 +597,21 @@ TEST_F(AutopageMount, AReflowPastItsBoundaryInsertsTwoPages)
         EXPECT_EQ(pageCounts, boundary == 6 ? (std::vector<int>{2, 4}) : (std::vector<int>{2}));
         EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P104"), (std::vector<int>{0, 0}));
     }
+}
+
+// A product whose rules come back with a status other than OK is named with the status in the
+// run's result, even after the next product's request took the log's messages; the run goes on.
+TEST_F(AutopageMount, AProductWhoseRulesFailedIsNamedInTheResult)
+{
+    ASSERT_TRUE(sServer->injectFault("getMountSettings", "kind=fault&string=Rules%20unavailable&times=1"));
+    Engine engine(Params(request(L"", L"<mount sectionID=\"TS1\"/>")), false, nullptr, 0);
+    const std::wstring result = engine.perform();
+    EXPECT_NE(result.find(L"<Log error=\"Object P104 not mounted: mount status not OK - "), std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_NE(result.find(L"mountNth=\"4\""), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    // A run that goes on from these parameters starts without the earlier run's failures.
+    Engine next(engine.getParams(), false, nullptr, 0);
+    EXPECT_EQ(next.getParams().getResult().find(L"not mounted"), std::wstring::npos);
 }
 
 // A remount object that the section does not hold: the range mount ends and the remount is

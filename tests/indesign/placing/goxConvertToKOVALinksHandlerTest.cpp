@@ -123,6 +123,17 @@ TEST_F(ConvertToLinks, AWholeDocumentIsMatchedAgainstTheObjectsValues)
     EXPECT_NE(reply.find("numUnreferencedChars=\"11\""), std::string::npos) << reply;
 }
 
+// A failed object fetch is a failure, not a document in which nothing matched: the page items
+// are left as they were.
+TEST_F(ConvertToLinks, AFailedObjectFetchAnswersTheFailure)
+{
+    const UID spline = textWith(u"X100 Camera");
+    ASSERT_TRUE(sServer->injectFault("getObjectList", "kind=fault&times=1"));
+    const std::string reply = convert(action({{L"bgColour", L"Yellow"}}, goxPlaceData::AttributeText, {L"V-100"}));
+    EXPECT_EQ(reply.rfind("failed to get object details: ", 0), 0u) << reply;
+    EXPECT_EQ(storyText(spline), u"X100 Camera");
+}
+
 TEST_F(ConvertToLinks, ServerValuesAreMatchedWithoutTheirTags)
 {
     // P107's description is "<b>UV</b> filter <lt/>52 mm<gt/>" on the server.

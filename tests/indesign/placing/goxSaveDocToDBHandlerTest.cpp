@@ -258,7 +258,7 @@ TEST_F(SaveToServer, ValidationChoosesAdoptsAndRefuses)
     kovatest::CachedLog log;
     EXPECT_FALSE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, kSection, false,
                       goxSaveDocToDBHandler::REFUSE_ON_MISMATCH, false, &error));
-    EXPECT_EQ(log.count("Document version mismatch - save blocked 1 != 5"), 1u);
+    EXPECT_EQ(log.count("Document version mismatch - save blocked 2 != 5"), 1u) << "the checked save stored revision 2";
     // Messages logged before the log is set up are not collected: the error text says so.
     EXPECT_EQ(error, L"Error, nothing logged?");
     EXPECT_FALSE(goxLog::it()->isMonitoring());
@@ -272,6 +272,52 @@ TEST_F(SaveToServer, ValidationChoosesAdoptsAndRefuses)
     session.queueAnswer(1);  // yes
     EXPECT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, kSection, false, goxSaveDocToDBHandler::ASK_ON_MISMATCH));
     EXPECT_EQ(calls("documentWrite"), writes + 1);
+}
+
+// A checked save stores the revision it made, read back from the server: the document's next
+// save is neither questioned nor refused over its own last save, while a change made on the
+// server in between is still caught.
+TEST_F(SaveToServer, ACheckedSaveStoresTheRevisionItMade)
+{
+    productFrame(L"P100", {L"V-100"}, u"Products EN");
+    saved(L"Twice.indd");
+    ASSERT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA));
+    const std::string id = goxKOVAStringUtils::toUTF8(binding().objectRef.getObjectID());
+    goxKOVADocDataHolder data = binding();
+    data.versionID = goxKOVAStringUtils::fromUTF8(stored(id).attribute("revision").value());
+    document->setDocDataHolder(data);
+
+    for (const Check check : {goxSaveDocToDBHandler::ASK_ON_MISMATCH, goxSaveDocToDBHandler::REFUSE_ON_MISMATCH}) {
+        SCOPED_TRACE(static_cast<int>(check));
+        session.clearAlerts();
+        for (int round = 0; round < 2; ++round) {
+            std::wstring error;
+            const int reads = calls("getObjectList");
+            ASSERT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, kSection, false, check, false, &error))
+                << goxKOVAStringUtils::toUTF8(error);
+            EXPECT_EQ(binding().versionID, goxKOVAStringUtils::fromUTF8(stored(id).attribute("revision").value()));
+            EXPECT_GE(calls("getObjectList"), reads + 1);
+        }
+        for (const host::AlertRecord& alert : session.alerts())
+            EXPECT_NE(alert.kind, host::AlertKind::Question) << "no question over the document's own save";
+
+        // Changed on the server since: refused, or asked about and refused on no.
+        const std::string raised = std::to_string(std::atoi(stored(id).attribute("revision").value()) + 3);
+        ASSERT_EQ(sServer->control("revision?object=" + id + "&revision=" + raised), "OK\n");
+        if (check == goxSaveDocToDBHandler::ASK_ON_MISMATCH)
+            session.queueAnswer(2);  // no
+        const int writes = calls("documentWrite");
+        EXPECT_FALSE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA, kSection, false, check));
+        EXPECT_EQ(calls("documentWrite"), writes);
+        data = binding();
+        data.versionID = goxKOVAStringUtils::fromUTF8(raised);
+        document->setDocDataHolder(data);
+    }
+
+    // Without the check nothing more is asked of the server.
+    const int reads = calls("getObjectList");
+    ASSERT_TRUE(save(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA));
+    EXPECT_EQ(calls("getObjectList"), reads + 1) << "the stored object's name only";
 }
 
 TEST_F(SaveToServer, TheStructurePointIsOnThePathOfThePublication)

@@ -159,6 +159,29 @@ TEST_F(Provider, APreferenceIsReadAndStoredOnlyWhenItChanges)
     EXPECT_EQ(call("app.kovaLogic.setValue('S');").code, 0xa7a01u);
 }
 
+// The process folder set from a script is held to what a preferences file may name: a relative,
+// missing or root folder is refused with an error naming it, and nothing is stored.
+TEST_F(Provider, SetValueRefusesAProcessFolderThatIsNotAFullPathOfAnExistingFolder)
+{
+    start();
+    kovatest::TempFolder folder;
+    const std::wstring before = preference(L"PF");
+    const size_t commands = setAppDataCommands();
+    for (const std::string& bad : {std::string("/"), std::string("/tmp/.."), std::string("relative/folder"),
+                                   (folder.path / "missing").string()}) {
+        const Outcome outcome = call("app.kovaLogic.setValue('PF', '" + bad + "');");
+        EXPECT_EQ(outcome.code, 0xa7a01u) << bad;
+        EXPECT_NE(outcome.text.find(bad), std::string::npos) << bad << ": " << outcome.text;
+        EXPECT_EQ(preference(L"PF"), before) << bad;
+    }
+    EXPECT_EQ(setAppDataCommands(), commands);
+
+    const goxKOVAAppDataHolder original = goxKOVAUtils::getKOVAAppDataHolder(false);
+    EXPECT_EQ(call("app.kovaLogic.setValue('PF', '" + folder.path.string() + "');").code, 0u);
+    EXPECT_EQ(preference(L"PF"), goxKOVAStringUtils::fromUTF8(folder.path.string()));
+    goxKOVAUtils::setKOVAAppDataHolder(original);
+}
+
 class LoadPreferences : public Provider {
 protected:
     void SetUp() override
@@ -210,9 +233,10 @@ TEST_F(LoadPreferences, TheLinesUpToTheFirstEmptyOneAreStored)
     EXPECT_EQ(load(folder.path.string() + "/missing.xml").code, 0xa7a00u);
 }
 
-// A new process folder empties the document cache and the new folder's working folders; the
-// same folder written another way changes nothing; a folder that is the root, relative or
-// missing is refused with nothing stored.
+// A new process folder empties the document cache and the working folders the plug-in made
+// there; a "tmp" it did not make (no marker) keeps its files, with a warning; the same folder
+// written another way changes nothing; a folder that is the root, relative or missing is refused
+// with nothing stored.
 TEST_F(LoadPreferences, OnlyAFullPathOfAnExistingFolderOtherThanTheRootIsTaken)
 {
     const std::filesystem::path fresh = folder.path / "process";
@@ -222,16 +246,36 @@ TEST_F(LoadPreferences, OnlyAFullPathOfAnExistingFolderOtherThanTheRootIsTaken)
     const size_t open = host::Session::current().documents().size();
     ASSERT_GE(open, 1u);
 
+    goxLog::it()->startLogMonitoring();
     EXPECT_EQ(load(file("<KOVAAPPDATA S=\"http://new\" PF=\"" + fresh.string() + "/\"/>")).code, 0u);
+    size_t warnings = 0;
+    for (const goxLog::LogMessage& message : goxLog::it()->getMonitoredLogs())
+        warnings += message.message.find(L"/process/tmp/ was not made by the plug-in") != std::wstring::npos;
+    goxLog::it()->stopLogMonitoring(true);
+    EXPECT_EQ(warnings, 1u);
     EXPECT_EQ(preference(L"S"), L"http://new");
-    EXPECT_FALSE(std::filesystem::exists(inTmp));
-    EXPECT_FALSE(std::filesystem::exists(inPackage));
+    EXPECT_TRUE(std::filesystem::exists(inTmp));
+    EXPECT_TRUE(std::filesystem::exists(inPackage));
     EXPECT_LT(host::Session::current().documents().size(), open);
 
     const std::string again = touch(fresh / "tmp" / "again.txt");
     EXPECT_EQ(load(file("<KOVAAPPDATA S=\"http://same\" PF=\"" + fresh.string() + "/./tmp/..\"/>")).code, 0u);
     EXPECT_EQ(preference(L"S"), L"http://same");
     EXPECT_TRUE(std::filesystem::exists(again));
+
+    // A process folder whose working folders the plug-in made: emptied when it is taken again.
+    const std::filesystem::path made = folder.path / "made";
+    std::filesystem::create_directories(made);
+    EXPECT_EQ(load(file("<KOVAAPPDATA S=\"http://made\" PF=\"" + made.string() + "\"/>")).code, 0u);
+    ASSERT_TRUE(std::filesystem::exists(made / "tmp" / goxKOVAAssetUtils::kWorkingFolderMarker));
+    const std::string leftOver = touch(made / "tmp" / "left.txt");
+    const std::string packed = touch(made / "tmp" / "package" / "left.txt");
+    EXPECT_EQ(load(file("<KOVAAPPDATA S=\"http://same\" PF=\"" + fresh.string() + "\"/>")).code, 0u);
+    EXPECT_EQ(load(file("<KOVAAPPDATA S=\"http://made\" PF=\"" + made.string() + "\"/>")).code, 0u);
+    EXPECT_FALSE(std::filesystem::exists(leftOver));
+    EXPECT_FALSE(std::filesystem::exists(packed));
+    EXPECT_TRUE(std::filesystem::exists(made / "tmp" / goxKOVAAssetUtils::kWorkingFolderMarker));
+    EXPECT_EQ(load(file("<KOVAAPPDATA S=\"http://same\" PF=\"" + fresh.string() + "\"/>")).code, 0u);
 
     const size_t commands = setAppDataCommands();
     for (const std::string& bad : {std::string("/"), std::string("/tmp/.."), std::string("relative/folder"),

@@ -568,7 +568,7 @@ TEST_F(AttrTreeControllerTest, FindingAnAttributeKeepsTheOtherGroupsAndTheirTick
     ASSERT_EQ(children({0}), groups);
     ASSERT_TRUE(controller.nodeExpanded({0, 0}));
     controller.setCheckedState({0, 0, 1}, true);
-    controller.setCheckedState({0, 2}, true);
+    controller.setCheckedState({0, 3}, true);
     const int32_t shown = node({0}).childCount;
 
     const goxIntPath keywords = controller.getPathToAttribute(attr(L"attr.keywords"), false);
@@ -579,25 +579,33 @@ TEST_F(AttrTreeControllerTest, FindingAnAttributeKeepsTheOtherGroupsAndTheirTick
     EXPECT_EQ(children({0, 0}), (std::vector<std::wstring>{L"Order number", L"Price", L"Stock"}));
     EXPECT_EQ(model.getCheckState({0, 0, 1}), 1);
     EXPECT_EQ(model.getCheckState({0, 0}), 2);
-    EXPECT_EQ(model.getCheckState({0, 2}), 1);
+    EXPECT_EQ(model.getCheckState({0, 3}), 1);
     EXPECT_EQ(model.getCheckState(keywords), 0);
 
-    // Further attributes of the same group join it in name order; the nodes after one move up
-    // one with their ticks, and a later search finds them where they now are.
-    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.weburl"), false), (goxIntPath{0, 1, 1}));
-    controller.setCheckedState({0, 1, 1}, true);
-    ASSERT_EQ(model.getCheckState({0, 1}), 2);
-    const goxIntPath description = controller.getPathToAttribute(attr(L"attr.description"), false);
-    EXPECT_EQ(description, (goxIntPath{0, 1, 0}));
-    EXPECT_EQ(children({0, 1}), (std::vector<std::wstring>{L"Description", L"Keywords", L"Web address"}));
-    EXPECT_EQ(model.getCheckState({0, 1, 0}), 0);
-    EXPECT_EQ(model.getCheckState({0, 1, 1}), 0);
-    EXPECT_EQ(model.getCheckState({0, 1, 2}), 1) << "Web address keeps its tick";
-    EXPECT_EQ(model.getCheckState({0, 1}), 2);
-    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.keywords"), false), (goxIntPath{0, 1, 1}));
-    // A group found in a group that was never opened.
+    // Further attributes of a group join it in name order, groups first; the nodes after one
+    // move up one, each with what was opened below it and every tick, and a later search finds
+    // them where they now are. Main image is opened to its metadata, one of them ticked.
+    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.image"), false), (goxIntPath{0, 2, 0}));
+    ASSERT_TRUE(controller.nodeExpanded({0, 2, 0}));
+    const std::vector<std::wstring> metadata = children({0, 2, 0});
+    ASSERT_GT(metadata.size(), 1u);
+    controller.setCheckedState({0, 2, 0, 0}, true);
+    ASSERT_EQ(model.getCheckState({0, 2, 0}), 2);
+    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.datasheet"), false), (goxIntPath{0, 2, 0}));
     EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.caption"), false), (goxIntPath{0, 2, 0, 0}));
-    EXPECT_EQ(model.getCheckState({0, 2, 0, 0}), 1) << "new under a ticked group: ticked";
+    EXPECT_EQ(children({0, 2}), (std::vector<std::wstring>{L"Asset data", L"Data sheet", L"Main image"}));
+    EXPECT_EQ(children({0, 2, 2}), metadata);
+    EXPECT_EQ(model.getCheckState({0, 2, 0, 0}), 0);
+    EXPECT_EQ(model.getCheckState({0, 2, 1}), 0);
+    EXPECT_EQ(model.getCheckState({0, 2, 2}), 2) << "Main image keeps its state";
+    EXPECT_EQ(model.getCheckState({0, 2, 2, 0}), 1) << "and its ticked metadata";
+    EXPECT_EQ(model.getCheckState({0, 2, 2, 1}), 0);
+    EXPECT_EQ(model.getCheckState({0, 2}), 2);
+    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.image"), false), (goxIntPath{0, 2, 2}));
+    // New under a ticked group: ticked.
+    EXPECT_EQ(controller.getPathToAttribute(attr(L"attr.width"), false), (goxIntPath{0, 3, 0, 0}));
+    EXPECT_EQ(model.getCheckState({0, 3, 0}), 1);
+    EXPECT_EQ(model.getCheckState({0, 3, 0, 0}), 1);
     EXPECT_EQ(children({0}), groups);
     EXPECT_EQ(unreachable(), 0u);
     EXPECT_EQ(alertCount(), 0u);

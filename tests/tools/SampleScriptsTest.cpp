@@ -1,0 +1,147 @@
+// The shipped sample scripts and batches run as a new user runs them, against a fresh sample
+// server: the runner's --help example (samples/runner/demo.batch with its log-in, demo and placing
+// scripts, and the sample event handler in the process folder) and the scripting reference's
+// worked examples (samples/runner/examples.batch), each script quoted word for word in
+// docs/scripting.md so that the reference shows what runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/DataSetCopy.h"
+#include "support/SampleServerProcess.h"
+#include "support/ToolRun.h"
+
+namespace SampleScriptsTest {
+
+using namespace kovatest;
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The lines in this order, each somewhere after the one before.
+void expectInOrder(const std::string& output, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = output.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << output;
+        if (found != std::string::npos)
+            at = found + line.size();
+    }
+}
+
+// A copy of the samples' runner, scripts and templates, side by side as shipped, so that a batch's
+// relative paths (../../demo-out among them) stay inside the copy; a home whose process folder
+// holds the sample event handler; a fresh sample server over a copy of the data set.
+class SampleRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(work.path / "samples");
+        for (const char* folder : {"runner", "scripts", "templates"})
+            fs::copy(fs::path(KOVA_SOURCE_DIR "/samples") / folder, work.path / "samples" / folder,
+                     fs::copy_options::recursive);
+        fs::create_directories(work.path / "home/kova-gox/indesign/scripts");
+        fs::copy_file(KOVA_SOURCE_DIR "/samples/scripts/defaultHandler.jsx",
+                      work.path / "home/kova-gox/indesign/scripts/defaultHandler.jsx");
+        SampleServerProcess::Options options;
+        options.dataDir = data.path();
+        options.assetPath.reset();  // as shipped: the data folder, whose assets/ holds the pictures
+        server = std::make_unique<SampleServerProcess>(options);
+        ASSERT_TRUE(server->running());
+    }
+    // The runner as its --help example runs it, the password in the settings' arguments.
+    ToolOutcome runBatch(const std::string& batch, const std::string& password = "demo")
+    {
+        const std::string settings = work.file("settings.json");
+        std::ofstream(settings) << "{\"arguments\": {\"KOVA_PASSWORD\": \"" << password << "\"}}";
+        return runTool({KOVA_RUNNER, "--settings", settings, "--batch", work.file("samples/runner/" + batch),
+                        "SERVER=" + server->httpServer(), "USER=demo"},
+                       work.path.string(), {{"HOME", work.file("home")}});
+    }
+
+    TempFolder work;
+    DataSetCopy data;
+    std::unique_ptr<SampleServerProcess> server;
+};
+
+TEST_F(SampleRun, TheExampleBatchRunsAsShipped)
+{
+    const ToolOutcome run = runBatch("demo.batch");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    expectInOrder(run.out, {"  Logged in as demo: true", "  openDBDoc DOC1 (option 0): document \"Catalogue 2026",
+                            "  mountPlannedPage PP1 for V-100: document", "drew ", "  saveToDB DOC1: true",
+                            "  savePDFToPath /exports/catalogue.pdf: OK", "saved ", "exit 0"});
+    // The sample event handler in the process folder tells of each mount.
+    EXPECT_NE(run.out.find("beforeMount objectID P100"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(work.path / "demo-out/runner/placed/placed.indd"));
+}
+
+TEST_F(SampleRun, TheLogInScriptStopsWhenTheLogInFails)
+{
+    const ToolOutcome run = runBatch("demo.batch", "wrong");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    expectInOrder(run.out, {"  Logged in as demo: false", "error: script error",
+                            ": cannot log in to " + server->httpServer() +
+                                " as demo: check SERVER, USER and KOVA_PASSWORD",
+                            "exit 1"});
+    EXPECT_EQ(run.out.find("openDBDoc"), std::string::npos) << run.out;
+}
+
+// The reference's worked examples, each script quoted word for word in docs/scripting.md: P101
+// placed through D10 (its missing material and keywords leave no tag text), the items listed with
+// their objects, a PDF stored on the server; then, after a change on the server, the update
+// brings the material in; last the section APG1 paginated and saved under the section.
+TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
+{
+    fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
+    const std::string reference = read(KOVA_SOURCE_DIR "/docs/scripting.md");
+    for (const auto& entry : fs::directory_iterator(KOVA_SOURCE_DIR "/samples/examples")) {
+        if (entry.path().extension() == ".jsx")
+            EXPECT_NE(reference.find("```js\n" + read(entry.path()) + "```\n"), std::string::npos)
+                << entry.path().filename() << " is not quoted as it is in docs/scripting.md";
+    }
+    EXPECT_NE(reference.find(read(KOVA_SOURCE_DIR "/samples/examples/place.batch").substr(0, 60)), std::string::npos);
+
+    const ToolOutcome placed = runBatch("../examples/place.batch");
+    EXPECT_EQ(placed.status, 0) << placed.out << placed.err;
+    expectInOrder(placed.out, {"  logged in as demo", "  placed P101 through D10; the placement ends at y ",
+                               "  page 1, text frame 31, object P101 (Product): \"X200 Camera\"",
+                               "  page 1, graphic frame 34, object P101 (Product)\n",
+                               "  page 1, text frame 35, object P101 (Product): \"Weight: 390 g\"",
+                               "  page 1, text frame 38, object P101 (Product): \"\"", "  savePDFToPath: OK",
+                               "saved ", "exit 0"});
+    EXPECT_EQ(placed.out.find("KOVAREF"), std::string::npos) << placed.out;
+    std::string pdf;
+    EXPECT_TRUE(server->uploadedFile("/exports/example.pdf", pdf));
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // The picture is linked in the server's asset folder, where it stays between runs.
+    const std::string document = read(work.path / "demo-out/examples/placed.indd");
+    EXPECT_NE(document.find("\"path\": \"" + (fs::path(data.path()) / "assets/lens-50mm.png").string() + "\""),
+              std::string::npos);
+
+    EXPECT_EQ(server->control("set?object=P101&attrib=attr.material&value=Aluminium"), "old \nnew Aluminium\n");
+    const ToolOutcome updated = runBatch("../examples/update.batch");
+    EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
+    expectInOrder(updated.out, {"  update: true", "  page 1, text frame 38, object P101 (Product): \"Material: Aluminium\"",
+                                "exit 0"});
+
+    const ToolOutcome paginated = runBatch("../examples/paginate.batch");
+    EXPECT_EQ(paginated.status, 0) << paginated.out << paginated.err;
+    expectInOrder(paginated.out, {"  run 1: <autopage2 ", "firstPage=\"4\"", "<mount mountNth=\"6\" sectionID=\"APG1\" />",
+                                  "  run 2: <autopage2 ", "<mount mountNth=\"12\" sectionID=\"APG1\" />", "exit 0"});
+    EXPECT_EQ(paginated.out.find("  run 3:"), std::string::npos) << paginated.out;
+    EXPECT_NE(server->objects().find("S=\"APG1\""), std::string::npos) << "no page data saved under APG1";
+}
+
+}  // namespace SampleScriptsTest
