@@ -74,11 +74,11 @@ void BM_MountImages(benchmark::State& state)
         host::Database* db = nullptr;
         const host::UIDRef frame = makeFrame(db, across);
         goxKOVAPageItemDataHolder data = inKOVAPageItemHelper(frame).getKOVAPageItemData();
-        const size_t before = session.commands().processedLog().size();
+        const uint64_t before = session.commands().processedCount();
         state.ResumeTiming();
         const bool ok = inKOVAPageItemAssetHelper(frame).mountAssets(list, data, nullptr, false, false);
         state.PauseTiming();
-        commands += session.commands().processedLog().size() - before;
+        commands += session.commands().processedCount() - before;
         if (!ok)
             state.SkipWithError("mounting failed");
         session.commands().clearLog();

@@ -115,7 +115,7 @@ void BM_PlaceTableByFragments(benchmark::State& state)
         state.PauseTiming();
         Database* db = nullptr;
         const UID spline = documentWithFrame(db);
-        const size_t commandsBefore = Session::current().commands().processedLog().size();
+        const uint64_t commandsBefore = Session::current().commands().processedCount();
         const size_t lookupsBefore = SwatchNameCache::forTableCells().lookups();
         state.ResumeTiming();
         CommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -127,7 +127,7 @@ void BM_PlaceTableByFragments(benchmark::State& state)
         }
         CmdUtils::EndCommandSequence(sequence);
         state.PauseTiming();
-        commands += static_cast<double>(Session::current().commands().processedLog().size() - commandsBefore);
+        commands += static_cast<double>(Session::current().commands().processedCount() - commandsBefore);
         lookups += static_cast<double>(SwatchNameCache::forTableCells().lookups() - lookupsBefore);
         ++placings;
         Session::current().commands().clearLog();

@@ -184,12 +184,12 @@ void BM_Adjust(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         inKOVAPageItemTextHelper::setFrameHeight(760, textFrame);
-        const size_t commandsBefore = session.commands().processedLog().size();
+        const uint64_t commandsBefore = session.commands().processedCount();
         const uint64_t compositionsBefore = TextEngine::current().counters().compositions;
         state.ResumeTiming();
         helper.adjust(0);
         state.PauseTiming();
-        commands += session.commands().processedLog().size() - commandsBefore;
+        commands += session.commands().processedCount() - commandsBefore;
         compositions += TextEngine::current().counters().compositions - compositionsBefore;
         session.commands().clearLog();
         state.ResumeTiming();

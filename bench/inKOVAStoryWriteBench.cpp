@@ -84,13 +84,13 @@ void BM_TaggedInsert(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         CommandSequence* outer = CmdUtils::BeginAbortableCmdSeq();
-        const size_t commandsBefore = session.commands().processedLog().size();
+        const uint64_t commandsBefore = session.commands().processedCount();
         const uint64_t exportsBefore = counters.exports, importsBefore = counters.imports;
         state.ResumeTiming();
         unsigned long length = 0;
         benchmark::DoNotOptimize(helper.textImportSequence(middle, value, false, length));
         state.PauseTiming();
-        commands += session.commands().processedLog().size() - commandsBefore;
+        commands += session.commands().processedCount() - commandsBefore;
         exports += counters.exports - exportsBefore;
         imports += counters.imports - importsBefore;
         CmdUtils::AbortCommandSequence(outer);

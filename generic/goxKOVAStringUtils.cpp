@@ -119,26 +119,38 @@ goxKOVAStringUtils::ConversionResult goxKOVAStringUtils::convertUTF8toUTF32(cons
     return conversionOK;
 }
 
-goxKOVAStringUtils::ConversionResult goxKOVAStringUtils::convertUTF16toUTF32(const std::u16string& in, std::u32string& out)
+namespace {
+
+// UTF-16 to code points, into a string of 32-bit units (a UTF-32 string or a wide string).
+template <typename Out>
+goxKOVAStringUtils::ConversionResult convertUTF16Into(const std::u16string& in, Out& out)
 {
+    using Unit = typename Out::value_type;
     out.clear();
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         char32_t c = in[i];
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 >= in.size())
-                return sourceExhausted;
+                return goxKOVAStringUtils::sourceExhausted;
             char32_t low = in[i + 1];
             if (low < 0xDC00 || low > 0xDFFF)
-                return sourceIllegal;
+                return goxKOVAStringUtils::sourceIllegal;
             c = ((c - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
             ++i;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return sourceIllegal;
+            return goxKOVAStringUtils::sourceIllegal;
         }
-        out += c;
+        out += static_cast<Unit>(c);
     }
-    return conversionOK;
+    return goxKOVAStringUtils::conversionOK;
+}
+
+} // namespace
+
+goxKOVAStringUtils::ConversionResult goxKOVAStringUtils::convertUTF16toUTF32(const std::u16string& in, std::u32string& out)
+{
+    return convertUTF16Into(in, out);
 }
 
 std::string goxKOVAStringUtils::toUTF8(const std::wstring& text)
@@ -254,13 +266,15 @@ std::wstring goxKOVAStringUtils::toStdWstring(const std::string& utf8)
 
 std::wstring goxKOVAStringUtils::fromUTF16(const std::u16string& text)
 {
-    std::u32string out;
-    ConversionResult r = convertUTF16toUTF32(text, out);
+    // Straight into the wide string (32-bit units here): a long text is not held twice over.
+    static_assert(sizeof(wchar_t) == sizeof(char32_t));
+    std::wstring out;
+    ConversionResult r = convertUTF16Into(text, out);
     if (r != conversionOK) {
         goxReportError::method(GOX_SITE, "goxKOVAStringUtils::fromUTF16 failed err=%d", static_cast<int>(r));
         return {};
     }
-    return fromU32(out);
+    return out;
 }
 
 std::u16string goxKOVAStringUtils::toUTF16(const std::wstring& text)

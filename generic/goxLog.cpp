@@ -210,8 +210,11 @@ void goxLog::writeMessage(LogLevel level, const std::string& category, const std
     if (!collect && level != error)
         return;
     const std::wstring text = wide ? *wide : goxKOVAStringUtils::fromUTF8(*narrow);
-    if (collect)
+    if (collect) {
+        if (monitoredLogs.size() >= kMaxMonitoredMessages)
+            monitoredLogs.pop_front();
         monitoredLogs.push_back({level, text});
+    }
     if (level == error)
         lastError = text;
 }

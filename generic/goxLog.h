@@ -64,6 +64,10 @@ public:
     // Rotates every cycling target, starting each with an empty file.
     void cycleLogFiles();
 
+    // While monitoring is on, the latest kMaxMonitoredMessages monitored messages are kept: a
+    // login starts monitoring, and a process that runs for weeks after it would otherwise keep
+    // every warning it ever logged. Older ones are dropped.
+    static constexpr size_t kMaxMonitoredMessages = 1000;
     bool startLogMonitoring();
     void stopLogMonitoring(bool clear);
     // Whether messages are being collected, so that a caller starts and stops monitoring only

@@ -1,10 +1,25 @@
 #include "host/CommandProcessor.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "host/Session.h"
 
 namespace host {
+
+namespace {
+
+// Appends to a log, dropping its older half once it holds twice the window.
+template <typename Entry>
+void appendWindowed(std::vector<Entry>& log, Entry entry)
+{
+    if (log.size() >= 2 * CommandProcessor::kLogWindow)
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - CommandProcessor::kLogWindow));
+    log.push_back(std::move(entry));
+}
+
+} // namespace
 
 ErrorCode CommandProcessor::process(Command& command)
 {
@@ -12,7 +27,8 @@ ErrorCode CommandProcessor::process(Command& command)
         return fSession.GetGlobalErrorCode();
     if (intercepted(command, false))
         return kSuccess;
-    fLog.push_back(command.GetClassID());
+    appendWindowed(fLog, command.GetClassID());
+    ++fProcessed;
     const size_t deferredBefore = fSession.deferredCount();
     ++fDepth;
 
@@ -79,7 +95,7 @@ bool CommandProcessor::endSequence(CommandSequence* sequence)
 {
     if (fSequences.empty() || fSequences.back().get() != sequence)
         return false;
-    fEndedSequences.push_back(sequence->GetName());
+    appendWindowed(fEndedSequences, sequence->GetName());
     fSequences.pop_back();
     fSequenceDeferred.pop_back();
     fJournal.close();
@@ -197,7 +213,7 @@ bool CommandProcessor::intercepted(Command& command, bool scheduling)
                                                                 ? interceptor->InterceptScheduleCommand(&command)
                                                                 : interceptor->InterceptProcessCommand(&command);
         if (answer == ICommandInterceptor::kHandled) {
-            fIntercepted.push_back(command.GetClassID());
+            appendWindowed(fIntercepted, command.GetClassID());
             return true;
         }
     }

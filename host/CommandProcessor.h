@@ -42,7 +42,7 @@ public:
     // Whether a command runs or a sequence is open: deferred notifications wait until neither.
     bool busy() const { return fDepth > 0 || !fSequences.empty(); }
     size_t openSequenceCount() const { return fSequences.size(); }
-    // The names of the sequences ended (not aborted), in order.
+    // The names of the sequences ended (not aborted), in order: the last kLogWindow at least.
     const std::vector<std::u16string>& endedSequenceNames() const { return fEndedSequences; }
 
     // Failure injection for tests: after `skip` commands of the class that succeed, the next
@@ -72,11 +72,17 @@ public:
     void DeinstallInterceptor(ICommandInterceptor* interceptor);
     bool isInstalled(const ICommandInterceptor* interceptor) const;
     size_t interceptorCount() const { return fInterceptors.size(); }
-    // The class IDs of the commands an interceptor skipped, in order.
+    // The class IDs of the commands an interceptor skipped, in order: the last kLogWindow at least.
     const std::vector<ClassID>& interceptedLog() const { return fIntercepted; }
 
-    // The class IDs of the commands processed, successful or not, in order.
+    // The logs keep a window of the latest entries, so that a session that runs for weeks (the
+    // server-mode runner) does not keep every command it ever ran: once a log holds twice
+    // kLogWindow entries, its older half is dropped.
+    static constexpr size_t kLogWindow = 4096;
+    // The class IDs of the commands processed, successful or not, in order: the last kLogWindow
+    // at least. processedCount() counts all of them, also those no longer in the window.
     const std::vector<ClassID>& processedLog() const { return fLog; }
+    uint64_t processedCount() const { return fProcessed; }
     void clearLog()
     {
         fLog.clear();
@@ -111,6 +117,7 @@ private:
     // Kept in processing order: by priority, then in scheduling order.
     std::deque<Scheduled> fScheduled;
     std::vector<ClassID> fLog;
+    uint64_t fProcessed = 0;
     int fDepth = 0;  // commands running, nested ones counted
     // The deferred notifications waiting when each open sequence began (dropped on abort).
     std::vector<size_t> fSequenceDeferred;

@@ -92,7 +92,7 @@ public:
     // Every node in path order (parents before children, children by index), for searches.
     const NodeMap& getNodes() const { return nodes; }
 
-    const goxIntPath rootPath;
+    const goxIntPath rootPath{};
     // The controller's transformation caches, kept here and read and written by it directly.
     bool genericTransformationsStale = false;
     std::vector<goxTransformation> genericTransformations;

@@ -47,7 +47,7 @@ public:
         // Back to a fresh process's model: the root alone, no lines, no break.
         void reset();
 
-        const goxIntPath rootPath;
+        const goxIntPath rootPath{};
         goxIntPath currentPath;
         bool breakPending = false;
         std::vector<std::wstring> logLines;

@@ -210,6 +210,15 @@ void goxGIFDecoder::readImage(unsigned long width, unsigned long height, const s
         goxReportError::method(GOX_SITE, "too much input data, ignoring extra...\n");
 }
 
+unsigned long long goxGIFDecoder::coverablePixels(size_t dataBytes, int minimumCodeSize)
+{
+    const unsigned long long codes = dataBytes * 8ull / static_cast<unsigned>(minimumCodeSize + 1);
+    const unsigned long long longest = kTableSize;
+    if (codes <= longest)
+        return codes * (codes + 1) / 2;
+    return longest * (longest + 1) / 2 + (codes - longest) * longest;
+}
+
 bool goxGIFDecoder::readColourTable(int flags, std::vector<Colour>& table)
 {
     const std::vector<unsigned char>& bytes = *fBytes;
@@ -272,6 +281,11 @@ bool goxGIFDecoder::decode(const std::vector<unsigned char>& bytes, Colour backg
         if ((flags & 0x80) && !readColourTable(flags, local))
             return false;
         if (fPosition + 1 < bytes.size() && bytes[fPosition] > kMaxMinimumCodeSize)
+            return false;
+        // A file whose data could not draw even a quarter of the size it claims (a few bytes
+        // saying 4,096 × 4,096) is damaged: refused before its buffers are made.
+        const size_t data = fPosition + 1 < bytes.size() ? bytes.size() - fPosition - 1 : 0;
+        if (coverablePixels(data, data ? bytes[fPosition] : 2) < width * height / 4)
             return false;
         out.width = width;
         out.height = height;

@@ -22,16 +22,24 @@ public:
         std::vector<unsigned char> alternate;  // transparent pixels in the alternate background
     };
 
-    // The most pixels a picture may have (4,096 × 4,096).
-    static constexpr unsigned long kMaxPixels = 4096ul * 4096ul;
+    // The most pixels an icon may have (1,024 × 1,024): the server's icons and the built-in ones
+    // are 16 to 200 pixels a side, and each decoded icon holds two buffers of 3 bytes a pixel.
+    static constexpr unsigned long kMaxPixels = 1024ul * 1024ul;
 
     // True when the bytes hold an image: the signature "GIF87a", or "GIF" and any three version
     // bytes; the logical screen; then extensions (a graphic control extension with its
     // transparency bit set names the transparent index) up to the first image descriptor, whose
-    // image is decoded. A trailer before any image, a size of 0 or above kMaxPixels, or a minimum
-    // code size above 11 give false and leave `out` alone. Buffers made for a new size start
-    // in their background colours, so rows the data never reaches show them.
+    // image is decoded. A trailer before any image, a size of 0 or above kMaxPixels, a minimum
+    // code size above 11, or image data too short to cover a quarter of the size (see
+    // coverablePixels) give false and leave `out` alone, before any buffer is made. Buffers made
+    // for a new size start in their background colours, so rows the data never reaches show them.
     bool decode(const std::vector<unsigned char>& bytes, Colour background, Colour alternateBackground, Image& out);
+
+    // The most pixels that `dataBytes` bytes of LZW data with this minimum code size can stand
+    // for: codes are at least minimumCodeSize + 1 bits wide, the first stands for one pixel and
+    // each later one for at most one pixel more than the longest before it, up to the table's
+    // 4,096 entries.
+    static unsigned long long coverablePixels(size_t dataBytes, int minimumCodeSize);
 
 private:
     // Reads one data block into fBlock; its length, 0 for the terminator, -1 when the data end.

@@ -73,7 +73,7 @@ public:
     // The root as an object node without an object, with that many children.
     void setRootNode(int32_t numChildren);
 
-    const goxIntPath rootPath;
+    const goxIntPath rootPath{};
 
 private:
     friend class goxPublicationTreeModelTestAccess;  // the tests look at and empty the whole map

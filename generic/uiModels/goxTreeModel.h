@@ -38,7 +38,7 @@ public:
     // Asks the server for the names of the node's attribute children in one batch.
     void cacheAttributeNames(const goxIntPath& path) const;
 
-    const goxIntPath rootPath;
+    const goxIntPath rootPath{};
     bool markMountedItems = false;
     std::vector<goxObjectDetailRequest> mountedItems;
 

@@ -35,5 +35,9 @@ void goxDeleteTreeNode(NodeMap& nodes, const goxIntPath& path, bool skipUnbuilt,
 template <class NodeMap>
 void goxDeleteTreeNode(NodeMap& nodes, const goxIntPath& path, bool skipUnbuilt)
 {
-    goxDeleteTreeNode(nodes, path, skipUnbuilt, &NodeMap::mapped_type::childCount);
+    // The count may be a member of a base of the node value: its pointer is named as one to a
+    // member of the value itself, so that the count's type and class can be deduced.
+    using Value = typename NodeMap::mapped_type;
+    using Count = decltype(Value::childCount);
+    goxDeleteTreeNode(nodes, path, skipUnbuilt, static_cast<Count Value::*>(&Value::childCount));
 }

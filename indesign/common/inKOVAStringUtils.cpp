@@ -45,8 +45,10 @@ std::wstring inKOVAStringUtils::toStdWstring(const host::PMString& text, bool tr
     }
     if (text.IsEmpty())
         return std::wstring();
+    // Text after an embedded U+0000 is left out; without one the text is converted in place.
     const std::u16string& units = text.text();
-    return goxKOVAStringUtils::fromUTF16(units.substr(0, units.find(u'\0')));
+    const size_t nul = units.find(u'\0');
+    return goxKOVAStringUtils::fromUTF16(nul == std::u16string::npos ? units : units.substr(0, nul));
 }
 
 std::wstring inKOVAStringUtils::toStdWstring(const host::WideString& text)

@@ -95,9 +95,17 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_XMLAction(Request* req
         return error;
     goxDocument document(new inKOVADocumentHelper(targetDocument(target)));
     inKOVACommandSequence sequence(kGeneralKey, true);
-    goxXMLElement element;
-    element.setString(action);
-    const auto local = fLocalActions.find(element.getElementName());
+    // The action's name decides where it goes; only a local action has its start tag read here,
+    // the others are read once, by the handler (an attribute may hold megabytes).
+    std::wstring name;
+    if (action.size() >= 3 && action.size() <= static_cast<size_t>(INT32_MAX) && action.front() == L'<' &&
+        action.back() == L'>') {
+        size_t end = 1;
+        while (end < action.size() && goxXMLElement::isNameCharacter(action[end]))
+            ++end;
+        name = action.substr(1, end - 1);
+    }
+    const auto local = fLocalActions.find(name);
     if (local == fLocalActions.end()) {
         Utils::setReturnValue(request, target, methodID, Utils::stringValue(goxXMLActionHandler::perform(document, action)));
         sequence.normalEnd();
@@ -106,6 +114,8 @@ host::ErrorCode inKOVALogicDocScriptProvider::handleEvent_XMLAction(Request* req
     // A local action's changes to the document are rolled back once it has produced its output:
     // the sequence is aborted when it goes.
     goxTraceFlow::method(GOX_SITE, "goxXMLActionHandler", "xml data\n (%ls)\n", action.c_str());
+    goxXMLElement element;
+    element.setString(action);
     return runLocalAction(local->second, element, document, request, target, methodID);
 }
 

@@ -1,6 +1,7 @@
 #include "inKOVALogicScriptUtils.h"
 
 #include <cmath>
+#include <utility>
 
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
@@ -73,7 +74,7 @@ bool inKOVALogicScriptUtils::getPMString(host::PMString& out, ScriptID id, Reque
         error = kScriptParameterMissing;
         return false;
     }
-    out = value;
+    out = std::move(value);
     return true;
 }
 

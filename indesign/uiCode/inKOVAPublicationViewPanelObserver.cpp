@@ -246,7 +246,7 @@ void inKOVAUIPublicationViewPanelObserver::buildVariantSelectionDropdown(bool ke
             const std::vector<goxPagePlan::Variant> toMount = commands->getToMountVariants(plan);
             goxVariantHierarchyModel::setVariantData(plan.pagePlan.variants, &toMount);
             addVariantOption(L" ", goxPagePlan::Variant(), L"", true);
-            const goxIntPath root;
+            const goxIntPath root{};
             for (uint32_t i = 0; i < goxVariantHierarchyModel::getNumChildren(root); ++i) {
                 const goxIntPath top = root.getChild(static_cast<int>(i));
                 // A copy: adding options must not hold on to the model's nodes.

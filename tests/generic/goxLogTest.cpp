@@ -354,6 +354,23 @@ TEST_F(Log, MonitoringCollectsTheThreeMostSeriousLevels)
     EXPECT_TRUE(log->getMonitoredLogs().empty());
 }
 
+// Monitoring stays on from a login for as long as the process runs: it keeps the latest messages
+// only, in order.
+TEST_F(Log, MonitoringKeepsTheLatestMessagesOnly)
+{
+    writeOptions("<goxLogOptions>" + target("") + "<goxLogRule category=\"quiet\" level=\"error\" target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    log->startLogMonitoring();
+    const size_t many = goxLog::kMaxMonitoredMessages + 250;
+    for (size_t i = 0; i < many; ++i)
+        log->log(goxLog::warning, "quiet", "", "warning " + std::to_string(i), true);
+    const auto monitored = log->getMonitoredLogs();
+    ASSERT_EQ(monitored.size(), goxLog::kMaxMonitoredMessages);
+    EXPECT_EQ(monitored.front().message, L"warning 250");
+    EXPECT_EQ(monitored.back().message, L"warning " + std::to_wstring(many - 1));
+    log->stopLogMonitoring(true);
+}
+
 TEST_F(Log, WideMessagesAreWrittenAsUTF8)
 {
     log->initialise();

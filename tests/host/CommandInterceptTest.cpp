@@ -129,6 +129,35 @@ TEST_F(CommandInterceptTest, InterceptorsSeeEveryCommandAndSkipTheOnesTheyHandle
     EXPECT_EQ(second.seen.size(), 3u);
 }
 
+// A session that runs for weeks keeps a window of its logs, never every command: after many
+// commands, sequences and skipped commands each log holds the latest ones, at most twice the
+// window, while the count of processed commands counts them all.
+TEST_F(CommandInterceptTest, TheLogsKeepABoundedWindowOfTheLatestEntries)
+{
+    session.commands().InstallInterceptor(&first);
+    std::vector<std::string> ran;
+    const size_t many = 5 * CommandProcessor::kLogWindow + 7;
+    const uint64_t countedBefore = session.commands().processedCount();
+    for (size_t i = 0; i < many; ++i) {
+        CommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        sequence->SetName(i + 1 == many ? u"last" : u"step");
+        ASSERT_EQ(CmdUtils::ProcessCommand(noting(ran, "a").get()), kSuccess);
+        ASSERT_EQ(CmdUtils::ProcessCommand(noting(ran, "skipped", kSecondCmd).get()), kSuccess);
+        CmdUtils::EndCommandSequence(sequence);
+        ran.clear();
+    }
+    const CommandProcessor& commands = session.commands();
+    EXPECT_EQ(commands.processedCount() - countedBefore, many);
+    for (size_t size : {commands.processedLog().size(), commands.interceptedLog().size(),
+                        commands.endedSequenceNames().size()}) {
+        EXPECT_GE(size, CommandProcessor::kLogWindow);
+        EXPECT_LT(size, 2 * CommandProcessor::kLogWindow);
+    }
+    EXPECT_EQ(commands.processedLog().back(), kFirstCmd);
+    EXPECT_EQ(commands.interceptedLog().back(), kSecondCmd);
+    EXPECT_EQ(commands.endedSequenceNames().back(), u"last");
+}
+
 TEST_F(CommandInterceptTest, AnInterceptorRemovingAnotherWhileAskedKeepsItFromBeingAsked)
 {
     CommandProcessor& processor = session.commands();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
@@ -49,7 +50,7 @@ namespace kovaRunner {
 
 const char* const kUsage =
     "usage: kova-runner [--plugin PATH | --no-plugin] [--settings FILE] [--prefs FILE] [--clock TIME]\n"
-    "                   [--timeout SECONDS] [--force] (STEP... | --batch FILE) [NAME=VALUE...]\n";
+    "                   [--timeout SECONDS] [--force] [--memory] (STEP... | --batch FILE) [NAME=VALUE...]\n";
 
 // The steps, as --help lists them and an unknown step's message names them.
 struct StepHelp {
@@ -114,6 +115,8 @@ int printHelp(const std::string& defaultPlugin)
         "  --clock TIME       the host's clock, such as 2000-01-01T00:00:00 (default: the real time)\n"
         "  --timeout SECONDS  stop with exit code 3 when one step runs longer (default: no limit)\n"
         "  --force            let a bare save write over a file opened from the project's samples/ folder\n"
+        "  --memory           after each step print the process's resident memory and how many records the\n"
+        "                     session holds (alerts, broadcasts, logged commands), as scripts/soak.sh reads\n"
         "  --batch FILE       read the steps from FILE, one a line (blank lines and lines starting with #\n"
         "                     skipped); its relative paths are read from FILE's folder\n"
         "  NAME=VALUE         a named argument for every script\n"
@@ -144,6 +147,7 @@ struct Options {
     std::string plugin;
     bool noPlugin = false;
     bool force = false;  // a bare save may write over a sample file
+    bool memory = false; // print the memory line after each step
     // The folder that the relative paths of the steps are read from: the batch file's, else the
     // working directory (empty).
     std::string base;
@@ -178,12 +182,20 @@ const char* kindName(host::AlertKind kind)
     return "alert";
 }
 
-std::vector<std::string> words(const std::string& text)
+// The words of a step, separated by white space: the first `limit` of them (an XML action's text
+// may be megabytes, and only the words before it are needed apart).
+std::vector<std::string> words(const std::string& text, size_t limit = SIZE_MAX)
 {
+    static const char* const kSpace = " \t\n\v\f\r";
     std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        out.push_back(word);
+    for (size_t at = 0; out.size() < limit;) {
+        at = text.find_first_not_of(kSpace, at);
+        if (at == std::string::npos)
+            break;
+        const size_t end = text.find_first_of(kSpace, at);
+        out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end;
+    }
     return out;
 }
 
@@ -287,7 +299,7 @@ public:
     void begin(const std::string& step)
     {
         std::lock_guard<std::mutex> lock(fMutex);
-        fStep = step;
+        fStep = &step;
         fDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(fSeconds);
         fActive = true;
         fChanged.notify_all();
@@ -310,7 +322,7 @@ private:
             }
             if (fChanged.wait_until(lock, fDeadline) == std::cv_status::timeout && fActive &&
                 std::chrono::steady_clock::now() >= fDeadline) {
-                say("error: step \"" + fStep + "\" ran longer than " + std::to_string(fSeconds) + " seconds; stopped");
+                say("error: step \"" + *fStep + "\" ran longer than " + std::to_string(fSeconds) + " seconds; stopped");
                 std::fflush(stdout);
                 _exit(3);
             }
@@ -322,7 +334,7 @@ private:
     std::mutex fMutex;
     std::condition_variable fChanged;
     std::chrono::steady_clock::time_point fDeadline;
-    std::string fStep;
+    const std::string* fStep = nullptr;  // the step running, not copied (it may hold megabytes)
     bool fActive = false;
     bool fDone = false;
 };
@@ -350,6 +362,32 @@ void printRuns(bool own)
             say("    error: " + utf8(run.error));
     }
     scripts.clearRuns();
+}
+
+// The process's resident memory in kB (0 when it cannot be read).
+long residentKB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident))
+        return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// After a step: its alerts were printed as they came (through the answer source), its broadcasts
+// have reached their observers and nothing reads its command log, so the session's records of
+// them are dropped; a runner lives for weeks and would otherwise keep every one (the command log
+// alone would keep a window of thousands). With --memory, first prints what the session held
+// and the process's memory.
+void handOutRecords(host::Session& session, bool memory)
+{
+    if (memory)
+        say("memory: " + std::to_string(residentKB()) + " kB resident; records: " +
+            std::to_string(session.alerts().size()) + " alerts, " + std::to_string(session.broadcasts().size()) +
+            " broadcasts, " + std::to_string(session.commands().processedLog().size()) + " logged commands");
+    session.clearAlerts();
+    session.clearBroadcasts();
+    session.commands().clearLog();
 }
 
 // Runs the scheduled commands. A failing one fails the step: the count says what ran, the commands
@@ -584,7 +622,7 @@ bool Runner::runScript(const std::string* file, const std::u16string& text, cons
 
 bool Runner::xmlAction(const std::string& step, std::string& error)
 {
-    const std::vector<std::string> args = words(step);
+    const std::vector<std::string> args = words(step, 3);
     std::string target = "app.activeDocument";
     size_t skip = 1;
     if (args.size() > 1 && args[1].rfind("--", 0) == 0) {
@@ -767,9 +805,10 @@ bool Runner::updateLinks(std::string& error)
 
 bool Runner::runStep(const std::string& step, std::string& error)
 {
-    const std::vector<std::string> args = words(step);
+    std::vector<std::string> args = words(step, 1);
     if (args.empty())
         return true;
+    args = words(step, args[0] == "xml-action" ? 2 : SIZE_MAX);
     const std::string& verb = args[0];
     if (verb == "open" && args.size() == 2)
         return open(args[1], error);
@@ -899,6 +938,8 @@ int run(int argc, char** argv)
             options.noPlugin = true;
         } else if (arg == "--force") {
             options.force = true;
+        } else if (arg == "--memory") {
+            options.memory = true;
         } else if (arg == "--settings") {
             if (!value(options.settings))
                 return usage("--settings needs a file");
@@ -1016,6 +1057,7 @@ int run(int argc, char** argv)
             if (!scheduledOk)
                 say("error: " + failure);
             printRuns(false);
+            handOutRecords(session, options.memory);
             watchdog.end();
             if (!ok || !scheduledOk) {
                 session.SetGlobalErrorCode(host::kSuccess);

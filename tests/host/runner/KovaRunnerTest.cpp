@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,46 @@ TEST_F(Runner, AFailedScheduledCommandFailsItsStepAndLeavesNoErrorBehind)
     const Outcome next = runRunner({"--plugin", KOVA_RUNNER_MODULE, "--prefs", prefs, "new", "eval app.runnerPref()", "close"});
     EXPECT_EQ(next.status, 0) << next.output;
     expectInOrder(next.output, {"  = shut down cleanly", "exit 0"});
+}
+
+// A runner lives for weeks: after each step the session's alerts (printed as they came),
+// broadcasts and command log are dropped, so each step's memory line counts only its own. With
+// --memory each step says what the session held; the rest of the transcript is the same as
+// without it.
+TEST_F(Runner, TheSessionsRecordsStayBoundedOverManySteps)
+{
+    const std::string batch = home.path() + "/many.batch";
+    std::string steps = "new\n";
+    const int kSteps = 60, kChecksPerStep = 200;  // 12,000 scheduled commands in all
+    for (int i = 0; i < kSteps; ++i)
+        steps += "eval for (var i = 0; i < " + std::to_string(kChecksPerStep) + "; ++i) app.runnerCheck(); 'checked'\n";
+    steps += "close\n";
+    TempHome::write(batch, steps);
+    const Outcome measured = runRunner({"--plugin", KOVA_RUNNER_MODULE, "--memory", "--batch", batch});
+    ASSERT_EQ(measured.status, 0) << measured.output.substr(0, 2000);
+
+    std::istringstream lines(measured.output);
+    std::string withoutMemory;
+    int memoryLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("memory: ", 0) != 0) {
+            withoutMemory += line + "\n";
+            continue;
+        }
+        ++memoryLines;
+        long resident = 0, alerts = 0, broadcasts = 0, logged = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "memory: %ld kB resident; records: %ld alerts, %ld broadcasts, %ld logged commands",
+                              &resident, &alerts, &broadcasts, &logged),
+                  4)
+            << line;
+        EXPECT_GT(resident, 0) << line;
+        // Only the step's own: two alerts for each check.
+        EXPECT_LE(alerts, 2 * kChecksPerStep) << line;
+        EXPECT_LE(broadcasts, 2 * kChecksPerStep) << line;
+        EXPECT_LE(logged, kChecksPerStep + 2) << line;
+    }
+    EXPECT_EQ(memoryLines, kSteps + 2);
+    EXPECT_EQ(runRunner({"--plugin", KOVA_RUNNER_MODULE, "--batch", batch}).output, withoutMemory);
 }
 
 TEST_F(Runner, PrintsTheLinesOfNestedRunsUnderTheirNames)

@@ -204,4 +204,60 @@ TEST(GIFDecoder, DamagedFilesStayInsideTheirBounds)
     }
 }
 
+// A few bytes claiming a large picture are refused before any buffer is made: above the icon
+// limit, or data that cannot draw a quarter of the claimed size. Honest files of the same sizes,
+// and a file cut short that still holds most of its data, decode.
+TEST(GIFDecoder, PicturesBeyondTheirDataOrTheIconLimitAreRefused)
+{
+    // 31 bytes: the header and screen, an image descriptor of 4,096 × 4,096 (or 1,000 × 1,000),
+    // code size 2, one block of four bytes, its terminator and the trailer.
+    auto tiny = [](unsigned side) {
+        Bytes bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ','};
+        const unsigned char descriptor[] = {0, 0, 0, 0, static_cast<unsigned char>(side & 0xff),
+                                            static_cast<unsigned char>(side >> 8), static_cast<unsigned char>(side & 0xff),
+                                            static_cast<unsigned char>(side >> 8), 0};
+        bytes.insert(bytes.end(), std::begin(descriptor), std::end(descriptor));
+        bytes.insert(bytes.end(), {2, 4, 0x84, 0x8f, 0xa9, 0xcb, 0, ';'});
+        return bytes;
+    };
+    ASSERT_EQ(tiny(4096).size(), 31u);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool decodes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"31 bytes for 4096 x 4096", tiny(4096), false});
+    cases.push_back({"31 bytes for 1000 x 1000", tiny(1000), false});
+    {
+        kovatest::GifWriter gif = writer(1025, 1024);
+        cases.push_back({"above the icon limit", gif.file({0}), false});
+        gif.width = 1024;
+        cases.push_back({"at the icon limit", gif.file(std::vector<int>(1024 * 1024, 1)), true});
+    }
+    {
+        kovatest::GifWriter gif = writer(200, 200);
+        Bytes bytes = gif.file(std::vector<int>(200 * 200, 2));
+        cases.push_back({"200 x 200", bytes, true});
+        bytes.resize(bytes.size() * 2 / 3);
+        cases.push_back({"200 x 200 cut at two thirds", bytes, true});
+        bytes.resize(40);
+        cases.push_back({"200 x 200 cut to 40 bytes", bytes, false});
+    }
+    for (const Case& c : cases) {
+        kovatest::CachedLog log;
+        Image image;
+        EXPECT_EQ(decode(c.bytes, image), c.decodes) << c.name;
+        if (!c.decodes) {
+            EXPECT_TRUE(image.pixels.empty() && image.alternate.empty()) << c.name;
+        }
+    }
+    // The bound itself: codes of 3 bits, the first standing for one pixel, each next one more.
+    EXPECT_EQ(goxGIFDecoder::coverablePixels(0, 2), 0u);
+    EXPECT_EQ(goxGIFDecoder::coverablePixels(3, 2), 8u * 9u / 2u);
+    // 12-bit codes: 4,096 of them fill the table, each later one stands for at most 4,096 pixels.
+    EXPECT_EQ(goxGIFDecoder::coverablePixels(6144, 11), 4096ull * 4097ull / 2ull);
+    EXPECT_EQ(goxGIFDecoder::coverablePixels(6147, 11), 4096ull * 4097ull / 2ull + 2ull * 4096ull);
+}
+
 }  // namespace goxGIFDecoderTest

@@ -169,6 +169,12 @@ TEST_F(IconsOffline, ServerBytesDecodeThroughTheCacheAndAFailureLeavesTheEntryUn
         {"bit 0 clear", bitClear.file({0, 1}), true, {10, 20, 30}},
         {"trailer first", trailerFirst.file({0, 1}), false, {}},
         {"no bytes", {}, false, {}},
+        // 31 bytes whose image descriptor claims 4,096 × 4,096: refused, no buffers made.
+        {"31 bytes claiming 4096 x 4096",
+         {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 0, 16, 0, 16, 0, 2, 4, 0x84, 0x8f, 0xa9,
+          0xcb, 0, ';'},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,6 +187,7 @@ TEST_F(IconsOffline, ServerBytesDecodeThroughTheCacheAndAFailureLeavesTheEntryUn
             EXPECT_EQ(pixelAt(out->imageBuffer, 2, 1, 0), (std::vector<unsigned char>{40, 50, 60}));
         } else {
             EXPECT_FALSE(Icons::getIconData(L"Adaptor.gif")->isDecoded());
+            EXPECT_TRUE(Icons::getIconData(L"Adaptor.gif")->alternateBuffer.empty());
         }
     }
 }
