@@ -87,9 +87,10 @@ bool goxKOVAAssetUtils::isWorkingFolder(const std::wstring& folder)
 
 namespace {
 
-// Creates every missing folder on the path, as ensurePathExists does; each folder made below
-// the process folder gets the working-folder marker.
-void makeWorkingFolders(const std::wstring& processFolder, const std::wstring& path)
+// Creates every missing folder on the path, outermost first, and hands each one it made to
+// `made` with the folder's length in the path.
+template <class Made>
+void makeMissingFolders(const std::wstring& path, Made made)
 {
     std::wstring copy = path;
     goxKOVAAssetUtils::appendToPath(copy, L"");
@@ -100,33 +101,34 @@ void makeWorkingFolders(const std::wstring& processFolder, const std::wstring& p
         if (prefix.empty() || statPath(prefix))
             continue;
         const std::string folder = goxKOVAStringUtils::toUTF8(prefix);
-        if (::mkdir(folder.c_str(), 0755) != 0 || i < processFolder.size())
-            continue;
+        if (::mkdir(folder.c_str(), 0755) == 0)
+            made(folder, i);
+    }
+}
+
+// Creates every missing folder on the path, as ensurePathExists does; each folder made below
+// the process folder gets the working-folder marker.
+void makeWorkingFolders(const std::wstring& processFolder, const std::wstring& path)
+{
+    makeMissingFolders(path, [&](const std::string& folder, size_t length) {
+        if (length < processFolder.size())
+            return;
         const std::string marker = folder + "/" + goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker);
         const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
-            continue;
+            return;
         static const char text[] = "Made by the inKOVA plug-in, which empties this folder when it starts.\n";
         const ssize_t written = ::write(fd, text, sizeof text - 1);
         (void)written;
         ::close(fd);
-    }
+    });
 }
 
 } // namespace
 
 void goxKOVAAssetUtils::ensurePathExists(const std::wstring& path)
 {
-    std::wstring copy = path;
-    appendToPath(copy, L"");
-    for (size_t i = 0; i < copy.size(); ++i) {
-        if (!isSeparator(copy[i]))
-            continue;
-        const std::wstring prefix = copy.substr(0, i);
-        if (prefix.empty() || statPath(prefix))
-            continue;
-        ::mkdir(goxKOVAStringUtils::toUTF8(prefix).c_str(), 0755);
-    }
+    makeMissingFolders(path, [](const std::string&, size_t) {});
 }
 
 std::wstring goxKOVAAssetUtils::getFolderPath(int type)

@@ -90,25 +90,8 @@ shots_done() {
 
 # The server serves a copy of the sample data set, which chapter 4 saves documents back to.
 cp -R samples/server "$WORK/data"
-# Port 0: the server takes a free port and prints it ("http PORT", then "ready").
-"$SERVER_BIN" --data "$WORK/data" --port 0 >"$WORK/server.out" 2>"$WORK/server.err" &
-SERVER_PID=$!
-PORT=""
-for _ in $(seq 1 100); do
-  if grep -q '^ready$' "$WORK/server.out" 2>/dev/null; then
-    PORT=$(awk '$1 == "http" { print $2 }' "$WORK/server.out")
-    break
-  fi
-  if ! kill -0 "$SERVER_PID" 2>/dev/null; then
-    break
-  fi
-  sleep 0.1
-done
-if [[ -z "$PORT" ]]; then
-  echo "demo: the sample server did not start" >&2
-  cat "$WORK/server.err" >&2
-  exit 1
-fi
+source scripts/sample-server-start.sh
+start_sample_server demo "$SERVER_BIN" "$WORK/data" "$WORK"
 SERVER="http://127.0.0.1:$PORT"
 echo "Sample server listening on $SERVER, serving a copy of samples/server"
 

@@ -40,18 +40,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$SERVER_BIN" --data samples/server --port 0 >"$WORK/server.out" 2>"$WORK/server.err" &
-SERVER_PID=$!
-PORT=""
-for _ in $(seq 1 100); do
-  if grep -q '^ready$' "$WORK/server.out" 2>/dev/null; then
-    PORT=$(awk '$1 == "http" { print $2 }' "$WORK/server.out")
-    break
-  fi
-  kill -0 "$SERVER_PID" 2>/dev/null || break
-  sleep 0.1
-done
-[[ -n "$PORT" ]] || { echo "soak: the sample server did not start" >&2; cat "$WORK/server.err" >&2; exit 1; }
+source scripts/sample-server-start.sh
+start_sample_server soak "$SERVER_BIN" samples/server "$WORK"
 
 TEMPLATE="$PWD/samples/templates/modular-catalogue.json"
 echo '{"arguments": {"KOVA_PASSWORD": "demo"}}' >"$WORK/settings.json"
