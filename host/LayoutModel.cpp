@@ -235,7 +235,8 @@ private:
             std::vector<UID>& aside = fAside[entry.kind];
             aside.erase(std::find(aside.begin(), aside.end(), uid));
         } else {
-            int64_t x0, y0, x1, y1;
+            // An entry in the grid was in range when it went in; an empty range should it not be.
+            int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
             cellRange(entry.bounds, x0, y0, x1, y1);
             std::unordered_map<uint64_t, Cell>& cells = fCells[entry.kind];
             const uint64_t serial = entry.serial;

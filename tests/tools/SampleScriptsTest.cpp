@@ -107,9 +107,10 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
     fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
     const std::string reference = read(KOVA_SOURCE_DIR "/docs/scripting.md");
     for (const auto& entry : fs::directory_iterator(KOVA_SOURCE_DIR "/samples/examples")) {
-        if (entry.path().extension() == ".jsx")
+        if (entry.path().extension() == ".jsx") {
             EXPECT_NE(reference.find("```js\n" + read(entry.path()) + "```\n"), std::string::npos)
                 << entry.path().filename() << " is not quoted as it is in docs/scripting.md";
+        }
     }
     EXPECT_NE(reference.find(read(KOVA_SOURCE_DIR "/samples/examples/place.batch").substr(0, 60)), std::string::npos);
 

@@ -97,7 +97,7 @@ TEST(AssetUtils, FoldersAreCreatedOncePerProcessFolder)
     EXPECT_TRUE(fs::is_directory(pf + "/tmp/package"));
     EXPECT_EQ(toUTF8(goxKOVAAssetUtils::getFolderPath(42)), pf + "/");
     // The folders made below the process folder carry the marker, the process folder does not.
-    for (const std::string folder : {pf + "/logs", pf + "/tmp", pf + "/tmp/package"})
+    for (const std::string& folder : {pf + "/logs", pf + "/tmp", pf + "/tmp/package"})
         EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(folder))) << folder;
     EXPECT_FALSE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(pf)));
 
