@@ -204,7 +204,7 @@ void goxUIGOXAdaptor::verifyPlansForPublication(const goxObjectDetail& publicati
             planIDs.insert(plan.first);
         if (logicDocCmd->checkPlansForPublication(planIDs, publication.object).empty())
             continue;
-        const auto askToChoose = [pageNumber] { return goxShowQuestion::method(GOX_SITE, "", badPlanQuestion(pageNumber)); };
+        const auto askToChoose = [number = pageNumber] { return goxShowQuestion::method(GOX_SITE, "", badPlanQuestion(number)); };
         if (!askToChoose())
             continue;
         while (true) {
