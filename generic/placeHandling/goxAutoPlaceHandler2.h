@@ -14,6 +14,7 @@
 //
 // The engine's members live in source files by concern: the run (goxAutoPlaceHandler2.cpp), the
 // page mount record, the item locator and destination page, the section data, and saving.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -369,6 +370,10 @@ private:
     // Frames without a section that are the mount object's before the item mount begins, from
     // its start page on: a rollback of the mount leaves them.
     void noteFramesBeforeMount(const goxMount::Request& request, long startPage);
+    // Hands every frame and group from the page on whose place data names the request's object
+    // (with the holder) to `take`, counting the walk in the run's counts.
+    void forEachFrameOfObjectFrom(int firstPage, const goxKOVAObjectRef& object,
+                                  const std::function<void(std::unique_ptr<goxPageItem>&, const goxKOVAPlaceDataHolder&)>& take);
     // An object that reflow restarts did not free of the content it runs into: taken out with
     // the pages its restarts inserted, and named in the run's result.
     void failReflow(const goxMount::Request& request, long startPage, int pageCountAtStart, int inserted,

@@ -370,23 +370,13 @@ void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount:
         if (recorded >= 0)
             first = std::min(first, recorded);
         std::vector<std::unique_ptr<goxPageItem>> mounted;
-        for (int page = std::max(first, 0); page < helper->getNumPages(); ++page) {
-            std::unique_ptr<goxPageItemIterator> iterator =
-                helper->createPageItemIteratorForNthPage(framesAndGroups(), page);
-            ++fRunCounts.pageWalks;
-            while (iterator && iterator->hasNext()) {
-                std::unique_ptr<goxPageItem> item = iterator->get();
-                ++fRunCounts.framesVisited;
-                if (!item || !item->getHelper())
-                    continue;
-                const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
-                if (holder.autopageMountObject == request.object &&
-                    holder.sectionObjectID == request.section.getObjectID() &&
-                    static_cast<long>(holder.sectionNth) == static_cast<long>(request.nthInSection) &&
-                    (fFramesBeforeMount.empty() || !fFramesBeforeMount.count(goxPageFactory::getPageItemIDData(item))))
-                    mounted.push_back(std::move(item));
-            }
-        }
+        forEachFrameOfObjectFrom(std::max(first, 0), request.object,
+                                 [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder& holder) {
+                                     if (holder.sectionObjectID == request.section.getObjectID() &&
+                                         static_cast<long>(holder.sectionNth) == static_cast<long>(request.nthInSection) &&
+                                         !fFramesBeforeMount.count(goxPageFactory::getPageItemIDData(item)))
+                                         mounted.push_back(std::move(item));
+                                 });
         const bool balancing = fPlaceData.columnBalancing.balancingActive;
         for (std::unique_ptr<goxPageItem>& item : mounted) {
             fMountRecord.rollbackItem(item.get(), balancing);
@@ -394,6 +384,26 @@ void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount:
         }
     }
     documentRolledBack();
+}
+
+void goxAutoPlaceHandler2::forEachFrameOfObjectFrom(
+    int firstPage, const goxKOVAObjectRef& object,
+    const std::function<void(std::unique_ptr<goxPageItem>&, const goxKOVAPlaceDataHolder&)>& take)
+{
+    goxDocumentHelper* helper = fDestDoc.getHelper();
+    for (int page = firstPage; helper && page < helper->getNumPages(); ++page) {
+        std::unique_ptr<goxPageItemIterator> iterator = helper->createPageItemIteratorForNthPage(framesAndGroups(), page);
+        ++fRunCounts.pageWalks;
+        while (iterator && iterator->hasNext()) {
+            std::unique_ptr<goxPageItem> item = iterator->get();
+            ++fRunCounts.framesVisited;
+            if (!item || !item->getHelper())
+                continue;
+            const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
+            if (holder.autopageMountObject == object)
+                take(item, holder);
+        }
+    }
 }
 
 void goxAutoPlaceHandler2::documentRolledBack()

@@ -58,20 +58,11 @@ void goxAutoPlaceHandler2::noteFramesBeforeMount(const goxMount::Request& reques
     // of the same object.
     if (!helper || !request.section.empty())
         return;
-    for (int page = static_cast<int>(std::max<long>(startPage, 0)); page < helper->getNumPages(); ++page) {
-        std::unique_ptr<goxPageItemIterator> iterator = helper->createPageItemIteratorForNthPage(
-            goxPageItemFilter(true, true, true, false, false, false, true, false, false, false), page);
-        ++fRunCounts.pageWalks;
-        while (iterator && iterator->hasNext()) {
-            std::unique_ptr<goxPageItem> item = iterator->get();
-            ++fRunCounts.framesVisited;
-            if (!item || !item->getHelper())
-                continue;
-            const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
-            if (holder.autopageMountObject == request.object && holder.sectionObjectID.empty())
-                fFramesBeforeMount.insert(goxPageFactory::getPageItemIDData(item));
-        }
-    }
+    forEachFrameOfObjectFrom(static_cast<int>(std::max<long>(startPage, 0)), request.object,
+                             [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder& holder) {
+                                 if (holder.sectionObjectID.empty())
+                                     fFramesBeforeMount.insert(goxPageFactory::getPageItemIDData(item));
+                             });
 }
 
 void goxAutoPlaceHandler2::failReflow(const goxMount::Request& request, long startPage, int pageCountAtStart,
