@@ -30,6 +30,7 @@
 #include "kovaWSContext.h"
 #include "kovaWSH.h"
 #include "kovaWSHotReaders.h"
+#include "host/Session.h"
 
 namespace {
 
@@ -144,5 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      quickRead.c_str(), generatedRead.c_str());
         std::abort();
     }
+    // What the conversion reported went to alerts, which the session records: they go with the input.
+    host::Session::current().clearAlerts();
     return 0;
 }
