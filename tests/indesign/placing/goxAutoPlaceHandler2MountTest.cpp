@@ -684,21 +684,48 @@ TEST_F(AutopageMount, ARemountObjectTheSectionLacksIsGivenUp)
     EXPECT_EQ(mount.fMountNth, 1);
 }
 
-// A product's mount template is fetched once: the balancing check opens it before the placement
-// does, and the run's refresh suppression finds it again in the cache.
-TEST_F(AutopageMount, AProductsTemplateIsFetchedOnce)
+// A run fetches a mount template once: the balancing check opens it before the placement does,
+// the run's refresh suppression finds it again in the cache, and the run holds it open for the
+// products after it, whose mount settings name the version it holds. A template that changed on
+// the server meanwhile is fetched again.
+TEST_F(AutopageMount, ARunFetchesItsTemplateOnceUntilItChanges)
 {
+    const std::string current = R"(<asset id="DG2" type="GOXDocument" name="GalleyTwoFrames.indd" file="templates/GalleyTwoFrames.indd" version="1")";
+    std::string changed = current;
+    changed.replace(changed.rfind("\"1\""), 3, "\"2\"");
+    struct Restore {
+        std::string from, to;
+        ~Restore()
+        {
+            sData->edit("objects.xml", from, to);
+            sServer->control("reload");
+        }
+    } restore{changed, current};
+
     std::unique_ptr<Engine> e = sectionEngine(2, 1, L"processInternalID=\"PR1\"");
-    for (const auto& [product, y] : {std::pair{L"P104", 100.0}, std::pair{L"P105", 300.0}}) {
-        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(product));
-        at(*e, 0, 0, y);
+    struct Step {
+        const wchar_t* product;
+        unsigned long nth;
+        double y;
+        bool changeFirst;
+        int downloads;
+    };
+    for (const Step& step : {Step{L"P104", 0, 100, false, 1}, Step{L"P105", 1, 300, false, 0},
+                             Step{L"P104", 2, 500, true, 1}}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(step.product) + " at " + std::to_string(step.y));
+        if (step.changeFirst) {
+            sData->edit("objects.xml", current, changed);
+            ASSERT_EQ(sServer->control("reload").rfind("OK", 0), 0u);
+        }
+        at(*e, 0, 0, step.y);
         const int downloads = calls("/IntegrationAPI/assetdownload");
         const int paths = calls("getPathsToObject");
-        EXPECT_TRUE(mountItem(*e, product, y < 200 ? 0 : 1));
-        EXPECT_EQ(calls("/IntegrationAPI/assetdownload") - downloads, 1);
-        EXPECT_EQ(calls("getPathsToObject") - paths, 1);
+        EXPECT_TRUE(mountItem(*e, step.product, step.nth));
+        EXPECT_EQ(calls("/IntegrationAPI/assetdownload") - downloads, step.downloads);
+        EXPECT_EQ(calls("getPathsToObject") - paths, step.downloads);
     }
     EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P105"), (std::vector<int>{0, 0}));
+    EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P104"), (std::vector<int>{0, 0, 0, 0}));
 }
 
 }  // namespace goxAutoPlaceHandler2MountTest
