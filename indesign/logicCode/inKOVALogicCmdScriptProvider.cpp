@@ -1,5 +1,7 @@
 #include "inKOVALogicCmdScriptProvider.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -243,8 +245,13 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Reques
     if (path == L"Local_HOME_config")
         path = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kProcessFolder, L"config.xml");
     std::ifstream file(goxKOVAStringUtils::toUTF8(path));
-    if (!file)
-        return kHostFailure;
+    if (!file) {
+        const std::string message = "cannot read the preferences file " + goxKOVAStringUtils::toUTF8(path) + ": " +
+                                    std::strerror(errno);
+        goxLogMessage::error(GOX_SITE, "%s\n", message.c_str());
+        const auto* errors = host::QueryUtils<host::ScriptErrorUtils>();
+        return errors ? errors->SetErrorText(request, kScriptFailure, message) : kScriptFailure;
+    }
     std::string text, line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r')

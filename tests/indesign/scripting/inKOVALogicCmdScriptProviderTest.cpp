@@ -258,13 +258,14 @@ TEST_F(LoadPreferences, TheLinesUpToTheFirstEmptyOneAreStored)
 
 // A file that holds no "KOVAAPPDATA" element (a text, another XML file, a folder, an empty
 // file) is refused with the preferences kept: read as one it would set every preference back
-// to its default.
+// to its default. The error names the file, as it does for one that cannot be read.
 TEST_F(LoadPreferences, AFileWithoutPreferencesIsRefusedAndChangesNothing)
 {
     ASSERT_EQ(load(file("<KOVAAPPDATA S=\"http://kept.example\"/>")).code, 0u);
     const size_t commands = setAppDataCommands();
     for (const std::string& path : {file("just some text\n"), file("<goxLogOptions S=\"http://other\"/>\n"), file(""),
-                                    folder.path.string(), file("\n<KOVAAPPDATA S=\"http://after-empty\"/>")}) {
+                                    folder.path.string(), file("\n<KOVAAPPDATA S=\"http://after-empty\"/>"),
+                                    folder.path.string() + "/missing.xml"}) {
         const Outcome outcome = load(path);
         EXPECT_EQ(outcome.code, 0xa7a00u) << path;
         EXPECT_NE(outcome.text.find(path), std::string::npos) << path << ": " << outcome.text;
