@@ -258,6 +258,15 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     std::vector<std::multimap<int, std::string>> furniture;
     std::vector<std::wstring> results;
     std::vector<int> balanced(3, 0);
+    // Per run, the requests for the section's values (its name in each page's header).
+    std::vector<int> sectionValueRequests;
+    const auto askedForSectionValues = [] {
+        int count = 0;
+        for (const std::string& request : sServer->requests())
+            count += request.find("getObjectList>") != std::string::npos &&
+                     request.find("<objectID>APG1</objectID><selector") != std::string::npos;
+        return count;
+    };
     // The server's shared asset folder is not mounted here: images are downloaded.
     const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder(false);
     goxKOVAAppDataHolder downloading = preferences;
@@ -296,7 +305,9 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
                             {helper->getPageIndex(), kovatest::frameShownText(helper->getFrameUIDRef())});
             }
         };
+        const int asked = askedForSectionValues();
         results.push_back(engine.perform());
+        sectionValueRequests.push_back(askedForSectionValues() - asked);
         const Params& out = Peer::params(engine);
         ASSERT_EQ(out.fMounts.size(), 1u);
         if (out.fMounts.front().fMountNth >= 12)
@@ -327,7 +338,9 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
                 order.push_back(m.object);
         }
     }
-    // Every page carries the section's name in its header and its page number.
+    // Every page carries the section's name in its header and its page number; a run asks the
+    // server for the section's values once, not once per page.
+    EXPECT_EQ(sectionValueRequests, (std::vector<int>{1, 1}));
     for (size_t run = 0; run < runs.size(); ++run) {
         for (int page = 0; page < pages[run]; ++page) {
             SCOPED_TRACE("run " + std::to_string(run + 1) + ", page " + std::to_string(page));
