@@ -107,6 +107,17 @@ public:
         return count;
     }
 
+    // Every object list request since the server's last reset that names the object.
+    int objectListRequestsFor(const std::string& objectID) const
+    {
+        int count = 0;
+        for (const std::string& request : server.requests())
+            if (request.find("getObjectList>") != std::string::npos &&
+                request.find("<objectID>" + objectID + "</objectID>") != std::string::npos)
+                ++count;
+        return count;
+    }
+
 private:
     static kovatest::SampleServerProcess::Options prepare(kovatest::DataSetCopy& data, int products,
                                                           const std::string& more)

@@ -4,12 +4,14 @@
 // from being cut), the parts saved as files only ("goxAutopage:writeback"). Both sizes run side
 // by side in each round, alternating which goes first, with the caches emptied before each run.
 // Reported: the mounting time (until the run's afterAutopage) of each size and the smallest and
-// largest time(2N)/time(N) over the rounds, the save step's time apart, the pages, the server's
+// largest time(2N)/time(N) over the rounds, the smallest and largest pages per second of the 2N
+// run, the save step's time apart, the pages, the server's
 // round trips per product by operation and what the engine did per product (rollbacks,
 // re-requests, reflows, page and document walks, frames those walks visited), all of the 2N run.
 // A run that ends after two pages (as each run of automatic placement below does) fetches the
 // section's object list again: reported are the section's detail requests per page and the time
-// of one fetch of the list next to the mounting time of two pages.
+// of one fetch of the list next to the mounting time of two pages, and every object list request
+// naming the section in the 2N run (its list and its values).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,7 +57,8 @@ struct Run {
     double saveSeconds = 0;
     int pages = 0;
     int mounted = 0;
-    int sectionFetches = 0;
+    int sectionFetches = 0;   // detail requests naming the section (its values)
+    int sectionRequests = 0;  // every getObjectList naming the section (its list too)
     Engine::RunCounts counts;
     std::map<std::string, int> operations;
 };
@@ -83,6 +86,7 @@ Run paginate(kovabench::GeneratedServer& generated, int products)
     run.mounted = engine.getParams().fMounts.empty() ? 0 : engine.getParams().fMounts.front().fMountNth;
     run.counts = engine.getRunCounts();
     run.sectionFetches = generated.detailRequestsFor("GSEC");
+    run.sectionRequests = generated.objectListRequestsFor("GSEC");
     for (const auto& [name, count] : generated.server.counts())
         if (name.rfind("op ", 0) == 0)
             run.operations[name.substr(3)] = count;
@@ -126,7 +130,7 @@ void BM_AutopageMountN_2N(benchmark::State& state)
         state.SkipWithError("the warm-up run did not mount its products");
         return;
     }
-    std::vector<double> ratios;
+    std::vector<double> ratios, pagesPerSecond;
     Run small, large;
     for (auto _ : state) {
         if (ratios.size() % 2 == 0) {
@@ -137,6 +141,7 @@ void BM_AutopageMountN_2N(benchmark::State& state)
             small = paginate(generated, kN);
         }
         ratios.push_back(large.mountSeconds / small.mountSeconds);
+        pagesPerSecond.push_back(large.pages / large.mountSeconds);
         state.counters["s@N"] = small.mountSeconds;
         state.counters["s@2N"] = large.mountSeconds;
         state.counters["save s@N"] = small.saveSeconds;
@@ -144,6 +149,8 @@ void BM_AutopageMountN_2N(benchmark::State& state)
     }
     state.counters["2N/N min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["2N/N max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["pages/s@2N min"] = *std::min_element(pagesPerSecond.begin(), pagesPerSecond.end());
+    state.counters["pages/s@2N max"] = *std::max_element(pagesPerSecond.begin(), pagesPerSecond.end());
     state.counters["N"] = kN;
     state.counters["pages@N"] = small.pages;
     state.counters["pages@2N"] = large.pages;
@@ -158,6 +165,8 @@ void BM_AutopageMountN_2N(benchmark::State& state)
     state.counters["document walks@2N"] = large.counts.documentWalks;
     state.counters["frames visited/product"] = static_cast<double>(large.counts.framesVisited) / products;
     state.counters["section detail fetches/page"] = static_cast<double>(large.sectionFetches) / large.pages;
+    // The run paginates one section.
+    state.counters["getObjectList/section"] = large.sectionRequests;
     state.counters["section list s"] = sectionListSeconds();
     state.counters["two pages' mounting s"] = large.mountSeconds * 2 / large.pages;
     goxLog::it()->removeDynamicConfigSetting("goxAutopage:writeback");

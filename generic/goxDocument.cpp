@@ -34,8 +34,9 @@ void goxDocument::close(bool deleteFile)
 
 const goxKOVADocDataHolder& goxDocument::getDocDataHolder() const
 {
-    static const goxKOVADocDataHolder* const empty = new goxKOVADocDataHolder();
-    return fHelper ? fHelper->getKOVADocData() : *empty;
+    // An object of its own, freed with the plug-in's module (see goxPageItem::getKOVAPageItemData).
+    static const goxKOVADocDataHolder empty;
+    return fHelper ? fHelper->getKOVADocData() : empty;
 }
 
 void goxDocument::setDocDataHolder(const goxKOVADocDataHolder& data)

@@ -9,13 +9,31 @@ namespace {
 
 // The locale the front-ends format in: classic, but with UTF-8 as character encoding, so that
 // "%ls" arguments outside ASCII are written as UTF-8 instead of failing the whole message.
+// It is freed when this code's module is unloaded (a plug-in module is, at the host's exit):
+// left to the process it would be memory that nothing refers to any more. A message formatted
+// after that (by a later static object's destructor) takes the thread's current locale.
+locale_t gFormattingLocale = static_cast<locale_t>(0);
+
+struct FormattingLocaleRelease {
+    ~FormattingLocaleRelease()
+    {
+        if (gFormattingLocale) {
+            freelocale(gFormattingLocale);
+            gFormattingLocale = static_cast<locale_t>(0);
+        }
+    }
+};
+
 locale_t formattingLocale()
 {
-    static locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        return l ? l : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    static const FormattingLocaleRelease release = [] {
+        gFormattingLocale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (!gFormattingLocale)
+            gFormattingLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        return FormattingLocaleRelease{};
     }();
-    return loc;
+    (void)release;
+    return gFormattingLocale;
 }
 
 void logAt(goxLog::LogLevel asked, goxLog::LogLevel written, const char* file, int line, const char* function,

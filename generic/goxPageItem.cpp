@@ -622,8 +622,10 @@ bool goxPageItem::updateChildren(const goxUpdateOptions&)
 
 const goxKOVAPageItemDataHolder& goxPageItem::getKOVAPageItemData() const
 {
-    static const goxKOVAPageItemDataHolder* const empty = new goxKOVAPageItemDataHolder();
-    return fHelper ? fHelper->getKOVAPageItemData() : *empty;
+    // An object of its own rather than one on the heap: the logic plug-in's module is unloaded
+    // at the host's exit, and memory held by its static pointers would be lost.
+    static const goxKOVAPageItemDataHolder empty;
+    return fHelper ? fHelper->getKOVAPageItemData() : empty;
 }
 
 void goxPageItem::setKOVAPageItemData(const goxKOVAPageItemDataHolder& data)

@@ -376,7 +376,16 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
 
 std::wstring goxXMLActionHandler::xmlAction_clearPackageDirectory()
 {
-    goxKOVAUtils::deleteFilesInDirectory(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+    // Only a folder the plug-in made is emptied: a process folder named in the preferences may
+    // hold a "tmp/package" of the user's own.
+    const std::wstring folder = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder);
+    if (!goxKOVAAssetUtils::isWorkingFolder(folder)) {
+        const std::wstring answer = L"Failed to clear the package folder: " + folder + L" was not made by the plug-in (it has no " +
+                                    goxKOVAAssetUtils::kWorkingFolderMarker + L")";
+        goxLogMessage::warning(GOX_SITE, "%ls\n", answer.c_str());
+        return answer;
+    }
+    goxKOVAUtils::deleteFilesInDirectory(folder);
     return L"OK";
 }
 

@@ -259,6 +259,10 @@ bool goxXMLActionHandler::runPlacePagination(const goxAutoPlaceHandler2::Params&
 {
     goxAutoPlaceHandler2 engine(params, true, &document, pageIndex);
     engine.perform();
+    // An object whose mount failed is passed over, its progress advanced all the same: the run's
+    // failures say that nothing was placed.
+    if (!engine.getParams().fMountFailures.empty())
+        return false;
     // The run advances a mount's progress for every object it placed.
     const std::vector<goxAutoPlaceHandler2::Params::Mount>& after = engine.getParams().fMounts;
     for (size_t i = 0; i < after.size() && i < params.fMounts.size(); ++i)

@@ -31,6 +31,7 @@
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxLocation.h"
 #include "goxMount.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxPageItemIDData.h"
 #include "goxPagePlaceData.h"
 #include "goxPlaceData.h"
@@ -345,6 +346,8 @@ private:
                                        Params::Mount::Mode mode) const;
     // The server's rules for the request, spreads forced into the template, split sizes in points.
     void getMountResponse(goxMount::Request request, goxMount::Response& response);
+    // Holds a mount template the run opened for the rest of the run (fRunTemplates).
+    void keepRunTemplate(const goxCachedDoc* document);
     MountPerformState performMountResponse(const goxMount::Response& response, const goxKOVAObjectRef& object,
                                            unsigned long nthInSection, bool objectPositionMount,
                                            RemountPoint& remount, const StartNode& start, bool firstAttempt);
@@ -521,6 +524,14 @@ private:
     // object is placed: the placement finds it in the cache under the run's refresh suppression
     // instead of fetching it again (a free cache entry is closed at once).
     std::unique_ptr<goxCachedDoc> fMountSource;
+    // The mount templates the run opened, one reference each held until the run's engine ends:
+    // the cache keeps them open for the next product that needs them (a free cache entry is
+    // closed at once), which finds them under the run's refresh suppression or is told by the
+    // server that its version is current; a template opened anew replaces the one held.
+    std::map<goxKOVAObjectRef, std::unique_ptr<goxCachedDoc>> fRunTemplates;
+    // The run's sections keep the values the server gave for them (the furniture of every page
+    // shows them): asked once per run, not once per page.
+    goxObjectRetrievalInterface::KeptAnswers fSectionAnswers;
     double fLastGap = -1.0;
     bool fPlaceMode = false;
     bool fObjectContinues = false;

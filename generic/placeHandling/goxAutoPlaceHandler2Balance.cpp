@@ -135,6 +135,7 @@ bool goxAutoPlaceHandler2::checkForColumnBalancing()
 {
     goxDocumentHelper* helper = fDestDoc.getHelper();
     fMountSource = goxCachedDoc::Factory::open(fPlaceData, fDestDoc);
+    keepRunTemplate(fMountSource.get());
     if (!helper || !fMountSource || !fMountSource->getHelper())
         return true;
     goxCachedDoc& source = *fMountSource;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "goxAutoPlaceHandler2.h"
+#include "goxCachedDocHelper.h"
+#include "goxDocumentCache.h"
 #include "goxDocumentHelper.h"
 #include "goxJustifyPageHandler.h"
 #include "goxKOVAAppDataHolder.h"
@@ -55,9 +57,27 @@ goxMount::Request goxAutoPlaceHandler2::initMountRequest(const goxKOVAObjectRef&
     return request;
 }
 
+void goxAutoPlaceHandler2::keepRunTemplate(const goxCachedDoc* document)
+{
+    goxCachedDocHelper* helper = document ? document->getCachedDocHelper() : nullptr;
+    if (!helper || !helper->isOpen())
+        return;
+    const goxAssetDetail basic = helper->getBasicData();
+    if (basic.object.empty())
+        return;
+    std::unique_ptr<goxCachedDoc>& held = fRunTemplates[basic.object];
+    if (held && held->getCachedDocHelper() == helper)
+        return;
+    // A template met for the first time, or one opened anew (the server sent a new version): the
+    // run holds the open one, and gives back what it held of the old one.
+    held = goxCachedDoc::Factory::getCachedDoc(goxDocumentCache::it().find(basic, goxCachedDoc::Factory::Template));
+}
+
 void goxAutoPlaceHandler2::getMountResponse(goxMount::Request request, goxMount::Response& response)
 {
     goxCachedDoc::Factory::openMountSettings(request, fVersionDetail.contextID, response);
+    for (const goxMount::Info& info : response.mountInfos)
+        keepRunTemplate(info.cachedDoc.get());
     goxTraceFlow::method(GOX_SITE, kAutopageCategory, "goxMount %ls,\n         %ls\n", request.toString().c_str(),
                          response.toString().c_str());
 

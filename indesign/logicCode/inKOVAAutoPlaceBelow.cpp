@@ -153,8 +153,18 @@ void performAutopage(int firstPage, const goxVersionDetail& version, const std::
     }
 }
 
-void autoPlaceBelow(int firstPage, const goxKOVAObjectRef& object, const goxVersionDetail& version)
+namespace {
+
+// The walk below the object; a publication already in publications (listed below itself, or
+// twice) is skipped with a warning, so that a cycle on the server ends.
+void walkBelow(int firstPage, const goxKOVAObjectRef& object, const goxVersionDetail& version,
+               std::set<std::wstring>& publications)
 {
+    if (object.getObjectTypeID() == publicationType() && !publications.insert(object.getObjectID()).second) {
+        goxLogMessage::warning(GOX_SITE, "autoPlaceBelow - publication %ls is met again; it is skipped\n",
+                               object.getObjectID().c_str());
+        return;
+    }
     goxObjectDetailRequest request = requestFor(object, version);
     request.setGetChildren();
     // The walk looks for the publication's versions among the children.
@@ -176,7 +186,7 @@ void autoPlaceBelow(int firstPage, const goxKOVAObjectRef& object, const goxVers
         (child.object.getObjectTypeID() == versionType() ? versions : others).push_back(child.object);
     if (versions.empty()) {
         for (const goxKOVAObjectRef& other : others)
-            autoPlaceBelow(firstPage, other, version);
+            walkBelow(firstPage, other, version, publications);
         return;
     }
     for (const goxKOVAObjectRef& versionObject : versions) {
@@ -194,6 +204,14 @@ void autoPlaceBelow(int firstPage, const goxKOVAObjectRef& object, const goxVers
             sections.push_back(fetchWithChildren(other, detail));
         performAutopage(firstPage, detail, sections);
     }
+}
+
+}  // namespace
+
+void autoPlaceBelow(int firstPage, const goxKOVAObjectRef& object, const goxVersionDetail& version)
+{
+    std::set<std::wstring> publications;
+    walkBelow(firstPage, object, version, publications);
 }
 
 void inKOVALogicCmd::autoPlaceBelow(const goxKOVAObjectRef& object, const goxVersionDetail& version)

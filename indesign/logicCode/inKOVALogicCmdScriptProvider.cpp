@@ -1,5 +1,7 @@
 #include "inKOVALogicCmdScriptProvider.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -243,8 +245,13 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Reques
     if (path == L"Local_HOME_config")
         path = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kProcessFolder, L"config.xml");
     std::ifstream file(goxKOVAStringUtils::toUTF8(path));
-    if (!file)
-        return kHostFailure;
+    if (!file) {
+        const std::string message = "cannot read the preferences file " + goxKOVAStringUtils::toUTF8(path) + ": " +
+                                    std::strerror(errno);
+        goxLogMessage::error(GOX_SITE, "%s\n", message.c_str());
+        const auto* errors = host::QueryUtils<host::ScriptErrorUtils>();
+        return errors ? errors->SetErrorText(request, kScriptFailure, message) : kScriptFailure;
+    }
     std::string text, line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -254,6 +261,16 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Reques
         text += line;
     }
     file.close();
+    // A file without the preferences' element (any other text, a folder, an empty file) would
+    // read as every preference at its default: it is refused and the preferences stay.
+    goxXMLElement element;
+    element.setString(goxKOVAStringUtils::fromUTF8(text));
+    if (element.getElementName() != L"KOVAAPPDATA") {
+        const std::string message = "no preferences loaded: the file holds no KOVAAPPDATA element: " + goxKOVAStringUtils::toUTF8(path);
+        goxLogMessage::error(GOX_SITE, "%s\n", message.c_str());
+        const auto* errors = host::QueryUtils<host::ScriptErrorUtils>();
+        return errors ? errors->SetErrorText(request, kScriptFailure, message) : kScriptFailure;
+    }
     const goxKOVAAppDataHolder holder(goxKOVAStringUtils::fromUTF8(text));
     if (!isAcceptableProcessFolder(holder)) {
         goxLogMessage::error(GOX_SITE, "The preferences' process folder must be an existing folder given by its full path, not the root: %ls\n",

@@ -84,6 +84,15 @@ bool inKOVALogicScriptUtils::get(std::wstring& out, ScriptID id, Request* reques
     if (!getPMString(value, id, request, error))
         return false;
     out = inKOVAStringUtils::toStdWstring(value, false);
+    // A string that is not text (a lone surrogate) converts to nothing: taken as an empty
+    // argument it would, for one, set a preference to empty. It is an argument of the wrong kind.
+    const std::u16string& units = value.text();
+    if (out.empty() && !units.empty() && units.front() != u'\0') {
+        const auto* errors = host::QueryUtils<host::ScriptErrorUtils>();
+        error = errors ? errors->SetWrongParameterTypeErrorData(request, id, host::kScriptErrorWrongParameterType)
+                       : host::kScriptErrorWrongParameterType;
+        return false;
+    }
     return true;
 }
 

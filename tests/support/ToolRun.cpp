@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,6 +83,10 @@ ToolOutcome runTool(const std::vector<std::string>& args, const std::string& cwd
     int status = 0;
     waitpid(pid, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // A sanitizer's report of the tool goes to the test's own output as well, where the sanitized
+    // run looks for reports: a test that expects the tool to fail would otherwise hide it.
+    if (outcome.err.find("Sanitizer") != std::string::npos || outcome.err.find(": runtime error:") != std::string::npos)
+        std::fprintf(stderr, "%s: standard error:\n%s", args[0].c_str(), outcome.err.c_str());
     return outcome;
 }
 

@@ -1,6 +1,9 @@
 // Mount settings and table mounting of the sample server: getMountSettings answers the stored
 // settings of the object's type; tableMount answers by the state the client reports, with the
 // entry's next state (or the state again) and the entry's table.
+#include <map>
+#include <string>
+
 #include "ObjectRetrievalWS.h"
 #include "ObjectStore.h"
 
@@ -41,6 +44,37 @@ bool ruleMatches(const pugi::xml_node& rule, const pugi::xml_node& mountRequest)
     return true;
 }
 
+// Each mount object of the settings that is a document answered as the object list answers a template: with the
+// version of its document and its name, and to be downloaded unless the client holds that version
+// (the documents it holds open are listed in the request).
+void describeMountObjects(pugi::xml_node settings, const pugi::xml_node& root, const std::string& folder,
+                          const pugi::xml_node& held) {
+    std::map<std::string, std::string> known;
+    for (pugi::xml_node document : held.children("value"))
+        known[document.child("refObjectID").text().get()] = document.attribute("refObjectVersion").value();
+    for (pugi::xml_node value : settings.children("value")) {
+        pugi::xml_node mountObject = value.child("mountObject");
+        const pugi::xml_node asset =
+            mountObject ? ObjectStore::findAsset(root, mountObject.child("refObjectID").text().get()) : pugi::xml_node();
+        // Only documents: other assets named as mount objects are answered as they are stored.
+        if (!asset || std::string(asset.attribute("type").value()) != "GOXDocument")
+            continue;
+        const std::string version = asset.attribute("version").value();
+        (mountObject.attribute("refObjectVersion") ? mountObject.attribute("refObjectVersion")
+                                                   : mountObject.append_attribute("refObjectVersion")) = version.c_str();
+        if (!mountObject.child("name"))
+            mountObject.prepend_child("name").text() = asset.attribute("name").value();
+        auto holds = known.find(asset.attribute("id").value());
+        std::string bytes;
+        if ((holds == known.end() || holds->second != version) && ObjectStore::assetBytes(root, asset, folder, bytes)) {
+            mountObject.remove_attribute("needsDownload");
+            mountObject.append_attribute("needsDownload") = "true";
+            mountObject.remove_attribute("sizeString");
+            mountObject.append_attribute("sizeString") = std::to_string(bytes.size()).c_str();
+        }
+    }
+}
+
 // The stored settings of the object's type: the first rule whose positions all match the
 // request's, else the type's settings that name no position.
 std::string getMountSettings(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
@@ -71,6 +105,7 @@ std::string getMountSettings(const pugi::xml_node& request, const DataSet& data,
             node.remove_attribute(key);
         for (const char* key : kRuleElements)
             node.remove_attribute(key);
+        describeMountObjects(node, root, data.objects->folder(), request.child("arrayOfAssetDetail"));
         return wireXml("getMountSettingsReturn", node);
     });
 }

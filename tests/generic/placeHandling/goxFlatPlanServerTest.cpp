@@ -359,7 +359,8 @@ TEST_F(FlatPlanServer, APlannedPageNumberIsFoundOnAPageOfThatNumber)
     goxFlatPlanHandler handler(*destination);
     ASSERT_TRUE(handler.mountPlannedPage(plannedPage(L"PP12")));
     EXPECT_EQ(helper.getNumPages(), 6) << "no page added";
-    const Frame* note = withText(framesOnPage(12), L"Planned page 12");
+    const std::vector<Frame> frames = framesOnPage(12);  // kept: the note points into it
+    const Frame* note = withText(frames, L"Planned page 12");
     ASSERT_NE(note, nullptr);
     const goxLocation corner = cellCorner(12, 15, 25);
     EXPECT_NEAR(note->left, corner.x, kTolerance);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,38 @@ TEST_F(AutoPlaceBelow, SectionsThatListThemselvesAreMountedOnce)
     below(L"ASEC", L"PublicationSection");
     ASSERT_EQ(gRuns.size(), 1u);
     EXPECT_EQ(gRuns[0].mounts, kSectionTree);
+}
+
+// A run that finishes every mount, and stops a walk that would not end after twenty runs.
+void finishAllAtMostTwenty(Params& params)
+{
+    if (gRuns.size() >= 20)
+        throw std::runtime_error("the walk does not end");
+    finishAll(params);
+}
+
+// Publications that list themselves, directly or through another publication, end the walk:
+// each is walked once, and each one met again is skipped with a warning naming it.
+TEST_F(AutoPlaceBelow, PublicationsThatListThemselvesAreWalkedOnce)
+{
+    kovatest::DataSetCopy data;
+    data.edit("objects.xml", "    <child id=\"ASEC-B\" type=\"PublicationSection\"/>\n  </object>\n",
+              "    <child id=\"ASEC-B\" type=\"PublicationSection\"/>\n    <child id=\"PUB4\" type=\"Publication\"/>\n"
+              "    <child id=\"PUB5\" type=\"Publication\"/>\n  </object>\n"
+              "  <object id=\"PUB5\" type=\"Publication\" name=\"Outlet again\" userType=\"Publication\">\n"
+              "    <child id=\"PUB4\" type=\"Publication\"/>\n  </object>\n");
+    startAndLogin(data.path());
+    installAutopageRun(finishAllAtMostTwenty);
+    kovatest::CachedLog log;
+    try {
+        below(L"PUB4", L"Publication", L"V-200");
+    } catch (const std::runtime_error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    ASSERT_EQ(gRuns.size(), 2u);
+    EXPECT_EQ(gRuns[0].mounts, (std::vector<std::string>{"ASEC-A:-1/1", "ASEC-A1:-1/1"}));
+    EXPECT_EQ(gRuns[1].mounts, (std::vector<std::string>{"ASEC-B:-1/1", "ASEC-B1:-1/1"}));
+    EXPECT_GE(log.count("publication PUB4 is met again"), 1u);
 }
 
 // A version whose lookup failed gets no run, only an error line; a version the server does not

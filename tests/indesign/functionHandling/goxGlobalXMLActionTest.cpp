@@ -269,6 +269,29 @@ TEST_F(GlobalActions, DownloadedFilesLandInThePackageFolder)
     EXPECT_FALSE(fs::exists(package + "optica-logo.png"));
 }
 
+// A package folder the plug-in did not make (no working-folder marker: a folder of the user's in
+// a process folder named in the preferences) keeps its files; the action answers why.
+TEST_F(GlobalActions, ClearingKeepsAPackageFolderThePluginDidNotMake)
+{
+    startAndLogin();
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    const std::string marker = package + utf8(goxKOVAAssetUtils::kWorkingFolderMarker);
+    ASSERT_TRUE(fs::remove(marker));
+    fs::create_directory(package + "mine");
+    TempHome::write(package + "mine/letter.txt", "the user's");
+    TempHome::write(package + "notes.txt", "the user's");
+    const std::wstring answer = perform("<clearPackageDirectory/>");
+    EXPECT_EQ(answer.rfind(L"Failed to", 0), 0u) << utf8(answer);
+    EXPECT_NE(answer.find(goxKOVAStringUtils::fromUTF8(package)), std::wstring::npos) << utf8(answer);
+    EXPECT_TRUE(fs::exists(package + "notes.txt"));
+    EXPECT_TRUE(fs::exists(package + "mine/letter.txt"));
+
+    TempHome::write(marker, "");
+    EXPECT_EQ(perform("<clearPackageDirectory/>"), L"OK");
+    EXPECT_FALSE(fs::exists(package + "notes.txt"));
+    EXPECT_FALSE(fs::exists(package + "mine/letter.txt"));
+}
+
 // A download answered with an error status, dropped or cut off is a failure and leaves no file
 // for the next package upload to pack.
 TEST_F(GlobalActions, AFailedDownloadAnswersTheFailureAndLeavesNoFile)

@@ -219,6 +219,24 @@ TEST_F(PlaceAction, AModuleIsPaginatedAtThePageUnderTheDropPoint)
     EXPECT_GE(top, secondPage.y + 100 - 1e-6) << "nothing above the drop point";
 }
 
+// A module whose mount rules come back failed is not placed: the action answers so, and the page
+// stays empty.
+TEST_F(PlaceAction, AModuleWhoseMountFailedAnswersNotPlaced)
+{
+    startAndLogin();
+    host::Database* db = newDestination();
+    ASSERT_TRUE(server->injectFault("getMountSettings", "kind=fault&string=Rules%20unavailable&times=1"));
+    goxPlaceData module = product(db, 0, 0);
+    module.items.clear();
+    module.appendItem(goxKOVAObjectRef(L"P111", L"Product"));
+    goxSpaceUsageModel::PageInfo info;
+    ASSERT_TRUE(destination->getHelper()->getPageInfo(info, 0));
+    module.destLocation = goxLocation(info.fColumns.front().fLeft, info.fMargin.fTop);
+    EXPECT_FALSE(goxXMLActionHandler::performPlace(*destination, module, L""));
+    EXPECT_EQ(frameCount(*destination), 0u);
+    EXPECT_EQ(module.currentItem, 1u);
+}
+
 // A module dropped low on page 2 of a three-page document fills that page, so the pagination
 // goes on to page 3 after it: the pages of the user's document stay, with P100 on page 3.
 TEST_F(PlaceAction, AModuleThatFillsItsPageKeepsTheLaterPages)

@@ -326,8 +326,10 @@ protected:
         });
     }
     // A text frame of the text on the page's column (top and height from the column top), on
-    // "Layer 1"; pasteboard coordinates are turned into those of the page's spread.
-    UID columnFrame(Database* d, int page, size_t column, double top, double height, const std::u16string& text)
+    // the layer ("Layer 1" unless named); pasteboard coordinates are turned into those of the
+    // page's spread.
+    UID columnFrame(Database* d, int page, size_t column, double top, double height, const std::u16string& text,
+                    const std::u16string& layer = u"Layer 1")
     {
         goxPagePlaceData model;
         EXPECT_TRUE(inKOVADocumentHelper(d->GetRootRef()).getBasicPagePlaceData(model, page));
@@ -335,7 +337,7 @@ protected:
         const PMRect pasteboard(c.fLeft, c.fTop + top, c.fRight, c.fTop + top + height);
         const UID spread = d->query<SpreadList>(d->GetRootUID())->GetNthSpreadUID(model.fSpreadIndex);
         const PMRect inner = d->query<Geometry>(spread)->GetInnerToPasteboardMatrix().inverse().transform(pasteboard);
-        const UID uid = TextFrames::CreateTextFrame(UIDRef(d, spreadLayer(*d, model.fSpreadIndex)), inner, 1);
+        const UID uid = TextFrames::CreateTextFrame(UIDRef(d, spreadLayer(*d, model.fSpreadIndex, layer)), inner, 1);
         EXPECT_NE(uid, kInvalidUID);
         auto command = d->query<TextModelCmds>(TextFrames::storyOf(*d, uid))
                            ->InsertCmd(UIDRef(d, TextFrames::storyOf(*d, uid)), 0, text);

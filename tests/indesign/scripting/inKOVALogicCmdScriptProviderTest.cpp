@@ -182,6 +182,29 @@ TEST_F(Provider, SetValueRefusesAProcessFolderThatIsNotAFullPathOfAnExistingFold
     goxKOVAUtils::setKOVAAppDataHolder(original);
 }
 
+// A string argument that is not text (a lone UTF-16 surrogate) is refused as an argument of the
+// wrong kind: read as an empty text it would set a preference to empty, the process folder
+// among them (back to the default folder) without a word.
+TEST_F(Provider, AStringArgumentThatIsNotTextIsRefused)
+{
+    start();
+    kovatest::TempFolder folder;
+    const goxKOVAAppDataHolder original = goxKOVAUtils::getKOVAAppDataHolder(false);
+    ASSERT_EQ(call("app.kovaLogic.setValue('PF', '" + folder.path.string() + "');").code, 0u);
+    ASSERT_EQ(call("app.kovaLogic.setValue('S', 'http://kept.example');").code, 0u);
+    const size_t commands = setAppDataCommands();
+    for (const char* script : {"app.kovaLogic.setValue('PF', '\\uD800');", "app.kovaLogic.setValue('S', 'x\\uDC00');",
+                               "app.kovaLogic.setValue('\\uD800', 'x');"}) {
+        const Outcome outcome = call(script);
+        EXPECT_EQ(outcome.code, host::kScriptErrorWrongParameterType) << script << ": " << outcome.text;
+    }
+    EXPECT_EQ(setAppDataCommands(), commands);
+    EXPECT_EQ(preference(L"PF"), goxKOVAStringUtils::fromUTF8(folder.path.string()));
+    EXPECT_EQ(preference(L"S"), L"http://kept.example");
+    EXPECT_EQ(call("app.kovaLogic.xmlAction('<log message=\"\\uD800\"/>');").code, host::kScriptErrorWrongParameterType);
+    goxKOVAUtils::setKOVAAppDataHolder(original);
+}
+
 class LoadPreferences : public Provider {
 protected:
     void SetUp() override
@@ -231,6 +254,24 @@ TEST_F(LoadPreferences, TheLinesUpToTheFirstEmptyOneAreStored)
     EXPECT_EQ(load(file("<KOVAAPPDATA S=\"http://two.example\"\r\n CS=\"7\"/>\n\n<KOVAAPPDATA S=\"http://three\"/>\n")).code, 0u);
     EXPECT_EQ(preference(L"S"), L"http://two.example");
     EXPECT_EQ(load(folder.path.string() + "/missing.xml").code, 0xa7a00u);
+}
+
+// A file that holds no "KOVAAPPDATA" element (a text, another XML file, a folder, an empty
+// file) is refused with the preferences kept: read as one it would set every preference back
+// to its default. The error names the file, as it does for one that cannot be read.
+TEST_F(LoadPreferences, AFileWithoutPreferencesIsRefusedAndChangesNothing)
+{
+    ASSERT_EQ(load(file("<KOVAAPPDATA S=\"http://kept.example\"/>")).code, 0u);
+    const size_t commands = setAppDataCommands();
+    for (const std::string& path : {file("just some text\n"), file("<goxLogOptions S=\"http://other\"/>\n"), file(""),
+                                    folder.path.string(), file("\n<KOVAAPPDATA S=\"http://after-empty\"/>"),
+                                    folder.path.string() + "/missing.xml"}) {
+        const Outcome outcome = load(path);
+        EXPECT_EQ(outcome.code, 0xa7a00u) << path;
+        EXPECT_NE(outcome.text.find(path), std::string::npos) << path << ": " << outcome.text;
+        EXPECT_EQ(preference(L"S"), L"http://kept.example") << path;
+    }
+    EXPECT_EQ(setAppDataCommands(), commands);
 }
 
 // A new process folder empties the document cache and the working folders the plug-in made
