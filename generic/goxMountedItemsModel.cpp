@@ -4,7 +4,7 @@
 
 namespace {
 
-goxMountedItemsModel::CellMap sData;
+goxMountedItemsModel::CellMap sMountedCells;
 
 const goxMountedItemsModel::MountedItems kNoItems;
 const goxCell kNoCell;
@@ -19,24 +19,24 @@ goxMountedItemsModel& goxMountedItemsModel::it()
 
 void goxMountedItemsModel::setData(const CellMap& data)
 {
-    sData = data;
+    sMountedCells = data;
 }
 
 size_t goxMountedItemsModel::size() const
 {
-    return sData.size();
+    return sMountedCells.size();
 }
 
 bool goxMountedItemsModel::isValid(size_t index) const
 {
-    return index < sData.size();
+    return index < sMountedCells.size();
 }
 
 const goxMountedItemsModel::CellMap::value_type* goxMountedItemsModel::row(size_t index) const
 {
     if (!isValid(index))
         return nullptr;
-    return &*std::next(sData.begin(), static_cast<std::ptrdiff_t>(index));
+    return &*std::next(sMountedCells.begin(), static_cast<std::ptrdiff_t>(index));
 }
 
 bool goxMountedItemsModel::getItemSelected(size_t index) const
@@ -47,7 +47,7 @@ bool goxMountedItemsModel::getItemSelected(size_t index) const
 void goxMountedItemsModel::setItemSelected(size_t index, bool selected)
 {
     if (isValid(index))
-        std::next(sData.begin(), static_cast<std::ptrdiff_t>(index))->second.flag = selected;
+        std::next(sMountedCells.begin(), static_cast<std::ptrdiff_t>(index))->second.flag = selected;
 }
 
 const std::wstring& goxMountedItemsModel::getProduceName(size_t index) const

@@ -26,7 +26,7 @@ size_t& padding()
     return bytes;
 }
 
-std::string num(double v)
+std::string pdfNumber(double v)
 {
     return HostText::decimal(v, 2);
 }
@@ -124,8 +124,8 @@ std::string pageContent(Database& db, UID page)
         if (layer && !layer->IsVisible())
             continue;
         const PMRect b = LayoutEngine::pasteboardBounds(db, item);
-        content += num(b.left - pageBounds.left) + " " + num(pageBounds.bottom - b.bottom) + " " + num(b.Width()) + " " +
-                   num(b.Height()) + " re S\n";
+        content += pdfNumber(b.left - pageBounds.left) + " " + pdfNumber(pageBounds.bottom - b.bottom) + " " + pdfNumber(b.Width()) + " " +
+                   pdfNumber(b.Height()) + " re S\n";
     }
     return content;
 }
@@ -172,8 +172,8 @@ protected:
         for (UID page : output->pages()) {
             const Geometry* g = db->query<Geometry>(page);
             pdf.add(stream(pageContent(*db, page)));
-            pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(g->bounds.Width()) + " " +
-                    num(g->bounds.Height()) + "] /Contents " + std::to_string(pdf.count()) + " 0 R >>");
+            pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pdfNumber(g->bounds.Width()) + " " +
+                    pdfNumber(g->bounds.Height()) + "] /Contents " + std::to_string(pdf.count()) + " 0 R >>");
         }
         if (padding() > 0)
             pdf.addPadding(padding());

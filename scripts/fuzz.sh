@@ -3,7 +3,8 @@
 # behaviour sanitizers into ${FUZZ_BUILD_DIR:-build-fuzz}, then runs each for SECONDS (default 60)
 # on one core, one after the other, and prints per target the inputs it ran, inputs per second and
 # its findings. Each target keeps its corpus in build-fuzz/fuzz-corpus/NAME between runs and
-# writes what it finds (crash-*, leak-*, timeout-*, oom-*) into build-fuzz/fuzz-findings/NAME.
+# writes what it finds (crash-*, leak-*, timeout-*, oom-*) into build-fuzz/fuzz-findings/NAME. An
+# empty corpus starts from the seeds in tools/fuzz/seeds/NAME, where there are any.
 # Usage: [JOBS=N] scripts/fuzz.sh [--build-only | --no-build] [SECONDS] [TARGET...]
 # Exit code: 0 no findings; 1 a target found something; 2 bad usage or a failed build.
 set -euo pipefail
@@ -53,9 +54,14 @@ for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/fuzz-corpus/$target"
   findings="$BUILD_DIR/fuzz-findings/$target"
   mkdir -p "$corpus" "$findings"
-  # The GIF decoder starts from the built-in icons.
-  if [[ "$target" == gifDecoderFuzzer && -z "$(ls -A "$corpus")" ]]; then
-    cp generic/uiModels/icons/*.gif "$corpus/"
+  # An empty corpus starts from the target's seeds (tools/fuzz/seeds/NAME); the GIF decoder's
+  # from the built-in icons.
+  if [[ -z "$(ls -A "$corpus")" ]]; then
+    if [[ -d "tools/fuzz/seeds/$target" ]]; then
+      cp "tools/fuzz/seeds/$target"/* "$corpus/"
+    elif [[ "$target" == gifDecoderFuzzer ]]; then
+      cp generic/uiModels/icons/*.gif "$corpus/"
+    fi
   fi
   output="$findings/last-run.txt"
   rc=0

@@ -162,6 +162,29 @@ std::wstring goxObjectRetrievalInterface::KeyView::toString() const
            object.getObjectTypeID() + L";" + attribute.toString() + L";" + version + L";" + plan;
 }
 
+// ---- answers kept for a scope
+
+goxObjectRetrievalInterface::KeptAnswers::~KeptAnswers()
+{
+    goxObjectRetrievalInterface* service = it();
+    for (const goxKOVAObjectRef& object : objects) {
+        auto kept = service->keptObjects.find(object);
+        if (kept == service->keptObjects.end() || --kept->second > 0)
+            continue;
+        service->keptObjects.erase(kept);
+        for (auto entry = service->keptAttributeValues.begin(); entry != service->keptAttributeValues.end();)
+            entry = entry->first.object == object ? service->keptAttributeValues.erase(entry) : std::next(entry);
+    }
+}
+
+void goxObjectRetrievalInterface::KeptAnswers::keep(const goxKOVAObjectRef& object)
+{
+    if (object.getObjectID().empty() || std::find(objects.begin(), objects.end(), object) != objects.end())
+        return;
+    objects.push_back(object);
+    ++it()->keptObjects[object];
+}
+
 // ---- prefetching
 
 bool goxObjectRetrievalInterface::setClearCacheOnPrefetch(bool clear)
@@ -603,6 +626,14 @@ const goxAttributeValue& goxObjectRetrievalInterface::getAttributeValue(const go
             }
         }
     }
+    const bool kept = source.getID().empty() && keptObjects.count(object) != 0;
+    if (kept) {
+        auto hit = keptAttributeValues.find(key);
+        if (hit != keptAttributeValues.end()) {
+            attributeValueResult = goxAttributeValue();
+            return hit->second;
+        }
+    }
     traceMiss("getAttributeValue", PREFETCH, "getAttributeValue cache miss key %ls\n",
               "getAttributeValue cached key %ls\n", key, attributeValueCache);
 
@@ -622,6 +653,11 @@ const goxAttributeValue& goxObjectRetrievalInterface::getAttributeValue(const go
             answer = singleValue(attribute, detail->object.getObjectID(), L"");
         else if (attribute.compare(objectNameAttribID) == 0)
             answer = singleValue(attribute, detail->name, detail->nameParaStyleName);
+        // Only the server's answer is kept: a failed call is asked again next time.
+        if (kept)
+            return keptAttributeValues
+                .insert_or_assign(AttrAssetKey(context, workspace, object, attribute, version, plan), std::move(answer))
+                .first->second;
     }
     attributeValueResult = std::move(answer);
     return attributeValueResult;

@@ -106,6 +106,23 @@ public:
         KeyMap<std::vector<goxAssetDetail>> addedAssets;
     };
 
+    // While one lives, the attribute values that lookups fetch on a miss for the objects it keeps
+    // are kept too: the same lookup is answered again without asking the server, and prefetches,
+    // which empty the caches, leave them alone. A pagination run keeps its section, whose values
+    // the furniture of every new page shows. Ending forgets what was kept for its objects.
+    class KeptAnswers {
+    public:
+        KeptAnswers() = default;
+        ~KeptAnswers();
+        KeptAnswers(const KeptAnswers&) = delete;
+        KeptAnswers& operator=(const KeptAnswers&) = delete;
+        // Keeps the object's answers from now on (once per object).
+        void keep(const goxKOVAObjectRef& object);
+
+    private:
+        std::vector<goxKOVAObjectRef> objects;
+    };
+
     // The service, created on first use; never null.
     static goxObjectRetrievalInterface* it();
 
@@ -297,6 +314,10 @@ private:
     std::map<goxKOVAObjectRef, std::wstring> exportResults;
     // Result objects of the lookups.
     goxAttributeValue attributeValueResult;
+    // The objects whose answers are kept (counted per KeptAnswers that keeps them) and the
+    // attribute values fetched for them.
+    std::map<goxKOVAObjectRef, int> keptObjects;
+    KeyMap<goxAttributeValue> keptAttributeValues;
     goxAttributeGroupValue attributeGroupResult;
     goxTable tableResult;
     std::vector<goxAssetDetail> assetResult;

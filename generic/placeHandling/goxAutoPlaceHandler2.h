@@ -31,6 +31,7 @@
 #include "goxKOVAPlaceDataHolder.h"
 #include "goxLocation.h"
 #include "goxMount.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxPageItemIDData.h"
 #include "goxPagePlaceData.h"
 #include "goxPlaceData.h"
@@ -528,6 +529,9 @@ private:
     // closed at once), which finds them under the run's refresh suppression or is told by the
     // server that its version is current; a template opened anew replaces the one held.
     std::map<goxKOVAObjectRef, std::unique_ptr<goxCachedDoc>> fRunTemplates;
+    // The run's sections keep the values the server gave for them (the furniture of every page
+    // shows them): asked once per run, not once per page.
+    goxObjectRetrievalInterface::KeptAnswers fSectionAnswers;
     double fLastGap = -1.0;
     bool fPlaceMode = false;
     bool fObjectContinues = false;

@@ -269,6 +269,9 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
             fParams.fReflowBoundaryPage += 2;
             fMountPhase = 0;
             fDestDocPageID = startPage;
+            // The restart mounts from the start column again: the column the last attempt ended
+            // in would make the next one look moved to another column and be kept as it lies.
+            fColumn = startColumn;
             fPlaceData.setDestLocation(attemptLocation);
             insertPages(startPage, 2);
             pagesInserted += 2;

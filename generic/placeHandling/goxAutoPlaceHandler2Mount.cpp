@@ -30,6 +30,7 @@ void goxAutoPlaceHandler2::performMounts(goxMount::JustifyOption& option)
                                              ? entry.fObject
                                              : goxKOVAObjectRef::Factory::createPublicationSection(entry.fSectionID);
         fCurrentSectionData = SectionData(fVersionDetail, section, mode);
+        fSectionAnswers.keep(fCurrentSectionData.fSection);
         fCurrentSectionData.fSectionStart = fParams.fFirstPage;
         switch (entry.fMode) {
         case Params::Mount::kObject:

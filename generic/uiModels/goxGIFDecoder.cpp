@@ -91,6 +91,16 @@ void goxGIFDecoder::resetTable()
     fSp = 0;
 }
 
+void goxGIFDecoder::clearTable()
+{
+    for (int i = fClearCode + 2; i < fMaxCode; ++i)
+        fPrefix[i] = fSuffix[i] = 0;
+    fCodeSize = fSetCodeSize + 1;
+    fMaxCodeSize = 2 * fClearCode;
+    fMaxCode = fClearCode + 2;
+    fSp = 0;
+}
+
 int goxGIFDecoder::readLZWByte()
 {
     if (fFresh) {
@@ -107,7 +117,7 @@ int goxGIFDecoder::readLZWByte()
         if (code < 0)
             return code;
         if (code == fClearCode) {
-            resetTable();
+            clearTable();
             fFirstCode = fOldCode = getCode(fCodeSize);
             return fFirstCode;
         }

@@ -47,8 +47,12 @@ private:
     // The next code of `bits` bits; -1 once the data are used up.
     int getCode(int bits);
     void initCodes();
-    // Resets the string table for the current minimum code size.
+    // Resets the whole string table for the current minimum code size (at the start of an image).
     void resetTable();
+    // The same at a clear code: only the entries added since the last reset are taken out again
+    // (every other entry still holds what resetTable gave it), so that data full of clear codes
+    // costs no more than other data of its length.
+    void clearTable();
     // The next pixel value; negative at the end of the image (or on damaged data).
     int readLZWByte();
     void readImage(unsigned long width, unsigned long height, const std::vector<Colour>& colours, bool interlaced,

@@ -23,7 +23,7 @@
 
 namespace {
 
-namespace ids = kinKOVATemplatePanel;
+namespace panelIds = kinKOVATemplatePanel;
 using goxRO = goxRepeatOptionsData;
 constexpr const char* kTraceCategory = "inKOVAUI::inKOVAUITemplatePanelObserver";
 
@@ -61,20 +61,20 @@ unsigned inKOVAUITemplatePanelObserver::sDataChoice = 0;
 // ---- observer ----
 
 inKOVAUITemplatePanelObserver::inKOVAUITemplatePanelObserver()
-    : host::ui::ActiveSelectionObserver(host::ui::IID_IOBSERVER), fTreeRow(ids::kTree), fSeparatorLineRow(ids::kSeparatorLine),
-      fContextRow(ids::kContext, ids::kContextLabel), fSourceRow(ids::kSourceKind, ids::kReferenceType),
-      fDeleteBeforeRow(ids::kDeleteBeforeLabel, ids::kDeleteBefore, &goxPlaceData::getDeleteBefore, &goxPlaceData::setDeleteBefore),
-      fDeleteAfterRow(ids::kDeleteAfterLabel, ids::kDeleteAfter, &goxPlaceData::getDeleteAfter, &goxPlaceData::setDeleteAfter),
-      fDefaultTextRow(ids::kDefaultTextLabel, ids::kDefaultText), fPriceRow(ids::kPrice, ids::kPriceLabel),
-      fSeparatorRow(ids::kSeparatorLabel, ids::kSeparator, &goxPlaceData::getRepeatSeparator, &goxPlaceData::setRepeatSeparator),
-      fRequireAllRow(ids::kRequireAll, &goxPlaceData::getRequireAll, &goxPlaceData::setRequireAll),
-      fFirstLineRow(ids::kFirstLineLabel, ids::kFirstLine, &goxRO::getFirstLineStyle, &goxRO::setFirstLineStyle),
-      fOddLineRow(ids::kOddLineLabel, ids::kOddLine, &goxRO::getOddLineStyle, &goxRO::setOddLineStyle),
-      fEvenLineRow(ids::kEvenLineLabel, ids::kEvenLine, &goxRO::getEvenLineStyle, &goxRO::setEvenLineStyle),
-      fLastOddLineRow(ids::kLastOddLineLabel, ids::kLastOddLine, &goxRO::getLastOddLineStyle, &goxRO::setLastOddLineStyle),
-      fLastEvenLineRow(ids::kLastEvenLineLabel, ids::kLastEvenLine, &goxRO::getLastEvenLineStyle, &goxRO::setLastEvenLineStyle),
-      fDataFilterRow(ids::kDataFilterLabel, ids::kDataFilter, &goxRO::getNodeFilter, &goxRO::setNodeFilter),
-      fSearch(ids::kSearch), fTypeLabel(ids::kTypeLabel),
+    : host::ui::ActiveSelectionObserver(host::ui::IID_IOBSERVER), fTreeRow(panelIds::kTree), fSeparatorLineRow(panelIds::kSeparatorLine),
+      fContextRow(panelIds::kContext, panelIds::kContextLabel), fSourceRow(panelIds::kSourceKind, panelIds::kReferenceType),
+      fDeleteBeforeRow(panelIds::kDeleteBeforeLabel, panelIds::kDeleteBefore, &goxPlaceData::getDeleteBefore, &goxPlaceData::setDeleteBefore),
+      fDeleteAfterRow(panelIds::kDeleteAfterLabel, panelIds::kDeleteAfter, &goxPlaceData::getDeleteAfter, &goxPlaceData::setDeleteAfter),
+      fDefaultTextRow(panelIds::kDefaultTextLabel, panelIds::kDefaultText), fPriceRow(panelIds::kPrice, panelIds::kPriceLabel),
+      fSeparatorRow(panelIds::kSeparatorLabel, panelIds::kSeparator, &goxPlaceData::getRepeatSeparator, &goxPlaceData::setRepeatSeparator),
+      fRequireAllRow(panelIds::kRequireAll, &goxPlaceData::getRequireAll, &goxPlaceData::setRequireAll),
+      fFirstLineRow(panelIds::kFirstLineLabel, panelIds::kFirstLine, &goxRO::getFirstLineStyle, &goxRO::setFirstLineStyle),
+      fOddLineRow(panelIds::kOddLineLabel, panelIds::kOddLine, &goxRO::getOddLineStyle, &goxRO::setOddLineStyle),
+      fEvenLineRow(panelIds::kEvenLineLabel, panelIds::kEvenLine, &goxRO::getEvenLineStyle, &goxRO::setEvenLineStyle),
+      fLastOddLineRow(panelIds::kLastOddLineLabel, panelIds::kLastOddLine, &goxRO::getLastOddLineStyle, &goxRO::setLastOddLineStyle),
+      fLastEvenLineRow(panelIds::kLastEvenLineLabel, panelIds::kLastEvenLine, &goxRO::getLastEvenLineStyle, &goxRO::setLastEvenLineStyle),
+      fDataFilterRow(panelIds::kDataFilterLabel, panelIds::kDataFilter, &goxRO::getNodeFilter, &goxRO::setNodeFilter),
+      fSearch(panelIds::kSearch), fTypeLabel(panelIds::kTypeLabel),
       fRows{&fTreeRow,        &fSeparatorLineRow, &fContextRow,   &fSourceRow,     &fDeleteBeforeRow, &fDeleteAfterRow,
             &fDefaultTextRow, &fPriceRow,         &fTransformationRow, &fSeparatorRow, &fRequireAllRow, &fFirstLineRow,
             &fOddLineRow,     &fEvenLineRow,      &fLastOddLineRow, &fLastEvenLineRow, &fDataFilterRow}
@@ -179,14 +179,14 @@ void inKOVAUITemplatePanelObserver::HandleSelectionUpdate(host::ClassID change, 
 
     if (view) {
         switch (view->GetWidgetID()) {
-        case ids::kTree:
+        case panelIds::kTree:
             fTransformationRow.validateTransformation(tree, true);
             break;
-        case ids::kTransformation:
+        case panelIds::kTransformation:
             if (change == host::ui::kTextChangeStateMessage)
                 fTransformationRow.validateTransformation(tree, false);
             break;
-        case ids::kSourceKind:
+        case panelIds::kSourceKind:
             fSourceRow.adaptToState(selected, &tree, view);
             // No source and the template section have no reference type to choose afterwards:
             // the choice of kind is the edit, stored as any other.
@@ -194,7 +194,7 @@ void inKOVAUITemplatePanelObserver::HandleSelectionUpdate(host::ClassID change, 
                 fSourceRow.getKind() != KOVACTemplate::ReferenceSourceRow::kTemplateSection)
                 return;
             break;
-        case ids::kSearch:
+        case panelIds::kSearch:
             if (change == host::ui::kTrueStateMessage) {
                 // The chosen node is shown with notification: that is the user's edit of the tree.
                 fUpdating = false;
@@ -381,25 +381,25 @@ void inKOVAUITemplatePanelActionComponent::DoAction(host::ActiveContext*, host::
                                                     host::ui::Widget*)
 {
     switch (action) {
-    case ids::kInsertConditionAction:
+    case panelIds::kInsertConditionAction:
         inKOVAUIUtils::showDialog(kinKOVATextTagOptionsDialogRsrcID, true, u"0xa7b00kinKOVATPInsertCondKey", false);
         break;
-    case ids::kInsertRepeatAction:
+    case panelIds::kInsertRepeatAction:
         inKOVAUIUtils::showDialog(kinKOVATextTagOptionsDialogRsrcID, true, u"0xa7b00kinKOVATPInsertRepeatKey", true);
         break;
-    case ids::kShowAdornmentsAction:
+    case panelIds::kShowAdornmentsAction:
         toggleShowAdornments();
         break;
-    case ids::kPublicationTemplateAction:
+    case panelIds::kPublicationTemplateAction:
         setTemplateType(goxKOVADocDataHolder::PUBLICATION_TEMPLATE);
         break;
-    case ids::kPageTemplateAction:
+    case panelIds::kPageTemplateAction:
         setTemplateType(goxKOVADocDataHolder::PAGE_TEMPLATE);
         break;
-    case ids::kProductTemplateAction:
+    case panelIds::kProductTemplateAction:
         setTemplateType(goxKOVADocDataHolder::PRODUCT_TEMPLATE);
         break;
-    case ids::kPriceTemplateAction:
+    case panelIds::kPriceTemplateAction:
         setTemplateType(goxKOVADocDataHolder::PRICE_TEMPLATE);
         break;
     default:
@@ -424,25 +424,25 @@ void inKOVAUITemplatePanelActionComponent::UpdateActionStates(host::ActiveContex
     };
     for (int32_t i = 0; i < list->Length(); ++i) {
         switch (list->GetNthAction(i)) {
-        case ids::kInsertConditionAction:
-        case ids::kInsertRepeatAction:
+        case panelIds::kInsertConditionAction:
+        case panelIds::kInsertRepeatAction:
             list->SetNthActionState(i, canTag && isTemplate ? host::ui::kEnabledAction : host::ui::kDisabled_Unselected);
             break;
-        case ids::kShowAdornmentsAction:
+        case panelIds::kShowAdornmentsAction:
             list->SetNthActionState(i, !isTemplate      ? host::ui::kDisabled_Unselected
                                        : showAdornments ? host::ui::kEnabledAndSelected
                                                         : host::ui::kEnabledAction);
             break;
-        case ids::kPublicationTemplateAction:
+        case panelIds::kPublicationTemplateAction:
             list->SetNthActionState(i, typeState(goxKOVADocDataHolder::PUBLICATION_TEMPLATE));
             break;
-        case ids::kPageTemplateAction:
+        case panelIds::kPageTemplateAction:
             list->SetNthActionState(i, typeState(goxKOVADocDataHolder::PAGE_TEMPLATE));
             break;
-        case ids::kProductTemplateAction:
+        case panelIds::kProductTemplateAction:
             list->SetNthActionState(i, typeState(goxKOVADocDataHolder::PRODUCT_TEMPLATE));
             break;
-        case ids::kPriceTemplateAction:
+        case panelIds::kPriceTemplateAction:
             list->SetNthActionState(i, typeState(goxKOVADocDataHolder::PRICE_TEMPLATE));
             break;
         default:
@@ -469,33 +469,33 @@ WidgetEntry panelLayout()
 {
     using namespace host::ui;
     std::vector<WidgetEntry> widgets;
-    widgets.push_back({kinKOVAAttribTreeBoss, ids::kTree, {0, 5, 260, 205}});
-    widgets.push_back({kGenericPanelWidgetBoss, ids::kSeparatorLine, {4, 0, 256, 2}});
+    widgets.push_back({kinKOVAAttribTreeBoss, panelIds::kTree, {0, 5, 260, 205}});
+    widgets.push_back({kGenericPanelWidgetBoss, panelIds::kSeparatorLine, {4, 0, 256, 2}});
     auto labelled = [&](host::ClassID valueClass, WidgetID label, WidgetID value, const char16_t* key) {
         widgets.push_back({kStaticTextWidgetBoss, label, {4, 0, 100, 20}, key});
         // Number fields start at 0, the values of a fresh record.
         widgets.push_back({valueClass, value, {104, 0, 256, 20}, valueClass == kNumberEditBoxWidgetBoss ? u"0" : u""});
     };
-    labelled(kDropDownListWidgetBoss, ids::kContextLabel, ids::kContext, u"0xa7b00kinKOVATPContextKey");
-    widgets.push_back(WidgetEntry(kDropDownListWidgetBoss, ids::kSourceKind, {4, 0, 100, 20})
+    labelled(kDropDownListWidgetBoss, panelIds::kContextLabel, panelIds::kContext, u"0xa7b00kinKOVATPContextKey");
+    widgets.push_back(WidgetEntry(kDropDownListWidgetBoss, panelIds::kSourceKind, {4, 0, 100, 20})
                           .withEntries({u"0xa7b00kinKOVATPNoSourceKey", u"0xa7b00kinKOVATPAssetSourceKey",
                                         u"0xa7b00kinKOVATPProductSourceKey", u"0xa7b00kinKOVATPSectionSourceKey"}));
-    widgets.push_back({kDropDownListWidgetBoss, ids::kReferenceType, {104, 0, 256, 20}});
-    labelled(kNumberEditBoxWidgetBoss, ids::kDeleteBeforeLabel, ids::kDeleteBefore, u"0xa7b00kinKOVATTODeleteBeforeKey");
-    labelled(kNumberEditBoxWidgetBoss, ids::kDeleteAfterLabel, ids::kDeleteAfter, u"0xa7b00kinKOVATTODeleteAfterKey");
-    labelled(kEditBoxWidgetBoss, ids::kDefaultTextLabel, ids::kDefaultText, u"0xa7b00kinKOVATTODefaultTextKey");
-    labelled(kNumberEditBoxWidgetBoss, ids::kPriceLabel, ids::kPrice, u"0xa7b00kinKOVATPPriceNumberKey");
-    labelled(kEditBoxWidgetBoss, ids::kTransformationLabel, ids::kTransformation, u"0xa7b00kinKOVATPTransformationKey");
-    labelled(kEditBoxWidgetBoss, ids::kSeparatorLabel, ids::kSeparator, u"0xa7b00kinKOVATTORepeatSeparatorKey");
-    widgets.push_back({kCheckBoxWidgetBoss, ids::kRequireAll, {4, 0, 256, 20}, u"0xa7b00kinKOVATTORequireAllKey"});
-    labelled(kDropDownListWidgetBoss, ids::kFirstLineLabel, ids::kFirstLine, u"0xa7b00kinKOVATTOFirstLineKey");
-    labelled(kDropDownListWidgetBoss, ids::kOddLineLabel, ids::kOddLine, u"0xa7b00kinKOVATTOOddLineKey");
-    labelled(kDropDownListWidgetBoss, ids::kEvenLineLabel, ids::kEvenLine, u"0xa7b00kinKOVATTOEvenLineKey");
-    labelled(kDropDownListWidgetBoss, ids::kLastOddLineLabel, ids::kLastOddLine, u"0xa7b00kinKOVATTOLastOddLineKey");
-    labelled(kDropDownListWidgetBoss, ids::kLastEvenLineLabel, ids::kLastEvenLine, u"0xa7b00kinKOVATTOLastEvenLineKey");
-    labelled(kDropDownListWidgetBoss, ids::kDataFilterLabel, ids::kDataFilter, u"0xa7b00kinKOVATTODataFilterKey");
-    widgets.push_back({kButtonWidgetBoss, ids::kSearch, {4, 441, 64, 459}, u"0xa7b00kinKOVASearchKey"});
-    widgets.push_back({kStaticTextWidgetBoss, ids::kTypeLabel, {69, 441, 256, 459}});
+    widgets.push_back({kDropDownListWidgetBoss, panelIds::kReferenceType, {104, 0, 256, 20}});
+    labelled(kNumberEditBoxWidgetBoss, panelIds::kDeleteBeforeLabel, panelIds::kDeleteBefore, u"0xa7b00kinKOVATTODeleteBeforeKey");
+    labelled(kNumberEditBoxWidgetBoss, panelIds::kDeleteAfterLabel, panelIds::kDeleteAfter, u"0xa7b00kinKOVATTODeleteAfterKey");
+    labelled(kEditBoxWidgetBoss, panelIds::kDefaultTextLabel, panelIds::kDefaultText, u"0xa7b00kinKOVATTODefaultTextKey");
+    labelled(kNumberEditBoxWidgetBoss, panelIds::kPriceLabel, panelIds::kPrice, u"0xa7b00kinKOVATPPriceNumberKey");
+    labelled(kEditBoxWidgetBoss, panelIds::kTransformationLabel, panelIds::kTransformation, u"0xa7b00kinKOVATPTransformationKey");
+    labelled(kEditBoxWidgetBoss, panelIds::kSeparatorLabel, panelIds::kSeparator, u"0xa7b00kinKOVATTORepeatSeparatorKey");
+    widgets.push_back({kCheckBoxWidgetBoss, panelIds::kRequireAll, {4, 0, 256, 20}, u"0xa7b00kinKOVATTORequireAllKey"});
+    labelled(kDropDownListWidgetBoss, panelIds::kFirstLineLabel, panelIds::kFirstLine, u"0xa7b00kinKOVATTOFirstLineKey");
+    labelled(kDropDownListWidgetBoss, panelIds::kOddLineLabel, panelIds::kOddLine, u"0xa7b00kinKOVATTOOddLineKey");
+    labelled(kDropDownListWidgetBoss, panelIds::kEvenLineLabel, panelIds::kEvenLine, u"0xa7b00kinKOVATTOEvenLineKey");
+    labelled(kDropDownListWidgetBoss, panelIds::kLastOddLineLabel, panelIds::kLastOddLine, u"0xa7b00kinKOVATTOLastOddLineKey");
+    labelled(kDropDownListWidgetBoss, panelIds::kLastEvenLineLabel, panelIds::kLastEvenLine, u"0xa7b00kinKOVATTOLastEvenLineKey");
+    labelled(kDropDownListWidgetBoss, panelIds::kDataFilterLabel, panelIds::kDataFilter, u"0xa7b00kinKOVATTODataFilterKey");
+    widgets.push_back({kButtonWidgetBoss, panelIds::kSearch, {4, 441, 64, 459}, u"0xa7b00kinKOVASearchKey"});
+    widgets.push_back({kStaticTextWidgetBoss, panelIds::kTypeLabel, {69, 441, 256, 459}});
     WidgetEntry panel(kinKOVATemplatePanelBoss, kinKOVATemplatePanelWidgetID, {0, 0, 260, 460},
                       u"0xa7b00kinKOVATemplatePanelTitleKey");
     panel.withMenu(kinKOVATemplatePanelMenuPath);
@@ -509,13 +509,13 @@ bool registerMenu()
     if (!actions.AddComponent(kinKOVAUITemplatePanelActionComponentImpl, std::make_unique<inKOVAUITemplatePanelActionComponent>()))
         return false;
     const std::pair<host::ui::ActionID, const char16_t*> entries[] = {
-        {ids::kProductTemplateAction, u"0xa7b00kinKOVATPProductTemplateKey"},
-        {ids::kPageTemplateAction, u"0xa7b00kinKOVATPPageTemplateKey"},
-        {ids::kPublicationTemplateAction, u"0xa7b00kinKOVATPPublicationTemplateKey"},
-        {ids::kPriceTemplateAction, u"0xa7b00kinKOVATPPriceTemplateKey"},
-        {ids::kInsertConditionAction, u"0xa7b00kinKOVATPInsertCondKey"},
-        {ids::kInsertRepeatAction, u"0xa7b00kinKOVATPInsertRepeatKey"},
-        {ids::kShowAdornmentsAction, u"0xa7b00kinKOVATPShowAdornmentsKey"},
+        {panelIds::kProductTemplateAction, u"0xa7b00kinKOVATPProductTemplateKey"},
+        {panelIds::kPageTemplateAction, u"0xa7b00kinKOVATPPageTemplateKey"},
+        {panelIds::kPublicationTemplateAction, u"0xa7b00kinKOVATPPublicationTemplateKey"},
+        {panelIds::kPriceTemplateAction, u"0xa7b00kinKOVATPPriceTemplateKey"},
+        {panelIds::kInsertConditionAction, u"0xa7b00kinKOVATPInsertCondKey"},
+        {panelIds::kInsertRepeatAction, u"0xa7b00kinKOVATPInsertRepeatKey"},
+        {panelIds::kShowAdornmentsAction, u"0xa7b00kinKOVATPShowAdornmentsKey"},
     };
     double position = 100;
     for (const auto& [action, key] : entries) {

@@ -12,6 +12,7 @@
 
 #include "FuzzLogHome.h"
 #include "goxGIFDecoder.h"
+#include "host/Session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -28,5 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     }
+    // A damaged file is reported in an alert, which the session records: each input's go with it.
+    host::Session::current().clearAlerts();
     return 0;
 }

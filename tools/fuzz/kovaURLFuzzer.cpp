@@ -13,6 +13,7 @@
 #include "FuzzLogHome.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAURL.h"
+#include "host/Session.h"
 
 namespace {
 
@@ -84,5 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const goxKOVAURL typedBack(typed.toString());
     check(typedBack.getValue(L"id") == text, "an added value does not come back", text);
     check(typedBack.getEditor() == L"GOXStructureView", "an added value changed another item", text);
+    // Alerts raised on the way are recorded by the session: they go with the input.
+    host::Session::current().clearAlerts();
     return 0;
 }

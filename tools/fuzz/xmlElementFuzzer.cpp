@@ -16,6 +16,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxLineStyleMap.h"
 #include "goxXMLElement.h"
+#include "host/Session.h"
 
 namespace {
 
@@ -139,5 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // within the sorted set: compare from the first written text on.
     const std::wstring itemText = goxKOVAPageItemDataHolder(goxKOVAPageItemDataHolder(text).toString()).toString();
     check(goxKOVAPageItemDataHolder(itemText).toString() == itemText, "page item data does not round-trip", text);
+    // Alerts the readers raised are recorded by the session: they go with the input.
+    host::Session::current().clearAlerts();
     return 0;
 }

@@ -258,6 +258,15 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
     std::vector<std::multimap<int, std::string>> furniture;
     std::vector<std::wstring> results;
     std::vector<int> balanced(3, 0);
+    // Per run, the requests for the section's values (its name in each page's header).
+    std::vector<int> sectionValueRequests;
+    const auto askedForSectionValues = [] {
+        int count = 0;
+        for (const std::string& request : sServer->requests())
+            count += request.find("getObjectList>") != std::string::npos &&
+                     request.find("<objectID>APG1</objectID><selector") != std::string::npos;
+        return count;
+    };
     // The server's shared asset folder is not mounted here: images are downloaded.
     const goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder(false);
     goxKOVAAppDataHolder downloading = preferences;
@@ -296,7 +305,9 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
                             {helper->getPageIndex(), kovatest::frameShownText(helper->getFrameUIDRef())});
             }
         };
+        const int asked = askedForSectionValues();
         results.push_back(engine.perform());
+        sectionValueRequests.push_back(askedForSectionValues() - asked);
         const Params& out = Peer::params(engine);
         ASSERT_EQ(out.fMounts.size(), 1u);
         if (out.fMounts.front().fMountNth >= 12)
@@ -327,7 +338,9 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
                 order.push_back(m.object);
         }
     }
-    // Every page carries the section's name in its header and its page number.
+    // Every page carries the section's name in its header and its page number; a run asks the
+    // server for the section's values once, not once per page.
+    EXPECT_EQ(sectionValueRequests, (std::vector<int>{1, 1}));
     for (size_t run = 0; run < runs.size(); ++run) {
         for (int page = 0; page < pages[run]; ++page) {
             SCOPED_TRACE("run " + std::to_string(run + 1) + ", page " + std::to_string(page));
@@ -602,51 +615,64 @@ TEST_F(AutopageMount, AReflowPastItsBoundaryInsertsTwoPages)
 
 // Reflowing into a server document, a product that runs into another section instance on its
 // own start page: the pages a restart inserts come after that page and cannot move what it runs
-// into, so every restart meets it again. Past one restart per page the product reached it is
-// taken out, the pages the restarts inserted go, the boundary is back and the result names it.
+// into, so every restart meets it again (each restart starting over from the start column). Past
+// one restart per page the product reached it is taken out, the pages the restarts inserted go,
+// the boundary is back and the result names it; the run goes on with the next product.
 TEST_F(AutopageMount, AReflowThatCannotFreeTheProductStopsAtItsBound)
 {
-    std::unique_ptr<Engine> e = sectionEngine(6, 2);
-    Peer::params(*e).fActualDocID = L"APD1";
-    for (int page = 0; page < 2; ++page)
-        Peer::record(*e).addEmptyPage(page);
-    Peer::params(*e).fReflowBoundaryPage = 7;
-    // The document's own frames of APS1: one fills the start page's first column from 120 points
-    // below its top, one the whole second column. P104 (DG2, two frames of 72 points) placed at
-    // the first column's top has its first frame above them and its second on the next page.
-    Database* d = static_cast<inKOVADocumentHelper*>(Peer::destination(*e).getHelper())->getDocumentRef().GetDataBase();
-    const LayerList* layers = d->query<LayerList>(d->GetRootUID());
-    const std::u16string layer = layers->QueryLayer(layers->GetCount() - 1)->name;
-    for (const auto& [column, top, nth] : {std::tuple{size_t{0}, 120.0, 1ul}, std::tuple{size_t{1}, 0.0, 2ul}}) {
-        const UID other = columnFrame(d, 0, column, top, 720 - top, u"Camera Bag", layer);
-        mounted(d, other, L"APS1", nth, L"P110");
-        Peer::recordMountedItem(*e, inKOVALogicUtils::createPageItem(UIDRef(d, other)).get());
-    }
-    at(*e, 0, 0, 36);
-    // Attempts of the mount; past 20 the reflow is ended by hand (the document no longer a
-    // server document's), so that an unbounded restart fails here rather than hangs.
-    int attempts = 0;
-    kovatest::EventObserverDouble events;
-    Engine* engine = e.get();
-    events.action = [&](goxKOVALogicEvent& hub) {
-        if (hub.getEvent() == goxKOVALogicEvent::kBeforeMount && ++attempts > 20)
-            Peer::params(*engine).fActualDocID.clear();
+    struct Case {
+        const char* name;
+        // The columns of the start page that the document's own frames of APS1 fill: the
+        // first from 120 points below its top, the second whole.
+        size_t filledColumns;
+        int restarts;
     };
-    EXPECT_FALSE(mountItem(*e, L"P104", 0));
-    EXPECT_EQ(attempts, 3) << "the first attempt and a restart for each of the two pages it reached";
-    EXPECT_TRUE(pagesOf(mountedFrames(Peer::destination(*e)), L"P104").empty());
-    EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), 2);
-    EXPECT_EQ(Peer::params(*e).fReflowBoundaryPage, 7);
-    EXPECT_EQ(Peer::destPage(*e), 0);
-    const std::wstring result = Peer::params(*e).getResult();
-    EXPECT_NE(result.find(L"Object P104 not mounted: it still runs into other content after 2 reflow restarts at page 6"),
-              std::wstring::npos)
-        << goxKOVAStringUtils::toUTF8(result);
-    // The document's own frames stay, and the run goes on with the next product.
-    EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P110"), (std::vector<int>{0, 0}));
-    at(*e, 1, 0, 36);
-    EXPECT_TRUE(mountItem(*e, L"P105", 1));
-    EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P105"), (std::vector<int>{1, 1}));
+    // P104 (DG2, two frames of 72 points) placed at the first column's top has its first frame
+    // above them, its second in the next column or, with both filled, on the next page.
+    const Case cases[] = {{"into the next column", 1, 1}, {"onto the next page", 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Engine> e = sectionEngine(6, 2);
+        Peer::params(*e).fActualDocID = L"APD1";
+        for (int page = 0; page < 2; ++page)
+            Peer::record(*e).addEmptyPage(page);
+        Peer::params(*e).fReflowBoundaryPage = 7;
+        Database* d = static_cast<inKOVADocumentHelper*>(Peer::destination(*e).getHelper())->getDocumentRef().GetDataBase();
+        const LayerList* layers = d->query<LayerList>(d->GetRootUID());
+        const std::u16string layer = layers->QueryLayer(layers->GetCount() - 1)->name;
+        for (size_t column = 0; column < c.filledColumns; ++column) {
+            const double top = column == 0 ? 120 : 0;
+            const UID other = columnFrame(d, 0, column, top, 720 - top, u"Camera Bag", layer);
+            mounted(d, other, L"APS1", column + 1, L"P110");
+            Peer::recordMountedItem(*e, inKOVALogicUtils::createPageItem(UIDRef(d, other)).get());
+        }
+        at(*e, 0, 0, 36);
+        // Attempts of the mount; past 20 the reflow is ended by hand (the document no longer a
+        // server document's), so that an unbounded restart fails here rather than hangs.
+        int attempts = 0;
+        kovatest::EventObserverDouble events;
+        Engine* engine = e.get();
+        events.action = [&](goxKOVALogicEvent& hub) {
+            if (hub.getEvent() == goxKOVALogicEvent::kBeforeMount && ++attempts > 20)
+                Peer::params(*engine).fActualDocID.clear();
+        };
+        EXPECT_FALSE(mountItem(*e, L"P104", 0));
+        EXPECT_EQ(attempts, c.restarts + 1) << "the first attempt and a restart for each page it reached";
+        EXPECT_TRUE(pagesOf(mountedFrames(Peer::destination(*e)), L"P104").empty());
+        EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), 2);
+        EXPECT_EQ(Peer::params(*e).fReflowBoundaryPage, 7);
+        EXPECT_EQ(Peer::destPage(*e), 0);
+        const std::wstring result = Peer::params(*e).getResult();
+        EXPECT_NE(result.find(L"Object P104 not mounted: it still runs into other content after " +
+                              std::to_wstring(c.restarts) + L" reflow restarts at page 6"),
+                  std::wstring::npos)
+            << goxKOVAStringUtils::toUTF8(result);
+        // The document's own frames stay, and the run goes on with the next product.
+        EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P110"), std::vector<int>(c.filledColumns, 0));
+        at(*e, 1, 0, 36);
+        EXPECT_TRUE(mountItem(*e, L"P105", 1));
+        EXPECT_EQ(pagesOf(mountedFrames(Peer::destination(*e)), L"P105"), (std::vector<int>{1, 1}));
+    }
 }
 
 // A product whose rules come back with a status other than OK is named with the status in the

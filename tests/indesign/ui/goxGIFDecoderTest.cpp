@@ -260,4 +260,16 @@ TEST(GIFDecoder, PicturesBeyondTheirDataOrTheIconLimitAreRefused)
     EXPECT_EQ(goxGIFDecoder::coverablePixels(6147, 11), 4096ull * 4097ull / 2ull + 2ull * 4096ull);
 }
 
+// A clear code gives a fresh table: a code read after it that names an entry made before it
+// reads that entry as a fresh table holds it (empty), not as it was.
+TEST(GIFDecoder, AClearCodeForgetsTheEntriesMadeBeforeIt)
+{
+    Image before, fresh;
+    // Row 1 makes entry 6 (green, blue); after the clear code, 6 twice draws rows 2 and 3.
+    ASSERT_TRUE(decode(writer(2, 3).withCodes({4, 1, 2, 4, 6, 6, 5}), before));
+    ASSERT_TRUE(decode(writer(2, 2).withCodes({4, 6, 6, 5}), fresh));
+    EXPECT_EQ(letters(fresh), "kr/rk");
+    EXPECT_EQ(letters(before), "gb/" + letters(fresh));
+}
+
 }  // namespace goxGIFDecoderTest

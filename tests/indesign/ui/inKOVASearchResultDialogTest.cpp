@@ -76,7 +76,10 @@ TEST_F(SearchResultDialog, TheStatusTellsTheCountWithAPlusFromTheMaximumOn)
 {
     const std::pair<int, std::string> cases[] = {
         {0, "0 products found"}, {49, "49 products found"}, {50, "50+ products found"}, {51, "51+ products found"}};
-    for (const auto& [count, status] : cases) {
+    for (const auto& entry : cases) {
+        // Named copies: the lambda below captures them, which a structured binding may not be.
+        const int count = entry.first;
+        const std::string& status = entry.second;
         SCOPED_TRACE(count);
         fill(count);
         withDialog(

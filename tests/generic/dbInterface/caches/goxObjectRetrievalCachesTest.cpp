@@ -427,6 +427,36 @@ TEST_F(Prefetch, FailedRunCachesNothingAndSaysSo) {
     EXPECT_TRUE(service->getAttributeValueCache().empty());
 }
 
+// Answers kept for an object: a miss asks once and the same lookup is answered again without a
+// request, also after a prefetch emptied the caches; other objects and a failed call are asked
+// every time; once the last keeper ends the object is asked again.
+TEST_F(Prefetch, KeptAnswersAreAskedOnceWhileKept) {
+    {
+        goxObjectRetrievalInterface::KeptAnswers outer;
+        outer.keep(goxKOVAObjectRef(L"P100", L"Product"));
+        {
+            goxObjectRetrievalInterface::KeptAnswers inner;
+            inner.keep(goxKOVAObjectRef(L"P100", L"Product"));
+            ASSERT_TRUE(server.injectFault("getObjectList", "kind=fault&string=busy&times=1"));
+            EXPECT_TRUE(lookup(L"P100", L"attr.name").empty());
+            EXPECT_EQ(lookup(L"P100", L"attr.name").values, std::vector<std::wstring>{L"X100 Camera"});
+            EXPECT_TRUE(service->prefetchData({request(L"P101")}, true));
+            EXPECT_EQ(calls(), 3);
+            EXPECT_EQ(lookup(L"P100", L"attr.name").values, std::vector<std::wstring>{L"X100 Camera"});
+            EXPECT_TRUE(lookup(L"P100", L"attr.nothere").empty());
+            EXPECT_TRUE(lookup(L"P100", L"attr.nothere").empty());
+            lookup(L"P103", L"attr.name");
+            lookup(L"P103", L"attr.name");
+            EXPECT_EQ(calls(), 6);
+        }
+        // The outer keeper still keeps it.
+        lookup(L"P100", L"attr.name");
+        EXPECT_EQ(calls(), 6);
+    }
+    EXPECT_EQ(lookup(L"P100", L"attr.name").values, std::vector<std::wstring>{L"X100 Camera"});
+    EXPECT_EQ(calls(), 7);
+}
+
 TEST_F(Prefetch, LookupsTellAFaultFromAnEmptyAnswer) {
     const goxKOVAObjectRef p100(L"P100", L"Product");
     const goxContextID c(L"1");
