@@ -16,22 +16,25 @@ bool meets(const goxColumnData& column, double left, double top, double right, d
 
 // Merges [start, end] into the column's ranges: before the first range that starts below it,
 // into the first range it overlaps or touches (widening only that one, never joining it with the
-// ranges after it), or at the end.
+// ranges after it), or at the end. The ranges being in order of start, those that start below
+// the new one come after it; of those before, the first whose end reaches its start takes it in.
 void insertRange(goxColumnData& column, double start, double end)
 {
-    std::vector<goxColumnData::UsedRange>& ranges = column.fUsedRanges;
-    for (auto range = ranges.begin(); range != ranges.end(); ++range) {
-        if (range->fStart > end) {
-            ranges.insert(range, goxColumnData::UsedRange(start, end));
-            return;
-        }
-        if (start > range->fEnd)
-            continue;
-        range->fStart = std::min(range->fStart, start);
-        range->fEnd = std::max(range->fEnd, end);
-        return;
-    }
-    ranges.emplace_back(start, end);
+    goxColumnData::UsedRanges& ranges = column.fUsedRanges;
+    const goxColumnData::UsedRanges& read = ranges;
+    // Frames are mostly placed down the column: the new range then comes last, and no search
+    // is needed.
+    const size_t before =
+        read.empty() || read.back().fStart <= end
+            ? read.size()
+            : static_cast<size_t>(std::partition_point(read.begin(), read.end(),
+                                                       [end](const goxColumnData::UsedRange& r) { return r.fStart <= end; }) -
+                                  read.begin());
+    const size_t first = read.maxEnd(before) < start ? before : read.firstReaching(start, before);
+    if (first < before)
+        ranges.widen(first, start, end);
+    else
+        ranges.insertAt(before, goxColumnData::UsedRange(start, end));
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ void goxPagePlaceData::emptyUsageBelowPoint(double y, uint32_t column)
 {
     if (column < 1 || column > fColumns.size())
         return;
-    std::vector<goxColumnData::UsedRange>& ranges = fColumns[column - 1].fUsedRanges;
+    goxColumnData::UsedRanges& ranges = fColumns[column - 1].fUsedRanges;
     ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
                                 [y](const goxColumnData::UsedRange& range) {
                                     return range.fStart > y || (range.fStart < y && range.fEnd > y);

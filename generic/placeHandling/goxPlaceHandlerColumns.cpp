@@ -87,11 +87,12 @@ bool goxPlaceHandler::getNextActiveColumnData(double startY, bool useGivenTop, d
             break;
         // Skip the used ranges under y until none holds it: frames stacked edge to edge are
         // passed together, so that the location never lands on the top of the lower one.
+        // The ranges starting above y are the first ones (in order of start); the lowest end
+        // among them holds y when it reaches below it.
         for (;;) {
-            double next = y;
-            for (const goxColumnData::UsedRange& range : column->fUsedRanges)
-                if (range.fStart < y + kRangeTolerance && range.fEnd + kRangeTolerance > y)
-                    next = std::max(next, range.fEnd);
+            const goxColumnData::UsedRanges& ranges = column->fUsedRanges;
+            const double reach = ranges.maxEnd(ranges.countStartingBefore(y + kRangeTolerance));
+            const double next = reach + kRangeTolerance > y ? std::max(y, reach) : y;
             if (next <= y)
                 break;
             y = next;

@@ -165,6 +165,33 @@ TEST_F(PagePlaceDataColumns, AddToUsageWidensOneRangeAndNeverJoinsTheNext)
     }
 }
 
+// A widened range may reach past the ranges after it: a later frame that meets only the widened
+// one goes into it; an edit made in place through the ranges is seen by the next frame.
+TEST_F(PagePlaceDataColumns, AddToUsageFollowsRangesWidenedPastTheNextAndEditsInPlace)
+{
+    goxPagePlaceData data = page(1);
+    setRanges(data.fColumns[0], {{100, 110}, {200, 210}, {300, 310}});
+    struct Step {
+        double top, bottom;
+        Ranges after;
+    };
+    const Step steps[] = {
+        {105, 305, {{100, 305}, {200, 210}, {300, 310}}},
+        {304, 400, {{100, 400}, {200, 210}, {300, 310}}},
+        {390, 420, {{100, 420}, {200, 210}, {300, 310}}},
+        {500, 510, {{100, 420}, {200, 210}, {300, 310}, {500, 510}}},
+    };
+    for (const Step& step : steps) {
+        const auto item = frame(10, step.top, 90, step.bottom);
+        data.addToUsage(item.get());
+        EXPECT_EQ(ranges(data.fColumns[0]), step.after) << step.top;
+    }
+    data.fColumns[0].fUsedRanges[0].fEnd = 150;
+    const auto between = frame(10, 250, 90, 260);
+    data.addToUsage(between.get());
+    EXPECT_EQ(ranges(data.fColumns[0]), (Ranges{{100, 150}, {200, 210}, {250, 260}, {300, 310}, {500, 510}}));
+}
+
 TEST_F(PagePlaceDataColumns, AddToUsageCountsTouchingEdgesAndSkipsWhatItCannotMeasure)
 {
     goxPagePlaceData data = page(3);

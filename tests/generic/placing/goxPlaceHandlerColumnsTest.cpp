@@ -66,6 +66,10 @@ TEST_F(ColumnNavigation, TheUsedRangeUnderTheStartIsSkipped)
         {"stacked frames from the top of the lower", {{300, 400}, {400, 500}}, 400, 800, 0, 500},
         {"three stacked", {{300, 400}, {400, 500}, {500, 520}}, 300, 800, 0, 520},
         {"above every range", {{100, 200}}, 60, 300, 0, 60},
+        // A range widened past the ones after it holds the location through them.
+        {"a range reaching past later ones", {{100, 450}, {200, 250}, {300, 320}}, 220, 800, 0, 450},
+        {"an earlier range ending above it", {{100, 150}, {140, 300}}, 200, 800, 0, 300},
+        {"between ranges", {{100, 150}, {400, 500}}, 200, 800, 0, 200},
     };
     for (const Case& c : cases) {
         kovatest::BareHandler& h = handler({column(0, 100, 50, c.bottom, c.ranges), column(120, 220, 0, 800)});
