@@ -8,8 +8,9 @@
 class goxPageItemMultiStateHelper : public goxBaseClass {
 public:
     // Which state a button switches to: the first state that is no detail state, or the detail
-    // state of a given object.
-    enum StateOption { NormalState = 0, DetailState = 1 };
+    // state of a given object. Of a fixed type, so that any other value a caller hands over is a
+    // value of it that the helpers refuse, rather than one outside the type.
+    enum StateOption : int { NormalState = 0, DetailState = 1 };
 
     ~goxPageItemMultiStateHelper() override = default;
     virtual void setPageItemIDData(const goxPageItemIDData& id) = 0;

@@ -22,7 +22,16 @@ OUT=${DEMO_OUT:-demo-out}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kova-demo-XXXXXX")
 SERVER_PID=""
 REST_PID=""
+# Under the sanitizers every program the demo starts writes its reports into files of their own
+# (report.PID), checked when the demo ends: so a report fails the demo also where the program's
+# output is not shown (the sample server's, read at its exit) or its failure ends a loop.
+if [[ "${SANITIZE:-0}" == 1 ]]; then
+  mkdir "$WORK/sanitizer"
+  export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$WORK/sanitizer/report"
+  export UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$WORK/sanitizer/report"
+fi
 cleanup() {
+  local status=$?
   if [[ -n "$REST_PID" ]]; then
     kill -- "-$REST_PID" 2>/dev/null || true
     wait "$REST_PID" 2>/dev/null || true
@@ -31,7 +40,13 @@ cleanup() {
     kill "$SERVER_PID" 2>/dev/null || true
     wait "$SERVER_PID" 2>/dev/null || true
   fi
+  if compgen -G "$WORK/sanitizer/report*" >/dev/null; then
+    echo "sanitizer reports of the demo's programs:" >&2
+    cat "$WORK"/sanitizer/report* >&2
+    status=1
+  fi
   rm -rf "$WORK"
+  exit "$status"
 }
 trap cleanup EXIT
 setsid -w ./scripts/build.sh kova-runner kova-pages kova-previews kova-ui-gallery kova-ui-demo inKOVALogicCS6 \

@@ -236,8 +236,8 @@ TEST(VecCharXfer, ReadsAndSeeksWithinItsVector)
     } seeks[] = {
         {3, host::IXferBytes::kSeekFromStart, 3},  {2, host::IXferBytes::kSeekFromCurrent, 5},
         {-1, host::IXferBytes::kSeekFromEnd, 9},   {50, host::IXferBytes::kSeekFromCurrent, 10},
-        {20, host::IXferBytes::kSeekFromStart, 10}, {0, static_cast<host::IXferBytes::SeekFromWhere>(7), 10},
-    };
+        {20, host::IXferBytes::kSeekFromStart, 10}, {0, static_cast<host::IXferBytes::SeekFromWhere>(3), 10},
+    };  // 3: no place to seek from, yet a value the type holds (7 would lie outside it)
     for (const auto& s : seeks)
         EXPECT_EQ(stream.Seek(s.offset, s.from), s.position) << s.offset;
     stream.Seek(0, host::IXferBytes::kSeekFromStart);
