@@ -1,5 +1,7 @@
 #include "goxFilteredTable.h"
 
+#include <algorithm>
+
 #include "goxXMLElement.h"
 
 namespace {
@@ -135,8 +137,31 @@ void goxFilteredTable::updateTablePluginXML(const std::wstring& xml)
 
 void goxFilteredTable::buildFilteredTable(bool fromSource)
 {
-    if (fromSource)
-        fTable.setTable(fSourceTable, false);
+    if (fromSource) {
+        // Only the rows that stay are copied from the source: a mount plug-in that keeps one part
+        // of a long table at a time is asked once per part, and copying every row each time made
+        // the placing grow with the square of the rows. The table is copied without its rows,
+        // then the kept rows are copied into their places (the filtered ones stay empty and are
+        // dropped below); as in a whole copy, their entries designate none of this table's cells.
+        struct Rows {
+            std::vector<goxTable::Row>& rows;
+            std::vector<goxTable::Row> held;
+            explicit Rows(std::vector<goxTable::Row>& r) : rows(r) { held.swap(rows); }
+            ~Rows() { held.swap(rows); }
+        };
+        {
+            const Rows aside(fSourceTable.fRows);
+            fTable.setTable(fSourceTable, false);
+        }
+        const std::vector<goxTable::Row>& source = fSourceTable.fRows;
+        fTable.fRows.assign(source.size(), goxTable::Row());
+        for (size_t i = 0; i < source.size(); ++i) {
+            if (i < fRowStates.size() && fRowStates[i].fFiltered)
+                continue;
+            goxTable::Row& row = fTable.fRows[i] = source[i];
+            std::fill(row.fColumnCells.begin(), row.fColumnCells.end(), goxTable::CellIndex{});
+        }
+    }
 
     // The kept rows and columns are gathered in one pass each, so that a large table with many
     // filtered entries is not shifted once per entry.
