@@ -99,21 +99,21 @@ public:
     // template or source document: its opens).
     int detailRequestsFor(const std::string& objectID) const
     {
-        int count = 0;
-        for (const std::string& request : server.requests())
-            if (request.find("getObjectList>") != std::string::npos &&
-                request.find("<objectID>" + objectID + "</objectID><selector") != std::string::npos)
-                ++count;
-        return count;
+        return objectListRequestsHolding("<objectID>" + objectID + "</objectID><selector");
     }
 
     // Every object list request since the server's last reset that names the object.
     int objectListRequestsFor(const std::string& objectID) const
     {
+        return objectListRequestsHolding("<objectID>" + objectID + "</objectID>");
+    }
+
+    // The object list requests since the server's last reset whose text holds the given text.
+    int objectListRequestsHolding(const std::string& text) const
+    {
         int count = 0;
         for (const std::string& request : server.requests())
-            if (request.find("getObjectList>") != std::string::npos &&
-                request.find("<objectID>" + objectID + "</objectID>") != std::string::npos)
+            if (request.find("getObjectList>") != std::string::npos && request.find(text) != std::string::npos)
                 ++count;
         return count;
     }
