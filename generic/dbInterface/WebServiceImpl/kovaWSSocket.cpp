@@ -74,6 +74,23 @@ int waitFor(SOAP_SOCKET sk, short events, int64_t left)
     return ::ppoll(&ready, 1, &wait, nullptr);
 }
 
+// Waits within what is left of the step's time for the socket to be ready for `events`: true to
+// try the step again (ready, or the wait was interrupted), false when the step fails: a failed
+// wait sets the error number; a time-out marks timedOut and leaves no error number, as the
+// runtime reports it.
+bool waitToRetry(struct soap* soap, SocketState& s, short events, int setting, Clock::time_point start)
+{
+    const int64_t left = timeLeft(s, setting, start);
+    const int ready = left > 0 ? waitFor(s.socket, events, left) : 0;
+    if (ready > 0 || (ready < 0 && errno == EINTR))
+        return true;
+    if (ready < 0)
+        soap->errnum = errno;
+    else
+        s.timedOut = true;
+    return false;
+}
+
 // The socket is served here when these hooks opened it as a plain TCP connection and the
 // context reads and writes it directly (no TLS, no streams, no UDP).
 SocketState* servedHere(struct soap* soap)
@@ -182,19 +199,8 @@ int sendPlain(struct soap* soap, const char* data, size_t length)
             soap->errnum = error;
             return SOAP_EOF;
         }
-        const int64_t left = timeLeft(*s, soap->send_timeout, start);
-        const int ready = left > 0 ? waitFor(s->socket, POLLOUT, left) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0) {
-            soap->errnum = errno;
+        if (!waitToRetry(soap, *s, POLLOUT, soap->send_timeout, start))
             return SOAP_EOF;
-        }
-        if (ready == 0) {
-            // Nothing could be sent within the time: no error number, as the runtime reports it.
-            s->timedOut = true;
-            return SOAP_EOF;
-        }
     }
     s->awaitingReply = true;
     return SOAP_OK;
@@ -230,20 +236,9 @@ size_t receivePlain(struct soap* soap, char* buffer, size_t length)
             }
         }
         readFirst = true;
-        const int64_t left = timeLeft(*s, soap->recv_timeout, start);
-        const int ready = left > 0 ? waitFor(s->socket, POLLIN, left) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0) {
-            soap->errnum = errno;
+        // Nothing arriving within the time is an end of input.
+        if (!waitToRetry(soap, *s, POLLIN, soap->recv_timeout, start))
             return 0;
-        }
-        if (ready == 0) {
-            // Nothing arrived within the time: end of input with no error number, as the
-            // runtime reports it.
-            s->timedOut = true;
-            return 0;
-        }
     }
 }
 
