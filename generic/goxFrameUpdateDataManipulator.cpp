@@ -14,8 +14,10 @@ using UpdateData = goxFrameUpdateData::UpdateData;
 
 goxFrameUpdateDataManipulator& goxFrameUpdateDataManipulator::it()
 {
-    static goxFrameUpdateDataManipulator* const shared = new goxFrameUpdateDataManipulator();
-    return *shared;
+    // An object of its own rather than one on the heap: the logic plug-in's module is unloaded at
+    // the host's exit, and memory held by its static pointers would be lost.
+    static goxFrameUpdateDataManipulator shared;
+    return shared;
 }
 
 goxFrameUpdateDataManipulator::goxFrameUpdateDataManipulator(const goxContextID& context, const std::wstring& version)

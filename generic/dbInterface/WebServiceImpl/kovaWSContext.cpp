@@ -186,6 +186,70 @@ bool fitForReuse(struct soap* soap)
     return true;
 }
 
+// The namespace declarations of every request envelope: " xmlns:ID=\"URI\"" for each row of the
+// bindings' table, in its order, as the runtime writes them. The runtime formats and escapes
+// them anew for each message (twice per call: once to count the request's length, once to send
+// it); they are the same bytes each time, so they are made once.
+const std::string& envelopeDeclarations()
+{
+    static const std::string declarations = [] {
+        std::string text;
+        for (const struct Namespace* row = namespaces; row->id; ++row) {
+            if (!*row->id || !row->ns)
+                continue;
+            text += " xmlns:";
+            text += row->id;
+            text += "=\"";
+            for (const char* c = row->ns; *c; ++c) {
+                switch (*c) {
+                case '&': text += "&amp;"; break;
+                case '<': text += "&lt;"; break;
+                case '>': text += "&gt;"; break;
+                case '"': text += "&quot;"; break;
+                default: text += *c;
+                }
+            }
+            text += '"';
+        }
+        return text;
+    }();
+    return declarations;
+}
+
+// Whether the context would declare exactly the bindings' table on the envelope: its working
+// copy of the table holds the same rows and no row was redirected by a reply (a reply in a
+// SOAP 1.2 envelope, say, makes the runtime declare the namespace it read).
+bool declaresBindingsTable(const struct soap* soap)
+{
+    const struct Namespace* local = soap->local_namespaces;
+    if (!local || (soap->mode & (SOAP_XML_DEFAULTNS | SOAP_XML_CANONICAL | SOAP_XML_DOM | SOAP_XML_INDENT)))
+        return false;
+    const struct Namespace* row = namespaces;
+    for (; row->id; ++row, ++local)
+        if (local->id != row->id || local->ns != row->ns || local->out)
+            return false;
+    return local->id == nullptr;
+}
+
+// Writes the start of a request envelope (soap->feltbegout, armed for this one element by
+// kovaWS_envelope_begin_out): the runtime writes the start tag and what goes before it as it
+// always does, from an empty table, and the declarations made once follow before the tag closes.
+int beginEnvelopeOut(struct soap* soap, const char* tag, int id, const char* type)
+{
+    soap->feltbegout = nullptr;
+    if (soap->level != 0 || soap->ns || std::strcmp(tag, "SOAP-ENV:Envelope") != 0)
+        return soap_element_begin_out(soap, tag, id, type);
+    static struct Namespace noRows[] = {{nullptr, nullptr, nullptr, nullptr}};
+    struct Namespace* table = soap->local_namespaces;
+    soap->local_namespaces = noRows;
+    const int failed = soap_element(soap, tag, id, type);
+    soap->local_namespaces = table;
+    const std::string& declarations = envelopeDeclarations();
+    if (failed || soap_send_raw(soap, declarations.data(), declarations.size()))
+        return soap->error;
+    return soap_element_start_end_out(soap, nullptr);
+}
+
 }  // namespace
 
 // Replies are read as trees, where a reference is never resolved: an element that refers to
@@ -292,6 +356,17 @@ size_t kovaWSContext::liveCount()
 size_t kovaWSContext::idleCount()
 {
     return pool().idleCount();
+}
+
+// The generated call stubs start every request envelope here (kovaWSGeneratedCalls.cmake). The
+// runtime formats and escapes the namespace declarations anew for each message, twice per call;
+// when the context declares just the bindings' table, the runtime's element hook writes them
+// from the text made once for the next element, which is the envelope.
+int kovaWS_envelope_begin_out(struct soap* soap)
+{
+    if (!soap->feltbegout && declaresBindingsTable(soap))
+        soap->feltbegout = beginEnvelopeOut;
+    return soap_envelope_begin_out(soap);
 }
 
 std::string kovaWSContext::defaultEndpoint(const char* path)

@@ -351,6 +351,30 @@ TEST_F(Runner, AnXMLActionThatAnswersAFailureFailsItsStep)
     }
 }
 
+// "checkDBUpdate" run by the loaded logic plug-in: logged in, it names the frame whose picture the
+// server has changed since it was placed; without a log-in the server data cannot be fetched, and
+// the step fails with the answer's error rather than passing as "no changes".
+TEST_F(Runner, CheckDBUpdateNamesTheOutdatedFrameAndFailsWithoutALogIn)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const std::string open = "open " KOVA_SOURCE_DIR "/samples/templates/outdated-image.json";
+    const Outcome changed = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                       "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')", open,
+                                       "xml-action <checkDBUpdate/>"});
+    EXPECT_EQ(changed.status, 0) << changed.output;
+    expectInOrder(changed.output, {"  = <checkDBUpdate >", "<FrameData context=\"1\" frameID=\"33\" >",
+                                   "<ObjectData objectID=\"P100\" objectType=\"Product\" >",
+                                   "<Asset assetsID=\"ref.mainImage\" />", "</checkDBUpdate>", "exit 0"});
+
+    const Outcome offline = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, open, "xml-action <checkDBUpdate/>"});
+    EXPECT_EQ(offline.status, 1) << offline.output;
+    expectInOrder(offline.output, {"  = <checkDBUpdate error=\"The server data could not be fetched\" >",
+                                   "error: the action answered an error: The server data could not be fetched",
+                                   "exit 1"});
+}
+
 // Run by the logic plug-in alone, its alerts read as text (the missing asset folder of a server
 // that names none), and a document the server does not know fails with its own message, not with
 // an earlier one.

@@ -75,6 +75,38 @@ TEST(SoapWire, RequestEnvelopeAndHttpHead)
             "</auth:authenticate></SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n");
 }
 
+// The request envelope is written as the runtime itself writes it, on a context's first call and
+// on later calls after replies of either SOAP version and a broken one: a context with the
+// bindings' table and one with a copy of it (whose envelope the runtime writes alone) send the
+// same bytes, call for call.
+TEST(SoapWire, RequestEnvelopeIsTheRuntimesOwnOnEveryCall)
+{
+    const std::vector<std::string> replies = {
+        CannedExchange::soap11(authResponse("<r><status>OK</status></r>")),
+        CannedExchange::soap12(authResponse("<r><status>OK</status></r>")),
+        CannedExchange::soap11(authResponse("<r><status>OK</status></r>")),
+        CannedExchange::http("not xml"),
+        CannedExchange::soap11(authResponse("<r><status>OK</status></r>")),
+    };
+    std::vector<struct Namespace> copy(namespaces, namespaces + kovaWSNamespaceCount + 1);
+    std::vector<std::string> texts;
+    texts.reserve(2 * kovaWSNamespaceCount);
+    for (int i = 0; i < kovaWSNamespaceCount; ++i) {
+        copy[i].id = texts.emplace_back(namespaces[i].id).c_str();
+        copy[i].ns = texts.emplace_back(namespaces[i].ns).c_str();
+    }
+    AuthCall bindings, runtime;
+    soap_set_namespaces(runtime.proxy.soap, copy.data());
+    for (size_t i = 0; i < replies.size(); ++i) {
+        SCOPED_TRACE(i);
+        const size_t before = bindings.wire.sent().size(), runtimeBefore = runtime.wire.sent().size();
+        EXPECT_EQ(bindings.run(replies[i]), runtime.run(replies[i]));
+        const std::string sent = bindings.wire.sent().substr(before);
+        EXPECT_EQ(sent, runtime.wire.sent().substr(runtimeBefore));
+        EXPECT_NE(sent.find("<SOAP-ENV:Envelope xmlns:SOAP-ENV="), std::string::npos) << sent;
+    }
+}
+
 TEST(SoapWire, NamespaceTableHasSixteenRowsInOrder)
 {
     const std::vector<std::pair<std::string, std::string>> expected = {
