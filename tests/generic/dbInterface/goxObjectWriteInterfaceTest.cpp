@@ -7,6 +7,8 @@
 
 #include "goxBase64Utils.h"
 #include "goxKOVAStringSupport.h"
+#include "goxObjectDetailRequest.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxObjectWriteInterface.h"
 #include "support/DataSetCopy.h"
 #include "support/SampleLogin.h"
@@ -141,10 +143,22 @@ TEST_F(ObjectWrites, ALengthRuleRefusesLongValuesAndARenameRenamesUnlessTheNameI
 
 TEST_F(ObjectWrites, SavingADocumentValidatesStoresItsBytesAndRaisesTheRevision) {
     startAndLogin();
+    // The object list is read once before the document object is made and once after: the new
+    // object is found (the server's look-ups follow its writes).
+    const auto fetch = [](const goxKOVAObjectRef& object) {
+        const std::vector<goxObjectDetail> details = goxObjectRetrievalInterface::it()->getObjectDetail(
+            {goxObjectDetailRequest(goxDBInterface::getMainWorkspaceID(), goxContextID(L"1"), object, goxContextID(L"1"),
+                                    L"", L"")});
+        return details.size() == 1 ? details.front() : goxObjectDetail();
+    };
+    EXPECT_TRUE(goxDBInterface::it()->isOK(fetch(goxKOVAObjectRef(L"P100", L"Product"))));
     Detail request = newDocument();
     Detail validated = goxObjectWriteInterface::preDocumentWrite(request, L"InDesignDocument");
     ASSERT_TRUE(goxDBInterface::it()->isOK(validated)) << goxKOVAStringUtils::toUTF8(validated.status);
     EXPECT_EQ(validated.objectRef, goxKOVAObjectRef(L"DOC2", goxKOVAStringSupport::DOCUMENT_STR));
+    const goxObjectDetail made = fetch(validated.objectRef);
+    EXPECT_TRUE(goxDBInterface::it()->isOK(made)) << goxKOVAStringUtils::toUTF8(made.status);
+    EXPECT_EQ(made.name, L"Cameras 2026");  // stored without its extension
     EXPECT_EQ(validated.currentRevision, L"0");
     EXPECT_EQ(validated.parentRef, request.parentRef);  // the rest of the request comes back unchanged
 
