@@ -1,36 +1,37 @@
 #include "goxFilteredTable.h"
 
 #include <algorithm>
+#include <string>
 
 #include "goxXMLElement.h"
 
 namespace {
 
-const wchar_t* const kRootName = L"FilteredTable";
-const wchar_t* const kColumnName = L"FilteredColumn";
-const wchar_t* const kRowName = L"FilteredRow";
-const wchar_t* const kCellName = L"Cell";
+const std::wstring kRootName = L"FilteredTable";
+const std::wstring kColumnName = L"FilteredColumn";
+const std::wstring kRowName = L"FilteredRow";
+const std::wstring kCellName = L"Cell";
 
-const wchar_t* const kTableTypeKey = L"tableType";
-const wchar_t* const kMountPluginKey = L"mountPlugin";
-const wchar_t* const kUseScriptKey = L"useScriptMountPlugin";
-const wchar_t* const kActionKey = L"action";
-const wchar_t* const kFilteredKey = L"isFiltered";
-const wchar_t* const kColumnTypeKey = L"columnTypeID";
-const wchar_t* const kColumnNumberKey = L"partColumnNumber";
-const wchar_t* const kRowTypeKey = L"rowTypeID";
-const wchar_t* const kRowNumberKey = L"partRowNumber";
-const wchar_t* const kContentKey = L"content";
-const wchar_t* const kRuleAboveKey = L"ruleAbove";
-const wchar_t* const kRuleBelowKey = L"ruleBelow";
-const wchar_t* const kRuleLeftKey = L"ruleLeft";
-const wchar_t* const kRuleRightKey = L"ruleRight";
+const std::wstring kTableTypeKey = L"tableType";
+const std::wstring kMountPluginKey = L"mountPlugin";
+const std::wstring kUseScriptKey = L"useScriptMountPlugin";
+const std::wstring kActionKey = L"action";
+const std::wstring kFilteredKey = L"isFiltered";
+const std::wstring kColumnTypeKey = L"columnTypeID";
+const std::wstring kColumnNumberKey = L"partColumnNumber";
+const std::wstring kRowTypeKey = L"rowTypeID";
+const std::wstring kRowNumberKey = L"partRowNumber";
+const std::wstring kContentKey = L"content";
+const std::wstring kRuleAboveKey = L"ruleAbove";
+const std::wstring kRuleBelowKey = L"ruleBelow";
+const std::wstring kRuleLeftKey = L"ruleLeft";
+const std::wstring kRuleRightKey = L"ruleRight";
 
 // The highest action a script may choose (error).
 constexpr int kLastAction = 6;
 
 // A part number is written for an unfiltered row or column that the mounted part measured.
-void setPartNumber(goxXMLElement& element, const wchar_t* key, const goxFilteredTable::State& state, size_t measured)
+void setPartNumber(goxXMLElement& element, const std::wstring& key, const goxFilteredTable::State& state, size_t measured)
 {
     if (!state.fFiltered && state.fIndex >= 0 && static_cast<size_t>(state.fIndex) < measured)
         element.setAttrValue(key, state.fIndex);
@@ -95,20 +96,17 @@ std::wstring goxFilteredTable::getPluginXMLString() const
 void goxFilteredTable::updateTablePluginXML(const std::wstring& xml)
 {
     // The reader keeps to the text's bounds and caps the depth it descends to; what it cannot
-    // read comes back as an element without attributes, which is refused below.
+    // read comes back as an element without attributes, which is refused below. The answer
+    // names every row of the table and comes once per mounted part: its rows are taken as they
+    // are read, not kept as elements.
     goxXMLElement root;
-    root.parseHierarchy(xml);
-    if (root.getAttrValue(kUseScriptKey) != L"1")
-        return;
-    fSourceTable.fUseMountPlugin = true;
-    if (fResponse && root.hasAttrKey(kActionKey)) {
-        const int action = root.getIntValue(kActionKey);
-        if (action >= 0 && action <= kLastAction)
-            fResponse->action = action;
-    }
-
+    int accepted = -1;  // not known before the first child
     size_t column = 0, row = 0;
-    for (const goxXMLElement& child : root.getChildren()) {
+    root.parseHierarchy(xml, [&](const goxXMLElement& child) {
+        if (accepted < 0)
+            accepted = root.getAttrValue(kUseScriptKey) == L"1" ? 1 : 0;
+        if (accepted == 0)
+            return;
         if (child.getElementName() == kColumnName) {
             if (column < fColumnStates.size())
                 fColumnStates[column].fFiltered = child.getBoolValue(kFilteredKey);
@@ -129,6 +127,14 @@ void goxFilteredTable::updateTablePluginXML(const std::wstring& xml)
             }
             ++row;
         }
+    });
+    if (root.getAttrValue(kUseScriptKey) != L"1")
+        return;
+    fSourceTable.fUseMountPlugin = true;
+    if (fResponse && root.hasAttrKey(kActionKey)) {
+        const int action = root.getIntValue(kActionKey);
+        if (action >= 0 && action <= kLastAction)
+            fResponse->action = action;
     }
     buildFilteredTable(true);
     if (fResponse)
@@ -138,11 +144,11 @@ void goxFilteredTable::updateTablePluginXML(const std::wstring& xml)
 void goxFilteredTable::buildFilteredTable(bool fromSource)
 {
     if (fromSource) {
-        // Only the rows that stay are copied from the source: a mount plug-in that keeps one part
-        // of a long table at a time is asked once per part, and copying every row each time made
-        // the placing grow with the square of the rows. The table is copied without its rows,
-        // then the kept rows are copied into their places (the filtered ones stay empty and are
-        // dropped below); as in a whole copy, their entries designate none of this table's cells.
+        // Only the rows that stay are copied from the source, straight into their places: a
+        // mount plug-in that keeps one part of a long table at a time is asked once per part, and
+        // copying or even visiting every row's data each time made the placing grow with the
+        // square of the rows. The table is copied without its rows; as in a whole copy, the
+        // copied rows' entries designate none of this table's cells.
         struct Rows {
             std::vector<goxTable::Row>& rows;
             std::vector<goxTable::Row> held;
@@ -154,39 +160,56 @@ void goxFilteredTable::buildFilteredTable(bool fromSource)
             fTable.setTable(fSourceTable, false);
         }
         const std::vector<goxTable::Row>& source = fSourceTable.fRows;
-        fTable.fRows.assign(source.size(), goxTable::Row());
-        for (size_t i = 0; i < source.size(); ++i) {
-            if (i < fRowStates.size() && fRowStates[i].fFiltered)
-                continue;
-            goxTable::Row& row = fTable.fRows[i] = source[i];
+        size_t kept = 0;
+        for (size_t i = 0; i < source.size(); ++i)
+            kept += i >= fRowStates.size() || !fRowStates[i].fFiltered;
+        std::vector<goxTable::Row> rows;
+        rows.reserve(kept);
+        const auto copy = [&](size_t i) {
+            goxTable::Row& row = rows.emplace_back(source[i]);
             std::fill(row.fColumnCells.begin(), row.fColumnCells.end(), goxTable::CellIndex{});
+        };
+        long k = 0;
+        for (size_t i = 0; i < fRowStates.size(); ++i) {
+            State& state = fRowStates[i];
+            if (state.fFiltered) {
+                state.fIndex = -1;
+                continue;
+            }
+            state.fIndex = k++;
+            if (i < source.size())
+                copy(i);
         }
+        for (size_t i = fRowStates.size(); i < source.size(); ++i)
+            copy(i);
+        fTable.fRows = std::move(rows);
+    } else {
+        // The kept rows are gathered in one pass, so that a large table with many filtered
+        // entries is not shifted once per entry.
+        std::vector<goxTable::Row> rows;
+        rows.reserve(fTable.fRows.size());
+        long k = 0;
+        for (size_t i = 0; i < fRowStates.size(); ++i) {
+            State& state = fRowStates[i];
+            if (state.fFiltered) {
+                state.fIndex = -1;
+                continue;
+            }
+            state.fIndex = k++;
+            if (i < fTable.fRows.size())
+                rows.push_back(std::move(fTable.fRows[i]));
+        }
+        if (fRowStates.size() < fTable.fRows.size())
+            for (size_t i = fRowStates.size(); i < fTable.fRows.size(); ++i)
+                rows.push_back(std::move(fTable.fRows[i]));
+        fTable.fRows = std::move(rows);
     }
 
-    // The kept rows and columns are gathered in one pass each, so that a large table with many
-    // filtered entries is not shifted once per entry.
-    std::vector<goxTable::Row> rows;
-    rows.reserve(fTable.fRows.size());
-    long k = 0;
-    for (size_t i = 0; i < fRowStates.size(); ++i) {
-        State& state = fRowStates[i];
-        if (state.fFiltered) {
-            state.fIndex = -1;
-            continue;
-        }
-        state.fIndex = k++;
-        if (i < fTable.fRows.size())
-            rows.push_back(std::move(fTable.fRows[i]));
-    }
-    if (fRowStates.size() < fTable.fRows.size())
-        for (size_t i = fRowStates.size(); i < fTable.fRows.size(); ++i)
-            rows.push_back(std::move(fTable.fRows[i]));
-    fTable.fRows = std::move(rows);
-
+    // The kept columns are gathered in one pass as well.
     std::vector<bool> keep(fColumnStates.size(), true);
     std::vector<goxTable::Column> columns;
     columns.reserve(fTable.fColumns.size());
-    k = 0;
+    long k = 0;
     for (size_t i = 0; i < fColumnStates.size(); ++i) {
         State& state = fColumnStates[i];
         if (state.fFiltered) {

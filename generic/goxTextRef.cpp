@@ -53,7 +53,7 @@ bool opensParagraph(const std::wstring& text)
 }
 
 // The index behind the story's last character.
-long storyEnd(const goxPageItemTextHelper* helper)
+long storyEndOf(const goxPageItemTextHelper* helper)
 {
     long first = 0, last = 0, end = 0;
     helper->getTextRange(first, last, end, nullptr, nullptr);
@@ -534,10 +534,10 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
                               static_cast<int>(end));
                 // The tag text goes only once the value stands behind it. When the host refuses
                 // either step, what went in behind the tag goes again and the tag text stays.
-                const long before = storyEnd(helper);
+                const long before = storyEndOf(helper);
                 placed = helper->insertResolvedAttrib(s, *this, end) && helper->deleteText(start, end);
                 if (!placed) {
-                    helper->deleteText(end, end + storyEnd(helper) - before);
+                    helper->deleteText(end, end + storyEndOf(helper) - before);
                     editRefused(item, "resolving", end);
                 }
             } else {
@@ -545,11 +545,11 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
                               static_cast<int>(end), s.c_str());
                 const std::wstring tagText = helper->getRawText(start, end);
                 placed = helper->deleteText(start, end);
-                const long before = storyEnd(helper);
+                const long before = storyEndOf(helper);
                 if (placed && !helper->insertResolvedAttrib(s, *this, start)) {
                     // The host took the tag but not the value: whatever of the value went in goes
                     // again, and the tag comes back as it was.
-                    helper->deleteText(start, start + storyEnd(helper) - before);
+                    helper->deleteText(start, start + storyEndOf(helper) - before);
                     helper->insertText(tagText, start, true);
                     placed = false;
                 }

@@ -552,6 +552,21 @@ void goxXMLElement::parseHierarchy(const std::wstring& text)
     readElement(text, position, end, 0);
 }
 
+void goxXMLElement::parseHierarchy(const std::wstring& text, const ChildVisit& visit)
+{
+    fName.clear();
+    fAttributes.clear();
+    fChildren.clear();
+    fContentStart = fContentEnd = 0;
+    size_t end = text.size();
+    while (end > 0 && isSpace(text[end - 1]))
+        --end;
+    if (end < 3 || end > static_cast<size_t>(INT32_MAX) || text[0] != L'<' || text[end - 1] != L'>')
+        return;
+    size_t position = 0;
+    readElement(text, position, end, 0, nullptr, &visit);
+}
+
 void goxXMLElement::parseHierarchyContent(size_t& position, const std::wstring& text)
 {
     if (text.size() > static_cast<size_t>(INT32_MAX))
@@ -586,10 +601,14 @@ struct goxXMLElement::EndTagCache {
 };
 
 void goxXMLElement::readElement(const std::wstring& text, size_t& position, size_t end, unsigned depth,
-                                EndTagCache* cache)
+                                EndTagCache* cache, const ChildVisit* visit)
 {
     fName.clear();
-    fAttributes.clear();
+    // The attributes of an earlier read are set aside and their entries reused for the keys that
+    // come again, so that one element read again and again (siblings of one kind handed to a
+    // visit) allocates nothing for them; entries not met again go with `previous`.
+    AttributeMap previous;
+    previous.swap(fAttributes);
     fChildren.clear();
     fContentStart = fContentEnd = 0;
 
@@ -605,9 +624,11 @@ void goxXMLElement::readElement(const std::wstring& text, size_t& position, size
         position = end;
         return;
     }
-    fName = text.substr(lt + 1, i - lt - 1);
+    fName.assign(text, lt + 1, i - lt - 1);
 
-    std::wstring key;
+    // Only used before the children are read, so one buffer serves every level.
+    thread_local std::wstring key;
+    key.clear();
     bool inKey = true;
     for (; i < gt; ++i) {
         const wchar_t c = text[i];
@@ -629,7 +650,7 @@ void goxXMLElement::readElement(const std::wstring& text, size_t& position, size
         if (close >= gt)
             break;  // a value left open is not stored
         if (!key.empty())
-            fAttributes[key] = fromEntity(text, valueStart, close);
+            setReadAttribute(previous, key, fromEntity(text, valueStart, close));
         key.clear();
         inKey = true;
         i = close;
@@ -645,24 +666,48 @@ void goxXMLElement::readElement(const std::wstring& text, size_t& position, size
         return;
     fContentEnd = static_cast<int32_t>(endTagAt);
     if (depth < kMaxDepth)
-        readChildren(text, position, endTagAt, depth + 1);
+        readChildren(text, position, endTagAt, depth + 1, visit);
     position = endTagAt + endTag.size();
 }
 
-void goxXMLElement::readChildren(const std::wstring& text, size_t begin, size_t end, unsigned depth)
+void goxXMLElement::setReadAttribute(AttributeMap& previous, const std::wstring& key, std::wstring&& value)
+{
+    // A key given twice keeps its last value.
+    const auto given = fAttributes.find(key);
+    if (given != fAttributes.end()) {
+        given->second = std::move(value);
+        return;
+    }
+    const auto reused = previous.find(key);
+    if (reused == previous.end()) {
+        fAttributes.emplace(key, std::move(value));
+        return;
+    }
+    AttributeMap::node_type entry = previous.extract(reused);
+    entry.mapped() = std::move(value);
+    fAttributes.insert(std::move(entry));
+}
+
+void goxXMLElement::readChildren(const std::wstring& text, size_t begin, size_t end, unsigned depth,
+                                 const ChildVisit* visit)
 {
     const size_t first = findIn(text, L'<', begin, end);
     if (first == std::wstring::npos || findIn(text, L'>', first + 1, end) == std::wstring::npos)
         return;
     size_t position = first;
     EndTagCache cache;
+    // Handed to a visit, the children are read one after the other into this one element.
+    goxXMLElement child;
     while (position < end) {
-        goxXMLElement child;
         const size_t before = position;
         child.readElement(text, position, end, depth, &cache);
         if (position <= before)
             break;  // no further element
-        if (!child.fName.empty())
+        if (child.fName.empty())
+            continue;
+        if (visit)
+            (*visit)(static_cast<const goxXMLElement&>(child));
+        else
             fChildren.push_back(std::move(child));
     }
 }

@@ -7,6 +7,7 @@
 // only five entities. Stored elements are sparse: zero, false and empty values are not kept.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -125,6 +126,11 @@ public:
     void setString(const std::wstring& text);
     // Tree reader: the whole element with its children.
     void parseHierarchy(const std::wstring& text);
+    // The tree reader for long lists: the element is read as by parseHierarchy, but its children
+    // are not kept. Each is read in turn, with its own children, into one element reused from
+    // child to child and handed to `visit` (the attributes of this element are read by then).
+    using ChildVisit = std::function<void(const goxXMLElement&)>;
+    void parseHierarchy(const std::wstring& text, const ChildVisit& visit);
     // One element from the next "<" at or after position; position moves past what was read.
     void parseHierarchyContent(size_t& position, const std::wstring& text);
     // Every child element of a content text, appended to the children.
@@ -166,6 +172,9 @@ private:
     // Range readers of the tree reader: they never leave [begin, end) of text.
     struct EndTagCache;
     void readElement(const std::wstring& text, size_t& position, size_t end, unsigned depth,
-                     EndTagCache* cache = nullptr);
-    void readChildren(const std::wstring& text, size_t begin, size_t end, unsigned depth);
+                     EndTagCache* cache = nullptr, const ChildVisit* visit = nullptr);
+    void readChildren(const std::wstring& text, size_t begin, size_t end, unsigned depth,
+                      const ChildVisit* visit = nullptr);
+    // Sets an attribute read from a start tag, taking the entry of `previous` for the key if any.
+    void setReadAttribute(AttributeMap& previous, const std::wstring& key, std::wstring&& value);
 };

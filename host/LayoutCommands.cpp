@@ -13,7 +13,7 @@ namespace host {
 
 namespace {
 
-bool refuse(const std::u16string& text)
+bool refuseLayout(const std::u16string& text)
 {
     Session::current().SetGlobalErrorCode(kFailure, text);
     return false;
@@ -158,12 +158,12 @@ protected:
         Database* db = data ? data->fLayerList.GetDataBase() : nullptr;
         const LayerList* list = layerListOf(db);
         if (!list)
-            return void(refuse(u"new layer: no layer list"));
+            return void(refuseLayout(u"new layer: no layer list"));
         if (data->fName.empty() || list->FindByName(data->fName) != kInvalidUID)
-            return void(refuse(u"new layer: the name is empty or taken"));
+            return void(refuseLayout(u"new layer: the name is empty or taken"));
         const UID layer = db->createObject(kDocumentLayerBoss);
         if (layer == kInvalidUID)
-            return void(refuse(u"new layer: cannot make the layer"));
+            return void(refuseLayout(u"new layer: cannot make the layer"));
         DocumentLayer* l = db->modify<DocumentLayer>(layer);
         l->name = data->fName;
         l->visible = data->fVisible;
@@ -189,7 +189,7 @@ protected:
         Database* db = GetItemList().GetDataBase();
         for (UID layer : GetItemList().uids())
             if (!db || !data || !isUserLayer(*db, layer))
-                return void(refuse(u"layer command: the item list must hold user layers"));
+                return void(refuseLayout(u"layer command: the item list must hold user layers"));
         for (UID layer : GetItemList().uids())
             db->modify<DocumentLayer>(layer)->*fFlag = data->value;
     }
@@ -208,10 +208,10 @@ protected:
         const StringData* name = query<StringData>();
         Database* db = GetItemList().GetDataBase();
         if (!db || GetItemList().size() != 1 || !isUserLayer(*db, GetItemList()[0]) || !name)
-            return void(refuse(u"rename layer: the item list must hold one user layer"));
+            return void(refuseLayout(u"rename layer: the item list must hold one user layer"));
         const UID found = layerListOf(db)->FindByName(name->Get());
         if (name->Get().empty() || (found != kInvalidUID && found != GetItemList()[0]))
-            return void(refuse(u"rename layer: the name is empty or taken"));
+            return void(refuseLayout(u"rename layer: the name is empty or taken"));
         db->modify<DocumentLayer>(GetItemList()[0])->name = name->Get();
     }
 };
@@ -226,16 +226,16 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const LayerList* list = layerListOf(db);
         if (!list || GetItemList().empty())
-            return void(refuse(u"delete layer: no layers given"));
+            return void(refuseLayout(u"delete layer: no layers given"));
         std::vector<UID> doomed = distinctItems(GetItemList());
         for (UID layer : doomed) {
             if (!isUserLayer(*db, layer))
-                return void(refuse(u"delete layer: only user layers can be deleted"));
+                return void(refuseLayout(u"delete layer: only user layers can be deleted"));
             if (db->query<DocumentLayer>(layer)->locked)
-                return void(refuse(u"delete layer: the layer is locked"));
+                return void(refuseLayout(u"delete layer: the layer is locked"));
         }
         if (static_cast<int32_t>(doomed.size()) >= list->GetCount() - 1)
-            return void(refuse(u"delete layer: the last user layer cannot be deleted"));
+            return void(refuseLayout(u"delete layer: the last user layer cannot be deleted"));
         for (UID layer : doomed) {
             for (UID spread : allSpreads(*db)) {
                 const SpreadLayer* spreadLayer = db->query<Spread>(spread)->QueryLayer(layer);
@@ -262,9 +262,9 @@ protected:
         Database* db = data ? data->fSource.GetDataBase() : nullptr;
         if (!db || data->fTarget.GetDataBase() != db || !isUserLayer(*db, data->fSource.GetUID()) ||
             !isUserLayer(*db, data->fTarget.GetUID()) || data->fSource == data->fTarget)
-            return void(refuse(u"duplicate layer: source and target must be two user layers of one document"));
+            return void(refuseLayout(u"duplicate layer: source and target must be two user layers of one document"));
         if (db->query<DocumentLayer>(data->fTarget.GetUID())->locked)
-            return void(refuse(u"duplicate layer: the target layer is locked"));
+            return void(refuseLayout(u"duplicate layer: the target layer is locked"));
         for (UID spread : allSpreads(*db)) {
             const Spread* s = db->query<Spread>(spread);
             const SpreadLayer* from = s->QueryLayer(data->fSource.GetUID());
@@ -289,15 +289,15 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const UID layer = data ? data->ref.GetUID() : kInvalidUID;
         if (!db || data->ref.GetDataBase() != db || !isUserLayer(*db, layer))
-            return void(refuse(u"move to layer: the target must be a user layer of the items' document"));
+            return void(refuseLayout(u"move to layer: the target must be a user layer of the items' document"));
         if (db->query<DocumentLayer>(layer)->locked)
-            return void(refuse(u"move to layer: the target layer is locked"));
+            return void(refuseLayout(u"move to layer: the target layer is locked"));
         std::u16string why;
         for (UID item : GetItemList().uids()) {
             if (!isPageItem(*db, item) || db->GetClass(db->query<Hierarchy>(item)->parent) != kSpreadLayerBoss)
-                return void(refuse(u"move to layer: the item list must hold top-level page items"));
+                return void(refuseLayout(u"move to layer: the item list must hold top-level page items"));
             if (!PageItemOps::mayChange(*db, item, false, why))
-                return void(refuse(u"move to layer: " + why));
+                return void(refuseLayout(u"move to layer: " + why));
         }
         for (UID item : GetItemList().uids()) {
             const Spread* spread = db->query<Spread>(LayoutEngine::spreadOfItem(*db, item));
@@ -328,13 +328,13 @@ protected:
         Database* db = data ? data->fSpread.GetDataBase() : nullptr;
         const Spread* spread = db ? db->query<Spread>(data->fSpread.GetUID()) : nullptr;
         if (!spread)
-            return void(refuse(u"new page: no spread"));
+            return void(refuseLayout(u"new page: no spread"));
         if (data->fCount < 1 || data->fPosition < 0 || data->fPosition > spread->GetNumPages())
-            return void(refuse(u"new page: the page is out of range"));
+            return void(refuseLayout(u"new page: the page is out of range"));
         const UID spreadUID = data->fSpread.GetUID();
         const std::vector<UID> pages = LayoutEngine::createPages(*db, spreadUID, data->fPosition, data->fCount, data->fSize);
         if (static_cast<int32_t>(pages.size()) != data->fCount)
-            return void(refuse(u"new page: cannot make the pages"));
+            return void(refuseLayout(u"new page: cannot make the pages"));
         applyMaster(*db, query<ApplyMasterCmdData>(), pages);
         LayoutEngine::layoutSpread(*db, spreadUID);
         SetItemList(UIDList(db, pages));
@@ -380,12 +380,12 @@ protected:
         const PageList* pageList = db ? db->query<PageList>(db->GetRootUID()) : nullptr;
         std::vector<UID> doomed = distinctItems(GetItemList());
         if (!pageList || doomed.empty())
-            return void(refuse(u"delete pages: no pages given"));
+            return void(refuseLayout(u"delete pages: no pages given"));
         for (UID page : doomed)
             if (pageList->GetPageIndex(page) < 0)
-                return void(refuse(u"delete pages: the page is out of range"));
+                return void(refuseLayout(u"delete pages: the page is out of range"));
         if (static_cast<int32_t>(doomed.size()) >= pageList->GetPageCount())
-            return void(refuse(u"delete pages: a document keeps at least one page"));
+            return void(refuseLayout(u"delete pages: a document keeps at least one page"));
         const BoolData* deleteEmpty = query<BoolData>();
         std::vector<UID> spreads;
         for (UID page : doomed) {
@@ -449,16 +449,16 @@ protected:
         Database* db = data ? data->fDocument.GetDataBase() : nullptr;
         const SpreadList* list = db ? db->query<SpreadList>(db->GetRootUID()) : nullptr;
         if (!list)
-            return void(refuse(u"new spread: no document"));
+            return void(refuseLayout(u"new spread: no document"));
         if (data->fCount < 1 || data->fPages < 1 || data->fPosition < -1 || data->fPosition > list->GetSpreadCount())
-            return void(refuse(u"new spread: the spread is out of range"));
+            return void(refuseLayout(u"new spread: the spread is out of range"));
         const BindingLocation* binding = query<BindingLocation>();
         std::vector<UID> made;
         for (int32_t i = 0; i < data->fCount; ++i) {
             const int32_t position = data->fPosition < 0 ? -1 : data->fPosition + i;
             const UID spread = LayoutEngine::createSpread(*db, position);
             if (spread == kInvalidUID)
-                return void(refuse(u"new spread: cannot make the spread"));
+                return void(refuseLayout(u"new spread: cannot make the spread"));
             if (binding)
                 db->modify<Spread>(spread)->binding = binding->fBinding;
             const std::vector<UID> pages = LayoutEngine::createPages(*db, spread, 0, data->fPages, data->fSize);
@@ -481,7 +481,7 @@ protected:
         Database* from = data ? data->fSource.GetDataBase() : nullptr;
         const UID source = data ? data->fSource.GetUID() : kInvalidUID;
         if (!from || from->GetClass(source) != kSpreadBoss)
-            return void(refuse(u"duplicate spread: the source must be a spread"));
+            return void(refuseLayout(u"duplicate spread: the source must be a spread"));
         Database* to = data->fTarget.GetDataBase() ? data->fTarget.GetDataBase() : from;
         UID target = data->fTarget.GetUID();
         const Spread* sourceSpread = from->query<Spread>(source);
@@ -489,10 +489,10 @@ protected:
             const int32_t at = from->query<SpreadList>(from->GetRootUID())->GetSpreadIndex(source) + 1;
             target = LayoutEngine::createSpread(*from, at);
             if (target == kInvalidUID)
-                return void(refuse(u"duplicate spread: cannot make the spread"));
+                return void(refuseLayout(u"duplicate spread: cannot make the spread"));
             LayoutEngine::createPages(*from, target, 0, sourceSpread->GetNumPages(), kPMPageSizeNeighbor);
         } else if (to->GetClass(target) != kSpreadBoss || (to == from && target == source)) {
-            return void(refuse(u"duplicate spread: the target must be another spread"));
+            return void(refuseLayout(u"duplicate spread: the target must be another spread"));
         }
         const Spread* targetSpread = to->query<Spread>(target);
         // The pages take the source's size, margins and columns (and its masters in one document).
@@ -515,7 +515,7 @@ protected:
                 continue;
             const UID layer = layerNamed(*to, from->query<SpreadLayer>(spreadLayer)->GetName());
             if (layer == kInvalidUID)
-                return void(refuse(u"duplicate spread: cannot make the layer"));
+                return void(refuseLayout(u"duplicate spread: cannot make the layer"));
             const UID targetLayer = to->query<Spread>(target)->QueryLayer(layer)->GetUID();
             PageItemOps::copyItems(*from, items, *to, targetLayer, {});
         }
@@ -534,12 +534,12 @@ protected:
         const SpreadList* list = db ? db->query<SpreadList>(db->GetRootUID()) : nullptr;
         std::vector<UID> doomed = distinctItems(GetItemList());
         if (!list || doomed.empty())
-            return void(refuse(u"delete spreads: no spreads given"));
+            return void(refuseLayout(u"delete spreads: no spreads given"));
         for (UID spread : doomed)
             if (list->GetSpreadIndex(spread) < 0)
-                return void(refuse(u"delete spreads: the spread is out of range"));
+                return void(refuseLayout(u"delete spreads: the spread is out of range"));
         if (static_cast<int32_t>(doomed.size()) >= list->GetSpreadCount())
-            return void(refuse(u"delete spreads: a document keeps at least one spread"));
+            return void(refuseLayout(u"delete spreads: a document keeps at least one spread"));
         for (UID spread : doomed)
             deleteSpread(*db, spread);
         LayoutEngine::arrangeSpreads(*db);
@@ -557,10 +557,10 @@ protected:
         const PageColumnsCmdData* data = query<PageColumnsCmdData>();
         Database* db = GetItemList().GetDataBase();
         if (!db || !data || data->fEdges.empty() || data->fEdges.size() % 2 != 0)
-            return void(refuse(u"set columns: the edges must come in pairs"));
+            return void(refuseLayout(u"set columns: the edges must come in pairs"));
         for (UID page : GetItemList().uids())
             if (db->GetClass(page) != kPageBoss)
-                return void(refuse(u"set columns: the item list must hold pages"));
+                return void(refuseLayout(u"set columns: the item list must hold pages"));
         for (UID page : GetItemList().uids()) {
             Columns* columns = db->modify<Columns>(page);
             columns->edges = data->fEdges;
@@ -580,11 +580,11 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const SectionList* list = db ? db->query<SectionList>(db->GetRootUID()) : nullptr;
         if (!data || !list || GetItemList().size() != 1 || list->GetSectionCount() == 0)
-            return void(refuse(u"section settings: the item list must hold one section"));
+            return void(refuseLayout(u"section settings: the item list must hold one section"));
         const UID section = GetItemList()[0];
         const auto at = std::find(list->sections.begin(), list->sections.end(), section);
         if (at == list->sections.end())
-            return void(refuse(u"section settings: the item list must hold one section"));
+            return void(refuseLayout(u"section settings: the item list must hold one section"));
         const int32_t index = static_cast<int32_t>(at - list->sections.begin());
         const PageList* pages = db->query<PageList>(db->GetRootUID());
         const int32_t start = pages->GetPageIndex(data->fStartPage);
@@ -592,9 +592,9 @@ protected:
         const bool inOrder = start >= 0 && (index == 0 ? start == 0 : start > starts[static_cast<size_t>(index) - 1]) &&
                              (static_cast<size_t>(index) + 1 >= starts.size() || start < starts[static_cast<size_t>(index) + 1]);
         if (!inOrder)
-            return void(refuse(u"section settings: the start page is out of range"));
+            return void(refuseLayout(u"section settings: the start page is out of range"));
         if (data->fStartNumber < 1)
-            return void(refuse(u"section settings: page numbers start at 1"));
+            return void(refuseLayout(u"section settings: page numbers start at 1"));
         Section* s = db->modify<Section>(section);
         s->startPage = data->fStartPage;
         s->startNumber = data->fStartNumber;
@@ -616,11 +616,11 @@ protected:
         Database* db = data ? data->fDocument.GetDataBase() : nullptr;
         const DocumentData* document = db ? db->query<DocumentData>(db->GetRootUID()) : nullptr;
         if (!document || !db->query<SpreadList>(db->GetRootUID()))
-            return void(refuse(u"document setup: no document"));
+            return void(refuseLayout(u"document setup: no document"));
         if (!(data->fSize.width > 0 && data->fSize.height > 0))
-            return void(refuse(u"document setup: the page size must be above 0"));
+            return void(refuseLayout(u"document setup: the page size must be above 0"));
         if (data->fPagesPerSpread < 0)
-            return void(refuse(u"document setup: pages per spread must be 1 or more"));
+            return void(refuseLayout(u"document setup: pages per spread must be 1 or more"));
         if (PageSetupPrefs* prefs = db->modify<PageSetupPrefs>(document->workspace)) {
             prefs->width = data->fSize.width;
             prefs->height = data->fSize.height;
@@ -686,13 +686,13 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const Spread* spread = db && data && data->ref.GetDataBase() == db ? db->query<Spread>(data->ref.GetUID()) : nullptr;
         if (!spread)
-            return void(refuse(u"move to spread: the target must be a spread of the items' document"));
+            return void(refuseLayout(u"move to spread: the target must be a spread of the items' document"));
         std::u16string why;
         for (UID item : GetItemList().uids()) {
             if (!isPageItem(*db, item) || db->GetClass(db->query<Hierarchy>(item)->parent) != kSpreadLayerBoss)
-                return void(refuse(u"move to spread: the item list must hold top-level page items"));
+                return void(refuseLayout(u"move to spread: the item list must hold top-level page items"));
             if (!PageItemOps::mayChange(*db, item, true, why))
-                return void(refuse(u"move to spread: " + why));
+                return void(refuseLayout(u"move to spread: " + why));
         }
         const UID target = data->ref.GetUID();
         for (UID item : GetItemList().uids()) {
@@ -729,20 +729,20 @@ protected:
         const TransformCmdData* data = query<TransformCmdData>();
         Database* db = GetItemList().GetDataBase();
         if (!db || !data || (data->fSpace.kind != 0 && data->fSpace.kind != 1))
-            return void(refuse(u"transform: pasteboard or parent coordinates only"));
+            return void(refuseLayout(u"transform: pasteboard or parent coordinates only"));
         std::u16string why;
         for (UID item : GetItemList().uids()) {
             if (!isPageItem(*db, item) && !isAnchoredItem(*db, item))
-                return void(refuse(u"transform: the item list must hold page items"));
+                return void(refuseLayout(u"transform: the item list must hold page items"));
             if (!PageItemOps::mayChange(*db, item, true, why))
-                return void(refuse(u"transform: " + why));
+                return void(refuseLayout(u"transform: " + why));
         }
         const PMPoint& r = data->fReference;
         const PMMatrix& m = data->fMatrix;
         // A matrix or reference point that is not finite would leave the items nowhere.
         for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, r.x, r.y})
             if (!std::isfinite(v))
-                return void(refuse(u"transform: the matrix and the reference point must be finite"));
+                return void(refuseLayout(u"transform: the matrix and the reference point must be finite"));
         const PMMatrix about = translation(r.x, r.y).after(data->fMatrix.after(translation(-r.x, -r.y)));
         for (UID item : GetItemList().uids())
             transformItem(*db, item, data->fSpace, about);
@@ -761,7 +761,7 @@ protected:
         Database* db = GetItemList().GetDataBase();
         const BoundsUtils* bounds = QueryUtils<BoundsUtils>();
         if (!db || !data || !bounds || (data->fRects.size() != 1 && data->fRects.size() != GetItemList().size()))
-            return void(refuse(u"set bounds: one rectangle, or one for each item"));
+            return void(refuseLayout(u"set bounds: one rectangle, or one for each item"));
         std::u16string why;
         // An item answering with another's geometry (a text frame, its spline's) resizes that one.
         std::vector<UID> items;
@@ -772,9 +772,9 @@ protected:
         for (size_t i = 0; i < items.size(); ++i) {
             const PMRect& r = data->fRects[data->fRects.size() == 1 ? 0 : i];
             if ((!isPageItem(*db, items[i]) && !isAnchoredItem(*db, items[i])) || !(r.Width() >= 0 && r.Height() >= 0))
-                return void(refuse(u"set bounds: page items and rectangles that are not inverted only"));
+                return void(refuseLayout(u"set bounds: page items and rectangles that are not inverted only"));
             if (!PageItemOps::mayChange(*db, items[i], true, why))
-                return void(refuse(u"set bounds: " + why));
+                return void(refuseLayout(u"set bounds: " + why));
         }
         for (size_t i = 0; i < items.size(); ++i) {
             const UID item = items[i];
@@ -822,9 +822,9 @@ protected:
             if (db && isLooseItem(*db, item))
                 continue;
             if (!db || !isPageItem(*db, item))
-                return void(refuse(u"delete: the item list must hold page items"));
+                return void(refuseLayout(u"delete: the item list must hold page items"));
             if (!PageItemOps::mayChange(*db, item, false, why))
-                return void(refuse(u"delete: " + why));
+                return void(refuseLayout(u"delete: " + why));
         }
         for (UID item : GetItemList().uids())
             if (db->IsValidUID(item))
@@ -845,19 +845,19 @@ protected:
         Database* to = data ? data->fTarget.GetDataBase() : nullptr;
         const UID target = data ? data->fTarget.GetUID() : kInvalidUID;
         if (!from || !to || !data->fHandler)
-            return void(refuse(u"copy: items, a target and a data exchange handler are needed"));
+            return void(refuseLayout(u"copy: items, a target and a data exchange handler are needed"));
         const ClassID targetClass = to->GetClass(target);
         if (target == to->GetRootUID()) {
             // Copies into a document: they belong to nothing, ready to be anchored in text.
             std::vector<UID> loose;
             for (UID item : data->fItems.uids()) {
                 if (!isPageItem(*from, item) && !isLooseItem(*from, item) && !isInlineFrame(*from, item))
-                    return void(refuse(u"copy: the item list must hold page items"));
+                    return void(refuseLayout(u"copy: the item list must hold page items"));
             }
             for (UID item : data->fItems.uids()) {
                 const UID copy = PageItemOps::copyTree(*from, item, *to, kInvalidUID);
                 if (copy == kInvalidUID)
-                    return void(refuse(u"copy: cannot make the copies"));
+                    return void(refuseLayout(u"copy: cannot make the copies"));
                 to->modify<Geometry>(copy)->innerToParent = PMMatrix();
                 loose.push_back(copy);
             }
@@ -865,19 +865,19 @@ protected:
             return;
         }
         if (targetClass != kSpreadLayerBoss && !Geometry::isGroupClass(targetClass))
-            return void(refuse(u"copy: the target must be a spread layer or a group"));
+            return void(refuseLayout(u"copy: the target must be a spread layer or a group"));
         const UID layer = LayoutEngine::spreadLayerOfItem(*to, target);
         const SpreadLayer* spreadLayer = to->query<SpreadLayer>(layer);
         if (!spreadLayer || spreadLayer->IsLocked())
-            return void(refuse(u"copy: the target layer is locked"));
+            return void(refuseLayout(u"copy: the target layer is locked"));
         if (to->query<LayerList>(to->GetRootUID())->GetLayerIndex(spreadLayer->documentLayer) == 0)
-            return void(refuse(u"copy: page items cannot go on the pages layer"));
+            return void(refuseLayout(u"copy: page items cannot go on the pages layer"));
         for (UID item : data->fItems.uids())
             if (!isPageItem(*from, item))
-                return void(refuse(u"copy: the item list must hold page items"));
+                return void(refuseLayout(u"copy: the item list must hold page items"));
         const std::vector<UID> copies = PageItemOps::copyItems(*from, data->fItems.uids(), *to, target, data->fOffset);
         if (copies.size() != data->fItems.size())
-            return void(refuse(u"copy: cannot make the copies"));
+            return void(refuseLayout(u"copy: cannot make the copies"));
         SetItemList(UIDList(to, copies));
     }
 };
@@ -893,11 +893,11 @@ protected:
         const NewPageItemCmdData* data = query<NewPageItemCmdData>();
         Database* db = data ? data->fParent.GetDataBase() : nullptr;
         if (!db)
-            return void(refuse(u"new page item: no parent"));
+            return void(refuseLayout(u"new page item: no parent"));
         if (data->fClass == kSplineItemBoss)
             return makeSpline(*db, *data);
         if (!Geometry::isGroupClass(data->fClass))
-            return void(refuse(u"new page item: a spline, group, button or multi-state object only"));
+            return void(refuseLayout(u"new page item: a spline, group, button or multi-state object only"));
         makeGroup(*db, *data);
     }
 
@@ -909,14 +909,14 @@ private:
         const SpreadLayer* layer = db.query<SpreadLayer>(LayoutEngine::spreadLayerOfItem(db, parent));
         if ((cls != kSpreadLayerBoss && !Geometry::isGroupClass(cls)) || !layer || !layer->QueryDocLayer() ||
             !layer->QueryDocLayer()->userLayer)
-            return void(refuse(u"new page item: the parent must be a spread layer of a user layer or a group"));
+            return void(refuseLayout(u"new page item: the parent must be a spread layer of a user layer or a group"));
         if (layer->IsLocked())
-            return void(refuse(u"new page item: the layer is locked"));
+            return void(refuseLayout(u"new page item: the layer is locked"));
         if (!(data.fBounds.Width() >= 0 && data.fBounds.Height() >= 0))
-            return void(refuse(u"new page item: the bounds are inverted"));
+            return void(refuseLayout(u"new page item: the bounds are inverted"));
         const UID item = PageItemOps::createSpline(db, parent, data.fBounds, data.fPathKind);
         if (item == kInvalidUID)
-            return void(refuse(u"new page item: cannot make the frame"));
+            return void(refuseLayout(u"new page item: cannot make the frame"));
         SetItemList(UIDList(&db, {item}));
     }
 
@@ -924,18 +924,18 @@ private:
     {
         const std::vector<UID>& items = GetItemList().uids();
         if (items.empty() || GetItemList().GetDataBase() != &db)
-            return void(refuse(u"new page item: a group needs items"));
+            return void(refuseLayout(u"new page item: a group needs items"));
         const UID parent = db.query<Hierarchy>(items.front()) ? db.query<Hierarchy>(items.front())->parent : kInvalidUID;
         std::u16string why;
         for (UID item : items) {
             if (!isPageItem(db, item) || db.query<Hierarchy>(item)->parent != parent)
-                return void(refuse(u"new page item: the items of a group must share their parent"));
+                return void(refuseLayout(u"new page item: the items of a group must share their parent"));
             if (!PageItemOps::mayChange(db, item, false, why))
-                return void(refuse(u"new page item: " + why));
+                return void(refuseLayout(u"new page item: " + why));
         }
         const UID group = db.createObject(data.fClass);
         if (group == kInvalidUID)
-            return void(refuse(u"new page item: cannot make the group"));
+            return void(refuseLayout(u"new page item: cannot make the group"));
         // The group takes the place of its frontmost item; its members keep their stacking order.
         std::vector<UID> siblings = db.query<Hierarchy>(parent)->children;
         std::vector<UID> members;
@@ -978,14 +978,14 @@ protected:
         std::u16string why;
         for (UID item : GetItemList().uids()) {
             if (!db || !db->query<GraphicStyle>(item))
-                return void(refuse(u"fill: the item list must hold frames"));
+                return void(refuseLayout(u"fill: the item list must hold frames"));
             if (!PageItemOps::mayChange(*db, item, false, why))
-                return void(refuse(u"fill: " + why));
+                return void(refuseLayout(u"fill: " + why));
         }
         if (fColour && (!db || !db->query<Swatch>(fSwatch)))
-            return void(refuse(u"fill: no such swatch"));
+            return void(refuseLayout(u"fill: no such swatch"));
         if (!fColour && !(fTint >= 0 && fTint <= 100))
-            return void(refuse(u"fill: the tint must lie from 0 to 100"));
+            return void(refuseLayout(u"fill: the tint must lie from 0 to 100"));
         for (UID item : GetItemList().uids()) {
             GraphicStyle* style = db->modify<GraphicStyle>(item);
             if (fColour)

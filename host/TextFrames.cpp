@@ -333,7 +333,7 @@ void frameCopied(Database& source, UID from, Database& target, UID to)
 
 // Each source story of the copied frames gets one copy, threaded through the copies in the
 // source's thread order.
-void copiesDone(Database& source, Database& target)
+void storyCopiesDone(Database& source, Database& target)
 {
     std::vector<PendingCopy> mine;
     std::erase_if(pendingCopies(), [&](const PendingCopy& p) {
@@ -839,7 +839,7 @@ void TextFrames::registerAll(ClassRegistry& r)
 
     static const bool hooked = [] {
         PageItemOps::addCopyHook(frameCopied);
-        PageItemOps::addCopyDoneHook(copiesDone);
+        PageItemOps::addCopyDoneHook(storyCopiesDone);
         PageItemOps::addDeleteHook(objectDeleted);
         DocumentFile::addStructureCheck([](const Database& db, std::string& error) { return TextStructureCheck(db, error).run(); });
         TextEngine::current().setParcelSource([](const Database& db, UID story, std::vector<Parcel>& out) {

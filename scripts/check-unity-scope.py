@@ -8,15 +8,16 @@ inside a function or inside a namespace block stays where it is written.
 
 Usage: check-unity-scope.py [source root] [folder or file ...]
 Without folders it checks what the build compiles in unity batches: the libraries (generic/,
-indesign/, host/), the sample server (tools/sample-server/), the test programs (tests/) and the
-benchmarks (bench/), headers included: a header's file-scope directive reaches every file that
+indesign/, host/), the sample server (tools/sample-server/), the demo drivers (tools/kova-demo/,
+tools/kova-ui-demo/), the test programs (tests/) and the benchmarks (bench/), headers included: a header's file-scope directive reaches every file that
 includes it. Prints each offender as "file:line: ..." and exits non-zero if there is one.
 """
 import os
 import re
 import sys
 
-DEFAULT_FOLDERS = ["generic", "indesign", "host", "tools/sample-server", "tests", "bench"]
+DEFAULT_FOLDERS = ["generic", "indesign", "host", "tools/sample-server", "tools/kova-demo", "tools/kova-ui-demo",
+                   "tests", "bench"]
 SUFFIXES = (".cpp", ".cc", ".h", ".hpp", ".inc")
 
 IDENT = re.compile(r"[A-Za-z0-9_]")

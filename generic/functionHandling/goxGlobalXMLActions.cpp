@@ -52,7 +52,7 @@ std::string narrow(const std::wstring& text)
     return goxKOVAStringUtils::toUTF8(text);
 }
 
-std::wstring wide(const std::string& text)
+std::wstring wideFromUTF8(const std::string& text)
 {
     return goxKOVAStringUtils::fromUTF8(text);
 }
@@ -65,7 +65,7 @@ std::wstring logOptionsFile()
 // Reads a whole local file in blocks. False when it cannot be opened (errno set); a read error
 // empties the bytes and is handed to `onReadError` with the count read so far.
 template <typename OnReadError>
-bool readWholeFile(const std::string& path, size_t block, std::vector<unsigned char>& bytes, OnReadError onReadError)
+bool readActionFile(const std::string& path, size_t block, std::vector<unsigned char>& bytes, OnReadError onReadError)
 {
     bytes.clear();
     FILE* in = std::fopen(path.c_str(), "rb");
@@ -92,7 +92,7 @@ bool readWholeFile(const std::string& path, size_t block, std::vector<unsigned c
 bool writeFileToServerPath(const std::string& path, const std::wstring& serverPath)
 {
     std::vector<unsigned char> bytes;
-    readWholeFile(path, 1024, bytes, [](int count) {
+    readActionFile(path, 1024, bytes, [](int count) {
         goxLogMessage::error(GOX_SITE, "error reading file(%d)\n", count);
     });
     return !goxObjectWriteInterface::writeFileToPath(serverPath, bytes);
@@ -126,7 +126,7 @@ bool confineLogTargets(goxXMLElement& element, const std::filesystem::path& logs
                 return false;
             }
             if (resolved.string() != given) {
-                element.setAttrValue(L"file", wide(resolved.string()));
+                element.setAttrValue(L"file", wideFromUTF8(resolved.string()));
                 rewritten = true;
             }
         }
@@ -367,7 +367,7 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
     std::vector<unsigned char> bytes;
     if (!goxObjectRetrievalInterface::it()->downloadFile(fileID, bytes))
         return failed;
-    const std::wstring local = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kPackageFolder, wide(name));
+    const std::wstring local = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kPackageFolder, wideFromUTF8(name));
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "file downloaded(%ls)", local.c_str());
     if (!goxKOVAAssetUtils::writeData(local, bytes, true))
         return failed;
@@ -392,14 +392,14 @@ std::wstring goxXMLActionHandler::xmlAction_clearPackageDirectory()
 bool goxXMLActionHandler::transmitFile(const std::string& path, std::wstring& result)
 {
     goxObjectWriteDetail detail;
-    readWholeFile(path, 1024, detail.documentData, [](int count) {
+    readActionFile(path, 1024, detail.documentData, [](int count) {
         goxReportError::method(GOX_SITE, "xmlAction_uploadPackage: error reading file(%d)\n", count);
     });
-    detail.name = wide(afterLastSeparator(path));
+    detail.name = wideFromUTF8(afterLastSeparator(path));
     std::string reply;
     if (!goxObjectWriteInterface::uploadDocumentToServer(detail, reply))
         return false;
-    result = wide(reply);
+    result = wideFromUTF8(reply);
     return true;
 }
 
@@ -422,7 +422,7 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
     std::string sent(decoded.begin(), decoded.end());
     // Options sent by an action write their logs inside the process folder's "logs" only.
     goxXMLElement options;
-    options.parseHierarchy(wide(sent));
+    options.parseHierarchy(wideFromUTF8(sent));
     std::string logsFolder = narrow(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder));
     while (logsFolder.size() > 1 && logsFolder.back() == '/')
         logsFolder.pop_back();
@@ -487,7 +487,7 @@ std::wstring goxXMLActionHandler::xmlAction_getLogConfig()
         joined += static_cast<char>(c);
     }
     std::fclose(in);
-    return wide(goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(joined.data()), joined.size()));
+    return wideFromUTF8(goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(joined.data()), joined.size()));
 }
 
 std::wstring goxXMLActionHandler::xmlAction_uploadLogFile(const goxXMLElement& element)
@@ -507,11 +507,11 @@ std::wstring goxXMLActionHandler::xmlAction_uploadLogFile(const goxXMLElement& e
         return errorAnswer(ELOOP);
     }
     std::vector<unsigned char> bytes;
-    if (!readWholeFile(narrow(folder + name), 2048, bytes, [](int count) {
+    if (!readActionFile(narrow(folder + name), 2048, bytes, [](int count) {
             goxLogMessage::error(GOX_SITE, "error reading file(%d)\n", count);
         }))
         return errorAnswer(errno);
-    return wide(goxBase64Utils::encode(bytes.data(), bytes.size()));
+    return wideFromUTF8(goxBase64Utils::encode(bytes.data(), bytes.size()));
 }
 
 std::wstring goxXMLActionHandler::xmlAction_getLogFileNames()

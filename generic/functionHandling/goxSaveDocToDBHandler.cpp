@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kTraceCategory = "goxSaveDocToDBHandler";
+const char* const kSaveTraceCategory = "goxSaveDocToDBHandler";
 const char* const kSaveAlert = "0xa7a00kKOVAErrorSavingPageToDB";
 const wchar_t* const kFileExtension = L".indd";
 const wchar_t* const kDefaultMasterDocument = L"Default Master Document";
@@ -91,21 +91,21 @@ bool goxSaveDocToDBHandler::PageDataHandler::getDetails(const PagePlans& plans, 
 {
     if (!fHelper)
         return true;
-    goxTraceFlow::method(GOX_SITE, kTraceCategory, "getting page details for page index %d\n", fPageIndex);
+    goxTraceFlow::method(GOX_SITE, kSaveTraceCategory, "getting page details for page index %d\n", fPageIndex);
     goxSpaceUsageModel::PageInfo pageInfo;
     const size_t index = static_cast<size_t>(fPageIndex);
     const int pageNumber = index < plans.pageNumbers.size() ? plans.pageNumbers[index] : fHelper->getPageNumber(fPageIndex);
     const std::vector<goxObjectWriteDetail::NoteSetting> notes = getNoteChanges();
     const std::wstring plannedPage = index < plans.plannedPages.size() ? plans.plannedPages[index] : L"";
 
-    goxTraceFlow::method(GOX_SITE, kTraceCategory, "getting version page details (page index %d)\n", fPageIndex);
+    goxTraceFlow::method(GOX_SITE, kSaveTraceCategory, "getting version page details (page index %d)\n", fPageIndex);
     fHelper->getPageInfo(pageInfo, fPageIndex);
     if (!getVersionPageDetail(failure))
         return false;
     if (fVersionLayers.empty())
         fVersionLayers[L""] = fHelper->getLayers(false);
 
-    goxTraceFlow::method(GOX_SITE, kTraceCategory, "setting version page details (page index %d)\n", fPageIndex);
+    goxTraceFlow::method(GOX_SITE, kSaveTraceCategory, "setting version page details (page index %d)\n", fPageIndex);
     if (!isPageData())
         return true;
     // One page's prefix for all its details: the host finds a page by walking its spreads.
@@ -396,7 +396,7 @@ bool goxSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
     if (!obtainDocumentData(errorText))
         return false;
     if (fChoice == goxKOVADocDataHolder::PAGE_DATA || fChoice == goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA) {
-        goxTraceFlow::method(GOX_SITE, kTraceCategory, "getting page to plan map\n");
+        goxTraceFlow::method(GOX_SITE, kSaveTraceCategory, "getting page to plan map\n");
         goxDocument::PageToPlanMap pageToPlan;
         if (planStates.empty())
             pageToPlan = fDocument.getPageToPlanMap();
@@ -423,11 +423,11 @@ bool goxSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
         addTemplateSizes();
     }
 
-    goxTraceFlow::method(GOX_SITE, kTraceCategory, "about to save to DB\n");
+    goxTraceFlow::method(GOX_SITE, kSaveTraceCategory, "about to save to DB\n");
     fWriteDetail.beforePageInternalID = beforePageInternalID;
     const goxServiceResult result = goxObjectWriteInterface::documentWrite(fWriteDetail);
     if (goxDBInterface::it()->isOK(result)) {
-        goxTraceFlow::method(GOX_SITE, kTraceCategory, "Document Saved Successfully\n");
+        goxTraceFlow::method(GOX_SITE, kSaveTraceCategory, "Document Saved Successfully\n");
         if (fCheck == ASK_ON_MISMATCH || fCheck == REFUSE_ON_MISMATCH)
             storeServerRevision();
         return true;

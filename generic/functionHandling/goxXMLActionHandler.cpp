@@ -27,7 +27,7 @@
 #include "goxXMLLayerVersionController.h"
 
 namespace {
-constexpr const char* kTrace = "goxXMLActionHandler";
+constexpr const char* kActionTrace = "goxXMLActionHandler";
 
 goxXMLActionHandler::PlacePagination gPlacePagination = nullptr;
 
@@ -40,7 +40,7 @@ bool boolOr(const goxXMLElement& element, const std::wstring& key, bool fallback
 
 std::wstring goxXMLActionHandler::perform(goxDocument& document, const std::wstring& xml)
 {
-    goxTraceFlow::method(GOX_SITE, kTrace, "document perform action\n %ls\n", xml.c_str());
+    goxTraceFlow::method(GOX_SITE, kActionTrace, "document perform action\n %ls\n", xml.c_str());
     goxXMLElement element;
     element.parseHierarchy(xml);
     const std::wstring& name = element.getElementName();

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool debugOn(const char* category)
+bool responseDebugOn(const char* category)
 {
     return goxLog::it()->isOn(goxLog::debug, category);
 }
@@ -185,7 +185,7 @@ void goxAutoPlaceHandler2::justifyMountedPage(long pageIndex, goxMount::JustifyO
 goxAutoPlaceHandler2::MountPerformState goxAutoPlaceHandler2::tracePerformMount(MountPerformState state,
                                                                                const goxMount::Response& response) const
 {
-    if (!debugOn(kAutopageCategory))
+    if (!responseDebugOn(kAutopageCategory))
         return state;
     static const char* const words[] = {"nothing mounted",
                                         "performed OK",
@@ -290,14 +290,14 @@ goxAutoPlaceHandler2::MountPerformState goxAutoPlaceHandler2::performMountRespon
         setPlaceData(info, object, objectPositionMount, response.justifyOption);
         if (mountingEnded()) {
             if (i == 0) {
-                if (debugOn(kAutopageCategory))
+                if (responseDebugOn(kAutopageCategory))
                     goxLogMessage::debug(GOX_SITE,
                                          "performMountResponse %ls (mountedEnded before perform - nothing mounted)\n",
                                          response.toString().c_str());
                 return kNothingMounted;
             }
             if (firstAttempt) {
-                if (debugOn(kAutopageCategory))
+                if (responseDebugOn(kAutopageCategory))
                     goxLogMessage::debug(
                         GOX_SITE, "performMountResponse %ls (mountedEnded during perform - mounted on different page)\n",
                         response.toString().c_str());

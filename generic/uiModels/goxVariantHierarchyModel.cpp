@@ -6,9 +6,9 @@
 
 namespace {
 
-using Node = goxVariantHierarchyModel::goxVariantNodeElement;
+using VariantNode = goxVariantHierarchyModel::goxVariantNodeElement;
 
-Node sTreeRoot;
+VariantNode sTreeRoot;
 goxPagePlan::Variant sSourceVariantSelected;
 bool sRootItemSelected = true;
 goxVariantHierarchyModel::Mode sMode = goxVariantHierarchyModel::kMountVariants;
@@ -16,17 +16,17 @@ bool sFilterMountedVariants = false;
 
 // What a path that does not exist yields: emptied on every hand-out, so nothing a caller wrote
 // into it is seen later.
-Node& missingNode()
+VariantNode& missingNode()
 {
-    static Node node;
-    node = Node();
+    static VariantNode node;
+    node = VariantNode();
     return node;
 }
 
 // The node at the path, or null when the path leaves the tree (asserted on the way).
-Node* nodeAt(const goxIntPath& path)
+VariantNode* nodeAt(const goxIntPath& path)
 {
-    Node* node = &sTreeRoot;
+    VariantNode* node = &sTreeRoot;
     for (int32_t index : path) {
         if (index < 0 || static_cast<uint32_t>(index) >= node->getNumChildren()) {
             node->getNthChild(static_cast<uint32_t>(index));
@@ -37,12 +37,12 @@ Node* nodeAt(const goxIntPath& path)
     return node;
 }
 
-Node* findBelow(Node& node, const std::wstring& versionObjectID)
+VariantNode* findBelow(VariantNode& node, const std::wstring& versionObjectID)
 {
-    for (Node& child : node.fChildren) {
+    for (VariantNode& child : node.fChildren) {
         if (child.fVariant.versionObjectID == versionObjectID)
             return &child;
-        if (Node* found = findBelow(child, versionObjectID))
+        if (VariantNode* found = findBelow(child, versionObjectID))
             return found;
     }
     return nullptr;
@@ -83,7 +83,7 @@ void goxVariantHierarchyModel::goxVariantNodeElement::addVariant(const goxPagePl
         fChildren.emplace_back(variant, mounted);
         return;
     }
-    for (Node& top : fChildren) {
+    for (VariantNode& top : fChildren) {
         if (top.fVariant.context == variant.context) {
             top.fChildren.emplace_back(variant, mounted);
             return;
@@ -96,7 +96,7 @@ void goxVariantHierarchyModel::goxVariantNodeElement::getSelectedVariants(
 {
     if (fSelected)
         variants.push_back(fVariant);
-    for (const Node& child : fChildren)
+    for (const VariantNode& child : fChildren)
         child.getSelectedVariants(variants);
 }
 
@@ -134,7 +134,7 @@ void goxVariantHierarchyModel::setVariantData(const std::vector<goxPagePlan::Var
 
 goxVariantHierarchyModel::goxVariantNodeElement& goxVariantHierarchyModel::getNodeItem(const goxIntPath& path)
 {
-    Node* node = nodeAt(path);
+    VariantNode* node = nodeAt(path);
     return node ? *node : missingNode();
 }
 
@@ -146,7 +146,7 @@ goxVariantHierarchyModel::goxVariantNodeElement* goxVariantHierarchyModel::getNo
 goxVariantHierarchyModel::goxVariantNodeElement* findMatchingVariantVersion(const goxIntPath& path,
                                                                             const std::wstring& versionObjectID)
 {
-    Node* node = nodeAt(path);
+    VariantNode* node = nodeAt(path);
     return node ? findBelow(*node, versionObjectID) : nullptr;
 }
 
@@ -157,7 +157,7 @@ uint32_t goxVariantHierarchyModel::getNumChildren(const goxIntPath& path)
 
 bool goxVariantHierarchyModel::isPathSelectable(const goxIntPath& path)
 {
-    const Node& node = getNodeItem(path);
+    const VariantNode& node = getNodeItem(path);
     switch (sMode) {
     case kMountVariants:
         return !node.fMounted;
@@ -177,7 +177,7 @@ bool goxVariantHierarchyModel::isPathSelectable(const goxIntPath& path)
 
 int32_t goxVariantHierarchyModel::getSelectionState(const goxIntPath& path)
 {
-    const Node& node = getNodeItem(path);
+    const VariantNode& node = getNodeItem(path);
     switch (sMode) {
     case kMountVariants:
         return node.fMounted || node.fSelected ? 1 : 0;
@@ -194,7 +194,7 @@ int32_t goxVariantHierarchyModel::getSelectionState(const goxIntPath& path)
 
 void goxVariantHierarchyModel::selectPath(const goxIntPath& path, bool select)
 {
-    Node* node = nodeAt(path);
+    VariantNode* node = nodeAt(path);
     if (!node)
         return;
     node->fSelected = select;
@@ -208,12 +208,12 @@ void goxVariantHierarchyModel::selectPath(const goxIntPath& path, bool select)
             return;
         // Every ancestor below the root, nearest first.
         for (size_t depth = path.size(); depth-- > 1;) {
-            Node* ancestor = nodeAt(goxIntPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth)));
+            VariantNode* ancestor = nodeAt(goxIntPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth)));
             if (!ancestor->fMounted)
                 ancestor->fSelected = true;
         }
     } else {
-        for (Node& child : node->fChildren)
+        for (VariantNode& child : node->fChildren)
             child.fSelected = false;
     }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kCategory = "zipPackage";
+const char* const kZipCategory = "zipPackage";
 const char* const kGlobalComment = "THIS IS A GLOBAL COMMENT";
 const size_t kBlockSize = 16384;
 
@@ -137,7 +137,7 @@ zipFile openForAdding(const std::string& archivePath)
 // Appends one file to the open archive as "folder/name" ("/name" for an empty folder).
 bool addToOpenArchive(zipFile zip, const std::wstring& folderInArchive, const std::wstring& file)
 {
-    goxTraceFlow::method(GOX_SITE, kCategory, "Add file to zip (%ls)\n", file.c_str());
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "Add file to zip (%ls)\n", file.c_str());
     std::wstring name = folderInArchive;
     goxKOVAAssetUtils::appendToPath(name, fileNameOf(file));
     return copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(name), file, "addFileToZipArchive");
@@ -177,7 +177,7 @@ private:
 
 bool zipUtils::zipPackage(std::string& archivePath)
 {
-    goxTraceFlow::method(GOX_SITE, kCategory, "enter zipPackage\n");
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "enter zipPackage\n");
     const std::string before = archivePath;
     if (!createZipArchive(archivePath)) {
         goxReportError::method(GOX_SITE, "createZipArchive() failed\n");
@@ -192,7 +192,7 @@ bool zipUtils::zipPackage(std::string& archivePath)
         }
         return false;
     }
-    goxTraceFlow::method(GOX_SITE, kCategory, "zipPackage finished sucessfully\n");
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "zipPackage finished sucessfully\n");
     return true;
 }
 
@@ -202,7 +202,7 @@ bool zipUtils::createZipArchive(std::string& archivePath)
     if (entry.empty())
         return true;
 
-    goxTraceFlow::method(GOX_SITE, kCategory, "Found file %ls\n", entry.c_str());
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", entry.c_str());
     archivePath = goxKOVAStringUtils::toUTF8(entry) + ".zip";
     zipFile zip = zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE);
     if (!zip) {
@@ -233,7 +233,7 @@ bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
             const std::wstring folder = fileNameOf(entry);
             if (folder == L"." || folder == L"..")
                 continue;
-            goxTraceFlow::method(GOX_SITE, kCategory, "Found directory %ls\n", folder.c_str());
+            goxTraceFlow::method(GOX_SITE, kZipCategory, "Found directory %ls\n", folder.c_str());
             std::vector<std::wstring> files;
             MacFileSystemIterator inner;
             inner.setStartingPath(entry, L"");

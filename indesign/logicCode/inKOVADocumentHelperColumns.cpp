@@ -213,6 +213,8 @@ bool inKOVADocumentHelper::getUsedSpace(const host::Geometry& pageGeometry, host
     // visit of every item of the spread.
     host::UIDList onPage(const_cast<host::Database*>(db));
     spread->GetItemsOnPage(spread->GetPageIndex(pageUID), &onPage, false, false, true);
+    // Two events per column an item crosses; most items cross one or two.
+    events.reserve(onPage.size() * 2 * std::min<size_t>(data.fColumns.size(), 2));
     for (size_t i = 0; i < onPage.size(); ++i)
         collector.ManipulateItem(db->query<host::Hierarchy>(onPage[i]));
     std::sort(events.begin(), events.end(),

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t npos = std::wstring::npos;
+constexpr size_t kNoPos = std::wstring::npos;
 
 bool matchesAt(const std::wstring& text, size_t at, const wchar_t* what)
 {
@@ -22,17 +22,17 @@ bool matchesAt(const std::wstring& text, size_t at, const wchar_t* what)
 size_t inKOVAImportText::findNonEscapedChar(const std::wstring& text, wchar_t c, size_t start)
 {
     const wchar_t either[] = {c, L'\\', 0};
-    for (size_t p = text.find_first_of(either, start); p != npos; p = text.find_first_of(either, p)) {
+    for (size_t p = text.find_first_of(either, start); p != kNoPos; p = text.find_first_of(either, p)) {
         if (text[p] == c)
             return p;
         const size_t after = text.find_first_not_of(L'\\', p);
-        if (after == npos)
-            return npos;
+        if (after == kNoPos)
+            return kNoPos;
         if ((after - p) % 2 == 0 && text[after] == c)
             return after;
         p = after + 1;
     }
-    return npos;
+    return kNoPos;
 }
 
 void inKOVAImportText::tagEscape(wchar_t c)
@@ -60,7 +60,7 @@ void inKOVAImportText::becomeTagged()
         escaped += L'\\';
         from = at;
     }
-    escaped.append(fOut, from, npos);
+    escaped.append(fOut, from, kNoPos);
     fOut.swap(escaped);
     fPendingEscapes.clear();
 }
@@ -75,7 +75,7 @@ void inKOVAImportText::handleLt(bool plainOnly)
     if (n - lt >= 5 && (matchesAt(in, lt + 1, L"KOVA") || matchesAt(in, lt + 1, L"/KOVA"))) {
         tagEscape(L'<');
         const size_t gt = in.find(L'>', lt + 1);
-        if (gt == npos) {
+        if (gt == kNoPos) {
             fIn = lt + 1;
             return;
         }
@@ -118,7 +118,7 @@ void inKOVAImportText::handleLt(bool plainOnly)
     bool colon = false;
     const size_t close = closeOf(lt, colon);
     becomeTagged();
-    if (close != npos && (colon || in.compare(lt, close + 1 - lt, L"</VARLOHyperlink>") == 0)) {
+    if (close != kNoPos && (colon || in.compare(lt, close + 1 - lt, L"</VARLOHyperlink>") == 0)) {
         fOut.append(in, lt, close + 1 - lt);
         fIn = close + 1;
         return;
@@ -142,7 +142,7 @@ size_t inKOVAImportText::closeOf(size_t lt, bool& colon)
                 ++k;
             } else if (c == L'<') {
                 open.push_back(fBrackets.size());
-                fBrackets.push_back({k, npos});
+                fBrackets.push_back({k, kNoPos});
             } else if (c == L'>') {
                 if (!open.empty()) {
                     fBrackets[open.back()].close = k;
@@ -158,10 +158,10 @@ size_t inKOVAImportText::closeOf(size_t lt, bool& colon)
         ++fNextBracket;
     while (fNextColon < fColons.size() && fColons[fNextColon] <= lt)
         ++fNextColon;
-    size_t close = npos;
+    size_t close = kNoPos;
     if (fNextBracket < fBrackets.size() && fBrackets[fNextBracket].open == lt) {
         close = fBrackets[fNextBracket].close;
-        const size_t last = close == npos ? in.size() : close;
+        const size_t last = close == kNoPos ? in.size() : close;
         colon = fNextColon < fColons.size() && fColons[fNextColon] < last;
         return close;
     }
@@ -243,7 +243,7 @@ void inKOVAImportText::processString(bool plain)
             kept.append(fOut, from, at - from);
             from = at + 1;
         }
-        kept.append(fOut, from, npos);
+        kept.append(fOut, from, kNoPos);
         fOut.swap(kept);
     }
     fText.swap(fOut);

@@ -30,7 +30,7 @@ using Utils = inKOVALogicScriptUtils;
 using host::scriptID;
 
 // Parameters.
-constexpr host::ScriptID kValueName = scriptID("pnam"), kValue = scriptID("Xatv"), kItemIndex = scriptID("iKmi"),
+constexpr host::ScriptID kEventValueName = scriptID("pnam"), kEventValue = scriptID("Xatv"), kItemIndex = scriptID("iKmi"),
                          kPageItem = scriptID("hPgI");
 
 const char* const kTraceCategory = "goxKOVALogicEvent";
@@ -179,7 +179,7 @@ host::ErrorCode inKOVALogicScriptEventProvider::handleEvent_GetValue(Request* re
     if (!request || !target)
         return error;
     std::wstring name;
-    if (!Utils::get(name, kValueName, request, error))
+    if (!Utils::get(name, kEventValueName, request, error))
         return error;
     goxTraceFlow::method(GOX_SITE, kTraceCategory, "enter getValue(%ls)\n", name.c_str());
     Utils::setReturnValue(request, target, returnID, Utils::stringValue(hub().getValue(name)));
@@ -193,7 +193,7 @@ host::ErrorCode inKOVALogicScriptEventProvider::handleEvent_SetValue(Request* re
     if (!request || !target)
         return error;
     std::wstring name, value;
-    if (!Utils::get(name, kValueName, request, error) || !Utils::get(value, kValue, request, error))
+    if (!Utils::get(name, kEventValueName, request, error) || !Utils::get(value, kEventValue, request, error))
         return error;
     if (hub().setValue(name, value))
         return host::kSuccess;
@@ -281,8 +281,8 @@ std::vector<host::ScriptClassInfo> inKOVALogicScriptEventProvider::dictionary()
     return {
         {host::kScriptApplication, {property(kProperty, "kovaEvent", Kind::Object, true)}, {}},
         {kObject,
-         {method(kGetValue, "getValue", {parameter(kValueName, "name", Kind::String)}, Kind::String),
-          method(kSetValue, "setValue", {parameter(kValueName, "name", Kind::String), parameter(kValue, "value", Kind::String)},
+         {method(kGetValue, "getValue", {parameter(kEventValueName, "name", Kind::String)}, Kind::String),
+          method(kSetValue, "setValue", {parameter(kEventValueName, "name", Kind::String), parameter(kEventValue, "value", Kind::String)},
                  Kind::None),
           method(kAssociate, "associate", {parameter(kItemIndex, "index", Kind::Real), pageItem}, Kind::None),
           method(kDestroy, "destroy", {pageItem}, Kind::None),

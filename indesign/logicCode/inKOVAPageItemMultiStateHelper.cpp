@@ -18,7 +18,7 @@
 namespace {
 
 // The frame data of a state item: null when it carries none.
-const IinKOVAPageItemData* itemDataOf(const host::Database& db, host::UID item)
+const IinKOVAPageItemData* stateItemDataOf(const host::Database& db, host::UID item)
 {
     return db.query<IinKOVAPageItemData>(item);
 }
@@ -72,7 +72,7 @@ int32_t inKOVAPageItemMultiStateHelper::getDetailState() const
 {
     const host::Database* db = fItem.GetDataBase();
     return scanStates(fItem, [db](host::UID child) {
-        const IinKOVAPageItemData* data = itemDataOf(*db, child);
+        const IinKOVAPageItemData* data = stateItemDataOf(*db, child);
         if (!data) {
             goxAssert::method(GOX_SITE, "itemData");
             return -1;
@@ -90,7 +90,7 @@ int32_t inKOVAPageItemMultiStateHelper::getState(StateOption option, const goxKO
 {
     host::Database* db = fItem.GetDataBase();
     return scanStates(fItem, [db, option, &object](host::UID child) {
-        const IinKOVAPageItemData* data = itemDataOf(*db, child);
+        const IinKOVAPageItemData* data = stateItemDataOf(*db, child);
         if (!data) {
             goxAssert::method(GOX_SITE, "itemDataPtr");
             return -1;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t npos = std::wstring::npos;
+constexpr size_t kNotFound = std::wstring::npos;
 
 // The opening of a paragraph style tag in the host's abbreviated Tagged Text.
 const std::wstring& kParaStyleTag = inKOVAPageItemBaseTextHelper::kParaStyleTag;
@@ -39,7 +39,7 @@ void goxStringToKOVA::stripLeadingTags(std::wstring& text)
     if (text.compare(0, kParaStyleTag.size(), kParaStyleTag) != 0)
         return;
     const size_t end = inKOVAImportText::findNonEscapedChar(text, L'>', kParaStyleTag.size());
-    if (end == npos) {
+    if (end == kNotFound) {
         goxReportError::method(GOX_SITE, "Tagged text string doesn't have a style end");
         return;
     }
@@ -50,15 +50,15 @@ namespace {
 
 // The ">" that ends a host tag whose "<" lies before `from`: tags nested in its value (as in
 // "<Hyperlink:=<HyperlinkName:a><HyperlinkLength:1>>") are passed over whole, and a character
-// after a backslash is taken literally. npos when the tag does not end.
+// after a backslash is taken literally. kNotFound when the tag does not end.
 size_t findTagEnd(const std::wstring& text, size_t from)
 {
     int depth = 1;
-    for (size_t p = text.find_first_of(L"<>\\", from); p != npos; p = text.find_first_of(L"<>\\", p)) {
+    for (size_t p = text.find_first_of(L"<>\\", from); p != kNotFound; p = text.find_first_of(L"<>\\", p)) {
         if (text[p] == L'\\') {
             p += 2;
             if (p > text.size())
-                return npos;
+                return kNotFound;
             continue;
         }
         if (text[p] == L'<')
@@ -67,7 +67,7 @@ size_t findTagEnd(const std::wstring& text, size_t from)
             return p;
         ++p;
     }
-    return npos;
+    return kNotFound;
 }
 
 } // namespace
@@ -80,12 +80,12 @@ bool goxStringToKOVA::stripUnmapped(unsigned long position, std::wstring& text)
     // A "<" whose tag ends before any ":" is no host tag (a character escape such as "<0x0009>",
     // or a literal "<"): looking further would take the text up to the next host tag with it.
     const size_t tagEnd = inKOVAImportText::findNonEscapedChar(text, L'>', position);
-    if (colon == npos || (tagEnd != npos && tagEnd < colon)) {
+    if (colon == kNotFound || (tagEnd != kNotFound && tagEnd < colon)) {
         goxReportError::method(GOX_SITE, "Found < but no :");
         return false;
     }
     const size_t end = findTagEnd(text, colon);
-    if (end == npos) {
+    if (end == kNotFound) {
         goxReportError::method(GOX_SITE, "Found : but no >");
         return false;
     }
@@ -93,9 +93,9 @@ bool goxStringToKOVA::stripUnmapped(unsigned long position, std::wstring& text)
     // the positions before it stay valid.
     const std::wstring prefix = text.substr(position, colon - position + 1);
     const size_t close = text.find(prefix, end + 1);
-    if (close != npos) {
+    if (close != kNotFound) {
         const size_t closeEnd = findTagEnd(text, close + prefix.size());
-        if (closeEnd == npos)
+        if (closeEnd == kNotFound)
             goxReportError::method(GOX_SITE, "Found close string but no >");
         else
             text.erase(close, closeEnd - close + 1);

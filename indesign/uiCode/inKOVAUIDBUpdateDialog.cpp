@@ -32,7 +32,7 @@
 
 using host::ui::NodeID;
 using host::ui::Widget;
-using Model = goxDBUpdateModel;
+using UpdateModel = goxDBUpdateModel;
 using ObjectListModel = goxObjectListDBUpdateModel;
 
 namespace inKOVAUIDBUpdateLocal {
@@ -314,7 +314,7 @@ void inKOVAUIDBUpdateDialogController::InitializeDialogFields(host::ui::ActiveCo
         fObjectListTree.hide();
         fTree.setBottom(layout.limit);
     }
-    fPerspective.select(Model::getPerspective(), false);
+    fPerspective.select(UpdateModel::getPerspective(), false);
 
     IinKOVALogicDocCmd* logicDocCmd = inKOVAUIUtils::queryDocCommand(context);
     if (!logicDocCmd) {
@@ -326,7 +326,7 @@ void inKOVAUIDBUpdateDialogController::InitializeDialogFields(host::ui::ActiveCo
     // A fetch that failed is told once, and the dialog opens empty rather than claiming that
     // nothing differs.
     std::wstring failure;
-    const Model::UpdateDataMap updates = logicDocCmd->getUpdateData(fWriteBack, &failure);
+    const UpdateModel::UpdateDataMap updates = logicDocCmd->getUpdateData(fWriteBack, &failure);
     if (!failure.empty())
         goxShowAlert::method(GOX_SITE, "0xa7b00kinKOVAUIDBUFetchFailedKey", failure, goxLog::error);
     if (!fWriteBack) {
@@ -339,7 +339,7 @@ void inKOVAUIDBUpdateDialogController::InitializeDialogFields(host::ui::ActiveCo
             }
         }
     }
-    Model::setUpdateData(updates);
+    UpdateModel::setUpdateData(updates);
     fTree.changeRoot(true);
     fObjectListTree.changeRoot(true);
     selectionsUpdated();
@@ -347,8 +347,8 @@ void inKOVAUIDBUpdateDialogController::InitializeDialogFields(host::ui::ActiveCo
 
 void inKOVAUIDBUpdateDialogController::selectionsUpdated()
 {
-    const uint32_t total = Model::getTotalNum() + ObjectListModel::getTotalNum();
-    const uint32_t ticked = Model::getNumSelected() + ObjectListModel::getNumSelected();
+    const uint32_t total = UpdateModel::getTotalNum() + ObjectListModel::getTotalNum();
+    const uint32_t ticked = UpdateModel::getNumSelected() + ObjectListModel::getNumSelected();
     fSelectAll.setTriState(ticked == total ? 2 : ticked == 0 ? 0 : 1, false);
     fCount.setString(std::to_wstring(ticked) + L" / " + std::to_wstring(total) + L" " +
                          goxKOVAStringSupport::getLocalisedString("0xa7b00kinKOVAUIDBUNumSelectedTextKey"),
@@ -360,11 +360,11 @@ void inKOVAUIDBUpdateDialogController::ApplyDialogFields(host::ui::ActiveContext
     fSequence.reset();
     if (fWriteBack) {
         const bool inherited = fInheritedBox.getState();
-        Model::writeUpdatesToDB(fWorkspace.getSelectedWorkspaceID(), inherited);
+        UpdateModel::writeUpdatesToDB(fWorkspace.getSelectedWorkspaceID(), inherited);
         inKOVAUIUtils::showDialog(kinKOVAWriteResultsDialogRsrcID, true,
                                   host::Session::current().translate(u"0xa7b00kinKOVAUIMWRDialogTitleKey"));
     } else if (IinKOVALogicDocCmd* logicDocCmd = inKOVAUIUtils::queryDocCommand(context)) {
-        Model::UpdateDataMap updates = Model::getUpdateData(fHideTablesBox.getState());
+        UpdateModel::UpdateDataMap updates = UpdateModel::getUpdateData(fHideTablesBox.getState());
         logicDocCmd->performUpdates(updates);
     } else {
         goxAssert::method(GOX_SITE, "logicDocCmd");
@@ -382,7 +382,7 @@ void inKOVAUIDBUpdateDialogController::UserCancelled()
         goxAssert::method(GOX_SITE, "logicDocCmd");
         return;
     }
-    Model::UpdateDataMap none;
+    UpdateModel::UpdateDataMap none;
     logicDocCmd->performUpdates(none);
 }
 
@@ -422,7 +422,7 @@ void inKOVAUIDBUpdateDialogObserver::AutoAttach()
                                                                      &fTree, &fObjectListTree})
         widget->attachObserver(adaptor);
     CDialogObserver::AutoAttach();
-    Model::setHideMatchNoChangeTables(fHideTablesBox.getState());
+    UpdateModel::setHideMatchNoChangeTables(fHideTablesBox.getState());
     refreshTree();
 }
 
@@ -455,7 +455,7 @@ void inKOVAUIDBUpdateDialogObserver::handleSelectionChanged()
     if (!singleSelectedPath(fTree, path))
         return;
     clearDocumentSelection();
-    const Model::goxDBUpdateFilter filter(path);
+    const UpdateModel::goxDBUpdateFilter filter(path);
     if (!filter.hasFrame)
         return;
     if (filter.hasUpdate && filter.update.type == 1) {
@@ -507,7 +507,7 @@ void inKOVAUIDBUpdateDialogObserver::Update(host::ClassID change, host::ui::Subj
     const host::ui::WidgetID id = view->GetWidgetID();
     const bool selectionChange = change == host::ui::kPopupChangeStateMessage;
     if (id == kinKOVADBUPerspectiveWidgetID && selectionChange) {
-        Model::setPerspective(fPerspective.getSelection());
+        UpdateModel::setPerspective(fPerspective.getSelection());
         refreshTree();
     } else if (id == kinKOVADBUObjectListTreeWidgetID && selectionChange) {
         if (!handleObjectListSelectionChanged())
@@ -521,7 +521,7 @@ void inKOVAUIDBUpdateDialogObserver::Update(host::ClassID change, host::ui::Subj
             fTree.setBottom(fObjectListTree.getBottom());
         }
     } else if (id == kinKOVADBUHideTablesBoxWidgetID) {
-        if (Model::setHideMatchNoChangeTables(fHideTablesBox.getState()))
+        if (UpdateModel::setHideMatchNoChangeTables(fHideTablesBox.getState()))
             refreshTree();
     } else if (id == kinKOVADBUSelectAllWidgetID) {
         // The controller sits on the dialog's panel beside this observer.
@@ -531,10 +531,10 @@ void inKOVAUIDBUpdateDialogObserver::Update(host::ClassID change, host::ui::Subj
             return;
         }
         if (fSelectAll.getState()) {
-            Model::selectAll();
+            UpdateModel::selectAll();
             ObjectListModel::selectAll();
         } else {
-            Model::deselectAll();
+            UpdateModel::deselectAll();
             ObjectListModel::deselectAll();
         }
         controller->selectionsUpdated();
@@ -590,7 +590,7 @@ void inKOVAUIDBUpdateTreeNodeWidgetObserver::Update(host::ClassID, host::ui::Sub
     }
     const bool state = fCheck.getState();
     if (treeViewCV->GetWidgetID() == kinKOVADBUTreeWidgetID)
-        Model::selectPath(node->getPath(), state);
+        UpdateModel::selectPath(node->getPath(), state);
     else if (treeViewCV->GetWidgetID() == kinKOVADBUObjectListTreeWidgetID)
         ObjectListModel::selectPath(node->getPath(), state);
     // Found before the rows are made again: this row then leaves the tree.
@@ -608,7 +608,7 @@ void inKOVAUIDBUpdateTreeNodeWidgetObserver::Update(host::ClassID, host::ui::Sub
 
 unsigned long inKOVAUIDBUpdateTreeViewHierarchyAdaptor::getNumChildren(const goxIntPath& path) const
 {
-    return Model::getNumChildren(path);
+    return UpdateModel::getNumChildren(path);
 }
 
 unsigned long inKOVAUIObjectListDBUpdateTreeViewHierarchyAdaptor::getNumChildren(const goxIntPath& path) const
@@ -653,9 +653,9 @@ bool inKOVAUIDBUpdateTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, 
         text = item.getDisplayString();
         icon = item.getIconName();
     } else {
-        const auto& item = Model::getUpdateItem(path);
-        selectable = Model::isPathSelectable(path);
-        selection = Model::getSelectionState(path);
+        const auto& item = UpdateModel::getUpdateItem(path);
+        selectable = UpdateModel::isPathSelectable(path);
+        selection = UpdateModel::getSelectionState(path);
         hasChildren = item.getNumChildren() != 0;
         text = item.getDisplayString();
         icon = item.getIconName();

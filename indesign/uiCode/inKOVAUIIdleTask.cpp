@@ -8,7 +8,7 @@
 
 namespace {
 
-IinKOVALogicDocCmd* frontDocCommand()
+IinKOVALogicDocCmd* idleDocCommand()
 {
     IinKOVALogicDocCmd* logicDocCmd = inKOVAUIUtils::queryDocCommand();
     if (!logicDocCmd)
@@ -16,7 +16,7 @@ IinKOVALogicDocCmd* frontDocCommand()
     return logicDocCmd;
 }
 
-IinKOVALogicCmd* logicCommand()
+IinKOVALogicCmd* idleLogicCommand()
 {
     IinKOVALogicCmd* logicCmd = IinKOVALogicCmd::query();
     if (!logicCmd)
@@ -34,20 +34,20 @@ uint32_t inKOVAUIIdleTask::RunThread(uint32_t)
             goxAssert::method(GOX_SITE, "placeData");
             break;
         }
-        if (IinKOVALogicDocCmd* logicDocCmd = frontDocCommand())
+        if (IinKOVALogicDocCmd* logicDocCmd = idleDocCommand())
             logicDocCmd->place(*placeData);
         break;
     case kMountPlannedPage:
-        if (IinKOVALogicDocCmd* logicDocCmd = frontDocCommand())
+        if (IinKOVALogicDocCmd* logicDocCmd = idleDocCommand())
             logicDocCmd->mountPlannedPage(planDetail);
         break;
     case kCreateDocFromPlan:
         // Through the utilities boss: no document needs to be open.
-        if (IinKOVALogicCmd* logicCmd = logicCommand())
+        if (IinKOVALogicCmd* logicCmd = idleLogicCommand())
             logicCmd->createDocFromPlan(planDetail, contextID, workspaceID);
         break;
     case kAutoPlaceBelow:
-        if (IinKOVALogicCmd* logicCmd = logicCommand())
+        if (IinKOVALogicCmd* logicCmd = idleLogicCommand())
             logicCmd->autoPlaceBelow(objectRef, versionDetail);
         break;
     default:

@@ -10,7 +10,7 @@
 #include "host/ui/WidgetData.h"
 #include "inKOVAPanelControlDataAdaptor.h"
 
-using Self = inKOVAUITextTagOptionsDialogController;
+using TagOptions = inKOVAUITextTagOptionsDialogController;
 using goxRO = goxRepeatOptionsData;
 
 inKOVAUITextTagOptionsDialogController::inKOVAUITextTagOptionsDialogController()
@@ -108,7 +108,7 @@ bool inKOVAUITextTagOptionsDialogController::registerWith(host::PlugInRegistrar&
     using namespace host::ui;
     using inKOVAUITextTagOptionsLocal::make;
     bool ok = registrar.defineWidgetClass(kinKOVATextTagOptionsDialogBoss, kDialogPanelBoss, "inKOVAUITextTagOptionsDialog");
-    ok = ok && registrar.addWidgetInterface(kinKOVATextTagOptionsDialogBoss, IID_IDIALOGCONTROLLER, make<Self>());
+    ok = ok && registrar.addWidgetInterface(kinKOVATextTagOptionsDialogBoss, IID_IDIALOGCONTROLLER, make<TagOptions>());
     ok = ok && registrar.addWidgetInterface(kinKOVATextTagOptionsDialogBoss, IID_IOBSERVER, make<inKOVAUITextTagOptionsDialogObserver>());
     if (!ok)
         return false;

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <clocale>
+#include <string>
+#include <vector>
 
 #include "goxXMLElement.h"
 
@@ -237,6 +239,44 @@ TEST(XMLElementRead, TreeReaderOnMalformedText)
         e.parseHierarchy(c.text);
         EXPECT_EQ(e.getElementName(), c.name) << c.text;
         EXPECT_EQ(e.toString(goxXMLElement::HIERARCHY), c.written) << c.text;
+    }
+}
+
+// The visiting reader hands over, one by one, the children the tree reader keeps: siblings with
+// other keys, fewer keys, a key given twice and keys met again (whose entries it reuses) lose or
+// keep nothing of the sibling before them.
+TEST(XMLElementRead, TheVisitingReaderSeesTheChildrenTheTreeReaderKeeps)
+{
+    const wchar_t* texts[] = {
+        L"<r v=\"1\"><a k=\"1\" m=\"2\"/><a k=\"3\"/><a m=\"4\" k=\"5\" k=\"6\"/><a/><b n=\"&amp;\"><c k=\"7\"/></b>"
+        L"<a k=\"8\" m=\"2\"><c/><c z=\"9\"/></a></r>",
+        L"<a><b></a>",
+        L"<a><b x=\"1></b></a>",
+        L"<a><b/><c</a>",
+        L"<a>text<b/>more</a>",
+        L"<a ><a ><b /></a></a>",
+        L"<a =\"x\" k=\"1\">",
+        L"<a",
+    };
+    for (const wchar_t* text : texts) {
+        goxXMLElement kept;
+        kept.parseHierarchy(text);
+        std::vector<std::wstring> children;
+        for (const goxXMLElement& child : kept.getChildren())
+            children.push_back(child.toString(goxXMLElement::HIERARCHY));
+        goxXMLElement visiting = named(L"old");
+        visiting.addChild(named(L"stale"));
+        std::vector<std::wstring> visited;
+        std::wstring rootWhenVisited;
+        visiting.parseHierarchy(text, [&](const goxXMLElement& child) {
+            visited.push_back(child.toString(goxXMLElement::HIERARCHY));
+            rootWhenVisited = visiting.toString(goxXMLElement::START_TAG);
+        });
+        EXPECT_EQ(visited, children) << text;
+        EXPECT_EQ(visiting.toString(goxXMLElement::START_TAG), kept.toString(goxXMLElement::START_TAG)) << text;
+        EXPECT_TRUE(visiting.getChildren().empty()) << text;
+        if (!visited.empty())
+            EXPECT_EQ(rootWhenVisited, kept.toString(goxXMLElement::START_TAG)) << text;
     }
 }
 

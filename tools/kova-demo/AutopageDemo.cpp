@@ -37,6 +37,7 @@
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemHelper.h"
+#include "tools/ToolText.h"
 
 // Drives the engine's page members one at a time, as its tests do.
 class goxAutoPlaceHandler2TestPeer {
@@ -71,10 +72,7 @@ public:
 
 namespace AutopageDemo {
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // Prints the document's mounted frames (page, section instance, mount object, top) and answers
 // how many carry P101 and which spreads hold frames.

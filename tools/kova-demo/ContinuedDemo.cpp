@@ -15,7 +15,6 @@
 #include "goxDBInterface.h"
 #include "goxDocument.h"
 #include "goxKOVACommandSequence.h"
-#include "goxKOVAStringUtils.h"
 #include "goxMount.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageFactory.h"
@@ -26,6 +25,7 @@
 #include "goxPlaceHandler.h"
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
+#include "tools/ToolText.h"
 
 namespace ContinuedDemo {
 
@@ -36,10 +36,7 @@ struct Part {
     double top = 0, bottom = 0;
 };
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // The column of the page whose horizontal band holds x; -1 when none does.
 int columnAt(const goxPagePlaceData& page, double x)

@@ -19,12 +19,13 @@
 #include "goxKOVAStringUtils.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxXMLActionHandler.h"
+#include "tools/ToolText.h"
 
 namespace GlobalActionsDemo {
 
 namespace fs = std::filesystem;
 
-std::string utf8(const std::wstring& text) { return goxKOVAStringUtils::toUTF8(text); }
+using kovaTool::utf8;
 
 std::string packageFolder()
 {

@@ -31,13 +31,11 @@
 #include "host/TextModel.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVAPageItemHelper.h"
+#include "tools/ToolText.h"
 
 namespace PageFinishDemo {
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // One mount on the page: the object it mounted, its section and nth in the section, and the
 // extent of its frames.

@@ -13,7 +13,6 @@
 #include "goxDocument.h"
 #include "goxFlatPlanHandler.h"
 #include "goxKOVALogicEvent.h"
-#include "goxKOVAStringUtils.h"
 #include "goxObjectDetailRequest.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageItem.h"
@@ -25,13 +24,11 @@
 #include "inKOVADocumentHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "Observer.h"
+#include "tools/ToolText.h"
 
 namespace PlannedPageDemo {
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // Records the events of the logic event hub and the number of frames at each cell's start and end.
 class EventLog : public Observer {

@@ -10,7 +10,6 @@
 
 #include "DemoPlacing.h"
 #include "goxDocument.h"
-#include "goxKOVAStringUtils.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxUpdateOptions.h"
 #include "goxPageItemText.h"
@@ -36,13 +35,11 @@
 #include "inKOVAPageFactory.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemHelper.h"
+#include "tools/ToolText.h"
 
 namespace tableDemo {
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // The splines of the document's first story that runs through more than one frame, in story order.
 std::vector<host::UID> threadedFrames(const host::Database& db)

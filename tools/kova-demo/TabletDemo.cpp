@@ -6,7 +6,6 @@
 
 #include "DemoPlacing.h"
 #include "goxDocument.h"
-#include "goxKOVAStringUtils.h"
 #include "goxPageItemButton.h"
 #include "goxUpdateCounts.h"
 #include "goxXMLActionHandler.h"
@@ -17,10 +16,11 @@
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
 #include "support/TabletCatalogue.h"
+#include "tools/ToolText.h"
 
 namespace TabletDemo {
 
-std::string utf8(const std::wstring& text) { return goxKOVAStringUtils::toUTF8(text); }
+using kovaTool::utf8;
 
 // The button's frame data, its placed object and the URL of its go-to-URL behaviour; answers the URL.
 std::string printButton(host::Database& db)

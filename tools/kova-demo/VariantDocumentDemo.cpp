@@ -14,7 +14,6 @@
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
 #include "goxKOVAPageItemDataHolder.h"
-#include "goxKOVAStringUtils.h"
 #include "goxLayerMap.h"
 #include "goxObjectDetailRequest.h"
 #include "goxObjectRetrievalInterface.h"
@@ -25,13 +24,11 @@
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicStrings.h"
+#include "tools/ToolText.h"
 
 namespace VariantDocumentDemo {
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // The served market plan PP30, read in context 1 of the workspace Main.
 goxObjectDetail marketPlan()

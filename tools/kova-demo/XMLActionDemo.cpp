@@ -18,7 +18,6 @@
 #include "goxDocumentHelper.h"
 #include "goxDumpDocumentHandler.h"
 #include "goxKOVAAssetUtils.h"
-#include "goxKOVAStringUtils.h"
 #include "goxLog.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageItemFilter.h"
@@ -29,10 +28,11 @@
 #include "host/CmdUtils.h"
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
+#include "tools/ToolText.h"
 
 namespace XMLActionDemo {
 
-std::string utf8(const std::wstring& text) { return goxKOVAStringUtils::toUTF8(text); }
+using kovaTool::utf8;
 
 std::string dump(const goxDocument& document, bool withIDs)
 {

@@ -183,6 +183,7 @@
 #include "goxKOVAProgressBar.h"
 #include "goxObjectDetailAdaptor.h"
 #include "tools/ToolSupport.h"
+#include "tools/ToolText.h"
 
 namespace {
 
@@ -288,9 +289,7 @@ public:
     }
 };
 
-std::string utf8(const std::wstring& text) {
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // Prints a story's text one paragraph per line, each indented behind a bar.
 void printStory(const std::wstring& text) {

@@ -41,6 +41,7 @@
 #include "inKOVAPageItemTableIterator.h"
 #include "inKOVAPageItemTextHelper.h"
 #include "tools/ToolSupport.h"
+#include "tools/ToolText.h"
 
 namespace {
 
@@ -56,10 +57,7 @@ const char* const kHelp =
     "\nExample:\n"
     "  kova-pages samples/templates/catalogue.json --script samples/scripts/demo.jsx\n";
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 std::string box(const goxSpaceUsageModel::Rectangle& r)
 {

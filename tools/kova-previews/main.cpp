@@ -34,6 +34,7 @@
 #include "inKOVAPageFactory.h"
 #include "ingoxKOVALogicEvent.h"
 #include "tools/ToolSupport.h"
+#include "tools/ToolText.h"
 
 namespace {
 
@@ -120,10 +121,7 @@ struct Written {
     }
 };
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // The pixel size in a JPEG's start-of-frame segment; false when there is none.
 bool jpegSize(const std::vector<unsigned char>& bytes, int& width, int& height)

@@ -5,16 +5,13 @@
 
 #include "goxAttrTreeController.h"
 #include "goxAttrTreeModel.h"
-#include "goxKOVAStringUtils.h"
 #include "goxUIDBFacade.h"
 #include "goxUIDBInterface.h"
+#include "tools/ToolText.h"
 
 namespace {
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // One line per child of the path: the name, the attribute ID and how many children it has.
 void printChildren(const goxIntPath& path, const std::string& indent)

@@ -25,22 +25,18 @@
 #include "support/AttribTreePanel.h"
 #include "support/PlacedFrames.h"
 #include "support/TreeRows.h"
+#include "UIDemoSupport.h"
 
 namespace {
 
-constexpr const char* kServedTemplate = "samples/server/templates/ModuleTemplate.indd";
-
-// The first row whose name starts with the text (names may carry the workspace's variant).
-int32_t rowNamed(const host::ui::TreeViewMgr& tree, const std::u16string& name)
-{
-    return kovatest::rowNamed(tree, name, true);
-}
+using kovaUIDemo::kServedTemplate;
 
 bool openRows(host::ui::WidgetDriver& user, host::ui::WidgetID treeID, const host::ui::TreeViewMgr& tree,
               std::initializer_list<const char16_t*> names)
 {
     for (const char16_t* name : names) {
-        const int32_t row = rowNamed(tree, name);
+        // Names may carry the workspace's variant: the first row whose name starts with the text.
+        const int32_t row = kovatest::rowNamed(tree, name, true);
         if (row < 0 || !user.clickExpander(treeID, row)) {
             std::cerr << "kova-ui-demo: no row " << host::ui::utf8(name) << " to open\n";
             return false;
@@ -96,7 +92,7 @@ bool playRoad(const std::string& documentFile, const std::string& outDir)
         return false;
     const host::PMPoint frame = kovatest::drawTextFrame(window, {460, 100, 674, 140});
     const host::ui::DragOutcome attribute = attributeUser.dragRow(
-        kovatest::kAttribTreeID, rowNamed(attributeTree, u"Product name"), host::ui::DropPlace::onLayout(window, frame));
+        kovatest::kAttribTreeID, kovatest::rowNamed(attributeTree, u"Product name", true), host::ui::DropPlace::onLayout(window, frame));
     std::cout << "  \"Product name\" dragged from the attribute tree onto an empty text frame: "
               << attribute.describe() << "\n";
     const bool written = host::ui::writeHTML(outDir + "/attribute-tree.html",
@@ -109,7 +105,7 @@ bool playRoad(const std::string& documentFile, const std::string& outDir)
     if (!openRows(structureUser, kinKOVAStructureTreeWidgetID, tree, {u"Bestsellers"}))
         return false;
     const host::ui::DragOutcome product = structureUser.dragRow(
-        kinKOVAStructureTreeWidgetID, rowNamed(tree, u"M200 Camera"), host::ui::DropPlace::onLayout(window, {200, 100}));
+        kinKOVAStructureTreeWidgetID, kovatest::rowNamed(tree, u"M200 Camera", true), host::ui::DropPlace::onLayout(window, {200, 100}));
     std::cout << "  M200 Camera (P110) dragged from the structure panel onto page 1 at (200, 100): "
               << product.describe() << "\n";
     goxKOVADocDataHolder document;

@@ -58,7 +58,7 @@ host::UID splittingTextFrame(host::Database& db)
 }
 
 // Each shown row of the palette: its widgets' texts, a check box as "[x]" or "[ ]".
-void printRows(host::ui::Widget& panel, const inKOVAUITemplateFramePaletteObserver& palette)
+void printPaletteRows(host::ui::Widget& panel, const inKOVAUITemplateFramePaletteObserver& palette)
 {
     host::ui::WidgetDriver user(&panel, "palette");
     for (const KOVAFTemplate::WidgetRow* row : palette.rows()) {
@@ -101,7 +101,7 @@ bool paletteStep(const std::string& templateFile, const std::string& outDir)
     if (ok) {
         std::cout << "\nOpened a copy of " << templateFile << " as a product template and selected its body text frame ("
                   << body << "); the frame template palette shows:\n";
-        printRows(*panel, *palette);
+        printPaletteRows(*panel, *palette);
         // Keep with next is disabled for a frame that may split; align mount at bottom is not.
         host::ui::WidgetDriver user(panel, "palette");
         ok = user.click(kinKOVAUIPrefix + 0x47);

@@ -38,6 +38,7 @@
 #include "inKOVAPublicationViewPanel.h"
 #include "inKOVAUIVariantDialog.h"
 #include "tools/ToolSupport.h"
+#include "UIDemoSupport.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ int32_t rowStarting(const host::ui::TreeViewMgr& tree, const std::u16string& nam
     return -1;
 }
 
-void printRows(const host::ui::TreeViewMgr& tree)
-{
-    for (const host::ui::TreeRow& row : tree.rows())
-        std::cout << "    " << row.describe() << "\n";
-}
+using kovaUIDemo::printRows;
 
 // Opens the Offers section, selects the planned page "6" and writes the panel with its pages panel:
 // the grid, the preview of the actual page (decoded while the page is rendered) and the variant
@@ -261,7 +258,7 @@ std::multiset<std::pair<std::string, std::string>> framesOf(host::Database& db, 
     return frames;
 }
 
-void printFrames(const std::multiset<std::pair<std::string, std::string>>& frames)
+void printFrameCounts(const std::multiset<std::pair<std::string, std::string>>& frames)
 {
     for (auto it = frames.begin(); it != frames.end(); it = frames.upper_bound(*it))
         std::cout << " " << frames.count(*it) << " on " << it->first << (it->second.empty() ? "" : " in cell " + it->second)
@@ -307,7 +304,7 @@ bool pagePickupDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const
                  "saved it as "
               << path << ": " << picked.size() << " frames of the plan (and " << notes
               << " on \"Notes\", which no version maps):";
-    printFrames(picked);
+    printFrameCounts(picked);
 
     host::Database* front = session.newDocument();
     session.openLayoutWindow(front);
@@ -322,7 +319,7 @@ bool pagePickupDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const
               << landed.size()
               << " frames landed, " << (landed == picked ? "each frame of the plan once" : "not the plan's frames")
               << ":";
-    printFrames(landed);
+    printFrameCounts(landed);
     const host::SpreadList* spreads = front->query<host::SpreadList>(front->GetRootUID());
     const std::string svg = spreads ? host::SpreadDrawing::toSVG(*front, spreads->GetNthSpreadUID(0)) : std::string();
     const std::string file = (std::filesystem::path(outDir).parent_path() / "page-pickup-spread-1.svg").string();

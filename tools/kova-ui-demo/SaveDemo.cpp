@@ -22,6 +22,7 @@
 #include "inKOVAUICVDialogController.h"
 #include "inKOVAUISaveDocToDBDialog.h"
 #include "inKOVAUIUtils.h"
+#include "UIDemoSupport.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ bool writePage(const host::ui::Dialog& dialog, const std::string& path)
     return false;
 }
 
-void printRows(const host::ui::TreeViewMgr& tree)
-{
-    for (const host::ui::TreeRow& row : tree.rows())
-        std::cout << "    " << row.describe() << "\n";
-}
+using kovaUIDemo::printRows;
 
 // The server's stored object, its opening tag only.
 std::string storedObject(const std::string& server, const std::string& id)

@@ -19,26 +19,14 @@
 #include "host/ui/UIDriver.h"
 #include "host/ui/WidgetData.h"
 #include "inKOVAStructurePanel.h"
+#include "UIDemoSupport.h"
+#include "support/TreeRows.h"
 
 namespace {
 
-// The served copy of the module template, in the sample server's data folder.
-constexpr const char* kServedTemplate = "samples/server/templates/ModuleTemplate.indd";
+using kovaUIDemo::kServedTemplate;
 
-void printRows(const host::ui::TreeViewMgr& tree)
-{
-    for (const host::ui::TreeRow& row : tree.rows())
-        std::cout << "    " << row.describe() << "\n";
-}
-
-int32_t rowNamed(const host::ui::TreeViewMgr& tree, const std::u16string& name)
-{
-    const std::vector<host::ui::TreeRow> rows = tree.rows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].texts.empty() && rows[i].texts.front() == name)
-            return static_cast<int32_t>(i);
-    return -1;
-}
+using kovaUIDemo::printRows;
 
 // A template folder of its own for the run, removed when the demo step ends.
 class ThrowAwayFolder {
@@ -91,11 +79,11 @@ bool structurePanelDemo(const std::string& outDir)
     printRows(tree);
 
     for (const char16_t* name : {u"Catalogue 2026", u"Cameras", u"X100 Camera"}) {
-        const int32_t row = rowNamed(tree, name);
+        const int32_t row = kovatest::rowNamed(tree, name);
         if (row < 0 || !user.clickExpander(kinKOVAStructureTreeWidgetID, row))
             return false;
     }
-    const int32_t image = rowNamed(tree, u"Main image - X100 front view");
+    const int32_t image = kovatest::rowNamed(tree, u"Main image - X100 front view");
     if (image < 0 || !user.clickRow(kinKOVAStructureTreeWidgetID, image))
         return false;
     std::cout << "  Opened Catalogue 2026, Cameras and X100 Camera by their expanders, selected the main image:\n";

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "goxKOVAStringUtils.h"
 #include "goxKOVATaskPanelUtils.h"
 #include "goxKOVAURL.h"
 #include "goxTaskTreeController.h"
@@ -14,13 +13,11 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/HtmlRenderer.h"
 #include "inKOVAStructurePanel.h"
+#include "tools/ToolText.h"
 
 namespace {
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 }  // namespace
 

@@ -17,11 +17,11 @@
 #include "host/ui/UIDriver.h"
 #include "inKOVATemplatePanel.h"
 #include "inKOVAUIDocumentSelection.h"
+#include "UIDemoSupport.h"
 
 namespace {
 
-// The served copy of the module template, in the sample server's data folder.
-constexpr const char* kServedTemplate = "samples/server/templates/ModuleTemplate.indd";
+using kovaUIDemo::kServedTemplate;
 
 // The rows by their main widget, with the name the demo prints.
 const std::pair<host::ui::WidgetID, const char*> kRows[] = {

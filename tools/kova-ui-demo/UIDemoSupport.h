@@ -1,6 +1,7 @@
 #pragma once
-// What several steps of the UI demo share: a dialog's page written for the photographs, texts
-// printed in ASCII, and P100 placed through the module template D10 with its name's story found.
+// What several steps of the UI demo share: the served module template, a dialog's page written for
+// the photographs, tree rows and texts printed in ASCII, and P100 placed through the module
+// template D10 with its name's story found.
 #include <iostream>
 #include <string>
 
@@ -13,6 +14,9 @@
 #include "host/ui/UIDriver.h"
 
 namespace kovaUIDemo {
+
+// The served copy of the module template, in the sample server's data folder.
+inline constexpr const char* kServedTemplate = "samples/server/templates/ModuleTemplate.indd";
 
 // Characters outside ASCII printed as '?'.
 template <class Text>
@@ -32,6 +36,13 @@ inline bool writeDialogPage(const host::ui::WidgetDriver& user, const std::strin
         return true;
     std::cerr << "kova-ui-demo: " << error << "\n";
     return false;
+}
+
+// Each row of the tree as the tree describes it, one a line.
+inline void printRows(const host::ui::TreeViewMgr& tree)
+{
+    for (const host::ui::TreeRow& row : tree.rows())
+        std::cout << "    " << row.describe() << "\n";
 }
 
 // A tree's rows as a user reads them: indented by depth, the tick ("[ ]", "[~]", "[x]") and the text.

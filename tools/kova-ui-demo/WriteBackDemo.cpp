@@ -17,15 +17,6 @@
 #include "inKOVAUIMWRDialogController.h"
 #include "inKOVAUIUtils.h"
 
-namespace {
-
-std::string utf8(const std::u16string& text)
-{
-    return kovaUIDemo::ascii(text);
-}
-
-} // namespace
-
 bool writeBackDemo(host::Database* document, const std::string& outDir)
 {
     // The dialog reads the differences of the active context's document and shows entries in its
@@ -48,7 +39,7 @@ bool writeBackDemo(host::Database* document, const std::string& outDir)
             ticked = row.click(kinKOVADBURowCheckWidgetID);
         }
         std::cout << "  The write-back dialog by object, the edited value ticked ("
-                  << utf8(user.text(kinKOVADBUCountWidgetID)) << "):\n";
+                  << kovaUIDemo::ascii(user.text(kinKOVADBUCountWidgetID)) << "):\n";
         kovaUIDemo::printTreeRows(*tree);
         pages = kovaUIDemo::writeDialogPage(user, outDir + "/writeback.html") && pages;
         user.pressOK();

@@ -93,6 +93,7 @@
 #include "ImageSearchDemo.h"
 // The main menu.
 #include "MainMenuDemo.h"
+#include "tools/ToolText.h"
 
 namespace {
 
@@ -205,10 +206,7 @@ int fail(const std::string& step)
     return 1;
 }
 
-std::string utf8(const std::wstring& text)
-{
-    return goxKOVAStringUtils::toUTF8(text);
-}
+using kovaTool::utf8;
 
 // The variant dialog's tree below the path: one line per node, indented by depth, with its tick
 // ("[x]" ticked, "[ ]" not; "-" when it cannot be ticked) and its text.

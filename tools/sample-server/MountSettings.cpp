@@ -47,15 +47,15 @@ bool ruleMatches(const pugi::xml_node& rule, const pugi::xml_node& mountRequest)
 // Each mount object of the settings that is a document answered as the object list answers a template: with the
 // version of its document and its name, and to be downloaded unless the client holds that version
 // (the documents it holds open are listed in the request).
-void describeMountObjects(pugi::xml_node settings, const pugi::xml_node& root, const std::string& folder,
-                          const pugi::xml_node& held) {
+void describeMountObjects(pugi::xml_node settings, const pugi::xml_node& root, const ObjectIndex& index,
+                          const std::string& folder, const pugi::xml_node& held) {
     std::map<std::string, std::string> known;
     for (pugi::xml_node document : held.children("value"))
         known[document.child("refObjectID").text().get()] = document.attribute("refObjectVersion").value();
     for (pugi::xml_node value : settings.children("value")) {
         pugi::xml_node mountObject = value.child("mountObject");
         const pugi::xml_node asset =
-            mountObject ? ObjectStore::findAsset(root, mountObject.child("refObjectID").text().get()) : pugi::xml_node();
+            mountObject ? index.findAsset(mountObject.child("refObjectID").text().get()) : pugi::xml_node();
         // Only documents: other assets named as mount objects are answered as they are stored.
         if (!asset || std::string(asset.attribute("type").value()) != "GOXDocument")
             continue;
@@ -81,8 +81,11 @@ std::string getMountSettings(const pugi::xml_node& request, const DataSet& data,
     const pugi::xml_node mountRequest = request.child("mountRequest");
     std::string type = mountRequest.attribute("objectTypeID").value();
     return data.objects->read([&](const pugi::xml_node root) {
+        // The store's index lists the settings: a walk of the root's children would pass every
+        // object of the store at each request.
+        const ObjectIndex& index = data.objects->index();
         pugi::xml_node settings, fallback;
-        for (pugi::xml_node candidate : root.children("mountSettings")) {
+        for (pugi::xml_node candidate : index.mountSettings()) {
             if (type != candidate.attribute("objectTypeID").value())
                 continue;
             if (!isRule(candidate)) {
@@ -105,7 +108,7 @@ std::string getMountSettings(const pugi::xml_node& request, const DataSet& data,
             node.remove_attribute(key);
         for (const char* key : kRuleElements)
             node.remove_attribute(key);
-        describeMountObjects(node, root, data.objects->folder(), request.child("arrayOfAssetDetail"));
+        describeMountObjects(node, root, index, data.objects->folder(), request.child("arrayOfAssetDetail"));
         return wireXml("getMountSettingsReturn", node);
     });
 }

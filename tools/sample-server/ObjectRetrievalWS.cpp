@@ -512,8 +512,9 @@ std::string publicationTopXml(const pugi::xml_node& selector, const Reading& r) 
 std::string getObjectList(const pugi::xml_node& request, const DataSet& data, const SampleUser&, SoapFault&) {
     return data.objects->read([&](const pugi::xml_node root) {
         std::string out = "<getObjectListReturn>";
-        // One request asks for many objects, and each of them for the objects it refers to.
-        const ObjectIndex index(root);
+        // One request asks for many objects, and each of them for the objects it refers to: they
+        // are looked up in the store's index, kept from request to request while nothing is written.
+        const ObjectIndex& index = data.objects->index();
         std::map<std::string, std::string> known;
         for (pugi::xml_node held : request.child("arrayOfAssetDetail_3").children("value"))
             known[childText(held, "refObjectID")] = held.attribute("refObjectVersion").value();

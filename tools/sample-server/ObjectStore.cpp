@@ -61,7 +61,14 @@ bool ObjectStore::expandSeries(pugi::xml_node root, std::string& error) {
 
 void ObjectStore::reset() {
     std::lock_guard<std::mutex> lock(mutex);
+    cached.reset();
     current.reset(original);
+}
+
+const ObjectIndex& ObjectStore::index() const {
+    if (!cached)
+        cached = std::make_unique<ObjectIndex>(current.document_element());
+    return *cached;
 }
 
 std::string ObjectStore::list() const {
@@ -79,8 +86,20 @@ pugi::xml_node ObjectStore::findObject(const pugi::xml_node& root, const std::st
 }
 
 ObjectIndex::ObjectIndex(const pugi::xml_node& root) {
-    for (pugi::xml_node n : root.children("object"))
-        byID[n.attribute("id").value()].push_back(n);
+    for (pugi::xml_node n : root.children()) {
+        const std::string name = n.name();
+        if (name == "object")
+            byID[n.attribute("id").value()].push_back(n);
+        else if (name == "asset")
+            assets.emplace(n.attribute("id").value(), n);  // the first of an ID stays
+        else if (name == "mountSettings")
+            settings.push_back(n);
+    }
+}
+
+pugi::xml_node ObjectIndex::findAsset(const std::string& id) const {
+    auto found = assets.find(id);
+    return found == assets.end() ? pugi::xml_node() : found->second;
 }
 
 pugi::xml_node ObjectIndex::find(const std::string& id, const std::string& type) const {

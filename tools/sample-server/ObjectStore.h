@@ -2,12 +2,31 @@
 // The sample server's object store: the catalogue objects of objects.xml as a running copy that
 // the object services read and write. Every access goes through read() or write(), which hold
 // the store's mutex for the length of the call; reset() brings back the file's state.
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
+
+// The objects under a root by ID, and the mount settings and assets among them: built in time
+// linear in the store, where each look-up of the root's children walks all of them. It answers
+// as the walks do (the first in document order with the ID and, for objects, unless the type is
+// empty, the type) as long as the tree it was built from is not changed.
+class ObjectIndex {
+public:
+    explicit ObjectIndex(const pugi::xml_node& root);
+    pugi::xml_node find(const std::string& id, const std::string& type) const;
+    pugi::xml_node findAsset(const std::string& id) const;
+    // The root's "mountSettings" children in document order.
+    const std::vector<pugi::xml_node>& mountSettings() const { return settings; }
+
+private:
+    std::unordered_map<std::string, std::vector<pugi::xml_node>> byID;
+    std::unordered_map<std::string, pugi::xml_node> assets;
+    std::vector<pugi::xml_node> settings;
+};
 
 class ObjectStore {
 public:
@@ -33,8 +52,12 @@ public:
     template <class F>
     auto write(F&& f) {
         std::lock_guard<std::mutex> lock(mutex);
+        cached.reset();
         return f(current.document_element());
     }
+    // The index of the running copy, kept from one request to the next until a write or a reset;
+    // only for use inside read(), whose lock it relies on.
+    const ObjectIndex& index() const;
 
     // Look-ups inside a root given to read() or write(); null nodes when there is none.
     // An empty type matches any type.
@@ -57,17 +80,6 @@ private:
     std::string dataFolder;
     pugi::xml_document original;
     pugi::xml_document current;
+    mutable std::unique_ptr<ObjectIndex> cached;
 };
 
-// The objects under a root by ID, for a request that looks many of them up: built once, in time
-// linear in the objects, where each findObject walks all of them. It answers as findObject does
-// (the first object in document order with the ID and, unless the type is empty, the type) as
-// long as the tree it was built from is not changed.
-class ObjectIndex {
-public:
-    explicit ObjectIndex(const pugi::xml_node& root);
-    pugi::xml_node find(const std::string& id, const std::string& type) const;
-
-private:
-    std::unordered_map<std::string, std::vector<pugi::xml_node>> byID;
-};

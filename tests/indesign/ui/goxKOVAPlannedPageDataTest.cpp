@@ -62,7 +62,7 @@ goxObjectDetail page(const goxPagePlan& p)
 }
 
 // What one position answers, written as one line so a table can compare it.
-std::wstring describe(const goxKOVAPlannedPageData& data, unsigned long position)
+std::wstring describePlanned(const goxKOVAPlannedPageData& data, unsigned long position)
 {
     std::wstring out = data.getCellInfo(position).cellID + L" type " + std::to_wstring(data.getCellType(position));
     out += data.cellOnPlan(position) ? L" plan" : L"";
@@ -78,7 +78,7 @@ std::vector<std::wstring> describeAll(const goxKOVAPlannedPageData& data)
 {
     std::vector<std::wstring> out;
     for (unsigned long i = 0; i < data.getCellCount(); ++i)
-        out.push_back(describe(data, i));
+        out.push_back(describePlanned(data, i));
     return out;
 }
 
