@@ -189,10 +189,15 @@ size_t follow(ReplyState& s, const char* data, size_t count)
         }
         if (s.phase == ReplyState::Phase::Head) {
             // The head ends at its first empty line ("\r\n\r\n", or "\n\n" from a lax server).
-            const char c = data[i++];
-            s.head.push_back(c);
+            // It is taken a line at a time, and never beyond one byte past its limit.
+            const char* start = data + i;
+            const size_t avail = std::min(count - i, kMaxHead + 1 - s.head.size());
+            const char* lineEnd = static_cast<const char*>(std::memchr(start, '\n', avail));
+            const size_t take = lineEnd ? static_cast<size_t>(lineEnd - start) + 1 : avail;
+            s.head.append(start, take);
+            i += take;
             const size_t n = s.head.size();
-            if (c == '\n' && ((n >= 2 && s.head[n - 2] == '\n') || (n >= 4 && s.head.compare(n - 4, 4, "\r\n\r\n") == 0)))
+            if (lineEnd && ((n >= 2 && s.head[n - 2] == '\n') || (n >= 4 && s.head.compare(n - 4, 4, "\r\n\r\n") == 0)))
                 takeHead(s);
             else if (n > kMaxHead)
                 s.phase = ReplyState::Phase::Through;

@@ -1,9 +1,12 @@
 // One real call over a loopback connection: what goes on the wire and what comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "goxInterfaceUtils.h"
 #include "goxLog.h"
 #include "goxLogger.h"
+#include "kovaWSReplyEnd.h"
 #include "kovaWSTrafficLog.h"
 #include "support/TempHome.h"
 
@@ -235,5 +239,54 @@ TEST(SoapLoopback, AHeadWithoutItsBodyRunsOutOfTime)
 }
 
 }  // namespace
+
+// The bytes of a context's receive callback, handed out `piece` at a time.
+struct Pieces {
+    std::string bytes;
+    size_t at = 0, piece = 1;
+};
+
+size_t receivePieces(struct soap* soap, char* buffer, size_t length)
+{
+    auto* p = static_cast<Pieces*>(soap->user);
+    const size_t n = std::min({length, p->piece, p->bytes.size() - p->at});
+    std::memcpy(buffer, p->bytes.data() + p->at, n);
+    p->at += n;
+    return n;
+}
+
+// A reply is read up to the end its head announces, wherever the receives split its head: the
+// bytes after that end never reach the reader, and asking for more then ends the input.
+TEST(SoapReplyEnd, EndsAtTheAnnouncedLengthHoweverTheHeadIsSplit)
+{
+    const std::string body = "<x>12345</x>";
+    const struct {
+        const char* name;
+        std::string reply;  // what belongs to the reply; "EXTRA" follows it on the wire
+    } cases[] = {
+        {"CRLF head", "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 12\r\n\r\n" + body},
+        {"LF head", "HTTP/1.1 200 OK\nContent-Length: 12\n\n" + body},
+        {"after a 100 head", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n" + body},
+        {"empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        for (size_t piece : {1u, 2u, 3u, 5u, 17u, 4096u}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            struct soap* soap = soap_new();
+            Pieces pieces{c.reply + "EXTRA", 0, piece};
+            soap->user = &pieces;
+            soap->frecv = receivePieces;
+            ASSERT_EQ(kovaWSReplyEnd::install(soap), SOAP_OK);
+            std::string read;
+            char buffer[4096];
+            for (size_t n; (n = soap->frecv(soap, buffer, sizeof buffer)) > 0;)
+                read.append(buffer, n);
+            EXPECT_EQ(read, c.reply);
+            EXPECT_EQ(kovaWSReplyEnd::ending(soap), kovaWSReplyEnd::Ending::AtLength);
+            soap->user = nullptr;
+            soap_free(soap);
+        }
+    }
+}
 
 } // namespace LoopbackCallTest
