@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "BenchMedian.h"
+#include "ProductRequests.h"
 #include "SampleServerBench.h"
 #include "ObjectRetrievalWSBinding.h"
 #include "goxObjectDetailAdaptor.h"
@@ -47,31 +48,7 @@
 
 namespace goxObjectDetailConversionBench {
 
-const goxContextID kContext(L"1");
-const goxWorkspaceID kWorkspace(L"Main");
 constexpr int kCatalogueSize = 3000;
-
-// Everything of the first `products` generated products and of the products they reference.
-std::vector<goxObjectDetailRequest> requestsFor(int products)
-{
-    std::vector<goxObjectDetailRequest> requests;
-    for (int i = 0; i < products; ++i) {
-        goxObjectDetailRequest request(kWorkspace, kContext, goxKOVAObjectRef(L"G" + std::to_wstring(i), L"Product"),
-                                       kContext, L"", L"");
-        goxObjectDetailSelector* selector = request.setGetObjectDetails();
-        selector->getAllAttr = true;
-        selector->getAllAsset = true;
-        selector->assetForm = 4;
-        selector->tableForm = 2;
-        selector->tables.insert(goxAttribID(L"TechSpecs", 0, goxTransformation::ID()));
-        goxObjectDetailSelector* accessories = request.getSelector(goxAttribID::SourceRefID(L"ref.accessory"));
-        accessories->getAllAttr = true;
-        accessories->tableForm = 2;
-        accessories->tables = selector->tables;
-        requests.push_back(std::move(request));
-    }
-    return requests;
-}
 
 // The raw HTTP answers of the sample server, by size in KB; made once per run.
 class Replies {
@@ -132,7 +109,7 @@ private:
     std::string answer(const kovatest::SampleServerProcess& server, int products)
     {
         server.reset();
-        goxObjectRetrievalInterface::it()->getObjectDetail(requestsFor(products));
+        goxObjectRetrievalInterface::it()->getObjectDetail(kovabench::productRequests(products));
         for (const std::string& raw : server.requests())
             if (raw.find("getObjectList") != std::string::npos)
                 return kovatest::httpExchange(port, raw, 60000);

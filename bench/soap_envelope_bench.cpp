@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchMedian.h"
+#include "ProductRequests.h"
 #include "ObjDetailSoapDataAdaptor.h"
 #include "goxObjectDetailRequest.h"
 #include "kovaWSContext.h"
@@ -23,30 +24,6 @@ namespace soap_envelope_bench {
 
 using Clock = std::chrono::steady_clock;
 using kovabench::median;
-
-const goxContextID kContext(L"1");
-const goxWorkspaceID kWorkspace(L"Main");
-
-std::vector<goxObjectDetailRequest> requestsFor(int products)
-{
-    std::vector<goxObjectDetailRequest> requests;
-    for (int i = 0; i < products; ++i) {
-        goxObjectDetailRequest request(kWorkspace, kContext, goxKOVAObjectRef(L"G" + std::to_wstring(i), L"Product"),
-                                       kContext, L"", L"");
-        goxObjectDetailSelector* selector = request.setGetObjectDetails();
-        selector->getAllAttr = true;
-        selector->getAllAsset = true;
-        selector->assetForm = 4;
-        selector->tableForm = 2;
-        selector->tables.insert(goxAttribID(L"TechSpecs", 0, goxTransformation::ID()));
-        goxObjectDetailSelector* accessories = request.getSelector(goxAttribID::SourceRefID(L"ref.accessory"));
-        accessories->getAllAttr = true;
-        accessories->tableForm = 2;
-        accessories->tables = selector->tables;
-        requests.push_back(std::move(request));
-    }
-    return requests;
-}
 
 // The bytes a call sends, kept in memory; no connection is opened and no reply awaited.
 std::string sent;
@@ -70,7 +47,7 @@ int closeNothing(struct soap* soap)
 
 void BM_RequestEnvelope(benchmark::State& state)
 {
-    const std::vector<goxObjectDetailRequest> requests = requestsFor(static_cast<int>(state.range(0)));
+    const std::vector<goxObjectDetailRequest> requests = kovabench::productRequests(static_cast<int>(state.range(0)));
     ObjDetailSoapArrayHolder holder(requests);
     obj__ObjectDetailRetrieverArray array;
     holder.fill(array);

@@ -37,6 +37,27 @@ void setPartNumber(goxXMLElement& element, const std::wstring& key, const goxFil
         element.setAttrValue(key, state.fIndex);
 }
 
+// Numbers the kept entries of `states` in order and marks the filtered ones -1. take(i) is called
+// for each kept entry below `count`, then for each entry from the end of `states` to `count` (the
+// rows or columns the states do not cover yet are kept).
+template <class Take>
+void numberKept(std::vector<goxFilteredTable::State>& states, size_t count, Take take)
+{
+    long k = 0;
+    for (size_t i = 0; i < states.size(); ++i) {
+        goxFilteredTable::State& state = states[i];
+        if (state.fFiltered) {
+            state.fIndex = -1;
+            continue;
+        }
+        state.fIndex = k++;
+        if (i < count)
+            take(i);
+    }
+    for (size_t i = states.size(); i < count; ++i)
+        take(i);
+}
+
 }  // namespace
 
 goxFilteredTable::goxFilteredTable(const goxTable& table)
@@ -169,62 +190,29 @@ void goxFilteredTable::buildFilteredTable(bool fromSource)
             goxTable::Row& row = rows.emplace_back(source[i]);
             std::fill(row.fColumnCells.begin(), row.fColumnCells.end(), goxTable::CellIndex{});
         };
-        long k = 0;
-        for (size_t i = 0; i < fRowStates.size(); ++i) {
-            State& state = fRowStates[i];
-            if (state.fFiltered) {
-                state.fIndex = -1;
-                continue;
-            }
-            state.fIndex = k++;
-            if (i < source.size())
-                copy(i);
-        }
-        for (size_t i = fRowStates.size(); i < source.size(); ++i)
-            copy(i);
+        numberKept(fRowStates, source.size(), copy);
         fTable.fRows = std::move(rows);
     } else {
         // The kept rows are gathered in one pass, so that a large table with many filtered
         // entries is not shifted once per entry.
         std::vector<goxTable::Row> rows;
         rows.reserve(fTable.fRows.size());
-        long k = 0;
-        for (size_t i = 0; i < fRowStates.size(); ++i) {
-            State& state = fRowStates[i];
-            if (state.fFiltered) {
-                state.fIndex = -1;
-                continue;
-            }
-            state.fIndex = k++;
-            if (i < fTable.fRows.size())
-                rows.push_back(std::move(fTable.fRows[i]));
-        }
-        if (fRowStates.size() < fTable.fRows.size())
-            for (size_t i = fRowStates.size(); i < fTable.fRows.size(); ++i)
-                rows.push_back(std::move(fTable.fRows[i]));
+        numberKept(fRowStates, fTable.fRows.size(), [&](size_t i) { rows.push_back(std::move(fTable.fRows[i])); });
         fTable.fRows = std::move(rows);
     }
 
     // The kept columns are gathered in one pass as well.
-    std::vector<bool> keep(fColumnStates.size(), true);
     std::vector<goxTable::Column> columns;
     columns.reserve(fTable.fColumns.size());
-    long k = 0;
-    for (size_t i = 0; i < fColumnStates.size(); ++i) {
-        State& state = fColumnStates[i];
-        if (state.fFiltered) {
-            state.fIndex = -1;
-            keep[i] = false;
-            continue;
-        }
-        state.fIndex = k++;
-        if (i < fTable.fColumns.size())
-            columns.push_back(std::move(fTable.fColumns[i]));
-    }
-    const bool anyFiltered = columns.size() < fColumnStates.size();
-    for (size_t i = fColumnStates.size(); i < fTable.fColumns.size(); ++i)
-        columns.push_back(std::move(fTable.fColumns[i]));
+    numberKept(fColumnStates, fTable.fColumns.size(), [&](size_t i) { columns.push_back(std::move(fTable.fColumns[i])); });
     fTable.fColumns = std::move(columns);
+    std::vector<bool> keep(fColumnStates.size(), true);
+    bool anyFiltered = false;
+    for (size_t i = 0; i < fColumnStates.size(); ++i)
+        if (fColumnStates[i].fFiltered) {
+            keep[i] = false;
+            anyFiltered = true;
+        }
     // The rules cache is built on demand from the rows and columns now held.
     fTable.fRules = goxTable::RowColumnRules();
     if (!anyFiltered)

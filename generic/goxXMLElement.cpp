@@ -539,20 +539,15 @@ void goxXMLElement::setString(const std::wstring& text)
 
 void goxXMLElement::parseHierarchy(const std::wstring& text)
 {
-    fName.clear();
-    fAttributes.clear();
-    fChildren.clear();
-    fContentStart = fContentEnd = 0;
-    size_t end = text.size();
-    while (end > 0 && isSpace(text[end - 1]))
-        --end;
-    if (end < 3 || end > static_cast<size_t>(INT32_MAX) || text[0] != L'<' || text[end - 1] != L'>')
-        return;
-    size_t position = 0;
-    readElement(text, position, end, 0);
+    readHierarchy(text, nullptr);
 }
 
 void goxXMLElement::parseHierarchy(const std::wstring& text, const ChildVisit& visit)
+{
+    readHierarchy(text, &visit);
+}
+
+void goxXMLElement::readHierarchy(const std::wstring& text, const ChildVisit* visit)
 {
     fName.clear();
     fAttributes.clear();
@@ -564,7 +559,7 @@ void goxXMLElement::parseHierarchy(const std::wstring& text, const ChildVisit& v
     if (end < 3 || end > static_cast<size_t>(INT32_MAX) || text[0] != L'<' || text[end - 1] != L'>')
         return;
     size_t position = 0;
-    readElement(text, position, end, 0, nullptr, &visit);
+    readElement(text, position, end, 0, nullptr, visit);
 }
 
 void goxXMLElement::parseHierarchyContent(size_t& position, const std::wstring& text)

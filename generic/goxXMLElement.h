@@ -171,6 +171,8 @@ private:
     void writePretty(std::wstring& out, unsigned depth) const;
     // Range readers of the tree reader: they never leave [begin, end) of text.
     struct EndTagCache;
+    // The body of both tree readers: `visit` null keeps the children.
+    void readHierarchy(const std::wstring& text, const ChildVisit* visit);
     void readElement(const std::wstring& text, size_t& position, size_t end, unsigned depth,
                      EndTagCache* cache = nullptr, const ChildVisit* visit = nullptr);
     void readChildren(const std::wstring& text, size_t begin, size_t end, unsigned depth,
