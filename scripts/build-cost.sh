@@ -41,7 +41,9 @@ awk -F'\t' 'NR > 1 && ($4 ~ /\.o$/) { n++ } NR > 1 && ($4 ~ /\.(gch|pch)$/) { p+
 
 echo
 echo "ten slowest steps (wall seconds of each step; the load stretches them):"
-awk -F'\t' 'NR > 1 { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$BUILD/.ninja_log" | sort -rn | head -10
+# awk rather than head keeps reading to the end: head leaving early would end sort with SIGPIPE,
+# which pipefail turns into the end of the script before the table by area.
+awk -F'\t' 'NR > 1 { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$BUILD/.ninja_log" | sort -rn | awk 'NR <= 10'
 
 echo
 echo "compile seconds by area (sum of the compile steps' wall time):"
