@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -50,6 +51,52 @@ bool meets(const PMRect& a, const PMRect& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// The document's pages in order, spread by spread, with the index of each: read again from the
+// spreads only when the layout changed (its log moved on) or the spread list did, so that the n-th
+// page or a page's index costs the same in a long document as in a short one. It lives beside the
+// item bounds index, in the document's layout cache.
+class PageOrder {
+public:
+    const std::vector<UID>& pages(const Database& db)
+    {
+        update(db);
+        return fPages;
+    }
+    int32_t indexOf(const Database& db, UID page)
+    {
+        update(db);
+        const auto found = fIndexes.find(page);
+        return found == fIndexes.end() ? -1 : found->second;
+    }
+
+private:
+    void update(const Database& db)
+    {
+        const uint64_t serial = db.layoutChangesSerial(), lists = db.changeCount(IID_ISPREADLIST);
+        const size_t read = db.layoutChanges().size();
+        if (fRead && serial == fSerial && read == *fRead && lists == fLists)
+            return;
+        fSerial = serial;
+        fRead = read;
+        fLists = lists;
+        fPages.clear();
+        fIndexes.clear();
+        const SpreadList* list = spreadListOf(&db);
+        for (UID spread : list ? list->spreads : std::vector<UID>())
+            if (const Hierarchy* layer = pagesLayer(&db, spread))
+                for (UID page : layer->children) {
+                    fIndexes.emplace(page, static_cast<int32_t>(fPages.size()));
+                    fPages.push_back(page);
+                }
+    }
+
+    uint64_t fSerial = 0;
+    std::optional<size_t> fRead;
+    uint64_t fLists = 0;
+    std::vector<UID> fPages;
+    std::unordered_map<UID, int32_t> fIndexes;
+};
+
 // Where the pages and the top-level items of the document's spreads lie: the pasteboard bounds of
 // every object whose parent is a spread layer, kept in a grid of square cells on the pasteboard.
 // An object is entered in every cell its bounds cover, so a page's items (or an item's pages) are
@@ -66,6 +113,9 @@ public:
         index.update(db);
         return index;
     }
+
+    // The document's pages in order, kept with the index (it brings itself up to the changes).
+    static PageOrder& pageOrderOf(const Database& db) { return db.layoutCache<ItemBoundsIndex>().fPageOrder; }
 
     // Calls f with each indexed page (or item, pages aside) whose bounds meet the rectangle, once
     // each, in no particular order.
@@ -293,6 +343,7 @@ private:
     uint64_t fSerial = ~uint64_t{0};
     size_t fRead = 0;
     uint64_t fNextSerial = 0;
+    PageOrder fPageOrder;
     std::unordered_map<UID, Entry> fEntries;
     // Items, then pages, by the cells they cover, and those kept aside.
     std::unordered_map<uint64_t, Cell> fCells[2];
@@ -337,46 +388,22 @@ const Spread* SpreadList::QueryNthSpread(int32_t index) const
 int32_t PageList::GetPageCount() const
 {
     const Database* db = GetDataBase();
-    const SpreadList* list = spreadListOf(db);
-    int32_t count = 0;
-    for (UID spread : list ? list->spreads : std::vector<UID>()) {
-        const Hierarchy* pages = pagesLayer(db, spread);
-        count += pages ? pages->GetChildCount() : 0;
-    }
-    return count;
+    return db ? static_cast<int32_t>(ItemBoundsIndex::pageOrderOf(*db).pages(*db).size()) : 0;
 }
 
 UID PageList::GetNthPageUID(int32_t index) const
 {
     const Database* db = GetDataBase();
-    const SpreadList* list = spreadListOf(db);
-    if (!list || index < 0)
+    if (!db || index < 0)
         return kInvalidUID;
-    for (UID spread : list->spreads) {
-        const Hierarchy* pages = pagesLayer(db, spread);
-        const int32_t count = pages ? pages->GetChildCount() : 0;
-        if (index < count)
-            return pages->children[static_cast<size_t>(index)];
-        index -= count;
-    }
-    return kInvalidUID;
+    const std::vector<UID>& pages = ItemBoundsIndex::pageOrderOf(*db).pages(*db);
+    return static_cast<size_t>(index) < pages.size() ? pages[static_cast<size_t>(index)] : kInvalidUID;
 }
 
 int32_t PageList::GetPageIndex(UID page) const
 {
     const Database* db = GetDataBase();
-    const SpreadList* list = spreadListOf(db);
-    int32_t before = 0;
-    for (UID spread : list ? list->spreads : std::vector<UID>()) {
-        const Hierarchy* pages = pagesLayer(db, spread);
-        if (!pages)
-            continue;
-        const int32_t at = pages->GetChildIndex(page);
-        if (at >= 0)
-            return before + at;
-        before += pages->GetChildCount();
-    }
-    return -1;
+    return db ? ItemBoundsIndex::pageOrderOf(*db).indexOf(*db, page) : -1;
 }
 
 std::vector<int32_t> PageList::GetPageIndexesMeeting(const PMRect& pasteboardRect) const

@@ -640,6 +640,16 @@ TEST_F(LayoutTest, ItemsOnAPageFollowMovesResizesNewFramesAndPageChanges)
         return items.uids();
     };
     auto checkAll = [&] {
+        // The document's page list answers as its spreads read page by page.
+        std::vector<UID> inOrder;
+        for (UID spreadUID : spreads(*db).spreads)
+            for (int32_t i = 0; i < db->query<Spread>(spreadUID)->GetNumPages(); ++i)
+                inOrder.push_back(db->query<Spread>(spreadUID)->GetNthPageUID(i));
+        ASSERT_EQ(pages(*db).GetPageCount(), static_cast<int32_t>(inOrder.size()));
+        for (int32_t i = 0; i < static_cast<int32_t>(inOrder.size()); ++i) {
+            EXPECT_EQ(pages(*db).GetNthPageUID(i), inOrder[static_cast<size_t>(i)]);
+            EXPECT_EQ(pages(*db).GetPageIndex(inOrder[static_cast<size_t>(i)]), i);
+        }
         for (UID spreadUID : spreads(*db).spreads) {
             const Spread* spread = db->query<Spread>(spreadUID);
             for (int32_t i = 0; i < spread->GetNumPages(); ++i) {

@@ -93,6 +93,22 @@ TEST_F(LayoutTest, CataloguePagesSidesSectionsAndColumns)
 
 // The pages meeting a rectangle come by their indexes in the page list, ascending: pages side by
 // side on a spread, none for the pasteboard beside a page, none for a master spread's pages.
+// The page list follows a change of the spread list alone (spreads put in another order).
+TEST_F(LayoutTest, ThePageListFollowsTheSpreadListsOrder)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(pages(*db).GetNthPageUID(0), cat::kPage0);
+    FunctionCommand reverse([&](Command&) {
+        std::vector<UID>& list = db->modify<SpreadList>(db->GetRootUID())->spreads;
+        std::reverse(list.begin(), list.end());
+    });
+    ASSERT_EQ(CmdUtils::ProcessCommand(&reverse), kSuccess);
+    EXPECT_EQ(pages(*db).GetPageCount(), 5);
+    EXPECT_EQ(pages(*db).GetNthPageUID(0), cat::kPage3);
+    EXPECT_EQ(pages(*db).GetPageIndex(cat::kPage0), 4);
+}
+
 TEST_F(LayoutTest, PagesMeetingARectangleComeByTheirIndexesWithoutMasterPages)
 {
     Database* db = catalogue();
