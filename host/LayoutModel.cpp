@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -52,9 +51,10 @@ bool meets(const PMRect& a, const PMRect& b)
 }
 
 // The document's pages in order, spread by spread, with the index of each: read again from the
-// spreads only when the layout changed (its log moved on) or the spread list did, so that the n-th
-// page or a page's index costs the same in a long document as in a short one. It lives beside the
-// item bounds index, in the document's layout cache.
+// spreads only when the layout's log names a spread, a page, a spread's pages layer, the document
+// or a deleted object, or when the spread list changed; frames being made, moved or changed leave
+// it as it is. So the n-th page or a page's index costs the same in a long document as in a short
+// one. It lives beside the item bounds index, in the document's layout cache.
 class PageOrder {
 public:
     const std::vector<UID>& pages(const Database& db)
@@ -65,36 +65,54 @@ public:
     int32_t indexOf(const Database& db, UID page)
     {
         update(db);
+        if (fIndexes.empty())
+            for (size_t i = 0; i < fPages.size(); ++i)
+                fIndexes.emplace(fPages[i], static_cast<int32_t>(i));  // the first place of a page
         const auto found = fIndexes.find(page);
         return found == fIndexes.end() ? -1 : found->second;
     }
 
 private:
+    static bool touchesPages(const Database& db, UID uid)
+    {
+        if (uid == db.GetRootUID())
+            return true;
+        const ClassID cls = db.GetClass(uid);
+        if (cls == kInvalidClass || cls == kSpreadBoss || cls == kPageBoss)
+            return true;
+        const Hierarchy* h = db.query<Hierarchy>(uid);
+        const Hierarchy* parent = h ? db.query<Hierarchy>(h->parent) : nullptr;
+        return parent && db.GetClass(h->parent) == kSpreadBoss && !parent->children.empty() &&
+               parent->children.front() == uid;
+    }
+
     void update(const Database& db)
     {
         const uint64_t serial = db.layoutChangesSerial(), lists = db.changeCount(IID_ISPREADLIST);
-        const size_t read = db.layoutChanges().size();
-        if (fRead && serial == fSerial && read == *fRead && lists == fLists)
+        const std::vector<UID>& log = db.layoutChanges();
+        bool stale = !fBuilt || serial != fSerial || fRead > log.size() || lists != fLists;
+        for (size_t i = fRead; !stale && i < log.size(); ++i)
+            stale = touchesPages(db, log[i]);
+        fRead = log.size();
+        if (!stale)
             return;
+        fBuilt = true;
         fSerial = serial;
-        fRead = read;
         fLists = lists;
         fPages.clear();
         fIndexes.clear();
         const SpreadList* list = spreadListOf(&db);
         for (UID spread : list ? list->spreads : std::vector<UID>())
             if (const Hierarchy* layer = pagesLayer(&db, spread))
-                for (UID page : layer->children) {
-                    fIndexes.emplace(page, static_cast<int32_t>(fPages.size()));
-                    fPages.push_back(page);
-                }
+                fPages.insert(fPages.end(), layer->children.begin(), layer->children.end());
     }
 
+    bool fBuilt = false;
     uint64_t fSerial = 0;
-    std::optional<size_t> fRead;
+    size_t fRead = 0;
     uint64_t fLists = 0;
     std::vector<UID> fPages;
-    std::unordered_map<UID, int32_t> fIndexes;
+    std::unordered_map<UID, int32_t> fIndexes;  // made when first asked
 };
 
 // Where the pages and the top-level items of the document's spreads lie: the pasteboard bounds of
