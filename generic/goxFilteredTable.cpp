@@ -96,6 +96,7 @@ bool readPlainAnswer(const std::wstring& xml, goxXMLElement& root, std::vector<P
     static const std::wstring rowStart = L"<" + kRowName;
     static const std::wstring columnStart = L"<" + kColumnName;
     static const std::wstring flag = L" " + kFilteredKey + L"=\"";
+    static const std::wstring emptyEnd = L"/>";
     const size_t n = xml.size();
     if (n > static_cast<size_t>(INT32_MAX) || !textAt(xml, 0, rootStart) || n == rootStart.size() ||
         goxXMLElement::isNameCharacter(xml[rootStart.size()]))
@@ -104,8 +105,22 @@ bool readPlainAnswer(const std::wstring& xml, goxXMLElement& root, std::vector<P
     if (gt == std::wstring::npos || xml[gt - 1] == L'/')
         return false;
     entries.clear();
+    // The common entry, a row with its flag right after the name and "/>" right after the flag,
+    // is taken with one comparison; the others go the longer way below.
+    static const std::wstring rowFlag = rowStart + flag;
+    const size_t flagAt = rowFlag.size();
     size_t at = skipSpace(xml, gt + 1);
-    while (!textAt(xml, at, rootEnd)) {
+    for (;;) {
+        const wchar_t* p = xml.data() + at;
+        if (n - at > flagAt + 3 && std::wmemcmp(p, rowFlag.data(), flagAt) == 0 &&
+            (p[flagAt] == L'0' || p[flagAt] == L'1') && p[flagAt + 1] == L'"' && p[flagAt + 2] == L'/' &&
+            p[flagAt + 3] == L'>') {
+            entries.push_back({false, p[flagAt] == L'1'});
+            at = skipSpace(xml, at + flagAt + 4);
+            continue;
+        }
+        if (textAt(xml, at, rootEnd))
+            break;
         PlainEntry entry{};
         if (textAt(xml, at, rowStart))
             at += rowStart.size();
@@ -123,7 +138,7 @@ bool readPlainAnswer(const std::wstring& xml, goxXMLElement& root, std::vector<P
         }
         if (at < n && xml[at] == L' ')
             ++at;
-        if (!textAt(xml, at, L"/>"))
+        if (!textAt(xml, at, emptyEnd))
             return false;
         entries.push_back(entry);
         at = skipSpace(xml, at + 2);

@@ -292,6 +292,8 @@ TEST(FilteredTable, EveryFormOfAnAnswerReadsAsTheTreeReaderReadsIt)
         root + row1 + end + L"x",
         root + row1 + L"<FilteredRow isFiltered=\"1\">" + end,
         root + row1 + L"<FilteredRow isFiltered=\"1\"",
+        root + row1 + L"<FilteredRow isFiltered=\"1\"/",
+        root + row1 + L"<FilteredRow isFiltered=\"1\"/ >" + end,
         root + row1 + row1,
         L" " + root + row1 + end,
         L"<FilteredTable useScriptMountPlugin=\"1\" action=\"4\"/>",
