@@ -191,6 +191,15 @@ std::wstring scriptAnswer(int rows, int first)
     return xml + L"</FilteredTable>";
 }
 
+// The timed placing, as a placed table is laid out again: rows while they fit, then the plug-in.
+// A function of its own, so that a profiler can single it out (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='goxTableRefPlaceBench::placeByPlugIn*').
+[[gnu::noinline]] void placeByPlugIn(goxTableRef& ref, goxPageItemText* text)
+{
+    if (!ref.continuePlace(goxTableRef::kUpdating, text))
+        ref.callMountPlugin(text, goxTableRef::kUpdating, false);
+}
+
 void BM_PlaceWithScriptPlugIn(benchmark::State& state)
 {
     kovabench::initialiseLogOnce();
@@ -226,9 +235,7 @@ void BM_PlaceWithScriptPlugIn(benchmark::State& state)
         ref.setPendingTableItem(text->getPageItemTextHelper()->insertTableFragment(value, tag, 0, 1, false, 1), 1);
         state.ResumeTiming();
 
-        // As a placed table is laid out again: rows while they fit, then the plug-in.
-        if (!ref.continuePlace(goxTableRef::kUpdating, text.get()))
-            ref.callMountPlugin(text.get(), goxTableRef::kUpdating, false);
+        placeByPlugIn(ref, text.get());
 
         state.PauseTiming();
         exchanges += asked;
