@@ -116,3 +116,10 @@ goxDocumentNS::LayerDataMap goxDocument::getLayerDataMap(const goxVersionDetailL
     }
     return result;
 }
+
+void goxDocumentHelper::destroyItems(std::vector<std::unique_ptr<goxPageItem>>& items)
+{
+    for (std::unique_ptr<goxPageItem>& item : items)
+        if (item)
+            item->destroy();
+}

@@ -148,4 +148,8 @@ public:
     // included; empty for a page without one. Page numbers can repeat once numbering restarts,
     // so this names the pages that updatePlanMarking changes.
     virtual std::vector<std::wstring> getPlanMarkings() const = 0;
+    // Destroys the items (null ones are skipped); a host may delete them in one change, so that
+    // deleting a few frames costs the same in a large document as in a small one. This one
+    // destroys them one by one.
+    virtual void destroyItems(std::vector<std::unique_ptr<goxPageItem>>& items);
 };

@@ -8,6 +8,7 @@
 #include "host/LayoutUtils.h"
 #include "host/StringData.h"
 #include "host/TransformUtils.h"
+#include "host/UIDVectorOps.h"
 
 namespace host {
 
@@ -1071,10 +1072,8 @@ void PageItemOps::deleteItem(Database& db, UID item)
     const Hierarchy* h = db.query<Hierarchy>(item);
     if (!h)
         return;
-    if (Hierarchy* parent = db.query<Hierarchy>(h->parent) ? db.modify<Hierarchy>(h->parent) : nullptr) {
-        auto& c = parent->children;
-        c.erase(std::remove(c.begin(), c.end(), item), c.end());
-    }
+    if (Hierarchy* parent = db.query<Hierarchy>(h->parent) ? db.modify<Hierarchy>(h->parent) : nullptr)
+        eraseNewest(parent->children, item);
     // Depth first, children before their parent; the walk is bounded by the database's size.
     std::vector<UID> order{item};
     for (size_t i = 0; i < order.size() && order.size() <= db.objectCount(); ++i)

@@ -15,6 +15,7 @@
 #include "host/TextFrames.h"
 #include "host/TextIterator.h"
 #include "host/TextStyles.h"
+#include "host/UIDVectorOps.h"
 
 namespace host {
 
@@ -577,7 +578,7 @@ void TextCommands::discardStory(Database& db, UID story)
         if (item != kInvalidUID)
             PageItemOps::deleteItem(db, item);
     if (db.query<StoryList>(db.GetRootUID()))
-        std::erase(db.modify<StoryList>(db.GetRootUID())->stories, story);
+        eraseNewest(db.modify<StoryList>(db.GetRootUID())->stories, story);
     const HyperlinkTable* table = db.query<HyperlinkTable>(db.GetRootUID());
     if (table && !table->hyperlinks.empty())
         db.modify<HyperlinkTable>(db.GetRootUID())->storyDeleted(story);

@@ -378,10 +378,9 @@ void goxAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const goxMount:
                                          mounted.push_back(std::move(item));
                                  });
         const bool balancing = fPlaceData.columnBalancing.balancingActive;
-        for (std::unique_ptr<goxPageItem>& item : mounted) {
+        for (std::unique_ptr<goxPageItem>& item : mounted)
             fMountRecord.rollbackItem(item.get(), balancing);
-            item->destroy();
-        }
+        helper->destroyItems(mounted);
     }
     documentRolledBack();
 }

@@ -8,6 +8,8 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLogMessage.h"
+#include "goxPageItem.h"
+#include "goxSectionPartIndex.h"
 #include "goxReportError.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
@@ -21,6 +23,7 @@
 #include "inKOVALogicDocPersistData.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicUtils.h"
+#include "inKOVAPageItemHelper.h"
 #include "inKOVAStringUtils.h"
 
 namespace {
@@ -292,4 +295,36 @@ void inKOVADocumentHelper::recomposeDocument() const
         return;
     }
     globalRecompose->RecomposeAllStories();
+}
+
+void inKOVADocumentHelper::destroyItems(std::vector<std::unique_ptr<goxPageItem>>& items)
+{
+    // The frames go in one delete command: the host then saves its undo copies of what a delete
+    // changes (the parent's list of children, the document's list of stories) once for all of
+    // them instead of once per frame, each copy as long as the document is large.
+    host::Database* db = documentDatabase();
+    host::UIDList frames(db);
+    for (std::unique_ptr<goxPageItem>& item : items) {
+        auto* helper = item ? dynamic_cast<inKOVAPageItemHelper*>(item->getHelper()) : nullptr;
+        if (!helper) {
+            if (item)
+                item->destroy();
+            continue;
+        }
+        const host::UIDRef frame = helper->releaseForDestroy();
+        if (frame == host::UIDRef::gNull)
+            continue;
+        if (frame.GetDataBase() == db)
+            frames.Append(frame.GetUID());
+        else
+            inKOVAPageItemHelper::deleteItems(host::UIDList(frame));
+    }
+    goxSectionPartIndex::drop();
+    if (frames.empty() || inKOVAPageItemHelper::deleteItems(frames))
+        return;
+    // The host refused the whole list (a frame on a locked layer, say): each frame is deleted on
+    // its own, so that the others still go.
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (db->IsValidUID(frames[i]))
+            inKOVAPageItemHelper::deleteItems(host::UIDList(db, {frames[i]}));
 }

@@ -108,6 +108,7 @@ public:
     void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const override;
     void updatePlanMarking(int page, const std::wstring& planID) override;
     std::vector<std::wstring> getPlanMarkings() const override;
+    void destroyItems(std::vector<std::unique_ptr<goxPageItem>>& items) override;
 
     // Added by the host adaptor: closes in the host's close mode (1 for closeDocument(bool)).
     // With deleteFile the document's file goes once the host's scheduled commands run; the

@@ -194,18 +194,31 @@ bool inKOVAPageItemHelper::move(double dx, double dy)
 
 void inKOVAPageItemHelper::destroy()
 {
+    const host::UIDRef item = releaseForDestroy();
+    if (item != host::UIDRef::gNull)
+        deleteItems(host::UIDList(item));
+}
+
+host::UIDRef inKOVAPageItemHelper::releaseForDestroy()
+{
     if (isNull())
-        return;
+        return host::UIDRef::gNull;
     if (const IinKOVASplitSettings* split = IinKOVASplitSettings::query(fItem))
         split->resetSplitSettings();
+    const host::UIDRef item = fItem;
+    fItem = host::UIDRef::gNull;
+    return item;
+}
+
+bool inKOVAPageItemHelper::deleteItems(const host::UIDList& items)
+{
     std::unique_ptr<host::Command> deleteCmd = host::CmdUtils::CreateCommand(host::kDeleteCmdBoss);
     if (!deleteCmd) {
         goxAssert::method(GOX_SITE, "deleteCmd");
-        return;
+        return false;
     }
-    deleteCmd->SetItemList(host::UIDList(fItem));
-    inKOVALogicUtils::processCommand(deleteCmd.get());
-    fItem = host::UIDRef::gNull;
+    deleteCmd->SetItemList(items);
+    return inKOVALogicUtils::processCommand(deleteCmd.get());
 }
 
 bool inKOVAPageItemHelper::existsInDatabase()

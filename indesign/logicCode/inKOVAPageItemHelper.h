@@ -79,6 +79,9 @@ public:
     // --- Added by the host helper ---
     virtual host::PMRect getLocation() const;
     virtual host::UIDRef getFrameUIDRef() const;
+    // What destroy deletes, for a delete of several items at once: the split settings are reset
+    // and the helper lets go of the item as destroy does; null when destroy deletes nothing.
+    virtual host::UIDRef releaseForDestroy();
 
     // --- Kind tests and changes used by the host layer ---
     // A text frame: the host says so and its first child (or a later one of more than one
@@ -94,6 +97,8 @@ public:
     // --- Operations on any page item reference ---
     // Pasteboard bounds; a default rectangle for the null reference.
     static host::PMRect getLocation(const host::UIDRef& item);
+    // Deletes the items in one delete command; false when the host refuses (then none goes).
+    static bool deleteItems(const host::UIDList& items);
     // Moves by (dx, dy): in parent coordinates with the flag, else in pasteboard coordinates.
     static bool move(const host::UIDRef& item, double dx, double dy, bool inParentSpace);
     // The command that moves the items by (dx, dy) in the same coordinates, not yet processed;

@@ -200,6 +200,11 @@ bool inKOVATablePageItemHelper::move(double, double)
 
 void inKOVATablePageItemHelper::destroy() {}
 
+host::UIDRef inKOVATablePageItemHelper::releaseForDestroy()
+{
+    return host::UIDRef::gNull;
+}
+
 double inKOVATablePageItemHelper::setBottom(double)
 {
     return 0.0;

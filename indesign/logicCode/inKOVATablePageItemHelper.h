@@ -54,6 +54,8 @@ public:
     host::PMRect getLocation() const override;
     // The spline of the anchor frame.
     host::UIDRef getFrameUIDRef() const override;
+    // Null: destroying a table deletes nothing.
+    host::UIDRef releaseForDestroy() override;
 
     // --- Added here ---
     virtual void setSplitLinkageInfo(goxPageItemHelper* other);

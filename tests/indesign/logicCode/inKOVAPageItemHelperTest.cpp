@@ -22,6 +22,7 @@
 #include "goxPageItemAsset.h"
 #include "host/DocumentFile.h"
 #include "host/LayoutUtils.h"
+#include "inKOVADocumentHelper.h"
 #include "inKOVALogicDocPersistData.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicUtils.h"
@@ -249,6 +250,34 @@ TEST_F(PageItemHelperTest, PositionLocksOfEveryAncestorAndLayerLocks)
         EXPECT_EQ(onLockedLayer.getLayerName(), L"Products");
     }
     EXPECT_TRUE(inKOVAPageItemHelper(UIDRef(cat, cat::kFrame)).canModify());
+}
+
+// The document helper deletes the frames of a list in one command; when the host refuses the list
+// (a frame on a locked layer), each frame is deleted on its own, so that the others still go.
+TEST_F(PageItemHelperTest, DestroyingItemsTogetherTakesOneCommandAndALockedFrameKeepsNoOtherBack)
+{
+    Database* db = nullptr;
+    const UID first = frameInNewDocument(db);
+    const UID second = frame(*db, spreadLayer(*db, 0), {100, 300, 300, 400});
+    std::vector<std::unique_ptr<goxPageItem>> items;
+    items.push_back(inKOVALogicUtils::createPageItem(UIDRef(db, first)));
+    items.push_back(nullptr);
+    items.push_back(inKOVALogicUtils::createPageItem(UIDRef(db, second)));
+    markCommands();
+    inKOVADocumentHelper(db->GetRootRef()).destroyItems(items);
+    EXPECT_EQ(commandsSinceMark(), 1u);
+    EXPECT_FALSE(db->IsValidUID(first));
+    EXPECT_FALSE(db->IsValidUID(second));
+
+    Database* cat = catalogue();
+    ASSERT_NE(cat, nullptr);
+    items.clear();
+    for (UID item : {cat::kGroup, cat::kFrame})  // the group lies on the locked "Products" layer
+        items.push_back(inKOVALogicUtils::createPageItem(UIDRef(cat, item)));
+    kovatest::CachedLog log;
+    inKOVADocumentHelper(cat->GetRootRef()).destroyItems(items);
+    EXPECT_TRUE(cat->IsValidUID(cat::kGroup));
+    EXPECT_FALSE(cat->IsValidUID(cat::kFrame));
 }
 
 TEST_F(PageItemHelperTest, ItemsBelowTextTakeTheLayerOfTheirTextsLastFrame)
