@@ -6,13 +6,15 @@
 // group goes in, then the rest group by group. Counter: host table calls per 40-row part.
 //
 // BM_PlaceWithScriptPlugIn: the same table laid out by a script mount plug-in (event 30) that
-// answers "continue in the next frame" with the next 40 rows until none are left; the first part
-// is in place, the loop places the others, in frames of 405 points. The plug-in's answers (each
-// names every row) are written before timing. Counter: exchanges with the plug-in per part
-// (expected: 1).
+// answers "continue in the next frame" with the next 40 rows until none are left, in frames of
+// 405 points. The table goes in with its first row, as a placed table does; the timed placing
+// fills the first frame row by row and lays out the other parts by the plug-in's answers, so
+// that it does the same work for each part. (Timing only the parts after a first one put in
+// place before timing made the 400-row run do 9 parts' work against the 200-row run's 4.) The
+// plug-in's answers (each names every row) are written before timing. Counter: exchanges with
+// the plug-in per part (expected: 1).
 //
-// Both run for 200 and 400 rows side by side; compare time(400)/time(200) (at most 2.2 without a
-// plug-in). Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and
+// Both run for 200 and 400 rows side by side; compare time(400)/time(200) (at most 2.2). Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and
 // report the range. The table's text form of a 400-row table is a few hundred kilobytes; glibc's
 // allocator hands such blocks back to the system between iterations (the setup frees the whole
 // document) and faults them in again, which makes some 400-row repetitions several times slower.
@@ -189,6 +191,15 @@ std::wstring scriptAnswer(int rows, int first)
     return xml + L"</FilteredTable>";
 }
 
+// The timed placing, as a placed table is laid out again: rows while they fit, then the plug-in.
+// A function of its own, so that a profiler can single it out (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='goxTableRefPlaceBench::placeByPlugIn*').
+[[gnu::noinline]] void placeByPlugIn(goxTableRef& ref, goxPageItemText* text)
+{
+    if (!ref.continuePlace(goxTableRef::kUpdating, text))
+        ref.callMountPlugin(text, goxTableRef::kUpdating, false);
+}
+
 void BM_PlaceWithScriptPlugIn(benchmark::State& state)
 {
     kovabench::initialiseLogOnce();
@@ -221,12 +232,10 @@ void BM_PlaceWithScriptPlugIn(benchmark::State& state)
         std::unique_ptr<goxPageItemText> text = thread->tables.text(*thread->frames[0]);
         goxTableRef ref(tag, nullptr);
         ref.getFilteredTable() = goxFilteredTable(value);
-        ref.setPendingTableItem(text->getPageItemTextHelper()->insertTableFragment(
-                                    value, tag, 0, static_cast<unsigned long>(kRowsPerPart), false, 1),
-                                static_cast<unsigned long>(kRowsPerPart));
+        ref.setPendingTableItem(text->getPageItemTextHelper()->insertTableFragment(value, tag, 0, 1, false, 1), 1);
         state.ResumeTiming();
 
-        ref.callMountPlugin(text.get(), goxTableRef::kUpdating, false);
+        placeByPlugIn(ref, text.get());
 
         state.PauseTiming();
         exchanges += asked;

@@ -1,6 +1,8 @@
 #include "goxFilteredTable.h"
 
 #include <algorithm>
+#include <climits>
+#include <cwchar>
 #include <string>
 
 #include "goxXMLElement.h"
@@ -56,6 +58,95 @@ void numberKept(std::vector<goxFilteredTable::State>& states, size_t count, Take
     }
     for (size_t i = states.size(); i < count; ++i)
         take(i);
+}
+
+// One childless row or column of a plain answer, with its filtered flag.
+struct PlainEntry {
+    bool fColumn;
+    bool fFiltered;
+};
+
+// Whether `what` stands at index `at` of `text`.
+bool textAt(const std::wstring& text, size_t at, const std::wstring& what)
+{
+    return at <= text.size() && text.size() - at >= what.size() && std::wmemcmp(text.data() + at, what.data(), what.size()) == 0;
+}
+
+// Skips white space that the tree reader skips too, between children and after the root.
+size_t skipSpace(const std::wstring& text, size_t at)
+{
+    while (at < text.size() && (text[at] == L' ' || text[at] == L'\t' || text[at] == L'\n' || text[at] == L'\r'))
+        ++at;
+    return at;
+}
+
+// Reads the answer in the form scripts write: the root's start tag, then only rows and columns,
+// each one childless element whose only attribute, if any, is the filtered flag as "0" or "1"
+// (such as <FilteredRow isFiltered="1"/>, with or without a space before "/>"), white space
+// between them, and the root's end tag. The answer names every row and comes once per mounted
+// part of a long table, so reading it element by element through the tree reader made placing
+// grow with the square of the rows; this reads each entry with one comparison. On success the
+// root's start tag has been read into `root` by the tree reader and `entries` hold the children
+// in order, exactly as the tree reader would hand them over; any other text answers false and
+// is left to the tree reader.
+bool readPlainAnswer(const std::wstring& xml, goxXMLElement& root, std::vector<PlainEntry>& entries)
+{
+    static const std::wstring rootStart = L"<" + kRootName;
+    static const std::wstring rootEnd = L"</" + kRootName + L">";
+    static const std::wstring rowStart = L"<" + kRowName;
+    static const std::wstring columnStart = L"<" + kColumnName;
+    static const std::wstring flag = L" " + kFilteredKey + L"=\"";
+    static const std::wstring emptyEnd = L"/>";
+    const size_t n = xml.size();
+    if (n > static_cast<size_t>(INT32_MAX) || !textAt(xml, 0, rootStart) || n == rootStart.size() ||
+        goxXMLElement::isNameCharacter(xml[rootStart.size()]))
+        return false;
+    const size_t gt = xml.find(L'>', rootStart.size());
+    if (gt == std::wstring::npos || xml[gt - 1] == L'/')
+        return false;
+    entries.clear();
+    // The common entry, a row with its flag right after the name and "/>" right after the flag,
+    // is taken with one comparison; the others go the longer way below.
+    static const std::wstring rowFlag = rowStart + flag;
+    const size_t flagAt = rowFlag.size();
+    size_t at = skipSpace(xml, gt + 1);
+    for (;;) {
+        const wchar_t* p = xml.data() + at;
+        if (n - at > flagAt + 3 && std::wmemcmp(p, rowFlag.data(), flagAt) == 0 &&
+            (p[flagAt] == L'0' || p[flagAt] == L'1') && p[flagAt + 1] == L'"' && p[flagAt + 2] == L'/' &&
+            p[flagAt + 3] == L'>') {
+            entries.push_back({false, p[flagAt] == L'1'});
+            at = skipSpace(xml, at + flagAt + 4);
+            continue;
+        }
+        if (textAt(xml, at, rootEnd))
+            break;
+        PlainEntry entry{};
+        if (textAt(xml, at, rowStart))
+            at += rowStart.size();
+        else if (textAt(xml, at, columnStart)) {
+            at += columnStart.size();
+            entry.fColumn = true;
+        } else
+            return false;
+        if (textAt(xml, at, flag)) {
+            at += flag.size();
+            if (at + 1 >= n || (xml[at] != L'0' && xml[at] != L'1') || xml[at + 1] != L'"')
+                return false;
+            entry.fFiltered = xml[at] == L'1';
+            at += 2;
+        }
+        if (at < n && xml[at] == L' ')
+            ++at;
+        if (!textAt(xml, at, emptyEnd))
+            return false;
+        entries.push_back(entry);
+        at = skipSpace(xml, at + 2);
+    }
+    if (skipSpace(xml, at + rootEnd.size()) != n)
+        return false;
+    root.parseHierarchy(xml.substr(0, gt + 1));
+    return true;
 }
 
 }  // namespace
@@ -116,39 +207,53 @@ std::wstring goxFilteredTable::getPluginXMLString() const
 
 void goxFilteredTable::updateTablePluginXML(const std::wstring& xml)
 {
-    // The reader keeps to the text's bounds and caps the depth it descends to; what it cannot
-    // read comes back as an element without attributes, which is refused below. The answer
-    // names every row of the table and comes once per mounted part: its rows are taken as they
-    // are read, not kept as elements.
     goxXMLElement root;
-    int accepted = -1;  // not known before the first child
     size_t column = 0, row = 0;
-    root.parseHierarchy(xml, [&](const goxXMLElement& child) {
-        if (accepted < 0)
-            accepted = root.getAttrValue(kUseScriptKey) == L"1" ? 1 : 0;
-        if (accepted == 0)
-            return;
-        if (child.getElementName() == kColumnName) {
+    const auto setFiltered = [&](bool isColumn, bool filtered) {
+        if (isColumn) {
             if (column < fColumnStates.size())
-                fColumnStates[column].fFiltered = child.getBoolValue(kFilteredKey);
+                fColumnStates[column].fFiltered = filtered;
             ++column;
-        } else if (child.getElementName() == kRowName) {
-            if (row < fRowStates.size()) {
-                fRowStates[row].fFiltered = child.getBoolValue(kFilteredKey);
-                std::vector<goxTable::Row::Cell>& cells = fSourceTable.fRows[row].fCells;
-                const goxXMLElement::ChildList& given = child.getChildren();
-                for (size_t j = 0; j < given.size() && j < cells.size(); ++j) {
-                    goxTable::Row::Cell& cell = cells[j];
-                    cell.fContent = given[j].getAttrValue(kContentKey);
-                    cell.fRuleAbove = given[j].getAttrValue(kRuleAboveKey);
-                    cell.fRuleBelow = given[j].getAttrValue(kRuleBelowKey);
-                    cell.fRuleLeft = given[j].getAttrValue(kRuleLeftKey);
-                    cell.fRuleRight = given[j].getAttrValue(kRuleRightKey);
-                }
-            }
+        } else {
+            if (row < fRowStates.size())
+                fRowStates[row].fFiltered = filtered;
             ++row;
         }
-    });
+    };
+    std::vector<PlainEntry> plain;
+    if (readPlainAnswer(xml, root, plain)) {
+        if (root.getAttrValue(kUseScriptKey) == L"1")
+            for (const PlainEntry& entry : plain)
+                setFiltered(entry.fColumn, entry.fFiltered);
+    } else {
+        // The reader keeps to the text's bounds and caps the depth it descends to; what it cannot
+        // read comes back as an element without attributes, which is refused below. Its rows are
+        // taken as they are read, not kept as elements.
+        int accepted = -1;  // not known before the first child
+        root.parseHierarchy(xml, [&](const goxXMLElement& child) {
+            if (accepted < 0)
+                accepted = root.getAttrValue(kUseScriptKey) == L"1" ? 1 : 0;
+            if (accepted == 0)
+                return;
+            if (child.getElementName() == kColumnName) {
+                setFiltered(true, child.getBoolValue(kFilteredKey));
+            } else if (child.getElementName() == kRowName) {
+                if (row < fRowStates.size()) {
+                    std::vector<goxTable::Row::Cell>& cells = fSourceTable.fRows[row].fCells;
+                    const goxXMLElement::ChildList& given = child.getChildren();
+                    for (size_t j = 0; j < given.size() && j < cells.size(); ++j) {
+                        goxTable::Row::Cell& cell = cells[j];
+                        cell.fContent = given[j].getAttrValue(kContentKey);
+                        cell.fRuleAbove = given[j].getAttrValue(kRuleAboveKey);
+                        cell.fRuleBelow = given[j].getAttrValue(kRuleBelowKey);
+                        cell.fRuleLeft = given[j].getAttrValue(kRuleLeftKey);
+                        cell.fRuleRight = given[j].getAttrValue(kRuleRightKey);
+                    }
+                }
+                setFiltered(false, child.getBoolValue(kFilteredKey));
+            }
+        });
+    }
     if (root.getAttrValue(kUseScriptKey) != L"1")
         return;
     fSourceTable.fUseMountPlugin = true;

@@ -3,7 +3,12 @@
 // and answers that are not what they should be.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "goxFilteredTable.h"
+#include "goxKOVAStringUtils.h"
+#include "goxXMLElement.h"
 
 namespace goxFilteredTableTest {
 
@@ -249,6 +254,86 @@ TEST(FilteredTable, HostileAnswers)
         filtered.updateTablePluginXML(c.answer);
         EXPECT_EQ(response.action, c.action) << c.answer.substr(0, 80).c_str();
         EXPECT_EQ(filtered.getTable().fRows.size(), c.rows) << c.answer.substr(0, 80).c_str();
+        expectConsistent(filtered);
+    }
+}
+
+// An answer is applied as the tree reader reads it, whatever its form: the filters of its rows and
+// columns, in order, and its action, from the root only when it carries useScriptMountPlugin="1".
+TEST(FilteredTable, EveryFormOfAnAnswerReadsAsTheTreeReaderReadsIt)
+{
+    const std::wstring root = L"<FilteredTable useScriptMountPlugin=\"1\" action=\"4\">";
+    const std::wstring end = L"</FilteredTable>";
+    const std::wstring row0 = L"<FilteredRow isFiltered=\"0\"/>", row1 = L"<FilteredRow isFiltered=\"1\"/>";
+    const std::wstring cases[] = {
+        // The form scripts write, and its close variants.
+        root + row0 + row1 + row0 + end,
+        root + row1 + row1 + row1 + row1 + row1 + end,  // more rows than the table has
+        root + row1 + end,
+        root + end,
+        root + L"<FilteredColumn isFiltered=\"1\" /><FilteredColumn/><FilteredRow /><FilteredRow isFiltered=\"1\" />" + end,
+        L"<FilteredTable action=\"3\" useScriptMountPlugin=\"1\" >" + row1 + row0 + row1 + end,
+        root + L"\n\t" + row1 + L"\r\n " + row1 + L"\n" + end + L"\n",
+        L"<FilteredTable useScriptMountPlugin=\"0\" action=\"4\">" + row1 + row1 + end,
+        L"<FilteredTable useScriptMountPlugin=\"1\" action=\">\">" + row1 + end,
+        // Forms the tree reader alone reads.
+        root + L"<FilteredRow rowTypeID=\"Head\" isFiltered=\"1\"/><FilteredRow isFiltered=\"1\" partRowNumber=\"1\"/>" + end,
+        root + L"<FilteredRow  isFiltered=\"1\"/><FilteredRow isFiltered = \"1\"/><FilteredRow isfiltered=\"1\"/>" + end,
+        root + L"<FilteredRow isFiltered=\"01\"/><FilteredRow isFiltered=\" 1\"/><FilteredRow isFiltered=\"1x\"/>" + end,
+        root + L"<FilteredRow isFiltered=\"2\"/><FilteredRow isFiltered=\"\"/><FilteredRow isFiltered=\"true\"/>" + end,
+        root + L"<FilteredRow isFiltered=\"1&amp;\"/><FilteredRow isFiltered=\"&#49;\"/>" + row1 + end,
+        root + L"<FilteredRow isFiltered=\u201c1\u201d/>" + row0 + L"<FilteredRow isFiltered=\u201c1\"/>" + end,
+        root + L"<FilteredRow isFiltered=\"1\"></FilteredRow>" + row0 + row1 + end,
+        root + L"<FilteredRow isFiltered=\"0\"><Cell content=\"x\"/></FilteredRow>" + row1 + end,
+        root + row1 + L"text" + row1 + L"\u00a0" + row1 + end,
+        root + L"<FilteredRowX isFiltered=\"1\"/><Other isFiltered=\"1\"/>" + row1 + end,
+        root + row1 + end + row1 + end,
+        root + row1 + end + L"x>",
+        root + row1 + end + L"x",
+        root + row1 + L"<FilteredRow isFiltered=\"1\">" + end,
+        root + row1 + L"<FilteredRow isFiltered=\"1\"",
+        root + row1 + L"<FilteredRow isFiltered=\"1\"/",
+        root + row1 + L"<FilteredRow isFiltered=\"1\"/ >" + end,
+        root + row1 + row1,
+        L" " + root + row1 + end,
+        L"<FilteredTable useScriptMountPlugin=\"1\" action=\"4\"/>",
+        L"<FilteredTableX useScriptMountPlugin=\"1\" action=\"4\">" + row1 + L"</FilteredTableX>",
+        L"<Other useScriptMountPlugin=\"1\" action=\"5\">" + row1 + L"</Other>",
+    };
+    for (const std::wstring& answer : cases) {
+        // The answer through the tree reader.
+        goxXMLElement read;
+        read.parseHierarchy(answer);
+        const bool applied = read.getAttrValue(L"useScriptMountPlugin") == L"1";
+        std::vector<bool> rows(3, false), columns(2, false);
+        size_t row = 0, column = 0;
+        for (const goxXMLElement& child : read.getChildren()) {
+            const bool isRow = child.getElementName() == L"FilteredRow";
+            if (!applied || (!isRow && child.getElementName() != L"FilteredColumn"))
+                continue;
+            std::vector<bool>& flags = isRow ? rows : columns;
+            size_t& next = isRow ? row : column;
+            if (next < flags.size())
+                flags[next] = child.getBoolValue(L"isFiltered");
+            ++next;
+        }
+        const int action = read.getIntValue(L"action");
+        const int expectedAction = applied && read.hasAttrKey(L"action") && action >= 0 && action <= 6 ? action : 6;
+
+        goxFilteredTable filtered(table(2, 3));
+        goxTableMount::Response response;
+        filtered.setMountInfo(measures(2, 2), &response);
+        filtered.updateTablePluginXML(answer);
+        const std::string shown = goxKOVAStringUtils::toUTF8(answer);
+        std::vector<bool> gotRows, gotColumns;
+        for (const goxFilteredTable::State& state : filtered.getRowStates())
+            gotRows.push_back(state.fFiltered);
+        for (const goxFilteredTable::State& state : filtered.getColumnStates())
+            gotColumns.push_back(state.fFiltered);
+        EXPECT_EQ(gotRows, rows) << shown;
+        EXPECT_EQ(gotColumns, columns) << shown;
+        EXPECT_EQ(response.action, expectedAction) << shown;
+        EXPECT_EQ(filtered.getSourceTable().fUseMountPlugin, applied) << shown;
         expectConsistent(filtered);
     }
 }
