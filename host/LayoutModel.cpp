@@ -50,29 +50,55 @@ bool meets(const PMRect& a, const PMRect& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The document's pages in order, spread by spread, with the index of each: read again from the
-// spreads only when the layout's log names a spread, a page, a spread's pages layer, the document
-// or a deleted object, or when the spread list changed; frames being made, moved or changed leave
-// it as it is. So the n-th page or a page's index costs the same in a long document as in a short
-// one. It lives beside the item bounds index, in the document's layout cache.
+// Where the document's pages lie, spread by spread: the spreads in order with the number of pages
+// up to the end of each, read again from the spread list only when the layout's log names a
+// spread, a page, a spread's pages layer, the document or a deleted object, or when the spread
+// list changed; frames being made, moved or changed leave it as it is. So the n-th page or a
+// page's index no longer walks every spread. It lives beside the item bounds index, in the
+// document's layout cache.
 class PageOrder {
 public:
-    const std::vector<UID>& pages(const Database& db)
+    int32_t count(const Database& db)
     {
         update(db);
-        return fPages;
+        return fEnds.empty() ? 0 : fEnds.back();
+    }
+    UID nth(const Database& db, int32_t index)
+    {
+        update(db);
+        if (index < 0 || fEnds.empty() || index >= fEnds.back())
+            return kInvalidUID;
+        const size_t s = static_cast<size_t>(std::upper_bound(fEnds.begin(), fEnds.end(), index) - fEnds.begin());
+        const Hierarchy* layer = pagesLayer(&db, fSpreads[s]);
+        const size_t at = static_cast<size_t>(index - before(s));
+        return layer && at < layer->children.size() ? layer->children[at] : kInvalidUID;
     }
     int32_t indexOf(const Database& db, UID page)
     {
         update(db);
-        if (fIndexes.empty())
-            for (size_t i = 0; i < fPages.size(); ++i)
-                fIndexes.emplace(fPages[i], static_cast<int32_t>(i));  // the first place of a page
-        const auto found = fIndexes.find(page);
-        return found == fIndexes.end() ? -1 : found->second;
+        // A page lies in its parent, the pages layer of its spread.
+        const Hierarchy* h = db.query<Hierarchy>(page);
+        const Hierarchy* layer = h ? db.query<Hierarchy>(h->parent) : nullptr;
+        if (layer && fSpreadIndexes.empty())
+            for (size_t s = 0; s < fSpreads.size(); ++s)
+                fSpreadIndexes.emplace(fSpreads[s], s);  // the first place of a spread
+        const auto found = layer ? fSpreadIndexes.find(layer->parent) : fSpreadIndexes.end();
+        if (found != fSpreadIndexes.end() && pagesLayer(&db, layer->parent) == layer) {
+            const int32_t at = layer->GetChildIndex(page);
+            if (at >= 0)
+                return before(found->second) + at;
+        }
+        // Anything else: every spread is looked at, in order.
+        for (size_t s = 0; s < fSpreads.size(); ++s)
+            if (const Hierarchy* pages = pagesLayer(&db, fSpreads[s]))
+                if (const int32_t at = pages->GetChildIndex(page); at >= 0)
+                    return before(s) + at;
+        return -1;
     }
 
 private:
+    int32_t before(size_t spread) const { return spread == 0 ? 0 : fEnds[spread - 1]; }
+
     static bool touchesPages(const Database& db, UID uid)
     {
         if (uid == db.GetRootUID())
@@ -99,20 +125,28 @@ private:
         fBuilt = true;
         fSerial = serial;
         fLists = lists;
-        fPages.clear();
-        fIndexes.clear();
+        fSpreads.clear();
+        fEnds.clear();
+        fSpreadIndexes.clear();
         const SpreadList* list = spreadListOf(&db);
-        for (UID spread : list ? list->spreads : std::vector<UID>())
-            if (const Hierarchy* layer = pagesLayer(&db, spread))
-                fPages.insert(fPages.end(), layer->children.begin(), layer->children.end());
+        if (!list)
+            return;
+        fSpreads = list->spreads;
+        int32_t pages = 0;
+        for (UID spread : fSpreads) {
+            const Hierarchy* layer = pagesLayer(&db, spread);
+            pages += layer ? static_cast<int32_t>(layer->children.size()) : 0;
+            fEnds.push_back(pages);
+        }
     }
 
     bool fBuilt = false;
     uint64_t fSerial = 0;
     size_t fRead = 0;
     uint64_t fLists = 0;
-    std::vector<UID> fPages;
-    std::unordered_map<UID, int32_t> fIndexes;  // made when first asked
+    std::vector<UID> fSpreads;
+    std::vector<int32_t> fEnds;
+    std::unordered_map<UID, size_t> fSpreadIndexes;  // made when first asked
 };
 
 // Where the pages and the top-level items of the document's spreads lie: the pasteboard bounds of
@@ -406,16 +440,13 @@ const Spread* SpreadList::QueryNthSpread(int32_t index) const
 int32_t PageList::GetPageCount() const
 {
     const Database* db = GetDataBase();
-    return db ? static_cast<int32_t>(ItemBoundsIndex::pageOrderOf(*db).pages(*db).size()) : 0;
+    return db ? ItemBoundsIndex::pageOrderOf(*db).count(*db) : 0;
 }
 
 UID PageList::GetNthPageUID(int32_t index) const
 {
     const Database* db = GetDataBase();
-    if (!db || index < 0)
-        return kInvalidUID;
-    const std::vector<UID>& pages = ItemBoundsIndex::pageOrderOf(*db).pages(*db);
-    return static_cast<size_t>(index) < pages.size() ? pages[static_cast<size_t>(index)] : kInvalidUID;
+    return db ? ItemBoundsIndex::pageOrderOf(*db).nth(*db, index) : kInvalidUID;
 }
 
 int32_t PageList::GetPageIndex(UID page) const
