@@ -14,10 +14,11 @@
 // plug-in's answers (each names every row) are written before timing. Counter: exchanges with
 // the plug-in per part (expected: 1).
 //
-// Both run for 200 and 400 rows side by side; compare time(400)/time(200) (at most 2.2). Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and
-// report the range. The table's text form of a 400-row table is a few hundred kilobytes; glibc's
-// allocator hands such blocks back to the system between iterations (the setup frees the whole
-// document) and faults them in again, which makes some 400-row repetitions several times slower.
+// Both run for 200 and 400 rows side by side; compare time(400)/time(200) (at most 2.2). Run
+// with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and report the
+// range. The table's text form of a 400-row table is a few hundred kilobytes; glibc's allocator
+// hands such blocks back to the system between iterations (the setup frees the whole document)
+// and faults them in again, which makes some 400-row repetitions several times slower.
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=268435456
 // keeps the memory and shows the placing alone; report runs with and without it.
 #include <benchmark/benchmark.h>
