@@ -396,9 +396,20 @@ namespace {
 // runtime calls every end of input a time-out, and a reply that is no SOAP message "HTTP 200
 // OK"); null for the others, whose runtime text stands alone.
 const char* failureSentence(struct soap* soap) {
+    static_assert(kovaWSReplyEnd::kMaxHeadLine == 8192, "the sentence below names the limit");
+    // A reply the hooks found broken ends the input, whatever the runtime then makes of it.
+    switch (kovaWSReplyEnd::ending(soap)) {
+    case kovaWSReplyEnd::Ending::HeadUnreadable:
+        return "The server's reply has a head that cannot be read: a line of it is longer than 8192 bytes";
+    case kovaWSReplyEnd::Ending::ChunkSizeOutOfRange:
+        return "The server's reply gives a chunk size out of range";
+    default:
+        break;
+    }
     // Nothing (or not all of the reply) arrived in time: whatever the runtime makes of the input
     // it has, such as a head without a body, the call ran out of time.
-    const bool replyFailed = soap->error == SOAP_EOF || soap->error == 200 ||
+    // A non-200 status whose body never ended in time is a time-out too.
+    const bool replyFailed = soap->error == SOAP_EOF || (soap->error >= 200 && soap->error < 600) ||
                              (soap->error == SOAP_NO_DATA && soap->status == 200);
     if (replyFailed && kovaWSReplyEnd::ending(soap) == kovaWSReplyEnd::Ending::TimedOut)
         return "The server did not answer within the time-out";
@@ -428,6 +439,10 @@ std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
         soap_set_fault(soap);
     const char* code = *soap_faultcode(soap);
     const char* text = *soap_faultstring(soap);
+    // A reply found broken on the wire is the client's finding, whatever code the runtime chose.
+    const kovaWSReplyEnd::Ending ending = kovaWSReplyEnd::ending(soap);
+    if (ending == kovaWSReplyEnd::Ending::HeadUnreadable || ending == kovaWSReplyEnd::Ending::ChunkSizeOutOfRange)
+        code = "SOAP-ENV:Client";
     std::string message = std::string("SOAP FAULT: ") + (code ? code : "") + " ";
     // The runtime's own text follows the sentence, for diagnosis.
     if (const char* sentence = failureSentence(soap))

@@ -23,9 +23,11 @@ struct ReplyState {
     size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
     int (*fprepareinitrecv)(struct soap*) = nullptr;
 
-    enum class Phase { Head, Body, Chunked, Through };
+    // Ended: the reply was found unreadable; nothing more of it is read.
+    enum class Phase { Head, Body, Chunked, Through, Ended };
     Phase phase = Phase::Head;
     std::string head;
+    size_t lineStart = 0;  // where the head's current line starts in `head`
     uint64_t remaining = 0;  // body bytes still to come (Body), or of the current chunk (Chunked)
     // Where a chunked body stands: a size line, a chunk's data, the line end after it, or a
     // trailer line; `line` collects a size or trailer line.
@@ -39,6 +41,7 @@ struct ReplyState {
     {
         phase = Phase::Head;
         head.clear();
+        lineStart = 0;
         remaining = 0;
         chunk = Chunk::Size;
         line.clear();
@@ -65,6 +68,7 @@ void takeHead(ReplyState& s)
     const size_t space = h.find(' ');
     if (h.compare(0, 5, "HTTP/") == 0 && space != std::string::npos && space + 1 < h.size() && h[space + 1] == '1') {
         s.head.clear();
+        s.lineStart = 0;
         return;
     }
     bool chunked = false, hasLength = false, validLength = true;
@@ -95,6 +99,7 @@ void takeHead(ReplyState& s)
         }
     }
     s.head.clear();
+    s.lineStart = 0;
     if (chunked) {
         s.phase = ReplyState::Phase::Chunked;
         s.chunk = ReplyState::Chunk::Size;
@@ -110,6 +115,8 @@ void takeHead(ReplyState& s)
 
 // A size or trailer line longer than this is no chunk framing that is followed.
 constexpr size_t kMaxChunkLine = 4096;
+// A chunk size of more significant hex digits than this (2^60 bytes and more) is out of range.
+constexpr size_t kMaxChunkSizeDigits = 15;
 
 // Follows a chunked body from data[i]: answers where the bytes it took end. From the last chunk's
 // size line on the reply has ended at its length; once the trailer is through, more is not read.
@@ -153,14 +160,24 @@ size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
             continue;
         }
         uint64_t size = 0;
-        size_t digits = 0;
-        for (; digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits])) && digits < 15; ++digits)
-            size = size * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(line[digits]))
-                                                          ? line[digits] - '0'
-                                                          : std::tolower(static_cast<unsigned char>(line[digits])) - 'a' + 10);
+        size_t digits = 0, significant = 0;
+        for (; digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits])); ++digits) {
+            const unsigned char c = static_cast<unsigned char>(line[digits]);
+            const uint64_t value = std::isdigit(c) ? uint64_t(c - '0') : uint64_t(std::tolower(c) - 'a' + 10);
+            if (significant == 0 && value == 0)
+                continue;
+            if (++significant <= kMaxChunkSizeDigits)
+                size = size * 16 + value;
+        }
         if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t')) {
             s.phase = ReplyState::Phase::Through;
             return count;
+        }
+        // No body is that long: the reply is broken, and is read no further.
+        if (significant > kMaxChunkSizeDigits) {
+            s.phase = ReplyState::Phase::Ended;
+            s.ending = kovaWSReplyEnd::Ending::ChunkSizeOutOfRange;
+            return i;
         }
         s.remaining = size;
         s.chunk = size == 0 ? Chunk::Trailer : Chunk::Data;
@@ -181,9 +198,11 @@ size_t follow(ReplyState& s, const char* data, size_t count)
     while (i < count) {
         if (s.phase == ReplyState::Phase::Through)
             return count;
+        if (s.phase == ReplyState::Phase::Ended)
+            return i;
         if (s.phase == ReplyState::Phase::Chunked) {
             i = followChunks(s, data, count, i);
-            if (s.phase == ReplyState::Phase::Body)
+            if (s.phase == ReplyState::Phase::Body || s.phase == ReplyState::Phase::Ended)
                 return i;
             continue;
         }
@@ -197,6 +216,14 @@ size_t follow(ReplyState& s, const char* data, size_t count)
             s.head.append(start, take);
             i += take;
             const size_t n = s.head.size();
+            // A line the runtime cannot read breaks the reply: it is read no further.
+            if (n - s.lineStart > kovaWSReplyEnd::kMaxHeadLine) {
+                s.phase = ReplyState::Phase::Ended;
+                s.ending = kovaWSReplyEnd::Ending::HeadUnreadable;
+                return i;
+            }
+            if (lineEnd)
+                s.lineStart = n;
             if (lineEnd && ((n >= 2 && s.head[n - 2] == '\n') || (n >= 4 && s.head.compare(n - 4, 4, "\r\n\r\n") == 0)))
                 takeHead(s);
             else if (n > kMaxHead)
@@ -234,6 +261,8 @@ int beginReceiving(struct soap* soap)
 size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
 {
     ReplyState* s = stateOf(soap);
+    if (s->phase == ReplyState::Phase::Ended)
+        return 0;
     if (s->phase == ReplyState::Phase::Body && s->remaining == 0) {
         s->ending = kovaWSReplyEnd::Ending::AtLength;
         return 0;

@@ -24,6 +24,10 @@ public:
                          // for (or, chunked, the runtime found the reply's end itself)
         Closed,          // the server closed or reset the connection before that
         TimedOut,        // nothing arrived, or nothing could be sent, within the time-out
+        HeadUnreadable,  // a line of the reply's head is longer than the runtime reads (kMaxHeadLine)
+        ChunkSizeOutOfRange,  // a chunk's size has more hex digits than any real body needs
     };
+    // The longest head line the runtime reads, its line end included.
+    static constexpr size_t kMaxHeadLine = SOAP_HDRLEN;
     static Ending ending(struct soap* soap);
 };

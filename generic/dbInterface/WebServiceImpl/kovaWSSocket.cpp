@@ -223,6 +223,12 @@ size_t receivePlain(struct soap* soap, char* buffer, size_t length)
     bool readFirst = !s->awaitingReply;
     s->awaitingReply = false;
     for (;;) {
+        // The call's time bounds the whole reply, however fast the peer sends: a peer that keeps
+        // the socket full would otherwise never meet the wait below.
+        if (s->hasDeadline && timeLeft(*s, soap->recv_timeout, start) <= 0) {
+            s->timedOut = true;
+            return 0;
+        }
         if (readFirst) {
             const ssize_t got = ::recv(s->socket, buffer, length, MSG_DONTWAIT);
             if (got >= 0)

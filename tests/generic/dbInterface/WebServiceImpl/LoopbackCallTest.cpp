@@ -23,6 +23,7 @@
 #include "goxLog.h"
 #include "goxLogger.h"
 #include "kovaWSReplyEnd.h"
+#include "kovaWSSocket.h"
 #include "kovaWSTrafficLog.h"
 #include "support/TempHome.h"
 
@@ -170,15 +171,18 @@ TEST(SoapLoopback, AConnectionResetWhileSendingFailsTheCallWithoutASignal)
 // One authenticate call against a server that answers with the pieces (a pause of `pauseMs`
 // between two, the connection held open for `holdMs` after the last), with the time-out
 // `timeout` in seconds: the call's error message and how long the call took.
-std::string failedCall(const std::vector<std::string>& pieces, int pauseMs, int holdMs, int timeout, double& seconds)
+std::string failedCall(const std::vector<std::string>& pieces, int pauseMs, int holdMs, int timeout, double& seconds,
+                       bool endless = false)
 {
-    LoopbackServer server(pieces, pauseMs, holdMs);
+    LoopbackServer server(pieces, pauseMs, holdMs, endless);
     AuthenticationWSSoapBinding proxy;
     const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/AuthenticationWS";
     proxy.endpoint = endpoint.c_str();
     proxy.soap->connect_timeout = timeout;
     proxy.soap->recv_timeout = timeout;
     proxy.soap->send_timeout = timeout;
+    // As every call of the plug-in does: the setting bounds the whole call.
+    kovaWSSocket::startCall(proxy.soap);
     auth__UserDetail user;
     user.userName = "anna";
     user.password = "c2VjcmV0";
@@ -236,6 +240,78 @@ TEST(SoapLoopback, AHeadWithoutItsBodyRunsOutOfTime)
     EXPECT_EQ(error.find("not a SOAP message"), std::string::npos) << error;
     EXPECT_GE(seconds, 0.8);
     EXPECT_LT(seconds, 3.0);
+}
+
+// A server that never stops sending, as fast as the client reads, ends at the call's time-out
+// like one that sends nothing: in its body (an error status too) or its head.
+TEST(SoapLoopback, APeerThatNeverStopsSendingEndsAtTheTimeOut)
+{
+    const std::string envelope = "<?xml version=\"1.0\"?><soapenv:Envelope "
+                                 "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>";
+    const std::string filler(64 * 1024, 'a');
+    std::string headLines;
+    while (headLines.size() < 64 * 1024)
+        headLines += "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+    char opening[16];
+    std::snprintf(opening, sizeof opening, "%zx",
+                  envelope.size() + std::strlen("<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><status>"));
+    std::string chunks;
+    while (chunks.size() < 64 * 1024)
+        chunks += "1000\r\n" + std::string(0x1000, 'a') + "\r\n";
+    const struct {
+        const char* name;
+        std::string head;
+        std::string endless;
+    } cases[] = {
+        {"a fault without end",
+         "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nContent-Length: 1000000000000000\r\n\r\n" +
+             envelope + "<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>",
+         filler},
+        {"a body without end",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 1000000000000000\r\n\r\n" + envelope +
+             "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><status>",
+         filler},
+        {"chunks without end",
+         std::string("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n") + opening + "\r\n" +
+             envelope + "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><status>\r\n",
+         chunks},
+        {"a head without end", "HTTP/1.1 200 OK\r\n", headLines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double seconds = 0;
+        const std::string error = failedCall({c.head, c.endless}, 0, 0, 2, seconds, true);
+        EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server did not answer within the time-out (", 0), 0u)
+            << error.substr(0, 300);
+        EXPECT_GE(seconds, 1.5);
+        EXPECT_LT(seconds, 4.0);
+    }
+}
+
+// A reply that cannot be read says what is wrong with it, at once.
+TEST(SoapLoopback, ABrokenReplySaysWhatBroke)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        const char* sentence;
+    } cases[] = {
+        {"a head line of 50 kB", {ok + "X-Long: " + std::string(50 * 1024, 'a') + "\r\n\r\n"},
+         "The server's reply has a head that cannot be read: a line of it is longer than 8192 bytes"},
+        {"a chunk size of 16 hex digits", {ok + "Transfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n<a>"},
+         "The server's reply gives a chunk size out of range"},
+        {"a chunk size of 32 hex digits",
+         {ok + "Transfer-Encoding: chunked\r\n\r\n" + std::string(32, 'f') + "\r\n<a>"},
+         "The server's reply gives a chunk size out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double seconds = 0;
+        const std::string error = failedCall(c.pieces, 0, 5000, 10, seconds);
+        EXPECT_EQ(error.rfind(std::string("SOAP FAULT: SOAP-ENV:Client ") + c.sentence + " (", 0), 0u) << error;
+        EXPECT_LT(seconds, 3.0);
+    }
 }
 
 }  // namespace

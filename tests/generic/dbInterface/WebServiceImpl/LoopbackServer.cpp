@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,8 +15,8 @@ LoopbackServer::LoopbackServer(std::string reply)
 {
 }
 
-LoopbackServer::LoopbackServer(std::vector<std::string> pieces, int pauseMs, int holdMs)
-    : fPieces(std::move(pieces)), fPauseMs(pauseMs), fHoldMs(holdMs)
+LoopbackServer::LoopbackServer(std::vector<std::string> pieces, int pauseMs, int holdMs, bool endless)
+    : fPieces(std::move(pieces)), fPauseMs(pauseMs), fHoldMs(holdMs), fEndless(endless)
 {
     fListener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -82,6 +83,26 @@ void LoopbackServer::serve()
             if (n <= 0)
                 break;
             sent += size_t(n);
+        }
+    }
+    // Endless: the last piece again and again, as fast as the client takes it, until the client
+    // closes its end (or, should it never, a minute has passed).
+    if (fEndless && !fPieces.empty()) {
+        const std::string& piece = fPieces.back();
+        // A client that neither reads nor closes stops the sending after a while.
+        const timeval stalled{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool open = true;
+        while (open && std::chrono::steady_clock::now() < until) {
+            for (size_t sent = 0; sent < piece.size();) {
+                const ssize_t n = ::send(fd, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) {
+                    open = false;
+                    break;
+                }
+                sent += size_t(n);
+            }
         }
     }
     // Held open: until the time is up or the client closes its end.

@@ -1,7 +1,8 @@
 #pragma once
 // A one-shot HTTP listener on 127.0.0.1: accepts one connection, reads one request (head and
 // Content-Length body), answers it with a canned reply and closes. The reply can also go out in
-// pieces, a pause between two, with the connection held open for a while after the last.
+// pieces, a pause between two, with the connection held open for a while after the last; or
+// endlessly, its last piece sent again and again without pause until the client goes away.
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,7 +10,7 @@
 class LoopbackServer {
 public:
     explicit LoopbackServer(std::string reply);
-    LoopbackServer(std::vector<std::string> pieces, int pauseMs, int holdMs);
+    LoopbackServer(std::vector<std::string> pieces, int pauseMs, int holdMs, bool endless = false);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -24,6 +25,7 @@ private:
     std::vector<std::string> fPieces;
     int fPauseMs = 0;
     int fHoldMs = 0;
+    bool fEndless = false;
     std::string fRequest;
     int fListener = -1;
     int fPort = 0;
