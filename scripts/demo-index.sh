@@ -19,6 +19,8 @@ PICTURES=$(cat <<'TABLE'
 2|structure-written-spread-1.svg|A copy of the structure template after a plain and a tagged value (bold text, a hyperlink) were written into its story as reference elements.
 3|catalogue-spread-*.svg|The sample catalogue template (samples/templates/catalogue.json) as it comes: a threaded two-column story and an empty graphic frame.
 3|structure-spread-*.svg|The structure template as it comes: a tagged story with a table and a placed image.
+3|catalogue-master-spread-*.svg|The sample catalogue template's master spreads.
+3|structure-master-spread-*.svg|The structure template's master spreads.
 3|catalogue-mounted-spread-1.svg|P100's two images mounted side by side into the catalogue's empty graphic frame; the story's last frame split into a new threaded part.
 3|converted-spread-*.svg|The unlinked sample template (samples/templates/unlinked.json) converted for P100 through the "convertToKOVALinks" action: its name, description and weight are reference tags now, the image frame is emptied and tied to P100's main image, the frame of other text is painted yellow.
 3|placed-moved-spread.svg|The catalogue's threaded story marked as the placement of P101, its frames moved to the next page.
@@ -138,7 +140,9 @@ HEAD
       for file in $(cd "$OUT" && { compgen -G "$pattern" || true; } | sort -V); do
         # A pattern that stands for several spreads names the spread of each.
         text=$caption
-        if [[ "$pattern" == *'*'* && "$file" =~ -([0-9]+)\.svg$ ]]; then
+        if [[ "$pattern" == *'*'* && "$file" =~ master-spread-([0-9]+)\.svg$ ]]; then
+          text+=" Master spread ${BASH_REMATCH[1]}."
+        elif [[ "$pattern" == *'*'* && "$file" =~ -([0-9]+)\.svg$ ]]; then
           text+=" Spread ${BASH_REMATCH[1]}."
         fi
         count=$((count + 1))

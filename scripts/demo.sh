@@ -14,8 +14,8 @@ source scripts/sanitize-env.sh
 # chapters 1 to 4 run (the sample server, the driver, the drawing tool); the rest (the runner, the
 # logic plug-in module, the page tools and the UI plug-in's layer with its drivers) is built while
 # those chapters run, in a process group of its own, and waited for before chapter 5.
-./scripts/build.sh kova-sample-server kova-demo kova-spread-svg
-
+# A line at least every DEMO_TICK seconds says what a long step is doing (scripts/demo-progress.sh).
+source scripts/demo-progress.sh
 SERVER_BIN="$BUILD_DIR/tools/sample-server/kova-sample-server"
 DEMO_BIN="$BUILD_DIR/tools/kova-demo/kova-demo"
 OUT=${DEMO_OUT:-demo-out}
@@ -32,6 +32,7 @@ if [[ "${SANITIZE:-0}" == 1 ]]; then
 fi
 cleanup() {
   local status=$?
+  progress_stop
   if [[ -n "$REST_PID" ]]; then
     kill -- "-$REST_PID" 2>/dev/null || true
     wait "$REST_PID" 2>/dev/null || true
@@ -49,6 +50,10 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
+progress_start "installing what is missing and building the sample server, the demo driver and the drawing tool" \
+  "$WORK/first-build.log"
+./scripts/build.sh kova-sample-server kova-demo kova-spread-svg 2>&1 | tee "$WORK/first-build.log"
+progress_stop
 setsid -w ./scripts/build.sh kova-runner kova-pages kova-previews kova-ui-gallery kova-ui-demo inKOVALogicCS6 \
   >"$WORK/rest-build.log" 2>&1 &
 REST_PID=$!
@@ -60,7 +65,7 @@ chapter() {
   echo "$3"
 }
 # Listings stand indented under their chapter.
-indent() { sed 's/^/    /'; }
+indent() { sed -u 's/^/    /'; }
 # Photographs a panel's or dialog's page at the size it takes: its window, and an open pop-up menu
 # where it reaches out beyond the window. The photographs run in the background, JOBS at once
 # (each in a browser of its own); shots_done waits for them and fails when one failed.
@@ -94,11 +99,14 @@ shoot() {
   ./scripts/ui-shot.sh "$1" "$2" $size &
   SHOT_PIDS+=("$!")
 }
+shots_left() { echo "$(running_shots) of ${#SHOT_PIDS[@]} still being taken"; }
 shots_done() {
   local pid failed=0
+  ((${#SHOT_PIDS[@]} == 0)) || progress_start "photographing the pages in a headless browser" "" shots_left
   for pid in "${SHOT_PIDS[@]}"; do
     wait "$pid" || failed=1
   done
+  progress_stop
   SHOT_PIDS=()
   ((failed == 0)) || { echo "demo: a photograph could not be taken" >&2; exit 1; }
 }
@@ -117,6 +125,7 @@ echo "Sample server listening on $SERVER, serving a copy of samples/server"
 mkdir -p "$WORK/home" "$OUT"
 REQUESTS=0
 demo_chapter() {
+  progress_start "chapter $1 runs (the demo driver, kova-demo)"
   HOME="$WORK/home" KOVA_PASSWORD=demo "$DEMO_BIN" --server "$SERVER" --user demo \
     --catalogue samples/templates/catalogue.json --svg "$OUT/catalogue-mounted-spread-1.svg" \
     --structure samples/templates/structure.json --fitted-svg "$OUT/structure-fitted-spread-1.svg" \
@@ -124,6 +133,7 @@ demo_chapter() {
     --modular samples/templates/modular-catalogue.json --notes samples/templates/notes.json --layout-pickup \
     --galley samples/server/templates/GalleyDestination.indd --unlinked samples/templates/unlinked.json \
     --planned-page --plan-document --justify --reapply --variant-document --plan-variants --autopage --xml-actions --facade --tablet --global-actions --chapter "$1" | indent
+  progress_stop
   REQUESTS=$((REQUESTS + $(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')))
 }
 
@@ -137,12 +147,19 @@ demo_chapter 2
 
 chapter 3 "Placing onto pages" \
   "Products go onto the pages of templates: images into a graphic frame, a table through a table tag, a value changed on the server and updated on the page, module templates, continuation notes, a layout picked up, galleys and a tablet button kept current."
-# The templates the products are placed into, as they come: spread by spread.
+# The templates the products are placed into, as they come: spread by spread, then their master
+# spreads (named as the runner names its drawings: master-spread-N.svg).
 SVG_BIN="$BUILD_DIR/tools/spread-svg/kova-spread-svg"
 for template in catalogue structure; do
   for n in 1 2 3 4 5 6 7 8 9; do
-    drawn=$("$SVG_BIN" "samples/templates/$template.json" "$n" "$OUT/$template-spread-$n.svg" 2>/dev/null) || break
-    echo "Drew $drawn of samples/templates/$template.json: $OUT/$template-spread-$n.svg"
+    drawn=$("$SVG_BIN" "samples/templates/$template.json" "$n" "$WORK/drawn.svg" 2>/dev/null) || break
+    if [[ "$drawn" == "master spread "* ]]; then
+      file="$OUT/$template-master-spread-${drawn#master spread }.svg"
+    else
+      file="$OUT/$template-spread-${drawn#spread }.svg"
+    fi
+    mv "$WORK/drawn.svg" "$file"
+    echo "Drew $drawn of samples/templates/$template.json: $file"
   done | indent
   [[ -s "$OUT/$template-spread-1.svg" ]] || { echo "demo: samples/templates/$template.json could not be drawn" >&2; exit 1; }
 done
@@ -153,7 +170,12 @@ chapter 4 "Plans" \
 demo_chapter 4
 
 # The rest of the build, started before chapter 1.
-if ! wait "$REST_PID"; then
+rest_status() { progress_build_step "$WORK/rest-build.log"; }
+progress_start "waiting for the build of the runner, the page tools and the UI drivers" "" rest_status
+rest_built=1
+wait "$REST_PID" || rest_built=0
+progress_stop
+if ((rest_built == 0)); then
   REST_PID=""
   echo "demo: building the runner, the page tools and the UI drivers failed:" >&2
   tail -40 "$WORK/rest-build.log" >&2
@@ -182,9 +204,11 @@ if [[ "$(cd "$OUT" && pwd)" != "$PWD/demo-out" ]]; then
   sed -e "s#\.\./\.\./demo-out#$OUT_ABS#g" -e "s#\.\./#$PWD/samples/#g" samples/runner/demo.batch >"$WORK/demo.batch"
   BATCH=$WORK/demo.batch
 fi
+progress_start "the runner runs $BATCH"
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-runner/kova-runner" \
   --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00 --batch "$BATCH" \
   SERVER="$SERVER" USER=demo | indent
+progress_stop
 # The PDF the placing script stored on the server (savePDFToPath), fetched back, and the folio its
 # createFolio wrote into the runner's process folder.
 curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o "$OUT/runner/document.pdf"
@@ -278,10 +302,13 @@ echo
 # The panels start from the sample server's starting state, as the other chapters do: without the
 # documents the runner saved under the sections, which the publication tree would list.
 curl -fsS "$SERVER/_control/reset" >/dev/null
+ui_pages() { echo "$(find "$OUT/ui" -name '*.html' 2>/dev/null | wc -l) pages drawn so far"; }
+progress_start "the UI plug-in's tour runs (kova-ui-demo)" "" ui_pages
 HOME="$WORK/home" KOVA_PASSWORD=demo "$BUILD_DIR/tools/kova-ui-demo/kova-ui-demo" --server "$SERVER" --user demo \
   --out "$OUT/ui" --layout-template samples/server/templates/LayoutPickup.indd \
   --structure samples/templates/structure.json --writeback samples/templates/modular-catalogue.json \
   --frame-template samples/server/templates/ModuleTemplate.indd | indent
+progress_stop
 grep -q '••••' "$OUT/ui/connect.html" ||
   { echo "demo: ui/connect.html does not draw the password as bullets" >&2; exit 1; }
 shoot "$OUT/ui/connect.html" "$OUT/ui/connect.png"

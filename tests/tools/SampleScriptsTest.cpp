@@ -80,7 +80,8 @@ TEST_F(SampleRun, TheExampleBatchRunsAsShipped)
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     expectInOrder(run.out, {"  Logged in as demo: true", "  openDBDoc DOC1 (option 0): document \"Catalogue 2026",
                             "  mountPlannedPage PP1 for V-100: document", "drew ", "  saveToDB DOC1: true",
-                            "  savePDFToPath /exports/catalogue.pdf: OK", "saved ", "exit 0"});
+                            "  savePDFToPath /exports/catalogue.pdf: OK", "wrote ../../demo-out/runner/placed/placed.pdf (",
+                            "saved ", "exit 0"});
     // The sample event handler in the process folder tells of each mount.
     EXPECT_NE(run.out.find("beforeMount objectID P100"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
@@ -121,11 +122,13 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
                                "  page 1, graphic frame 34, object P101 (Product)\n",
                                "  page 1, text frame 35, object P101 (Product): \"Weight: 390 g\"",
                                "  page 1, text frame 38, object P101 (Product): \"\"", "  savePDFToPath: OK",
-                               "saved ", "exit 0"});
+                               "drew ", "wrote ../../demo-out/examples/placed.pdf (", "saved ", "exit 0"});
     EXPECT_EQ(placed.out.find("KOVAREF"), std::string::npos) << placed.out;
     std::string pdf;
     EXPECT_TRUE(server->uploadedFile("/exports/example.pdf", pdf));
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // and the same PDF on disk, through the runner's pdf step
+    EXPECT_EQ(read(work.path / "demo-out/examples/placed.pdf").substr(0, 5), "%PDF-");
     // The picture is linked in the server's asset folder, where it stays between runs.
     const std::string document = read(work.path / "demo-out/examples/placed.indd");
     EXPECT_NE(document.find("\"path\": \"" + (fs::path(data.path()) / "assets/lens-50mm.png").string() + "\""),

@@ -74,6 +74,7 @@ TEST(ToolRuns, PreviewsTakeEveryPageByIndexAndByName)
     TempFolder home;
     const std::map<std::string, std::string> env = {{"HOME", home.path.string()}};
     const std::string modular = KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json";
+    const std::string catalogue = KOVA_SOURCE_DIR "/samples/templates/catalogue.json";
     // A copy whose section numbers its pages.
     std::ifstream in(modular);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -87,7 +88,9 @@ TEST(ToolRuns, PreviewsTakeEveryPageByIndexAndByName)
         std::string file, page;
         int index;
     } cases[] = {{modular, "0", 0}, {modular, "3", 3}, {modular, "4", 4}, {modular, "name:4", 3},
-                 {modular, "name:5", 4}, {prefixed, "A-12", 2}, {prefixed, "A-14", 4}, {prefixed, "1", 1}};
+                 {modular, "name:5", 4}, {prefixed, "A-12", 2}, {prefixed, "A-14", 4}, {prefixed, "1", 1},
+                 // the catalogue's appendix, a later section of its own
+                 {catalogue, "A-12", 3}, {catalogue, "A-13", 4}};
     for (const auto& c : cases) {
         const std::string out = home.file("previews-" + std::to_string(c.index));
         const ToolOutcome run = runTool({KOVA_PREVIEWS, c.file, out, c.page}, "", env);
@@ -106,6 +109,9 @@ TEST(ToolRuns, PreviewsTakeEveryPageByIndexAndByName)
                                " (a 0-based index below 5, or a page name: A-10, A-11, A-12, A-13, A-14)\n");
         EXPECT_FALSE(std::filesystem::exists(nowhere)) << page;
     }
+    const ToolOutcome appendix = runTool({KOVA_PREVIEWS, catalogue, nowhere, "A-14"}, "", env);
+    EXPECT_EQ(appendix.err, "kova-previews: no page A-14 in " + catalogue +
+                                " (a 0-based index below 5, or a page name: 1, 2, 3, A-12, A-13)\n");
 }
 
 // The UI demo lists every panel and dialog page it draws and makes one of them alone, with the
@@ -131,6 +137,12 @@ TEST(ToolRuns, TheUIDemoMakesOnePageAlone)
     for (const auto& entry : std::filesystem::directory_iterator(out))
         made.push_back(entry.path().filename().string());
     EXPECT_EQ(made, std::vector<std::string>{"task-panel.html"});
+
+    // From a folder outside the checkout the structure panel still finds the served module template.
+    const std::string elsewhere = home.file("structure");
+    const ToolOutcome away = runTool({KOVA_UI_DEMO, "--page", "structure-panel", "--out", elsewhere}, home.path.string(), env);
+    EXPECT_EQ(away.status, 0) << away.out << away.err;
+    EXPECT_TRUE(std::filesystem::exists(elsewhere + "/structure-panel.html")) << away.out << away.err;
 
     const ToolOutcome unknown = runTool({KOVA_UI_DEMO, "--page", "nothing"}, "", env);
     EXPECT_EQ(unknown.status, 2);

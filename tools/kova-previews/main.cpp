@@ -64,11 +64,20 @@ int fail(const std::string& what)
     return 1;
 }
 
+// Every page of the document, whichever section it lies in (the helper's page count leaves out
+// some sections' pages by its own rule).
+int pageCount(const inKOVADocumentHelper& document)
+{
+    host::Database* db = document.getDocumentRef().GetDataBase();
+    const auto* pages = db ? db->query<host::PageList>(db->GetRootUID()) : nullptr;
+    return pages ? pages->GetPageCount() : 0;
+}
+
 // The page's index from a PAGE argument: a 0-based index, or a page's name as its section numbers
 // it, with or without the section's prefix ("A-12" or "12"); -1 when the document has no such page.
 int findPage(const inKOVADocumentHelper& document, const std::string& page)
 {
-    const int count = document.getNumPages();
+    const int count = pageCount(document);
     char* end = nullptr;
     const long index = std::strtol(page.c_str(), &end, 10);
     if (!page.empty() && !*end)
@@ -86,7 +95,7 @@ int findPage(const inKOVADocumentHelper& document, const std::string& page)
 std::string pageNames(const inKOVADocumentHelper& document)
 {
     std::string names;
-    for (int i = 0; i < document.getNumPages(); ++i)
+    for (int i = 0, count = pageCount(document); i < count; ++i)
         names += (i ? ", " : "") + goxKOVAStringUtils::toUTF8(document.getPageNumberPrefix(i) + document.getPageNumberStr(i));
     return names;
 }
@@ -201,7 +210,7 @@ int main(int argc, char** argv)
     const int previewPage = findPage(document, argv[3]);
     if (previewPage < 0) {
         const std::string message = std::string("no page ") + argv[3] + " in " + argv[1] + " (a 0-based index below " +
-                                    std::to_string(document.getNumPages()) + ", or a page name: " + pageNames(document) + ")";
+                                    std::to_string(pageCount(document)) + ", or a page name: " + pageNames(document) + ")";
         document.closeDocument(false);
         return fail(message);
     }

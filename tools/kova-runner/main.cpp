@@ -72,6 +72,9 @@ const StepHelp kSteps[] = {
      "      \"Failed to ...\", \"Error #N\", or an element with an \"error\" or holding an error \"Log\""},
     {"items", "[--data]", "list the front document's page items (--data: and the plug-ins' data on them)"},
     {"draw", "DIR", "draw the front document's spreads as SVG files into DIR"},
+    {"pdf", "FILE [PRESET]",
+     "export the front document as PDF into FILE through the plug-ins' exportToPDF (PRESET: a PDF export\n"
+     "      preset; default the plug-ins' own, \"KOVAworkflow\", else the host's PDF settings)"},
     {"update-links", "",
      "update every link of the front document from its file (the linked items lose the plug-ins' data, as in a host)"},
 };
@@ -431,6 +434,7 @@ private:
     bool items(bool data, std::string& error);
     bool draw(const std::string& dir, std::string& error);
     bool updateLinks(std::string& error);
+    bool pdf(const std::vector<std::string>& args, std::string& error);
     host::Database* frontDocument(std::string& error);
     std::string documentName(const host::Database* document) const;
     std::string resolve(const std::string& path) const;
@@ -595,13 +599,16 @@ bool Runner::runScript(const std::string* file, const std::u16string& text, cons
                 utf8(params.GetErrorMessage());
         return false;
     }
-    if (printResult) {
+    if (printResult || answer) {
         if (const host::IScriptRequestData* result = params.QueryScriptRequestData()) {
             for (const auto& entry : result->GetReturnData()) {
                 host::PMString value;
                 double real = 0;
                 int16_t flag = 0;
-                if (entry.data.GetPMString(value) == host::kSuccess) {
+                if (!printResult) {
+                    if (answer && entry.data.GetPMString(value) == host::kSuccess)
+                        *answer = utf8(value.text());
+                } else if (entry.data.GetPMString(value) == host::kSuccess) {
                     say("  = " + utf8(value.text()));
                     if (answer)
                         *answer = utf8(value.text());
@@ -617,6 +624,93 @@ bool Runner::runScript(const std::string* file, const std::u16string& text, cons
             }
         }
     }
+    return true;
+}
+
+// The bytes of a Base64 text (line breaks and spaces skipped); false on any other character.
+bool fromBase64(const std::string& text, std::string& bytes)
+{
+    uint32_t bits = 0;
+    int held = 0;
+    for (const char c : text) {
+        int value;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else if (c == '=' || c == '\n' || c == '\r' || c == ' ')
+            continue;
+        else
+            return false;
+        bits = (bits << 6) | static_cast<uint32_t>(value);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            bytes.push_back(static_cast<char>((bits >> held) & 0xFF));
+        }
+    }
+    return true;
+}
+
+// Writes the bytes to a new file beside `path` and renames it over `path` once complete, so a
+// failed write leaves what was there; the new file is made exclusively, never through a link.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& error)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    const int failure = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written != bytes.size() || !closed || ::chmod(temporary.c_str(), 0644) != 0 ||
+        ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(written != bytes.size() ? failure : errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Runner::pdf(const std::vector<std::string>& args, std::string& error)
+{
+    if (!frontDocument(error))
+        return false;
+    const std::string target = resolve(args[1]);
+    if (!isWritableTarget(target, error))
+        return false;
+    // The preset reaches the script as a named argument, never as its source.
+    std::map<std::string, std::string> arguments{{"pdfPreset", args.size() == 3 ? args[2] : std::string()}};
+    const std::u16string script = host::HostText::fromUTF8(
+        "if (typeof app.activeDocument.exportToPDF !== 'function')"
+        " throw new Error('no plug-in gives exportToPDF: the pdf step needs the logic plug-in');"
+        "app.activeDocument.exportToPDF(pdfPreset);");
+    std::string answer, bytes;
+    if (!runScript(nullptr, script, arguments, error, false, &answer))
+        return false;
+    if (!fromBase64(answer, bytes) || bytes.rfind("%PDF-", 0) != 0) {
+        error = "the export gave no PDF" + (answer.size() < 200 ? ": \"" + answer + "\"" : std::string());
+        return false;
+    }
+    if (!replaceFile(target, bytes, error))
+        return false;
+    say("wrote " + args[1] + " (" + std::to_string(bytes.size()) + " bytes of PDF)");
     return true;
 }
 
@@ -847,6 +941,8 @@ bool Runner::runStep(const std::string& step, std::string& error)
         return draw(resolve(args[1]), error);
     if (verb == "update-links" && args.size() == 1)
         return updateLinks(error);
+    if (verb == "pdf" && (args.size() == 2 || args.size() == 3))
+        return pdf(args, error);
     if (const StepHelp* known = findStep(verb))
         error = "wrong arguments for the step \"" + verb + "\"; usage: " + stepUsage(*known);
     else

@@ -144,7 +144,9 @@ bool withDropPreferences(const std::function<bool()>& steps)
     std::filesystem::copy_file(kServedTemplate, folder / "ModuleTemplate.indd",
                                std::filesystem::copy_options::overwrite_existing, failed);
     if (failed) {
-        std::cerr << "kova-ui-demo: no copy of " << kServedTemplate << " in " << folder << "\n";
+        std::cerr << "kova-ui-demo: the drop's template folder " << folder.string()
+                  << " needs the sample server's module template " << kServedTemplate
+                  << ", which could not be copied there: " << failed.message() << "\n";
         return false;
     }
     preferences.templatePath = goxKOVAStringUtils::fromUTF8(folder.string());

@@ -57,7 +57,10 @@ bool structurePanelDemo(const std::string& outDir)
     std::error_code copied;
     if (folder.path().empty() ||
         !std::filesystem::copy_file(kServedTemplate, folder.path() + "/ModuleTemplate.indd", copied)) {
-        std::cerr << "kova-ui-demo: no copy of " << kServedTemplate << " in a template folder\n";
+        std::cerr << "kova-ui-demo: the structure panel's template folder needs the sample server's module template "
+                  << kServedTemplate << ", which could not be copied into "
+                  << (folder.path().empty() ? std::string("a temporary folder") : folder.path()) << ": "
+                  << (copied ? copied.message() : std::string("no such folder")) << "\n";
         return false;
     }
     goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();

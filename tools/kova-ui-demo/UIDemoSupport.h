@@ -15,8 +15,9 @@
 
 namespace kovaUIDemo {
 
-// The served copy of the module template, in the sample server's data folder.
-inline constexpr const char* kServedTemplate = "samples/server/templates/ModuleTemplate.indd";
+// The served copy of the module template, in the sample server's data folder of the checkout the
+// tool was built from (so the demo runs from any folder).
+inline constexpr const char* kServedTemplate = KOVA_SAMPLES_DIR "/server/templates/ModuleTemplate.indd";
 
 // Characters outside ASCII printed as '?'.
 template <class Text>

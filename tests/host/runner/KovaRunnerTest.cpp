@@ -232,6 +232,32 @@ TEST_F(Runner, RunsTheLogicPlugInOverATemplateAndDrawsIt)
     EXPECT_NE(TempHome::read(out + "/spread-1.svg").find("<svg"), std::string::npos);
 }
 
+// The pdf step writes the plug-ins' PDF of the front document to a file; it leaves a link and
+// its target as they were, and without the plug-in says what it needs.
+TEST_F(Runner, ThePdfStepWritesTheDocumentsPDFToAFile)
+{
+    const std::string open = "open " KOVA_SOURCE_DIR "/samples/templates/catalogue.json";
+    const std::string pdf = home.path() + "/out.pdf";
+    const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, open, "pdf " + pdf});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    expectInOrder(outcome.output, {"step 2: pdf " + pdf, "exit 0"});
+    EXPECT_NE(outcome.output.find("wrote " + pdf + " ("), std::string::npos) << outcome.output;
+    EXPECT_EQ(TempHome::read(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(outcome.output.find("JVBER"), std::string::npos) << "the Base64 text is not printed";
+
+    const std::string victim = home.path() + "/victim.txt";
+    TempHome::write(victim, "keep me");
+    std::filesystem::create_symlink(victim, home.path() + "/link.pdf");
+    const Outcome linked = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, open, "pdf " + home.path() + "/link.pdf"});
+    EXPECT_EQ(linked.status, 1) << linked.output;
+    EXPECT_NE(linked.output.find("it is a symbolic link"), std::string::npos) << linked.output;
+    EXPECT_EQ(TempHome::read(victim), "keep me");
+
+    const Outcome bare = runRunner({"--no-plugin", open, "pdf " + pdf});
+    EXPECT_EQ(bare.status, 1) << bare.output;
+    EXPECT_NE(bare.output.find("the pdf step needs the logic plug-in"), std::string::npos) << bare.output;
+}
+
 // update-links reads the image file again and drops the plug-ins' data on the linked item, as a
 // host's update does; the logic plug-in's link responders put the frame's data back, so both
 // listings show it. With the file gone the step fails with the host's text.
