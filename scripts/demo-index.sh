@@ -105,7 +105,14 @@ TABLE
 TITLES=("" "Connect to the server and browse it" "Server values in text" "Placing onto pages" "Plans"
         "The server-mode runner (the main job)" "The plug-ins' panels and dialogs")
 
-escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
+# The text with &, <, > and " escaped for HTML, in ESCAPED (no process started: the index has
+# hundreds of texts).
+escape() {
+  ESCAPED=${1//&/\&amp;}
+  ESCAPED=${ESCAPED//</\&lt;}
+  ESCAPED=${ESCAPED//>/\&gt;}
+  ESCAPED=${ESCAPED//\"/\&quot;}
+}
 
 : >"$OUT/.index-heights"
 {
@@ -146,15 +153,19 @@ HEAD
           text+=" Spread ${BASH_REMATCH[1]}."
         fi
         count=$((count + 1))
-        figures+="<figure><a href=\"$(escape "$file")\"><img src=\"$(escape "$file")\" alt=\"$(escape "$file")\"></a>"
-        figures+="<figcaption>$(escape "$text") <a href=\"$(escape "$file")\">$(escape "$file")</a></figcaption></figure>"$'\n'
+        escape "$file"
+        local_file=$ESCAPED
+        escape "$text"
+        figures+="<figure><a href=\"$local_file\"><img src=\"$local_file\" alt=\"$local_file\"></a>"
+        figures+="<figcaption>$ESCAPED <a href=\"$local_file\">$local_file</a></figcaption></figure>"$'\n'
       done
     done <<<"$PICTURES"
     [[ -n "$figures" ]] || continue
     # The chapter's heading (20 px and its margins of 18 and 6) and its rows of three figures (360
     # px each, 12 px apart).
     echo "$((44 + ((count + 2) / 3) * 372 - 12))" >>"$OUT/.index-heights"
-    echo "<h2>$n. $(escape "${TITLES[$n]}")</h2>"
+    escape "${TITLES[$n]}"
+    echo "<h2>$n. $ESCAPED</h2>"
     echo "<div class=\"row\">"
     printf '%s' "$figures"
     echo "</div>"

@@ -1,5 +1,5 @@
 # Progress lines for the demo's long steps, sourced by scripts/demo.sh: while a step runs, a line
-# every DEMO_TICK seconds (default 15) says what is being done and for how long, so the terminal
+# every DEMO_TICK seconds (default 10) says what is being done and for how long, so the terminal
 # never goes quiet through a long build, chapter or set of photographs.
 #   progress_start WHAT [LOG] [COMMAND]  tells "    ... WHAT (N s)" every tick until progress_stop;
 #                                        with LOG (a build's log) the build's latest step follows
@@ -18,7 +18,7 @@ progress_start() {
   local what=$1 log=${2:-} command=${3:-}
   (
     start=$SECONDS
-    while sleep "${DEMO_TICK:-15}"; do
+    while sleep "${DEMO_TICK:-10}"; do
       line="    ... $what ($((SECONDS - start)) s)"
       if [[ -n "$log" ]]; then
         step=$(progress_build_step "$log")

@@ -446,7 +446,9 @@ grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.s
 # One page of pictures: every drawing and screenshot in chapter order with its caption,
 # photographed whole once the screenshots are taken (demo-index.sh tells the page's size).
 shots_done
+progress_start "writing $OUT/index.html"
 index_size=$(./scripts/demo-index.sh "$OUT" | sed -n 's/^Wrote .* (\([0-9]*\)x\([0-9]*\) pixels)$/\1 \2/p')
+progress_stop
 [[ -n "$index_size" ]] || { echo "demo: demo-index.sh told no page size" >&2; exit 1; }
 echo "Wrote $OUT/index.html"
 # The README's picture: the placed page before and after the server's change, side by side.

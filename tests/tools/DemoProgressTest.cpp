@@ -45,7 +45,7 @@ TEST(DemoProgress, ALongStepTellsWhatItDoesEveryTickUntilItEnds)
 }
 
 // Every long step of the demo is wrapped: the first build, each chapter of the driver, the wait for
-// the rest of the build, the runner's batch, the UI tour and the photographs.
+// the rest of the build, the runner's batch, the UI tour, the photographs and the index.
 TEST(DemoProgress, TheDemoWrapsItsLongSteps)
 {
     std::ifstream in(KOVA_SOURCE_DIR "/scripts/demo.sh");
@@ -53,7 +53,8 @@ TEST(DemoProgress, TheDemoWrapsItsLongSteps)
     EXPECT_NE(demo.find("source scripts/demo-progress.sh"), std::string::npos);
     for (const char* step : {"progress_start \"installing what is missing and building", "progress_start \"chapter $1 runs",
                              "progress_start \"waiting for the build of the runner", "progress_start \"the runner runs",
-                             "progress_start \"the UI plug-in's tour runs", "progress_start \"photographing the pages"})
+                             "progress_start \"the UI plug-in's tour runs", "progress_start \"photographing the pages",
+                             "progress_start \"writing $OUT/index.html"})
         EXPECT_NE(demo.find(step), std::string::npos) << step;
     EXPECT_EQ(count(demo, "progress_start "), count(demo, "progress_stop\n") - 1) << "every start has its stop (and cleanup one)";
 }
