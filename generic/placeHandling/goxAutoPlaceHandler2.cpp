@@ -89,7 +89,7 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
     // The objects an earlier run could not mount are that run's to report.
     fParams.fMountFailures.clear();
     if (placeMode && fDestDoc.getHelper())
-        fCallerPageCount = fDestDoc.getHelper()->getNumPages();
+        fOwnPageCount = fDestDoc.getHelper()->getNumPages();
 
     if (fParams.fMounts.empty())
         fItemColumnLocation = ItemColumnLocation(fDestDoc.getHelper(), L"", 0);
@@ -183,7 +183,7 @@ std::wstring goxAutoPlaceHandler2::perform()
         if (fParams.fBeforePageID.empty() && fParams.fActionType != L"ApplyChangesCommand" &&
             fParams.fReflowBoundaryPage == 0) {
             if (!fCurrentSectionData.empty() && !fPageAddedByAutoPlace) {
-                pageCount = fMountRecord.deleteTrailingEmptyPages(fCurrentSectionData.fMinPages, helper);
+                pageCount = fMountRecord.deleteTrailingEmptyPages(fCurrentSectionData.fMinPages, helper, fOwnPageCount);
                 lastIndex = pageCount - 1;
             }
             const int unsplit = fMountRecord.getNextUnsplitPage(static_cast<int>(fDestDocPageID));
@@ -226,9 +226,12 @@ void goxAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop)
     if (!helper)
         return;
     const int pageCount = helper->getNumPages();
-    if (!fParams.fActualDocID.empty())
+    if (!fParams.fActualDocID.empty()) {
+        // The reused document's pages are its own: the run may fill them, never delete them.
+        fOwnPageCount = pageCount;
         for (int page = 0; page < pageCount; ++page)
             fMountRecord.addEmptyPage(page);
+    }
 
     // Text, asset and group items, groups as a whole, no tables.
     const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);

@@ -208,9 +208,9 @@ public:
         void insertPages(int pageIndex, int count);
         // Undoes insertPages: the pages after pageIndex go, and the later ones move back.
         void removePages(int pageIndex, int count);
-        // Deletes trailing pages without data (at least minPages after the first recorded page);
-        // answers the document's page count.
-        int deleteTrailingEmptyPages(int minPages, goxDocumentHelper* documentHelper);
+        // Deletes trailing pages without data (at least minPages after the first recorded page),
+        // never one of the first keepPages; answers the document's page count.
+        int deleteTrailingEmptyPages(int minPages, goxDocumentHelper* documentHelper, int keepPages = 0);
         // An empty entry for the page (a page of a reused document).
         void addEmptyPage(int pageIndex) { fPages[pageIndex]; }
 
@@ -564,9 +564,10 @@ private:
     bool fVersionsMissing = false;
     // A part was not saved or not taken by the server: the working copy stays on disk.
     bool fKeepWorkingCopy = false;
-    // The pages of the caller's document when a place-mode run began: the user's, never
-    // deleted by the run, which only adds pages after them.
-    int fCallerPageCount = 0;
+    // The pages the run found in its document (the caller's in place mode, the reused server
+    // document's otherwise), up to the last of them: never deleted by the run, which deletes
+    // only pages it added. Pages the run inserts before the last of them move it on.
+    int fOwnPageCount = 0;
     // Frames already in the document that look like the current mount's own (a mount without
     // a section, such as an earlier drop of the same object): a rollback leaves them.
     std::set<goxPageItemIDData> fFramesBeforeMount;

@@ -347,7 +347,7 @@ void goxAutoPlaceHandler2::handleBeforeCopyTemplateToDesinationEvent()
 void goxAutoPlaceHandler2::deleteRunPagesFrom(long pageIndex)
 {
     goxDocumentHelper* helper = fDestDoc.getHelper();
-    const long from = std::max<long>(pageIndex, fCallerPageCount);
+    const long from = std::max<long>(pageIndex, fOwnPageCount);
     if (helper && from < helper->getNumPages())
         helper->deletePages(static_cast<int>(from), -1, nullptr, 0);
 }

@@ -74,6 +74,8 @@ void goxAutoPlaceHandler2::failReflow(const goxMount::Request& request, long sta
     if (goxDocumentHelper* helper = fDestDoc.getHelper(); helper && inserted > 0) {
         helper->deletePages(static_cast<int>(startPage) + 1, static_cast<int>(startPage) + 1 + inserted, nullptr, 0);
         fMountRecord.removePages(static_cast<int>(startPage), inserted);
+        if (startPage + inserted + 1 < fOwnPageCount)
+            fOwnPageCount -= inserted;
         fParams.fReflowBoundaryPage -= 2 * restarts;
         documentRolledBack();
     }

@@ -248,6 +248,9 @@ void goxAutoPlaceHandler2::insertPages(long pageIndex, int count)
     if (!helper)
         return;
     helper->insertPages(static_cast<unsigned long>(count), pageIndex);
+    // Pages inserted before the document's own last page move that page on.
+    if (pageIndex + 1 < fOwnPageCount)
+        fOwnPageCount += count;
     for (int i = 1; i <= count; ++i)
         applyPubTemplateToPage(static_cast<int>(pageIndex) + i);
     if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= fPageSectionData.size())

@@ -277,7 +277,8 @@ void goxAutoPlaceHandler2::PageMountRecord::removePages(int pageIndex, int count
             first = std::max(first - count, pageIndex + 1);
 }
 
-int goxAutoPlaceHandler2::PageMountRecord::deleteTrailingEmptyPages(int minPages, goxDocumentHelper* documentHelper)
+int goxAutoPlaceHandler2::PageMountRecord::deleteTrailingEmptyPages(int minPages, goxDocumentHelper* documentHelper,
+                                                                    int keepPages)
 {
     if (!documentHelper)
         return 0;
@@ -285,7 +286,7 @@ int goxAutoPlaceHandler2::PageMountRecord::deleteTrailingEmptyPages(int minPages
         return documentHelper->getNumPages();
     const int first = fPages.begin()->first;
     auto from = fPages.end();
-    for (auto p = fPages.rbegin(); p != fPages.rend() && p->first - first >= minPages && p->second.empty(); ++p)
+    for (auto p = fPages.rbegin(); p != fPages.rend() && p->first - first >= minPages && p->first >= keepPages && p->second.empty(); ++p)
         from = std::prev(p.base());
     if (from != fPages.end()) {
         const int deleteFrom = from->first;

@@ -75,6 +75,7 @@ public:
     static bool checkColumnModelChange(Engine& e) { return e.checkColumnModelChange(e.fDestDoc, e.fPlaceData, *e.fPubTemplate); }
     static void insertPages(Engine& e, long page, int count) { e.insertPages(page, count); }
     static int& mountPhase(Engine& e) { return e.fMountPhase; }
+    static void prepareToPerform(Engine& e, bool flowFromPageTop) { e.prepareToPerform(flowFromPageTop); }
     // The change flags: page changed, column changed, new page after mount, new column after mount.
     static std::vector<bool> flags(const Engine& e)
     {

@@ -583,6 +583,36 @@ TEST_F(AutopageMount, AProductOnANewPageAtASavePositionGoesBehindIt)
     EXPECT_GE(Peer::pageSections(*e).size(), 2u) << "page sections up to the start page";
 }
 
+// Reflowing into a server document whose third page holds a frame of the user's own (no
+// section, so the page mount record has the page empty): a product that goes behind the save
+// position at that page takes out only what the run added; the document's own pages stay, and
+// so do they once the run has inserted pages before them.
+TEST_F(AutopageMount, AProductGoingBehindASavePositionKeepsAReusedDocumentsPages)
+{
+    for (const bool inserted : {false, true}) {
+        SCOPED_TRACE(inserted);
+        std::unique_ptr<Engine> e = sectionEngine(2, 3);
+        Peer::params(*e).fActualDocID = L"APD1";
+        Peer::params(*e).fReflowBoundaryPage = 9;
+        Database* d = static_cast<inKOVADocumentHelper*>(Peer::destination(*e).getHelper())->getDocumentRef().GetDataBase();
+        const LayerList* layers = d->query<LayerList>(d->GetRootUID());
+        const UID users = columnFrame(d, 2, 0, 0, 100, u"The user's own note", layers->QueryLayer(layers->GetCount() - 1)->name);
+        Peer::prepareToPerform(*e, true);
+        int startPage = 1;
+        if (inserted) {
+            Peer::insertPages(*e, 0, 2);
+            startPage = 3;
+        }
+        const int pages = Peer::destination(*e).getHelper()->getNumPages();
+        at(*e, startPage, 1, 700);
+        EXPECT_FALSE(mountItem(*e, L"P104", 0));
+        EXPECT_EQ(Peer::positions(*e), (std::vector<long>{startPage + 1}));
+        EXPECT_TRUE(mountedFrames(Peer::destination(*e)).empty());
+        EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), pages) << "the document's own pages stay";
+        EXPECT_TRUE(d->IsValidUID(users)) << "the user's frame stays";
+    }
+}
+
 // Reflowing into a server document: a product (not the last) that ends on a page after the
 // reflow boundary is rolled back, two pages are inserted after its start page and the boundary
 // moves two pages on; the same product ending on the boundary page stays.
