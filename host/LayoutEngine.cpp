@@ -297,6 +297,14 @@ int32_t LayoutEngine::pageType(const Database& db, UID page)
     const PageSetupPrefs* prefs = document ? db.query<PageSetupPrefs>(document->workspace) : nullptr;
     if (!spread || !prefs || !prefs->facingPages)
         return 1;
+    // A document page alone in its spread has no binding to lie beside: its side follows its
+    // number, even left and odd right. The pages of a larger spread lie either side of its binding.
+    if (spread->GetNumPages() == 1) {
+        const PageList* pages = db.query<PageList>(db.GetRootUID());
+        const int32_t index = pages ? pages->GetPageIndex(page) : -1;
+        if (index >= 0)
+            return pageNumber(db, index) % 2 == 0 ? 0 : 2;
+    }
     return spread->GetPageIndex(page) < spread->GetBindingIndex() ? 0 : 2;
 }
 

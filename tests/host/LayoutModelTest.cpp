@@ -91,6 +91,22 @@ TEST_F(LayoutTest, CataloguePagesSidesSectionsAndColumns)
     EXPECT_EQ(db->query<MasterSpread>(cat::kMasterB)->GetName(), u"B-Master");
 }
 
+// In a document of facing pages a page alone in its spread is a left page when its number is even
+// and a right page when it is odd; the pages of a larger spread lie either side of its binding.
+TEST_F(LayoutTest, APagesSideFollowsItsNumber)
+{
+    Database* db = catalogue();
+    ASSERT_NE(db, nullptr);
+    const UID first = db->query<SectionList>(db->GetRootUID())->sections.front();
+    FunctionCommand renumber([&](Command&) { db->modify<Section>(first)->startNumber = 2; });
+    ASSERT_EQ(CmdUtils::ProcessCommand(&renumber), kSuccess);
+    const UID expected[] = {cat::kPage0, cat::kPage1, cat::kPage2, cat::kPage3, cat::kPage4};
+    // Numbers 2 (alone in its spread), 3 and 4 (a spread), then the appendix's 12, 13.
+    const int32_t sides[] = {0, 0, 2, 0, 2};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(QueryUtils<LayoutUtils>()->GetPageType(UIDRef(db, expected[i])), sides[i]) << i;
+}
+
 // The pages meeting a rectangle come by their indexes in the page list, ascending: pages side by
 // side on a spread, none for the pasteboard beside a page, none for a master spread's pages.
 // The page list follows a change of the spread list alone (spreads put in another order).

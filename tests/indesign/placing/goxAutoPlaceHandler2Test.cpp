@@ -294,6 +294,51 @@ TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
     }
 }
 
+// The sample section APG1 paginated in runs from page 2 as the shipped example does: the second
+// run's products end on page 4, a left-hand page, where the section asks to end: the part is
+// page 4 alone, justified to the bottom, with no empty page added after it.
+TEST_F(Autopage, APartEndingOnAnEvenPageKeepsNoEmptyPageAfterIt)
+{
+    std::wstring first = L"2";
+    std::wstring mountNth;
+    // Per run, at its afterAutopage: the page count and the lowest bottom of a mounted frame.
+    std::vector<int> pages;
+    std::vector<double> lowest;
+    for (int run = 0; run < 3; ++run) {
+        Engine engine(Params(request(L"firstPage=\"" + first + L"\"",
+                                     L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"" + mountNth + L"/>")),
+                      false, nullptr, 0);
+        kovatest::EventObserverDouble events;
+        events.action = [&](goxKOVALogicEvent& hub) {
+            goxDocument& d = Peer::destination(engine);
+            if (hub.getEvent() != goxKOVALogicEvent::kAfterAutopage || !d.getHelper())
+                return;
+            pages.resize(static_cast<size_t>(run) + 1);
+            lowest.resize(pages.size());
+            pages.back() = d.getHelper()->getNumPages();
+            lowest.back() = 0;
+            const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+            forEachPageItem(goxPageFactory::createPageItemIterator(filter, &d), [&](std::unique_ptr<goxPageItem>& item) {
+                if (item->getPlaceDataHolder().sectionObjectID.empty())
+                    return;
+                double left = 0, top = 0, right = 0, bottom = 0;
+                item->getLocation(left, top, right, bottom, false, false);
+                lowest.back() = std::max(lowest.back(), bottom);
+            });
+        };
+        engine.perform();
+        const Params& out = Peer::params(engine);
+        ASSERT_EQ(out.fMounts.size(), 1u);
+        if (out.fMounts.front().fMountNth >= 12)
+            break;
+        mountNth = L" mountNth=\"" + std::to_wstring(out.fMounts.front().fMountNth) + L"\"";
+        first = std::to_wstring(out.fFirstPage);
+    }
+    EXPECT_EQ(pages, (std::vector<int>{2, 1})) << alertsText();
+    EXPECT_EQ(lowest, (std::vector<double>{756, 756}));
+    EXPECT_EQ(documentsUnder("APG1"), (std::vector<std::string>{"2-Lenses and more (2)", "4-Lenses and more (1)"}));
+}
+
 TEST_F(Autopage, APageWithoutColumnsStartsAtItsMargins)
 {
     const PageList* pages = db->query<PageList>(db->GetRootUID());
