@@ -275,7 +275,12 @@ bool goxAutoPlaceHandler2::postMountBalance()
     if (!fBalanceControl.fPostMountBalance)
         return true;
     goxPlaceData::ColumnBalancingData& balancing = fPlaceData.columnBalancing;
-    if ((!balancing.balancingActive && !checkItemsPaginatedAreBalanceable()) || fPagePlaceData.fColumns.size() < 2) {
+    // Nothing placed was recorded for the balance page (the section's rules never balanced):
+    // there is nothing to balance, and the place location stays where the placing left it.
+    const bool nothingRecorded = balancing.currentBalancePage < 0 ||
+                                 static_cast<size_t>(balancing.currentBalancePage) >= balancing.pages.size();
+    if (nothingRecorded || (!balancing.balancingActive && !checkItemsPaginatedAreBalanceable()) ||
+        fPagePlaceData.fColumns.size() < 2) {
         fBalanceControl.fPostMountBalance = false;
         return true;
     }

@@ -142,10 +142,15 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
 
     const ToolOutcome paginated = runBatch("../examples/paginate.batch");
     EXPECT_EQ(paginated.status, 0) << paginated.out << paginated.err;
-    expectInOrder(paginated.out, {"  run 1: <autopage2 ", "firstPage=\"4\"", "<mount mountNth=\"6\" sectionID=\"APG1\" />",
-                                  "  run 2: <autopage2 ", "<mount mountNth=\"12\" sectionID=\"APG1\" />", "exit 0"});
-    EXPECT_EQ(paginated.out.find("  run 3:"), std::string::npos) << paginated.out;
+    // The section starts where its first product can go, the top of page 3: one run places it
+    // all on pages 3 and 4 and names them, with no error or warning line and no empty page.
+    expectInOrder(paginated.out, {"  run 1: <autopage2 ", "firstPage=\"5\"", "<mount mountNth=\"12\" sectionID=\"APG1\" />",
+                                  "  run 1 saved pages 3 to 4 under section APG1", "exit 0"});
+    EXPECT_EQ(paginated.out.find("  run 2:"), std::string::npos) << paginated.out;
+    EXPECT_EQ(paginated.out.find("error"), std::string::npos) << paginated.out;
+    EXPECT_EQ(paginated.out.find("warning"), std::string::npos) << paginated.out;
     EXPECT_NE(server->objects().find("S=\"APG1\""), std::string::npos) << "no page data saved under APG1";
+    EXPECT_NE(server->objects().find("name=\"3-Lenses and more\""), std::string::npos) << server->objects();
 }
 
 }  // namespace SampleScriptsTest

@@ -512,6 +512,26 @@ TEST_F(Balance, TheNextPlacePointAfterABalance)
     EXPECT_EQ(placeData.destLocation.y, 500);
 }
 
+// A balance asked for after a section whose rules never balanced has nothing recorded to balance:
+// it stops without an error line and leaves the place location where it was.
+TEST_F(Balance, ABalanceWithNothingRecordedStopsQuietly)
+{
+    std::unique_ptr<Engine> e = sectionEngine(3);
+    Peer::createDocFromPubTemplate(*e);
+    fDocument = &Peer::destination(*e);
+    goxPlaceData& placeData = Peer::placeData(*e);
+    const goxPagePlaceData page = model(0);
+    const goxLocation at(page.fColumns.at(0).fLeft, 200);
+    placeData.setDestLocation(at);
+    Peer::balance(*e).fPostMountBalance = true;
+    EXPECT_TRUE(Peer::postMountBalance(*e));
+    EXPECT_FALSE(Peer::balance(*e).fPostMountBalance);
+    EXPECT_EQ(placeData.destLocation.x, at.x);
+    EXPECT_EQ(placeData.destLocation.y, at.y);
+    const std::wstring result = Peer::params(*e).getResult();
+    EXPECT_EQ(result.find(L"<Log error="), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+}
+
 // Removing a balance area: the entries of the area's columns, walking back from the last page to
 // where it begins; the frames and record entries of their objects; their placed positions.
 TEST_F(Balance, RemovingTheBalanceArea)

@@ -294,8 +294,7 @@ TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
     }
 }
 
-// The sample section APG1 paginated in runs from page 2 as the shipped example does: the second
-// run's products end on page 4, a left-hand page, where the section asks to end: the part is
+// The sample section APG1 paginated in runs from page 2: the second run's products end on page 4, a left-hand page, where the section asks to end: the part is
 // page 4 alone, justified to the bottom, with no empty page added after it.
 TEST_F(Autopage, APartEndingOnAnEvenPageKeepsNoEmptyPageAfterIt)
 {
@@ -326,7 +325,10 @@ TEST_F(Autopage, APartEndingOnAnEvenPageKeepsNoEmptyPageAfterIt)
                 lowest.back() = std::max(lowest.back(), bottom);
             });
         };
-        engine.perform();
+        // The balance asked for after the section's last object has nothing recorded to balance
+        // (the section's rules do not balance): it stops without an error line.
+        const std::wstring result = engine.perform();
+        EXPECT_EQ(result.find(L"<Log error="), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
         const Params& out = Peer::params(engine);
         ASSERT_EQ(out.fMounts.size(), 1u);
         if (out.fMounts.front().fMountNth >= 12)
