@@ -108,7 +108,7 @@ struct DumpTrace {
         saved = text.str();
         if (!on)
             return;
-        trace = std::filesystem::path(path).parent_path() / "dumpDoc.log";
+        trace = std::filesystem::path(path).parent_path() / "logs" / "dumpDoc.log";
         std::filesystem::remove(trace);
         // The options' own rule for the category (the first rule that names it counts) sends
         // its debug lines to a file of their own.

@@ -409,7 +409,7 @@ void goxLog::createConfigFile()
 void goxLog::updateConfigFile(const std::wstring& path)
 {
     configPath = goxKOVAStringUtils::toUTF8(path);
-    goxLogConfigReader::readConfig(*this);
+    goxLogConfigReader::readConfig(*this, false);
     const std::string logFile = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kLogsFolder, LOG_FILE_NAME));
     for (goxLogFile& t : targets)
         if (t.file.find("inKOVA.0.log") != std::string::npos)

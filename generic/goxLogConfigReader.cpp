@@ -3,8 +3,10 @@
 #include <cctype>
 #include <fstream>
 
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
+#include "goxLogMessage.h"
 #include "goxXMLElement.h"
 
 namespace {
@@ -46,7 +48,7 @@ bool isBlank(const std::string& line)
 
 } // namespace
 
-void goxLogConfigReader::readConfig(goxLog& log)
+void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
 {
     std::ifstream in(log.configPath, std::ios::binary);
     if (!in)
@@ -61,8 +63,11 @@ void goxLogConfigReader::readConfig(goxLog& log)
     }
     goxXMLElement root;
     root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text));
-    goxLogConfigReader reader(log);
+    goxLogConfigReader reader(log, confineTargets);
     reader.startElement(root.getElementName(), root);
+    // Logged only now that the targets are complete: the warnings may go to one of them.
+    for (const std::string& warning : reader.getWarnings())
+        goxLogMessage::warning(GOX_SITE, "%s\n", warning.c_str());
 }
 
 void goxLogConfigReader::startElement(const std::wstring& name, const goxXMLElement& element)
@@ -77,6 +82,19 @@ void goxLogConfigReader::startElement(const std::wstring& name, const goxXMLElem
         if (!element.hasAttrKey(L"targetName"))
             target.targetName = getAttribute(L"name", element);
         target.file = getAttribute(L"file", element);
+        // A stored or hand-edited options file aims no more outside the logs folder than the
+        // options an action sends: such a target is passed over.
+        if (fConfine && !target.file.empty()) {
+            const std::string logs = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder));
+            std::string resolved, why;
+            if (goxLogFile::confine(target.file, logs, resolved, why) != 0) {
+                fWarnings.push_back("The log target " + target.targetName + " is not used: its file " + target.file + " " + why);
+                for (const goxXMLElement& child : element.getChildren())
+                    startElement(child.getElementName(), child);
+                return;
+            }
+            target.file = resolved;
+        }
         target.maxSize = getAsBytes(getAttribute(L"maxsize", element));
         target.history = readInt(getAttribute(L"history", element));
         target.skipHeader = readInt(getAttribute(L"skipHeader", element)) == 1;

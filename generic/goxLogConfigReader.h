@@ -2,6 +2,7 @@
 // Reads the log options file into the log: targets, rules and dynamic settings.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class goxLog;
 class goxXMLElement;
@@ -9,9 +10,11 @@ class goxXMLElement;
 class goxLogConfigReader {
 public:
     // Reads the file at the log's configPath; a file that cannot be opened changes nothing.
-    static void readConfig(goxLog& log);
+    // Targets whose file lies outside the logs folder are passed over with a warning, unless
+    // confineTargets is false (an old options file being moved, whose targets are set anew).
+    static void readConfig(goxLog& log, bool confineTargets = true);
 
-    explicit goxLogConfigReader(goxLog& log) : fLog(log) {}
+    goxLogConfigReader(goxLog& log, bool confineTargets = true) : fLog(log), fConfine(confineTargets) {}
     // Applies one element and, recursively, its children.
     void startElement(const std::wstring& name, const goxXMLElement& element);
     // The attribute's value in UTF-8; empty when absent.
@@ -19,7 +22,11 @@ public:
     // A size: a decimal number optionally followed by K, M or G (either case); 0 when the text
     // does not begin with a number. Wraps around at 32 bits.
     uint32_t getAsBytes(const std::string& text) const;
+    // What was passed over while reading (a target outside the logs folder), one line each.
+    const std::vector<std::string>& getWarnings() const { return fWarnings; }
 
 private:
     goxLog& fLog;
+    bool fConfine;
+    std::vector<std::string> fWarnings;
 };

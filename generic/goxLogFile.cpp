@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
 #include "goxKOVAStringUtils.h"
 #include "goxXMLElement.h"
@@ -138,4 +141,30 @@ std::string goxLogFile::toXML() const
     e.setAttrValue(L"skipHeader", skipHeader);
     e.setAttrValue(L"cycle", cycle);
     return goxKOVAStringUtils::toUTF8(e.toString(goxXMLElement::EMPTY_ELEMENT));
+}
+
+int goxLogFile::confine(const std::string& given, const std::string& logsFolder, std::string& resolved, std::string& why)
+{
+    namespace fs = std::filesystem;
+    for (unsigned char c : given)
+        if (c < 0x20 || c == 0x7f) {
+            why = "holds a control character";
+            return EINVAL;
+        }
+    std::error_code ec;
+    fs::path folder(logsFolder);
+    if (!folder.has_filename())  // a trailing slash
+        folder = folder.parent_path();
+    const fs::path logs = fs::weakly_canonical(folder, ec);
+    fs::path file(given);
+    if (file.is_relative())
+        file = logs / file;
+    const fs::path full = fs::weakly_canonical(file, ec);
+    const auto inside = std::mismatch(logs.begin(), logs.end(), full.begin(), full.end());
+    if (ec || inside.first != logs.end() || inside.second == full.end()) {
+        why = "lies outside the logs folder";
+        return EACCES;
+    }
+    resolved = full.string();
+    return 0;
 }

@@ -107,34 +107,29 @@ std::string afterLastSeparator(const std::string& path)
 
 // Keeps the log targets of options sent by an action inside the "logs" folder: a target's file
 // given by a plain name (or any relative path) is taken inside that folder and written there as
-// a full path; a file that resolves outside it, symbolic links followed, refuses the options.
-// False when refused; `rewritten` tells whether a file was written anew.
-bool confineLogTargets(goxXMLElement& element, const std::filesystem::path& logs, bool& rewritten)
+// a full path; a name with a control character, or a file outside the folder, refuses the
+// options. The error number of a refusal, else 0; `rewritten` tells whether a file was written
+// anew.
+int confineLogTargets(goxXMLElement& element, const std::string& logs, bool& rewritten)
 {
     if (element.getElementName() == L"goxLogFile" && element.hasAttrKey(L"file")) {
         const std::string given = narrow(element.getAttrValue(L"file"));
         if (!given.empty()) {
-            std::filesystem::path file(given);
-            if (file.is_relative())
-                file = logs / file;
-            std::error_code ec;
-            const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
-            const auto inside = std::mismatch(logs.begin(), logs.end(), resolved.begin(), resolved.end());
-            if (ec || inside.first != logs.end() || inside.second == resolved.end()) {
-                goxLogMessage::error(GOX_SITE, "setLogConfig: the log file %s lies outside the logs folder\n",
-                                     given.c_str());
-                return false;
+            std::string resolved, why;
+            if (const int error = goxLogFile::confine(given, logs, resolved, why)) {
+                goxLogMessage::error(GOX_SITE, "setLogConfig: the log file %s %s\n", given.c_str(), why.c_str());
+                return error;
             }
-            if (resolved.string() != given) {
-                element.setAttrValue(L"file", wideFromUTF8(resolved.string()));
+            if (resolved != given) {
+                element.setAttrValue(L"file", wideFromUTF8(resolved));
                 rewritten = true;
             }
         }
     }
     for (goxXMLElement& child : element.getChildren())
-        if (!confineLogTargets(child, logs, rewritten))
-            return false;
-    return true;
+        if (const int error = confineLogTargets(child, logs, rewritten))
+            return error;
+    return 0;
 }
 
 std::wstring xmlAction_logMonitoring(const goxXMLElement& element)
@@ -423,14 +418,9 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
     // Options sent by an action write their logs inside the process folder's "logs" only.
     goxXMLElement options;
     options.parseHierarchy(wideFromUTF8(sent));
-    std::string logsFolder = narrow(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder));
-    while (logsFolder.size() > 1 && logsFolder.back() == '/')
-        logsFolder.pop_back();
-    std::error_code ec;
-    const std::filesystem::path logs = std::filesystem::weakly_canonical(logsFolder, ec);
     bool rewritten = false;
-    if (ec || !confineLogTargets(options, logs, rewritten))
-        return errorAnswer(EACCES);
+    if (const int error = confineLogTargets(options, narrow(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder)), rewritten))
+        return errorAnswer(error);
     if (rewritten)
         sent = narrow(options.toString(goxXMLElement::HIERARCHY));
     std::string text;

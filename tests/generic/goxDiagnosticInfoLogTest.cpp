@@ -20,14 +20,14 @@ protected:
     {
         std::filesystem::create_directories(home.processFolder());
         TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
-                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() +
-                            "/trace.log\" maxsize=\"1M\" skipHeader=\"1\" />"
+                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.processFolder() +
+                            "logs/trace.log\" maxsize=\"1M\" skipHeader=\"1\" />"
                             "<goxLogRule category=\"goxUIServiceAdapter\" level=\"" + adapterLevel + "\" target=\"t\" />"
                             "<goxLogRule category=\"generic/goxPerformance.cpp\" level=\"" + recorderLevel +
                             "\" target=\"t\" /></goxLogOptions>");
         goxLog::it()->initialise();
     }
-    std::string trace() const { return TempHome::read(home.path() + "/trace.log"); }
+    std::string trace() const { return TempHome::read(home.processFolder() + "logs/trace.log"); }
 
     TempHome home;
 };

@@ -34,7 +34,7 @@ protected:
     {
         fs::create_directories(home.processFolder());
         TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
-                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() + "/trace.log\" maxsize=\"1M\" />"
+                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.processFolder() + "logs/trace.log\" maxsize=\"1M\" />"
                         "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
                         "<goxLogRule category=\"record\" level=\"debug\" target=\"t\" />"
                         "<goxLogRule category=\"replay\" level=\"debug\" target=\"t\" /></goxLogOptions>");
@@ -85,7 +85,7 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
     EXPECT_NE(recordedRequest.find("<password>########</password><userName>u</userName>"), std::string::npos);
     EXPECT_EQ(mode(comms() + "00001_Request.txt"), 0600u);
     EXPECT_EQ(mode(comms() + "00002_Response.txt"), 0600u);
-    EXPECT_NE(rawFile(home.path() + "/trace.log").find("DBG record("), std::string::npos);
+    EXPECT_NE(rawFile(home.processFolder() + "logs/trace.log").find("DBG record("), std::string::npos);
 
     log->activatePlayBackPreferences("");
     EXPECT_TRUE(log->isPlayBackRunning());
@@ -226,7 +226,7 @@ TEST_F(Recording, ConnectionDetailsAreWrittenOnlyWhileRecording)
     // An initialised log that does not record writes no connection record.
     fs::create_directories(home.processFolder());
     TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
-                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() + "/trace.log\" maxsize=\"1M\" />"
+                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.processFolder() + "logs/trace.log\" maxsize=\"1M\" />"
                     "<goxLogRule category=\"record\" level=\"debug\" target=\"t\" /></goxLogOptions>");
     log->initialise();
     ASSERT_FALSE(log->isRecordingComms());

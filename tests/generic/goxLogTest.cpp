@@ -38,9 +38,10 @@ class Log : public ::testing::Test {
 protected:
     std::string options() const { return home.processFolder() + "inKOVALogOptions.xml"; }
     std::string logFile() const { return home.processFolder() + "logs/inKOVA.0.log"; }
+    std::string logs() const { return home.processFolder() + "logs/"; }
     void writeOptions(const std::string& body) const
     {
-        fs::create_directories(home.processFolder());
+        fs::create_directories(logs());
         TempHome::write(options(), body);
     }
     // Moves the options file's modification time on, as a later hand edit would.
@@ -51,15 +52,15 @@ protected:
         struct utimbuf times{st.st_mtime + seconds, st.st_mtime + seconds};
         ::utime(options().c_str(), &times);
     }
-    // A target "t" writing into trace.log of the home folder; 1 MB unless a size is given.
+    // A target "t" writing into trace.log of the logs folder; 1 MB unless a size is given.
     std::string target(const std::string& attributes) const
     {
         const std::string size = attributes.find("maxsize") == std::string::npos ? "maxsize=\"1M\" " : "";
-        return "<goxLogFile targetName=\"t\" file=\"" + home.path() + "/trace.log\" " + size + attributes + " />";
+        return "<goxLogFile targetName=\"t\" file=\"" + logs() + "trace.log\" " + size + attributes + " />";
     }
     std::string trace(int n = 0) const
     {
-        return TempHome::read(home.path() + (n ? "/trace." + std::to_string(n) + ".log" : "/trace.log"));
+        return TempHome::read(logs() + (n ? "trace." + std::to_string(n) + ".log" : "trace.log"));
     }
 
     TempHome home;
@@ -170,12 +171,13 @@ TEST_F(Log, RotationAtTheSizeLimit)
     EXPECT_EQ(trace(), "mD\nmE\n");
     EXPECT_EQ(trace(1), "m9\nmA\nmB\nmC\n");
     EXPECT_EQ(trace(2), "m5\nm6\nm7\nm8\n");
-    EXPECT_FALSE(fs::exists(home.path() + "/trace.3.log"));
+    EXPECT_FALSE(fs::exists(logs() + "trace.3.log"));
 }
 
 TEST_F(Log, ZeroSizeLimitGivesOneLinePerFileAndCyclingStartsFresh)
 {
-    TempHome::write(home.path() + "/trace.log", "from the last run\n");
+    fs::create_directories(logs());
+    TempHome::write(logs() + "trace.log", "from the last run\n");
     writeOptions("<goxLogOptions>" + target("skipHeader=\"1\" maxsize=\"0\" history=\"3\" cycle=\"1\"") +
                  "<goxLogRule category=\"c\" level=\"info\" target=\"t\" /></goxLogOptions>");
     log->initialise();
@@ -186,7 +188,7 @@ TEST_F(Log, ZeroSizeLimitGivesOneLinePerFileAndCyclingStartsFresh)
     EXPECT_EQ(trace(), "b\n");
     EXPECT_EQ(trace(1), "a\n");
     EXPECT_EQ(trace(2), "from the last run\n");
-    EXPECT_FALSE(fs::exists(home.path() + "/trace.3.log"));
+    EXPECT_FALSE(fs::exists(logs() + "trace.3.log"));
 }
 
 TEST(LogFile, HistoryFileNames)
@@ -212,7 +214,7 @@ TEST(LogFile, HistoryFileNames)
 TEST_F(Log, OptionsAttributesAndLegacyTargetName)
 {
     writeOptions("<goxLogOptions>"
-                 "<goxLogFile name=\"old\" file=\"/x/a.log\" maxsize=\"5m\" history=\"\" skipHeader=\"true\" cycle=\"1\" />"
+                 "<goxLogFile name=\"old\" file=\"" + logs() + "a.log\" maxsize=\"5m\" history=\"\" skipHeader=\"true\" cycle=\"1\" />"
                  "<goxLogFile targetName=\"b\" maxsize=\"512\" history=\"7\" skipHeader=\"1\" />"
                  "<goxLogFile targetName=\"c\" maxsize=\"abc\" />"
                  "<group><goxLogRule category=\"nested\" level=\"warn\" target=\"b\" /></group>"
@@ -234,7 +236,7 @@ TEST_F(Log, OptionsAttributesAndLegacyTargetName)
 
     log->removeDynamicConfigSetting("none");  // saves
     const std::string saved = TempHome::read(options());
-    EXPECT_NE(saved.find("<goxLogFile cycle=\"1\" file=\"/x/a.log\" maxsize=\"5M\" targetName=\"old\" />"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<goxLogFile cycle=\"1\" file=\"" + logs() + "a.log\" maxsize=\"5M\" targetName=\"old\" />"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<goxLogFile history=\"7\" maxsize=\"512\" skipHeader=\"1\" targetName=\"b\" />"), std::string::npos);
     EXPECT_NE(saved.find("<goxLogRule category=\"nested\" level=\"warning\" target=\"b\" />"), std::string::npos);
 }
@@ -391,6 +393,28 @@ TEST_F(Log, ProcessFolderChangeRelocatesTheLog)
     EXPECT_EQ(log->getConfigPath(), other + "/inKOVALogOptions.xml");
     EXPECT_NE(TempHome::read(other + "/logs/inKOVA.0.log").find("in the second folder"), std::string::npos);
     EXPECT_EQ(TempHome::read(logFile()).find("in the second folder"), std::string::npos);
+}
+
+// A stored or hand-edited options file is checked as it is read: a target whose file lies
+// outside the logs folder is passed over with a warning naming it, and the user's file keeps
+// every byte. Here the line breaks of "..<LF>" are joined away by the reading.
+TEST_F(Log, StoredTargetsOutsideTheLogsFolderArePassedOver)
+{
+    const std::string victim = home.path() + "/user.txt";
+    const std::string userText(1900, 'u');
+    TempHome::write(victim, userText);
+    writeOptions("<goxLogOptions>\n<goxLogFile targetName=\"up\" file=\"" + logs() +
+                 "..\n/..\n/..\n/user.txt\" cycle=\"1\" history=\"0\" />\n" + target("skipHeader=\"1\"") +
+                 "\n</goxLogOptions>\n");
+    log->initialise();
+    log->log(goxLog::warning, "c", "", std::string("a line"), true);
+    ASSERT_EQ(log->getTargets().size(), 1u);
+    EXPECT_EQ(log->getTargets()[0].targetName, "t");
+    EXPECT_EQ(TempHome::read(victim), userText);
+    EXPECT_NE(trace().find("The log target up is not used: its file " + logs() + "../../../user.txt lies outside"),
+              std::string::npos)
+        << trace();
+    EXPECT_NE(trace().find("a line"), std::string::npos);
 }
 
 TEST_F(Log, RuleNamingAMissingTargetSilencesItsCategory)

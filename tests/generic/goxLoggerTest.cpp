@@ -57,7 +57,7 @@ protected:
                         "<goxLogRule category=\"quiet\" level=\"warning\" target=\"t\" /></goxLogOptions>");
         goxLog::it()->initialise();
     }
-    std::string file() const { return home.path() + "/trace.log"; }
+    std::string file() const { return home.processFolder() + "logs/trace.log"; }
     std::string written() const { return TempHome::read(file()); }
 
     TempHome home;

@@ -318,7 +318,7 @@ TEST_F(ConnectionReuse, RecordingAndPlaybackNeverUseAKeptContext) {
     ASSERT_EQ(contexts(user), 3u);
 
     std::ofstream(home.processFolder() + "inKOVALogOptions.xml")
-        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << home.path() << "/trace.log"
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << home.processFolder() << "logs/trace.log"
         << "\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
            "</goxLogOptions>";
     goxLog* log = goxLog::it();

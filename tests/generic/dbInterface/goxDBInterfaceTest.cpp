@@ -211,7 +211,7 @@ TEST_F(Login, RepeatedLoginWithinTheWindowMakesNoCall) {
 }
 
 TEST_F(Login, WhileExchangesAreRecordedEveryLoginCallsTheServer) {
-    std::string trace = (processFolder / "trace.log").string();
+    std::string trace = (processFolder / "logs" / "trace.log").string();
     std::ofstream(processFolder / "inKOVALogOptions.xml")
         << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << trace << "\" maxsize=\"1M\" />"
         << "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" /></goxLogOptions>";
@@ -275,7 +275,7 @@ TEST_F(Login, ServerEditionReadsThePasswordFile) {
 
 TEST_F(Login, ServerPasswordPrefixComesFromTheLogOptions) {
     // The log traces the connection at debug level into the process folder, and names the prefix.
-    std::string trace = (processFolder / "trace.log").string();
+    std::string trace = (processFolder / "logs" / "trace.log").string();
     std::ofstream(processFolder / "inKOVALogOptions.xml")
         << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << trace << "\" maxsize=\"1M\" />"
         << "<goxLogRule category=\"generic/dbInterface/goxDBInterface\" level=\"debug\" target=\"t\" />"

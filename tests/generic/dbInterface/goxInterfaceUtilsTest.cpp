@@ -75,7 +75,7 @@ protected:
     // Switches recording of server exchanges on (the log's options file in the process folder).
     void startRecording() {
         std::ofstream(processFolder / "inKOVALogOptions.xml")
-            << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (std::filesystem::path(home.path()) / "trace.log").string()
+            << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (std::filesystem::path(home.processFolder()) / "logs" / "trace.log").string()
             << "\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
                "</goxLogOptions>";
         goxLog::it()->initialise();
@@ -467,7 +467,7 @@ TEST_F(SoapTls, TracesWhyACertificateWasRefused) {
 
 TEST_F(SoapTls, TracesNothingWithTheSslCategoryOffAndStillRefuses) {
     std::ofstream(processFolder / "inKOVALogOptions.xml")
-        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (std::filesystem::path(home.path()) / "trace.log").string()
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (std::filesystem::path(home.processFolder()) / "logs" / "trace.log").string()
         << "\" maxsize=\"1M\" /><goxLogRule category=\"ssl\" level=\"warning\" target=\"t\" /></goxLogOptions>";
     goxLog::it()->initialise();
     ASSERT_FALSE(goxLog::it()->isOn(goxLog::debug, "ssl"));
@@ -476,7 +476,7 @@ TEST_F(SoapTls, TracesNothingWithTheSslCategoryOffAndStillRefuses) {
     ASSERT_TRUE(server.running());
     std::string error;
     EXPECT_EQ(contextCount(demo(server.httpsServer()), error), -1);
-    std::ifstream in(std::filesystem::path(home.path()) / "trace.log");
+    std::ifstream in(std::filesystem::path(home.processFolder()) / "logs" / "trace.log");
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("SSL Verify error"), std::string::npos) << log;
     EXPECT_EQ(server.count("requests"), 0);
@@ -679,7 +679,7 @@ TEST_F(SoapTls, BothClientsTrustTheCAFileAndNothingElse) {
 TEST_F(SoapSetUp, ALongPasswordLeavesNoTraceInTheRecordingOrTheLog) {
     // Exchanges recorded, and the traffic logged, into the process folder.
     std::ofstream(processFolder / "inKOVALogOptions.xml")
-        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (processFolder / "trace.log").string()
+        << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << (processFolder / "logs" / "trace.log").string()
         << "\" maxsize=\"10M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
            "<goxLogRule category=\"soap:sent\" level=\"debug\" target=\"t\" /></goxLogOptions>";
     goxLog::it()->initialise();

@@ -446,8 +446,8 @@ TEST_F(ObjectRetrieval, HostileRepliesEndCleanly) {
 TEST_F(ObjectRetrieval, DownloadsAreRecordedAndPlayedBackWithTheServerStopped) {
     std::filesystem::create_directories(home.processFolder());
     TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
-                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() +
-                        "/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
+                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.processFolder() +
+                        "logs/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
                         "target=\"t\" /></goxLogOptions>");
     goxLog* log = goxLog::it();
     log->initialise();

@@ -410,7 +410,7 @@ TEST_F(Finding, FilesDownloadByteExactAndAMissingOneIsEmpty) {
 }
 
 TEST_F(Finding, WhileRecordingAFailedDownloadStillWritesItsEmptyFile) {
-    setOptions("<goxLogFile targetName=\"t\" file=\"" + home.processFolder() + "t.log\" maxsize=\"1M\" />"
+    setOptions("<goxLogFile targetName=\"t\" file=\"" + home.processFolder() + "logs/t.log\" maxsize=\"1M\" />"
                "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />");
     ASSERT_TRUE(goxLog::it()->isRecordingComms());
     int32_t n = goxLog::it()->getDownloadCounter();

@@ -135,7 +135,7 @@ int allCalls(const kovatest::SampleServerProcess& server)
 
 TEST_F(AutopageParamsLogin, OnlyTheFirstSetupLogsInAndTheTraceHidesThePasswords)
 {
-    const std::string trace = home.processFolder() + "trace.log";
+    const std::string trace = home.processFolder() + "logs/trace.log";
     std::ofstream(home.processFolder() + "inKOVALogOptions.xml")
         << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" << trace
         << "\" maxsize=\"10M\" /><goxLogRule category=\"goxAutopage\" level=\"debug\" target=\"t\" /></goxLogOptions>";

@@ -226,6 +226,28 @@ TEST_F(GlobalActions, LogTargetsSentByTheActionStayInTheLogsFolder)
     EXPECT_EQ(TempHome::read(outside), userText);
 }
 
+// A log file name is checked as the options file will read it back: its lines are joined
+// without their breaks, so "..<LF>" would become "..". A name with a control character is
+// refused; the user's file outside the process folder keeps every byte.
+TEST_F(GlobalActions, LogTargetsWithControlCharactersAreRefused)
+{
+    const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
+    const std::string optionsFile = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
+    const std::string victim = home.path() + "/user.txt";
+    const std::string userText(1900, 'u');
+    TempHome::write(victim, userText);
+    TempHome::write(optionsFile, "<goxLogOptions/>\n");
+    const std::string up = "..\n/..\n/..\n/user.txt";
+    for (const std::string& file : {up, logs + up, std::string("a\tb.log"), std::string("a\rb.log"), std::string("a\x7f.log")}) {
+        const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + file +
+                                    "\" cycle=\"1\" history=\"0\"/></goxLogOptions>";
+        EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"), L"Error #" + std::to_wstring(EINVAL))
+            << file;
+        EXPECT_EQ(TempHome::read(optionsFile), "<goxLogOptions/>\n") << file;
+    }
+    EXPECT_EQ(TempHome::read(victim), userText);
+}
+
 TEST_F(GlobalActions, LogFilesAreListedAndReadByPlainNameOnly)
 {
     const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);

@@ -72,8 +72,8 @@ protected:
     void recordExchanges()
     {
         TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
-                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() +
-                            "/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
+                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.processFolder() +
+                            "logs/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
                             "target=\"t\" /></goxLogOptions>");
         goxLog::it()->initialise();
         ASSERT_TRUE(goxLog::it()->isRecordingComms());
@@ -82,8 +82,8 @@ protected:
     void logWithoutRecording()
     {
         TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
-                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.path() +
-                            "/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"error\" "
+                        "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.processFolder() +
+                            "logs/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"error\" "
                             "target=\"t\" /></goxLogOptions>");
         goxLog::it()->ensureConfig(true);
         ASSERT_FALSE(goxLog::it()->isOn(goxLog::msgrecord, "commsState"));

@@ -445,8 +445,8 @@ TEST_F(PlanDocs, WhileRecordingTheCreationIsRecordedFirst)
     const std::string folder = sHome->processFolder();
     auto recordComms = [&] {
         TempHome::write(folder + "inKOVALogOptions.xml",
-                        std::string("<goxLogOptions><goxLogFile targetName=\"t\" file=\"") + sHome->path() +
-                            "/trace.log\" maxsize=\"1M\" />" +
+                        std::string("<goxLogOptions><goxLogFile targetName=\"t\" file=\"") + sHome->processFolder() +
+                            "logs/trace.log\" maxsize=\"1M\" />" +
                             "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" /></goxLogOptions>");
         goxLog::it()->initialise();
         std::filesystem::remove(folder + "inKOVALogOptions.xml");

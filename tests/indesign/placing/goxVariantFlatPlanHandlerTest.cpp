@@ -522,7 +522,7 @@ TEST_F(VariantPlan, WithDebugOnEveryPickupCallTracesTheMapping)
 {
     goxObjectDetail plan = planWith({variant(L"V-401", L"Outlet", L"", false)});
     plan.pagePlan.pickupPage = goxKOVAObjectRef(L"AP2", L"Actual Page");
-    const std::string trace = sHome->path() + "/variant-trace.log";
+    const std::string trace = sHome->processFolder() + "logs/variant-trace.log";
     std::filesystem::remove(trace);
     // The log is switched on in a child process, so that the log of this one stays as it was.
     EXPECT_EXIT(

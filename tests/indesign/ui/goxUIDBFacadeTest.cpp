@@ -269,8 +269,8 @@ TEST_F(UIFacadeOverDouble, TheConnectionIsRecordedOnlyWhileTheServersMessagesAre
 
     goxLog::it()->resetForTesting();
     TempHome::write(fHome.processFolder() + "inKOVALogOptions.xml",
-                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + fHome.path() +
-                        "/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
+                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + fHome.processFolder() +
+                        "logs/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
                         "target=\"t\" /></goxLogOptions>");
     goxLog::it()->initialise();
     ASSERT_TRUE(facade.authenticate(L"http://kova", L"demo", "ZGVtbw==", L"", 0, L"", ""));

@@ -269,8 +269,8 @@ TEST_F(ConnectDialog, TheStartupDialogIsPrefilledFromTheStoredApplicationData)
 TEST_F(ConnectDialog, NoPasswordReachesTheRecordedCommunication)
 {
     TempHome::write(fHome.processFolder() + "inKOVALogOptions.xml",
-                              "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + fHome.path() +
-                                  "/trace.log\" maxsize=\"1M\" />"
+                              "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + fHome.processFolder() +
+                                  "logs/trace.log\" maxsize=\"1M\" />"
                                   "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />"
                                   "<goxLogRule category=\"record\" level=\"debug\" target=\"t\" /></goxLogOptions>");
     plugIns().startup();

@@ -218,7 +218,7 @@ TEST_F(TypeaheadDialog, BelowAnObjectTheMinimumIsThreeUnlessItsSettingSaysOtherw
 // Every change the observer hears is traced in the category "searchWidget".
 TEST_F(TypeaheadDialog, EachUpdateIsTraced)
 {
-    const std::string trace = fHome.processFolder() + "trace.log";
+    const std::string trace = fHome.processFolder() + "logs/trace.log";
     settings({}, "<goxLogFile targetName=\"t\" file=\"" + trace +
                      "\" maxsize=\"1M\" /><goxLogRule category=\"searchWidget\" level=\"debug\" target=\"t\" />");
     withDialog([](WidgetDriver& user) { ASSERT_TRUE(user.click(kProduct)); });

@@ -52,7 +52,7 @@ TEST(SoapLoopback, RealCallSendsHeadAndBodyAndReadsAnUnexpectedReturnName)
 {
     // The traffic categories log at debug level into a file of their own.
     TempHome home;
-    const std::string traceFile = home.path() + "/trace.log";
+    const std::string traceFile = home.processFolder() + "logs/trace.log";
     std::filesystem::create_directories(home.processFolder());
     TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
         "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + traceFile + "\" maxsize=\"1M\" skipHeader=\"1\" />"
