@@ -1,6 +1,8 @@
 #include "goxLogFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +26,19 @@ const char* levelTag(int32_t level)
     }
 }
 
+// Opens a log file for appending or anew; a link in its place (planted after the options were
+// checked) is not followed, and the open fails.
+FILE* openWithoutLinks(const std::string& path, bool append)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = ::fdopen(fd, append ? "a" : "w");
+    if (!stream)
+        ::close(fd);
+    return stream;
+}
+
 void writeMessage(FILE* stream, const std::string& message)
 {
     if (!message.empty())
@@ -37,11 +52,11 @@ void writeMessage(FILE* stream, const std::string& message)
 FILE* goxLogFile::openLog() const
 {
     struct stat st;
-    const uint64_t size = ::stat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    const uint64_t size = ::lstat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
     if (size <= maxSize)
-        return std::fopen(file.c_str(), "a+");
+        return openWithoutLinks(file, true);
     cycleLogFiles(false);
-    return std::fopen(file.c_str(), "w");
+    return openWithoutLinks(file, false);
 }
 
 void goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const
@@ -97,7 +112,7 @@ void goxLogFile::cycleLogFiles(bool createEmpty) const
         std::rename(getHistoryFileName(n - 1).c_str(), getHistoryFileName(n).c_str());
     }
     if (createEmpty) {
-        if (FILE* f = std::fopen(file.c_str(), "w"))
+        if (FILE* f = openWithoutLinks(file, false))
             std::fclose(f);
     }
 }
@@ -159,10 +174,23 @@ int goxLogFile::confine(const std::string& given, const std::string& logsFolder,
     fs::path file(given);
     if (file.is_relative())
         file = logs / file;
-    const fs::path full = fs::weakly_canonical(file, ec);
+    // ".." is taken lexically first, so that a missing folder before it cannot hide where it
+    // leads; then every folder of the path is resolved, links included. The file itself must not
+    // be a link, dangling or not: it could be aimed anywhere after this check.
+    file = file.lexically_normal();
+    if (!file.has_filename()) {
+        why = "names a folder, not a file";
+        return EACCES;
+    }
+    const fs::path full = fs::weakly_canonical(file.parent_path(), ec) / file.filename();
     const auto inside = std::mismatch(logs.begin(), logs.end(), full.begin(), full.end());
     if (ec || inside.first != logs.end() || inside.second == full.end()) {
         why = "lies outside the logs folder";
+        return EACCES;
+    }
+    struct stat st;
+    if (::lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        why = "is a symbolic link";
         return EACCES;
     }
     resolved = full.string();

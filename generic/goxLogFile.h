@@ -31,9 +31,11 @@ struct goxLogFile {
     std::string toXML() const;
 
     // Checks a log file name against the logs folder, as both the options sent by an action and
-    // the options read from the file must be: a relative name is taken inside the folder. 0 when
-    // the name is accepted, with the full path it names in `resolved`; otherwise an error number
-    // and in `why` the reason: EINVAL for a control character (a line break, which the options
-    // reader joins away, could turn "..<LF>" into ".."), EACCES for a path outside the folder.
+    // the options read from the file must be: a relative name is taken inside the folder, ".."
+    // lexically, then the folders are resolved, links included. 0 when the name is accepted,
+    // with the full path it names in `resolved`; otherwise an error number and in `why` the
+    // reason: EINVAL for a control character (a line break, which the options reader joins
+    // away, could turn "..<LF>" into ".."), EACCES for a path outside the folder or a file that
+    // is a symbolic link.
     static int confine(const std::string& given, const std::string& logsFolder, std::string& resolved, std::string& why);
 };

@@ -397,24 +397,39 @@ TEST_F(Log, ProcessFolderChangeRelocatesTheLog)
 
 // A stored or hand-edited options file is checked as it is read: a target whose file lies
 // outside the logs folder is passed over with a warning naming it, and the user's file keeps
-// every byte. Here the line breaks of "..<LF>" are joined away by the reading.
+// every byte. Here the line breaks of "..<LF>" are joined away by the reading; a link to a
+// folder outside is reached once ".." is taken lexically; a link is the last part.
 TEST_F(Log, StoredTargetsOutsideTheLogsFolderArePassedOver)
 {
     const std::string victim = home.path() + "/user.txt";
     const std::string userText(1900, 'u');
     TempHome::write(victim, userText);
+    fs::create_directories(logs());
+    fs::create_directory_symlink(home.path(), logs() + "outdir");
+    fs::create_symlink(home.path() + "/absent.txt", logs() + "dangling.log");
     writeOptions("<goxLogOptions>\n<goxLogFile targetName=\"up\" file=\"" + logs() +
-                 "..\n/..\n/..\n/user.txt\" cycle=\"1\" history=\"0\" />\n" + target("skipHeader=\"1\"") +
-                 "\n</goxLogOptions>\n");
+                 "..\n/..\n/..\n/user.txt\" cycle=\"1\" history=\"0\" />\n"
+                 "<goxLogFile targetName=\"through\" file=\"nosuch/../outdir/user.txt\" cycle=\"1\" history=\"0\" />\n"
+                 "<goxLogFile targetName=\"dangling\" file=\"dangling.log\" cycle=\"1\" history=\"0\" />\n" +
+                 target("skipHeader=\"1\"") + "\n</goxLogOptions>\n");
     log->initialise();
     log->log(goxLog::warning, "c", "", std::string("a line"), true);
     ASSERT_EQ(log->getTargets().size(), 1u);
     EXPECT_EQ(log->getTargets()[0].targetName, "t");
     EXPECT_EQ(TempHome::read(victim), userText);
+    EXPECT_FALSE(fs::exists(home.path() + "/absent.txt"));
+    EXPECT_NE(trace().find("The log target through is not used"), std::string::npos) << trace();
+    EXPECT_NE(trace().find("The log target dangling is not used"), std::string::npos) << trace();
     EXPECT_NE(trace().find("The log target up is not used: its file " + logs() + "../../../user.txt lies outside"),
               std::string::npos)
         << trace();
     EXPECT_NE(trace().find("a line"), std::string::npos);
+
+    // A link planted in place of the log file afterwards is not written through either.
+    fs::remove(logs() + "trace.log");
+    fs::create_symlink(victim, logs() + "trace.log");
+    log->log(goxLog::warning, "c", "", std::string("another line"), true);
+    EXPECT_EQ(TempHome::read(victim), userText);
 }
 
 TEST_F(Log, RuleNamingAMissingTargetSilencesItsCategory)

@@ -248,6 +248,39 @@ TEST_F(GlobalActions, LogTargetsWithControlCharactersAreRefused)
     EXPECT_EQ(TempHome::read(victim), userText);
 }
 
+// A link inside the logs folder leads nowhere else: a path that reaches a link to a folder
+// outside once its ".." is taken lexically, and a link as the last part (dangling, or even to
+// a file of the folder) are refused; the file outside keeps every byte and none is made.
+TEST_F(GlobalActions, LinksInsideTheLogsFolderAreNotFollowed)
+{
+    const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
+    const std::string optionsFile = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
+    const std::string outdir = home.path() + "/outdir";
+    fs::create_directory(outdir);
+    const std::string userText(1900, 'u');
+    TempHome::write(outdir + "/victim.txt", userText);
+    TempHome::write(logs + "real.log", "");
+    fs::create_directory_symlink(outdir, logs + "outdir");
+    fs::create_symlink(home.path() + "/absent.txt", logs + "dangling.log");
+    fs::create_symlink(logs + "real.log", logs + "alias.log");
+    TempHome::write(optionsFile, "<goxLogOptions/>\n");
+    for (const std::string& file : {std::string("nosuch/../outdir/victim.txt"), logs + "nosuch/../outdir/victim.txt",
+                                    std::string("outdir/victim.txt"), std::string("dangling.log"), logs + "alias.log"}) {
+        const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + file +
+                                    "\" cycle=\"0\" history=\"0\"/></goxLogOptions>";
+        EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"), L"Error #" + std::to_wstring(EACCES))
+            << file;
+        EXPECT_EQ(TempHome::read(optionsFile), "<goxLogOptions/>\n") << file;
+    }
+    EXPECT_EQ(TempHome::read(outdir + "/victim.txt"), userText);
+    EXPECT_FALSE(fs::exists(home.path() + "/absent.txt"));
+
+    // A path with ".." that stays inside is stored as the file it names.
+    const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"nosuch/../job.log\"/></goxLogOptions>";
+    EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"), L"OK");
+    EXPECT_NE(TempHome::read(optionsFile).find("file=\"" + logs + "job.log\""), std::string::npos) << TempHome::read(optionsFile);
+}
+
 TEST_F(GlobalActions, LogFilesAreListedAndReadByPlainNameOnly)
 {
     const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
