@@ -97,6 +97,11 @@ void goxLogConfigReader::startElement(const std::wstring& name, const goxXMLElem
         }
         target.maxSize = getAsBytes(getAttribute(L"maxsize", element));
         target.history = readInt(getAttribute(L"history", element));
+        if (target.history > goxLogFile::kMaxHistory) {
+            fWarnings.push_back("The log target " + target.targetName + " keeps at most " + std::to_string(goxLogFile::kMaxHistory) +
+                                " history files, not " + std::to_string(target.history));
+            target.history = goxLogFile::kMaxHistory;
+        }
         target.skipHeader = readInt(getAttribute(L"skipHeader", element)) == 1;
         target.cycle = readInt(getAttribute(L"cycle", element)) == 1;
         fLog.targets.push_back(target);

@@ -107,10 +107,16 @@ void goxLogFile::writeTimeStamp(FILE* stream)
 
 void goxLogFile::cycleLogFiles(bool createEmpty) const
 {
-    for (int32_t n = history; n >= 1; --n) {
-        std::remove(getHistoryFileName(n).c_str());
+    // The files 1..present exist; the walk stops there rather than at every number up to the
+    // history, whether the files exist or not.
+    const int32_t limit = std::min(history, kMaxHistory);
+    int32_t present = 0;
+    struct stat st;
+    while (present < limit && ::lstat(getHistoryFileName(present + 1).c_str(), &st) == 0)
+        ++present;
+    // The oldest kept number is overwritten by the rename; each file moves one number up.
+    for (int32_t n = std::min(present + 1, limit); n >= 1; --n)
         std::rename(getHistoryFileName(n - 1).c_str(), getHistoryFileName(n).c_str());
-    }
     if (createEmpty) {
         if (FILE* f = openWithoutLinks(file, false))
             std::fclose(f);

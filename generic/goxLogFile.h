@@ -5,6 +5,9 @@
 #include <string>
 
 struct goxLogFile {
+    // The most history files a target keeps: rotation looks at each number, at every start.
+    static constexpr int32_t kMaxHistory = 500;
+
     std::string targetName;  // the name rules refer to
     std::string file;        // full path of the current log file (UTF-8)
     uint32_t maxSize = 0;    // size in bytes beyond which the file is rotated
@@ -22,7 +25,8 @@ struct goxLogFile {
     void writeHeader(FILE* stream, int32_t level, const std::string& category, const std::string& suffix) const;
     static void writeTimeStamp(FILE* stream);
     // Moves each history file one number up (dropping the oldest), the current file to number
-    // 1, and with createEmpty starts an empty current file.
+    // 1, and with createEmpty starts an empty current file. Only the files before the first
+    // missing number move: those after a gap are left as they are.
     void cycleLogFiles(bool createEmpty) const;
     // The name of history file n: the number goes before the file name's extension
     // ("inKOVA.0.log" gives "inKOVA.3.log", "trace.log" gives "trace.3.log").

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,10 +109,19 @@ std::string afterLastSeparator(const std::string& path)
 // Keeps the log targets of options sent by an action inside the "logs" folder: a target's file
 // given by a plain name (or any relative path) is taken inside that folder and written there as
 // a full path; a name with a control character, or a file outside the folder, refuses the
-// options. The error number of a refusal, else 0; `rewritten` tells whether a file was written
-// anew.
-int confineLogTargets(goxXMLElement& element, const std::string& logs, bool& rewritten)
+// options, as does a history above the limit. The error number of a refusal, else 0 (with a
+// reason to add to the answer in `reason`); `rewritten` tells whether a file was written anew.
+int confineLogTargets(goxXMLElement& element, const std::string& logs, bool& rewritten, std::wstring& reason)
 {
+    // Rotation walks the history's numbers at every start: a huge one would hold up each start.
+    if (element.getElementName() == L"goxLogFile" && element.hasAttrKey(L"history")) {
+        const std::wstring history = element.getAttrValue(L"history");
+        if (std::wcstoll(history.c_str(), nullptr, 10) > goxLogFile::kMaxHistory) {
+            reason = L"history " + history + L" is above the limit of " + std::to_wstring(goxLogFile::kMaxHistory) + L" files";
+            goxLogMessage::error(GOX_SITE, "setLogConfig: %ls\n", reason.c_str());
+            return EINVAL;
+        }
+    }
     if (element.getElementName() == L"goxLogFile" && element.hasAttrKey(L"file")) {
         const std::string given = narrow(element.getAttrValue(L"file"));
         if (!given.empty()) {
@@ -127,7 +137,7 @@ int confineLogTargets(goxXMLElement& element, const std::string& logs, bool& rew
         }
     }
     for (goxXMLElement& child : element.getChildren())
-        if (const int error = confineLogTargets(child, logs, rewritten))
+        if (const int error = confineLogTargets(child, logs, rewritten, reason))
             return error;
     return 0;
 }
@@ -419,8 +429,9 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
     goxXMLElement options;
     options.parseHierarchy(wideFromUTF8(sent));
     bool rewritten = false;
-    if (const int error = confineLogTargets(options, narrow(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder)), rewritten))
-        return errorAnswer(error);
+    std::wstring reason;
+    if (const int error = confineLogTargets(options, narrow(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder)), rewritten, reason))
+        return errorAnswer(error) + (reason.empty() ? L"" : L": " + reason);
     if (rewritten)
         sent = narrow(options.toString(goxXMLElement::HIERARCHY));
     std::string text;

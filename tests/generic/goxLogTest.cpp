@@ -432,6 +432,26 @@ TEST_F(Log, StoredTargetsOutsideTheLogsFolderArePassedOver)
     EXPECT_EQ(TempHome::read(victim), userText);
 }
 
+// A stored huge history (a hand edit, or options written before the limit) no longer holds up
+// every start: the target keeps the limit, with a warning naming it, and rotation stops at the
+// first missing history file.
+TEST_F(Log, AStoredHugeHistoryIsBoundedAndRotationStopsAtTheFirstGap)
+{
+    fs::create_directories(logs());
+    TempHome::write(logs() + "trace.log", "current\n");
+    TempHome::write(logs() + "trace.1.log", "one\n");
+    TempHome::write(logs() + "trace.3.log", "after a gap\n");
+    writeOptions("<goxLogOptions>" + target("skipHeader=\"1\" history=\"2147483647\" cycle=\"1\"") + "</goxLogOptions>");
+    log->initialise();
+    ASSERT_EQ(log->getTargets().size(), 1u);
+    EXPECT_EQ(log->getTargets()[0].history, goxLogFile::kMaxHistory);
+    EXPECT_NE(trace().find("keeps at most 500 history files"), std::string::npos) << trace();
+    EXPECT_EQ(trace(1), "current\n");
+    EXPECT_EQ(trace(2), "one\n");
+    EXPECT_EQ(trace(3), "after a gap\n");
+    EXPECT_FALSE(fs::exists(logs() + "trace.4.log"));
+}
+
 TEST_F(Log, RuleNamingAMissingTargetSilencesItsCategory)
 {
     writeOptions("<goxLogOptions>" + target("") + "<goxLogRule category=\"c\" level=\"debug\" target=\"gone\" /></goxLogOptions>");

@@ -281,6 +281,26 @@ TEST_F(GlobalActions, LinksInsideTheLogsFolderAreNotFollowed)
     EXPECT_NE(TempHome::read(optionsFile).find("file=\"" + logs + "job.log\""), std::string::npos) << TempHome::read(optionsFile);
 }
 
+// The number of history files a target keeps is bounded (rotation walks every number at each
+// start): a huge one is refused naming the limit, the limit itself is taken.
+TEST_F(GlobalActions, LogHistoryIsBounded)
+{
+    const std::string optionsFile = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
+    TempHome::write(optionsFile, "<goxLogOptions/>\n");
+    auto setHistory = [](const std::string& history) {
+        const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"job.log\" history=\"" + history +
+                                    "\"/></goxLogOptions>";
+        return perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>");
+    };
+    for (const char* history : {"2147483647", "501", "4294967296"}) {
+        const std::wstring answer = setHistory(history);
+        EXPECT_EQ(answer.rfind(L"Error #" + std::to_wstring(EINVAL), 0), 0u) << history << ": " << utf8(answer);
+        EXPECT_NE(answer.find(L"500"), std::wstring::npos) << utf8(answer);
+        EXPECT_EQ(TempHome::read(optionsFile), "<goxLogOptions/>\n");
+    }
+    EXPECT_EQ(setHistory("500"), L"OK");
+}
+
 TEST_F(GlobalActions, LogFilesAreListedAndReadByPlainNameOnly)
 {
     const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
