@@ -1,5 +1,7 @@
 // The global XML actions: those that need no open document.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +99,42 @@ bool writeFileToServerPath(const std::string& path, const std::wstring& serverPa
         goxLogMessage::error(GOX_SITE, "error reading file(%d)\n", count);
     });
     return !goxObjectWriteInterface::writeFileToPath(serverPath, bytes);
+}
+
+// Writes the bytes to a new temporary beside the file and moves it over the file only once
+// complete, so that a failed write leaves the old file as it was. The temporary is made anew
+// (never opened through something planted under its name) and removed on failure.
+bool replaceFile(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    static unsigned counter = 0;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    const bool written = ::close(fd) == 0 && done == bytes.size();
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The text after the last slash or backslash (the whole text when there is none).
@@ -374,7 +412,13 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
         return failed;
     const std::wstring local = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kPackageFolder, wideFromUTF8(name));
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "file downloaded(%ls)", local.c_str());
-    if (!goxKOVAAssetUtils::writeData(local, bytes, true))
+    // A symbolic link may point anywhere: only the folder's own files are written.
+    struct stat st;
+    if (::lstat(narrow(local).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        goxLogMessage::warning(GOX_SITE, "downloadFile: the symbolic link %ls is not written through\n", local.c_str());
+        return failed;
+    }
+    if (!replaceFile(narrow(local), bytes))
         return failed;
     return local;
 }

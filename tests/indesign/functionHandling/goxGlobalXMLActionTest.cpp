@@ -3,11 +3,13 @@
 // the package folder, folios.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -342,6 +344,42 @@ TEST_F(GlobalActions, DownloadedFilesLandInThePackageFolder)
 
     EXPECT_EQ(perform("<clearPackageDirectory/>"), L"OK");
     EXPECT_FALSE(fs::exists(package + "optica-logo.png"));
+}
+
+// A link planted in the package folder is never written through: a download under its name is
+// refused, and the file it points to keeps its bytes (or is not made). A download over an
+// existing file that cannot be written whole leaves the old file as it was, and no temporary.
+TEST_F(GlobalActions, ADownloadNeverWritesThroughALinkNorLosesTheOldFile)
+{
+    startAndLogin();
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    const std::string victim = home.path() + "/victim.png";
+    TempHome::write(victim, "the user's");
+    fs::create_symlink(victim, package + "optica-logo.png");
+    fs::create_symlink(home.path() + "/absent.png", package + "logo.png");
+    for (const char* name : {"optica-logo.png", "logo.png"})
+        EXPECT_EQ(perform(std::string("<downloadFile filePath=\"/BGP-1/") + name + "\"/>"), L"Failed to download file") << name;
+    EXPECT_EQ(TempHome::read(victim), "the user's");
+    EXPECT_FALSE(fs::exists(home.path() + "/absent.png"));
+
+    fs::remove(package + "logo.png");
+    TempHome::write(package + "logo.png", "old");
+    // Files may grow to 8 bytes only: the download's write fails part way.
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::wstring answer = perform("<downloadFile filePath=\"/BGP-1/logo.png\"/>");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(answer, L"Failed to download file");
+    EXPECT_EQ(TempHome::read(package + "logo.png"), "old");
+    for (const auto& entry : fs::directory_iterator(package))
+        EXPECT_EQ(entry.path().filename().string().find(".logo.png"), std::string::npos) << entry.path();
+    EXPECT_EQ(utf8(perform("<downloadFile filePath=\"/BGP-1/logo.png\"/>")), package + "logo.png");
+    EXPECT_NE(TempHome::read(package + "logo.png"), "old");
 }
 
 // A package folder the plug-in did not make (no working-folder marker: a folder of the user's in
