@@ -1,5 +1,10 @@
 #include "inKOVALogicCmdScriptProvider.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -103,6 +108,80 @@ bool sameFolder(const std::wstring& a, const std::wstring& b)
 {
     return host::FileUtils::IsSameFile(host::FileUtils::PMStringToSysFile(inKOVAStringUtils::toPMString(a)),
                                        host::FileUtils::PMStringToSysFile(inKOVAStringUtils::toPMString(b)));
+}
+
+// A preferences file holds one element of a few hundred bytes; anything much larger is not one.
+constexpr off_t kMaxPreferencesFileSize = 1024 * 1024;
+
+// Reads a preferences file whole: only a regular file (a device such as /dev/zero never ends, a
+// FIFO blocks the opening), of at most kMaxPreferencesFileSize bytes. False with the reason in
+// `error` otherwise.
+bool readPreferencesFile(const std::string& path, std::string& text, std::string& error)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    // Opened without blocking in case the name was replaced by a FIFO since, and looked at again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > static_cast<size_t>(kMaxPreferencesFileSize))
+            break;
+    }
+    ::close(fd);
+    if (st.st_size > kMaxPreferencesFileSize || text.size() > static_cast<size_t>(kMaxPreferencesFileSize)) {
+        error = "larger than " + std::to_string(kMaxPreferencesFileSize / 1024 / 1024) + " MB, too large for a preferences file";
+        return false;
+    }
+    return true;
+}
+
+// The text after what may come before an XML document's element: white space, an XML
+// declaration or another processing instruction, comments, a document type declaration.
+std::string withoutProlog(const std::string& text)
+{
+    size_t at = 0;
+    for (;;) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        const char* close = text.compare(at, 2, "<?") == 0          ? "?>"
+                            : text.compare(at, 4, "<!--") == 0      ? "-->"
+                            : text.compare(at, 9, "<!DOCTYPE") == 0 ? ">"
+                                                                    : nullptr;
+        if (!close)
+            return text.substr(at);
+        const size_t end = text.find(close, at + 2);
+        if (end == std::string::npos)
+            return std::string();
+        at = end + std::strlen(close);
+    }
 }
 
 } // namespace
@@ -244,23 +323,29 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Reques
         return error;
     if (path == L"Local_HOME_config")
         path = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kProcessFolder, L"config.xml");
-    std::ifstream file(goxKOVAStringUtils::toUTF8(path));
-    if (!file) {
-        const std::string message = "cannot read the preferences file " + goxKOVAStringUtils::toUTF8(path) + ": " +
-                                    std::strerror(errno);
+    std::string content, reason;
+    if (!readPreferencesFile(goxKOVAStringUtils::toUTF8(path), content, reason)) {
+        const std::string message = "cannot read the preferences file " + goxKOVAStringUtils::toUTF8(path) + ": " + reason;
         goxLogMessage::error(GOX_SITE, "%s\n", message.c_str());
         const auto* errors = host::QueryUtils<host::ScriptErrorUtils>();
         return errors ? errors->SetErrorText(request, kScriptFailure, message) : kScriptFailure;
     }
-    std::string text, line;
-    while (std::getline(file, line)) {
+    // The lines up to the first empty one, joined without their breaks.
+    std::string text;
+    for (size_t start = 0; start < content.size();) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
             break;
         text += line;
     }
-    file.close();
+    // A hand-written file often starts with an XML declaration or a comment.
+    text = withoutProlog(text);
     // A file without the preferences' element (any other text, a folder, an empty file) would
     // read as every preference at its default: it is refused and the preferences stay.
     goxXMLElement element;

@@ -1,6 +1,7 @@
 // The application script provider through scripts, over the sample server: log-in, the global
 // XML actions, the preferences, server documents and documents from planned pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,28 @@ TEST_F(LoadPreferences, AFileWithoutPreferencesIsRefusedAndChangesNothing)
         EXPECT_EQ(preference(L"S"), L"http://kept.example") << path;
     }
     EXPECT_EQ(setAppDataCommands(), commands);
+}
+
+// Only a regular file of at most 1 MB is read: a device that never ends, a FIFO that would block
+// the opening and a large file are refused naming the file, the preferences kept. A hand-written
+// file that starts with an XML declaration or a comment is read.
+TEST_F(LoadPreferences, OnlyASmallRegularFileIsReadAndItsXMLDeclarationIsPassedOver)
+{
+    ASSERT_EQ(load(file("<KOVAAPPDATA S=\"http://kept.example\"/>")).code, 0u);
+    const std::string fifo = folder.path.string() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = file("<KOVAAPPDATA S=\"http://large.example\"/>" + std::string(2 * 1024 * 1024, ' '));
+    for (const std::string& path : {std::string("/dev/zero"), fifo, large}) {
+        const Outcome outcome = load(path);
+        EXPECT_EQ(outcome.code, 0xa7a00u) << path;
+        EXPECT_NE(outcome.text.find(path), std::string::npos) << path << ": " << outcome.text;
+        EXPECT_EQ(preference(L"S"), L"http://kept.example") << path;
+    }
+    EXPECT_EQ(load(file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- written by hand -->\n"
+                        "<KOVAAPPDATA S=\"http://declared.example\"/>\n"))
+                  .code,
+              0u);
+    EXPECT_EQ(preference(L"S"), L"http://declared.example");
 }
 
 // A new process folder empties the document cache and the working folders the plug-in made
