@@ -1,5 +1,9 @@
 #include "host/DocumentFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -241,24 +245,48 @@ bool DocumentFile::readObject(const json& entry, size_t index, Database& databas
 
 bool DocumentFile::write(const Database& database, const std::string& path, std::string& error)
 {
+    // The text goes into a temporary beside the file, moved over it only when complete. The
+    // temporary is made anew (never opened through a link planted under its name, which would
+    // write the link's target and then turn the file into the link); a regular one left by an
+    // interrupted save is replaced, anything else in its place refuses the save.
     const std::string temporary = path + ".saving";
-    {
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << toText(database);
-        out.close();
-        if (!out) {
-            const int failure = errno != 0 ? errno : EIO;
-            std::remove(temporary.c_str());
-            error = "cannot write " + path + ": " + std::strerror(failure);
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int failure = errno;
-        std::remove(temporary.c_str());
+    const auto cannot = [&](int failure) {
         error = "cannot write " + path + ": " + std::strerror(failure);
         return false;
+    };
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        struct stat st;
+        if (::lstat(temporary.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = "cannot write " + path + ": " + temporary + " is in the way and is not a regular file";
+            return false;
+        }
+        if (::unlink(temporary.c_str()) != 0)
+            return cannot(errno);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
+    if (fd < 0)
+        return cannot(errno);
+    const std::string text = toText(database);
+    size_t done = 0;
+    int failure = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.c_str());
+        return cannot(failure);
     }
     return true;
 }

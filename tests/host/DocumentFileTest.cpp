@@ -2,11 +2,13 @@
 #include "KernelFixture.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 
 #include "host/DocumentData.h"
 #include "host/StyleInfo.h"
@@ -225,6 +227,38 @@ TEST_F(KernelTest, FailedSaveReportsAndLeavesTheDocumentUnsaved)
     EXPECT_FALSE(session.saveDocumentAs(*db, "/nonexistent-folder/doc.json", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
     EXPECT_TRUE(db->filePath().empty());
+}
+
+// A link planted under the name of the save's temporary (to an existing file or to none) is
+// never written through: the save is refused, the link's target keeps its bytes (or stays
+// absent) and the file is not turned into the link. A regular temporary left by an interrupted
+// save is replaced.
+TEST_F(KernelTest, ASaveNeverWritesThroughALinkAtItsTemporary)
+{
+    const std::string file = tempPath("linked.json");
+    const std::string victim = tempPath("victim.txt");
+    const std::string absent = tempPath("absent.txt");
+    writeFile(victim, "the user's");
+    for (const std::string& target : {victim, absent}) {
+        std::remove((file + ".saving").c_str());
+        ASSERT_EQ(::symlink(target.c_str(), (file + ".saving").c_str()), 0);
+        std::string error;
+        EXPECT_FALSE(session.saveDocumentAs(*db, file, error)) << target;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::is_symlink(file)) << target;
+        EXPECT_FALSE(std::filesystem::exists(absent)) << target;
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's");
+
+    std::remove((file + ".saving").c_str());
+    writeFile(file + ".saving", "left by an interrupted save");
+    std::string error;
+    EXPECT_TRUE(session.saveDocumentAs(*db, file, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(file + ".saving"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    for (const std::string& path : {file, victim})
+        std::remove(path.c_str());
 }
 
 } // namespace DocumentFileTest
