@@ -79,6 +79,20 @@ const wchar_t* const goxKOVAAssetUtils::kWorkingFolderMarker = L".inKOVA-working
 
 bool goxKOVAAssetUtils::isWorkingFolder(const std::wstring& folder)
 {
+    // The folder, and each folder between it and the process folder, must be a real folder: a
+    // "tmp" that is a link to a folder of the user's holding a marker is not the plug-in's.
+    const std::wstring base = getFolderPath(kProcessFolder);
+    std::wstring path = folder;
+    while (path.size() > 1 && isSeparator(path.back()))
+        path.pop_back();
+    const size_t first = path.compare(0, base.size(), base) == 0 ? base.size() : path.size();
+    for (size_t end = first; end <= path.size(); ++end) {
+        if (end != path.size() && !isSeparator(path[end]))
+            continue;
+        struct stat st;
+        if (::lstat(goxKOVAStringUtils::toUTF8(path.substr(0, end)).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
     std::wstring marker = folder;
     appendToPath(marker, kWorkingFolderMarker);
     struct stat st;

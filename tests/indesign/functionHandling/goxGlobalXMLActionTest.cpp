@@ -405,6 +405,27 @@ TEST_F(GlobalActions, ClearingKeepsAPackageFolderThePluginDidNotMake)
     EXPECT_FALSE(fs::exists(package + "mine/letter.txt"));
 }
 
+// A "tmp" that is a link to a folder of the user's holding a marker (and a package folder with
+// one) is not the plug-in's: neither clearing nor the start-up empties it.
+TEST_F(GlobalActions, ALinkedTmpFolderIsNeverEmptied)
+{
+    startAndLogin();
+    const std::string tmp = folder(goxKOVAAssetUtils::kTmpFolder);
+    const std::string marker = utf8(goxKOVAAssetUtils::kWorkingFolderMarker);
+    const std::string users = home.path() + "/users-folder";
+    fs::create_directories(users + "/package");
+    for (const std::string& f : {users + "/" + marker, users + "/package/" + marker})
+        TempHome::write(f, "");
+    TempHome::write(users + "/letter.txt", "the user's");
+    TempHome::write(users + "/package/notes.txt", "the user's");
+    fs::remove_all(tmp);
+    fs::create_directory_symlink(users, tmp.substr(0, tmp.size() - 1));
+    EXPECT_EQ(perform("<clearPackageDirectory/>").rfind(L"Failed to", 0), 0u);
+    goxKOVAUtils::startup();
+    EXPECT_EQ(TempHome::read(users + "/letter.txt"), "the user's");
+    EXPECT_EQ(TempHome::read(users + "/package/notes.txt"), "the user's");
+}
+
 // A download answered with an error status, dropped or cut off is a failure and leaves no file
 // for the next package upload to pack.
 TEST_F(GlobalActions, AFailedDownloadAnswersTheFailureAndLeavesNoFile)
