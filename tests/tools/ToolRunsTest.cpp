@@ -3,6 +3,7 @@
 // and the sample server's control requests that change a value and read the data folder again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,6 +148,24 @@ TEST(ToolRuns, TheUIDemoMakesOnePageAlone)
     const ToolOutcome unknown = runTool({KOVA_UI_DEMO, "--page", "nothing"}, "", env);
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("no page \"nothing\"; the pages are:\n  connect "), std::string::npos) << unknown.err;
+}
+
+// A page whose steps save documents and draw spreads (the publication view's) leaves nothing
+// outside the output folder: not in HOME, not in the temporary folder.
+TEST(ToolRuns, TheUIDemoWritesOnlyIntoItsOutputFolder)
+{
+    TempFolder home;
+    const std::string temporary = home.file("tmp");
+    std::filesystem::create_directories(temporary);
+    const std::map<std::string, std::string> env = {{"HOME", home.path.string()}, {"TMPDIR", temporary}};
+    const std::string out = home.file("ui");
+    const ToolOutcome run = runTool({KOVA_UI_DEMO, "--page", "publication-view", "--out", out}, "", env);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path))
+        written.push_back(std::filesystem::relative(entry.path(), home.path).string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"tmp", "ui", "ui/publication-view.html"}));
 }
 
 // A second server on a port the first holds is refused (it would share the port and take every

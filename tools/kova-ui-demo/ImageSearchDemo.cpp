@@ -154,8 +154,7 @@ bool dropOnPage(Palette& palette, host::ui::WidgetDriver& user, const std::strin
     std::cout << "  The page holds an image frame showing " << (linked.empty() ? "nothing" : linked) << "\n";
     const auto* spreads = document->query<host::SpreadList>(document->GetRootUID());
     const std::string svg = host::SpreadDrawing::toSVG(*document, spreads->GetNthSpreadUID(0));
-    const std::string drawing =
-        (std::filesystem::path(outDir).parent_path() / "image-search-drop-spread-1.svg").string();
+    const std::string drawing = outDir + "/image-search-drop-spread-1.svg";
     std::string error;
     const bool drawn = host::ui::writeHTML(drawing, svg, error);
     if (drawn)

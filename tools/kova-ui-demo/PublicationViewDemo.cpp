@@ -223,8 +223,7 @@ bool mountedDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const st
     const bool written = writeWithMenuOpen(panel, grid, outDir + "/publication-view-mounted.html", error);
     const host::SpreadList* spreads = document->query<host::SpreadList>(document->GetRootUID());
     const std::string svg = spreads ? host::SpreadDrawing::toSVG(*document, spreads->GetNthSpreadUID(0)) : std::string();
-    const std::string file =
-        (std::filesystem::path(outDir).parent_path() / "publication-view-mounted-spread-1.svg").string();
+    const std::string file = outDir + "/publication-view-mounted-spread-1.svg";
     const bool drawn = !svg.empty() && kovaTool::writeFile(file, svg, error);
     if (!written || !drawn) {
         std::cerr << "kova-ui-demo: " << error << "\n";
@@ -322,7 +321,7 @@ bool pagePickupDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const
     printFrameCounts(landed);
     const host::SpreadList* spreads = front->query<host::SpreadList>(front->GetRootUID());
     const std::string svg = spreads ? host::SpreadDrawing::toSVG(*front, spreads->GetNthSpreadUID(0)) : std::string();
-    const std::string file = (std::filesystem::path(outDir).parent_path() / "page-pickup-spread-1.svg").string();
+    const std::string file = outDir + "/page-pickup-spread-1.svg";
     const bool drawn = !svg.empty() && kovaTool::writeFile(file, svg, error);
     if (!drawn) {
         std::cerr << "kova-ui-demo: " << error << "\n";

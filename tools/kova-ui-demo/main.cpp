@@ -778,6 +778,13 @@ int main(int argc, char** argv)
         if (made)
             return fail("cannot make the folder " + pageFolder + ": " + made.message());
         outDir = pageFolder;
+        // The plug-ins' home (their process folder, the documents they make and save) lies in
+        // that folder too, so that nothing but the page is left behind.
+        const std::string ownHome = pageFolder + "/home";
+        std::filesystem::create_directories(ownHome, made);
+        if (made)
+            return fail("cannot make the folder " + ownHome + ": " + made.message());
+        ::setenv("HOME", ownHome.c_str(), 1);
     }
     // Whether a step runs: every step in the tour; with --page the one that draws the page (and the
     // steps it goes on from).
