@@ -155,20 +155,21 @@ int inKOVADocumentHelper::getPageIndex(int pageNumber) const
 {
     // With continuous numbering the index is the number less the first page's. Once numbering
     // restarts (pages 1 to 3, then a section from 10), that index can carry another number or none:
-    // then the first page that carries the number is taken, and a number past the last page's
-    // lies as far past the last page (where added pages are numbered on). A number that no page
-    // carries within the document keeps the first rule.
+    // then the first page that carries the number is taken, wherever it lies (an earlier section
+    // may carry a number higher than the last page's). A number that no page carries and that
+    // lies past the last page's lies as far past the last page (where added pages are numbered
+    // on); any other keeps the first rule.
     const int index = pageNumber - getPageNumber(0);
     const host::PageList* pageList = queryOnDocument<host::PageList>();
     const int count = pageList ? static_cast<int>(pageList->GetPageCount()) : 0;
     if (count == 0 || (index >= 0 && index < count && getPageNumber(index) == pageNumber))
         return index;
-    const int last = getPageNumber(count - 1);
-    if (pageNumber > last)
-        return count - 1 + (pageNumber - last);
     for (int page = 0; page < count; ++page)
         if (getPageNumber(page) == pageNumber)
             return page;
+    const int last = getPageNumber(count - 1);
+    if (pageNumber > last)
+        return count - 1 + (pageNumber - last);
     return index;
 }
 

@@ -61,6 +61,21 @@ TEST_F(DocumentPagesTest, NumbersAndIndexesFollowTheFirstPagesNumber)
     EXPECT_EQ(inKOVADocumentHelper(fromOne->GetRootRef()).getPageIndex(7), 6);
 }
 
+// Numbering restarts twice (1 2 3, 10 11, 5 6): a number some page carries is found on that page,
+// even when it lies past the last page's number; a number no page carries past the last page lies
+// as far past the last page; a number below the first page's keeps the continuous rule.
+TEST_F(DocumentPagesTest, APageNumberIsFoundOnThePageCarryingItBeforeCountingPastTheEnd)
+{
+    Database* db = numberedDocument(7, 1);
+    addSection(db, 3, u"", 10);
+    addSection(db, 5, u"", 5);
+    inKOVADocumentHelper doc(db->GetRootRef());
+    ASSERT_EQ(doc.getPageNumber(6), 6);
+    const std::vector<std::pair<int, int>> cases{{1, 0}, {3, 2}, {10, 3}, {11, 4}, {5, 5}, {6, 6}, {8, 8}, {0, -1}};
+    for (const auto& [number, index] : cases)
+        EXPECT_EQ(doc.getPageIndex(number), index) << "page number " << number;
+}
+
 TEST_F(DocumentPagesTest, PagesOfEveryLaterSectionNameAreNotCounted)
 {
     Database* db = numberedDocument(6, 1);
