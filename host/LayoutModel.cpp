@@ -262,18 +262,43 @@ private:
             rebuild(db);
             return;
         }
+        // A group's (a button's, a multi-state object's) bounds are its members', and a member
+        // that moves or changes is logged alone: the spread layer's child it lies under is read
+        // again too, once however many of its members changed.
+        std::unordered_set<UID> above;
         for (; fRead < log.size(); ++fRead) {
             const UID uid = log[fRead];
             const ClassID cls = db.GetClass(uid);
             const bool container = uid == db.GetRootUID() || cls == kSpreadBoss || cls == kMasterSpreadBoss ||
                                    cls == kSpreadLayerBoss || fContainers.count(uid);
-            if (!container)
+            if (!container) {
                 refresh(db, uid);
-            else if (containerMoved(db, uid)) {
+                if (const UID top = layerChildAbove(db, uid); top != kInvalidUID)
+                    above.insert(top);
+            } else if (containerMoved(db, uid)) {
                 rebuild(db);
                 return;
             }
         }
+        for (UID top : above)
+            refresh(db, top);
+    }
+
+    // The spread layer's child a nested object lies under; none for an object that is itself a
+    // spread layer's child or lies under no spread layer.
+    static UID layerChildAbove(const Database& db, UID uid)
+    {
+        const Hierarchy* h = db.query<Hierarchy>(uid);
+        if (!h || db.GetClass(h->parent) == kSpreadLayerBoss)
+            return kInvalidUID;
+        for (size_t steps = 0; h && steps <= db.objectCount(); ++steps) {
+            const UID parent = h->parent;
+            const Hierarchy* up = db.query<Hierarchy>(parent);
+            if (up && db.GetClass(up->parent) == kSpreadLayerBoss)
+                return parent;
+            h = up;
+        }
+        return kInvalidUID;
     }
 
     void rebuild(const Database& db)

@@ -2,6 +2,7 @@
 // unchanged) and undone by aborting its sequence; copies across documents; faults.
 #include "LayoutFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -669,6 +670,8 @@ TEST_F(LayoutTest, ItemsOnAPageFollowMovesResizesNewFramesAndPageChanges)
         ASSERT_EQ(process(c.get()), kSuccess) << HostText::toUTF8(takeError());
     };
     const double width = pasteboard(*db, cat::kPage2).Width();
+    // The frame of the multi-state object's first state, a group of its own.
+    constexpr UID kMSOStateFrame = 58;
     UID made = kInvalidUID;
     struct Step {
         const char* name;
@@ -680,6 +683,25 @@ TEST_F(LayoutTest, ItemsOnAPageFollowMovesResizesNewFramesAndPageChanges)
          [&] {
              EXPECT_EQ(onPage(cat::kSpread2, 0), (std::vector<UID>{cat::kGroup}));
              EXPECT_EQ(onPage(cat::kSpread2, 1), (std::vector<UID>{cat::kButton}));
+         }},
+        {"the frame of a button (a group of its own) moves onto the first page",
+         [&] { run(transform({cat::kButtonFrame}, 0, {}, PMMatrix{1, 0, 0, 1, -width, 0})); },
+         [&] {
+             // The button's bounds are its members'.
+             EXPECT_EQ(onPage(cat::kSpread2, 0), (std::vector<UID>{cat::kButton, cat::kGroup}));
+             EXPECT_EQ(onPage(cat::kSpread2, 1), std::vector<UID>{});
+             const std::vector<UID> meeting = LayoutEngine::objectsMeeting(*db, pasteboard(*db, cat::kPage1), false);
+             EXPECT_NE(std::find(meeting.begin(), meeting.end(), cat::kButton), meeting.end());
+         }},
+        {"the frame moves back, and a frame in a multi-state object's state moves far down",
+         [&] {
+             run(transform({cat::kButtonFrame}, 0, {}, PMMatrix{1, 0, 0, 1, width, 0}));
+             run(transform({kMSOStateFrame}, 0, {}, PMMatrix{1, 0, 0, 1, 0, 5000}));
+         },
+         [&] {
+             EXPECT_EQ(onPage(cat::kSpread2, 1), (std::vector<UID>{cat::kButton}));
+             EXPECT_EQ(LayoutEngine::objectsMeeting(*db, pasteboard(*db, kMSOStateFrame), false),
+                       std::vector<UID>{cat::kMSO});
          }},
         {"an item moves onto the page before", [&] { run(transform({cat::kButton}, 0, {}, PMMatrix{1, 0, 0, 1, -width, 0})); },
          [&] {
