@@ -232,6 +232,10 @@ public:
     bool fixedLocation = false;
     LayerMissmatchState layerMismatchState = Unchecked;
     unsigned maxMounts = 0;
+    // A place a user or script asked for (not a page of automatic pagination or of a plan): an
+    // object the server holds no data for in the place's version places nothing and says so.
+    // Not carried by assignment.
+    bool nothingWithoutData = false;
     bool exportConfiguration = false;
     goxContextID context;
     goxVersionDetail versionDetail;

@@ -204,6 +204,7 @@ void goxObjectRetrievalInterface::clearPrefetchCache(bool keepUserTypes)
     if (!keepUserTypes)
         userTypes.clear();
     exportResults.clear();
+    nothingAnswered.clear();
 }
 
 bool goxObjectRetrievalInterface::prefetchData(const std::vector<goxObjectDetailRequest>& requests, bool format)
@@ -290,6 +291,8 @@ bool goxObjectRetrievalInterface::prefetchRun(std::vector<goxObjectDetailRequest
                 continue;
             const goxObjectDetailRequest& q = run[i];
             goxLogMessage::info(GOX_SITE, "No result for object %ls\n", q.object.getObjectID().c_str());
+            if (!q.version.empty())
+                nothingAnswered.insert({q.object, q.version});
             goxObjectDetail empty;
             empty.object = q.object;
             empty.context = q.context;
@@ -312,6 +315,8 @@ void goxObjectRetrievalInterface::addToCache(const goxObjectDetail& detail, cons
         return;
     }
     goxReportError::method(GOX_SITE, "addToCache received bad detail %ls\n", detail.status.c_str());
+    if (!request.version.empty())
+        nothingAnswered.insert({request.object, request.version});
     goxObjectDetail empty;
     empty.object = request.object;
     empty.context = request.context;

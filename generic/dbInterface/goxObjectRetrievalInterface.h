@@ -5,6 +5,7 @@
 // and offers the plain REST GET of a server path. It follows the connection (a login leaves it
 // as it is).
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -213,8 +214,16 @@ public:
     bool prefetchData(const std::vector<goxObjectDetailRequest>& requests, bool format);
     // Returns the previous setting.
     bool setClearCacheOnPrefetch(bool clear);
-    // Empties the five keyed caches, the user types unless `keepUserTypes`, and the export texts.
+    // Empties the five keyed caches, the user types unless `keepUserTypes`, the export texts and
+    // the objects answered with nothing.
     void clearPrefetchCache(bool keepUserTypes);
+    // Whether a prefetch since the caches were last emptied asked for the object in the version
+    // and the server answered nothing for it there (no reply of that version, or a reply with a
+    // bad status), so that its values were cached as empty.
+    bool answeredNothing(const goxKOVAObjectRef& object, const std::wstring& version) const
+    {
+        return nothingAnswered.count({object, version}) != 0;
+    }
 
     // Filling the caches.
     void addToCache(const goxObjectDetail& detail, const goxObjectDetailRequest& request);
@@ -291,6 +300,8 @@ private:
     goxAttribID objectIDAttribID;
     bool formatFlag = true;
     std::wstring serverAssetLocation;
+    // Objects (with the version asked for) a prefetch got nothing for; see answeredNothing.
+    std::set<std::pair<goxKOVAObjectRef, std::wstring>> nothingAnswered;
     // The export text of an object, when an export finished successfully; false when it did not
     // (the text is then not cached).
     bool fetchExportText(const goxKOVAObjectRef& object, const goxContextID& context,

@@ -231,8 +231,10 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
 
     const goxObjectDetailRequest request(placeData.versionDetail, placeData.getObjectRef());
     const goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
-    if (!goxDBInterface::it()->isOK(reply) || !reply.isModule)
+    if (!goxDBInterface::it()->isOK(reply) || !reply.isModule) {
+        placeData.nothingWithoutData = true;
         return goxPlaceHandler::place(document, placeData, placeOption);
+    }
 
     goxAutoPlaceHandler2::Params params(L"<autopage2 V=\"" + placeData.versionDetail.versionID + L"\"/>");
     goxDocumentHelper* helper = document.getHelper();

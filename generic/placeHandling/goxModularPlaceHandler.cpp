@@ -112,8 +112,15 @@ bool goxModularPlaceHandler::place()
     bool firstPass = fPlaceData->fixedLocation;
 
     applyToTemplate(items, fPageModel.fBottom);
-    if (items.empty())
+    // Nothing is left to place: the place answers that nothing was placed.
+    const bool nothingMounted = items.empty();
+    if (nothingMounted) {
         goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoDataMountedKey", goxLog::error);
+        const std::wstring version = versionWithoutData();
+        if (!version.empty())
+            goxLogMessage::error(GOX_SITE, "Nothing placed for %ls: the server holds no data for it in version %ls",
+                                 fPlaceData->getObjectRef().getObjectID().c_str(), version.c_str());
+    }
 
     for (int pass = 0; !items.empty() && pass < goxModularPlaceHandlerMain::kMaxColumnPasses; ++pass) {
         const goxColumnData* column = getCurrentColumnData();
@@ -159,7 +166,7 @@ bool goxModularPlaceHandler::place()
     goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
     if (fDestinationHelper && pageHeight > 0.0)
         fDestinationHelper->setPageHeight(*fLocation, pageHeight);
-    const bool placed = items.empty();
+    const bool placed = items.empty() && !nothingMounted;
     deleteItemList(items);
     if (fDestinationHelper)
         fDestinationHelper->refreshAllLayers();

@@ -15,6 +15,7 @@
 #include "goxKOVALogicEvent.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxPageItem.h"
 #include "goxPageItemHelper.h"
 #include "goxPlaceData.h"
@@ -66,6 +67,14 @@ bool goxModularPlaceHandler::applyToTemplate(std::vector<goxTemplateItem*>& item
     goxPageItem::ApplyCache cache;
     prefetchData(items);
     scope.message(L"pre-fetch complete");
+    // An object the server holds nothing for in the version would leave the template's tags as
+    // raw markup on the page: its frames go again, and the caller reports that nothing was placed.
+    if (!versionWithoutData().empty()) {
+        for (goxTemplateItem* item : items)
+            item->destroyItem(item->getPageItem());
+        deleteItemList(items);
+        return true;
+    }
     goxKOVALogicEvent::it().startApplyToTemplate(*fPlaceData, items, this);
     for (goxTemplateItem* item : items) {
         item->locateAnchorItems(items);
@@ -81,6 +90,21 @@ bool goxModularPlaceHandler::applyToTemplate(std::vector<goxTemplateItem*>& item
     adjust(items, limit, false);
     compactHierarchy(items);
     return true;
+}
+
+std::wstring goxModularPlaceHandler::versionWithoutData() const
+{
+    if (!fPlaceData->nothingWithoutData)
+        return std::wstring();
+    const goxKOVAObjectRef& object = fPlaceData->getObjectRef();
+    std::vector<std::wstring> versions = fPlaceData->versionObjectIDs;
+    if (versions.empty() && !fPlaceData->versionDetail.versionID.empty())
+        versions.push_back(fPlaceData->versionDetail.versionID);
+    const goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
+    for (const std::wstring& version : versions)
+        if (!retrieval->answeredNothing(object, version))
+            return std::wstring();
+    return versions.empty() ? std::wstring() : versions.front();
 }
 
 int goxModularPlaceHandler::adjust(std::vector<goxTemplateItem*>& items, double limit, bool quiet)

@@ -6,6 +6,7 @@
 
 #include "IinKOVALogicDocCmd.h"
 #include "goxKOVAPlaceDataHolder.h"
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxPerformance.h"
 #include "goxPlaceData.h"
@@ -123,8 +124,13 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_ObjectPlace(Request* 
     const goxWorkspaceID workspaceID = Factory::createWorkspaceID(workspace);
     if (placeData.versionDetail.workspaceID.compare(workspaceID) != 0)
         placeData.workspace = workspaceID;
-    if (!site.commands->place(placeData))
+    // A placement that places nothing leaves its error frame and fails the method, so that a
+    // script (and the runner) learns of it; the error names the cause.
+    if (!site.commands->place(placeData)) {
         Utils::insertErrorFrame(target);
+        Utils::serverLog(L"Done place object: nothing placed", false);
+        return kScriptNothingDone;
+    }
     Utils::setReturnValue(request, target, methodID, host::ScriptData::real(placeData.destLocation.y));
     Utils::serverLog(L"Done place object", false);
     return host::kSuccess;
@@ -161,12 +167,16 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_XMLAction(Request* re
     if (!site.readCommands())
         return kScriptFailure;
     std::wstring answer;
+    const std::wstring errorBefore = goxLog::it()->getLastError();
     if (site.commands->place(placeData)) {
         goxXMLElement placed = placeData.toXMLElement();
         placed.setAttrValue(L"isPasteboardLocation", true);
         answer = placed.toString(goxXMLElement::EMPTY_ELEMENT);
     } else {
+        // A failure text (see the XML actions' failure answers) naming the cause.
         Utils::insertErrorFrame(target);
+        const std::wstring& error = goxLog::it()->getLastError();
+        answer = error == errorBefore ? L"Failed to place" : L"Failed to place: " + error;
     }
     Utils::setReturnValue(request, target, methodID,
                           Utils::stringValue(answer));

@@ -430,4 +430,34 @@ TEST_F(Runner, TheLogicsAlertsAndFailuresReadInItsOwnWords)
         << outcome.output;
 }
 
+// An object the server holds no data for in the version (the sample data holds no V-100 for P102
+// and P103) is not placed: the script's placeObject fails, the page's "placedata" action answers a
+// failure text, each naming the object and the version, and the runner exits 1.
+TEST_F(Runner, PlacingAnObjectWithoutDataInTheVersionFailsTheRun)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const struct {
+        std::string step, error;
+    } cases[] = {
+        {"eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P102', 'Product', false, false, 'D10', true, 0, "
+         "10, 'V-100')",
+         "error: script error 686595 at line 1: The KOVA operation produced no result (Nothing placed for P102: the "
+         "server holds no data for it in version V-100)"},
+        {"xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\" mountSource=\"D10\" mountType=\"2\" "
+         "overridedefaulttemplate=\"1\"><objectplace><objectref O=\"P103\" OT=\"Product\"/></objectplace></placedata>",
+         "error: the action answered \"Failed to place: Nothing placed for P103: the server holds no data for it in "
+         "version V-100\""},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                           "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                           "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                                           c.step});
+        EXPECT_EQ(outcome.status, 1) << outcome.output;
+        EXPECT_NE(outcome.output.find(c.error), std::string::npos) << outcome.output;
+    }
+}
+
 } // namespace KovaRunnerTest

@@ -12,6 +12,7 @@
 #include "inKOVACommandSequence.h"
 #include "inKOVALogicID.h"
 #include "inKOVALogicPageScriptProvider.h"
+#include "support/CachedLog.h"
 
 namespace inKOVALogicPageScriptProviderTest {
 
@@ -66,15 +67,14 @@ TEST_F(PageScripts, ObjectPlaceStartsAtTheMarginOriginWithTheMountOptionsGiven)
 }
 
 // Without a mount source the placement keeps its defaults and looks for the object's default
-// template. P101 has none: the placement fails, an error frame says so, and the answer is the y it
-// was given, code 0. P110's default template comes with the server's reply and places it.
+// template. P101 has none: the placement fails, an error frame says so, and the method fails with
+// "produced no result". P110's default template comes with the server's reply and places it.
 TEST_F(PageScripts, AFailedObjectPlaceMakesAnErrorFrame)
 {
     const size_t before = frames(db);
     const Outcome outcome =
         call("String(p.placeObject('1', 'Main', 'P101', 'Product', false, false, '', true, 10, 20, 'V-100'));");
-    EXPECT_EQ(outcome.code, 0u) << outcome.text;
-    EXPECT_EQ(outcome.text, "56");
+    EXPECT_EQ(outcome.code, 0xa7a03u) << outcome.text;
     // The mount defaults were left alone: the placement asked the server for the object's default
     // template, as it does only when no template overrides it.
     EXPECT_EQ(defaultTemplateRequests(), 1u);
@@ -120,11 +120,11 @@ TEST_F(PageScripts, XMLActionPlacesRelativeToThePageUnlessToldItIsAPasteboardLoc
     EXPECT_EQ(versions.code, 0u) << versions.text;
     EXPECT_NE(versions.text.find("versionid=\"V-500\""), std::string::npos) << versions.text;
 
-    // No template for the object: an empty answer and an error frame, code 0.
+    // No template for the object: a failure text and an error frame, code 0.
     const size_t before = frames(db);
     const Outcome failed = action("", "", L"", L"P101");
     EXPECT_EQ(failed.code, 0u) << failed.text;
-    EXPECT_EQ(failed.text, "");
+    EXPECT_EQ(failed.text, "Failed to place");
     EXPECT_EQ(frames(db), before + 1);
 }
 
@@ -150,6 +150,34 @@ TEST_F(PageScripts, ThePlaceDataPropertyGoesThroughTheUndoableCommand)
     host::IScript document(host::kScriptDocument, db->GetRootRef());
     EXPECT_EQ(provider.AccessProperty(inKOVALogicPageScriptProvider::kPlaceData, &get, &document), 0xa7a00u);
     EXPECT_TRUE(get.GetReturnData().empty());
+}
+
+// The server answers P102, P103 and P104 without version V-100 (the sample data holds none of
+// theirs): placed in V-100 through D10 they place nothing. No frame of theirs (nor their tags as
+// raw markup) is left; the error names the object and the version; the method fails, or the
+// action answers a failure text, so that a script and the runner learn of it.
+TEST_F(PageScripts, AnObjectWithoutDataInTheVersionPlacesNothingAndSaysSo)
+{
+    kovatest::CachedLog log;
+    const Outcome object =
+        call("String(p.placeObject('1', 'Main', 'P102', 'Product', false, false, 'D10', true, 10, 20, 'V-100'));");
+    EXPECT_EQ(object.code, 0xa7a03u) << object.text;
+    EXPECT_EQ(log.count("Nothing placed for P102: the server holds no data for it in version V-100"), 1u);
+
+    // (Under the runner the failure text goes on with the error logged; no log file here.)
+    const Outcome action = call("p.xmlAction('" + request(L"D10", L"P103") + "');");
+    EXPECT_EQ(action.code, 0u) << action.text;
+    EXPECT_EQ(action.text, "Failed to place");
+    EXPECT_EQ(log.count("Nothing placed for P103: the server holds no data for it in version V-100"), 1u);
+    EXPECT_EQ(log.count("kKOVANoDataMountedKey"), 2u);
+
+    const std::string placed = dump();
+    EXPECT_EQ(placed.find("KOVAREF"), std::string::npos) << placed;
+    EXPECT_EQ(placed.find("O=\"P102\""), std::string::npos) << placed;
+    EXPECT_EQ(placed.find("O=\"P103\""), std::string::npos) << placed;
+    // A product that V-100 holds is still placed.
+    placeP110();
+    EXPECT_NE(dump().find("O=\"P110\""), std::string::npos);
 }
 
 }  // namespace inKOVALogicPageScriptProviderTest
