@@ -79,9 +79,20 @@ public:
     // without "." becomes "[" object ID "].indd").
     static std::wstring getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref);
 
-    // Whole-file writing and reading. With `posix` set the file is written through POSIX calls
-    // (recordings, downloads); otherwise through the host's file streams. True only when every
-    // byte was written.
+    // Writes the bytes as a new file beside the path and moves it over the path once complete:
+    // nothing planted at the path (a link, dangling or not) is written through, it is replaced,
+    // and a failed write leaves what was there. Anything but a regular file or a link under the
+    // name (a folder, a device, a pipe) is refused and left. The new file gets `mode` (before
+    // the umask). 0 on success, else the system's error number (the temporary is removed).
+    static int replaceFile(const std::string& path, const void* data, size_t size, unsigned mode = 0666);
+    // Opens a file for reading only when it is a regular file reached without a link as its last
+    // part (a link, a device or a FIFO is refused without blocking). The descriptor, or -1 with
+    // errno set (ELOOP for a link, EINVAL for anything but a regular file).
+    static int openRegularFile(const std::string& path);
+
+    // Whole-file writing and reading. A file is written by replaceFile (never through a link
+    // under its name; a failed write keeps the old file), whatever `posix` says; true only when
+    // every byte was written.
     static bool writeData(const std::wstring& path, const std::vector<uint8_t>& bytes, bool posix);
     // Appends the file's bytes to `bytes`; false (and `bytes` untouched) when it cannot be opened.
     static bool readData(const std::wstring& path, std::vector<uint8_t>& bytes, bool posix);

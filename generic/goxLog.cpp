@@ -50,17 +50,17 @@ goxLogFile defaultTarget()
 
 } // namespace
 
+// Copies the source into a new file moved over the destination: a link planted at the
+// destination is replaced, never written through.
 bool copyFile(const std::wstring& source, const std::wstring& destination)
 {
     std::ifstream in(goxKOVAStringUtils::toUTF8(source), std::ios::binary);
     if (!in)
         return false;
-    std::ofstream out(goxKOVAStringUtils::toUTF8(destination), std::ios::binary | std::ios::trunc);
-    if (!out)
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
         return false;
-    out << in.rdbuf();
-    out.flush();
-    return static_cast<bool>(out);
+    return goxKOVAAssetUtils::replaceFile(goxKOVAStringUtils::toUTF8(destination), bytes.data(), bytes.size()) == 0;
 }
 
 std::recursive_mutex& goxLog::mutex()
@@ -349,7 +349,13 @@ void goxLog::ensureConfig(bool force)
 {
     if (configPath.empty()) {
         const std::wstring path = getConfigFile(PROCESS_FOLDER_CONFIG);
-        if (goxKOVAAssetUtils::pathExists(path)) {
+        // A link in place of the options file is not the plug-in's file: it is neither read nor
+        // written through, but replaced as if no options file were there.
+        struct stat st;
+        const bool link = ::lstat(goxKOVAStringUtils::toUTF8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        if (link)
+            goxLogMessage::warning(GOX_SITE, "The log options file %ls is a link: it is replaced, not followed\n", path.c_str());
+        if (!link && goxKOVAAssetUtils::pathExists(path)) {
             configPath = goxKOVAStringUtils::toUTF8(path);
         } else {
             const std::wstring legacy = getConfigFile(LEGACY_CONFIG);
@@ -419,9 +425,6 @@ void goxLog::updateConfigFile(const std::wstring& path)
 
 void goxLog::saveConfigFile()
 {
-    FILE* f = std::fopen(configPath.c_str(), "w");
-    if (!f)
-        return;
     std::string text = "<goxLogOptions>\n";
     for (const goxLogFile& t : targets)
         text += "\t" + t.toXML() + "\n";
@@ -434,8 +437,9 @@ void goxLog::saveConfigFile()
                 goxKOVAStringUtils::toUTF8(goxXMLElement::toEntity(goxKOVAStringUtils::fromUTF8(value))) + "\" />\n";
     }
     text += "</goxLogOptions>\n";
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    // Written anew beside the file and moved over it: a link planted at the options file's path
+    // is replaced, never written through, and a failed write keeps the options as they were.
+    goxKOVAAssetUtils::replaceFile(configPath, text.data(), text.size());
 }
 
 std::string goxLog::getDynamicConfigSetting(const std::string& name) const
@@ -476,7 +480,8 @@ std::string recordingFolder()
 // bytes. Failures are silent: a recording never reports.
 void writeRecordingFile(const std::string& path, const char* data, size_t length)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // A link planted under the recording's name is not written through.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     ::fchmod(fd, 0600);

@@ -1,6 +1,10 @@
 #include "goxLogConfigReader.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <sstream>
 #include <fstream>
 
 #include "goxKOVAAssetUtils.h"
@@ -50,9 +54,22 @@ bool isBlank(const std::string& line)
 
 void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
 {
-    std::ifstream in(log.configPath, std::ios::binary);
-    if (!in)
+    // A link in place of the options file may point anywhere: it is not read.
+    const int fd = goxKOVAAssetUtils::openRegularFile(log.configPath);
+    if (fd < 0)
         return;
+    std::string content;
+    char block[4096];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        content.append(block, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    std::istringstream in(content);
     std::string text, line;
     while (std::getline(in, line)) {
         // Blank lines (a hand edit often leaves one) are passed over; the rules after them

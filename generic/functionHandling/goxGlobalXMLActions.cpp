@@ -65,15 +65,22 @@ std::wstring logOptionsFile()
     return goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kProcessFolder, L"inKOVALogOptions.xml");
 }
 
-// Reads a whole local file in blocks. False when it cannot be opened (errno set); a read error
+// Reads a whole local file in blocks. False when it cannot be opened or is not a regular file
+// reached without a link (errno set); a read error
 // empties the bytes and is handed to `onReadError` with the count read so far.
 template <typename OnReadError>
 bool readActionFile(const std::string& path, size_t block, std::vector<unsigned char>& bytes, OnReadError onReadError)
 {
     bytes.clear();
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
+    // Only a regular file of the folder itself: a link planted under the name may point anywhere.
+    const int fd = goxKOVAAssetUtils::openRegularFile(path);
+    if (fd < 0)
         return false;
+    FILE* in = ::fdopen(fd, "rb");
+    if (!in) {
+        ::close(fd);
+        return false;
+    }
     std::vector<unsigned char> buffer(block);
     for (;;) {
         const size_t got = std::fread(buffer.data(), 1, block, in);
@@ -99,42 +106,6 @@ bool writeFileToServerPath(const std::string& path, const std::wstring& serverPa
         goxLogMessage::error(GOX_SITE, "error reading file(%d)\n", count);
     });
     return !goxObjectWriteInterface::writeFileToPath(serverPath, bytes);
-}
-
-// Writes the bytes to a new temporary beside the file and moves it over the file only once
-// complete, so that a failed write leaves the old file as it was. The temporary is made anew
-// (never opened through something planted under its name) and removed on failure.
-bool replaceFile(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    static unsigned counter = 0;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    const bool written = ::close(fd) == 0 && done == bytes.size();
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 // The text after the last slash or backslash (the whole text when there is none).
@@ -418,7 +389,8 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
         goxLogMessage::warning(GOX_SITE, "downloadFile: the symbolic link %ls is not written through\n", local.c_str());
         return failed;
     }
-    if (!replaceFile(narrow(local), bytes))
+    // Written beside the file and moved over it once whole: a failed write keeps the old file.
+    if (goxKOVAAssetUtils::replaceFile(narrow(local), bytes.data(), bytes.size()) != 0)
         return failed;
     return local;
 }
@@ -484,27 +456,10 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
         if (c == '>')
             text += '\n';
     }
-    // Written beside the options file and moved over it, so a failed write leaves the options
-    // as they were.
-    const std::string target = narrow(logOptionsFile());
-    const std::string temporary = target + ".new";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out)
-        return errorAnswer(errno);
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    int error = written ? 0 : errno;
-    if (std::fclose(out) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        return errorAnswer(error != 0 ? error : EIO);
-    }
+    // Written as a new file beside the options file and moved over it: a failed write leaves the
+    // options as they were, and nothing planted beside or in place of the file is written through.
+    if (const int error = goxKOVAAssetUtils::replaceFile(narrow(logOptionsFile()), text.data(), text.size()))
+        return errorAnswer(error);
     goxProcessFolderChange::it()->notify();
     return L"OK";
 }
@@ -512,9 +467,16 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
 std::wstring goxXMLActionHandler::xmlAction_getLogConfig()
 {
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "getLogConfig");
-    FILE* in = std::fopen(narrow(logOptionsFile()).c_str(), "rb");
-    if (!in)
+    // A link in place of the options file is not read: it may point anywhere.
+    const int fd = goxKOVAAssetUtils::openRegularFile(narrow(logOptionsFile()));
+    if (fd < 0)
         return errorAnswer(errno);
+    FILE* in = ::fdopen(fd, "rb");
+    if (!in) {
+        const int error = errno;
+        ::close(fd);
+        return errorAnswer(error);
+    }
     // Lines are joined without their breaks, up to the first empty line.
     std::string joined;
     std::string line;

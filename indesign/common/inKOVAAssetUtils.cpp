@@ -31,13 +31,11 @@ time_t toTime(const std::tm& date)
 }
 
 // The host's file stream form of a whole-file write: create or replace, write, flush, close.
+// Written as a new file moved over the path once whole: a link planted under the name is
+// replaced, never written through, and a failed write keeps the old file.
 bool writeHostFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return goxKOVAAssetUtils::replaceFile(path, bytes.data(), bytes.size()) == 0;
 }
 
 const char* const kCategory = "inKOVAAssetUtils";
@@ -163,23 +161,8 @@ std::wstring inKOVAAssetUtils::writeData(const std::wstring& path, const goxAsse
 bool goxKOVAAssetUtils::writeData(const std::wstring& path, const std::vector<uint8_t>& bytes, bool posix)
 {
     const std::string file = goxKOVAStringUtils::toUTF8(path);
-    if (!posix)
-        return writeHostFile(file, bytes);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    // A short write (a full disk, a file size limit) or a failed close leaves no whole file.
-    const bool closed = ::close(fd) == 0;
-    return done == bytes.size() && closed;
+    (void)posix;
+    return writeHostFile(file, bytes);
 }
 
 bool goxKOVAAssetUtils::readData(const std::wstring& path, std::vector<uint8_t>& bytes, bool posix)

@@ -204,6 +204,12 @@ bool zipUtils::createZipArchive(std::string& archivePath)
 
     goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", entry.c_str());
     archivePath = goxKOVAStringUtils::toUTF8(entry) + ".zip";
+    // The archive is made anew: whatever is under its name (a link planted in the folder, or an
+    // archive left by a failed upload) is replaced by an empty file first, never written through.
+    if (goxKOVAAssetUtils::replaceFile(archivePath, "", 0) != 0) {
+        goxReportError::method(GOX_SITE, "createZipArchive() can't create file(%s)", archivePath.c_str());
+        return false;
+    }
     zipFile zip = zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE);
     if (!zip) {
         goxReportError::method(GOX_SITE, "createZipArchive() can't create file(%s) Permissions?", archivePath.c_str());

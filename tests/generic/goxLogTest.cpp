@@ -432,6 +432,58 @@ TEST_F(Log, StoredTargetsOutsideTheLogsFolderArePassedOver)
     EXPECT_EQ(TempHome::read(victim), userText);
 }
 
+// A link planted at the options file's own path (or at the old log the migration copies) is
+// never read or written through: the options are made anew beside it and moved over the link,
+// so the file it points to keeps every byte and a dangling one makes no file outside.
+TEST_F(Log, TheOptionsFileIsNeitherReadNorWrittenThroughALink)
+{
+    const std::string victim = home.path() + "/user.txt";
+    const std::string absent = home.path() + "/absent.txt";
+    const std::string userText = "<goxLogOptions><goxDynamicConfig name=\"stolen\" value=\"yes\" /></goxLogOptions>";
+    const std::string legacy = home.path() + "/inKOVALogOptions.xml";
+    struct Case {
+        const char* name;
+        bool dangling;
+        bool migrate;
+    };
+    for (const Case& c : {Case{"link", false, false}, Case{"dangling link", true, false},
+                          Case{"dangling link with old options", true, true}, Case{"link with old options", false, true}}) {
+        log->resetForTesting();
+        fs::remove_all(home.processFolder());
+        fs::remove(legacy);
+        fs::remove(home.path() + "/inKOVA.0.log");
+        TempHome::write(victim, userText);
+        fs::create_directories(logs());
+        fs::create_symlink(c.dangling ? absent : victim, options());
+        if (c.migrate) {
+            TempHome::write(legacy, "<goxLogOptions><goxLogFile targetName=\"goxLog\" file=\"/old/place/inKOVA.0.log\" />"
+                                    "<goxLogRule category=\"kept\" level=\"debug\" target=\"goxLog\" /></goxLogOptions>");
+            TempHome::write(home.path() + "/inKOVA.0.log", "old line\n");
+            fs::create_symlink(victim, logs() + "inKOVA.0.log");
+        }
+        log->initialise();
+        log->log(goxLog::warning, "c", "", std::string("a line"), true);
+        EXPECT_EQ(TempHome::read(victim), userText) << c.name;
+        EXPECT_FALSE(fs::exists(absent)) << c.name;
+        EXPECT_EQ(log->getDynamicConfigSetting("stolen"), "") << c.name;
+        EXPECT_FALSE(fs::is_symlink(options())) << c.name;
+        EXPECT_NE(TempHome::read(options()).find("<goxLogOptions>"), std::string::npos) << c.name;
+        if (c.migrate)
+            EXPECT_TRUE(log->isOn(goxLog::debug, "kept")) << c.name;
+        fs::remove_all(home.processFolder() + "logs");
+    }
+
+    // A link planted once the log runs is not written through by the next save of the options.
+    log->resetForTesting();
+    fs::remove(legacy);
+    log->initialise();
+    fs::remove(options());
+    fs::create_symlink(victim, options());
+    log->removeDynamicConfigSetting("none");
+    EXPECT_EQ(TempHome::read(victim), userText);
+    EXPECT_FALSE(fs::is_symlink(options()));
+}
+
 // A stored huge history (a hand edit, or options written before the limit) no longer holds up
 // every start: the target keeps the limit, with a warning naming it, and rotation stops at the
 // first missing history file.

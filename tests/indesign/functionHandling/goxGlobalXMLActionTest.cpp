@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <pugixml.hpp>
 
@@ -183,11 +184,22 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
     TempHome::write(file, "<a>\n<b/>\n\n<c/>\n");
     EXPECT_EQ(utf8(perform("<getLogConfig/>")), base64("<a><b/>"));
 
-    // A file that cannot be written: an error, the options as they were, nobody notified.
-    fs::create_directory(file + ".new");
-    EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64("<x/>") + "\"/>"), L"Error #" + std::to_wstring(EISDIR));
+    // Options that cannot be written whole (files may grow to 8 bytes only): an error, the
+    // options as they were, no temporary left, nobody notified.
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::wstring answer = perform("<setLogConfig logFileSettings=\"" + base64("<x><y/></x>") + "\"/>");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(answer, L"Error #" + std::to_wstring(EFBIG));
     EXPECT_EQ(TempHome::read(file), "<a>\n<b/>\n\n<c/>\n");
     EXPECT_EQ(notified.count, 1);
+    for (const auto& entry : fs::directory_iterator(folder(goxKOVAAssetUtils::kProcessFolder)))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 
     fs::remove(file);
     EXPECT_EQ(perform("<getLogConfig/>"), L"Error #" + std::to_wstring(ENOENT));
@@ -545,6 +557,66 @@ std::string fetchAction(const std::string& id, const std::string& name, const st
 {
     return "<fetchAndUploadDocument documentID=\"" + id + "\" documentName=\"" + name + "\" contextID=\"" + context +
            "\" workspaceID=\"" + workspace + "\" requestURL=\"" + url + "\"/>";
+}
+
+// A link planted beside or in place of a file an action reads or writes in the process folder
+// (the log options, their temporary, the folio, a package's archive, a fetched document in
+// the server's folder)
+// is never read or written through: the file outside keeps every byte, a dangling link makes
+// none, and no outside bytes reach the server or the answer.
+TEST_F(GlobalActions, NoActionReadsOrWritesThroughALinkInTheProcessFolder)
+{
+    kovatest::DataSetCopy data;
+    data.write("templates/Catalogue 2026.indd", TempHome::read(KOVA_SOURCE_DIR "/samples/server/templates/GalleyDestination.indd"));
+    startAndLogin(data.path());
+    const std::string victim = home.path() + "/victim.txt";
+    const std::string absent = home.path() + "/absent.txt";
+    const std::string userText = "<goxLogOptions secret=\"the user's\"/>";
+    const std::string processFolder = folder(goxKOVAAssetUtils::kProcessFolder);
+    const std::string options = processFolder + "inKOVALogOptions.xml";
+    const std::string sent = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"job.log\"/></goxLogOptions>";
+    struct Case {
+        std::string link;
+        std::function<std::wstring()> action;
+    };
+    const std::vector<Case> cases = {
+        {options + ".new", [&] { return perform("<setLogConfig logFileSettings=\"" + base64(sent) + "\"/>"); }},
+        {options, [&] { return perform("<setLogConfig logFileSettings=\"" + base64(sent) + "\"/>"); }},
+        {options, [&] { return perform("<getLogConfig/>"); }},
+        {folder(goxKOVAAssetUtils::kFolioFolder) + "article.folio", [&] { return perform("<uploadFolio/>"); }},
+        {folder(goxKOVAAssetUtils::kPackageFolder) + "4.indd.zip",
+         [&] {
+             TempHome::write(folder(goxKOVAAssetUtils::kPackageFolder) + "4.indd", "document bytes");
+             return perform("<uploadPackage path=\"/packages/4.zip\"/>");
+         }},
+        {folder(goxKOVAAssetUtils::kTmpFolder) + "Catalogue 2026.indd",
+         [&] {
+             host::Session::current().setServerEdition(true);
+             const std::wstring answer = perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1"));
+             host::Session::current().setServerEdition(false);
+             goxKOVAUtils::closeOpenDocument(goxKOVAStringUtils::fromUTF8(folder(goxKOVAAssetUtils::kTmpFolder) + "Catalogue 2026.indd"));
+             return answer;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool dangling : {false, true}) {
+            TempHome::write(victim, userText);
+            fs::remove(absent);
+            fs::remove(c.link);
+            fs::create_symlink(dangling ? absent : victim, c.link);
+            server->reset();
+            const std::string answer = utf8(c.action());
+            EXPECT_TRUE(TempHome::read(victim) == userText) << c.link << (dangling ? " dangling" : "");
+            EXPECT_FALSE(fs::exists(absent)) << c.link << (dangling ? " dangling" : "");
+            EXPECT_EQ(answer.find(base64(userText)), std::string::npos) << c.link << ": " << answer;
+            for (const std::string& request : server->requests())
+                EXPECT_EQ(request.find("the user's"), std::string::npos) << c.link;
+            std::string uploaded;
+            if (server->uploadedFile(answer, uploaded))
+                EXPECT_NE(uploaded, userText) << c.link << (dangling ? " dangling" : "");
+            fs::remove(c.link);
+        }
+    }
 }
 
 TEST_F(GlobalActions, AServerDocumentIsFetchedAndSavedBack)

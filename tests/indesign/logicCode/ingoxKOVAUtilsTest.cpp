@@ -148,12 +148,15 @@ TEST(AssetUtils, WritesTheFileSystemRefusesAreFailures)
     fs::create_directories(home.path() + "/a-folder");
     goxAssetDetail asset;
     asset.content = std::vector<uint8_t>(10000, 'a');
-    // A missing folder and a folder refuse the open; /dev/full takes the open and refuses the bytes.
+    // A missing folder, a folder and a device are refused; the device is left as it was (a write
+    // is made as a new file moved over the old one, which must never replace a device).
     for (const std::string& path : {home.path() + "/no/such/folder/f", home.path() + "/a-folder", std::string("/dev/full")}) {
         for (bool posix : {true, false})
             EXPECT_FALSE(goxKOVAAssetUtils::writeData(fromUTF8(path), asset.content, posix)) << path << " " << posix;
         EXPECT_EQ(inKOVAAssetUtils::writeData(fromUTF8(path), asset), L"") << path;
     }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_directory(home.path() + "/a-folder"));
 }
 
 TEST(AssetUtils, StampedWriteKeepsAnUnchangedCopy)
