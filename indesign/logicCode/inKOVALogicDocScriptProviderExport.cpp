@@ -3,6 +3,9 @@
 // folio of the target document extended by further server documents.
 #include "inKOVALogicDocScriptProvider.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -211,7 +214,13 @@ host::ErrorCode inKOVALogicDocScriptProvider::runPDFExport(const host::UIDRef& d
         goxAssert::method(GOX_SITE, "trgSysFileData");
         return kScriptFailure;
     }
-    trgSysFileData->Set(getPdfFileInfo());
+    // The export writes its file where it is told: a link planted under the temporary's name
+    // would lead it anywhere, so whatever is there goes first (the folder is the plug-in's).
+    const host::IDFile target = getPdfFileInfo();
+    struct stat st;
+    if (::lstat(target.GetPath().c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(target.GetPath().c_str());
+    trgSysFileData->Set(target);
     host::PDFSecurityPrefs* securityPrefs = pdfExportCmd->query<host::PDFSecurityPrefs>();
     if (!securityPrefs) {
         goxAssert::method(GOX_SITE, "securityPrefs");

@@ -130,15 +130,30 @@ protected:
     void SetUp() override
     {
         AutopageTest::SetUp();
+        // MOUNT_TRACE=1 (or a file name) traces mounting into the process folder's logs, where
+        // the log writes; each test's trace is then appended to ./mount-trace.log (or that file).
         if (getenv("MOUNT_TRACE")) {
+            std::filesystem::create_directories(sHome->processFolder() + "logs");
             std::ofstream(sHome->processFolder() + "inKOVALogOptions.xml")
-                << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"/tmp/mount-trace.log\" maxsize=\"50M\" />"
+                << "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + traceFile() + "\" maxsize=\"50M\" />"
                    "<goxLogRule category=\"goxAutopage\" level=\"debug\" target=\"t\" />"
                    "<goxLogRule category=\"columnBalancing\" level=\"debug\" target=\"t\" />"
                    "<goxLogRule category=\"goxPlaceHandler\" level=\"debug\" target=\"t\" /></goxLogOptions>";
             goxLog::it()->initialise();
         }
     }
+    void TearDown() override
+    {
+        if (const char* kept = getenv("MOUNT_TRACE")) {
+            std::ifstream trace(traceFile(), std::ios::binary);
+            std::ofstream(std::string(kept) == "1" ? std::string("mount-trace.log") : std::string(kept), std::ios::app)
+                << trace.rdbuf();
+            trace.close();
+            std::ofstream(traceFile(), std::ios::trunc);
+        }
+        AutopageTest::TearDown();
+    }
+    static std::string traceFile() { return sHome->processFolder() + "logs/mount-trace.log"; }
     // A run of the request's mounts into a new document made from the publication template.
     static std::wstring sectionRequest(const std::wstring& attributes, const std::wstring& mounts)
     {

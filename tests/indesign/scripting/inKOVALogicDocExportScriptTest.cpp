@@ -222,6 +222,25 @@ TEST_F(DocExports, ExportToPDFUploadsTheBase64TextToAPath)
     EXPECT_TRUE(exportFileGone());
 }
 
+// A link planted under the export's temporary name (dangling or not) is not written through:
+// the file outside keeps every byte, none is made, and the PDF is still answered.
+TEST_F(DocExports, TheExportNeverWritesThroughALinkInTheTemporaryFolder)
+{
+    const std::string exportFile = getPdfFileInfo().GetPath();
+    const std::string victim = home.path() + "/victim.pdf";
+    const std::string absent = home.path() + "/absent.pdf";
+    for (const bool dangling : {false, true}) {
+        TempHome::write(victim, "the user's");
+        std::filesystem::remove(exportFile);
+        std::filesystem::create_symlink(dangling ? absent : victim, exportFile);
+        const Outcome answered = call("d.exportToPDF('');");
+        EXPECT_EQ(decoded(answered.text).rfind("%PDF-1.4", 0), 0u) << dangling;
+        EXPECT_EQ(TempHome::read(victim), "the user's") << dangling;
+        EXPECT_FALSE(std::filesystem::exists(absent)) << dangling;
+        EXPECT_TRUE(exportFileGone());
+    }
+}
+
 TEST_F(DocExports, ExportToJPEGAnswersThePagePreviewAtZoom200)
 {
     const Outcome jpeg = call("d.exportToJPEG(0);");
