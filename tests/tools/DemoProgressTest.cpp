@@ -26,12 +26,19 @@ TEST(DemoProgress, ALongStepTellsWhatItDoesEveryTickUntilItEnds)
 {
     TempFolder work;
     std::ofstream(work.file("build.log")) << "[1/9] Building CXX object a.o\n[3/9] Building CXX object b.o\n";
+    // Each step waits for the lines it expects (at most half a minute, so a loaded machine only
+    // makes it slower), then stops them and shows that no line follows within two ticks.
     const std::string script = "source '" KOVA_SOURCE_DIR "/scripts/demo-progress.sh'\n"
-                               "progress_start 'building the tools' '" + work.file("build.log") + "'\n"
-                               "sleep 2.5; progress_stop; echo stopped\n"
+                               "out='" + work.file("lines") + "'\n"
+                               "await() { for i in $(seq 300); do (($(grep -c \"$1\" \"$out\") >= $2)) && return 0; sleep 0.1; done; return 1; }\n"
+                               "progress_start 'building the tools' '" + work.file("build.log") + "' >>\"$out\"\n"
+                               "await 'building the tools' 2 || exit 3\n"
+                               "progress_stop; echo stopped >>\"$out\"\n"
                                "said() { echo '2 of 5 left'; }\n"
-                               "progress_start 'photographing' '' said\n"
-                               "sleep 1.5; progress_stop; echo stopped again; sleep 1.2; echo end\n";
+                               "progress_start 'photographing' '' said >>\"$out\"\n"
+                               "await 'photographing' 1 || exit 4\n"
+                               "progress_stop; echo stopped again >>\"$out\"; sleep 2.2; echo end >>\"$out\"\n"
+                               "cat \"$out\"\n";
     const ToolOutcome run = runTool({"/bin/bash", "-c", script}, "", {{"DEMO_TICK", "1"}});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string built = run.out.substr(0, run.out.find("stopped"));
