@@ -45,6 +45,22 @@ namespace fs = std::filesystem;
 
 std::string utf8(const std::wstring& text) { return goxKOVAStringUtils::toUTF8(text); }
 std::wstring perform(const std::string& xml) { return goxXMLActionHandler::perform(goxKOVAStringUtils::fromUTF8(xml)); }
+
+// The action's answer with files limited to `bytes`: a write beyond them fails part way (EFBIG,
+// without the signal).
+std::wstring performWithFileSizeLimit(const std::string& xml, rlim_t bytes)
+{
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::wstring answer = perform(xml);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    return answer;
+}
 std::string base64(const std::string& text)
 {
     return goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -186,15 +202,8 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
 
     // Options that cannot be written whole (files may grow to 8 bytes only): an error, the
     // options as they were, no temporary left, nobody notified.
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 8;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::wstring answer = perform("<setLogConfig logFileSettings=\"" + base64("<x><y/></x>") + "\"/>");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
+    const std::wstring answer =
+        performWithFileSizeLimit("<setLogConfig logFileSettings=\"" + base64("<x><y/></x>") + "\"/>", 8);
     EXPECT_EQ(answer, L"Error #" + std::to_wstring(EFBIG));
     EXPECT_EQ(TempHome::read(file), "<a>\n<b/>\n\n<c/>\n");
     EXPECT_EQ(notified.count, 1);
@@ -377,15 +386,7 @@ TEST_F(GlobalActions, ADownloadNeverWritesThroughALinkNorLosesTheOldFile)
     fs::remove(package + "logo.png");
     TempHome::write(package + "logo.png", "old");
     // Files may grow to 8 bytes only: the download's write fails part way.
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 8;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::wstring answer = perform("<downloadFile filePath=\"/BGP-1/logo.png\"/>");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
+    const std::wstring answer = performWithFileSizeLimit("<downloadFile filePath=\"/BGP-1/logo.png\"/>", 8);
     EXPECT_EQ(answer, L"Failed to download file");
     EXPECT_EQ(TempHome::read(package + "logo.png"), "old");
     for (const auto& entry : fs::directory_iterator(package))
