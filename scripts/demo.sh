@@ -356,7 +356,7 @@ echo "    Photographed $OUT/ui/pages-panel.html: $OUT/ui/pages-panel.png"
 # The planned page PP1 ("4") mounted into a new document through the panel's menu: the grid shows
 # the mounted cells under the menu, still open; the document's page drawn beside it.
 grep -q 'class="menu"' "$OUT/ui/publication-view-mounted.html" || { echo "demo: ui/publication-view-mounted.html shows no menu" >&2; exit 1; }
-[[ -s "$OUT/publication-view-mounted-spread-1.svg" ]] || { echo "demo: publication-view-mounted-spread-1.svg was not drawn" >&2; exit 1; }
+[[ -s "$OUT/ui/publication-view-mounted-spread-1.svg" ]] || { echo "demo: ui/publication-view-mounted-spread-1.svg was not drawn" >&2; exit 1; }
 shoot "$OUT/ui/publication-view-mounted.html" "$OUT/ui/publication-view-mounted.png"
 echo "    Photographed $OUT/ui/publication-view-mounted.html: $OUT/ui/publication-view-mounted.png"
 # The same plan unmounted through the menu: the menu, open again, offers to mount it again.
@@ -364,7 +364,7 @@ grep -q 'class="menu"' "$OUT/ui/publication-view-unmounted.html" || { echo "demo
 shoot "$OUT/ui/publication-view-unmounted.html" "$OUT/ui/publication-view-unmounted.png"
 echo "    Photographed $OUT/ui/publication-view-unmounted.html: $OUT/ui/publication-view-unmounted.png"
 # PP2's page picked up from a saved document onto a new one.
-grep -q 'M200 Camera' "$OUT/page-pickup-spread-1.svg" || { echo "demo: page-pickup-spread-1.svg does not show PP2's frames" >&2; exit 1; }
+grep -q 'M200 Camera' "$OUT/ui/page-pickup-spread-1.svg" || { echo "demo: ui/page-pickup-spread-1.svg does not show PP2's frames" >&2; exit 1; }
 # The choose-version dialog with the current version selected; the save to server dialog just before OK.
 grep -q 'selected-row' "$OUT/ui/choose-version.html" || { echo "demo: ui/choose-version.html selects no row" >&2; exit 1; }
 shoot "$OUT/ui/choose-version.html" "$OUT/ui/choose-version.png"
@@ -421,8 +421,8 @@ echo "    Photographed $OUT/ui/template-panel.html: $OUT/ui/template-panel.png"
 # dropped on.
 grep -q 'Alpha lens' "$OUT/ui/image-search.html" ||
   { echo "demo: ui/image-search.html does not show the picked image" >&2; exit 1; }
-grep -q '<image' "$OUT/image-search-drop-spread-1.svg" ||
-  { echo "demo: image-search-drop-spread-1.svg shows no dropped image" >&2; exit 1; }
+grep -q '<image' "$OUT/ui/image-search-drop-spread-1.svg" ||
+  { echo "demo: ui/image-search-drop-spread-1.svg shows no dropped image" >&2; exit 1; }
 shoot "$OUT/ui/image-search.html" "$OUT/ui/image-search.png"
 echo "    Photographed $OUT/ui/image-search.html: $OUT/ui/image-search.png"
 # The main menu popped up over the structure panel with the image frame of an M200 drop selected:
