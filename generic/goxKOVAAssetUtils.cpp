@@ -232,9 +232,9 @@ int goxKOVAAssetUtils::replaceFile(const std::string& path, const void* data, si
     return error;
 }
 
-int goxKOVAAssetUtils::openRegularFile(const std::string& path)
+int goxKOVAAssetUtils::openRegularFile(const std::string& path, bool followLink)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -246,6 +246,34 @@ int goxKOVAAssetUtils::openRegularFile(const std::string& path)
     // Reads then block as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+int goxKOVAAssetUtils::readRegularFile(const std::string& path, std::string& text, size_t limit, bool followLink)
+{
+    const int fd = openRegularFile(path, followLink);
+    if (fd < 0)
+        return errno;
+    text.clear();
+    int error = 0;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        if (static_cast<size_t>(n) > limit - text.size()) {
+            error = EFBIG;
+            break;
+        }
+        text.append(block, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (error != 0)
+        text.clear();
+    return error;
 }
 
 std::wstring goxKOVAAssetUtils::getFileAddition(const goxKOVAObjectRef& ref)

@@ -86,9 +86,13 @@ public:
     // the umask). 0 on success, else the system's error number (the temporary is removed).
     static int replaceFile(const std::string& path, const void* data, size_t size, unsigned mode = 0666);
     // Opens a file for reading only when it is a regular file reached without a link as its last
-    // part (a link, a device or a FIFO is refused without blocking). The descriptor, or -1 with
-    // errno set (ELOOP for a link, EINVAL for anything but a regular file).
-    static int openRegularFile(const std::string& path);
+    // part (a link, unless `followLink`, a device or a FIFO is refused without blocking). The
+    // descriptor, or -1 with errno set (ELOOP for a link, EINVAL for anything but a regular file).
+    static int openRegularFile(const std::string& path, bool followLink = false);
+    // Reads a file opened as openRegularFile opens it whole into `text`, at most `limit` bytes.
+    // 0, else an error number: openRegularFile's, a read's, or EFBIG when the file is larger.
+    static int readRegularFile(const std::string& path, std::string& text, size_t limit = SIZE_MAX,
+                               bool followLink = false);
 
     // Whole-file writing and reading. A file is written by replaceFile (never through a link
     // under its name; a failed write keeps the old file), whatever `posix` says; true only when

@@ -1,9 +1,6 @@
 #include "goxLogConfigReader.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <sstream>
 #include <fstream>
 
@@ -55,20 +52,9 @@ bool isBlank(const std::string& line)
 void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
 {
     // A link in place of the options file may point anywhere: it is not read.
-    const int fd = goxKOVAAssetUtils::openRegularFile(log.configPath);
-    if (fd < 0)
-        return;
     std::string content;
-    char block[4096];
-    for (ssize_t n; (n = ::read(fd, block, sizeof block)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        content.append(block, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    if (goxKOVAAssetUtils::readRegularFile(log.configPath, content) != 0)
+        return;
     std::istringstream in(content);
     std::string text, line;
     while (std::getline(in, line)) {

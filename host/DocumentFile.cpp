@@ -245,6 +245,11 @@ bool DocumentFile::readObject(const json& entry, size_t index, Database& databas
 
 bool DocumentFile::write(const Database& database, const std::string& path, std::string& error)
 {
+    return writeFile(toText(database), path, error);
+}
+
+bool DocumentFile::writeFile(const std::string& text, const std::string& path, std::string& error)
+{
     // The text goes into a temporary beside the file, moved over it only when complete. The
     // temporary is made anew (never opened through a link planted under its name, which would
     // write the link's target and then turn the file into the link); a regular one left by an
@@ -267,7 +272,6 @@ bool DocumentFile::write(const Database& database, const std::string& path, std:
     }
     if (fd < 0)
         return cannot(errno);
-    const std::string text = toText(database);
     size_t done = 0;
     int failure = 0;
     while (done < text.size()) {

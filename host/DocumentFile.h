@@ -25,6 +25,10 @@ public:
 
     // Writes through a temporary file that replaces the target only when complete.
     static bool write(const Database& database, const std::string& path, std::string& error);
+    // The same for any bytes: a temporary "PATH.saving" made anew (never opened through a link
+    // under its name; a regular one left by an interrupted write is replaced, anything else
+    // refuses), renamed over the path once whole. False with "cannot write PATH: ..." in `error`.
+    static bool writeFile(const std::string& bytes, const std::string& path, std::string& error);
     static std::unique_ptr<Database> read(const std::string& path, const ClassRegistry& registry, Journal& journal,
                                           std::string& error);
     // The last part of a path.

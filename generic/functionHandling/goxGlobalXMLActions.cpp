@@ -468,20 +468,13 @@ std::wstring goxXMLActionHandler::xmlAction_getLogConfig()
 {
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "getLogConfig");
     // A link in place of the options file is not read: it may point anywhere.
-    const int fd = goxKOVAAssetUtils::openRegularFile(narrow(logOptionsFile()));
-    if (fd < 0)
-        return errorAnswer(errno);
-    FILE* in = ::fdopen(fd, "rb");
-    if (!in) {
-        const int error = errno;
-        ::close(fd);
+    std::string content;
+    if (const int error = goxKOVAAssetUtils::readRegularFile(narrow(logOptionsFile()), content))
         return errorAnswer(error);
-    }
     // Lines are joined without their breaks, up to the first empty line.
     std::string joined;
-    std::string line;
     bool atLineStart = true;
-    for (int c; (c = std::fgetc(in)) != EOF;) {
+    for (const char c : content) {
         if (c == '\n') {
             if (atLineStart)
                 break;
@@ -491,9 +484,8 @@ std::wstring goxXMLActionHandler::xmlAction_getLogConfig()
         if (c == '\r')
             continue;
         atLineStart = false;
-        joined += static_cast<char>(c);
+        joined += c;
     }
-    std::fclose(in);
     return wideFromUTF8(goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(joined.data()), joined.size()));
 }
 

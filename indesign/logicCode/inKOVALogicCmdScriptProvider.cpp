@@ -1,9 +1,5 @@
 #include "inKOVALogicCmdScriptProvider.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -111,56 +107,21 @@ bool sameFolder(const std::wstring& a, const std::wstring& b)
 }
 
 // A preferences file holds one element of a few hundred bytes; anything much larger is not one.
-constexpr off_t kMaxPreferencesFileSize = 1024 * 1024;
+constexpr size_t kMaxPreferencesFileSize = 1024 * 1024;
 
 // Reads a preferences file whole: only a regular file (a device such as /dev/zero never ends, a
-// FIFO blocks the opening), of at most kMaxPreferencesFileSize bytes. False with the reason in
-// `error` otherwise.
+// FIFO blocks the opening), of at most kMaxPreferencesFileSize bytes, the name followed as given.
+// False with the reason in `error` otherwise.
 bool readPreferencesFile(const std::string& path, std::string& text, std::string& error)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    const int failure = goxKOVAAssetUtils::readRegularFile(path, text, kMaxPreferencesFileSize, true);
+    if (failure == EINVAL)
         error = "not a regular file";
-        return false;
-    }
-    // Opened without blocking in case the name was replaced by a FIFO since, and looked at again.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = "not a regular file";
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > static_cast<size_t>(kMaxPreferencesFileSize))
-            break;
-    }
-    ::close(fd);
-    if (st.st_size > kMaxPreferencesFileSize || text.size() > static_cast<size_t>(kMaxPreferencesFileSize)) {
+    else if (failure == EFBIG)
         error = "larger than " + std::to_string(kMaxPreferencesFileSize / 1024 / 1024) + " MB, too large for a preferences file";
-        return false;
-    }
-    return true;
+    else if (failure != 0)
+        error = std::strerror(failure);
+    return failure == 0;
 }
 
 // The text after what may come before an XML document's element: white space, an XML

@@ -658,36 +658,6 @@ bool fromBase64(const std::string& text, std::string& bytes)
     return true;
 }
 
-// Writes the bytes to a new file beside `path` and renames it over `path` once complete, so a
-// failed write leaves what was there; the new file is made exclusively, never through a link.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& error)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const int failure = errno;
-    const bool closed = ::close(fd) == 0;
-    if (written != bytes.size() || !closed || ::chmod(temporary.c_str(), 0644) != 0 ||
-        ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(written != bytes.size() ? failure : errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool Runner::pdf(const std::vector<std::string>& args, std::string& error)
 {
     if (!frontDocument(error))
@@ -708,7 +678,8 @@ bool Runner::pdf(const std::vector<std::string>& args, std::string& error)
         error = "the export gave no PDF" + (answer.size() < 200 ? ": \"" + answer + "\"" : std::string());
         return false;
     }
-    if (!replaceFile(target, bytes, error))
+    // Written whole or not at all, never through a link planted beside the file.
+    if (!host::DocumentFile::writeFile(bytes, target, error))
         return false;
     say("wrote " + args[1] + " (" + std::to_string(bytes.size()) + " bytes of PDF)");
     return true;
