@@ -1,10 +1,12 @@
 #include "goxKOVAAssetUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -104,9 +106,12 @@ bool goxKOVAAssetUtils::isWorkingFolder(const std::wstring& folder)
 namespace {
 
 // Creates every missing folder on the path, outermost first, and hands each one it made to
-// `made` with the folder's length in the path.
+// `made` with the folder's length in the path. From the length `realFrom` on (the folders below
+// the process folder) every folder on the way must be a real folder: one that is a link (to a
+// folder of the user's, or dangling), a file or anything else ends the making there, so that
+// nothing is made inside it. The path up to there may pass through links (the user's choice).
 template <class Made>
-void makeMissingFolders(const std::wstring& path, Made made)
+void makeMissingFolders(const std::wstring& path, size_t realFrom, Made made)
 {
     std::wstring copy = path;
     goxKOVAAssetUtils::appendToPath(copy, L"");
@@ -114,19 +119,40 @@ void makeMissingFolders(const std::wstring& path, Made made)
         if (!isSeparator(copy[i]))
             continue;
         const std::wstring prefix = copy.substr(0, i);
-        if (prefix.empty() || statPath(prefix))
+        if (prefix.empty())
             continue;
         const std::string folder = goxKOVAStringUtils::toUTF8(prefix);
+        if (i < realFrom) {
+            if (statPath(prefix))
+                continue;
+        } else {
+            struct stat st;
+            if (::lstat(folder.c_str(), &st) == 0) {
+                if (S_ISDIR(st.st_mode))
+                    continue;
+                return;
+            }
+        }
         if (::mkdir(folder.c_str(), 0755) == 0)
             made(folder, i);
+        else if (i >= realFrom)
+            return;
     }
+}
+
+// The length from which a path's folders lie below the process folder (the path's length
+// and more when it does not lie inside it).
+size_t belowProcessFolder(const std::wstring& path, std::wstring processFolder)
+{
+    goxKOVAAssetUtils::appendToPath(processFolder, L"");
+    return path.compare(0, processFolder.size(), processFolder) == 0 ? processFolder.size() : path.size() + 1;
 }
 
 // Creates every missing folder on the path, as ensurePathExists does; each folder made below
 // the process folder gets the working-folder marker.
 void makeWorkingFolders(const std::wstring& processFolder, const std::wstring& path)
 {
-    makeMissingFolders(path, [&](const std::string& folder, size_t length) {
+    makeMissingFolders(path, belowProcessFolder(path, processFolder), [&](const std::string& folder, size_t length) {
         if (length < processFolder.size())
             return;
         const std::string marker = folder + "/" + goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker);
@@ -144,7 +170,9 @@ void makeWorkingFolders(const std::wstring& processFolder, const std::wstring& p
 
 void goxKOVAAssetUtils::ensurePathExists(const std::wstring& path)
 {
-    makeMissingFolders(path, [](const std::string&, size_t) {});
+    // Below the process folder, no folder is made inside one that is not a real folder.
+    makeMissingFolders(path, belowProcessFolder(path, goxKOVAUtils::getKOVAAppDataHolder(false).getProcessFolder()),
+                       [](const std::string&, size_t) {});
 }
 
 std::wstring goxKOVAAssetUtils::getFolderPath(int type)
@@ -189,22 +217,104 @@ std::wstring goxKOVAAssetUtils::getFilePath(int type, const std::wstring& name)
     return getFolderPath(type) + name;
 }
 
-int goxKOVAAssetUtils::replaceFile(const std::string& path, const void* data, size_t size, unsigned mode)
+namespace {
+
+// The folder part of a path, ending in "/" ("" for a bare name), and the name after it.
+void splitPath(const std::string& path, std::string& folder, std::string& name)
 {
     const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Only a regular file or a link is replaced: a device, a pipe or a folder under the name is
-    // not the plug-in's to replace (a write to it is refused, as writing into it would fail).
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name for a temporary beside a file: short and of the same length whatever the file's name,
+// so that a file whose name takes all the room the file system gives can still be replaced.
+// The process ID and a per-process count keep the plug-ins of several hosts apart.
+std::string temporaryName()
+{
+    static std::atomic<unsigned> counter{0};
+    return ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// The permissions a replacing file is given once written: `set` tells whether they are given
+// at all (a new file keeps what its creation gave it, the umask applied).
+struct Permissions {
+    bool set = false;
+    mode_t bits = 0;
+};
+
+// Whether the file under the name may be replaced, and the permissions the new file gets: 0,
+// else the error the write is refused with. A link is replaced by a new file (what it points to
+// is not looked at); a regular file's read, write and execute bits are kept, unless it is
+// read-only for its owner or for this process, which refuses the write as the file's own write
+// would have been refused. Anything else under the name is not the plug-in's to replace.
+int examineTarget(const std::string& path, bool ownerOnly, Permissions& permissions)
+{
+    permissions = Permissions{};
+    if (ownerOnly) {
+        permissions.set = true;
+        permissions.bits = 0600;
+    }
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
+        return 0;
+    if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    static unsigned counter = 0;
+    if ((st.st_mode & S_IWUSR) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES))
+        return EACCES;
+    if (!ownerOnly) {
+        permissions.set = true;
+        permissions.bits = st.st_mode & 0777;
+    }
+    return 0;
+}
+
+// Flushes a folder's entries to disk, so that a file just moved into it stays there after a
+// crash. A folder that cannot be flushed (a file system without the operation) is left: the
+// file is in place either way.
+void flushFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Gives the complete temporary (open as `fd`, which is closed) its permissions, flushes it to
+// disk, moves it over the path and flushes the folder: a crash at any point leaves the old file
+// or the new one whole. 0, else the error number (the temporary is left to the caller).
+int moveIntoPlace(int fd, const std::string& temporary, const std::string& path, const std::string& folder,
+                  const Permissions& permissions)
+{
+    int error = 0;
+    if (permissions.set && ::fchmod(fd, permissions.bits) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error == 0)
+        flushFolder(folder);
+    return error;
+}
+
+int replaceWithBytes(const std::string& path, const void* data, size_t size, unsigned mode, bool ownerOnly)
+{
+    std::string folder, name;
+    splitPath(path, folder, name);
+    Permissions permissions;
+    if (const int refused = examineTarget(path, ownerOnly, permissions))
+        return refused;
+    // A temporary whose permissions are given later is made the owner's alone meanwhile.
+    const mode_t creation = permissions.set ? 0600 : mode;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        temporary = folder + temporaryName();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation);
         if (fd < 0 && errno != EEXIST)
             return errno;
     }
@@ -223,12 +333,76 @@ int goxKOVAAssetUtils::replaceFile(const std::string& path, const void* data, si
         }
         done += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
+    if (error != 0)
+        ::close(fd);
+    else
+        error = moveIntoPlace(fd, temporary, path, folder, permissions);
     if (error != 0)
         ::unlink(temporary.c_str());
+    return error;
+}
+
+// Removes a folder the plug-in made for a writer, with the files the writer left in it.
+void removeWriterFolder(const std::string& folder)
+{
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                ::unlink((folder + "/" + name).c_str());
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(folder.c_str());
+}
+
+} // namespace
+
+int goxKOVAAssetUtils::replaceFile(const std::string& path, const void* data, size_t size, unsigned mode)
+{
+    return replaceWithBytes(path, data, size, mode, false);
+}
+
+int goxKOVAAssetUtils::replacePrivateFile(const std::string& path, const void* data, size_t size)
+{
+    return replaceWithBytes(path, data, size, 0600, true);
+}
+
+int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
+                                     const std::function<bool(const std::string& temporary)>& write)
+{
+    std::string folder, name;
+    splitPath(path, folder, name);
+    Permissions permissions;
+    if (const int refused = examineTarget(path, false, permissions))
+        return refused;
+    // The writer writes by path into a folder made here and now, the owner's alone: nothing can
+    // have been planted in it under the file's name.
+    std::string writerFolder;
+    bool made = false;
+    for (int attempt = 0; !made && attempt < 100; ++attempt) {
+        writerFolder = folder + temporaryName();
+        made = ::mkdir(writerFolder.c_str(), 0700) == 0;
+        if (!made && errno != EEXIST)
+            return errno;
+    }
+    if (!made)
+        return EEXIST;
+    const std::string temporary = writerFolder + "/" + name;
+    int error = write(temporary) ? 0 : ECANCELED;
+    if (error == 0) {
+        // Only a regular file the writer made is moved into place.
+        const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0)
+            error = errno;
+        else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            error = EINVAL;
+            ::close(fd);
+        } else
+            error = moveIntoPlace(fd, temporary, path, folder, permissions);
+    }
+    removeWriterFolder(writerFolder);
     return error;
 }
 

@@ -3,6 +3,7 @@
 // use), file paths inside them, safe names made from server values, and whole-file reading and
 // writing. The path helpers live here; the file bodies live in the host layer.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,29 @@ public:
     // without "." becomes "[" object ID "].indd").
     static std::wstring getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref);
 
-    // Writes the bytes as a new file beside the path and moves it over the path once complete:
-    // nothing planted at the path (a link, dangling or not) is written through, it is replaced,
-    // and a failed write leaves what was there. Anything but a regular file or a link under the
-    // name (a folder, a device, a pipe) is refused and left. The new file gets `mode` (before
-    // the umask). 0 on success, else the system's error number (the temporary is removed).
+    // Writes the bytes as a new file beside the path and moves it over the path once complete and
+    // flushed to disk (the folder too, after the move): nothing planted at the path (a link,
+    // dangling or not) is written through, it is replaced, and a failed write or a crash leaves
+    // the old file or the new one, never neither. Anything but a regular file or a link under the
+    // name (a folder, a device, a pipe) is refused and left. A regular file replaced keeps its
+    // permission bits (read, write and execute; never set-ID bits), also when it has further
+    // hard links: those keep the old content, as the name gets a new file, so a file outside
+    // that a link planted here shares is never written. A file the user made read-only (no
+    // write permission for its owner, or none for this process) is refused with EACCES and
+    // left. A new file, or one that replaces a link, gets `mode` (before the umask). The
+    // temporary's name is as short whatever the path's name, so every name the file system
+    // takes can be written. 0 on success, else the system's error number (the temporary is
+    // removed).
     static int replaceFile(const std::string& path, const void* data, size_t size, unsigned mode = 0666);
+    // As replaceFile, but the file is the owner's alone: it gets 0600 whatever it replaces (the
+    // recordings of server exchanges, which hold what the server sent).
+    static int replacePrivateFile(const std::string& path, const void* data, size_t size);
+    // As replaceFile, for a file that someone else writes by its path (the host's exports): the
+    // writer is handed the path of a new file in a folder made for it beside the path (a fresh
+    // folder no link can have been planted in), and answers whether it wrote the whole file,
+    // which is then moved over the path as replaceFile moves its temporary. ECANCELED when the
+    // writer answers false; the folder and what the writer left in it are removed.
+    static int replaceFileBy(const std::string& path, const std::function<bool(const std::string& temporary)>& write);
     // Opens a file for reading only when it is a regular file reached without a link as its last
     // part (a link, unless `followLink`, a device or a FIFO is refused without blocking). The
     // descriptor, or -1 with errno set (ELOOP for a link, EINVAL for anything but a regular file).

@@ -24,6 +24,12 @@
 
 namespace {
 
+// Writes a downloaded file into the recording, the owner's alone as every recorded exchange is
+// (it holds what the server sent). Failures are silent: a recording never reports.
+void recordDownload(const std::wstring& path, const std::vector<unsigned char>& bytes) {
+    goxKOVAAssetUtils::replacePrivateFile(goxKOVAStringUtils::toUTF8(path), bytes.data(), bytes.size());
+}
+
 std::wstring decoded(const std::string& text) {
     return goxKOVAStringUtils::fromUTF8(text);
 }
@@ -673,8 +679,7 @@ std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const gox
         }
     }
     if (log->isRecordingComms())
-        goxKOVAAssetUtils::writeData(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + nextName(),
-                                     result, true);
+        recordDownload(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + nextName(), result);
     return result;
 }
 
@@ -850,9 +855,9 @@ bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, std::vec
     if (log->isRecordingComms()) {
         int32_t n = log->getDownloadCounter();
         log->setDownloadCounter(n + 1);
-        goxKOVAAssetUtils::writeData(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) +
-                                         L"file_download" + std::to_wstring(n),
-                                     result, true);
+        recordDownload(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + L"file_download" +
+                           std::to_wstring(n),
+                       result);
     }
     return downloaded;
 }

@@ -389,9 +389,12 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
         goxLogMessage::warning(GOX_SITE, "downloadFile: the symbolic link %ls is not written through\n", local.c_str());
         return failed;
     }
-    // Written beside the file and moved over it once whole: a failed write keeps the old file.
-    if (goxKOVAAssetUtils::replaceFile(narrow(local), bytes.data(), bytes.size()) != 0)
+    // Written beside the file and moved over it once whole: a failed write keeps the old file,
+    // and one the user made read-only is refused.
+    if (const int error = goxKOVAAssetUtils::replaceFile(narrow(local), bytes.data(), bytes.size())) {
+        goxLogMessage::error(GOX_SITE, "downloadFile: %ls could not be written: %s\n", local.c_str(), std::strerror(error));
         return failed;
+    }
     return local;
 }
 

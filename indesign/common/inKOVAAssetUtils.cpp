@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "goxAssetDetail.h"
@@ -33,9 +34,10 @@ time_t toTime(const std::tm& date)
 // The host's file stream form of a whole-file write: create or replace, write, flush, close.
 // Written as a new file moved over the path once whole: a link planted under the name is
 // replaced, never written through, and a failed write keeps the old file.
-bool writeHostFile(const std::string& path, const std::vector<uint8_t>& bytes)
+// 0, else the system's error number.
+int writeHostFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    return goxKOVAAssetUtils::replaceFile(path, bytes.data(), bytes.size()) == 0;
+    return goxKOVAAssetUtils::replaceFile(path, bytes.data(), bytes.size());
 }
 
 const char* const kCategory = "inKOVAAssetUtils";
@@ -146,8 +148,8 @@ std::wstring inKOVAAssetUtils::writeData(const std::wstring& path, const goxAsse
         return path;
     // A copy that could not be written is no copy: what is at the path (nothing, part of the
     // content or an older file) must not be taken for the asset.
-    if (!writeHostFile(file, content)) {
-        goxLogMessage::error(GOX_SITE, "cannot write %s\n", file.c_str());
+    if (const int error = writeHostFile(file, content)) {
+        goxLogMessage::error(GOX_SITE, "cannot write %s: %s\n", file.c_str(), std::strerror(error));
         return std::wstring();
     }
     struct timeval times[2];
@@ -162,7 +164,7 @@ bool goxKOVAAssetUtils::writeData(const std::wstring& path, const std::vector<ui
 {
     const std::string file = goxKOVAStringUtils::toUTF8(path);
     (void)posix;
-    return writeHostFile(file, bytes);
+    return writeHostFile(file, bytes) == 0;
 }
 
 bool goxKOVAAssetUtils::readData(const std::wstring& path, std::vector<uint8_t>& bytes, bool posix)

@@ -1,6 +1,7 @@
 #include "inKOVALogicDocDPS.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "goxKOVAAssetUtils.h"
@@ -100,13 +101,27 @@ int32_t inKOVALogicDocDPS::exportFolio(const host::DocumentData* first, const ho
     std::wstring file = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kFolioFolder);
     goxKOVAAssetUtils::appendToPath(file, L"article.folio");
     host::ErrorCode code = host::kFailure;
-    if (const host::FolioExport* folioExport = host::QueryUtils<host::FolioExport>())
-        code = folioExport->createArticleFolio(first, second, properties, article,
-                                               host::IDFile(goxKOVAStringUtils::toUTF8(file)));
-    else
+    if (const host::FolioExport* folioExport = host::QueryUtils<host::FolioExport>()) {
+        // The export writes where it is told, through whatever is planted there: it writes a new
+        // file that is then moved over the folio (a link under the folio's name is replaced, and
+        // a failed export keeps the old folio).
+        bool exported = false;
+        const int error = goxKOVAAssetUtils::replaceFileBy(goxKOVAStringUtils::toUTF8(file), [&](const std::string& temporary) {
+            exported = true;
+            code = folioExport->createArticleFolio(first, second, properties, article, host::IDFile(temporary));
+            return code == host::kSuccess;
+        });
+        if (!exported || (code == host::kSuccess && error != 0)) {
+            goxLogMessage::error(GOX_SITE, "createArticleFolio failed: %ls could not be written: %s\n", file.c_str(),
+                                 std::strerror(error));
+            code = host::kFailure;
+        } else if (code != host::kSuccess) {
+            logErrorString("createArticleFolio failed: %ls", code);
+        }
+    } else {
         goxAssert::method(GOX_SITE, "folioExport");
-    if (code != host::kSuccess)
         logErrorString("createArticleFolio failed: %ls", code);
+    }
     dpFacade->ReleaseArticle(article);
     // The writer's code goes back, so that a caller does not report a folio that was not written.
     return code;

@@ -468,6 +468,9 @@ TEST_F(ObjectRetrieval, DownloadsAreRecordedAndPlayedBackWithTheServerStopped) {
     EXPECT_EQ(TempHome::read(comms + "asset1"), std::string(front.begin(), front.end()));
     ASSERT_TRUE(std::filesystem::exists(comms + "asset2"));  // the 404 asset: empty
     EXPECT_EQ(std::filesystem::file_size(comms + "asset2"), 0u);
+    // Like every recording, a recorded asset is its owner's alone.
+    for (const char* name : {"asset1", "asset2"})
+        EXPECT_EQ(std::filesystem::status(comms + name).permissions(), std::filesystem::perms(0600)) << name;
 
     server.stop();
     log->activatePlayBackPreferences("");

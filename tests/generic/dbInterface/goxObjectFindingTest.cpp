@@ -414,13 +414,21 @@ TEST_F(Finding, WhileRecordingAFailedDownloadStillWritesItsEmptyFile) {
                "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />");
     ASSERT_TRUE(goxLog::it()->isRecordingComms());
     int32_t n = goxLog::it()->getDownloadCounter();
+    std::string comms = home.processFolder() + "comms/";
+    // A recording left by an earlier run under the same name, readable by others.
+    std::filesystem::create_directories(comms);
+    TempHome::write(comms + "file_download" + std::to_string(n + 1), "an earlier run's");
+    std::filesystem::permissions(comms + "file_download" + std::to_string(n + 1), std::filesystem::perms(0644));
     EXPECT_TRUE(service()->downloadFile("BGP-404").empty());
     EXPECT_EQ(service()->downloadFile("BGP-1"), sampleFile("assets/optica-logo.png"));
-    std::string comms = home.processFolder() + "comms/";
     ASSERT_TRUE(std::filesystem::exists(comms + "file_download" + std::to_string(n)));
     EXPECT_EQ(std::filesystem::file_size(comms + "file_download" + std::to_string(n)), 0u);
     EXPECT_EQ(std::filesystem::file_size(comms + "file_download" + std::to_string(n + 1)),
               sampleFile("assets/optica-logo.png").size());
+    // Like every recording, a recorded download is its owner's alone.
+    for (int32_t i : {n, n + 1})
+        EXPECT_EQ(std::filesystem::status(comms + "file_download" + std::to_string(i)).permissions(),
+                  std::filesystem::perms(0600)) << i;
     setOptions("");
 }
 

@@ -390,9 +390,39 @@ TEST_F(GlobalActions, ADownloadNeverWritesThroughALinkNorLosesTheOldFile)
     EXPECT_EQ(answer, L"Failed to download file");
     EXPECT_EQ(TempHome::read(package + "logo.png"), "old");
     for (const auto& entry : fs::directory_iterator(package))
-        EXPECT_EQ(entry.path().filename().string().find(".logo.png"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
     EXPECT_EQ(utf8(perform("<downloadFile filePath=\"/BGP-1/logo.png\"/>")), package + "logo.png");
     EXPECT_NE(TempHome::read(package + "logo.png"), "old");
+}
+
+// A download takes any name the file system takes (up to 255 bytes), keeps the permissions of
+// the file it replaces (a file restricted to its owner stays so) and refuses, by name, a file the
+// user made read-only, which keeps its bytes.
+TEST_F(GlobalActions, ADownloadTakesAnyNameAndKeepsTheReplacedFilesPermissions)
+{
+    startAndLogin();
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    const std::string logo = TempHome::read(KOVA_SOURCE_DIR "/samples/server/assets/optica-logo.png");
+    const std::string longName = std::string(246, 'n') + ".png";
+    ASSERT_EQ(longName.size(), 250u);
+    EXPECT_EQ(utf8(perform("<downloadFile filePath=\"/BGP-1/" + longName + "\"/>")), package + longName);
+    EXPECT_EQ(TempHome::read(package + longName), logo);
+
+    TempHome::write(package + "logo.png", "old");
+    fs::permissions(package + "logo.png", fs::perms(0600));
+    EXPECT_EQ(utf8(perform("<downloadFile filePath=\"/BGP-1/logo.png\"/>")), package + "logo.png");
+    EXPECT_EQ(TempHome::read(package + "logo.png"), logo);
+    EXPECT_EQ(fs::status(package + "logo.png").permissions(), fs::perms(0600));
+
+    kovatest::CachedLog log;
+    TempHome::write(package + "logo.png", "the user's");
+    fs::permissions(package + "logo.png", fs::perms(0444));
+    EXPECT_EQ(perform("<downloadFile filePath=\"/BGP-1/logo.png\"/>"), L"Failed to download file");
+    EXPECT_EQ(TempHome::read(package + "logo.png"), "the user's");
+    EXPECT_EQ(fs::status(package + "logo.png").permissions(), fs::perms(0444));
+    EXPECT_EQ(log.count("downloadFile: " + package + "logo.png could not be written: " + std::strerror(EACCES)), 1u);
+    for (const auto& entry : fs::directory_iterator(package))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 }
 
 // A package folder the plug-in did not make (no working-folder marker: a folder of the user's in

@@ -113,6 +113,52 @@ TEST(AssetUtils, FoldersAreCreatedOncePerProcessFolder)
     EXPECT_TRUE(fs::is_directory(other + "logs"));
 }
 
+// A working folder that is not a real folder (a link to a folder of the user's, a dangling link,
+// a file) gets no folder made inside it: only real folders below the process folder are the
+// plug-in's to fill. The process folder itself, and the path to it, may be reached through links
+// (the user's choice), and get their working folders.
+TEST(AssetUtils, NoFolderIsMadeInsideAWorkingFolderThatIsNotARealFolder)
+{
+    TempHome home;
+    kovatest::ProcessFolderChanges changes;
+    const std::string users = home.path() + "/users-folder";
+    const std::string absent = home.path() + "/absent";
+    fs::create_directories(users);
+    int n = 0;
+    for (const std::string kind : {"link", "dangling link", "file"}) {
+        const std::string pf = home.path() + "/pf" + std::to_string(++n) + "/";
+        fs::create_directories(pf);
+        if (kind == "link")
+            fs::create_directory_symlink(users, pf + "tmp");
+        else if (kind == "dangling link")
+            fs::create_directory_symlink(absent, pf + "tmp");
+        else
+            TempHome::write(pf + "tmp", "the user's");
+        setProcessFolder(pf);
+        for (const int type : {goxKOVAAssetUtils::kPackageFolder, goxKOVAAssetUtils::kFolioFolder,
+                               goxKOVAAssetUtils::kTmpFolder, goxKOVAAssetUtils::kLogsFolder})
+            goxKOVAAssetUtils::getFolderPath(type);
+        EXPECT_TRUE(fs::is_empty(users)) << kind;
+        EXPECT_FALSE(fs::exists(absent)) << kind;
+        EXPECT_TRUE(fs::is_directory(pf + "logs")) << kind;
+        if (kind == "file") {
+            EXPECT_EQ(TempHome::read(pf + "tmp"), "the user's");
+        }
+    }
+
+    const std::string real = home.path() + "/real";
+    fs::create_directories(real + "/pf");
+    fs::create_directory_symlink(real, home.path() + "/linked");
+    fs::create_directory_symlink(real + "/pf", home.path() + "/linked-pf");
+    for (const std::string& pf : {home.path() + "/linked/pf/", home.path() + "/linked-pf/"}) {
+        fs::remove_all(real + "/pf/tmp");
+        setProcessFolder(pf);
+        goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder);
+        EXPECT_TRUE(fs::is_directory(real + "/pf/tmp/package")) << pf;
+        EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(pf + "tmp/package"))) << pf;
+    }
+}
+
 TEST(AssetUtils, InstanceNumberNamesTheDefaultFolder)
 {
     TempHome home;
@@ -157,6 +203,113 @@ TEST(AssetUtils, WritesTheFileSystemRefusesAreFailures)
     }
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_TRUE(fs::is_directory(home.path() + "/a-folder"));
+}
+
+// The bits of a file's permissions that a replacement may carry (set-ID bits included).
+mode_t permissions(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
+}
+
+// The entries of a folder whose name shows a temporary of the file writer.
+std::vector<std::string> temporariesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".part-") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+// Every name the file system takes can be written, up to its limit of 255 bytes: the temporary
+// written beside the file does not grow with the file's name. Each whole-file writer is tried.
+TEST(AssetUtils, FilesWithTheLongestNamesAreWritten)
+{
+    TempHome home;
+    goxAssetDetail asset;
+    asset.content = {'n', 'e', 'w'};
+    for (const size_t length : {size_t(242), size_t(250), size_t(255)}) {
+        const std::string path = home.path() + "/" + std::string(length - 4, 'n') + ".png";
+        TempHome::write(path, "old");
+        EXPECT_EQ(goxKOVAAssetUtils::replaceFile(path, "abc", 3), 0) << length;
+        EXPECT_EQ(TempHome::read(path), "abc") << length;
+        for (const bool posix : {true, false})
+            EXPECT_TRUE(goxKOVAAssetUtils::writeData(fromUTF8(path), asset.content, posix)) << length << " " << posix;
+        fs::remove(path);
+        EXPECT_EQ(inKOVAAssetUtils::writeData(fromUTF8(path), asset), fromUTF8(path)) << length;
+        EXPECT_EQ(TempHome::read(path), "new") << length;
+    }
+    EXPECT_EQ(temporariesIn(home.path()), std::vector<std::string>{});
+}
+
+// A replaced file keeps its read, write and execute bits (a document restricted to its owner
+// stays so; set-ID bits are not carried over to new content), also when it has further hard
+// links, which keep the old bytes: the name gets a new file, so a file elsewhere that a link
+// planted here shares is never written. A file its owner made read-only is refused and left
+// as it was. A new file, and one that replaces a symbolic link, gets the default permissions.
+TEST(AssetUtils, AReplacedFileKeepsItsPermissionsAndAReadOnlyOneIsRefused)
+{
+    TempHome home;
+    const std::string file = home.path() + "/document.indd";
+    const mode_t mask = ::umask(022);
+    struct Case {
+        mode_t before;
+        int error;
+        mode_t after;
+    };
+    for (const Case& c : {Case{0600, 0, 0600}, Case{0640, 0, 0640}, Case{0755, 0, 0755}, Case{0666, 0, 0666},
+                          Case{04755, 0, 0755}, Case{0400, EACCES, 0400}, Case{0444, EACCES, 0444},
+                          Case{0555, EACCES, 0555}}) {
+        for (const int writer : {0, 1, 2}) {
+            fs::remove(file);
+            TempHome::write(file, "old");
+            ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+            const char* const names[] = {"replaceFile", "writeData", "inKOVAAssetUtils::writeData"};
+            SCOPED_TRACE(std::string(names[writer]) + " over " + std::to_string(c.before));
+            goxAssetDetail asset;
+            asset.content = {'n', 'e', 'w'};
+            if (writer == 0)
+                EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "new", 3), c.error);
+            else if (writer == 1)
+                EXPECT_EQ(goxKOVAAssetUtils::writeData(fromUTF8(file), asset.content, true), c.error == 0);
+            else
+                EXPECT_EQ(inKOVAAssetUtils::writeData(fromUTF8(file), asset).empty(), c.error != 0);
+            EXPECT_EQ(TempHome::read(file), c.error ? "old" : "new");
+            EXPECT_EQ(permissions(file), c.after);
+        }
+    }
+    EXPECT_EQ(temporariesIn(home.path()), std::vector<std::string>{});
+
+    // A file with a second hard link: the name gets the new bytes and keeps its permissions; the
+    // other name keeps the old file.
+    const std::string other = home.path() + "/elsewhere.indd";
+    fs::remove(file);
+    TempHome::write(file, "old");
+    ::chmod(file.c_str(), 0600);
+    fs::create_hard_link(file, other);
+    EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "new", 3), 0);
+    EXPECT_EQ(TempHome::read(file), "new");
+    EXPECT_EQ(TempHome::read(other), "old");
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
+    EXPECT_EQ(fs::hard_link_count(other), 1u);
+    EXPECT_EQ(permissions(file), 0600u);
+
+    // A symbolic link to a restricted file: the link is replaced by a new file with the default
+    // permissions, and the file it pointed to keeps its bytes and permissions.
+    fs::remove(file);
+    fs::create_symlink(other, file);
+    EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "new", 3), 0);
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(permissions(file), 0644u);
+    EXPECT_EQ(TempHome::read(other), "old");
+    EXPECT_EQ(permissions(other), 0600u);
+
+    // A new file: the default permissions, the umask applied.
+    fs::remove(file);
+    EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "new", 3), 0);
+    EXPECT_EQ(permissions(file), 0644u);
+    ::umask(mask);
 }
 
 TEST(AssetUtils, StampedWriteKeepsAnUnchangedCopy)

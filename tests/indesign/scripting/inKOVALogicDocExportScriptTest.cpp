@@ -161,6 +161,45 @@ TEST_F(DocExports, CreateFolioReportsWhatStoppedIt)
     EXPECT_NE(failed.text, "OK");
     EXPECT_EQ(log.count("createArticleFolio failed: The folio disk is full"), 1u);
     EXPECT_EQ(dump(), before);
+    // The failed export leaves nothing in the folio folder.
+    const std::string folder = folioPath().substr(0, folioPath().size() - std::string("article.folio").size());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+
+// A link planted under the folio's name is replaced by the folio, never written through: the
+// file it points to keeps every byte, a dangling one makes no file outside, and nothing but the
+// folio is left in the folio folder. A folio restricted to its owner stays so.
+TEST_F(DocExports, CreateFolioNeverWritesThroughALinkUnderItsName)
+{
+    const std::string victim = home.path() + "/victim.txt";
+    const std::string absent = home.path() + "/absent.txt";
+    std::string userText;
+    for (int i = 0; userText.size() < 1900; ++i)
+        userText += "line " + std::to_string(i) + " of the user's own file\n";
+    const std::string folio = folioPath();
+    const std::string folder = folio.substr(0, folio.size() - std::string("article.folio").size());
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link");
+        TempHome::write(victim, userText);
+        std::filesystem::remove(folio);
+        std::filesystem::create_symlink(dangling ? absent : victim, folio);
+        const Outcome outcome = call("d.xmlAction('<createFolio contextID=\"1\" workspaceID=\"Main\" articleName=\"Cameras\"/>');");
+        EXPECT_EQ(outcome.text, "OK");
+        EXPECT_TRUE(TempHome::read(victim) == userText);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(absent)));
+        EXPECT_FALSE(std::filesystem::is_symlink(folio));
+        EXPECT_EQ(folioPages(), 5u);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "article.folio" || name == goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker))
+                << name;
+        }
+    }
+
+    std::filesystem::permissions(folio, std::filesystem::perms(0600));
+    EXPECT_EQ(call("d.xmlAction('<createFolio contextID=\"1\" workspaceID=\"Main\" articleName=\"Cameras\"/>');").text, "OK");
+    EXPECT_EQ(std::filesystem::status(folio).permissions(), std::filesystem::perms(0600));
 }
 
 // A named preset, an unknown one, and none (the session's settings with 15 and 1 when there is no
