@@ -565,22 +565,16 @@ std::string goxInterfaceUtils::getCertificatesFile() {
     if (goxKOVAAssetUtils::pathExists(path))
         return utf8;
     goxKOVAAssetUtils::ensurePathExists(folder);
-    // Written beside and then renamed, so that an interrupted write never leaves a partial
-    // bundle that would be taken as the CA file from then on.
-    std::string temporary = utf8 + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) {
-        goxLogMessage::error(GOX_SITE, "Failed to open file '%ls'", path.c_str());
-        return utf8;
+    // Written as a new file beside the name and moved over it once whole, so that an interrupted
+    // write never leaves a partial bundle that would be taken as the CA file from then on, and
+    // nothing planted beside or under the name is written through.
+    std::string bundle;
+    for (size_t i = 0; i < goxCACerts::caCertDataCount; ++i) {
+        bundle += goxCACerts::caCertDataArray[i];
+        bundle += '\n';
     }
-    bool ok = true;
-    for (size_t i = 0; i < goxCACerts::caCertDataCount && ok; ++i)
-        ok = std::fputs(goxCACerts::caCertDataArray[i], file) >= 0 && std::fputc('\n', file) != EOF;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), utf8.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        goxLogMessage::error(GOX_SITE, "Failed to open file '%ls'", path.c_str());
-    }
+    if (const int error = goxKOVAAssetUtils::replaceFile(utf8, bundle.data(), bundle.size()))
+        goxLogMessage::error(GOX_SITE, "Failed to write file '%ls': %s", path.c_str(), std::strerror(error));
     return utf8;
 }
 

@@ -184,6 +184,24 @@ TEST_F(SoapSetUp, WritesTheBuiltInCAFileOnceAndNeverRewritesIt) {
     EXPECT_EQ(line, "mine");
 }
 
+// A link planted where the CA file is written (beside its name, where its temporary went) is
+// never written through: the file it points to keeps its bytes, and the CA file is a file of
+// its own.
+TEST_F(SoapSetUp, TheCAFileIsNeverWrittenThroughALink) {
+    const std::filesystem::path victim = std::filesystem::path(home.path()) / "victim.txt";
+    std::ofstream(victim, std::ios::trunc) << "the user's\n";
+    std::filesystem::create_symlink(victim, processFolder / "cacerts.pem.tmp");
+    EXPECT_EQ(goxInterfaceUtils::getCertificatesFile(), caFile().string());
+    std::string line;
+    std::ifstream in(victim);
+    std::getline(in, line);
+    EXPECT_EQ(line, "the user's");
+    EXPECT_FALSE(std::filesystem::is_symlink(caFile()));
+    std::ifstream ca(caFile());
+    std::getline(ca, line);
+    EXPECT_EQ(line, goxCACerts::caCertDataArray[0]);
+}
+
 TEST_F(SoapSetUp, CallsOverHttpWithKeepAliveAndUtf8) {
     SampleServerProcess server;
     ASSERT_TRUE(server.running());
