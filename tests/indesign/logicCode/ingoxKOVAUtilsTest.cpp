@@ -138,6 +138,8 @@ TEST(AssetUtils, NoFolderIsMadeInsideAWorkingFolderThatIsNotARealFolder)
         for (const int type : {goxKOVAAssetUtils::kPackageFolder, goxKOVAAssetUtils::kFolioFolder,
                                goxKOVAAssetUtils::kTmpFolder, goxKOVAAssetUtils::kLogsFolder})
             goxKOVAAssetUtils::getFolderPath(type);
+        // The folders an asset's copy goes to are made the same way.
+        goxKOVAAssetUtils::ensurePathExists(fromUTF8(pf + "tmp/LowRes/1/Main/"));
         EXPECT_TRUE(fs::is_empty(users)) << kind;
         EXPECT_FALSE(fs::exists(absent)) << kind;
         EXPECT_TRUE(fs::is_directory(pf + "logs")) << kind;
