@@ -4,6 +4,7 @@
 // back from the folio file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -200,6 +201,16 @@ TEST_F(DocExports, CreateFolioNeverWritesThroughALinkUnderItsName)
     std::filesystem::permissions(folio, std::filesystem::perms(0600));
     EXPECT_EQ(call("d.xmlAction('<createFolio contextID=\"1\" workspaceID=\"Main\" articleName=\"Cameras\"/>');").text, "OK");
     EXPECT_EQ(std::filesystem::status(folio).permissions(), std::filesystem::perms(0600));
+
+    // A folio the user made read-only is left as it was, and the action does not answer "OK".
+    const std::string kept = TempHome::read(folio);
+    std::filesystem::permissions(folio, std::filesystem::perms(0444));
+    kovatest::CachedLog log;
+    const Outcome refused = call("d.xmlAction('<createFolio contextID=\"1\" workspaceID=\"Main\" articleName=\"Other\"/>');");
+    EXPECT_NE(refused.text, "OK");
+    EXPECT_EQ(log.count("could not be written: " + std::string(std::strerror(EACCES))), 1u);
+    EXPECT_TRUE(TempHome::read(folio) == kept);
+    EXPECT_EQ(std::filesystem::status(folio).permissions(), std::filesystem::perms(0444));
 }
 
 // A named preset, an unknown one, and none (the session's settings with 15 and 1 when there is no
