@@ -214,6 +214,12 @@ private:
                            : cls == kMultiStateObjectBoss ? "multi-state" : "item";
         fOut << indent << "<g class=\"" << kind << "\" id=\"item-" << item << "\" transform=\"" << matrix(g->innerToParent)
              << "\">\n";
+        // Its number, before its children's: a frame's stands before its picture's.
+        if (fHidden == 0) {
+            const PMRect b = TransformUtils::InnerToPasteboardMatrix(UIDRef(const_cast<Database*>(&fDb), item))
+                                 .transform(g->GetBoundingBox());
+            fLabels.emplace_back(PMPoint(b.left, b.top), item);
+        }
         if (cls == kImageItemBoss)
             drawImage(item, *g, indent);
         else if (!Geometry::isGroupClass(cls))
@@ -247,11 +253,6 @@ private:
             }
         }
         drawAdornments(item, indent);
-        if (fHidden == 0) {
-            const PMRect b = TransformUtils::InnerToPasteboardMatrix(UIDRef(const_cast<Database*>(&fDb), item))
-                                 .transform(g->GetBoundingBox());
-            fLabels.emplace_back(PMPoint(b.left, b.top), item);
-        }
         fOut << indent << "</g>\n";
     }
 
