@@ -188,7 +188,9 @@ const char* const kHelp =
     "                          links through the convert-to-links dialog\n"
     "  --page NAME    make just the page NAME (below) into DIR/NAME.html, with the sample files as the\n"
     "                 documents; without --server it starts the sample server itself (user demo,\n"
-    "                 password demo unless KOVA_PASSWORD says otherwise) and stops it at the end\n"
+    "                 password demo unless KOVA_PASSWORD says otherwise) and stops it at the end;\n"
+    "                 the steps work in new temporary folders of their own, removed at the end, and\n"
+    "                 only the page that stays is named\n"
     "  -h, --help     this help\n"
     "\nPages (DIR/NAME.html; the tour makes all of them, --page NAME one):\n";
 const char* const kHelpEnd =
