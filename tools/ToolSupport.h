@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace kovaTool {
@@ -89,6 +90,43 @@ inline std::string oneLine(const std::string& text)
         line += c;
     }
     return line;
+}
+
+// The part of `path` below `folder`, empty when it does not lie there.
+inline std::filesystem::path pathBelow(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    const std::filesystem::path inside = path.lexically_relative(folder);
+    return inside.empty() || *inside.begin() == ".." ? std::filesystem::path() : inside;
+}
+
+// How the output names a file: relative to the working directory when it lies below it; else,
+// when it lies in the home folder and the working directory does not, from the home folder
+// ("~/kova-gox/indesign/tmp/4.indd"); else relative to the working directory with "..". The output
+// then holds no absolute path, and runs from the same place print the same wherever their
+// temporary folders are.
+inline std::string shownPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code failed;
+    const std::filesystem::path here = std::filesystem::current_path(failed);
+    if (failed)
+        return path;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed).lexically_normal();
+    if (failed)
+        return path;
+    const std::filesystem::path inside = pathBelow(absolute, here);
+    if (!inside.empty())
+        return inside.string();
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') {
+        const std::filesystem::path homeFolder = std::filesystem::path(home).lexically_normal();
+        const std::filesystem::path inHome = pathBelow(absolute, homeFolder);
+        if (!inHome.empty() && pathBelow(here, homeFolder).empty() && here != homeFolder)
+            return (std::filesystem::path("~") / inHome).string();
+    }
+    const std::filesystem::path relative = absolute.lexically_relative(here);
+    return relative.empty() ? path : relative.string();
 }
 
 // Writes the bytes into the file; true only when the writing and the closing succeeded, else

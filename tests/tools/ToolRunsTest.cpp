@@ -36,6 +36,9 @@ TEST(ToolRuns, TheDemoPrintsTheSameTwiceAgainstOneSampleServer)
     const ToolOutcome second = runTool(args, "", env);
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
+    // No absolute path: not its home (the plug-ins' process folder), not the checkout or the build.
+    EXPECT_EQ(first.out.find(home.path.string()), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find(KOVA_SOURCE_DIR), std::string::npos) << first.out;
 }
 
 TEST(ToolRuns, PreviewsMakeTheirFolderRunWithoutAHandlerScriptAndNeverClaimAFileNotWritten)

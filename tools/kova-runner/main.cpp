@@ -177,43 +177,6 @@ void say(const std::string& line)
 
 std::string utf8(const std::u16string& text) { return host::HostText::toUTF8(text); }
 
-// The part of `path` below `folder`, empty when it does not lie there.
-std::filesystem::path below(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    const std::filesystem::path inside = path.lexically_relative(folder);
-    return inside.empty() || *inside.begin() == ".." ? std::filesystem::path() : inside;
-}
-
-// How the output names a file: relative to the working directory when it lies below it; else,
-// when it lies in the home folder and the working directory does not, from the home folder
-// ("~/kova-gox/indesign/tmp/4.indd"); else relative to the working directory with "..". The output
-// then holds no absolute path, and runs from the same place print the same wherever their
-// temporary folders are.
-std::string shownPath(const std::string& path)
-{
-    if (path.empty())
-        return path;
-    std::error_code failed;
-    const std::filesystem::path here = std::filesystem::current_path(failed);
-    if (failed)
-        return path;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, failed).lexically_normal();
-    if (failed)
-        return path;
-    const std::filesystem::path inside = below(absolute, here);
-    if (!inside.empty())
-        return inside.string();
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') {
-        const std::filesystem::path homeFolder = std::filesystem::path(home).lexically_normal();
-        const std::filesystem::path inHome = below(absolute, homeFolder);
-        if (!inHome.empty() && below(here, homeFolder).empty() && here != homeFolder)
-            return (std::filesystem::path("~") / inHome).string();
-    }
-    const std::filesystem::path relative = absolute.lexically_relative(here);
-    return relative.empty() ? path : relative.string();
-}
-
 const char* kindName(host::AlertKind kind)
 {
     switch (kind) {
@@ -527,7 +490,7 @@ private:
 std::string Runner::documentName(const host::Database* document) const
 {
     const std::string& path = document->filePath();
-    return path.empty() ? utf8(document->name()) : shownPath(path);
+    return path.empty() ? utf8(document->name()) : kovaTool::shownPath(path);
 }
 
 // A step's path: a relative one is read from the batch file's folder (from the working directory
@@ -767,7 +730,7 @@ bool Runner::pdf(const std::vector<std::string>& args, std::string& error)
     // Written whole or not at all, never through a link planted beside the file.
     if (!host::DocumentFile::writeFile(bytes, target, error))
         return false;
-    say("wrote " + shownPath(target) + " (" + std::to_string(bytes.size()) + " bytes of PDF)");
+    say("wrote " + kovaTool::shownPath(target) + " (" + std::to_string(bytes.size()) + " bytes of PDF)");
     return true;
 }
 
@@ -948,7 +911,7 @@ bool Runner::draw(const std::string& dir, std::string& error)
         }
         if (!kovaTool::writeFile(file, svg, error))
             return false;
-        say("drew " + shownPath(file));
+        say("drew " + kovaTool::shownPath(file));
     }
     return true;
 }
@@ -1217,7 +1180,7 @@ int run(int argc, char** argv)
             std::cerr << "kova-runner: cannot load the plug-in module " << options.plugin << ": " << error << "\n";
             return 2;
         }
-        say("loaded the plug-in module " + shownPath(options.plugin));
+        say("loaded the plug-in module " + kovaTool::shownPath(options.plugin));
         for (const auto& plugIn : plugIns.plugIns())
             say("module " + plugIn->name + ": " + std::to_string(plugIn->implementations.size()) + " implementations");
     }
@@ -1226,7 +1189,7 @@ int run(int argc, char** argv)
             std::cerr << "kova-runner: " << error << "\n";
             return 2;
         }
-        say("preferences read from " + shownPath(options.prefs));
+        say("preferences read from " + kovaTool::shownPath(options.prefs));
     }
     plugIns.startup();
     say(std::string("start-up done; server behaviour ") + (session.serverBehaviour().value_or(false) ? "on" : "off"));
@@ -1261,7 +1224,7 @@ int run(int argc, char** argv)
     while (!session.documents().empty()) {
         host::Database* document = session.documents().back().get();
         const std::string& path = document->filePath();
-        say("closed " + (path.empty() ? utf8(document->name()) : shownPath(path)));
+        say("closed " + (path.empty() ? utf8(document->name()) : kovaTool::shownPath(path)));
         session.closeDocument(document, 0);
     }
     if (!runScheduled(session, error)) {
@@ -1274,7 +1237,7 @@ int run(int argc, char** argv)
             say("error: " + error);
             status = status ? status : 1;
         } else {
-            say("preferences written to " + shownPath(options.prefs));
+            say("preferences written to " + kovaTool::shownPath(options.prefs));
         }
     }
     session.setAnswerSource({});
