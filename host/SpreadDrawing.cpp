@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "host/Adornments.h"
 #include "host/Graphics.h"
@@ -113,6 +114,7 @@ public:
             drawPage(spread->GetNthPageUID(i));
         for (size_t i = 1; i < layers->children.size(); ++i)
             drawLayer(layers->children[i]);
+        drawLabels();
         fOut << "</svg>\n";
         return fOut.str();
     }
@@ -168,8 +170,32 @@ private:
         fOut << "<g class=\"layer\" data-layer=\"" << HostText::markupEscaped(layer->GetName()) << "\" transform=\""
              << matrix(m) << "\""
              << (layer->IsVisible() ? "" : " visibility=\"hidden\"") << ">\n";
+        fHidden += layer->IsVisible() ? 0 : 1;
         for (UID item : h->children)
             drawItem(item, 1);
+        fHidden -= layer->IsVisible() ? 0 : 1;
+        fOut << "</g>\n";
+    }
+
+    // The item numbers, small, over everything at the top left corner of each shown item's
+    // bounds on the pasteboard: the same size whatever the item's scale, never clipped by a frame,
+    // and one beside the other where items share a corner (a frame and its picture).
+    void drawLabels()
+    {
+        if (fLabels.empty())
+            return;
+        constexpr double kSize = 6;
+        constexpr double kDigit = 3.6;  // the width of a digit at that size, and the gap after a label
+        std::map<std::pair<long, long>, double> taken;
+        fOut << "<g class=\"labels\" font-size=\"" << num(kSize)
+             << "\" fill=\"#404040\" stroke=\"white\" stroke-width=\"1.5\" paint-order=\"stroke\">\n";
+        for (const auto& [corner, item] : fLabels) {
+            double& after = taken[{std::lround(corner.x), std::lround(corner.y)}];
+            const std::string text = std::to_string(item);
+            fOut << " <text class=\"label\" x=\"" << num(corner.x + 1.5 + after) << "\" y=\"" << num(corner.y + kSize)
+                 << "\">" << text << "</text>\n";
+            after += kDigit * static_cast<double>(text.size() + 1);
+        }
         fOut << "</g>\n";
     }
 
@@ -188,6 +214,12 @@ private:
                            : cls == kMultiStateObjectBoss ? "multi-state" : "item";
         fOut << indent << "<g class=\"" << kind << "\" id=\"item-" << item << "\" transform=\"" << matrix(g->innerToParent)
              << "\">\n";
+        // Its number, before its children's: a frame's stands before its picture's.
+        if (fHidden == 0) {
+            const PMRect b = TransformUtils::InnerToPasteboardMatrix(UIDRef(const_cast<Database*>(&fDb), item))
+                                 .transform(g->GetBoundingBox());
+            fLabels.emplace_back(PMPoint(b.left, b.top), item);
+        }
         if (cls == kImageItemBoss)
             drawImage(item, *g, indent);
         else if (!Geometry::isGroupClass(cls))
@@ -200,8 +232,10 @@ private:
             const bool hidden = cls == kMultiStateObjectBoss && child != Interactive::shownStateItem(fDb, item, h->children);
             // An image placed in a frame shows only within the frame's outline.
             const bool clipped = fDb.GetClass(child) == kImageItemBoss && !Geometry::isGroupClass(cls);
-            if (hidden)
+            if (hidden) {
                 fOut << indent << " <g visibility=\"hidden\">\n";
+                ++fHidden;
+            }
             if (clipped) {
                 const PathGeometry* path = fDb.query<PathGeometry>(item);
                 fOut << indent << " <clipPath id=\"clip-" << child << "\">"
@@ -213,13 +247,12 @@ private:
                 fOut << indent << " </g>\n";
             if (clipped && imageURI(child).empty())
                 drawMissingLink(g->bounds, indent);
-            if (hidden)
+            if (hidden) {
                 fOut << indent << " </g>\n";
+                --fHidden;
+            }
         }
         drawAdornments(item, indent);
-        const PMRect b = g->GetBoundingBox();
-        fOut << indent << " <text class=\"label\" x=\"" << num(b.left + 2) << "\" y=\"" << num(b.top + 9)
-             << "\" font-size=\"8\" fill=\"#404040\">" << item << "</text>\n";
         fOut << indent << "</g>\n";
     }
 
@@ -457,6 +490,8 @@ private:
     const Database& fDb;
     const std::string fLinkFolder;
     std::ostringstream fOut;
+    int fHidden = 0;  // inside a hidden layer or state: no labels
+    std::vector<std::pair<PMPoint, UID>> fLabels;  // each shown item's number at its corner
     std::map<UID, std::string> fImages;
 };
 

@@ -2,7 +2,8 @@
 // A spread drawn as SVG, for a person to see what a command did: the pasteboard, the pages with
 // their margins and column guides, and the page items by their bounds and transform, with fill
 // and stroke, layer by layer (hidden layers and the states of multi-state objects after the first
-// stay in the drawing, hidden) and a label with each item's UID; text frames show the lines of
+// stay in the drawing, hidden) and a small label with each shown item's UID at its top left
+// corner, drawn over everything at one size whatever the item's scale; text frames show the lines of
 // their story's last composition (each glyph where the composer put it, inline objects as
 // rectangles) and a red mark when the story is overset; an image placed in a frame shows its
 // linked file's pixels (embedded as a data URI, so the drawing stands alone) at the image's

@@ -186,15 +186,18 @@ if [[ -f "$OUT/catalogue-weight-spread-1.svg" && -f "$OUT/catalogue-updated-spre
 <meta charset="utf-8">
 <title>inKOVA demo: a placed value updated from the server</title>
 <style>
-  body { font-family: sans-serif; margin: 0; background: white; display: flex; }
+  body { font-family: sans-serif; margin: 0; background: white; display: flex; flex-wrap: wrap; width: 1512px; }
   figure { margin: 0; width: 756px; }
   figure img { display: block; width: 756px; height: 432px; object-fit: contain; }
-  figcaption { font-size: 20px; text-align: center; height: 56px; line-height: 28px; }
+  figcaption { font-size: 20px; text-align: center; height: 44px; line-height: 28px; }
+  p.legend { margin: 0; width: 1512px; font-size: 15px; text-align: center; color: #404040; line-height: 20px; }
 </style>
 </head>
 <body>
 <figure><img src="catalogue-weight-spread-1.svg" alt="before"><figcaption>Placed: P100's weight, 450 g, as the server had it</figcaption></figure>
 <figure><img src="catalogue-updated-spread-1.svg" alt="after"><figcaption>Updated after the weight was changed to 480 g on the server</figcaption></figure>
+<p class="legend">Marks: red rectangle, the template's multi-state object (its first state); dashed blue, frames
+without a stroke; purple, margins and columns; small grey numbers, the items' numbers.</p>
 </body>
 </html>
 PAGE

@@ -228,17 +228,18 @@ IMAGE=$(grep -o '"path": *"[^"]*"' "$PLACED" | head -1 | sed 's/.*"path": *"\(.*
 cp samples/server/assets/lens-50mm.png "$IMAGE"
 echo
 echo "Replaced the image file of $PLACED with samples/server/assets/lens-50mm.png; updating its links:"
+mkdir -p "$WORK/links-home"
 HOME="$WORK/links-home" KOVA_PASSWORD=demo "${RUNNER[@]}" "open $PLACED" "items --data" update-links "items --data" \
   "draw $OUT/links" SERVER="$SERVER" USER=demo | grep -v '^    text frame' | indent
 # Then the picture goes missing, and a third run with "ARA" (relink assets on opening) on in its
 # preferences file logs in and reopens the document: the image is relinked to the server's asset,
 # downloaded again.
 rm -f "$IMAGE"
-HOME="$WORK/links-home" "${RUNNER[@]}" --prefs "$WORK/links-prefs" \
+HOME="$WORK/links-home" "${RUNNER[@]}" --prefs "$WORK/links-home/links-prefs" \
   "eval app.kovaLogic.setValue('ARA', '1'); app.kovaLogic.setValue('UDAP', '0'); 'ARA ' + app.kovaLogic.getPreference('ARA')" | indent
 echo
 echo "Removed the image file; reopening $PLACED with \"ARA\" on:"
-HOME="$WORK/links-home" KOVA_PASSWORD=demo "${RUNNER[@]}" --prefs "$WORK/links-prefs" \
+HOME="$WORK/links-home" KOVA_PASSWORD=demo "${RUNNER[@]}" --prefs "$WORK/links-home/links-prefs" \
   "eval 'logged in: ' + app.kovaLogic.dbConnect(SERVER, USER, KOVA_PASSWORD)" "open $PLACED" "items --data" \
   "draw $OUT/links/relinked" SERVER="$SERVER" USER=demo | grep -v '^    text frame' | indent
 # The update shows the other picture, the relink the server's again.

@@ -46,7 +46,7 @@ const char* kPageStyle =
     "line-height:%TH%;padding-left:8px;white-space:nowrap;overflow:hidden}"
     ".w{position:absolute;overflow:hidden;white-space:nowrap}"
     ".panel{}"
-    ".static-text{line-height:20px}"
+    ".static-text{line-height:20px;text-overflow:ellipsis}"
     ".edit-box,.number-edit,.drop-down{background:#fff;border:1px solid #7a7a7a;padding:0 4px;line-height:18px}"
     ".number-edit{text-align:right}"
     ".drop-down .arrow{position:absolute;right:0;top:0;bottom:0;width:16px;background:#d6d6d6;"

@@ -3,7 +3,8 @@
 // test object, documents, pages and page items), it has:
 // - a start-up service that switches the server edition's server behaviour on (as the logic
 //   plug-in does) and records start-up and shutdown in the application data;
-// - the application methods `runnerCheck()`, which shows a warning, asks a question (answer
+// - the application methods `runnerCheck()`, which shows a warning of two lines (as the logic
+//   plug-in's alerts that end with a name on a line of its own), asks a question (answer
 //   "Yes" or "No") and schedules a command, answering the question's answer, and
 //   `setRunnerPref(text)` / `runnerPref()`, a persistent preference of the session workspace;
 // - `runnerFailLater()`, which schedules two commands, the first failing ("the scheduled test
@@ -67,7 +68,7 @@ public:
     {
         host::Session& session = host::Session::current();
         if (methodID == kCheck) {
-            session.showAlert(host::AlertKind::Warning, u"Check the layout before running");
+            session.showAlert(host::AlertKind::Warning, u"Check the layout:\nbefore running");
             const int answer = session.askQuestion(u"Replace the layout?", {u"Yes", u"No"}, 2);
             session.commands().schedule(std::make_unique<host::FunctionCommand>(
                 [](host::Command&) { host::Session::current().appData()["runnerTest.scheduled"] = "ran"; }));

@@ -4,11 +4,14 @@
 // worked examples (samples/runner/examples.batch), each script quoted word for word in
 // docs/scripting.md so that the reference shows what runs.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,12 +83,51 @@ TEST_F(SampleRun, TheExampleBatchRunsAsShipped)
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     expectInOrder(run.out, {"  Logged in as demo: true", "  openDBDoc DOC1 (option 0): document \"Catalogue 2026",
                             "  mountPlannedPage PP1 for V-100: document", "drew ", "  saveToDB DOC1: true",
-                            "  savePDFToPath /exports/catalogue.pdf: OK", "wrote ../../demo-out/runner/placed/placed.pdf (",
+                            "  savePDFToPath /exports/catalogue.pdf: OK", "wrote demo-out/runner/placed/placed.pdf (",
                             "saved ", "exit 0"});
     // The sample event handler in the process folder tells of each mount.
     EXPECT_NE(run.out.find("beforeMount objectID P100"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::is_regular_file(work.path / "demo-out/runner/placed/placed.indd"));
+    // The templates hold the paragraph style the data asks for: no warning. Files are named from
+    // where the runner runs (the plug-ins' documents in the process folder too), never by an
+    // absolute path.
+    EXPECT_EQ(run.out.find("alert warning"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(work.path.string()), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(" " KOVA_SOURCE_DIR), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("front home/kova-gox/indesign/tmp/"), std::string::npos) << run.out;
+}
+
+// Every paragraph style that the sample data asks for is in every sample template, so that no
+// placing of the samples warns of a missing style.
+TEST(SampleData, EveryTemplateHoldsTheParagraphStylesTheDataAsksFor)
+{
+    pugi::xml_document objects;
+    ASSERT_TRUE(objects.load_file(KOVA_SOURCE_DIR "/samples/server/objects.xml"));
+    std::set<std::string> asked;
+    for (const pugi::xpath_node& value : objects.select_nodes("//value[@paraStyle]"))
+        asked.insert(value.node().attribute("paraStyle").value());
+    ASSERT_FALSE(asked.empty());
+    size_t templates = 0;
+    for (const char* folder : {"/samples/templates", "/samples/server/templates", "/samples/server/templates/stored"}) {
+        for (const auto& entry : fs::directory_iterator(std::string(KOVA_SOURCE_DIR) + folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".json" && extension != ".indd"))
+                continue;
+            const nlohmann::json document = nlohmann::json::parse(read(entry.path()), nullptr, false);
+            if (!document.is_object() || !document.contains("objects"))
+                continue;
+            std::set<std::string> held;
+            for (const nlohmann::json& object : document["objects"]) {
+                if (object.value("class", "") == "ParaStyle")
+                    held.insert(object["components"]["StyleInfo"].value("name", ""));
+            }
+            ++templates;
+            for (const std::string& style : asked)
+                EXPECT_TRUE(held.count(style)) << entry.path() << " has no paragraph style \"" << style << "\"";
+        }
+    }
+    EXPECT_GT(templates, 20u);
 }
 
 TEST_F(SampleRun, TheLogInScriptStopsWhenTheLogInFails)
@@ -122,7 +164,7 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
                                "  page 1, graphic frame 34, object P101 (Product)\n",
                                "  page 1, text frame 35, object P101 (Product): \"Weight: 390 g\"",
                                "  page 1, text frame 38, object P101 (Product): \"\"", "  savePDFToPath: OK",
-                               "drew ", "wrote ../../demo-out/examples/placed.pdf (", "saved ", "exit 0"});
+                               "drew ", "wrote demo-out/examples/placed.pdf (", "saved ", "exit 0"});
     EXPECT_EQ(placed.out.find("KOVAREF"), std::string::npos) << placed.out;
     std::string pdf;
     EXPECT_TRUE(server->uploadedFile("/exports/example.pdf", pdf));

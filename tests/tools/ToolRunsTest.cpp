@@ -36,6 +36,9 @@ TEST(ToolRuns, TheDemoPrintsTheSameTwiceAgainstOneSampleServer)
     const ToolOutcome second = runTool(args, "", env);
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
+    // No absolute path: not its home (the plug-ins' process folder), not the checkout or the build.
+    EXPECT_EQ(first.out.find(home.path.string()), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find(KOVA_SOURCE_DIR), std::string::npos) << first.out;
 }
 
 TEST(ToolRuns, PreviewsMakeTheirFolderRunWithoutAHandlerScriptAndNeverClaimAFileNotWritten)
@@ -151,21 +154,42 @@ TEST(ToolRuns, TheUIDemoMakesOnePageAlone)
 }
 
 // A page whose steps save documents and draw spreads (the publication view's) leaves nothing
-// outside the output folder: not in HOME, not in the temporary folder.
+// outside the output folder: not in HOME, not in the temporary folder. Its temporary folders are
+// its own, made anew: folders already in the temporary folder under the names a process number
+// would give (the next few hundred numbers are planted) are neither written into nor removed. Its
+// output names only what stays: no file in its temporary folders.
 TEST(ToolRuns, TheUIDemoWritesOnlyIntoItsOutputFolder)
 {
     TempFolder home;
     const std::string temporary = home.file("tmp");
     std::filesystem::create_directories(temporary);
+    long lastPid = 0;
+    std::ifstream("/proc/sys/kernel/ns_last_pid") >> lastPid;
+    std::vector<std::string> planted;
+    for (long pid = lastPid + 1; lastPid > 0 && pid <= lastPid + 400; ++pid) {
+        for (const std::string prefix : {"kova-ui-demo-", "kova-ui-demo-pages-"}) {
+            const std::string folder = temporary + "/" + prefix + std::to_string(pid);
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder + "/someone-else.txt") << "kept";
+            planted.push_back(folder);
+        }
+    }
     const std::map<std::string, std::string> env = {{"HOME", home.path.string()}, {"TMPDIR", temporary}};
     const std::string out = home.file("ui");
     const ToolOutcome run = runTool({KOVA_UI_DEMO, "--page", "publication-view", "--out", out}, "", env);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const std::string& folder : planted) {
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+            << folder;
+        std::filesystem::remove_all(folder);
+    }
     std::vector<std::string> written;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path))
         written.push_back(std::filesystem::relative(entry.path(), home.path).string());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"tmp", "ui", "ui/publication-view.html"}));
+    EXPECT_EQ(run.out.find(temporary), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Wrote " + out + "/publication-view.html\n"), std::string::npos) << run.out;
 }
 
 // A second server on a port the first holds is refused (it would share the port and take every

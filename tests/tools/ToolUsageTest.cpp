@@ -28,12 +28,24 @@ const Tool kTools[] = {
     {KOVA_PAGES, "kova-pages", {}, "no document file given"},
     {KOVA_PAGES, "kova-pages", {"catalogue.json", "--frobnicate", "x"}, "unexpected argument --frobnicate"},
     {KOVA_PREVIEWS, "kova-previews", {"catalogue.json"}, "FILE, OUTDIR and PAGE are needed"},
-    {KOVA_SPREAD_SVG, "kova-spread-svg", {"catalogue.json", "first"}, "the spread number must be 1 or more"},
+    {KOVA_SPREAD_SVG, "kova-spread-svg", {"catalogue.json", "first"}, "SPREAD-NUMBER takes a whole number of 1 or more, not \"first\""},
+    {KOVA_SPREAD_SVG, "kova-spread-svg", {"catalogue.json", "2x"}, "SPREAD-NUMBER takes a whole number of 1 or more, not \"2x\""},
     {KOVA_UI_GALLERY, "kova-ui-gallery", {"--out"}, "--out needs a value"},
     {KOVA_UI_DEMO, "kova-ui-demo", {"--server", "http://127.0.0.1:1", "--user"}, "--user needs a value"},
     {KOVA_UI_DEMO, "kova-ui-demo", {"--out", "x"}, "--server and --user are needed"},
     {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--frobnicate"}, "unknown argument --frobnicate"},
     {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--port"}, "--port needs a value"},
+    // A numeric option's value that is no number, or out of its range, is refused by name: never
+    // read as 0 (for a port: any free port).
+    {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--port", "abc"}, "--port takes a whole number from 0 to 65535, not \"abc\""},
+    {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--port", "65536"}, "--port takes a whole number from 0 to 65535, not \"65536\""},
+    {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--port", ""}, "--port takes a whole number from 0 to 65535, not \"\""},
+    {KOVA_SAMPLE_SERVER, "kova-sample-server", {"--https-port", "8443x", "--cert", "c", "--key", "k"},
+     "--https-port takes a whole number from 0 to 65535, not \"8443x\""},
+    {KOVA_RUNNER, "kova-runner", {"--timeout", "5s", "new"}, "--timeout takes a whole number of 1 or more, not \"5s\""},
+    {KOVA_RUNNER, "kova-runner", {"--timeout", "0", "new"}, "--timeout takes a whole number of 1 or more, not \"0\""},
+    {KOVA_DEMO, "kova-demo", {"--chapter", "one"}, "--chapter takes a whole number from 1 to 4, not \"one\""},
+    {KOVA_DEMO, "kova-demo", {"--chapter", "5"}, "--chapter takes a whole number from 1 to 4, not \"5\""},
 };
 
 TEST(ToolUsage, HelpGoesToStandardOutputWithExitZero)

@@ -308,7 +308,7 @@ void printStory(const std::wstring& text) {
 // Whatever the connection showed the user (errors of failed calls, check alerts).
 void printAlerts() {
     for (const host::AlertRecord& alert : host::Session::current().alerts())
-        std::printf("  alert: %s\n", utf8(goxKOVAStringUtils::fromUTF16(alert.text)).c_str());
+        std::printf("  alert: %s\n", kovaTool::oneLine(utf8(goxKOVAStringUtils::fromUTF16(alert.text))).c_str());
     host::Session::current().clearAlerts();
 }
 
@@ -1296,10 +1296,11 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--global-actions") == 0)
             globalActions = true;
         else if (std::strcmp(argv[i], "--chapter") == 0 && hasValue) {
-            const std::string n = argv[++i];
-            if (n.size() != 1 || n[0] < '1' || n[0] > '4')
-                return usage("--chapter takes 1, 2, 3 or 4, not " + n);
-            chapter = n[0] - '0';
+            long n = 0;
+            std::string why;
+            if (!kovaTool::parseNumber("--chapter", argv[++i], 1, 4, n, why))
+                return usage(why);
+            chapter = static_cast<int>(n);
         }
         else if (kovaTool::isHelp(argv[i]))
             return kovaTool::help(kUsage, kHelp);

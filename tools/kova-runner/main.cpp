@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "host/DocumentCommands.h"
 #include "host/DocumentFile.h"
@@ -124,8 +127,9 @@ int printHelp(const std::string& defaultPlugin)
         "                     skipped); its relative paths are read from FILE's folder\n"
         "  NAME=VALUE         a named argument for every script\n"
         "  -h, --help         this help\n"
-        "\nSteps (on the command line one argument each, its words separated by spaces; relative paths\n"
-        "from the working directory):\n";
+        "\nSteps (on the command line one argument each, its words separated by spaces; a word or value\n"
+        "holding spaces in quotes, as in script FILE DOCID='3-Lenses and more', in a batch line too;\n"
+        "relative paths from the working directory):\n";
     for (const StepHelp& step : kSteps)
         details += "  " + stepUsage(step) + "\n      " + step.what + "\n";
     details +=
@@ -200,6 +204,45 @@ std::vector<std::string> words(const std::string& text, size_t limit = SIZE_MAX)
         at = end;
     }
     return out;
+}
+
+// The arguments of a step: its words separated by white space, where a part of a word in single
+// or double quotes keeps its spaces ("DOCID='3-Lenses and more'" is one word, DOCID=3-Lenses and
+// more); inside double quotes \" and \\ stand for " and \. False with the reason when a quote is
+// not closed.
+bool stepArguments(const std::string& text, std::vector<std::string>& out, std::string& error)
+{
+    out.clear();
+    std::string word;
+    bool inWord = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\'' || c == '"') {
+            const size_t opened = at;
+            inWord = true;
+            for (++at; at < text.size() && text[at] != c; ++at) {
+                if (c == '"' && text[at] == '\\' && at + 1 < text.size() && (text[at + 1] == '"' || text[at + 1] == '\\'))
+                    ++at;
+                word += text[at];
+            }
+            if (at >= text.size()) {
+                error = std::string("the quote ") + c + " opened at character " + std::to_string(opened + 1) +
+                        " of the step is not closed";
+                return false;
+            }
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            if (inWord)
+                out.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        out.push_back(word);
+    return true;
 }
 
 // The text after the first `skip` words of a step (the step's own text, kept as written).
@@ -416,6 +459,7 @@ bool runScheduled(host::Session& session, std::string& error)
 }
 
 std::string actionFailure(const std::string& answer);
+std::string whyUnreadableXML(const std::string& text);
 
 class Runner {
 public:
@@ -446,7 +490,7 @@ private:
 std::string Runner::documentName(const host::Database* document) const
 {
     const std::string& path = document->filePath();
-    return path.empty() ? utf8(document->name()) : path;
+    return path.empty() ? utf8(document->name()) : kovaTool::shownPath(path);
 }
 
 // A step's path: a relative one is read from the batch file's folder (from the working directory
@@ -566,10 +610,15 @@ bool Runner::close(const std::vector<std::string>& args, std::string& error)
 bool Runner::front(const std::vector<std::string>& args, std::string& error)
 {
     const auto& documents = fSession.documents();
-    char* end = nullptr;
-    const long n = args.size() == 2 ? std::strtol(args[1].c_str(), &end, 10) : 0;
-    if (args.size() != 2 || *end || n < 1 || n > static_cast<long>(documents.size())) {
-        error = "front needs the number of an open document (1 to " + std::to_string(documents.size()) + ")";
+    long n = 0;
+    std::string why;
+    if (documents.empty()) {
+        error = "front needs an open document; none is open";
+        return false;
+    }
+    if (args.size() != 2 || !kovaTool::parseNumber("front", args[1], 1, static_cast<long>(documents.size()), n, why)) {
+        error = args.size() == 2 ? why + " (the number of an open document)"
+                                 : "front needs the number of an open document (1 to " + std::to_string(documents.size()) + ")";
         return false;
     }
     fSession.setFrontDocument(documents[static_cast<size_t>(n - 1)].get());
@@ -681,7 +730,7 @@ bool Runner::pdf(const std::vector<std::string>& args, std::string& error)
     // Written whole or not at all, never through a link planted beside the file.
     if (!host::DocumentFile::writeFile(bytes, target, error))
         return false;
-    say("wrote " + args[1] + " (" + std::to_string(bytes.size()) + " bytes of PDF)");
+    say("wrote " + kovaTool::shownPath(target) + " (" + std::to_string(bytes.size()) + " bytes of PDF)");
     return true;
 }
 
@@ -717,12 +766,9 @@ bool Runner::xmlAction(const std::string& step, std::string& error)
         } else if (args[1] == "--doc") {
         } else if ((args[1] == "--page" || args[1] == "--item") && args.size() > 2) {
             skip = 3;
-            char* end = nullptr;
-            const long n = std::strtol(args[2].c_str(), &end, 10);
-            if (*end || n < (args[1] == "--page" ? 1 : 0)) {
-                error = args[1] + " needs a number";
+            long n = 0;
+            if (!kovaTool::parseNumber(args[1], args[2], args[1] == "--page" ? 1 : 0, INT_MAX, n, error))
                 return false;
-            }
             target = args[1] == "--page" ? "app.activeDocument.pages[" + std::to_string(n - 1) + "]"
                                          : "(function () { var all = app.activeDocument.allPageItems;"
                                            " for (var i = 0; i < all.length; i++) if (all[i].id === " + std::to_string(n) + ") return all[i];"
@@ -739,7 +785,35 @@ bool Runner::xmlAction(const std::string& step, std::string& error)
     if (!runScript(nullptr, script, arguments, error, true, &answer))
         return false;
     error = actionFailure(answer);
-    return error.empty();
+    if (error.empty())
+        return true;
+    // The plug-ins answer text they cannot read as they answer an unknown name ("Action not
+    // mapped"): the step says which it was, and where the XML breaks.
+    const std::string unreadable = whyUnreadableXML(arguments["xmlActionText"]);
+    if (!unreadable.empty())
+        error = "the XML cannot be read: " + unreadable + "; " + error;
+    return false;
+}
+
+// Why the text is no XML element that can be read, with the line and column where reading stopped
+// ("Error parsing start element tag at line 1, column 12"); empty when it can be read.
+std::string whyUnreadableXML(const std::string& text)
+{
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (result)
+        return {};
+    const size_t offset = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return std::string(result.description()) + " at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 // What an XML action's answer (printed above it) tells of a failure, empty when it tells of none:
@@ -837,7 +911,7 @@ bool Runner::draw(const std::string& dir, std::string& error)
         }
         if (!kovaTool::writeFile(file, svg, error))
             return false;
-        say("drew " + file);
+        say("drew " + kovaTool::shownPath(file));
     }
     return true;
 }
@@ -873,7 +947,13 @@ bool Runner::runStep(const std::string& step, std::string& error)
     std::vector<std::string> args = words(step, 1);
     if (args.empty())
         return true;
-    args = words(step, args[0] == "xml-action" ? 2 : SIZE_MAX);
+    // The text of eval and xml-action is taken as written; the other steps' words may be quoted.
+    if (args[0] == "xml-action" || args[0] == "eval")
+        args = words(step, 2);
+    else if (!stepArguments(step, args, error)) {
+        error += " (a value with spaces is quoted whole: NAME='a value' or NAME=\"a value\")";
+        return false;
+    }
     const std::string& verb = args[0];
     if (verb == "open" && args.size() == 2)
         return open(args[1], error);
@@ -893,7 +973,8 @@ bool Runner::runStep(const std::string& step, std::string& error)
         std::map<std::string, std::string> arguments = fOptions.arguments;
         for (size_t i = 2; i < args.size(); ++i) {
             if (!isAssignment(args[i])) {
-                error = "script arguments are NAME=VALUE, not \"" + args[i] + "\"";
+                error = "script arguments are NAME=VALUE, not \"" + args[i] +
+                        "\"; a value with spaces is quoted whole: NAME='a value' or NAME=\"a value\"";
                 return false;
             }
             const size_t eq = args[i].find('=');
@@ -1019,9 +1100,13 @@ int run(int argc, char** argv)
                 return usage("--clock needs a time such as 2000-01-01T00:00:00");
             options.clock = seconds;
         } else if (arg == "--timeout") {
-            char* end = nullptr;
-            if (!value(text) || (options.timeout = static_cast<int>(std::strtol(text.c_str(), &end, 10))) <= 0 || *end)
+            long seconds = 0;
+            std::string why;
+            if (!value(text))
                 return usage("--timeout needs a whole number of seconds above 0");
+            if (!kovaTool::parseNumber(arg, text, 1, INT_MAX, seconds, why))
+                return usage(why);
+            options.timeout = static_cast<int>(seconds);
         } else if (arg == "--batch") {
             if (!value(batch))
                 return usage("--batch needs a file");
@@ -1082,7 +1167,7 @@ int run(int argc, char** argv)
         const int count = std::max<int>(1, static_cast<int>(buttons.size()));
         if (answer < 1 || answer > count)
             answer = 1;
-        std::string line = std::string("alert ") + kindName(kind) + ": \"" + utf8(text) + "\"";
+        std::string line = std::string("alert ") + kindName(kind) + ": \"" + kovaTool::oneLine(utf8(text)) + "\"";
         if (!buttons.empty())
             line += " -> " + utf8(buttons[static_cast<size_t>(answer - 1)]);
         say(line);
@@ -1095,7 +1180,7 @@ int run(int argc, char** argv)
             std::cerr << "kova-runner: cannot load the plug-in module " << options.plugin << ": " << error << "\n";
             return 2;
         }
-        say("loaded the plug-in module " + options.plugin);
+        say("loaded the plug-in module " + kovaTool::shownPath(options.plugin));
         for (const auto& plugIn : plugIns.plugIns())
             say("module " + plugIn->name + ": " + std::to_string(plugIn->implementations.size()) + " implementations");
     }
@@ -1104,7 +1189,7 @@ int run(int argc, char** argv)
             std::cerr << "kova-runner: " << error << "\n";
             return 2;
         }
-        say("preferences read from " + options.prefs);
+        say("preferences read from " + kovaTool::shownPath(options.prefs));
     }
     plugIns.startup();
     say(std::string("start-up done; server behaviour ") + (session.serverBehaviour().value_or(false) ? "on" : "off"));
@@ -1139,7 +1224,7 @@ int run(int argc, char** argv)
     while (!session.documents().empty()) {
         host::Database* document = session.documents().back().get();
         const std::string& path = document->filePath();
-        say("closed " + (path.empty() ? utf8(document->name()) : path));
+        say("closed " + (path.empty() ? utf8(document->name()) : kovaTool::shownPath(path)));
         session.closeDocument(document, 0);
     }
     if (!runScheduled(session, error)) {
@@ -1152,7 +1237,7 @@ int run(int argc, char** argv)
             say("error: " + error);
             status = status ? status : 1;
         } else {
-            say("preferences written to " + options.prefs);
+            say("preferences written to " + kovaTool::shownPath(options.prefs));
         }
     }
     session.setAnswerSource({});

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "host/HostText.h"
+#include "tools/ToolSupport.h"
 #include "host/Session.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/HtmlRenderer.h"
@@ -37,7 +38,7 @@ bool connectDemo(const std::string& server, const std::string& user, const std::
     dialog.pressOK();
     if (connect->IsOpen()) {
         for (const host::AlertRecord& alert : host::Session::current().alerts())
-            std::cout << "Alert: " << host::HostText::toUTF8(alert.text) << "\n";
+            std::cout << "Alert: " << kovaTool::oneLine(host::HostText::toUTF8(alert.text)) << "\n";
         std::cerr << "kova-ui-demo: the connect dialog stayed open after OK\n";
         return false;
     }

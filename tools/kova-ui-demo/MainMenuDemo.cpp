@@ -33,6 +33,7 @@
 #include "inKOVAUIDocumentSelection.h"
 #include "inKOVAUIActionComponent.h"
 #include "support/TreeRows.h"
+#include "tools/ToolSupport.h"
 #include "UIDemoSupport.h"
 
 namespace {
@@ -199,7 +200,7 @@ bool mainMenuOverFrame(const host::UIDRef& frame, host::ui::Widget& panel, const
                   << " \"" << utf8(alert.text) << "\" (" << utf8(alert.buttons.empty() ? u"" : alert.buttons.front())
                   << (alert.buttons.size() > 1 ? ", " + utf8(alert.buttons[1]) : "") << ") answered " << alert.answer;
     }
-    std::cout << "\n  The dump's first lines (" << dump << "):\n";
+    std::cout << "\n  The dump's first lines (" << kovaTool::shownPath(dump) << "):\n";
     std::ifstream in(dump);
     std::string line;
     int lines = 0;

@@ -76,7 +76,7 @@ bool pagesPanelDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const
     std::cout << "  Opened Offers section and selected the planned page \"6\" ("
               << goxKOVAStringUtils::toUTF8(goxKOVAPublicationViewUtils::getSelection().getObjectID()) << ", "
               << plan.pagePlan.cells.size() << " cells); the preview shows "
-              << (preview && preview->havePage() ? preview->getFile().GetPath() : std::string("no page"))
+              << (preview && preview->havePage() ? kovaTool::shownPath(preview->getFile().GetPath()) : std::string("no page"))
               << "; variant entries: " << (variants ? variants->Length() : 0) << "\n";
 
     host::PMString title("0xa7b00kinKOVAPublicationViewPanelTitleKey");
@@ -301,7 +301,7 @@ bool pagePickupDemo(host::ui::Widget& panel, host::ui::WidgetDriver& user, const
     session.closeDocument(source);
     std::cout << "  Selected the planned page \"2\" (PP2), mounted it into a document through the panel's menu and "
                  "saved it as "
-              << path << ": " << picked.size() << " frames of the plan (and " << notes
+              << kovaTool::shownPath(path) << ": " << picked.size() << " frames of the plan (and " << notes
               << " on \"Notes\", which no version maps):";
     printFrameCounts(picked);
 

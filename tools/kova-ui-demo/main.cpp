@@ -25,11 +25,15 @@
 // DIR/writeback-spread-1.svg. With --page NAME it makes just that page (kPages lists them) from
 // the sample files, starting the sample server itself when no --server is given. Exits with 1 and
 // a line naming the step when a step fails (2 for bad arguments; --help: the usage and the pages).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
+#include <streambuf>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -184,7 +188,9 @@ const char* const kHelp =
     "                          links through the convert-to-links dialog\n"
     "  --page NAME    make just the page NAME (below) into DIR/NAME.html, with the sample files as the\n"
     "                 documents; without --server it starts the sample server itself (user demo,\n"
-    "                 password demo unless KOVA_PASSWORD says otherwise) and stops it at the end\n"
+    "                 password demo unless KOVA_PASSWORD says otherwise) and stops it at the end;\n"
+    "                 the steps work in new temporary folders of their own, removed at the end, and\n"
+    "                 only the page that stays is named\n"
     "  -h, --help     this help\n"
     "\nPages (DIR/NAME.html; the tour makes all of them, --page NAME one):\n";
 const char* const kHelpEnd =
@@ -609,6 +615,71 @@ bool showWriteBack(const std::string& documentFile, const std::string& outDir, I
     return drawn && readBack == L"X100 Kamera" && results.count(goxObjectWriteDetail::Attrib::WriteOK) == 1;
 }
 
+// A new folder of this run's own in the temporary folder, named PREFIX and six random letters by
+// mkdtemp: never a folder that is there already, which under a name anyone can guess may be
+// someone else's. Empty, with the reason in `error`, when none can be made.
+std::filesystem::path newTemporaryFolder(const std::string& prefix, std::string& error)
+{
+    std::error_code failed;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+    if (failed) {
+        error = "no temporary folder: " + failed.message();
+        return {};
+    }
+    std::string pattern = (base / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        error = "cannot make a folder in " + base.string() + ": " + std::strerror(errno);
+        return {};
+    }
+    return pattern;
+}
+
+// Standard output without the lines that name a file in the given folders: with --page the steps
+// draw and save into a temporary folder that is removed at the end, so only what stays is told.
+class LinesLeftOut : public std::streambuf {
+public:
+    LinesLeftOut(std::ostream& stream, std::vector<std::string> folders)
+        : fStream(stream), fTarget(stream.rdbuf()), fFolders(std::move(folders))
+    {
+        fStream.rdbuf(this);
+    }
+    ~LinesLeftOut() override
+    {
+        pass();
+        fStream.rdbuf(fTarget);
+    }
+    LinesLeftOut(const LinesLeftOut&) = delete;
+    LinesLeftOut& operator=(const LinesLeftOut&) = delete;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        fLine += traits_type::to_char_type(c);
+        if (c == '\n')
+            pass();
+        return c;
+    }
+    int sync() override { return fTarget->pubsync(); }
+
+private:
+    void pass()
+    {
+        bool shown = true;
+        for (const std::string& folder : fFolders)
+            shown = shown && (folder.empty() || fLine.find(folder) == std::string::npos);
+        if (shown)
+            fTarget->sputn(fLine.data(), static_cast<std::streamsize>(fLine.size()));
+        fLine.clear();
+    }
+
+    std::ostream& fStream;
+    std::streambuf* fTarget;
+    std::vector<std::string> fFolders;
+    std::string fLine;
+};
+
 // The sample server this tool starts for --page without --server: over a copy of the sample data
 // (the pages save to it and change values), on a free loopback port, stopped when its standard
 // input closes.
@@ -618,9 +689,9 @@ public:
     bool start(std::string& address, std::string& error)
     {
         std::error_code failed;
-        fFolder = std::filesystem::temp_directory_path(failed) / ("kova-ui-demo-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(fFolder, failed);
-        std::filesystem::create_directories(fFolder, failed);
+        fFolder = newTemporaryFolder("kova-ui-demo-server-", error);
+        if (fFolder.empty())
+            return false;
         std::filesystem::copy(KOVA_SAMPLES_DIR "/server", fFolder / "data", std::filesystem::copy_options::recursive, failed);
         if (failed) {
             error = "cannot copy the sample data into " + fFolder.string() + ": " + failed.message();
@@ -679,6 +750,9 @@ public:
             std::filesystem::remove_all(fFolder, failed);
         fFolder.clear();
     }
+
+    // The folder that holds the copy of the sample data (empty when none was started).
+    std::string folder() const { return fFolder.string(); }
 
 private:
     pid_t fPid = -1;
@@ -758,10 +832,15 @@ int main(int argc, char** argv)
     }
     if (server.empty() || user.empty())
         return kovaTool::badUsage("kova-ui-demo", "--server and --user are needed (or --page NAME)", kUsage);
-    // With --page the steps draw into a folder of their own; only the page asked for is kept.
-    const std::string pageFolder =
-        page.empty() ? std::string()
-                     : (std::filesystem::temp_directory_path() / ("kova-ui-demo-pages-" + std::to_string(::getpid()))).string();
+    // With --page the steps draw into a folder of their own, made anew for this run and removed
+    // with what they wrote at the end; only the page asked for is kept, and only it is named.
+    std::string pageFolder;
+    if (!page.empty()) {
+        std::string error;
+        pageFolder = newTemporaryFolder("kova-ui-demo-pages-", error).string();
+        if (pageFolder.empty())
+            return fail(error);
+    }
     const std::string finalOut = outDir;
     struct RemovedAtEnd {
         std::string folder;
@@ -772,11 +851,11 @@ int main(int argc, char** argv)
                 std::filesystem::remove_all(folder, ignored);
         }
     } pageFolderGoes{pageFolder};
+    std::optional<LinesLeftOut> onlyWhatStays;
+    if (!page.empty())
+        onlyWhatStays.emplace(std::cout, std::vector<std::string>{pageFolder, ownServer.folder()});
     if (!page.empty()) {
         std::error_code made;
-        std::filesystem::create_directories(pageFolder, made);
-        if (made)
-            return fail("cannot make the folder " + pageFolder + ": " + made.message());
         outDir = pageFolder;
         // The plug-ins' home (their process folder, the documents they make and save) lies in
         // that folder too, so that nothing but the page is left behind.

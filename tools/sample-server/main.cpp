@@ -138,9 +138,10 @@ int main(int argc, char** argv) {
     std::string cert, key;
     std::string assetPath;
     bool assetPathGiven = false;
-    int port = 0;
-    int httpsPort = -1;
+    long port = 0;
+    long httpsPort = -1;
     bool watchStdin = false;
+    std::string why;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -148,10 +149,10 @@ int main(int argc, char** argv) {
             return help();
         if (arg == "--data" && hasValue)
             dataDir = argv[++i];
-        else if (arg == "--port" && hasValue)
-            port = std::atoi(argv[++i]);
-        else if (arg == "--https-port" && hasValue)
-            httpsPort = std::atoi(argv[++i]);
+        else if ((arg == "--port" || arg == "--https-port") && hasValue) {
+            if (!kovaTool::parseNumber(arg, argv[++i], 0, 65535, arg == "--port" ? port : httpsPort, why))
+                return usage(why + " (0: a free port)");
+        }
         else if (arg == "--cert" && hasValue)
             cert = argv[++i];
         else if (arg == "--key" && hasValue)
@@ -168,8 +169,8 @@ int main(int argc, char** argv) {
         else
             return usage("unknown argument " + arg);
     }
-    if (port < 0 || port > 65535 || httpsPort > 65535 || (httpsPort >= 0 && (cert.empty() || key.empty())))
-        return usage("bad ports, or HTTPS without certificate and key");
+    if (httpsPort >= 0 && (cert.empty() || key.empty()))
+        return usage("--https-port needs --cert and --key");
 
     DataSet data;
     std::string error;
@@ -193,9 +194,9 @@ int main(int argc, char** argv) {
     SampleServer server(std::move(data), dataDir);
     httplib::Server http;
     server.install(http);
-    int httpBound = bindListener(http, port);
+    int httpBound = bindListener(http, static_cast<int>(port));
     if (httpBound < 0)
-        return cannotListen(port);
+        return cannotListen(static_cast<int>(port));
     std::unique_ptr<httplib::SSLServer> https;
     int httpsBound = -1;
     if (httpsPort >= 0) {
@@ -206,9 +207,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         server.install(*https);
-        httpsBound = bindListener(*https, httpsPort);
+        httpsBound = bindListener(*https, static_cast<int>(httpsPort));
         if (httpsBound < 0)
-            return cannotListen(httpsPort);
+            return cannotListen(static_cast<int>(httpsPort));
     }
 
     std::thread httpThread([&] { http.listen_after_bind(); });

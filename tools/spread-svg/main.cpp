@@ -3,6 +3,7 @@
 // The spread number counts from 1 (default 1); master spreads follow the document's spreads.
 // Without OUT the drawing goes to standard output; with OUT, standard output names what was drawn
 // ("spread 2", "master spread 1").
+#include <climits>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -45,13 +46,12 @@ int main(int argc, char** argv)
         return kovaTool::help(kUsage, kHelp);
     if (argc < 2 || argc > 4)
         return kovaTool::badUsage("kova-spread-svg", argc < 2 ? "no document given" : "too many arguments", kUsage);
-    char* end = nullptr;
-    const long number = argc > 2 ? std::strtol(argv[2], &end, 10) : 1;
     if (argv[1][0] == '-')
         return kovaTool::badUsage("kova-spread-svg", std::string("unknown option ") + argv[1], kUsage);
-    if (argc > 2 && (*end || number < 1))
-        return kovaTool::badUsage("kova-spread-svg", std::string("the spread number must be 1 or more, not ") + argv[2],
-                                  kUsage);
+    long number = 1;
+    std::string why;
+    if (argc > 2 && !kovaTool::parseNumber("SPREAD-NUMBER", argv[2], 1, INT_MAX, number, why))
+        return kovaTool::badUsage("kova-spread-svg", why, kUsage);
     host::Session& session = host::Session::current();
     std::string error;
     host::Database* db = session.openDocument(argv[1], error, true);

@@ -123,7 +123,7 @@ TEST_F(ObjectRetrieval, ProductWithEveryKindOfValueAssetAndTable) {
     const goxAttributeValue* description = findValue(d.attributeValues, L"attr.description");
     ASSERT_TRUE(description);
     EXPECT_EQ(description->values[0], L"Größe 10 × 5 cm – „neu“ ✓");
-    EXPECT_EQ(description->paraStyleName, L"BodyText");
+    EXPECT_EQ(description->paraStyleName, L"[Basic Paragraph]");
     EXPECT_EQ(findValue(d.attributeValues, L"attr.keywords")->values, (std::vector<std::wstring>{L"Black", L"Silver"}));
     EXPECT_EQ(findValue(d.attributeValues, L"attr.ordernumber")->values[0], L"X100-B");
     // Price numbers asked become one value per term.

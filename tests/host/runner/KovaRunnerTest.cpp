@@ -67,6 +67,8 @@ protected:
         TempHome::write(path, json);
         return path;
     }
+    // A file in the home folder as the runner names it, which runs outside it: from the home folder.
+    std::string shown(const std::string& path) const { return "~" + path.substr(home.path().size()); }
     TempHome home;
 };
 
@@ -84,7 +86,8 @@ TEST_F(Runner, RunsStepsInOrderAnswersFromSettingsAndPrintsTheSameTwice)
         "step 1: new",
         "new Untitled-1",
         "step 2: eval app.runnerCheck()",
-        "alert warning: \"Check the layout before running\"",
+        // on one line
+        "alert warning: \"Check the layout: before running\"",
         "alert question: \"Replace the layout?\" -> No",
         "  = No",
         "scheduled commands run: 1",
@@ -145,7 +148,7 @@ TEST_F(Runner, AFailedScheduledCommandFailsItsStepAndLeavesNoErrorBehind)
                                    "error: scheduled command 1 failed (error 1): the scheduled test command failed; 1 more not run",
                                    "shutdown done", "closed Untitled-1",
                                    // the shutdown's own scheduled command runs: the failure was reset
-                                   "scheduled commands run: 1", "preferences written to " + prefs, "exit 1"});
+                                   "scheduled commands run: 1", "preferences written to " + shown(prefs), "exit 1"});
     EXPECT_EQ(outcome.output.find("step 3"), std::string::npos) << outcome.output;
     // The next batch starts clean and finds what the shutdown's command stored.
     const Outcome next = runRunner({"--plugin", KOVA_RUNNER_MODULE, "--prefs", prefs, "new", "eval app.runnerPref()", "close"});
@@ -215,7 +218,7 @@ TEST_F(Runner, PrefsSurviveFromOneRunToTheNext)
     ASSERT_TRUE(std::filesystem::exists(prefs)) << write.output;
     const Outcome read = runRunner({"--plugin", KOVA_RUNNER_MODULE, "--prefs", prefs, "eval app.runnerPref()"});
     EXPECT_EQ(read.status, 0) << read.output;
-    expectInOrder(read.output, {"preferences read from " + prefs, "  = kept value", "preferences written to " + prefs});
+    expectInOrder(read.output, {"preferences read from " + shown(prefs), "  = kept value", "preferences written to " + shown(prefs)});
 }
 
 TEST_F(Runner, RunsTheLogicPlugInOverATemplateAndDrawsIt)
@@ -227,7 +230,7 @@ TEST_F(Runner, RunsTheLogicPlugInOverATemplateAndDrawsIt)
     const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--batch", batch});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     expectInOrder(outcome.output, {"module inKOVALogicCS6: 27 implementations", "start-up done; server behaviour on",
-                                   "step 2: items", "  page 1: 1 item", "step 3: draw " + out, "drew " + out + "/spread-1.svg",
+                                   "step 2: items", "  page 1: 1 item", "step 3: draw " + out, "drew " + shown(out) + "/spread-1.svg",
                                    "shutdown done", "exit 0"});
     EXPECT_NE(TempHome::read(out + "/spread-1.svg").find("<svg"), std::string::npos);
 }
@@ -241,7 +244,7 @@ TEST_F(Runner, ThePdfStepWritesTheDocumentsPDFToAFile)
     const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, open, "pdf " + pdf});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     expectInOrder(outcome.output, {"step 2: pdf " + pdf, "exit 0"});
-    EXPECT_NE(outcome.output.find("wrote " + pdf + " ("), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("wrote " + shown(pdf) + " ("), std::string::npos) << outcome.output;
     EXPECT_EQ(TempHome::read(pdf).substr(0, 5), "%PDF-");
     EXPECT_EQ(outcome.output.find("JVBER"), std::string::npos) << "the Base64 text is not printed";
 
@@ -274,7 +277,7 @@ TEST_F(Runner, UpdateLinksKeepsTheFramesServerDataAndFailsForAMissingFile)
                                        "items --data"});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     expectInOrder(outcome.output, {"step 2: items --data", data, "step 3: update-links",
-                                   "updated 1 link of " + document, "step 4: items --data", data, "exit 0"});
+                                   "updated 1 link of " + shown(document), "step 4: items --data", data, "exit 0"});
 
     std::filesystem::remove(home.path() + "/links/x100-front.png");
     const Outcome missing = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "open " + document, "update-links"});

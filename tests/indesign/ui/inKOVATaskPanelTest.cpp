@@ -138,14 +138,14 @@ TEST_F(TaskPanel, GroupsWithCountsTasksWithTheirFlowAndIconsOnlyOnFlowSpecificRo
     EXPECT_EQ(rows(), (Lines{
                           "[-] Publication: Autumn catalogue (1/2)",
                           "      12 (Proof) - Check prices and pictures of the shoe pages (Planned Page)",
-                          "      Translate - German cover text",
+                          "      Translate - German cover text (Section)",
                           "[-] Publication: Spring (1/1)",
                           "      Layout: Page 3",
                           "[-] Publication: Cameras 2026 (1/2)",
                           "      Layout: Page 4 in 'Spring",
                           "      Plan - Flat plan (Planned Page)",
                           "[-] Publication: Catalogue 2026 (1/1)",
-                          "       - Proof",
+                          "      Cameras - Proof (ProductGroup)",
                           "[-] Without publication (5/5)",
                           "      Check the jacket pages: Proof the jacket pages",
                           "      Prices: Check the spring prices",
@@ -273,7 +273,7 @@ TEST_F(TaskPanel, TheCurrentPublicationOptionIsToggledStoredAndFetchedAgain)
     // Fully expanded under the option.
     EXPECT_EQ(rows(), (Lines{"[-] Publication: Autumn catalogue (1/2)",
                              "      12 (Proof) - Check prices and pictures of the shoe pages (Planned Page)",
-                             "      Translate - German cover text", "[-] Without publication (1/1)",
+                             "      Translate - German cover text (Section)", "[-] Without publication (1/1)",
                              "      Check the jacket pages: Proof the jacket pages"}));
     EXPECT_EQ(panel->findWidget(kinKOVATaskSummaryWidgetID)->query<host::ui::TextControlData>()->GetString(),
               u"2/3 Tasks");
