@@ -46,9 +46,9 @@ void goxAutoPlaceHandler2::noteSavedPart(goxDocument& part, bool reuse, const Se
         line = L"Saved " + range + L" back into document " + id;
     } else {
         std::wstring name = helper->getDocumentName();
-        const size_t dot = name.rfind(L'.');
-        if (dot != std::wstring::npos && dot > 0)
-            name.erase(dot);
+        const std::wstring extension = L".indd";
+        if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            name.erase(name.size() - extension.size());
         line = L"Saved " + range + L" as document " + id + L" (" + name + L") under section " +
                (section ? section->fDocStoreSectionID : std::wstring());
     }
