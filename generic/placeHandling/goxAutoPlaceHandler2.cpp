@@ -2,6 +2,7 @@
 // registration with the event hub), the run itself and the preparation of a document that
 // already has content (named frames taken out, the place to go on found).
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "goxAutoPlaceHandler2.h"
@@ -10,6 +11,7 @@
 #include "goxDocumentHelper.h"
 #include "goxJustifyPageHandler.h"
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
@@ -30,6 +32,7 @@ const std::wstring goxAutoPlaceHandler2::TOPSECTION_OBJECT_ID = L"topSectionObje
 namespace {
 
 const char* const kWritebackSetting = "goxAutopage:writeback";
+const char* const kWorkingCopyName = "AutoPageTemp.indd";
 
 }  // namespace
 
@@ -88,6 +91,7 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
 
     // The objects an earlier run could not mount are that run's to report.
     fParams.fMountFailures.clear();
+    fParams.fSavedDocuments.clear();
     if (placeMode && fDestDoc.getHelper())
         fOwnPageCount = fDestDoc.getHelper()->getNumPages();
 
@@ -180,6 +184,11 @@ std::wstring goxAutoPlaceHandler2::perform()
     }
 
     if (!fPlaceMode) {
+        // A reused server document goes back whole: no cut inside its own pages, whichever road
+        // put one there.
+        fSaveDocPositions.erase(std::remove_if(fSaveDocPositions.begin(), fSaveDocPositions.end(),
+                                               [&](long position) { return position < fOwnPageCount; }),
+                                fSaveDocPositions.end());
         if (fParams.fBeforePageID.empty() && fParams.fActionType != L"ApplyChangesCommand" &&
             fParams.fReflowBoundaryPage == 0) {
             if (!fCurrentSectionData.empty() && !fPageAddedByAutoPlace) {
@@ -210,7 +219,9 @@ std::wstring goxAutoPlaceHandler2::perform()
     handleSaveDocToDB();
     // A part the server did not take, or one that could not be saved, stays on disk with the
     // working copy.
-    fDestDoc.close(log->getDynamicConfigSetting(kWritebackSetting).empty() && !fKeepWorkingCopy);
+    const bool writeback = !log->getDynamicConfigSetting(kWritebackSetting).empty();
+    fDestDoc.close(!writeback && !fKeepWorkingCopy);
+    settleWorkingCopy(writeback);
     if (monitored)
         return fParams.getResult();
     if (!fKeepWorkingCopy)
@@ -218,6 +229,22 @@ std::wstring goxAutoPlaceHandler2::perform()
     const std::wstring result = fParams.getResult();
     log->stopLogMonitoring(true);
     return result;
+}
+
+void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
+{
+    // The destination saved under a part's name leaves its working copy behind. After a run
+    // that wrote every part it is stale and goes; after one that did not, it holds the pages
+    // as the run left them, and the result says where.
+    std::error_code error;
+    const std::filesystem::path workingCopy =
+        std::filesystem::path(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder())) / kWorkingCopyName;
+    if (!std::filesystem::is_regular_file(workingCopy, error))
+        return;
+    if (fKeepWorkingCopy)
+        goxReportError::method(GOX_SITE, "Autopage - the working copy %s is kept on disk\n", kWorkingCopyName);
+    else if (!writeback)
+        std::filesystem::remove(workingCopy, error);
 }
 
 void goxAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop)

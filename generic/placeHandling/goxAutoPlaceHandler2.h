@@ -115,6 +115,9 @@ public:
         // What the run says of each object it could not mount (not read from a request: every
         // run starts without any).
         std::vector<std::wstring> fMountFailures;
+        // What the run says of each part it wrote to the server: its pages, the document's ID
+        // and, for a new document, its name and section (not read from a request either).
+        std::vector<std::wstring> fSavedDocuments;
     };
 
     // The data the server gives of the section (or, for a mode 2 entry, the object) being
@@ -504,6 +507,11 @@ private:
     void handleSaveDocToDB();
     // Writes one part of the paginated document; false when the server refused it.
     bool writePart(goxDocument& part, bool reuse, bool reflow, const SectionData* section);
+    // Adds the line of the result that names a part the server took.
+    void noteSavedPart(goxDocument& part, bool reuse, const SectionData* section);
+    // After the destination is closed: the working copy left behind in the documents folder
+    // goes when every part was written, and is named in the result when the run keeps it.
+    void settleWorkingCopy(bool writeback);
     // The versions of the IDs into fVersionDetails and the place data; false, with nothing kept,
     // when a version's detail could not be fetched.
     bool setVersions(const std::vector<std::wstring>& versionIDs);

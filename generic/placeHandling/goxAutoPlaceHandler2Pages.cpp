@@ -106,7 +106,13 @@ void goxAutoPlaceHandler2::applyPubTemplateToPage(int pageIndex)
     const int templatePage = leftPage ? templateHelper->getPageIndex(fCurrentSectionData.fLeftPageSpread, true, false)
                                       : templateHelper->getPageIndex(fCurrentSectionData.fRightPageSpread, false, false);
     std::set<goxPageItem*> items = getItemsOnPage(templateHelper, templatePage);
-    helper->applyMasterPage(templateHelper->getMasterPageName(templatePage), pageIndex);
+    const std::wstring master = templateHelper->getMasterPageName(templatePage);
+    if (master.empty())
+        goxLogMessage::warning(GOX_SITE, "Page %ls keeps its master spread: the %s page of the publication template (spread %d) has none",
+                               helper->getPageNumberStr(pageIndex).c_str(), leftPage ? "left" : "right",
+                               leftPage ? fCurrentSectionData.fLeftPageSpread : fCurrentSectionData.fRightPageSpread);
+    else
+        helper->applyMasterPage(master, pageIndex);
 
     goxPagePlaceData pageModel;
     goxPagePlaceData templateModel;

@@ -141,6 +141,11 @@ std::wstring goxAutoPlaceHandler2::Params::getResult() const
         line.put(L"error", failure);
         result += L"\t" + line.toString(goxXMLElement::EMPTY_ELEMENT) + L"\n";
     }
+    for (const std::wstring& saved : fSavedDocuments) {
+        ResultTag line(L"Log");
+        line.put(L"info", saved);
+        result += L"\t" + line.toString(goxXMLElement::EMPTY_ELEMENT) + L"\n";
+    }
     result += goxLog::it()->getAutopageLogsForAppServer(false);
     result += opening.toString(goxXMLElement::END_TAG) + L"\n";
     return result;

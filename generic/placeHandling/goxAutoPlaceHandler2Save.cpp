@@ -14,6 +14,10 @@ bool goxAutoPlaceHandler2::isValidSaveDocPos(long pageIndex) const
 {
     if (fPlaceMode || fContinuing)
         return false;
+    // A cut inside a reused server document's own pages would take the pages after it from that
+    // document and write them elsewhere.
+    if (pageIndex < fOwnPageCount)
+        return false;
     long previous = 0;
     for (long position : fSaveDocPositions)
         if (position < pageIndex)
@@ -25,6 +29,30 @@ void goxAutoPlaceHandler2::addSaveDocPos(long pageIndex)
 {
     if (std::find(fSaveDocPositions.begin(), fSaveDocPositions.end(), pageIndex) == fSaveDocPositions.end())
         fSaveDocPositions.push_back(pageIndex);
+}
+
+void goxAutoPlaceHandler2::noteSavedPart(goxDocument& part, bool reuse, const SectionData* section)
+{
+    goxDocumentHelper* helper = part.getHelper();
+    const int pages = helper ? helper->getNumPages() : 0;
+    if (pages <= 0)
+        return;
+    const std::wstring first = helper->getPageNumberStr(0);
+    const std::wstring last = helper->getPageNumberStr(pages - 1);
+    const std::wstring range = pages == 1 ? L"page " + first : L"pages " + first + L" to " + last;
+    const std::wstring id = part.getDocDataHolder().objectRef.getObjectID();
+    std::wstring line;
+    if (reuse) {
+        line = L"Saved " + range + L" back into document " + id;
+    } else {
+        std::wstring name = helper->getDocumentName();
+        const std::wstring extension = L".indd";
+        if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            name.erase(name.size() - extension.size());
+        line = L"Saved " + range + L" as document " + id + L" (" + name + L") under section " +
+               (section ? section->fDocStoreSectionID : std::wstring());
+    }
+    fParams.fSavedDocuments.push_back(line);
 }
 
 bool goxAutoPlaceHandler2::writePart(goxDocument& part, bool reuse, bool reflow, const SectionData* section)
@@ -49,11 +77,15 @@ bool goxAutoPlaceHandler2::writePart(goxDocument& part, bool reuse, bool reflow,
             fParams.fActualDocID = part.getDocDataHolder().objectRef.getObjectID();
         }
     } else {
-        goxLogMessage::error(GOX_SITE, "Autopage - cannot save doc to db, no section to store into\n");
-        return true;
+        // Nothing on the server takes the part: it stays on disk, and the run says so.
+        goxReportError::method(GOX_SITE, "Autopage - cannot save doc to db, no section to store into: %ls is kept on disk\n",
+                               name.c_str());
+        return false;
     }
     if (!written)
         goxReportError::method(GOX_SITE, "Autopage - the server did not take %ls, it is kept on disk\n", name.c_str());
+    else
+        noteSavedPart(part, reuse, section);
     return written;
 }
 

@@ -72,7 +72,8 @@ bool inKOVADocumentHelper::applyMasterPage(const std::wstring& masterName, int p
             applied = true;
     }
     if (!applied)
-        goxLogMessage::warning(GOX_SITE, "Master spread name not found %ls to page index %d", masterName.c_str(), page);
+        goxLogMessage::warning(GOX_SITE, "Page %ls keeps its master spread: the document has no master spread named %ls",
+                               getPageNumberStr(page).c_str(), masterName.c_str());
     return applied;
 }
 

@@ -4,19 +4,26 @@
 // part of their own; its answer tells how far it got (the "mount" with its "mountNth") and the page
 // the next run starts at ("firstPage"), and the next run is asked for just that, until every
 // product is placed. The section's first product goes at the top of an odd-numbered page, so the
-// section starts at page 3. Prints each answer and the pages the run saved under the section.
+// section starts at page 3. Prints each answer and, from its "Log" lines, each document the run
+// saved (its pages, ID, name and section); last it opens the last one saved by its ID.
 var products = 12;
 var mount = '<mount sectionID="APG1" sectionTreeEnd="1" balanceAfterPlace="1"/>';
 var firstPage = '3';
+var lastSaved = '';
 for (var run = 1; run <= products; ++run) {
   var answer = app.kovaLogic.xmlAction('<autopage2 V="V-100" processInternalID="EXAMPLE" firstPage="' + firstPage + '">' +
                                        mount + '</autopage2>');
   print('run ' + run + ': ' + answer.replace(/\s+$/, ''));
+  var saved = answer.match(/Saved [^"]*/g) || [];
+  for (var i = 0; i < saved.length; ++i) {
+    print('run ' + run + ' ' + saved[i].replace('Saved', 'saved'));
+    lastSaved = /document (\S+)/.exec(saved[i])[1];
+  }
   var placed = Number(/mountNth="(\d+)"/.exec(answer)[1]);
-  var nextPage = /firstPage="(\d+)"/.exec(answer)[1];
-  print('run ' + run + ' saved pages ' + firstPage + ' to ' + (Number(nextPage) - 1) + ' under section APG1');
   if (placed >= products)
     break;
-  firstPage = nextPage;
+  firstPage = /firstPage="(\d+)"/.exec(answer)[1];
   mount = '<mount sectionID="APG1" sectionTreeEnd="1" balanceAfterPlace="1" mountNth="' + placed + '"/>';
 }
+var opened = app.kovaLogic.openDBDoc('1', 'Main', lastSaved, 'GOXDocument', 0);
+print('opened ' + lastSaved + ': document "' + opened.name + '", ' + opened.pages.length + ' pages');

@@ -185,14 +185,43 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
     const ToolOutcome paginated = runBatch("../examples/paginate.batch");
     EXPECT_EQ(paginated.status, 0) << paginated.out << paginated.err;
     // The section starts where its first product can go, the top of page 3: one run places it
-    // all on pages 3 and 4 and names them, with no error or warning line and no empty page.
+    // all on pages 3 and 4, with no error or warning line and no empty page. The answer names the
+    // document it saved by its ID, which opens it.
     expectInOrder(paginated.out, {"  run 1: <autopage2 ", "firstPage=\"5\"", "<mount mountNth=\"12\" sectionID=\"APG1\" />",
-                                  "  run 1 saved pages 3 to 4 under section APG1", "exit 0"});
+                                  "<Log info=\"Saved pages 3 to 4 as document DOC",
+                                  "  run 1 saved pages 3 to 4 as document DOC", " (3-Lenses and more) under section APG1",
+                                  "  opened DOC", ": document \"", "\", 2 pages", "exit 0"});
     EXPECT_EQ(paginated.out.find("  run 2:"), std::string::npos) << paginated.out;
     EXPECT_EQ(paginated.out.find("error"), std::string::npos) << paginated.out;
     EXPECT_EQ(paginated.out.find("warning"), std::string::npos) << paginated.out;
     EXPECT_NE(server->objects().find("S=\"APG1\""), std::string::npos) << "no page data saved under APG1";
     EXPECT_NE(server->objects().find("name=\"3-Lenses and more\""), std::string::npos) << server->objects();
+}
+
+// The reference's first pagination example, sent as it stands through the runner's xml-action
+// step after the log-in: the section starts at page 3, where its first product goes, and the
+// answer names the document saved, with no warning.
+TEST_F(SampleRun, TheReferencesPaginationExampleRunsAsShown)
+{
+    fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
+    const std::string reference = read(KOVA_SOURCE_DIR "/docs/scripting.md");
+    const size_t start = reference.find("    <autopage2 V=\"V-100\" processInternalID=");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = reference.find("</autopage2>", start);
+    ASSERT_NE(end, std::string::npos);
+    std::string example;
+    for (char c : reference.substr(start, end + 12 - start))
+        example += c == '\n' ? ' ' : c;
+    EXPECT_NE(example.find("firstPage=\"3\""), std::string::npos) << example;
+    std::ofstream(work.file("samples/runner/reference-paginate.batch"))
+        << "script ../examples/login.jsx\nxml-action --global " << example << "\n";
+    const ToolOutcome run = runBatch("reference-paginate.batch");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    expectInOrder(run.out, {"firstPage=\"5\"", "<mount mountNth=\"12\" sectionID=\"APG1\" />",
+                            "<Log info=\"Saved pages 3 to 4 as document DOC", " (3-Lenses and more) under section APG1\" />",
+                            "exit 0"});
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
 }
 
 }  // namespace SampleScriptsTest

@@ -393,7 +393,8 @@ std::string preDocumentWrite(const pugi::xml_node& request, const DataSet& data,
     const std::string id = text(d, "objectID"), type = text(d, "objectType"), name = text(d, "name");
     return data.objects->write([&](pugi::xml_node root) {
         if (!id.empty()) {
-            pugi::xml_node object = ObjectStore::findObject(root, id, type);
+            // A written document is named as the document asset it opened from, as reads name it.
+            pugi::xml_node object = ObjectStore::findDocumentObject(root, id, type);
             if (!object)
                 return replyDetail("preDocumentWriteReturn", d, "", "", id, type, name,
                                    "Unknown object " + id + " of type " + type, "");
@@ -430,7 +431,7 @@ std::string documentWrite(const pugi::xml_node& request, const DataSet& data, co
     std::string bytes;
     bool uploaded = !path.empty() && data.uploads->find(path, bytes);
     std::string status = data.objects->write([&](pugi::xml_node root) -> std::string {
-        pugi::xml_node object = ObjectStore::findObject(root, id, type);
+        pugi::xml_node object = ObjectStore::findDocumentObject(root, id, type);
         if (id.empty() || !object)
             return id.empty() ? "No object to store the document in: objectID is missing"
                               : "Unknown object " + id + " of type " + type;

@@ -37,7 +37,9 @@ TEST_F(MastersTest, MastersAreAppliedAndNamedByPrefixAndName)
     for (const std::wstring& name : {std::wstring(L"C-Master"), std::wstring(L"b-master")}) {
         kovatest::CachedLog log;
         EXPECT_FALSE(helper.applyMasterPage(name, 1));
-        EXPECT_EQ(log.count("Master spread name not found " + goxKOVAStringUtils::toUTF8(name) + " to page index 1"), 1u);
+        EXPECT_EQ(log.count("Page 2 keeps its master spread: the document has no master spread named " +
+                            goxKOVAStringUtils::toUTF8(name)),
+                  1u);
     }
     EXPECT_EQ(helper.getMasterPageName(1), L"A-Master");
     kovatest::CachedLog log;

@@ -599,10 +599,11 @@ TEST_F(AutopageMount, AProductOnANewPageAtASavePositionGoesBehindIt)
 }
 
 // Reflowing into a server document whose third page holds a frame of the user's own (no
-// section, so the page mount record has the page empty): a product that goes behind the save
-// position at that page takes out only what the run added; the document's own pages stay, and
-// so do they once the run has inserted pages before them.
-TEST_F(AutopageMount, AProductGoingBehindASavePositionKeepsAReusedDocumentsPages)
+// section, so the page mount record has the page empty): a product that runs onto that page
+// does not go behind a save position there, as no part may be cut inside the document's own
+// pages; it stays mounted where it ran, and the document's pages and the user's frame stay, also
+// once the run has inserted pages before them.
+TEST_F(AutopageMount, NoSavePositionInsideAReusedDocumentsPages)
 {
     for (const bool inserted : {false, true}) {
         SCOPED_TRACE(inserted);
@@ -620,12 +621,124 @@ TEST_F(AutopageMount, AProductGoingBehindASavePositionKeepsAReusedDocumentsPages
         }
         const int pages = Peer::destination(*e).getHelper()->getNumPages();
         at(*e, startPage, 1, 700);
-        EXPECT_FALSE(mountItem(*e, L"P104", 0));
-        EXPECT_EQ(Peer::positions(*e), (std::vector<long>{startPage + 1}));
-        EXPECT_TRUE(mountedFrames(Peer::destination(*e)).empty());
+        EXPECT_FALSE(Peer::isValidSaveDocPos(*e, startPage + 1));
+        EXPECT_TRUE(mountItem(*e, L"P104", 0));
+        EXPECT_TRUE(Peer::positions(*e).empty());
+        EXPECT_FALSE(pagesOf(mountedFrames(Peer::destination(*e)), L"P104").empty());
         EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), pages) << "the document's own pages stay";
         EXPECT_TRUE(d->IsValidUID(users)) << "the user's frame stays";
     }
+}
+
+// The frames of the user's own (no section) that show the text: page index and text of each.
+std::vector<std::pair<int, std::string>> usersFramesOf(goxDocument& document, const std::string& text)
+{
+    std::vector<std::pair<int, std::string>> out;
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
+    while (it && it->hasNext()) {
+        std::unique_ptr<goxPageItem> item = it->get();
+        const auto* frame = item ? dynamic_cast<const inKOVAPageItemHelper*>(item->getHelper()) : nullptr;
+        if (frame && item->getHelper()->getPlaceDataHolder().sectionObjectID.empty() &&
+            kovatest::frameShownText(frame->getFrameUIDRef()) == text)
+            out.push_back({item->getHelper()->getPageIndex(), text});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A run that reflows a server document whose pages after the second hold a note of the user's
+// own, no section frame on them: the run takes out P105's frame, low on the second page, and
+// mounts P104 there, which runs onto the third page. No part is cut inside the document's own
+// pages, so the document goes back to the server whole, the user's notes with it; the run
+// answers without an error and leaves no file. The document is one a section write made (as a
+// reflow's part is), so its write-back also shows that such a document can be reused.
+TEST_F(AutopageMount, AReusedDocumentGoesBackWithEveryPageThroughTheSave)
+{
+    for (const int pages : {3, 4}) {
+        SCOPED_TRACE(std::to_string(pages) + " pages");
+        std::wstring id;
+        std::vector<std::pair<int, std::string>> notes;
+        {
+            std::unique_ptr<Engine> made = sectionEngine(1, pages);
+            goxDocument& document = Peer::destination(*made);
+            Database* d = static_cast<inKOVADocumentHelper*>(document.getHelper())->getDocumentRef().GetDataBase();
+            const LayerList* layers = d->query<LayerList>(d->GetRootUID());
+            for (int page = 2; page < pages; ++page) {
+                columnFrame(d, page, 0, 0, 100, u"The user's own note", layers->QueryLayer(layers->GetCount() - 1)->name);
+                notes.push_back({page, "The user's own note"});
+            }
+            mounted(d, columnFrame(d, 1, 1, 664, 50, u"Lens Cap", layers->QueryLayer(layers->GetCount() - 1)->name), L"TS1", 0,
+                    L"P105");
+            ASSERT_TRUE(document.saveToKOVADB(goxKOVADocDataHolder::DOCUMENT_AND_PAGE_DATA,
+                                              goxKOVAObjectRef::Factory::createPublicationSection(L"SEC1"),
+                                              goxContextID(L"1"), {}, L"", true))
+                << alertsText();
+            id = document.getDocDataHolder().objectRef.getObjectID();
+            ASSERT_FALSE(id.empty());
+            document.close(true);
+        }
+        goxCachedDoc::flushCache();
+        goxDBInterface::it()->clearCache();
+        goxKOVAUtils::flushScheduledCommands();
+        std::error_code ec;
+        std::filesystem::remove_all(documentsFolder(), ec);
+        std::filesystem::create_directories(documentsFolder());
+        const int writes = calls("documentWrite");
+
+        std::wstring result;
+        {
+            Engine engine(Params(request(L"actualDocID=\"" + id + L"\" reflowBoundaryPage=\"9\"",
+                                         L"<unmount sectionID=\"TS1\" object=\"P105\" objectType=\"Product\"/>"
+                                         L"<mount sectionID=\"TS1\" untilNth=\"1\"/>")),
+                          false, nullptr, 0);
+            result = engine.perform();
+        }
+        EXPECT_EQ(result.find(L"<Log error"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+        // One part, the whole document: the next run starts after its last page.
+        EXPECT_NE(result.find(L"firstPage=\"" + std::to_wstring(pages + 1) + L"\""), std::wstring::npos)
+            << goxKOVAStringUtils::toUTF8(result);
+        EXPECT_NE(result.find(L"<Log info=\"Saved pages 1 to " + std::to_wstring(pages) + L" back into document " + id),
+                  std::wstring::npos)
+            << goxKOVAStringUtils::toUTF8(result);
+        EXPECT_EQ(calls("documentWrite") - writes, 1) << "one write, back to the reused document";
+        goxKOVAUtils::flushScheduledCommands();
+        EXPECT_TRUE(savedFiles().empty()) << savedFiles().front();
+
+        goxCachedDoc::flushCache();
+        goxDBInterface::it()->clearCache();
+        std::unique_ptr<goxCachedDoc> back = goxCachedDoc::Factory::open(
+            goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(), goxKOVAObjectRef(id, L"GOXDocument"),
+            goxCachedDoc::Factory::Template);
+        ASSERT_TRUE(back && back->getHelper()) << alertsText();
+        EXPECT_GE(back->getHelper()->getNumPages(), pages);
+        EXPECT_EQ(usersFramesOf(*back, "The user's own note"), notes);
+        EXPECT_FALSE(pagesOf(mountedFrames(*back), L"P104").empty()) << "the run's product went back with them";
+    }
+}
+
+// A run whose part has no server section to be stored under (the test section's rules name
+// none): the run answers the failure in its result, writes nothing, and the part stays on disk
+// with the working copy, which the result names.
+TEST_F(AutopageMount, APartWithNoSectionToStoreIntoIsAFailureAndStaysOnDisk)
+{
+    // The log as a running plug-in has it, so that errors are logged and reach the result.
+    goxLog::it()->initialise();
+    std::wstring result;
+    {
+        Engine engine(Params(request(L"", L"<mount sectionID=\"TS1\"/>")), false, nullptr, 0);
+        result = engine.perform();
+    }
+    EXPECT_NE(result.find(L"<Log error=\"Autopage - cannot save doc to db, no section to store into: 1-Test section is kept on disk"),
+              std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_NE(result.find(L"<Log error=\"Autopage - the working copy AutoPageTemp.indd is kept on disk"),
+              std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_EQ(result.find(L"<Log info=\"Saved"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_EQ(calls("documentWrite"), 0);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-Test section", "AutoPageTemp.indd"}));
 }
 
 // Reflowing into a server document: a product (not the last) that ends on a page after the

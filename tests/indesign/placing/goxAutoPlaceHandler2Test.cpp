@@ -456,31 +456,64 @@ TEST_F(Autopage, NoVersionsNoTemplateNoDocument)
 
 TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
 {
+    // The run adds two pages behind the reused document's four, cut off as a part of their own
+    // (the document's own pages are never cut).
     const auto twoParts = [&](const std::wstring& attributes) {
-        sServer->reset();
         goxDBInterface::it()->clearCache();
         goxCachedDoc::flushCache();
-        Engine engine(Params(request(L"actualDocID=\"APD1\" " + attributes)), false, nullptr, 0);
-        Peer::positions(engine) = {2};
-        Peer::pageSections(engine).assign(2, Engine::SectionData());
-        Peer::pageSections(engine).resize(4, Engine::SectionData());
-        for (size_t i = 2; i < 4; ++i) {
-            Peer::pageSections(engine)[i].fEmpty = false;
-            Peer::pageSections(engine)[i].fSectionName = L"Accessories section";
-            Peer::pageSections(engine)[i].fDocStoreSectionID = L"APS1";
-        }
+        Engine engine(Params(request(attributes)), false, nullptr, 0);
+        kovatest::EventObserverDouble events;
+        events.action = [&](goxKOVALogicEvent& hub) {
+            if (hub.getEvent() != goxKOVALogicEvent::kAfterAutopage)
+                return;
+            goxDocumentHelper* helper = Peer::destination(engine).getHelper();
+            ASSERT_TRUE(helper->insertPages(2, helper->getNumPages() - 1));
+            Peer::positions(engine) = {4, 6};
+            Peer::pageSections(engine).assign(4, Engine::SectionData());
+            Peer::pageSections(engine).resize(6, Engine::SectionData());
+            for (size_t i = 4; i < 6; ++i) {
+                Peer::pageSections(engine)[i].fEmpty = false;
+                Peer::pageSections(engine)[i].fSectionName = L"Accessories section";
+                Peer::pageSections(engine)[i].fDocStoreSectionID = L"APS1";
+            }
+        };
         return engine.perform();
     };
-    // The first part back to the reused document, the second under its section.
-    std::wstring result = twoParts(L"");
-    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"PaginatedCatalogue (2)", "3-Accessories section (2)"}));
+    // The first part back to the reused document, the second under its section; the result
+    // names both.
+    std::wstring result = twoParts(L"actualDocID=\"APD1\"");
+    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"PaginatedCatalogue (4)", "5-Accessories section (2)"}));
     EXPECT_NE(result.find(L"actualDocID=\"APD1\" firstPage=\"5\""), std::wstring::npos);
-    // A reflow goes on in the last part written: its first page and its new object.
-    result = twoParts(L"reflowBoundaryPage=\"1\"");
-    EXPECT_NE(result.find(L"actualDocID=\"DOC2\" firstPage=\"3\""), std::wstring::npos)
+    EXPECT_NE(result.find(L"<Log info=\"Saved pages 1 to 4 back into document APD1\" />"), std::wstring::npos)
         << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_NE(result.find(L"<Log info=\"Saved pages 5 to 6 as document DOC2 (5-Accessories section) under section APS1\" />"),
+              std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_EQ(result.find(L"<Log error"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_TRUE(savedFiles().empty()) << savedFiles().front();
 
-    EXPECT_EQ(result.find(L"<Log"), std::wstring::npos) << "a run that saved everything reports no error";
+    // A reflow goes on in the last part written: its first page and its new object.
+    sServer->reset();
+    result = twoParts(L"actualDocID=\"APD1\" reflowBoundaryPage=\"1\"");
+    EXPECT_NE(result.find(L"actualDocID=\"DOC2\" firstPage=\"5\""), std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+    // Its next pass reuses that part, which goes back to the object the first pass made.
+    pugi::xml_document objects;
+    const std::string revision = storedObject(objects, sServer->objects(), "DOC2").attribute("revision").value();
+    {
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        Engine engine(Params(request(L"actualDocID=\"DOC2\" reflowBoundaryPage=\"5\"")), false, nullptr, 0);
+        result = engine.perform();
+    }
+    EXPECT_EQ(result.find(L"<Log error"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_NE(result.find(L"<Log info=\"Saved pages 5 to 6 back into document DOC2\" />"), std::wstring::npos)
+        << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_NE(storedObject(objects, sServer->objects(), "DOC2").attribute("revision").value(), revision);
+    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"PaginatedCatalogue (4)", "5-Accessories section (2)"}));
+
+    EXPECT_EQ(result.find(L"<Log error"), std::wstring::npos) << "a run that saved everything reports no error";
 
     // A write the server refuses: reported in the result as an error whether or not the log is
     // monitored, the working copy kept on disk.
@@ -511,6 +544,19 @@ TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
         goxKOVAUtils::flushScheduledCommands();
         EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "AutoPageTemp.indd"}));
     }
+}
+
+// A section asked to start on page 2 goes on to page 3, a right page, whose page of the
+// publication template has no master spread: the run says which page keeps its master and which
+// template page it looked at, in words a user reads.
+TEST_F(Autopage, APageWhoseTemplatePageHasNoMasterIsNamed)
+{
+    kovatest::CachedLog log;
+    DynamicSetting writeback("goxAutopage:writeback", "1");
+    Engine engine(Params(request(L"firstPage=\"2\"", L"<mount sectionID=\"APG1\" untilNth=\"1\"/>")), false, nullptr, 0);
+    engine.perform();
+    EXPECT_EQ(log.count("Page 3 keeps its master spread: the right page of the publication template (spread 1) has none"), 1u);
+    EXPECT_EQ(log.count("Master spread name not found"), 0u);
 }
 
 // Saving a paginated document of the caller's (not reused) in parts.
