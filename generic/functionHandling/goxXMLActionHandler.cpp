@@ -229,8 +229,28 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     if (log && log->isRecordingComms() && !log->isPlayBackRunning())
         recordPlace(document, placeData);
 
+    // A version the server does not know (or no server to ask) places nothing of the request.
+    if (!placeData.versionObjectIDs.empty()) {
+        const std::wstring missing = missingVersion(placeData.versionObjectIDs);
+        if (!missing.empty()) {
+            goxLogMessage::error(GOX_SITE, "Nothing placed: %ls", missing.c_str());
+            placeData.currentItem = static_cast<unsigned>(placeData.items.size());
+            return false;
+        }
+    }
+
     const goxObjectDetailRequest request(placeData.versionDetail, placeData.getObjectRef());
     const goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    // An object the server does not know is left out; the others of the request go on.
+    if (placeData.getTextType() == goxPlaceData::Object && !goxDBInterface::it()->isOK(reply) &&
+        reply.status.rfind(L"Unknown object", 0) == 0) {
+        const size_t before = placeData.leftOut.size();
+        placeData.leaveOut(placeData.getObjectRef(), L"no object " + placeData.getObjectRef().getObjectID() +
+                                                         L" on the server");
+        goxLogMessage::error(GOX_SITE, "%ls", placeData.describeLeftOut(before).c_str());
+        ++placeData.currentItem;
+        return false;
+    }
     if (!goxDBInterface::it()->isOK(reply) || !reply.isModule) {
         placeData.nothingWithoutData = true;
         return goxPlaceHandler::place(document, placeData, placeOption);
@@ -254,6 +274,25 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     // The module is done with, placed or not: the next place takes the next item.
     ++placeData.currentItem;
     return placed;
+}
+
+std::wstring goxXMLActionHandler::missingVersion(const std::vector<std::wstring>& versionIDs)
+{
+    if (!goxDBInterface::it()->getUserDetail().hasCredentials())
+        return L"no server is logged in; log in first (a script calls app.kovaLogic.dbConnect(server, user, "
+               L"password))";
+    bool fetched = false;
+    const goxVersionDetailList versions = goxVersionInterface::it()->getMapping(versionIDs, &fetched);
+    if (!fetched)
+        return L"the versions could not be fetched from the server";
+    for (const std::wstring& id : versionIDs) {
+        bool known = false;
+        for (const goxVersionDetail& version : versions)
+            known = known || version.versionID == id;
+        if (!known)
+            return L"no version " + id + L" on the server";
+    }
+    return std::wstring();
 }
 
 bool goxXMLActionHandler::runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
