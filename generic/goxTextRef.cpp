@@ -525,6 +525,9 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         valueChanged = getPlacedValue() != (isExportData(getAttribID()) ? getMD5Sum(s) : s);
         setContent(s);
     }
+    // The object the server answered nothing for is named once, whatever the tag shows.
+    const bool nothingAnswered =
+        !item->isSuppressAttributeResolve() && !item->isDontUpdateValue() && answeredNothing();
     const bool force = changed || item->isForcedUpdate() || valueChanged;
     goxTraceFlow::method(GOX_SITE, "goxTextRef::process", "  TextIndex %d, Attr value %ls\n", static_cast<int>(end),
                          s.c_str());
@@ -619,8 +622,7 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
     // A reference the server answered nothing for (an object or version it does not know, or an
     // object without data in the version) never shows its markup as text: a tag being placed
     // goes as its delete range says, or alone, leaving the template's own text; a placed value
-    // stays as it is. The object is named once.
-    const bool nothingAnswered = !item->isSuppressAttributeResolve() && answeredNothing();
+    // stays as it is.
     if (nothingAnswered && !isInline)
         return;
     if (isInline && iterator->getState() == goxKOVATextIterator::kNone && !nothingAnswered) {
