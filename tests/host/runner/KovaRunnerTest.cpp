@@ -564,4 +564,42 @@ TEST_F(Runner, APlaceWhoseFramesAllGoAsTheTemplateAsksIsAPlace)
     expectInOrder(outcome.output, {"  = number", "step 5: items", "  page 1: 0 items"});
 }
 
+// An update from a server that answers nothing for a placed object (P110 no longer held in V-100)
+// leaves its placed values as they are and shows no tag markup.
+TEST_F(Runner, AnUpdateThatGetsNothingForAPlacedObjectKeepsItsValues)
+{
+    const std::string placed = home.path() + "/placed.json";
+    {
+        kovatest::SampleServerProcess server;
+        ASSERT_TRUE(server.running());
+        const Outcome outcome = runRunner(
+            {"--plugin", KOVA_LOGIC_PLUGIN, "--settings",
+             settings("{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}"),
+             "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+             "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+             "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P110', 'Product', false, false, 'D10', true, "
+             "0, 10, 'V-100')",
+             "save " + placed});
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+    }
+    kovatest::DataSetCopy data;
+    data.edit("objects.xml", "(<object id=\"P110\"[^]*?)<version id=\"V-100\" context=\"1\" workspace=\"Main\"/>", "$1");
+    kovatest::SampleServerProcess::Options options;
+    options.dataDir = data.path();
+    kovatest::SampleServerProcess server(options);
+    ASSERT_TRUE(server.running());
+    const Outcome outcome = runRunner(
+        {"--plugin", KOVA_LOGIC_PLUGIN, "--settings",
+         settings("{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}"),
+         "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')", "open " + placed,
+         "eval app.activeDocument.update(true, false, false, false, [], [], [], true, false, false, false, false)",
+         "items"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    // The forced update changes nothing (with P110's data it rewrites its five texts).
+    EXPECT_NE(outcome.output.find("Items updated:\n0\n"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("KOVAREF"), std::string::npos) << outcome.output;
+    for (const char* kept : {"M200 Camera", "Weight: \xEF\xBB\xBF" "380 g", "Magnesium", "Travel, Reportage"})
+        EXPECT_NE(outcome.output.find(kept), std::string::npos) << kept << "\n" << outcome.output;
+}
+
 } // namespace KovaRunnerTest
