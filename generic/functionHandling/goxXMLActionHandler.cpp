@@ -19,6 +19,7 @@
 #include "goxPlaceData.h"
 #include "goxPlaceHandler.h"
 #include "goxReapplyPubTemplateHandler.h"
+#include "goxReportError.h"
 #include "goxRelinkAssetHandler.h"
 #include "goxSaveDocToDBHandler.h"
 #include "goxUpdateOptions.h"
@@ -241,15 +242,23 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
 
     const goxObjectDetailRequest request(placeData.versionDetail, placeData.getObjectRef());
     const goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
-    // An object the server does not know is left out; the others of the request go on.
-    if (placeData.getTextType() == goxPlaceData::Object && !goxDBInterface::it()->isOK(reply) &&
-        reply.status.rfind(L"Unknown object", 0) == 0) {
-        const size_t before = placeData.leftOut.size();
-        placeData.leaveOut(placeData.getObjectRef(), L"no object " + placeData.getObjectRef().getObjectID() +
-                                                         L" on the server");
-        goxLogMessage::error(GOX_SITE, "%ls", placeData.describeLeftOut(before).c_str());
-        ++placeData.currentItem;
-        return false;
+    // An object the server does not know, or holds no data for in the version, is left out
+    // whatever template places it; the others of the request go on.
+    if (placeData.getTextType() == goxPlaceData::Object && !goxDBInterface::it()->isOK(reply)) {
+        const std::wstring& id = placeData.getObjectRef().getObjectID();
+        std::wstring why;
+        if (reply.status.rfind(L"Unknown object", 0) == 0)
+            why = L"no object " + id + L" on the server";
+        else if (reply.status.rfind(L"Unknown version", 0) == 0 && !placeData.versionDetail.versionID.empty())
+            why = L"the server holds no data for it in version " + placeData.versionDetail.versionID;
+        if (!why.empty()) {
+            const size_t before = placeData.leftOut.size();
+            placeData.leaveOut(placeData.getObjectRef(), why);
+            goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoDataMountedKey", goxLog::error);
+            goxLogMessage::error(GOX_SITE, "%ls", placeData.describeLeftOut(before).c_str());
+            ++placeData.currentItem;
+            return false;
+        }
     }
     if (!goxDBInterface::it()->isOK(reply) || !reply.isModule) {
         placeData.nothingWithoutData = true;

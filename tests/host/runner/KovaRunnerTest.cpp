@@ -463,6 +463,15 @@ TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
         {login, action("P999", "V-100"), answered + "Nothing placed for P999: no object P999 on the server\""},
         {login, script("p101", "V-100"), noResult + "Nothing placed for p101: no object p101 on the server)"},
         {login, action("p101", "V-100"), answered + "Nothing placed for p101: no object p101 on the server\""},
+        // Through a template file (the layout road) and into a galley.
+        {login,
+         "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P108', 'Product', false, false, 'D10', false, 0, "
+         "10, 'V-100')",
+         noResult + "Nothing placed for P108: the server holds no data for it in version V-100)"},
+        {login,
+         "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P999', 'Product', false, true, 'D30', true, 0, "
+         "10, 'V-100')",
+         noResult + "Nothing placed for P999: no object P999 on the server)"},
         {login, script("P110", "V-10"), failed + "place object: no version V-10 on the server)"},
         {login, action("P110", "V-10"), answered + "Nothing placed: no version V-10 on the server\""},
         {"new", script("P110", "V-100"),
