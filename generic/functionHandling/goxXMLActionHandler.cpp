@@ -230,8 +230,9 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     if (log && log->isRecordingComms() && !log->isPlayBackRunning())
         recordPlace(document, placeData);
 
-    // A version the server does not know (or no server to ask) places nothing of the request.
-    if (!placeData.versionObjectIDs.empty()) {
+    // A version the server does not know (or no server to ask) places nothing of the request. A
+    // playback replays what was recorded, without a log-in of its own.
+    if (!placeData.versionObjectIDs.empty() && !(log && log->isPlayBackRunning())) {
         const std::wstring missing = missingVersion(placeData.versionObjectIDs);
         if (!missing.empty()) {
             goxLogMessage::error(GOX_SITE, "Nothing placed: %ls", missing.c_str());
