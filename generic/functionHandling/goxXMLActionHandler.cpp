@@ -230,9 +230,9 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     if (log && log->isRecordingComms() && !log->isPlayBackRunning())
         recordPlace(document, placeData);
 
-    // A version the server does not know (or no server to ask) places nothing of the request. A
-    // playback replays what was recorded, without a log-in of its own.
-    if (!placeData.versionObjectIDs.empty() && !(log && log->isPlayBackRunning())) {
+    // Without a server to ask, or in a version the server does not know, nothing of the request is
+    // placed. A playback replays what was recorded, without a log-in of its own.
+    if (!(log && log->isPlayBackRunning())) {
         const std::wstring missing = missingVersion(placeData.versionObjectIDs);
         if (!missing.empty()) {
             goxLogMessage::error(GOX_SITE, "Nothing placed: %ls", missing.c_str());
@@ -291,6 +291,8 @@ std::wstring goxXMLActionHandler::missingVersion(const std::vector<std::wstring>
     if (!goxDBInterface::it()->getUserDetail().hasCredentials())
         return L"no server is logged in; log in first (a script calls app.kovaLogic.dbConnect(server, user, "
                L"password))";
+    if (versionIDs.empty())
+        return std::wstring();
     bool fetched = false;
     const goxVersionDetailList versions = goxVersionInterface::it()->getMapping(versionIDs, &fetched);
     if (!fetched)

@@ -477,6 +477,9 @@ TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
         {"new", script("P110", "V-100"),
          failed + "place object: no server is logged in; log in first with app.kovaLogic.dbConnect(server, user, "
                   "password))"},
+        {"new", script("P110", ""),
+         noResult + "Nothing placed: no server is logged in; log in first (a script calls "
+                    "app.kovaLogic.dbConnect(server, user, password)))"},
         {"new", action("P110", "V-100"),
          answered + "Nothing placed: no server is logged in; log in first (a script calls "
                     "app.kovaLogic.dbConnect(server, user, password))\""},
