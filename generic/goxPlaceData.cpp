@@ -147,6 +147,18 @@ goxPlaceData& goxPlaceData::operator=(const goxPlaceData& other)
     return *this;
 }
 
+std::wstring goxPlaceData::describeLeftOut(size_t from) const
+{
+    if (from >= leftOut.size())
+        return std::wstring();
+    if (from + 1 == leftOut.size())
+        return L"Nothing placed for " + leftOut[from].objectID + L": " + leftOut[from].why;
+    std::wstring text = L"Nothing placed for";
+    for (size_t i = from; i < leftOut.size(); ++i)
+        text += (i == from ? L" " : L", ") + leftOut[i].objectID + L" (" + leftOut[i].why + L")";
+    return text;
+}
+
 bool goxPlaceData::operator==(const goxPlaceData& other) const
 {
     // Not compared: mountType, forceUpdate, dontUpdateValue, maxMounts, layer, the version

@@ -236,6 +236,17 @@ public:
     // object the server holds no data for in the place's version places nothing and says so.
     // Not carried by assignment.
     bool nothingWithoutData = false;
+    // The objects of the request that were left out because the server had nothing for them,
+    // each with why, in the order met. Not carried by assignment.
+    struct LeftOut {
+        std::wstring objectID;
+        std::wstring why;
+    };
+    std::vector<LeftOut> leftOut;
+    void leaveOut(const goxKOVAObjectRef& object, const std::wstring& why) { leftOut.push_back({object.getObjectID(), why}); }
+    // One sentence naming the objects left out from the `from`th on, each with why, such as
+    // "Nothing placed for P999: no object P999 on the server"; empty when there are none.
+    std::wstring describeLeftOut(size_t from = 0) const;
     bool exportConfiguration = false;
     goxContextID context;
     goxVersionDetail versionDetail;

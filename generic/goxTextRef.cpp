@@ -444,6 +444,19 @@ void goxTextRef::getUpdateData(goxFrameUpdateDataManipulator& manipulator, goxQu
 
 // ---- processing ----
 
+bool goxTextRef::answeredNothing() const
+{
+    goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
+    const goxKOVAObjectRef object = getObjectRef();
+    const std::wstring version = getVersionObjectID();
+    if (object.empty() || !retrieval->answeredNothing(object, version))
+        return false;
+    if (retrieval->firstReportOfNothingAnswered(object, version))
+        goxLogMessage::error(GOX_SITE, "%ls shows no values: %ls", object.getObjectID().c_str(),
+                             retrieval->whyNothingAnswered(object, version).c_str());
+    return true;
+}
+
 void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool)
 {
     goxPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
@@ -512,6 +525,9 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         valueChanged = getPlacedValue() != (isExportData(getAttribID()) ? getMD5Sum(s) : s);
         setContent(s);
     }
+    // The object the server answered nothing for is named once, whatever the tag shows.
+    const bool nothingAnswered =
+        !item->isSuppressAttributeResolve() && !item->isDontUpdateValue() && answeredNothing();
     const bool force = changed || item->isForcedUpdate() || valueChanged;
     goxTraceFlow::method(GOX_SITE, "goxTextRef::process", "  TextIndex %d, Attr value %ls\n", static_cast<int>(end),
                          s.c_str());
@@ -603,7 +619,13 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         return;
     }
 
-    if (isInline && iterator->getState() == goxKOVATextIterator::kNone) {
+    // A reference the server answered nothing for (an object or version it does not know, or an
+    // object without data in the version) never shows its markup as text: a tag being placed
+    // goes as its delete range says, or alone, leaving the template's own text; a placed value
+    // stays as it is.
+    if (nothingAnswered && !isInline)
+        return;
+    if (isInline && iterator->getState() == goxKOVATextIterator::kNone && !nothingAnswered) {
         iterator->preChange();
         helper->insertText(getTag(), end, true);
         iterator->postChange(-1);
@@ -611,7 +633,13 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         return;
     }
     long deleteStart = 0, deleteEnd = 0;
-    if (!item->isSuppressAttributeResolve() && getDeleteRange(iterator, deleteStart, deleteEnd)) {
+    bool deletes = !item->isSuppressAttributeResolve() && getDeleteRange(iterator, deleteStart, deleteEnd);
+    if (!deletes && nothingAnswered) {
+        deleteStart = start;
+        deleteEnd = end;
+        deletes = true;
+    }
+    if (deletes) {
         std::wstring removed;
         if (deleteStart < start) {
             std::wstring before = helper->getText(deleteStart, start, true);

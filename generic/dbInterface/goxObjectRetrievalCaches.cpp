@@ -205,6 +205,28 @@ void goxObjectRetrievalInterface::clearPrefetchCache(bool keepUserTypes)
         userTypes.clear();
     exportResults.clear();
     nothingAnswered.clear();
+    nothingReported.clear();
+}
+
+std::wstring goxObjectRetrievalInterface::whyNothingAnswered(const goxKOVAObjectRef& object,
+                                                             const std::wstring& version) const
+{
+    const auto found = nothingAnswered.find({object, version});
+    if (found == nothingAnswered.end())
+        return std::wstring();
+    const std::wstring& status = found->second;
+    const std::wstring& id = object.getObjectID();
+    if (status.rfind(L"Unknown object", 0) == 0)
+        return L"no object " + id + L" on the server";
+    if (!version.empty())
+        return L"the server holds no data for it in version " + version;
+    return L"the server answered \"" + status + L"\"";
+}
+
+bool goxObjectRetrievalInterface::firstReportOfNothingAnswered(const goxKOVAObjectRef& object,
+                                                               const std::wstring& version)
+{
+    return answeredNothing(object, version) && nothingReported.insert({object, version}).second;
 }
 
 bool goxObjectRetrievalInterface::prefetchData(const std::vector<goxObjectDetailRequest>& requests, bool format)
@@ -285,6 +307,17 @@ bool goxObjectRetrievalInterface::prefetchRun(std::vector<goxObjectDetailRequest
     if (badReplies && unanswered != 0) {
         goxLogMessage::warning(GOX_SITE, "Received bad status replies, no information cached for %d requests\n",
                                static_cast<int>(unanswered));
+        // A bad reply for the object of an unanswered request (one naming no version, as for an
+        // object or version the server does not know) says why it has nothing: noted, not cached.
+        for (size_t q = 0; q < run.size(); ++q) {
+            if (answered[q])
+                continue;
+            for (const goxObjectDetail& reply : details)
+                if (!isOK(reply) && reply.object == run[q].object) {
+                    nothingAnswered.emplace(std::make_pair(run[q].object, run[q].version), reply.status);
+                    break;
+                }
+        }
     } else {
         for (size_t i = 0; i < run.size(); ++i) {
             if (answered[i])
@@ -292,7 +325,7 @@ bool goxObjectRetrievalInterface::prefetchRun(std::vector<goxObjectDetailRequest
             const goxObjectDetailRequest& q = run[i];
             goxLogMessage::info(GOX_SITE, "No result for object %ls\n", q.object.getObjectID().c_str());
             if (!q.version.empty())
-                nothingAnswered.insert({q.object, q.version});
+                nothingAnswered.emplace(std::make_pair(q.object, q.version), std::wstring());
             goxObjectDetail empty;
             empty.object = q.object;
             empty.context = q.context;
@@ -315,8 +348,7 @@ void goxObjectRetrievalInterface::addToCache(const goxObjectDetail& detail, cons
         return;
     }
     goxReportError::method(GOX_SITE, "addToCache received bad detail %ls\n", detail.status.c_str());
-    if (!request.version.empty())
-        nothingAnswered.insert({request.object, request.version});
+    nothingAnswered.emplace(std::make_pair(request.object, request.version), detail.status);
     goxObjectDetail empty;
     empty.object = request.object;
     empty.context = request.context;

@@ -219,11 +219,18 @@ public:
     void clearPrefetchCache(bool keepUserTypes);
     // Whether a prefetch since the caches were last emptied asked for the object in the version
     // and the server answered nothing for it there (no reply of that version, or a reply with a
-    // bad status), so that its values were cached as empty.
+    // bad status, such as an object or a version it does not know), so that its values are empty.
     bool answeredNothing(const goxKOVAObjectRef& object, const std::wstring& version) const
     {
         return nothingAnswered.count({object, version}) != 0;
     }
+    // Why the server answered nothing for the object in the version, in words that name both
+    // ("no object P999 on the server", "the server holds no data for it in version V-100");
+    // empty when it answered.
+    std::wstring whyNothingAnswered(const goxKOVAObjectRef& object, const std::wstring& version) const;
+    // True the first time it is asked for an object and version answered nothing since the
+    // caches were last emptied: whoever reports the object reports it once.
+    bool firstReportOfNothingAnswered(const goxKOVAObjectRef& object, const std::wstring& version);
 
     // Filling the caches.
     void addToCache(const goxObjectDetail& detail, const goxObjectDetailRequest& request);
@@ -300,8 +307,11 @@ private:
     goxAttribID objectIDAttribID;
     bool formatFlag = true;
     std::wstring serverAssetLocation;
-    // Objects (with the version asked for) a prefetch got nothing for; see answeredNothing.
-    std::set<std::pair<goxKOVAObjectRef, std::wstring>> nothingAnswered;
+    // Objects (with the version asked for) a prefetch got nothing for, with the status of the
+    // bad reply (empty when there was no reply); see answeredNothing.
+    std::map<std::pair<goxKOVAObjectRef, std::wstring>, std::wstring> nothingAnswered;
+    // Those already reported; see firstReportOfNothingAnswered.
+    std::set<std::pair<goxKOVAObjectRef, std::wstring>> nothingReported;
     // The export text of an object, when an export finished successfully; false when it did not
     // (the text is then not cached).
     bool fetchExportText(const goxKOVAObjectRef& object, const goxContextID& context,

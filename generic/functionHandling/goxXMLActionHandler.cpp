@@ -19,6 +19,7 @@
 #include "goxPlaceData.h"
 #include "goxPlaceHandler.h"
 #include "goxReapplyPubTemplateHandler.h"
+#include "goxReportError.h"
 #include "goxRelinkAssetHandler.h"
 #include "goxSaveDocToDBHandler.h"
 #include "goxUpdateOptions.h"
@@ -229,8 +230,37 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     if (log && log->isRecordingComms() && !log->isPlayBackRunning())
         recordPlace(document, placeData);
 
+    // Without a server to ask, or in a version the server does not know, nothing of the request is
+    // placed. A playback replays what was recorded, without a log-in of its own.
+    if (!(log && log->isPlayBackRunning())) {
+        const std::wstring missing = missingVersion(placeData.versionObjectIDs);
+        if (!missing.empty()) {
+            goxLogMessage::error(GOX_SITE, "Nothing placed: %ls", missing.c_str());
+            placeData.currentItem = static_cast<unsigned>(placeData.items.size());
+            return false;
+        }
+    }
+
     const goxObjectDetailRequest request(placeData.versionDetail, placeData.getObjectRef());
     const goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    // An object the server does not know, or holds no data for in the version, is left out
+    // whatever template places it; the others of the request go on.
+    if (placeData.getTextType() == goxPlaceData::Object && !goxDBInterface::it()->isOK(reply)) {
+        const std::wstring& id = placeData.getObjectRef().getObjectID();
+        std::wstring why;
+        if (reply.status.rfind(L"Unknown object", 0) == 0)
+            why = L"no object " + id + L" on the server";
+        else if (reply.status.rfind(L"Unknown version", 0) == 0 && !placeData.versionDetail.versionID.empty())
+            why = L"the server holds no data for it in version " + placeData.versionDetail.versionID;
+        if (!why.empty()) {
+            const size_t before = placeData.leftOut.size();
+            placeData.leaveOut(placeData.getObjectRef(), why);
+            goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoDataMountedKey", goxLog::error);
+            goxLogMessage::error(GOX_SITE, "%ls", placeData.describeLeftOut(before).c_str());
+            ++placeData.currentItem;
+            return false;
+        }
+    }
     if (!goxDBInterface::it()->isOK(reply) || !reply.isModule) {
         placeData.nothingWithoutData = true;
         return goxPlaceHandler::place(document, placeData, placeOption);
@@ -254,6 +284,27 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     // The module is done with, placed or not: the next place takes the next item.
     ++placeData.currentItem;
     return placed;
+}
+
+std::wstring goxXMLActionHandler::missingVersion(const std::vector<std::wstring>& versionIDs)
+{
+    if (!goxDBInterface::it()->getUserDetail().hasCredentials())
+        return L"no server is logged in; log in first (a script calls app.kovaLogic.dbConnect(server, user, "
+               L"password))";
+    if (versionIDs.empty())
+        return std::wstring();
+    bool fetched = false;
+    const goxVersionDetailList versions = goxVersionInterface::it()->getMapping(versionIDs, &fetched);
+    if (!fetched)
+        return L"the versions could not be fetched from the server";
+    for (const std::wstring& id : versionIDs) {
+        bool known = false;
+        for (const goxVersionDetail& version : versions)
+            known = known || version.versionID == id;
+        if (!known)
+            return L"no version " + id + L" on the server";
+    }
+    return std::wstring();
 }
 
 bool goxXMLActionHandler::runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document,

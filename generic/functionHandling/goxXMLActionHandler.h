@@ -27,6 +27,10 @@ public:
     // current item; anything else through goxPlaceHandler::place with the option text). True when
     // something was placed.
     static bool performPlace(goxDocument& document, goxPlaceData& placeData, std::wstring placeOption);
+    // Why a place in the versions (none or several) cannot be made: no server logged in, the
+    // versions could not be fetched, or the server does not know one of them ("no version V-10
+    // on the server"); empty when every version is known.
+    static std::wstring missingVersion(const std::vector<std::wstring>& versionIDs);
 
     // The pagination run of a module place: the engine in place mode over the document from the
     // page index. True when a mount's progress advanced, that is something was placed.

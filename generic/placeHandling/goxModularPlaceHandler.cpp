@@ -112,14 +112,17 @@ bool goxModularPlaceHandler::place()
     bool firstPass = fPlaceData->fixedLocation;
 
     applyToTemplate(items, fPageModel.fBottom);
-    // Nothing is left to place: the place answers that nothing was placed.
-    const bool nothingMounted = items.empty();
-    if (nothingMounted) {
+    // Nothing is left to place. When the server had nothing for the object, the object is left
+    // out and the place says so; an empty result the template asked for (its frames go when
+    // they show no content) is a place.
+    bool leftOut = false;
+    if (items.empty()) {
         goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoDataMountedKey", goxLog::error);
-        const std::wstring version = versionWithoutData();
-        if (!version.empty())
-            goxLogMessage::error(GOX_SITE, "Nothing placed for %ls: the server holds no data for it in version %ls",
-                                 fPlaceData->getObjectRef().getObjectID().c_str(), version.c_str());
+        const std::wstring why = whyNothingForObject();
+        if (!why.empty()) {
+            fPlaceData->leaveOut(fPlaceData->getObjectRef(), why);
+            leftOut = true;
+        }
     }
 
     for (int pass = 0; !items.empty() && pass < goxModularPlaceHandlerMain::kMaxColumnPasses; ++pass) {
@@ -166,7 +169,7 @@ bool goxModularPlaceHandler::place()
     goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
     if (fDestinationHelper && pageHeight > 0.0)
         fDestinationHelper->setPageHeight(*fLocation, pageHeight);
-    const bool placed = items.empty() && !nothingMounted;
+    const bool placed = items.empty() && !leftOut;
     deleteItemList(items);
     if (fDestinationHelper)
         fDestinationHelper->refreshAllLayers();

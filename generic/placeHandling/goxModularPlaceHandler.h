@@ -104,11 +104,11 @@ public:
 
     // --- Keep-together, alignment, applying, adjusting and moving. ---
     bool applyToTemplate(std::vector<goxTemplateItem*>& items, double limit);
-    // For a place that asks for it (goxPlaceData::nothingWithoutData): the version of the place
-    // that the server answered nothing for the placed object in (every version of the place, when
-    // it names several; the first is answered); empty when it has data in one of them or was not
-    // asked for.
-    std::wstring versionWithoutData() const;
+    // For a place that asks for it (goxPlaceData::nothingWithoutData): why the server answered
+    // nothing for the placed object in the place's versions (in every one of them, when it names
+    // several; the first is named), such as "no object P999 on the server"; empty when it has
+    // data in one of them or was not asked for.
+    std::wstring whyNothingForObject() const;
     // Adjust passes until nothing changes, at most 100; returns the passes made.
     static int adjust(std::vector<goxTemplateItem*>& items, double limit, bool quiet);
     void compactHierarchy(std::vector<goxTemplateItem*>& items);

@@ -69,7 +69,7 @@ bool goxModularPlaceHandler::applyToTemplate(std::vector<goxTemplateItem*>& item
     scope.message(L"pre-fetch complete");
     // An object the server holds nothing for in the version would leave the template's tags as
     // raw markup on the page: its frames go again, and the caller reports that nothing was placed.
-    if (!versionWithoutData().empty()) {
+    if (!whyNothingForObject().empty()) {
         for (goxTemplateItem* item : items)
             item->destroyItem(item->getPageItem());
         deleteItemList(items);
@@ -92,19 +92,19 @@ bool goxModularPlaceHandler::applyToTemplate(std::vector<goxTemplateItem*>& item
     return true;
 }
 
-std::wstring goxModularPlaceHandler::versionWithoutData() const
+std::wstring goxModularPlaceHandler::whyNothingForObject() const
 {
     if (!fPlaceData->nothingWithoutData)
         return std::wstring();
     const goxKOVAObjectRef& object = fPlaceData->getObjectRef();
     std::vector<std::wstring> versions = fPlaceData->versionObjectIDs;
-    if (versions.empty() && !fPlaceData->versionDetail.versionID.empty())
+    if (versions.empty())
         versions.push_back(fPlaceData->versionDetail.versionID);
     const goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
     for (const std::wstring& version : versions)
         if (!retrieval->answeredNothing(object, version))
             return std::wstring();
-    return versions.empty() ? std::wstring() : versions.front();
+    return retrieval->whyNothingAnswered(object, versions.front());
 }
 
 int goxModularPlaceHandler::adjust(std::vector<goxTemplateItem*>& items, double limit, bool quiet)

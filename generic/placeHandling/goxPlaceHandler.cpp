@@ -80,8 +80,15 @@ bool goxPlaceHandler::place(goxDocument& destination, goxPlaceData& placeData, s
     case goxPlaceData::TemplateAttribute:
         return placeProperty(destination, placeData, false, layer);
     default:
-        return placeObject(destination, placeData);
+        break;
     }
+    // The objects left out of this place are named once, after the others are placed.
+    const size_t leftOutBefore = placeData.leftOut.size();
+    const bool placed = placeObject(destination, placeData);
+    const std::wstring leftOut = placeData.describeLeftOut(leftOutBefore);
+    if (!leftOut.empty())
+        goxLogMessage::error(GOX_SITE, "%ls", leftOut.c_str());
+    return placed;
 }
 
 std::unique_ptr<goxPlaceHandler> goxPlaceHandler::createMountHandler(goxDocument& source, goxDocument& destination,
@@ -101,10 +108,13 @@ bool goxPlaceHandler::placeObject(goxDocument& destination, goxPlaceData& placeD
     checkPublicationTemplate(destination, goxVersionInterface::it()->getMapping(placeData.versionObjectIDs));
     bool result = true;
     unsigned mounted = 0;
-    while (result && placeData.hasData()) {
+    // An object left out (the server had nothing for it) fails the place but does not stop it:
+    // the objects after it are placed. Any other failure stops it.
+    bool stopped = false;
+    while (!stopped && placeData.hasData()) {
         // The commit count limits the items one call mounts; the cursor stays on the next one.
         if (placeData.maxMounts != 0 && ++mounted > placeData.maxMounts)
-            return true;
+            return result;
         goxLogMessage::info(GOX_SITE, "Mount start\n");
         goxKOVALogicEvent::it().beforeMount(placeData, destination);
 
@@ -120,7 +130,11 @@ bool goxPlaceHandler::placeObject(goxDocument& destination, goxPlaceData& placeD
         const goxKOVAObjectRef object = placeData.getObjectRef();
         goxTraceFlow::method(GOX_SITE, "goxPlaceHandler", "placing %ls-%ls at %f/%f\n", object.getObjectID().c_str(),
                              object.getObjectTypeID().c_str(), placeData.destLocation.x, placeData.destLocation.y);
-        result = handler ? handler->place() : true;
+        const size_t leftOutBefore = placeData.leftOut.size();
+        if (handler && !handler->place()) {
+            result = false;
+            stopped = placeData.leftOut.size() == leftOutBefore;
+        }
 
         if (!placeData.placeInGalley) {
             goxTraceFlow::method(GOX_SITE, "goxPlaceHandler", "ended at %f/%f, increasing by %f\n",

@@ -72,8 +72,13 @@ bool inKOVALogicDocCmd::doPlace(goxDocument& document, goxPlaceData& placeData, 
 {
     placeData.currentItem = 0;
     bool placedAny = false;
+    // An object left out (the server had nothing for it) fails the call, once the objects after
+    // it are placed; the error then names every object left out.
+    const size_t leftOutBefore = placeData.leftOut.size();
+    int placesLeavingOut = 0;
     while (placeData.currentItem < placeData.items.size()) {
         const unsigned before = placeData.currentItem;
+        const size_t leftOutBeforeItem = placeData.leftOut.size();
         bool placed = false;
         if (inOwnSequence) {
             inKOVACommandSequence sequence(kPlaceKey, true);
@@ -81,6 +86,13 @@ bool inKOVALogicDocCmd::doPlace(goxDocument& document, goxPlaceData& placeData, 
             sequence.normalEnd();
         } else {
             placed = goxXMLActionHandler::performPlace(document, placeData, text);
+        }
+        if (placeData.leftOut.size() != leftOutBeforeItem) {
+            // The place named the objects it left out and placed the others it could.
+            ++placesLeavingOut;
+            if (placeData.currentItem <= before)
+                break;
+            continue;
         }
         if (!placed)
             return false;
@@ -93,7 +105,10 @@ bool inKOVALogicDocCmd::doPlace(goxDocument& document, goxPlaceData& placeData, 
             return false;
         }
     }
-    return placedAny;
+    // Objects left out by several places are named together, so that the last error names all.
+    if (placesLeavingOut > 1)
+        goxLogMessage::error(GOX_SITE, "%ls", placeData.describeLeftOut(leftOutBefore).c_str());
+    return placedAny && placesLeavingOut == 0;
 }
 
 bool inKOVALogicDocCmd::update(const goxUpdateOptions& options, const host::UIDRef& frame)

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "goxKOVAUtils.h"
+#include "goxDBInterface.h"
 #include "goxLogMessage.h"
 #include "goxVersionInterface.h"
 #include "host/DocumentCommands.h"
@@ -261,9 +262,23 @@ host::ScriptData inKOVALogicScriptUtils::stringValue(const std::wstring& text)
 
 bool inKOVALogicScriptUtils::getVersionDetail(const std::wstring& versionID, goxVersionDetail& out, const char* method)
 {
+    if (!versionID.empty() && !goxDBInterface::it()->getUserDetail().hasCredentials()) {
+        goxLogMessage::error(GOX_SITE,
+                             "%s: no server is logged in; log in first with app.kovaLogic.dbConnect(server, user, "
+                             "password)",
+                             method);
+        return false;
+    }
     bool fetched = false;
     out = goxVersionInterface::it()->getVersionDetail(versionID, &fetched);
-    if (!fetched)
+    if (!fetched) {
         goxLogMessage::error(GOX_SITE, "%s: version %ls could not be fetched", method, versionID.c_str());
-    return fetched;
+        return false;
+    }
+    // The server answers nothing for a version it does not know.
+    if (!versionID.empty() && out.versionID != versionID) {
+        goxLogMessage::error(GOX_SITE, "%s: no version %ls on the server", method, versionID.c_str());
+        return false;
+    }
+    return true;
 }

@@ -347,8 +347,9 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
     // An object may carry the status it is answered with (a document locked by another user).
     std::string status = object.attribute("status").as_string("OK");
     // A version object is the same in every version: it is answered whichever version is asked
-    // for; so is an object without version data of its own.
-    if (!versionID.empty() && std::string(object.attribute("type").value()) != "Version" && object.child("version")) {
+    // for, in that version; so is an object without version data of its own.
+    const bool alike = std::string(object.attribute("type").value()) == "Version" || !object.child("version");
+    if (!versionID.empty() && !alike) {
         version = object.find_child_by_attribute("version", "id", versionID.c_str());
         if (!version)
             status = "Unknown version " + versionID;
@@ -456,7 +457,7 @@ std::string detailXml(const char* tag, const pugi::xml_node& object, const std::
                    xmlElement("objectID", paginated.attribute("id").value()) + "</objects>";
         out += "</autoPage>";
     }
-    if (version)
+    if (version || (alike && !versionID.empty()))
         out += xmlElement("versionObjectID", versionID);
     if (nested)
         out += xmlElement("nodeFilter", nodeFilter);

@@ -433,34 +433,188 @@ TEST_F(Runner, TheLogicsAlertsAndFailuresReadInItsOwnWords)
         << outcome.output;
 }
 
-// An object the server holds no data for in the version (the sample data holds no V-100 for P102
-// and P103) is not placed: the script's placeObject fails, the page's "placedata" action answers a
-// failure text, each naming the object and the version, and the runner exits 1.
-TEST_F(Runner, PlacingAnObjectWithoutDataInTheVersionFailsTheRun)
+// Placing what the server has nothing for places nothing of it and fails the run naming it: an
+// object without data in the version (P108 is held in V-200 only), an object the server does not
+// know (P999, and p101: IDs are exact), a version it does not know (V-10), and any place before a
+// log-in. Through a script's placeObject and through a page's "placedata" action.
+TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
 {
     kovatest::SampleServerProcess server;
     ASSERT_TRUE(server.running());
     const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const auto script = [](const std::string& object, const std::string& version) {
+        return "eval app.activeDocument.pages[0].placeObject('1', 'Main', '" + object +
+               "', 'Product', false, false, 'D10', true, 0, 10, '" + version + "')";
+    };
+    const auto action = [](const std::string& object, const std::string& version) {
+        return "xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"" + version +
+               "\" mountSource=\"D10\" mountType=\"2\" overridedefaulttemplate=\"1\"><objectplace><objectref O=\"" +
+               object + "\" OT=\"Product\"/></objectplace></placedata>";
+    };
+    const std::string noResult = "error: script error 686595 at line 1: The KOVA operation produced no result (";
+    const std::string failed = "error: script error 686592 at line 1: The KOVA operation failed (";
+    const std::string answered = "error: the action answered \"Failed to place: ";
+    const std::string login = "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')";
     const struct {
-        std::string step, error;
+        std::string login, step, error;
     } cases[] = {
-        {"eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P102', 'Product', false, false, 'D10', true, 0, "
+        {login, script("P108", "V-100"),
+         noResult + "Nothing placed for P108: the server holds no data for it in version V-100)"},
+        {login, action("P108", "V-100"),
+         answered + "Nothing placed for P108: the server holds no data for it in version V-100\""},
+        {login, script("P999", "V-100"), noResult + "Nothing placed for P999: no object P999 on the server)"},
+        {login, action("P999", "V-100"), answered + "Nothing placed for P999: no object P999 on the server\""},
+        {login, script("p101", "V-100"), noResult + "Nothing placed for p101: no object p101 on the server)"},
+        {login, action("p101", "V-100"), answered + "Nothing placed for p101: no object p101 on the server\""},
+        // Through a template file (the layout road) and into a galley.
+        {login,
+         "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P108', 'Product', false, false, 'D10', false, 0, "
          "10, 'V-100')",
-         "error: script error 686595 at line 1: The KOVA operation produced no result (Nothing placed for P102: the "
-         "server holds no data for it in version V-100)"},
-        {"xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\" mountSource=\"D10\" mountType=\"2\" "
-         "overridedefaulttemplate=\"1\"><objectplace><objectref O=\"P103\" OT=\"Product\"/></objectplace></placedata>",
-         "error: the action answered \"Failed to place: Nothing placed for P103: the server holds no data for it in "
-         "version V-100\""},
+         noResult + "Nothing placed for P108: the server holds no data for it in version V-100)"},
+        {login,
+         "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P999', 'Product', false, true, 'D30', true, 0, "
+         "10, 'V-100')",
+         noResult + "Nothing placed for P999: no object P999 on the server)"},
+        {login, script("P110", "V-10"), failed + "place object: no version V-10 on the server)"},
+        {login, action("P110", "V-10"), answered + "Nothing placed: no version V-10 on the server\""},
+        {"new", script("P110", "V-100"),
+         failed + "place object: no server is logged in; log in first with app.kovaLogic.dbConnect(server, user, "
+                  "password))"},
+        {"new", script("P110", ""),
+         noResult + "Nothing placed: no server is logged in; log in first (a script calls "
+                    "app.kovaLogic.dbConnect(server, user, password)))"},
+        {"new", action("P110", "V-100"),
+         answered + "Nothing placed: no server is logged in; log in first (a script calls "
+                    "app.kovaLogic.dbConnect(server, user, password))\""},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
-                                           "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+        SCOPED_TRACE(c.step);
+        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments), c.login,
                                            "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
                                            c.step});
         EXPECT_EQ(outcome.status, 1) << outcome.output;
         EXPECT_NE(outcome.output.find(c.error), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("KOVAREF"), std::string::npos) << outcome.output;
     }
+}
+
+// A place of several objects goes on past those the server has nothing for: the others are
+// placed, and the answer names every object left out (a script reads it from the page's
+// xmlAction; the runner's step fails on it). No page shows a tag's markup.
+TEST_F(Runner, APlaceOfSeveralObjectsPlacesTheOthersAndNamesEveryObjectLeftOut)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    std::string request = "<placedata x=\"0\" y=\"10\" versionid=\"V-100\" mountSource=\"D10\" mountType=\"2\" "
+                          "overridedefaulttemplate=\"1\">";
+    for (const char* object : {"P108", "P110", "P999", "P101"})
+        request += std::string("<objectplace><objectref O=\"") + object + "\" OT=\"Product\"/></objectplace>";
+    request += "</placedata>";
+    const std::string leftOut = "Failed to place: Nothing placed for P108 (the server holds no data for it in version "
+                                "V-100), P999 (no object P999 on the server)";
+    const std::vector<std::string> start = {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                            "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                            "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json"};
+
+    std::vector<std::string> byScript = start;
+    byScript.push_back("eval app.activeDocument.pages[0].xmlAction('" + request + "')");
+    byScript.push_back("items");
+    const Outcome scripted = runRunner(byScript);
+    EXPECT_EQ(scripted.status, 0) << scripted.output;
+    EXPECT_NE(scripted.output.find("  = " + leftOut + "\n"), std::string::npos) << scripted.output;
+    // P110 and P101 are placed, after and between the objects left out.
+    EXPECT_NE(scripted.output.find("M200 Camera"), std::string::npos) << scripted.output;
+    EXPECT_NE(scripted.output.find("X200 Camera"), std::string::npos) << scripted.output;
+    EXPECT_EQ(scripted.output.find("KOVAREF"), std::string::npos) << scripted.output;
+    EXPECT_EQ(scripted.output.find("Sonnenblende"), std::string::npos) << scripted.output;
+
+    std::vector<std::string> byAction = start;
+    byAction.push_back("xml-action --page 1 " + request);
+    const Outcome acted = runRunner(byAction);
+    EXPECT_EQ(acted.status, 1) << acted.output;
+    EXPECT_NE(acted.output.find("error: the action answered \"" + leftOut + "\""), std::string::npos) << acted.output;
+}
+
+// A place that shows nothing because the template asks for it is a place: every frame of this D10
+// goes when it shows no content, and P105 (which the server holds) gives none of them any.
+TEST_F(Runner, APlaceWhoseFramesAllGoAsTheTemplateAsksIsAPlace)
+{
+    kovatest::DataSetCopy data;
+    const std::string file = data.path() + "/templates/stored/ModuleTemplate.indd";
+    nlohmann::json document = nlohmann::json::parse(TempHome::read(file));
+    for (nlohmann::json& object : document["objects"]) {
+        nlohmann::json& components = object["components"];
+        if (components.contains("IinKOVAPageItemData")) {
+            std::string holder = components["IinKOVAPageItemData"];
+            holder.replace(0, std::string("<KOVAPAGEDATA").size(), "<KOVAPAGEDATA D=\"1\"");
+            components["IinKOVAPageItemData"] = holder;
+        }
+        if (components.contains("TextModel")) {
+            const std::string text = "<KOVAREF A=\"attr.material\" DB=\"10\"/>\r";
+            nlohmann::json& model = components["TextModel"];
+            model["text"] = text;
+            model["characters"] = nlohmann::json::array({{{"length", text.size()}, {"style", 0}}});
+            model["paragraphs"] = nlohmann::json::array({{{"length", text.size()}, {"style", 4}}});
+        }
+    }
+    data.write("templates/stored/ModuleTemplate.indd", document.dump());
+    kovatest::SampleServerProcess::Options options;
+    options.dataDir = data.path();
+    kovatest::SampleServerProcess server(options);
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const Outcome outcome =
+        runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                   "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                   "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                   "eval typeof app.activeDocument.pages[0].placeObject('1', 'Main', 'P105', 'Product', false, false, "
+                   "'D10', true, 0, 10, 'V-100')",
+                   "xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\" mountSource=\"D10\" "
+                   "mountType=\"2\" overridedefaulttemplate=\"1\"><objectplace><objectref O=\"P105\" "
+                   "OT=\"Product\"/></objectplace></placedata>",
+                   "items"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    // No frame of the template is left, and no error frame either.
+    expectInOrder(outcome.output, {"  = number", "step 5: items", "  page 1: 0 items"});
+}
+
+// An update from a server that answers nothing for a placed object (P110 no longer held in V-100)
+// leaves its placed values as they are and shows no tag markup.
+TEST_F(Runner, AnUpdateThatGetsNothingForAPlacedObjectKeepsItsValues)
+{
+    const std::string placed = home.path() + "/placed.json";
+    {
+        kovatest::SampleServerProcess server;
+        ASSERT_TRUE(server.running());
+        const Outcome outcome = runRunner(
+            {"--plugin", KOVA_LOGIC_PLUGIN, "--settings",
+             settings("{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}"),
+             "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+             "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+             "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P110', 'Product', false, false, 'D10', true, "
+             "0, 10, 'V-100')",
+             "save " + placed});
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+    }
+    kovatest::DataSetCopy data;
+    data.edit("objects.xml", "(<object id=\"P110\"[^]*?)<version id=\"V-100\" context=\"1\" workspace=\"Main\"/>", "$1");
+    kovatest::SampleServerProcess::Options options;
+    options.dataDir = data.path();
+    kovatest::SampleServerProcess server(options);
+    ASSERT_TRUE(server.running());
+    const Outcome outcome = runRunner(
+        {"--plugin", KOVA_LOGIC_PLUGIN, "--settings",
+         settings("{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}"),
+         "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')", "open " + placed,
+         "eval app.activeDocument.update(true, false, false, false, [], [], [], true, false, false, false, false)",
+         "items"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    // The forced update changes nothing (with P110's data it rewrites its five texts).
+    EXPECT_NE(outcome.output.find("Items updated:\n0\n"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("KOVAREF"), std::string::npos) << outcome.output;
+    for (const char* kept : {"M200 Camera", "Weight: \xEF\xBB\xBF" "380 g", "Magnesium", "Travel, Reportage"})
+        EXPECT_NE(outcome.output.find(kept), std::string::npos) << kept << "\n" << outcome.output;
 }
 
 } // namespace KovaRunnerTest

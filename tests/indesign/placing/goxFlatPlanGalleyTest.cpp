@@ -488,6 +488,30 @@ TEST_F(ServedGalleys, WithoutKeyletterFramesEveryObjectIsMountedWithoutOne)
     EXPECT_EQ(names, 5u) << goxKOVAStringUtils::toUTF8(text);
 }
 
+// A galley plan whose objects the server answers nothing for in the page's version (P108 is held
+// in V-200 only, P999 is unknown) mounts the others; the template's text stays for them but no
+// tag's markup shows, and each is named once, with why.
+TEST_F(ServedGalleys, ObjectsAnsweredNothingShowNoTagMarkupAndAreNamedOnce)
+{
+    kovatest::CachedLog log;
+    goxObjectDetail page = servedPage(L"PP22");
+    ASSERT_FALSE(page.pagePlan.cells.empty());
+    std::vector<goxPagePlan::MountObject>& mounts = page.pagePlan.cells.front().mounts;
+    ASSERT_EQ(mounts.size(), 5u);
+    mounts[2].object = goxKOVAObjectRef(L"P108", L"Product");
+    mounts[3].object = goxKOVAObjectRef(L"P999", L"Product");
+    std::unique_ptr<goxDocumentHelper> made =
+        goxFlatPlanHandler::createDocFromPlan(page, goxContextID(L"1"), goxWorkspaceID(L"Main"), L".indd");
+    ASSERT_NE(made, nullptr);
+    const std::wstring galley = ofType(framesOf(*made), goxKOVAPageItemDataHolder::GALLEY_TEXT).at(0);
+    EXPECT_EQ(galley.find(L"KOVAREF"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
+    EXPECT_NE(galley.find(L"Name: X100 Camera"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
+    EXPECT_NE(galley.find(L"Name: X200 Camera"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
+    EXPECT_EQ(galley.find(L"Sonnenblende"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(galley);
+    EXPECT_EQ(log.count("P108 shows no values: the server holds no data for it in version V-100"), 1u);
+    EXPECT_EQ(log.count("P999 shows no values: no object P999 on the server"), 1u);
+}
+
 // The galley texts of the frames, by layer.
 std::map<std::wstring, std::vector<std::wstring>> galleysByLayer(const std::vector<MadeFrame>& frames)
 {

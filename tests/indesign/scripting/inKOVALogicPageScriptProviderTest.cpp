@@ -152,32 +152,36 @@ TEST_F(PageScripts, ThePlaceDataPropertyGoesThroughTheUndoableCommand)
     EXPECT_TRUE(get.GetReturnData().empty());
 }
 
-// The server answers P102, P103 and P104 without version V-100 (the sample data holds none of
-// theirs): placed in V-100 through D10 they place nothing. No frame of theirs (nor their tags as
-// raw markup) is left; the error names the object and the version; the method fails, or the
-// action answers a failure text, so that a script and the runner learn of it.
+// The sample data holds P108 in V-200 only, and no P999: placed in V-100 through D10 they place
+// nothing. No frame of theirs (nor their tags as raw markup) is left; the error names the object
+// and why; the method fails, or the action answers a failure text, so that a script and the
+// runner learn of it. P102, read alike in every version, places its values in V-100.
 TEST_F(PageScripts, AnObjectWithoutDataInTheVersionPlacesNothingAndSaysSo)
 {
     kovatest::CachedLog log;
     const Outcome object =
-        call("String(p.placeObject('1', 'Main', 'P102', 'Product', false, false, 'D10', true, 10, 20, 'V-100'));");
+        call("String(p.placeObject('1', 'Main', 'P108', 'Product', false, false, 'D10', true, 10, 20, 'V-100'));");
     EXPECT_EQ(object.code, 0xa7a03u) << object.text;
-    EXPECT_EQ(log.count("Nothing placed for P102: the server holds no data for it in version V-100"), 1u);
+    EXPECT_EQ(log.count("Nothing placed for P108: the server holds no data for it in version V-100"), 1u);
 
     // (Under the runner the failure text goes on with the error logged; no log file here.)
-    const Outcome action = call("p.xmlAction('" + request(L"D10", L"P103") + "');");
+    const Outcome action = call("p.xmlAction('" + request(L"D10", L"P999") + "');");
     EXPECT_EQ(action.code, 0u) << action.text;
     EXPECT_EQ(action.text, "Failed to place");
-    EXPECT_EQ(log.count("Nothing placed for P103: the server holds no data for it in version V-100"), 1u);
+    EXPECT_EQ(log.count("Nothing placed for P999: no object P999 on the server"), 1u);
     EXPECT_EQ(log.count("kKOVANoDataMountedKey"), 2u);
 
     const std::string placed = dump();
     EXPECT_EQ(placed.find("KOVAREF"), std::string::npos) << placed;
-    EXPECT_EQ(placed.find("O=\"P102\""), std::string::npos) << placed;
-    EXPECT_EQ(placed.find("O=\"P103\""), std::string::npos) << placed;
-    // A product that V-100 holds is still placed.
+    EXPECT_EQ(placed.find("O=\"P108\""), std::string::npos) << placed;
+    EXPECT_EQ(placed.find("O=\"P999\""), std::string::npos) << placed;
+    // Products that V-100 holds, or that read alike in every version, are still placed.
     placeP110();
     EXPECT_NE(dump().find("O=\"P110\""), std::string::npos);
+    const Outcome alike =
+        call("String(p.placeObject('1', 'Main', 'P102', 'Product', false, false, 'D10', true, 10, 400, 'V-100'));");
+    EXPECT_EQ(alike.code, 0u) << alike.text;
+    EXPECT_NE(dump().find("X300 Camera"), std::string::npos);
 }
 
 }  // namespace inKOVALogicPageScriptProviderTest
