@@ -611,7 +611,7 @@ TEST_F(Runner, AnUpdateThatGetsNothingForAPlacedObjectKeepsItsValues)
          "items"});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     // The forced update changes nothing (with P110's data it rewrites its five texts).
-    EXPECT_NE(outcome.output.find("Items updated:\n0\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("alert information: \"Items updated: 0\""), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("KOVAREF"), std::string::npos) << outcome.output;
     for (const char* kept : {"M200 Camera", "Weight: \xEF\xBB\xBF" "380 g", "Magnesium", "Travel, Reportage"})
         EXPECT_NE(outcome.output.find(kept), std::string::npos) << kept << "\n" << outcome.output;
