@@ -449,13 +449,14 @@ std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
     const char* text = *soap_faultstring(soap);
     // A reply found broken on the wire is the client's finding, whatever code the runtime chose.
     const kovaWSReplyEnd::Ending ending = kovaWSReplyEnd::ending(soap);
+    const bool passedLimit = kovaWSReplyEnd::passedLimit(soap);
     if (ending == kovaWSReplyEnd::Ending::HeadUnreadable || ending == kovaWSReplyEnd::Ending::HeadFoldedUnreadable ||
         ending == kovaWSReplyEnd::Ending::ChunkSizeOutOfRange || ending == kovaWSReplyEnd::Ending::ChunkSizeTooLong ||
-        ending == kovaWSReplyEnd::Ending::TooLarge)
+        passedLimit)
         code = "SOAP-ENV:Client";
     std::string message = std::string("SOAP FAULT: ") + (code ? code : "") + " ";
     // The runtime's own text follows the sentence, for diagnosis.
-    if (ending == kovaWSReplyEnd::Ending::TooLarge) {
+    if (passedLimit) {
         const uint64_t bytes = kovaWSReplyEnd::limit(soap);
         const ReplyLimit limit{bytes, static_cast<int32_t>(bytes >> 20), replyLimit().preference};
         message += replyLimitSentence(limit) + " (" + (text ? text : "") + ")";

@@ -362,6 +362,7 @@ int registerPlugin(struct soap* soap, struct soap_plugin* p, void*)
     soap->fsend = sendFollowed;
     soap->frecv = receiveFollowed;
     soap->fprepareinitrecv = beginReceiving;
+    soap->recv_maxlength = s->limit;
     return SOAP_OK;
 }
 
@@ -382,8 +383,18 @@ kovaWSReplyEnd::Ending kovaWSReplyEnd::ending(struct soap* soap)
 
 void kovaWSReplyEnd::setLimit(struct soap* soap, uint64_t bytes)
 {
-    if (ReplyState* s = soap ? stateOf(soap) : nullptr)
+    if (ReplyState* s = soap ? stateOf(soap) : nullptr) {
         s->limit = bytes;
+        soap->recv_maxlength = bytes;
+    }
+}
+
+bool kovaWSReplyEnd::passedLimit(struct soap* soap)
+{
+    if (!soap)
+        return false;
+    return ending(soap) == Ending::TooLarge ||
+           (soap->error == SOAP_EOF && soap->recv_maxlength != 0 && soap->count > soap->recv_maxlength);
 }
 
 uint64_t kovaWSReplyEnd::limit(struct soap* soap)

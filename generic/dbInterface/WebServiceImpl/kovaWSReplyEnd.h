@@ -36,7 +36,7 @@ public:
         ChunkSizeOutOfRange,   // a chunk's size is kMaxChunkSize or more, which the runtime refuses
         ChunkSizeTooLong,      // a chunk's size has more digits than the runtime reads
                                // (kMaxChunkSizeDigits), leading zeros included
-        TooLarge,              // more than the limit of bytes came (setLimit)
+        TooLarge,              // more than the limit of bytes came on the wire (setLimit)
     };
     // The longest head line the runtime reads, its line end included.
     static constexpr size_t kMaxHeadLine = SOAP_HDRLEN;
@@ -45,8 +45,12 @@ public:
     static constexpr uint64_t kMaxChunkSize = uint64_t(1) << 31;
     static Ending ending(struct soap* soap);
 
-    // The most bytes of one reply read, its head included; a context starts with kDefaultLimit.
+    // The most bytes of one reply read, its head included, and of its content once inflated
+    // (the runtime inflates a compressed reply, asked for or not, and stops it at its
+    // recv_maxlength); a context starts with kDefaultLimit.
     static constexpr uint64_t kDefaultLimit = uint64_t(256) << 20;
     static void setLimit(struct soap* soap, uint64_t bytes);
     static uint64_t limit(struct soap* soap);
+    // Whether the context's last reply failed for passing the limit, on the wire or inflated.
+    static bool passedLimit(struct soap* soap);
 };

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <memory>
+#include <zlib.h>
 
 #include "AuthenticationWSSoapBinding.h"
 #include "CannedExchange.h"
@@ -434,6 +435,46 @@ TEST(SoapLoopback, AReplyWithoutEndEndsAtTheSizeLimit)
         EXPECT_GE(grownMB, 0);
         EXPECT_LT(grownMB, 64);
     }
+}
+
+// A compressed reply (which the runtime inflates, though the client does not ask for one) is
+// bounded by what it inflates to: 32 MB in 32 kB on the wire end at the limit of 8 MB.
+TEST(SoapLoopback, ACompressedReplyIsBoundedByWhatItInflatesTo)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+                      "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                      "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResult><status>OK</status>"
+                      "<version>" +
+                      std::string(size_t(32) << 20, 'a') +
+                      "</version></loginResult></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);  // gzip
+    std::string gzip(deflateBound(&z, xml.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(&xml[0]);
+    z.avail_in = static_cast<uInt>(xml.size());
+    z.next_out = reinterpret_cast<Bytef*>(&gzip[0]);
+    z.avail_out = static_cast<uInt>(gzip.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    gzip.resize(z.total_out);
+    deflateEnd(&z);
+    xml.clear();
+    xml.shrink_to_fit();
+    long grownMB = 0;
+    const std::string error = kovatest::runInChild(
+        [&] {
+            double seconds = 0;
+            return failedCall({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                   std::to_string(gzip.size()) + "\r\n\r\n" + gzip},
+                              0, 0, 60, seconds, false, uint64_t(8) << 20);
+        },
+        grownMB);
+    EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the "
+                          "preference \"RSL\" (",
+                          0),
+              0u)
+        << error.substr(0, 300);
+    EXPECT_GE(grownMB, 0);
+    EXPECT_LT(grownMB, 64);
 }
 
 }  // namespace
