@@ -13,6 +13,17 @@
 
 namespace kovatest {
 
+// A bound on a child's memory growth, in MB: under AddressSanitizer, which keeps freed memory
+// in quarantine and pads every block, four times as much.
+inline long memoryBoundMB(long megabytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 4 * megabytes;
+#else
+    return megabytes;
+#endif
+}
+
 // A field of /proc/self/status in kB ("VmRSS:" now, "VmHWM:" the peak), -1 when absent.
 inline long memoryKB(const char* field)
 {

@@ -286,7 +286,7 @@ TEST_F(CurlTest, AReplyWithoutEndEndsAtTheSizeLimit) {
         EXPECT_EQ(answer.rfind("failed 1 1 ", 0), 0u) << answer;
         EXPECT_NE(answer.find(limitSentence(4, "RSL")), std::string::npos) << answer;
         EXPECT_GE(grownMB, 0);
-        EXPECT_LT(grownMB, 64);
+        EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
         goxDBInterface::it()->clearUserDetailForTesting();
     }
 

@@ -433,7 +433,7 @@ TEST(SoapLoopback, AReplyWithoutEndEndsAtTheSizeLimit)
                   0u)
             << error.substr(0, 300);
         EXPECT_GE(grownMB, 0);
-        EXPECT_LT(grownMB, 64);
+        EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
     }
 }
 
@@ -474,7 +474,7 @@ TEST(SoapLoopback, ACompressedReplyIsBoundedByWhatItInflatesTo)
               0u)
         << error.substr(0, 300);
     EXPECT_GE(grownMB, 0);
-    EXPECT_LT(grownMB, 64);
+    EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
 }
 
 }  // namespace
