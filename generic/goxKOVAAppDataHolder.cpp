@@ -50,7 +50,8 @@ bool goxKOVAAppDataHolder::operator==(const goxKOVAAppDataHolder& o) const
            isShowDetails == o.isShowDetails && showHiddenTextMarkers == o.showHiddenTextMarkers &&
            hiddenTextColour == o.hiddenTextColour && tableMismatch == o.tableMismatch &&
            useDefaultAssetPath == o.useDefaultAssetPath && multiDropCommitCount == o.multiDropCommitCount &&
-           showIDAfterName == o.showIDAfterName && soapTimeout == o.soapTimeout && curlTimeout == o.curlTimeout;
+           showIDAfterName == o.showIDAfterName && soapTimeout == o.soapTimeout && curlTimeout == o.curlTimeout &&
+           replySizeLimit == o.replySizeLimit && downloadSizeLimit == o.downloadSizeLimit;
 }
 
 goxXMLElement goxKOVAAppDataHolder::toXML() const
@@ -98,6 +99,10 @@ goxXMLElement goxKOVAAppDataHolder::toXML() const
     e.setAttrValue(SHOW_ID_AFTER_NAME, showIDAfterName);
     e.setAttrValue(SOAP_TIMEOUT, static_cast<int>(soapTimeout));
     e.setAttrValue(CURL_TIMEOUT, static_cast<int>(curlTimeout));
+    if (replySizeLimit != DEFAULT_REPLY_SIZE_LIMIT)
+        e.setAttrValue(REPLY_SIZE_LIMIT, static_cast<int>(replySizeLimit));
+    if (downloadSizeLimit != DEFAULT_DOWNLOAD_SIZE_LIMIT)
+        e.setAttrValue(DOWNLOAD_SIZE_LIMIT, static_cast<int>(downloadSizeLimit));
     return e;
 }
 
@@ -166,6 +171,12 @@ void goxKOVAAppDataHolder::fromXML(const goxXMLElement& e)
         showIDAfterName = e.getBoolValue(SHOW_ID_AFTER_NAME);
     soapTimeout = e.hasAttrKey(SOAP_TIMEOUT) ? e.getIntValue(SOAP_TIMEOUT) : 900;
     curlTimeout = e.hasAttrKey(CURL_TIMEOUT) ? e.getIntValue(CURL_TIMEOUT) : 900;
+    replySizeLimit = e.hasAttrKey(REPLY_SIZE_LIMIT) ? e.getIntValue(REPLY_SIZE_LIMIT) : DEFAULT_REPLY_SIZE_LIMIT;
+    if (replySizeLimit < 1)
+        replySizeLimit = DEFAULT_REPLY_SIZE_LIMIT;
+    downloadSizeLimit = e.hasAttrKey(DOWNLOAD_SIZE_LIMIT) ? e.getIntValue(DOWNLOAD_SIZE_LIMIT) : DEFAULT_DOWNLOAD_SIZE_LIMIT;
+    if (downloadSizeLimit < 1)
+        downloadSizeLimit = DEFAULT_DOWNLOAD_SIZE_LIMIT;
 }
 
 std::wstring goxKOVAAppDataHolder::toString() const
@@ -183,6 +194,11 @@ void goxKOVAAppDataHolder::fromString(const std::wstring& text)
 bool goxKOVAAppDataHolder::getPreference(const std::wstring& key, std::wstring& out) const
 {
     const goxXMLElement e = toXML();
+    // The reply bounds are stored only when set, but always have a value.
+    if (key == REPLY_SIZE_LIMIT || key == DOWNLOAD_SIZE_LIMIT) {
+        out = std::to_wstring(key == REPLY_SIZE_LIMIT ? replySizeLimit : downloadSizeLimit);
+        return true;
+    }
     if (!e.hasAttrKey(key))
         return false;
     out = e.getAttrValue(key);

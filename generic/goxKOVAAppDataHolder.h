@@ -1,7 +1,7 @@
 #pragma once
 // The user's application preferences, stored as the one-line text of a "KOVAAPPDATA" element:
 // the process folder, the last server and user, display choices, placing and search options,
-// and the time-outs of server calls. A plain value.
+// the time-outs of server calls and the bounds on what a server's reply may hold. A plain value.
 #include <cstdint>
 #include <string>
 
@@ -80,6 +80,14 @@ public:
     bool showIDAfterName = false;
     int32_t soapTimeout = 900;
     int32_t curlTimeout = 900;
+    // The most a server's reply may hold, in megabytes (of 1,048,576 bytes): a SOAP or REST reply
+    // read into memory, and a downloaded asset or file. A reply that passes its bound ends the
+    // call. Stored only when not the default, so that the default preferences keep their keys;
+    // a value below 1 reads as the default.
+    static constexpr int32_t DEFAULT_REPLY_SIZE_LIMIT = 256;
+    static constexpr int32_t DEFAULT_DOWNLOAD_SIZE_LIMIT = 2048;
+    int32_t replySizeLimit = DEFAULT_REPLY_SIZE_LIMIT;
+    int32_t downloadSizeLimit = DEFAULT_DOWNLOAD_SIZE_LIMIT;
 
     // Attribute keys (constant pointers: safe to use from any static initialiser).
     static constexpr const wchar_t* PROCESSFOLDER_MARKER = L"PF";
@@ -123,6 +131,8 @@ public:
     static constexpr const wchar_t* SHOW_ID_AFTER_NAME = L"SIDAN";
     static constexpr const wchar_t* SOAP_TIMEOUT = L"STO";
     static constexpr const wchar_t* CURL_TIMEOUT = L"CTO";
+    static constexpr const wchar_t* REPLY_SIZE_LIMIT = L"RSL";
+    static constexpr const wchar_t* DOWNLOAD_SIZE_LIMIT = L"DSL";
 
     // The text values of pubView.
     static constexpr const wchar_t* PLANONLY_VALUE = L"PO";

@@ -428,6 +428,12 @@ int goxKOVAAssetUtils::readRegularFile(const std::string& path, std::string& tex
     if (fd < 0)
         return errno;
     text.clear();
+    // A file already larger than the limit is refused without reading any of it.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return EFBIG;
+    }
     int error = 0;
     char block[65536];
     for (;;) {

@@ -108,9 +108,13 @@ public:
     // descriptor, or -1 with errno set (ELOOP for a link, EINVAL for anything but a regular file).
     static int openRegularFile(const std::string& path, bool followLink = false);
     // Reads a file opened as openRegularFile opens it whole into `text`, at most `limit` bytes.
-    // 0, else an error number: openRegularFile's, a read's, or EFBIG when the file is larger.
+    // 0, else an error number: openRegularFile's, a read's, or EFBIG when the file is larger
+    // (refused before reading when its size says so).
     static int readRegularFile(const std::string& path, std::string& text, size_t limit = SIZE_MAX,
                                bool followLink = false);
+    // The largest settings file read (preferences, log options): each holds a few kilobytes at
+    // most, so anything larger is not one.
+    static constexpr size_t kMaxSettingsFileSize = 1024 * 1024;
 
     // Whole-file writing and reading. A file is written by replaceFile (never through a link
     // under its name; a failed write keeps the old file), whatever `posix` says; true only when

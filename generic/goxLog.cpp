@@ -36,7 +36,9 @@ time_t modificationTime(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : time_t(-1);
 }
 
-goxLogFile defaultTarget()
+} // namespace
+
+goxLogFile goxLog::defaultTarget()
 {
     goxLogFile target;
     target.targetName = "goxLog";
@@ -47,8 +49,6 @@ goxLogFile defaultTarget()
     target.cycle = true;
     return target;
 }
-
-} // namespace
 
 // Copies the source into a new file moved over the destination: a link planted at the
 // destination is replaced, never written through.
@@ -90,6 +90,7 @@ void goxLog::resetForTesting()
     std::lock_guard<std::recursive_mutex> lock(mutex());
     configPath.clear();
     configTime = 0;
+    optionsStandIn = false;
     rules.clear();
     targets.clear();
     dynamicSettings.clear();
@@ -121,6 +122,7 @@ void goxLog::update(Subject* subject)
     std::lock_guard<std::recursive_mutex> lock(mutex());
     initialised = false;
     configPath.clear();
+    optionsStandIn = false;
     targets.clear();
     rules.clear();
     categoryCache.clear();
@@ -359,7 +361,14 @@ void goxLog::ensureConfig(bool force)
             configPath = goxKOVAStringUtils::toUTF8(path);
         } else {
             const std::wstring legacy = getConfigFile(LEGACY_CONFIG);
-            if (goxKOVAAssetUtils::pathExists(legacy)) {
+            // An old options file too large to be one is not taken over: new options are made.
+            struct stat old;
+            const bool oversized = ::stat(goxKOVAStringUtils::toUTF8(legacy).c_str(), &old) == 0 &&
+                                   static_cast<uint64_t>(old.st_size) > goxKOVAAssetUtils::kMaxSettingsFileSize;
+            if (oversized)
+                goxLogMessage::warning(GOX_SITE, "The old log options file %ls is larger than %zu MB: it is not taken over\n",
+                                       legacy.c_str(), goxKOVAAssetUtils::kMaxSettingsFileSize >> 20);
+            if (!oversized && goxKOVAAssetUtils::pathExists(legacy)) {
                 copyFile(legacy, path);
                 const size_t slash = legacy.find_last_of(L"/\\");
                 const std::wstring legacyLog = (slash == std::wstring::npos ? std::wstring() : legacy.substr(0, slash + 1)) + LOG_FILE_NAME;
@@ -409,6 +418,7 @@ void goxLog::createConfigFile()
     rules.clear();
     categoryCache.clear();
     configTime = 0;
+    optionsStandIn = false;
     saveConfigFile();
 }
 
@@ -425,6 +435,8 @@ void goxLog::updateConfigFile(const std::wstring& path)
 
 void goxLog::saveConfigFile()
 {
+    if (optionsStandIn)
+        return;
     std::string text = "<goxLogOptions>\n";
     for (const goxLogFile& t : targets)
         text += "\t" + t.toXML() + "\n";

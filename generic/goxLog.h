@@ -99,7 +99,11 @@ public:
     std::wstring getConfigFile(ConfigType type) const;
     void createConfigFile();
     void updateConfigFile(const std::wstring& path);
+    // Writes the options in memory to the file, unless they stand in for a file that was passed
+    // over (optionsStandIn): that file is left as it is.
     void saveConfigFile();
+    // The target of the default options: "inKOVA.0.log" in the process folder's logs folder.
+    static goxLogFile defaultTarget();
     std::string getDynamicConfigSetting(const std::string& name) const;
     void removeDynamicConfigSetting(const std::string& name);
     // Set by the logic plug-in's shutdown: the options in memory are no longer re-read.
@@ -158,6 +162,9 @@ protected:
     std::vector<goxLogFile> targets;
     std::map<std::string, std::string> dynamicSettings;
     std::map<std::string, std::pair<LogLevel, goxLogFile*>> categoryCache;
+    // The options in use are not the file's (it was too large to read, or every target it names
+    // was passed over): they are never saved over it.
+    bool optionsStandIn = false;
     uint32_t requestCounter = 1;
     uint32_t responseCounter = 1;
     bool recordDocumentPending = false;

@@ -1,6 +1,7 @@
 #include "goxLogConfigReader.h"
 
 #include <cctype>
+#include <cerrno>
 #include <sstream>
 #include <fstream>
 
@@ -51,10 +52,22 @@ bool isBlank(const std::string& line)
 
 void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
 {
-    // A link in place of the options file may point anywhere: it is not read.
+    // A link in place of the options file may point anywhere: it is not read. Nor is a file too
+    // large to be options: the default options stand in for it, and it is left as it is.
     std::string content;
-    if (goxKOVAAssetUtils::readRegularFile(log.configPath, content) != 0)
+    const int error = goxKOVAAssetUtils::readRegularFile(log.configPath, content, goxKOVAAssetUtils::kMaxSettingsFileSize);
+    if (error == EFBIG) {
+        log.categoryCache.clear();
+        log.rules.clear();
+        log.targets.assign(1, goxLog::defaultTarget());
+        log.optionsStandIn = true;
+        goxLogMessage::warning(GOX_SITE, "The log options file %s is larger than %zu MB: it is passed over and the default options are used\n",
+                               log.configPath.c_str(), goxKOVAAssetUtils::kMaxSettingsFileSize >> 20);
         return;
+    }
+    if (error != 0)
+        return;
+    log.optionsStandIn = false;
     std::istringstream in(content);
     std::string text, line;
     while (std::getline(in, line)) {
@@ -68,6 +81,20 @@ void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
     root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text));
     goxLogConfigReader reader(log, confineTargets);
     reader.startElement(root.getElementName(), root);
+    // With every target it names passed over the log would write nowhere, the warnings saying
+    // why included: the default target takes their place, with their rules, for as long as the
+    // file stays so. The file is left as the user wrote it.
+    if (log.targets.empty() && !reader.fPassedOver.empty()) {
+        const goxLogFile fallback = goxLog::defaultTarget();
+        for (goxLogRule& rule : log.rules)
+            for (const std::string& name : reader.fPassedOver)
+                if (rule.target == name)
+                    rule.target = fallback.targetName;
+        log.targets.push_back(fallback);
+        log.categoryCache.clear();
+        log.optionsStandIn = true;
+        reader.fWarnings.push_back("The log writes into " + fallback.file + " until the options name a target it can use");
+    }
     // Logged only now that the targets are complete: the warnings may go to one of them.
     for (const std::string& warning : reader.getWarnings())
         goxLogMessage::warning(GOX_SITE, "%s\n", warning.c_str());
@@ -92,6 +119,7 @@ void goxLogConfigReader::startElement(const std::wstring& name, const goxXMLElem
             std::string resolved, why;
             if (goxLogFile::confine(target.file, logs, resolved, why) != 0) {
                 fWarnings.push_back("The log target " + target.targetName + " is not used: its file " + target.file + " " + why);
+                fPassedOver.push_back(target.targetName);
                 for (const goxXMLElement& child : element.getChildren())
                     startElement(child.getElementName(), child);
                 return;

@@ -9,9 +9,11 @@ class goxXMLElement;
 
 class goxLogConfigReader {
 public:
-    // Reads the file at the log's configPath; a file that cannot be opened changes nothing.
-    // Targets whose file lies outside the logs folder are passed over with a warning, unless
-    // confineTargets is false (an old options file being moved, whose targets are set anew).
+    // Reads the file at the log's configPath; a file that cannot be opened changes nothing, one
+    // larger than a settings file may be is passed over with a warning and the default options
+    // used. Targets whose file lies outside the logs folder are passed over with a warning, unless
+    // confineTargets is false (an old options file being moved, whose targets are set anew); when
+    // that leaves no target, the default one takes their place.
     static void readConfig(goxLog& log, bool confineTargets = true);
 
     goxLogConfigReader(goxLog& log, bool confineTargets = true) : fLog(log), fConfine(confineTargets) {}
@@ -29,4 +31,5 @@ private:
     goxLog& fLog;
     bool fConfine;
     std::vector<std::string> fWarnings;
+    std::vector<std::string> fPassedOver;  // the names of the targets passed over
 };

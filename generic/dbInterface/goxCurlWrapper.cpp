@@ -260,7 +260,7 @@ std::string maskHeaders(const char* data, size_t size, goxInterfaceUtils::CurlWr
 
 goxInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* errorKey, const char* name)
     : goxPerformance::Item(goxPerformance::APPSERVER_CALL, std::string(name ? name : ""), std::wstring()),
-      userDetail(&goxDBInterface::it()->getUserDetail()), errorKey(errorKey)
+      userDetail(&goxDBInterface::it()->getUserDetail()), errorKey(errorKey), limit(goxInterfaceUtils::replyLimit())
 {
     if (userDetail->userName.empty() || userDetail->password.empty() || userDetail->server.empty())
         return;
@@ -411,8 +411,26 @@ void goxInterfaceUtils::CurlWrapper::addDownloadFunction(WriteFunction function,
         return;
     if (post)
         attachForm();
-    reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, function));
-    reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEDATA, userData));
+    writeFunction = function;
+    writeData = userData;
+}
+
+void goxInterfaceUtils::CurlWrapper::boundAsDownload()
+{
+    limit = goxInterfaceUtils::replyLimit(true);
+}
+
+size_t goxInterfaceUtils::CurlWrapper::boundedWrite(char* data, size_t size, size_t count, void* wrapper)
+{
+    CurlWrapper& self = *static_cast<CurlWrapper*>(wrapper);
+    const size_t length = size * count;
+    // Taking fewer bytes than given ends the transfer.
+    if (length > self.limit.bytes - std::min(self.limit.bytes, self.received)) {
+        self.limitPassed = true;
+        return 0;
+    }
+    self.received += length;
+    return self.writeFunction ? self.writeFunction(data, size, count, self.writeData) : length;
 }
 
 void goxInterfaceUtils::CurlWrapper::requestHeader()
@@ -429,7 +447,22 @@ bool goxInterfaceUtils::CurlWrapper::perform()
     // The debug trace masks what this transfer's blocks carry over from one to the next.
     debugState = DebugState();
     curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &debugState);
-    if (reportCurlCode(curl_easy_perform(handle))) {
+    // Every reply is bounded: a length announced beyond the bound is refused before the body
+    // comes, and the bytes are counted as they come.
+    received = 0;
+    limitPassed = false;
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CurlWrapper::boundedWrite));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEDATA, this));
+    reportCurlCode(curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit.bytes)));
+    const CURLcode code = curl_easy_perform(handle);
+    if (code != CURLE_OK && (limitPassed || code == CURLE_FILESIZE_EXCEEDED)) {
+        const std::string sentence = goxInterfaceUtils::replyLimitSentence(limit);
+        goxShowAlert::method(GOX_SITE, errorKey ? errorKey : "", goxKOVAStringUtils::fromUTF8(sentence), goxLog::error);
+        goxLogMessage::error(GOX_SITE, "curl error: code:%d - %s\n", static_cast<int>(code), sentence.c_str());
+        failed = true;
+        return false;
+    }
+    if (reportCurlCode(code)) {
         failed = true;
         return false;
     }

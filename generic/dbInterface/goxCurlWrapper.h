@@ -9,6 +9,10 @@
 // Without a complete user detail (user name, password and server) the wrapper is inert and
 // perform() is false, silently.
 //
+// A reply is bounded: once more bytes arrive than the preferences allow ("RSL", or "DSL" for a
+// download, goxInterfaceUtils::replyLimit), or the server announces more, the transfer ends and
+// an alert names the bound.
+//
 // Connections are kept: each thread keeps one library handle between transfers, with the
 // connection it left open, and the next transfer on that thread uses it again when it is made for
 // the same server, proxy, user and CA file (the file's identity included, so a replaced file is
@@ -49,6 +53,8 @@ public:
     void addPostFields(const std::string& text);
     // Sets the receiver of the response body; with `post` the form is posted.
     void addDownloadFunction(WriteFunction function, void* userData, bool post);
+    // The transfer fetches an asset or a file: it is bounded by the download setting ("DSL").
+    void boundAsDownload();
     // The receiver also gets the response head.
     void requestHeader();
 
@@ -93,6 +99,8 @@ private:
     curl_mimepart* addPart(const char* name);
     void logCurlStatistics();
     static int curlDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* userData);
+    // Counts the bytes for the bound and hands them to the receiver.
+    static size_t boundedWrite(char* data, size_t size, size_t count, void* wrapper);
 
     const goxUserDetail* userDetail = nullptr;
     const char* errorKey = nullptr;
@@ -105,4 +113,9 @@ private:
     std::string connection;
     bool failed = false;
     long responseCode = 0;
+    WriteFunction writeFunction = nullptr;
+    void* writeData = nullptr;
+    goxInterfaceUtils::ReplyLimit limit;
+    uint64_t received = 0;  // of the transfer that perform() runs
+    bool limitPassed = false;
 };

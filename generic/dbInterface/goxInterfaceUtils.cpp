@@ -270,6 +270,8 @@ bool setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user, Co
     soap->send_timeout = soap->recv_timeout;
     soap->connect_timeout = soap->recv_timeout;
     kovaWSSocket::startCall(soap);
+    // So does the one size setting bound every reply.
+    kovaWSReplyEnd::setLimit(soap, goxInterfaceUtils::replyLimit().bytes);
 
     if (!user.proxyHost.empty()) {
         // Copies in the context's own memory live exactly as long as the call.
@@ -397,12 +399,18 @@ namespace {
 // OK"); null for the others, whose runtime text stands alone.
 const char* failureSentence(struct soap* soap) {
     static_assert(kovaWSReplyEnd::kMaxHeadLine == 8192, "the sentence below names the limit");
+    static_assert(kovaWSReplyEnd::kMaxChunkSizeDigits == 16, "the sentence below names the limit");
     // A reply the hooks found broken ends the input, whatever the runtime then makes of it.
     switch (kovaWSReplyEnd::ending(soap)) {
     case kovaWSReplyEnd::Ending::HeadUnreadable:
         return "The server's reply has a head that cannot be read: a line of it is longer than 8192 bytes";
+    case kovaWSReplyEnd::Ending::HeadFoldedUnreadable:
+        return "The server's reply has a head that cannot be read: a line of it, with the lines folded onto it, is "
+               "longer than 8192 bytes";
     case kovaWSReplyEnd::Ending::ChunkSizeOutOfRange:
         return "The server's reply gives a chunk size out of range";
+    case kovaWSReplyEnd::Ending::ChunkSizeTooLong:
+        return "The server's reply gives a chunk size of more than 16 digits";
     default:
         break;
     }
@@ -441,11 +449,18 @@ std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
     const char* text = *soap_faultstring(soap);
     // A reply found broken on the wire is the client's finding, whatever code the runtime chose.
     const kovaWSReplyEnd::Ending ending = kovaWSReplyEnd::ending(soap);
-    if (ending == kovaWSReplyEnd::Ending::HeadUnreadable || ending == kovaWSReplyEnd::Ending::ChunkSizeOutOfRange)
+    const bool passedLimit = kovaWSReplyEnd::passedLimit(soap);
+    if (ending == kovaWSReplyEnd::Ending::HeadUnreadable || ending == kovaWSReplyEnd::Ending::HeadFoldedUnreadable ||
+        ending == kovaWSReplyEnd::Ending::ChunkSizeOutOfRange || ending == kovaWSReplyEnd::Ending::ChunkSizeTooLong ||
+        passedLimit)
         code = "SOAP-ENV:Client";
     std::string message = std::string("SOAP FAULT: ") + (code ? code : "") + " ";
     // The runtime's own text follows the sentence, for diagnosis.
-    if (const char* sentence = failureSentence(soap))
+    if (passedLimit) {
+        const uint64_t bytes = kovaWSReplyEnd::limit(soap);
+        const ReplyLimit limit{bytes, static_cast<int32_t>(bytes >> 20), replyLimit().preference};
+        message += replyLimitSentence(limit) + " (" + (text ? text : "") + ")";
+    } else if (const char* sentence = failureSentence(soap))
         message += std::string(sentence) + " (" + (text ? text : "") + ")";
     else
         message += text ? text : "";
@@ -453,6 +468,22 @@ std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
     if (detail && *detail)
         message += std::string("\nDetail: ") + *detail;
     return message;
+}
+
+static_assert(kovaWSReplyEnd::kDefaultLimit == uint64_t(goxKOVAAppDataHolder::DEFAULT_REPLY_SIZE_LIMIT) << 20,
+              "a context not yet set up for a call reads replies to the default bound");
+
+goxInterfaceUtils::ReplyLimit goxInterfaceUtils::replyLimit(bool download) {
+    const goxKOVAAppDataHolder& preferences = goxKOVAUtils::getKOVAAppDataHolder(true);
+    int32_t megabytes = download ? preferences.downloadSizeLimit : preferences.replySizeLimit;
+    if (megabytes < 1)
+        megabytes = download ? goxKOVAAppDataHolder::DEFAULT_DOWNLOAD_SIZE_LIMIT : goxKOVAAppDataHolder::DEFAULT_REPLY_SIZE_LIMIT;
+    return {static_cast<uint64_t>(megabytes) << 20, megabytes, download ? "DSL" : "RSL"};
+}
+
+std::string goxInterfaceUtils::replyLimitSentence(const ReplyLimit& limit) {
+    return "The server's reply passed the limit of " + std::to_string(limit.megabytes) + " MB set by the preference \"" +
+           limit.preference + "\"";
 }
 
 bool goxInterfaceUtils::hasHTTPPrefix(const std::string& server, bool& isHTTPS) {

@@ -3,6 +3,7 @@
 // from the logged-in user (server, keep-alive, UTF-8, time-outs, proxy, TLS against the
 // CA file, recording or playback of exchanges, a timing record), the error text of a failed
 // call, and the helpers the HTTP client wrapper shares with it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
 
     // "SOAP FAULT: " + fault code + " " + fault string, then "\nDetail: " + the detail when it
     // has one; empty without a context or an error. For a dropped connection, a reply that ends
-    // inside its XML, one nested too deeply and a reply that is no SOAP message, the fault string
+    // inside its XML, one nested too deeply, one that passed the size limit, one whose head or
+    // chunk framing cannot be read and a reply that is no SOAP message, the fault string
     // is the system's own sentence with the runtime's text after it in parentheses. The text is
     // data: never use it as a format.
     static std::string makeErrorMessage(struct soap* soap);
@@ -62,6 +64,17 @@ public:
     // client's fixed path.
     static void setWorkbenchSocketPath(const std::string& path);
     static const char* const WORKBENCH_SOCKET_PATH;
+
+    // The bound on a server's reply, from the preferences: "RSL" for every SOAP and REST reply
+    // read into memory, "DSL" for a downloaded asset or file. A reply that passes it ends the call.
+    struct ReplyLimit {
+        uint64_t bytes;
+        int32_t megabytes;
+        const char* preference;  // the preference's key
+    };
+    static ReplyLimit replyLimit(bool download = false);
+    // "The server's reply passed the limit of N MB set by the preference "KEY"".
+    static std::string replyLimitSentence(const ReplyLimit& limit);
 
     // Shared with the HTTP client wrapper.
 

@@ -656,6 +656,7 @@ std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const gox
         curl.formAdd("contextID", context.getID());
         curl.formAdd("workspaceID", workspace.getID());
         curl.addDownloadFunction(DownloadWriteFunction, &result, true);
+        curl.boundAsDownload();
         if (expectedSize != 0) {
             goxTraceFlow::method(GOX_SITE, "goxObjectRetrievalInterface", "pSize %llu\n", expectedSize);
             // The announced size comes from the server: it steers the reservation only up to a
@@ -841,6 +842,7 @@ bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, std::vec
         goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/documentdownload", DOWNLOAD_ERROR_KEY, "downloadFile");
         curl.formAdd("bgProcessID", processID);
         curl.addDownloadFunction(DownloadWriteFunction, &result, true);
+        curl.boundAsDownload();
         // Only a whole transfer answered with a success status is the file: an error page, a
         // redirect's or a cut-off body is not.
         downloaded = curl.perform() && curl.getResponseCode() >= 200 && curl.getResponseCode() < 300;

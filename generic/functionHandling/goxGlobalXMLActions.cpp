@@ -470,10 +470,16 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
 std::wstring goxXMLActionHandler::xmlAction_getLogConfig()
 {
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "getLogConfig");
-    // A link in place of the options file is not read: it may point anywhere.
+    // A link in place of the options file is not read: it may point anywhere. Nor is a file too
+    // large to be options.
     std::string content;
-    if (const int error = goxKOVAAssetUtils::readRegularFile(narrow(logOptionsFile()), content))
+    if (const int error = goxKOVAAssetUtils::readRegularFile(narrow(logOptionsFile()), content,
+                                                             goxKOVAAssetUtils::kMaxSettingsFileSize)) {
+        if (error == EFBIG)
+            return errorAnswer(error) + L": the log options file is larger than " +
+                   std::to_wstring(goxKOVAAssetUtils::kMaxSettingsFileSize >> 20) + L" MB";
         return errorAnswer(error);
+    }
     // Lines are joined without their breaks, up to the first empty line.
     std::string joined;
     bool atLineStart = true;

@@ -107,7 +107,7 @@ bool sameFolder(const std::wstring& a, const std::wstring& b)
 }
 
 // A preferences file holds one element of a few hundred bytes; anything much larger is not one.
-constexpr size_t kMaxPreferencesFileSize = 1024 * 1024;
+constexpr size_t kMaxPreferencesFileSize = goxKOVAAssetUtils::kMaxSettingsFileSize;
 
 // Reads a preferences file whole: only a regular file (a device such as /dev/zero never ends, a
 // FIFO blocks the opening), of at most kMaxPreferencesFileSize bytes, the name followed as given.
@@ -291,6 +291,9 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Reques
         const auto* errors = host::QueryUtils<host::ScriptErrorUtils>();
         return errors ? errors->SetErrorText(request, kScriptFailure, message) : kScriptFailure;
     }
+    // An editor may have saved the file with a UTF-8 byte order mark before the text.
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        content.erase(0, 3);
     // The lines up to the first empty one, joined without their breaks.
     std::string text;
     for (size_t start = 0; start < content.size();) {

@@ -38,6 +38,8 @@ TEST(AppDataHolder, EveryMemberRoundTrips)
     h.showIDAfterName = true;
     h.soapTimeout = 30;
     h.curlTimeout = 60;
+    h.replySizeLimit = 8;
+    h.downloadSizeLimit = 16;
     h.autoRelinkAssets = true;
     const goxKOVAAppDataHolder back(h.toString());
     EXPECT_EQ(back.multiGap, 123.457);
@@ -69,6 +71,31 @@ TEST(AppDataHolder, ReadingRules)
     seven.pubView = 7;
     EXPECT_NE(seven.toString().find(L"PV=\"PT\""), std::wstring::npos);
     EXPECT_EQ(goxKOVAAppDataHolder(seven.toString()).pubView, 2);
+}
+
+// The bounds on a reply's size are stored only when set, read back as stored, and answered by
+// getPreference also at their defaults; a stored value below 1 reads as the default.
+TEST(AppDataHolder, ReplySizeLimitsAreStoredWhenSet)
+{
+    goxKOVAAppDataHolder h;
+    EXPECT_EQ(h.replySizeLimit, 256);
+    EXPECT_EQ(h.downloadSizeLimit, 2048);
+    std::wstring value;
+    EXPECT_TRUE(h.getPreference(L"RSL", value));
+    EXPECT_EQ(value, L"256");
+    EXPECT_TRUE(h.getPreference(L"DSL", value));
+    EXPECT_EQ(value, L"2048");
+    EXPECT_EQ(h.toString().find(L"RSL"), std::wstring::npos);
+
+    h.replySizeLimit = 1;
+    EXPECT_NE(h.toString().find(L"RSL=\"1\""), std::wstring::npos) << h.toString();
+    EXPECT_EQ(h.toString().find(L"DSL"), std::wstring::npos);
+    h.fromString(L"<KOVAAPPDATA RSL=\"0\" DSL=\"-5\" />");
+    EXPECT_EQ(h.replySizeLimit, 256);
+    EXPECT_EQ(h.downloadSizeLimit, 2048);
+    h.fromString(L"<KOVAAPPDATA RSL=\"1024\" DSL=\"100000\" />");
+    EXPECT_EQ(h.replySizeLimit, 1024);
+    EXPECT_EQ(h.downloadSizeLimit, 100000);
 }
 
 TEST(AppDataHolder, ServerEditionRefusesLocalPresentationSource)

@@ -3,6 +3,7 @@
 #include <utime.h>
 
 #include <ctime>
+#include <fstream>
 #include <filesystem>
 #include <regex>
 
@@ -502,6 +503,102 @@ TEST_F(Log, AStoredHugeHistoryIsBoundedAndRotationStopsAtTheFirstGap)
     EXPECT_EQ(trace(2), "one\n");
     EXPECT_EQ(trace(3), "after a gap\n");
     EXPECT_FALSE(fs::exists(logs() + "trace.4.log"));
+}
+
+// The bytes this process has read from files so far (the kernel's count of every read).
+uint64_t bytesRead()
+{
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (in >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// An options file larger than the 1 MB that preferences may hold (a hand edit gone wrong, a
+// file filled by something else) is not read whole at every start: it is passed over with a
+// warning naming it, the default options stand in for it, and it is never written over, also
+// when the log meets a new category. The file's own target and rules are not used.
+TEST_F(Log, AnOptionsFileLargerThanOneMegabyteIsPassedOverAndKept)
+{
+    const std::string valid = "<goxLogOptions>" + target("skipHeader=\"1\"") +
+                              "<goxLogRule category=\"c\" level=\"debug\" target=\"t\" /></goxLogOptions>\n";
+    for (const uint64_t size : {uint64_t(64) << 20, uint64_t(2) << 20}) {
+        SCOPED_TRACE(size);
+        log->resetForTesting();
+        fs::remove_all(home.processFolder());
+        writeOptions(valid);
+        // A sparse file of the size: the valid options, then nothing but zero bytes.
+        fs::resize_file(options(), size);
+        const uint64_t before = bytesRead();
+        log->initialise();
+        log->log(goxLog::warning, "new category", "", std::string("a line"), true);
+        log->log(goxLog::debug, "c", "", std::string("a debug line"), true);
+        EXPECT_LT(bytesRead() - before, uint64_t(2) << 20) << "the options file is not read whole";
+        ASSERT_EQ(log->getTargets().size(), 1u);
+        EXPECT_EQ(log->getTargets()[0].file, logFile());
+        const std::string written = TempHome::read(logFile());
+        EXPECT_NE(written.find("The log options file " + options() +
+                               " is larger than 1 MB: it is passed over and the default options are used"),
+                  std::string::npos)
+            << written;
+        EXPECT_NE(written.find("a line"), std::string::npos) << written;
+        EXPECT_EQ(written.find("a debug line"), std::string::npos);
+        EXPECT_FALSE(fs::exists(logs() + "trace.log"));
+        EXPECT_EQ(fs::file_size(options()), size);
+        std::ifstream in(options(), std::ios::binary);
+        std::string start(valid.size(), '\0');
+        in.read(&start[0], static_cast<std::streamsize>(start.size()));
+        EXPECT_EQ(start, valid);
+    }
+
+    // Cut back to its options by hand, the file is read again at the next look.
+    fs::resize_file(options(), valid.size());
+    touchLater(60);
+    log->expireConfigCheck();
+    log->log(goxLog::debug, "c", "", std::string("read again"), true);
+    EXPECT_NE(trace().find("read again"), std::string::npos);
+
+    // An old options file as large is not taken over: new options are made, the old file kept.
+    log->resetForTesting();
+    fs::remove_all(home.processFolder());
+    const std::string legacy = home.path() + "/inKOVALogOptions.xml";
+    TempHome::write(legacy, valid);
+    fs::resize_file(legacy, uintmax_t(2) << 20);
+    fs::create_directories(logs());
+    log->initialise();
+    log->log(goxLog::warning, "c", "", std::string("a line"), true);
+    EXPECT_EQ(fs::file_size(legacy), uintmax_t(2) << 20);
+    EXPECT_NE(TempHome::read(options()).find("targetName=\"goxLog\""), std::string::npos);
+    EXPECT_NE(TempHome::read(logFile()).find("The old log options file " + legacy + " is larger than 1 MB: it is not taken over"),
+              std::string::npos)
+        << TempHome::read(logFile());
+}
+
+// When every stored target is passed over, the log falls back to the default target in the
+// logs folder, so that the warnings saying why reach a file; the rules of the passed-over
+// target write there too. The options file is left as the user wrote it.
+TEST_F(Log, WhenTheOnlyStoredTargetIsPassedOverTheDefaultTargetTakesItsPlace)
+{
+    const std::string stored = "<goxLogOptions>\n<goxLogFile targetName=\"up\" file=\"" + home.path() +
+                               "/outside.log\" />\n<goxLogRule category=\"c\" level=\"debug\" target=\"up\" />\n"
+                               "</goxLogOptions>\n";
+    writeOptions(stored);
+    log->initialise();
+    log->log(goxLog::debug, "c", "", std::string("a debug line"), true);
+    log->log(goxLog::warning, "new category", "", std::string("a line"), true);
+    ASSERT_EQ(log->getTargets().size(), 1u);
+    EXPECT_EQ(log->getTargets()[0].file, logFile());
+    const std::string written = TempHome::read(logFile());
+    EXPECT_NE(written.find("The log target up is not used: its file " + home.path() + "/outside.log lies outside"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("a debug line"), std::string::npos) << written;
+    EXPECT_NE(written.find("a line"), std::string::npos) << written;
+    EXPECT_FALSE(fs::exists(home.path() + "/outside.log"));
+    EXPECT_EQ(TempHome::read(options()), stored);
 }
 
 TEST_F(Log, RuleNamingAMissingTargetSilencesItsCategory)

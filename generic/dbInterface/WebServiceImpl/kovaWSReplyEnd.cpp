@@ -15,7 +15,8 @@ namespace {
 
 const char kPluginId[] = "kovaWS-reply-end";
 
-// A head longer than this is not followed: the reply is passed on as it comes.
+// A head longer than this is not read for its length: the reply is passed on as it comes, its
+// head lines still measured.
 constexpr size_t kMaxHead = 64 * 1024;
 
 struct ReplyState {
@@ -23,11 +24,22 @@ struct ReplyState {
     size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
     int (*fprepareinitrecv)(struct soap*) = nullptr;
 
-    // Ended: the reply was found unreadable; nothing more of it is read.
-    enum class Phase { Head, Body, Chunked, Through, Ended };
+    // Ended: the reply was found unreadable; nothing more of it is read. LongHead: the head has
+    // passed kMaxHead and is no longer kept, only its lines measured up to its end.
+    enum class Phase { Head, LongHead, Body, Chunked, Through, Ended };
     Phase phase = Phase::Head;
     std::string head;
-    size_t lineStart = 0;  // where the head's current line starts in `head`
+    // The head's current line: its length so far (with the lines folded onto it, line ends
+    // included), whether a line was folded onto it, whether the next byte starts a new line and
+    // how long the current line of the wire is.
+    size_t lineLength = 0;
+    bool lineFolded = false;
+    bool atLineStart = true;
+    size_t wireLine = 0;
+    char wireLineFirst = 0;
+    bool firstLine = true;
+    uint64_t received = 0;  // the reply's bytes so far
+    uint64_t limit = kovaWSReplyEnd::kDefaultLimit;
     uint64_t remaining = 0;  // body bytes still to come (Body), or of the current chunk (Chunked)
     // Where a chunked body stands: a size line, a chunk's data, the line end after it, or a
     // trailer line; `line` collects a size or trailer line.
@@ -41,7 +53,12 @@ struct ReplyState {
     {
         phase = Phase::Head;
         head.clear();
-        lineStart = 0;
+        lineLength = 0;
+        lineFolded = false;
+        atLineStart = true;
+        wireLine = 0;
+        firstLine = true;
+        received = 0;
         remaining = 0;
         chunk = Chunk::Size;
         line.clear();
@@ -68,7 +85,7 @@ void takeHead(ReplyState& s)
     const size_t space = h.find(' ');
     if (h.compare(0, 5, "HTTP/") == 0 && space != std::string::npos && space + 1 < h.size() && h[space + 1] == '1') {
         s.head.clear();
-        s.lineStart = 0;
+        s.firstLine = true;
         return;
     }
     bool chunked = false, hasLength = false, validLength = true;
@@ -99,7 +116,6 @@ void takeHead(ReplyState& s)
         }
     }
     s.head.clear();
-    s.lineStart = 0;
     if (chunked) {
         s.phase = ReplyState::Phase::Chunked;
         s.chunk = ReplyState::Chunk::Size;
@@ -115,8 +131,6 @@ void takeHead(ReplyState& s)
 
 // A size or trailer line longer than this is no chunk framing that is followed.
 constexpr size_t kMaxChunkLine = 4096;
-// A chunk size of more significant hex digits than this (2^60 bytes and more) is out of range.
-constexpr size_t kMaxChunkSizeDigits = 15;
 
 // Follows a chunked body from data[i]: answers where the bytes it took end. From the last chunk's
 // size line on the reply has ended at its length; once the trailer is through, more is not read.
@@ -160,23 +174,23 @@ size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
             continue;
         }
         uint64_t size = 0;
-        size_t digits = 0, significant = 0;
+        size_t digits = 0;
         for (; digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits])); ++digits) {
             const unsigned char c = static_cast<unsigned char>(line[digits]);
             const uint64_t value = std::isdigit(c) ? uint64_t(c - '0') : uint64_t(std::tolower(c) - 'a' + 10);
-            if (significant == 0 && value == 0)
-                continue;
-            if (++significant <= kMaxChunkSizeDigits)
+            if (size < kovaWSReplyEnd::kMaxChunkSize)
                 size = size * 16 + value;
         }
         if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t')) {
             s.phase = ReplyState::Phase::Through;
             return count;
         }
-        // No body is that long: the reply is broken, and is read no further.
-        if (significant > kMaxChunkSizeDigits) {
+        // A size the runtime would misread (it reads only so many digits, leading zeros
+        // included) or refuse breaks the reply: it is read no further.
+        if (digits > kovaWSReplyEnd::kMaxChunkSizeDigits || size >= kovaWSReplyEnd::kMaxChunkSize) {
             s.phase = ReplyState::Phase::Ended;
-            s.ending = kovaWSReplyEnd::Ending::ChunkSizeOutOfRange;
+            s.ending = size >= kovaWSReplyEnd::kMaxChunkSize ? kovaWSReplyEnd::Ending::ChunkSizeOutOfRange
+                                                             : kovaWSReplyEnd::Ending::ChunkSizeTooLong;
             return i;
         }
         s.remaining = size;
@@ -206,27 +220,58 @@ size_t follow(ReplyState& s, const char* data, size_t count)
                 return i;
             continue;
         }
-        if (s.phase == ReplyState::Phase::Head) {
+        if (s.phase == ReplyState::Phase::Head || s.phase == ReplyState::Phase::LongHead) {
             // The head ends at its first empty line ("\r\n\r\n", or "\n\n" from a lax server).
-            // It is taken a line at a time, and never beyond one byte past its limit.
+            // It is taken a line at a time, and kept only up to one byte past kMaxHead.
             const char* start = data + i;
-            const size_t avail = std::min(count - i, kMaxHead + 1 - s.head.size());
+            const size_t avail = s.phase == ReplyState::Phase::Head ? std::min(count - i, kMaxHead + 1 - s.head.size())
+                                                                    : count - i;
             const char* lineEnd = static_cast<const char*>(std::memchr(start, '\n', avail));
             const size_t take = lineEnd ? static_cast<size_t>(lineEnd - start) + 1 : avail;
-            s.head.append(start, take);
+            if (s.atLineStart && take > 0) {
+                // A line that starts with a blank is folded onto the one before: the runtime
+                // reads the two as one line.
+                const bool folded = !s.firstLine && (start[0] == ' ' || start[0] == '\t');
+                if (!folded)
+                    s.lineLength = 0;
+                s.lineFolded = folded;
+                s.atLineStart = false;
+                s.firstLine = false;
+                s.wireLine = 0;
+                s.wireLineFirst = start[0];
+            }
+            if (s.phase == ReplyState::Phase::Head)
+                s.head.append(start, take);
             i += take;
-            const size_t n = s.head.size();
+            s.lineLength += take;
+            s.wireLine += take;
             // A line the runtime cannot read breaks the reply: it is read no further.
-            if (n - s.lineStart > kovaWSReplyEnd::kMaxHeadLine) {
+            if (s.lineLength > kovaWSReplyEnd::kMaxHeadLine) {
                 s.phase = ReplyState::Phase::Ended;
-                s.ending = kovaWSReplyEnd::Ending::HeadUnreadable;
+                s.ending = s.lineFolded ? kovaWSReplyEnd::Ending::HeadFoldedUnreadable
+                                        : kovaWSReplyEnd::Ending::HeadUnreadable;
                 return i;
             }
-            if (lineEnd)
-                s.lineStart = n;
-            if (lineEnd && ((n >= 2 && s.head[n - 2] == '\n') || (n >= 4 && s.head.compare(n - 4, 4, "\r\n\r\n") == 0)))
+            if (!lineEnd) {
+                if (s.phase == ReplyState::Phase::Head && s.head.size() > kMaxHead) {
+                    s.phase = ReplyState::Phase::LongHead;
+                    s.head.clear();
+                }
+                continue;
+            }
+            s.atLineStart = true;
+            const bool empty = s.wireLine == 1 || (s.wireLine == 2 && s.wireLineFirst == '\r');
+            if (!empty) {
+                if (s.phase == ReplyState::Phase::Head && s.head.size() > kMaxHead) {
+                    s.phase = ReplyState::Phase::LongHead;
+                    s.head.clear();
+                }
+                continue;
+            }
+            // The head's end: a head read whole gives the body's length, a longer one does not.
+            if (s.phase == ReplyState::Phase::Head)
                 takeHead(s);
-            else if (n > kMaxHead)
+            else
                 s.phase = ReplyState::Phase::Through;
             continue;
         }
@@ -274,6 +319,16 @@ size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
         return 0;
     }
     const size_t kept = follow(*s, buffer, got);
+    // A reply that passes the limit ends the call here: none of these bytes is read, and the
+    // connection, which carries more of it, is shut down.
+    if (kept > s->limit - std::min(s->limit, s->received)) {
+        s->phase = ReplyState::Phase::Ended;
+        s->ending = kovaWSReplyEnd::Ending::TooLarge;
+        if (soap_valid_socket(soap->socket))
+            ::shutdown(soap->socket, SHUT_RDWR);
+        return 0;
+    }
+    s->received += kept;
     if (kept < got && soap_valid_socket(soap->socket)) {
         // More than the head announced: the connection carries bytes of no known reply and must
         // not serve another call. Shut down, it is not kept with the context.
@@ -307,6 +362,7 @@ int registerPlugin(struct soap* soap, struct soap_plugin* p, void*)
     soap->fsend = sendFollowed;
     soap->frecv = receiveFollowed;
     soap->fprepareinitrecv = beginReceiving;
+    soap->recv_maxlength = s->limit;
     return SOAP_OK;
 }
 
@@ -323,4 +379,26 @@ kovaWSReplyEnd::Ending kovaWSReplyEnd::ending(struct soap* soap)
 {
     const ReplyState* s = soap ? stateOf(soap) : nullptr;
     return s ? s->ending : Ending::Open;
+}
+
+void kovaWSReplyEnd::setLimit(struct soap* soap, uint64_t bytes)
+{
+    if (ReplyState* s = soap ? stateOf(soap) : nullptr) {
+        s->limit = bytes;
+        soap->recv_maxlength = bytes;
+    }
+}
+
+bool kovaWSReplyEnd::passedLimit(struct soap* soap)
+{
+    if (!soap)
+        return false;
+    return ending(soap) == Ending::TooLarge ||
+           (soap->error == SOAP_EOF && soap->recv_maxlength != 0 && soap->count > soap->recv_maxlength);
+}
+
+uint64_t kovaWSReplyEnd::limit(struct soap* soap)
+{
+    const ReplyState* s = soap ? stateOf(soap) : nullptr;
+    return s ? s->limit : kDefaultLimit;
 }

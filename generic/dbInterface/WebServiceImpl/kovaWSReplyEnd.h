@@ -9,6 +9,12 @@
 // They also note how the last exchange ended, so that the error text of a failed call can say
 // what happened in the system's own words (the runtime has one text for a dropped connection
 // and a time-out); whether a step ran out of time the socket hooks tell (kovaWSSocket).
+//
+// A reply is read up to a limit of bytes, its head included: a server that sends without end
+// fails the call once that many have come, however fast it sends, instead of filling memory
+// until the time-out.
+#include <cstdint>
+
 #include "stdsoap2.h"
 
 class kovaWSReplyEnd {
@@ -25,9 +31,26 @@ public:
         Closed,          // the server closed or reset the connection before that
         TimedOut,        // nothing arrived, or nothing could be sent, within the time-out
         HeadUnreadable,  // a line of the reply's head is longer than the runtime reads (kMaxHeadLine)
-        ChunkSizeOutOfRange,  // a chunk's size has more hex digits than any real body needs
+        HeadFoldedUnreadable,  // a head line with the lines folded onto it (each starting with a
+                               // blank), which the runtime joins, is longer than it reads
+        ChunkSizeOutOfRange,   // a chunk's size is kMaxChunkSize or more, which the runtime refuses
+        ChunkSizeTooLong,      // a chunk's size has more digits than the runtime reads
+                               // (kMaxChunkSizeDigits), leading zeros included
+        TooLarge,              // more than the limit of bytes came on the wire (setLimit)
     };
     // The longest head line the runtime reads, its line end included.
     static constexpr size_t kMaxHeadLine = SOAP_HDRLEN;
+    // The runtime reads a chunk size of at most this many hex digits, and below this size.
+    static constexpr size_t kMaxChunkSizeDigits = 16;
+    static constexpr uint64_t kMaxChunkSize = uint64_t(1) << 31;
     static Ending ending(struct soap* soap);
+
+    // The most bytes of one reply read, its head included, and of its content once inflated
+    // (the runtime inflates a compressed reply, asked for or not, and stops it at its
+    // recv_maxlength); a context starts with kDefaultLimit.
+    static constexpr uint64_t kDefaultLimit = uint64_t(256) << 20;
+    static void setLimit(struct soap* soap, uint64_t bytes);
+    static uint64_t limit(struct soap* soap);
+    // Whether the context's last reply failed for passing the limit, on the wire or inflated.
+    static bool passedLimit(struct soap* soap);
 };

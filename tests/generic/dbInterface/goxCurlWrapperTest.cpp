@@ -17,8 +17,20 @@
 #include "goxObjectRetrievalInterface.h"
 #include "goxPerformance.h"
 #include "host/Session.h"
+#include "goxObjectDetailAdaptor.h"
+#include "support/ChildProcess.h"
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace goxCurlWrapperTest {
 
@@ -119,7 +131,212 @@ protected:
     std::filesystem::path processFolder;
 };
 
+// A server on 127.0.0.1 that answers each request (as many as come, one connection at a time)
+// with a head and then a piece of body again and again, as fast as the client takes it, until
+// the client goes away or `total` bytes went out; or, with `total` as the body, a whole reply.
+class RepeatingServer {
+public:
+    RepeatingServer(std::string head, std::string piece, uint64_t total)
+        : fHead(std::move(head)), fPiece(std::move(piece)), fTotal(total) {
+        fListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fListener < 0 || ::bind(fListener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(fListener, 4) != 0 || ::getsockname(fListener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        fPort = ntohs(addr.sin_port);
+        fThread = std::thread([this] { serve(); });
+    }
+    ~RepeatingServer() {
+        fStop = true;
+        if (fThread.joinable())
+            fThread.join();
+        if (fListener >= 0)
+            ::close(fListener);
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(fPort); }
+    // The body bytes sent to the last client.
+    uint64_t sent() const { return fSent; }
+
+private:
+    void serve() {
+        while (!fStop) {
+            pollfd p{fListener, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const int fd = ::accept(fListener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            readRequest(fd);
+            const timeval stalled{3, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
+            bool open = sendAll(fd, fHead.data(), fHead.size());
+            fSent = 0;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (open && fSent < fTotal && !fStop && std::chrono::steady_clock::now() < until) {
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(fPiece.size(), fTotal - fSent));
+                open = sendAll(fd, fPiece.data(), n);
+                if (open)
+                    fSent += n;
+            }
+            ::shutdown(fd, SHUT_WR);
+            ::close(fd);
+        }
+    }
+    // The request's head, then its body as its length or its chunks say.
+    static void readRequest(int fd) {
+        std::string request;
+        char buffer[4096];
+        size_t wanted = std::string::npos;
+        for (;;) {
+            pollfd q{fd, POLLIN, 0};
+            if (::poll(&q, 1, 5000) <= 0)
+                return;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return;
+            request.append(buffer, static_cast<size_t>(n));
+            const size_t headEnd = request.find("\r\n\r\n");
+            if (headEnd == std::string::npos)
+                continue;
+            if (wanted == std::string::npos) {
+                const size_t length = request.find("Content-Length: ");
+                wanted = headEnd + 4 + (length < headEnd ? std::strtoul(request.c_str() + length + 16, nullptr, 10) : 0);
+            }
+            const bool chunked = request.find("Transfer-Encoding: chunked") < headEnd;
+            if (chunked ? request.find("\r\n0\r\n\r\n", headEnd) != std::string::npos : request.size() >= wanted)
+                return;
+        }
+    }
+    static bool sendAll(int fd, const char* data, size_t size) {
+        for (size_t at = 0; at < size;) {
+            const ssize_t n = ::send(fd, data + at, size - at, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            at += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    std::string fHead, fPiece;
+    uint64_t fTotal;
+    std::atomic<uint64_t> fSent{0};
+    std::atomic<bool> fStop{false};
+    int fListener = -1;
+    int fPort = 0;
+    std::thread fThread;
+};
+
+const uint64_t kEndless = uint64_t(1) << 40;
+
+// A head for a body of the length, or of no length (sent until the connection closes), or
+// chunked.
+std::string headWith(const std::string& framing) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n" + framing + "\r\n";
+}
+
+std::string limitSentence(int megabytes, const char* preference) {
+    return "The server's reply passed the limit of " + std::to_string(megabytes) + " MB set by the preference \"" +
+           preference + "\"";
+}
+
 }  // namespace
+
+// A REST reply without end, or one announcing more than the bound, ends the transfer at the
+// bound ("RSL", 4 MB here) with an alert naming it; the caller's bytes stay within it. A download
+// is bounded by its own larger setting ("DSL", 8 MB here): a file above the reply bound and
+// below its own is fetched whole, one without end ends at its bound.
+TEST_F(CurlTest, AReplyWithoutEndEndsAtTheSizeLimit) {
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    const goxKOVAAppDataHolder original = preferences;
+    preferences.replySizeLimit = 4;
+    preferences.downloadSizeLimit = 8;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    const std::string piece(64 * 1024, 'a');
+    std::string chunks;
+    while (chunks.size() < 64 * 1024)
+        chunks += "1000\r\n" + std::string(0x1000, 'a') + "\r\n";
+    const struct {
+        const char* name;
+        std::string head;
+        std::string piece;
+    } cases[] = {
+        {"a body without a length", headWith("Connection: close\r\n"), piece},
+        {"chunks without end", headWith("Transfer-Encoding: chunked\r\n"), chunks},
+        {"a length of 1 TB announced", headWith("Content-Length: 1099511627776\r\n"), piece},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatingServer server(c.head, c.piece, kEndless);
+        login("demo", "demo", server.address());
+        // In a process of its own, whose memory may grow by a small multiple of the bound at most
+        // (before, it grew until the time-out).
+        long grownMB = 0;
+        const std::string answer = kovatest::runInChild(
+            [] {
+                host::Session::current().clearAlerts();
+                std::string body;
+                const bool got = get("/restapi/whoami", body);
+                return std::string(got ? "got " : "failed ") + std::to_string(body.size() <= (size_t(4) << 20)) + " " +
+                       std::to_string(alertCount()) + " " + (alertCount() ? alertText(0) : std::string());
+            },
+            grownMB);
+        EXPECT_EQ(answer.rfind("failed 1 1 ", 0), 0u) << answer;
+        EXPECT_NE(answer.find(limitSentence(4, "RSL")), std::string::npos) << answer;
+        EXPECT_GE(grownMB, 0);
+        EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
+        goxDBInterface::it()->clearUserDetailForTesting();
+    }
+
+    {
+        // 6 MB: more than a reply may hold, less than a download.
+        RepeatingServer server(headWith("Content-Length: 6291456\r\n"), piece, 6291456);
+        login("demo", "demo", server.address());
+        std::vector<unsigned char> file;
+        EXPECT_TRUE(goxObjectDetailAdaptor::downloadFile("p-1", file));
+        EXPECT_EQ(file.size(), 6291456u);
+        goxDBInterface::it()->clearUserDetailForTesting();
+    }
+    {
+        host::Session::current().clearAlerts();
+        RepeatingServer server(headWith("Connection: close\r\n"), piece, kEndless);
+        login("demo", "demo", server.address());
+        std::vector<unsigned char> file;
+        EXPECT_FALSE(goxObjectDetailAdaptor::downloadFile("p-1", file));
+        EXPECT_TRUE(file.empty());
+        ASSERT_EQ(alertCount(), 1u);
+        EXPECT_NE(alertText(0).find(limitSentence(8, "DSL")), std::string::npos) << alertText(0);
+        EXPECT_TRUE(logged("curl error: code:23 - " + limitSentence(8, "DSL") + "\n"));
+    }
+    goxKOVAUtils::setKOVAAppDataHolder(original);
+}
+
+// At the default settings replies are bounded too, at 256 MB ("RSL") and downloads at 2048 MB
+// ("DSL"): a larger announced length is refused at once, naming the bound.
+TEST_F(CurlTest, AReplyWithoutEndIsBoundedAtTheDefaultSetting) {
+    const goxKOVAAppDataHolder defaults;
+    goxKOVAUtils::setKOVAAppDataHolder(defaults);
+    const goxInterfaceUtils::ReplyLimit reply = goxInterfaceUtils::replyLimit();
+    EXPECT_EQ(reply.bytes, uint64_t(256) << 20);
+    EXPECT_EQ(reply.megabytes, 256);
+    EXPECT_STREQ(reply.preference, "RSL");
+    const goxInterfaceUtils::ReplyLimit download = goxInterfaceUtils::replyLimit(true);
+    EXPECT_EQ(download.bytes, uint64_t(2048) << 20);
+    EXPECT_STREQ(download.preference, "DSL");
+
+    const std::string piece(64 * 1024, 'a');
+    {
+        RepeatingServer server(headWith("Content-Length: 300000000\r\n"), piece, kEndless);
+        login("demo", "demo", server.address());
+        std::string body;
+        EXPECT_FALSE(get("/restapi/whoami", body));
+        EXPECT_TRUE(body.empty());
+        ASSERT_EQ(alertCount(), 1u);
+        EXPECT_NE(alertText(0).find(limitSentence(256, "RSL")), std::string::npos) << alertText(0);
+    }
+}
 
 TEST_F(CurlTest, SendsBasicAuthWithTheDecodedPasswordOnlyUnderRestapi) {
     SampleServerProcess server;

@@ -19,6 +19,7 @@
 #include "goxCurlWrapper.h"
 #include "goxDBInterface.h"
 #include "goxInterfaceUtils.h"
+#include "kovaWSReplyEnd.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
@@ -331,10 +332,23 @@ TEST_F(SoapSetUp, TimesTheWholeCallUnderTheOperationsName) {
         EXPECT_EQ(proxy.soap->send_timeout, 900);
         EXPECT_EQ(proxy.soap->connect_timeout, 900);
         EXPECT_EQ(proxy.soap->proxy_host, nullptr);
+        // So do replies read to the preferences' bound ("RSL", 256 MB by default).
+        EXPECT_EQ(kovaWSReplyEnd::limit(proxy.soap), uint64_t(256) << 20);
     }
     // The proxy's end ends the item.
     EXPECT_EQ(goxPerformance::Item::findActiveRecord(), nullptr);
     EXPECT_EQ(calls(), before + 1);
+    // Set to another bound, the preference sets the next call's.
+    {
+        goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+        const goxKOVAAppDataHolder original = preferences;
+        preferences.replySizeLimit = 4;
+        goxKOVAUtils::setKOVAAppDataHolder(preferences);
+        ContextWSSoapBinding proxy;
+        goxInterfaceUtils::configureSoap(proxy.endpoint, demo("kova.invalid:1"), proxy.soap, "getContextList", L"");
+        EXPECT_EQ(kovaWSReplyEnd::limit(proxy.soap), uint64_t(4) << 20);
+        goxKOVAUtils::setKOVAAppDataHolder(original);
+    }
 }
 
 TEST_F(SoapSetUp, RecordsExchangesMaskedAndPlaysThemBackWithoutAServer) {

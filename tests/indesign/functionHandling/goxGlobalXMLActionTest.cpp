@@ -210,6 +210,14 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
     for (const auto& entry : fs::directory_iterator(folder(goxKOVAAssetUtils::kProcessFolder)))
         EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 
+    // A file larger than options may be is not read: an error names the bound at once.
+    for (const uintmax_t size : {uintmax_t(64) << 20, uintmax_t(2) << 20}) {
+        TempHome::write(file, "<a>\n<b/>\n");
+        fs::resize_file(file, size);
+        EXPECT_EQ(perform("<getLogConfig/>"),
+                  L"Error #" + std::to_wstring(EFBIG) + L": the log options file is larger than 1 MB");
+    }
+
     fs::remove(file);
     EXPECT_EQ(perform("<getLogConfig/>"), L"Error #" + std::to_wstring(ENOENT));
 }

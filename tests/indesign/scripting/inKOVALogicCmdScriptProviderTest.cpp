@@ -277,7 +277,7 @@ TEST_F(LoadPreferences, AFileWithoutPreferencesIsRefusedAndChangesNothing)
 
 // Only a regular file of at most 1 MB is read: a device that never ends, a FIFO that would block
 // the opening and a large file are refused naming the file, the preferences kept. A hand-written
-// file that starts with an XML declaration or a comment is read.
+// file that starts with an XML declaration or a comment, or with a byte order mark, is read.
 TEST_F(LoadPreferences, OnlyASmallRegularFileIsReadAndItsXMLDeclarationIsPassedOver)
 {
     ASSERT_EQ(load(file("<KOVAAPPDATA S=\"http://kept.example\"/>")).code, 0u);
@@ -295,6 +295,20 @@ TEST_F(LoadPreferences, OnlyASmallRegularFileIsReadAndItsXMLDeclarationIsPassedO
                   .code,
               0u);
     EXPECT_EQ(preference(L"S"), L"http://declared.example");
+    // Editors often save with a UTF-8 byte order mark before the text.
+    const struct {
+        const char* text;
+        const wchar_t* server;
+    } marked[] = {
+        {"\xEF\xBB\xBF<KOVAAPPDATA S=\"http://marked.example\"/>\n", L"http://marked.example"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KOVAAPPDATA S=\"http://marked-declared\"/>\n",
+         L"http://marked-declared"},
+    };
+    for (const auto& m : marked) {
+        const Outcome outcome = load(file(m.text));
+        EXPECT_EQ(outcome.code, 0u) << m.text << ": " << outcome.text;
+        EXPECT_EQ(preference(L"S"), m.server);
+    }
 }
 
 // A new process folder empties the document cache and the working folders the plug-in made

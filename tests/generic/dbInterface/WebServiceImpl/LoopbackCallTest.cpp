@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <memory>
+#include <zlib.h>
 
 #include "AuthenticationWSSoapBinding.h"
 #include "CannedExchange.h"
@@ -25,6 +26,7 @@
 #include "kovaWSReplyEnd.h"
 #include "kovaWSSocket.h"
 #include "kovaWSTrafficLog.h"
+#include "support/ChildProcess.h"
 #include "support/TempHome.h"
 
 namespace LoopbackCallTest {
@@ -169,10 +171,11 @@ TEST(SoapLoopback, AConnectionResetWhileSendingFailsTheCallWithoutASignal)
 }
 
 // One authenticate call against a server that answers with the pieces (a pause of `pauseMs`
-// between two, the connection held open for `holdMs` after the last), with the time-out
-// `timeout` in seconds: the call's error message and how long the call took.
+// between two, the connection held open for `holdMs` after the last, or the last sent again
+// without end), with the time-out `timeout` in seconds and replies bounded to `limit` bytes:
+// the call's error message and how long the call took.
 std::string failedCall(const std::vector<std::string>& pieces, int pauseMs, int holdMs, int timeout, double& seconds,
-                       bool endless = false)
+                       bool endless = false, uint64_t limit = kovaWSReplyEnd::kDefaultLimit)
 {
     LoopbackServer server(pieces, pauseMs, holdMs, endless);
     AuthenticationWSSoapBinding proxy;
@@ -183,6 +186,7 @@ std::string failedCall(const std::vector<std::string>& pieces, int pauseMs, int 
     proxy.soap->send_timeout = timeout;
     // As every call of the plug-in does: the setting bounds the whole call.
     kovaWSSocket::startCall(proxy.soap);
+    kovaWSReplyEnd::setLimit(proxy.soap, limit);
     auth__UserDetail user;
     user.userName = "anna";
     user.password = "c2VjcmV0";
@@ -228,6 +232,34 @@ TEST(SoapLoopback, AChunkedReplyLeftOpenIsIncompleteWhenItsLastChunkIsSplit)
     }
 }
 
+// A chunk size written with leading zeros is read as long as it has no more digits than the
+// runtime reads (16); one with more is refused by name (ABrokenReplySaysWhatBroke).
+TEST(SoapLoopback, AChunkSizeWithLeadingZerosIsReadUpTo16Digits)
+{
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+        "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+        "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResult><status>OK</status>"
+        "<version>4.0</version></loginResult></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
+    char size[32];
+    std::snprintf(size, sizeof size, "%016zx", xml.size());
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                          std::string(size) + "\r\n" + xml + "\r\n0000000000000000\r\n\r\n");
+    AuthenticationWSSoapBinding proxy;
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/AuthenticationWS";
+    proxy.endpoint = endpoint.c_str();
+    proxy.soap->connect_timeout = 10;
+    proxy.soap->recv_timeout = 10;
+    proxy.soap->send_timeout = 10;
+    auth__UserDetail user;
+    user.userName = "anna";
+    user.password = "c2VjcmV0";
+    auth__authenticateResponse response;
+    ASSERT_EQ(proxy.auth__authenticate(&user, response), SOAP_OK) << goxInterfaceUtils::makeErrorMessage(proxy.soap);
+    ASSERT_NE(response._return, nullptr);
+    EXPECT_EQ(response._return->version, "4.0");
+}
+
 // A server that sends its reply's head and then nothing: the call fails within the time-out and
 // says so, rather than calling the reply no SOAP message.
 TEST(SoapLoopback, AHeadWithoutItsBodyRunsOutOfTime)
@@ -243,7 +275,8 @@ TEST(SoapLoopback, AHeadWithoutItsBodyRunsOutOfTime)
 }
 
 // A server that never stops sending, as fast as the client reads, ends at the call's time-out
-// like one that sends nothing: in its body (an error status too) or its head.
+// like one that sends nothing, in its body (an error status too) or its head, when the reply's
+// size limit is not reached first.
 TEST(SoapLoopback, APeerThatNeverStopsSendingEndsAtTheTimeOut)
 {
     const std::string envelope = "<?xml version=\"1.0\"?><soapenv:Envelope "
@@ -280,12 +313,21 @@ TEST(SoapLoopback, APeerThatNeverStopsSendingEndsAtTheTimeOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         double seconds = 0;
-        const std::string error = failedCall({c.head, c.endless}, 0, 0, 2, seconds, true);
+        const std::string error = failedCall({c.head, c.endless}, 0, 0, 2, seconds, true, uint64_t(1) << 40);
         EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server did not answer within the time-out (", 0), 0u)
             << error.substr(0, 300);
         EXPECT_GE(seconds, 1.5);
         EXPECT_LT(seconds, 4.0);
     }
+}
+
+// Head lines of 64 kB and more.
+std::string filler64k()
+{
+    std::string lines;
+    while (lines.size() <= 64 * 1024)
+        lines += "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+    return lines;
 }
 
 // A reply that cannot be read says what is wrong with it, at once.
@@ -304,6 +346,26 @@ TEST(SoapLoopback, ABrokenReplySaysWhatBroke)
         {"a chunk size of 32 hex digits",
          {ok + "Transfer-Encoding: chunked\r\n\r\n" + std::string(32, 'f') + "\r\n<a>"},
          "The server's reply gives a chunk size out of range"},
+        {"a chunk size of 15 hex digits", {ok + "Transfer-Encoding: chunked\r\n\r\n" + std::string(15, 'f') + "\r\n<a>"},
+         "The server's reply gives a chunk size out of range"},
+        {"a chunk size of 2^31", {ok + "Transfer-Encoding: chunked\r\n\r\n80000000\r\n<a>"},
+         "The server's reply gives a chunk size out of range"},
+        {"a chunk size of 17 digits with leading zeros",
+         {ok + "Transfer-Encoding: chunked\r\n\r\n0000000000000001a\r\n<a>"},
+         "The server's reply gives a chunk size of more than 16 digits"},
+        {"a chunk size of 40 digits with leading zeros",
+         {ok + "Transfer-Encoding: chunked\r\n\r\n" + std::string(39, '0') + "1\r\n<a>"},
+         "The server's reply gives a chunk size of more than 16 digits"},
+        {"a head line folded past 8192 bytes",
+         {ok + "X-Folded: " + std::string(5000, 'a') + "\r\n " + std::string(5000, 'b') + "\r\n\r\n"},
+         "The server's reply has a head that cannot be read: a line of it, with the lines folded onto it, is longer "
+         "than 8192 bytes"},
+        {"a long head line after 64 kB of head", {ok + filler64k() + "X-Long: " + std::string(9000, 'a') + "\r\n\r\n"},
+         "The server's reply has a head that cannot be read: a line of it is longer than 8192 bytes"},
+        {"a head line folded past 8192 bytes after 64 kB of head",
+         {ok + filler64k() + "X-Folded: " + std::string(5000, 'a') + "\r\n\t" + std::string(5000, 'b') + "\r\n\r\n"},
+         "The server's reply has a head that cannot be read: a line of it, with the lines folded onto it, is longer "
+         "than 8192 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +374,107 @@ TEST(SoapLoopback, ABrokenReplySaysWhatBroke)
         EXPECT_EQ(error.rfind(std::string("SOAP FAULT: SOAP-ENV:Client ") + c.sentence + " (", 0), 0u) << error;
         EXPECT_LT(seconds, 3.0);
     }
+}
+
+// The replies without end of a server that never stops sending: a body, a fault (HTTP 500),
+// chunks, a head. Each begins with the head and what opens the element that never closes.
+struct Endless {
+    const char* name;
+    std::string head;
+    std::string endless;
+};
+std::vector<Endless> endlessReplies()
+{
+    const std::string envelope = "<?xml version=\"1.0\"?><soapenv:Envelope "
+                                 "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>";
+    const std::string filler(64 * 1024, 'a');
+    std::string chunks;
+    while (chunks.size() < 64 * 1024)
+        chunks += "1000\r\n" + std::string(0x1000, 'a') + "\r\n";
+    char opening[16];
+    std::snprintf(opening, sizeof opening, "%zx",
+                  envelope.size() + std::strlen("<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><status>"));
+    return {
+        {"a body without end",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n" + envelope +
+             "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><status>",
+         filler},
+        {"a fault without end",
+         "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n\r\n" + envelope +
+             "<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>",
+         filler},
+        {"chunks without end",
+         std::string("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n") + opening + "\r\n" +
+             envelope + "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><status>\r\n",
+         chunks},
+        {"a head without end", "HTTP/1.1 200 OK\r\n", filler64k()},
+    };
+}
+
+// A server that never stops sending ends the call once the reply passes its size limit ("RSL",
+// 8 MB here), long before the time-out, and the error names the limit and the setting that sets
+// it. The process's memory grows by a small multiple of the limit at most (before, it grew until
+// the time-out or the runtime's own limit of 2 GB). A context not set up for a call reads to the
+// default setting, 256 MB.
+TEST(SoapLoopback, AReplyWithoutEndEndsAtTheSizeLimit)
+{
+    EXPECT_EQ(kovaWSReplyEnd::kDefaultLimit, uint64_t(256) << 20);
+    AuthenticationWSSoapBinding fresh;
+    EXPECT_EQ(kovaWSReplyEnd::limit(fresh.soap), kovaWSReplyEnd::kDefaultLimit);
+    for (const Endless& c : endlessReplies()) {
+        SCOPED_TRACE(c.name);
+        long grownMB = 0;
+        double seconds = 0;
+        const std::string error = kovatest::runInChild(
+            [&] { return failedCall({c.head, c.endless}, 0, 0, 60, seconds, true, uint64_t(8) << 20); }, grownMB);
+        EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the "
+                              "preference \"RSL\" (",
+                              0),
+                  0u)
+            << error.substr(0, 300);
+        EXPECT_GE(grownMB, 0);
+        EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
+    }
+}
+
+// A compressed reply (which the runtime inflates, though the client does not ask for one) is
+// bounded by what it inflates to: 32 MB in 32 kB on the wire end at the limit of 8 MB.
+TEST(SoapLoopback, ACompressedReplyIsBoundedByWhatItInflatesTo)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+                      "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                      "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResult><status>OK</status>"
+                      "<version>" +
+                      std::string(size_t(32) << 20, 'a') +
+                      "</version></loginResult></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);  // gzip
+    std::string gzip(deflateBound(&z, xml.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(&xml[0]);
+    z.avail_in = static_cast<uInt>(xml.size());
+    z.next_out = reinterpret_cast<Bytef*>(&gzip[0]);
+    z.avail_out = static_cast<uInt>(gzip.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    gzip.resize(z.total_out);
+    deflateEnd(&z);
+    xml.clear();
+    xml.shrink_to_fit();
+    long grownMB = 0;
+    const std::string error = kovatest::runInChild(
+        [&] {
+            double seconds = 0;
+            return failedCall({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                   std::to_string(gzip.size()) + "\r\n\r\n" + gzip},
+                              0, 0, 60, seconds, false, uint64_t(8) << 20);
+        },
+        grownMB);
+    EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the "
+                          "preference \"RSL\" (",
+                          0),
+              0u)
+        << error.substr(0, 300);
+    EXPECT_GE(grownMB, 0);
+    EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
 }
 
 }  // namespace
