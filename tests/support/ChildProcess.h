@@ -1,7 +1,8 @@
 #pragma once
 // Runs a piece of a test in a child process of its own, so that the memory it takes at its peak
 // can be read apart from the test program's: what the piece answers, and by how many MB the
-// child's resident memory grew at its peak.
+// child's resident memory grew at its peak. A server the piece talks to is best started inside
+// it: a thread of the test program running at the fork may leave a lock held in the child.
 #include <sys/wait.h>
 #include <unistd.h>
 

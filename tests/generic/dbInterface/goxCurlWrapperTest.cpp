@@ -269,13 +269,14 @@ TEST_F(CurlTest, AReplyWithoutEndEndsAtTheSizeLimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RepeatingServer server(c.head, c.piece, kEndless);
-        login("demo", "demo", server.address());
-        // In a process of its own, whose memory may grow by a small multiple of the bound at most
+        // In a process of its own (the server's thread too, so that the fork leaves no lock of
+        // another thread behind), whose memory may grow by a small multiple of the bound at most
         // (before, it grew until the time-out).
         long grownMB = 0;
         const std::string answer = kovatest::runInChild(
-            [] {
+            [&c] {
+                RepeatingServer server(c.head, c.piece, kEndless);
+                login("demo", "demo", server.address());
                 host::Session::current().clearAlerts();
                 std::string body;
                 const bool got = get("/restapi/whoami", body);
@@ -287,7 +288,6 @@ TEST_F(CurlTest, AReplyWithoutEndEndsAtTheSizeLimit) {
         EXPECT_NE(answer.find(limitSentence(4, "RSL")), std::string::npos) << answer;
         EXPECT_GE(grownMB, 0);
         EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
-        goxDBInterface::it()->clearUserDetailForTesting();
     }
 
     {
