@@ -227,7 +227,8 @@ void goxRepeatRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* it
     const long end = iterator->getEndLocation();
     const bool changed = performAction(item, this, false);
     if (!item->isDontUpdateValue() && answeredNothing()) {
-        keepUnanswered(iterator, item, changed, location, contentStart, contentEnd, end);
+        keepUnanswered(iterator, item, iterator->getState() == goxKOVATextIterator::kInline, changed, location,
+                       contentStart, contentEnd, end);
         return;
     }
     if (iterator->getState() == goxKOVATextIterator::kInline) {
@@ -249,12 +250,12 @@ void goxRepeatRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* it
     iterator->postChange(-1);
 }
 
-void goxRepeatRef::keepUnanswered(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool changed,
-                                  long location, long contentStart, long contentEnd, long end)
+void goxRepeatRef::keepUnanswered(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool textual,
+                                  bool changed, long location, long contentStart, long contentEnd, long end)
 {
     goxPageItemTextHelper* helper = item->getPageItemTextHelper();
     iterator->preChange();
-    if (iterator->getState() == goxKOVATextIterator::kInline) {
+    if (textual) {
         std::wstring saved;
         appendTextual(helper, contentStart, contentEnd, saved);
         setTextDeleted(saved);
@@ -262,8 +263,10 @@ void goxRepeatRef::keepUnanswered(goxKOVATextIteratorPtr& iterator, goxPageItemT
             repeatEditFailed("hiding the list at", location);
             item->noteRefusedEdit();
         }
-    } else if (changed) {
-        helper->updateTagging(*this, location);
+    } else {
+        if (changed)
+            helper->updateTagging(*this, location);
+        processRange(contentStart, contentEnd, item);
     }
     iterator->postChange(-1);
 }
@@ -326,7 +329,7 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
     if (!getObjectList(item->getPlaceDataHolder().planID))
         return;
     if (fObjects.empty() && !item->isDontUpdateValue() && answeredNothing()) {
-        keepUnanswered(iterator, item, false, location, contentStart, contentEnd, end);
+        keepUnanswered(iterator, item, true, false, location, contentStart, contentEnd, end);
         return;
     }
 
