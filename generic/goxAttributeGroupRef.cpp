@@ -240,7 +240,13 @@ void goxAttributeGroupRef::process(goxKOVATextIteratorPtr& iterator, goxPageItem
     }
     fHasValue = !value.values.empty();
     if (!fHasValue) {
-        handleUnresolved(iterator, item, location, end, changed, goxUpdateCounts::attributeGroupType);
+        // A group whose object the server answered nothing for never shows its markup as text,
+        // and a placed group keeps what it shows.
+        const bool nothingAnswered = !item->isDontUpdateValue() && answeredNothing();
+        if (nothingAnswered && iterator->getState() == goxKOVATextIterator::kMarked)
+            return;
+        handleUnresolved(iterator, item, location, end, changed, goxUpdateCounts::attributeGroupType,
+                         nothingAnswered);
         return;
     }
     if (iterator->getState() == goxKOVATextIterator::kInline) {
@@ -476,7 +482,8 @@ void goxAttributeGroupRef::setAttribOnRange(goxKOVATextIteratorPtr& iterator, lo
 }
 
 void goxAttributeGroupRef::handleUnresolved(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, long location,
-                                            long endLocation, bool changed, goxUpdateCounts::UpdateType type)
+                                            long endLocation, bool changed, goxUpdateCounts::UpdateType type,
+                                            bool nothingAnswered)
 {
     goxPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
     if (!iterator || !helper)
@@ -502,17 +509,9 @@ void goxAttributeGroupRef::handleUnresolved(goxKOVATextIteratorPtr& iterator, go
             iterator->postChange(-1);
             endLocation = iterator->getEndLocation();
         }
-        if (!getDeleteRange(iterator, from, to))
+        if (!getRemovedRange(iterator, nothingAnswered, from, to))
             return;
-        std::wstring saved = helper->getText(from, to, true);
-        helper->removeUnwantedFormatting(saved, false);
-        setTextDeleted(saved);
-        iterator->preChange();
-        const bool hidden = hideRange(helper, from, to, L"");
-        if (!hidden || endLocation == to)
-            iterator->postChange(-1);
-        else
-            iterator->postChangeAdjusted(static_cast<int>(to - endLocation), -1);
+        const bool hidden = hideTextualRange(iterator, helper, from, to);
         if (hidden && !changed)
             counts->incrementCount(type);
         return;

@@ -76,8 +76,10 @@ public:
     // Walks the content and records the attribute IDs the nested tags name.
     void readMetaAttributes(const goxKOVATextIteratorPtr& iterator, goxPageItemText* item);
     // A group without values: rewritten, hidden with its surroundings, or turned back into text.
+    // One whose object the server answered nothing for (`nothingAnswered`) never stays as text:
+    // without a delete range the tag alone is hidden.
     void handleUnresolved(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, long location, long endLocation,
-                          bool changed, goxUpdateCounts::UpdateType type);
+                          bool changed, goxUpdateCounts::UpdateType type, bool nothingAnswered = false);
     // Claims spare parts for `needed` new attributes and deletes the other spare ones; the
     // claimed indexes in ascending order.
     std::vector<unsigned long> trimSpareParts(std::vector<PartState>& parts, unsigned long needed,

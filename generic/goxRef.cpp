@@ -4,6 +4,7 @@
 
 #include "goxFrameUpdateDataManipulator.h"
 #include "goxLogMessage.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxPageFactory.h"
 #include "goxPageItemText.h"
 #include "goxPageItemTextHelper.h"
@@ -327,6 +328,51 @@ bool goxRef::handleDeleteAction(long position, const goxKOVATextIteratorPtr& ite
     // The range becomes an empty resolved attribute carrying this element, "DELT" included.
     const bool hidden = hideRange(helper, start, end, L"");
     iterator->postChange(-1);
+    return hidden;
+}
+
+bool goxRef::answeredNothing() const
+{
+    goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
+    const goxKOVAObjectRef object = getObjectRef();
+    const std::wstring version = getVersionObjectID();
+    if (object.empty() || !retrieval->answeredNothing(object, version))
+        return false;
+    if (retrieval->firstReportOfNothingAnswered(object, version))
+        goxLogMessage::error(GOX_SITE, "%ls shows no values: %ls", object.getObjectID().c_str(),
+                             retrieval->whyNothingAnswered(object, version).c_str());
+    return true;
+}
+
+bool goxRef::getRemovedRange(const goxKOVATextIteratorPtr& iterator, bool nothingAnswered, long& start, long& end)
+{
+    if (!iterator)
+        return false;
+    const long location = iterator->getLocation();
+    const long endLocation = iterator->getEndLocation();
+    if (getDeleteRange(iterator, start, end))
+        return true;
+    if (!nothingAnswered)
+        return false;
+    start = location;
+    end = endLocation;
+    return end > start;
+}
+
+bool goxRef::hideTextualRange(goxKOVATextIteratorPtr& iterator, goxPageItemTextHelper* helper, long start, long end)
+{
+    if (!iterator || !helper)
+        return false;
+    const long endLocation = iterator->getEndLocation();
+    std::wstring saved = helper->getText(start, end, true);
+    helper->removeUnwantedFormatting(saved, false);
+    setTextDeleted(saved);
+    iterator->preChange();
+    const bool hidden = hideRange(helper, start, end, L"");
+    if (!hidden || endLocation == end)
+        iterator->postChange(-1);
+    else
+        iterator->postChangeAdjusted(static_cast<int>(end - endLocation), -1);
     return hidden;
 }
 

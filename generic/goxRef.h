@@ -136,6 +136,19 @@ protected:
     // deleted the range but cannot insert the attribute, the saved text goes back in its place.
     // Either way "DELT" is removed and the answer is false.
     bool hideRange(goxPageItemTextHelper* helper, long start, long end, const std::wstring& shown);
+    // Whether the server answered nothing for the tag's object in its version (an object or a
+    // version it does not know, or an object without data in the version; see
+    // goxObjectRetrievalInterface::answeredNothing). The first time for an object since the caches
+    // were emptied, an error names it and why, whichever tag asks.
+    bool answeredNothing() const;
+    // The range a reference without value removes: its delete range or, when the server answered
+    // nothing for its object, at least the tag itself, so that its markup never shows as text.
+    // False when nothing is removed.
+    bool getRemovedRange(const goxKOVATextIteratorPtr& iterator, bool nothingAnswered, long& start, long& end);
+    // Hides the range of a tag standing as text (the tag and what its delete range takes around
+    // it), its text kept in "DELT" so that a processing that finds values puts it back; true when
+    // it is hidden.
+    bool hideTextualRange(goxKOVATextIteratorPtr& iterator, goxPageItemTextHelper* helper, long start, long end);
 
     bool fHasValue = false;  // this reference, or one nested in it, resolved to a value
     goxRef* fParent = nullptr;

@@ -226,6 +226,11 @@ void goxRepeatRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* it
     const long contentEnd = location + iterator->getContentEnd();
     const long end = iterator->getEndLocation();
     const bool changed = performAction(item, this, false);
+    if (!item->isDontUpdateValue() && answeredNothing()) {
+        keepUnanswered(iterator, item, iterator->getState() == goxKOVATextIterator::kInline, changed, location,
+                       contentStart, contentEnd, end);
+        return;
+    }
     if (iterator->getState() == goxKOVATextIterator::kInline) {
         buildList(iterator, item);
         return;
@@ -242,6 +247,27 @@ void goxRepeatRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* it
         processRange(contentStart, contentEnd, item);
     else if (updateList(item, contentStart, contentEnd, kept))
         hideList(item, location, end, kept);
+    iterator->postChange(-1);
+}
+
+void goxRepeatRef::keepUnanswered(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool textual,
+                                  bool changed, long location, long contentStart, long contentEnd, long end)
+{
+    goxPageItemTextHelper* helper = item->getPageItemTextHelper();
+    iterator->preChange();
+    if (textual) {
+        std::wstring saved;
+        appendTextual(helper, contentStart, contentEnd, saved);
+        setTextDeleted(saved);
+        if (!hideRange(helper, location, end, L"")) {
+            repeatEditFailed("hiding the list at", location);
+            item->noteRefusedEdit();
+        }
+    } else {
+        if (changed)
+            helper->updateTagging(*this, location);
+        processRange(contentStart, contentEnd, item);
+    }
     iterator->postChange(-1);
 }
 
@@ -302,6 +328,10 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
     // Without the children the template stays as it is, to be built once they can be fetched.
     if (!getObjectList(item->getPlaceDataHolder().planID))
         return;
+    if (fObjects.empty() && !item->isDontUpdateValue() && answeredNothing()) {
+        keepUnanswered(iterator, item, true, false, location, contentStart, contentEnd, end);
+        return;
+    }
 
     const long tagEnd = iterator->getEndLocation();
     const long s0 = lastRepeatIndex(helper);
@@ -377,8 +407,9 @@ void goxRepeatRef::buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* 
 bool goxRepeatRef::updateList(goxPageItemText* item, long contentStart, long contentEnd, PartState& kept)
 {
     const std::wstring planID = item->getPlaceDataHolder().planID;
-    // A failed fetch is no answer: the parts stay, only the references inside are processed.
-    if (!getObjectList(planID)) {
+    // A failed fetch is no answer, nor is one for an object the server has nothing for: the parts
+    // stay, only the references inside are processed.
+    if (!getObjectList(planID) || answeredNothing()) {
         processRange(contentStart, contentEnd, item);
         return false;
     }

@@ -82,6 +82,11 @@ private:
     };
 
     void buildList(goxKOVATextIteratorPtr& iterator, goxPageItemText* item);
+    // A list whose object the server answered nothing for: a tag standing as text (`textual`) is
+    // hidden, its template kept for a list built once there are children; a placed list keeps its
+    // copies, only the references inside are processed.
+    void keepUnanswered(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool textual, bool changed,
+                        long location, long contentStart, long contentEnd, long end);
     // Brings the list in line with the children; true, with nothing changed and the first part in
     // `kept`, when every part would go.
     bool updateList(goxPageItemText* item, long contentStart, long contentEnd, PartState& kept);

@@ -58,7 +58,18 @@ void goxTableRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* tex
         return;
 
     goxTable table;
-    if (!text->isDontUpdateValue() && !getValue(table, text)) {
+    const bool fetched = text->isDontUpdateValue() || getValue(table, text);
+    if (!text->isDontUpdateValue() && answeredNothing()) {
+        // A table whose object the server answered nothing for never shows its tag as text: a tag
+        // standing as text goes with its delete range, or alone; a placed table stays as it is.
+        long from = 0, to = 0;
+        if (inlineTag && getRemovedRange(iterator, true, from, to) &&
+            hideTextualRange(iterator, text->getPageItemTextHelper(), from, to))
+            goxUpdateCounts::it()->incrementCount(goxUpdateCounts::tableType);
+        return;
+    }
+
+    if (!fetched) {
         // A server that did not answer says nothing about the table: what the story shows stays.
         goxLogMessage::warning(GOX_SITE, "Table %ls of %ls not fetched - presentation left as it is\n",
                                getAttribID().getID().c_str(), getAttrValue(OBJ_KEY).c_str());

@@ -444,19 +444,6 @@ void goxTextRef::getUpdateData(goxFrameUpdateDataManipulator& manipulator, goxQu
 
 // ---- processing ----
 
-bool goxTextRef::answeredNothing() const
-{
-    goxObjectRetrievalInterface* retrieval = goxObjectRetrievalInterface::it();
-    const goxKOVAObjectRef object = getObjectRef();
-    const std::wstring version = getVersionObjectID();
-    if (object.empty() || !retrieval->answeredNothing(object, version))
-        return false;
-    if (retrieval->firstReportOfNothingAnswered(object, version))
-        goxLogMessage::error(GOX_SITE, "%ls shows no values: %ls", object.getObjectID().c_str(),
-                             retrieval->whyNothingAnswered(object, version).c_str());
-    return true;
-}
-
 void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item, bool)
 {
     goxPageItemTextHelper* helper = item ? item->getPageItemTextHelper() : nullptr;
@@ -633,12 +620,8 @@ void goxTextRef::process(goxKOVATextIteratorPtr& iterator, goxPageItemText* item
         return;
     }
     long deleteStart = 0, deleteEnd = 0;
-    bool deletes = !item->isSuppressAttributeResolve() && getDeleteRange(iterator, deleteStart, deleteEnd);
-    if (!deletes && nothingAnswered) {
-        deleteStart = start;
-        deleteEnd = end;
-        deletes = true;
-    }
+    const bool deletes =
+        !item->isSuppressAttributeResolve() && getRemovedRange(iterator, nothingAnswered, deleteStart, deleteEnd);
     if (deletes) {
         std::wstring removed;
         if (deleteStart < start) {

@@ -97,10 +97,6 @@ public:
                                  const std::wstring& defaultText);
 
 private:
-    // Whether the server answered nothing for the tag's object in its version (see
-    // goxObjectRetrievalInterface::answeredNothing); the first time for an object since the caches
-    // were emptied, an error names it and why.
-    bool answeredNothing() const;
     // The separator of "RS".
     std::wstring separator() const { return getConvertedRepeatText(REPEAT_SEP_KEY); }
     std::wstring planID(goxPageItemText* item) const;

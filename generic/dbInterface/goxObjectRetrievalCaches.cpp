@@ -630,6 +630,12 @@ const goxObjectDetail* goxObjectRetrievalInterface::fetchOne(const goxObjectDeta
     std::vector<goxObjectDetail> details = fetch({request}, {}, &failure);
     if (fetched)
         *fetched = failure.empty();
+    // A reply with a bad status (an object or version the server does not know), or none in the
+    // version asked for, says that the server has nothing for the object there, as in a prefetch.
+    if (failure.empty() && details.size() == 1 && !isOK(details.front()) && details.front().object == request.object)
+        nothingAnswered.emplace(std::make_pair(request.object, request.version), details.front().status);
+    else if (failure.empty() && details.empty() && !request.version.empty())
+        nothingAnswered.emplace(std::make_pair(request.object, request.version), std::wstring());
     if (details.size() != 1 || !isOK(details.front()))
         return nullptr;
     fetchedDetail = std::move(details.front());

@@ -8,6 +8,8 @@
 #include "goxPageFactory.h"
 #include "goxQueryHolder.h"
 #include "goxTextRef.h"
+#include "goxUpdateOptions.h"
+#include "support/CachedLog.h"
 #include "support/SampleLogin.h"
 
 namespace goxTagsOnServerTest {
@@ -86,6 +88,84 @@ TEST_F(TagsOnServer, ExportDataIsPlacedAsIndexExportAndKeptAsDigest)
     ASSERT_EQ(story->exports.size(), 1u);
     EXPECT_NE(story->exports[0].find(L"Export of"), std::wstring::npos);
     EXPECT_EQ(ref->getPlacedValue(), getMD5Sum(story->exports[0]));
+}
+
+// A tag of any kind whose object the server answers nothing for (P108 is held in V-200 only, P999
+// is unknown) never shows its markup as text: the template's own text around it stays, and the
+// object is named once, with why.
+TEST_F(TagsOnServer, ATagOfAnyKindWhoseObjectTheServerAnswersNothingForShowsNoMarkup)
+{
+    const struct {
+        const wchar_t* kind;
+        std::wstring tag;
+    } kinds[] = {
+        {L"KOVAREF", L"<KOVAREF A=\"attr.weight\" C=\"1\" O=\"$O\" OT=\"Product\" VO=\"V-100\"/>"},
+        {L"KOVAGROUP", L"<KOVAGROUP AG=\"grp.dimensions\" C=\"1\" O=\"$O\" OT=\"Product\" VO=\"V-100\" RS=\", \">"
+                       L"<KOVAREF A=\"varlo.pseudoAttrValue\" C=\"1\"/></KOVAGROUP>"},
+        {L"KOVAREPEAT", L"<KOVAREPEAT C=\"1\" O=\"$O\" OT=\"Product\" VO=\"V-100\" RS=\"\\n\" W=\"Main\">"
+                        L"<KOVAREF A=\"attr.name\" C=\"1\" W=\"Main\"/></KOVAREPEAT>"},
+        {L"KOVACOND", L"<KOVACOND><KOVAREF A=\"attr.weight\" C=\"1\" O=\"$O\" OT=\"Product\" VO=\"V-100\"/>"
+                      L"</KOVACOND>"},
+        {L"KOVATABLE", L"<KOVATABLE C=\"1\" O=\"$O\" OT=\"Product\" VO=\"V-100\" TT=\"SizeChart\"/>"},
+    };
+    const struct {
+        const wchar_t* object;
+        const char* named;
+    } objects[] = {{L"P108", "P108 shows no values: the server holds no data for it in version V-100"},
+                   {L"P999", "P999 shows no values: no object P999 on the server"}};
+    for (const auto& kind : kinds) {
+        for (const auto& object : objects) {
+            SCOPED_TRACE(goxKOVAStringUtils::toUTF8(std::wstring(kind.kind) + L" of " + object.object));
+            goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+            story->text = kovatest::StoryText();
+            story->elements.clear();
+            std::wstring tag = kind.tag;
+            tag.replace(tag.find(L"$O"), 2, object.object);
+            story->append(L"Weight: " + tag + L" each.");
+            kovatest::CachedLog log;
+            prefetch();
+            processAll();
+            EXPECT_EQ(plain(), L"Weight:  each.") << goxKOVAStringUtils::toUTF8(story->shown());
+            EXPECT_EQ(log.count(object.named), 1u);
+        }
+    }
+}
+
+// An update that gets nothing from the server for the object of a placed tag (here P108, held in
+// V-200 only, put in place of the object placed) keeps what the tag shows, forced or not.
+TEST_F(TagsOnServer, AnUpdateThatGetsNothingForAPlacedTagsObjectKeepsWhatItShows)
+{
+    const struct {
+        const wchar_t* kind;
+        std::wstring tag;
+        std::wstring placed;
+    } kinds[] = {
+        {L"KOVAREF", L"<KOVAREF A=\"attr.name\" C=\"1\" O=\"P100\" OT=\"Product\" VO=\"V-100\"/>", L"X100 Camera"},
+        {L"KOVAGROUP", L"<KOVAGROUP AG=\"grp.dimensions\" C=\"1\" O=\"P100\" OT=\"Product\" VO=\"V-100\" RS=\", \">"
+                       L"<KOVAREF A=\"varlo.pseudoAttrValue\" C=\"1\"/></KOVAGROUP>", L"120 mm, 80 mm, 450 g"},
+        {L"KOVAREPEAT", L"<KOVAREPEAT C=\"1\" O=\"CL2\" OT=\"Classification\" VO=\"V-100\" RS=\"/\" W=\"Main\">"
+                        L"<KOVAREF A=\"attr.name\" C=\"1\" W=\"Main\"/></KOVAREPEAT>", L"X100 Camera/"},
+    };
+    for (const bool forced : {false, true}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(goxKOVAStringUtils::toUTF8(kind.kind) + (forced ? " forced" : ""));
+            goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+            story->text = kovatest::StoryText();
+            story->elements.clear();
+            story->append(L"Shows: " + kind.tag + L".");
+            prefetch();
+            processAll();
+            const std::wstring placed = plain();
+            ASSERT_NE(placed.find(kind.placed), std::wstring::npos) << goxKOVAStringUtils::toUTF8(story->shown());
+            // The outermost tag's object becomes one the server has nothing for.
+            ASSERT_FALSE(story->elements.empty());
+            story->elements.front().element.setAttrValue(L"O", L"P108");
+            story->elements.front().element.setAttrValue(L"OT", L"Product");
+            goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+            text->update(goxUpdateOptions::everything(forced));
+            EXPECT_EQ(plain(), placed) << goxKOVAStringUtils::toUTF8(story->shown());
+        }
+    }
 }
 
 }  // namespace

@@ -228,6 +228,38 @@ TEST_F(TablePresentation, AFailedFetchLeavesThePlacedTable)
     EXPECT_EQ(goxUpdateCounts::it()->tableCount, 0);
 }
 
+// A placed table whose object the server answers nothing for (P108 is held in V-200 only, P999 is
+// unknown) stays as it is, forced or not: it never gives way to the bare tag, and the object is
+// named once.
+TEST_F(TablePresentation, AnObjectTheServerAnswersNothingForLeavesThePlacedTable)
+{
+    const struct {
+        const wchar_t* object;
+        uint32_t state;
+        const char* named;
+    } cases[] = {
+        {L"P108", 0, "P108 shows no values: the server holds no data for it in version V-100"},
+        {L"P108", goxPageItemText::kActionForced, "P108 shows no values: the server holds no data for it in version V-100"},
+        {L"P999", goxPageItemText::kActionForced, "P999 shows no values: no object P999 on the server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object, c.object + 4) + " " + std::to_string(c.state));
+        goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        placedTag(L"<KOVATABLE C=\"1\" O=\"P101\" OT=\"Product\" TT=\"SizeChart\" VO=\"V-100\"/>");
+        story->elements.front().element.setAttrValue(L"O", c.object);
+        auto host = tables.addTable(story->elements.front().element, story);
+        tables.addPart(host, frame, 0, 0, 300, 100);
+        const std::wstring before = story->shown();
+        story->calls.clear();
+        CachedLog log;
+        EXPECT_EQ(process(c.state), 0);
+        EXPECT_EQ(story->shown(), before);
+        EXPECT_TRUE(story->calls.empty());
+        EXPECT_EQ(goxUpdateCounts::it()->tableCount, 0);
+        EXPECT_EQ(log.count(c.named), 1u);
+    }
+}
+
 // Counting is suspended while presenting and left as the caller had it: a caller's own
 // suspension still holds afterwards (once cleared by hand), and nothing is counted under it.
 TEST_F(TablePresentation, ACallersSuspensionOfCountingSurvives)
