@@ -34,6 +34,24 @@ namespace LoopbackCallTest {
 namespace {
 
 // The log lines that a stream of bytes gives: one per line break, empty ones left out.
+// An authentication proxy aimed at a loopback server's port, with the time-out `timeout` in
+// seconds for connecting, sending and receiving, and the test's user.
+struct LoopbackAuth {
+    explicit LoopbackAuth(int port, int timeout = 10)
+        : endpoint("http://127.0.0.1:" + std::to_string(port) + "/IntegrationAPI/AuthenticationWS")
+    {
+        proxy.endpoint = endpoint.c_str();
+        proxy.soap->connect_timeout = timeout;
+        proxy.soap->recv_timeout = timeout;
+        proxy.soap->send_timeout = timeout;
+        user.userName = "anna";
+        user.password = "c2VjcmV0";
+    }
+    AuthenticationWSSoapBinding proxy;
+    const std::string endpoint;
+    auth__UserDetail user;
+};
+
 std::string lines(const std::string& bytes)
 {
     std::string out, line;
@@ -69,19 +87,10 @@ TEST(SoapLoopback, RealCallSendsHeadAndBodyAndReadsAnUnexpectedReturnName)
     LoopbackServer server(reply);
     ASSERT_NE(server.port(), 0);
 
-    auto proxyOwner = std::make_unique<AuthenticationWSSoapBinding>();
-    AuthenticationWSSoapBinding& proxy = *proxyOwner;
-    const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/AuthenticationWS";
-    proxy.endpoint = endpoint.c_str();
-    proxy.soap->connect_timeout = 10;
-    proxy.soap->recv_timeout = 10;
-    proxy.soap->send_timeout = 10;
-
-    auth__UserDetail user;
-    user.userName = "anna";
-    user.password = "c2VjcmV0";
+    auto proxyOwner = std::make_unique<LoopbackAuth>(server.port());
+    AuthenticationWSSoapBinding& proxy = proxyOwner->proxy;
     auth__authenticateResponse response;
-    ASSERT_EQ(proxy.auth__authenticate(&user, response), SOAP_OK);
+    ASSERT_EQ(proxy.auth__authenticate(&proxyOwner->user, response), SOAP_OK);
     ASSERT_NE(response._return, nullptr);
     EXPECT_EQ(response._return->status, "OK");
     EXPECT_EQ(response._return->version, "4.0");
@@ -152,17 +161,11 @@ TEST(SoapLoopback, AConnectionResetWhileSendingFailsTheCallWithoutASignal)
         ::close(fd);
     });
 
-    AuthenticationWSSoapBinding proxy;
-    const std::string endpoint = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/IntegrationAPI/AuthenticationWS";
-    proxy.endpoint = endpoint.c_str();
-    proxy.soap->connect_timeout = 10;
-    proxy.soap->recv_timeout = 10;
-    proxy.soap->send_timeout = 10;
-    auth__UserDetail user;
-    user.userName = "anna";
-    user.password = std::string(8 * 1024 * 1024, 'c');
+    LoopbackAuth call(ntohs(addr.sin_port));
+    AuthenticationWSSoapBinding& proxy = call.proxy;
+    call.user.password = std::string(8 * 1024 * 1024, 'c');
     auth__authenticateResponse response;
-    EXPECT_EQ(proxy.auth__authenticate(&user, response), SOAP_EOF);
+    EXPECT_EQ(proxy.auth__authenticate(&call.user, response), SOAP_EOF);
     const std::string error = goxInterfaceUtils::makeErrorMessage(proxy.soap);
     EXPECT_EQ(error, "SOAP FAULT: SOAP-ENV:Client The server closed the connection before its reply was complete "
                      "(Broken pipe)");
@@ -178,21 +181,14 @@ std::string failedCall(const std::vector<std::string>& pieces, int pauseMs, int 
                        bool endless = false, uint64_t limit = kovaWSReplyEnd::kDefaultLimit)
 {
     LoopbackServer server(pieces, pauseMs, holdMs, endless);
-    AuthenticationWSSoapBinding proxy;
-    const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/AuthenticationWS";
-    proxy.endpoint = endpoint.c_str();
-    proxy.soap->connect_timeout = timeout;
-    proxy.soap->recv_timeout = timeout;
-    proxy.soap->send_timeout = timeout;
+    LoopbackAuth call(server.port(), timeout);
+    AuthenticationWSSoapBinding& proxy = call.proxy;
     // As every call of the plug-in does: the setting bounds the whole call.
     kovaWSSocket::startCall(proxy.soap);
     kovaWSReplyEnd::setLimit(proxy.soap, limit);
-    auth__UserDetail user;
-    user.userName = "anna";
-    user.password = "c2VjcmV0";
     auth__authenticateResponse response;
     const auto start = std::chrono::steady_clock::now();
-    const int result = proxy.auth__authenticate(&user, response);
+    const int result = proxy.auth__authenticate(&call.user, response);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_NE(result, SOAP_OK);
     return goxInterfaceUtils::makeErrorMessage(proxy.soap);
@@ -245,17 +241,10 @@ TEST(SoapLoopback, AChunkSizeWithLeadingZerosIsReadUpTo16Digits)
     std::snprintf(size, sizeof size, "%016zx", xml.size());
     LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n" +
                           std::string(size) + "\r\n" + xml + "\r\n0000000000000000\r\n\r\n");
-    AuthenticationWSSoapBinding proxy;
-    const std::string endpoint = "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/AuthenticationWS";
-    proxy.endpoint = endpoint.c_str();
-    proxy.soap->connect_timeout = 10;
-    proxy.soap->recv_timeout = 10;
-    proxy.soap->send_timeout = 10;
-    auth__UserDetail user;
-    user.userName = "anna";
-    user.password = "c2VjcmV0";
+    LoopbackAuth call(server.port());
+    AuthenticationWSSoapBinding& proxy = call.proxy;
     auth__authenticateResponse response;
-    ASSERT_EQ(proxy.auth__authenticate(&user, response), SOAP_OK) << goxInterfaceUtils::makeErrorMessage(proxy.soap);
+    ASSERT_EQ(proxy.auth__authenticate(&call.user, response), SOAP_OK) << goxInterfaceUtils::makeErrorMessage(proxy.soap);
     ASSERT_NE(response._return, nullptr);
     EXPECT_EQ(response._return->version, "4.0");
 }
