@@ -400,6 +400,19 @@ std::vector<Endless> endlessReplies()
     };
 }
 
+// A call bounded to 8 MB ended at its bound, naming it, and the child that made it grew by a
+// small multiple of the bound at most.
+void expectEndedAtTheLimitOf8MB(const std::string& error, long grownMB)
+{
+    EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the "
+                          "preference \"RSL\" (",
+                          0),
+              0u)
+        << error.substr(0, 300);
+    EXPECT_GE(grownMB, 0);
+    EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
+}
+
 // A server that never stops sending ends the call once the reply passes its size limit ("RSL",
 // 8 MB here), long before the time-out, and the error names the limit and the setting that sets
 // it. The process's memory grows by a small multiple of the limit at most (before, it grew until
@@ -416,13 +429,7 @@ TEST(SoapLoopback, AReplyWithoutEndEndsAtTheSizeLimit)
         double seconds = 0;
         const std::string error = kovatest::runInChild(
             [&] { return failedCall({c.head, c.endless}, 0, 0, 60, seconds, true, uint64_t(8) << 20); }, grownMB);
-        EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the "
-                              "preference \"RSL\" (",
-                              0),
-                  0u)
-            << error.substr(0, 300);
-        EXPECT_GE(grownMB, 0);
-        EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
+        expectEndedAtTheLimitOf8MB(error, grownMB);
     }
 }
 
@@ -457,13 +464,7 @@ TEST(SoapLoopback, ACompressedReplyIsBoundedByWhatItInflatesTo)
                               0, 0, 60, seconds, false, uint64_t(8) << 20);
         },
         grownMB);
-    EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the "
-                          "preference \"RSL\" (",
-                          0),
-              0u)
-        << error.substr(0, 300);
-    EXPECT_GE(grownMB, 0);
-    EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
+    expectEndedAtTheLimitOf8MB(error, grownMB);
 }
 
 }  // namespace
