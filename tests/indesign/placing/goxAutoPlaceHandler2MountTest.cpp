@@ -845,7 +845,9 @@ TEST_F(AutopageMount, AProductWhoseRulesFailedIsNamedInTheResult)
     const std::wstring result = engine.perform();
     EXPECT_NE(result.find(L"<Log error=\"Object P104 not mounted: mount status not OK - "), std::wstring::npos)
         << goxKOVAStringUtils::toUTF8(result);
-    EXPECT_NE(result.find(L"mountNth=\"4\""), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    // The test section has no server section to store its part under: the part is not written,
+    // so the answer starts where the run started, for the next run to mount the section again.
+    EXPECT_EQ(result.find(L"mountNth"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
     // A run that goes on from these parameters starts without the earlier run's failures.
     Engine next(engine.getParams(), false, nullptr, 0);
     EXPECT_EQ(next.getParams().getResult().find(L"not mounted"), std::wstring::npos);
