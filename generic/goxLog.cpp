@@ -310,9 +310,17 @@ std::wstring goxLog::getAutopageLogsForAppServer(bool clear)
     std::lock_guard<std::recursive_mutex> lock(mutex());
     std::wstring text;
     for (const LogMessage& m : monitoredLogs) {
+        // Each message is one line of the answer: no line break at its end, and one inside it
+        // (a server's fault detail) becomes a space.
+        std::wstring line = m.message;
+        while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r'))
+            line.pop_back();
+        for (wchar_t& c : line)
+            if (c == L'\n' || c == L'\r')
+                c = L' ';
         goxXMLElement e;
         e.setElement(L"Log");
-        e.setAttrValue(getLogLevelWString(m.level), m.message);
+        e.setAttrValue(getLogLevelWString(m.level), line);
         text += L"\t" + e.toString(goxXMLElement::EMPTY_ELEMENT) + L"\n";
     }
     if (clear)

@@ -105,8 +105,14 @@ goxServiceResult goxObjectWriteInterface::documentWrite(const goxObjectWriteDeta
     callWriteServer(proxy, "documentWrite", [&](objw__UserDetail* userDetail) {
         objw__documentWriteResponse response;
         int rc = proxy.objw__documentWrite(userDetail, data, response);
-        if (rc == SOAP_OK)
+        if (rc == SOAP_OK) {
             result.status = goxKOVAStringUtils::fromUTF8(response._return);
+        } else if (rc == SOAP_FAULT) {
+            // The server refused the write: its reason is the status the caller reports.
+            const char* const* reason = soap_faultstring(proxy.soap);
+            if (reason && *reason)
+                result.status = goxKOVAStringUtils::fromUTF8(*reason);
+        }
         return rc;
     });
     return result;

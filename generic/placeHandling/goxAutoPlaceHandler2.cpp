@@ -32,7 +32,7 @@ const std::wstring goxAutoPlaceHandler2::TOPSECTION_OBJECT_ID = L"topSectionObje
 namespace {
 
 const char* const kWritebackSetting = "goxAutopage:writeback";
-const char* const kWorkingCopyName = "AutoPageTemp.indd";
+const wchar_t* const kWorkingCopyName = L"AutoPageTemp.indd";
 
 }  // namespace
 
@@ -82,7 +82,7 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
         std::unique_ptr<goxDocument> copy = fActualDoc && fActualDoc->getHelper() ? fActualDoc->openCopy() : nullptr;
         if (copy && copy->getHelper()) {
             fDestDoc = *copy;
-            fDestDoc.getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true);
+            fWorkingCopySaved = fDestDoc.getHelper()->saveDocumentAs(kWorkingCopyName, true);
         } else {
             goxReportError::method(GOX_SITE, "Actual document not found");
             fParams.fActualDocNotFound = true;
@@ -92,6 +92,7 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
     // The objects an earlier run could not mount are that run's to report.
     fParams.fMountFailures.clear();
     fParams.fSavedDocuments.clear();
+    fStartProgress = progress();
     if (placeMode && fDestDoc.getHelper())
         fOwnPageCount = fDestDoc.getHelper()->getNumPages();
 
@@ -217,14 +218,11 @@ std::wstring goxAutoPlaceHandler2::perform()
     if (!monitored)
         log->startLogMonitoring();
     handleSaveDocToDB();
-    // A part the server did not take, or one that could not be saved, stays on disk with the
-    // working copy.
     const bool writeback = !log->getDynamicConfigSetting(kWritebackSetting).empty();
-    fDestDoc.close(!writeback && !fKeepWorkingCopy);
     settleWorkingCopy(writeback);
     if (monitored)
         return fParams.getResult();
-    if (!fKeepWorkingCopy)
+    if (!fPartNotWritten)
         log->stopLogMonitoring(true);
     const std::wstring result = fParams.getResult();
     log->stopLogMonitoring(true);
@@ -233,18 +231,37 @@ std::wstring goxAutoPlaceHandler2::perform()
 
 void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
 {
-    // The destination saved under a part's name leaves its working copy behind. After a run
-    // that wrote every part it is stale and goes; after one that did not, it holds the pages
-    // as the run left them, and the result says where.
+    // With the writeback setting every file stays as it is, the working copy included.
+    if (writeback) {
+        fDestDoc.close(false);
+        return;
+    }
+    // The destination is a part the server did not take: its file is kept under its own name.
+    const std::wstring destinationName =
+        fDestDoc.getHelper() ? fDestDoc.getHelper()->getDocumentName() : std::wstring();
+    const bool keepDestination = !fKeptDestinationName.empty() || fKeepWorkingCopy;
+    fDestDoc.close(!keepDestination);
+    if (!fKeptDestinationName.empty() && !destinationName.empty())
+        renameKeptFile(destinationName, fKeptDestinationName);
+
+    // The working copy is the run's own only when the run saved it. A part the destination was
+    // saved as left it behind, stale, as did a run that wrote every part: it goes. It stays,
+    // under a name of its own, only when it holds pages that no kept part file holds.
+    if (!fWorkingCopySaved)
+        return;
     std::error_code error;
     const std::filesystem::path workingCopy =
-        std::filesystem::path(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder())) / kWorkingCopyName;
+        std::filesystem::path(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder())) /
+        goxKOVAStringUtils::toUTF8(kWorkingCopyName);
     if (!std::filesystem::is_regular_file(workingCopy, error))
         return;
-    if (fKeepWorkingCopy)
-        goxReportError::method(GOX_SITE, "Autopage - the working copy %s is kept on disk\n", kWorkingCopyName);
-    else if (!writeback)
-        std::filesystem::remove(workingCopy, error);
+    if (fKeepWorkingCopy && fKeptDestinationName.empty()) {
+        const std::wstring kept = keptFileName(kWorkingCopyName);
+        if (renameKeptFile(kWorkingCopyName, kept))
+            goxReportError::method(GOX_SITE, "Autopage - the working copy, which holds the pages not saved, is kept on disk as %ls\n", kept.c_str());
+        return;
+    }
+    std::filesystem::remove(workingCopy, error);
 }
 
 void goxAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop)

@@ -505,12 +505,24 @@ private:
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);
     void handleSaveDocToDB();
-    // Writes one part of the paginated document; false when the server refused it.
+    // Writes one part of the paginated document; false when the server refused it or there is
+    // no section to store it under.
     bool writePart(goxDocument& part, bool reuse, bool reflow, const SectionData* section);
     // Adds the line of the result that names a part the server took.
     void noteSavedPart(goxDocument& part, bool reuse, const SectionData* section);
-    // After the destination is closed: the working copy left behind in the documents folder
-    // goes when every part was written, and is named in the result when the run keeps it.
+    // A name for a file the run keeps, in the documents folder: the name (without ".indd"), the
+    // run's date and time and, when that is taken, a counter, with ".indd"; never the name of a
+    // file that is there or that the run has already given out.
+    std::wstring keptFileName(const std::wstring& name);
+    // Gives the closed file of the documents folder the name of its own it is kept under; false
+    // (with the file left as it is) when it cannot be renamed.
+    bool renameKeptFile(const std::wstring& from, const std::wstring& to);
+    // The part starting at the page index (of the destination before any cut) was not written:
+    // the counters, the first page and the reflow boundary go back to where that part began, so
+    // that the next run does its objects again.
+    void partNotWritten(long startIndex, int firstPageNumber);
+    // After the destination is closed: the run's own working copy goes unless it holds pages no
+    // kept file holds; a kept file gets its own name and the result names it.
     void settleWorkingCopy(bool writeback);
     // The versions of the IDs into fVersionDetails and the place data; false, with nothing kept,
     // when a version's detail could not be fetched.
@@ -570,8 +582,26 @@ private:
     mutable std::map<goxKOVAObjectRef, goxKOVAObjectRef> fTopSectionCache;
     // The versions to place with could not be fetched: nothing is mounted or written.
     bool fVersionsMissing = false;
-    // A part was not saved or not taken by the server: the working copy stays on disk.
+    // How far the mount entries got (their mountNth each), the first page and the reflow
+    // boundary: as the run was asked, and when each save position was added (by its page index).
+    struct Progress {
+        std::vector<int> mountNths;
+        int firstPage = 0;
+        int reflowBoundaryPage = 0;
+    };
+    Progress progress() const;
+    Progress fStartProgress;
+    std::map<long, Progress> fProgressAtSavePosition;
+    // A part was not saved as a file or not taken by the server: the run stopped writing there.
+    bool fPartNotWritten = false;
+    // The working copy holds pages that no kept part file holds: it is kept under a name of its own.
     bool fKeepWorkingCopy = false;
+    // The run saved the working copy "AutoPageTemp.indd" itself (only then does it remove it).
+    bool fWorkingCopySaved = false;
+    // The destination itself is a part the server did not take: kept under this name once closed.
+    std::wstring fKeptDestinationName;
+    // The names given out to kept files in this run.
+    std::set<std::wstring> fKeptNames;
     // The pages the run found in its document (the caller's in place mode, the reused server
     // document's otherwise), up to the last of them: never deleted by the run, which deletes
     // only pages it added. Pages the run inserts before the last of them move it on.

@@ -2,13 +2,29 @@
 // them, each saved as a file of its own and written to the server under its section (the first
 // part of a reused document back to that document's parent).
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
 
 #include "goxAutoPlaceHandler2.h"
 #include "goxDocumentHelper.h"
 #include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxKOVAUtils.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
+
+namespace {
+
+const wchar_t* const kDocumentExtension = L".indd";
+
+std::filesystem::path inDocumentsFolder(const std::wstring& name)
+{
+    return std::filesystem::path(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder())) /
+           goxKOVAStringUtils::toUTF8(name);
+}
+
+}  // namespace
 
 bool goxAutoPlaceHandler2::isValidSaveDocPos(long pageIndex) const
 {
@@ -27,8 +43,77 @@ bool goxAutoPlaceHandler2::isValidSaveDocPos(long pageIndex) const
 
 void goxAutoPlaceHandler2::addSaveDocPos(long pageIndex)
 {
-    if (std::find(fSaveDocPositions.begin(), fSaveDocPositions.end(), pageIndex) == fSaveDocPositions.end())
-        fSaveDocPositions.push_back(pageIndex);
+    if (std::find(fSaveDocPositions.begin(), fSaveDocPositions.end(), pageIndex) != fSaveDocPositions.end())
+        return;
+    fSaveDocPositions.push_back(pageIndex);
+    // The objects counted so far lie before the cut: a run whose part from here is not written
+    // goes back to this point.
+    fProgressAtSavePosition[pageIndex] = progress();
+}
+
+goxAutoPlaceHandler2::Progress goxAutoPlaceHandler2::progress() const
+{
+    Progress now;
+    for (const Params::Mount& mount : fParams.fMounts)
+        now.mountNths.push_back(mount.fMountNth);
+    now.firstPage = fParams.fFirstPage;
+    now.reflowBoundaryPage = fParams.fReflowBoundaryPage;
+    return now;
+}
+
+void goxAutoPlaceHandler2::partNotWritten(long startIndex, int firstPageNumber)
+{
+    fPartNotWritten = true;
+    const Progress* back = nullptr;
+    int firstPage = firstPageNumber;
+    if (startIndex == 0) {
+        back = &fStartProgress;
+        firstPage = fStartProgress.firstPage;
+    } else {
+        const auto found = fProgressAtSavePosition.find(startIndex);
+        if (found != fProgressAtSavePosition.end())
+            back = &found->second;
+    }
+    if (!back)
+        return;
+    if (back->mountNths.size() == fParams.fMounts.size())
+        for (size_t i = 0; i < fParams.fMounts.size(); ++i)
+            fParams.fMounts[i].fMountNth = back->mountNths[i];
+    fParams.fReflowBoundaryPage = back->reflowBoundaryPage;
+    fParams.fFirstPage = firstPage;
+}
+
+std::wstring goxAutoPlaceHandler2::keptFileName(const std::wstring& name)
+{
+    std::wstring base = name;
+    const std::wstring extension = kDocumentExtension;
+    if (base.size() > extension.size() && base.compare(base.size() - extension.size(), extension.size(), extension) == 0)
+        base.erase(base.size() - extension.size());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::wstring dated = base + L"-" + goxKOVAStringUtils::fromUTF8(stamp);
+    std::wstring candidate = dated + extension;
+    std::error_code error;
+    for (int counter = 2; fKeptNames.count(candidate) || std::filesystem::exists(inDocumentsFolder(candidate), error);
+         ++counter)
+        candidate = dated + L"-" + std::to_wstring(counter) + extension;
+    fKeptNames.insert(candidate);
+    return candidate;
+}
+
+bool goxAutoPlaceHandler2::renameKeptFile(const std::wstring& from, const std::wstring& to)
+{
+    std::error_code error;
+    std::filesystem::rename(inDocumentsFolder(from), inDocumentsFolder(to), error);
+    if (error) {
+        goxLogMessage::error(GOX_SITE, "Autopage - %ls could not be renamed to %ls: %s\n", from.c_str(), to.c_str(),
+                             error.message().c_str());
+        return false;
+    }
+    return true;
 }
 
 void goxAutoPlaceHandler2::noteSavedPart(goxDocument& part, bool reuse, const SectionData* section)
@@ -77,14 +162,9 @@ bool goxAutoPlaceHandler2::writePart(goxDocument& part, bool reuse, bool reflow,
             fParams.fActualDocID = part.getDocDataHolder().objectRef.getObjectID();
         }
     } else {
-        // Nothing on the server takes the part: it stays on disk, and the run says so.
-        goxReportError::method(GOX_SITE, "Autopage - cannot save doc to db, no section to store into: %ls is kept on disk\n",
-                               name.c_str());
-        return false;
+        written = false;
     }
-    if (!written)
-        goxReportError::method(GOX_SITE, "Autopage - the server did not take %ls, it is kept on disk\n", name.c_str());
-    else
+    if (written)
         noteSavedPart(part, reuse, section);
     return written;
 }
@@ -100,12 +180,15 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
     bool pagesDeleted = false;
     const bool suppressed = !goxLog::it()->getDynamicConfigSetting("goxAutopage:writeback").empty();
 
+    // The page index, in the destination as the run left it, of the part being saved.
+    long partStart = 0;
     while (!fSaveDocPositions.empty()) {
         const long cut = fSaveDocPositions.front();
         // The last part of a new document is the destination itself; every other part is saved
         // from a copy of the destination, which is then cut.
         const bool single = !reuse && fSaveDocPositions.size() == 1;
         int nextNumber = 1;
+        const int partFirstPage = destination->getNumPages() > 0 ? destination->getPageNumber(0) : 0;
         std::unique_ptr<goxDocument> copy;
         if (!single) {
             destination->saveDocument();
@@ -118,10 +201,12 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
         const SectionData* section = fPageSectionData.empty() ? nullptr : &fPageSectionData.front();
 
         // A part that could not be saved is never cut off: the destination keeps it and what
-        // follows, and stays on disk.
+        // follows, and the working copy, saved with them, stays on disk. Nothing after it is
+        // written, and the next run does its objects again.
         if (!part.getHelper()) {
             goxReportError::method(GOX_SITE, "Problem saving document - no document helper\n");
             fKeepWorkingCopy = true;
+            partNotWritten(partStart, partFirstPage);
             return;
         }
         if (part.getHelper()->deletePages(static_cast<int>(cut), -1, nullptr, 0))
@@ -137,7 +222,10 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
             goxReportError::method(GOX_SITE, "Failed to save document as %ls\n", name.c_str());
             if (!single)
                 copy->close(false);
+            else if (fWorkingCopySaved)
+                destination->saveDocument();
             fKeepWorkingCopy = true;
+            partNotWritten(partStart, partFirstPage);
             return;
         }
         goxTraceFlow::method(GOX_SITE, kAutopageCategory, "completed save as, now save to DB\n");
@@ -147,12 +235,33 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
             if (!single)
                 copy->close(false);
         } else {
+            const std::wstring fileName = part.getHelper()->getDocumentName();
+            const bool noStore = !reuse && !(section && !section->fDocStoreSectionID.empty());
             const bool written = writePart(part, reuse, reflow, section);
             reuse = false;
-            if (!written)
-                fKeepWorkingCopy = true;
+            if (!written) {
+                // The part's file holds its pages: it is kept under a name of its own, which no
+                // later run replaces or deletes, and nothing after it is written (the next run
+                // does its objects again).
+                const std::wstring kept = keptFileName(fileName);
+                if (single) {
+                    fKeptDestinationName = kept;
+                } else {
+                    copy->close(false);
+                    renameKeptFile(fileName, kept);
+                }
+                if (noStore)
+                    goxReportError::method(GOX_SITE,
+                                           "Autopage - cannot save doc to db, no section to store into: %ls is kept on disk as %ls\n",
+                                           name.c_str(), kept.c_str());
+                else
+                    goxReportError::method(GOX_SITE, "Autopage - the server did not take %ls, it is kept on disk as %ls\n",
+                                           name.c_str(), kept.c_str());
+                partNotWritten(partStart, partFirstPage);
+                return;
+            }
             if (!single)
-                copy->close(written);
+                copy->close(true);
         }
         copy.reset();
 
@@ -162,6 +271,7 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
         // from where the part ended, and the place location moves with its page.
         pagesDeleted = destination->deletePages(0, static_cast<int>(cut), &fPlaceData.destLocation, nextNumber);
         fDestDocPageID -= cut;
+        partStart += cut;
         for (long& position : fSaveDocPositions)
             position -= cut;
         const size_t dropped = std::min(fPageSectionData.size(), static_cast<size_t>(std::max(cut, 0L)));

@@ -198,6 +198,34 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
     EXPECT_NE(server->objects().find("name=\"3-Lenses and more\""), std::string::npos) << server->objects();
 }
 
+// The pagination example whose first write the server refuses: the loop stops on the answer's
+// error lines and prints them, each one line in words (the server's reason, the alert's text, the
+// part kept on disk under a name of its own), and the run's answer starts where it started. The
+// kept file is in the plug-in's documents folder after the run.
+TEST_F(SampleRun, ThePaginationExampleStopsWhenTheServerRefusesItsWrite)
+{
+    fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
+    ASSERT_TRUE(server->injectFault("documentWrite", "kind=fault&string=Section%20locked&times=1"));
+    const ToolOutcome run = runBatch("../examples/paginate.batch");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    expectInOrder(run.out, {"  run 1: <autopage2 ", "firstPage=\"3\"", "<mount sectionID=\"APG1\" />",
+                            "  run 1 stops: Error writing document : Section locked\n",
+                            "  run 1 stops: The page could not be saved to the server.\n",
+                            "  run 1 stops: Autopage - the server did not take 3-Lenses and more, it is kept on disk as "
+                            "3-Lenses and more-",
+                            ".indd\n", "exit 0"});
+    EXPECT_EQ(run.out.find("0xa7a00k"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\n\" />"), std::string::npos) << "an error line ends before its closing quote\n" << run.out;
+    EXPECT_EQ(run.out.find("  run 2:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("  opened "), std::string::npos) << run.out;
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::recursive_directory_iterator(work.path / "home"))
+        if (entry.path().filename().string().rfind("3-Lenses and more-", 0) == 0)
+            kept.push_back(entry.path().filename().string());
+    ASSERT_EQ(kept.size(), 1u) << run.out;
+    EXPECT_NE(run.out.find("kept on disk as " + kept.front()), std::string::npos) << run.out;
+}
+
 // The reference's first pagination example, sent as it stands through the runner's xml-action
 // step after the log-in: the section starts at page 3, where its first product goes, and the
 // answer names the document saved, with no warning.

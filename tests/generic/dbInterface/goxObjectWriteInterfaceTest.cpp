@@ -328,7 +328,9 @@ TEST_F(ObjectWrites, AFaultIsReportedOnceAndAnswersNoOk) {
         EXPECT_EQ(validated.status, L"");
         EXPECT_EQ(validated.currentRevision, existing.currentRevision);
         EXPECT_EQ(alertCount(), 2u);
-        EXPECT_EQ(goxObjectWriteInterface::documentWrite(existing).status, L"");
+        // A document write the server refuses answers its reason; a broken reply answers nothing.
+        EXPECT_EQ(goxObjectWriteInterface::documentWrite(existing).status,
+                  std::string(kind) == "fault" ? L"Injected fault" : L"");
         EXPECT_EQ(alertCount(), 3u);
     }
     EXPECT_EQ(alertText().rfind("SOAP FAULT: ", 0), 0u) << alertText();

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ public:
     static const std::vector<goxVersionDetail>& versions(const Engine& e) { return e.fVersionDetails; }
     static bool isValidSaveDocPos(const Engine& e, long page) { return e.isValidSaveDocPos(page); }
     static void handleSaveDocToDB(Engine& e) { e.handleSaveDocToDB(); }
+    static void addSaveDocPos(Engine& e, long page) { e.addSaveDocPos(page); }
     static void recordMountedItem(Engine& e, const goxPageItem* item) { e.recordMountedItem(item, false); }
     static void setDestDocPageID(Engine& e, long page) { e.setDestDocPageID(page); }
     static Engine::Params& params(Engine& e) { return e.fParams; }
@@ -262,12 +264,14 @@ protected:
     }
 
     static std::string documentsFolder() { return goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()); }
-    // The files of the documents folder, by name.
+    // The files of the documents folder, by name; the date and time in the name of a file a run
+    // keeps ("-20250102-093015") reads "-<time>".
     static std::vector<std::string> savedFiles()
     {
         std::vector<std::string> names;
+        const std::regex stamp("-[0-9]{8}-[0-9]{6}");
         for (const auto& entry : std::filesystem::directory_iterator(documentsFolder()))
-            names.push_back(entry.path().filename().string());
+            names.push_back(std::regex_replace(entry.path().filename().string(), stamp, "-<time>"));
         std::sort(names.begin(), names.end());
         return names;
     }

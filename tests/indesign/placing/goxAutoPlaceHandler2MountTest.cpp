@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -718,27 +719,29 @@ TEST_F(AutopageMount, AReusedDocumentGoesBackWithEveryPageThroughTheSave)
 }
 
 // A run whose part has no server section to be stored under (the test section's rules name
-// none): the run answers the failure in its result, writes nothing, and the part stays on disk
-// with the working copy, which the result names.
+// none): the run answers the failure in its result, writes nothing, and the part, the whole new
+// document, stays on disk under a name of its own, which the result names; the working copy,
+// which holds none of the run's pages, goes. The result starts where the run started.
 TEST_F(AutopageMount, APartWithNoSectionToStoreIntoIsAFailureAndStaysOnDisk)
 {
     // The log as a running plug-in has it, so that errors are logged and reach the result.
     goxLog::it()->initialise();
     std::wstring result;
     {
-        Engine engine(Params(request(L"", L"<mount sectionID=\"TS1\"/>")), false, nullptr, 0);
+        Engine engine(Params(request(L"firstPage=\"3\"", L"<mount sectionID=\"TS1\"/>")), false, nullptr, 0);
         result = engine.perform();
     }
-    EXPECT_NE(result.find(L"<Log error=\"Autopage - cannot save doc to db, no section to store into: 1-Test section is kept on disk"),
-              std::wstring::npos)
+    EXPECT_TRUE(std::regex_search(result, std::wregex(L"<Log error=\"Autopage - cannot save doc to db, no section to store "
+                                                      L"into: 3-Test section is kept on disk as "
+                                                      L"3-Test section-[0-9]{8}-[0-9]{6}\\.indd\" />\n")))
         << goxKOVAStringUtils::toUTF8(result);
-    EXPECT_NE(result.find(L"<Log error=\"Autopage - the working copy AutoPageTemp.indd is kept on disk"),
-              std::wstring::npos)
-        << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_EQ(result.find(L"working copy"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
     EXPECT_EQ(result.find(L"<Log info=\"Saved"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_NE(result.find(L"firstPage=\"3\""), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    EXPECT_EQ(result.find(L"mountNth"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
     EXPECT_EQ(calls("documentWrite"), 0);
     goxKOVAUtils::flushScheduledCommands();
-    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-Test section", "AutoPageTemp.indd"}));
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"3-Test section-<time>.indd"}));
 }
 
 // Reflowing into a server document: a product (not the last) that ends on a page after the
@@ -842,7 +845,9 @@ TEST_F(AutopageMount, AProductWhoseRulesFailedIsNamedInTheResult)
     const std::wstring result = engine.perform();
     EXPECT_NE(result.find(L"<Log error=\"Object P104 not mounted: mount status not OK - "), std::wstring::npos)
         << goxKOVAStringUtils::toUTF8(result);
-    EXPECT_NE(result.find(L"mountNth=\"4\""), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+    // The test section has no server section to store its part under: the part is not written,
+    // so the answer starts where the run started, for the next run to mount the section again.
+    EXPECT_EQ(result.find(L"mountNth"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
     // A run that goes on from these parameters starts without the earlier run's failures.
     Engine next(engine.getParams(), false, nullptr, 0);
     EXPECT_EQ(next.getParams().getResult().find(L"not mounted"), std::wstring::npos);

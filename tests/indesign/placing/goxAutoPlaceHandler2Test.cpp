@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -516,7 +517,8 @@ TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
     EXPECT_EQ(result.find(L"<Log error"), std::wstring::npos) << "a run that saved everything reports no error";
 
     // A write the server refuses: reported in the result as an error whether or not the log is
-    // monitored, the working copy kept on disk.
+    // monitored; the part's file is kept under a name of its own, and the working copy, whose
+    // pages it holds, goes.
     for (const bool monitored : {true, false}) {
         SCOPED_TRACE(monitored ? "monitored" : "not monitored");
         sServer->reset();
@@ -539,11 +541,123 @@ TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
             EXPECT_TRUE(goxLog::it()->getMonitoredLogs().empty());
         }
         goxLog::it()->resetForTesting();
-        EXPECT_NE(result.find(L"<Log error=\"Autopage - the server did not take 1-EmptySection"), std::wstring::npos)
+        EXPECT_NE(result.find(L"<Log error=\"Autopage - the server did not take 1-EmptySection, it is kept on disk as "
+                              L"1-EmptySection-"),
+                  std::wstring::npos)
             << goxKOVAStringUtils::toUTF8(result);
         goxKOVAUtils::flushScheduledCommands();
-        EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection", "AutoPageTemp.indd"}));
+        EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-EmptySection-<time>.indd"}));
     }
+}
+
+// The products whose frames in the document carry the section.
+std::set<std::wstring> productsOf(goxDocument& document, const std::wstring& section)
+{
+    std::set<std::wstring> out;
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    forEachPageItem(goxPageFactory::createPageItemIterator(filter, &document), [&](std::unique_ptr<goxPageItem>& item) {
+        const goxKOVAPlaceDataHolder holder = item->getPlaceDataHolder();
+        if (holder.sectionObjectID == section)
+            out.insert(holder.autopageMountObject.getObjectID());
+    });
+    return out;
+}
+
+// The value of the answer's attribute (its first one of that name); empty when it has none.
+std::wstring answered(const std::wstring& answer, const std::wstring& attribute)
+{
+    std::wsmatch match;
+    if (!std::regex_search(answer, match, std::wregex(L" " + attribute + L"=\"([^\"]*)\"")))
+        return {};
+    return match[1];
+}
+
+// The documents and files an answer names: the server documents of its "Saved" lines, and the
+// files of its lines that say "kept on disk as".
+std::vector<std::wstring> namedIn(const std::wstring& answer, const std::wregex& pattern)
+{
+    std::vector<std::wstring> out;
+    for (std::wsregex_iterator at(answer.begin(), answer.end(), pattern), end; at != end; ++at)
+        out.push_back((*at)[1]);
+    return out;
+}
+
+// A reflow of the sample section into the served document APD1, pass by pass as a caller goes
+// on with each answer, whose first write the server refuses. The refused pass keeps its part on
+// disk under a name of its own and answers where it started, so that the next pass does its
+// products again; no later pass replaces or deletes the kept file. Every product of the section
+// ends on the server, in a document an answer names, and the file stays.
+TEST_F(Autopage, ARefusedPassIsDoneAgainAndWhatItKeptStays)
+{
+    goxLog::it()->initialise();
+    ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+    std::wstring attributes = L"actualDocID=\"APD1\" reflowBoundaryPage=\"4\"";
+    std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";
+    std::vector<std::wstring> answers;
+    std::set<std::wstring> documents, kept;
+    for (int pass = 0; pass < 6; ++pass) {
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        {
+            Engine engine(Params(request(attributes, mount)), false, nullptr, 0);
+            answers.push_back(engine.perform());
+        }
+        goxKOVAUtils::flushScheduledCommands();
+        const std::wstring& answer = answers.back();
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(answer));
+        for (const std::wstring& id : namedIn(answer, std::wregex(L"Saved [^\"]*?document ([^\\s\"]+)")))
+            documents.insert(id);
+        for (const std::wstring& file : namedIn(answer, std::wregex(L"kept on disk as ([^\"]*?\\.indd)")))
+            kept.insert(file);
+        // An answer without "mountNth" starts at the section's first product, as a request does.
+        const std::wstring nth = answered(answer, L"mountNth").empty() ? L"0" : answered(answer, L"mountNth");
+        if (std::stoi(nth) >= 12)
+            break;
+        attributes = L"actualDocID=\"" + answered(answer, L"actualDocID") + L"\" firstPage=\"" +
+                     answered(answer, L"firstPage") + L"\" reflowBoundaryPage=\"" +
+                     answered(answer, L"reflowBoundaryPage") + L"\"";
+        mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\" mountNth=\"" + nth + L"\"/>";
+    }
+    std::string all;
+    for (const std::wstring& answer : answers)
+        all += goxKOVAStringUtils::toUTF8(answer);
+    SCOPED_TRACE(all);
+    EXPECT_GE(answers.size(), 2u) << "the refused pass is done again";
+    // The refused pass said so, named the file it kept and answered where it started.
+    EXPECT_NE(answers[0].find(L"<Log error=\"Autopage - the server did not take"), std::wstring::npos);
+    EXPECT_EQ(answered(answers[0], L"mountNth"), L"") << "as the pass was asked";
+    EXPECT_EQ(answered(answers[0], L"reflowBoundaryPage"), L"4");
+    EXPECT_EQ(answered(answers[0], L"actualDocID"), L"APD1");
+    ASSERT_EQ(kept.size(), 1u);
+    // The kept file is still there after the later passes and holds the refused pass's pages.
+    const std::string keptPath = documentsFolder() + "/" + goxKOVAStringUtils::toUTF8(*kept.begin());
+    ASSERT_TRUE(std::filesystem::is_regular_file(keptPath)) << keptPath;
+    std::set<std::wstring> inFile;
+    {
+        std::string error;
+        Database* opened = session.openDocument(keptPath, error, true);
+        ASSERT_NE(opened, nullptr) << error;
+        goxDocument document(new inKOVADocumentHelper(opened->GetRootRef()));
+        inFile = productsOf(document, L"APG1");
+        session.closeDocument(opened);
+    }
+    EXPECT_FALSE(inFile.empty());
+    // Every product of the section is on the server, in a document an answer names.
+    std::set<std::wstring> onServer;
+    for (const std::wstring& id : documents) {
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        std::unique_ptr<goxCachedDoc> served = goxCachedDoc::Factory::open(
+            goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(), goxKOVAObjectRef(id, L"GOXDocument"),
+            goxCachedDoc::Factory::Template);
+        ASSERT_TRUE(served && served->getHelper()) << goxKOVAStringUtils::toUTF8(id) << alertsText();
+        const std::set<std::wstring> products = productsOf(*served, L"APG1");
+        onServer.insert(products.begin(), products.end());
+    }
+    std::set<std::wstring> section;
+    for (int product = 1; product <= 12; ++product)
+        section.insert((product < 10 ? L"PA0" : L"PA") + std::to_wstring(product));
+    EXPECT_EQ(onServer, section);
 }
 
 // A section asked to start on page 2 goes on to page 3, a right page, whose page of the
@@ -751,19 +865,62 @@ TEST_F(SaveInParts, ACopyOrAFileThatCannotBeSavedIsNeverCutOff)
     }
 }
 
-TEST_F(SaveInParts, APartTheServerRefusesStaysOnDisk)
+// The first part refused: its file is kept under a name of its own and nothing after it is
+// written or cut off; the counters go back to where the run started.
+TEST_F(SaveInParts, APartTheServerRefusesStaysOnDiskAndEndsTheWrites)
 {
     saved();
     kovatest::CachedLog log;
     Engine& e = make();
     twoSections(e);
+    Peer::params(e).fFirstPage = 11;
     ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
     Peer::handleSaveDocToDB(e);
     goxKOVAUtils::flushScheduledCommands();
-    EXPECT_EQ(log.count("Autopage - the server did not take 1-Cameras section"), 1u);
-    EXPECT_EQ(documentsUnder("APS1"), (std::vector<std::string>{"5-Accessories section (6)"})) << "the rest goes on";
-    EXPECT_EQ(savedFiles(),
-              (std::vector<std::string>{"1-Cameras section", "5-Accessories section", "AutoPageTemp.indd"}));
+    EXPECT_EQ(log.count("Autopage - the server did not take 1-Cameras section, it is kept on disk as 1-Cameras section-"), 1u);
+    EXPECT_TRUE(documentsUnder("APS1").empty());
+    EXPECT_EQ(calls("documentWrite"), 1);
+    EXPECT_EQ(pages(), 10);
+    EXPECT_EQ(Peer::params(e).fFirstPage, 1) << "as the run was asked";
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-Cameras section-<time>.indd", "AutoPageTemp.indd"}));
+}
+
+// The second part refused after the first was written: the counters go back to where the second
+// part began, its first page and the objects mounted before its save position was added.
+TEST_F(SaveInParts, ALaterPartRefusedAnswersWhereItBegan)
+{
+    saved();
+    Engine& e = make();
+    Params::Mount mount;
+    mount.fSectionID = L"SEC1";
+    mount.fMountNth = 0;
+    Peer::params(e).fMounts = {mount};
+    Peer::params(e).fReflowBoundaryPage = 0;
+    Peer::pageSections(e).assign(4, section(L"SEC1", L"Cameras section"));
+    Peer::pageSections(e).resize(10, section(L"APS1", L"Accessories section"));
+    // Three objects mounted before the cut at page index 4, five in all.
+    Peer::params(e).fMounts[0].fMountNth = 3;
+    Peer::addSaveDocPos(e, 4);
+    Peer::params(e).fMounts[0].fMountNth = 5;
+    Peer::addSaveDocPos(e, 10);
+    Peer::params(e).fFirstPage = 11;
+    // The server refuses the second write: the fault is set once the first one has gone.
+    bool injected = false;
+    kovatest::EventObserverDouble events;
+    events.action = [&](goxKOVALogicEvent& hub) {
+        if (hub.getEvent() == goxKOVALogicEvent::kBeforeDocumentWrite && !injected && calls("documentWrite") == 1) {
+            injected = true;
+            ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+        }
+    };
+    Peer::handleSaveDocToDB(e);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-Cameras section (4)"}));
+    EXPECT_TRUE(documentsUnder("APS1").empty());
+    EXPECT_EQ(Peer::params(e).fMounts[0].fMountNth, 3);
+    EXPECT_EQ(Peer::params(e).fFirstPage, 5);
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"5-Accessories section", "AutoPageTemp.indd"}))
+        << "the destination, the last part, is renamed when the run closes it";
 }
 
 }  // namespace goxAutoPlaceHandler2Test
