@@ -115,13 +115,16 @@ bool inKOVALogicDocCmd::doPlace(goxDocument& document, goxPlaceData& placeData, 
     }
     if (placesLeavingOut == 0)
         return placedAny && !stopped;
-    // What was left out is named last, so that the caller's answer names it.
-    const std::wstring& lastError = goxLog::it()->getLastError();
-    std::wstring leftOut = placeData.describeLeftOut(leftOutBefore);
-    if (lastError != errorAfterLeftOut && !lastError.empty())
-        leftOut += L"; " + lastError;
-    if (placesLeavingOut > 1 || leftOut != lastError)
+    // What was left out is named last, so that the caller's answer names it: again when several
+    // places left objects out, or when a later object logged an error of its own.
+    const std::wstring lastError = goxLog::it()->getLastError();
+    const bool laterError = !lastError.empty() && lastError != errorAfterLeftOut;
+    if (placesLeavingOut > 1 || laterError) {
+        std::wstring leftOut = placeData.describeLeftOut(leftOutBefore);
+        if (laterError)
+            leftOut += L"; " + lastError;
         goxLogMessage::error(GOX_SITE, "%ls", leftOut.c_str());
+    }
     return false;
 }
 

@@ -580,9 +580,9 @@ TEST_F(Runner, APlaceInSeveralVersionsPlacesThoseHoldingTheObjectAndNamesTheOthe
     }
 }
 
-// A place's answer always says why: an "objectplace" holding two objects names them, and an object
-// left out keeps its name in the answer when an object after it raises an alert of its own (P100
-// finds no galley to go into).
+// A place's answer always says why: an "objectplace" holding two objects (or none) is named, and
+// an object left out keeps its name in the answer when an object after it raises an alert of its
+// own (P100 finds no galley to go into), which the answer adds.
 TEST_F(Runner, APlacesAnswerNamesWhatItLeftOutAndWhy)
 {
     kovatest::SampleServerProcess server;
@@ -602,7 +602,7 @@ TEST_F(Runner, APlacesAnswerNamesWhatItLeftOutAndWhy)
          "Failed to place: Nothing placed for an objectplace without an objectref"},
         {request("mountSource=\"D30\" mountType=\"2\" placeingalley=\"1\"",
                  "<objectplace>" + object("P999") + "</objectplace><objectplace>" + object("P100") + "</objectplace>"),
-         "Failed to place: Nothing placed for P999: no object P999 on the server"},
+         "Failed to place: Nothing placed for P999: no object P999 on the server; No data is placed in the document."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
@@ -611,7 +611,7 @@ TEST_F(Runner, APlacesAnswerNamesWhatItLeftOutAndWhy)
                                            "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
                                            "eval app.activeDocument.pages[0].xmlAction('" + c.request + "')"});
         EXPECT_EQ(outcome.status, 0) << outcome.output;
-        EXPECT_NE(outcome.output.find("  = " + c.answer), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("  = " + c.answer + "\n"), std::string::npos) << outcome.output;
     }
 }
 
