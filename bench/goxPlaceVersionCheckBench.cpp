@@ -53,8 +53,8 @@ void BM_PlaceVersionCheck(benchmark::State& state)
     for (auto _ : state) {
         generated.server.reset();
         auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(
-            retrieval->getObjectDetail(goxObjectDetailRequest(placeData.versionDetail, placeData.getObjectRef()), true));
+        const goxObjectDetailRequest own(placeData.versionDetail, placeData.getObjectRef());
+        benchmark::DoNotOptimize(retrieval->getObjectDetail(own, true));
         one.push_back(microsecondsOf(start));
         oneCalls = generated.server.count("op getObjectList");
 
@@ -82,6 +82,12 @@ void BM_PlaceVersionCheck(benchmark::State& state)
     state.counters["versions without"] = static_cast<double>(without);
 }
 
-BENCHMARK(BM_PlaceVersionCheck)->ArgName("versions")->Arg(1)->Arg(2)->Arg(4)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceVersionCheck)
+    ->ArgName("versions")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace goxPlaceVersionCheckBench

@@ -40,7 +40,8 @@ std::wstring enumerate(const std::vector<std::wstring>& ids)
 
 std::vector<std::wstring> goxPlaceVersionCheck::versionsOf(const goxPlaceData& placeData)
 {
-    if (!placeData.versionObjectIDs.empty())
+    // A place of plan variants places one variant at a time, in the variant's version.
+    if (!placeData.versionObjectIDs.empty() && placeData.variants.empty())
         return placeData.versionObjectIDs;
     return {placeData.versionDetail.versionID};
 }

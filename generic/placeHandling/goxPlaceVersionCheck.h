@@ -14,8 +14,8 @@
 
 class goxPlaceVersionCheck {
 public:
-    // The versions a request places its items in: its version IDs, else its version detail's
-    // version (which may be empty).
+    // The versions a request places its items in: its version IDs, else (and for each variant of
+    // a place of plan variants) its version detail's version, which may be empty.
     static std::vector<std::wstring> versionsOf(const goxPlaceData& placeData);
 
     // Asks the server for the request's current object in each of its versions, unless the
