@@ -149,13 +149,25 @@ goxPlaceData& goxPlaceData::operator=(const goxPlaceData& other)
 
 std::wstring goxPlaceData::describeLeftOut(size_t from) const
 {
-    if (from >= leftOut.size())
-        return std::wstring();
-    if (from + 1 == leftOut.size())
-        return L"Nothing placed for " + leftOut[from].objectID + L": " + leftOut[from].why;
-    std::wstring text = L"Nothing placed for";
-    for (size_t i = from; i < leftOut.size(); ++i)
-        text += (i == from ? L" " : L", ") + leftOut[i].objectID + L" (" + leftOut[i].why + L")";
+    std::vector<const LeftOut*> objects;
+    std::wstring versions;
+    for (size_t i = from; i < leftOut.size(); ++i) {
+        if (leftOut[i].versionID.empty())
+            objects.push_back(&leftOut[i]);
+        else
+            versions += (versions.empty() ? L"" : L"; ") + leftOut[i].objectID + L": no data in version " +
+                        leftOut[i].versionID;
+    }
+    std::wstring text;
+    if (objects.size() == 1) {
+        text = L"Nothing placed for " + objects.front()->objectID + L": " + objects.front()->why;
+    } else if (!objects.empty()) {
+        text = L"Nothing placed for";
+        for (size_t i = 0; i < objects.size(); ++i)
+            text += (i == 0 ? L" " : L", ") + objects[i]->objectID + L" (" + objects[i]->why + L")";
+    }
+    if (!versions.empty())
+        text += (text.empty() ? L"" : L"; ") + versions;
     return text;
 }
 
@@ -686,6 +698,36 @@ goxPlaceData::goxPlaceData(const goxXMLElement& element)
             appendItem(childObject(child));
         }
     }
+}
+
+std::wstring goxPlaceData::describeSkippedItems(const goxXMLElement& element)
+{
+    if (element.getElementName() != PLACEDATA_ELEMENT)
+        return std::wstring();
+    // The items are read as the constructor reads them: of whichever kind comes first.
+    const wchar_t* kind = nullptr;
+    std::wstring text;
+    for (const goxXMLElement& child : element.getChildren()) {
+        const std::wstring& name = child.getElementName();
+        if (name != ATTRIBPLACE_ELEMENT && name != OBJECTPLACE_ELEMENT)
+            continue;
+        if (!kind)
+            kind = name == ATTRIBPLACE_ELEMENT ? ATTRIBPLACE_ELEMENT : OBJECTPLACE_ELEMENT;
+        if (name != kind || child.getChildren().size() == 1)
+            continue;
+        std::wstring part;
+        if (child.getChildren().empty()) {
+            part = std::wstring(L"an ") + kind + L" without an objectref";
+        } else {
+            std::wstring objects;
+            for (const goxXMLElement& reference : child.getChildren())
+                objects += (objects.empty() ? L"" : L", ") + goxKOVAObjectRef(reference).getObjectID();
+            part = objects + L": an " + kind + L" holds one objectref, not " +
+                   std::to_wstring(child.getChildren().size());
+        }
+        text += (text.empty() ? L"Nothing placed for " : L"; ") + part;
+    }
+    return text;
 }
 
 goxPlaceData::goxPlaceData(const std::wstring& text) : goxPlaceData()

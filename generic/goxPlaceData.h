@@ -217,6 +217,10 @@ public:
 
     // The "placedata" element.
     goxXMLElement toXMLElement() const;
+    // What reading the "placedata" element passes over, naming it and why, such as "Nothing
+    // placed for P110, P101: an objectplace holds one objectref, not 2"; empty when every item
+    // element of the kind read holds one object.
+    static std::wstring describeSkippedItems(const goxXMLElement& element);
 
     static const wchar_t* const PLACEDATA_ELEMENT;
 
@@ -236,17 +240,36 @@ public:
     // object the server holds no data for in the place's version places nothing and says so.
     // Not carried by assignment.
     bool nothingWithoutData = false;
-    // The objects of the request that were left out because the server had nothing for them,
-    // each with why, in the order met. Not carried by assignment.
+    // What the request left out because the server had nothing for it, in the order met: whole
+    // objects, each with why, and versions of an object placed in the others (the version's
+    // layers get nothing of it). Not carried by assignment.
     struct LeftOut {
         std::wstring objectID;
         std::wstring why;
+        std::wstring versionID;  // a version left out of the object's place; empty for the whole object
     };
     std::vector<LeftOut> leftOut;
-    void leaveOut(const goxKOVAObjectRef& object, const std::wstring& why) { leftOut.push_back({object.getObjectID(), why}); }
-    // One sentence naming the objects left out from the `from`th on, each with why, such as
-    // "Nothing placed for P999: no object P999 on the server"; empty when there are none.
+    void leaveOut(const goxKOVAObjectRef& object, const std::wstring& why) { leftOut.push_back({object.getObjectID(), why, {}}); }
+    void leaveOutVersion(const goxKOVAObjectRef& object, const std::wstring& versionID)
+    {
+        leftOut.push_back({object.getObjectID(), std::wstring(), versionID});
+    }
+    // One sentence naming what was left out from the `from`th entry on: the objects, each with
+    // why ("Nothing placed for P999: no object P999 on the server"), then the versions ("P108: no
+    // data in version V-100"), parted by "; "; empty when nothing was.
     std::wstring describeLeftOut(size_t from = 0) const;
+    // What the server holds of an item's object in each version of the request, as asked before
+    // the item was placed (goxPlaceVersionCheck): the versions asked, those that hold nothing for
+    // it, and why when none holds it. Kept for the item last asked about, so that the roads one
+    // place takes ask the server once. Not carried by assignment.
+    struct VersionHolding {
+        unsigned item = static_cast<unsigned>(-1);
+        goxKOVAObjectRef object;
+        std::vector<std::wstring> asked;
+        std::vector<std::wstring> without;
+        std::wstring whyNothing;
+    };
+    VersionHolding versionHolding;
     bool exportConfiguration = false;
     goxContextID context;
     goxVersionDetail versionDetail;

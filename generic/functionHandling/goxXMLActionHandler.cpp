@@ -18,6 +18,7 @@
 #include "goxPerformance.h"
 #include "goxPlaceData.h"
 #include "goxPlaceHandler.h"
+#include "goxPlaceVersionCheck.h"
 #include "goxReapplyPubTemplateHandler.h"
 #include "goxReportError.h"
 #include "goxRelinkAssetHandler.h"
@@ -241,17 +242,13 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
         }
     }
 
-    const goxObjectDetailRequest request(placeData.versionDetail, placeData.getObjectRef());
-    const goxObjectDetail reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
-    // An object the server does not know, or holds no data for in the version, is left out
-    // whatever template places it; the others of the request go on.
-    if (placeData.getTextType() == goxPlaceData::Object && !goxDBInterface::it()->isOK(reply)) {
-        const std::wstring& id = placeData.getObjectRef().getObjectID();
-        std::wstring why;
-        if (reply.status.rfind(L"Unknown object", 0) == 0)
-            why = L"no object " + id + L" on the server";
-        else if (reply.status.rfind(L"Unknown version", 0) == 0 && !placeData.versionDetail.versionID.empty())
-            why = L"the server holds no data for it in version " + placeData.versionDetail.versionID;
+    // An object is asked for in every version of the place, in one call. One that the server does
+    // not know, or holds no data for in any of them, is left out whatever template places it; the
+    // others of the request go on. A version that holds nothing of an object the others hold is
+    // left out of its place and named once the place is done.
+    goxObjectDetail reply;
+    if (placeData.getTextType() == goxPlaceData::Object) {
+        const std::wstring why = goxPlaceVersionCheck::ask(placeData, &reply).whyNothing;
         if (!why.empty()) {
             const size_t before = placeData.leftOut.size();
             placeData.leaveOut(placeData.getObjectRef(), why);
@@ -260,13 +257,23 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
             ++placeData.currentItem;
             return false;
         }
+    } else {
+        const goxObjectDetailRequest request(placeData.versionDetail, placeData.getObjectRef());
+        reply = goxObjectRetrievalInterface::it()->getObjectDetail(request, true);
     }
     if (!goxDBInterface::it()->isOK(reply) || !reply.isModule) {
         placeData.nothingWithoutData = true;
         return goxPlaceHandler::place(document, placeData, placeOption);
     }
 
-    goxAutoPlaceHandler2::Params params(L"<autopage2 V=\"" + placeData.versionDetail.versionID + L"\"/>");
+    // A module is paginated in one version: the request's own, or the first that holds it.
+    const size_t leftOutBefore = placeData.leftOut.size();
+    std::wstring version;
+    {
+        goxPlaceVersionCheck::Narrowing narrowing(placeData);
+        version = placeData.versionDetail.versionID;
+    }
+    goxAutoPlaceHandler2::Params params(L"<autopage2 V=\"" + version + L"\"/>");
     goxDocumentHelper* helper = document.getHelper();
     goxAutoPlaceHandler2::Params::Mount mount;
     mount.fMode = goxAutoPlaceHandler2::Params::Mount::kPlace;
@@ -283,6 +290,9 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     const bool placed = run(params, document, pageIndex);
     // The module is done with, placed or not: the next place takes the next item.
     ++placeData.currentItem;
+    const std::wstring leftOut = placeData.describeLeftOut(leftOutBefore);
+    if (!leftOut.empty())
+        goxLogMessage::error(GOX_SITE, "%ls", leftOut.c_str());
     return placed;
 }
 

@@ -1,6 +1,7 @@
 // Plan cells as place requests, and the mount of an object cell through the modular, layout or
 // page pickup handler that its first mount object asks for.
 #include <algorithm>
+#include <optional>
 
 #include "goxCachedDoc.h"
 #include "goxDBInterface.h"
@@ -9,10 +10,12 @@
 #include "goxFlatPlanHandler.h"
 #include "goxKOVALogicEvent.h"
 #include "goxLayoutPlaceHandler.h"
+#include "goxLogMessage.h"
 #include "goxModularPlaceHandler.h"
 #include "goxObjectDetailRequest.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPagePickupPlaceHandler.h"
+#include "goxPlaceVersionCheck.h"
 #include "goxVersionInterface.h"
 
 namespace goxFlatPlanHandlerObjects {
@@ -113,6 +116,17 @@ bool goxFlatPlanHandler::mountObject(const goxObjectDetail& plannedPage, unsigne
         return result;
     }
 
+    // A cell in several versions places the versions that hold its object; each version that
+    // holds nothing of it (while another does) gets no frames and is named once the cell is done.
+    // Plan variants map their versions themselves.
+    const size_t leftOutBefore = placeData.leftOut.size();
+    std::optional<goxPlaceVersionCheck::Narrowing> narrowing;
+    if (placeData.versionObjectIDs.size() > 1 && !goxPlaceHandler::fPlaceAdaptor && placeData.hasData() &&
+        placeData.getTextType() == goxPlaceData::Object) {
+        goxPlaceVersionCheck::ask(placeData);
+        narrowing.emplace(placeData);
+    }
+
     std::unique_ptr<goxCachedDoc> source;
     std::unique_ptr<goxPlaceHandler> handler;
     if (first.isTemplate) {
@@ -140,6 +154,10 @@ bool goxFlatPlanHandler::mountObject(const goxObjectDetail& plannedPage, unsigne
     const bool result = handler ? handler->place() : false;
     hub.afterMount(placeData, fDocument, handler.get());
     handler.reset();
+    narrowing.reset();
+    const std::wstring leftOut = placeData.describeLeftOut(leftOutBefore);
+    if (!leftOut.empty())
+        goxLogMessage::error(GOX_SITE, "%ls", leftOut.c_str());
     if (fHoldTemplates && source && !first.placeObject.empty())
         fHeldTemplates.try_emplace(first.placeObject.getObjectID(), std::move(source));
     source.reset();

@@ -98,6 +98,10 @@ bool goxLayoutPlaceHandler::performPlaceOfPlaceData(bool givenOffsets, double dx
     }
     if (copied.empty()) {
         goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoDataMountedKey", goxLog::error);
+        // A user's place goes on past an object the layout holds no frame of, and names it.
+        if (fPlaceData->nothingWithoutData)
+            fPlaceData->leaveOut(fPlaceData->getObjectRef(), L"the layout " + fPlaceData->mountSource +
+                                                                 L" holds no frame of it");
         return false;
     }
 

@@ -16,6 +16,7 @@
 #include "goxPageItemAssetNew.h"
 #include "goxPageItemFilter.h"
 #include "goxPageItemTextNew.h"
+#include "goxPlaceVersionCheck.h"
 #include "goxReportError.h"
 #include "goxVersionInterface.h"
 
@@ -42,6 +43,16 @@ void capBalancePage(const goxPlaceData& placeData, goxPagePlaceData& page)
         balancing.currentBalancePage == balancing.lastBalancePage)
         for (uint32_t column = 0; column < page.fColumns.size(); ++column)
             page.setColumnBottom(column, balancing.balancePageBottom);
+}
+
+// Whether a user's place asks the server for the current object in its versions before the
+// mount: a place in several versions does, and so do the galley and layout mounts, which have no
+// check of their own. A modular mount in one version finds out from its own prefetch.
+bool asksVersionsFirst(const goxPlaceData& placeData)
+{
+    if (!placeData.nothingWithoutData || !namesServerObject(placeData) || placeData.getTextType() != goxPlaceData::Object)
+        return false;
+    return placeData.versionObjectIDs.size() > 1 || placeData.placeInGalley || placeData.mountType == 3;
 }
 
 }  // namespace
@@ -115,6 +126,18 @@ bool goxPlaceHandler::placeObject(goxDocument& destination, goxPlaceData& placeD
         // The commit count limits the items one call mounts; the cursor stays on the next one.
         if (placeData.maxMounts != 0 && ++mounted > placeData.maxMounts)
             return result;
+        // An object that no version of a user's place holds is left out before its mount; a
+        // version that holds nothing of it is left out of the mount (see goxPlaceVersionCheck).
+        if (asksVersionsFirst(placeData)) {
+            const std::wstring why = goxPlaceVersionCheck::ask(placeData).whyNothing;
+            if (!why.empty()) {
+                placeData.leaveOut(placeData.getObjectRef(), why);
+                result = false;
+                ++placeData.currentItem;
+                continue;
+            }
+        }
+        const goxPlaceVersionCheck::Narrowing narrowing(placeData);
         goxLogMessage::info(GOX_SITE, "Mount start\n");
         goxKOVALogicEvent::it().beforeMount(placeData, destination);
 

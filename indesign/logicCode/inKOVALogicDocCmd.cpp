@@ -3,6 +3,7 @@
 #include "inKOVALogicDocCmd.h"
 
 #include "goxDocument.h"
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxReportError.h"
@@ -73,9 +74,12 @@ bool inKOVALogicDocCmd::doPlace(goxDocument& document, goxPlaceData& placeData, 
     placeData.currentItem = 0;
     bool placedAny = false;
     // An object left out (the server had nothing for it) fails the call, once the objects after
-    // it are placed; the error then names every object left out.
+    // it are placed; the error then names every object left out, also when a later object raised
+    // an error of its own, which the error adds.
     const size_t leftOutBefore = placeData.leftOut.size();
     int placesLeavingOut = 0;
+    bool stopped = false;
+    std::wstring errorAfterLeftOut;
     while (placeData.currentItem < placeData.items.size()) {
         const unsigned before = placeData.currentItem;
         const size_t leftOutBeforeItem = placeData.leftOut.size();
@@ -90,25 +94,38 @@ bool inKOVALogicDocCmd::doPlace(goxDocument& document, goxPlaceData& placeData, 
         if (placeData.leftOut.size() != leftOutBeforeItem) {
             // The place named the objects it left out and placed the others it could.
             ++placesLeavingOut;
+            errorAfterLeftOut = goxLog::it()->getLastError();
             if (placeData.currentItem <= before)
                 break;
             continue;
         }
-        if (!placed)
-            return false;
+        if (!placed) {
+            stopped = true;
+            break;
+        }
         placedAny = true;
         // Each place moves the cursor on to the items it did not place; one that did not would
         // place the same item for ever.
         if (placeData.currentItem <= before) {
             goxLogMessage::error(GOX_SITE, "doPlace - placing item %u of %zu did not move on; placing stops\n",
                                  before + 1, placeData.items.size());
-            return false;
+            stopped = true;
+            break;
         }
     }
-    // Objects left out by several places are named together, so that the last error names all.
-    if (placesLeavingOut > 1)
-        goxLogMessage::error(GOX_SITE, "%ls", placeData.describeLeftOut(leftOutBefore).c_str());
-    return placedAny && placesLeavingOut == 0;
+    if (placesLeavingOut == 0)
+        return placedAny && !stopped;
+    // What was left out is named last, so that the caller's answer names it: again when several
+    // places left objects out, or when a later object logged an error of its own.
+    const std::wstring lastError = goxLog::it()->getLastError();
+    const bool laterError = !lastError.empty() && lastError != errorAfterLeftOut;
+    if (placesLeavingOut > 1 || laterError) {
+        std::wstring leftOut = placeData.describeLeftOut(leftOutBefore);
+        if (laterError)
+            leftOut += L"; " + lastError;
+        goxLogMessage::error(GOX_SITE, "%ls", leftOut.c_str());
+    }
+    return false;
 }
 
 bool inKOVALogicDocCmd::update(const goxUpdateOptions& options, const host::UIDRef& frame)

@@ -167,16 +167,25 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_XMLAction(Request* re
     if (!site.readCommands())
         return kScriptFailure;
     std::wstring answer;
+    // An item element the request cannot read (an "objectplace" of two objects) is passed over:
+    // the others are placed, and the place fails naming it.
+    const std::wstring skipped = goxPlaceData::describeSkippedItems(root);
     const std::wstring errorBefore = goxLog::it()->getLastError();
-    if (site.commands->place(placeData)) {
+    if (site.commands->place(placeData) && skipped.empty()) {
         goxXMLElement placed = placeData.toXMLElement();
         placed.setAttrValue(L"isPasteboardLocation", true);
         answer = placed.toString(goxXMLElement::EMPTY_ELEMENT);
     } else {
         // A failure text (see the XML actions' failure answers) naming the cause.
         Utils::insertErrorFrame(target);
-        const std::wstring& error = goxLog::it()->getLastError();
-        answer = error == errorBefore ? L"Failed to place" : L"Failed to place: " + error;
+        std::wstring cause = goxLog::it()->getLastError();
+        if (cause == errorBefore)
+            cause.clear();
+        if (!skipped.empty()) {
+            cause = cause.empty() ? skipped : skipped + L"; " + cause;
+            goxLogMessage::error(GOX_SITE, "%ls", cause.c_str());
+        }
+        answer = cause.empty() ? L"Failed to place" : L"Failed to place: " + cause;
     }
     Utils::setReturnValue(request, target, methodID,
                           Utils::stringValue(answer));

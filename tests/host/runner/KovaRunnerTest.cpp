@@ -536,6 +536,85 @@ TEST_F(Runner, APlaceOfSeveralObjectsPlacesTheOthersAndNamesEveryObjectLeftOut)
     EXPECT_NE(acted.output.find("error: the action answered \"" + leftOut + "\""), std::string::npos) << acted.output;
 }
 
+// A place in several versions places the versions that hold the object and leaves out each one
+// that holds nothing, naming it once the place is done: P108 (held in V-200 only) through D10 in
+// V-100 and V-200, in either order, by a script's xmlAction and by a page's "placedata" action.
+// The German copy is placed, the English layer gets no frame, and the answer is the same each way.
+TEST_F(Runner, APlaceInSeveralVersionsPlacesThoseHoldingTheObjectAndNamesTheOthers)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const std::string answer = "Failed to place: P108: no data in version V-100";
+    for (const auto& [first, second] : {std::pair{"V-100", "V-200"}, std::pair{"V-200", "V-100"}}) {
+        SCOPED_TRACE(std::string(first) + " then " + second);
+        const std::string request = std::string("<placedata x=\"0\" y=\"10\" versionid=\"") + first +
+                                    "\" mountSource=\"D10\" mountType=\"2\" overridedefaulttemplate=\"1\"><objectplace>"
+                                    "<objectref O=\"P108\" OT=\"Product\"/></objectplace><multiversionid versionid=\"" +
+                                    second + "\"/></placedata>";
+        const std::vector<std::string> start = {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                                "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                                "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json"};
+        std::vector<std::string> byScript = start;
+        byScript.push_back("eval app.activeDocument.pages[0].xmlAction('" + request + "')");
+        byScript.push_back("items");
+        const Outcome scripted = runRunner(byScript);
+        EXPECT_EQ(scripted.status, 0) << scripted.output;
+        EXPECT_NE(scripted.output.find("  = " + answer + "\n"), std::string::npos) << scripted.output;
+        EXPECT_NE(scripted.output.find("layer \"Produkte DE\": \"\xEF\xBB\xBFSonnenblende"), std::string::npos)
+            << scripted.output;
+        EXPECT_NE(scripted.output.find("layer \"Produkte DE\": \"Weight: \xEF\xBB\xBF" "40 g"), std::string::npos)
+            << scripted.output;
+        // On the English layer only the error frame of the failed call, which names the version.
+        const size_t english = scripted.output.find("layer \"Products EN\"");
+        EXPECT_EQ(scripted.output.find("layer \"Products EN\": \"P108: no data in version V-100 \""), english)
+            << scripted.output;
+        EXPECT_EQ(scripted.output.find("layer \"Products EN\"", english + 1), std::string::npos) << scripted.output;
+
+        std::vector<std::string> byAction = start;
+        byAction.push_back("xml-action --page 1 " + request);
+        const Outcome acted = runRunner(byAction);
+        EXPECT_EQ(acted.status, 1) << acted.output;
+        EXPECT_NE(acted.output.find("error: the action answered \"" + answer + "\""), std::string::npos)
+            << acted.output;
+    }
+}
+
+// A place's answer always says why: an "objectplace" holding two objects (or none) is named, and
+// an object left out keeps its name in the answer when an object after it raises an alert of its
+// own (P100 finds no galley to go into), which the answer adds.
+TEST_F(Runner, APlacesAnswerNamesWhatItLeftOutAndWhy)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const auto request = [](const std::string& options, const std::string& items) {
+        return "<placedata x=\"0\" y=\"10\" versionid=\"V-100\" " + options + " overridedefaulttemplate=\"1\">" + items +
+               "</placedata>";
+    };
+    const auto object = [](const std::string& id) { return "<objectref O=\"" + id + "\" OT=\"Product\"/>"; };
+    const struct {
+        std::string request, answer;
+    } cases[] = {
+        {request("mountSource=\"D10\" mountType=\"2\"", "<objectplace>" + object("P110") + object("P101") + "</objectplace>"),
+         "Failed to place: Nothing placed for P110, P101: an objectplace holds one objectref, not 2"},
+        {request("mountSource=\"D10\" mountType=\"2\"", "<objectplace/>"),
+         "Failed to place: Nothing placed for an objectplace without an objectref"},
+        {request("mountSource=\"D30\" mountType=\"2\" placeingalley=\"1\"",
+                 "<objectplace>" + object("P999") + "</objectplace><objectplace>" + object("P100") + "</objectplace>"),
+         "Failed to place: Nothing placed for P999: no object P999 on the server; No data is placed in the document."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                           "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                           "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                                           "eval app.activeDocument.pages[0].xmlAction('" + c.request + "')"});
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_NE(outcome.output.find("  = " + c.answer + "\n"), std::string::npos) << outcome.output;
+    }
+}
+
 // A place that shows nothing because the template asks for it is a place: every frame of this D10
 // goes when it shows no content, and P105 (which the server holds) gives none of them any.
 TEST_F(Runner, APlaceWhoseFramesAllGoAsTheTemplateAsksIsAPlace)

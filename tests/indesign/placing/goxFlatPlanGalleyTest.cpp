@@ -512,6 +512,31 @@ TEST_F(ServedGalleys, ObjectsAnsweredNothingShowNoTagMarkupAndAreNamedOnce)
     EXPECT_EQ(log.count("P999 shows no values: no object P999 on the server"), 1u);
 }
 
+// A plan cell in several versions mounts its object in the versions that hold it: P108 (held in
+// V-200 only) in PP60's object cell (V-100 and V-200) gets frames on the German layer and none on
+// the English one, and the English version is named once.
+TEST_F(ServedGalleys, APlanCellInSeveralVersionsMountsTheVersionsHoldingItsObjectAndNamesTheOthers)
+{
+    kovatest::CachedLog log;
+    goxObjectDetail page = servedPage(L"PP60");
+    ASSERT_EQ(page.pagePlan.versionObjectIDs, (std::vector<std::wstring>{L"V-100", L"V-200"}));
+    ASSERT_GE(page.pagePlan.cells.size(), 2u);
+    ASSERT_FALSE(page.pagePlan.cells[1].mounts.empty());
+    page.pagePlan.cells[1].mounts.front().object = goxKOVAObjectRef(L"P108", L"Product");
+    std::filesystem::create_directories(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()));
+    std::unique_ptr<goxDocumentHelper> made =
+        goxFlatPlanHandler::createDocFromPlan(page, goxContextID(L"1"), goxWorkspaceID(L"Main"), L".indd");
+    ASSERT_NE(made, nullptr);
+    std::map<std::wstring, std::wstring> texts;
+    for (const MadeFrame& frame : framesOf(*made))
+        if (frame.object == L"P108")
+            texts[frame.layer] += frame.text;
+    EXPECT_EQ(texts.count(L"Products EN"), 0u);
+    ASSERT_EQ(texts.count(L"Produkte DE"), 1u);
+    EXPECT_NE(texts.at(L"Produkte DE").find(L"Sonnenblende"), std::wstring::npos);
+    EXPECT_EQ(log.count("P108: no data in version V-100"), 1u);
+}
+
 // The galley texts of the frames, by layer.
 std::map<std::wstring, std::vector<std::wstring>> galleysByLayer(const std::vector<MadeFrame>& frames)
 {

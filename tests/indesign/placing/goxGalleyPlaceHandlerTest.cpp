@@ -342,6 +342,32 @@ TEST_F(ServedGalleyPlacing, BothProductsGoIntoTheGalleyOfEachVersionFilledFromTh
     EXPECT_EQ(alertsText(), "");
 }
 
+// A user's galley place of several objects goes on past those the server has nothing for, and
+// names every one of them with why, once the others are in the galley.
+TEST_F(ServedGalleyPlacing, APlaceOfSeveralObjectsAppendsTheOthersAndNamesEveryObjectLeftOut)
+{
+    kovatest::CachedLog log;
+    const PMRect b = boundsIn(served, english);
+    goxPlaceData data = request(L"P100", {L"V-100"}, b.left + 20, b.top + 20);
+    for (const wchar_t* product : {L"P999", L"P108", L"P101"})
+        data.appendItem(goxKOVAObjectRef(product, L"Product"));
+    data.placeInGalley = true;
+    data.mountType = 2;
+    data.mountSource = L"DG1";
+    data.overrideDefaultTemplate = true;
+    data.versionDetail = goxVersionInterface::it()->getVersionDetail(L"V-100");
+    data.context = data.versionDetail.contextID;
+    data.nothingWithoutData = true;  // as a user's place asks
+    EXPECT_FALSE(goxPlaceHandler::place(*servedDoc, data, L""));
+    const std::u32string en = servedText(english);
+    EXPECT_EQ(count(en, U"Name: "), 2u);
+    EXPECT_LT(en.find(U"X100 Camera"), en.find(U"X200 Camera"));
+    EXPECT_EQ(en.find(U"Sonnenblende"), std::u32string::npos);
+    EXPECT_EQ(log.count("Nothing placed for P999 (no object P999 on the server), P108 (the server holds no data "
+                        "for it in version V-100)"),
+              1u);
+}
+
 TEST_F(ServedGalleyPlacing, BrokenServedTemplatesAreReported)
 {
     const struct {

@@ -409,4 +409,34 @@ TEST_F(LayoutPickup, ThePlaceEntryPointPicksUpFromTheServersLayoutDocumentForMou
     goxCachedDocHelper::Factory::install(factoryBefore);
 }
 
+// A user's layout place of several objects goes on past those it cannot pick up: an object the
+// server does not know and one the layout holds no frame of are named, each with why, and the
+// frames of the others are copied.
+TEST_F(LayoutPickup, APlaceOfSeveralObjectsCopiesTheOthersAndNamesEveryObjectLeftOut)
+{
+    goxCachedDocHelper::Factory::Implementation* factoryBefore =
+        goxCachedDocHelper::Factory::install(&inKOVACachedDocHelper::factory());
+    kovatest::CachedLog log;
+    goxPlaceData data = requestAt(L"P100", {L"V-100"}, 50, 60);
+    data.appendItem(goxKOVAObjectRef(L"P999", L"Product"));
+    data.appendItem(goxKOVAObjectRef(L"P110", L"Product"));
+    data.appendItem(goxKOVAObjectRef(L"P101", L"Product"));
+    data.mountSource = L"D20";
+    data.overrideDefaultTemplate = true;
+    data.nothingWithoutData = true;  // as a user's place asks
+    EXPECT_FALSE(goxPlaceHandler::place(*destination, data, L""));
+    std::u32string texts;
+    for (UID copy : destinationFrames())
+        if (TextFrames::storyOf(*target, copy) != kInvalidUID)
+            texts += target->query<TextModel>(TextFrames::storyOf(*target, copy))->text.str();
+    EXPECT_NE(texts.find(U"X100 Camera"), std::u32string::npos);
+    EXPECT_NE(texts.find(U"X200 Camera"), std::u32string::npos);
+    EXPECT_EQ(log.count("Nothing placed for P999 (no object P999 on the server), P110 (the layout D20 holds no frame "
+                        "of it)"),
+              1u);
+
+    goxDocumentCache::it().flush(false);
+    goxCachedDocHelper::Factory::install(factoryBefore);
+}
+
 }  // namespace goxLayoutPlaceHandlerTest

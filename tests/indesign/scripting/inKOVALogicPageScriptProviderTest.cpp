@@ -114,11 +114,12 @@ TEST_F(PageScripts, XMLActionPlacesRelativeToThePageUnlessToldItIsAPasteboardLoc
     EXPECT_NE(onPasteboard.text.find("isPasteboardLocation=\"1\""), std::string::npos);
     EXPECT_NE(dump().find("X=\"10\" Y=\"20\""), std::string::npos);
 
-    // The further versions come sorted and once each, after the request's own: the last is V-500.
-    const Outcome versions = action("", "<multiversionid versionid=\"V-500\"/><multiversionid versionid=\"V-100\"/>"
-                                        "<multiversionid versionid=\"V-500\"/>");
+    // The further versions come sorted and once each, after the request's own: the last is V-200
+    // (which holds P110 too).
+    const Outcome versions = action("", "<multiversionid versionid=\"V-200\"/><multiversionid versionid=\"V-100\"/>"
+                                        "<multiversionid versionid=\"V-200\"/>");
     EXPECT_EQ(versions.code, 0u) << versions.text;
-    EXPECT_NE(versions.text.find("versionid=\"V-500\""), std::string::npos) << versions.text;
+    EXPECT_NE(versions.text.find("versionid=\"V-200\""), std::string::npos) << versions.text;
 
     // No template for the object: a failure text and an error frame, code 0.
     const size_t before = frames(db);

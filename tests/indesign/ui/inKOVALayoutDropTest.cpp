@@ -350,6 +350,30 @@ TEST_F(LayoutDrop, TheStructureViewIsShownAgainAfterAFailedPlace)
     EXPECT_TRUE(placedFrames(*catalogue).empty());
 }
 
+// A drop in the document's remembered versions places the object in those that hold it, in
+// either order: P108 (held in V-200 only) goes onto "Produkte DE" alone, and the drop fails (the
+// place names V-100 as the page's xmlAction does; the runner tests read that answer).
+TEST_F(LayoutDrop, ADropInSeveralVersionsPlacesThoseHoldingTheObjectAndNoOthers)
+{
+    for (const std::vector<std::wstring>& versions :
+         {std::vector<std::wstring>{L"V-100", L"V-200"}, std::vector<std::wstring>{L"V-200", L"V-100"}}) {
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(versions.front()) + " first");
+        host::Presentation* window = openCatalogue();
+        ASSERT_NE(window, nullptr);
+        rememberVersions(versions);
+        EXPECT_EQ(drop(product(L"P108"), window, {200, 100}), host::kFailure);
+        EXPECT_EQ(received()->versionObjectIDs, versions);
+        bool german = false;
+        for (const kovatest::PlacedFrame& frame : placedFrames(*catalogue)) {
+            EXPECT_EQ(frame.layer, "Produkte DE") << frame.describe();
+            german = german || frame.text.find("Sonnenblende") != std::string::npos;
+        }
+        EXPECT_TRUE(german);
+        host::Session::current().closeDocument(catalogue);
+        catalogue = nullptr;
+    }
+}
+
 // A request for a later place returns at once, keeping its commit count, and is placed when the
 // scheduled commands run.
 TEST_F(LayoutDrop, ADeferredPlaceWaitsForTheScheduledCommands)
