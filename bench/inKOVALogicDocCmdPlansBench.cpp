@@ -26,6 +26,7 @@
 #include "host/CmdUtils.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutModel.h"
+#include "host/LayoutUtils.h"
 #include "host/Session.h"
 #include "host/Structure.h"
 #include "inKOVADocumentHelper.h"

@@ -16,6 +16,7 @@
 #include "host/FunctionCommand.h"
 #include "host/LayoutCommands.h"
 #include "host/LayoutEngine.h"
+#include "host/LayoutUtils.h"
 #include "host/PlugInManager.h"
 #include "host/Presentation.h"
 #include "host/Session.h"
