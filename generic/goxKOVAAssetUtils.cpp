@@ -6,9 +6,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "goxKOVAAppDataHolder.h"
@@ -105,6 +107,29 @@ bool goxKOVAAssetUtils::isWorkingFolder(const std::wstring& folder)
 
 namespace {
 
+// Gives a file or folder the plug-in just made (open as `fd`) the owner's permissions in `need`
+// when the umask took them away: under a umask such as 0222 or 0277 the plug-in could otherwise
+// not write into its own folders, nor replace its own files. 0, else the error number.
+int keepOwnerAccess(int fd, mode_t need)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    if ((st.st_mode & need) == need)
+        return 0;
+    return ::fchmod(fd, (st.st_mode & 0777) | need) == 0 ? 0 : errno;
+}
+
+// The same for a folder just made at the path (a link put in its place is not followed).
+void keepFolderAccess(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    keepOwnerAccess(fd, S_IRWXU);
+    ::close(fd);
+}
+
 // Creates every missing folder on the path, outermost first, and hands each one it made to
 // `made` with the folder's length in the path. From the length `realFrom` on (the folders below
 // the process folder) every folder on the way must be a real folder: one that is a link (to a
@@ -133,8 +158,10 @@ void makeMissingFolders(const std::wstring& path, size_t realFrom, Made made)
                 return;
             }
         }
-        if (::mkdir(folder.c_str(), 0755) == 0)
+        if (::mkdir(folder.c_str(), 0755) == 0) {
+            keepFolderAccess(folder);
             made(folder, i);
+        }
         else if (i >= realFrom)
             return;
     }
@@ -236,25 +263,31 @@ std::string temporaryName()
     return ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
-// The permissions a replacing file is given once written: `set` tells whether they are given
-// at all (a new file keeps what its creation gave it, the umask applied).
-struct Permissions {
-    bool set = false;
-    mode_t bits = 0;
-};
+// The flushes the writers asked of the file system, files and folders.
+std::atomic<uint64_t> flushes{0};
+// Whether every write is flushed and made whatever its flags (setFlushEveryWrite).
+std::atomic<bool> flushEveryWrite{false};
+
+unsigned effective(unsigned flags)
+{
+    return flushEveryWrite.load() ? flags & goxKOVAAssetUtils::kPrivate : flags;
+}
+
+int flushToDisk(int fd)
+{
+    ++flushes;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
 
 // Whether the file under the name may be replaced, and the permissions the new file gets: 0,
 // else the error the write is refused with. A link is replaced by a new file (what it points to
 // is not looked at); a regular file's read, write and execute bits are kept, unless it is
 // read-only for its owner or for this process, which refuses the write as the file's own write
 // would have been refused. Anything else under the name is not the plug-in's to replace.
-int examineTarget(const std::string& path, bool ownerOnly, Permissions& permissions)
+int examineTarget(const std::string& path, bool ownerOnly, bool& permissionsSet, mode_t& bits)
 {
-    permissions = Permissions{};
-    if (ownerOnly) {
-        permissions.set = true;
-        permissions.bits = 0600;
-    }
+    permissionsSet = ownerOnly;
+    bits = ownerOnly ? 0600 : 0;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
         return 0;
@@ -263,8 +296,8 @@ int examineTarget(const std::string& path, bool ownerOnly, Permissions& permissi
     if ((st.st_mode & S_IWUSR) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES))
         return EACCES;
     if (!ownerOnly) {
-        permissions.set = true;
-        permissions.bits = st.st_mode & 0777;
+        permissionsSet = true;
+        bits = st.st_mode & 0777;
     }
     return 0;
 }
@@ -277,69 +310,56 @@ void flushFolder(const std::string& folder)
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    flushToDisk(fd);
     ::close(fd);
 }
 
-// Gives the complete temporary (open as `fd`, which is closed) its permissions, flushes it to
-// disk, moves it over the path and flushes the folder: a crash at any point leaves the old file
-// or the new one whole. 0, else the error number (the temporary is left to the caller).
+// Gives the complete temporary (open as `fd`, which is closed) its permissions (a new file keeps
+// what the umask left, with the owner's read and write added), flushes it to disk when `flush`,
+// moves it over the path and flushes the folder: a crash at any point leaves the old file or the
+// new one whole. 0, else the error number (the temporary is left to the caller).
 int moveIntoPlace(int fd, const std::string& temporary, const std::string& path, const std::string& folder,
-                  const Permissions& permissions)
+                  bool permissionsSet, mode_t bits, bool flush)
 {
     int error = 0;
-    if (permissions.set && ::fchmod(fd, permissions.bits) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
+    if (permissionsSet) {
+        if (::fchmod(fd, bits) != 0)
+            error = errno;
+    } else {
+        error = keepOwnerAccess(fd, S_IRUSR | S_IWUSR);
+    }
+    if (error == 0 && flush)
+        error = flushToDisk(fd);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
         error = errno;
-    if (error == 0)
+    if (error == 0 && flush)
         flushFolder(folder);
     return error;
 }
 
-int replaceWithBytes(const std::string& path, const void* data, size_t size, unsigned mode, bool ownerOnly)
+// Whether the path names a regular file of one link that holds exactly these bytes.
+bool holdsBytes(const std::string& path, const void* data, size_t size)
 {
-    std::string folder, name;
-    splitPath(path, folder, name);
-    Permissions permissions;
-    if (const int refused = examineTarget(path, ownerOnly, permissions))
-        return refused;
-    // A temporary whose permissions are given later is made the owner's alone meanwhile.
-    const mode_t creation = permissions.set ? 0600 : mode;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = folder + temporaryName();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
-    }
+    const int fd = goxKOVAAssetUtils::openRegularFile(path);
     if (fd < 0)
-        return EEXIST;
+        return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && st.st_nlink == 1 && static_cast<uint64_t>(st.st_size) == size;
     const char* bytes = static_cast<const char*>(data);
-    size_t done = 0;
-    int error = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
+    char block[65536];
+    for (size_t done = 0; same && done < size;) {
+        const ssize_t n = ::read(fd, block, std::min(sizeof block, size - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<size_t>(n);
+        if (n <= 0 || std::memcmp(block, bytes + done, static_cast<size_t>(n)) != 0)
+            same = false;
+        else
+            done += static_cast<size_t>(n);
     }
-    if (error != 0)
-        ::close(fd);
-    else
-        error = moveIntoPlace(fd, temporary, path, folder, permissions);
-    if (error != 0)
-        ::unlink(temporary.c_str());
-    return error;
+    ::close(fd);
+    return same;
 }
 
 // Removes a folder the plug-in made for a writer, with the files the writer left in it.
@@ -358,23 +378,138 @@ void removeWriterFolder(const std::string& folder)
 
 } // namespace
 
-int goxKOVAAssetUtils::replaceFile(const std::string& path, const void* data, size_t size, unsigned mode)
+goxKOVAAssetUtils::FileWriter::~FileWriter()
 {
-    return replaceWithBytes(path, data, size, mode, false);
+    abandon();
 }
 
-int goxKOVAAssetUtils::replacePrivateFile(const std::string& path, const void* data, size_t size)
+int goxKOVAAssetUtils::FileWriter::open(const std::string& path, unsigned mode, unsigned flags)
 {
-    return replaceWithBytes(path, data, size, 0600, true);
+    abandon();
+    fError = 0;
+    fSize = 0;
+    fPath = path;
+    fFlags = effective(flags);
+    std::string name;
+    splitPath(path, fFolder, name);
+    bool permissionsSet = false;
+    mode_t bits = 0;
+    if (const int refused = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits))
+        return fError = refused;
+    fPermissionsSet = permissionsSet;
+    fBits = bits;
+    // A temporary whose permissions are given later is made the owner's alone meanwhile.
+    const mode_t creation = permissionsSet ? 0600 : mode;
+    for (int attempt = 0; fFd < 0 && attempt < 100; ++attempt) {
+        fTemporary = fFolder + temporaryName();
+        fFd = ::open(fTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation);
+        if (fFd < 0 && errno != EEXIST)
+            return fError = errno;
+    }
+    if (fFd < 0)
+        return fError = EEXIST;
+    return 0;
+}
+
+int goxKOVAAssetUtils::FileWriter::write(const void* data, size_t size)
+{
+    if (fError != 0)
+        return fError;
+    if (fFd < 0)
+        return fError = EBADF;
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fFd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fError = n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
+        fSize += static_cast<uint64_t>(n);
+    }
+    return 0;
+}
+
+int goxKOVAAssetUtils::FileWriter::commit()
+{
+    if (fError == 0 && fFd < 0)
+        fError = EBADF;
+    if (fError == 0) {
+        const int fd = fFd;
+        fFd = -1;
+        fError = moveIntoPlace(fd, fTemporary, fPath, fFolder, fPermissionsSet, fBits, (fFlags & kUnflushed) == 0);
+        if (fError == 0)
+            fTemporary.clear();
+    }
+    const int error = fError;
+    abandon();
+    fError = error;
+    return error;
+}
+
+void goxKOVAAssetUtils::FileWriter::abandon()
+{
+    if (fFd >= 0)
+        ::close(fFd);
+    fFd = -1;
+    if (!fTemporary.empty())
+        ::unlink(fTemporary.c_str());
+    fTemporary.clear();
+}
+
+uint64_t goxKOVAAssetUtils::flushCount()
+{
+    return flushes.load();
+}
+
+void goxKOVAAssetUtils::setFlushEveryWrite(bool on)
+{
+    flushEveryWrite = on;
+}
+
+namespace {
+
+int replaceWithBytes(const std::string& path, const void* data, size_t size, unsigned mode, unsigned flags)
+{
+    flags = effective(flags);
+    // A file that already holds the bytes is left as it is, unless it is refused (read-only).
+    if ((flags & goxKOVAAssetUtils::kKeepSame) != 0) {
+        bool permissionsSet = false;
+        mode_t bits = 0;
+        if (const int refused = examineTarget(path, (flags & goxKOVAAssetUtils::kPrivate) != 0, permissionsSet, bits))
+            return refused;
+        if (holdsBytes(path, data, size))
+            return 0;
+    }
+    goxKOVAAssetUtils::FileWriter writer;
+    if (const int error = writer.open(path, mode, flags))
+        return error;
+    if (const int error = writer.write(data, size))
+        return error;
+    return writer.commit();
+}
+
+} // namespace
+
+int goxKOVAAssetUtils::replaceFile(const std::string& path, const void* data, size_t size, unsigned mode,
+                                   unsigned flags)
+{
+    return replaceWithBytes(path, data, size, mode, flags & ~kPrivate);
+}
+
+int goxKOVAAssetUtils::replacePrivateFile(const std::string& path, const void* data, size_t size, unsigned flags)
+{
+    return replaceWithBytes(path, data, size, 0600, flags | kPrivate);
 }
 
 int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
-                                     const std::function<bool(const std::string& temporary)>& write)
+                                     const std::function<bool(const std::string& temporary)>& write, unsigned flags)
 {
     std::string folder, name;
     splitPath(path, folder, name);
-    Permissions permissions;
-    if (const int refused = examineTarget(path, false, permissions))
+    bool permissionsSet = false;
+    mode_t bits = 0;
+    if (const int refused = examineTarget(path, false, permissionsSet, bits))
         return refused;
     // The writer writes by path into a folder made here and now, the owner's alone: nothing can
     // have been planted in it under the file's name.
@@ -388,6 +523,7 @@ int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
     }
     if (!made)
         return EEXIST;
+    keepFolderAccess(writerFolder);
     const std::string temporary = writerFolder + "/" + name;
     int error = write(temporary) ? 0 : ECANCELED;
     if (error == 0) {
@@ -400,7 +536,7 @@ int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
             error = EINVAL;
             ::close(fd);
         } else
-            error = moveIntoPlace(fd, temporary, path, folder, permissions);
+            error = moveIntoPlace(fd, temporary, path, folder, permissionsSet, bits, (effective(flags) & kUnflushed) == 0);
     }
     removeWriterFolder(writerFolder);
     return error;

@@ -80,29 +80,91 @@ public:
     // without "." becomes "[" object ID "].indd").
     static std::wstring getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref);
 
+    // How a file is written (the `flags` of the writers below, or-ed together).
+    enum WriteFlags : unsigned {
+        // The default: the new file is flushed to disk before it is moved over the path, and the
+        // folder after the move, so that a crash keeps the old file or the new one. For what a
+        // crash must not lose: documents, preferences, log options, recordings.
+        kFlushed = 0,
+        // A working copy that is fetched again when it is needed (the files in "tmp", which the
+        // start empties): written whole and moved over the path as ever, but not flushed, which
+        // costs a disk's round trip or several.
+        kUnflushed = 1,
+        // A regular file of one link that already holds exactly the bytes is left as it is:
+        // nothing is written or flushed (a file that would be refused is refused all the same).
+        kKeepSame = 2,
+        // The file is the owner's alone: it gets 0600 whatever it replaces (replacePrivateFile).
+        kPrivate = 4
+    };
+
     // Writes the bytes as a new file beside the path and moves it over the path once complete and
-    // flushed to disk (the folder too, after the move): nothing planted at the path (a link,
-    // dangling or not) is written through, it is replaced, and a failed write or a crash leaves
-    // the old file or the new one, never neither. Anything but a regular file or a link under the
-    // name (a folder, a device, a pipe) is refused and left. A regular file replaced keeps its
-    // permission bits (read, write and execute; never set-ID bits), also when it has further
-    // hard links: those keep the old content, as the name gets a new file, so a file outside
-    // that a link planted here shares is never written. A file the user made read-only (no
-    // write permission for its owner, or none for this process) is refused with EACCES and
-    // left. A new file, or one that replaces a link, gets `mode` (before the umask). The
-    // temporary's name is as short whatever the path's name, so every name the file system
-    // takes can be written. 0 on success, else the system's error number (the temporary is
-    // removed).
-    static int replaceFile(const std::string& path, const void* data, size_t size, unsigned mode = 0666);
+    // flushed to disk (the folder too, after the move; see kUnflushed): nothing planted at the
+    // path (a link, dangling or not) is written through, it is replaced, and a failed write or a
+    // crash leaves the old file or the new one, never neither. Anything but a regular file or a
+    // link under the name (a folder, a device, a pipe) is refused and left. A regular file
+    // replaced keeps its permission bits (read, write and execute; never set-ID bits), also when
+    // it has further hard links: those keep the old content, as the name gets a new file, so a
+    // file outside that a link planted here shares is never written. A file the user made
+    // read-only (no write permission for its owner, or none for this process) is refused with
+    // EACCES and left. A new file, or one that replaces a link, gets `mode` (before the umask),
+    // and read and write for its owner whatever the umask: the plug-in can always replace its own
+    // files. The folders the plug-in makes stay the owner's to write likewise. The temporary's
+    // name is as short whatever the path's name, so every name the file system takes can be
+    // written. 0 on success, else the system's error number (the temporary is removed).
+    static int replaceFile(const std::string& path, const void* data, size_t size, unsigned mode = 0666,
+                           unsigned flags = kFlushed);
     // As replaceFile, but the file is the owner's alone: it gets 0600 whatever it replaces (the
     // recordings of server exchanges, which hold what the server sent).
-    static int replacePrivateFile(const std::string& path, const void* data, size_t size);
+    static int replacePrivateFile(const std::string& path, const void* data, size_t size, unsigned flags = kFlushed);
     // As replaceFile, for a file that someone else writes by its path (the host's exports): the
     // writer is handed the path of a new file in a folder made for it beside the path (a fresh
     // folder no link can have been planted in), and answers whether it wrote the whole file,
     // which is then moved over the path as replaceFile moves its temporary. ECANCELED when the
-    // writer answers false; the folder and what the writer left in it are removed.
-    static int replaceFileBy(const std::string& path, const std::function<bool(const std::string& temporary)>& write);
+    // writer answers false; the folder and what the writer left in it are removed. kKeepSame and
+    // kPrivate take no part.
+    static int replaceFileBy(const std::string& path, const std::function<bool(const std::string& temporary)>& write,
+                             unsigned flags = kFlushed);
+
+    // A file written piece by piece as replaceFile writes it whole, for bytes that arrive a piece
+    // at a time (downloads): open() examines the path as replaceFile does (kKeepSame takes no
+    // part) and makes the temporary beside it, write() appends to it, commit() moves it over the
+    // path. Until the commit the path keeps what it had; a writer abandoned or destroyed before
+    // (a failed or bounded transfer) removes its temporary. Not copyable.
+    class FileWriter {
+    public:
+        FileWriter() = default;
+        ~FileWriter();
+        FileWriter(const FileWriter&) = delete;
+        FileWriter& operator=(const FileWriter&) = delete;
+        // 0, else the error replaceFile would answer for the path.
+        int open(const std::string& path, unsigned mode = 0666, unsigned flags = kFlushed);
+        // 0, else the error of this write or of an earlier call, which every later call answers.
+        int write(const void* data, size_t size);
+        // Moves the whole file over the path: 0, else the error (the temporary is removed).
+        int commit();
+        // Removes the temporary; the path keeps what it had.
+        void abandon();
+        // The bytes written so far.
+        uint64_t size() const { return fSize; }
+        // The error of the last call that failed, 0 while none did.
+        int error() const { return fError; }
+
+    private:
+        std::string fPath, fFolder, fTemporary;
+        int fFd = -1;
+        int fError = 0;
+        uint64_t fSize = 0;
+        unsigned fFlags = 0;
+        bool fPermissionsSet = false;
+        unsigned fBits = 0;
+    };
+    // How many flushes to disk (of a file or a folder) the writers above asked for in this
+    // process: the benchmarks count what a place, an update or a pagination costs.
+    static uint64_t flushCount();
+    // For the benchmarks, which compare with it: every write flushed and made whatever its flags
+    // say (kUnflushed and kKeepSame ignored), as the writer did before it had them.
+    static void setFlushEveryWrite(bool on);
+
     // Opens a file for reading only when it is a regular file reached without a link as its last
     // part (a link, unless `followLink`, a device or a FIFO is refused without blocking). The
     // descriptor, or -1 with errno set (ELOOP for a link, EINVAL for anything but a regular file).

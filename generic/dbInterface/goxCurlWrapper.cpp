@@ -456,6 +456,7 @@ bool goxInterfaceUtils::CurlWrapper::perform()
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit.bytes)));
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK && (limitPassed || code == CURLE_FILESIZE_EXCEEDED)) {
+        limitPassed = true;
         const std::string sentence = goxInterfaceUtils::replyLimitSentence(limit);
         goxShowAlert::method(GOX_SITE, errorKey ? errorKey : "", goxKOVAStringUtils::fromUTF8(sentence), goxLog::error);
         goxLogMessage::error(GOX_SITE, "curl error: code:%d - %s\n", static_cast<int>(code), sentence.c_str());

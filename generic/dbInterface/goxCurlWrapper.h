@@ -63,6 +63,9 @@ public:
     bool perform();
     // The HTTP status of the last transfer that completed (0 before one did).
     long getResponseCode() const { return responseCode; }
+    // Whether the last transfer ended at the bound on its reply, and the bound.
+    bool passedLimit() const { return limitPassed; }
+    const goxInterfaceUtils::ReplyLimit& getLimit() const { return limit; }
 
     // Shows and logs a failed library call; true when `code` is an error.
     bool reportCurlCode(CURLcode code);

@@ -1,6 +1,11 @@
 #include "goxObjectDetailAdaptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -18,6 +23,7 @@
 #include "goxXMLElement.h"
 #include "kovaWSContext.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -28,6 +34,26 @@ namespace {
 // (it holds what the server sent). Failures are silent: a recording never reports.
 void recordDownload(const std::wstring& path, const std::vector<unsigned char>& bytes) {
     goxKOVAAssetUtils::replacePrivateFile(goxKOVAStringUtils::toUTF8(path), bytes.data(), bytes.size());
+}
+
+// The same for a download written to a file (none: an empty recording), copied in blocks.
+void recordDownloadedFile(const std::wstring& path, const std::string& file) {
+    goxKOVAAssetUtils::FileWriter recording;
+    if (recording.open(goxKOVAStringUtils::toUTF8(path), 0600, goxKOVAAssetUtils::kPrivate) != 0)
+        return;
+    const int fd = file.empty() ? -1 : goxKOVAAssetUtils::openRegularFile(file);
+    if (fd >= 0) {
+        char block[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || recording.write(block, static_cast<size_t>(n)) != 0)
+                break;
+        }
+        ::close(fd);
+    }
+    recording.commit();
 }
 
 std::wstring decoded(const std::string& text) {
@@ -628,6 +654,57 @@ size_t goxObjectDetailAdaptor::DownloadWriteFunction(char* data, size_t size, si
     return length;
 }
 
+size_t goxObjectDetailAdaptor::FileWriteFunction(char* data, size_t size, size_t count, void* userData)
+{
+    const size_t length = size * count;
+    auto* writer = static_cast<goxKOVAAssetUtils::FileWriter*>(userData);
+    // Taking fewer bytes than given ends the transfer.
+    return writer && writer->write(data, length) == 0 ? length : 0;
+}
+
+namespace {
+
+// Reads a whole file of a known size into a buffer of that size; false (and no bytes) when it
+// cannot be read whole or the memory is not there.
+bool readWhole(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    const int fd = goxKOVAAssetUtils::openRegularFile(path);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool whole = ::fstat(fd, &st) == 0;
+    try {
+        if (whole)
+            bytes.resize(static_cast<size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        whole = false;
+    }
+    for (size_t done = 0; whole && done < bytes.size();) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            whole = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!whole)
+        std::vector<unsigned char>().swap(bytes);
+    return whole;
+}
+
+// A fresh name in the temporary folder for a download on its way in.
+std::string downloadPath()
+{
+    static std::atomic<unsigned> counter{0};
+    return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder)) + "download-" +
+           std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+}  // namespace
+
 std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const goxContextID& context,
                                                                        const goxWorkspaceID& workspace,
                                                                        const goxKOVAObjectRef& object,
@@ -655,27 +732,24 @@ std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const gox
         curl.formAdd("nodeType", object.getObjectTypeID());
         curl.formAdd("contextID", context.getID());
         curl.formAdd("workspaceID", workspace.getID());
-        curl.addDownloadFunction(DownloadWriteFunction, &result, true);
-        curl.boundAsDownload();
-        if (expectedSize != 0) {
+        if (expectedSize != 0)
             goxTraceFlow::method(GOX_SITE, "goxObjectRetrievalInterface", "pSize %llu\n", expectedSize);
-            // The announced size comes from the server: it steers the reservation only up to a
-            // bound; beyond it, or when the memory is not there, the buffer grows as the bytes
-            // arrive.
-            try {
-                result.reserve(static_cast<size_t>(std::min(expectedSize, maxReservation)));
-            } catch (const std::bad_alloc&) {
-            }
-        }
-        // An error page (HTTP 400 and above) is not the asset's content.
-        if (!curl.perform())
-            result.clear();
-        // What the announcement reserved beyond the bytes that came is given back: the asset
-        // keeps its bytes, not the server's figure.
-        if (result.capacity() - result.size() > 4096) {
-            try {
-                result.shrink_to_fit();
-            } catch (const std::bad_alloc&) {
+        // The bytes go to a file in the temporary folder as they come, not into a buffer that
+        // grows with them: only a whole asset is read, into a buffer of its size. The file is a
+        // working copy (not flushed) and is removed when read or when the transfer fails.
+        const std::string path = downloadPath();
+        goxKOVAAssetUtils::FileWriter writer;
+        if (const int error = writer.open(path, 0600, goxKOVAAssetUtils::kUnflushed | goxKOVAAssetUtils::kPrivate)) {
+            goxLogMessage::error(GOX_SITE, "downloadAssetDetail: %s cannot be written: %s\n", path.c_str(),
+                                 std::strerror(error));
+        } else {
+            curl.addDownloadFunction(FileWriteFunction, &writer, true);
+            curl.boundAsDownload();
+            // An error page (HTTP 400 and above) is not the asset's content.
+            if (curl.perform() && writer.commit() == 0) {
+                if (!readWhole(path, result))
+                    goxLogMessage::error(GOX_SITE, "downloadAssetDetail: %s cannot be read whole\n", path.c_str());
+                ::unlink(path.c_str());
             }
         }
     }
@@ -862,6 +936,61 @@ bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, std::vec
                        result);
     }
     return downloaded;
+}
+
+bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, const std::string& path, unsigned flags,
+                                          int& writeError)
+{
+    writeError = 0;
+    if (!loginComplete())
+        return false;
+    goxKOVAAssetUtils::FileWriter writer;
+    // A path that cannot be written is refused before anything is fetched.
+    writeError = writer.open(path, 0666, flags);
+    bool downloaded = false;
+    if (writeError == 0) {
+        goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/documentdownload", DOWNLOAD_ERROR_KEY, "downloadFile");
+        curl.formAdd("bgProcessID", processID);
+        curl.addDownloadFunction(FileWriteFunction, &writer, true);
+        curl.boundAsDownload();
+        // Only a whole transfer answered with a success status is the file: an error page, a
+        // redirect's or a cut-off body is not.
+        downloaded = curl.perform() && curl.getResponseCode() >= 200 && curl.getResponseCode() < 300;
+        if (!downloaded && curl.getResponseCode() != 0 && curl.getResponseCode() < 400)
+            goxLogMessage::error(GOX_SITE, "downloadFile: HTTP status %d is not the file\n",
+                                 static_cast<int>(curl.getResponseCode()));
+        writeError = writer.error();
+        if (downloaded && writeError == 0)
+            writeError = writer.commit();
+        downloaded = downloaded && writeError == 0;
+        if (!downloaded)
+            writer.abandon();
+    }
+    goxLog* log = goxLog::it();
+    if (log->isRecordingComms()) {
+        int32_t n = log->getDownloadCounter();
+        log->setDownloadCounter(n + 1);
+        recordDownloadedFile(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + L"file_download" +
+                                 std::to_wstring(n),
+                             downloaded ? path : std::string());
+    }
+    return downloaded;
+}
+
+bool goxObjectDetailAdaptor::executeRestAPIDownload(const std::string& path, goxKOVAAssetUtils::FileWriter& writer,
+                                                    std::string& limitSentence)
+{
+    limitSentence.clear();
+    if (!loginComplete() || path.empty())
+        return false;
+    std::string fullPath = path[0] == '/' ? path : "/" + path;
+    goxInterfaceUtils::CurlWrapper curl(fullPath.c_str(), REST_ERROR_KEY, "executeRestAPIGet");
+    curl.addDownloadFunction(FileWriteFunction, &writer, false);
+    curl.boundAsDownload();
+    const bool done = curl.perform();
+    if (curl.passedLimit())
+        limitSentence = goxInterfaceUtils::replyLimitSentence(curl.getLimit());
+    return done;
 }
 
 void goxObjectDetailAdaptor::executeRestAPIGet(const std::string& path, unsigned long sizeHint,

@@ -11,6 +11,7 @@
 #include "goxAttribID.h"
 #include "goxAttributeValue.h"
 #include "goxContextID.h"
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVAObjectRef.h"
 #include "goxMount.h"
 #include "goxObjectDetail.h"
@@ -82,15 +83,19 @@ public:
     // growing it geometrically. Stops the transfer only when the bytes find no memory.
     static size_t DownloadWriteFunction(char* data, size_t size, size_t count, void* userData);
 
+    // The receiver of downloaded bytes into a file: writes them through the
+    // goxKOVAAssetUtils::FileWriter given as user data. Stops the transfer when a write fails.
+    static size_t FileWriteFunction(char* data, size_t size, size_t count, void* userData);
+
     // The asset object's bytes from the server (during a playback from the recorded "asset<N>"
-    // file). The expected size only steers the reservation, capped at maxReservation, and what it
-    // reserved beyond the bytes is given back. A failed download gives no bytes. While recording, the bytes (possibly none) are written as the
-    // next "asset<N>" file.
+    // file). The bytes go to a temporary file in the temporary folder as they arrive, and only
+    // a whole download is read from there, into a buffer of its size: a download that passes
+    // the bound ("DSL") or fails costs no memory and leaves no file. A failed download gives no
+    // bytes. While recording, the bytes (possibly none) are written as the next "asset<N>" file.
+    // The expected size is traced only.
     static std::vector<unsigned char> downloadAssetDetail(const goxContextID& context, const goxWorkspaceID& workspace,
                                                           const goxKOVAObjectRef& object,
                                                           unsigned long long expectedSize);
-
-    static constexpr unsigned long long maxReservation = 64ull * 1024 * 1024;
 
     // The file a background process produced. Without a complete login, or when the download
     // fails (an error page is not the file), no bytes. While recording, the bytes (possibly
@@ -99,11 +104,23 @@ public:
     // The same, telling whether the transfer completed with a success status; on failure the
     // bytes are empty.
     static bool downloadFile(const std::string& processID, std::vector<unsigned char>& bytes);
+    // The same written to the path as it arrives (by the shared writer with the flags: the path
+    // is examined first, and the file moved over it once whole), so that the memory stays flat
+    // whatever the file's size. True when the whole file arrived with a success status and is in
+    // place; else the path keeps what it had, and `writeError` is the writer's error number (0
+    // when the transfer failed). While recording, the file (empty on failure) is copied as the
+    // next "file_download<N>" file.
+    static bool downloadFile(const std::string& processID, const std::string& path, unsigned flags, int& writeError);
 
     // GETs a server path ("/" put in front when missing) and appends the body to `body`,
     // reserving `sizeHint` bytes first when not 0. Without a complete login or with an empty
     // path nothing happens; a failed transfer leaves `body` as it was.
     static void executeRestAPIGet(const std::string& path, unsigned long sizeHint, std::vector<unsigned char>& body);
+    // GETs a server path as executeRestAPIGet does, as a download: bounded by "DSL" and written
+    // into the open writer as it arrives (nothing is committed). True when the transfer
+    // succeeded; when it passed the bound, `limitSentence` is the sentence that names it.
+    static bool executeRestAPIDownload(const std::string& path, goxKOVAAssetUtils::FileWriter& writer,
+                                       std::string& limitSentence);
 
     // The REST export of one object. The IDs travel percent-encoded.
     // Starts the export; the location of the process ("/restapi/bgpinstance/<ID>..."), or

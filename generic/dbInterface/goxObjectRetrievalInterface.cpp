@@ -365,6 +365,18 @@ bool goxObjectRetrievalInterface::downloadFile(const std::string& processID, std
     return goxObjectDetailAdaptor::downloadFile(processID, bytes);
 }
 
+bool goxObjectRetrievalInterface::downloadFile(const std::string& processID, const std::string& path, unsigned flags,
+                                               int& writeError)
+{
+    return goxObjectDetailAdaptor::downloadFile(processID, path, flags, writeError);
+}
+
+bool goxObjectRetrievalInterface::executeRestAPIDownload(const std::string& path, goxKOVAAssetUtils::FileWriter& writer,
+                                                         std::string& limitSentence)
+{
+    return goxObjectDetailAdaptor::executeRestAPIDownload(path, writer, limitSentence);
+}
+
 void goxObjectRetrievalInterface::executeRestAPIGet(const std::string& path, unsigned long sizeHint,
                                                     std::vector<unsigned char>& body)
 {

@@ -16,6 +16,7 @@
 #include "goxAttributeGroupValue.h"
 #include "goxAttributeValue.h"
 #include "goxContextID.h"
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVAObjectRef.h"
 #include "goxMount.h"
 #include "goxObjectDetail.h"
@@ -200,6 +201,12 @@ public:
     bool downloadFile(const std::string& processID, std::vector<unsigned char>& bytes);
     // GETs a server path (goxObjectDetailAdaptor::executeRestAPIGet).
     void executeRestAPIGet(const std::string& path, unsigned long sizeHint, std::vector<unsigned char>& body);
+    // GETs a server path as a download into a file (goxObjectDetailAdaptor::executeRestAPIDownload).
+    bool executeRestAPIDownload(const std::string& path, goxKOVAAssetUtils::FileWriter& writer,
+                                std::string& limitSentence);
+    // The file a background process produced, written to the path as it arrives
+    // (goxObjectDetailAdaptor::downloadFile).
+    bool downloadFile(const std::string& processID, const std::string& path, unsigned flags, int& writeError);
     // The export text of an object: from the export cache when it holds the object (no
     // request), else from a new export process on the server; empty when the export fails. The
     // text is not stored in the cache here.

@@ -304,23 +304,33 @@ std::wstring goxXMLActionHandler::xmlAction_fetchAndUploadDocument(const goxXMLE
     // The request path as a script wrote it (unsent when it holds a control character); the IDs
     // are query values and go out encoded, so "&" or "#" in them cannot change the request.
     const std::string base = goxKOVAStringUtils::restPath(element.getAttrValue(L"requestURL"));
-    std::vector<unsigned char> bytes;
+    // The document is a download: bounded by "DSL", and written beside the local file as it
+    // arrives, which it replaces only once whole. Nothing downloaded (a failed transfer, an
+    // empty body) leaves the local file as it was.
+    std::unique_ptr<goxDocument> document;
     if (!base.empty()) {
         const std::string path = base + "?workspace=" + goxKOVAStringUtils::percentEncode(element.getAttrValue(L"workspaceID")) +
                                  "&context=" + goxKOVAStringUtils::percentEncode(element.getAttrValue(L"contextID"));
         goxLogMessage::debug(GOX_SITE, "Calling rest API with URL: >%s<\n", path.c_str());
-        goxObjectRetrievalInterface::it()->executeRestAPIGet(path, 0, bytes);
-    }
-
-    // Nothing downloaded leaves the local file as it was.
-    std::unique_ptr<goxDocument> document;
-    if (!bytes.empty()) {
         const std::wstring file = goxKOVAAssetUtils::getDocumentDetail(element.getAttrValue(L"documentName"));
-        // An open copy of the file would be handed back by the open and saved over the server's
-        // newer document: it is closed unsaved first.
-        goxKOVAUtils::closeOpenDocument(file);
-        if (goxKOVAAssetUtils::writeData(file, bytes, false))
-            document = goxPageFactory::openDocument(file, goxKOVAUtils::runningAsServer());
+        goxKOVAAssetUtils::FileWriter writer;
+        std::string limit;
+        if (const int error = writer.open(narrow(file)))
+            goxLogMessage::error(GOX_SITE, "fetchAndUploadDocument: %ls could not be written: %s\n", file.c_str(),
+                                 std::strerror(error));
+        else if (!goxObjectRetrievalInterface::it()->executeRestAPIDownload(path, writer, limit)) {
+            if (!limit.empty())
+                result += L": " + wideFromUTF8(limit);
+        } else if (writer.size() != 0) {
+            // An open copy of the file would be handed back by the open and saved over the
+            // server's newer document: it is closed unsaved first.
+            goxKOVAUtils::closeOpenDocument(file);
+            if (const int error = writer.commit())
+                goxLogMessage::error(GOX_SITE, "fetchAndUploadDocument: %ls could not be written: %s\n", file.c_str(),
+                                     std::strerror(error));
+            else
+                document = goxPageFactory::openDocument(file, goxKOVAUtils::runningAsServer());
+        }
     }
     if (document) {
         goxKOVADocDataHolder data = document->getDocDataHolder();
@@ -377,24 +387,24 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
     const std::string name = afterLastSeparator(path);
     if (name.empty() || name == "." || name == "..")
         return failed;
-    // A failed transfer leaves nothing in the package folder for the next upload to pack.
-    std::vector<unsigned char> bytes;
-    if (!goxObjectRetrievalInterface::it()->downloadFile(fileID, bytes))
-        return failed;
     const std::wstring local = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kPackageFolder, wideFromUTF8(name));
-    goxTraceFlow::method(GOX_SITE, kGlobalTrace, "file downloaded(%ls)", local.c_str());
     // A symbolic link may point anywhere: only the folder's own files are written.
     struct stat st;
     if (::lstat(narrow(local).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         goxLogMessage::warning(GOX_SITE, "downloadFile: the symbolic link %ls is not written through\n", local.c_str());
         return failed;
     }
-    // Written beside the file and moved over it once whole: a failed write keeps the old file,
-    // and one the user made read-only is refused.
-    if (const int error = goxKOVAAssetUtils::replaceFile(narrow(local), bytes.data(), bytes.size())) {
-        goxLogMessage::error(GOX_SITE, "downloadFile: %ls could not be written: %s\n", local.c_str(), std::strerror(error));
+    // Written beside the file as it arrives and moved over it once whole: a failed transfer or
+    // write keeps the old file (and leaves nothing new for the next upload to pack), and one the
+    // user made read-only is refused before anything is fetched. The package folder is a working
+    // folder, emptied at the start: the file is not flushed to disk.
+    int error = 0;
+    if (!goxObjectRetrievalInterface::it()->downloadFile(fileID, narrow(local), goxKOVAAssetUtils::kUnflushed, error)) {
+        if (error != 0)
+            goxLogMessage::error(GOX_SITE, "downloadFile: %ls could not be written: %s\n", local.c_str(), std::strerror(error));
         return failed;
     }
+    goxTraceFlow::method(GOX_SITE, kGlobalTrace, "file downloaded(%ls)", local.c_str());
     return local;
 }
 

@@ -31,13 +31,27 @@ time_t toTime(const std::tm& date)
     return std::mktime(&t);
 }
 
+// How a copy of server bytes at the path is written. A copy that already holds the bytes is left
+// as it is. One inside the temporary folder is a working copy that is fetched again whenever it
+// is needed (the start empties the folder): it is moved into place whole but not flushed to
+// disk, which would cost a place or an update a disk's round trip for each file. Anything else
+// (documents, templates in the template folder) is flushed.
+unsigned copyFlags(const std::string& path)
+{
+    const std::string tmp =
+        goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+    const bool working = path.size() > tmp.size() && path.compare(0, tmp.size(), tmp) == 0 &&
+                         path.find("/../", tmp.size() - 1) == std::string::npos;
+    return goxKOVAAssetUtils::kKeepSame | (working ? goxKOVAAssetUtils::kUnflushed : 0u);
+}
+
 // The host's file stream form of a whole-file write: create or replace, write, flush, close.
 // Written as a new file moved over the path once whole: a link planted under the name is
 // replaced, never written through, and a failed write keeps the old file.
 // 0, else the system's error number.
 int writeHostFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    return goxKOVAAssetUtils::replaceFile(path, bytes.data(), bytes.size());
+    return goxKOVAAssetUtils::replaceFile(path, bytes.data(), bytes.size(), 0666, copyFlags(path));
 }
 
 const char* const kCategory = "inKOVAAssetUtils";

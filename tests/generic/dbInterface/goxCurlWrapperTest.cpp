@@ -11,6 +11,7 @@
 #include "goxCurlWrapper.h"
 #include "goxDBInterface.h"
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
@@ -335,6 +336,76 @@ TEST_F(CurlTest, AReplyWithoutEndIsBoundedAtTheDefaultSetting) {
         EXPECT_TRUE(body.empty());
         ASSERT_EQ(alertCount(), 1u);
         EXPECT_NE(alertText(0).find(limitSentence(256, "RSL")), std::string::npos) << alertText(0);
+    }
+}
+
+// The files of a folder whose names show a download on its way in (the writer's temporaries,
+// an asset's download file).
+std::vector<std::string> partsIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".part-", 0) == 0 || name.rfind("download-", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// A download is written to its file as it arrives, so the memory stays flat whatever its size: at
+// the default bound ("DSL", 2048 MB) an endless file ends there with the alert naming the bound,
+// leaving no file and no temporary, and a 300 MB file arrives whole; an endless asset ends at the
+// bound as flat, leaving nothing in the temporary folder. Each in a process of its own, whose
+// memory grows by less than 64 MB (before, an endless download grew it by 4 GB).
+TEST_F(CurlTest, ADownloadIsWrittenToItsFileAsItArrives) {
+    const goxKOVAAppDataHolder defaults;
+    goxKOVAUtils::setKOVAAppDataHolder(defaults);
+    const std::string tmp = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+    const std::string file = tmp + "file.bin";
+    const uint64_t size300 = uint64_t(300) << 20;
+    const std::string piece(256 * 1024, 'a');
+    const struct {
+        const char* name;
+        std::string head;
+        uint64_t total;
+        bool asset;
+        const char* expected;
+    } cases[] = {
+        {"an endless file", headWith("Connection: close\r\n"), kEndless, false, "failed 0 1"},
+        {"a file of 300 MB", headWith("Content-Length: " + std::to_string(size300) + "\r\n"), size300, false,
+         "got 314572800 0"},
+        {"an endless asset", headWith("Connection: close\r\n"), kEndless, true, "failed 0 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        long grownMB = 0;
+        const std::string answer = kovatest::runInChild(
+            [&] {
+                RepeatingServer server(c.head, piece, c.total);
+                login("demo", "demo", server.address());
+                host::Session::current().clearAlerts();
+                bool got = false;
+                if (c.asset) {
+                    got = !goxObjectDetailAdaptor::downloadAssetDetail(goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                                                       goxKOVAObjectRef(L"AS1", L"Asset"), 0)
+                               .empty();
+                } else {
+                    int error = 0;
+                    got = goxObjectDetailAdaptor::downloadFile("p-1", file, goxKOVAAssetUtils::kUnflushed, error);
+                }
+                std::error_code ec;
+                const uintmax_t size = std::filesystem::exists(file) ? std::filesystem::file_size(file, ec) : 0;
+                return std::string(got ? "got " : "failed ") + std::to_string(size) + " " +
+                       std::to_string(alertCount()) + (alertCount() ? "\n" + alertText(0) : std::string());
+            },
+            grownMB);
+        EXPECT_EQ(answer.rfind(c.expected, 0), 0u) << answer;
+        if (c.total == kEndless) {
+            EXPECT_NE(answer.find(limitSentence(2048, "DSL")), std::string::npos) << answer;
+        }
+        EXPECT_GE(grownMB, 0);
+        EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
+        EXPECT_EQ(partsIn(tmp), std::vector<std::string>{});
+        std::filesystem::remove(file);
     }
 }
 

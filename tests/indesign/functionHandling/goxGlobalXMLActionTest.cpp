@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include "goxBase64Utils.h"
+#include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
@@ -709,6 +711,9 @@ TEST_F(GlobalActions, FetchRequestsAreEncodedAndFailuresLeaveTheDocument)
 {
     startAndLogin();
     const std::string failed = "Failed to open downloaded document for document with id >DOC1<";
+    // The documents folder exists: a document that cannot be written is not fetched.
+    const std::string file = utf8(goxKOVAAssetUtils::getDocumentDetail(L"Catalogue 2026.indd"));
+    fs::create_directories(fs::path(file).parent_path());
     // Spaces in the path go out as "%20"; IDs holding "&" and "#" arrive intact.
     EXPECT_EQ(utf8(perform(fetchAction("DOC1", "x.indd", "/restapi/documents/DOC 1", "a&amp;b#c", "1 2"))), failed);
     ASSERT_EQ(server->requests().size(), 1u);
@@ -721,8 +726,6 @@ TEST_F(GlobalActions, FetchRequestsAreEncodedAndFailuresLeaveTheDocument)
     EXPECT_TRUE(server->requests().empty());
 
     // An empty download writes nothing over the local document.
-    const std::string file = utf8(goxKOVAAssetUtils::getDocumentDetail(L"Catalogue 2026.indd"));
-    fs::create_directories(fs::path(file).parent_path());
     TempHome::write(file, "local document");
     ASSERT_TRUE(server->injectFault("/restapi/documents/DOC1", "kind=empty&times=1"));
     EXPECT_EQ(utf8(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1"))), failed);
@@ -731,6 +734,59 @@ TEST_F(GlobalActions, FetchRequestsAreEncodedAndFailuresLeaveTheDocument)
     // A name leaving the documents folder is kept inside it.
     const std::string inside = utf8(goxKOVAAssetUtils::getDocumentDetail(L"../x.indd"));
     EXPECT_EQ(fs::path(inside).parent_path(), fs::path(file).parent_path());
+}
+
+// A document is fetched as a download: bounded by "DSL", not by the smaller "RSL". One past the
+// bound is answered with the sentence that names it, and the local file keeps what it had; under
+// a larger bound the same document (3 MB, past "RSL") arrives whole.
+TEST_F(GlobalActions, AFetchedDocumentIsBoundedAsADownload)
+{
+    kovatest::DataSetCopy data;
+    const std::string big(3 << 20, 'x');
+    data.write("templates/Catalogue 2026.indd", big);
+    startAndLogin(data.path());
+    const std::string file = utf8(goxKOVAAssetUtils::getDocumentDetail(L"Catalogue 2026.indd"));
+    fs::create_directories(fs::path(file).parent_path());
+    TempHome::write(file, "local document");
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    const goxKOVAAppDataHolder original = preferences;
+    preferences.replySizeLimit = 1;
+    preferences.downloadSizeLimit = 2;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    EXPECT_EQ(utf8(perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1"))),
+              "Failed to open downloaded document for document with id >DOC1<: The server's reply passed the limit of 2 "
+              "MB set by the preference \"DSL\"");
+    EXPECT_EQ(TempHome::read(file), "local document");
+    for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+
+    preferences.downloadSizeLimit = 8;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    perform(fetchAction("DOC1", "Catalogue 2026.indd", "/restapi/documents/DOC1"));
+    EXPECT_TRUE(TempHome::read(file) == big);
+    goxKOVAUtils::setKOVAAppDataHolder(original);
+}
+
+// Under a umask that takes the owner's write bit (0222, 0277) a second download and a second
+// change of the log options replace the files the first ones wrote.
+TEST_F(GlobalActions, FilesWrittenUnderAStrictUmaskAreReplacedTheNextTime)
+{
+    startAndLogin();
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    const std::string options = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
+    const std::string sent = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"job.log\"/></goxLogOptions>";
+    for (const mode_t mask : {mode_t(0222), mode_t(0277)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        fs::remove(package + "optica-logo.png");
+        fs::remove(options);
+        const mode_t before = ::umask(mask);
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_EQ(utf8(perform("<downloadFile filePath=\"/BGP-1/optica-logo.png\"/>")), package + "optica-logo.png");
+            EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(sent) + "\"/>"), L"OK");
+        }
+        ::umask(before);
+    }
 }
 
 TEST_F(GlobalActions, APaginationRequestRunsThroughTheGlobalEntry)

@@ -4,6 +4,8 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include <ctime>
 #include <filesystem>
@@ -312,6 +314,136 @@ TEST(AssetUtils, AReplacedFileKeepsItsPermissionsAndAReadOnlyOneIsRefused)
     EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "new", 3), 0);
     EXPECT_EQ(permissions(file), 0644u);
     ::umask(mask);
+}
+
+// Under a umask that takes the owner's write bit (0222, 0277) the plug-in's own files and folders
+// stay its owner's to read and write, so that every writer replaces what it wrote itself: a file
+// written twice, piece by piece twice, by another writer twice, a template and a document copy
+// fetched twice with new content. A file the user made read-only is still refused.
+TEST(AssetUtils, ThePluginsOwnFilesStayWritableWhateverTheUmask)
+{
+    for (const mode_t umask : {mode_t(0222), mode_t(0277)}) {
+        SCOPED_TRACE("umask " + std::to_string(umask));
+        TempHome home;
+        kovatest::ProcessFolderChanges changes;
+        const std::string templates = home.path() + "/templates";
+        fs::create_directories(templates);
+        goxKOVAAppDataHolder prefs = goxKOVAUtils::getKOVAAppDataHolder(false);
+        const goxKOVAAppDataHolder original = prefs;
+        prefs.templatePath = fromUTF8(templates);
+        goxKOVAUtils::setKOVAAppDataHolder(prefs);
+        const mode_t before = ::umask(umask);
+        const std::string tmp = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+        EXPECT_EQ(permissions(tmp) & S_IRWXU, S_IRWXU);
+        const std::string file = tmp + "file.txt";
+        for (const char* text : {"first", "second"}) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, text, std::strlen(text)), 0);
+            EXPECT_EQ(TempHome::read(file), text);
+            EXPECT_EQ(permissions(file) & 0600, 0600u);
+            goxKOVAAssetUtils::FileWriter writer;
+            EXPECT_EQ(writer.open(tmp + "pieces.txt"), 0);
+            EXPECT_EQ(writer.write(text, std::strlen(text)), 0);
+            EXPECT_EQ(writer.commit(), 0);
+            EXPECT_EQ(TempHome::read(tmp + "pieces.txt"), text);
+            EXPECT_EQ(goxKOVAAssetUtils::replaceFileBy(tmp + "export.pdf",
+                                                       [&](const std::string& temporary) {
+                                                           TempHome::write(temporary, text);
+                                                           return true;
+                                                       }),
+                      0);
+            EXPECT_EQ(TempHome::read(tmp + "export.pdf"), text);
+            goxAssetDetail asset;
+            asset.name = L"Catalogue.indd";
+            asset.content.assign(text, text + std::strlen(text));
+            asset.editDate = std::tm{};
+            asset.editDate.tm_year = 2013 - 1900;
+            asset.editDate.tm_mday = 1 + static_cast<int>(std::strlen(text));
+            const std::wstring copy = goxKOVAAssetUtils::getTemplateDetail(asset);
+            EXPECT_EQ(copy, fromUTF8(templates + "/Catalogue.indd"));
+            EXPECT_EQ(TempHome::read(templates + "/Catalogue.indd"), text);
+            const std::wstring document = goxKOVAAssetUtils::getDocumentDetail(asset, goxKOVAObjectRef(L"DOC1", L"Doc"));
+            EXPECT_FALSE(document.empty());
+            EXPECT_EQ(TempHome::read(toUTF8(document)), text);
+        }
+        TempHome::write(tmp + "user.txt", "the user's");
+        ::chmod((tmp + "user.txt").c_str(), 0444);
+        EXPECT_EQ(goxKOVAAssetUtils::replaceFile(tmp + "user.txt", "new", 3), EACCES);
+        EXPECT_EQ(TempHome::read(tmp + "user.txt"), "the user's");
+        ::umask(before);
+        goxKOVAUtils::setKOVAAppDataHolder(original);
+    }
+}
+
+// Only what a crash must not lose is flushed to disk: a file is by default (the file and its
+// folder), a working copy (kUnflushed) is moved into place whole without a flush, and with
+// kKeepSame a file that already holds the bytes is not written at all. Copies of server files
+// in the temporary folder are working copies; those elsewhere (documents, templates) are flushed;
+// none is rewritten for the same bytes.
+TEST(AssetUtils, OnlyWhatACrashMustNotLoseIsFlushed)
+{
+    TempHome home;
+    kovatest::ProcessFolderChanges changes;
+    const std::string file = home.path() + "/file.txt";
+    auto flushes = [](const std::function<void()>& write) {
+        const uint64_t before = goxKOVAAssetUtils::flushCount();
+        write();
+        return goxKOVAAssetUtils::flushCount() - before;
+    };
+    auto inode = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    EXPECT_EQ(flushes([&] { EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "abc", 3), 0); }), 2u);
+    EXPECT_EQ(flushes([&] { EXPECT_EQ(goxKOVAAssetUtils::replacePrivateFile(file, "abc", 3), 0); }), 2u);
+    EXPECT_EQ(flushes([&] { EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "def", 3, 0666, goxKOVAAssetUtils::kUnflushed), 0); }), 0u);
+    EXPECT_EQ(TempHome::read(file), "def");
+    EXPECT_EQ(flushes([&] {
+                  EXPECT_EQ(goxKOVAAssetUtils::replaceFileBy(file, [](const std::string& t) { TempHome::write(t, "ghi"); return true; },
+                                                             goxKOVAAssetUtils::kUnflushed),
+                            0);
+              }),
+              0u);
+    EXPECT_EQ(TempHome::read(file), "ghi");
+
+    // The same bytes: nothing written (the file is the same file); other bytes: replaced.
+    const ino_t first = inode(file);
+    EXPECT_EQ(flushes([&] { EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "ghi", 3, 0666, goxKOVAAssetUtils::kKeepSame), 0); }), 0u);
+    EXPECT_EQ(inode(file), first);
+    EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "ghij", 4, 0666, goxKOVAAssetUtils::kKeepSame), 0);
+    EXPECT_EQ(TempHome::read(file), "ghij");
+    EXPECT_NE(inode(file), first);
+    // A read-only file is refused even with the same bytes; one with a second link is replaced,
+    // the other name keeping its file.
+    ::chmod(file.c_str(), 0444);
+    EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "ghij", 4, 0666, goxKOVAAssetUtils::kKeepSame), EACCES);
+    ::chmod(file.c_str(), 0644);
+    fs::create_hard_link(file, home.path() + "/other.txt");
+    EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "ghij", 4, 0666, goxKOVAAssetUtils::kKeepSame), 0);
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
+
+    // Copies of server files.
+    goxAssetDetail asset;
+    asset.name = L"image.png";
+    asset.content = {'p', 'n', 'g'};
+    asset.editDate = std::tm{};
+    asset.editDate.tm_year = 2013 - 1900;
+    asset.editDate.tm_mday = 1;
+    const std::wstring tmpCopy = fromUTF8(toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder)) + "image.png");
+    const std::wstring documentCopy = fromUTF8(home.path() + "/image.png");
+    EXPECT_EQ(flushes([&] { EXPECT_EQ(inKOVAAssetUtils::writeData(tmpCopy, asset), tmpCopy); }), 0u);
+    EXPECT_EQ(flushes([&] { EXPECT_EQ(inKOVAAssetUtils::writeData(documentCopy, asset), documentCopy); }), 2u);
+    // A new edit date with the same bytes: stamped, not written.
+    asset.editDate.tm_mday = 2;
+    const ino_t copied = inode(toUTF8(documentCopy));
+    EXPECT_EQ(flushes([&] { EXPECT_EQ(inKOVAAssetUtils::writeData(documentCopy, asset), documentCopy); }), 0u);
+    EXPECT_EQ(inode(toUTF8(documentCopy)), copied);
+    struct stat st;
+    ::stat(toUTF8(documentCopy).c_str(), &st);
+    std::tm stamp = asset.editDate;
+    EXPECT_EQ(st.st_mtime, std::mktime(&stamp));
+    EXPECT_EQ(flushes([&] { EXPECT_TRUE(goxKOVAAssetUtils::writeData(tmpCopy, {'n', 'e', 'w'}, false)); }), 0u);
+    EXPECT_EQ(TempHome::read(toUTF8(tmpCopy)), "new");
 }
 
 TEST(AssetUtils, StampedWriteKeepsAnUnchangedCopy)
