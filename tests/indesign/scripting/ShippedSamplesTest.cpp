@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,6 +19,7 @@
 #include "host/LayoutModel.h"
 #include "host/SpreadDrawing.h"
 #include "host/TextModel.h"
+#include "support/CachedLog.h"
 
 namespace ShippedSamplesTest {
 
@@ -123,8 +125,48 @@ protected:
         return shown;
     }
 
+    // The text of every story of the front document, tag markers left out.
+    static std::vector<std::string> storyTexts()
+    {
+        std::vector<std::string> texts;
+        host::Database* db = host::Session::current().frontDocument();
+        if (!db)
+            return texts;
+        for (host::UID uid : db->liveUIDs()) {
+            if (const host::TextModel* model = db->query<host::TextModel>(uid)) {
+                std::u32string shown;
+                for (char32_t c : model->text.str())
+                    if (c != U'\uFEFF' && c != U'\r')
+                        shown.push_back(c);
+                texts.push_back(host::HostText::toUTF8(host::toUTF16(shown)));
+            }
+        }
+        return texts;
+    }
+
     pugi::xml_document fVersions, fObjects;
 };
+
+// V-100 places its "Prices" layer in the version that owns it, V-110: the products of V-100 hold
+// their prices there, and the price template shows them.
+TEST_F(ShippedSamples, ThePriceTemplateShowsThePricesOfTheProductsOfV100)
+{
+    const std::pair<const char*, const char*> cases[] = {{"P100", "X100 Camera 479.00"},
+                                                          {"P101", "X200 Camera 299.00"}};
+    for (const auto& [product, shown] : cases) {
+        kovatest::CachedLog log;
+        host::Session::current().setFrontDocument(host::Session::current().newDocument());
+        const scripttest::Outcome outcome = scripttest::run(
+            "String(app.activeDocument.pages[0].placeObject('1', 'Main', '" + std::string(product) +
+            "', 'Product', false, false, 'D2', true, 0, 10, 'V-100'));");
+        EXPECT_EQ(outcome.code, 0u) << product << ": " << outcome.text;
+        const std::vector<std::string> texts = storyTexts();
+        EXPECT_TRUE(std::find(texts.begin(), texts.end(), shown) != texts.end())
+            << product << " shows " << ::testing::PrintToString(texts);
+        EXPECT_EQ(log.count("shows no values"), 0u) << product;
+        markupShownThenClose(false);
+    }
+}
 
 TEST_F(ShippedSamples, EveryProductPlacedThroughEveryModuleTemplateShowsNoTagMarkup)
 {
@@ -160,9 +202,9 @@ TEST_F(ShippedSamples, EveryPlannedPageMountedInEachOfItsVersionsShowsNoTagMarku
         const std::string id = plan.attribute("id").value();
         for (const pugi::xml_node& listed : plan.child("pagePlan").children("versionObjectIDList")) {
             const Version v = version(listed.text().get());
-            const scripttest::Outcome outcome = scripttest::run("app.kovaLogic.mountPlannedPage('" + v.context + "', '" +
-                                                                v.workspace + "', '" + id + "', 'Planned Page', '" +
-                                                                v.id + "').name;");
+            const scripttest::Outcome outcome =
+                scripttest::run("app.kovaLogic.mountPlannedPage('" + v.context + "', '" + v.workspace + "', '" + id +
+                                "', 'Planned Page', '" + v.id + "').name;");
             EXPECT_EQ(outcome.code, 0u) << id << " in " << v.id << ": " << outcome.text;
             ++mounts;
             for (const std::string& where : markupShownThenClose(true))
