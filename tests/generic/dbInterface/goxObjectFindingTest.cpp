@@ -177,13 +177,14 @@ TEST_F(Finding, TypeAheadGivesPathsAndIcons) {
     p.searchString = L"spring";
     p.product = false;
     p.publishing = true;
-    p.resultLimit = 30;
+    p.resultLimit = 40;
     matches = service()->typeAheadSearch(p);
     // P100, P101, P107, P110, P111, the pagination sample's products PA01 to PA12 and the
     // sections SEC1, APS1, APG1 and the five of the ASEC tree, and the planned pages PP1 and PP2
     // carry V-100; the version object itself stands under its publication. The word "spring"
-    // also begins a word of V-110's name ("Prices of the spring catalogue 2026").
-    ASSERT_EQ(matches.size(), 29u);
+    // also begins a word of V-110's name ("Prices of the spring catalogue 2026"), which the
+    // version itself and P100, P101, P107, P110 and P111 (their prices) carry.
+    ASSERT_EQ(matches.size(), 34u);
     size_t springCatalogue = 0;
     for (const goxTypeAheadSearchResult& match : matches) {
         springCatalogue += match.path.back() == goxKOVAObjectRef(L"V-100", L"Version");

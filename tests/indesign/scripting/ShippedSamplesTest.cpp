@@ -1,0 +1,217 @@
+// The shipped sample data as a user meets it: every sample product placed through every sample
+// module template in each version that holds it, and every sample planned page mounted in each of
+// its versions, through the scripts' own calls. A tag whose value is empty shows no markup where
+// the template gives it a delete range or a fail text; the shipped templates give every tag one, so
+// no page shows "<KOVA" text, neither in its stories nor in its drawing.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ScriptFixture.h"
+#include "host/HostText.h"
+#include "host/LayoutModel.h"
+#include "host/SpreadDrawing.h"
+#include "host/TextModel.h"
+#include "support/CachedLog.h"
+
+namespace ShippedSamplesTest {
+
+const std::string kData = KOVA_SOURCE_DIR "/samples/server/";
+
+struct Version {
+    std::string id, context, workspace;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ShippedSamples : public scripttest::ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        ASSERT_TRUE(fVersions.load_file((kData + "versions.xml").c_str()));
+        ASSERT_TRUE(fObjects.load_file((kData + "objects.xml").c_str()));
+        startAndLogin();
+    }
+
+    Version version(const std::string& id) const
+    {
+        const pugi::xml_node found = fVersions.child("versions").find_child_by_attribute("version", "id", id.c_str());
+        return {id, found.attribute("context").value(), found.attribute("workspace").value()};
+    }
+    // The versions that hold the object: those it lists, or, for an object read alike in every
+    // version, one version of each context and workspace (its values differ by nothing else).
+    std::vector<Version> versionsOf(const pugi::xml_node& object) const
+    {
+        std::vector<Version> held;
+        for (const pugi::xml_node& listed : object.children("version"))
+            if (fVersions.child("versions").find_child_by_attribute("version", "id", listed.attribute("id").value()))
+                held.push_back(version(listed.attribute("id").value()));
+        if (!held.empty() || object.child("version"))
+            return held;
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const pugi::xml_node& each : fVersions.child("versions").children("version")) {
+            const Version v = version(each.attribute("id").value());
+            if (!v.workspace.empty() && seen.insert({v.context, v.workspace}).second)
+                held.push_back(v);
+        }
+        return held;
+    }
+    // The sample module templates: the server's product and price templates whose file is a
+    // document (the sample's ProductTemplate.indd is a line of text standing for one).
+    std::vector<std::string> moduleTemplates() const
+    {
+        std::vector<std::string> found;
+        for (const pugi::xml_node& object : fObjects.child("objects").children("object")) {
+            const std::string kind = object.attribute("userType").value();
+            if (std::string(object.attribute("type").value()) != "GOXDocument" ||
+                (kind != "ProductTemplate" && kind != "PriceTemplate"))
+                continue;
+            const pugi::xml_node asset =
+                fObjects.child("objects").find_child_by_attribute("asset", "id", object.attribute("id").value());
+            if (readFile(kData + asset.attribute("file").value()).find("\"kova-host-document\"") != std::string::npos)
+                found.push_back(object.attribute("id").value());
+        }
+        return found;
+    }
+    std::vector<pugi::xml_node> objectsOfType(const char* type) const
+    {
+        std::vector<pugi::xml_node> found;
+        for (const pugi::xml_node& object : fObjects.child("objects").children("object"))
+            if (std::string(object.attribute("type").value()) == type)
+                found.push_back(object);
+        return found;
+    }
+
+    // Where an open document shows tag markup: each story holding "<KOVA" and, when asked, each
+    // drawn spread showing it, one line each; then every open document is closed. (A drawing shows
+    // only what stories hold: the placements, many and alike, check their stories alone.)
+    static std::vector<std::string> markupShownThenClose(bool draw)
+    {
+        host::Session& session = host::Session::current();
+        if (draw)
+            session.runIdleTasks();  // composes the stories, whose lines the drawing shows
+        std::vector<std::string> shown;
+        for (const auto& document : session.documents()) {
+            host::Database* db = document.get();
+            for (host::UID uid : db->liveUIDs()) {
+                const host::TextModel* model = db->query<host::TextModel>(uid);
+                if (!model)
+                    continue;
+                const std::string text = host::HostText::toUTF8(host::toUTF16(model->text.str()));
+                if (text.find("<KOVA") != std::string::npos)
+                    shown.push_back("story " + std::to_string(uid) + ": " + text);
+            }
+            const auto* spreads = db->query<host::SpreadList>(db->GetRootUID());
+            for (int32_t i = 0; draw && spreads && i < spreads->GetSpreadCount(); ++i) {
+                const std::string svg = host::SpreadDrawing::toSVG(*db, spreads->GetNthSpreadUID(i));
+                if (svg.find("&lt;KOVA") != std::string::npos || svg.find("<KOVA") != std::string::npos)
+                    shown.push_back("drawing of spread " + std::to_string(i + 1));
+            }
+        }
+        while (!session.documents().empty())
+            session.closeDocument(session.documents().back().get());
+        return shown;
+    }
+
+    // The text of every story of the front document, tag markers left out.
+    static std::vector<std::string> storyTexts()
+    {
+        std::vector<std::string> texts;
+        host::Database* db = host::Session::current().frontDocument();
+        if (!db)
+            return texts;
+        for (host::UID uid : db->liveUIDs()) {
+            if (const host::TextModel* model = db->query<host::TextModel>(uid)) {
+                std::u32string shown;
+                for (char32_t c : model->text.str())
+                    if (c != U'\uFEFF' && c != U'\r')
+                        shown.push_back(c);
+                texts.push_back(host::HostText::toUTF8(host::toUTF16(shown)));
+            }
+        }
+        return texts;
+    }
+
+    pugi::xml_document fVersions, fObjects;
+};
+
+// V-100 places its "Prices" layer in the version that owns it, V-110: the products of V-100 hold
+// their prices there, and the price template shows them.
+TEST_F(ShippedSamples, ThePriceTemplateShowsThePricesOfTheProductsOfV100)
+{
+    const std::pair<const char*, const char*> cases[] = {{"P100", "X100 Camera 479.00"},
+                                                          {"P101", "X200 Camera 299.00"}};
+    for (const auto& [product, shown] : cases) {
+        kovatest::CachedLog log;
+        host::Session::current().setFrontDocument(host::Session::current().newDocument());
+        const scripttest::Outcome outcome = scripttest::run(
+            "String(app.activeDocument.pages[0].placeObject('1', 'Main', '" + std::string(product) +
+            "', 'Product', false, false, 'D2', true, 0, 10, 'V-100'));");
+        EXPECT_EQ(outcome.code, 0u) << product << ": " << outcome.text;
+        const std::vector<std::string> texts = storyTexts();
+        EXPECT_TRUE(std::find(texts.begin(), texts.end(), shown) != texts.end())
+            << product << " shows " << ::testing::PrintToString(texts);
+        EXPECT_EQ(log.count("shows no values"), 0u) << product;
+        markupShownThenClose(false);
+    }
+}
+
+TEST_F(ShippedSamples, EveryProductPlacedThroughEveryModuleTemplateShowsNoTagMarkup)
+{
+    const std::vector<std::string> templates = moduleTemplates();
+    ASSERT_GE(templates.size(), 5u);
+    std::map<std::string, size_t> placed;
+    size_t places = 0;
+    for (const std::string& templ : templates) {
+        for (const pugi::xml_node& product : objectsOfType("Product")) {
+            const std::string id = product.attribute("id").value();
+            for (const Version& v : versionsOf(product)) {
+                host::Session::current().setFrontDocument(host::Session::current().newDocument());
+                const scripttest::Outcome outcome =
+                    scripttest::run("String(app.activeDocument.pages[0].placeObject('" + v.context + "', '" +
+                                    v.workspace + "', '" + id + "', 'Product', false, false, '" + templ +
+                                    "', true, 0, 10, '" + v.id + "'));");
+                ++places;
+                placed[templ] += outcome.code == 0 ? 1 : 0;
+                for (const std::string& where : markupShownThenClose(false))
+                    ADD_FAILURE() << id << " through " << templ << " in " << v.id << ": " << where;
+            }
+        }
+    }
+    EXPECT_GT(places, 200u);
+    for (const std::string& templ : templates)
+        EXPECT_GT(placed[templ], 0u) << templ << " placed nothing";
+}
+
+TEST_F(ShippedSamples, EveryPlannedPageMountedInEachOfItsVersionsShowsNoTagMarkup)
+{
+    size_t mounts = 0;
+    for (const pugi::xml_node& plan : objectsOfType("Planned Page")) {
+        const std::string id = plan.attribute("id").value();
+        for (const pugi::xml_node& listed : plan.child("pagePlan").children("versionObjectIDList")) {
+            const Version v = version(listed.text().get());
+            const scripttest::Outcome outcome =
+                scripttest::run("app.kovaLogic.mountPlannedPage('" + v.context + "', '" + v.workspace + "', '" + id +
+                                "', 'Planned Page', '" + v.id + "').name;");
+            EXPECT_EQ(outcome.code, 0u) << id << " in " << v.id << ": " << outcome.text;
+            ++mounts;
+            for (const std::string& where : markupShownThenClose(true))
+                ADD_FAILURE() << id << " in " << v.id << ": " << where;
+        }
+    }
+    EXPECT_GT(mounts, 20u);
+}
+
+}  // namespace ShippedSamplesTest
