@@ -684,9 +684,12 @@ void goxLog::readConnectionDetails(std::wstring& server, std::wstring& user, std
 
 void goxLog::activatePlayBackPreferences(const std::string& folder)
 {
+    // The recording folder lies in the process folder the preferences name, and the preferences
+    // are read from the playback folder once playback runs: the folder is found before.
+    const std::string chosen = folder.empty() ? recordingFolder() : folder;
     playBackRunning = true;
     downloadCounter = 1;
-    playBackFolder = folder.empty() ? recordingFolder() : folder;
+    playBackFolder = chosen;
     convertDirectoryPathToUnixPath(playBackFolder);
     if (!playBackFolder.empty() && playBackFolder.back() != '/')
         playBackFolder += '/';

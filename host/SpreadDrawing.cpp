@@ -16,6 +16,7 @@
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
 #include "host/Table.h"
+#include "host/TextComposer.h"
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "host/TransformUtils.h"
@@ -178,23 +179,48 @@ private:
     }
 
     // The item numbers, small, over everything at the top left corner of each shown item's
-    // bounds on the pasteboard: the same size whatever the item's scale, never clipped by a frame,
-    // and one beside the other where items share a corner (a frame and its picture).
+    // bounds on the pasteboard: the same size whatever the item's scale, never clipped by a frame.
+    // No number stands over another: one that would touch a number already placed moves right,
+    // past it, so that items sharing a corner (a frame and its picture) or with corners close
+    // together show their numbers one beside the other.
     void drawLabels()
     {
         if (fLabels.empty())
             return;
         constexpr double kSize = 6;
-        constexpr double kDigit = 3.6;  // the width of a digit at that size, and the gap after a label
-        std::map<std::pair<long, long>, double> taken;
+        // The widest digit of a sans-serif face at that size (DejaVu Sans: 0.636 em), the white
+        // outline around each number, and the space between two numbers side by side.
+        constexpr double kDigit = 3.9;
+        constexpr double kOutline = 0.75;
+        constexpr double kGap = 2;
+        struct Box {
+            double left, top, right, bottom;
+        };
+        std::vector<Box> placed;
+        placed.reserve(fLabels.size());
         fOut << "<g class=\"labels\" font-size=\"" << num(kSize)
              << "\" fill=\"#404040\" stroke=\"white\" stroke-width=\"1.5\" paint-order=\"stroke\">\n";
         for (const auto& [corner, item] : fLabels) {
-            double& after = taken[{std::lround(corner.x), std::lround(corner.y)}];
             const std::string text = std::to_string(item);
-            fOut << " <text class=\"label\" x=\"" << num(corner.x + 1.5 + after) << "\" y=\"" << num(corner.y + kSize)
+            const double width = kDigit * static_cast<double>(text.size());
+            Box box{corner.x + 1.5 - kOutline, corner.y - kOutline, corner.x + 1.5 + width + kOutline,
+                    corner.y + kSize + kOutline};
+            // Each move passes one number to its right: the number ends up free of all of them.
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const Box& other : placed) {
+                    if (box.left < other.right + kGap && other.left < box.right + kGap && box.top < other.bottom &&
+                        other.top < box.bottom) {
+                        const double shift = other.right + kGap - box.left;
+                        box.left += shift;
+                        box.right += shift;
+                        moved = true;
+                    }
+                }
+            }
+            placed.push_back(box);
+            fOut << " <text class=\"label\" x=\"" << num(box.left + kOutline) << "\" y=\"" << num(corner.y + kSize)
                  << "\">" << text << "</text>\n";
-            after += kDigit * static_cast<double>(text.size() + 1);
         }
         fOut << "</g>\n";
     }
@@ -358,6 +384,12 @@ private:
     // it is the last frame.
     void drawText(UID item, const std::string& indent)
     {
+        // A story edited since it was last composed is composed first, as a layout view composes
+        // the text it draws: the lines drawn are those of the story's text as it is.
+        const UID story = TextFrames::storyOf(fDb, item);
+        if (story != kInvalidUID && TextEngine::current().isDamaged(fDb, story))
+            if (const FrameListComposer* composer = fDb.query<FrameListComposer>(story))
+                composer->RecomposeThruLastFrame();
         const TextFrames::ShownComposition shown = TextFrames::shownComposition(fDb, item);
         if (!shown.composition)
             return;
@@ -384,63 +416,95 @@ private:
     }
 
     // One line's glyphs from x0 on (the line's x is added), on a baseline, each at the x the
-    // composer gave it. The face is monospaced (every glyph kMonoAdvance of its size wide), sized
-    // so that a glyph advances as the composer's does (half the point size); a line with spaces,
-    // which the composer makes narrower, is drawn that much smaller, so that a viewer that places
-    // the glyphs one after another from the line's first x keeps them inside the line's width too.
-    // A page number character shows pageNumber (nothing when empty), its digits as wide as the
-    // glyph before them.
+    // composer gave it, in runs of one point size, each run its own text element. The face is
+    // monospaced (every glyph kMonoAdvance of its size wide), sized so that a glyph advances as the
+    // composer's does (half the point size; a space a quarter); a run with spaces inside, which
+    // the composer makes narrower, is drawn that much smaller, so that a viewer that places the glyphs
+    // one after another from the run's first x keeps them inside the run's width too. A page number
+    // character shows pageNumber (nothing when empty), its digits as wide as the glyph before them.
     void drawLine(const TextModel& model, const WaxLine& line, double x0, double baseline, const std::string& indent,
                   const std::u16string& pageNumber = u"")
     {
-        std::u32string glyphs;
-        std::vector<double> xs;
-        std::vector<double> ends;
+        struct Glyph {
+            char32_t ch;
+            double x;
+            double end;
+            double size;  // the point size it was composed at
+        };
+        std::vector<Glyph> glyphs;
         double x = x0 + line.x;
-        double size = 0;  // a glyph advances half its point size
+        double size = 0;  // the point size of the glyph before
         for (int32_t i = 0; i < line.length; ++i) {
             const int32_t k = line.start + i;
             const char32_t ch = model.text[static_cast<size_t>(k)];
             const double advance = line.advances[static_cast<size_t>(i)];
             if (ch == kTextChar_ObjectReplacement && model.inlineAt(k) != kInvalidUID) {
-                const PMPoint size = TextFrames::inlineSize(fDb, model.inlineAt(k));
-                fOut << indent << " <rect class=\"inline\" x=\"" << num(x) << "\" y=\"" << num(baseline - size.y)
-                     << "\" width=\"" << num(size.x) << "\" height=\"" << num(size.y)
+                const PMPoint box = TextFrames::inlineSize(fDb, model.inlineAt(k));
+                fOut << indent << " <rect class=\"inline\" x=\"" << num(x) << "\" y=\"" << num(baseline - box.y)
+                     << "\" width=\"" << num(box.x) << "\" height=\"" << num(box.y)
                      << "\" fill=\"none\" stroke=\"#008040\" stroke-width=\"0.5\"/>\n";
             } else if (ch == kTextChar_PageNumber) {
-                const double width = size > 0 ? size / 2 : 5;
+                const double digitSize = size > 0 ? size : 10;
                 double at = x;
                 for (char16_t digit : pageNumber) {
-                    glyphs += static_cast<char32_t>(digit);
-                    xs.push_back(at);
-                    at += width;
-                    ends.push_back(at);
+                    glyphs.push_back({static_cast<char32_t>(digit), at, at + digitSize / 2, digitSize});
+                    at += digitSize / 2;
                 }
             } else if (ch >= 0x20 && !TextChar::IsK2SpecificChar(ch)) {
-                glyphs += ch;
-                xs.push_back(x);
-                ends.push_back(x + advance);
-                if (size == 0 && ch != kTextChar_Space)
-                    size = 2 * advance;
+                // A glyph advances half its point size, a space a quarter; one without an advance
+                // stands in the run of the glyph before it.
+                const double own = advance > 0 ? advance * (ch == kTextChar_Space ? 4 : 2) : size;
+                glyphs.push_back({ch, x, x + advance, own});
+                if (own > 0)
+                    size = own;
             }
             x += advance;
         }
-        // The spaces that hang at the line's end are not drawn.
-        while (!glyphs.empty() && glyphs.back() == kTextChar_Space) {
-            glyphs.pop_back();
-            xs.pop_back();
-            ends.pop_back();
+        // A glyph without a size of its own before the first sized one takes that one's.
+        double first = 0;
+        for (const Glyph& glyph : glyphs)
+            if (glyph.size > 0) {
+                first = glyph.size;
+                break;
+            }
+        for (Glyph& glyph : glyphs) {
+            if (glyph.size > 0)
+                break;
+            glyph.size = first;
         }
-        if (size == 0 || glyphs.empty())
+        for (size_t from = 0; from < glyphs.size();) {
+            size_t to = from + 1;
+            while (to < glyphs.size() && std::abs(glyphs[to].size - glyphs[from].size) < 1e-6)
+                ++to;
+            drawRun(glyphs.data() + from, glyphs.data() + to, baseline, indent);
+            from = to;
+        }
+    }
+
+    // Glyphs of one point size as a text element, each at its x. The spaces at the run's ends
+    // show nothing and are left out: the glyphs around them stand at their own x.
+    template <typename Glyph>
+    void drawRun(const Glyph* begin, const Glyph* end, double baseline, const std::string& indent)
+    {
+        while (begin != end && begin->ch == kTextChar_Space)
+            ++begin;
+        while (begin != end && (end - 1)->ch == kTextChar_Space)
+            --end;
+        if (begin == end || begin->size <= 0)
             return;
-        const double fitted = (ends.back() - xs.front()) / (SpreadDrawing::kMonoAdvance * static_cast<double>(glyphs.size()));
+        const double size = begin->size;
+        const double count = static_cast<double>(end - begin);
+        const double fitted = ((end - 1)->end - begin->x) / (SpreadDrawing::kMonoAdvance * count);
         const double fontSize = std::floor(std::min(size / 2 / SpreadDrawing::kMonoAdvance, fitted) * 1000) / 1000;
         std::string positions;
-        for (double at : xs)
-            positions += (positions.empty() ? "" : " ") + num(at);
+        std::u32string text;
+        for (const Glyph* glyph = begin; glyph != end; ++glyph) {
+            positions += (positions.empty() ? "" : " ") + num(glyph->x);
+            text += glyph->ch;
+        }
         fOut << indent << " <text class=\"line\" xml:space=\"preserve\" x=\"" << positions << "\" y=\"" << num(baseline)
              << "\" font-family=\"" << SpreadDrawing::kMonoFace << "\" font-size=\"" << num(fontSize) << "\">"
-             << HostText::markupEscaped(toUTF16(glyphs)) << "</text>\n";
+             << HostText::markupEscaped(toUTF16(text)) << "</text>\n";
     }
 
     // A table part: each cell's rectangle (with its fill), its rules (the strokes of its sides that

@@ -3,9 +3,10 @@
 // their margins and column guides, and the page items by their bounds and transform, with fill
 // and stroke, layer by layer (hidden layers and the states of multi-state objects after the first
 // stay in the drawing, hidden) and a small label with each shown item's UID at its top left
-// corner, drawn over everything at one size whatever the item's scale; text frames show the lines of
-// their story's last composition (each glyph where the composer put it, inline objects as
-// rectangles) and a red mark when the story is overset; an image placed in a frame shows its
+// corner, drawn over everything at one size whatever the item's scale, no number over another;
+// text frames show the lines of their story's composition (a story edited since it was last
+// composed is composed first; each glyph where the composer put it, each run drawn at its own
+// point size, inline objects as rectangles) and a red mark when the story is overset; an image placed in a frame shows its
 // linked file's pixels (embedded as a data URI, so the drawing stands alone) at the image's
 // transform, clipped to the frame, or a red "missing link" mark over the frame when the file is
 // missing or cannot be read; the adornments attached to an item are drawn over it, as a layout

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes DIR/index.html: every drawing and screenshot that scripts/demo.sh left in DIR, in chapter
 # order, each with its caption (what it shows, which product and template) and a link to the
-# file. Pictures the run did not make are left out. Every figure takes the same box, three to a
-# row, so the page's size is known: the last line says it ("Wrote DIR/index.html (WxH pixels)"),
+# file. Pictures the run did not make are left out. The figures stand three to a row, each row as
+# tall as its longest caption needs, so the page's size is known: the last line says it ("Wrote DIR/index.html (WxH pixels)"),
 # for a photograph of the whole page. Also writes DIR/catalogue-update.html, the placed catalogue
 # page before and after the change on the server, side by side.
 # Usage: scripts/demo-index.sh DIR
@@ -66,7 +66,7 @@ PICTURES=$(cat <<'TABLE'
 6|ui/icons.png|The UI plug-in's object type icons by name, as its custom views draw them through the host's recording port: the 27 built-in GIFs decoded by its own decoder, then the sample user types' icons fetched once each from the server: product.shoe's own GIF, Version sharing the built-in "Version.gif", product.jacket naming a standard icon that does not exist (shown as "Adaptor.gif"), and Product's PNG rendered by the host's image preview.
 6|ui/type-ahead.png|The type-ahead search dialog before OK: the product kind ticked and "cam" typed; the products the sample server found, each with its object-type icon and "name(ID)", the first row chosen, so OK is enabled.
 6|ui/adorned-spread-1.svg|The layout template LayoutPickup (frames bound to P100) in a layout window: adorned by the UI when the window opened, and again after one of its frames moved.
-6|ui/alert.png|An alert about a frame, sent as the logic plug-in sends its alerts: the frame selected with the selection tool, the alert dialog 2350 with the message and its three buttons, open until the queued press of its second button.
+6|ui/alert.png|An alert about a frame, sent as the logic plug-in sends its alerts: the frame selected with the selection tool, the alert dialog 2350 with the message and its two buttons (the third, given no text, hidden), open until the queued press of its second button.
 6|ui/diagnostic.png|The UI plug-in's diagnostic panel while the UI services hold a reported message of "Adjust" (inside "Modular Place") at its break point: the scope selected with its break points, the last report lines, continue enabled until the queued press.
 6|ui/structure-panel.png|The UI plug-in's structure panel opened by its expanders down to X100 Camera, its main image selected and shown in the preview; the template drop-down lists the template folder's ModuleTemplate.indd, the caption names the current version.
 6|ui/task-panel.png|The UI plug-in's task panel with every group open, the clock fixed past the sample's deadlines: the user's tasks by publication, each group with its free/total count and the tasks without publication last; overdue tasks in red, free tasks in bold, flow-specific tasks with their planned page and object icon.
@@ -129,7 +129,7 @@ escape() {
   h1 { height: 24px; line-height: 24px; }
   h2 { height: 20px; line-height: 20px; }
   .row { display: flex; flex-wrap: wrap; gap: 12px; }
-  figure { margin: 0; box-sizing: border-box; width: 406px; height: 360px; overflow: hidden; background: white;
+  figure { margin: 0; box-sizing: border-box; width: 406px; overflow: hidden; background: white;
            border: 1px solid #ccc; padding: 6px; }
   figure img { display: block; width: 392px; height: 230px; object-fit: contain; background: #e8e8e8; }
   figcaption { font-size: 12px; line-height: 1.3; margin-top: 4px; }
@@ -140,8 +140,8 @@ escape() {
 <h1>inKOVA demo: every drawing and screenshot of the run, chapter by chapter</h1>
 HEAD
   for n in 1 2 3 4 5 6; do
-    figures=""
-    count=0
+    figures=()
+    lengths=()
     while IFS='|' read -r chapter pattern caption; do
       [[ "$chapter" == "$n" ]] || continue
       for file in $(cd "$OUT" && { compgen -G "$pattern" || true; } | sort -V); do
@@ -152,22 +152,39 @@ HEAD
         elif [[ "$pattern" == *'*'* && "$file" =~ -([0-9]+)\.svg$ ]]; then
           text+=" Spread ${BASH_REMATCH[1]}."
         fi
-        count=$((count + 1))
+        lengths+=($((${#text} + 1 + ${#file})))
         escape "$file"
         local_file=$ESCAPED
         escape "$text"
-        figures+="<figure><a href=\"$local_file\"><img src=\"$local_file\" alt=\"$local_file\"></a>"
-        figures+="<figcaption>$ESCAPED <a href=\"$local_file\">$local_file</a></figcaption></figure>"$'\n'
+        figures+=("<a href=\"$local_file\"><img src=\"$local_file\" alt=\"$local_file\"></a><figcaption>$ESCAPED <a href=\"$local_file\">$local_file</a></figcaption></figure>")
       done
     done <<<"$PICTURES"
-    [[ -n "$figures" ]] || continue
-    # The chapter's heading (20 px and its margins of 18 and 6) and its rows of three figures (360
-    # px each, 12 px apart).
-    echo "$((44 + ((count + 2) / 3) * 372 - 12))" >>"$OUT/.index-heights"
+    [[ ${#figures[@]} -gt 0 ]] || continue
+    # Rows of three figures, 12 px apart; a row is as tall as its longest caption needs, so that
+    # every caption shows whole: the picture's 230 px, the border, padding and margin (18 px), and
+    # 15.6 px (12 px at 1.3) for each line of the caption, counted at 52 characters a line (a line
+    # of 392 px holds some 65 of the face's average width, less the part of a word that wraps),
+    # at least 360 px. The chapter's heading takes 20 px and its margins of 18 and 6.
+    chapter_height=44
+    rows=""
+    for ((first = 0; first < ${#figures[@]}; first += 3)); do
+      lines=0
+      for ((i = first; i < first + 3 && i < ${#figures[@]}; ++i)); do
+        need=$(((lengths[i] + 51) / 52))
+        ((need > lines)) && lines=$need
+      done
+      row_height=$((248 + (lines * 156 + 9) / 10))
+      ((row_height < 360)) && row_height=360
+      chapter_height=$((chapter_height + row_height + (first > 0 ? 12 : 0)))
+      for ((i = first; i < first + 3 && i < ${#figures[@]}; ++i)); do
+        rows+="<figure style=\"height: ${row_height}px\">${figures[i]}"$'\n'
+      done
+    done
+    echo "$chapter_height" >>"$OUT/.index-heights"
     escape "${TITLES[$n]}"
     echo "<h2>$n. $ESCAPED</h2>"
     echo "<div class=\"row\">"
-    printf '%s' "$figures"
+    printf '%s' "$rows"
     echo "</div>"
   done
   echo "</body>"

@@ -274,6 +274,34 @@ TEST_F(Recording, PreferencesAreRecordedAndPlayedBack)
     EXPECT_EQ(alerts(), std::vector<std::string>{"Unable to find file " + home.path() + "/empty/Preferences.txt\n"});
 }
 
+// A playback of the default recording folder finds that folder through the live preferences
+// (their process folder) before it starts: it plays back the recording's preferences and shows no
+// alert about a file it looked for nowhere.
+TEST_F(Recording, APlaybackOfTheRecordingFolderReadsThePreferencesRecordedThere)
+{
+    initialiseRecording();
+    goxKOVAAppDataHolder live = goxKOVAUtils::getKOVAAppDataHolder(false);
+    live.userName = L"recorded user";
+    goxKOVAUtils::setKOVAAppDataHolder(live);
+    goxKOVAUtils::getKOVAAppDataHolder(false);  // recorded into comms/Preferences.txt
+    live.userName = L"later user";
+    goxKOVAUtils::setKOVAAppDataHolder(live);
+    // Recording off, as after the run that recorded.
+    TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                    "<goxLogOptions><goxLogRule category=\"commsState\" level=\"warning\" target=\"goxLog\" /></goxLogOptions>");
+    log->resetForTesting();
+    log->initialise();
+    ASSERT_FALSE(log->isRecordingComms());
+
+    host::Session::current().clearAlerts();
+    log->activatePlayBackPreferences("");
+    EXPECT_EQ(log->getPlayBackFolder(), comms());
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false).userName, L"recorded user");
+    EXPECT_EQ(alerts(), std::vector<std::string>());
+    log->deActivatePlayBackPreferences();
+    EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false).userName, L"later user");
+}
+
 TEST(PlayBackFolder, OnlyColonFormPathsAreConverted)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -39,6 +39,24 @@ TEST(ToolRuns, TheDemoPrintsTheSameTwiceAgainstOneSampleServer)
     // No absolute path: not its home (the plug-ins' process folder), not the checkout or the build.
     EXPECT_EQ(first.out.find(home.path.string()), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find(KOVA_SOURCE_DIR), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("0xa7"), std::string::npos) << first.out;
+}
+
+// The alerts the demo driver prints read as the user reads them: the texts of their string keys,
+// the numbers between (the relink of the images mounted into the catalogue).
+TEST(ToolRuns, TheDemoPrintsItsAlertsAsTheirText)
+{
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    TempFolder home;
+    const ToolOutcome run = runTool({KOVA_DEMO, "--server", server.httpServer(), "--user", "demo", "--chapter", "3",
+                                     "--catalogue", kCatalogue},
+                                    "", {{"HOME", home.path.string()}, {"KOVA_PASSWORD", "demo"}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("  alert: Relinking the server's images 2 images relinked to the server's current files.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("0xa7"), std::string::npos) << run.out;
 }
 
 TEST(ToolRuns, PreviewsMakeTheirFolderRunWithoutAHandlerScriptAndNeverClaimAFileNotWritten)
@@ -147,6 +165,15 @@ TEST(ToolRuns, TheUIDemoMakesOnePageAlone)
     const ToolOutcome away = runTool({KOVA_UI_DEMO, "--page", "structure-panel", "--out", elsewhere}, home.path.string(), env);
     EXPECT_EQ(away.status, 0) << away.out << away.err;
     EXPECT_TRUE(std::filesystem::exists(elsewhere + "/structure-panel.html")) << away.out << away.err;
+
+    // The alert prints as its dialog shows it: its keys' texts, its buttons without a text left out.
+    const ToolOutcome alert = runTool({KOVA_UI_DEMO, "--page", "alert", "--out", home.file("alert")}, "", env);
+    EXPECT_EQ(alert.status, 0) << alert.out << alert.err;
+    EXPECT_NE(alert.out.find("Alert dialog 2350 open, modal, with \"The frame's picture differs from the server's.\" and "
+                             "the buttons \"Keep\", \"Replace\"\n"),
+              std::string::npos)
+        << alert.out;
+    EXPECT_EQ(alert.out.find("0xa7"), std::string::npos) << alert.out;
 
     const ToolOutcome unknown = runTool({KOVA_UI_DEMO, "--page", "nothing"}, "", env);
     EXPECT_EQ(unknown.status, 2);

@@ -23,7 +23,6 @@
 #include "host/CmdUtils.h"
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
-#include "inKOVALogicStrings.h"
 #include "tools/ToolText.h"
 
 namespace VariantDocumentDemo {
@@ -51,8 +50,6 @@ using VariantDocumentDemo::utf8;
 bool variantDocumentDemo(const std::string& outDir)
 {
     const DemoHostLayer hostLayer;
-    // The display names read the logic plug-in's texts, as the plug-in registers them.
-    inKOVALogicStrings::registerWith(host::Session::current());
     const goxObjectDetail plan = marketPlan();
     std::printf("\nThe market plan PP30 (\"%s\") has %zu variants:\n", utf8(plan.name).c_str(),
                 plan.pagePlan.variants.size());
@@ -112,7 +109,6 @@ bool variantDocumentDemo(const std::string& outDir)
 bool planVariantsDemo(const std::string& outDir)
 {
     const DemoHostLayer hostLayer;
-    inKOVALogicStrings::registerWith(host::Session::current());
     const goxObjectDetail plan = marketPlan();
     host::Database* db = host::Session::current().newDocument();
     goxDocument document(new inKOVADocumentHelper(db->GetRootRef()));

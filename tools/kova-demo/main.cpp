@@ -150,6 +150,7 @@
 #include "host/TextModel.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicBosses.h"
+#include "inKOVALogicStrings.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemAssetHelper.h"
 #include "inKOVAPageItemHelper.h"
@@ -1313,6 +1314,9 @@ int main(int argc, char** argv) {
 
     // The host's server mode: no dialogs, the log in the process folder.
     host::Session::current().setServerEdition(true);
+    // The logic plug-in's texts, as the host adds them when it loads the plug-in: the code raises
+    // its alerts and names by string key, and the user reads the key's text.
+    inKOVALogicStrings::registerWith(host::Session::current());
     goxLog::it()->initialise();
     // A wait for a background process on the server (an export) shows as lines.
     PrintedProgress progress;

@@ -18,6 +18,7 @@
 #include "goxReportError.h"
 #include "host/Adornments.h"
 #include "host/CmdUtils.h"
+#include "host/HostText.h"
 #include "host/LayoutCommands.h"
 #include "host/Presentation.h"
 #include "host/Session.h"
@@ -166,10 +167,16 @@ bool selectionDemo(const std::string& structurePath, const std::string& outDir)
     }
     bool drawn = false;
     host::ui::UIDriver::current().when(kinKOVAAlertDialogRsrcID).run([&](host::ui::WidgetDriver& dialog) {
-        std::cout << "Alert dialog 2350 open, modal, with \"" << services->getSetting(IinKOVAUIServices::kAlertMessage)
-                  << "\" and the buttons \"" << services->getSetting(IinKOVAUIServices::kAlertButton1) << "\", \""
-                  << services->getSetting(IinKOVAUIServices::kAlertButton2) << "\", \""
-                  << services->getSetting(IinKOVAUIServices::kAlertButton3) << "\"\n";
+        // The message and the buttons as the dialog shows them: its string keys translated, the
+        // buttons without a text hidden.
+        std::string buttons;
+        for (const host::ui::WidgetID button :
+             {host::ui::kOKButtonWidgetID, kinKOVAAlertSecondButtonWidgetID, kinKOVAAlertThirdButtonWidgetID})
+            if (dialog.visible(button))
+                buttons += (buttons.empty() ? "\"" : ", \"") + host::HostText::toUTF8(dialog.text(button)) + "\"";
+        std::cout << "Alert dialog 2350 open, modal, with \""
+                  << kovaTool::oneLine(host::HostText::toUTF8(dialog.text(kinKOVAAlertMessageWidgetID)))
+                  << "\" and the buttons " << buttons << "\n";
         const auto* target = selection.concreteSelection(host::ui::SelectionKind::Layout).query<host::ui::LayoutTarget>();
         std::cout << "  selected meanwhile: " << (target ? target->GetUIDList().size() : 0) << " page item (frame "
                   << (target && !target->GetUIDList().empty() ? target->GetUIDList()[0] : 0) << "), tool "
