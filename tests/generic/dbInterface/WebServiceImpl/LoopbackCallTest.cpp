@@ -524,9 +524,11 @@ TEST(SoapLoopback, AReplyUpToTheLimitIsReadWholeAndOneByteMorePassesIt)
     }
     for (const Form form : {Form::Gzip, Form::GzipChunked}) {
         SCOPED_TRACE(static_cast<int>(form));
-        const size_t filler = limit - 4096;
-        const std::string answer = callAnsweredBy(correctReply(form, filler), limit);
-        EXPECT_EQ(answer, "read " + std::to_string(filler)) << answer.substr(0, 300);
+        for (const size_t filler : {size_t(limit - 4096), size_t(limit + 1)}) {
+            const std::string answer = callAnsweredBy(correctReply(form, filler), limit);
+            EXPECT_EQ(answer, filler < limit ? "read " + std::to_string(filler) : std::string(kPassed1MB))
+                << answer.substr(0, 300);
+        }
     }
 }
 
