@@ -261,8 +261,10 @@ host::ErrorCode inKOVALogicDocScriptProvider::exportPDF(const host::UIDRef& docu
         unread = read && !exportFileEmpty(file) && !readExportFile(file, pdf);
         return !unread;
     });
-    // The export file is written and deleted again by every export.
-    inKOVACompatUtils::deleteFile(goxKOVAStringUtils::fromUTF8(exportFile));
+    // The export file is written and deleted again by every export; a file refused under its
+    // name is left as it was.
+    if (error == 0)
+        inKOVACompatUtils::deleteFile(goxKOVAStringUtils::fromUTF8(exportFile));
     if (unread)
         return kScriptFailure;
     if (code != host::kSuccess || (ran && !written))

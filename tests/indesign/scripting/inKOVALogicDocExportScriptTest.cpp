@@ -313,6 +313,16 @@ TEST_F(DocExports, TheExportNeverWritesThroughALinkInTheTemporaryFolder)
     });
     EXPECT_GT(writes, 1);
     EXPECT_EQ(TempHome::read(victim), "the user's");
+
+    // A file made read-only under the name is left as it was: no PDF, and the log says why.
+    std::filesystem::remove(exportFile);
+    TempHome::write(exportFile, "kept");
+    std::filesystem::permissions(exportFile, std::filesystem::perms(0444));
+    kovatest::CachedLog log;
+    EXPECT_EQ(call("d.exportToPDF('');").text, "");
+    EXPECT_EQ(log.count("getPDFReturnData: the PDF " + exportFile + " could not be written: " + std::strerror(EACCES)), 1u);
+    EXPECT_EQ(TempHome::read(exportFile), "kept");
+    std::filesystem::remove(exportFile);
 }
 
 TEST_F(DocExports, ExportToJPEGAnswersThePagePreviewAtZoom200)
