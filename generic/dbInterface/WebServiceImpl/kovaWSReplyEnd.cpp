@@ -125,10 +125,11 @@ void takeHead(ReplyState& s, uint64_t read, uint64_t withHead, struct soap* soap
         }
     }
     s.head.clear();
-    // The runtime reads the head a buffer at a time and counts that whole buffer against its own
-    // limit (recv_maxlength); of a chunked or compressed body it counts again what it hands on
-    // of those bytes. Its limit so lies that far beyond the reply's, which the hooks hold exactly
-    // on the wire: the runtime's stops only a compressed reply passing the limit once inflated.
+    // The runtime counts the buffer that ends the head whole against its own limit
+    // (recv_maxlength), and of a chunked or compressed body it counts what it hands on of those
+    // bytes once more. Its limit is moved that far beyond the reply's, which the hooks hold
+    // exactly on the wire, so that it stops only a compressed reply passing the limit once
+    // inflated, never a reply the hooks let through.
     if (soap && s.limit != 0)
         soap->recv_maxlength = withHead > UINT64_MAX - s.limit ? UINT64_MAX : s.limit + withHead;
     if (chunked) {
