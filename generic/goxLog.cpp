@@ -496,23 +496,13 @@ std::string recordingFolder()
     return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder));
 }
 
-// Creates or empties a recording file, readable and writable by the owner only, and writes the
-// bytes. Failures are silent: a recording never reports.
+// Writes a recording file anew, readable and writable by the owner only. Failures are silent: a
+// recording never reports. The file is written as a new one moved over the name, so a link
+// planted under it (a symbolic or a hard one to a file elsewhere) is replaced, never written
+// through.
 void writeRecordingFile(const std::string& path, const char* data, size_t length)
 {
-    // A link planted under the recording's name is not written through.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0600);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, data + done, length - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
+    goxKOVAAssetUtils::replacePrivateFile(path, data, length);
 }
 
 bool readWholeFile(const std::string& path, std::string& content)

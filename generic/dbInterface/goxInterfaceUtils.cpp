@@ -400,6 +400,7 @@ namespace {
 const char* failureSentence(struct soap* soap) {
     static_assert(kovaWSReplyEnd::kMaxHeadLine == 8192, "the sentence below names the limit");
     static_assert(kovaWSReplyEnd::kMaxChunkSizeDigits == 16, "the sentence below names the limit");
+    static_assert(kovaWSContext::maxOccurs == 100000, "the sentence below names the limit");
     // A reply the hooks found broken ends the input, whatever the runtime then makes of it.
     switch (kovaWSReplyEnd::ending(soap)) {
     case kovaWSReplyEnd::Ending::HeadUnreadable:
@@ -433,6 +434,9 @@ const char* failureSentence(struct soap* soap) {
     }
     if (soap->error == SOAP_LEVEL)
         return "The server's reply nests its elements too deeply";
+    // Replies are read leniently, so only the context's occurrence limit fails a read so.
+    if (soap->error == SOAP_OCCURS)
+        return "The server's reply repeats an element more than 100000 times";
     if (soap->error == 200 || (soap->error == SOAP_NO_DATA && soap->status == 200))
         return "The server's reply is not a SOAP message";
     return nullptr;
@@ -455,11 +459,12 @@ std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
         passedLimit)
         code = "SOAP-ENV:Client";
     std::string message = std::string("SOAP FAULT: ") + (code ? code : "") + " ";
-    // The runtime's own text follows the sentence, for diagnosis.
+    // The runtime's own text follows the sentence, for diagnosis; not after the limit, where it
+    // only tells of the input ended for it (as a time-out).
     if (passedLimit) {
         const uint64_t bytes = kovaWSReplyEnd::limit(soap);
         const ReplyLimit limit{bytes, static_cast<int32_t>(bytes >> 20), replyLimit().preference};
-        message += replyLimitSentence(limit) + " (" + (text ? text : "") + ")";
+        message += replyLimitSentence(limit);
     } else if (const char* sentence = failureSentence(soap))
         message += std::string(sentence) + " (" + (text ? text : "") + ")";
     else

@@ -131,6 +131,12 @@ int goxGIFDecoder::readLZWByte()
                 goxReportError::method(GOX_SITE, "missing EOD in data stream (common occurence)\n");
             return -2;
         }
+        // Codes after the data ended where a first code was due (the start, or a clear code)
+        // have nothing to build on: the image has ended.
+        if (fOldCode < 0) {
+            fSp = 0;
+            return -2;
+        }
         const int incode = code;
         if (code >= fMaxCode) {
             fStack[fSp++] = fFirstCode;

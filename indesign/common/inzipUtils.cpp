@@ -1,9 +1,14 @@
 // The package packer over the folder walk and minizip's write interface.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -126,14 +131,6 @@ bool closeArchive(zipFile zip)
     return zipClose(zip, kGlobalComment) == ZIP_OK;
 }
 
-zipFile openForAdding(const std::string& archivePath)
-{
-    zipFile zip = zipOpen(archivePath.c_str(), APPEND_STATUS_ADDINZIP);
-    if (!zip)
-        goxReportError::method(GOX_SITE, "addFileToZipArchive() failed to open archive(%s)", archivePath.c_str());
-    return zip;
-}
-
 // Appends one file to the open archive as "folder/name" ("/name" for an empty folder).
 bool addToOpenArchive(zipFile zip, const std::wstring& folderInArchive, const std::wstring& file)
 {
@@ -143,90 +140,21 @@ bool addToOpenArchive(zipFile zip, const std::wstring& folderInArchive, const st
     return copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(name), file, "addFileToZipArchive");
 }
 
-// The archive the scan adds to: opened at the first file and closed once at the end, so that
-// its central directory is read and written once rather than once per file.
-class ArchiveForAdding {
-public:
-    explicit ArchiveForAdding(const std::string& path) : fPath(path) {}
-    ~ArchiveForAdding() { close(); }
-    ArchiveForAdding(const ArchiveForAdding&) = delete;
-    ArchiveForAdding& operator=(const ArchiveForAdding&) = delete;
-
-    bool add(const std::wstring& folderInArchive, const std::wstring& file)
-    {
-        if (!fZip)
-            fZip = openForAdding(fPath);
-        return fZip && addToOpenArchive(fZip, folderInArchive, file);
-    }
-    // True when nothing was opened or the archive closed cleanly.
-    bool close()
-    {
-        if (!fZip)
-            return true;
-        const bool closed = closeArchive(fZip);
-        fZip = nullptr;
-        return closed;
-    }
-
-private:
-    std::string fPath;
-    zipFile fZip = nullptr;
+// A file the scan packs: the folder it goes under in the archive (empty for a document at the
+// top), its full path, and whether it is such a document.
+struct ScannedFile {
+    std::wstring folderInArchive;
+    std::wstring path;
+    bool document = false;
 };
 
-} // namespace
-
-bool zipUtils::zipPackage(std::string& archivePath)
+// What the scan packs after the first document, in the walk's order: the other top-level
+// documents and the files directly inside the top-level sub-folders, links passed over.
+std::vector<ScannedFile> filesToAdd(const std::string& archivePath)
 {
-    goxTraceFlow::method(GOX_SITE, kZipCategory, "enter zipPackage\n");
-    const std::string before = archivePath;
-    if (!createZipArchive(archivePath)) {
-        goxReportError::method(GOX_SITE, "createZipArchive() failed\n");
-        return false;
-    }
-    if (!scanForFilesToAddToArchive(archivePath)) {
-        goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed\n");
-        // Nothing has left the package folder: a retry packs the same files again.
-        if (archivePath != before) {
-            std::remove(archivePath.c_str());
-            archivePath = before;
-        }
-        return false;
-    }
-    goxTraceFlow::method(GOX_SITE, kZipCategory, "zipPackage finished sucessfully\n");
-    return true;
-}
-
-bool zipUtils::createZipArchive(std::string& archivePath)
-{
-    const std::wstring entry = firstDocument();
-    if (entry.empty())
-        return true;
-
-    goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", entry.c_str());
-    archivePath = goxKOVAStringUtils::toUTF8(entry) + ".zip";
-    // The archive is made anew: whatever is under its name (a link planted in the folder, or an
-    // archive left by a failed upload) is replaced by an empty file first, never written through.
-    if (goxKOVAAssetUtils::replaceFile(archivePath, "", 0) != 0) {
-        goxReportError::method(GOX_SITE, "createZipArchive() can't create file(%s)", archivePath.c_str());
-        return false;
-    }
-    zipFile zip = zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE);
-    if (!zip) {
-        goxReportError::method(GOX_SITE, "createZipArchive() can't create file(%s) Permissions?", archivePath.c_str());
-        return false;
-    }
-    const bool copied = copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(fileNameOf(entry)), entry, "createZipArchive");
-    const bool closed = closeArchive(zip);
-    if (!copied || !closed)
-        std::remove(archivePath.c_str());
-    return copied && closed;
-}
-
-bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
-{
+    std::vector<ScannedFile> found;
     MacFileSystemIterator walk;
     walk.setStartingPath(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder), L"");
-    ArchiveForAdding archive(archivePath);
     std::wstring entry;
     for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
         // The first document, already the archive's first entry, stays in the folder until the
@@ -240,41 +168,186 @@ bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
             if (folder == L"." || folder == L"..")
                 continue;
             goxTraceFlow::method(GOX_SITE, kZipCategory, "Found directory %ls\n", folder.c_str());
-            std::vector<std::wstring> files;
             MacFileSystemIterator inner;
             inner.setStartingPath(entry, L"");
             std::wstring file;
             for (bool next = inner.findFirstFile(file); next; next = inner.findNextFile(file)) {
                 if (!inner.isDirectory(file) && !isLinkSkipped(file))
-                    files.push_back(file);
-            }
-            for (const std::wstring& path : files) {
-                if (!archive.add(folder, path)) {
-                    goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed to add file(%ls) to archive",
-                                           path.c_str());
-                    archive.close();
-                    return false;
-                }
+                    found.push_back({folder, file, false});
             }
         } else if (isDocument(entry)) {
-            if (!archive.add(L"", entry)) {
-                goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed to add indd file(%ls) to archive",
-                                       entry.c_str());
-                archive.close();
-                return false;
-            }
+            found.push_back({L"", entry, true});
         }
     }
-    return archive.close();
+    return found;
+}
+
+// Packs the scanned files into the open archive; false, reported, at the first that fails.
+bool addScannedFiles(zipFile zip, const std::vector<ScannedFile>& files)
+{
+    for (const ScannedFile& file : files) {
+        if (!addToOpenArchive(zip, file.folderInArchive, file.path)) {
+            goxReportError::method(GOX_SITE,
+                                   file.document ? "scanForFilesToAddToArchive() failed to add indd file(%ls) to archive"
+                                                 : "scanForFilesToAddToArchive() failed to add file(%ls) to archive",
+                                   file.path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Copies an open file whole into a new file at `path`; false when a byte could not be copied.
+bool copyInto(int from, const std::string& path)
+{
+    const int to = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0)
+        return false;
+    bool ok = true;
+    char block[kBlockSize];
+    for (;;) {
+        const ssize_t got = ::read(from, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t n = ::write(to, block + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += n > 0 ? n : 0;
+        }
+        if (!ok)
+            break;
+    }
+    return ::close(to) == 0 && ok;
+}
+
+// Makes the archive at `archivePath` anew, as a new file in a folder made for it beside the
+// archive (nothing can be planted there under its name), which is moved over the archive's name
+// once closed whole: a link planted under the name is replaced, never written through, and a
+// failed archive leaves the old file or none. `existing`, when open, is the archive's current
+// content, copied in first so that `fill` adds to it; without it the archive is created empty.
+// `fill` packs the entries into the open archive. False, reported as `caller`'s, when the
+// archive could not be made.
+bool writeArchive(const std::string& archivePath, int existing, const char* caller,
+                  const std::function<bool(zipFile)>& fill)
+{
+    bool opened = false;
+    const int error = goxKOVAAssetUtils::replaceFileBy(archivePath, [&](const std::string& temporary) {
+        if (existing >= 0 && !copyInto(existing, temporary))
+            return false;
+        zipFile zip = zipOpen(temporary.c_str(), existing >= 0 ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
+        if (!zip)
+            return false;
+        opened = true;
+        const bool filled = fill(zip);
+        const bool closed = closeArchive(zip);
+        return filled && closed;
+    });
+    if (existing >= 0)
+        ::close(existing);
+    if (!opened) {
+        if (existing >= 0)
+            goxReportError::method(GOX_SITE, "%s() failed to open archive(%s)", caller, archivePath.c_str());
+        else
+            goxReportError::method(GOX_SITE, "%s() can't create file(%s) Permissions?", caller, archivePath.c_str());
+        return false;
+    }
+    if (error != 0 && error != ECANCELED)
+        goxReportError::method(GOX_SITE, "%s() can't create file(%s): %s", caller, archivePath.c_str(),
+                               std::strerror(error));
+    return error == 0;
+}
+
+// The archive at the path opened for adding to it, or -1 (reported) when there is none: only a
+// regular file is taken, never one reached through a link.
+int openExisting(const std::string& archivePath)
+{
+    const int fd = archivePath.empty() ? -1 : goxKOVAAssetUtils::openRegularFile(archivePath);
+    if (fd < 0)
+        goxReportError::method(GOX_SITE, "addFileToZipArchive() failed to open archive(%s)", archivePath.c_str());
+    return fd;
+}
+
+} // namespace
+
+bool zipUtils::zipPackage(std::string& archivePath)
+{
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "enter zipPackage\n");
+    const std::wstring first = firstDocument();
+    if (first.empty()) {
+        // Nothing names an archive: anything the scan finds has none to go into.
+        if (!scanForFilesToAddToArchive(archivePath)) {
+            goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed\n");
+            return false;
+        }
+        goxTraceFlow::method(GOX_SITE, kZipCategory, "zipPackage finished sucessfully\n");
+        return true;
+    }
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", first.c_str());
+    const std::string path = goxKOVAStringUtils::toUTF8(first) + ".zip";
+    // The folder is walked before the archive's own folder is made beside it, so the archive
+    // being written is never among what is packed. The archive is opened once, for every entry.
+    const std::vector<ScannedFile> rest = filesToAdd(path);
+    bool packing = false, created = false;
+    const bool written = writeArchive(path, -1, "createZipArchive", [&](zipFile zip) {
+        packing = true;
+        created = copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(fileNameOf(first)), first, "createZipArchive");
+        return created && addScannedFiles(zip, rest);
+    });
+    if (!written) {
+        // No archive is left (one of an earlier upload that failed neither, unless the name was
+        // refused), and nothing has left the package folder: a retry packs the same files again.
+        if (packing)
+            ::unlink(path.c_str());
+        goxReportError::method(GOX_SITE, created ? "scanForFilesToAddToArchive() failed\n" : "createZipArchive() failed\n");
+        return false;
+    }
+    archivePath = path;
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "zipPackage finished sucessfully\n");
+    return true;
+}
+
+bool zipUtils::createZipArchive(std::string& archivePath)
+{
+    const std::wstring entry = firstDocument();
+    if (entry.empty())
+        return true;
+
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", entry.c_str());
+    archivePath = goxKOVAStringUtils::toUTF8(entry) + ".zip";
+    return writeArchive(archivePath, -1, "createZipArchive", [&](zipFile zip) {
+        return copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(fileNameOf(entry)), entry, "createZipArchive");
+    });
+}
+
+bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
+{
+    const std::vector<ScannedFile> files = filesToAdd(archivePath);
+    if (files.empty())
+        return true;
+    const int existing = openExisting(archivePath);
+    if (existing < 0) {
+        goxReportError::method(GOX_SITE,
+                               files[0].document ? "scanForFilesToAddToArchive() failed to add indd file(%ls) to archive"
+                                                 : "scanForFilesToAddToArchive() failed to add file(%ls) to archive",
+                               files[0].path.c_str());
+        return false;
+    }
+    return writeArchive(archivePath, existing, "addFileToZipArchive",
+                        [&](zipFile zip) { return addScannedFiles(zip, files); });
 }
 
 bool zipUtils::addFileToZipArchive(std::string& archivePath, const std::wstring& folderInArchive,
                                    const std::wstring& file)
 {
-    zipFile zip = openForAdding(archivePath);
-    if (!zip)
+    const int existing = openExisting(archivePath);
+    if (existing < 0)
         return false;
-    const bool copied = addToOpenArchive(zip, folderInArchive, file);
-    const bool closed = closeArchive(zip);
-    return copied && closed;
+    return writeArchive(archivePath, existing, "addFileToZipArchive",
+                        [&](zipFile zip) { return addToOpenArchive(zip, folderInArchive, file); });
 }

@@ -97,9 +97,17 @@ private:
     ErrorCode getPDFReturnData(const host::UIDRef& document, Request* request, host::IScript* target,
                                ScriptID methodID, const std::wstring& preset, const std::wstring& path,
                                const std::vector<int32_t>& pages);
-    // The export command made, set up and processed; `written` tells whether it wrote the file.
+    // One PDF export of the pages into the export file, its bytes read into `pdf` when `read`
+    // (an empty file gives none). The host writes the PDF into a folder made for it, where it is
+    // read, and the file is then moved over the export file, which is deleted again. `written`
+    // tells whether the PDF was written and moved into place; a file that could not be is logged
+    // under `action`. kScriptFailure when the PDF could not be read.
+    ErrorCode exportPDF(const host::UIDRef& document, const std::wstring& preset, const std::vector<int32_t>& pages,
+                        bool read, std::vector<unsigned char>& pdf, bool& written, const char* action);
+    // The export command made, set up and processed, writing to `target`; `written` tells whether
+    // it wrote the file.
     ErrorCode runPDFExport(const host::UIDRef& document, const std::wstring& preset, const std::vector<int32_t>& pages,
-                           bool& written);
+                           const host::IDFile& target, bool& written);
 
     std::map<std::wstring, int32_t> fLocalActions;
 };

@@ -3,11 +3,9 @@
 // folio of the target document extended by further server documents.
 #include "inKOVALogicDocScriptProvider.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <memory>
@@ -196,7 +194,8 @@ host::ErrorCode inKOVALogicDocScriptProvider::setOutputPages(host::Command* comm
 }
 
 host::ErrorCode inKOVALogicDocScriptProvider::runPDFExport(const host::UIDRef& document, const std::wstring& preset,
-                                                          const std::vector<int32_t>& pages, bool& written)
+                                                          const std::vector<int32_t>& pages, const host::IDFile& target,
+                                                          bool& written)
 {
     written = false;
     std::unique_ptr<host::Command> pdfExportCmd = host::CmdUtils::CreateCommand(host::kPDFExportCmdBoss);
@@ -214,12 +213,6 @@ host::ErrorCode inKOVALogicDocScriptProvider::runPDFExport(const host::UIDRef& d
         goxAssert::method(GOX_SITE, "trgSysFileData");
         return kScriptFailure;
     }
-    // The export writes its file where it is told: a link planted under the temporary's name
-    // would lead it anywhere, so whatever is there goes first (the folder is the plug-in's).
-    const host::IDFile target = getPdfFileInfo();
-    struct stat st;
-    if (::lstat(target.GetPath().c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        ::unlink(target.GetPath().c_str());
     trgSysFileData->Set(target);
     host::PDFSecurityPrefs* securityPrefs = pdfExportCmd->query<host::PDFSecurityPrefs>();
     if (!securityPrefs) {
@@ -246,21 +239,56 @@ host::ErrorCode inKOVALogicDocScriptProvider::runPDFExport(const host::UIDRef& d
     return host::kSuccess;
 }
 
+host::ErrorCode inKOVALogicDocScriptProvider::exportPDF(const host::UIDRef& document, const std::wstring& preset,
+                                                       const std::vector<int32_t>& pages, bool read,
+                                                       std::vector<unsigned char>& pdf, bool& written,
+                                                       const char* action)
+{
+    written = false;
+    pdf.clear();
+    // The export writes its file where it is told, through whatever is planted there: it writes
+    // into a folder made for it and its bytes are read there, before the file is moved over the
+    // export file's name (a link planted there is replaced, never written through or read).
+    const std::string exportFile = getPdfFileInfo().GetPath();
+    ErrorCode code = host::kSuccess;
+    bool ran = false, unread = false;
+    const int error = goxKOVAAssetUtils::replaceFileBy(exportFile, [&](const std::string& temporary) {
+        ran = true;
+        const host::IDFile file(temporary);
+        code = runPDFExport(document, preset, pages, file, written);
+        if (code != host::kSuccess || !written)
+            return false;
+        unread = read && !exportFileEmpty(file) && !readExportFile(file, pdf);
+        return !unread;
+    });
+    // The export file is written and deleted again by every export; a file refused under its
+    // name is left as it was.
+    if (error == 0)
+        inKOVACompatUtils::deleteFile(goxKOVAStringUtils::fromUTF8(exportFile));
+    if (unread)
+        return kScriptFailure;
+    if (code != host::kSuccess || (ran && !written))
+        return code;
+    if (error != 0) {
+        goxLogMessage::error(GOX_SITE, "%s: the PDF %s could not be written: %s\n", action, exportFile.c_str(),
+                             std::strerror(error));
+        written = false;
+        pdf.clear();
+    }
+    return host::kSuccess;
+}
+
 host::ErrorCode inKOVALogicDocScriptProvider::getPDFReturnData(const host::UIDRef& document, Request* request,
                                                               host::IScript* target, ScriptID methodID,
                                                               const std::wstring& preset, const std::wstring& path,
                                                               const std::vector<int32_t>& pages)
 {
     bool written = false;
-    const ErrorCode exported = runPDFExport(document, preset, pages, written);
+    std::vector<unsigned char> pdf;
+    const bool read = goxLog::it()->getDynamicConfigSetting("getPDFReturnData") != "no_pdf";
+    const ErrorCode exported = exportPDF(document, preset, pages, read, pdf, written, "getPDFReturnData");
     if (exported != host::kSuccess || !written)
         return exported;
-    const host::IDFile file = getPdfFileInfo();
-    std::vector<unsigned char> pdf;
-    if (!exportFileEmpty(file) && goxLog::it()->getDynamicConfigSetting("getPDFReturnData") != "no_pdf" &&
-        !readExportFile(file, pdf))
-        return kScriptFailure;
-    inKOVACompatUtils::deleteFile(goxKOVAStringUtils::fromUTF8(file.GetPath()));
     std::string base64 = goxBase64Utils::encode(pdf.data(), static_cast<unsigned long>(pdf.size()));
     // Only the PDF's Base64 text and, for an upload, one copy of it are held from here on.
     std::vector<unsigned char>().swap(pdf);
@@ -363,16 +391,10 @@ host::ErrorCode inKOVALogicDocScriptProvider::xmlAction_savePDFToPath(Request* r
         helper.setLayers(kept);
     }
     bool written = false;
-    const ErrorCode exported = runPDFExport(document, profile, {}, written);
+    std::vector<unsigned char> pdf;
+    const ErrorCode exported = exportPDF(document, profile, {}, true, pdf, written, "savePDFToPath");
     if (exported != host::kSuccess || !written)
         return exported;
-    const host::IDFile file = getPdfFileInfo();
-    std::vector<unsigned char> pdf;
-    if (!exportFileEmpty(file)) {
-        if (!readExportFile(file, pdf))
-            return kScriptFailure;
-        inKOVACompatUtils::deleteFile(goxKOVAStringUtils::fromUTF8(file.GetPath()));
-    }
     if (!upload(path, pdf, "savePDFToPath"))
         return kScriptFailure;
     Utils::setReturnValue(request, target, methodID, Utils::stringValue(L"OK"));

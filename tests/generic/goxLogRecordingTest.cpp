@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "goxDocumentHelper.h"
 #include "support/DocumentHelperDouble.h"
@@ -11,6 +12,7 @@
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
 #include "host/Session.h"
+#include "support/LinkSwapper.h"
 #include "support/TempHome.h"
 
 namespace goxLogRecordingTest {
@@ -300,6 +302,77 @@ TEST_F(Recording, APlaybackOfTheRecordingFolderReadsThePreferencesRecordedThere)
     EXPECT_EQ(alerts(), std::vector<std::string>());
     log->deActivatePlayBackPreferences();
     EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false).userName, L"later user");
+}
+
+// A link planted under a recording's name, a hard link to a file elsewhere or symbolic links
+// swapped over the name while recordings are written, is replaced by the recording and never
+// written through: the file elsewhere keeps every byte and its permissions.
+TEST_F(Recording, ARecordingNeverWritesThroughALinkUnderItsName)
+{
+    initialiseRecording();
+    const std::string outside = home.path() + "/outside.txt";
+    std::string userText;
+    for (int i = 0; userText.size() < 1900; ++i)
+        userText += "line " + std::to_string(i) + " of the user's own file\n";
+    const auto numbered = [this](uint32_t n, const char* suffix) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%05u%s", n, suffix);
+        return comms() + name;
+    };
+    const struct {
+        const char* what;
+        std::function<std::string()> name;  // the name the next write writes
+        std::function<void()> write;
+        std::string recorded;  // what the recording starts with
+        bool fixedName;        // whether every write writes the same name
+    } cases[] = {
+        {"a request", [&] { return numbered(log->getRequestCounter(), "_Request.txt"); },
+         [&] { log->logCommsMessage("GET /x", 6, goxLog::REQUEST); }, "GET /x", false},
+        {"a response", [&] { return numbered(7, "_Response.txt"); },
+         [&] {
+             log->setResponseCounter(7);
+             log->logCommsMessage("<reply/>", 8, goxLog::RESPONSE);
+         },
+         "<reply/>", true},
+        {"action parameters", [&] { return numbered(7, "_ActionParameters.txt"); },
+         [&] {
+             log->setResponseCounter(7);
+             log->logActionParameters(L"p=1");
+         },
+         "p=1", true},
+        {"connection details", [&] { return numbered(7, "_Connect.txt"); },
+         [&] {
+             log->setResponseCounter(7);
+             log->logConnectionDetails(L"s", L"u", "p");
+         },
+         "s\nu\n", true},
+        {"preferences", [&] { return comms() + "Preferences.txt"; },
+         [&] { log->logPreferences(L"UN=me", goxKOVAStringUtils::fromUTF8(home.processFolder() + "comms")); }, "UN=me",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome::write(outside, userText);
+        fs::permissions(outside, fs::perms(0644));
+        const std::string name = c.name();
+        fs::remove(name);
+        fs::create_hard_link(outside, name);
+        c.write();
+        EXPECT_TRUE(TempHome::read(outside) == userText);
+        EXPECT_EQ(mode(outside), 0644u);
+        EXPECT_EQ(fs::hard_link_count(outside), 1u);
+        EXPECT_EQ(rawFile(name).rfind(c.recorded, 0), 0u) << rawFile(name).substr(0, 80);
+        EXPECT_EQ(mode(name), 0600u);
+        if (!c.fixedName)
+            continue;
+        const int writes = kovatest::writeWhileSwappingLinks(name, outside, 1.0, [&] {
+            c.write();
+            return true;
+        });
+        EXPECT_GT(writes, 1);
+        EXPECT_TRUE(TempHome::read(outside) == userText);
+        EXPECT_EQ(mode(outside), 0644u);
+    }
 }
 
 TEST(PlayBackFolder, OnlyColonFormPathsAreConverted)

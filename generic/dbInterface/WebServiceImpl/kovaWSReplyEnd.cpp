@@ -77,9 +77,18 @@ bool startsWithNoCase(const std::string& text, size_t at, const char* prefix)
     return text.size() - at >= n && strncasecmp(text.c_str() + at, prefix, n) == 0;
 }
 
-// Reads the finished head: a 1xx head is followed by another one; a chunked reply or one
-// without a valid length is passed on as it comes; otherwise the body is counted.
-void takeHead(ReplyState& s)
+// Ends the reply as having passed the limit: nothing more of it is read.
+void passLimit(ReplyState& s)
+{
+    s.phase = ReplyState::Phase::Ended;
+    s.ending = kovaWSReplyEnd::Ending::TooLarge;
+}
+
+// Reads the finished head, the reply's bytes so far (`read`, the head included) and the bytes
+// that came with the head's end (`withHead`): a 1xx head is followed by another one; a chunked
+// reply or one without a valid length is passed on as it comes; otherwise the body is counted. A
+// length that takes the reply past the limit ends it at once.
+void takeHead(ReplyState& s, uint64_t read, uint64_t withHead, struct soap* soap)
 {
     const std::string& h = s.head;
     const size_t space = h.find(' ');
@@ -116,6 +125,13 @@ void takeHead(ReplyState& s)
         }
     }
     s.head.clear();
+    // The runtime counts the buffer that ends the head whole against its own limit
+    // (recv_maxlength), and of a chunked or compressed body it counts what it hands on of those
+    // bytes once more. Its limit is moved that far beyond the reply's, which the hooks hold
+    // exactly on the wire, so that it stops only a compressed reply passing the limit once
+    // inflated, never a reply the hooks let through.
+    if (soap && s.limit != 0)
+        soap->recv_maxlength = withHead > UINT64_MAX - s.limit ? UINT64_MAX : s.limit + withHead;
     if (chunked) {
         s.phase = ReplyState::Phase::Chunked;
         s.chunk = ReplyState::Chunk::Size;
@@ -123,6 +139,10 @@ void takeHead(ReplyState& s)
     }
     if (!hasLength || !validLength) {
         s.phase = ReplyState::Phase::Through;
+        return;
+    }
+    if (length > s.limit - std::min(s.limit, read)) {
+        passLimit(s);
         return;
     }
     s.phase = ReplyState::Phase::Body;
@@ -137,6 +157,8 @@ constexpr size_t kMaxChunkLine = 4096;
 // A size that is no hex number leaves the body to the runtime (Through).
 size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
 {
+    // The reply's bytes before this buffer.
+    const uint64_t before = s.received;
     using Chunk = ReplyState::Chunk;
     while (i < count && s.phase == ReplyState::Phase::Chunked) {
         if (s.chunk == Chunk::Data) {
@@ -193,6 +215,11 @@ size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
                                                              : kovaWSReplyEnd::Ending::ChunkSizeTooLong;
             return i;
         }
+        // A chunk that takes the reply past the limit ends it at once.
+        if (size > s.limit - std::min(s.limit, before + i)) {
+            passLimit(s);
+            return i;
+        }
         s.remaining = size;
         s.chunk = size == 0 ? Chunk::Trailer : Chunk::Data;
         // The last chunk's size line ends the body: the runtime reads no further (not even the
@@ -206,7 +233,7 @@ size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
 
 // Follows the bytes just received; answers how many of them belong to the reply (those after
 // its announced end are cut off).
-size_t follow(ReplyState& s, const char* data, size_t count)
+size_t follow(ReplyState& s, const char* data, size_t count, struct soap* soap)
 {
     size_t i = 0;
     while (i < count) {
@@ -270,7 +297,7 @@ size_t follow(ReplyState& s, const char* data, size_t count)
             }
             // The head's end: a head read whole gives the body's length, a longer one does not.
             if (s.phase == ReplyState::Phase::Head)
-                takeHead(s);
+                takeHead(s, s.received + i, count - i, soap);
             else
                 s.phase = ReplyState::Phase::Through;
             continue;
@@ -288,6 +315,7 @@ int sendFollowed(struct soap* soap, const char* data, size_t length)
 {
     ReplyState* s = stateOf(soap);
     s->restart();
+    soap->recv_maxlength = s->limit;
     const int result = s->fsend(soap, data, length);
     if (result != SOAP_OK)
         s->ending = kovaWSSocket::timedOut(soap) ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
@@ -300,6 +328,7 @@ int beginReceiving(struct soap* soap)
 {
     ReplyState* s = stateOf(soap);
     s->restart();
+    soap->recv_maxlength = s->limit;
     return s->fprepareinitrecv ? s->fprepareinitrecv(soap) : SOAP_OK;
 }
 
@@ -318,12 +347,12 @@ size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
             s->ending = kovaWSSocket::timedOut(soap) ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
         return 0;
     }
-    const size_t kept = follow(*s, buffer, got);
-    // A reply that passes the limit ends the call here: none of these bytes is read, and the
-    // connection, which carries more of it, is shut down.
-    if (kept > s->limit - std::min(s->limit, s->received)) {
-        s->phase = ReplyState::Phase::Ended;
-        s->ending = kovaWSReplyEnd::Ending::TooLarge;
+    const size_t kept = follow(*s, buffer, got, soap);
+    // A reply that passes the limit, or announces that it will (a length or a chunk size), ends
+    // the call here: none of these bytes is read, and the connection, which carries more of it,
+    // is shut down.
+    if (s->ending == kovaWSReplyEnd::Ending::TooLarge || kept > s->limit - std::min(s->limit, s->received)) {
+        passLimit(*s);
         if (soap_valid_socket(soap->socket))
             ::shutdown(soap->socket, SHUT_RDWR);
         return 0;

@@ -12,7 +12,7 @@
 //
 // A reply is read up to a limit of bytes, its head included: a server that sends without end
 // fails the call once that many have come, however fast it sends, instead of filling memory
-// until the time-out.
+// until the time-out; one whose length or chunk size takes it past the limit fails at once.
 #include <cstdint>
 
 #include "stdsoap2.h"
@@ -36,7 +36,8 @@ public:
         ChunkSizeOutOfRange,   // a chunk's size is kMaxChunkSize or more, which the runtime refuses
         ChunkSizeTooLong,      // a chunk's size has more digits than the runtime reads
                                // (kMaxChunkSizeDigits), leading zeros included
-        TooLarge,              // more than the limit of bytes came on the wire (setLimit)
+        TooLarge,              // more than the limit of bytes came on the wire (setLimit), or the
+                               // reply announced more (its length, or a chunk's size)
     };
     // The longest head line the runtime reads, its line end included.
     static constexpr size_t kMaxHeadLine = SOAP_HDRLEN;

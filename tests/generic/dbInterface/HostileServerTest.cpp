@@ -260,4 +260,32 @@ TEST_F(HostileServer, AttributeGroupsAreReadTo200LevelsAndRefusedDeeper) {
     }
 }
 
+// A list of up to 100000 records is read whole; one more is refused, and the alert names the limit
+// as it names the nesting limit.
+TEST_F(HostileServer, AListIsReadTo100000RecordsAndRefusedLonger) {
+    for (const size_t records : {size_t(100000), size_t(100001)}) {
+        SCOPED_TRACE(records);
+        host::Session::current().clearAlerts();
+        std::string reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+                            "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                            "<ns1:getContextListResponse xmlns:ns1=\"urn:ContextWS\"><getContextListReturn>";
+        for (size_t i = 0; i < records; ++i)
+            reply += "<value><id>" + std::to_string(i) + "</id><status>OK</status></value>";
+        reply += "</getContextListReturn></ns1:getContextListResponse></soapenv:Body></soapenv:Envelope>";
+        ASSERT_TRUE(server->cannedReply("getContextList", reply));
+        const size_t read = goxContextInterface::getContextList(user()).size();
+        if (records == 100000) {
+            EXPECT_EQ(read, records);
+            EXPECT_EQ(alertCount(), 0u);
+        } else {
+            EXPECT_EQ(read, 0u);
+            ASSERT_EQ(alertCount(), 1u);
+            EXPECT_NE(alertText().find("SOAP-ENV:Client The server's reply repeats an element more than 100000 times ("),
+                      std::string::npos)
+                << alertText();
+        }
+    }
+    EXPECT_EQ(goxContextInterface::getContextList(user()).size(), 3u);
+}
+
 } // namespace HostileServerTest

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "MacFileSystemIterator.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
+#include "support/LinkSwapper.h"
 #include "support/TempHome.h"
 #include "zipUtils.h"
 
@@ -229,6 +231,75 @@ TEST_F(ZipPackage, AFileThatCannotBeReadFailsAndKeepsTheDocument)
     path.clear();
     EXPECT_FALSE(zipUtils::zipPackage(path));
     EXPECT_EQ(path, "");
+}
+
+// A link planted under the archive's name, a hard link to a file elsewhere or symbolic links
+// swapped over the name while packages are packed, is replaced by the archive and never written
+// through: the file elsewhere keeps every byte, and the package folder holds nothing new but the
+// archive.
+TEST_F(ZipPackage, TheArchiveNeverWritesThroughALinkUnderItsName)
+{
+    const std::string document = bytesOf(40000, 'a');
+    put("a.indd", document);
+    put("Links/b.png", "image");
+    const std::string outside = home.path() + "/outside.zip";
+    const std::string userText = bytesOf(3000, 'u');
+    TempHome::write(outside, userText);
+    const std::string name = package() + "a.indd.zip";
+    fs::create_hard_link(outside, name);
+    std::string path;
+    ASSERT_TRUE(zipUtils::zipPackage(path));
+    EXPECT_EQ(path, name);
+    EXPECT_TRUE(TempHome::read(outside) == userText);
+    EXPECT_EQ(fs::hard_link_count(outside), 1u);
+    EXPECT_EQ(readArchive(path).names, (std::vector<std::string>{"a.indd", "Links/b.png"}));
+
+    const int writes = kovatest::writeWhileSwappingLinks(name, outside, 3.0, [] {
+        std::string packed;
+        return zipUtils::zipPackage(packed);
+    });
+    EXPECT_GT(writes, 1);
+    EXPECT_TRUE(TempHome::read(outside) == userText);
+    ASSERT_TRUE(zipUtils::zipPackage(path));
+    const Archive archive = readArchive(path);
+    ASSERT_EQ(archive.names, (std::vector<std::string>{"a.indd", "Links/b.png"}));
+    EXPECT_TRUE(archive.entries.at("a.indd").bytes == document);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(package()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {"Links", "a.indd", "a.indd.zip",
+                                         goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+// The three steps one by one make the same archive as the whole package: each writes a new file
+// moved over the archive's name, the steps that add copying what is there first.
+TEST_F(ZipPackage, TheStepsAddToTheArchiveOneByOne)
+{
+    put("a.indd", "first");
+    put("b.indd", "second");
+    put("Links/c.png", "image");
+    std::string path;
+    ASSERT_TRUE(zipUtils::createZipArchive(path));
+    const std::string first = fs::path(path).stem().string();
+    EXPECT_EQ(readArchive(path).names, std::vector<std::string>{first});
+    ASSERT_TRUE(zipUtils::scanForFilesToAddToArchive(path));
+    EXPECT_EQ(readArchive(path).names.size(), 3u);
+    const std::string extra = home.path() + "/extra.txt";
+    TempHome::write(extra, "extra");
+    ASSERT_TRUE(zipUtils::addFileToZipArchive(path, L"more", goxKOVAStringUtils::fromUTF8(extra)));
+    const Archive archive = readArchive(path);
+    ASSERT_EQ(archive.names.size(), 4u);
+    EXPECT_EQ(archive.names[0], first);
+    EXPECT_EQ(archive.entries.at("more/extra.txt").bytes, "extra");
+    EXPECT_EQ(archive.comment, "THIS IS A GLOBAL COMMENT");
+
+    // Without an archive to add to, nothing is added and nothing made.
+    std::string none = package() + "none.zip";
+    EXPECT_FALSE(zipUtils::addFileToZipArchive(none, L"more", goxKOVAStringUtils::fromUTF8(extra)));
+    EXPECT_FALSE(fs::exists(none));
 }
 
 } // namespace

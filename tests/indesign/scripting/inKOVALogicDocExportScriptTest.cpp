@@ -26,6 +26,7 @@
 #include "inKOVALogicUtils.h"
 #include "support/CachedLog.h"
 #include "support/JpegDecode.h"
+#include "support/LinkSwapper.h"
 #include "support/ZipEntries.h"
 
 #include <fstream>
@@ -289,6 +290,39 @@ TEST_F(DocExports, TheExportNeverWritesThroughALinkInTheTemporaryFolder)
         EXPECT_FALSE(std::filesystem::exists(absent)) << dangling;
         EXPECT_TRUE(exportFileGone());
     }
+
+    // A hard link to a file elsewhere is replaced too, for an answered PDF and a stored one.
+    for (const char* script : {"d.exportToPDF('');", "d.xmlAction('<savePDFToPath path=\"/proofs/linked.pdf\"/>');"}) {
+        SCOPED_TRACE(script);
+        TempHome::write(victim, "the user's");
+        std::filesystem::remove(exportFile);
+        std::filesystem::create_hard_link(victim, exportFile);
+        const Outcome outcome = call(script);
+        EXPECT_EQ(outcome.code, 0u) << outcome.text;
+        EXPECT_NE(outcome.text, "");
+        EXPECT_EQ(TempHome::read(victim), "the user's");
+        EXPECT_EQ(std::filesystem::hard_link_count(victim), 1u);
+        EXPECT_TRUE(exportFileGone());
+    }
+    EXPECT_EQ(uploaded("/proofs/linked.pdf").rfind("%PDF-1.4", 0), 0u);
+
+    // Links swapped over the name while the host writes: none is written through.
+    TempHome::write(victim, "the user's");
+    const int writes = kovatest::writeWhileSwappingLinks(exportFile, victim, 3.0, [&] {
+        return decoded(call("d.exportToPDF('');").text).rfind("%PDF-1.4", 0) == 0;
+    });
+    EXPECT_GT(writes, 1);
+    EXPECT_EQ(TempHome::read(victim), "the user's");
+
+    // A file made read-only under the name is left as it was: no PDF, and the log says why.
+    std::filesystem::remove(exportFile);
+    TempHome::write(exportFile, "kept");
+    std::filesystem::permissions(exportFile, std::filesystem::perms(0444));
+    kovatest::CachedLog log;
+    EXPECT_EQ(call("d.exportToPDF('');").text, "");
+    EXPECT_EQ(log.count("getPDFReturnData: the PDF " + exportFile + " could not be written: " + std::strerror(EACCES)), 1u);
+    EXPECT_EQ(TempHome::read(exportFile), "kept");
+    std::filesystem::remove(exportFile);
 }
 
 TEST_F(DocExports, ExportToJPEGAnswersThePagePreviewAtZoom200)

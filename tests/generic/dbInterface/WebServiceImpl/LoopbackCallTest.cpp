@@ -302,7 +302,7 @@ TEST(SoapLoopback, APeerThatNeverStopsSendingEndsAtTheTimeOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         double seconds = 0;
-        const std::string error = failedCall({c.head, c.endless}, 0, 0, 2, seconds, true, uint64_t(1) << 40);
+        const std::string error = failedCall({c.head, c.endless}, 0, 0, 2, seconds, true, uint64_t(1) << 62);
         EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server did not answer within the time-out (", 0), 0u)
             << error.substr(0, 300);
         EXPECT_GE(seconds, 1.5);
@@ -404,13 +404,165 @@ std::vector<Endless> endlessReplies()
 // small multiple of the bound at most.
 void expectEndedAtTheLimitOf8MB(const std::string& error, long grownMB)
 {
-    EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the "
-                          "preference \"RSL\" (",
-                          0),
-              0u)
+    EXPECT_EQ(error, "SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the "
+                     "preference \"RSL\"")
         << error.substr(0, 300);
     EXPECT_GE(grownMB, 0);
     EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
+}
+
+// The bytes gzip-compressed; empty when they could not be.
+std::string gzipped(const std::string& bytes)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string gzip(deflateBound(&z, bytes.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(&gzip[0]);
+    z.avail_out = static_cast<uInt>(gzip.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    gzip.resize(done ? z.total_out : 0);
+    deflateEnd(&z);
+    return gzip;
+}
+
+// How a correct reply goes on the wire: with its length, in one chunk, in chunks of 4 kB, and
+// compressed with its length or in one chunk.
+enum class Form { Plain, OneChunk, SmallChunks, Gzip, GzipChunked };
+
+std::string chunkedBody(const std::string& body, size_t chunk)
+{
+    std::string out;
+    for (size_t at = 0; at < body.size(); at += chunk) {
+        const size_t n = std::min(chunk, body.size() - at);
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", n);
+        out += size + body.substr(at, n) + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+// The answer to an authenticate call whose version holds `filler` bytes, as the form sends it.
+std::string correctReply(Form form, size_t filler)
+{
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+                            "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                            "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResult><status>OK</status>"
+                            "<version>" +
+                            std::string(filler, 'a') +
+                            "</version></loginResult></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+    switch (form) {
+    case Form::Plain:
+        return ok + "Content-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
+    case Form::OneChunk:
+        return ok + "Transfer-Encoding: chunked\r\n\r\n" + chunkedBody(xml, xml.size());
+    case Form::SmallChunks:
+        return ok + "Transfer-Encoding: chunked\r\n\r\n" + chunkedBody(xml, 4096);
+    case Form::Gzip: {
+        const std::string gzip = gzipped(xml);
+        return ok + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()) + "\r\n\r\n" + gzip;
+    }
+    case Form::GzipChunked: {
+        const std::string gzip = gzipped(xml);
+        return ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody(gzip, gzip.size());
+    }
+    }
+    return {};
+}
+
+// The filler that makes the form's reply `total` bytes long on the wire (uncompressed forms).
+size_t fillerForSize(Form form, size_t total)
+{
+    size_t filler = total - correctReply(form, 0).size();
+    for (int step = 0; step < 8; ++step) {
+        const size_t size = correctReply(form, filler).size();
+        if (size == total)
+            break;
+        filler = filler + total - size;
+    }
+    return filler;
+}
+
+// An authenticate call answered by the reply, with replies bounded to `limit` bytes: "read N"
+// with the size of the version read, else the call's error message.
+std::string callAnsweredBy(const std::string& reply, uint64_t limit)
+{
+    LoopbackServer server({reply}, 0, 0);
+    LoopbackAuth call(server.port(), 30);
+    kovaWSSocket::startCall(call.proxy.soap);
+    kovaWSReplyEnd::setLimit(call.proxy.soap, limit);
+    auth__authenticateResponse response;
+    if (call.proxy.auth__authenticate(&call.user, response) != SOAP_OK)
+        return goxInterfaceUtils::makeErrorMessage(call.proxy.soap);
+    return "read " + std::to_string(response._return ? response._return->version.size() : 0);
+}
+
+const char* const kPassed1MB =
+    "SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 1 MB set by the preference \"RSL\"";
+
+// A correct reply of exactly the limit's bytes on the wire, head included, is read whole, in one
+// piece or in chunks of any size; one byte more read passes the limit (of a chunked reply the
+// framing after the last data, "\r\n0\r\n\r\n", is not read once the message is whole). A
+// compressed reply that inflates to just under the limit is read whole too.
+TEST(SoapLoopback, AReplyUpToTheLimitIsReadWholeAndOneByteMorePassesIt)
+{
+    const uint64_t limit = uint64_t(1) << 20;
+    for (const Form form : {Form::Plain, Form::OneChunk, Form::SmallChunks}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        for (const uint64_t total : {limit, limit + (form == Form::Plain ? 1 : 8)}) {
+            SCOPED_TRACE(total);
+            const size_t filler = fillerForSize(form, total);
+            const std::string reply = correctReply(form, filler);
+            ASSERT_EQ(reply.size(), total);
+            const std::string answer = callAnsweredBy(reply, limit);
+            EXPECT_EQ(answer, total == limit ? "read " + std::to_string(filler) : std::string(kPassed1MB))
+                << answer.substr(0, 300);
+        }
+    }
+    for (const Form form : {Form::Gzip, Form::GzipChunked}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        for (const size_t filler : {size_t(limit - 4096), size_t(limit + 1)}) {
+            const std::string answer = callAnsweredBy(correctReply(form, filler), limit);
+            EXPECT_EQ(answer, filler < limit ? "read " + std::to_string(filler) : std::string(kPassed1MB))
+                << answer.substr(0, 300);
+        }
+    }
+}
+
+// A length or a chunk size that takes the reply past the limit ends the call at once, naming the
+// limit, though the server would send more: a chunk size below 2^31 is no reply out of range,
+// but one too large for the limit.
+TEST(SoapLoopback, ALengthOrChunkSizePastTheLimitIsRefusedAtOnce)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    const std::string passed8MB =
+        "SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the preference \"RSL\"";
+    const struct {
+        const char* name;
+        std::string head;
+        uint64_t limit;
+        std::string error;
+    } cases[] = {
+        {"a length of 8 MB, with the head", ok + "Content-Length: 8388608\r\n\r\n", uint64_t(8) << 20, passed8MB},
+        {"a length of 1 TB", ok + "Content-Length: 1099511627776\r\n\r\n", uint64_t(8) << 20, passed8MB},
+        {"a chunk of 8 MB after a small one", ok + "Transfer-Encoding: chunked\r\n\r\n4\r\n<a>a\r\n800000\r\n",
+         uint64_t(8) << 20, passed8MB},
+        {"a chunk of 2^31 - 1 bytes", ok + "Transfer-Encoding: chunked\r\n\r\n7fffffff\r\n", uint64_t(8) << 20,
+         passed8MB},
+        {"a chunk of 2^31 - 1 bytes at the default limit", ok + "Transfer-Encoding: chunked\r\n\r\n7fffffff\r\n",
+         kovaWSReplyEnd::kDefaultLimit,
+         "SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 256 MB set by the preference \"RSL\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double seconds = 0;
+        const std::string error = failedCall({c.head, std::string(64 * 1024, 'a')}, 0, 5000, 10, seconds, false, c.limit);
+        EXPECT_EQ(error, c.error) << error.substr(0, 300);
+        EXPECT_LT(seconds, 3.0);
+    }
 }
 
 // A server that never stops sending ends the call once the reply passes its size limit ("RSL",
@@ -443,16 +595,8 @@ TEST(SoapLoopback, ACompressedReplyIsBoundedByWhatItInflatesTo)
                       "<version>" +
                       std::string(size_t(32) << 20, 'a') +
                       "</version></loginResult></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
-    z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);  // gzip
-    std::string gzip(deflateBound(&z, xml.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(&xml[0]);
-    z.avail_in = static_cast<uInt>(xml.size());
-    z.next_out = reinterpret_cast<Bytef*>(&gzip[0]);
-    z.avail_out = static_cast<uInt>(gzip.size());
-    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    gzip.resize(z.total_out);
-    deflateEnd(&z);
+    const std::string gzip = gzipped(xml);
+    ASSERT_FALSE(gzip.empty());
     xml.clear();
     xml.shrink_to_fit();
     long grownMB = 0;
