@@ -260,7 +260,7 @@ host::ErrorCode inKOVALogicDocScriptProvider::exportPDF(const host::UIDRef& docu
             return false;
         unread = read && !exportFileEmpty(file) && !readExportFile(file, pdf);
         return !unread;
-    });
+    }, goxKOVAAssetUtils::kUnflushed);  // read and deleted again at once: a crash loses nothing
     // The export file is written and deleted again by every export; a file refused under its
     // name is left as it was.
     if (error == 0)
