@@ -148,6 +148,7 @@ void goxLog::resetForTesting()
     configPath.clear();
     configTime = 0;
     optionsStandIn = false;
+    targetStandsIn = false;
     addedRules.clear();
     unsavedOptions = false;
     starting = false;
@@ -186,6 +187,7 @@ void goxLog::update(Subject* subject)
     initialised = false;
     configPath.clear();
     optionsStandIn = false;
+    targetStandsIn = false;
     targets.clear();
     rules.clear();
     categoryCache.clear();
@@ -516,6 +518,7 @@ void goxLog::createConfigFile()
     categoryCache.clear();
     configTime = 0;
     optionsStandIn = false;
+    targetStandsIn = false;
     // During the start, written once at its end with the categories the start meets.
     if (starting)
         unsavedOptions = true;
@@ -558,7 +561,8 @@ void goxLog::saveConfigFile()
         return;
     std::string text = "<goxLogOptions>\n";
     for (const goxLogFile& t : targets)
-        text += "\t" + t.toXML() + "\n";
+        if (!targetStandsIn)
+            text += "\t" + t.toXML() + "\n";
     for (const goxLogRule& r : rules)
         text += "\t" + r.toXML() + "\n";
     for (const auto& [name, value] : dynamicSettings) {

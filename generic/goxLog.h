@@ -173,6 +173,8 @@ protected:
     // The options in use are not the file's (it was too large to read, or every target it names
     // was passed over): they are never saved over it.
     bool optionsStandIn = false;
+    // The options name no target: the default one is used, and not written into them.
+    bool targetStandsIn = false;
     // The rules added for categories met since the options were last written, and whether the
     // options in memory were made or taken over without being written yet.
     std::vector<goxLogRule> addedRules;

@@ -79,6 +79,7 @@ void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
 void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content, bool confineTargets)
 {
     log.optionsStandIn = false;
+    log.targetStandsIn = false;
     // An editor may have saved the file with a UTF-8 byte order mark before the text.
     const size_t bom = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     std::istringstream in(content.substr(bom));
@@ -104,8 +105,15 @@ void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content,
             for (const std::string& name : reader.fPassedOver)
                 if (rule.target == name)
                     rule.target = fallback.targetName;
-        if (reader.fPassedOver.empty())
+        if (reader.fPassedOver.empty()) {
+            // Options naming no target at all are still the user's options: their rules and
+            // settings are saved as usual, without the target standing in.
             reader.fWarnings.push_back("The log options file " + log.configPath + " names no log target");
+            standIn(log, reader.fWarnings);
+            log.optionsStandIn = false;
+            log.targetStandsIn = true;
+            return;
+        }
         standIn(log, reader.fWarnings);
         return;
     }

@@ -773,7 +773,7 @@ TEST_F(Log, ALinkSwappedInAtALogFileInALoopIsNeverWrittenThrough)
 }
 
 // An options file saved with a UTF-8 byte order mark is read as without one; options naming no
-// target at all fall back to the default target, with a warning, and the file is left as it is.
+// target at all fall back to the default target, with a warning, which is not written into them.
 TEST_F(Log, AByteOrderMarkIsPassedOverAndOptionsWithoutATargetFallBack)
 {
     writeOptions("\xEF\xBB\xBF<goxLogOptions>\n\t" + target("skipHeader=\"1\"") +
@@ -797,7 +797,11 @@ TEST_F(Log, AByteOrderMarkIsPassedOverAndOptionsWithoutATargetFallBack)
         const std::string written = TempHome::read(logFile());
         EXPECT_NE(written.find("The log options file " + options() + " names no log target"), std::string::npos) << written;
         EXPECT_NE(written.find("a line"), std::string::npos) << written;
-        EXPECT_EQ(TempHome::read(options()), stored);
+        // The options keep their rules and settings, and gain none of the default target.
+        log->saveAddedRules();
+        const std::string saved = TempHome::read(options());
+        EXPECT_EQ(saved.find("<goxLogFile"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("<goxLogRule category=\"d\" level=\"warning\" target=\"goxLog\" />"), std::string::npos) << saved;
     }
 }
 
