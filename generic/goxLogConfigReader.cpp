@@ -70,7 +70,7 @@ void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
         // A file that cannot be read keeps the options in memory; with none, the log would write
         // nowhere.
         if (log.targets.empty())
-            standIn(log, {"The log options file " + log.configPath + " cannot be read (" + std::strerror(error) + ")"});
+            standIn(log, {"The log options file " + log.configPath + " cannot be read (" + std::strerror(error) + ")"}, false);
         return;
     }
     readConfigText(log, content, confineTargets);
@@ -97,24 +97,19 @@ void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content,
     reader.startElement(root.getElementName(), root);
     // With every target it names passed over, or none named at all, the log would write nowhere,
     // the warnings saying why included: the default target takes their place, with the rules of
-    // the targets passed over, for as long as the file stays so. The file is left as the user
-    // wrote it.
+    // the targets passed over, for as long as the file stays so. A file whose targets were passed
+    // over is left as the user wrote it; options naming no target at all are still saved (their
+    // rules and settings), without the default target.
     if (log.targets.empty()) {
         const goxLogFile fallback = goxLog::defaultTarget();
         for (goxLogRule& rule : log.rules)
             for (const std::string& name : reader.fPassedOver)
                 if (rule.target == name)
                     rule.target = fallback.targetName;
-        if (reader.fPassedOver.empty()) {
-            // Options naming no target at all are still the user's options: their rules and
-            // settings are saved as usual, without the target standing in.
+        const bool noneNamed = reader.fPassedOver.empty();
+        if (noneNamed)
             reader.fWarnings.push_back("The log options file " + log.configPath + " names no log target");
-            standIn(log, reader.fWarnings);
-            log.optionsStandIn = false;
-            log.targetStandsIn = true;
-            return;
-        }
-        standIn(log, reader.fWarnings);
+        standIn(log, reader.fWarnings, noneNamed);
         return;
     }
     // Logged only now that the targets are complete: the warnings may go to one of them.
@@ -122,12 +117,13 @@ void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content,
         goxLogMessage::warning(GOX_SITE, "%s\n", warning.c_str());
 }
 
-void goxLogConfigReader::standIn(goxLog& log, std::vector<std::string> warnings)
+void goxLogConfigReader::standIn(goxLog& log, std::vector<std::string> warnings, bool saved)
 {
     const goxLogFile fallback = goxLog::defaultTarget();
     log.targets.assign(1, fallback);
     log.categoryCache.clear();
-    log.optionsStandIn = true;
+    log.optionsStandIn = !saved;
+    log.targetStandsIn = saved;
     warnings.push_back("The log writes into " + fallback.file + " until the options name a target it can use");
     for (const std::string& warning : warnings)
         goxLogMessage::warning(GOX_SITE, "%s\n", warning.c_str());

@@ -33,8 +33,9 @@ public:
 
 private:
     // Puts the default target in place of the options' for as long as they give none, and
-    // logs the warnings saying why.
-    static void standIn(goxLog& log, std::vector<std::string> warnings);
+    // logs the warnings saying why. With `saved` the options are still written (without that
+    // target), else never.
+    static void standIn(goxLog& log, std::vector<std::string> warnings, bool saved);
 
     goxLog& fLog;
     bool fConfine;
