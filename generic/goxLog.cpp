@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "goxLogConfigReader.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
+#include "goxTemporaryFile.h"
 #include "goxProcessFolderChange.h"
 #include "goxXMLElement.h"
 
@@ -50,18 +52,73 @@ goxLogFile goxLog::defaultTarget()
     return target;
 }
 
-// Copies the source into a new file moved over the destination: a link planted at the
-// destination is replaced, never written through.
+// Copies the source in blocks into a new file moved over the destination: a link planted at the
+// destination is replaced, never written through. Only a regular file reached without a link is
+// read, so a device or a pipe at the source neither blocks nor fills the memory.
 bool copyFile(const std::wstring& source, const std::wstring& destination)
 {
-    std::ifstream in(goxKOVAStringUtils::toUTF8(source), std::ios::binary);
-    if (!in)
+    const int in = goxKOVAAssetUtils::openRegularFile(goxKOVAStringUtils::toUTF8(source));
+    if (in < 0)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    return goxKOVAAssetUtils::replaceFile(goxKOVAStringUtils::toUTF8(destination), bytes.data(), bytes.size()) == 0;
+    const int error = goxKOVAAssetUtils::replaceFileBy(goxKOVAStringUtils::toUTF8(destination), [in](const std::string& temporary) {
+        const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (out < 0)
+            return false;
+        bool whole = true;
+        char block[65536];
+        for (;;) {
+            const ssize_t n = ::read(in, block, sizeof block);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                whole = n == 0;
+                break;
+            }
+            for (ssize_t done = 0; whole && done < n;) {
+                const ssize_t written = ::write(out, block + done, static_cast<size_t>(n - done));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                whole = written > 0;
+                done += written > 0 ? written : 0;
+            }
+            if (!whole)
+                break;
+        }
+        return ::close(out) == 0 && whole;
+    });
+    ::close(in);
+    return error == 0;
 }
+
+namespace {
+
+// Takes the old log over into the logs folder: moved there when it is a regular file on the same
+// file system (however large, at once), else copied in blocks. A link, a device or a pipe at the
+// old name is not taken over.
+void takeOverOldLog(const std::wstring& source, const std::wstring& destination)
+{
+    const std::string from = goxKOVAStringUtils::toUTF8(source);
+    const std::string to = goxKOVAStringUtils::toUTF8(destination);
+    const int fd = goxKOVAAssetUtils::openRegularFile(from);
+    if (fd < 0)
+        return;
+    struct stat opened;
+    const bool examined = ::fstat(fd, &opened) == 0;
+    ::close(fd);
+    if (!examined)
+        return;
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        // Something swapped in at the old name between the look and the move is not kept.
+        struct stat moved;
+        if (::lstat(to.c_str(), &moved) != 0 || moved.st_dev != opened.st_dev || moved.st_ino != opened.st_ino)
+            ::unlink(to.c_str());
+        return;
+    }
+    if (errno == EXDEV)
+        copyFile(source, destination);
+}
+
+} // namespace
 
 std::recursive_mutex& goxLog::mutex()
 {
@@ -91,6 +148,11 @@ void goxLog::resetForTesting()
     configPath.clear();
     configTime = 0;
     optionsStandIn = false;
+    targetStandsIn = false;
+    addedRules.clear();
+    unsavedOptions = false;
+    starting = false;
+    configWrites = 0;
     rules.clear();
     targets.clear();
     dynamicSettings.clear();
@@ -120,9 +182,12 @@ void goxLog::update(Subject* subject)
     if (subject != goxProcessFolderChange::it())
         return;
     std::lock_guard<std::recursive_mutex> lock(mutex());
+    // The categories met in the old folder stay in its options.
+    saveAddedRules();
     initialised = false;
     configPath.clear();
     optionsStandIn = false;
+    targetStandsIn = false;
     targets.clear();
     rules.clear();
     categoryCache.clear();
@@ -135,6 +200,7 @@ void goxLog::initialise()
     std::lock_guard<std::recursive_mutex> lock(mutex());
     if (initialised)
         return;
+    starting = true;
     ensureConfig(true);
     initialised = true;
     cycleLogFiles();
@@ -159,6 +225,9 @@ void goxLog::initialise()
         changed.autoRelinkAssets = true;
         goxKOVAUtils::setKOVAAppDataHolder(changed);
     }
+    // The options made or taken over and the categories met by the start, in one write.
+    starting = false;
+    saveAddedRules();
 }
 
 void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor)
@@ -208,6 +277,7 @@ void goxLog::writeMessage(LogLevel level, const std::string& category, const std
         else
             target->write(category, level, suffix, *wide);
     }
+    reportFileProblems();
     const bool collect = monitoring && monitor && level >= error && level <= bgpInfo;
     if (!collect && level != error)
         return;
@@ -255,7 +325,9 @@ goxLogFile* goxLog::getFileFor(LogLevel level, const std::string& category)
         added.level = warning;
         added.target = targets.front().targetName;
         rules.push_back(added);
-        saveConfigFile();
+        // Saved with the other categories met meanwhile: at the end of the start, at the next
+        // look at the file, or at shutdown.
+        addedRules.push_back(added);
         ruleLevel = warning;
         targetName = added.target;
     }
@@ -276,6 +348,22 @@ void goxLog::cycleLogFiles()
     for (const goxLogFile& t : targets)
         if (t.cycle)
             t.cycleLogFiles(true);
+    reportFileProblems();
+}
+
+void goxLog::reportFileProblems()
+{
+    // A report that meets a problem again (the warning's own target is the file at fault) is not
+    // reported in turn.
+    static bool reporting = false;
+    std::vector<std::string> problems = goxLogFile::takeProblems();
+    if (reporting || problems.empty())
+        return;
+    reporting = true;
+    for (const std::string& problem : problems)
+        goxLogMessage::warning(GOX_SITE, "%s\n", problem.c_str());
+    goxLogFile::takeProblems();
+    reporting = false;
 }
 
 bool goxLog::startLogMonitoring()
@@ -368,28 +456,36 @@ void goxLog::ensureConfig(bool force)
         if (!link && goxKOVAAssetUtils::pathExists(path)) {
             configPath = goxKOVAStringUtils::toUTF8(path);
         } else {
+            // An old options file is read as the options file itself is: a regular file only,
+            // without blocking, and at most a settings file's size.
             const std::wstring legacy = getConfigFile(LEGACY_CONFIG);
-            // An old options file too large to be one is not taken over: new options are made.
-            struct stat old;
-            const bool oversized = ::stat(goxKOVAStringUtils::toUTF8(legacy).c_str(), &old) == 0 &&
-                                   static_cast<uint64_t>(old.st_size) > goxKOVAAssetUtils::kMaxSettingsFileSize;
-            if (oversized)
+            std::string old;
+            const int readError = goxKOVAAssetUtils::readRegularFile(goxKOVAStringUtils::toUTF8(legacy), old,
+                                                                     goxKOVAAssetUtils::kMaxSettingsFileSize);
+            if (readError == EFBIG)
                 goxLogMessage::warning(GOX_SITE, "The old log options file %ls is larger than %zu MB: it is not taken over\n",
                                        legacy.c_str(), goxKOVAAssetUtils::kMaxSettingsFileSize >> 20);
-            if (!oversized && goxKOVAAssetUtils::pathExists(legacy)) {
-                copyFile(legacy, path);
+            else if (readError != 0 && readError != ENOENT)
+                goxLogMessage::warning(GOX_SITE, "The old log options file %ls is not a regular file: it is not taken over\n",
+                                       legacy.c_str());
+            if (readError == 0) {
                 const size_t slash = legacy.find_last_of(L"/\\");
                 const std::wstring legacyLog = (slash == std::wstring::npos ? std::wstring() : legacy.substr(0, slash + 1)) + LOG_FILE_NAME;
-                copyFile(legacyLog, goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kLogsFolder, LOG_FILE_NAME));
-                updateConfigFile(path);
+                takeOverOldLog(legacyLog, goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kLogsFolder, LOG_FILE_NAME));
+                adoptOldOptions(path, old);
             } else {
                 configPath = goxKOVAStringUtils::toUTF8(path);
                 createConfigFile();
             }
         }
-        goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder);
+        const std::wstring comms = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder);
         if (goxKOVAUtils::runningAsServer())
             goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder);
+        // Temporaries a crash left beside the files the plug-in writes there go now; those of
+        // another running process stay.
+        for (const std::wstring& folder : {goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder),
+                                           goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder), comms})
+            goxTemporaryFile::removeStale(goxKOVAStringUtils::toUTF8(folder));
     }
 
     const time_t now = std::time(nullptr);
@@ -398,6 +494,9 @@ void goxLog::ensureConfig(bool force)
     nextFileCheck = now + 10;
     if (shuttingDown)
         return;
+    // The categories met since the last look go into the file first, so that reading it keeps them.
+    if (!force)
+        saveAddedRules();
     const time_t modified = modificationTime(configPath);
     if (modified == time_t(-1))
         return;
@@ -427,27 +526,51 @@ void goxLog::createConfigFile()
     categoryCache.clear();
     configTime = 0;
     optionsStandIn = false;
-    saveConfigFile();
+    targetStandsIn = false;
+    // During the start, written once at its end with the categories the start meets.
+    if (starting)
+        unsavedOptions = true;
+    else
+        saveConfigFile();
 }
 
 void goxLog::updateConfigFile(const std::wstring& path)
 {
     configPath = goxKOVAStringUtils::toUTF8(path);
     goxLogConfigReader::readConfig(*this, false);
+    pointAtLogsFolder();
+    saveConfigFile();
+}
+
+void goxLog::adoptOldOptions(const std::wstring& path, const std::string& text)
+{
+    configPath = goxKOVAStringUtils::toUTF8(path);
+    goxLogConfigReader::readConfigText(*this, text, false);
+    pointAtLogsFolder();
+    if (starting)
+        unsavedOptions = true;
+    else
+        saveConfigFile();
+}
+
+void goxLog::pointAtLogsFolder()
+{
     const std::string logFile = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kLogsFolder, LOG_FILE_NAME));
     for (goxLogFile& t : targets)
         if (t.file.find("inKOVA.0.log") != std::string::npos)
             t.file = logFile;
-    saveConfigFile();
 }
 
 void goxLog::saveConfigFile()
 {
+    addedRules.clear();
+    unsavedOptions = false;
     if (optionsStandIn)
         return;
     std::string text = "<goxLogOptions>\n";
     for (const goxLogFile& t : targets)
-        text += "\t" + t.toXML() + "\n";
+        if (!targetStandsIn)
+            text += "\t" + t.toXML() + "\n";
     for (const goxLogRule& r : rules)
         text += "\t" + r.toXML() + "\n";
     for (const auto& [name, value] : dynamicSettings) {
@@ -459,7 +582,51 @@ void goxLog::saveConfigFile()
     text += "</goxLogOptions>\n";
     // Written anew beside the file and moved over it: a link planted at the options file's path
     // is replaced, never written through, and a failed write keeps the options as they were.
-    goxKOVAAssetUtils::replaceFile(configPath, text.data(), text.size());
+    if (goxKOVAAssetUtils::replaceFile(configPath, text.data(), text.size()) == 0)
+        ++configWrites;
+}
+
+void goxLog::saveAddedRules()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    if (!unsavedOptions && addedRules.empty())
+        return;
+    if (configPath.empty() || optionsStandIn) {
+        addedRules.clear();
+        unsavedOptions = false;
+        return;
+    }
+    if (!unsavedOptions) {
+        // A hand edit, or the other plug-in's save, since the file was read is kept: the file is
+        // read again and the categories met are added to what it holds.
+        const time_t modified = modificationTime(configPath);
+        if (modified != time_t(-1) && modified > configTime) {
+            const std::vector<goxLogRule> added = addedRules;
+            goxLogConfigReader::readConfig(*this);
+            configTime = static_cast<int32_t>(modified);
+            for (const goxLogRule& rule : added) {
+                const bool known = std::any_of(rules.begin(), rules.end(), [&](const goxLogRule& r) {
+                    return r.category == rule.category && !r.target.empty();
+                });
+                if (!known && !targets.empty())
+                    rules.push_back({rule.category, rule.level, targets.front().targetName});
+            }
+            categoryCache.clear();
+            if (optionsStandIn) {
+                addedRules.clear();
+                return;
+            }
+        }
+    }
+    saveConfigFile();
+}
+
+void goxLog::setShuttingDown(bool on)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    if (on)
+        saveAddedRules();
+    shuttingDown = on;
 }
 
 std::string goxLog::getDynamicConfigSetting(const std::string& name) const
@@ -470,8 +637,9 @@ std::string goxLog::getDynamicConfigSetting(const std::string& name) const
 
 void goxLog::removeDynamicConfigSetting(const std::string& name)
 {
-    dynamicSettings.erase(name);
-    saveConfigFile();
+    // Nothing to write when the setting is not there.
+    if (dynamicSettings.erase(name) > 0)
+        saveConfigFile();
 }
 
 // ---- Recording and playback of server exchanges ----

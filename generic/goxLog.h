@@ -106,8 +106,16 @@ public:
     static goxLogFile defaultTarget();
     std::string getDynamicConfigSetting(const std::string& name) const;
     void removeDynamicConfigSetting(const std::string& name);
-    // Set by the logic plug-in's shutdown: the options in memory are no longer re-read.
-    void setShuttingDown(bool on) { shuttingDown = on; }
+    // Set by the logic plug-in's shutdown: the categories met are saved, and the options in
+    // memory are no longer re-read.
+    void setShuttingDown(bool on);
+    // Writes the options file when the options in memory changed since it was written: the
+    // categories met for the first time are batched (those of a whole start, or of the ten
+    // seconds between two looks at the file) rather than written one by one. A file changed
+    // meanwhile (a hand edit, the other plug-in) is read again first and the rules added to it.
+    void saveAddedRules();
+    // How many times this log has written its options file (tests, benchmarks).
+    uint32_t getConfigWriteCount() const { return configWrites; }
 
     const std::vector<goxLogFile>& getTargets() const { return targets; }
     const std::vector<goxLogRule>& getRules() const { return rules; }
@@ -165,6 +173,15 @@ protected:
     // The options in use are not the file's (it was too large to read, or every target it names
     // was passed over): they are never saved over it.
     bool optionsStandIn = false;
+    // The options name no target: the default one is used, and not written into them.
+    bool targetStandsIn = false;
+    // The rules added for categories met since the options were last written, and whether the
+    // options in memory were made or taken over without being written yet.
+    std::vector<goxLogRule> addedRules;
+    bool unsavedOptions = false;
+    // Set while initialise runs: the options it makes are written once, at its end.
+    bool starting = false;
+    uint32_t configWrites = 0;
     uint32_t requestCounter = 1;
     uint32_t responseCounter = 1;
     bool recordDocumentPending = false;
@@ -189,6 +206,12 @@ protected:
     goxSecretMasker requestMasker;
 
 private:
+    // Takes over the text of an old options file as the options at the path.
+    void adoptOldOptions(const std::wstring& path, const std::string& text);
+    // Points every target writing "inKOVA.0.log" at that file in the logs folder.
+    void pointAtLogsFolder();
+    // Warns of what the targets met at their files' names (a link in place of a log file).
+    void reportFileProblems();
     void queueMessage(LogLevel level, const std::string& category, const std::string& suffix,
                       const std::string* narrow, const std::wstring* wide);
     void writeMessage(LogLevel level, const std::string& category, const std::string& suffix,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <fstream>
 
@@ -65,10 +66,23 @@ void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
                                log.configPath.c_str(), goxKOVAAssetUtils::kMaxSettingsFileSize >> 20);
         return;
     }
-    if (error != 0)
+    if (error != 0) {
+        // A file that cannot be read keeps the options in memory; with none, the log would write
+        // nowhere.
+        if (log.targets.empty())
+            standIn(log, {"The log options file " + log.configPath + " cannot be read (" + std::strerror(error) + ")"}, false);
         return;
+    }
+    readConfigText(log, content, confineTargets);
+}
+
+void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content, bool confineTargets)
+{
     log.optionsStandIn = false;
-    std::istringstream in(content);
+    log.targetStandsIn = false;
+    // An editor may have saved the file with a UTF-8 byte order mark before the text.
+    const size_t bom = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::istringstream in(content.substr(bom));
     std::string text, line;
     while (std::getline(in, line)) {
         // Blank lines (a hand edit often leaves one) are passed over; the rules after them
@@ -81,22 +95,37 @@ void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
     root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text));
     goxLogConfigReader reader(log, confineTargets);
     reader.startElement(root.getElementName(), root);
-    // With every target it names passed over the log would write nowhere, the warnings saying
-    // why included: the default target takes their place, with their rules, for as long as the
-    // file stays so. The file is left as the user wrote it.
-    if (log.targets.empty() && !reader.fPassedOver.empty()) {
+    // With every target it names passed over, or none named at all, the log would write nowhere,
+    // the warnings saying why included: the default target takes their place, with the rules of
+    // the targets passed over, for as long as the file stays so. A file whose targets were passed
+    // over is left as the user wrote it; options naming no target at all are still saved (their
+    // rules and settings), without the default target.
+    if (log.targets.empty()) {
         const goxLogFile fallback = goxLog::defaultTarget();
         for (goxLogRule& rule : log.rules)
             for (const std::string& name : reader.fPassedOver)
                 if (rule.target == name)
                     rule.target = fallback.targetName;
-        log.targets.push_back(fallback);
-        log.categoryCache.clear();
-        log.optionsStandIn = true;
-        reader.fWarnings.push_back("The log writes into " + fallback.file + " until the options name a target it can use");
+        const bool noneNamed = reader.fPassedOver.empty();
+        if (noneNamed)
+            reader.fWarnings.push_back("The log options file " + log.configPath + " names no log target");
+        standIn(log, reader.fWarnings, noneNamed);
+        return;
     }
     // Logged only now that the targets are complete: the warnings may go to one of them.
     for (const std::string& warning : reader.getWarnings())
+        goxLogMessage::warning(GOX_SITE, "%s\n", warning.c_str());
+}
+
+void goxLogConfigReader::standIn(goxLog& log, std::vector<std::string> warnings, bool saved)
+{
+    const goxLogFile fallback = goxLog::defaultTarget();
+    log.targets.assign(1, fallback);
+    log.categoryCache.clear();
+    log.optionsStandIn = !saved;
+    log.targetStandsIn = saved;
+    warnings.push_back("The log writes into " + fallback.file + " until the options name a target it can use");
+    for (const std::string& warning : warnings)
         goxLogMessage::warning(GOX_SITE, "%s\n", warning.c_str());
 }
 

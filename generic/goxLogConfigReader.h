@@ -14,7 +14,11 @@ public:
     // used. Targets whose file lies outside the logs folder are passed over with a warning, unless
     // confineTargets is false (an old options file being moved, whose targets are set anew); when
     // that leaves no target, the default one takes their place.
+    // A leading UTF-8 byte order mark is passed over. Whenever the options give no target, the
+    // default one stands in, with a warning, and the file is left as it is.
     static void readConfig(goxLog& log, bool confineTargets = true);
+    // Reads options from their text, as readConfig does from the file.
+    static void readConfigText(goxLog& log, const std::string& content, bool confineTargets = true);
 
     goxLogConfigReader(goxLog& log, bool confineTargets = true) : fLog(log), fConfine(confineTargets) {}
     // Applies one element and, recursively, its children.
@@ -28,6 +32,11 @@ public:
     const std::vector<std::string>& getWarnings() const { return fWarnings; }
 
 private:
+    // Puts the default target in place of the options' for as long as they give none, and
+    // logs the warnings saying why. With `saved` the options are still written (without that
+    // target), else never.
+    static void standIn(goxLog& log, std::vector<std::string> warnings, bool saved);
+
     goxLog& fLog;
     bool fConfine;
     std::vector<std::string> fWarnings;

@@ -9,8 +9,11 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "goxKOVAStringUtils.h"
+#include "goxTemporaryFile.h"
 #include "goxXMLElement.h"
 
 namespace {
@@ -26,17 +29,88 @@ const char* levelTag(int32_t level)
     }
 }
 
-// Opens a log file for appending or anew; a link in its place (planted after the options were
-// checked) is not followed, and the open fails.
-FILE* openWithoutLinks(const std::string& path, bool append)
+// Problems met at log files, for the log to report once the line is written (a report written
+// from inside the write could change the targets under it).
+std::vector<std::string>& problems()
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC), 0666);
-    if (fd < 0)
-        return nullptr;
-    FILE* stream = ::fdopen(fd, append ? "a" : "w");
+    static std::vector<std::string> list;
+    return list;
+}
+
+// The log files whose problem was reported and could not be put right: reported once only.
+std::set<std::string>& reportedFiles()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+FILE* streamOf(int fd)
+{
+    FILE* stream = ::fdopen(fd, "a");
     if (!stream)
         ::close(fd);
     return stream;
+}
+
+// What stands at a log file's name when it is not the log's own file: the errno of the open
+// (or the descriptor's status) said why.
+std::string whatStands(int error)
+{
+    switch (error) {
+    case ELOOP: return "is a symbolic link";
+    case EMLINK: return "has another name (a hard link)";
+    case EISDIR: return "is a folder";
+    default: return "is not a regular file";
+    }
+}
+
+// Opens the current log file for appending, never truncating it and never blocking: it is
+// written into only when it is a regular file that no other name shares, so that a link planted
+// in its place (symbolic or hard) is never written through. The descriptor with `st` filled, or
+// -1 with errno set (ELOOP, EMLINK, EISDIR, EINVAL, ENXIO: something else stands there).
+int openOwnFile(const std::string& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (st.st_nlink != 1)
+        error = EMLINK;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    // O_NONBLOCK changes nothing for a regular file's writes.
+    return fd;
+}
+
+// Starts a new empty log file at the name: made under a temporary name beside it and moved over
+// whatever stands there, which keeps its content (a file shared with another name, a link's
+// target). The new file's descriptor, open for appending, or -1.
+int startNewFile(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = folder + goxTemporaryFile::newName();
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return -1;
+        }
+        return fd;
+    }
+    return -1;
 }
 
 void writeMessage(FILE* stream, const std::string& message)
@@ -52,11 +126,41 @@ void writeMessage(FILE* stream, const std::string& message)
 FILE* goxLogFile::openLog() const
 {
     struct stat st;
-    const uint64_t size = ::lstat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    if (size <= maxSize)
-        return openWithoutLinks(file, true);
-    cycleLogFiles(false);
-    return openWithoutLinks(file, false);
+    int fd = openOwnFile(file, st);
+    // ELOOP: a symbolic link; EMLINK: a hard link; ENXIO and EINVAL: a pipe or a device; EISDIR:
+    // a folder. Any other failure (a missing folder, no permission, a full disk) writes nothing.
+    if (fd < 0 && (errno == ELOOP || errno == EMLINK || errno == ENXIO || errno == EINVAL || errno == EISDIR)) {
+        // Something else stands at the name: a new file takes its place, and what stood there
+        // keeps every byte.
+        const std::string what = whatStands(errno);
+        fd = startNewFile(file);
+        if (fd >= 0) {
+            problems().push_back("The log file " + file + " " + what + ": it is not written into, a new file takes its place");
+            reportedFiles().erase(file);
+        } else if (reportedFiles().insert(file).second) {
+            problems().push_back("The log file " + file + " " + what + " and cannot be replaced: nothing is written into it");
+        }
+        if (fd < 0)
+            return nullptr;
+        st.st_size = 0;
+    }
+    if (fd < 0)
+        return nullptr;
+    if (static_cast<uint64_t>(st.st_size) > maxSize) {
+        ::close(fd);
+        cycleLogFiles(false);
+        fd = startNewFile(file);
+        if (fd < 0)
+            return nullptr;
+    }
+    return streamOf(fd);
+}
+
+std::vector<std::string> goxLogFile::takeProblems()
+{
+    std::vector<std::string> taken;
+    taken.swap(problems());
+    return taken;
 }
 
 void goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const
@@ -117,9 +221,12 @@ void goxLogFile::cycleLogFiles(bool createEmpty) const
     // The oldest kept number is overwritten by the rename; each file moves one number up.
     for (int32_t n = std::min(present + 1, limit); n >= 1; --n)
         std::rename(getHistoryFileName(n - 1).c_str(), getHistoryFileName(n).c_str());
+    // The new current file is a file of its own, never the old one cut short: a link at the
+    // name (with history 0 nothing moved it away) keeps what it points to.
     if (createEmpty) {
-        if (FILE* f = openWithoutLinks(file, false))
-            std::fclose(f);
+        const int fd = startNewFile(file);
+        if (fd >= 0)
+            ::close(fd);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct goxLogFile {
     // The most history files a target keeps: rotation looks at each number, at every start.
@@ -16,8 +17,13 @@ struct goxLogFile {
     bool cycle = false;      // rotated each time the log is initialised
 
     // Opens the file for one message, rotating it first when it has grown beyond maxSize; null
-    // when it cannot be opened.
+    // when it cannot be opened. Only a regular file no other name shares is appended to; one
+    // that is not (a link planted at the name) is left as it is and a new file takes the name.
+    // A file is never truncated in place: rotation and a fresh start make a new file.
     FILE* openLog() const;
+    // The problems met at log files since the last call (something not the log's own at a file's
+    // name), one sentence each, for the log to report.
+    static std::vector<std::string> takeProblems();
     // Writes one line: header (unless skipHeader), the message, a line feed when the message
     // does not end in one. Wide messages are written as UTF-8.
     void write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const;

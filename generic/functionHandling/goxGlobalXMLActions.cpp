@@ -32,6 +32,7 @@
 #include "goxReportError.h"
 #include "goxScriptLogMessage.h"
 #include "goxSecretMasker.h"
+#include "goxTemporaryFile.h"
 #include "goxXMLActionHandler.h"
 #include "goxXMLElement.h"
 #include "zipUtils.h"
@@ -480,6 +481,8 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
 std::wstring goxXMLActionHandler::xmlAction_getLogConfig()
 {
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "getLogConfig");
+    // The file read back holds every category met so far.
+    goxLog::it()->saveAddedRules();
     // A link in place of the options file is not read: it may point anywhere. Nor is a file too
     // large to be options.
     std::string content;
@@ -516,7 +519,9 @@ std::wstring goxXMLActionHandler::xmlAction_uploadLogFile(const goxXMLElement& e
     const std::wstring& name = element.getAttrValue(L"logFileName");
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "uploadLogFile(%ls)", name.c_str());
     // Only a plain name of a file in the logs folder is read.
-    if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"/\\") != std::wstring::npos)
+    // Nor is a temporary a file is written under before it is moved into place.
+    if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"/\\") != std::wstring::npos ||
+        goxTemporaryFile::isTemporaryName(name))
         return errorAnswer(ENOENT);
     // A symbolic link may point anywhere: only the folder's own files are sent.
     struct stat st;

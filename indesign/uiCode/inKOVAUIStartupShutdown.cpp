@@ -42,6 +42,8 @@ void inKOVAUIStartupShutdown::Startup()
 
 void inKOVAUIStartupShutdown::Shutdown()
 {
+    // The log categories this plug-in met since its options were last written are kept.
+    goxLog::it()->saveAddedRules();
     // The logic plug-in's alerts no longer reach the UI once it goes.
     host::Session& session = host::Session::current();
     if (session.queryUtility(IinKOVAUIServices::kIID) == &inKOVAUIServices::instance())

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <filesystem>
 #include <regex>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAStringUtils.h"
@@ -86,6 +89,7 @@ TEST_F(Log, DefaultOptionsFileAndFirstCategoryRule)
     EXPECT_EQ(count(written, "hidden debug"), 0u);
     EXPECT_EQ(count(written, "shown warning"), 1u);
     EXPECT_EQ(count(written, "shown error"), 1u);
+    log->saveAddedRules();
     EXPECT_EQ(count(TempHome::read(options()), "\t<goxLogRule category=\"myCat\" level=\"warning\" target=\"goxLog\" />\n"), 1u);
     EXPECT_EQ(log->getLastError(), L"shown error");
 }
@@ -305,6 +309,7 @@ TEST_F(Log, HandEditTakesEffectAtTheNextLookAfterTenSeconds)
 {
     log->initialise();
     EXPECT_FALSE(log->isOn(goxLog::debug, "edited"));  // its rule is added at warning
+    log->saveAddedRules();
     std::string text = TempHome::read(options());
     const std::string from = "category=\"edited\" level=\"warning\"";
     text.replace(text.find(from), from.size(), "category=\"edited\" level=\"debug\"");
@@ -480,7 +485,8 @@ TEST_F(Log, TheOptionsFileIsNeitherReadNorWrittenThroughALink)
     log->initialise();
     fs::remove(options());
     fs::create_symlink(victim, options());
-    log->removeDynamicConfigSetting("none");
+    log->log(goxLog::warning, "a new category", "", std::string("a line"), true);
+    log->saveAddedRules();
     EXPECT_EQ(TempHome::read(victim), userText);
     EXPECT_FALSE(fs::is_symlink(options()));
 }
@@ -608,6 +614,195 @@ TEST_F(Log, RuleNamingAMissingTargetSilencesItsCategory)
     EXPECT_FALSE(log->isOn(goxLog::error, "c"));
     log->log(goxLog::error, "c", "", std::string("lost"), true);
     EXPECT_EQ(trace().find("lost"), std::string::npos);
+}
+
+
+// The options file is written once per change of the options, not once per category met: a
+// start writes once, with every category it met, and the categories met later are written
+// together at the next look at the file. A hand edit made meanwhile is kept.
+TEST_F(Log, TheOptionsAreWrittenOncePerChangeNotOncePerCategory)
+{
+    for (int i = 0; i < 5; ++i)
+        log->log(goxLog::warning, "queued" + std::to_string(i), "", std::string("early"), false);
+    log->initialise();
+    EXPECT_EQ(log->getConfigWriteCount(), 1u);
+    std::string saved = TempHome::read(options());
+    for (const std::string category : {"queued0", "queued4", "commsState"})
+        EXPECT_EQ(count(saved, "category=\"" + category + "\""), 1u) << saved;
+
+    for (int i = 0; i < 10; ++i)
+        log->log(goxLog::warning, "met" + std::to_string(i), "", std::string("a line"), true);
+    EXPECT_EQ(log->getConfigWriteCount(), 1u);
+    EXPECT_EQ(TempHome::read(options()), saved);
+
+    // A hand edit before the next look stays, with the categories met added to it.
+    const std::string from = "category=\"queued0\" level=\"warning\"";
+    saved.replace(saved.find(from), from.size(), "category=\"queued0\" level=\"debug\"");
+    TempHome::write(options(), saved);
+    touchLater(30);
+    log->expireConfigCheck();
+    log->log(goxLog::warning, "met0", "", std::string("another line"), true);
+    EXPECT_EQ(log->getConfigWriteCount(), 2u);
+    saved = TempHome::read(options());
+    EXPECT_EQ(count(saved, "category=\"queued0\" level=\"debug\""), 1u) << saved;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(count(saved, "category=\"met" + std::to_string(i) + "\""), 1u) << saved;
+    EXPECT_TRUE(log->isOn(goxLog::debug, "queued0"));
+
+    // Nothing changed, nothing written; a category met is written when asked (an action reading
+    // the options back, a shutdown).
+    log->saveAddedRules();
+    log->removeDynamicConfigSetting("absent");
+    EXPECT_EQ(log->getConfigWriteCount(), 2u);
+    log->log(goxLog::warning, "late", "", std::string("a line"), true);
+    log->setShuttingDown(true);
+    EXPECT_EQ(log->getConfigWriteCount(), 3u);
+    EXPECT_EQ(count(TempHome::read(options()), "category=\"late\""), 1u);
+}
+
+// A link planted at a log file's name (symbolic or hard, to a file outside), or a pipe, is never
+// written through, cut or blocked on: a fresh start with no history, a line appended and a
+// rotation each leave it as it is, a new file takes the name, and a warning names it.
+TEST_F(Log, ALinkAtALogFileIsNeverWrittenThrough)
+{
+    const std::string outside = home.path() + "/outside.txt";
+    const std::string outsideText = "the user's own file\n";
+    enum Kind { Hard, Symbolic, Pipe };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool atStart;
+    };
+    const auto plant = [&](Kind kind, const std::string& at) {
+        fs::remove(at);
+        if (kind == Hard)
+            fs::create_hard_link(outside, at);
+        else if (kind == Symbolic)
+            fs::create_symlink(outside, at);
+        else
+            ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    };
+    for (const Case& c : {Case{"hard link at start", Hard, true}, Case{"symbolic link at start", Symbolic, true},
+                          Case{"pipe at start", Pipe, true}, Case{"hard link while running", Hard, false},
+                          Case{"symbolic link while running", Symbolic, false}, Case{"pipe while running", Pipe, false}}) {
+        SCOPED_TRACE(c.name);
+        log->resetForTesting();
+        fs::remove_all(home.processFolder());
+        TempHome::write(outside, outsideText);
+        writeOptions("<goxLogOptions>" + target("skipHeader=\"1\" history=\"0\" cycle=\"1\"") + "</goxLogOptions>");
+        if (c.atStart)
+            plant(c.kind, logs() + "trace.log");
+        log->initialise();
+        if (!c.atStart)
+            plant(c.kind, logs() + "trace.log");
+        log->log(goxLog::warning, "c", "", std::string("a line"), true);
+        EXPECT_EQ(TempHome::read(outside), outsideText);
+        // A symbolic link stored as a target's file passes the target over as the options are read.
+        if (c.kind == Symbolic && c.atStart)
+            continue;
+        EXPECT_EQ(fs::hard_link_count(outside), 1u);
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(logs() + "trace.log")));
+        EXPECT_NE(trace().find("a line\n"), std::string::npos) << trace();
+        if (!c.atStart) {
+            EXPECT_NE(trace().find("The log file " + logs() + "trace.log " +
+                                   (c.kind == Hard ? "has another name (a hard link)"
+                                                   : c.kind == Symbolic ? "is a symbolic link" : "is not a regular file") +
+                                   ": it is not written into, a new file takes its place"),
+                      std::string::npos)
+                << trace();
+        }
+    }
+
+    // Rotation at the size limit with history files: the linked file only moves by name.
+    log->resetForTesting();
+    fs::remove_all(home.processFolder());
+    writeOptions("<goxLogOptions>" + target("skipHeader=\"1\" history=\"1\" maxsize=\"4\"") + "</goxLogOptions>");
+    log->initialise();
+    log->log(goxLog::warning, "c", "", std::string("first"), true);
+    log->log(goxLog::warning, "c", "", std::string("second"), true);
+    plant(Hard, logs() + "trace.1.log");
+    log->log(goxLog::warning, "c", "", std::string("third"), true);
+    EXPECT_EQ(TempHome::read(outside), outsideText);
+    EXPECT_EQ(trace(), "third\n");
+    EXPECT_EQ(trace(1), "second\n");
+}
+
+// A process swapping a hard link and a symbolic link to an outside file in at a log file's name,
+// as fast as it can, never gets a byte of the log into that file, whatever the log does meanwhile:
+// append, rotate, start afresh with and without history.
+TEST_F(Log, ALinkSwappedInAtALogFileInALoopIsNeverWrittenThrough)
+{
+    const std::string outside = home.path() + "/outside.txt";
+    const std::string outsideText(4096, 'o');
+    TempHome::write(outside, outsideText);
+    writeOptions("<goxLogOptions>" + target("skipHeader=\"1\" history=\"0\" maxsize=\"64\" cycle=\"1\"") +
+                 "<goxLogFile targetName=\"h\" file=\"" + logs() + "kept.log\" maxsize=\"64\" history=\"2\" cycle=\"1\" />"
+                 "<goxLogRule category=\"h\" level=\"debug\" target=\"h\" /></goxLogOptions>");
+    log->initialise();
+    std::atomic<bool> stop{false};
+    std::atomic<long> swaps{0};
+    std::thread swapper([&] {
+        const std::string hard = logs() + "swap-hard", soft = logs() + "swap-soft";
+        for (long i = 0; !stop; ++i) {
+            for (const std::string& name : {logs() + "trace.log", logs() + "kept.log"}) {
+                if (i % 2 == 0) {
+                    ::unlink(hard.c_str());
+                    if (::link(outside.c_str(), hard.c_str()) == 0)
+                        ::rename(hard.c_str(), name.c_str());
+                } else {
+                    ::unlink(soft.c_str());
+                    if (::symlink(outside.c_str(), soft.c_str()) == 0)
+                        ::rename(soft.c_str(), name.c_str());
+                }
+            }
+            ++swaps;
+        }
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    long lines = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        log->log(goxLog::warning, "c", "", std::string("a line of the log"), true);
+        log->log(goxLog::debug, "h", "", std::string("a line of the log"), true);
+        if (++lines % 16 == 0)
+            log->cycleLogFiles();
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps.load(), 100);
+    EXPECT_TRUE(TempHome::read(outside) == outsideText) << "the outside file changed";
+}
+
+// An options file saved with a UTF-8 byte order mark is read as without one; options naming no
+// target at all fall back to the default target, with a warning, which is not written into them.
+TEST_F(Log, AByteOrderMarkIsPassedOverAndOptionsWithoutATargetFallBack)
+{
+    writeOptions("\xEF\xBB\xBF<goxLogOptions>\n\t" + target("skipHeader=\"1\"") +
+                 "\n\t<goxLogRule category=\"c\" level=\"debug\" target=\"t\" />\n</goxLogOptions>\n");
+    log->initialise();
+    log->log(goxLog::debug, "c", "", std::string("a debug line"), true);
+    ASSERT_EQ(log->getTargets().size(), 1u);
+    EXPECT_EQ(log->getTargets()[0].targetName, "t");
+    EXPECT_EQ(trace(), "a debug line\n");
+
+    for (const std::string& stored : {std::string("<goxLogOptions>\n\t<goxLogRule category=\"c\" level=\"debug\" target=\"t\" />\n</goxLogOptions>\n"),
+                                      std::string("\xEF\xBB\xBF\xEF\xBB\xBF<goxLogOptions></goxLogOptions>\n"), std::string("not options\n")}) {
+        SCOPED_TRACE(stored);
+        log->resetForTesting();
+        fs::remove_all(home.processFolder());
+        writeOptions(stored);
+        log->initialise();
+        log->log(goxLog::warning, "d", "", std::string("a line"), true);
+        ASSERT_EQ(log->getTargets().size(), 1u);
+        EXPECT_EQ(log->getTargets()[0].file, logFile());
+        const std::string written = TempHome::read(logFile());
+        EXPECT_NE(written.find("The log options file " + options() + " names no log target"), std::string::npos) << written;
+        EXPECT_NE(written.find("a line"), std::string::npos) << written;
+        // The options keep their rules and settings, and gain none of the default target.
+        log->saveAddedRules();
+        const std::string saved = TempHome::read(options());
+        EXPECT_EQ(saved.find("<goxLogFile"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("<goxLogRule category=\"d\" level=\"warning\" target=\"goxLog\" />"), std::string::npos) << saved;
+    }
 }
 
 } // namespace

@@ -341,9 +341,11 @@ TEST_F(GlobalActions, LogFilesAreListedAndReadByPlainNameOnly)
     TempHome::write(logs + "b.txt", "text");
     TempHome::write(logs + "c.xml", "<no/>");
     TempHome::write(folder(goxKOVAAssetUtils::kProcessFolder) + "secret.log", "outside");
+    // A temporary a file was being written under (left by a crash, or in flight) is no log file.
+    TempHome::write(logs + ".part-1-7", "half a log");
 
     EXPECT_EQ(utf8(perform("<uploadLogFile logFileName=\"a.log\"/>")), base64(std::string("line\0bytes", 10)));
-    for (const char* name : {"../secret.log", "a/b", "..\\secret.log", "", ".", "..", "missing.log"})
+    for (const char* name : {"../secret.log", "a/b", "..\\secret.log", "", ".", "..", "missing.log", ".part-1-7"})
         EXPECT_EQ(perform(std::string("<uploadLogFile logFileName=\"") + name + "\"/>"),
                   L"Error #" + std::to_wstring(ENOENT))
             << name;
