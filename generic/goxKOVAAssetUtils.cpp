@@ -17,6 +17,7 @@
 #include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
+#include "goxTemporaryFile.h"
 
 namespace {
 
@@ -256,11 +257,11 @@ void splitPath(const std::string& path, std::string& folder, std::string& name)
 
 // A name for a temporary beside a file: short and of the same length whatever the file's name,
 // so that a file whose name takes all the room the file system gives can still be replaced.
-// The process ID and a per-process count keep the plug-ins of several hosts apart.
+// The process ID and a per-process count keep the plug-ins of several hosts apart, and let a
+// later start remove what a crash left.
 std::string temporaryName()
 {
-    static std::atomic<unsigned> counter{0};
-    return ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return goxTemporaryFile::newName();
 }
 
 // The flushes the writers asked of the file system, files and folders.
