@@ -1,6 +1,7 @@
 #pragma once
 // One asset of a server object, or one asset that a value or a table reference points to.
-// A plain value: copies are deep, nothing refers back to the reply it was converted from.
+// A plain value: copies are deep, nothing refers back to the reply it was converted from; only
+// downloaded content, which is never changed, is a file the copies share.
 #include <cstdint>
 #include <ctime>
 #include <memory>
