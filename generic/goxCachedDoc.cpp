@@ -327,7 +327,7 @@ goxCachedDocHelper* goxDocumentCache::open(OpenMode mode, const std::wstring& fo
 goxCachedDocHelper* goxDocumentCache::handleAssetDetail(const goxKOVAObjectRef& object, const goxAssetDetail& asset,
                                                         OpenMode mode)
 {
-    if (asset.content.empty())
+    if (!asset.hasContent())
         return find(asset, mode);
     remove(asset, mode);
     return open(mode, goxKOVAAssetUtils::getTemplateDetail(asset, object), true, true);
@@ -483,7 +483,7 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::open(const goxContextID& co
 
     const goxAssetDetail& asset = reply.assets.front();
     goxCachedDocHelper* helper = nullptr;
-    if (asset.content.empty()) {
+    if (!asset.hasContent()) {
         helper = cache.find(asset, mode);
         if (helper)
             goxTraceFlow::method(GOX_SITE, kCategory, "goxCached doc %ls found cache\n", asset.toString().c_str());
@@ -549,7 +549,7 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::openPublicationTemplateFrom
         if (accepted(reply) && reply.assets.size() == 1) {
             const goxAssetDetail& asset = reply.assets.front();
             helper = cache.get(reply.object, asset, Template);
-            if (helper && !asset.content.empty())
+            if (helper && asset.hasContent())
                 saveDBDataToCachedDoc(helper, asset, context, main);
         }
     }
@@ -570,7 +570,7 @@ void goxCachedDoc::Factory::openMountSettings(const goxMount::Request& request, 
         goxCachedDocHelper* helper = cache.get(info.mountObject.object, info.mountObject, Template);
         if (!helper)
             continue;
-        if (!info.mountObject.content.empty())
+        if (info.mountObject.hasContent())
             saveDBDataToCachedDoc(helper, info.mountObject, context, goxDBInterface::getMainWorkspaceID());
         info.cachedDoc = getCachedDoc(helper);
     }
@@ -591,7 +591,7 @@ goxCachedDocHelper* goxCachedDoc::openServerPresentation(const goxPlaceData& pla
             return nullptr;
         const goxAssetDetail& asset = reply.defaultTemplate;
         goxCachedDocHelper* helper = cache.get(asset.object, asset, Factory::Template);
-        if (helper && !asset.content.empty())
+        if (helper && asset.hasContent())
             saveDBDataToCachedDoc(helper, asset, reply.context, reply.workspace);
         return helper;
     }
@@ -609,7 +609,7 @@ goxCachedDocHelper* goxCachedDoc::openServerPresentation(const goxPlaceData& pla
             goxCachedDocHelper* helper = cache.get(info.mountObject.object, info.mountObject, Factory::Template);
             if (!helper)
                 continue;
-            if (!info.mountObject.content.empty())
+            if (info.mountObject.hasContent())
                 saveDBDataToCachedDoc(helper, info.mountObject, placeData.versionDetail.contextID, main);
             // Only the last answering info's document is handed back: give the others' references back.
             if (result)

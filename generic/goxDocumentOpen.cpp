@@ -67,7 +67,7 @@ void goxDocument::openDBDocument(const goxKOVAObjectRef& object, const goxContex
     if (reply.status != L"OK" || reply.assets.size() != 1)
         return;
     const goxAssetDetail& asset = reply.assets.front();
-    if (asset.name.empty() || asset.content.empty()) {
+    if (asset.name.empty() || !asset.hasContent()) {
         goxShowAlert::method(GOX_SITE, "0xa7b00kKOVAInvalidDocToOpen", goxLog::error);
         return;
     }
@@ -83,7 +83,7 @@ void goxDocument::openDBDocument(const goxKOVAObjectRef& object, const goxContex
     }
     // Whatever is at the path after a failed write (nothing, part of the content, an older
     // file) is not the server's document, so nothing is opened.
-    if (!goxKOVAAssetUtils::writeData(path, asset.content, false)) {
+    if (!goxKOVAAssetUtils::writeContent(path, asset)) {
         goxShowAlert::method(GOX_SITE, kDownloadErrorKey, L"cannot write " + path, goxLog::error);
         return;
     }

@@ -503,6 +503,113 @@ int goxKOVAAssetUtils::replacePrivateFile(const std::string& path, const void* d
     return replaceWithBytes(path, data, size, 0600, flags | kPrivate);
 }
 
+namespace {
+
+// Whether the path names a regular file of one link that holds exactly the bytes of the open
+// file of that size (read from its start, in blocks).
+bool holdsFileBytes(const std::string& path, int source, uint64_t size)
+{
+    const int fd = goxKOVAAssetUtils::openRegularFile(path);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && st.st_nlink == 1 && static_cast<uint64_t>(st.st_size) == size;
+    char mine[65536], theirs[65536];
+    for (uint64_t done = 0; same && done < size;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof mine, size - done));
+        const ssize_t n = ::pread(source, mine, want, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = false;
+            break;
+        }
+        size_t got = 0;
+        while (got < static_cast<size_t>(n)) {
+            const ssize_t m = ::read(fd, theirs + got, static_cast<size_t>(n) - got);
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0)
+                break;
+            got += static_cast<size_t>(m);
+        }
+        if (got != static_cast<size_t>(n) || std::memcmp(mine, theirs, got) != 0)
+            same = false;
+        else
+            done += got;
+    }
+    ::close(fd);
+    return same;
+}
+
+// Copies the open file's bytes, from its start, in blocks through a writer of the path.
+int copyFileBytes(int source, const std::string& path, unsigned mode, unsigned flags)
+{
+    goxKOVAAssetUtils::FileWriter writer;
+    if (const int error = writer.open(path, mode, flags))
+        return error;
+    char block[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(source, block, sizeof block, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        if (const int error = writer.write(block, static_cast<size_t>(n)))
+            return error;
+        at += n;
+    }
+    return writer.commit();
+}
+
+} // namespace
+
+int goxKOVAAssetUtils::replaceFileFrom(const std::string& path, const std::string& source, bool moveSource,
+                                       unsigned mode, unsigned flags)
+{
+    flags = effective(flags);
+    const int fd = openRegularFile(source);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    bool permissionsSet = false;
+    mode_t bits = 0;
+    int error = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits);
+    if (error == 0 && (flags & kKeepSame) != 0 && holdsFileBytes(path, fd, static_cast<uint64_t>(st.st_size))) {
+        ::close(fd);
+        if (moveSource)
+            ::unlink(source.c_str());
+        return 0;
+    }
+    if (error == 0 && moveSource) {
+        if (!permissionsSet)
+            bits = (mode & st.st_mode & 0777) | S_IRUSR | S_IWUSR;
+        std::string folder, name;
+        splitPath(path, folder, name);
+        // The move closes the descriptor it is given: this one stays open for a copy when the
+        // two lie on different file systems.
+        error = moveIntoPlace(::dup(fd), source, path, folder, true, bits, (flags & kUnflushed) == 0);
+        if (error != EXDEV) {
+            ::close(fd);
+            return error;
+        }
+        error = 0;
+    }
+    if (error == 0)
+        error = copyFileBytes(fd, path, mode, flags);
+    ::close(fd);
+    if (error == 0 && moveSource)
+        ::unlink(source.c_str());
+    return error;
+}
+
 int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
                                      const std::function<bool(const std::string& temporary)>& write, unsigned flags)
 {

@@ -125,6 +125,19 @@ public:
     static int replaceFileBy(const std::string& path, const std::function<bool(const std::string& temporary)>& write,
                              unsigned flags = kFlushed);
 
+    // As replaceFile, with the bytes of a file of the plug-in's own (`source`, a regular file
+    // reached without a link) rather than bytes in memory, so that a file of any size costs no
+    // memory: the path is examined as replaceFile examines it, a regular file replaced keeps its
+    // permission bits, and kKeepSame leaves a path that holds the same bytes. When `moveSource`,
+    // the source itself is moved over the path when both lie on one file system (no byte is read
+    // or written again; a new file gets `mode` as far as the source's own bits, which the umask
+    // made, allow, with read and write for its owner), else its bytes are copied in blocks through
+    // a FileWriter and the source removed once they are in place. Without `moveSource` the bytes
+    // are copied and the source kept. 0, else the error number: the path keeps what it had and the
+    // source stays where it was.
+    static int replaceFileFrom(const std::string& path, const std::string& source, bool moveSource,
+                               unsigned mode = 0666, unsigned flags = kFlushed);
+
     // A file written piece by piece as replaceFile writes it whole, for bytes that arrive a piece
     // at a time (downloads): open() examines the path as replaceFile does (kKeepSame takes no
     // part) and makes the temporary beside it, write() appends to it, commit() moves it over the
@@ -182,6 +195,9 @@ public:
     // under its name; a failed write keeps the old file), whatever `posix` says; true only when
     // every byte was written.
     static bool writeData(const std::wstring& path, const std::vector<uint8_t>& bytes, bool posix);
+    // The asset's content written so (goxAssetDetail::writeContent): downloaded content is moved or
+    // copied from its file, never read into memory.
+    static bool writeContent(const std::wstring& path, const goxAssetDetail& asset);
     // Appends the file's bytes to `bytes`; false (and `bytes` untouched) when it cannot be opened.
     static bool readData(const std::wstring& path, std::vector<uint8_t>& bytes, bool posix);
 };

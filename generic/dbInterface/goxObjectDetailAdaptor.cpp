@@ -374,8 +374,10 @@ goxAssetDetail goxObjectDetailAdaptor::convert(const obj__AssetDetail* a, const 
         if (piece.__ptr && piece.__size > 0)
             r.content.insert(r.content.end(), piece.__ptr, piece.__ptr + piece.__size);
     r.object = goxKOVAObjectRef(convert(a->refObjectID), convert(a->refObjectTypeID));
-    if (a->needsDownload && *a->needsDownload && !skipDownload)
-        r.content = downloadAssetDetail(context, workspace, r.object, expectedDownloadSize(a));
+    if (a->needsDownload && *a->needsDownload && !skipDownload) {
+        std::vector<uint8_t>().swap(r.content);
+        r.contentFile = downloadAssetDetail(context, workspace, r.object, expectedDownloadSize(a));
+    }
     r.version = convert(a->refObjectVersion);
     if (a->relativePath)
         r.relativePath = decoded(*a->relativePath);
@@ -664,37 +666,6 @@ size_t goxObjectDetailAdaptor::FileWriteFunction(char* data, size_t size, size_t
 
 namespace {
 
-// Reads a whole file of a known size into a buffer of that size; false (and no bytes) when it
-// cannot be read whole or the memory is not there.
-bool readWhole(const std::string& path, std::vector<unsigned char>& bytes)
-{
-    bytes.clear();
-    const int fd = goxKOVAAssetUtils::openRegularFile(path);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool whole = ::fstat(fd, &st) == 0;
-    try {
-        if (whole)
-            bytes.resize(static_cast<size_t>(st.st_size));
-    } catch (const std::bad_alloc&) {
-        whole = false;
-    }
-    for (size_t done = 0; whole && done < bytes.size();) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            whole = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (!whole)
-        std::vector<unsigned char>().swap(bytes);
-    return whole;
-}
-
 // A fresh name in the temporary folder for a download on its way in.
 std::string downloadPath()
 {
@@ -705,12 +676,20 @@ std::string downloadPath()
 
 }  // namespace
 
-std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const goxContextID& context,
-                                                                       const goxWorkspaceID& workspace,
-                                                                       const goxKOVAObjectRef& object,
-                                                                       unsigned long long expectedSize)
+std::shared_ptr<goxAssetContentFile> goxObjectDetailAdaptor::downloadAssetDetail(const goxContextID& context,
+                                                                                 const goxWorkspaceID& workspace,
+                                                                                 const goxKOVAObjectRef& object,
+                                                                                 unsigned long long expectedSize)
 {
-    std::vector<unsigned char> result;
+    std::shared_ptr<goxAssetContentFile> result;
+    // The file of a download that arrived whole, handed to the asset (none when empty).
+    auto take = [&result](const std::string& path) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
+            result = std::make_shared<goxAssetContentFile>(path, static_cast<uint64_t>(st.st_size));
+        else
+            ::unlink(path.c_str());
+    };
     goxLog* log = goxLog::it();
     auto nextName = [log]() {
         int32_t n = log->getDownloadCounter();
@@ -720,7 +699,11 @@ std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const gox
     if (log->isPlayBackRunning()) {
         std::wstring folder = goxKOVAStringUtils::fromUTF8(log->getPlayBackFolder());
         goxKOVAAssetUtils::appendToPath(folder, nextName());
-        goxKOVAAssetUtils::readData(folder, result, true);
+        // The recorded bytes are copied to a download file of their own, as the server's would be.
+        const std::string path = downloadPath();
+        if (goxKOVAAssetUtils::replaceFileFrom(path, goxKOVAStringUtils::toUTF8(folder), false, 0666,
+                                               goxKOVAAssetUtils::kUnflushed) == 0)
+            take(path);
         return result;
     }
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
@@ -734,27 +717,26 @@ std::vector<unsigned char> goxObjectDetailAdaptor::downloadAssetDetail(const gox
         curl.formAdd("workspaceID", workspace.getID());
         if (expectedSize != 0)
             goxTraceFlow::method(GOX_SITE, "goxObjectRetrievalInterface", "pSize %llu\n", expectedSize);
-        // The bytes go to a file in the temporary folder as they come, not into a buffer that
-        // grows with them: only a whole asset is read, into a buffer of its size. The file is a
-        // working copy (not flushed) and is removed when read or when the transfer fails.
+        // The bytes go to a file in the temporary folder as they come and stay there: the asset
+        // keeps the file, which its place gets by a move or a copy in blocks. The file is a
+        // working copy (not flushed, made as any asset copy is made, so that a move gives it the
+        // permissions a copy would have); a transfer that fails or passes the bound leaves none.
         const std::string path = downloadPath();
         goxKOVAAssetUtils::FileWriter writer;
-        if (const int error = writer.open(path, 0600, goxKOVAAssetUtils::kUnflushed | goxKOVAAssetUtils::kPrivate)) {
+        if (const int error = writer.open(path, 0666, goxKOVAAssetUtils::kUnflushed)) {
             goxLogMessage::error(GOX_SITE, "downloadAssetDetail: %s cannot be written: %s\n", path.c_str(),
                                  std::strerror(error));
         } else {
             curl.addDownloadFunction(FileWriteFunction, &writer, true);
             curl.boundAsDownload();
             // An error page (HTTP 400 and above) is not the asset's content.
-            if (curl.perform() && writer.commit() == 0) {
-                if (!readWhole(path, result))
-                    goxLogMessage::error(GOX_SITE, "downloadAssetDetail: %s cannot be read whole\n", path.c_str());
-                ::unlink(path.c_str());
-            }
+            if (curl.perform() && writer.commit() == 0)
+                take(path);
         }
     }
     if (log->isRecordingComms())
-        recordDownload(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + nextName(), result);
+        recordDownloadedFile(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + nextName(),
+                             result ? result->path() : std::string());
     return result;
 }
 

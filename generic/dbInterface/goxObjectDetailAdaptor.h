@@ -4,6 +4,7 @@
 // conversions finish before the SOAP context of the call goes, so no value keeps a pointer into
 // a record. Texts are either decoded from UTF-8 or cleaned (every U+0001 removed, then decoded).
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,15 +88,16 @@ public:
     // goxKOVAAssetUtils::FileWriter given as user data. Stops the transfer when a write fails.
     static size_t FileWriteFunction(char* data, size_t size, size_t count, void* userData);
 
-    // The asset object's bytes from the server (during a playback from the recorded "asset<N>"
-    // file). The bytes go to a temporary file in the temporary folder as they arrive, and only
-    // a whole download is read from there, into a buffer of its size: a download that passes
-    // the bound ("DSL") or fails costs no memory and leaves no file. A failed download gives no
-    // bytes. While recording, the bytes (possibly none) are written as the next "asset<N>" file.
-    // The expected size is traced only.
-    static std::vector<unsigned char> downloadAssetDetail(const goxContextID& context, const goxWorkspaceID& workspace,
-                                                          const goxKOVAObjectRef& object,
-                                                          unsigned long long expectedSize);
+    // The asset object's bytes from the server (during a playback, from the recorded "asset<N>"
+    // file), in a file of the temporary folder that the asset detail keeps (removed with the last
+    // detail holding it): the bytes go there as they arrive, so that a download costs no memory
+    // whatever its size. A download that fails, passes the bound ("DSL") or brings no bytes gives
+    // none and leaves no file. While recording, the bytes (possibly none) are written as the next
+    // "asset<N>" file. The expected size is traced only.
+    static std::shared_ptr<goxAssetContentFile> downloadAssetDetail(const goxContextID& context,
+                                                                    const goxWorkspaceID& workspace,
+                                                                    const goxKOVAObjectRef& object,
+                                                                    unsigned long long expectedSize);
 
     // The file a background process produced. Without a complete login, or when the download
     // fails (an error page is not the file), no bytes. While recording, the bytes (possibly

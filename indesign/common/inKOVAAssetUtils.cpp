@@ -155,14 +155,14 @@ std::wstring inKOVAAssetUtils::getDocumentFile(const std::wstring& name)
 std::wstring inKOVAAssetUtils::writeData(const std::wstring& path, const goxAssetDetail& asset)
 {
     const std::string file = goxKOVAStringUtils::toUTF8(path);
-    const std::vector<uint8_t>& content = asset.content;
     const time_t stamp = toTime(asset.editDate);
     struct stat st;
-    if (::stat(file.c_str(), &st) == 0 && st.st_mtime == stamp && static_cast<uint64_t>(st.st_size) == content.size())
+    if (::stat(file.c_str(), &st) == 0 && st.st_mtime == stamp && static_cast<uint64_t>(st.st_size) == asset.contentSize())
         return path;
     // A copy that could not be written is no copy: what is at the path (nothing, part of the
-    // content or an older file) must not be taken for the asset.
-    if (const int error = writeHostFile(file, content)) {
+    // content or an older file) must not be taken for the asset. Downloaded content is moved or
+    // copied there from its file, never read into memory.
+    if (const int error = asset.writeContent(file, 0666, copyFlags(file))) {
         goxLogMessage::error(GOX_SITE, "cannot write %s: %s\n", file.c_str(), std::strerror(error));
         return std::wstring();
     }
@@ -179,6 +179,12 @@ bool goxKOVAAssetUtils::writeData(const std::wstring& path, const std::vector<ui
     const std::string file = goxKOVAStringUtils::toUTF8(path);
     (void)posix;
     return writeHostFile(file, bytes) == 0;
+}
+
+bool goxKOVAAssetUtils::writeContent(const std::wstring& path, const goxAssetDetail& asset)
+{
+    const std::string file = goxKOVAStringUtils::toUTF8(path);
+    return asset.writeContent(file, 0666, copyFlags(file)) == 0;
 }
 
 bool goxKOVAAssetUtils::readData(const std::wstring& path, std::vector<uint8_t>& bytes, bool posix)

@@ -136,7 +136,7 @@ bool inKOVAImageSearchWidgetData::downloadPreviews()
     for (size_t n = 0; n < replies.size(); ++n) {
         ItemData& item = *fItems[indexes[n]];
         const goxObjectDetail& reply = replies[n];
-        if (reply.assets.empty() || reply.assets.front().content.empty()) {
+        if (reply.assets.empty() || !reply.assets.front().hasContent()) {
             item.iconName = item.detail.userTypeID;
             continue;
         }

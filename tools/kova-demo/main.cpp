@@ -1401,10 +1401,10 @@ int main(int argc, char** argv) {
                     utf8(value.assets.empty() ? value.getValueString(L", ") : value.assets[0].name).c_str());
     }
     for (const goxAssetDetail& asset : product.assets)
-        std::printf("  image %s (%s): %zu bytes\n", utf8(asset.name).c_str(), utf8(asset.referenceType.getID()).c_str(),
-                    asset.content.size());
+        std::printf("  image %s (%s): %llu bytes\n", utf8(asset.name).c_str(), utf8(asset.referenceType.getID()).c_str(),
+                    static_cast<unsigned long long>(asset.contentSize()));
     printAlerts();
-    const bool productOK = db->isOK(product) && !product.assets.empty() && !product.assets[0].content.empty();
+    const bool productOK = db->isOK(product) && !product.assets.empty() && product.assets[0].hasContent();
     silenced.reset();
 
     // Finding: the products whose name holds "camera", then the plan states of the sample

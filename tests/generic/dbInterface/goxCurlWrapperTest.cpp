@@ -385,9 +385,8 @@ TEST_F(CurlTest, ADownloadIsWrittenToItsFileAsItArrives) {
                 host::Session::current().clearAlerts();
                 bool got = false;
                 if (c.asset) {
-                    got = !goxObjectDetailAdaptor::downloadAssetDetail(goxContextID(L"1"), goxWorkspaceID(L"Main"),
-                                                                       goxKOVAObjectRef(L"AS1", L"Asset"), 0)
-                               .empty();
+                    got = goxObjectDetailAdaptor::downloadAssetDetail(goxContextID(L"1"), goxWorkspaceID(L"Main"),
+                                                                      goxKOVAObjectRef(L"AS1", L"Asset"), 0) != nullptr;
                 } else {
                     int error = 0;
                     got = goxObjectDetailAdaptor::downloadFile("p-1", file, goxKOVAAssetUtils::kUnflushed, error);
@@ -406,6 +405,71 @@ TEST_F(CurlTest, ADownloadIsWrittenToItsFileAsItArrives) {
         EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
         EXPECT_EQ(partsIn(tmp), std::vector<std::string>{});
         std::filesystem::remove(file);
+    }
+}
+
+// The files below a folder, at any depth, whose names show a download or a write on its way.
+std::vector<std::string> partsBelow(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".part-", 0) == 0 || name.rfind("download-", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// An asset's download stays in its file until it is put in its place: the asset holds none of
+// its bytes in memory, its place gets them by a move when nothing else holds the asset (a cache
+// holding it too gets a copy in blocks), and the download's file goes with the last asset that
+// holds it. 300 MB in a process of its own, whose memory grows by less than 64 MB.
+TEST_F(CurlTest, AnAssetIsPutInItsPlaceFromItsDownloadedFile) {
+    const goxKOVAAppDataHolder defaults;
+    goxKOVAUtils::setKOVAAppDataHolder(defaults);
+    const std::string tmp = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+    const uint64_t size300 = uint64_t(300) << 20;
+    const std::string piece(256 * 1024, 'a');
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by a cache too" : "held alone");
+        long grownMB = 0;
+        const std::string answer = kovatest::runInChild(
+            [&] {
+                RepeatingServer server(headWith("Content-Length: " + std::to_string(size300) + "\r\n"), piece, size300);
+                login("demo", "demo", server.address());
+                obj__AssetDetail wire;
+                bool download = true;
+                wire.name = "big.png";
+                wire.refObjectID = "AS1";
+                wire.refObjectTypeID = "Asset";
+                wire.needsDownload = &download;
+                std::string out;
+                std::string placed;
+                {
+                    const goxAssetDetail asset =
+                        goxObjectDetailAdaptor::convert(&wire, goxContextID(L"1"), goxWorkspaceID(L"Main"), false);
+                    goxAssetDetail cached;
+                    if (held)
+                        cached = asset;
+                    out += "in memory " + std::to_string(asset.content.size()) + " of " +
+                           std::to_string(asset.contentSize());
+                    placed = goxKOVAStringUtils::toUTF8(
+                        goxKOVAAssetUtils::getAssetDetailIncID(goxContextID(L"1"), goxWorkspaceID(L"Main"), asset, false));
+                    std::error_code ec;
+                    out += ", placed " + std::to_string(std::filesystem::file_size(placed, ec));
+                    out += ", downloads " + std::to_string(partsBelow(tmp).size());
+                }
+                out += ", left " + std::to_string(partsBelow(tmp).size());
+                std::ifstream in(placed, std::ios::binary);
+                std::string head(8, '\0');
+                in.read(&head[0], 8);
+                return out + ", " + head;
+            },
+            grownMB);
+        EXPECT_EQ(answer, std::string("in memory 0 of 314572800, placed 314572800, downloads ") + (held ? "1" : "0") +
+                              ", left 0, aaaaaaaa");
+        EXPECT_GE(grownMB, 0);
+        EXPECT_LT(grownMB, kovatest::memoryBoundMB(64));
+        EXPECT_EQ(partsBelow(tmp), std::vector<std::string>{});
     }
 }
 

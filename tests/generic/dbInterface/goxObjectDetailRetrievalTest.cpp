@@ -140,7 +140,7 @@ TEST_F(ObjectRetrieval, ProductWithEveryKindOfValueAssetAndTable) {
     // An asset value, downloaded.
     const goxAttributeValue* image = findValue(d.attributeValues, L"attr.image");
     ASSERT_TRUE(image && image->assets.size() == 1);
-    EXPECT_EQ(image->assets[0].content, fileBytes("x100-front.png"));
+    EXPECT_EQ(image->assets[0].contentBytes(), fileBytes("x100-front.png"));
 
     // A group.
     ASSERT_EQ(d.attributeGroupValues.size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(ObjectRetrieval, ProductWithEveryKindOfValueAssetAndTable) {
     EXPECT_EQ(front.referenceType.getID(), L"ref.mainImage");
     EXPECT_EQ(front.object, goxKOVAObjectRef(L"AS100", L"Asset"));
     EXPECT_EQ(front.transformation, L"tr.thumb");
-    EXPECT_EQ(front.content, fileBytes("x100-front.png"));
+    EXPECT_EQ(front.contentBytes(), fileBytes("x100-front.png"));
     EXPECT_EQ(front.width, 64);
     EXPECT_EQ(front.height, 48);
     EXPECT_EQ(front.version, L"3");
@@ -162,7 +162,7 @@ TEST_F(ObjectRetrieval, ProductWithEveryKindOfValueAssetAndTable) {
     EXPECT_EQ(front.editDate.tm_year, 2025);
     EXPECT_EQ(front.editDate.tm_sec, 10);
     EXPECT_EQ(d.assets[1].referenceType.getID(), L"ref.gallery");
-    EXPECT_EQ(d.assets[1].content, fileBytes("x100-back.png"));
+    EXPECT_EQ(d.assets[1].contentBytes(), fileBytes("x100-back.png"));
     EXPECT_EQ(d.assets[1].editDate.tm_year, 2000);
     EXPECT_EQ(d.assets[1].editDate.tm_mday, 0);
 
@@ -292,18 +292,18 @@ TEST_F(ObjectRetrieval, AssetFormsInlineRelativeAndMissing) {
     std::vector<goxObjectDetail> d = service->getObjectDetail({inlined, relative, missing});
     ASSERT_EQ(d.size(), 3u);
     ASSERT_EQ(d[0].assets.size(), 1u);
-    EXPECT_EQ(d[0].assets[0].content, fileBytes("lens-50mm.png"));  // two pieces joined
+    EXPECT_EQ(d[0].assets[0].contentBytes(), fileBytes("lens-50mm.png"));  // two pieces joined
     ASSERT_EQ(d[1].assets.size(), 2u);
     // The relative path is the folder under the asset location; the asset's name completes it.
     const goxAssetDetail& front = d[1].assets[0];
     EXPECT_EQ(front.relativePath, L"assets");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::string(KOVA_SOURCE_DIR "/samples/server/") +
                                                  goxKOVAStringUtils::toUTF8(front.relativePath + L"/" + front.name)));
-    EXPECT_TRUE(d[1].assets[0].content.empty());
+    EXPECT_FALSE(d[1].assets[0].hasContent());
     // The missing file's 404 page is not taken as the asset.
     ASSERT_EQ(d[2].assets.size(), 1u);
     EXPECT_EQ(d[2].assets[0].object.getObjectID(), L"AS999");
-    EXPECT_TRUE(d[2].assets[0].content.empty());
+    EXPECT_FALSE(d[2].assets[0].hasContent());
 }
 
 TEST_F(ObjectRetrieval, RequestWireForms) {
@@ -399,14 +399,17 @@ TEST_F(ObjectRetrieval, AnnouncedSizesNeverBreakTheDownload) {
         std::vector<goxObjectDetail> d = service->getObjectDetail({request(L"P100", L"Product")});
         ASSERT_EQ(d.size(), 1u) << size;
         ASSERT_EQ(d[0].assets.size(), 1u) << size;
-        EXPECT_EQ(d[0].assets[0].content, fileBytes("x100-front.png")) << size;
-        // The asset keeps its bytes, not the announced size's reservation.
-        EXPECT_LE(d[0].assets[0].content.capacity(), d[0].assets[0].content.size() + 4096) << size;
+        EXPECT_EQ(d[0].assets[0].contentBytes(), fileBytes("x100-front.png")) << size;
+        // The asset keeps its bytes in their file, nothing in memory.
+        EXPECT_EQ(d[0].assets[0].contentSize(), fileBytes("x100-front.png").size()) << size;
+        EXPECT_EQ(d[0].assets[0].content.capacity(), 0u) << size;
     }
-    const std::vector<unsigned char> bytes = goxObjectDetailAdaptor::downloadAssetDetail(
+    const std::shared_ptr<goxAssetContentFile> file = goxObjectDetailAdaptor::downloadAssetDetail(
         goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(), goxKOVAObjectRef(L"AS100", L"Asset"), ~0ull);
-    EXPECT_EQ(bytes, fileBytes("x100-front.png"));
-    EXPECT_LE(bytes.capacity(), bytes.size() + 4096);
+    ASSERT_TRUE(file);
+    const std::vector<unsigned char> front = fileBytes("x100-front.png");
+    EXPECT_EQ(file->size(), front.size());
+    EXPECT_EQ(TempHome::read(file->path()), std::string(front.begin(), front.end()));
 }
 
 TEST_F(ObjectRetrieval, HostileRepliesEndCleanly) {
@@ -479,9 +482,9 @@ TEST_F(ObjectRetrieval, DownloadsAreRecordedAndPlayedBackWithTheServerStopped) {
     log->deActivatePlayBackPreferences();
     ASSERT_EQ(replayed.size(), 2u);
     ASSERT_EQ(replayed[0].assets.size(), 1u);
-    EXPECT_EQ(replayed[0].assets[0].content, front);
+    EXPECT_EQ(replayed[0].assets[0].contentBytes(), front);
     ASSERT_EQ(replayed[1].assets.size(), 1u);
-    EXPECT_TRUE(replayed[1].assets[0].content.empty());
+    EXPECT_FALSE(replayed[1].assets[0].hasContent());
 }
 
 TEST_F(ObjectRetrieval, AWrittenValueIsReadBack) {
