@@ -57,37 +57,8 @@ goxLogFile goxLog::defaultTarget()
 // read, so a device or a pipe at the source neither blocks nor fills the memory.
 bool copyFile(const std::wstring& source, const std::wstring& destination)
 {
-    const int in = goxKOVAAssetUtils::openRegularFile(goxKOVAStringUtils::toUTF8(source));
-    if (in < 0)
-        return false;
-    const int error = goxKOVAAssetUtils::replaceFileBy(goxKOVAStringUtils::toUTF8(destination), [in](const std::string& temporary) {
-        const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (out < 0)
-            return false;
-        bool whole = true;
-        char block[65536];
-        for (;;) {
-            const ssize_t n = ::read(in, block, sizeof block);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                whole = n == 0;
-                break;
-            }
-            for (ssize_t done = 0; whole && done < n;) {
-                const ssize_t written = ::write(out, block + done, static_cast<size_t>(n - done));
-                if (written < 0 && errno == EINTR)
-                    continue;
-                whole = written > 0;
-                done += written > 0 ? written : 0;
-            }
-            if (!whole)
-                break;
-        }
-        return ::close(out) == 0 && whole;
-    });
-    ::close(in);
-    return error == 0;
+    return goxKOVAAssetUtils::replaceFileFrom(goxKOVAStringUtils::toUTF8(destination), goxKOVAStringUtils::toUTF8(source),
+                                              false) == 0;
 }
 
 namespace {

@@ -38,22 +38,11 @@ void recordDownload(const std::wstring& path, const std::vector<unsigned char>& 
 
 // The same for a download written to a file (none: an empty recording), copied in blocks.
 void recordDownloadedFile(const std::wstring& path, const std::string& file) {
-    goxKOVAAssetUtils::FileWriter recording;
-    if (recording.open(goxKOVAStringUtils::toUTF8(path), 0600, goxKOVAAssetUtils::kPrivate) != 0)
-        return;
-    const int fd = file.empty() ? -1 : goxKOVAAssetUtils::openRegularFile(file);
-    if (fd >= 0) {
-        char block[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, block, sizeof block);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0 || recording.write(block, static_cast<size_t>(n)) != 0)
-                break;
-        }
-        ::close(fd);
-    }
-    recording.commit();
+    const std::string recording = goxKOVAStringUtils::toUTF8(path);
+    if (file.empty())
+        goxKOVAAssetUtils::replacePrivateFile(recording, "", 0);
+    else
+        goxKOVAAssetUtils::replaceFileFrom(recording, file, false, 0600, goxKOVAAssetUtils::kPrivate);
 }
 
 std::wstring decoded(const std::string& text) {
