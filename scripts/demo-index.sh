@@ -25,7 +25,7 @@ PICTURES=$(cat <<'TABLE'
 3|converted-spread-*.svg|The unlinked sample template (samples/templates/unlinked.json) converted for P100 through the "convertToKOVALinks" action: its name, description and weight are reference tags now, the image frame is emptied and tied to P100's main image, the frame of other text is painted yellow.
 3|placed-moved-spread.svg|The catalogue's threaded story marked as the placement of P101, its frames moved to the next page.
 3|placed-copied-spread-1.svg|Those placed frames copied into a new document.
-3|catalogue-table-spread-*.svg|P100's table "TechSpecs" placed into the catalogue's story through a table tag, in two parts with its header and footer on each.
+3|catalogue-table-spread-*.svg|P100's table "TechSpecs" placed into the catalogue's story through a table tag, in two parts with its header and footer on each; the story's own text, which filled its two frames before, now runs on past the last one, as the red overset mark shows.
 3|catalogue-weight-spread-1.svg|P100's weight placed at the start of the catalogue's story through a reference tag (450 g).
 3|catalogue-updated-spread-1.svg|The same page after the weight was changed on the server (/_control/set) and the document updated from it (480 g).
 3|modular-spread-*.svg|P110 placed through its module template D10 into the modular catalogue (samples/templates/modular-catalogue.json); its long description runs on in the next column.
