@@ -24,6 +24,7 @@
 #include "host/FunctionCommand.h"
 #include "host/CmdUtils.h"
 #include "host/Session.h"
+#include "BenchOnce.h"
 
 namespace goxAutoPlaceHandler2BalanceBench {
 
@@ -227,6 +228,6 @@ void BM_AutopageBalance2000_4000(benchmark::State& state)
     state.counters["2N/N max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
-BENCHMARK(BM_AutopageBalance2000_4000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutopageBalance2000_4000)->Iterations(kovabench::iterations(5))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxAutoPlaceHandler2BalanceBench

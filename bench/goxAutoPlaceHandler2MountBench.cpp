@@ -33,6 +33,7 @@
 #include "goxVersionInterface.h"
 #include "goxXMLElement.h"
 #include "host/Session.h"
+#include "BenchOnce.h"
 
 namespace goxAutoPlaceHandler2MountBench {
 
@@ -114,9 +115,9 @@ double sectionListSeconds()
 
 void BM_AutopageMountN_2N(benchmark::State& state)
 {
-    // KOVA_AUTOPAGE_BENCH_N sets N for a quicker look (default 1,000).
+    // KOVA_AUTOPAGE_BENCH_N sets N for a quicker look (default 1,000; 25 in a pass run once).
     const char* given = std::getenv("KOVA_AUTOPAGE_BENCH_N");
-    const int kN = given && std::atoi(given) > 0 ? std::atoi(given) : 1000;
+    const int kN = given && std::atoi(given) > 0 ? std::atoi(given) : kovabench::once() ? 25 : 1000;
     kovabench::HostLayer hostLayer;
     kovabench::GeneratedServer generated(2 * kN);
     if (!generated.loggedIn) {
@@ -172,6 +173,6 @@ void BM_AutopageMountN_2N(benchmark::State& state)
     goxLog::it()->removeDynamicConfigSetting("goxAutopage:writeback");
 }
 
-BENCHMARK(BM_AutopageMountN_2N)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutopageMountN_2N)->Iterations(kovabench::iterations(3))->Unit(benchmark::kSecond);
 
 }  // namespace goxAutoPlaceHandler2MountBench

@@ -29,6 +29,7 @@
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
 #include "inKOVAPageItemHelper.h"
+#include "BenchOnce.h"
 
 namespace goxAutoPlaceHandler2PagesBench {
 
@@ -174,7 +175,7 @@ void BM_AutopageRollback200_400(benchmark::State& state)
     state.counters["400/200 max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
-BENCHMARK(BM_AutopagePagesAddedP_2P)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AutopageRollback200_400)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutopagePagesAddedP_2P)->Iterations(kovabench::iterations(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutopageRollback200_400)->Iterations(kovabench::iterations(9))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxAutoPlaceHandler2PagesBench

@@ -16,6 +16,7 @@
 #include "BenchMedian.h"
 #include "goxAutoPlaceHandler2.h"
 #include "support/PageItemDoubles.h"
+#include "BenchOnce.h"
 
 namespace goxAutoPlaceRecordBench {
 
@@ -109,7 +110,7 @@ void scaling(benchmark::State& state, bool fullScan)
 void BM_PageMountRecordN_2N(benchmark::State& state) { scaling(state, false); }
 void BM_PageMountRecordFullScanN_2N(benchmark::State& state) { scaling(state, true); }
 
-BENCHMARK(BM_PageMountRecordN_2N)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageMountRecordFullScanN_2N)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMountRecordN_2N)->Iterations(kovabench::iterations(9))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMountRecordFullScanN_2N)->Iterations(kovabench::iterations(1))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxAutoPlaceRecordBench

@@ -26,6 +26,7 @@
 #include "goxPageFactory.h"
 #include "generic/document/DocumentFixture.h"
 #include "host/Session.h"
+#include "BenchOnce.h"
 
 namespace goxDocumentUpdateBench {
 
@@ -154,7 +155,9 @@ std::vector<int> scalingSizes()
             if (const int frames = std::atoi(size.c_str()); frames >= 10)
                 sizes.push_back(frames);
     }
-    return sizes.empty() ? std::vector<int>{1000, 2000, 4000, 8000} : sizes;
+    if (sizes.empty())
+        sizes = kovabench::once() ? std::vector<int>{1000} : std::vector<int>{1000, 2000, 4000, 8000};
+    return sizes;
 }
 
 void scaling(benchmark::State& state, bool updateData)
@@ -223,7 +226,7 @@ void BM_DocumentUpdateDataScaling(benchmark::State& state)
 
 BENCHMARK(BM_DocumentUpdate)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentUpdateData)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocumentUpdateScaling)->Iterations(21)->Unit(benchmark::kSecond);
-BENCHMARK(BM_DocumentUpdateDataScaling)->Iterations(21)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DocumentUpdateScaling)->Iterations(kovabench::iterations(21))->Unit(benchmark::kSecond);
+BENCHMARK(BM_DocumentUpdateDataScaling)->Iterations(kovabench::iterations(21))->Unit(benchmark::kSecond);
 
 }  // namespace goxDocumentUpdateBench

@@ -32,6 +32,7 @@
 #include "host/LayoutModel.h"
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
+#include "BenchOnce.h"
 
 namespace goxDumpDocumentHandlerBench {
 
@@ -199,6 +200,6 @@ void BM_DumpScaling(benchmark::State& state)
     state.counters["walk 10k/5k med"] = kovabench::median(walkRatios);
 }
 
-BENCHMARK(BM_DumpScaling)->Iterations(11)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DumpScaling)->Iterations(kovabench::iterations(11))->Unit(benchmark::kSecond);
 
 }  // namespace goxDumpDocumentHandlerBench

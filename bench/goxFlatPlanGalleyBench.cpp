@@ -21,6 +21,7 @@
 #include "goxFlatPlanGalley.h"
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
+#include "BenchOnce.h"
 
 namespace goxFlatPlanGalleyBench {
 
@@ -143,7 +144,7 @@ void scaling(benchmark::State& state, bool layout)
 void BM_FlatPlanGalleyTemplateScaling(benchmark::State& state) { scaling(state, false); }
 void BM_FlatPlanGalleyLayoutScaling(benchmark::State& state) { scaling(state, true); }
 
-BENCHMARK(BM_FlatPlanGalleyTemplateScaling)->Iterations(5)->Unit(benchmark::kSecond);
-BENCHMARK(BM_FlatPlanGalleyLayoutScaling)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FlatPlanGalleyTemplateScaling)->Iterations(kovabench::iterations(5))->Unit(benchmark::kSecond);
+BENCHMARK(BM_FlatPlanGalleyLayoutScaling)->Iterations(kovabench::iterations(5))->Unit(benchmark::kSecond);
 
 }  // namespace goxFlatPlanGalleyBench

@@ -22,6 +22,7 @@
 #include "goxVersionInterface.h"
 #include "host/Session.h"
 #include "inKOVADocumentHelper.h"
+#include "BenchOnce.h"
 
 namespace goxFlatPlanHandlerBench {
 
@@ -197,8 +198,8 @@ void BM_FlatPlanPageScaling(benchmark::State& state)
         state.SkipWithError("a planned page was not mounted");
 }
 
-BENCHMARK(BM_FlatPlanCells)->Arg(20)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatPlanCellScaling)->Iterations(5)->Unit(benchmark::kSecond);
-BENCHMARK(BM_FlatPlanPageScaling)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FlatPlanCells)->Arg(20)->Arg(40)->UseManualTime()->Iterations(kovabench::iterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatPlanCellScaling)->Iterations(kovabench::iterations(5))->Unit(benchmark::kSecond);
+BENCHMARK(BM_FlatPlanPageScaling)->Iterations(kovabench::iterations(5))->Unit(benchmark::kSecond);
 
 }  // namespace goxFlatPlanHandlerBench

@@ -17,6 +17,7 @@
 #include "BenchMedian.h"
 #include "goxGIFDecoder.h"
 #include "support/GifWriter.h"
+#include "BenchOnce.h"
 
 namespace goxGIFDecoderBench {
 
@@ -75,6 +76,6 @@ void BM_GIFDecode16To1024(benchmark::State& state)
     kovabench::reportRange(state, "4N/N", ratios);
 }
 
-BENCHMARK(BM_GIFDecode16To1024)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GIFDecode16To1024)->Iterations(kovabench::iterations(5))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxGIFDecoderBench

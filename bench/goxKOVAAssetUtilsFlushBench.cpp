@@ -1,10 +1,12 @@
 // What the shared file writer's flushes to disk cost the roads the server-mode runner repeats:
 // a place of P100 through the module template D10 into the modular catalogue and the update
 // after it, by script as the runner's soak runs them, and a pagination run of 20 generated
-// products (caches emptied before each run, as a new run finds them). Each round runs the three
-// in turn, once with the writer as it is and once with every write flushed and made whatever its
-// flags (as the writer did before it had them), the two interleaved, which goes first
-// alternating between rounds. Counted are the flushes (of a file or a folder) that each step
+// products into a new document whose parts are stored back into their section (caches emptied
+// before each run, as a new run finds them). Each round runs the three in turn, once with the
+// writer as it is and once as the writer was before it had its flags ("before": every write
+// flushed and made, downloads kept in memory until copied into place; it flushes what that build
+// flushed, 4 a place and none an update), the two interleaved, which goes first alternating
+// between rounds. Counted are the flushes (of a file or a folder) that each step
 // asked for, the most over the rounds after a warm-up round (steady state: every copy that a
 // place needs was fetched before), and its median wall time ("before": every write flushed).
 // A place and an update flush nothing in steady state: their working copies in "tmp" are moved
@@ -35,6 +37,7 @@
 #include "host/ScriptRunner.h"
 #include "host/Session.h"
 #include "inKOVALogicCmdScriptProvider.h"
+#include "BenchOnce.h"
 
 namespace goxKOVAAssetUtilsFlushBench {
 
@@ -79,13 +82,26 @@ const char* const kPlace = "var d = app.activeDocument; d.pages[0].placeObject('
 const char* const kUpdate =
     "app.activeDocument.update(true, true, true, false, [], [], [], false, false, false, false, false);";
 
+// The generated section again as "FSEC", whose pages are stored into the section itself, as a
+// catalogue's are: a run into a new document saves its parts back to the server.
+std::string storedSection(int products)
+{
+    std::string xml = kovabench::generatedSection(products);
+    for (size_t at = xml.find("GSEC"); at != std::string::npos; at = xml.find("GSEC", at))
+        xml.replace(at, 4, "FSEC");
+    const std::string settings = "<mountSettings ";
+    for (size_t at = xml.find(settings); at != std::string::npos; at = xml.find(settings, at + 1))
+        xml.insert(at + settings.size(), "docStoreSectionID=\"FSEC\" ");
+    return xml;
+}
+
 bool paginate()
 {
     goxDocumentCache::it().flush(false);
     goxCachedDoc::flushCache();
     goxDBInterface::it()->clearCache();
     goxAutoPlaceHandler2 engine(goxAutoPlaceHandler2::Params(L"<autopage2 V=\"V-100\" firstPage=\"1\" "
-                                                             L"processInternalID=\"BENCH\"><mount sectionID=\"GSEC\" "
+                                                             L"processInternalID=\"BENCH\"><mount sectionID=\"FSEC\" "
                                                              L"untilNth=\"20\"/></autopage2>"),
                                 false, nullptr, 0);
     host::Session::current().setServerEdition(true);
@@ -97,7 +113,7 @@ bool paginate()
 void BM_FlushesPerPlaceUpdateAndPagination(benchmark::State& state)
 {
     kovabench::HostLayer hostLayer;
-    kovabench::GeneratedServer generated(20);
+    kovabench::GeneratedServer generated(20, storedSection(20));
     std::string error;
     if (!generated.loggedIn || !host::Session::current().plugIns().loadLinked("inKOVALogicScripting", &entry, error)) {
         state.SkipWithError("no sample server or no script provider");
@@ -164,6 +180,6 @@ void BM_FlushesPerPlaceUpdateAndPagination(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_FlushesPerPlaceUpdateAndPagination)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushesPerPlaceUpdateAndPagination)->Iterations(kovabench::iterations(20))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxKOVAAssetUtilsFlushBench

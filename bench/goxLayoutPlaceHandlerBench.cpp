@@ -36,6 +36,7 @@
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemHelper.h"
+#include "BenchOnce.h"
 
 namespace goxLayoutPlaceHandlerBench {
 
@@ -152,7 +153,7 @@ void LayoutPickup(benchmark::State& state)
     state.counters["ratio_300_150"] = total[1] / total[0];
     state.counters["objectLists_per_pickup"] = static_cast<double>(lists) / pickups;
 }
-BENCHMARK(LayoutPickup)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(2);
+BENCHMARK(LayoutPickup)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(2));
 
 void GalleyPlace(benchmark::State& state)
 {
@@ -205,6 +206,6 @@ void GalleyPlace(benchmark::State& state)
     state.counters["ratio_100_50"] = total[1] / total[0];
     state.counters["objectLists_per_product"] = static_cast<double>(lists) / placed;
 }
-BENCHMARK(GalleyPlace)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(2);
+BENCHMARK(GalleyPlace)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(2));
 
 }  // namespace goxLayoutPlaceHandlerBench

@@ -42,6 +42,7 @@
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageFactory.h"
 #include "support/LogicEventDoubles.h"
+#include "BenchOnce.h"
 
 namespace goxModularPlaceHandlerBench {
 
@@ -286,8 +287,8 @@ void BM_ModularPlaceAnchorReads(benchmark::State& state)
     rules[false].report(state, "full ");
 }
 
-BENCHMARK(BM_ModularPlace)->Arg(250)->Arg(500)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ModularPlaceScaling)->Iterations(5)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ModularPlaceAnchorReads)->Iterations(4)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ModularPlace)->Arg(250)->Arg(500)->UseManualTime()->Iterations(kovabench::iterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModularPlaceScaling)->Iterations(kovabench::iterations(5))->Unit(benchmark::kSecond);
+BENCHMARK(BM_ModularPlaceAnchorReads)->Iterations(kovabench::iterations(4))->Unit(benchmark::kSecond);
 
 }  // namespace goxModularPlaceHandlerBench

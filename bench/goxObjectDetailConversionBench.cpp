@@ -45,6 +45,7 @@
 #include "goxObjectRetrievalInterface.h"
 #include "kovaWSArena.h"
 #include "kovaWSHotReaders.h"
+#include "BenchOnce.h"
 
 namespace goxObjectDetailConversionBench {
 
@@ -326,10 +327,10 @@ void BM_ReplyConvertScaling(benchmark::State& state)
     state.counters["convert_4MB_vs_1MB"] = one > 0 ? four / one : 0;
     state.counters["kept_texts"] = static_cast<double>(kept.size());
 }
-BENCHMARK(BM_ReplyConvertScaling)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyConvertScaling)->Iterations(kovabench::iterations(10))->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_ReplyReading)->Arg(256)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplyReading)->Arg(1024)->Iterations(std::getenv("KOVA_BENCH_PROFILE") ? 2 : 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplyReading)->Arg(4096)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyReading)->Arg(256)->Iterations(kovabench::iterations(60))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyReading)->Arg(1024)->Iterations(kovabench::iterations(std::getenv("KOVA_BENCH_PROFILE") ? 2 : 20))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyReading)->Arg(4096)->Iterations(kovabench::iterations(8))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxObjectDetailConversionBench

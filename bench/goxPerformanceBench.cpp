@@ -9,6 +9,7 @@
 
 #include "goxLog.h"
 #include "goxPerformance.h"
+#include "BenchOnce.h"
 
 namespace goxPerformanceBench {
 
@@ -41,7 +42,7 @@ void BM_ItemAtDepth(benchmark::State& state)
         enclosing.pop_back();
 }
 // Every finished item stays as a child of the enclosing record, so the runs are bounded.
-BENCHMARK(BM_ItemAtDepth)->Arg(1)->Arg(8)->Arg(32)->Iterations(200000);
+BENCHMARK(BM_ItemAtDepth)->Arg(1)->Arg(8)->Arg(32)->Iterations(kovabench::iterations(200000));
 
 void BM_AddInfo(benchmark::State& state)
 {
@@ -52,7 +53,7 @@ void BM_AddInfo(benchmark::State& state)
         item.addInfo(42);
     }
 }
-BENCHMARK(BM_AddInfo)->Iterations(200000);
+BENCHMARK(BM_AddInfo)->Iterations(kovabench::iterations(200000));
 
 // The floor: one processor-time reading, two of which every item takes.
 void BM_ClockReading(benchmark::State& state)

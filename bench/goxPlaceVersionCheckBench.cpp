@@ -18,6 +18,7 @@
 #include "goxPlaceData.h"
 #include "goxPlaceVersionCheck.h"
 #include "goxVersionInterface.h"
+#include "BenchOnce.h"
 
 namespace goxPlaceVersionCheckBench {
 
@@ -87,7 +88,7 @@ BENCHMARK(BM_PlaceVersionCheck)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
-    ->Iterations(200)
+    ->Iterations(kovabench::iterations(200))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace goxPlaceVersionCheckBench

@@ -18,6 +18,7 @@
 #include "goxPageFactory.h"
 #include "goxRelinkAssetHandler.h"
 #include "host/Session.h"
+#include "BenchOnce.h"
 
 namespace goxRelinkAssetHandlerBench {
 
@@ -99,6 +100,6 @@ void BM_RelinkScaling(benchmark::State& state)
         state.SkipWithError("not every image was relinked");
 }
 
-BENCHMARK(BM_RelinkScaling)->Iterations(21)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RelinkScaling)->Iterations(kovabench::iterations(21))->Unit(benchmark::kSecond);
 
 }  // namespace goxRelinkAssetHandlerBench

@@ -27,6 +27,7 @@
 #include "inKOVADocumentHelper.h"
 #include "inKOVAPageItemHelper.h"
 #include "support/SampleServerProcess.h"
+#include "BenchOnce.h"
 
 namespace goxSaveDocToDBHandlerBench {
 
@@ -165,7 +166,7 @@ void PageSaveInfoN_2N(benchmark::State& state)
     Session::current().closeDocument(large);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(PageSaveInfoN_2N)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(2);
+BENCHMARK(PageSaveInfoN_2N)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(2));
 
 void PerformSave200Pages(benchmark::State& state)
 {
@@ -194,6 +195,6 @@ void PerformSave200Pages(benchmark::State& state)
     Session::current().closeDocument(db);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(PerformSave200Pages)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+BENCHMARK(PerformSave200Pages)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(3))->Iterations(kovabench::iterations(1));
 
 }  // namespace goxSaveDocToDBHandlerBench

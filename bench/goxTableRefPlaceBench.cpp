@@ -42,6 +42,7 @@
 #include "host/ScriptRunner.h"
 #include "ingoxKOVALogicEvent.h"
 #include "support/TableHelperDouble.h"
+#include "BenchOnce.h"
 
 namespace goxTableRefPlaceBench {
 
@@ -178,7 +179,7 @@ void BM_PlaceWithEventScripts(benchmark::State& state)
     state.counters["fullyPlaced"] = (without.complete + with.complete) / (2 * runs);
     host::ScriptHost::current().reset();
 }
-BENCHMARK(BM_PlaceWithEventScripts)->Arg(400)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceWithEventScripts)->Arg(400)->Iterations(kovabench::iterations(10))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The script's answer: rows [first, first + 40) kept, every other row filtered; continue in the
 // next frame, or done when no row is left.

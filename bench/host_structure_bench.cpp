@@ -13,6 +13,7 @@
 #include "host/TextCommands.h"
 #include "host/TextComposer.h"
 #include "host/TextModel.h"
+#include "BenchOnce.h"
 
 namespace host_structure_bench {
 
@@ -78,7 +79,7 @@ void FillTable(benchmark::State& state)
     }
     state.counters["cells"] = rows * 20.0;
 }
-BENCHMARK(FillTable)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FillTable)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(kovabench::iterations(1));
 
 // A rows × 5 table with a header row over parcels that hold five rows each (the header and four
 // body rows), every cell with text. With 200, 400 or 1600 rows the last part holds three body

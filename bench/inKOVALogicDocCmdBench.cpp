@@ -36,6 +36,7 @@
 #include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "inKOVADocumentHelper.h"
+#include "BenchOnce.h"
 
 namespace inKOVALogicDocCmdBench {
 
@@ -142,7 +143,7 @@ void FacadeUpdateN_2N(benchmark::State& state)
     if (!ok)
         state.SkipWithError("an update failed");
 }
-BENCHMARK(FacadeUpdateN_2N)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(FacadeUpdateN_2N)->Unit(benchmark::kMillisecond)->Iterations(kovabench::iterations(9));
 
 // A document of `spreads` spreads with ten graphic frames each.
 host::Database* framesDocument(int spreads)
@@ -190,6 +191,6 @@ void FacadeAdornWalkN_2N(benchmark::State& state)
     for (host::Database* db : docs)
         host::Session::current().closeDocument(db);
 }
-BENCHMARK(FacadeAdornWalkN_2N)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(FacadeAdornWalkN_2N)->Unit(benchmark::kMillisecond)->Iterations(kovabench::iterations(9));
 
 }  // namespace inKOVALogicDocCmdBench

@@ -31,6 +31,7 @@
 #include "host/Structure.h"
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
+#include "BenchOnce.h"
 
 namespace inKOVALogicDocCmdPlansBench {
 
@@ -162,6 +163,6 @@ void PlanVariantQuestionsN_2N(benchmark::State& state)
     if (!ok)
         state.SkipWithError("a question gave an unexpected answer");
 }
-BENCHMARK(PlanVariantQuestionsN_2N)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(PlanVariantQuestionsN_2N)->Unit(benchmark::kMillisecond)->Iterations(kovabench::iterations(9));
 
 }  // namespace inKOVALogicDocCmdPlansBench

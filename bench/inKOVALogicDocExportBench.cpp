@@ -25,6 +25,7 @@
 #include "host/Session.h"
 #include "host/scripting/Scripting.h"
 #include "inKOVALogicDocScriptProvider.h"
+#include "BenchOnce.h"
 
 namespace inKOVALogicDocExportBench {
 
@@ -104,7 +105,7 @@ void BM_ExportToPDFNoPdfPeakMemory(benchmark::State& state)
     peakMemory(state, true);
 }
 
-BENCHMARK(BM_ExportToPDFPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportToPDFNoPdfPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportToPDFPeakMemory)->Iterations(kovabench::iterations(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportToPDFNoPdfPeakMemory)->Iterations(kovabench::iterations(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace inKOVALogicDocExportBench

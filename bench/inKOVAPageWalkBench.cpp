@@ -29,6 +29,7 @@
 #include "inKOVAPageFactory.h"
 #include "inKOVAPageItemIterator.h"
 #include "inKOVAPageItemTextHelper.h"
+#include "BenchOnce.h"
 
 namespace inKOVAPageWalkBench {
 
@@ -123,7 +124,7 @@ void PageWalkN_2N(benchmark::State& state)
     Session::current().closeDocument(n.db);
     Session::current().closeDocument(twice.db);
 }
-BENCHMARK(PageWalkN_2N)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(PageWalkN_2N)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 void FindPageItemAtN_2N(benchmark::State& state)
 {
@@ -152,7 +153,7 @@ void FindPageItemAtN_2N(benchmark::State& state)
     Session::current().closeDocument(n.db);
     Session::current().closeDocument(twice.db);
 }
-BENCHMARK(FindPageItemAtN_2N)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(FindPageItemAtN_2N)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 // A thread of frames side by side on the pasteboard-wide spread, its text overflowing the last.
 UID overflowingThread(Database* db, int frames)
@@ -192,6 +193,6 @@ void ProbeLastFrameN_2N(benchmark::State& state)
     state.counters["compositions_2N"] = static_cast<double>(largeCompositions);
     Session::current().closeDocument(db);
 }
-BENCHMARK(ProbeLastFrameN_2N)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ProbeLastFrameN_2N)->Unit(benchmark::kMillisecond)->Iterations(kovabench::iterations(3));
 
 }  // namespace inKOVAPageWalkBench

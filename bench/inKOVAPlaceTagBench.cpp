@@ -26,6 +26,7 @@
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVALogicUtils.h"
+#include "BenchOnce.h"
 
 namespace inKOVAPlaceTagBench {
 
@@ -132,7 +133,7 @@ void MarkPlacedItems(benchmark::State& state)
         helper.markPlacedItems(requestOf(placements), items, {});
     });
 }
-BENCHMARK(MarkPlacedItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(MarkPlacedItems)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 void QueryPlaceElementByObject(benchmark::State& state)
 {
@@ -140,7 +141,7 @@ void QueryPlaceElementByObject(benchmark::State& state)
         benchmark::DoNotOptimize(helper.queryPlaceElement(objectOf(placements - 1), kInvalidUID));
     });
 }
-BENCHMARK(QueryPlaceElementByObject)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(QueryPlaceElementByObject)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 void QueryPlaceElementByPlanCell(benchmark::State& state)
 {
@@ -149,7 +150,7 @@ void QueryPlaceElementByPlanCell(benchmark::State& state)
         benchmark::DoNotOptimize(helper.queryPlaceElement(holder.toPlanMountRef(), kInvalidUID, 0));
     });
 }
-BENCHMARK(QueryPlaceElementByPlanCell)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(QueryPlaceElementByPlanCell)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 void UnplaceItem(benchmark::State& state)
 {
@@ -159,7 +160,7 @@ void UnplaceItem(benchmark::State& state)
         benchmark::DoNotOptimize(helper.unplaceItem(data));
     });
 }
-BENCHMARK(UnplaceItem)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(UnplaceItem)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 void GetMountedItems(benchmark::State& state)
 {
@@ -170,7 +171,7 @@ void GetMountedItems(benchmark::State& state)
             delete item;
     });
 }
-BENCHMARK(GetMountedItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(GetMountedItems)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 void GetMountedCells(benchmark::State& state)
 {
@@ -178,6 +179,6 @@ void GetMountedCells(benchmark::State& state)
         benchmark::DoNotOptimize(helper.getMountedCells().size());
     });
 }
-BENCHMARK(GetMountedCells)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(GetMountedCells)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 }  // namespace inKOVAPlaceTagBench

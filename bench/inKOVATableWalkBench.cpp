@@ -20,6 +20,7 @@
 #include "host/TextModel.h"
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageItemTableHelper.h"
+#include "BenchOnce.h"
 
 namespace inKOVATableWalkBench {
 
@@ -93,7 +94,7 @@ void TableCellWalkN_2N(benchmark::State& state)
     state.counters["ms_2N"] = largeMs / static_cast<double>(state.iterations());
     state.counters["ratio"] = largeMs / smallMs;
 }
-BENCHMARK(TableCellWalkN_2N)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(TableCellWalkN_2N)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 void ColumnWidthToUsedN_2N(benchmark::State& state)
 {
@@ -109,6 +110,6 @@ void ColumnWidthToUsedN_2N(benchmark::State& state)
     state.counters["ms_2N"] = largeMs / static_cast<double>(state.iterations());
     state.counters["ratio"] = largeMs / smallMs;
 }
-BENCHMARK(ColumnWidthToUsedN_2N)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
+BENCHMARK(ColumnWidthToUsedN_2N)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(3));
 
 }  // namespace inKOVATableWalkBench

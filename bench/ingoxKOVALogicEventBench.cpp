@@ -24,6 +24,7 @@
 #include "goxProcessFolderChange.h"
 #include "host/ScriptRunner.h"
 #include "ingoxKOVALogicEvent.h"
+#include "BenchOnce.h"
 
 namespace ingoxKOVALogicEventBench {
 
@@ -139,6 +140,6 @@ void FilteredPickupEvents(benchmark::State& state)
     ingoxKOVALogicEvent::shutdown();
     host::ScriptHost::current().reset();
 }
-BENCHMARK(FilteredPickupEvents)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(5);
+BENCHMARK(FilteredPickupEvents)->Unit(benchmark::kMillisecond)->Repetitions(kovabench::repetitions(5))->Iterations(kovabench::iterations(5));
 
 }  // namespace ingoxKOVALogicEventBench

@@ -40,6 +40,7 @@
 #include "goxLogMessage.h"
 #include "goxPerformance.h"
 #include "support/SampleServerProcess.h"
+#include "BenchOnce.h"
 
 namespace soap_call_bench {
 
@@ -279,25 +280,25 @@ void BM_ContextList(benchmark::State& state)
 {
     interleaved(state, "/IntegrationAPI/ContextWS", contextList);
 }
-BENCHMARK(BM_ContextList)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContextList)->Iterations(kovabench::iterations(2000))->Unit(benchmark::kMicrosecond);
 
 void BM_ContextListClientSide(benchmark::State& state)
 {
     interleaved(state, "/IntegrationAPI/ContextWS", contextList, true);
 }
-BENCHMARK(BM_ContextListClientSide)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContextListClientSide)->Iterations(kovabench::iterations(5000))->Unit(benchmark::kMicrosecond);
 
 void BM_ConversionTable(benchmark::State& state)
 {
     interleaved(state, "/IntegrationAPI/ConvWS", conversionTable);
 }
-BENCHMARK(BM_ConversionTable)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConversionTable)->Iterations(kovabench::iterations(2000))->Unit(benchmark::kMicrosecond);
 
 void BM_ConversionTableClientSide(benchmark::State& state)
 {
     interleaved(state, "/IntegrationAPI/ConvWS", conversionTable, true);
 }
-BENCHMARK(BM_ConversionTableClientSide)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConversionTableClientSide)->Iterations(kovabench::iterations(5000))->Unit(benchmark::kMicrosecond);
 
 // What every call adds on top of the exchange: its timing item, and a log line when the log
 // writes one for it (here a debug trace line to a log file).

@@ -19,6 +19,7 @@
 #include "kovaWSContext.h"
 #include "kovaWSH.h"
 #include "kovaWSStub.h"
+#include "BenchOnce.h"
 
 namespace soap_envelope_bench {
 
@@ -83,7 +84,7 @@ void BM_RequestEnvelope(benchmark::State& state)
     state.counters["request_KB"] = static_cast<double>(sent.size()) / 1024.0;
     state.counters["us_per_KB"] = sent.empty() ? 0 : us / (static_cast<double>(sent.size()) / 1024.0);
 }
-BENCHMARK(BM_RequestEnvelope)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RequestEnvelope)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RequestEnvelope)->Arg(1)->Iterations(kovabench::iterations(20000))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RequestEnvelope)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Iterations(kovabench::iterations(40))->Unit(benchmark::kMicrosecond);
 
 }  // namespace soap_envelope_bench

@@ -25,6 +25,7 @@
 #include "goxKOVAStringUtils.h"
 #include "support/TempHome.h"
 #include "zipUtils.h"
+#include "BenchOnce.h"
 
 namespace zipUtilsBench {
 
@@ -178,7 +179,7 @@ void BM_ZipPackagePeakMemory(benchmark::State& state)
     fs::remove_all(packageFolder(), ec);
 }
 
-BENCHMARK(BM_ZipPackage1_100_1000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZipPackagePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipPackage1_100_1000)->Iterations(kovabench::iterations(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipPackagePeakMemory)->Iterations(kovabench::iterations(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace zipUtilsBench

@@ -390,7 +390,9 @@ int goxKOVAAssetUtils::FileWriter::open(const std::string& path, unsigned mode, 
     fError = 0;
     fSize = 0;
     fPath = path;
-    fFlags = effective(flags);
+    // A file written as it arrives is a download's working copy, which the writer before its
+    // flags never made (it kept the bytes in memory): what it flushed was their copy into place.
+    fFlags = effective(flags) | (flags & kUnflushed);
     std::string name;
     splitPath(path, fFolder, name);
     bool permissionsSet = false;

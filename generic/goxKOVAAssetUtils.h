@@ -175,7 +175,8 @@ public:
     // process: the benchmarks count what a place, an update or a pagination costs.
     static uint64_t flushCount();
     // For the benchmarks, which compare with it: every write flushed and made whatever its flags
-    // say (kUnflushed and kKeepSame ignored), as the writer did before it had them.
+    // say (kUnflushed and kKeepSame ignored), as the writer did before it had them; a FileWriter's
+    // download on its way in stays unflushed, as that writer kept it in memory, not in a file.
     static void setFlushEveryWrite(bool on);
 
     // Opens a file for reading only when it is a regular file reached without a link as its last

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test.
 # The tests run two per processor (TEST_JOBS overrides): many of them spend their time waiting,
 # on the sample server, on a time-out they check or on a child process, and leave their core idle.
-# BENCH=1 builds the benchmark programs as well (the tests do not run them).
+# The benchmark programs are built too, and the tests run every benchmark once at its smallest
+# size (ctest -L benchmark runs just those; -LE benchmark leaves them out), timing nothing.
 # SANITIZE=1 builds with AddressSanitizer and UBSan into build-asan/ and runs every test there: a
 # sanitizer report fails the test it comes from (leaks included, at the program's exit), and a
 # report of a child process a test started (the sample server, a tool) fails the run at its end.
@@ -10,11 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitize-env.sh
-if [[ "${BENCH:-0}" == 1 ]]; then
-  ./scripts/build.sh all benchmarks
-else
-  ./scripts/build.sh
-fi
+./scripts/build.sh all benchmarks
 cd "$BUILD_DIR"
 status=0
 ctest --output-on-failure -j "${TEST_JOBS:-$((2 * $(nproc)))}" "$@" || status=$?

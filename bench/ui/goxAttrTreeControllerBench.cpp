@@ -18,6 +18,7 @@
 #include "UIBenchPlugIns.h"
 #include "goxAttrTreeController.h"
 #include "goxAttrTreeModel.h"
+#include "BenchOnce.h"
 
 namespace goxAttrTreeControllerBench {
 
@@ -152,7 +153,7 @@ void BM_AttrTreeCheckRootWarm(benchmark::State& state)
     measure(state, false, 10000);
 }
 
-BENCHMARK(BM_AttrTreeCheckRootCold)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AttrTreeCheckRootWarm)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttrTreeCheckRootCold)->Iterations(kovabench::iterations(20))->Repetitions(kovabench::repetitions(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttrTreeCheckRootWarm)->Iterations(kovabench::iterations(20))->Repetitions(kovabench::repetitions(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxAttrTreeControllerBench

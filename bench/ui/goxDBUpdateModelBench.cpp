@@ -11,6 +11,7 @@
 #include "BenchMedian.h"
 #include "goxDBUpdateModel.h"
 #include "host/UIDRef.h"
+#include "BenchOnce.h"
 
 namespace goxDBUpdateModelBench {
 
@@ -81,6 +82,6 @@ void BM_WritebackTreeScaling(benchmark::State& state)
     state.counters["N s"] = kovabench::median(small);
     state.counters["2N s"] = kovabench::median(large);
 }
-BENCHMARK(BM_WritebackTreeScaling)->Args({4000, 0})->Args({4000, 1})->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritebackTreeScaling)->Args({4000, 0})->Args({4000, 1})->Iterations(kovabench::iterations(15))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxDBUpdateModelBench

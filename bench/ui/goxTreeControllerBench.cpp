@@ -29,6 +29,7 @@
 #include "support/DataSetCopy.h"
 #include "support/SampleServerProcess.h"
 #include "support/TempHome.h"
+#include "BenchOnce.h"
 
 namespace goxTreeControllerBench {
 
@@ -157,6 +158,6 @@ void BM_TreeExpansion(benchmark::State& state)
     kovabench::reportRange(state, "cpu ms N=1000", cpuLarge);
     kovabench::reportRange(state, "cpu ratio", cpuRatio);
 }
-BENCHMARK(BM_TreeExpansion)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeExpansion)->Iterations(kovabench::iterations(20))->Repetitions(kovabench::repetitions(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace goxTreeControllerBench

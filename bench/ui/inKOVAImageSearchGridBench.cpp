@@ -18,6 +18,7 @@
 #include "inKOVAImageSearchPalette.h"
 #include "inKOVAImageSearchView.h"
 #include "support/TempHome.h"
+#include "BenchOnce.h"
 
 namespace inKOVAImageSearchGridBench {
 
@@ -100,6 +101,6 @@ void BM_ImageSearchGridPaint(benchmark::State& state)
     state.counters["registered 1000"] = static_cast<double>(registeredSmall);
     state.counters["registered 10000"] = static_cast<double>(registeredLarge);
 }
-BENCHMARK(BM_ImageSearchGridPaint)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageSearchGridPaint)->Iterations(kovabench::iterations(100))->Unit(benchmark::kMicrosecond);
 
 }  // namespace inKOVAImageSearchGridBench

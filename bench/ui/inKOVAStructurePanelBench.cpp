@@ -23,6 +23,7 @@
 #include "inKOVAUIIntNodeID.h"
 #include "inKOVAUIPlugIn.h"
 #include "support/TempHome.h"
+#include "BenchOnce.h"
 
 namespace inKOVAStructurePanelBench {
 
@@ -109,6 +110,6 @@ void BM_StructurePanelFirstScreen(benchmark::State& state)
     state.counters["10000 made"] = largeMade;
 }
 
-BENCHMARK(BM_StructurePanelFirstScreen)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructurePanelFirstScreen)->Iterations(kovabench::iterations(20))->Unit(benchmark::kMillisecond);
 
 } // namespace inKOVAStructurePanelBench

@@ -27,6 +27,7 @@
 #include "host/ui/Selection.h"
 #include "inKOVAUIActionComponent.h"
 #include "support/TempHome.h"
+#include "BenchOnce.h"
 
 namespace inKOVAUIActionComponentBench {
 
@@ -161,7 +162,7 @@ void BM_MainMenuUpdateActionStates(benchmark::State& state)
 BENCHMARK(BM_MainMenuUpdateActionStates)
     ->ArgName("frame0_caret1_table2")
     ->DenseRange(0, 2)
-    ->Iterations(2000)
+    ->Iterations(kovabench::iterations(2000))
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace inKOVAUIActionComponentBench

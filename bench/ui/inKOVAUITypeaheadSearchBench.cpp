@@ -21,6 +21,7 @@
 #include "inKOVAUIPlugIn.h"
 #include "inKOVAUIUtils.h"
 #include "support/TempHome.h"
+#include "BenchOnce.h"
 
 namespace inKOVAUITypeaheadSearchBench {
 
@@ -114,6 +115,6 @@ void BM_TypeaheadKeystroke(benchmark::State& state)
     kovabench::reportRange(state, "20 s", large);
     state.counters["requests when too short"] = invalidRequests;
 }
-BENCHMARK(BM_TypeaheadKeystroke)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeaheadKeystroke)->Iterations(kovabench::iterations(200))->Unit(benchmark::kMicrosecond);
 
 }  // namespace inKOVAUITypeaheadSearchBench
