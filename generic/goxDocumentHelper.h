@@ -76,6 +76,11 @@ public:
     // A helper that is bound to no document saves nothing and answers false; a host failure is
     // reported ("SaveDocumentAs returned error %d\n" with the host's error code) and answers false.
     virtual bool saveDocumentAs(const std::wstring& path, bool inDocumentsFolder) const = 0;
+    // Writes a copy of the document into the file at the full path; the document's own file, its
+    // name and its modified state stay as they were. True when written. A helper bound to no
+    // document writes nothing and answers false; a host failure is reported ("SaveACopy returned
+    // error %d\n" with the host's error code) and answers false.
+    virtual bool saveDocumentCopy(const std::wstring& path) const = 0;
     // The bytes of the saved document file; empty when it cannot be read.
     virtual std::vector<unsigned char> getDocumentData() const = 0;
     virtual int getNumPages() const = 0;

@@ -619,7 +619,7 @@ int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
     splitPath(path, folder, name);
     bool permissionsSet = false;
     mode_t bits = 0;
-    if (const int refused = examineTarget(path, false, permissionsSet, bits))
+    if (const int refused = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits))
         return refused;
     // The writer writes by path into a folder made here and now, the owner's alone: nothing can
     // have been planted in it under the file's name.

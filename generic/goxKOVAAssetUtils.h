@@ -84,11 +84,12 @@ public:
     enum WriteFlags : unsigned {
         // The default: the new file is flushed to disk before it is moved over the path, and the
         // folder after the move, so that a crash keeps the old file or the new one. For what a
-        // crash must not lose: documents, preferences, log options, recordings.
+        // crash must not lose: documents, preferences, log options.
         kFlushed = 0,
         // A working copy that is fetched again when it is needed (the files in "tmp", which the
-        // start empties): written whole and moved over the path as ever, but not flushed, which
-        // costs a disk's round trip or several.
+        // start empties), or a recording of server exchanges, written at every exchange: written
+        // whole and moved over the path as ever, but not flushed, which costs a disk's round trip
+        // or several.
         kUnflushed = 1,
         // A regular file of one link that already holds exactly the bytes is left as it is:
         // nothing is written or flushed (a file that would be refused is refused all the same).
@@ -120,8 +121,8 @@ public:
     // writer is handed the path of a new file in a folder made for it beside the path (a fresh
     // folder no link can have been planted in), and answers whether it wrote the whole file,
     // which is then moved over the path as replaceFile moves its temporary. ECANCELED when the
-    // writer answers false; the folder and what the writer left in it are removed. kKeepSame and
-    // kPrivate take no part.
+    // writer answers false; the folder and what the writer left in it are removed. kKeepSame takes
+    // no part; with kPrivate the file gets 0600 whatever it replaces, as with replacePrivateFile.
     static int replaceFileBy(const std::string& path, const std::function<bool(const std::string& temporary)>& write,
                              unsigned flags = kFlushed);
 

@@ -111,7 +111,11 @@ goxLog::goxLog()
     addSubject(goxProcessFolderChange::it());
 }
 
-goxLog::~goxLog() = default;
+goxLog::~goxLog()
+{
+    // A reply still being recorded is kept as far as it came.
+    endCommsExchange();
+}
 
 void goxLog::resetForTesting()
 {
@@ -143,6 +147,7 @@ void goxLog::resetForTesting()
     cachedMessages.clear();
     droppedMessages = 0;
     nextFileCheck = 0;
+    recordedReply.reset();
     pendingResponse.clear();
     responsePending = false;
     requestMasker = goxSecretMasker();
@@ -638,10 +643,11 @@ std::string recordingFolder()
 // Writes a recording file anew, readable and writable by the owner only. Failures are silent: a
 // recording never reports. The file is written as a new one moved over the name, so a link
 // planted under it (a symbolic or a hard one to a file elsewhere) is replaced, never written
-// through.
+// through. A file that already holds the bytes (the preferences, recorded at every read of them)
+// is left as it is.
 void writeRecordingFile(const std::string& path, const char* data, size_t length)
 {
-    goxKOVAAssetUtils::replacePrivateFile(path, data, length);
+    goxKOVAAssetUtils::replacePrivateFile(path, data, length, goxLog::RECORDING_WRITE_FLAGS);
 }
 
 bool readWholeFile(const std::string& path, std::string& content)
@@ -664,19 +670,49 @@ void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION di
 {
     if (!initialised)
         return;
-    uint32_t& counter = direction == REQUEST ? requestCounter : responseCounter;
-    const std::string path = recordingFolder() + numberedName(counter, direction == REQUEST ? "_Request.txt" : "_Response.txt");
-    advance(counter);
-    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    if (!data)
+        length = 0;
     if (direction == REQUEST) {
+        // A request starts the next exchange: the reply before it is complete.
+        endCommsExchange();
+        const std::string path = recordingFolder() + numberedName(requestCounter, "_Request.txt");
+        advance(requestCounter);
+        goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
         // A request carries the user's password and perhaps authentication headers; the
         // recording keeps them hidden, as the log does. Nobody reads request files back.
-        std::string block(data ? data : "", data ? length : 0);
+        std::string block(data ? data : "", length);
         requestMasker.mask(block);
         writeRecordingFile(path, block.data(), block.size());
-    } else {
-        writeRecordingFile(path, data, data ? length : 0);
+        return;
     }
+    // The blocks of one reply go into one file, written as they come (a large reply takes no
+    // memory) and moved into place when the reply is complete.
+    if (length > 0) {
+        if (!recordedReply) {
+            const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
+            advance(responseCounter);
+            goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+            recordedReply = std::make_unique<goxKOVAAssetUtils::FileWriter>();
+            recordedReply->open(path, 0600, RECORDING_WRITE_FLAGS);
+        }
+        recordedReply->write(data, length);
+        return;
+    }
+    // The end of the input ends the reply; the runtime's read of it is recorded as an empty file,
+    // which a playback answers with the same end.
+    endCommsExchange();
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
+    advance(responseCounter);
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    writeRecordingFile(path, nullptr, 0);
+}
+
+void goxLog::endCommsExchange()
+{
+    if (!recordedReply)
+        return;
+    recordedReply->commit();
+    recordedReply.reset();
 }
 
 size_t goxLog::readStandAlone(char* buffer, size_t length)
@@ -751,7 +787,16 @@ bool goxLog::logCurrentDocument(const goxDocumentHelper* document, uint32_t numb
     if (!document)
         return false;
     const std::string path = recordingFolder() + numberedName(number, "_Document.indd");
-    return document->saveDocumentAs(goxKOVAStringUtils::fromUTF8(path), false);
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    // A copy: the user's document keeps its own file, name and modified state, so the user's
+    // next save goes where it went before. The host writes the copy into a folder of the writer's
+    // own, from which it is moved over the name, the owner's alone like every recording.
+    return goxKOVAAssetUtils::replaceFileBy(
+               path,
+               [document](const std::string& temporary) {
+                   return document->saveDocumentCopy(goxKOVAStringUtils::fromUTF8(temporary));
+               },
+               RECORDING_WRITE_FLAGS) == 0;
 }
 
 void goxLog::logPreferences(const std::wstring& text, const std::wstring& folder)
@@ -816,6 +861,7 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
     // The recording folder lies in the process folder the preferences name, and the preferences
     // are read from the playback folder once playback runs: the folder is found before.
     const std::string chosen = folder.empty() ? recordingFolder() : folder;
+    endCommsExchange();
     playBackRunning = true;
     downloadCounter = 1;
     playBackFolder = chosen;

@@ -6,12 +6,14 @@
 #include <ctime>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Observer.h"
+#include "goxKOVAAssetUtils.h"
 #include "goxLogFile.h"
 #include "goxLogRule.h"
 #include "goxSecretMasker.h"
@@ -125,7 +127,11 @@ public:
     void expireConfigCheck() { nextFileCheck = 0; }
 
     // Recording and playback of server exchanges.
+    // Records one block: the blocks of a reply, up to the end of its exchange, into one file.
     void logCommsMessage(const char* data, size_t length, COMMS_DIRECTION direction);
+    // The exchange is over (its SOAP context is released): the reply recorded is complete and
+    // its file moved into place. Nothing happens when no reply is being recorded.
+    void endCommsExchange();
     size_t readStandAlone(char* buffer, size_t length);
     void logActionInstruction(int32_t action);
     void readActionInstruction(const std::string& name, int32_t& action);
@@ -143,6 +149,12 @@ public:
     // "commsState" at level msgrecord. Before initialisation nothing is recorded.
     bool isRecordingComms();
     static void convertDirectoryPathToUnixPath(std::string& path);
+    // How every recording file is written (goxKOVAAssetUtils' writers): the owner's alone, whole and
+    // moved over its name as every file, but not flushed to disk one by one (a recording is a
+    // diagnosis of the exchanges, which a place must not wait for: a place writes a dozen files),
+    // and left as it is when it already holds the bytes.
+    static constexpr unsigned RECORDING_WRITE_FLAGS =
+        goxKOVAAssetUtils::kPrivate | goxKOVAAssetUtils::kUnflushed | goxKOVAAssetUtils::kKeepSame;
     // Written in place of the password in a recorded connection file.
     static constexpr const char* RECORDED_PASSWORD_PLACEHOLDER = "********";
     // The action files of a playback folder ("NNNNN_Action.dat" with N above 0), in numeric order.
@@ -204,6 +216,8 @@ protected:
     // Hides the secrets of the recorded request stream; a secret that blocks cut, however
     // long, stays hidden in every block.
     goxSecretMasker requestMasker;
+    // The file of the reply being recorded, until its exchange ends; null between replies.
+    std::unique_ptr<goxKOVAAssetUtils::FileWriter> recordedReply;
 
 private:
     // Takes over the text of an old options file as the options at the path.

@@ -70,6 +70,21 @@ void DocFileHandler::Save(int32_t) const
         session.SetGlobalErrorCode(kFailure, HostText::fromUTF8(error.empty() ? "no document to save" : error));
 }
 
+void DocFileHandler::SaveACopy(const IDFile& file, int32_t) const
+{
+    Session& session = Session::current();
+    ErrorCode code = kSuccess;
+    std::u16string text;
+    if (session.takeSaveFailure(SaveKind::SaveACopy, code, text)) {
+        session.SetGlobalErrorCode(code, text);
+        return;
+    }
+    const Database* db = fDocument.GetDataBase();
+    std::string error;
+    if (!db || !session.isOpen(db) || file.IsEmpty() || !session.saveDocumentCopy(*db, file.GetPath(), error))
+        session.SetGlobalErrorCode(kFailure, HostText::fromUTF8(error.empty() ? "no document to copy" : error));
+}
+
 std::unique_ptr<DocFileHandler> DocumentUtils::QueryDocFileHandler(const UIDRef& document) const
 {
     Database* db = document.GetDataBase();

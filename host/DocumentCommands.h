@@ -68,14 +68,18 @@ public:
     friend bool operator==(const GlobalRecompose&, const GlobalRecompose&) = default;
 };
 
-// A document's file handler. Save writes the document to its own file; a failure (also an
-// injected one, SaveKind::Save) leaves the code and text as the global error.
+// A document's file handler. Save writes the document to its own file; SaveACopy writes it into
+// another file, which does not become its own (its file, name and modified state stay). A failure
+// (also an injected one, SaveKind::Save or SaveKind::SaveACopy) leaves the code and text as the
+// global error.
 class DocFileHandler {
 public:
     explicit DocFileHandler(const UIDRef& document) : fDocument(document) {}
     // True for an open document that has a file of its own.
     bool CanSave() const;
     void Save(int32_t uiFlags = 0) const;
+    // Any open document, saved or not, can be copied.
+    void SaveACopy(const IDFile& file, int32_t uiFlags = 0) const;
 
 private:
     UIDRef fDocument;

@@ -248,6 +248,11 @@ bool Session::saveDocumentAs(Database& document, const std::string& path, std::s
     return true;
 }
 
+bool Session::saveDocumentCopy(const Database& document, const std::string& path, std::string& error)
+{
+    return DocumentFile::write(document, path, error);
+}
+
 bool Session::closeDocument(Database* document, int32_t closeMode)
 {
     auto it = std::find_if(fDocuments.begin(), fDocuments.end(),

@@ -88,8 +88,8 @@ public:
     virtual void documentClosed(const Database* document) = 0;
 };
 
-// The two ways a document is written, for injected failures.
-enum class SaveKind { Save, SaveAs };
+// The ways a document is written, for injected failures.
+enum class SaveKind { Save, SaveAs, SaveACopy };
 
 class Session {
 public:
@@ -120,6 +120,9 @@ public:
     Database* openDocument(const std::string& path, std::string& error, bool asCopy = false);
     bool saveDocument(Database& document, std::string& error);
     bool saveDocumentAs(Database& document, const std::string& path, std::string& error);
+    // Writes the document into the file as it is, and nothing else: its own file, its name and
+    // whether it is modified stay as they were, so its next save goes where it went before.
+    bool saveDocumentCopy(const Database& document, const std::string& path, std::string& error);
     // Closes without saving (its windows too); false for a database that is not an open
     // document. The close mode is the caller's and is recorded (closeModes).
     bool closeDocument(Database* document, int32_t closeMode = 1);

@@ -33,16 +33,17 @@ namespace {
 // Writes a downloaded file into the recording, the owner's alone as every recorded exchange is
 // (it holds what the server sent). Failures are silent: a recording never reports.
 void recordDownload(const std::wstring& path, const std::vector<unsigned char>& bytes) {
-    goxKOVAAssetUtils::replacePrivateFile(goxKOVAStringUtils::toUTF8(path), bytes.data(), bytes.size());
+    goxKOVAAssetUtils::replacePrivateFile(goxKOVAStringUtils::toUTF8(path), bytes.data(), bytes.size(),
+                                          goxLog::RECORDING_WRITE_FLAGS);
 }
 
 // The same for a download written to a file (none: an empty recording), copied in blocks.
 void recordDownloadedFile(const std::wstring& path, const std::string& file) {
     const std::string recording = goxKOVAStringUtils::toUTF8(path);
     if (file.empty())
-        goxKOVAAssetUtils::replacePrivateFile(recording, "", 0);
+        goxKOVAAssetUtils::replacePrivateFile(recording, "", 0, goxLog::RECORDING_WRITE_FLAGS);
     else
-        goxKOVAAssetUtils::replaceFileFrom(recording, file, false, 0600, goxKOVAAssetUtils::kPrivate);
+        goxKOVAAssetUtils::replaceFileFrom(recording, file, false, 0600, goxLog::RECORDING_WRITE_FLAGS);
 }
 
 std::wstring decoded(const std::string& text) {

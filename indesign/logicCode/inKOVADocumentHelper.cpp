@@ -215,6 +215,27 @@ bool inKOVADocumentHelper::saveDocumentAs(const std::wstring& path, bool inDocum
     return result == host::kSuccess;
 }
 
+bool inKOVADocumentHelper::saveDocumentCopy(const std::wstring& path) const
+{
+    if (!isValid())
+        return false;
+    const host::DocumentUtils* documentUtils = host::QueryUtils<host::DocumentUtils>();
+    std::unique_ptr<host::DocFileHandler> docFileHandler =
+        documentUtils ? documentUtils->QueryDocFileHandler(fDocument) : nullptr;
+    if (!docFileHandler) {
+        goxAssert::method(GOX_SITE, "docFileHandler");
+        return false;
+    }
+    host::Session& session = host::Session::current();
+    docFileHandler->SaveACopy(fileOf(path), 0);
+    const host::ErrorCode result = session.GetGlobalErrorCode();
+    if (result != host::kSuccess && result != host::kCancel) {
+        session.SetGlobalErrorCode(host::kSuccess);
+        goxReportError::method(GOX_SITE, "SaveACopy returned error %d\n", static_cast<int>(result));
+    }
+    return result == host::kSuccess;
+}
+
 std::vector<unsigned char> inKOVADocumentHelper::getDocumentData() const
 {
     std::vector<unsigned char> bytes;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,7 @@
 #include "goxDocumentHelper.h"
 #include "support/DocumentHelperDouble.h"
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
@@ -43,6 +45,19 @@ protected:
         log->initialise();
     }
     std::string comms() const { return home.processFolder() + "comms/"; }
+    // The names in the recording folder but its working-folder mark and the preferences (which
+    // every read of them records), sorted: the numbered recordings and whatever a writer left.
+    std::vector<std::string> recordingFolderNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(comms())) {
+            const std::string name = entry.path().filename().string();
+            if (name != goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker) && name != "Preferences.txt")
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::vector<std::string> alerts() const
     {
         std::vector<std::string> texts;
@@ -71,22 +86,39 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
 {
     initialiseRecording();
     ASSERT_TRUE(log->isOn(goxLog::msgrecord, "commsState"));
+    const uint64_t flushes = goxKOVAAssetUtils::flushCount();
     const std::string request = "POST /IntegrationAPI/AuthenticationWS HTTP/1.1\r\nAuthorization: Basic dTpw\r\n\r\n"
                                 "<auth:UserDetail><password>c2VjcmV0</password><userName>u</userName></auth:UserDetail>";
-    const std::string replies[] = {"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n", std::string("<env>\0binary", 12), "</env>"};
+    // Two exchanges: a reply of three blocks whose input the runtime read to its end, and a
+    // reply of two blocks whose exchange ended with its context.
+    const std::string first[] = {"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n", std::string("<env>\0binary", 12), "</env>"};
+    const std::string second[] = {"HTTP/1.1 200 OK\r\n\r\n", "<env>2</env>"};
     log->logCommsMessage(request.data(), request.size(), goxLog::REQUEST);
-    for (const std::string& r : replies)
+    for (const std::string& r : first)
         log->logCommsMessage(r.data(), r.size(), goxLog::RESPONSE);
-    EXPECT_EQ(log->getRequestCounter(), 2u);
+    log->logCommsMessage("", 0, goxLog::RESPONSE);
+    log->logCommsMessage(request.data(), request.size(), goxLog::REQUEST);
+    for (const std::string& r : second)
+        log->logCommsMessage(r.data(), r.size(), goxLog::RESPONSE);
+    EXPECT_FALSE(fs::exists(comms() + "00003_Response.txt")) << "written once the reply is complete";
+    log->endCommsExchange();
+    EXPECT_EQ(log->getRequestCounter(), 3u);
     EXPECT_EQ(log->getResponseCounter(), 4u);
+    EXPECT_EQ(goxKOVAAssetUtils::flushCount(), flushes) << "recordings are not flushed one by one";
 
     const std::string recordedRequest = rawFile(comms() + "00001_Request.txt");
     EXPECT_EQ(recordedRequest.size(), request.size());
     EXPECT_EQ(recordedRequest.find("c2VjcmV0"), std::string::npos);
     EXPECT_EQ(recordedRequest.find("dTpw"), std::string::npos);
     EXPECT_NE(recordedRequest.find("<password>########</password><userName>u</userName>"), std::string::npos);
-    EXPECT_EQ(mode(comms() + "00001_Request.txt"), 0600u);
-    EXPECT_EQ(mode(comms() + "00002_Response.txt"), 0600u);
+    EXPECT_EQ(rawFile(comms() + "00001_Response.txt"), first[0] + first[1] + first[2]);
+    EXPECT_EQ(rawFile(comms() + "00002_Response.txt"), "");
+    EXPECT_EQ(rawFile(comms() + "00003_Response.txt"), second[0] + second[1]);
+    for (const char* name : {"00001_Request.txt", "00001_Response.txt", "00002_Response.txt", "00003_Response.txt"})
+        EXPECT_EQ(mode(comms() + name), 0600u) << name;
+    EXPECT_EQ(recordingFolderNames(), (std::vector<std::string>{"00001_Request.txt", "00001_Response.txt",
+                                                                 "00002_Request.txt", "00002_Response.txt",
+                                                                 "00003_Response.txt"}));
     EXPECT_NE(rawFile(home.processFolder() + "logs/trace.log").find("DBG record("), std::string::npos);
 
     log->activatePlayBackPreferences("");
@@ -94,13 +126,31 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
     EXPECT_EQ(log->getPlayBackFolder(), comms());
     log->setResponseCounter(1);
     char buffer[65536];
-    for (const std::string& r : replies) {
+    for (const std::string& reply : {first[0] + first[1] + first[2], std::string(), second[0] + second[1]}) {
         const size_t n = log->readStandAlone(buffer, sizeof buffer);
-        EXPECT_EQ(std::string(buffer, n), r);
+        EXPECT_EQ(std::string(buffer, n), reply);
     }
     EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);  // no more files: the reply ends
     log->deActivatePlayBackPreferences();
     EXPECT_FALSE(log->isPlayBackRunning());
+}
+
+// A reply of many blocks is one file, whatever its size; a playback started while it is being
+// recorded finds it complete.
+TEST_F(Recording, ALargeReplyIsOneFile)
+{
+    initialiseRecording();
+    std::string block(4096, 'x');
+    for (int i = 0; i < 2048; ++i) {
+        std::snprintf(block.data(), 16, "%015d", i);
+        log->logCommsMessage(block.data(), block.size(), goxLog::RESPONSE);
+    }
+    log->activatePlayBackPreferences("");
+    log->deActivatePlayBackPreferences();
+    EXPECT_EQ(log->getResponseCounter(), 2u);
+    EXPECT_EQ(fs::file_size(comms() + "00001_Response.txt"), 2048u * 4096u);
+    EXPECT_EQ(rawFile(comms() + "00001_Response.txt").substr(2047 * 4096, 15), "000000000002047");
+    EXPECT_EQ(recordingFolderNames(), std::vector<std::string>{"00001_Response.txt"});
 }
 
 TEST_F(Recording, SecretsCutByABlockBoundaryStayHidden)
@@ -135,7 +185,9 @@ TEST_F(Recording, AResponseLargerThanTheBufferIsReadInPieces)
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>('a' + i % 26);
     log->logCommsMessage(big.data(), big.size(), goxLog::RESPONSE);
+    log->endCommsExchange();
     log->logCommsMessage("next", 4, goxLog::RESPONSE);
+    log->endCommsExchange();
     log->activatePlayBackPreferences("");
     log->setResponseCounter(1);
 
@@ -159,7 +211,9 @@ TEST_F(Recording, CountersWrapAfter99999)
     initialiseRecording();
     log->setResponseCounter(99999);
     log->logCommsMessage("last", 4, goxLog::RESPONSE);
+    log->endCommsExchange();
     log->logCommsMessage("first again", 11, goxLog::RESPONSE);
+    log->endCommsExchange();
     EXPECT_EQ(rawFile(comms() + "99999_Response.txt"), "last");
     EXPECT_EQ(rawFile(comms() + "00001_Response.txt"), "first again");
     EXPECT_EQ(log->getResponseCounter(), 2u);
@@ -256,6 +310,24 @@ TEST_F(Recording, PreferencesAreRecordedAndPlayedBack)
     goxKOVAUtils::getKOVAAppDataHolder(false);  // every read while recording writes them
     EXPECT_EQ(goxKOVAStringUtils::fromUTF8(rawFile(comms() + "Preferences.txt")), live.toString());
     EXPECT_EQ(mode(comms() + "Preferences.txt"), 0600u);
+    // Read again and again, unchanged: the file is left as it is (the same file, not rewritten);
+    // changed, it is written anew.
+    const auto identity = [&] {
+        struct stat st {};
+        ::stat((comms() + "Preferences.txt").c_str(), &st);
+        return std::make_pair(st.st_ino, st.st_mtim.tv_nsec + 1000000000L * st.st_mtim.tv_sec);
+    };
+    const auto written = identity();
+    for (int i = 0; i < 5; ++i)
+        goxKOVAUtils::getKOVAAppDataHolder(false);
+    EXPECT_EQ(identity(), written);
+    live.userName = L"another user";
+    goxKOVAUtils::setKOVAAppDataHolder(live);
+    goxKOVAUtils::getKOVAAppDataHolder(false);
+    EXPECT_NE(identity(), written);
+    EXPECT_EQ(goxKOVAStringUtils::fromUTF8(rawFile(comms() + "Preferences.txt")), live.toString());
+    live.userName = L"recorded user";
+    goxKOVAUtils::setKOVAAppDataHolder(live);
 
     // A recording made elsewhere, with its own process folder.
     const std::string elsewhere = home.path() + "/rec/";
@@ -332,6 +404,7 @@ TEST_F(Recording, ARecordingNeverWritesThroughALinkUnderItsName)
          [&] {
              log->setResponseCounter(7);
              log->logCommsMessage("<reply/>", 8, goxLog::RESPONSE);
+             log->endCommsExchange();
          },
          "<reply/>", true},
         {"action parameters", [&] { return numbered(7, "_ActionParameters.txt"); },
@@ -390,25 +463,27 @@ TEST(PlayBackFolder, OnlyColonFormPathsAreConverted)
     }
 }
 
-class DocumentDouble : public kovatest::DocumentHelperDouble {
-public:
-    bool saveDocumentAs(const std::wstring& path, bool relative) const override
-    {
-        savedPath = path;
-        savedRelative = relative;
-        return true;
-    }
-    mutable std::wstring savedPath;
-    mutable bool savedRelative = true;
-};
-
-TEST_F(Recording, TheCurrentDocumentIsSavedIntoTheRecording)
+// The document is recorded as a copy, the owner's alone: the document is not saved as the
+// recording (its own file, name and saved state are the host's and stay). A copy the host cannot
+// write leaves nothing behind.
+TEST_F(Recording, TheCurrentDocumentIsCopiedIntoTheRecording)
 {
     initialiseRecording();
-    DocumentDouble document;
+    kovatest::DocumentHelperDouble document;
+    document.state().name = L"Mine.indd";
+    const std::string path = comms() + "00005_Document.indd";
     EXPECT_TRUE(log->logCurrentDocument(&document, 5));
-    EXPECT_EQ(goxKOVAStringUtils::toUTF8(document.savedPath), comms() + "00005_Document.indd");
-    EXPECT_FALSE(document.savedRelative);
+    EXPECT_EQ(rawFile(path), "Mine.indd");
+    EXPECT_EQ(mode(path), 0600u);
+    EXPECT_TRUE(document.state().savedAs.empty()) << "never saved as the recording";
+    ASSERT_EQ(document.state().copies.size(), 1u);
+    EXPECT_NE(goxKOVAStringUtils::toUTF8(document.state().copies.front()), path) << "written beside, moved into place";
+    EXPECT_EQ(recordingFolderNames(), std::vector<std::string>{"00005_Document.indd"});
+
+    document.state().copySucceeds = false;
+    EXPECT_FALSE(log->logCurrentDocument(&document, 6));
+    EXPECT_FALSE(fs::exists(comms() + "00006_Document.indd"));
+    EXPECT_EQ(recordingFolderNames(), std::vector<std::string>{"00005_Document.indd"});
     EXPECT_FALSE(log->logCurrentDocument(nullptr, 6));
 }
 

@@ -135,11 +135,14 @@ TEST_F(DocumentCommandsTest, FailingAndCancelledSavesWriteNothing)
         ErrorCode code;
     };
     for (const Case& c : {Case{SaveKind::Save, kCancel}, Case{SaveKind::Save, 7}, Case{SaveKind::SaveAs, kCancel},
-                          Case{SaveKind::SaveAs, 7}}) {
+                          Case{SaveKind::SaveAs, 7}, Case{SaveKind::SaveACopy, 7}}) {
         session.injectSaveFailure(c.kind, c.code, u"disk full");
         db->markChanged();
         if (c.kind == SaveKind::Save) {
             handler->Save();
+        } else if (c.kind == SaveKind::SaveACopy) {
+            handler->SaveACopy(IDFile(folder + "copy.kdoc"));
+            EXPECT_FALSE(std::filesystem::exists(folder + "copy.kdoc"));
         } else {
             EXPECT_EQ(SDKLayoutHelper::SaveDocumentAs(db->GetRootRef(), IDFile(folder + "a.kdoc")), c.code);
         }
@@ -148,14 +151,26 @@ TEST_F(DocumentCommandsTest, FailingAndCancelledSavesWriteNothing)
         EXPECT_TRUE(db->isModified());
         session.SetGlobalErrorCode(kSuccess);
     }
+    // A copy is written as the document is, which stays as it was: its file, name and changes.
+    handler->SaveACopy(IDFile(folder + "copy.kdoc"));
+    EXPECT_EQ(session.GetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(TempHome::read(folder + "copy.kdoc"), DocumentFile::toText(*db));
+    EXPECT_EQ(db->filePath(), folder + "a.kdoc");
+    EXPECT_EQ(db->name(), u"a.kdoc");
+    EXPECT_TRUE(db->isModified());
+    EXPECT_EQ(TempHome::read(folder + "a.kdoc"), before);
     // The injection is used up: the next save writes.
     handler->Save();
     EXPECT_EQ(session.GetGlobalErrorCode(), kSuccess);
     EXPECT_FALSE(db->isModified());
 
-    // A never-saved document has no file to save into.
+    // A never-saved document has no file to save into, but can be copied and stays untitled.
     Database* fresh = session.newDocument();
     EXPECT_FALSE(utils->QueryDocFileHandler(fresh->GetRootRef())->CanSave());
+    utils->QueryDocFileHandler(fresh->GetRootRef())->SaveACopy(IDFile(folder + "fresh.kdoc"));
+    EXPECT_EQ(session.GetGlobalErrorCode(), kSuccess);
+    EXPECT_TRUE(std::filesystem::exists(folder + "fresh.kdoc"));
+    EXPECT_FALSE(fresh->isSaved());
     EXPECT_EQ(utils->QueryDocFileHandler(UIDRef::gNull), nullptr);
 }
 

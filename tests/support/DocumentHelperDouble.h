@@ -4,6 +4,8 @@
 // helpers on one host document do.
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <memory>
@@ -24,6 +26,9 @@ public:
         std::vector<goxPagePlaceData> pages;    // by page index
         std::vector<std::string> calls;         // the changing operations, in order
         std::wstring savedAs;
+        // Where copies were written (saveDocumentCopy), and whether a copy succeeds.
+        std::vector<std::wstring> copies;
+        bool copySucceeds = true;
         std::wstring name = L"Test.indd";
         int saves = 0;
         int helpersAlive = 0;
@@ -130,6 +135,15 @@ public:
     bool saveDocumentAs(const std::wstring& path, bool) const override
     {
         fState->savedAs = path;
+        return true;
+    }
+    // A copy is a file holding the document's name.
+    bool saveDocumentCopy(const std::wstring& path) const override
+    {
+        fState->copies.push_back(path);
+        if (!fState->copySucceeds)
+            return false;
+        std::ofstream(std::filesystem::path(path), std::ios::binary) << std::string(fState->name.begin(), fState->name.end());
         return true;
     }
     std::vector<unsigned char> getDocumentData() const override { return {}; }

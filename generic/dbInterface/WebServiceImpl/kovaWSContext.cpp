@@ -302,8 +302,10 @@ void kovaWSContext::release(struct soap* soap)
 {
     if (!soap)
         return;
-    // The exchange is over: the traffic log writes the reply's last line now.
+    // The exchange is over: the traffic log writes the reply's last line now, and a recording
+    // the file of the whole reply.
     kovaWSTrafficLog::endExchange();
+    goxLog::it()->endCommsExchange();
     kovaWSSocket::endCall(soap);
     // What soap_end does, less its clearing of the message's temporary tables (id and pointer
     // hashes, namespace stack, attribute list): every call starts with soap_begin, which clears

@@ -3,6 +3,8 @@
 // and their playback with the server stopped, and the playback's own edge cases.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include "goxPlaceData.h"
 #include "goxRunAction.h"
 #include "goxXMLActionHandler.h"
+#include "host/DocumentFile.h"
 #include "host/LayoutEngine.h"
 #include "host/LayoutModel.h"
 #include "support/CachedLog.h"
@@ -403,6 +406,42 @@ TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
     commands->runRecordedMessages(empty);
     EXPECT_FALSE(log->isPlayBackRunning());
     EXPECT_EQ(host::Session::current().documents().size(), open + 1);
+}
+
+// The first place recorded after the login records a copy of the user's document: the document
+// stays the user's file, and the user's next save writes the placed frames there.
+TEST_F(PlaceAction, RecordingAPlaceLeavesTheUsersDocumentInItsFile)
+{
+    recordExchanges();
+    startAndLogin();
+    goxLog* log = goxLog::it();
+    ASSERT_TRUE(log->isRecordDocumentPending());
+    host::Database* db = newDestination();
+    const std::string mine = home.path() + "/Mine.indd";
+    ASSERT_TRUE(destination->getHelper()->saveDocumentAs(goxKOVAStringUtils::fromUTF8(mine), false));
+    ASSERT_TRUE(destination->getHelper()->insertPages(1, 0));  // a change the user has not saved
+    ASSERT_TRUE(db->isModified());
+    const std::string beforePlace = host::DocumentFile::toText(*db);
+    const std::string copy = comms() + goxRunAction::numberedName(log->getResponseCounter(), "_Document.indd");
+
+    goxPlaceData placeData = product(db, 72, 72);
+    ASSERT_TRUE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
+    EXPECT_EQ(db->filePath(), mine);
+    EXPECT_EQ(destination->getHelper()->getDocumentName(), L"Mine.indd");
+    EXPECT_TRUE(db->isModified());
+    EXPECT_TRUE(TempHome::read(copy) == beforePlace) << "the document as the place found it";
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The user saves: the user's own file holds the placed frames, read back as a new open would.
+    destination->getHelper()->saveDocument();
+    EXPECT_FALSE(db->isModified());
+    std::string error;
+    host::Database* reopened = openDestination(mine, error);
+    ASSERT_NE(reopened, nullptr) << error;
+    EXPECT_EQ(frameCount(*destination), 3u);
+    EXPECT_TRUE(TempHome::read(copy) == beforePlace) << "the recording is not the user's file";
 }
 
 TEST_F(PlaceAction, PlaybackSkipsWhatItCannotReplay)

@@ -160,6 +160,44 @@ TEST_F(DocumentHelperTest, SavingAsCancelledAndFailing)
     EXPECT_FALSE(exists(folder + "c.kdoc"));
 }
 
+// A copy is the document as it is, written into another file; the document keeps its own file,
+// its name and its unsaved changes, and its next save goes to its own file.
+TEST_F(DocumentHelperTest, SavingACopyLeavesTheDocumentAsItWas)
+{
+    Database* db = session.newDocument();
+    inKOVADocumentHelper helper(db->GetRootRef());
+    const std::string mine = folder + "mine.kdoc";
+    ASSERT_TRUE(helper.saveDocumentAs(wide(mine), false));
+    const std::string savedText = TempHome::read(mine);
+    db->markChanged();
+    ASSERT_TRUE(db->isModified());
+
+    const std::string copy = folder + "copy.kdoc";
+    ASSERT_TRUE(helper.saveDocumentCopy(wide(copy)));
+    EXPECT_EQ(TempHome::read(copy), DocumentFile::toText(*db));
+    EXPECT_EQ(db->filePath(), mine);
+    EXPECT_EQ(helper.getDocumentName(), L"mine.kdoc");
+    EXPECT_TRUE(db->isModified());
+    EXPECT_EQ(TempHome::read(mine), savedText);
+    helper.saveDocument();
+    EXPECT_FALSE(db->isModified());
+    EXPECT_EQ(TempHome::read(mine), DocumentFile::toText(*db));
+
+    // A copy the host cannot write is reported and writes nothing; a cancelled one is not reported.
+    session.injectSaveFailure(SaveKind::SaveACopy, 7, u"disk full");
+    EXPECT_FALSE(helper.saveDocumentCopy(wide(folder + "c.kdoc")));
+    EXPECT_EQ(lastAlert(), "SaveACopy returned error 7\n");
+    EXPECT_EQ(session.GetGlobalErrorCode(), kSuccess);
+    session.clearAlerts();
+    session.injectSaveFailure(SaveKind::SaveACopy, kCancel, u"cancelled");
+    EXPECT_FALSE(helper.saveDocumentCopy(wide(folder + "c.kdoc")));
+    EXPECT_TRUE(session.alerts().empty());
+    session.SetGlobalErrorCode(kSuccess);
+    EXPECT_FALSE(exists(folder + "c.kdoc"));
+    EXPECT_FALSE(inKOVADocumentHelper(UIDRef::gNull).saveDocumentCopy(wide(folder + "c.kdoc")));
+    EXPECT_FALSE(exists(folder + "c.kdoc"));
+}
+
 TEST_F(DocumentHelperTest, SavingInPlace)
 {
     inKOVADocumentHelper fresh(session.newDocument()->GetRootRef());
