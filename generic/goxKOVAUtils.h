@@ -59,6 +59,12 @@ public:
     // The documents folder, ending in "/": the temporary folder under the server edition,
     // otherwise the user's Documents folder.
     static std::wstring getDocumentsFolder();
+    // The folder of the files kept for the user (a paginated part the server did not take, a
+    // working copy that holds pages no other file holds), ending in "/": no start empties it, so
+    // they stay until the user removes them. Under the server edition, whose documents folder is
+    // the temporary folder that every start empties, the process folder's "kept" (made when
+    // missing); otherwise the documents folder.
+    static std::wstring getKeptFolder();
     // Empties the temporary and package folders of the files of an earlier run.
     static void startup();
 };

@@ -239,10 +239,10 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
     // The destination is a part the server did not take: its file is kept under its own name.
     const std::wstring destinationName =
         fDestDoc.getHelper() ? fDestDoc.getHelper()->getDocumentName() : std::wstring();
-    const bool keepDestination = !fKeptDestinationName.empty() || fKeepWorkingCopy;
+    const bool keepDestination = !fKeptDestinationPath.empty() || fKeepWorkingCopy;
     fDestDoc.close(!keepDestination);
-    if (!fKeptDestinationName.empty() && !destinationName.empty())
-        renameKeptFile(destinationName, fKeptDestinationName);
+    if (!fKeptDestinationPath.empty() && !destinationName.empty())
+        moveToKeptFile(destinationName, fKeptDestinationPath);
 
     // The working copy is the run's own only when the run saved it. A part the destination was
     // saved as left it behind, stale, as did a run that wrote every part: it goes. It stays,
@@ -255,9 +255,9 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
         goxKOVAStringUtils::toUTF8(kWorkingCopyName);
     if (!std::filesystem::is_regular_file(workingCopy, error))
         return;
-    if (fKeepWorkingCopy && fKeptDestinationName.empty()) {
-        const std::wstring kept = keptFileName(kWorkingCopyName);
-        if (renameKeptFile(kWorkingCopyName, kept))
+    if (fKeepWorkingCopy && fKeptDestinationPath.empty()) {
+        const std::wstring kept = keptFilePath(kWorkingCopyName);
+        if (moveToKeptFile(kWorkingCopyName, kept))
             goxReportError::method(GOX_SITE, "Autopage - the working copy, which holds the pages not saved, is kept on disk as %ls\n", kept.c_str());
         return;
     }

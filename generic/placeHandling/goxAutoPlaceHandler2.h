@@ -510,13 +510,13 @@ private:
     bool writePart(goxDocument& part, bool reuse, bool reflow, const SectionData* section);
     // Adds the line of the result that names a part the server took.
     void noteSavedPart(goxDocument& part, bool reuse, const SectionData* section);
-    // A name for a file the run keeps, in the documents folder: the name (without ".indd"), the
-    // run's date and time and, when that is taken, a counter, with ".indd"; never the name of a
-    // file that is there or that the run has already given out.
-    std::wstring keptFileName(const std::wstring& name);
-    // Gives the closed file of the documents folder the name of its own it is kept under; false
-    // (with the file left as it is) when it cannot be renamed.
-    bool renameKeptFile(const std::wstring& from, const std::wstring& to);
+    // The full path, in the kept folder (goxKOVAUtils::getKeptFolder), of a file the run keeps:
+    // the name (without ".indd"), the run's date and time and, when that is taken, a counter,
+    // with ".indd"; never the path of a file that is there or that the run has already given out.
+    std::wstring keptFilePath(const std::wstring& name);
+    // Moves the closed file of that name in the documents folder to the path it is kept under;
+    // false (with the file left as it is) when it cannot be moved.
+    bool moveToKeptFile(const std::wstring& from, const std::wstring& kept);
     // The part starting at the page index (of the destination before any cut) was not written:
     // the counters, the first page and the reflow boundary go back to where that part began, so
     // that the next run does its objects again.
@@ -598,9 +598,9 @@ private:
     bool fKeepWorkingCopy = false;
     // The run saved the working copy "AutoPageTemp.indd" itself (only then does it remove it).
     bool fWorkingCopySaved = false;
-    // The destination itself is a part the server did not take: kept under this name once closed.
-    std::wstring fKeptDestinationName;
-    // The names given out to kept files in this run.
+    // The destination itself is a part the server did not take: kept under this path once closed.
+    std::wstring fKeptDestinationPath;
+    // The paths given out to kept files in this run.
     std::set<std::wstring> fKeptNames;
     // The pages the run found in its document (the caller's in place mode, the reused server
     // document's otherwise), up to the last of them: never deleted by the run, which deletes

@@ -24,6 +24,22 @@ std::filesystem::path inDocumentsFolder(const std::wstring& name)
            goxKOVAStringUtils::toUTF8(name);
 }
 
+// Moves a file; across file systems (a kept folder mounted apart) by a copy, the file removed
+// only once the copy is whole.
+void moveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error)
+{
+    std::filesystem::rename(from, to, error);
+    if (error != std::errc::cross_device_link)
+        return;
+    error.clear();
+    if (!std::filesystem::copy_file(from, to, error) || error) {
+        std::error_code ignored;
+        std::filesystem::remove(to, ignored);
+        return;
+    }
+    std::filesystem::remove(from, error);
+}
+
 }  // namespace
 
 bool goxAutoPlaceHandler2::isValidSaveDocPos(long pageIndex) const
@@ -83,7 +99,7 @@ void goxAutoPlaceHandler2::partNotWritten(long startIndex, int firstPageNumber)
     fParams.fFirstPage = firstPage;
 }
 
-std::wstring goxAutoPlaceHandler2::keptFileName(const std::wstring& name)
+std::wstring goxAutoPlaceHandler2::keptFilePath(const std::wstring& name)
 {
     std::wstring base = name;
     const std::wstring extension = kDocumentExtension;
@@ -94,22 +110,22 @@ std::wstring goxAutoPlaceHandler2::keptFileName(const std::wstring& name)
     localtime_r(&now, &local);
     char stamp[32] = {};
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::wstring dated = base + L"-" + goxKOVAStringUtils::fromUTF8(stamp);
+    const std::wstring dated = goxKOVAUtils::getKeptFolder() + base + L"-" + goxKOVAStringUtils::fromUTF8(stamp);
     std::wstring candidate = dated + extension;
     std::error_code error;
-    for (int counter = 2; fKeptNames.count(candidate) || std::filesystem::exists(inDocumentsFolder(candidate), error);
-         ++counter)
+    for (int counter = 2;
+         fKeptNames.count(candidate) || std::filesystem::exists(goxKOVAStringUtils::toUTF8(candidate), error); ++counter)
         candidate = dated + L"-" + std::to_wstring(counter) + extension;
     fKeptNames.insert(candidate);
     return candidate;
 }
 
-bool goxAutoPlaceHandler2::renameKeptFile(const std::wstring& from, const std::wstring& to)
+bool goxAutoPlaceHandler2::moveToKeptFile(const std::wstring& from, const std::wstring& kept)
 {
     std::error_code error;
-    std::filesystem::rename(inDocumentsFolder(from), inDocumentsFolder(to), error);
+    moveFile(inDocumentsFolder(from), goxKOVAStringUtils::toUTF8(kept), error);
     if (error) {
-        goxLogMessage::error(GOX_SITE, "Autopage - %ls could not be renamed to %ls: %s\n", from.c_str(), to.c_str(),
+        goxLogMessage::error(GOX_SITE, "Autopage - %ls could not be moved to %ls: %s\n", from.c_str(), kept.c_str(),
                              error.message().c_str());
         return false;
     }
@@ -240,15 +256,15 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
             const bool written = writePart(part, reuse, reflow, section);
             reuse = false;
             if (!written) {
-                // The part's file holds its pages: it is kept under a name of its own, which no
-                // later run replaces or deletes, and nothing after it is written (the next run
-                // does its objects again).
-                const std::wstring kept = keptFileName(fileName);
+                // The part's file holds its pages: it is kept under a name of its own where no
+                // start and no later run replaces or deletes it, and nothing after it is written
+                // (the next run does its objects again).
+                const std::wstring kept = keptFilePath(fileName);
                 if (single) {
-                    fKeptDestinationName = kept;
+                    fKeptDestinationPath = kept;
                 } else {
                     copy->close(false);
-                    renameKeptFile(fileName, kept);
+                    moveToKeptFile(fileName, kept);
                 }
                 if (noStore)
                     goxReportError::method(GOX_SITE,

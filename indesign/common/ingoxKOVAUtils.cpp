@@ -226,6 +226,18 @@ std::wstring goxKOVAUtils::getDocumentsFolder()
     return path;
 }
 
+std::wstring goxKOVAUtils::getKeptFolder()
+{
+    if (!runningAsServer())
+        return getDocumentsFolder();
+    // Not a working folder: it carries no marker, and start-up never empties it.
+    std::wstring path = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder);
+    goxKOVAAssetUtils::appendToPath(path, L"kept");
+    goxKOVAAssetUtils::appendToPath(path, L"");
+    goxKOVAAssetUtils::ensurePathExists(path);
+    return path;
+}
+
 void goxKOVAUtils::startup()
 {
     // Only folders the plug-in made itself are emptied: a process folder named in preferences

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -201,7 +202,8 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
 // The pagination example whose first write the server refuses: the loop stops on the answer's
 // error lines and prints them, each one line in words (the server's reason, the alert's text, the
 // part kept on disk under a name of its own), and the run's answer starts where it started. The
-// kept file is in the plug-in's documents folder after the run.
+// answer names the kept file by its full path, in the process folder's "kept" folder, and the
+// file is still there after the runner's next start, which empties the working folders.
 TEST_F(SampleRun, ThePaginationExampleStopsWhenTheServerRefusesItsWrite)
 {
     fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
@@ -211,19 +213,27 @@ TEST_F(SampleRun, ThePaginationExampleStopsWhenTheServerRefusesItsWrite)
     expectInOrder(run.out, {"  run 1: <autopage2 ", "firstPage=\"3\"", "<mount sectionID=\"APG1\" />",
                             "  run 1 stops: Error writing document : Section locked\n",
                             "  run 1 stops: The page could not be saved to the server.\n",
-                            "  run 1 stops: Autopage - the server did not take 3-Lenses and more, it is kept on disk as "
-                            "3-Lenses and more-",
+                            "  run 1 stops: Autopage - the server did not take 3-Lenses and more, it is kept on disk as " +
+                                (work.path / "home/kova-gox/indesign/kept/3-Lenses and more-").string(),
                             ".indd\n", "exit 0"});
     EXPECT_EQ(run.out.find("0xa7a00k"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("\n\" />"), std::string::npos) << "an error line ends before its closing quote\n" << run.out;
     EXPECT_EQ(run.out.find("  run 2:"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("  opened "), std::string::npos) << run.out;
-    std::vector<std::string> kept;
+    std::vector<fs::path> kept;
     for (const auto& entry : fs::recursive_directory_iterator(work.path / "home"))
         if (entry.path().filename().string().rfind("3-Lenses and more-", 0) == 0)
-            kept.push_back(entry.path().filename().string());
+            kept.push_back(entry.path());
     ASSERT_EQ(kept.size(), 1u) << run.out;
-    EXPECT_NE(run.out.find("kept on disk as " + kept.front()), std::string::npos) << run.out;
+    EXPECT_EQ(kept.front().parent_path(), work.path / "home/kova-gox/indesign/kept");
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(run.out, named, std::regex("kept on disk as (/[^\n]*\\.indd)\n"))) << run.out;
+    EXPECT_EQ(fs::path(named[1].str()), kept.front()) << "the answer names the file by its full path";
+
+    // The next start of the runner, with nothing to do but a sum, leaves the kept file alone.
+    const ToolOutcome next = runTool({KOVA_RUNNER, "eval 1+1"}, work.path.string(), {{"HOME", work.file("home")}});
+    EXPECT_EQ(next.status, 0) << next.out << next.err;
+    EXPECT_TRUE(fs::is_regular_file(named[1].str())) << named[1].str();
 }
 
 // The reference's first pagination example, sent as it stands through the runner's xml-action

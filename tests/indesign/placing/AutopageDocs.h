@@ -196,6 +196,13 @@ inline const std::vector<MountedFrame>& sampleFrames()
     return frames;
 }
 
+// The server edition for as long as it lives.
+class ServerEdition {
+public:
+    explicit ServerEdition(bool on) { host::Session::current().setServerEdition(on); }
+    ~ServerEdition() { host::Session::current().setServerEdition(false); }
+};
+
 class AutopageTest : public placetags::PlaceTagTest {
 public:
     using Peer = goxAutoPlaceHandler2TestPeer;

@@ -732,7 +732,8 @@ TEST_F(AutopageMount, APartWithNoSectionToStoreIntoIsAFailureAndStaysOnDisk)
         result = engine.perform();
     }
     EXPECT_TRUE(std::regex_search(result, std::wregex(L"<Log error=\"Autopage - cannot save doc to db, no section to store "
-                                                      L"into: 3-Test section is kept on disk as "
+                                                      L"into: 3-Test section is kept on disk as " +
+                                                      goxKOVAUtils::getDocumentsFolder() +
                                                       L"3-Test section-[0-9]{8}-[0-9]{6}\\.indd\" />\n")))
         << goxKOVAStringUtils::toUTF8(result);
     EXPECT_EQ(result.find(L"working copy"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);

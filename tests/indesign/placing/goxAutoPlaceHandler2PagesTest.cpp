@@ -26,6 +26,7 @@ namespace goxAutoPlaceHandler2PagesTest {
 
 using namespace host;
 using autopagedocs::AutopageTest;
+using autopagedocs::ServerEdition;
 using Engine = goxAutoPlaceHandler2;
 using Params = goxAutoPlaceHandler2::Params;
 
@@ -35,13 +36,6 @@ struct Frame {
     int32_t frameType;
     std::string layer;
     UID uid;
-};
-
-// The server edition for as long as it lives.
-class ServerEdition {
-public:
-    explicit ServerEdition(bool on) { Session::current().setServerEdition(on); }
-    ~ServerEdition() { Session::current().setServerEdition(false); }
 };
 
 class TemplatePages : public AutopageTest {

@@ -541,8 +541,8 @@ TEST_F(Autopage, AReusedDocumentInTwoPartsAndARefusedWrite)
             EXPECT_TRUE(goxLog::it()->getMonitoredLogs().empty());
         }
         goxLog::it()->resetForTesting();
-        EXPECT_NE(result.find(L"<Log error=\"Autopage - the server did not take 1-EmptySection, it is kept on disk as "
-                              L"1-EmptySection-"),
+        EXPECT_NE(result.find(L"<Log error=\"Autopage - the server did not take 1-EmptySection, it is kept on disk as " +
+                              goxKOVAUtils::getDocumentsFolder() + L"1-EmptySection-"),
                   std::wstring::npos)
             << goxKOVAStringUtils::toUTF8(result);
         goxKOVAUtils::flushScheduledCommands();
@@ -629,8 +629,10 @@ TEST_F(Autopage, ARefusedPassIsDoneAgainAndWhatItKeptStays)
     EXPECT_EQ(answered(answers[0], L"reflowBoundaryPage"), L"4");
     EXPECT_EQ(answered(answers[0], L"actualDocID"), L"APD1");
     ASSERT_EQ(kept.size(), 1u);
-    // The kept file is still there after the later passes and holds the refused pass's pages.
-    const std::string keptPath = documentsFolder() + "/" + goxKOVAStringUtils::toUTF8(*kept.begin());
+    // The kept file, named by its full path in the documents folder, is still there after the
+    // later passes and holds the refused pass's pages.
+    const std::string keptPath = goxKOVAStringUtils::toUTF8(*kept.begin());
+    EXPECT_EQ(std::filesystem::path(keptPath).parent_path(), std::filesystem::path(documentsFolder()).parent_path());
     ASSERT_TRUE(std::filesystem::is_regular_file(keptPath)) << keptPath;
     std::set<std::wstring> inFile;
     {
@@ -658,6 +660,61 @@ TEST_F(Autopage, ARefusedPassIsDoneAgainAndWhatItKeptStays)
     for (int product = 1; product <= 12; ++product)
         section.insert((product < 10 ? L"PA0" : L"PA") + std::to_wstring(product));
     EXPECT_EQ(onServer, section);
+}
+
+// A file a run keeps for the user, a part the server did not take or the working copy that holds
+// the pages of a part that could not be saved as a file, is named in the answer by its full path
+// and lies where no start empties it: the documents folder on the desktop; on the server edition,
+// whose documents folder is the temporary one that every start empties, the process folder's
+// "kept" folder.
+TEST_F(Autopage, AKeptFileIsNamedByItsFullPathAndOutlivesTheNextStart)
+{
+    goxLog::it()->initialise();
+    struct Case {
+        const char* name;
+        bool server;
+        bool refused;  // the server refuses the write; else the part's file cannot be saved
+        const wchar_t* line;
+    } const cases[] = {
+        {"desktop, a refused write", false, true, L"the server did not take 1-EmptySection, it is kept on disk as "},
+        {"desktop, a part not saved", false, false, L"the working copy, which holds the pages not saved, is kept on disk as "},
+        {"server, a refused write", true, true, L"the server did not take 1-EmptySection, it is kept on disk as "},
+        {"server, a part not saved", true, false, L"the working copy, which holds the pages not saved, is kept on disk as "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        autopagedocs::ServerEdition edition(c.server);
+        sServer->reset();
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        std::filesystem::create_directories(documentsFolder());
+        const std::filesystem::path keptFolder = c.server ? std::filesystem::path(sHome->processFolder()) / "kept"
+                                                          : std::filesystem::path(documentsFolder()).parent_path();
+        if (c.refused) {
+            ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+        }
+        // The working copy is saved when the run starts; the part's file fails at the end.
+        kovatest::EventObserverDouble events;
+        events.action = [&](goxKOVALogicEvent& hub) {
+            if (!c.refused && hub.getEvent() == goxKOVALogicEvent::kAfterAutopage)
+                session.injectSaveFailure(SaveKind::SaveAs, kFailure, u"disk full");
+        };
+        std::wstring result;
+        {
+            Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+            result = engine.perform();
+        }
+        goxKOVAUtils::flushScheduledCommands();
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(result));
+        std::wsmatch named;
+        ASSERT_TRUE(std::regex_search(result, named, std::wregex(std::wstring(c.line) + L"(/[^\"]*\\.indd)\" />")));
+        const std::filesystem::path kept(goxKOVAStringUtils::toUTF8(named[1]));
+        EXPECT_EQ(kept.parent_path(), keptFolder);
+        // The plug-in's next start empties its working folders and leaves the kept file.
+        goxKOVAUtils::startup();
+        EXPECT_TRUE(std::filesystem::is_regular_file(kept)) << kept;
+        std::filesystem::remove(kept);
+    }
 }
 
 // A section asked to start on page 2 goes on to page 3, a right page, whose page of the
@@ -877,12 +934,39 @@ TEST_F(SaveInParts, APartTheServerRefusesStaysOnDiskAndEndsTheWrites)
     ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
     Peer::handleSaveDocToDB(e);
     goxKOVAUtils::flushScheduledCommands();
-    EXPECT_EQ(log.count("Autopage - the server did not take 1-Cameras section, it is kept on disk as 1-Cameras section-"), 1u);
+    EXPECT_EQ(log.count("Autopage - the server did not take 1-Cameras section, it is kept on disk as " + documentsFolder() +
+                        "1-Cameras section-"),
+              1u);
     EXPECT_TRUE(documentsUnder("APS1").empty());
     EXPECT_EQ(calls("documentWrite"), 1);
     EXPECT_EQ(pages(), 10);
     EXPECT_EQ(Peer::params(e).fFirstPage, 1) << "as the run was asked";
     EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-Cameras section-<time>.indd", "AutoPageTemp.indd"}));
+}
+
+// Three runs refused one after the other, within a second or so, on the server edition: each keeps
+// a file of its own in the process folder's "kept" folder, none replacing another.
+TEST_F(SaveInParts, EachRefusedRunKeepsAFileOfItsOwn)
+{
+    autopagedocs::ServerEdition edition(true);
+    std::filesystem::create_directories(documentsFolder());
+    saved();
+    const std::filesystem::path keptFolder = std::filesystem::path(sHome->processFolder()) / "kept";
+    ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=3"));
+    for (int run = 0; run < 3; ++run) {
+        Engine& e = make();
+        twoSections(e);
+        Peer::handleSaveDocToDB(e);
+    }
+    goxKOVAUtils::flushScheduledCommands();
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(keptFolder))
+        kept.push_back(entry.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 3u);
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::regex_match(name, std::regex("1-Cameras section-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.indd"))) << name;
+    std::filesystem::remove_all(keptFolder);
 }
 
 // The second part refused after the first was written: the counters go back to where the second
