@@ -1,7 +1,9 @@
 // Removing a balance area before a balancing attempt mounts it again: the objects mounted from
 // where the area begins are collected from the placed positions (walking back from the last
 // balance page), their frames deleted and rolled out of the page mount record, and their placed
-// positions dropped; the first attempt also records where the remount starts.
+// positions dropped; the first attempt also records where the remount starts, and removes
+// nothing when there is no place to start from. After mounting, what balancing took off and
+// could not mount again fails the run.
 #include <algorithm>
 #include <memory>
 #include <set>
