@@ -497,8 +497,8 @@ private:
     bool columnBalancingHasFailed(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
     // Removes the balance area (frames, record entries, placed positions); with calcStartPoint it
     // records the restart point, with addFailedMount it also takes the current mount's object.
-    // With calcStartPoint and no entry of the start column to restart from it removes nothing
-    // and answers false: what it took off would never be mounted again.
+    // With calcStartPoint, an area to take off and no entry of the start column to restart from,
+    // it removes nothing and answers false: what it took off would never be mounted again.
     bool removePaginatedItemsFromPage(goxDocument& document, goxPlaceData& placeData, const goxPagePlaceData& page,
                                       const std::wstring& stopObjectID, bool calcStartPoint, bool addFailedMount);
     // Drops the used ranges of the page model below the first balance top from the column on.

@@ -136,7 +136,7 @@ bool goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
             collecting = false;
     }
 
-    if (calcStartPoint && !restartFound) {
+    if (calcStartPoint && !restartFound && !doomed.empty()) {
         control = controlBefore;
         fPlaceData.setDestLocation(locationBefore);
         placeData.setCurrentBalancePage(entryPage);
