@@ -438,13 +438,49 @@ TEST_F(AutopageMount, EveryProductABalancedRunCountsIsOnAPageOfADocumentItNames)
         const char* name;
         std::wstring attributes;
         bool refuseRemount;
+        // The balanced run begins with the section's fourth product, not its tenth, and runs over
+        // two pages.
+        bool longRun;
     };
-    const Case cases[] = {{"into APD1", L"actualDocID=\"APD1\"", false},
-                          {"into APD1 with a reflow boundary", L"actualDocID=\"APD1\" reflowBoundaryPage=\"4\"", false},
-                          {"into new documents", L"firstPage=\"2\"", false},
-                          {"into APD1, the remount's rules refused", L"actualDocID=\"APD1\"", true}};
+    const Case cases[] = {
+        {"into APD1", L"actualDocID=\"APD1\"", false, false},
+        {"into APD1 with a reflow boundary", L"actualDocID=\"APD1\" reflowBoundaryPage=\"4\"", false, false},
+        {"into new documents", L"firstPage=\"2\"", false, false},
+        {"into APD1, the remount's rules refused", L"actualDocID=\"APD1\"", true, false},
+        {"into APD1, a run over two pages", L"actualDocID=\"APD1\"", false, true},
+        {"into new documents, a run over two pages", L"firstPage=\"2\"", false, true}};
+    const std::string closing = R"(  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="9")";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::string longer;
+        if (c.longRun) {
+            const std::string objects = sServerObjects();
+            const size_t at = objects.find(closing);
+            ASSERT_NE(at, std::string::npos);
+            const std::string rules = objects.substr(at, objects.find("</mountSettings>", at) + 17 - at);
+            for (const char* nth : {"3", "4", "5", "6", "7", "8"}) {
+                std::string rule = rules;
+                rule.replace(rule.find("nthInSection=\"9\""), 16, std::string("nthInSection=\"") + nth + "\"");
+                longer += rule;
+            }
+        }
+        struct Rules {
+            const std::string from, to;
+            Rules(const std::string& f, const std::string& t) : from(f), to(t)
+            {
+                if (from != to) {
+                    sData->edit("objects.xml", from, to);
+                    sServer->control("reload");
+                }
+            }
+            ~Rules()
+            {
+                if (from != to) {
+                    sData->edit("objects.xml", to, from);
+                    sServer->control("reload");
+                }
+            }
+        } rules(closing, longer + closing);
         sServer->reset();
         std::wstring attributes = c.attributes;
         std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";
@@ -494,12 +530,14 @@ TEST_F(AutopageMount, EveryProductABalancedRunCountsIsOnAPageOfADocumentItNames)
             EXPECT_EQ(answered(answers[0], L"mountNth"), L"10");
         } else {
             // The justify option the balanced run's rules carry is not followed, and the answer
-            // says so once.
-            size_t lines = 0;
-            for (const std::wstring& answer : answers)
-                for (size_t at = answer.find(ignored); at != std::wstring::npos; at = answer.find(ignored, at + 1))
-                    ++lines;
-            EXPECT_EQ(lines, 1u);
+            // of a pass that balanced says so once.
+            size_t saying = 0;
+            for (const std::wstring& answer : answers) {
+                const size_t at = answer.find(ignored);
+                saying += at != std::wstring::npos;
+                EXPECT_TRUE(at == std::wstring::npos || answer.find(ignored, at + 1) == std::wstring::npos);
+            }
+            EXPECT_GE(saying, 1u);
         }
         // The products on a page of the documents named, by how often each is there.
         std::map<std::wstring, int> onPages;
