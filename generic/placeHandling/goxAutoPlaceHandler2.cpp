@@ -166,6 +166,8 @@ std::wstring goxAutoPlaceHandler2::perform()
     }
 
     performMounts(option);
+    if (!fPlaceMode)
+        failInstancesLeftOffPages();
 
     goxDocumentHelper* helper = fDestDoc.getHelper();
     if (!helper) {
@@ -178,8 +180,7 @@ std::wstring goxAutoPlaceHandler2::perform()
 
     if (option != 0 && !fPageSectionData.empty() && fPageSectionData.size() <= static_cast<size_t>(pageCount)) {
         if (fPlaceData.columnBalancing.currentColumnModel == 3)
-            goxReportError::method(GOX_SITE,
-                                   "Vertical alignment pagination rule ignored because column balancing activated.");
+            reportJustificationIgnored();
         else
             goxJustifyPageHandler::justifyPage(fDestDoc, endPage, option);
     }

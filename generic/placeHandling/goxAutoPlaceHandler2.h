@@ -112,8 +112,8 @@ public:
         std::wstring fActionStage;
         std::wstring fBeforePageID;
         int fReflowBoundaryPage = 0;
-        // What the run says of each object it could not mount (not read from a request: every
-        // run starts without any).
+        // What the run says of each object it could not mount and each rule it could not follow
+        // (not read from a request: every run starts without any).
         std::vector<std::wstring> fMountFailures;
         // What the run says of each part it wrote to the server: its pages, the document's ID
         // and, for a new document, its name and section (not read from a request either).
@@ -380,6 +380,9 @@ private:
     // (with the holder) to `take`, counting the walk in the run's counts.
     void forEachFrameOfObjectFrom(int firstPage, const goxKOVAObjectRef& object,
                                   const std::function<void(std::unique_ptr<goxPageItem>&, const goxKOVAPlaceDataHolder&)>& take);
+    // The same for every frame and group from the page on.
+    void forEachFrameFrom(int firstPage,
+                          const std::function<void(std::unique_ptr<goxPageItem>&, const goxKOVAPlaceDataHolder&)>& take);
     // An object that reflow restarts did not free of the content it runs into: taken out with
     // the pages its restarts inserted, and named in the run's result.
     void failReflow(const goxMount::Request& request, long startPage, int pageCountAtStart, int inserted,
@@ -486,13 +489,17 @@ private:
     // Where the balance area begins; then the first attempt.
     bool columnBalancingStart(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
     // The first attempt: the area removed, the bottoms lowered to the average filled height.
+    // False once it is set up; true when it gives up, the area left as it is, because nothing of
+    // the area stands where its remount would start.
     bool makeInitialBalanceAttempt(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page,
                                    const std::wstring& stopObjectID);
     // After an attempt ran out of space: true when balancing gives up, else a higher attempt.
     bool columnBalancingHasFailed(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page);
     // Removes the balance area (frames, record entries, placed positions); with calcStartPoint it
     // records the restart point, with addFailedMount it also takes the current mount's object.
-    void removePaginatedItemsFromPage(goxDocument& document, goxPlaceData& placeData, const goxPagePlaceData& page,
+    // With calcStartPoint, an area to take off and no entry of the start column to restart from,
+    // it removes nothing and answers false: what it took off would never be mounted again.
+    bool removePaginatedItemsFromPage(goxDocument& document, goxPlaceData& placeData, const goxPagePlaceData& page,
                                       const std::wstring& stopObjectID, bool calcStartPoint, bool addFailedMount);
     // Drops the used ranges of the page model below the first balance top from the column on.
     void emptyUsageBelowBalanceTop(int fromColumn);
@@ -501,6 +508,16 @@ private:
     void balanceFinished();
     // Ends a search: its flags cleared; raises afterColumnBalancing when it finished.
     bool finishBalancing(goxDocument& document, goxPlaceData& placeData);
+    // Ends a search that gives up: its flags cleared, no event.
+    void giveUpBalancing(goxPlaceData& placeData);
+    // After mounting: the section instances whose frames column balancing took off and that are
+    // on no page now fail the run. Each is named in the result; a section entry's count goes
+    // back to the first of them, and the frames of the entry's later objects go, so that the
+    // next run mounts them again, once each.
+    void failInstancesLeftOffPages();
+    // The column balancing a justify option asks for is not done: reported, and named in the
+    // result (once) when no monitored log carries it there.
+    void reportJustificationIgnored();
 
     bool isValidSaveDocPos(long pageIndex) const;
     void addSaveDocPos(long pageIndex);
@@ -606,6 +623,10 @@ private:
     // document's otherwise), up to the last of them: never deleted by the run, which deletes
     // only pages it added. Pages the run inserts before the last of them move it on.
     int fOwnPageCount = 0;
+    // The section instances (section ID, nth in section) whose frames column balancing took
+    // off, with their autopage mount object, and the first page it took frames from.
+    std::map<std::pair<std::wstring, long>, goxKOVAObjectRef> fTakenOffByBalancing;
+    int fFirstPageTakenFrom = -1;
     // Frames already in the document that look like the current mount's own (a mount without
     // a section, such as an earlier drop of the same object): a rollback leaves them.
     std::set<goxPageItemIDData> fFramesBeforeMount;

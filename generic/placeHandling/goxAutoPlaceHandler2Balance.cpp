@@ -346,6 +346,22 @@ bool goxAutoPlaceHandler2::finishBalancing(goxDocument& document, goxPlaceData& 
     return true;
 }
 
+void goxAutoPlaceHandler2::giveUpBalancing(goxPlaceData& placeData)
+{
+    ColumnBalanceControl& control = fBalanceControl;
+    goxPlaceData::ColumnBalancingData& balancing = placeData.columnBalancing;
+    control.fRestartSectionID.clear();
+    control.fRestartObject = goxKOVAObjectRef();
+    balancing.outOfSpace = false;
+    balancing.balancingActive = false;
+    control.fRestartMount = false;
+    control.fLowestBalanceBottom = control.fBalanceBottom;
+    control.fAttempts = 0;
+    control.fPreMountBalance = false;
+    control.fPostMountBalance = false;
+    control.fBottomBracketed = false;
+}
+
 bool goxAutoPlaceHandler2::doColumnBalancing(goxDocument& document, goxPlaceData& placeData, goxPagePlaceData& page)
 {
     ColumnBalanceControl& control = fBalanceControl;
@@ -447,6 +463,15 @@ bool goxAutoPlaceHandler2::columnBalancingStart(goxDocument& document, goxPlaceD
 
     if (balancing.currentBalancePage <= 0) {
         control.fPageToBalanceFrom = 0;
+        // A run on one page begins in the column of its first placed position: the columns
+        // before it hold what came before the run (the run began low on a page whose first
+        // columns were full, as in a reused document), and the remount starts from there.
+        if (!control.fSpecifiedStart)
+            for (int column = 1; column <= static_cast<int>(page.fColumns.size()); ++column)
+                if (!getItemsInColumn(static_cast<unsigned long>(column), placeData, page).empty()) {
+                    control.fColumnToBalanceFrom = column;
+                    break;
+                }
         goxTraceFlow::method(GOX_SITE, kBalanceCategory, "no splits overlapping part of balance, pageToBalanceFrom(%d)",
                              0);
     } else if (getItemsInColumn(1, placeData, page).empty()) {
@@ -565,7 +590,15 @@ bool goxAutoPlaceHandler2::makeInitialBalanceAttempt(goxDocument& document, goxP
     const int share = startPage ? columns - control.fColumnToBalanceFrom + 1 : columns;
     const double average = share > 0 ? height / share : 0.0;
 
-    removePaginatedItemsFromPage(document, placeData, page, stopObjectID, true, false);
+    if (!removePaginatedItemsFromPage(document, placeData, page, stopObjectID, true, false)) {
+        // Nothing of the area stands where its remount would start: taken off, it would never
+        // be mounted again. The run stays as it was mounted.
+        goxLogMessage::warning(GOX_SITE,
+                               "Column balancing of object %ls given up: nothing to remount from in column %d\n",
+                               balancing.balanceObject.getObjectID().c_str(), control.fColumnToBalanceFrom);
+        giveUpBalancing(placeData);
+        return true;
+    }
 
     const double top = balancing.lastBalancePage == 0 ? balancing.balanceStartY
                                                       : (page.fColumns.empty() ? page.fTop : page.fColumns.front().fTop);
@@ -600,16 +633,7 @@ bool goxAutoPlaceHandler2::columnBalancingHasFailed(goxDocument& document, goxPl
     }
     if (giveUp) {
         // What is on the pages stays as the last attempt left it; no event.
-        control.fRestartSectionID.clear();
-        control.fRestartObject = goxKOVAObjectRef();
-        balancing.outOfSpace = false;
-        balancing.balancingActive = false;
-        control.fRestartMount = false;
-        control.fLowestBalanceBottom = control.fBalanceBottom;
-        control.fAttempts = 0;
-        control.fPreMountBalance = false;
-        control.fPostMountBalance = false;
-        control.fBottomBracketed = false;
+        giveUpBalancing(placeData);
         return true;
     }
 

@@ -1,7 +1,10 @@
 // Removing a balance area before a balancing attempt mounts it again: the objects mounted from
 // where the area begins are collected from the placed positions (walking back from the last
 // balance page), their frames deleted and rolled out of the page mount record, and their placed
-// positions dropped; the first attempt also records where the remount starts.
+// positions dropped; the first attempt also records where the remount starts, and removes
+// nothing when there is no place to start from. After mounting, what balancing took off and
+// could not mount again fails the run.
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
+#include "goxReportError.h"
 
 bool goxAutoPlaceHandler2::ObjectToDelete::operator<(const ObjectToDelete& other) const
 {
@@ -35,13 +39,16 @@ void goxAutoPlaceHandler2::ColumnBalanceControl::setRestart(const goxPlaceData& 
         fRestartLocation = goxLocation(position.x, position.y);
 }
 
-void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, goxPlaceData& placeData,
+bool goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, goxPlaceData& placeData,
                                                         const goxPagePlaceData& page, const std::wstring& stopObjectID,
                                                         bool calcStartPoint, bool addFailedMount)
 {
     ColumnBalanceControl& control = fBalanceControl;
     goxPlaceData::ColumnBalancingData& balancing = placeData.columnBalancing;
     std::set<ObjectToDelete> doomed;
+    // What the walk changes before it knows whether the remount has a place to start from.
+    const ColumnBalanceControl controlBefore = control;
+    const goxLocation locationBefore = fPlaceData.destLocation;
 
     // The failed mount's object goes too.
     if (addFailedMount && !placeData.autopageMountObject.getObjectID().empty()) {
@@ -76,6 +83,7 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
         }
         return true;
     };
+    bool restartFound = false;
     bool collecting = true;
     for (bool firstPage = true; collecting; firstPage = false) {
         const int current = balancing.currentBalancePage;
@@ -107,6 +115,7 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
                                              entry.mountSource.c_str(), control.fRestartLocation.x,
                                              control.fRestartLocation.y);
                         firstRestart = false;
+                        restartFound = true;
                         fPlaceData.setDestLocation(control.fRestartLocation);
                     }
                 }
@@ -127,6 +136,16 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
             collecting = false;
     }
 
+    if (calcStartPoint && !restartFound && !doomed.empty()) {
+        control = controlBefore;
+        fPlaceData.setDestLocation(locationBefore);
+        placeData.setCurrentBalancePage(entryPage);
+        goxTraceFlow::method(GOX_SITE, kBalanceCategory,
+                             "No entry to restart from in column(%d) of balance page(%d): nothing removed",
+                             control.fColumnToBalanceFrom, control.fPageToBalanceFrom);
+        return false;
+    }
+
     // The frames: one walk collects every frame (a group as a whole) that carries a pair of the
     // set, then they are deleted. A frame matches by its own place data alone, so this deletes
     // what deleting one frame per walk would.
@@ -138,6 +157,9 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
         const goxPageItemFilter topLevel(true, true, true, false, false, false, true, false, false, false);
         const goxPageItemFilter members = goxPageItemFilter::allSimpleItems();
         std::vector<std::unique_ptr<goxPageItem>> deleted;
+        // The place data of what is deleted (a group's members'), whose section instances the
+        // remount is to mount again.
+        std::vector<goxKOVAPlaceDataHolder> deletedHolders;
         std::unique_ptr<goxPageItemIterator> iterator = goxPageFactory::createPageItemIterator(topLevel, &document);
         ++fRunCounts.documentWalks;
         while (iterator && iterator->hasNext()) {
@@ -148,11 +170,15 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
             if (item->isGroupItem()) {
                 std::unique_ptr<goxPageItemIterator> children = goxPageFactory::createChildIterator(members, item.get());
                 bool found = false;
-                while (children && children->hasNext() && !found) {
+                std::vector<goxKOVAPlaceDataHolder> held;
+                while (children && children->hasNext()) {
                     const std::unique_ptr<goxPageItem> member = children->get();
                     if (!member)
                         continue;
-                    const goxKOVAPlaceDataHolder holder = member->getPlaceDataHolder();
+                    held.push_back(member->getPlaceDataHolder());
+                    const goxKOVAPlaceDataHolder& holder = held.back();
+                    if (found)
+                        continue;
                     goxTraceFlow::method(GOX_SITE, kBalanceCategory, "Found item object(%ls) or (%ls) mountSource(%ls)",
                                          holder.object.getObjectID().c_str(),
                                          holder.autopageMountObject.getObjectID().c_str(), holder.mountSource.c_str());
@@ -164,8 +190,10 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
                         found = true;
                     }
                 }
-                if (found)
+                if (found) {
                     deleted.push_back(std::move(item));
+                    deletedHolders.insert(deletedHolders.end(), held.begin(), held.end());
+                }
                 continue;
             }
             const goxKOVAPlaceDataHolder holder = item->getPlaceDataHolder();
@@ -174,10 +202,18 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
                                      holder.object.getObjectID().c_str(), holder.autopageMountObject.getObjectID().c_str(),
                                      holder.mountSource.c_str());
                 deleted.push_back(std::move(item));
+                deletedHolders.push_back(holder);
             }
         }
         iterator.reset();
+        for (const goxKOVAPlaceDataHolder& holder : deletedHolders)
+            if (!holder.sectionObjectID.empty())
+                fTakenOffByBalancing[{holder.sectionObjectID, static_cast<long>(holder.sectionNth)}] =
+                    holder.autopageMountObject;
         for (std::unique_ptr<goxPageItem>& item : deleted) {
+            const int pageIndex = item->getHelper() ? item->getHelper()->getPageIndex() : -1;
+            if (pageIndex >= 0 && (fFirstPageTakenFrom < 0 || pageIndex < fFirstPageTakenFrom))
+                fFirstPageTakenFrom = pageIndex;
             fMountRecord.rollbackItem(item.get(), fPlaceData.columnBalancing.balancingActive);
             item->destroy();
         }
@@ -195,5 +231,76 @@ void goxAutoPlaceHandler2::removePaginatedItemsFromPage(goxDocument& document, g
         if (!stopObjectID.empty() && placeData.getLastPlacedPositionDataIndexVal(n - 1).object.getObjectID() != stopObjectID)
             break;
         placeData.deleteLastPlacedPositionDataIndexVal(n - 1);
+    }
+    return true;
+}
+
+void goxAutoPlaceHandler2::failInstancesLeftOffPages()
+{
+    if (fTakenOffByBalancing.empty() || !fDestDoc.getHelper())
+        return;
+    // One walk over the pages balancing took frames from and after: which instances are on a
+    // page, and the frames of the sections concerned.
+    std::set<std::wstring> sections;
+    for (const auto& [instance, object] : fTakenOffByBalancing)
+        sections.insert(instance.first);
+    std::set<std::pair<std::wstring, long>> onPage;
+    std::vector<std::pair<std::pair<std::wstring, long>, std::unique_ptr<goxPageItem>>> frames;
+    const goxPageItemFilter members = goxPageItemFilter::allSimpleItems();
+    forEachFrameFrom(std::max(fFirstPageTakenFrom, 0), [&](std::unique_ptr<goxPageItem>& item,
+                                                           const goxKOVAPlaceDataHolder& holder) {
+        std::vector<goxKOVAPlaceDataHolder> held{holder};
+        if (item->isGroupItem())
+            for (std::unique_ptr<goxPageItemIterator> children = goxPageFactory::createChildIterator(members, item.get());
+                 children && children->hasNext();)
+                if (const std::unique_ptr<goxPageItem> member = children->get())
+                    held.push_back(member->getPlaceDataHolder());
+        bool ours = false;
+        std::pair<std::wstring, long> instance;
+        for (const goxKOVAPlaceDataHolder& h : held)
+            if (sections.count(h.sectionObjectID)) {
+                instance = {h.sectionObjectID, static_cast<long>(h.sectionNth)};
+                onPage.insert(instance);
+                ours = true;
+            }
+        if (ours)
+            frames.emplace_back(instance, std::move(item));
+    });
+
+    for (Params::Mount& entry : fParams.fMounts) {
+        if (entry.fMode != Params::Mount::kSection)
+            continue;
+        // The instances the entry counts as mounted that are on no page, in section order.
+        std::vector<long> missing;
+        std::wstring names;
+        for (const auto& [instance, object] : fTakenOffByBalancing)
+            if (instance.first == entry.fSectionID && instance.second < entry.fMountNth && !onPage.count(instance))
+                missing.push_back(instance.second);
+        if (missing.empty())
+            continue;
+        std::sort(missing.begin(), missing.end());
+        for (long nth : missing)
+            names += (names.empty() ? L"" : L", ") +
+                     fTakenOffByBalancing[{entry.fSectionID, nth}].getObjectID();
+        const bool one = missing.size() == 1;
+        goxReportError::method(GOX_SITE,
+                               "Autopage - column balancing took %ls of section %ls off the page and could not mount %ls again\n",
+                               names.c_str(), entry.fSectionID.c_str(), one ? L"it" : L"them");
+        fParams.fMountFailures.push_back((one ? L"Object " : L"Objects ") + names +
+                                         L" not mounted: column balancing took " + (one ? L"it" : L"them") +
+                                         L" off the page and could not mount " + (one ? L"it" : L"them") + L" again");
+        // The objects counted after the first one missing go too: the next run mounts them
+        // again from there.
+        const long first = missing.front();
+        std::vector<std::unique_ptr<goxPageItem>> later;
+        for (auto& [instance, item] : frames)
+            if (item && instance.first == entry.fSectionID && instance.second > first && instance.second < entry.fMountNth)
+                later.push_back(std::move(item));
+        const bool balancing = fPlaceData.columnBalancing.balancingActive;
+        for (std::unique_ptr<goxPageItem>& item : later) {
+            fMountRecord.rollbackItem(item.get(), balancing);
+            item->destroy();
+        }
+        entry.fMountNth = static_cast<int>(first);
     }
 }

@@ -389,6 +389,15 @@ void goxAutoPlaceHandler2::forEachFrameOfObjectFrom(
     int firstPage, const goxKOVAObjectRef& object,
     const std::function<void(std::unique_ptr<goxPageItem>&, const goxKOVAPlaceDataHolder&)>& take)
 {
+    forEachFrameFrom(firstPage, [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder& holder) {
+        if (holder.autopageMountObject == object)
+            take(item, holder);
+    });
+}
+
+void goxAutoPlaceHandler2::forEachFrameFrom(
+    int firstPage, const std::function<void(std::unique_ptr<goxPageItem>&, const goxKOVAPlaceDataHolder&)>& take)
+{
     goxDocumentHelper* helper = fDestDoc.getHelper();
     for (int page = firstPage; helper && page < helper->getNumPages(); ++page) {
         std::unique_ptr<goxPageItemIterator> iterator = helper->createPageItemIteratorForNthPage(framesAndGroups(), page);
@@ -398,9 +407,7 @@ void goxAutoPlaceHandler2::forEachFrameOfObjectFrom(
             ++fRunCounts.framesVisited;
             if (!item || !item->getHelper())
                 continue;
-            const goxKOVAPlaceDataHolder holder = item->getHelper()->getPlaceDataHolder();
-            if (holder.autopageMountObject == object)
-                take(item, holder);
+            take(item, item->getHelper()->getPlaceDataHolder());
         }
     }
 }

@@ -2,6 +2,7 @@
 // its answer normalised (template spreads in range, split sizes in points), the place data each
 // mount info asks for, and the placing of one answer with what came of it (placed where asked,
 // moved to another column or page, split, or a remount asked for by column balancing).
+#include <algorithm>
 #include <vector>
 
 #include "goxAutoPlaceHandler2.h"
@@ -177,9 +178,19 @@ void goxAutoPlaceHandler2::justifyMountedPage(long pageIndex, goxMount::JustifyO
     if (option == 0)
         return;
     if (fPlaceData.columnBalancing.currentColumnModel == 3)
-        goxReportError::method(GOX_SITE, "Vertical alignment pagination rule ignored because column balancing activated.");
+        reportJustificationIgnored();
     else
         goxJustifyPageHandler::justifyPage(fDestDoc, static_cast<int>(pageIndex), option);
+}
+
+void goxAutoPlaceHandler2::reportJustificationIgnored()
+{
+    static const wchar_t* const kIgnored = L"Vertical alignment pagination rule ignored because column balancing activated.";
+    goxReportError::method(GOX_SITE, "%ls", kIgnored);
+    // A monitored log carries the report into the result; otherwise the result says it itself.
+    std::vector<std::wstring>& lines = fParams.fMountFailures;
+    if (!goxLog::it()->isMonitoring() && std::find(lines.begin(), lines.end(), kIgnored) == lines.end())
+        lines.push_back(kIgnored);
 }
 
 goxAutoPlaceHandler2::MountPerformState goxAutoPlaceHandler2::tracePerformMount(MountPerformState state,

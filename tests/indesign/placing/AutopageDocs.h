@@ -151,10 +151,10 @@ public:
     {
         return e.makeInitialBalanceAttempt(e.fDestDoc, e.fPlaceData, page, stop);
     }
-    static void removePaginatedItemsFromPage(Engine& e, const goxPagePlaceData& page, const std::wstring& stop,
+    static bool removePaginatedItemsFromPage(Engine& e, const goxPagePlaceData& page, const std::wstring& stop,
                                              bool calcStartPoint, bool addFailedMount)
     {
-        e.removePaginatedItemsFromPage(e.fDestDoc, e.fPlaceData, page, stop, calcStartPoint, addFailedMount);
+        return e.removePaginatedItemsFromPage(e.fDestDoc, e.fPlaceData, page, stop, calcStartPoint, addFailedMount);
     }
     static bool checkItemsPaginatedAreBalanceable(const Engine& e) { return e.checkItemsPaginatedAreBalanceable(); }
     static bool preMountBalance(Engine& e) { return e.preMountBalance(); }

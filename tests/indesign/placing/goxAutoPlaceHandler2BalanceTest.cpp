@@ -532,6 +532,57 @@ TEST_F(Balance, ABalanceWithNothingRecordedStopsQuietly)
     EXPECT_EQ(result.find(L"<Log error="), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
 }
 
+// A run on one page that stands in its later columns only (the first held what came before
+// it, as when a run begins low on a page of a reused document) is balanced from the first column
+// that holds its placed positions, where its remount starts. An area whose start column holds
+// nothing to remount from is not taken off: balancing gives up and the run stays as mounted.
+TEST_F(Balance, ABalanceAreaIsTakenOffOnlyWhereItsRemountCanStart)
+{
+    {
+        SCOPED_TRACE("the run in columns 2 and 3");
+        std::unique_ptr<Engine> e = engine(1);
+        Engine& engine = *e;
+        goxPlaceData& placeData = Peer::placeData(engine);
+        Engine::ColumnBalanceControl& control = Peer::balance(engine);
+        placeData.columnBalancing.balanceStartY = 300;
+        goxPagePlaceData page = model(0);
+        const UID before = mount(engine, 0, 0, 36, 756, L"P0");
+        placeData.clearLastPlacedPositionData();  // what came before the run has no position
+        const UID b = mount(engine, 0, 1, 300, 500, L"P1");
+        const UID c = mount(engine, 0, 2, 36, 200, L"P2");
+        EXPECT_FALSE(Peer::doColumnBalancing(engine, page));
+        EXPECT_EQ(control.fColumnToBalanceFrom, 2);
+        EXPECT_TRUE(exists(before));
+        EXPECT_FALSE(exists(b));
+        EXPECT_FALSE(exists(c));
+        EXPECT_TRUE(control.fRestartMount);
+        EXPECT_EQ(control.fRestartLocation.x, page.fColumns[1].fLeft);
+        EXPECT_EQ(control.fRestartLocation.y, 300);
+        // 200 and 164 high, shared by the two columns, from the run's top.
+        EXPECT_EQ(control.fBalanceBottom, 300 + 182);
+    }
+    {
+        SCOPED_TRACE("nothing in the start column");
+        std::unique_ptr<Engine> e = engine(1);
+        Engine& engine = *e;
+        goxPlaceData& placeData = Peer::placeData(engine);
+        Engine::ColumnBalanceControl& control = Peer::balance(engine);
+        goxPagePlaceData page = model(0);
+        const UID b = mount(engine, 0, 1, 300, 500, L"P1");
+        control.fColumnToBalanceFrom = 1;
+        control.fPageToBalanceFrom = 0;
+        EXPECT_FALSE(Peer::removePaginatedItemsFromPage(engine, page, L"", true, false));
+        EXPECT_TRUE(exists(b));
+        EXPECT_EQ(positionsOn(engine, 0), 1u);
+        EXPECT_FALSE(control.fRestartMount);
+        // The first attempt gives up on it.
+        EXPECT_TRUE(Peer::makeInitialBalanceAttempt(engine, page, L""));
+        EXPECT_TRUE(exists(b));
+        EXPECT_FALSE(placeData.columnBalancing.balancingActive);
+        EXPECT_FALSE(control.fRestartMount);
+    }
+}
+
 // Removing a balance area: the entries of the area's columns, walking back from the last page to
 // where it begins; the frames and record entries of their objects; their placed positions.
 TEST_F(Balance, RemovingTheBalanceArea)

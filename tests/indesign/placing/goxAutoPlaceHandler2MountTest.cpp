@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -410,6 +411,155 @@ TEST_F(AutopageMount, ASampleSectionEndToEnd)
                             .attribute("name")
                             .value());
     EXPECT_EQ(parts, (std::vector<std::string>{"2-Lenses and more", "4-Lenses and more"}));
+}
+
+// The answer's value of the attribute (its first one of that name); empty when it has none.
+std::wstring answered(const std::wstring& answer, const std::wstring& attribute)
+{
+    std::wsmatch match;
+    if (!std::regex_search(answer, match, std::wregex(L" " + attribute + L"=\"([^\"]*)\"")))
+        return {};
+    return match[1];
+}
+
+// The sample section APG1 closing in its balanced run, paginated pass by pass as a caller goes
+// on with each answer: reflowed into the served document APD1 (whose four pages are its own, so
+// the run starts on its last page, not on the document's first, low in its second column) and
+// into new documents. Every product an answer counts as mounted is on a page of a server
+// document that an answer names, once. When the server refuses the rules of the products the
+// balancing takes off to mount again, the pass fails: its answer names the products that are on
+// no page and goes back to the first of them, and the next pass mounts them.
+TEST_F(AutopageMount, EveryProductABalancedRunCountsIsOnAPageOfADocumentItNames)
+{
+    goxLog::it()->initialise();
+    const std::wstring ignored =
+        L"<Log error=\"Vertical alignment pagination rule ignored because column balancing activated.\" />";
+    struct Case {
+        const char* name;
+        std::wstring attributes;
+        bool refuseRemount;
+        // The balanced run begins with the section's fourth product, not its tenth, and runs over
+        // two pages.
+        bool longRun;
+    };
+    const Case cases[] = {
+        {"into APD1", L"actualDocID=\"APD1\"", false, false},
+        {"into APD1 with a reflow boundary", L"actualDocID=\"APD1\" reflowBoundaryPage=\"4\"", false, false},
+        {"into new documents", L"firstPage=\"2\"", false, false},
+        {"into APD1, the remount's rules refused", L"actualDocID=\"APD1\"", true, false},
+        {"into APD1, a run over two pages", L"actualDocID=\"APD1\"", false, true},
+        {"into new documents, a run over two pages", L"firstPage=\"2\"", false, true}};
+    const std::string closing = R"(  <mountSettings objectTypeID="Product" sectionID="APG1" nthInSection="9")";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string longer;
+        if (c.longRun) {
+            const std::string objects = sServerObjects();
+            const size_t at = objects.find(closing);
+            ASSERT_NE(at, std::string::npos);
+            const std::string rules = objects.substr(at, objects.find("</mountSettings>", at) + 17 - at);
+            for (const char* nth : {"3", "4", "5", "6", "7", "8"}) {
+                std::string rule = rules;
+                rule.replace(rule.find("nthInSection=\"9\""), 16, std::string("nthInSection=\"") + nth + "\"");
+                longer += rule;
+            }
+        }
+        struct Rules {
+            const std::string from, to;
+            Rules(const std::string& f, const std::string& t) : from(f), to(t)
+            {
+                if (from != to) {
+                    sData->edit("objects.xml", from, to);
+                    sServer->control("reload");
+                }
+            }
+            ~Rules()
+            {
+                if (from != to) {
+                    sData->edit("objects.xml", to, from);
+                    sServer->control("reload");
+                }
+            }
+        } rules(closing, longer + closing);
+        sServer->reset();
+        std::wstring attributes = c.attributes;
+        std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";
+        std::set<std::wstring> documents;
+        std::vector<std::wstring> answers;
+        std::string all;
+        int counted = 0;
+        for (int pass = 0; pass < 6 && counted < 12; ++pass) {
+            goxDBInterface::it()->clearCache();
+            goxCachedDoc::flushCache();
+            {
+                Engine engine(Params(request(attributes, mount)), false, nullptr, 0);
+                kovatest::EventObserverDouble events;
+                bool refused = !c.refuseRemount || pass > 0;
+                events.action = [&](goxKOVALogicEvent& hub) {
+                    // The first mount of the balancing's remount is placed; the server refuses
+                    // the rules of the next two.
+                    if (!refused && hub.getEvent() == goxKOVALogicEvent::kBeforeMount &&
+                        Peer::placeData(engine).columnBalancing.balancingActive)
+                        refused = sServer->injectFault("getMountSettings", "kind=fault&string=Rules%20unavailable&times=2");
+                };
+                answers.push_back(engine.perform());
+            }
+            goxKOVAUtils::flushScheduledCommands();
+            const std::wstring& answer = answers.back();
+            all += goxKOVAStringUtils::toUTF8(answer);
+            const std::wregex saved(L"Saved [^\"]*?document ([^\\s\"]+)");
+            for (std::wsregex_iterator at(answer.begin(), answer.end(), saved), end; at != end; ++at)
+                documents.insert((*at)[1]);
+            const std::wstring nth = answered(answer, L"mountNth");
+            if (!nth.empty())
+                counted = std::stoi(nth);
+            const std::wstring actual = answered(answer, L"actualDocID");
+            attributes = (actual.empty() ? L"" : L"actualDocID=\"" + actual + L"\" ") + L"firstPage=\"" +
+                         answered(answer, L"firstPage") + L"\" reflowBoundaryPage=\"" +
+                         answered(answer, L"reflowBoundaryPage") + L"\"";
+            mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\" mountNth=\"" +
+                    std::to_wstring(counted) + L"\"/>";
+        }
+        SCOPED_TRACE(all);
+        EXPECT_EQ(counted, 12);
+        if (c.refuseRemount) {
+            ASSERT_GE(answers.size(), 2u);
+            EXPECT_NE(answers[0].find(L"<Log error=\"Objects PA11, PA12 not mounted: column balancing took them off the "
+                                      L"page and could not mount them again\" />"),
+                      std::wstring::npos);
+            EXPECT_EQ(answered(answers[0], L"mountNth"), L"10");
+        } else {
+            // The justify option the balanced run's rules carry is not followed, and the answer
+            // of a pass that balanced says so once.
+            size_t saying = 0;
+            for (const std::wstring& answer : answers) {
+                const size_t at = answer.find(ignored);
+                saying += at != std::wstring::npos;
+                EXPECT_TRUE(at == std::wstring::npos || answer.find(ignored, at + 1) == std::wstring::npos);
+            }
+            EXPECT_GE(saying, 1u);
+        }
+        // The products on a page of the documents named, by how often each is there.
+        std::map<std::wstring, int> onPages;
+        for (const std::wstring& id : documents) {
+            goxDBInterface::it()->clearCache();
+            goxCachedDoc::flushCache();
+            std::unique_ptr<goxCachedDoc> served = goxCachedDoc::Factory::open(
+                goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(), goxKOVAObjectRef(id, L"GOXDocument"),
+                goxCachedDoc::Factory::Template);
+            ASSERT_TRUE(served && served->getHelper()) << goxKOVAStringUtils::toUTF8(id) << alertsText();
+            std::set<std::wstring> products;
+            for (const Mounted& m : mountedFrames(*served))
+                if (m.section == L"APG1" && m.page >= 0 && m.image.empty())
+                    products.insert(m.object);
+            for (const std::wstring& product : products)
+                ++onPages[product];
+        }
+        std::map<std::wstring, int> expected;
+        for (int product = 1; product <= counted; ++product)
+            expected[(product < 10 ? L"PA0" : L"PA") + std::to_wstring(product)] = 1;
+        EXPECT_EQ(onPages, expected);
+    }
 }
 
 // The server's answer normalised: spreads the template lacks become 1, fewer than two minimum
