@@ -275,9 +275,10 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     {
         goxPlaceVersionCheck::Narrowing narrowing(placeData);
         const std::wstring& own = placeData.versionDetail.versionID;
-        request.setAttrValue(L"V", own.empty() && !placeData.versionObjectIDs.empty() ? placeData.versionObjectIDs.front() : own);
-        if (placeData.versionObjectIDs.size() > 1) {
-            for (const std::wstring& id : placeData.versionObjectIDs) {
+        const std::vector<std::wstring>& versions = placeData.versionObjectIDs;
+        request.setAttrValue(L"V", own.empty() && !versions.empty() ? versions.front() : own);
+        if (versions.size() > 1) {
+            for (const std::wstring& id : versions) {
                 goxXMLElement version;
                 version.setElement(L"VersionList");
                 version.setAttrValue(L"versionID", id);
