@@ -150,14 +150,9 @@ goxPlaceData& goxPlaceData::operator=(const goxPlaceData& other)
 std::wstring goxPlaceData::describeLeftOut(size_t from) const
 {
     std::vector<const LeftOut*> objects;
-    std::wstring versions;
-    for (size_t i = from; i < leftOut.size(); ++i) {
+    for (size_t i = from; i < leftOut.size(); ++i)
         if (leftOut[i].versionID.empty())
             objects.push_back(&leftOut[i]);
-        else
-            versions += (versions.empty() ? L"" : L"; ") + leftOut[i].objectID + L": no data in version " +
-                        leftOut[i].versionID;
-    }
     std::wstring text;
     if (objects.size() == 1) {
         text = L"Nothing placed for " + objects.front()->objectID + L": " + objects.front()->why;
@@ -166,9 +161,26 @@ std::wstring goxPlaceData::describeLeftOut(size_t from) const
         for (size_t i = 0; i < objects.size(); ++i)
             text += (i == 0 ? L" " : L", ") + objects[i]->objectID + L" (" + objects[i]->why + L")";
     }
-    if (!versions.empty())
-        text += (text.empty() ? L"" : L"; ") + versions;
+    for (const std::wstring& version : describeVersionsLeftOut(from))
+        text += (text.empty() ? L"" : L"; ") + version;
     return text;
+}
+
+std::vector<std::wstring> goxPlaceData::describeVersionsLeftOut(size_t from) const
+{
+    std::vector<std::wstring> versions;
+    for (size_t i = from; i < leftOut.size(); ++i)
+        if (!leftOut[i].versionID.empty())
+            versions.push_back(leftOut[i].objectID + L": no data in version " + leftOut[i].versionID);
+    return versions;
+}
+
+bool goxPlaceData::leftOutWhole(size_t from) const
+{
+    for (size_t i = from; i < leftOut.size(); ++i)
+        if (leftOut[i].versionID.empty())
+            return true;
+    return false;
 }
 
 bool goxPlaceData::operator==(const goxPlaceData& other) const

@@ -258,6 +258,11 @@ public:
     // why ("Nothing placed for P999: no object P999 on the server"), then the versions ("P108: no
     // data in version V-100"), parted by "; "; empty when nothing was.
     std::wstring describeLeftOut(size_t from = 0) const;
+    // Each version left out from the `from`th entry on, as "P108: no data in version V-100".
+    std::vector<std::wstring> describeVersionsLeftOut(size_t from = 0) const;
+    // Whether an object was left out whole from the `from`th entry on; versions left out of an
+    // object placed in others are not.
+    bool leftOutWhole(size_t from = 0) const;
     // What the server holds of an item's object in each version of the request, as asked before
     // the item was placed (goxPlaceVersionCheck): the versions asked, those that hold nothing for
     // it, and why when none holds it. Kept for the item last asked about, so that the roads one

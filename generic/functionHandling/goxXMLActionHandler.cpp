@@ -266,14 +266,27 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
         return goxPlaceHandler::place(document, placeData, placeOption);
     }
 
-    // A module is paginated in one version: the request's own, or the first that holds it.
+    // A module is paginated in every version of the request that holds it, each on its own
+    // layers: the request's own version (or the first that holds it) is the run's, and the others
+    // are the run's further versions. A version that holds nothing of it is named once it is done.
     const size_t leftOutBefore = placeData.leftOut.size();
-    std::wstring version;
+    goxXMLElement request;
+    request.setElement(goxAutoPlaceHandler2::Params::getElementName());
     {
         goxPlaceVersionCheck::Narrowing narrowing(placeData);
-        version = placeData.versionDetail.versionID;
+        const std::wstring& own = placeData.versionDetail.versionID;
+        const std::vector<std::wstring>& versions = placeData.versionObjectIDs;
+        request.setAttrValue(L"V", own.empty() && !versions.empty() ? versions.front() : own);
+        if (versions.size() > 1) {
+            for (const std::wstring& id : versions) {
+                goxXMLElement version;
+                version.setElement(L"VersionList");
+                version.setAttrValue(L"versionID", id);
+                request.addChild(version);
+            }
+        }
     }
-    goxAutoPlaceHandler2::Params params(L"<autopage2 V=\"" + version + L"\"/>");
+    goxAutoPlaceHandler2::Params params(request.toString(goxXMLElement::HIERARCHY));
     goxDocumentHelper* helper = document.getHelper();
     goxAutoPlaceHandler2::Params::Mount mount;
     mount.fMode = goxAutoPlaceHandler2::Params::Mount::kPlace;
@@ -290,9 +303,7 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     const bool placed = run(params, document, pageIndex);
     // The module is done with, placed or not: the next place takes the next item.
     ++placeData.currentItem;
-    const std::wstring leftOut = placeData.describeLeftOut(leftOutBefore);
-    if (!leftOut.empty())
-        goxLogMessage::error(GOX_SITE, "%ls", leftOut.c_str());
+    goxPlaceVersionCheck::reportLeftOut(placeData, leftOutBefore);
     return placed;
 }
 

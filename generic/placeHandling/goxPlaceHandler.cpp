@@ -96,9 +96,7 @@ bool goxPlaceHandler::place(goxDocument& destination, goxPlaceData& placeData, s
     // The objects left out of this place are named once, after the others are placed.
     const size_t leftOutBefore = placeData.leftOut.size();
     const bool placed = placeObject(destination, placeData);
-    const std::wstring leftOut = placeData.describeLeftOut(leftOutBefore);
-    if (!leftOut.empty())
-        goxLogMessage::error(GOX_SITE, "%ls", leftOut.c_str());
+    goxPlaceVersionCheck::reportLeftOut(placeData, leftOutBefore);
     return placed;
 }
 

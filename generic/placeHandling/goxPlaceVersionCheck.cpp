@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "goxDBInterface.h"
+#include "goxLogMessage.h"
 #include "goxObjectDetailRequest.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxVersionInterface.h"
@@ -131,6 +132,17 @@ const goxPlaceData::VersionHolding& goxPlaceVersionCheck::ask(goxPlaceData& plac
         }
     }
     return holding;
+}
+
+void goxPlaceVersionCheck::reportLeftOut(const goxPlaceData& placeData, size_t from)
+{
+    const std::wstring leftOut = placeData.describeLeftOut(from);
+    if (leftOut.empty())
+        return;
+    if (placeData.leftOutWhole(from))
+        goxLogMessage::error(GOX_SITE, "%ls", leftOut.c_str());
+    else
+        goxLogMessage::warning(GOX_SITE, "%ls", leftOut.c_str());
 }
 
 goxPlaceVersionCheck::Narrowing::Narrowing(goxPlaceData& placeData) : fPlaceData(placeData)

@@ -33,6 +33,11 @@ public:
     static std::wstring whyNothing(const goxKOVAObjectRef& object, const std::vector<std::wstring>& versions,
                                    const std::vector<goxObjectDetail>& replies);
 
+    // Logs what the request left out from the `from`th entry on, in one line: an error when an
+    // object was left out whole, a warning when only versions of objects placed in others were
+    // (the place placed). Nothing when nothing was left out.
+    static void reportLeftOut(const goxPlaceData& placeData, size_t from);
+
     // While it lives, the request names only the versions that hold its current object (when
     // some do and some do not); at its end the request gets its versions back, and each version
     // left out is noted in the request's left-out list. The layer check is made afresh for the

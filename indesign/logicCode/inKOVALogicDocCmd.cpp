@@ -73,9 +73,10 @@ bool inKOVALogicDocCmd::doPlace(goxDocument& document, goxPlaceData& placeData, 
 {
     placeData.currentItem = 0;
     bool placedAny = false;
-    // An object left out (the server had nothing for it) fails the call, once the objects after
-    // it are placed; the error then names every object left out, also when a later object raised
-    // an error of its own, which the error adds.
+    // An object left out whole (no version of the place holds it) fails the call, once the
+    // objects after it are placed; the error then names every object left out, also when a later
+    // object raised an error of its own, which the error adds. A version left out of an object
+    // placed in the others is no failure: the request keeps it for the caller to name.
     const size_t leftOutBefore = placeData.leftOut.size();
     int placesLeavingOut = 0;
     bool stopped = false;
@@ -91,7 +92,7 @@ bool inKOVALogicDocCmd::doPlace(goxDocument& document, goxPlaceData& placeData, 
         } else {
             placed = goxXMLActionHandler::performPlace(document, placeData, text);
         }
-        if (placeData.leftOut.size() != leftOutBeforeItem) {
+        if (placeData.leftOutWhole(leftOutBeforeItem)) {
             // The place named the objects it left out and placed the others it could.
             ++placesLeavingOut;
             errorAfterLeftOut = goxLog::it()->getLastError();

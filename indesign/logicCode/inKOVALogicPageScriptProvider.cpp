@@ -171,10 +171,25 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_XMLAction(Request* re
     // the others are placed, and the place fails naming it.
     const std::wstring skipped = goxPlaceData::describeSkippedItems(root);
     const std::wstring errorBefore = goxLog::it()->getLastError();
+    const size_t leftOutBefore = placeData.leftOut.size();
     if (site.commands->place(placeData) && skipped.empty()) {
         goxXMLElement placed = placeData.toXMLElement();
         placed.setAttrValue(L"isPasteboardLocation", true);
-        answer = placed.toString(goxXMLElement::EMPTY_ELEMENT);
+        // The versions that held nothing of an object placed in the others: the place placed, so
+        // each is a warning "Log" line of the answer.
+        const std::vector<std::wstring> versionsLeftOut = placeData.describeVersionsLeftOut(leftOutBefore);
+        if (versionsLeftOut.empty()) {
+            answer = placed.toString(goxXMLElement::EMPTY_ELEMENT);
+        } else {
+            answer = placed.toString(goxXMLElement::START_TAG) + L"\n";
+            for (const std::wstring& version : versionsLeftOut) {
+                goxXMLElement line;
+                line.setElement(L"Log");
+                line.setAttrValue(L"warning", version);
+                answer += L"\t" + line.toString(goxXMLElement::EMPTY_ELEMENT) + L"\n";
+            }
+            answer += placed.toString(goxXMLElement::END_TAG);
+        }
     } else {
         // A failure text (see the XML actions' failure answers) naming the cause.
         Utils::insertErrorFrame(target);

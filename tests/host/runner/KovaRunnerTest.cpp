@@ -536,48 +536,137 @@ TEST_F(Runner, APlaceOfSeveralObjectsPlacesTheOthersAndNamesEveryObjectLeftOut)
     EXPECT_NE(acted.output.find("error: the action answered \"" + leftOut + "\""), std::string::npos) << acted.output;
 }
 
-// A place in several versions places the versions that hold the object and leaves out each one
-// that holds nothing, naming it once the place is done: P108 (held in V-200 only) through D10 in
-// V-100 and V-200, in either order, by a script's xmlAction and by a page's "placedata" action.
-// The German copy is placed, the English layer gets no frame, and the answer is the same each way.
+// A "placedata" request for one object through D10 in a version and one more ("multiversionid").
+std::string placeInVersions(const std::string& object, const std::string& first, const std::string& second)
+{
+    return "<placedata x=\"0\" y=\"10\" versionid=\"" + first +
+           "\" mountSource=\"D10\" mountType=\"2\" overridedefaulttemplate=\"1\"><objectplace><objectref O=\"" + object +
+           "\" OT=\"Product\"/></objectplace>" + (second.empty() ? "" : "<multiversionid versionid=\"" + second + "\"/>") +
+           "</placedata>";
+}
+
+// How many page items the runner's "items" step lists on the layer.
+size_t itemsOnLayer(const std::string& output, const std::string& layer)
+{
+    size_t count = 0;
+    for (size_t at = output.find("] layer \"" + layer + "\""); at != std::string::npos;
+         at = output.find("] layer \"" + layer + "\"", at + 1))
+        ++count;
+    return count;
+}
+
+// The value of an attribute in the first "placedata" answer the output prints.
+std::string answeredAttribute(const std::string& output, const std::string& name)
+{
+    const size_t answer = output.find("  = <placedata ");
+    if (answer == std::string::npos)
+        return {};
+    const size_t at = output.find(" " + name + "=\"", answer);
+    if (at == std::string::npos || at > output.find('>', answer))
+        return {};
+    const size_t start = at + name.size() + 3;
+    return output.substr(start, output.find('"', start) - start);
+}
+
+// A place in several versions places the versions that hold the object and names each one that
+// holds nothing in its answer, as a warning: the place placed, so it answers its end position and
+// draws no error frame. P108 (held in V-200 only) through D10 in V-100 and V-200, in either order,
+// by a script's xmlAction and by a page's "placedata" action: the German copy is placed where the
+// place in V-200 alone puts it, and the English layer gets nothing. A place that placed nothing in
+// any version still fails with its error frame.
 TEST_F(Runner, APlaceInSeveralVersionsPlacesThoseHoldingTheObjectAndNamesTheOthers)
 {
     kovatest::SampleServerProcess server;
     ASSERT_TRUE(server.running());
     const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
-    const std::string answer = "Failed to place: P108: no data in version V-100";
+    const std::vector<std::string> start = {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                            "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                            "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json"};
+    const auto run = [&](const std::vector<std::string>& steps) {
+        std::vector<std::string> args = start;
+        args.insert(args.end(), steps.begin(), steps.end());
+        return runRunner(args);
+    };
+    const Outcome alone = run({"xml-action --page 1 " + placeInVersions("P108", "V-200", "")});
+    ASSERT_EQ(alone.status, 0) << alone.output;
+    const std::string end = answeredAttribute(alone.output, "y");
+    ASSERT_FALSE(end.empty()) << alone.output;
+    ASSERT_GT(std::stod(end), 46.0) << alone.output;
+
+    const std::string warning = "\t<Log warning=\"P108: no data in version V-100\" />\n</placedata>\n";
     for (const auto& [first, second] : {std::pair{"V-100", "V-200"}, std::pair{"V-200", "V-100"}}) {
         SCOPED_TRACE(std::string(first) + " then " + second);
-        const std::string request = std::string("<placedata x=\"0\" y=\"10\" versionid=\"") + first +
-                                    "\" mountSource=\"D10\" mountType=\"2\" overridedefaulttemplate=\"1\"><objectplace>"
-                                    "<objectref O=\"P108\" OT=\"Product\"/></objectplace><multiversionid versionid=\"" +
-                                    second + "\"/></placedata>";
-        const std::vector<std::string> start = {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
-                                                "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
-                                                "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json"};
-        std::vector<std::string> byScript = start;
-        byScript.push_back("eval app.activeDocument.pages[0].xmlAction('" + request + "')");
-        byScript.push_back("items");
-        const Outcome scripted = runRunner(byScript);
+        const std::string request = placeInVersions("P108", first, second);
+        const Outcome scripted = run({"eval app.activeDocument.pages[0].xmlAction('" + request + "')", "items"});
         EXPECT_EQ(scripted.status, 0) << scripted.output;
-        EXPECT_NE(scripted.output.find("  = " + answer + "\n"), std::string::npos) << scripted.output;
+        EXPECT_EQ(scripted.output.find("Failed to place"), std::string::npos) << scripted.output;
+        EXPECT_EQ(answeredAttribute(scripted.output, "y"), end) << scripted.output;
+        EXPECT_NE(scripted.output.find(warning), std::string::npos) << scripted.output;
         EXPECT_NE(scripted.output.find("layer \"Produkte DE\": \"\xEF\xBB\xBFSonnenblende"), std::string::npos)
             << scripted.output;
         EXPECT_NE(scripted.output.find("layer \"Produkte DE\": \"Weight: \xEF\xBB\xBF" "40 g"), std::string::npos)
             << scripted.output;
-        // On the English layer only the error frame of the failed call, which names the version.
-        const size_t english = scripted.output.find("layer \"Products EN\"");
-        EXPECT_EQ(scripted.output.find("layer \"Products EN\": \"P108: no data in version V-100 \""), english)
-            << scripted.output;
-        EXPECT_EQ(scripted.output.find("layer \"Products EN\"", english + 1), std::string::npos) << scripted.output;
+        // Nothing on the English layer, where a failed place draws its error frame.
+        EXPECT_EQ(itemsOnLayer(scripted.output, "Products EN"), 0u) << scripted.output;
+        EXPECT_EQ(scripted.output.find("no data in version V-100 "), std::string::npos) << scripted.output;
 
-        std::vector<std::string> byAction = start;
-        byAction.push_back("xml-action --page 1 " + request);
-        const Outcome acted = runRunner(byAction);
-        EXPECT_EQ(acted.status, 1) << acted.output;
-        EXPECT_NE(acted.output.find("error: the action answered \"" + answer + "\""), std::string::npos)
-            << acted.output;
+        const Outcome acted = run({"xml-action --page 1 " + request});
+        EXPECT_EQ(acted.status, 0) << acted.output;
+        EXPECT_EQ(answeredAttribute(acted.output, "y"), end) << acted.output;
+        EXPECT_NE(acted.output.find(warning), std::string::npos) << acted.output;
     }
+
+    // Held in none of the versions: nothing is placed, and the place fails with its error frame.
+    const std::string none = placeInVersions("P108", "V-100", "V-300");
+    const Outcome failed = run({"eval app.activeDocument.pages[0].xmlAction('" + none + "')", "items"});
+    EXPECT_EQ(failed.status, 0) << failed.output;
+    EXPECT_NE(failed.output.find("  = Failed to place: Nothing placed for P108: the server holds no data for it in "
+                                 "versions V-100 and V-300\n"),
+              std::string::npos)
+        << failed.output;
+    EXPECT_NE(failed.output.find("  page 1: 1 item\n    text frame "), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find(": \"Nothing placed for P108: the server holds no data for it in versions V-100 and "
+                                 "V-300 "),
+              std::string::npos)
+        << failed.output;
+    const Outcome refused = run({"xml-action --page 1 " + none});
+    EXPECT_EQ(refused.status, 1) << refused.output;
+}
+
+// A module in several versions is paginated in every version that holds it, each on its own
+// layers, and a version that holds nothing of it is named in the answer: P111 (held in V-100,
+// V-110 and V-200) in V-100 and V-200 fills "Products EN" and "Produkte DE" alike, in either
+// order; in V-100 and V-300 it fills "Products EN" and names V-300.
+TEST_F(Runner, AModuleInSeveralVersionsIsPlacedInEveryVersionHoldingIt)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const auto run = [&](const std::string& request) {
+        return runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                          "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                          "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                          "xml-action --page 1 " + request, "items"});
+    };
+    const Outcome alone = run(placeInVersions("P111", "V-100", ""));
+    ASSERT_EQ(alone.status, 0) << alone.output;
+    const size_t frames = itemsOnLayer(alone.output, "Products EN");
+    ASSERT_GT(frames, 0u) << alone.output;
+
+    for (const auto& [first, second] : {std::pair{"V-100", "V-200"}, std::pair{"V-200", "V-100"}}) {
+        SCOPED_TRACE(std::string(first) + " then " + second);
+        const Outcome both = run(placeInVersions("P111", first, second));
+        EXPECT_EQ(both.status, 0) << both.output;
+        EXPECT_EQ(itemsOnLayer(both.output, "Products EN"), frames) << both.output;
+        EXPECT_EQ(itemsOnLayer(both.output, "Produkte DE"), frames) << both.output;
+        EXPECT_EQ(both.output.find("<Log "), std::string::npos) << both.output;
+    }
+
+    const Outcome draft = run(placeInVersions("P111", "V-100", "V-300"));
+    EXPECT_EQ(draft.status, 0) << draft.output;
+    EXPECT_EQ(itemsOnLayer(draft.output, "Products EN"), frames) << draft.output;
+    EXPECT_NE(draft.output.find("\t<Log warning=\"P111: no data in version V-300\" />\n"), std::string::npos)
+        << draft.output;
 }
 
 // A place's answer always says why: an "objectplace" holding two objects (or none) is named, and

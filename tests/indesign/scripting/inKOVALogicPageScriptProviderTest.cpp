@@ -185,4 +185,52 @@ TEST_F(PageScripts, AnObjectWithoutDataInTheVersionPlacesNothingAndSaysSo)
     EXPECT_NE(dump().find("X300 Camera"), std::string::npos);
 }
 
+// On the desktop edition too, an object placed in one of a request's versions is placed: P108
+// (held in V-200 only) in V-100 and V-200 places what V-200 alone places, answers the placedata
+// element with a warning naming V-100 and draws no error frame, in either order; P111, a module
+// held in both, is paginated in both, as many frames on each one's layer.
+TEST_F(PageScripts, AnObjectPlacedInOneOfItsVersionsIsPlacedAndTheOthersNamed)
+{
+    const auto framesOn = [&](const std::wstring& layer) {
+        goxDocument document(new inKOVADocumentHelper(db->GetRootRef()));
+        const goxPageItemFilter filter(true, true, false, false, true, false, false, false, false, false);
+        std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
+        size_t count = 0;
+        while (it && it->hasNext())
+            if (std::unique_ptr<goxPageItem> item = it->get())
+                count += item->getLayerName() == layer ? 1 : 0;
+        return count;
+    };
+    const auto place = [&](const std::string& object, const std::string& first, const std::string& second,
+                           std::string* answer) {
+        std::string text = "<placedata x=\"10\" y=\"20\" versionid=\"" + first +
+                           "\" mountSource=\"D10\" mountType=\"2\" overridedefaulttemplate=\"1\"><objectplace><objectref O=\"" +
+                           object + "\" OT=\"Product\"/></objectplace>";
+        if (!second.empty())
+            text += "<multiversionid versionid=\"" + second + "\"/>";
+        const size_t before = frames(db);
+        const Outcome outcome = call("p.xmlAction('" + text + "</placedata>');");
+        EXPECT_EQ(outcome.code, 0u) << outcome.text;
+        *answer = outcome.text;
+        return frames(db) - before;
+    };
+    std::string answer;
+    const size_t alone = place("P108", "V-200", "", &answer);
+    ASSERT_GT(alone, 0u) << answer;
+    for (const auto& [first, second] : {std::pair{"V-100", "V-200"}, std::pair{"V-200", "V-100"}}) {
+        SCOPED_TRACE(std::string(first) + " then " + second);
+        kovatest::CachedLog log;
+        EXPECT_EQ(place("P108", first, second, &answer), alone) << answer;
+        EXPECT_EQ(answer.rfind("<placedata ", 0), 0u) << answer;
+        EXPECT_NE(answer.find("\n\t<Log warning=\"P108: no data in version V-100\" />\n</placedata>"), std::string::npos)
+            << answer;
+        EXPECT_EQ(log.count("P108: no data in version V-100"), 1u);
+        const size_t english = framesOn(L"Products EN"), german = framesOn(L"Produkte DE");
+        EXPECT_GT(place("P111", first, second, &answer), 0u) << answer;
+        EXPECT_EQ(answer.find("<Log"), std::string::npos) << answer;
+        EXPECT_GT(framesOn(L"Products EN"), english);
+        EXPECT_EQ(framesOn(L"Products EN") - english, framesOn(L"Produkte DE") - german);
+    }
+}
+
 }  // namespace inKOVALogicPageScriptProviderTest

@@ -351,8 +351,8 @@ TEST_F(LayoutDrop, TheStructureViewIsShownAgainAfterAFailedPlace)
 }
 
 // A drop in the document's remembered versions places the object in those that hold it, in
-// either order: P108 (held in V-200 only) goes onto "Produkte DE" alone, and the drop fails (the
-// place names V-100 as the page's xmlAction does; the runner tests read that answer).
+// either order: P108 (held in V-200 only) goes onto "Produkte DE" alone, and the drop succeeds:
+// it placed (the logic names V-100 in a warning line, as the page's xmlAction answer does).
 TEST_F(LayoutDrop, ADropInSeveralVersionsPlacesThoseHoldingTheObjectAndNoOthers)
 {
     for (const std::vector<std::wstring>& versions :
@@ -361,7 +361,7 @@ TEST_F(LayoutDrop, ADropInSeveralVersionsPlacesThoseHoldingTheObjectAndNoOthers)
         host::Presentation* window = openCatalogue();
         ASSERT_NE(window, nullptr);
         rememberVersions(versions);
-        EXPECT_EQ(drop(product(L"P108"), window, {200, 100}), host::kFailure);
+        EXPECT_EQ(drop(product(L"P108"), window, {200, 100}), host::kSuccess);
         EXPECT_EQ(received()->versionObjectIDs, versions);
         bool german = false;
         for (const kovatest::PlacedFrame& frame : placedFrames(*catalogue)) {
