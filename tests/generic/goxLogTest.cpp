@@ -818,21 +818,22 @@ TEST_F(Log, OptionsWrittenByOthersWithinTheSameSecondAreReadBeforeTheLogAddsToTh
 {
     const auto stored = [&](const char* level) {
         return "<goxLogOptions>\n\t" + target("skipHeader=\"1\"") + "\n\t<goxLogRule category=\"job\" level=\"" + level +
-               "\" target=\"t\" />\n</goxLogOptions>\n";
+               "\" target=\"t\" />\n\t<goxDynamicConfig name=\"x\" value=\"1\" />\n</goxLogOptions>\n";
+    };
+    // Theirs: moved over the file, as every writer does, and stamped with the time of what it
+    // replaces to the nanosecond (a file system with coarse time stamps gives that within a second).
+    const auto writeTheirs = [&](const std::string& theirs) {
+        struct stat before;
+        ASSERT_EQ(::stat(options().c_str(), &before), 0);
+        TempHome::write(options() + ".theirs", theirs);
+        ASSERT_EQ(std::rename((options() + ".theirs").c_str(), options().c_str()), 0);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, options().c_str(), times, 0), 0);
     };
     writeOptions(stored("error"));
     log->initialise();
     log->log(goxLog::warning, "met", "", std::string("a line"), true);
-    struct stat before;
-    ASSERT_EQ(::stat(options().c_str(), &before), 0);
-    // Theirs: as long as what it replaces, moved over it, and stamped with its time to the
-    // nanosecond (a file system with coarse time stamps gives that within a second).
-    const std::string theirs = stored("debug");
-    TempHome::write(options() + ".theirs", theirs);
-    ASSERT_EQ(std::rename((options() + ".theirs").c_str(), options().c_str()), 0);
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, options().c_str(), times, 0), 0);
-
+    writeTheirs(stored("debug"));  // as long as what it replaces
     log->saveAddedRules();  // as an action reading the options back, the next look or a shutdown
     const std::string saved = TempHome::read(options());
     EXPECT_EQ(count(saved, "<goxLogRule category=\"job\" level=\"debug\" target=\"t\" />"), 1u) << saved;
@@ -842,10 +843,17 @@ TEST_F(Log, OptionsWrittenByOthersWithinTheSameSecondAreReadBeforeTheLogAddsToTh
     log->log(goxLog::debug, "job", "", std::string("a debug line"), true);
     EXPECT_EQ(count(trace(), "a debug line\n"), 1u) << trace();
 
+    // A dynamic setting removed is taken out of theirs too.
+    writeTheirs(stored("info"));
+    log->removeDynamicConfigSetting("x");
+    EXPECT_EQ(count(TempHome::read(options()), "category=\"job\" level=\"info\""), 1u) << TempHome::read(options());
+    EXPECT_EQ(count(TempHome::read(options()), "goxDynamicConfig"), 0u) << TempHome::read(options());
+
     // The next start reads them so.
     log->resetForTesting();
     log->initialise();
-    EXPECT_TRUE(log->isOn(goxLog::debug, "job"));
+    EXPECT_TRUE(log->isOn(goxLog::info, "job"));
+    EXPECT_FALSE(log->isOn(goxLog::debug, "job"));
 }
 
 // Options the reader cannot take as log options (UTF-16, a root indented on its line, a root
@@ -896,6 +904,21 @@ TEST_F(Log, OptionsThatDoNotParseAreLeftAsWritten)
     log->expireConfigCheck();
     log->log(goxLog::debug, "c", "", std::string("read again"), true);
     EXPECT_EQ(trace(), "read again\n");
+
+    // Old options as unreadable are not taken over: new options are made, the old file kept.
+    log->resetForTesting();
+    fs::remove_all(home.processFolder());
+    fs::create_directories(logs());
+    const std::string legacy = home.path() + "/inKOVALogOptions.xml";
+    const std::string indented = "  <goxLogOptions>\n\t" + body + "\n</goxLogOptions>\n";
+    TempHome::write(legacy, indented);
+    log->initialise();
+    log->log(goxLog::warning, "c", "", std::string("a line"), true);
+    EXPECT_EQ(TempHome::read(legacy), indented);
+    EXPECT_NE(TempHome::read(options()).find("targetName=\"goxLog\""), std::string::npos) << TempHome::read(options());
+    EXPECT_NE(TempHome::read(logFile()).find("The old log options file " + legacy + " cannot be read as log options: it is not taken over"),
+              std::string::npos)
+        << TempHome::read(logFile());
 }
 
 // While the default target stands in for options naming none, every rule naming a target that
