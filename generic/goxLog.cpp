@@ -454,7 +454,7 @@ void goxLog::ensureConfig(bool force)
             const std::wstring legacy = getConfigFile(LEGACY_CONFIG);
             std::string old;
             int readError = goxKOVAAssetUtils::readRegularFile(goxKOVAStringUtils::toUTF8(legacy), old,
-                                                                     goxKOVAAssetUtils::kMaxSettingsFileSize);
+                                                               goxKOVAAssetUtils::kMaxSettingsFileSize);
             if (readError == EFBIG)
                 goxLogMessage::warning(GOX_SITE, "The old log options file %ls is larger than %zu MB: it is not taken over\n",
                                        legacy.c_str(), goxKOVAAssetUtils::kMaxSettingsFileSize >> 20);

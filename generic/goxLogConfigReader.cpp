@@ -91,7 +91,11 @@ std::string goxLogConfigReader::joinedText(const std::string& content)
 
 bool goxLogConfigReader::isLogOptions(const std::string& content)
 {
-    const std::string text = joinedText(content);
+    return readsAsOptions(joinedText(content));
+}
+
+bool goxLogConfigReader::readsAsOptions(const std::string& text)
+{
     static const std::string root = "<goxLogOptions";
     if (text.compare(0, root.size(), root) != 0 || (text.size() > root.size() && text[root.size()] != '>' &&
                                                     text[root.size()] != '/' && !std::isspace(static_cast<unsigned char>(text[root.size()]))))
@@ -118,7 +122,8 @@ void goxLogConfigReader::passOver(goxLog& log, const std::string& warning)
 
 void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content, bool confineTargets)
 {
-    if (!isLogOptions(content)) {
+    const std::string text = joinedText(content);
+    if (!readsAsOptions(text)) {
         passOver(log, "The log options file " + log.configPath +
                           " cannot be read as log options: it is left as it is and the default options are used");
         return;
@@ -126,7 +131,7 @@ void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content,
     log.optionsStandIn = false;
     log.targetStandsIn = false;
     goxXMLElement root;
-    root.parseHierarchy(goxKOVAStringUtils::fromUTF8(joinedText(content)));
+    root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text));
     goxLogConfigReader reader(log, confineTargets);
     reader.startElement(root.getElementName(), root);
     // With every target it names passed over, or none named at all, the log would write nowhere,

@@ -49,6 +49,8 @@ private:
     // The text the tree reader reads: the lines joined without their breaks, blank ones and a
     // leading byte order mark passed over.
     static std::string joinedText(const std::string& content);
+    // isLogOptions of the joined text.
+    static bool readsAsOptions(const std::string& text);
 
     goxLog& fLog;
     bool fConfine;
