@@ -31,14 +31,22 @@ namespace {
 const wchar_t* const LOG_OPTIONS_FILE_NAME = L"inKOVALogOptions.xml";
 const wchar_t* const LOG_FILE_NAME = L"inKOVA.0.log";
 
-// Modification time of a file, or -1 when it cannot be examined.
-time_t modificationTime(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : time_t(-1);
-}
-
 } // namespace
+
+goxLog::FileIdentity goxLog::FileIdentity::of(const std::string& path)
+{
+    FileIdentity identity;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return identity;
+    identity.exists = true;
+    identity.device = static_cast<uint64_t>(st.st_dev);
+    identity.inode = static_cast<uint64_t>(st.st_ino);
+    identity.size = static_cast<int64_t>(st.st_size);
+    identity.seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    identity.nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return identity;
+}
 
 goxLogFile goxLog::defaultTarget()
 {
@@ -63,30 +71,38 @@ bool copyFile(const std::wstring& source, const std::wstring& destination)
 
 namespace {
 
-// Takes the old log over into the logs folder: moved there when it is a regular file on the same
-// file system (however large, at once), else copied in blocks. A link, a device or a pipe at the
-// old name is not taken over.
+// Copies the old log into the logs folder as its current log, in blocks, and leaves the old log
+// where it was, saying so in the log: whatever later becomes of the copy (rotated away with the
+// history, or replaced at once by a start without history), the old log is not lost. The copy
+// never takes the place of a current log (a start after the options file was deleted finds the
+// last run's log there): it is made under a temporary name and linked to the log's name only
+// while nothing has that name. A link, a device or a pipe at the old name is not taken over.
 void takeOverOldLog(const std::wstring& source, const std::wstring& destination)
 {
     const std::string from = goxKOVAStringUtils::toUTF8(source);
     const std::string to = goxKOVAStringUtils::toUTF8(destination);
-    const int fd = goxKOVAAssetUtils::openRegularFile(from);
-    if (fd < 0)
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0)
         return;
-    struct stat opened;
-    const bool examined = ::fstat(fd, &opened) == 0;
-    ::close(fd);
-    if (!examined)
-        return;
-    if (::rename(from.c_str(), to.c_str()) == 0) {
-        // Something swapped in at the old name between the look and the move is not kept.
-        struct stat moved;
-        if (::lstat(to.c_str(), &moved) != 0 || moved.st_dev != opened.st_dev || moved.st_ino != opened.st_ino)
-            ::unlink(to.c_str());
-        return;
+    int error = ::lstat(to.c_str(), &st) == 0 ? EEXIST : 0;
+    if (error == 0) {
+        const std::string temporary = to.substr(0, to.find_last_of('/') + 1) + goxTemporaryFile::newName();
+        // Not flushed: the old log stays, so a crash loses no line of it.
+        error = goxKOVAAssetUtils::replaceFileFrom(temporary, from, false, 0666, goxKOVAAssetUtils::kUnflushed);
+        if (error == 0) {
+            error = ::link(temporary.c_str(), to.c_str()) == 0 ? 0 : errno;
+            ::unlink(temporary.c_str());
+        }
     }
-    if (errno == EXDEV)
-        copyFile(source, destination);
+    if (error == 0)
+        goxLogMessage::warning(GOX_SITE, "The old log %s is copied into the logs folder and stays where it was\n", from.c_str());
+    else if (error == EEXIST)
+        goxLogMessage::warning(GOX_SITE, "The old log %s stays where it was: the logs folder has a log of its own\n", from.c_str());
+    else if (error == ELOOP || error == EINVAL)
+        goxLogMessage::warning(GOX_SITE, "The old log %s is not a regular file: it is not taken over\n", from.c_str());
+    else
+        goxLogMessage::warning(GOX_SITE, "The old log %s stays where it was: it cannot be copied into the logs folder (%s)\n",
+                               from.c_str(), std::strerror(error));
 }
 
 } // namespace
@@ -122,6 +138,7 @@ void goxLog::resetForTesting()
     std::lock_guard<std::recursive_mutex> lock(mutex());
     configPath.clear();
     configTime = 0;
+    configIdentity = FileIdentity();
     optionsStandIn = false;
     targetStandsIn = false;
     addedRules.clear();
@@ -168,6 +185,7 @@ void goxLog::update(Subject* subject)
     rules.clear();
     categoryCache.clear();
     configTime = 0;
+    configIdentity = FileIdentity();
     initialise();
 }
 
@@ -315,6 +333,10 @@ goxLogFile* goxLog::getFileFor(LogLevel level, const std::string& category)
             break;
         }
     }
+    // The default target standing in for options that name none it can use takes the lines of
+    // every rule whose target is not there; the rules keep their names in the file.
+    if (!target && !targetName.empty() && (targetStandsIn || optionsStandIn) && !targets.empty())
+        target = &targets.front();
     categoryCache[category] = {ruleLevel, target};
     return level <= ruleLevel ? target : nullptr;
 }
@@ -436,14 +458,19 @@ void goxLog::ensureConfig(bool force)
             // without blocking, and at most a settings file's size.
             const std::wstring legacy = getConfigFile(LEGACY_CONFIG);
             std::string old;
-            const int readError = goxKOVAAssetUtils::readRegularFile(goxKOVAStringUtils::toUTF8(legacy), old,
-                                                                     goxKOVAAssetUtils::kMaxSettingsFileSize);
+            int readError = goxKOVAAssetUtils::readRegularFile(goxKOVAStringUtils::toUTF8(legacy), old,
+                                                               goxKOVAAssetUtils::kMaxSettingsFileSize);
             if (readError == EFBIG)
                 goxLogMessage::warning(GOX_SITE, "The old log options file %ls is larger than %zu MB: it is not taken over\n",
                                        legacy.c_str(), goxKOVAAssetUtils::kMaxSettingsFileSize >> 20);
             else if (readError != 0 && readError != ENOENT)
                 goxLogMessage::warning(GOX_SITE, "The old log options file %ls is not a regular file: it is not taken over\n",
                                        legacy.c_str());
+            if (readError == 0 && !goxLogConfigReader::isLogOptions(old)) {
+                goxLogMessage::warning(GOX_SITE, "The old log options file %ls cannot be read as log options: it is not taken over\n",
+                                       legacy.c_str());
+                readError = EINVAL;
+            }
             if (readError == 0) {
                 const size_t slash = legacy.find_last_of(L"/\\");
                 const std::wstring legacyLog = (slash == std::wstring::npos ? std::wstring() : legacy.substr(0, slash + 1)) + LOG_FILE_NAME;
@@ -473,13 +500,15 @@ void goxLog::ensureConfig(bool force)
     // The categories met since the last look go into the file first, so that reading it keeps them.
     if (!force)
         saveAddedRules();
-    const time_t modified = modificationTime(configPath);
-    if (modified == time_t(-1))
+    const FileIdentity file = FileIdentity::of(configPath);
+    if (!file.exists)
         return;
-    if (!force && modified <= configTime)
+    if (!force && file == configIdentity)
         return;
+    // Taken before the file is read: a change made while it is read is read at the next look.
+    configIdentity = file;
+    configTime = static_cast<int32_t>(file.seconds);
     goxLogConfigReader::readConfig(*this);
-    configTime = static_cast<int32_t>(modified);
 }
 
 std::wstring goxLog::getConfigFile(ConfigType type) const
@@ -501,6 +530,7 @@ void goxLog::createConfigFile()
     rules.clear();
     categoryCache.clear();
     configTime = 0;
+    configIdentity = FileIdentity();
     optionsStandIn = false;
     targetStandsIn = false;
     // During the start, written once at its end with the categories the start meets.
@@ -558,8 +588,15 @@ void goxLog::saveConfigFile()
     text += "</goxLogOptions>\n";
     // Written anew beside the file and moved over it: a link planted at the options file's path
     // is replaced, never written through, and a failed write keeps the options as they were.
-    if (goxKOVAAssetUtils::replaceFile(configPath, text.data(), text.size()) == 0)
-        ++configWrites;
+    if (goxKOVAAssetUtils::replaceFile(configPath, text.data(), text.size()) != 0)
+        return;
+    ++configWrites;
+    // What was written is what the log holds; a file of another size at the name already is
+    // someone else's, which the next look reads.
+    configIdentity = FileIdentity::of(configPath);
+    if (configIdentity.size != static_cast<int64_t>(text.size()))
+        configIdentity = FileIdentity();
+    configTime = static_cast<int32_t>(configIdentity.seconds);
 }
 
 void goxLog::saveAddedRules()
@@ -567,34 +604,35 @@ void goxLog::saveAddedRules()
     std::lock_guard<std::recursive_mutex> lock(mutex());
     if (!unsavedOptions && addedRules.empty())
         return;
-    if (configPath.empty() || optionsStandIn) {
+    if (configPath.empty() || optionsStandIn || !takeInOutsideChanges()) {
         addedRules.clear();
         unsavedOptions = false;
         return;
     }
-    if (!unsavedOptions) {
-        // A hand edit, or the other plug-in's save, since the file was read is kept: the file is
-        // read again and the categories met are added to what it holds.
-        const time_t modified = modificationTime(configPath);
-        if (modified != time_t(-1) && modified > configTime) {
-            const std::vector<goxLogRule> added = addedRules;
-            goxLogConfigReader::readConfig(*this);
-            configTime = static_cast<int32_t>(modified);
-            for (const goxLogRule& rule : added) {
-                const bool known = std::any_of(rules.begin(), rules.end(), [&](const goxLogRule& r) {
-                    return r.category == rule.category && !r.target.empty();
-                });
-                if (!known && !targets.empty())
-                    rules.push_back({rule.category, rule.level, targets.front().targetName});
-            }
-            categoryCache.clear();
-            if (optionsStandIn) {
-                addedRules.clear();
-                return;
-            }
-        }
-    }
     saveConfigFile();
+}
+
+bool goxLog::takeInOutsideChanges()
+{
+    const FileIdentity now = FileIdentity::of(configPath);
+    // Unchanged, or gone (deleted by hand): the options in memory are written.
+    if (!now.exists || now == configIdentity)
+        return true;
+    const std::vector<goxLogRule> added = addedRules;
+    configIdentity = now;
+    configTime = static_cast<int32_t>(now.seconds);
+    goxLogConfigReader::readConfig(*this);
+    categoryCache.clear();
+    if (optionsStandIn)
+        return false;
+    for (const goxLogRule& rule : added) {
+        const bool known = std::any_of(rules.begin(), rules.end(), [&](const goxLogRule& r) {
+            return r.category == rule.category && !r.target.empty();
+        });
+        if (!known && !targets.empty())
+            rules.push_back({rule.category, rule.level, targets.front().targetName});
+    }
+    return true;
 }
 
 void goxLog::setShuttingDown(bool on)
@@ -613,9 +651,13 @@ std::string goxLog::getDynamicConfigSetting(const std::string& name) const
 
 void goxLog::removeDynamicConfigSetting(const std::string& name)
 {
-    // Nothing to write when the setting is not there.
-    if (dynamicSettings.erase(name) > 0)
-        saveConfigFile();
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    // Nothing to write when the setting is not there. Options someone else wrote meanwhile are
+    // read first, and the setting taken out of them too.
+    if (dynamicSettings.erase(name) == 0 || configPath.empty() || optionsStandIn || !takeInOutsideChanges())
+        return;
+    dynamicSettings.erase(name);
+    saveConfigFile();
 }
 
 // ---- Recording and playback of server exchanges ----

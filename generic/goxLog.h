@@ -38,6 +38,21 @@ public:
         std::wstring message;
     };
 
+    // What tells one state of the options file from another: every writer moves a new file over
+    // it (a new inode each time), and an edit in place changes its size or its time, which is
+    // kept to the nanosecond. Two writes within one second are thus told apart.
+    struct FileIdentity {
+        bool exists = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t seconds = 0;
+        int64_t nanoseconds = 0;
+        bool operator==(const FileIdentity&) const = default;
+        // The file at the path now; `exists` false when it cannot be examined.
+        static FileIdentity of(const std::string& path);
+    };
+
     struct CachedLogMessage {
         bool wide = false;
         LogLevel level = error;
@@ -113,8 +128,10 @@ public:
     void setShuttingDown(bool on);
     // Writes the options file when the options in memory changed since it was written: the
     // categories met for the first time are batched (those of a whole start, or of the ten
-    // seconds between two looks at the file) rather than written one by one. A file changed
-    // meanwhile (a hand edit, the other plug-in) is read again first and the rules added to it.
+    // seconds between two looks at the file) rather than written one by one. A file someone else
+    // wrote meanwhile (a hand edit, an action, the other plug-in), told by its identity, is read
+    // again first and the rules added to it; when it no longer reads as options, nothing is
+    // written over it.
     void saveAddedRules();
     // How many times this log has written its options file (tests, benchmarks).
     uint32_t getConfigWriteCount() const { return configWrites; }
@@ -178,14 +195,17 @@ protected:
 
     std::string configPath;
     int32_t configTime = 0;
+    // The options file as the log last read or wrote it.
+    FileIdentity configIdentity;
     std::vector<goxLogRule> rules;
     std::vector<goxLogFile> targets;
     std::map<std::string, std::string> dynamicSettings;
     std::map<std::string, std::pair<LogLevel, goxLogFile*>> categoryCache;
-    // The options in use are not the file's (it was too large to read, or every target it names
-    // was passed over): they are never saved over it.
+    // The options in use are not the file's (it was too large to read, it does not read as log
+    // options, or every target it names was passed over): they are never saved over it.
     bool optionsStandIn = false;
-    // The options name no target: the default one is used, and not written into them.
+    // The options name no target: the default one is used, and not written into them. While it
+    // stands in (or the options do), a rule whose target is not there writes into it.
     bool targetStandsIn = false;
     // The rules added for categories met since the options were last written, and whether the
     // options in memory were made or taken over without being written yet.
@@ -220,6 +240,11 @@ protected:
     std::unique_ptr<goxKOVAAssetUtils::FileWriter> recordedReply;
 
 private:
+    // Before the options in memory are written: when someone else wrote the file since the log
+    // last read or wrote it, it is read again, and the rules of the categories met since the last
+    // write are added to what it holds. False when the file no longer reads as options and is
+    // not to be written over.
+    bool takeInOutsideChanges();
     // Takes over the text of an old options file as the options at the path.
     void adoptOldOptions(const std::wstring& path, const std::string& text);
     // Points every target writing "inKOVA.0.log" at that file in the logs folder.

@@ -58,12 +58,9 @@ void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
     std::string content;
     const int error = goxKOVAAssetUtils::readRegularFile(log.configPath, content, goxKOVAAssetUtils::kMaxSettingsFileSize);
     if (error == EFBIG) {
-        log.categoryCache.clear();
-        log.rules.clear();
-        log.targets.assign(1, goxLog::defaultTarget());
-        log.optionsStandIn = true;
-        goxLogMessage::warning(GOX_SITE, "The log options file %s is larger than %zu MB: it is passed over and the default options are used\n",
-                               log.configPath.c_str(), goxKOVAAssetUtils::kMaxSettingsFileSize >> 20);
+        passOver(log, "The log options file " + log.configPath + " is larger than " +
+                          std::to_string(goxKOVAAssetUtils::kMaxSettingsFileSize >> 20) +
+                          " MB: it is passed over and the default options are used");
         return;
     }
     if (error != 0) {
@@ -76,10 +73,8 @@ void goxLogConfigReader::readConfig(goxLog& log, bool confineTargets)
     readConfigText(log, content, confineTargets);
 }
 
-void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content, bool confineTargets)
+std::string goxLogConfigReader::joinedText(const std::string& content)
 {
-    log.optionsStandIn = false;
-    log.targetStandsIn = false;
     // An editor may have saved the file with a UTF-8 byte order mark before the text.
     const size_t bom = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     std::istringstream in(content.substr(bom));
@@ -91,21 +86,60 @@ void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content,
             continue;
         text += line;
     }
+    return text;
+}
+
+bool goxLogConfigReader::isLogOptions(const std::string& content)
+{
+    return readsAsOptions(joinedText(content));
+}
+
+bool goxLogConfigReader::readsAsOptions(const std::string& text)
+{
+    static const std::string root = "<goxLogOptions";
+    if (text.compare(0, root.size(), root) != 0 || (text.size() > root.size() && text[root.size()] != '>' &&
+                                                    text[root.size()] != '/' && !std::isspace(static_cast<unsigned char>(text[root.size()]))))
+        return false;
+    size_t end = text.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    static const std::string close = "</goxLogOptions>";
+    if (end >= close.size() && text.compare(end - close.size(), close.size(), close) == 0)
+        return true;
+    // A root without content: one tag closing itself.
+    return end >= 2 && text.compare(end - 2, 2, "/>") == 0 && text.find('<', 1) == std::string::npos;
+}
+
+void goxLogConfigReader::passOver(goxLog& log, const std::string& warning)
+{
+    log.categoryCache.clear();
+    log.rules.clear();
+    log.targets.assign(1, goxLog::defaultTarget());
+    log.optionsStandIn = true;
+    log.targetStandsIn = false;
+    goxLogMessage::warning(GOX_SITE, "%s\n", warning.c_str());
+}
+
+void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content, bool confineTargets)
+{
+    const std::string text = joinedText(content);
+    if (!readsAsOptions(text)) {
+        passOver(log, "The log options file " + log.configPath +
+                          " cannot be read as log options: it is left as it is and the default options are used");
+        return;
+    }
+    log.optionsStandIn = false;
+    log.targetStandsIn = false;
     goxXMLElement root;
     root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text));
     goxLogConfigReader reader(log, confineTargets);
     reader.startElement(root.getElementName(), root);
     // With every target it names passed over, or none named at all, the log would write nowhere,
-    // the warnings saying why included: the default target takes their place, with the rules of
-    // the targets passed over, for as long as the file stays so. A file whose targets were passed
-    // over is left as the user wrote it; options naming no target at all are still saved (their
-    // rules and settings), without the default target.
+    // the warnings saying why included: the default target takes their place, and the lines of
+    // every rule whose target is not there, for as long as the file stays so. A file whose targets
+    // were passed over is left as the user wrote it; options naming no target at all are still
+    // saved (their rules and settings), without the default target.
     if (log.targets.empty()) {
-        const goxLogFile fallback = goxLog::defaultTarget();
-        for (goxLogRule& rule : log.rules)
-            for (const std::string& name : reader.fPassedOver)
-                if (rule.target == name)
-                    rule.target = fallback.targetName;
         const bool noneNamed = reader.fPassedOver.empty();
         if (noneNamed)
             reader.fWarnings.push_back("The log options file " + log.configPath + " names no log target");

@@ -14,11 +14,18 @@ public:
     // used. Targets whose file lies outside the logs folder are passed over with a warning, unless
     // confineTargets is false (an old options file being moved, whose targets are set anew); when
     // that leaves no target, the default one takes their place.
-    // A leading UTF-8 byte order mark is passed over. Whenever the options give no target, the
-    // default one stands in, with a warning, and the file is left as it is.
+    // A leading UTF-8 byte order mark is passed over. A file that does not read as log options
+    // (see isLogOptions) is passed over as a large one is, and left as it is. Whenever the options
+    // give no target, the default one stands in, with a warning; options naming none are still
+    // saved (without it), those whose targets were passed over never.
     static void readConfig(goxLog& log, bool confineTargets = true);
     // Reads options from their text, as readConfig does from the file.
     static void readConfigText(goxLog& log, const std::string& content, bool confineTargets = true);
+    // Whether the text (the file's bytes) reads as log options: UTF-8, an optional byte order
+    // mark, then the root element "goxLogOptions" at the start of its line, closed at the end.
+    // Anything else (UTF-16, a root indented, one without its closing element, other text) would
+    // be taken as options naming nothing, and saved over the user's.
+    static bool isLogOptions(const std::string& content);
 
     goxLogConfigReader(goxLog& log, bool confineTargets = true) : fLog(log), fConfine(confineTargets) {}
     // Applies one element and, recursively, its children.
@@ -36,6 +43,14 @@ private:
     // logs the warnings saying why. With `saved` the options are still written (without that
     // target), else never.
     static void standIn(goxLog& log, std::vector<std::string> warnings, bool saved);
+    // Passes the whole file over: the default options are used, without rules, and the file is
+    // never written over; the warning says why.
+    static void passOver(goxLog& log, const std::string& warning);
+    // The text the tree reader reads: the lines joined without their breaks, blank ones and a
+    // leading byte order mark passed over.
+    static std::string joinedText(const std::string& content);
+    // isLogOptions of the joined text.
+    static bool readsAsOptions(const std::string& text);
 
     goxLog& fLog;
     bool fConfine;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -37,11 +38,29 @@ std::vector<std::string>& problems()
     return list;
 }
 
-// The log files whose problem was reported and could not be put right: reported once only.
+// The log files whose problem was reported and could not be put right: reported once only,
+// until a line is written to the file again.
 std::set<std::string>& reportedFiles()
 {
     static std::set<std::string> files;
     return files;
+}
+
+// A line that could not be written to the file: said once while it goes on failing.
+void noteFailedWrite(const std::string& path, int error)
+{
+    if (reportedFiles().insert(path).second)
+        problems().push_back("The log file " + path + " cannot be written (" + std::strerror(error) +
+                             "): its lines are lost until it can be");
+}
+
+// Gives a log file just made the owner's read and write when the umask took them away (0222,
+// 0277): the log appends to its files by opening them again for every line.
+void keepOwnerAccess(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        ::fchmod(fd, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
 }
 
 FILE* streamOf(int fd)
@@ -70,7 +89,16 @@ std::string whatStands(int error)
 // -1 with errno set (ELOOP, EMLINK, EISDIR, EINVAL, ENXIO: something else stands there).
 int openOwnFile(const std::string& path, struct stat& st)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        // A file the log makes (and only such a one) is made its owner's to write.
+        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0)
+            keepOwnerAccess(fd);
+        else if (errno == EEXIST)
+            fd = ::open(path.c_str(), flags);
+    }
     if (fd < 0)
         return -1;
     int error = 0;
@@ -103,6 +131,7 @@ int startNewFile(const std::string& path)
             continue;
         if (fd < 0)
             return -1;
+        keepOwnerAccess(fd);
         if (::rename(temporary.c_str(), path.c_str()) != 0) {
             ::close(fd);
             ::unlink(temporary.c_str());
@@ -128,7 +157,7 @@ FILE* goxLogFile::openLog() const
     struct stat st;
     int fd = openOwnFile(file, st);
     // ELOOP: a symbolic link; EMLINK: a hard link; ENXIO and EINVAL: a pipe or a device; EISDIR:
-    // a folder. Any other failure (a missing folder, no permission, a full disk) writes nothing.
+    // a folder. Any other failure (a missing folder, no permission, a full disk) loses the line.
     if (fd < 0 && (errno == ELOOP || errno == EMLINK || errno == ENXIO || errno == EINVAL || errno == EISDIR)) {
         // Something else stands at the name: a new file takes its place, and what stood there
         // keeps every byte.
@@ -144,14 +173,15 @@ FILE* goxLogFile::openLog() const
             return nullptr;
         st.st_size = 0;
     }
-    if (fd < 0)
-        return nullptr;
-    if (static_cast<uint64_t>(st.st_size) > maxSize) {
+    if (fd >= 0 && static_cast<uint64_t>(st.st_size) > maxSize) {
         ::close(fd);
         cycleLogFiles(false);
         fd = startNewFile(file);
-        if (fd < 0)
-            return nullptr;
+    }
+    if (fd < 0) {
+        // A missing folder, no permission, a full disk: the line is lost, and that is said.
+        noteFailedWrite(file, errno);
+        return nullptr;
     }
     return streamOf(fd);
 }
@@ -168,9 +198,18 @@ void goxLogFile::write(const std::string& category, int32_t level, const std::st
     FILE* stream = openLog();
     if (!stream)
         return;
+    errno = 0;
     writeHeader(stream, level, category, suffix);
     writeMessage(stream, message);
-    std::fclose(stream);
+    int error = std::fflush(stream) != 0 || std::ferror(stream) ? (errno != 0 ? errno : EIO) : 0;
+    if (std::fclose(stream) != 0 && error == 0)
+        error = errno;
+    // A line that does not reach the file (a full disk, a size limit) is said once; one that
+    // does puts the file right.
+    if (error != 0)
+        noteFailedWrite(file, error);
+    else
+        reportedFiles().erase(file);
 }
 
 void goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::wstring& message) const

@@ -45,13 +45,13 @@ protected:
     TempHome home;
 };
 
-// Whatever stands at the old names (a device, a pipe, a log of a gigabyte) the first start ends
-// at once and in little memory: the options are read only from a regular file of at most 1 MB,
-// the old log is moved, never read whole, and what is not a regular file is not taken over.
+// Whatever stands at the old names (a device, a pipe, a large log) the first start ends soon and
+// in little memory: the options are read only from a regular file of at most 1 MB, the old log is
+// copied in blocks, never read whole, and what is not a regular file is not taken over.
 TEST_F(TakeOver, TheFirstStartTakesOverOldFilesInBoundedSteps)
 {
     const std::string oldOptions = "<goxLogOptions><goxLogFile targetName=\"goxLog\" file=\"/old/inKOVA.0.log\" cycle=\"1\" "
-                                   "history=\"2\" /><goxLogRule category=\"kept\" level=\"debug\" target=\"goxLog\" /></goxLogOptions>";
+                                   "history=\"2\" maxsize=\"1M\" /><goxLogRule category=\"kept\" level=\"debug\" target=\"goxLog\" /></goxLogOptions>";
     enum What { Device, Pipe, Large };
     struct Case {
         const char* name;
@@ -60,7 +60,7 @@ TEST_F(TakeOver, TheFirstStartTakesOverOldFilesInBoundedSteps)
     };
     for (const Case& c : {Case{"options: a link to /dev/zero", true, Device}, Case{"options: a pipe", true, Pipe},
                           Case{"log: a link to /dev/zero", false, Device}, Case{"log: a pipe", false, Pipe},
-                          Case{"log: a gigabyte", false, Large}}) {
+                          Case{"log: 256 MB", false, Large}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(home.processFolder());
         fs::remove(legacyOptions());
@@ -74,7 +74,7 @@ TEST_F(TakeOver, TheFirstStartTakesOverOldFilesInBoundedSteps)
             ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
         else {
             TempHome::write(at, "old line\n");
-            fs::resize_file(at, uintmax_t(1) << 30);
+            fs::resize_file(at, uintmax_t(256) << 20);
         }
 
         long grownMB = -1;
@@ -96,14 +96,18 @@ TEST_F(TakeOver, TheFirstStartTakesOverOldFilesInBoundedSteps)
         } else {
             EXPECT_NE(options.find("category=\"kept\" level=\"debug\""), std::string::npos) << options;
         }
-        // A device or a pipe stays where it was; a large old log moved in as the first history file.
+        // A device or a pipe stays where it was, untaken; a large old log stays too, and its copy
+        // is the first history file.
         if (c.what == Large) {
-            EXPECT_EQ(fs::file_size(logs() + "inKOVA.1.log"), uintmax_t(1) << 30);
-            EXPECT_FALSE(fs::exists(at));
+            EXPECT_EQ(fs::file_size(logs() + "inKOVA.1.log"), uintmax_t(256) << 20);
+            EXPECT_EQ(fs::file_size(at), uintmax_t(256) << 20);
         } else {
             EXPECT_FALSE(fs::exists(logs() + "inKOVA.1.log"));
             EXPECT_TRUE(fs::exists(fs::symlink_status(at)));
         }
+        if (!c.atOptions && c.what != Large)
+            EXPECT_NE(written.find("The old log " + at + " is not a regular file: it is not taken over"), std::string::npos)
+                << written;
     }
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
+
+#include <csignal>
 
 #include <ctime>
 #include <fstream>
@@ -332,8 +336,9 @@ TEST_F(Log, LegacyOptionsFileIsMigrated)
     EXPECT_TRUE(log->isOn(goxLog::debug, "kept"));
     const std::string migrated = TempHome::read(options());
     EXPECT_NE(migrated.find("file=\"" + logFile() + "\""), std::string::npos);
-    // The old log came along and was rotated by the fresh start.
+    // A copy of the old log came along and was rotated by the fresh start; the old log stays.
     EXPECT_EQ(TempHome::read(home.processFolder() + "logs/inKOVA.1.log"), "old line\n");
+    EXPECT_EQ(TempHome::read(home.path() + "/inKOVA.0.log"), "old line\n");
 }
 
 TEST_F(Log, MonitoringCollectsTheThreeMostSeriousLevels)
@@ -785,7 +790,7 @@ TEST_F(Log, AByteOrderMarkIsPassedOverAndOptionsWithoutATargetFallBack)
     EXPECT_EQ(trace(), "a debug line\n");
 
     for (const std::string& stored : {std::string("<goxLogOptions>\n\t<goxLogRule category=\"c\" level=\"debug\" target=\"t\" />\n</goxLogOptions>\n"),
-                                      std::string("\xEF\xBB\xBF\xEF\xBB\xBF<goxLogOptions></goxLogOptions>\n"), std::string("not options\n")}) {
+                                      std::string("\xEF\xBB\xBF<goxLogOptions></goxLogOptions>\n"), std::string("<goxLogOptions/>\n")}) {
         SCOPED_TRACE(stored);
         log->resetForTesting();
         fs::remove_all(home.processFolder());
@@ -802,6 +807,261 @@ TEST_F(Log, AByteOrderMarkIsPassedOverAndOptionsWithoutATargetFallBack)
         const std::string saved = TempHome::read(options());
         EXPECT_EQ(saved.find("<goxLogFile"), std::string::npos) << saved;
         EXPECT_NE(saved.find("<goxLogRule category=\"d\" level=\"warning\" target=\"goxLog\" />"), std::string::npos) << saved;
+    }
+}
+
+// Options written by someone else (a second change sent by an action, a hand edit, the other
+// plug-in) moved over the file within the same second as the log's own last write are told by
+// the file's identity, not by its time in whole seconds: they are read before the categories the
+// log met are added, never written over.
+TEST_F(Log, OptionsWrittenByOthersWithinTheSameSecondAreReadBeforeTheLogAddsToThem)
+{
+    const auto stored = [&](const char* level) {
+        return "<goxLogOptions>\n\t" + target("skipHeader=\"1\"") + "\n\t<goxLogRule category=\"job\" level=\"" + level +
+               "\" target=\"t\" />\n\t<goxDynamicConfig name=\"x\" value=\"1\" />\n</goxLogOptions>\n";
+    };
+    // Theirs: moved over the file, as every writer does, and stamped with the time of what it
+    // replaces to the nanosecond (a file system with coarse time stamps gives that within a second).
+    const auto writeTheirs = [&](const std::string& theirs) {
+        struct stat before;
+        ASSERT_EQ(::stat(options().c_str(), &before), 0);
+        TempHome::write(options() + ".theirs", theirs);
+        ASSERT_EQ(std::rename((options() + ".theirs").c_str(), options().c_str()), 0);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, options().c_str(), times, 0), 0);
+    };
+    writeOptions(stored("error"));
+    log->initialise();
+    log->log(goxLog::warning, "met", "", std::string("a line"), true);
+    writeTheirs(stored("debug"));  // as long as what it replaces
+    log->saveAddedRules();  // as an action reading the options back, the next look or a shutdown
+    const std::string saved = TempHome::read(options());
+    EXPECT_EQ(count(saved, "<goxLogRule category=\"job\" level=\"debug\" target=\"t\" />"), 1u) << saved;
+    EXPECT_EQ(count(saved, "category=\"job\""), 1u) << saved;
+    EXPECT_EQ(count(saved, "<goxLogRule category=\"met\" level=\"warning\" target=\"t\" />"), 1u) << saved;
+    log->expireConfigCheck();
+    log->log(goxLog::debug, "job", "", std::string("a debug line"), true);
+    EXPECT_EQ(count(trace(), "a debug line\n"), 1u) << trace();
+
+    // A dynamic setting removed is taken out of theirs too.
+    writeTheirs(stored("info"));
+    log->removeDynamicConfigSetting("x");
+    EXPECT_EQ(count(TempHome::read(options()), "category=\"job\" level=\"info\""), 1u) << TempHome::read(options());
+    EXPECT_EQ(count(TempHome::read(options()), "goxDynamicConfig"), 0u) << TempHome::read(options());
+
+    // The next start reads them so.
+    log->resetForTesting();
+    log->initialise();
+    EXPECT_TRUE(log->isOn(goxLog::info, "job"));
+    EXPECT_FALSE(log->isOn(goxLog::debug, "job"));
+}
+
+// Options the reader cannot take as log options (UTF-16, a root indented on its line, a root
+// without its closing element, a second byte order mark, no options at all) are left as written,
+// whatever the log meets and at every start: the default target stands in, with a warning that
+// the file could not be read. Put right, the file is read at the next look.
+TEST_F(Log, OptionsThatDoNotParseAreLeftAsWritten)
+{
+    const std::string body = target("skipHeader=\"1\"") + "\n\t<goxLogRule category=\"c\" level=\"debug\" target=\"t\" />";
+    const std::string good = "<goxLogOptions>\n\t" + body + "\n</goxLogOptions>\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : good)
+        utf16 += std::string(1, c) + '\0';
+    struct Case {
+        const char* name;
+        std::string stored;
+    };
+    for (const Case& c : {Case{"UTF-16", utf16}, Case{"indented root", "  <goxLogOptions>\n\t" + body + "\n</goxLogOptions>\n"},
+                          Case{"no closing element", "<goxLogOptions>\n\t" + body + "\n"},
+                          Case{"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + good}, Case{"no options", "not options\n"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.processFolder());
+        writeOptions(c.stored);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            log->resetForTesting();
+            log->initialise();
+            log->log(goxLog::warning, "new category", "", std::string("a line"), true);
+            log->log(goxLog::debug, "c", "", std::string("a debug line"), true);
+            log->saveAddedRules();
+            log->setShuttingDown(true);
+            EXPECT_TRUE(TempHome::read(options()) == c.stored) << TempHome::read(options());
+            ASSERT_EQ(log->getTargets().size(), 1u);
+            EXPECT_EQ(log->getTargets()[0].file, logFile());
+            const std::string written = TempHome::read(logFile());
+            EXPECT_NE(written.find("The log options file " + options() +
+                                   " cannot be read as log options: it is left as it is and the default options are used"),
+                      std::string::npos)
+                << written;
+            EXPECT_NE(written.find("a line"), std::string::npos) << written;
+            EXPECT_FALSE(fs::exists(logs() + "trace.log"));
+        }
+    }
+
+    log->resetForTesting();
+    log->initialise();
+    writeOptions(good);
+    log->expireConfigCheck();
+    log->log(goxLog::debug, "c", "", std::string("read again"), true);
+    EXPECT_EQ(trace(), "read again\n");
+
+    // Old options as unreadable are not taken over: new options are made, the old file kept.
+    log->resetForTesting();
+    fs::remove_all(home.processFolder());
+    fs::create_directories(logs());
+    const std::string legacy = home.path() + "/inKOVALogOptions.xml";
+    const std::string indented = "  <goxLogOptions>\n\t" + body + "\n</goxLogOptions>\n";
+    TempHome::write(legacy, indented);
+    log->initialise();
+    log->log(goxLog::warning, "c", "", std::string("a line"), true);
+    EXPECT_EQ(TempHome::read(legacy), indented);
+    EXPECT_NE(TempHome::read(options()).find("targetName=\"goxLog\""), std::string::npos) << TempHome::read(options());
+    EXPECT_NE(TempHome::read(logFile()).find("The old log options file " + legacy + " cannot be read as log options: it is not taken over"),
+              std::string::npos)
+        << TempHome::read(logFile());
+}
+
+// While the default target stands in for options naming none, every rule naming a target that
+// is not there writes into it, at the rule's level; the file keeps the names the user gave, so
+// the next start does the same.
+TEST_F(Log, OptionsNamingNoTargetWriteTheirRulesIntoTheDefaultTarget)
+{
+    writeOptions("<goxLogOptions>\n\t<goxLogRule category=\"job\" level=\"debug\" target=\"t\" />\n</goxLogOptions>\n");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        log->resetForTesting();
+        log->initialise();
+        log->log(goxLog::debug, "job", "", "a debug line " + std::to_string(start), true);
+        log->log(goxLog::error, "job", "", "an error line " + std::to_string(start), true);
+        log->log(goxLog::debug, "other", "", std::string("not admitted"), true);
+        const std::string written = TempHome::read(logFile());
+        EXPECT_NE(written.find("a debug line " + std::to_string(start)), std::string::npos) << written;
+        EXPECT_NE(written.find("an error line " + std::to_string(start)), std::string::npos) << written;
+        EXPECT_EQ(written.find("not admitted"), std::string::npos) << written;
+        log->setShuttingDown(true);
+        const std::string saved = TempHome::read(options());
+        EXPECT_EQ(count(saved, "<goxLogRule category=\"job\" level=\"debug\" target=\"t\" />"), 1u) << saved;
+        EXPECT_EQ(saved.find("<goxLogFile"), std::string::npos) << saved;
+    }
+}
+
+// Under a umask that takes the owner's write bit (0222, 0277) every log file the log makes (a
+// fresh start's, a rotation's, one made by its first line) is still the owner's to read and
+// write, so that the next line is appended.
+TEST_F(Log, LogFilesStayTheOwnersToWriteWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0222), mode_t(0277)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        log->resetForTesting();
+        fs::remove_all(home.processFolder());
+        writeOptions("<goxLogOptions>" + target("skipHeader=\"1\" maxsize=\"8\" history=\"1\" cycle=\"1\"") +
+                     "<goxLogFile targetName=\"later\" file=\"later.log\" skipHeader=\"1\" maxsize=\"1M\" />"
+                     "<goxLogRule category=\"c\" level=\"info\" target=\"t\" />"
+                     "<goxLogRule category=\"l\" level=\"info\" target=\"later\" /></goxLogOptions>");
+        const mode_t before = ::umask(mask);
+        log->initialise();
+        for (const char* line : {"one", "two", "three", "four"}) {
+            log->log(goxLog::info, "c", "", std::string(line), true);
+            log->log(goxLog::info, "l", "", std::string(line), true);
+        }
+        ::umask(before);
+        EXPECT_EQ(trace(), "four\n");
+        EXPECT_EQ(trace(1), "one\ntwo\nthree\n");
+        EXPECT_EQ(TempHome::read(logs() + "later.log"), "one\ntwo\nthree\nfour\n");
+        for (const std::string file : {"trace.log", "trace.1.log", "later.log"}) {
+            struct stat st;
+            ASSERT_EQ(::stat((logs() + file).c_str(), &st), 0) << file;
+            EXPECT_EQ(st.st_mode & 0600, 0600u) << file;
+        }
+    }
+}
+
+// A line that cannot be appended to a log file (its folder is missing, the file may grow no
+// further) is lost, and that is reported once, through the other targets, until the file takes
+// a line again.
+TEST_F(Log, AFailedAppendIsReportedOnce)
+{
+    struct Case {
+        const char* name;
+        bool limited;
+    };
+    for (const Case& c : {Case{"a missing folder", false}, Case{"a file that may grow no further", true}}) {
+        SCOPED_TRACE(c.name);
+        log->resetForTesting();
+        fs::remove_all(home.processFolder());
+        const std::string failing = c.limited ? logs() + "full.log" : logs() + "missing/full.log";
+        writeOptions("<goxLogOptions>" + target("skipHeader=\"1\"") + "<goxLogFile targetName=\"f\" file=\"" + failing +
+                     "\" maxsize=\"1M\" skipHeader=\"1\" /><goxLogRule category=\"c\" level=\"info\" target=\"f\" /></goxLogOptions>");
+        log->initialise();
+        struct rlimit saved;
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.limited) {
+            TempHome::write(failing, std::string(4096, 'x'));
+            struct rlimit small = saved;
+            small.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        for (int i = 0; i < 3; ++i)
+            log->log(goxLog::info, "c", "", std::string("lost"), true);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+        EXPECT_EQ(count(trace(), "The log file " + failing + " cannot be written"), 1u) << trace();
+
+        // Written again, then failing again: reported again.
+        if (!c.limited)
+            fs::create_directories(logs() + "missing");
+        fs::remove(failing);
+        log->log(goxLog::info, "c", "", std::string("kept"), true);
+        EXPECT_EQ(TempHome::read(failing), "kept\n");
+        if (!c.limited) {
+            fs::remove_all(logs() + "missing");
+            log->log(goxLog::info, "c", "", std::string("lost again"), true);
+            EXPECT_EQ(count(trace(), "The log file " + failing + " cannot be written"), 2u) << trace();
+        }
+    }
+}
+
+// The first start copies the old log into the logs folder and leaves the original where it was,
+// naming it in the log, also when the old options keep no history (the start's fresh file then
+// replaces the copy). A start after the options file was deleted takes the old options over
+// again, but not the old log: the current log is never replaced by it.
+TEST_F(Log, TheOldLogIsCopiedOnceAndKept)
+{
+    const std::string legacyLog = home.path() + "/inKOVA.0.log";
+    for (const bool history : {true, false}) {
+        SCOPED_TRACE(history ? "history" : "no history");
+        log->resetForTesting();
+        fs::remove_all(home.processFolder());
+        fs::create_directories(logs());
+        TempHome::write(home.path() + "/inKOVALogOptions.xml",
+                        std::string("<goxLogOptions><goxLogFile targetName=\"goxLog\" file=\"/old/place/inKOVA.0.log\" cycle=\"1\" "
+                                    "history=\"") + (history ? "2" : "0") + "\" maxsize=\"1M\" skipHeader=\"1\" /></goxLogOptions>");
+        TempHome::write(legacyLog, "old line\n");
+        log->initialise();
+        log->log(goxLog::warning, "c", "", std::string("first run"), true);
+        EXPECT_EQ(TempHome::read(legacyLog), "old line\n");
+        EXPECT_NE(TempHome::read(logFile()).find("The old log " + legacyLog + " is copied into the logs folder and stays where it was"),
+                  std::string::npos)
+            << TempHome::read(logFile());
+        if (history) {
+            EXPECT_EQ(TempHome::read(logs() + "inKOVA.1.log"), "old line\n");
+        }
+
+        fs::remove(home.processFolder() + "inKOVALogOptions.xml");
+        log->resetForTesting();
+        log->initialise();
+        log->log(goxLog::warning, "c", "", std::string("second run"), true);
+        EXPECT_EQ(TempHome::read(legacyLog), "old line\n");
+        EXPECT_NE(TempHome::read(logFile()).find("second run"), std::string::npos);
+        if (history) {
+            EXPECT_NE(TempHome::read(logs() + "inKOVA.1.log").find("first run"), std::string::npos);
+            EXPECT_EQ(TempHome::read(logs() + "inKOVA.2.log"), "old line\n");
+        }
+        size_t copies = 0;
+        for (const auto& entry : fs::directory_iterator(logs()))
+            copies += count(TempHome::read(entry.path().string()), "old line");
+        EXPECT_EQ(copies, history ? 1u : 0u);
     }
 }
 

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 #include <pugixml.hpp>
 
 #include "goxBase64Utils.h"
@@ -222,6 +224,46 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
 
     fs::remove(file);
     EXPECT_EQ(perform("<getLogConfig/>"), L"Error #" + std::to_wstring(ENOENT));
+}
+
+// Two changes of the log options within one second, a category met by the log between them: the
+// second options are those in force and in the file, with the category added to them; the first
+// never come back, also at the next start.
+TEST_F(GlobalActions, LogOptionsSetTwiceWithinASecondKeepTheSecond)
+{
+    goxLog* log = goxLog::it();
+    log->addSubject(goxProcessFolderChange::it());
+    struct Reset {
+        ~Reset()
+        {
+            goxLog::it()->removeSubject(goxProcessFolderChange::it());
+            goxLog::it()->resetForTesting();
+        }
+    } reset;
+    log->initialise();
+    const auto set = [](const std::string& level) {
+        const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"job.log\" skipHeader=\"1\"/>"
+                                    "<goxLogRule category=\"job\" level=\"" + level + "\" target=\"t\"/></goxLogOptions>";
+        return perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>");
+    };
+    // Both changes fall within one second of the clock.
+    const auto second = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now());
+    std::this_thread::sleep_until(second + std::chrono::milliseconds(20));
+    EXPECT_EQ(set("error"), L"OK");
+    log->log(goxLog::warning, "met", "", std::string("a line"), true);
+    EXPECT_EQ(set("debug"), L"OK");
+    ASSERT_LT(std::chrono::system_clock::now(), second + std::chrono::seconds(1)) << "the changes took longer than a second";
+
+    EXPECT_TRUE(log->isOn(goxLog::debug, "job"));
+    log->saveAddedRules();
+    const std::string saved = TempHome::read(folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml");
+    EXPECT_NE(saved.find("<goxLogRule category=\"job\" level=\"debug\" target=\"t\" />"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("level=\"error\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<goxLogRule category=\"met\" level=\"warning\" target=\"t\" />"), std::string::npos) << saved;
+
+    log->resetForTesting();
+    log->initialise();
+    EXPECT_TRUE(log->isOn(goxLog::debug, "job"));
 }
 
 // Options sent by the action keep their log targets inside the logs folder: a plain name is
