@@ -475,15 +475,10 @@ namespace {
 int replaceWithBytes(const std::string& path, const void* data, size_t size, unsigned mode, unsigned flags)
 {
     flags = effective(flags);
-    // A file that already holds the bytes is left as it is, unless it is refused (read-only).
-    if ((flags & goxKOVAAssetUtils::kKeepSame) != 0) {
-        bool permissionsSet = false;
-        mode_t bits = 0;
-        if (const int refused = examineTarget(path, (flags & goxKOVAAssetUtils::kPrivate) != 0, permissionsSet, bits))
-            return refused;
-        if (holdsBytes(path, data, size))
-            return 0;
-    }
+    // A file that already holds the bytes is used as it is, whatever its write bits (a copy its
+    // owner made read-only): only a write that is needed is refused.
+    if ((flags & goxKOVAAssetUtils::kKeepSame) != 0 && holdsBytes(path, data, size))
+        return 0;
     goxKOVAAssetUtils::FileWriter writer;
     if (const int error = writer.open(path, mode, flags))
         return error;
@@ -581,15 +576,16 @@ int goxKOVAAssetUtils::replaceFileFrom(const std::string& path, const std::strin
         ::close(fd);
         return error;
     }
-    bool permissionsSet = false;
-    mode_t bits = 0;
-    int error = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits);
-    if (error == 0 && (flags & kKeepSame) != 0 && holdsFileBytes(path, fd, static_cast<uint64_t>(st.st_size))) {
+    // A file that already holds the bytes is used as it is, whatever its write bits.
+    if ((flags & kKeepSame) != 0 && holdsFileBytes(path, fd, static_cast<uint64_t>(st.st_size))) {
         ::close(fd);
         if (moveSource)
             ::unlink(source.c_str());
         return 0;
     }
+    bool permissionsSet = false;
+    mode_t bits = 0;
+    int error = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits);
     if (error == 0 && moveSource) {
         if (!permissionsSet)
             bits = (mode & st.st_mode & 0777) | S_IRUSR | S_IWUSR;

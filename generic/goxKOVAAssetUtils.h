@@ -91,8 +91,9 @@ public:
         // whole and moved over the path as ever, but not flushed, which costs a disk's round trip
         // or several.
         kUnflushed = 1,
-        // A regular file of one link that already holds exactly the bytes is left as it is:
-        // nothing is written or flushed (a file that would be refused is refused all the same).
+        // A regular file of one link that already holds exactly the bytes is used as it is:
+        // nothing is written or flushed, whatever its write bits (a copy its owner made
+        // read-only); only a write that is needed is refused.
         kKeepSame = 2,
         // The file is the owner's alone: it gets 0600 whatever it replaces (replacePrivateFile).
         kPrivate = 4
