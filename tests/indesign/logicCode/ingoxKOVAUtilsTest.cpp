@@ -22,6 +22,7 @@
 #include "host/Session.h"
 #include "inKOVAAssetUtils.h"
 #include "inKOVALogicAppPersistData.h"
+#include "support/LinkSwapper.h"
 #include "support/ProcessFolderChanges.h"
 #include "support/TempHome.h"
 
@@ -500,6 +501,49 @@ TEST(AssetUtils, AReadOnlyCopyHoldingTheBytesIsUsedAsItIs)
 
         ::chmod(templates.c_str(), 0755);
         goxKOVAUtils::setKOVAAppDataHolder(original);
+        host::Session::current().setServerEdition(false);
+    }
+}
+
+// A racing process of the same user swaps the folder a writer is handed (".part-...") for a link
+// to a folder of the user's, again and again, at every step of the write: nothing in that folder
+// is written, replaced or removed through the link, and each write leaves the old file or the
+// new one whole. Both editions alike.
+TEST(AssetUtils, AWriterFolderSwappedForALinkLeavesTheFolderItPointsTo)
+{
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "server edition" : "desktop edition");
+        TempHome home;
+        kovatest::ProcessFolderChanges changes;
+        host::Session::current().setServerEdition(server);
+        const std::string tmp = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+        const std::string outside = home.path() + "/outside/";
+        fs::create_directories(outside + "sub");
+        TempHome::write(outside + "export.pdf", "the user's PDF");
+        TempHome::write(outside + "scratch", "the user's scratch");
+        TempHome::write(outside + "sub/notes.txt", "the user's notes");
+        const auto before = kovatest::folderContents(outside);
+        const std::string file = tmp + "export.pdf";
+        std::string last;
+        int n = 0;
+        const size_t swaps = kovatest::writeWhileSwappingFolders(tmp, outside, 2000, 4.0, [&] {
+            const std::string text = "export " + std::to_string(++n);
+            // The writer leaves a file of its own beside the one it hands back.
+            const int error = goxKOVAAssetUtils::replaceFileBy(
+                file,
+                [&](const std::string& temporary) {
+                    TempHome::write(temporary.substr(0, temporary.rfind('/') + 1) + "scratch", "writer's");
+                    TempHome::write(temporary, text);
+                    return true;
+                },
+                goxKOVAAssetUtils::kUnflushed);
+            if (error == 0)
+                last = text;
+            EXPECT_EQ(TempHome::read(file), last) << std::strerror(error);
+            return !::testing::Test::HasFailure();
+        });
+        EXPECT_GT(swaps, 0u);
+        EXPECT_EQ(kovatest::folderContents(outside), before);
         host::Session::current().setServerEdition(false);
     }
 }
