@@ -1,6 +1,5 @@
 #include "goxKOVAAssetUtils.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -315,11 +314,12 @@ void flushFolder(const std::string& folder)
     ::close(fd);
 }
 
-// Gives the complete temporary (open as `fd`, which is closed) its permissions (a new file keeps
-// what the umask left, with the owner's read and write added), flushes it to disk when `flush`,
-// moves it over the path and flushes the folder: a crash at any point leaves the old file or the
-// new one whole. 0, else the error number (the temporary is left to the caller).
-int moveIntoPlace(int fd, const std::string& temporary, const std::string& path, const std::string& folder,
+// Gives the complete temporary (open as `fd`, which is closed; named `temporary` in the folder
+// open as `from`, or AT_FDCWD for a path) its permissions (a new file keeps what the umask left,
+// with the owner's read and write added), flushes it to disk when `flush`, moves it over the path
+// and flushes the folder: a crash at any point leaves the old file or the new one whole. 0, else
+// the error number (the temporary is left to the caller).
+int moveIntoPlace(int fd, int from, const std::string& temporary, const std::string& path, const std::string& folder,
                   bool permissionsSet, mode_t bits, bool flush)
 {
     int error = 0;
@@ -333,7 +333,7 @@ int moveIntoPlace(int fd, const std::string& temporary, const std::string& path,
         error = flushToDisk(fd);
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+    if (error == 0 && ::renameat(from, temporary.c_str(), AT_FDCWD, path.c_str()) != 0)
         error = errno;
     if (error == 0 && flush)
         flushFolder(folder);
@@ -363,19 +363,73 @@ bool holdsBytes(const std::string& path, const void* data, size_t size)
     return same;
 }
 
-// Removes a folder the plug-in made for a writer, with the files the writer left in it.
-void removeWriterFolder(const std::string& folder)
-{
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                ::unlink((folder + "/" + name).c_str());
+// A folder made for a writer beside the file it writes, held open from its making to its
+// removal: the temporary is examined, moved and removed through the descriptor, and the folder's
+// name removed only while it still stands for this folder, so that a link a racing process puts
+// under the name is never followed. The writer is handed a path through the descriptor where the
+// system has one ("/proc/self/fd/N"), so that its own writes never follow such a link either.
+class WriterFolder {
+public:
+    WriterFolder() = default;
+    WriterFolder(const WriterFolder&) = delete;
+    WriterFolder& operator=(const WriterFolder&) = delete;
+    ~WriterFolder()
+    {
+        if (fFd >= 0) {
+            goxTemporaryFile::removeFolder(AT_FDCWD, fPath, fFd);
+            ::close(fFd);
         }
-        ::closedir(dir);
     }
-    ::rmdir(folder.c_str());
-}
+
+    // Makes the folder in `folder` (a path ending in "/", or empty): 0, else the error number.
+    int make(const std::string& folder)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fPath = folder + temporaryName();
+            if (::mkdir(fPath.c_str(), 0700) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return errno;
+            }
+            fFd = ::open(fPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fFd < 0 && errno != ELOOP && errno != ENOTDIR) {
+                const int error = errno;
+                // Removing a folder by its name never follows a link and removes only an empty
+                // folder.
+                ::rmdir(fPath.c_str());
+                return error;
+            }
+            // Only the empty folder just made is taken: a link or another folder moved under the
+            // name at once is left to whoever put it there, and another name tried.
+            std::vector<std::string> names;
+            if (fFd >= 0 && goxTemporaryFile::entries(fFd, names) && names.empty())
+                return keepOwnerAccess(fFd, S_IRWXU);
+            if (fFd >= 0)
+                ::close(fFd);
+            fFd = -1;
+        }
+        return EEXIST;
+    }
+    int fd() const { return fFd; }
+    // The path a writer is handed for the name in the folder.
+    std::string pathFor(const std::string& name) const
+    {
+        struct stat own;
+        if (::fstat(fFd, &own) == 0) {
+            for (const char* prefix : {"/proc/self/fd/", "/dev/fd/"}) {
+                const std::string through = prefix + std::to_string(fFd);
+                struct stat st;
+                if (::stat((through + "/.").c_str(), &st) == 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+                    return through + "/" + name;
+            }
+        }
+        return fPath + "/" + name;
+    }
+
+private:
+    std::string fPath;
+    int fFd = -1;
+};
 
 } // namespace
 
@@ -440,7 +494,7 @@ int goxKOVAAssetUtils::FileWriter::commit()
     if (fError == 0) {
         const int fd = fFd;
         fFd = -1;
-        fError = moveIntoPlace(fd, fTemporary, fPath, fFolder, fPermissionsSet, fBits, (fFlags & kUnflushed) == 0);
+        fError = moveIntoPlace(fd, AT_FDCWD, fTemporary, fPath, fFolder, fPermissionsSet, fBits, (fFlags & kUnflushed) == 0);
         if (fError == 0)
             fTemporary.clear();
     }
@@ -475,15 +529,10 @@ namespace {
 int replaceWithBytes(const std::string& path, const void* data, size_t size, unsigned mode, unsigned flags)
 {
     flags = effective(flags);
-    // A file that already holds the bytes is left as it is, unless it is refused (read-only).
-    if ((flags & goxKOVAAssetUtils::kKeepSame) != 0) {
-        bool permissionsSet = false;
-        mode_t bits = 0;
-        if (const int refused = examineTarget(path, (flags & goxKOVAAssetUtils::kPrivate) != 0, permissionsSet, bits))
-            return refused;
-        if (holdsBytes(path, data, size))
-            return 0;
-    }
+    // A file that already holds the bytes is used as it is, whatever its write bits (a copy its
+    // owner made read-only): only a write that is needed is refused.
+    if ((flags & goxKOVAAssetUtils::kKeepSame) != 0 && holdsBytes(path, data, size))
+        return 0;
     goxKOVAAssetUtils::FileWriter writer;
     if (const int error = writer.open(path, mode, flags))
         return error;
@@ -581,15 +630,16 @@ int goxKOVAAssetUtils::replaceFileFrom(const std::string& path, const std::strin
         ::close(fd);
         return error;
     }
-    bool permissionsSet = false;
-    mode_t bits = 0;
-    int error = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits);
-    if (error == 0 && (flags & kKeepSame) != 0 && holdsFileBytes(path, fd, static_cast<uint64_t>(st.st_size))) {
+    // A file that already holds the bytes is used as it is, whatever its write bits.
+    if ((flags & kKeepSame) != 0 && holdsFileBytes(path, fd, static_cast<uint64_t>(st.st_size))) {
         ::close(fd);
         if (moveSource)
             ::unlink(source.c_str());
         return 0;
     }
+    bool permissionsSet = false;
+    mode_t bits = 0;
+    int error = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits);
     if (error == 0 && moveSource) {
         if (!permissionsSet)
             bits = (mode & st.st_mode & 0777) | S_IRUSR | S_IWUSR;
@@ -597,7 +647,7 @@ int goxKOVAAssetUtils::replaceFileFrom(const std::string& path, const std::strin
         splitPath(path, folder, name);
         // The move closes the descriptor it is given: this one stays open for a copy when the
         // two lie on different file systems.
-        error = moveIntoPlace(::dup(fd), source, path, folder, true, bits, (flags & kUnflushed) == 0);
+        error = moveIntoPlace(::dup(fd), AT_FDCWD, source, path, folder, true, bits, (flags & kUnflushed) == 0);
         if (error != EXDEV) {
             ::close(fd);
             return error;
@@ -621,24 +671,15 @@ int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
     mode_t bits = 0;
     if (const int refused = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits))
         return refused;
-    // The writer writes by path into a folder made here and now, the owner's alone: nothing can
-    // have been planted in it under the file's name.
-    std::string writerFolder;
-    bool made = false;
-    for (int attempt = 0; !made && attempt < 100; ++attempt) {
-        writerFolder = folder + temporaryName();
-        made = ::mkdir(writerFolder.c_str(), 0700) == 0;
-        if (!made && errno != EEXIST)
-            return errno;
-    }
-    if (!made)
-        return EEXIST;
-    keepFolderAccess(writerFolder);
-    const std::string temporary = writerFolder + "/" + name;
-    int error = write(temporary) ? 0 : ECANCELED;
+    // The writer writes into a folder made here and now, the owner's alone: nothing can have been
+    // planted in it under the file's name.
+    WriterFolder writerFolder;
+    if (const int error = writerFolder.make(folder))
+        return error;
+    int error = write(writerFolder.pathFor(name)) ? 0 : ECANCELED;
     if (error == 0) {
         // Only a regular file the writer made is moved into place.
-        const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::openat(writerFolder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
         if (fd < 0)
             error = errno;
@@ -646,9 +687,9 @@ int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
             error = EINVAL;
             ::close(fd);
         } else
-            error = moveIntoPlace(fd, temporary, path, folder, permissionsSet, bits, (effective(flags) & kUnflushed) == 0);
+            error = moveIntoPlace(fd, writerFolder.fd(), name, path, folder, permissionsSet, bits,
+                                  (effective(flags) & kUnflushed) == 0);
     }
-    removeWriterFolder(writerFolder);
     return error;
 }
 

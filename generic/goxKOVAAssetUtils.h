@@ -91,8 +91,9 @@ public:
         // whole and moved over the path as ever, but not flushed, which costs a disk's round trip
         // or several.
         kUnflushed = 1,
-        // A regular file of one link that already holds exactly the bytes is left as it is:
-        // nothing is written or flushed (a file that would be refused is refused all the same).
+        // A regular file of one link that already holds exactly the bytes is used as it is:
+        // nothing is written or flushed, whatever its write bits (a copy its owner made
+        // read-only); only a write that is needed is refused.
         kKeepSame = 2,
         // The file is the owner's alone: it gets 0600 whatever it replaces (replacePrivateFile).
         kPrivate = 4
@@ -121,8 +122,11 @@ public:
     // writer is handed the path of a new file in a folder made for it beside the path (a fresh
     // folder no link can have been planted in), and answers whether it wrote the whole file,
     // which is then moved over the path as replaceFile moves its temporary. ECANCELED when the
-    // writer answers false; the folder and what the writer left in it are removed. kKeepSame takes
-    // no part; with kPrivate the file gets 0600 whatever it replaces, as with replacePrivateFile.
+    // writer answers false; the folder and what the writer left in it are removed. The folder is
+    // held open from its making: the writer's path reaches it through that descriptor where the
+    // system offers one, and the file is moved and the folder emptied through it, so that a link
+    // another process swaps in under the folder's name is never followed. kKeepSame takes no
+    // part; with kPrivate the file gets 0600 whatever it replaces, as with replacePrivateFile.
     static int replaceFileBy(const std::string& path, const std::function<bool(const std::string& temporary)>& write,
                              unsigned flags = kFlushed);
 

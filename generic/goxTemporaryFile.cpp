@@ -1,6 +1,7 @@
 #include "goxTemporaryFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,24 +21,6 @@ const char kPrefix[] = ".part-";
 bool processRuns(long pid)
 {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-// Removes a writer's folder with the files in it; a folder inside it stays, and so does the
-// folder then.
-bool removeFolder(const std::string& folder)
-{
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-        for (const std::string& name : names)
-            ::unlink((folder + "/" + name).c_str());
-    }
-    return ::rmdir(folder.c_str()) == 0;
 }
 
 } // namespace
@@ -81,29 +64,70 @@ bool goxTemporaryFile::isTemporaryName(const std::wstring& name)
 
 int goxTemporaryFile::removeStale(const std::string& folder)
 {
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/')
-        base += '/';
-    std::vector<std::string> stale;
-    if (DIR* dir = ::opendir(base.empty() ? "." : base.c_str())) {
-        const long self = static_cast<long>(::getpid());
-        while (const dirent* entry = ::readdir(dir)) {
-            long pid = 0;
-            // Another running process (a second host sharing the folder) may be writing it.
-            if (isTemporaryName(entry->d_name, &pid) && (pid == self || !processRuns(pid)))
-                stale.push_back(entry->d_name);
-        }
-        ::closedir(dir);
-    }
+    const int base = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0)
+        return 0;
+    const long self = static_cast<long>(::getpid());
     int removed = 0;
-    for (const std::string& name : stale) {
-        const std::string path = base + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0)
+    std::vector<std::string> names;
+    entries(base, names);
+    for (const std::string& name : names) {
+        long pid = 0;
+        // Another running process (a second host sharing the folder) may be writing it.
+        if (!isTemporaryName(name, &pid) || (pid != self && processRuns(pid)))
             continue;
-        // A link is removed as an entry of the folder; what it points to is never looked at.
-        if (S_ISDIR(st.st_mode) ? removeFolder(path) : ::unlink(path.c_str()) == 0)
+        // A writer's folder is opened as what it is now, never through a link put in its place,
+        // and emptied through that descriptor.
+        const int fd = ::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            removed += removeFolder(base, name, fd);
+            ::close(fd);
+        } else if ((errno == ENOTDIR || errno == ELOOP) && ::unlinkat(base, name.c_str(), 0) == 0) {
+            // A file, or a link: removed as an entry of the folder; what a link points to is
+            // never looked at.
             ++removed;
+        }
     }
+    ::close(base);
     return removed;
+}
+
+bool goxTemporaryFile::removeFolder(int parent, const std::string& name, int fd)
+{
+    struct stat own;
+    if (::fstat(fd, &own) != 0 || !S_ISDIR(own.st_mode))
+        return false;
+    std::vector<std::string> names;
+    entries(fd, names);
+    for (const std::string& entry : names)
+        ::unlinkat(fd, entry.c_str(), 0);
+    struct stat st;
+    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != own.st_dev ||
+        st.st_ino != own.st_ino)
+        return false;
+    // Whatever takes the name between the look and the removal stays: removing a folder removes
+    // neither a link nor a folder that holds anything.
+    return ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool goxTemporaryFile::entries(int fd, std::vector<std::string>& names)
+{
+    names.clear();
+    // A descriptor of its own, which the listing takes over and closes.
+    const int listing = ::dup(fd);
+    if (listing < 0)
+        return false;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return false;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return true;
 }

@@ -3,6 +3,7 @@
 // a name of the writing process's ID and a count. A crash leaves them behind; a later start
 // removes those whose process is gone, and nothing ever lists or sends one as a file of its own.
 #include <string>
+#include <vector>
 
 class goxTemporaryFile {
 public:
@@ -14,7 +15,17 @@ public:
     static bool isTemporaryName(const std::wstring& name);
     // Removes from the folder the temporaries left by a process that no longer runs on this
     // machine, or by an earlier process of this one's ID (called at start, when this process has
-    // none in flight). A temporary folder (a writer's) goes with the files in it. The number of
-    // entries removed.
+    // none in flight). A temporary folder (a writer's) is opened without following a link and
+    // goes with the files in it (removeFolder); a link under such a name is removed as an entry,
+    // never followed. The number of entries removed.
     static int removeStale(const std::string& folder);
+    // Removes a temporary folder open as `fd`: its entries are listed and removed through the
+    // descriptor, so that nothing a link put under its name points to is ever touched, and then
+    // the name in `parent` (a folder's descriptor, or AT_FDCWD with a path as the name) is
+    // removed only while it still stands for this folder (the same device and inode). A folder
+    // inside it stays, and so does the folder then. Whether the folder is gone; `fd` stays open.
+    static bool removeFolder(int parent, const std::string& name, int fd);
+    // The names in the folder open as `fd` but "." and "..", listed through the descriptor (its
+    // own position is left alone). False when the folder could not be listed.
+    static bool entries(int fd, std::vector<std::string>& names);
 };

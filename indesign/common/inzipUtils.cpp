@@ -17,6 +17,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
+#include "goxTemporaryFile.h"
 #include "zipUtils.h"
 
 namespace {
@@ -149,7 +150,8 @@ struct ScannedFile {
 };
 
 // What the scan packs after the first document, in the walk's order: the other top-level
-// documents and the files directly inside the top-level sub-folders, links passed over.
+// documents and the files directly inside the top-level sub-folders, links and the writers'
+// temporaries (an archive's folder being written or left behind) passed over.
 std::vector<ScannedFile> filesToAdd(const std::string& archivePath)
 {
     std::vector<ScannedFile> found;
@@ -161,7 +163,7 @@ std::vector<ScannedFile> filesToAdd(const std::string& archivePath)
         // whole package is packed.
         if (goxKOVAStringUtils::toUTF8(entry) + ".zip" == archivePath)
             continue;
-        if (isLinkSkipped(entry))
+        if (goxTemporaryFile::isTemporaryName(fileNameOf(entry)) || isLinkSkipped(entry))
             continue;
         if (walk.isDirectory(entry)) {
             const std::wstring folder = fileNameOf(entry);

@@ -12,6 +12,7 @@
 #include "goxLog.h"
 #include "goxTemporaryFile.h"
 #include "support/ChildProcess.h"
+#include "support/LinkSwapper.h"
 #include "support/TempHome.h"
 
 namespace goxLogTakeOverTest {
@@ -157,6 +158,40 @@ TEST_F(TakeOver, TheStartRemovesTheTemporariesACrashLeft)
     EXPECT_EQ(pid, 123);
     for (const char* name : {".part-0-1", ".part--1", ".part-1-", ".part-1-2x", "part-1-2", ".part-99999999999-1"})
         EXPECT_FALSE(goxTemporaryFile::isTemporaryName(name)) << name;
+}
+
+// A crash's writer folder (".part-<gone pid>-<n>" with the files in it) that a racing process of
+// the same user exchanges with a link to a folder of the user's, back and forth, while the
+// start's clean-up removes it: the folder the link points to keeps everything in it, round after
+// round.
+TEST_F(TakeOver, AStaleFolderSwappedForALinkLeavesTheFolderItPointsTo)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string folder = home.processFolder();
+    const std::string outside = home.path() + "/outside/";
+    fs::create_directories(folder);
+    fs::create_directories(outside + "sub");
+    TempHome::write(outside + "export.pdf", "the user's PDF");
+    TempHome::write(outside + "sub/notes.txt", "the user's notes");
+    const auto before = kovatest::folderContents(outside);
+    int round = 0;
+    // Each round plants a leftover whole (made under another name, then moved in), as a crash
+    // leaves it, and runs the clean-up.
+    const size_t swaps = kovatest::writeWhileSwappingFolders(folder, outside, 2000, 4.0, [&] {
+        const std::string planting = home.path() + "/planting";
+        fs::create_directories(planting);
+        TempHome::write(planting + "/export.pdf", "half written");
+        TempHome::write(planting + "/other", "half written");
+        fs::rename(planting, folder + ".part-" + std::to_string(gone) + "-" + std::to_string(++round));
+        goxTemporaryFile::removeStale(folder);
+        return true;
+    });
+    EXPECT_GT(swaps, 0u);
+    EXPECT_EQ(kovatest::folderContents(outside), before);
 }
 
 } // namespace

@@ -274,6 +274,33 @@ TEST_F(ZipPackage, TheArchiveNeverWritesThroughALinkUnderItsName)
     EXPECT_EQ(left, expected);
 }
 
+// A racing process of the same user swaps the folder the archive is written in for a link to a
+// folder of the user's, again and again: nothing in that folder is written, replaced or removed
+// through the link, and the archive is the package whole or not there: a writer's folder found
+// in the package (this one's, or one another process left) is never packed.
+TEST_F(ZipPackage, TheArchivesFolderSwappedForALinkLeavesTheFolderItPointsTo)
+{
+    put("a.indd", bytesOf(20000, 'a'));
+    put("Links/b.png", "image");
+    put(".part-1-1/left.png", "left behind");
+    const std::string outside = home.path() + "/outside/";
+    fs::create_directories(outside + "Links");
+    TempHome::write(outside + "a.indd.zip", "the user's archive");
+    TempHome::write(outside + "a.indd", "the user's document");
+    TempHome::write(outside + "Links/c.png", "the user's image");
+    const auto before = kovatest::folderContents(outside);
+    const size_t swaps = kovatest::writeWhileSwappingFolders(package(), outside, 500, 4.0, [&] {
+        std::string path;
+        if (zipUtils::zipPackage(path))
+            EXPECT_EQ(readArchive(path).names, (std::vector<std::string>{"a.indd", "Links/b.png"}));
+        else
+            EXPECT_FALSE(fs::exists(fs::symlink_status(package() + "a.indd.zip")));
+        return !HasFailure();
+    });
+    EXPECT_GT(swaps, 0u);
+    EXPECT_EQ(kovatest::folderContents(outside), before);
+}
+
 // The three steps one by one make the same archive as the whole package: each writes a new file
 // moved over the archive's name, the steps that add copying what is there first.
 TEST_F(ZipPackage, TheStepsAddToTheArchiveOneByOne)

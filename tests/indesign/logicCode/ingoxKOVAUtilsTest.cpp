@@ -22,6 +22,7 @@
 #include "host/Session.h"
 #include "inKOVAAssetUtils.h"
 #include "inKOVALogicAppPersistData.h"
+#include "support/LinkSwapper.h"
 #include "support/ProcessFolderChanges.h"
 #include "support/TempHome.h"
 
@@ -413,11 +414,7 @@ TEST(AssetUtils, OnlyWhatACrashMustNotLoseIsFlushed)
     EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "ghij", 4, 0666, goxKOVAAssetUtils::kKeepSame), 0);
     EXPECT_EQ(TempHome::read(file), "ghij");
     EXPECT_NE(inode(file), first);
-    // A read-only file is refused even with the same bytes; one with a second link is replaced,
-    // the other name keeping its file.
-    ::chmod(file.c_str(), 0444);
-    EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "ghij", 4, 0666, goxKOVAAssetUtils::kKeepSame), EACCES);
-    ::chmod(file.c_str(), 0644);
+    // One with a second link is replaced, the other name keeping its file.
     fs::create_hard_link(file, home.path() + "/other.txt");
     EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "ghij", 4, 0666, goxKOVAAssetUtils::kKeepSame), 0);
     EXPECT_EQ(fs::hard_link_count(file), 1u);
@@ -444,6 +441,111 @@ TEST(AssetUtils, OnlyWhatACrashMustNotLoseIsFlushed)
     EXPECT_EQ(st.st_mtime, std::mktime(&stamp));
     EXPECT_EQ(flushes([&] { EXPECT_TRUE(goxKOVAAssetUtils::writeData(tmpCopy, {'n', 'e', 'w'}, false)); }), 0u);
     EXPECT_EQ(TempHome::read(toUTF8(tmpCopy)), "new");
+}
+
+// With kKeepSame a copy that already holds the bytes is used as it is whatever its write bits:
+// a template its administrator made read-only, in a read-only template folder, identical to the
+// server's, opens. Only a write that is needed is refused (EACCES), and the file is left as it
+// was. Both editions alike.
+TEST(AssetUtils, AReadOnlyCopyHoldingTheBytesIsUsedAsItIs)
+{
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "server edition" : "desktop edition");
+        TempHome home;
+        kovatest::ProcessFolderChanges changes;
+        host::Session::current().setServerEdition(server);
+        const std::string templates = home.path() + "/templates";
+        fs::create_directories(templates);
+        goxKOVAAppDataHolder prefs = goxKOVAUtils::getKOVAAppDataHolder(false);
+        const goxKOVAAppDataHolder original = prefs;
+        prefs.templatePath = fromUTF8(templates);
+        goxKOVAUtils::setKOVAAppDataHolder(prefs);
+        const std::string file = templates + "/Catalogue.indd";
+        const std::string source = home.path() + "/download";
+        auto inode = [](const std::string& path) {
+            struct stat st;
+            return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        TempHome::write(file, "template bytes");
+        ::chmod(file.c_str(), 0444);
+        ::chmod(templates.c_str(), 0555);
+        const ino_t kept = inode(file);
+
+        goxAssetDetail asset;
+        asset.name = L"Catalogue.indd";
+        const std::string bytes = "template bytes";
+        asset.content.assign(bytes.begin(), bytes.end());
+        asset.editDate = std::tm{};
+        asset.editDate.tm_year = 2013 - 1900;
+        asset.editDate.tm_mday = 1;
+        EXPECT_EQ(goxKOVAAssetUtils::getTemplateDetail(asset), fromUTF8(file));
+        EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, bytes.data(), bytes.size(), 0666, goxKOVAAssetUtils::kKeepSame), 0);
+        TempHome::write(source, bytes);
+        EXPECT_EQ(goxKOVAAssetUtils::replaceFileFrom(file, source, false, 0666, goxKOVAAssetUtils::kKeepSame), 0);
+        EXPECT_EQ(TempHome::read(source), bytes);
+        EXPECT_EQ(goxKOVAAssetUtils::replaceFileFrom(file, source, true, 0666, goxKOVAAssetUtils::kKeepSame), 0);
+        EXPECT_FALSE(fs::exists(source));
+        EXPECT_EQ(inode(file), kept);
+        EXPECT_EQ(permissions(file), 0444u);
+
+        // Other bytes need a write: refused, the file as it was.
+        asset.content.assign({'n', 'e', 'w'});
+        asset.editDate.tm_mday = 2;
+        EXPECT_EQ(goxKOVAAssetUtils::getTemplateDetail(asset), L"");
+        EXPECT_EQ(goxKOVAAssetUtils::replaceFile(file, "new", 3, 0666, goxKOVAAssetUtils::kKeepSame), EACCES);
+        TempHome::write(source, "new");
+        EXPECT_EQ(goxKOVAAssetUtils::replaceFileFrom(file, source, true, 0666, goxKOVAAssetUtils::kKeepSame), EACCES);
+        EXPECT_EQ(TempHome::read(source), "new");
+        EXPECT_EQ(TempHome::read(file), bytes);
+        EXPECT_EQ(inode(file), kept);
+
+        ::chmod(templates.c_str(), 0755);
+        goxKOVAUtils::setKOVAAppDataHolder(original);
+        host::Session::current().setServerEdition(false);
+    }
+}
+
+// A racing process of the same user swaps the folder a writer is handed (".part-...") for a link
+// to a folder of the user's, again and again, at every step of the write: nothing in that folder
+// is written, replaced or removed through the link, and each write leaves the old file or the
+// new one whole. Both editions alike.
+TEST(AssetUtils, AWriterFolderSwappedForALinkLeavesTheFolderItPointsTo)
+{
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "server edition" : "desktop edition");
+        TempHome home;
+        kovatest::ProcessFolderChanges changes;
+        host::Session::current().setServerEdition(server);
+        const std::string tmp = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+        const std::string outside = home.path() + "/outside/";
+        fs::create_directories(outside + "sub");
+        TempHome::write(outside + "export.pdf", "the user's PDF");
+        TempHome::write(outside + "scratch", "the user's scratch");
+        TempHome::write(outside + "sub/notes.txt", "the user's notes");
+        const auto before = kovatest::folderContents(outside);
+        const std::string file = tmp + "export.pdf";
+        std::string last;
+        int n = 0;
+        const size_t swaps = kovatest::writeWhileSwappingFolders(tmp, outside, 2000, 4.0, [&] {
+            const std::string text = "export " + std::to_string(++n);
+            // The writer leaves a file of its own beside the one it hands back.
+            const int error = goxKOVAAssetUtils::replaceFileBy(
+                file,
+                [&](const std::string& temporary) {
+                    TempHome::write(temporary.substr(0, temporary.rfind('/') + 1) + "scratch", "writer's");
+                    TempHome::write(temporary, text);
+                    return true;
+                },
+                goxKOVAAssetUtils::kUnflushed);
+            if (error == 0)
+                last = text;
+            EXPECT_EQ(TempHome::read(file), last) << std::strerror(error);
+            return !::testing::Test::HasFailure();
+        });
+        EXPECT_GT(swaps, 0u);
+        EXPECT_EQ(kovatest::folderContents(outside), before);
+        host::Session::current().setServerEdition(false);
+    }
 }
 
 TEST(AssetUtils, StampedWriteKeepsAnUnchangedCopy)

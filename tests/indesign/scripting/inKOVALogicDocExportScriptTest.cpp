@@ -325,6 +325,36 @@ TEST_F(DocExports, TheExportNeverWritesThroughALinkInTheTemporaryFolder)
     std::filesystem::remove(exportFile);
 }
 
+// A racing process of the same user swaps the folder the PDF export or the folio is written in
+// for a link to a folder of the user's, again and again, at every step of the export: nothing in
+// that folder is written, replaced or removed through the link.
+TEST_F(DocExports, TheExportsFolderSwappedForALinkLeavesTheFolderItPointsTo)
+{
+    const std::string outside = home.path() + "/outside/";
+    std::filesystem::create_directories(outside + "sub");
+    TempHome::write(outside + "inKOVADocumentExport.pdf", "the user's PDF");
+    TempHome::write(outside + "article.folio", "the user's folio");
+    TempHome::write(outside + "sub/notes.txt", "the user's notes");
+    const auto before = kovatest::folderContents(outside);
+    const std::string exportFile = getPdfFileInfo().GetPath();
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char* script;
+    };
+    for (const Case& c : {Case{"PDF export", exportFile.substr(0, exportFile.rfind('/') + 1), "d.exportToPDF('');"},
+                          Case{"folio", folioPath().substr(0, folioPath().rfind('/') + 1),
+                               "d.xmlAction('<createFolio contextID=\"1\" workspaceID=\"Main\" articleName=\"Cameras\"/>');"}}) {
+        SCOPED_TRACE(c.name);
+        const size_t swaps = kovatest::writeWhileSwappingFolders(c.folder, outside, 150, 4.0, [&] {
+            call(c.script);
+            return true;
+        });
+        EXPECT_GT(swaps, 0u);
+        EXPECT_EQ(kovatest::folderContents(outside), before);
+    }
+}
+
 TEST_F(DocExports, ExportToJPEGAnswersThePagePreviewAtZoom200)
 {
     const Outcome jpeg = call("d.exportToJPEG(0);");
