@@ -19,6 +19,7 @@
 #include "host/LayoutModel.h"
 #include "host/SpreadDrawing.h"
 #include "host/TextModel.h"
+#include "goxKOVAPageItemDataHolder.h"
 #include "support/CachedLog.h"
 
 namespace ShippedSamplesTest {
@@ -212,6 +213,62 @@ TEST_F(ShippedSamples, EveryPlannedPageMountedInEachOfItsVersionsShowsNoTagMarku
         }
     }
     EXPECT_GT(mounts, 20u);
+}
+
+// A variant without price variants (Handel Nord, V-403, of the market plan PP30) shows the price
+// template in its own version: every frame lies on a layer that V-403 maps and carries V-403, so
+// neither the mount nor an update of the page finds a frame without a version.
+TEST_F(ShippedSamples, AVariantWithoutPriceVariantsShowsItsPricesInItsOwnVersion)
+{
+    std::set<std::string> mapped;
+    for (const pugi::xml_node& mapping :
+         fVersions.child("versions").find_child_by_attribute("version", "id", "V-403").children("mapping"))
+        mapped.insert(mapping.attribute("documentLayer").value());
+    ASSERT_EQ(mapped.size(), 3u);
+    const std::string noVersion = "No version is placed in the document.";
+    const auto alertsSaying = [](const std::string& text) {
+        size_t count = 0;
+        for (const auto& alert : host::Session::current().alerts())
+            count += host::HostText::toUTF8(alert.text).find(text) != std::string::npos;
+        return count;
+    };
+    const auto everyFrameInV403 = [&](const char* when) {
+        host::Database* db = host::Session::current().frontDocument();
+        ASSERT_NE(db, nullptr);
+        goxDocument document(new inKOVADocumentHelper(db->GetRootRef()));
+        const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+        std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
+        size_t seen = 0, prices = 0;
+        while (it && it->hasNext()) {
+            std::unique_ptr<goxPageItem> item(it->get());
+            if (!item)
+                continue;
+            ++seen;
+            const std::string layer = goxKOVAStringUtils::toUTF8(item->getLayerName());
+            const goxKOVAPageItemDataHolder data = item->getKOVAPageItemData();
+            prices += layer == "Preise Nord";
+            EXPECT_TRUE(mapped.count(layer)) << when << ": a frame on \"" << layer << "\"";
+            EXPECT_EQ(data.masterVersionObjectID, L"V-403") << when << ": a frame on \"" << layer << "\"";
+        }
+        EXPECT_EQ(seen, 7u) << when;
+        EXPECT_EQ(prices, 4u) << when;  // each product's info line and its price template frame
+    };
+
+    const scripttest::Outcome mounted =
+        scripttest::run("app.kovaLogic.mountPlannedPage('2', 'Main', 'PP30', 'Planned Page', 'V-403').name;");
+    ASSERT_EQ(mounted.code, 0u) << mounted.text;
+    everyFrameInV403("mounted");
+    const std::vector<std::string> texts = storyTexts();
+    EXPECT_TRUE(std::find(texts.begin(), texts.end(), "Angebot Nord: X100 Kamera 499.00") != texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(alertsSaying(noVersion), 0u);
+
+    const scripttest::Outcome updated = scripttest::run(
+        "String(app.activeDocument.update(true, true, true, false, [], [], [], false, false, false, false, false));");
+    EXPECT_EQ(updated.text, "true");
+    everyFrameInV403("updated");
+    EXPECT_EQ(alertsSaying(noVersion), 0u);
+    markupShownThenClose(false);
 }
 
 }  // namespace ShippedSamplesTest
