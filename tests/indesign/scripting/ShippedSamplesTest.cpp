@@ -1,8 +1,10 @@
 // The shipped sample data as a user meets it: every sample product placed through every sample
-// module template in each version that holds it, and every sample planned page mounted in each of
-// its versions, through the scripts' own calls. A tag whose value is empty shows no markup where
-// the template gives it a delete range or a fail text; the shipped templates give every tag one, so
-// no page shows "<KOVA" text, neither in its stories nor in its drawing.
+// module template and through its own default template in each version that holds it, and every
+// sample planned page mounted in each of its versions, through the scripts' own calls. A tag whose
+// value is empty shows no markup where the template gives it a delete range or a fail text; the
+// shipped templates give every tag one, so no page shows "<KOVA" text, neither in its stories nor
+// in its drawing. Values come as the server sends them, in the host's tagged text, so no placed
+// frame shows a server tag; and the module templates remove a frame left empty.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "host/HostText.h"
 #include "host/LayoutModel.h"
 #include "host/SpreadDrawing.h"
+#include "host/TextFrames.h"
 #include "host/TextModel.h"
 #include "goxKOVAPageItemDataHolder.h"
 #include "support/CachedLog.h"
@@ -70,7 +74,7 @@ protected:
         return held;
     }
     // The sample module templates: the server's product and price templates whose file is a
-    // document (the sample's ProductTemplate.indd is a line of text standing for one).
+    // document (the sample's StandInTemplate.indd is a line of text standing for one).
     std::vector<std::string> moduleTemplates() const
     {
         std::vector<std::string> found;
@@ -126,6 +130,41 @@ protected:
         return shown;
     }
 
+    // What the text frames of the front document show wrongly, one line each: a server tag (such
+    // as "<b>" or "<lt/>") or nothing at all. (Graphic frames are not read: the tests' pictures
+    // are linked in a folder that is not there.)
+    static std::vector<std::string> framesShownWrongly()
+    {
+        static const std::regex serverTag("</?[A-Za-z][A-Za-z0-9:._]*(\\s[^<>]*)?/?>");
+        std::vector<std::string> wrong;
+        host::Database* db = host::Session::current().frontDocument();
+        const auto* spreads = db ? db->query<host::SpreadList>(db->GetRootUID()) : nullptr;
+        for (int32_t s = 0; spreads && s < spreads->GetSpreadCount(); ++s) {
+            const host::Spread* spread = spreads->QueryNthSpread(s);
+            for (int32_t p = 0; spread && p < spread->GetNumPages(); ++p) {
+                host::UIDList items(db);
+                spread->GetItemsOnPage(p, &items, false, false, true);
+                for (size_t i = 0; i < items.size(); ++i) {
+                    const std::string frame = "frame " + std::to_string(items[i]);
+                    const host::UID story = host::TextFrames::storyOf(*db, items[i]);
+                    if (story == host::kInvalidUID)
+                        continue;
+                    std::u32string shown;
+                    if (const auto* model = db->query<host::TextModel>(story))
+                        for (char32_t c : model->text.str())
+                            if (c != U'\uFEFF' && c != U'\r' && c != U' ')
+                                shown.push_back(c);
+                    const std::string text = host::HostText::toUTF8(host::toUTF16(shown));
+                    if (text.empty())
+                        wrong.push_back(frame + " is left empty");
+                    else if (std::regex_search(text, serverTag))
+                        wrong.push_back(frame + " shows a server tag: " + text);
+                }
+            }
+        }
+        return wrong;
+    }
+
     // The text of every story of the front document, tag markers left out.
     static std::vector<std::string> storyTexts()
     {
@@ -169,29 +208,53 @@ TEST_F(ShippedSamples, ThePriceTemplateShowsThePricesOfTheProductsOfV100)
     }
 }
 
-TEST_F(ShippedSamples, EveryProductPlacedThroughEveryModuleTemplateShowsNoTagMarkup)
+// Each product through each module template ("" for its own default template) in each version
+// that holds it: what every placed frame shows.
+TEST_F(ShippedSamples, EveryProductPlacedThroughEveryModuleTemplateShowsItsValuesAndNoEmptyFrame)
 {
     const std::vector<std::string> templates = moduleTemplates();
-    ASSERT_GE(templates.size(), 5u);
+    ASSERT_GE(templates.size(), 6u);
+    ASSERT_NE(std::find(templates.begin(), templates.end(), "D1"), templates.end());
     std::map<std::string, size_t> placed;
-    size_t places = 0;
-    for (const std::string& templ : templates) {
-        for (const pugi::xml_node& product : objectsOfType("Product")) {
-            const std::string id = product.attribute("id").value();
-            for (const Version& v : versionsOf(product)) {
-                host::Session::current().setFrontDocument(host::Session::current().newDocument());
-                const scripttest::Outcome outcome =
-                    scripttest::run("String(app.activeDocument.pages[0].placeObject('" + v.context + "', '" +
-                                    v.workspace + "', '" + id + "', 'Product', false, false, '" + templ +
-                                    "', true, 0, 10, '" + v.id + "'));");
-                ++places;
-                placed[templ] += outcome.code == 0 ? 1 : 0;
-                for (const std::string& where : markupShownThenClose(false))
-                    ADD_FAILURE() << id << " through " << templ << " in " << v.id << ": " << where;
-            }
+    size_t places = 0, ownTemplates = 0;
+    const auto placeThrough = [&](const std::string& id, const std::string& templ) {
+        const pugi::xml_node product =
+            fObjects.child("objects").find_child_by_attribute("object", "id", id.c_str());
+        for (const Version& v : versionsOf(product)) {
+            host::Session::current().setFrontDocument(host::Session::current().newDocument());
+            host::Session::current().clearAlerts();
+            const scripttest::Outcome outcome =
+                scripttest::run("String(app.activeDocument.pages[0].placeObject('" + v.context + "', '" +
+                                v.workspace + "', '" + id + "', 'Product', false, false, '" + templ +
+                                "', true, 0, 10, '" + v.id + "'));");
+            const std::string through = id + " through " + (templ.empty() ? "its default template" : templ) +
+                                        " in " + v.id + ": ";
+            ++places;
+            placed[templ.empty() ? id : templ] += outcome.code == 0 ? 1 : 0;
+            EXPECT_EQ(outcome.text.find("Process Command failed"), std::string::npos) << through << outcome.text;
+            // A place that placed nothing shows its failure, not placed frames. D11's frames are not
+            // yet marked to be removed when left empty: the plan tests use it as a publication
+            // template, whose furniture shows no values.
+            const bool emptyFramesRemoved = templ != "D11";
+            for (const std::string& wrong : outcome.code == 0 ? framesShownWrongly() : std::vector<std::string>())
+                if (emptyFramesRemoved || wrong.find("left empty") == std::string::npos)
+                    ADD_FAILURE() << through << wrong;
+            for (const std::string& where : markupShownThenClose(false))
+                ADD_FAILURE() << through << where;
+        }
+    };
+    for (const pugi::xml_node& product : objectsOfType("Product")) {
+        const std::string id = product.attribute("id").value();
+        for (const std::string& templ : templates)
+            placeThrough(id, templ);
+        if (product.find_child_by_attribute("template", "kind", "default")) {
+            placeThrough(id, "");
+            ++ownTemplates;
+            EXPECT_GT(placed[id], 0u) << id << " placed nothing through its default template";
         }
     }
     EXPECT_GT(places, 200u);
+    EXPECT_GE(ownTemplates, 3u);
     for (const std::string& templ : templates)
         EXPECT_GT(placed[templ], 0u) << templ << " placed nothing";
 }
@@ -268,6 +331,28 @@ TEST_F(ShippedSamples, AVariantWithoutPriceVariantsShowsItsPricesInItsOwnVersion
     EXPECT_EQ(updated.text, "true");
     everyFrameInV403("updated");
     EXPECT_EQ(alertsSaying(noVersion), 0u);
+    markupShownThenClose(false);
+}
+
+// A template whose file is not a document (the sample's stand-in, D9) is said to be none, in words
+// and by its name on the server: the alert holds neither the host reader's text nor a full path.
+TEST_F(ShippedSamples, ATemplateThatIsNoDocumentIsSaidToBeNoneInWords)
+{
+    host::Session::current().setFrontDocument(host::Session::current().newDocument());
+    host::Session::current().clearAlerts();
+    const scripttest::Outcome outcome = scripttest::run(
+        "String(app.activeDocument.pages[0].placeObject('1', 'Main', 'P110', 'Product', false, false, 'D9', true, 0, "
+        "10, 'V-100'));");
+    EXPECT_NE(outcome.code, 0u);
+    size_t said = 0;
+    for (const auto& alert : host::Session::current().alerts()) {
+        const std::string text = host::HostText::toUTF8(alert.text);
+        said += text.find("\"StandInTemplate.indd\" is not a document file that can be opened") != std::string::npos;
+        EXPECT_EQ(text.find("json"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Process Command failed"), std::string::npos) << text;
+        EXPECT_EQ(text.find(home.path()), std::string::npos) << text;
+    }
+    EXPECT_EQ(said, 1u) << alertText();
     markupShownThenClose(false);
 }
 
