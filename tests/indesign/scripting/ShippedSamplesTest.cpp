@@ -232,13 +232,9 @@ TEST_F(ShippedSamples, EveryProductPlacedThroughEveryModuleTemplateShowsItsValue
             ++places;
             placed[templ.empty() ? id : templ] += outcome.code == 0 ? 1 : 0;
             EXPECT_EQ(outcome.text.find("Process Command failed"), std::string::npos) << through << outcome.text;
-            // A place that placed nothing shows its failure, not placed frames. D11's frames are not
-            // yet marked to be removed when left empty: the plan tests use it as a publication
-            // template, whose furniture shows no values.
-            const bool emptyFramesRemoved = templ != "D11";
+            // A place that placed nothing shows its failure, not placed frames.
             for (const std::string& wrong : outcome.code == 0 ? framesShownWrongly() : std::vector<std::string>())
-                if (emptyFramesRemoved || wrong.find("left empty") == std::string::npos)
-                    ADD_FAILURE() << through << wrong;
+                ADD_FAILURE() << through << wrong;
             for (const std::string& where : markupShownThenClose(false))
                 ADD_FAILURE() << through << where;
         }
