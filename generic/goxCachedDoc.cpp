@@ -68,6 +68,20 @@ bool accepted(const goxServiceResult& result)
     return goxDBInterface::it()->isOK(result);
 }
 
+
+// A downloaded document file the host could not open, said in words and by the server's name of
+// the document; the host's own reason, with the file's full path, is in the log. A file that
+// could not be written (no path) was reported when writing it.
+void reportUnopened(const std::wstring& path, const goxKOVAObjectRef& object, const goxAssetDetail& asset)
+{
+    if (path.empty())
+        return;
+    goxReportError::method(GOX_SITE,
+                           "Open downloaded document failed - bad document? %ls/%ls: \"%ls\" is not a document "
+                           "file that can be opened",
+                           object.getObjectID().c_str(), object.getObjectTypeID().c_str(), asset.name.c_str());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -330,7 +344,11 @@ goxCachedDocHelper* goxDocumentCache::handleAssetDetail(const goxKOVAObjectRef& 
     if (!asset.hasContent())
         return find(asset, mode);
     remove(asset, mode);
-    return open(mode, goxKOVAAssetUtils::getTemplateDetail(asset, object), true, true);
+    const std::wstring path = goxKOVAAssetUtils::getTemplateDetail(asset, object);
+    goxCachedDocHelper* helper = open(mode, path, true, true);
+    if (!helper)
+        reportUnopened(path, object, asset);
+    return helper;
 }
 
 goxCachedDocHelper* goxDocumentCache::get(const goxKOVAObjectRef& object, const goxAssetDetail& asset, OpenMode mode)
@@ -511,8 +529,7 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::open(const goxContextID& co
         goxTraceFlow::method(GOX_SITE, kCategory, "goxCached doc %ls downloaded\n", asset.toString().c_str());
         saveDBDataToCachedDoc(helper, asset, context, request.workspace);
     } else {
-        goxReportError::method(GOX_SITE, "Open downloaded document failed - bad document? %ls/%ls",
-                               object.getObjectID().c_str(), object.getObjectTypeID().c_str());
+        reportUnopened(path, object, asset);
     }
     return getCachedDoc(helper);
 }

@@ -66,10 +66,16 @@ void removeKOVATags(std::wstring& text)
     for (;;) {
         const size_t open = text.find(L'<', position);
         if (open == std::wstring::npos)
-            return;
+            break;
+        // A value in the host's tagged text escapes a "<" it shows as "\<".
+        if (open > 0 && text[open - 1] == L'\\') {
+            text.erase(open - 1, 1);
+            position = open;
+            continue;
+        }
         const size_t close = text.find(L'>', open);
         if (close == std::wstring::npos)
-            return;
+            break;
         const std::wstring inside = text.substr(open + 1, close - open - 1);
         if (inside == L"lt/" || inside == L"gt/") {
             text.replace(open, close - open + 1, inside == L"lt/" ? L"<" : L">");
@@ -79,6 +85,8 @@ void removeKOVATags(std::wstring& text)
             position = open;
         }
     }
+    for (size_t at = text.find(L"\\>"); at != std::wstring::npos; at = text.find(L"\\>", at))
+        text.erase(at, 1);
 }
 
 std::wstring goxConvertToKOVALinksHandler::perform(goxDocument& document, const std::wstring& inputText)

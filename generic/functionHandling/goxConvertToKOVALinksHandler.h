@@ -19,5 +19,6 @@ public:
 };
 
 // Removes the tags from a server text value: the empty lt and gt tags become "<" and ">",
-// every other tag goes; a "<" without a ">" after it and the rest stay.
+// every other tag goes; a "<" without a ">" after it and the rest stay. A value in the host's
+// tagged text loses its tags the same way, and its escaped "\<" and "\>" become "<" and ">".
 void removeKOVATags(std::wstring& text);

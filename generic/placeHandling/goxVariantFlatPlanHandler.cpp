@@ -190,16 +190,30 @@ void goxVariantFlatPlanHandler::adaptCopiedItems(goxPlaceHandler& handler, std::
         return;
 
     // The price versions of every matching variant are fetched before anything changes: when one
-    // list cannot be had, the price location stays and nothing is copied.
+    // list cannot be had, the price location stays and nothing is copied. A variant without price
+    // variants shows the price template in its own version, on the layers its own mapping gives,
+    // as the frames it is placed with.
     struct PriceMount {
         std::map<std::wstring, const goxPagePlan::Variant*> prices;
         goxVersionDetailList versions;
+        bool ownVersion = false;
     };
     std::vector<PriceMount> mounts;
     for (const goxPagePlan::Variant& variant : fPagePlan.variants) {
         if (variant.versionObjectID != fMountVariantID)
             continue;
         PriceMount mount;
+        if (variant.priceVariants.empty()) {
+            mount.versions = handler.getVersionMapping();
+            mount.ownVersion = true;
+            if (mount.versions.empty()) {
+                goxReportError::method(GOX_SITE, "The version of %ls could not be fetched for its prices\n",
+                                       fMountVariantID.c_str());
+                return;
+            }
+            mounts.push_back(std::move(mount));
+            continue;
+        }
         std::vector<std::wstring> ids;
         for (const goxPagePlan::Variant& price : variant.priceVariants) {
             ids.push_back(price.versionObjectID);
@@ -223,7 +237,10 @@ void goxVariantFlatPlanHandler::adaptCopiedItems(goxPlaceHandler& handler, std::
 
     const std::vector<std::wstring> mountLayers = getMountLayers();
     for (PriceMount& mount : mounts) {
+        // The variant's own version needs no price layers and no slugs on them.
         for (goxVersionDetail& price : mount.versions) {
+            if (mount.ownVersion)
+                break;
             if (!price.empty()) {
                 goxLogMessage::error(GOX_SITE, "Price variant %ls has layer mapping\n", price.versionID.c_str());
                 continue;

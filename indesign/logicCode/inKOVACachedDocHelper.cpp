@@ -65,7 +65,9 @@ bool inKOVACachedDocHelper::open(const host::IDFile& file)
         return false;
     }
     openFileCmdData->Set(file, 0, 0, 0, 0);
-    if (!inKOVALogicUtils::processCommand(openDocCmd.get()) || openDocCmd->GetItemList().size() != 1)
+    // The host's reason names the full path and what its reader met in the file: it goes to the
+    // log, and the caller tells the user in words which document could not be opened.
+    if (!inKOVALogicUtils::processCommand(openDocCmd.get(), false) || openDocCmd->GetItemList().size() != 1)
         return false;
     fDocument = openDocCmd->GetItemList().GetRef(0);
     fFile = file;

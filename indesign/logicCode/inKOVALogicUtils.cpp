@@ -81,7 +81,7 @@ host::UIDRef inKOVALogicUtils::getUIDRef(const goxPageItemIDData& id)
     return reference ? *reference : host::UIDRef::gNull;
 }
 
-bool inKOVALogicUtils::processCommand(host::Command* command)
+bool inKOVALogicUtils::processCommand(host::Command* command, bool report)
 {
     if (host::CmdUtils::ProcessCommand(command) == host::kSuccess)
         return true;
@@ -89,7 +89,10 @@ bool inKOVALogicUtils::processCommand(host::Command* command)
     const host::ErrorCode code = session.GetGlobalErrorCode();
     const std::string text = host::PMString(session.GetGlobalErrorString()).GetPlatformString(-1);
     session.SetGlobalErrorCode(host::kSuccess);
-    goxReportError::method(GOX_SITE, "Process Command failed (%d : %s)\n", static_cast<int>(code), text.c_str());
+    if (report)
+        goxReportError::method(GOX_SITE, "Process Command failed (%d : %s)\n", static_cast<int>(code), text.c_str());
+    else
+        goxLogMessage::error(GOX_SITE, "Process Command failed (%d : %s)\n", static_cast<int>(code), text.c_str());
     return false;
 }
 

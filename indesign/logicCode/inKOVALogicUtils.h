@@ -35,8 +35,9 @@ public:
     // The held reference; UIDRef::gNull when unset.
     static host::UIDRef getUIDRef(const goxPageItemIDData& id);
     // Processes the command; a failure is reported as "Process Command failed (%d : %s)\n" with
-    // the host's code and text, and the host's error code is reset. The caller keeps the command.
-    static bool processCommand(host::Command* command);
+    // the host's code and text (only logged when `report` is false, for a caller that tells the
+    // user itself), and the host's error code is reset. The caller keeps the command.
+    static bool processCommand(host::Command* command, bool report = true);
     // A text frame on the document's first page, in its margins, on its first layer by name (or a
     // new "Layer 1"), listing each distinct error the log monitored, the latest at the top.
     static void createErrorFrame(const host::UIDRef& document);

@@ -164,9 +164,11 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
                                "  page 1, text frame 31, object P101 (Product): \"X200 Camera\"",
                                "  page 1, graphic frame 34, object P101 (Product)\n",
                                "  page 1, text frame 35, object P101 (Product): \"Weight: 390 g\"",
-                               "  page 1, text frame 38, object P101 (Product): \"\"", "  savePDFToPath: OK",
+                               "  page 1, text frame 41, object P101 (Product): \"Compact camera\"",
+                               "  savePDFToPath: OK",
                                "drew ", "wrote demo-out/examples/placed.pdf (", "saved ", "exit 0"});
     EXPECT_EQ(placed.out.find("KOVAREF"), std::string::npos) << placed.out;
+    EXPECT_EQ(placed.out.find("text frame 38"), std::string::npos) << placed.out;  // no material: removed
     std::string pdf;
     EXPECT_TRUE(server->uploadedFile("/exports/example.pdf", pdf));
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
@@ -177,10 +179,10 @@ TEST_F(SampleRun, TheWorkedExamplesRunAsTheReferenceShowsThem)
     EXPECT_NE(document.find("\"path\": \"" + (fs::path(data.path()) / "assets/lens-50mm.png").string() + "\""),
               std::string::npos);
 
-    EXPECT_EQ(server->control("set?object=P101&attrib=attr.material&value=Aluminium"), "old \nnew Aluminium\n");
+    EXPECT_EQ(server->control("set?object=P101&attrib=attr.weight&value=395%20g"), "old 390 g\nnew 395 g\n");
     const ToolOutcome updated = runBatch("../examples/update.batch");
     EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
-    expectInOrder(updated.out, {"  update: true", "  page 1, text frame 38, object P101 (Product): \"Material: Aluminium\"",
+    expectInOrder(updated.out, {"  update: true", "  page 1, text frame 35, object P101 (Product): \"Weight: 395 g\"",
                                 "exit 0"});
 
     const ToolOutcome paginated = runBatch("../examples/paginate.batch");

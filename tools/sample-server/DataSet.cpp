@@ -215,6 +215,34 @@ const SampleUser* DataSet::findUser(const std::string& name) const {
     return nullptr;
 }
 
+std::string DataSet::toHostText(const std::string& value) const {
+    std::string out;
+    size_t at = 0;
+    while (at < value.size()) {
+        const size_t open = value.find('<', at);
+        const size_t close = open == std::string::npos ? std::string::npos : value.find('>', open);
+        if (close == std::string::npos) {
+            out += value.substr(at);
+            break;
+        }
+        std::string name = value.substr(open + 1, close - open - 1);
+        const bool end = !name.empty() && name.front() == '/';
+        const bool empty = !name.empty() && name.back() == '/';
+        name = name.substr(end ? 1 : 0, name.size() - (end ? 1 : 0) - (empty ? 1 : 0));
+        const SampleConvEntry* entry = nullptr;
+        for (const SampleConvEntry& e : conversion)
+            if (e.name == name && (e.hasStart || e.hasStop) && !(end && empty))
+                entry = &e;
+        out += value.substr(at, open - at);
+        if (!entry)
+            out += value.substr(open, close + 1 - open);
+        else
+            out += (end ? "" : entry->start) + (end || empty ? entry->stop : "");
+        at = close + 1;
+    }
+    return out;
+}
+
 const SampleAttribute* DataSet::findAttribute(const std::string& id) const {
     auto it = attributes.find(id);
     return it == attributes.end() ? nullptr : &it->second;

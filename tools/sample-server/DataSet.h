@@ -151,6 +151,10 @@ public:
     const SampleAttribute* findAttribute(const std::string& id) const;
     const SampleGroup* findGroup(const std::string& id) const;
     const SampleVersion* findVersion(const std::string& id) const;
+    // A text value as the server sends it to the host: each server tag of the conversion table
+    // ("<b>", "</b>", "<lt/>") becomes its host tagged text (start, stop, or both for an empty
+    // tag). Tags the table gives no text for, and every other "<", stay as they are.
+    std::string toHostText(const std::string& value) const;
 
     // Reads one XML file of the folder; false with a message when it is missing or malformed.
     static bool loadFile(const std::string& folder, const char* name, pugi::xml_document& doc, std::string& error);

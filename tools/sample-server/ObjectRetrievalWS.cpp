@@ -251,7 +251,7 @@ std::string attributeXml(const pugi::xml_node& object, const pugi::xml_node& ver
             if (asset)
                 assets += assetXml("assetReferences", asset, v.attribute("refType").value(), "", form, r);
         } else {
-            texts += xmlElement("attribValue", v.text().get());
+            texts += xmlElement("attribValue", r.data.toHostText(v.text().get()));
         }
     }
     std::string transformation = !wish.transformation.empty() ? wish.transformation

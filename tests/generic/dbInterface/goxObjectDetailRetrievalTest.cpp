@@ -201,6 +201,29 @@ TEST_F(ObjectRetrieval, ProductWithEveryKindOfValueAssetAndTable) {
     EXPECT_EQ(second[0].name, L"Lens Cap");
 }
 
+// Text values come in the host's tagged text: each server tag of the conversion table becomes its
+// start and stop texts; a tag the table gives no text for ("note"), an unknown one and a "<" of
+// the text stay as the server holds them.
+TEST_F(ObjectRetrieval, TextValuesComeInTheHostsTaggedText) {
+    const std::pair<std::string, std::wstring> cases[] = {
+        {"<b>UV</b> filter <lt/>52 mm<gt/>", L"<cTypeface:Bold>UV<cTypeface:> filter \\<52 mm\\>"},
+        {"one<br/>two", L"one<0x000A>two"},
+        {"<note>kept</note> <x>as is</x> a < b", L"<note>kept</note> <x>as is</x> a < b"},
+        {"plain", L"plain"},
+    };
+    for (const auto& [held, sent] : cases) {
+        server.control("set?object=P104&attrib=attr.keywords&value=" +
+                       goxKOVAStringUtils::percentEncode(goxKOVAStringUtils::fromUTF8(held)));
+        goxObjectDetailRequest r = request(L"P104", L"Product");
+        r.setGetObjectDetails()->attributes.insert(attr(L"attr.keywords"));
+        const std::vector<goxObjectDetail> details = service->getObjectDetail({r});
+        ASSERT_EQ(details.size(), 1u);
+        const goxAttributeValue* value = findValue(details[0].attributeValues, L"attr.keywords");
+        ASSERT_NE(value, nullptr) << held;
+        EXPECT_EQ(value->values, std::vector<std::wstring>{sent}) << held;
+    }
+}
+
 TEST_F(ObjectRetrieval, VersionsWorkspacesAndChildren) {
     goxObjectDetailRequest versioned = request(L"P100", L"Product", L"1", L"Main", L"V-100");
     versioned.setGetObjectDetails()->getAllAttr = true;

@@ -268,7 +268,8 @@ TEST_F(ModularPlace, TheModuleTemplateFillsAColumnAndSplitsIntoTheNext)
 // A template over a two-page spread placed on an odd (right-hand) page goes to the next spread's
 // left-hand page; the location moves by the change of page left and page top.
 // A product that lacks values the template names (P101 has no material and no keywords): the
-// template's tags for them go with their labels, so the placed frames show no tag markup.
+// template's tags for them go with their labels, and the frames they leave empty go (the
+// template marks its frames so), so the placed frames show no tag markup.
 TEST_F(ModularPlace, ValuesTheProductLacksLeaveNoTagMarkup)
 {
     startAndLogin();
@@ -276,7 +277,7 @@ TEST_F(ModularPlace, ValuesTheProductLacksLeaveNoTagMarkup)
     goxPlaceData top = request(L"P101", L"D10", 180, 36);
     EXPECT_TRUE(goxPlaceHandler::place(*destination, top, L""));
     const std::vector<Placed> placed = frames();
-    ASSERT_EQ(placed.size(), 6u);
+    ASSERT_EQ(placed.size(), 4u);
     EXPECT_NE(find(placed, "X200 Camera"), nullptr);
     EXPECT_NE(find(placed, "Weight: 390 g"), nullptr);
     for (const Placed& p : placed) {

@@ -40,11 +40,13 @@ public:
     }
 
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startSuite(kovatest::SampleServerProcess::Options()); }
+    // The suite's home, its sample server (over the data folder of the options) and the log-in.
+    static void startSuite(const kovatest::SampleServerProcess::Options& options)
     {
         sHome = new TempHome;
         std::filesystem::create_directories(sHome->processFolder());
-        sServer = new kovatest::SampleServerProcess(kovatest::SampleServerProcess::Options());
+        sServer = new kovatest::SampleServerProcess(options);
         ASSERT_TRUE(sServer->running());
         const std::string password = goxBase64Utils::encode(reinterpret_cast<const unsigned char*>("demo"), 4);
         ASSERT_TRUE(goxDBInterface::it()->authenticate(goxKOVAStringUtils::fromUTF8(sServer->httpServer()), L"demo",

@@ -119,6 +119,13 @@ protected:
                 "Table: <KOVATABLE TT=\"SizeChart\"/>\r"};
             for (nlohmann::json& object : document["objects"]) {
                 nlohmann::json& components = object["components"];
+                // Frames kept when they show no value, so that what they show can be read.
+                if (components.contains("IinKOVAPageItemData")) {
+                    std::string data = components["IinKOVAPageItemData"];
+                    const size_t flag = data.find(" D=\"1\"");
+                    if (flag != std::string::npos)
+                        components["IinKOVAPageItemData"] = data.erase(flag, 6);
+                }
                 if (!components.contains("TextModel"))
                     continue;
                 nlohmann::json& model = components["TextModel"];

@@ -136,7 +136,8 @@ TEST_F(ConvertToLinks, AFailedObjectFetchAnswersTheFailure)
 
 TEST_F(ConvertToLinks, ServerValuesAreMatchedWithoutTheirTags)
 {
-    // P107's description is "<b>UV</b> filter <lt/>52 mm<gt/>" on the server.
+    // P107's description is "<b>UV</b> filter <lt/>52 mm<gt/>" on the server, which sends it in the
+    // host's tagged text.
     const UID spline = textWith(u"UV filter <52 mm>");
     goxPlaceData data;
     data.appendItem(goxKOVAObjectRef(L"P107", L"Product"));
@@ -198,6 +199,7 @@ TEST(RemoveKOVATags, LtAndGtBecomeCharactersOtherTagsGo)
         {L"open <b>x</b> and < no end", L"open x and < no end"},
         {L"<lt/><lt/>", L"<<"},
         {L"<>", L""},
+        {L"<cTypeface:Bold>UV<cTypeface:> filter \\<52 mm\\>", L"UV filter <52 mm>"},
     };
     for (const auto& [in, out] : cases) {
         std::wstring text = in;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PickupDocs.h"
+#include "support/DataSetCopy.h"
 #include "goxCachedDoc.h"
 #include "goxCachedDocHelper.h"
 #include "inKOVACachedDocHelper.h"
@@ -69,6 +70,28 @@ goxObjectDetail assetCellPage(const std::wstring& cellID, const std::wstring& as
 
 class PlanDocs : public PickupTest {
 protected:
+    // D11 serves as the plans' publication template: its frames, furniture here, are kept though
+    // they show no value (the shipped product template removes them when left empty).
+    static void SetUpTestSuite()
+    {
+        sData = new kovatest::DataSetCopy;
+        const std::string file = sData->path() + "/templates/SpreadTemplate.indd";
+        std::string text = TempHome::read(file);
+        for (size_t at = text.find(" D=\\\"1\\\""); at != std::string::npos; at = text.find(" D=\\\"1\\\"", at))
+            text.erase(at, 8);
+        sData->write("templates/SpreadTemplate.indd", text);
+        kovatest::SampleServerProcess::Options options;
+        options.dataDir = sData->path();
+        startSuite(options);
+    }
+    static void TearDownTestSuite()
+    {
+        PickupTest::TearDownTestSuite();
+        delete sData;
+        sData = nullptr;
+    }
+    static inline kovatest::DataSetCopy* sData = nullptr;
+
     void SetUp() override
     {
         PickupTest::SetUp();

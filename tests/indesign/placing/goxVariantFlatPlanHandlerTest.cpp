@@ -212,14 +212,15 @@ TEST_F(VariantPlan, TheOutletDocumentLaysEverythingOnTheOutletsLayers)
     std::sort(sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ(frames, sortedExpected);
     // The slugs show the variant's info, their copy and the price frames the price variant's, with
-    // the product's price where it has one.
+    // the price each product has in that price variant.
     EXPECT_EQ(doc.texts.at(kOutlet + L" - Products"),
               (std::multiset<std::wstring>{L"M200 Camera", L"X100 Camera, outlet offer"}));
     EXPECT_EQ(doc.texts.at(kOutlet + L" - Prices"), (std::multiset<std::wstring>{L"Outlet offer", L"Outlet offer"}));
     EXPECT_EQ(doc.texts.at(L"Outlet prices (English) - Prices"),
-              (std::multiset<std::wstring>{L"Outlet price", L"Outlet price: M200 Camera", L"Outlet price: X100 Camera 499.00"}));
+              (std::multiset<std::wstring>{L"Outlet price", L"Outlet price: M200 Camera 649.00",
+                                           L"Outlet price: X100 Camera 389.00"}));
     EXPECT_EQ(doc.texts.at(L"Outlet list prices"),
-              (std::multiset<std::wstring>{L"List price: M200 Camera", L"List price: X100 Camera 499.00"}));
+              (std::multiset<std::wstring>{L"List price: M200 Camera 699.00", L"List price: X100 Camera 459.00"}));
     // The list price version maps its layers itself: its mapping is used, and logged once per mount.
     EXPECT_EQ(log.count("Price variant V-412 has layer mapping"), 2u);
     EXPECT_EQ(log.count("Variant mount layer mapping overridden"), 0u);
