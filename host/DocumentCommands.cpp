@@ -6,6 +6,23 @@
 
 namespace host {
 
+namespace {
+
+// Whether a save of this kind was told to fail (Session::injectSaveFailure): the failure is then set as
+// the global error code, and nothing is written.
+bool failedAsTold(SaveKind kind)
+{
+    Session& session = Session::current();
+    ErrorCode code = kSuccess;
+    std::u16string text;
+    if (!session.takeSaveFailure(kind, code, text))
+        return false;
+    session.SetGlobalErrorCode(code, text);
+    return true;
+}
+
+} // namespace
+
 void OpenDocCmd::Do()
 {
     Session& session = Session::current();
@@ -57,13 +74,9 @@ bool DocFileHandler::CanSave() const
 
 void DocFileHandler::Save(int32_t) const
 {
-    Session& session = Session::current();
-    ErrorCode code = kSuccess;
-    std::u16string text;
-    if (session.takeSaveFailure(SaveKind::Save, code, text)) {
-        session.SetGlobalErrorCode(code, text);
+    if (failedAsTold(SaveKind::Save))
         return;
-    }
+    Session& session = Session::current();
     Database* db = fDocument.GetDataBase();
     std::string error;
     if (!db || !session.isOpen(db) || !session.saveDocument(*db, error))
@@ -72,13 +85,9 @@ void DocFileHandler::Save(int32_t) const
 
 void DocFileHandler::SaveACopy(const IDFile& file, int32_t) const
 {
-    Session& session = Session::current();
-    ErrorCode code = kSuccess;
-    std::u16string text;
-    if (session.takeSaveFailure(SaveKind::SaveACopy, code, text)) {
-        session.SetGlobalErrorCode(code, text);
+    if (failedAsTold(SaveKind::SaveACopy))
         return;
-    }
+    Session& session = Session::current();
     const Database* db = fDocument.GetDataBase();
     std::string error;
     if (!db || !session.isOpen(db) || file.IsEmpty() || !session.saveDocumentCopy(*db, file.GetPath(), error))
