@@ -33,6 +33,7 @@ PICTURES=$(cat <<'TABLE'
 3|layout-pickup-spread-*.svg|P100 picked up from the laid-out server document D20 into a new document.
 3|galley-spread-*.svg|P100 and P101 placed one after another into the English and the German galley of the sample galley destination.
 3|layer-mapping-spread-*.svg|The galley destination after its layer "Products EN" was moved to the workspace Autumn2026 through the "layerMapping" action: P101's weight there reads 380 g.
+3|multiversion-spread-*.svg|P108 (held in V-200 only) and P111 (a module held in V-100, V-110 and V-200) placed through D10 into a copy of the modular catalogue by a page's "xmlAction" in V-100 with V-200 as a further version: P108 only on "Produkte DE" (its answer names V-100 in a warning, and no error frame is drawn), P111's frames on "Products EN" and on "Produkte DE" alike, one over the other (each of its frames carries two frame numbers, one per layer).
 3|tablet-spread-*.svg|The catalogue as a tablet document after the "updateOptions" action: its URL button (on spread 2) placed for P100 now opens P100's two web addresses, and its multi-state object (on spread 3) shows its active state "Normal"; its second state is P100's detail view.
 4|planned-page-spread-*.svg|The server's planned page "4" mounted into a new four-page document, cell by cell.
 4|plan-document-spread-*.svg|A new document made from the planned page PP1, after its cell c1 was unmounted.

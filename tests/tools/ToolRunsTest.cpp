@@ -59,6 +59,36 @@ TEST(ToolRuns, TheDemoPrintsItsAlertsAsTheirText)
     EXPECT_EQ(run.out.find("0xa7"), std::string::npos) << run.out;
 }
 
+// The demo's places in several versions answer as placed, naming the version left out, and the
+// drawing holds both layers' frames: P108 on the German layer, P111 on both.
+TEST(ToolRuns, TheDemosPlacesInSeveralVersionsNameTheVersionLeftOutAndDrawBothLayers)
+{
+    SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    TempFolder home;
+    const ToolOutcome run =
+        runTool({KOVA_DEMO, "--server", server.httpServer(), "--user", "demo", "--chapter", "3", "--placed",
+                 home.path.string(), "--modular", KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                 "--galley", KOVA_SOURCE_DIR "/samples/server/templates/GalleyDestination.indd"},
+                "", {{"HOME", home.path.string()}, {"KOVA_PASSWORD", "demo"}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("x=\"180\" y=\"100\" >\n    \t<Log warning=\"P108: no data in version V-100\" />\n"
+                           "    </placedata>\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("Failed to place"), std::string::npos) << run.out;
+    std::ifstream in(home.file("multiversion-spread-1.svg"));
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t english = svg.find("data-layer=\"Products EN\""), german = svg.find("data-layer=\"Produkte DE\"");
+    ASSERT_NE(english, std::string::npos) << svg;
+    ASSERT_NE(german, std::string::npos) << svg;
+    EXPECT_NE(svg.find("M200 Camera", english), std::string::npos);
+    EXPECT_LT(svg.find("M200 Camera", english), german);
+    EXPECT_NE(svg.find("M200 Camera", german), std::string::npos);
+    EXPECT_NE(svg.find("Sonnenblende", german), std::string::npos);
+    EXPECT_EQ(svg.find("Sonnenblende"), svg.find("Sonnenblende", german));
+}
+
 TEST(ToolRuns, PreviewsMakeTheirFolderRunWithoutAHandlerScriptAndNeverClaimAFileNotWritten)
 {
     TempFolder home;

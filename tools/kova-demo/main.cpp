@@ -40,6 +40,10 @@
 // are placed one after another into the English galley (version V-100) and the German galley
 // (V-200) of that galley destination through the server's galley template; each galley's text is
 // printed and the spread is drawn into that folder as galley-spread-N.svg (GalleyDemo.cpp). With
+// --modular and --galley, P108 (held in V-200 only) and P111 (a module) are placed through D10 into
+// a copy of the modular catalogue by page 1's "xmlAction", in V-100 with V-200 as a further version:
+// each answer (the version left out named as a warning) and every frame with its layer are printed
+// and the spread is drawn into that folder as multiversion-spread-1.svg (MultiVersionDemo.cpp). With
 // --unlinked, a copy of that unlinked template is converted into a template of P100 through the
 // "convertToKOVALinks" action: the reply's counters and the stories are printed and the spread is
 // drawn into the --placed folder (else the current one) as converted-spread-1.svg
@@ -170,6 +174,7 @@
 #include "ContinuedDemo.h"
 #include "DemoPlacing.h"
 #include "GalleyDemo.h"
+#include "MultiVersionDemo.h"
 #include "LayerMappingDemo.h"
 #include "PageFinishDemo.h"
 #include "AutopageDemo.h"
@@ -210,7 +215,8 @@ const char* const kHelp =
     "  --modular FILE      place P110 through its module template into this modular catalogue\n"
     "  --notes FILE        with --modular: place it again with the continuation notes of FILE\n"
     "  --layout-pickup     pick P100 up from the laid-out sample document into a new document\n"
-    "  --galley FILE       place P100 and P101 into the galleys of this galley destination\n"
+    "  --galley FILE       place P100 and P101 into the galleys of this galley destination; with\n"
+    "                      --modular, place P108 and P111 in two versions into a copy of the catalogue\n"
     "  --unlinked FILE     convert this template's unlinked content into server links to P100\n"
     "  --planned-page      mount the sample planned page \"4\" into a new document\n"
     "  --plan-document     make a new document from the sample planned page PP1 and save it to the\n"
@@ -1445,6 +1451,9 @@ int main(int argc, char** argv) {
     printAlerts();
     const bool galleyOK = !runs(3) || galley.empty() || placeGalleys(galley, placedDir.empty() ? "." : placedDir);
     printAlerts();
+    const bool multiVersionOK = !runs(3) || galley.empty() || modular.empty() ||
+                                placeInSeveralVersions(modular, placedDir.empty() ? "." : placedDir);
+    printAlerts();
     const bool continuedOK =
         !runs(3) || modular.empty() || notes.empty() || placeContinued(modular, notes, placedDir.empty() ? "." : placedDir);
     printAlerts();
@@ -1490,6 +1499,7 @@ int main(int argc, char** argv) {
         {"structure table", tableOK}, {"placed catalogue", placedOK}, {"TechSpecs table", techSpecsOK}, {"updated weight", weightOK},
         {"modular placing", modularOK}, {"layout pickup", pickupOK}, {"continued placing", continuedOK},
         {"planned page", plannedPageOK}, {"document from a plan", planDocumentOK}, {"galleys", galleyOK},
+        {"places in several versions", multiVersionOK},
         {"converted template", convertedOK}, {"justified page", justifyOK}, {"re-applied template", reapplyOK},
         {"variant document", variantDocumentOK}, {"plan variants", planVariantsOK}, {"pagination run", autopageOK},
         {"XML actions", xmlActionsOK}, {"document facade", facadeOK}, {"tablet document", tabletOK},
