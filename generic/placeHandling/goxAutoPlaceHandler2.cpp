@@ -238,12 +238,11 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
         return;
     }
     // The destination is a part the server did not take: its file is kept under its own name.
-    const std::wstring destinationName =
-        fDestDoc.getHelper() ? fDestDoc.getHelper()->getDocumentName() : std::wstring();
     const bool keepDestination = !fKeptDestinationPath.empty() || fKeepWorkingCopy;
     fDestDoc.close(!keepDestination);
-    if (!fKeptDestinationPath.empty() && !destinationName.empty())
-        moveToKeptFile(destinationName, fKeptDestinationPath);
+    if (!fKeptDestinationPath.empty())
+        reportKeptPart(fKeptDestinationName, fKeptDestinationNoStore,
+                       moveToKeptFile(fKeptDestinationFile, fKeptDestinationPath));
 
     // The working copy is the run's own only when the run saved it. A part the destination was
     // saved as left it behind, stale, as did a run that wrote every part: it goes. It stays,
@@ -257,9 +256,8 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
     if (!std::filesystem::is_regular_file(workingCopy, error))
         return;
     if (fKeepWorkingCopy && fKeptDestinationPath.empty()) {
-        const std::wstring kept = keptFilePath(kWorkingCopyName);
-        if (moveToKeptFile(kWorkingCopyName, kept))
-            goxReportError::method(GOX_SITE, "Autopage - the working copy, which holds the pages not saved, is kept on disk as %ls\n", kept.c_str());
+        const std::wstring kept = moveToKeptFile(kWorkingCopyName, keptFilePath(kWorkingCopyName));
+        goxReportError::method(GOX_SITE, "Autopage - the working copy, which holds the pages not saved, is kept on disk as %ls\n", kept.c_str());
         return;
     }
     std::filesystem::remove(workingCopy, error);

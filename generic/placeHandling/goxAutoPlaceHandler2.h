@@ -532,8 +532,12 @@ private:
     // with ".indd"; never the path of a file that is there or that the run has already given out.
     std::wstring keptFilePath(const std::wstring& name);
     // Moves the closed file of that name in the documents folder to the path it is kept under;
-    // false (with the file left as it is) when it cannot be moved.
-    bool moveToKeptFile(const std::wstring& from, const std::wstring& kept);
+    // answers the full path where the file is: the kept path, or its path in the documents folder
+    // (the file left as it is, the failure logged) when it cannot be moved.
+    std::wstring moveToKeptFile(const std::wstring& from, const std::wstring& kept);
+    // The result's error line for a part the server did not take (or that had no section to be
+    // stored under), naming the full path where its file is.
+    void reportKeptPart(const std::wstring& name, bool noStore, const std::wstring& where);
     // The part starting at the page index (of the destination before any cut) was not written:
     // the counters, the first page and the reflow boundary go back to where that part began, so
     // that the next run does its objects again.
@@ -615,8 +619,12 @@ private:
     bool fKeepWorkingCopy = false;
     // The run saved the working copy "AutoPageTemp.indd" itself (only then does it remove it).
     bool fWorkingCopySaved = false;
-    // The destination itself is a part the server did not take: kept under this path once closed.
+    // The destination itself is a part the server did not take: kept under this path once closed,
+    // and reported, under the part's name, once it is known where its file is.
     std::wstring fKeptDestinationPath;
+    std::wstring fKeptDestinationFile;
+    std::wstring fKeptDestinationName;
+    bool fKeptDestinationNoStore = false;
     // The paths given out to kept files in this run.
     std::set<std::wstring> fKeptNames;
     // The pages the run found in its document (the caller's in place mode, the reused server
