@@ -165,6 +165,10 @@ std::wstring goxAutoPlaceHandler2::perform()
         return fParams.getResult();
     }
 
+    const int startPage = static_cast<int>(fDestDocPageID);
+    std::set<goxPageItemIDData> framesBefore;
+    if (fPlaceMode)
+        framesBefore = framesFrom(startPage);
     performMounts(option);
     if (!fPlaceMode)
         failInstancesLeftOffPages();
@@ -208,8 +212,10 @@ std::wstring goxAutoPlaceHandler2::perform()
 
     goxKOVALogicEvent::it().afterAutopage(fDestDoc, endPage);
 
-    if (fPlaceMode)
+    if (fPlaceMode) {
+        notePlacedEnd(startPage, framesBefore);
         return fParams.getResult();
+    }
 
     // A part that could not be saved or written must show in the result as an error "Log"
     // element even when nobody monitors the log: the save step is monitored for the run, and
@@ -228,6 +234,43 @@ std::wstring goxAutoPlaceHandler2::perform()
     const std::wstring result = fParams.getResult();
     log->stopLogMonitoring(true);
     return result;
+}
+
+std::set<goxPageItemIDData> goxAutoPlaceHandler2::framesFrom(int firstPage)
+{
+    std::set<goxPageItemIDData> frames;
+    forEachFrameFrom(firstPage, [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder&) {
+        frames.insert(goxPageFactory::getPageItemIDData(item));
+    });
+    return frames;
+}
+
+void goxAutoPlaceHandler2::notePlacedEnd(int firstPage, const std::set<goxPageItemIDData>& before)
+{
+    // The lowest frame is the lowest one on the last page that holds a frame of the run.
+    long endPage = -1;
+    double endBottom = 0;
+    forEachFrameFrom(firstPage, [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder&) {
+        if (before.count(goxPageFactory::getPageItemIDData(item)))
+            return;
+        double left = 0, top = 0, right = 0, bottom = 0;
+        if (!item->getLocation(left, top, right, bottom, false, false))
+            return;
+        const long page = item->getHelper()->getPageIndex();
+        if (page > endPage || (page == endPage && bottom > endBottom)) {
+            endPage = page;
+            endBottom = bottom;
+            fPlacedEnd = goxLocation(left, bottom);
+        }
+    });
+}
+
+bool goxAutoPlaceHandler2::getPlacedEnd(goxLocation& end) const
+{
+    if (!fPlacedEnd)
+        return false;
+    end = *fPlacedEnd;
+    return true;
 }
 
 void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -293,6 +294,9 @@ public:
     std::wstring perform();
 
     const Params& getParams() const { return fParams; }
+    // Where a run in place mode ended: the left and bottom of the lowest frame it placed, on the
+    // last page it placed on; false when it placed no frame.
+    bool getPlacedEnd(goxLocation& end) const;
 
     // What a run cost, for measuring it; counted from the engine's construction.
     struct RunCounts {
@@ -310,6 +314,10 @@ private:
     static constexpr const char* kAutopageCategory = "goxAutopage";
 
     void prepareToPerform(bool flowFromPageTop);
+    // The frames and groups from the page on, to tell the ones a place-mode run adds.
+    std::set<goxPageItemIDData> framesFrom(int firstPage);
+    // Notes where a place-mode run ended (fPlacedEnd) from the frames it added from the page on.
+    void notePlacedEnd(int firstPage, const std::set<goxPageItemIDData>& before);
 
     // --- Mounting: the request's entries, the mount requests and responses, the mount modes
     // and the item mount with its retries. ---
@@ -638,6 +646,8 @@ private:
     // Frames already in the document that look like the current mount's own (a mount without
     // a section, such as an earlier drop of the same object): a rollback leaves them.
     std::set<goxPageItemIDData> fFramesBeforeMount;
+    // Where a place-mode run ended, once it has placed a frame.
+    std::optional<goxLocation> fPlacedEnd;
 };
 
 // Column balancing's geometry, over the current balance page of the place data.
