@@ -300,7 +300,16 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     params.fMounts.push_back(mount);
     const int pageIndex = helper ? helper->getPageIndex(mount.fMountPageNumber) : 0;
     const PlacePagination run = gPlacePagination ? gPlacePagination : runPlacePagination;
-    const bool placed = run(params, document, pageIndex);
+    goxLocation end = placeData.destLocation;
+    const bool placed = run(params, document, pageIndex, end);
+    // The place goes on where the run ended, as a place through the place handler does: below
+    // what it placed, moved by the place's gap.
+    if (placed) {
+        placeData.destLocation = end;
+        goxPagePlaceData model;
+        if (placeData.multiPlaceGap != 0 && document.getColumnData(model, end, false))
+            placeData.increaseDestLocationByGap(model, placeData.multiPlaceGap);
+    }
     // The module is done with, placed or not: the next place takes the next item.
     ++placeData.currentItem;
     goxPlaceVersionCheck::reportLeftOut(placeData, leftOutBefore);
@@ -329,10 +338,11 @@ std::wstring goxXMLActionHandler::missingVersion(const std::vector<std::wstring>
 }
 
 bool goxXMLActionHandler::runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
-                                             int pageIndex)
+                                             int pageIndex, goxLocation& end)
 {
     goxAutoPlaceHandler2 engine(params, true, &document, pageIndex);
     engine.perform();
+    engine.getPlacedEnd(end);
     // An object whose mount failed is passed over, its progress advanced all the same: the run's
     // failures say that nothing was placed.
     if (!engine.getParams().fMountFailures.empty())

@@ -33,10 +33,12 @@ public:
     static std::wstring missingVersion(const std::vector<std::wstring>& versionIDs);
 
     // The pagination run of a module place: the engine in place mode over the document from the
-    // page index. True when a mount's progress advanced, that is something was placed.
+    // page index. True when a mount's progress advanced, that is something was placed; `end` then
+    // becomes where the run ended (the left and bottom of the lowest frame it placed).
     using PlacePagination = bool (*)(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
-                                     int pageIndex);
-    static bool runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex);
+                                     int pageIndex, goxLocation& end);
+    static bool runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex,
+                                   goxLocation& end);
     // Replaces the pagination run (tests watch the request); answers the one replaced. Null
     // restores runPlacePagination.
     static PlacePagination installPlacePagination(PlacePagination run);

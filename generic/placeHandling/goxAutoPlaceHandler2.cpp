@@ -165,6 +165,10 @@ std::wstring goxAutoPlaceHandler2::perform()
         return fParams.getResult();
     }
 
+    const int startPage = static_cast<int>(fDestDocPageID);
+    std::set<goxPageItemIDData> framesBefore;
+    if (fPlaceMode)
+        framesBefore = framesFrom(startPage);
     performMounts(option);
     if (!fPlaceMode)
         failInstancesLeftOffPages();
@@ -208,8 +212,10 @@ std::wstring goxAutoPlaceHandler2::perform()
 
     goxKOVALogicEvent::it().afterAutopage(fDestDoc, endPage);
 
-    if (fPlaceMode)
+    if (fPlaceMode) {
+        notePlacedEnd(startPage, framesBefore);
         return fParams.getResult();
+    }
 
     // A part that could not be saved or written must show in the result as an error "Log"
     // element even when nobody monitors the log: the save step is monitored for the run, and
@@ -230,6 +236,43 @@ std::wstring goxAutoPlaceHandler2::perform()
     return result;
 }
 
+std::set<goxPageItemIDData> goxAutoPlaceHandler2::framesFrom(int firstPage)
+{
+    std::set<goxPageItemIDData> frames;
+    forEachFrameFrom(firstPage, [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder&) {
+        frames.insert(goxPageFactory::getPageItemIDData(item));
+    });
+    return frames;
+}
+
+void goxAutoPlaceHandler2::notePlacedEnd(int firstPage, const std::set<goxPageItemIDData>& before)
+{
+    // The lowest frame is the lowest one on the last page that holds a frame of the run.
+    long endPage = -1;
+    double endBottom = 0;
+    forEachFrameFrom(firstPage, [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder&) {
+        if (before.count(goxPageFactory::getPageItemIDData(item)))
+            return;
+        double left = 0, top = 0, right = 0, bottom = 0;
+        if (!item->getLocation(left, top, right, bottom, false, false))
+            return;
+        const long page = item->getHelper()->getPageIndex();
+        if (page > endPage || (page == endPage && bottom > endBottom)) {
+            endPage = page;
+            endBottom = bottom;
+            fPlacedEnd = goxLocation(left, bottom);
+        }
+    });
+}
+
+bool goxAutoPlaceHandler2::getPlacedEnd(goxLocation& end) const
+{
+    if (!fPlacedEnd)
+        return false;
+    end = *fPlacedEnd;
+    return true;
+}
+
 void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
 {
     // With the writeback setting every file stays as it is, the working copy included.
@@ -238,12 +281,11 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
         return;
     }
     // The destination is a part the server did not take: its file is kept under its own name.
-    const std::wstring destinationName =
-        fDestDoc.getHelper() ? fDestDoc.getHelper()->getDocumentName() : std::wstring();
     const bool keepDestination = !fKeptDestinationPath.empty() || fKeepWorkingCopy;
     fDestDoc.close(!keepDestination);
-    if (!fKeptDestinationPath.empty() && !destinationName.empty())
-        moveToKeptFile(destinationName, fKeptDestinationPath);
+    if (!fKeptDestinationPath.empty())
+        reportKeptPart(fKeptDestinationName, fKeptDestinationNoStore,
+                       moveToKeptFile(fKeptDestinationFile, fKeptDestinationPath));
 
     // The working copy is the run's own only when the run saved it. A part the destination was
     // saved as left it behind, stale, as did a run that wrote every part: it goes. It stays,
@@ -257,9 +299,8 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
     if (!std::filesystem::is_regular_file(workingCopy, error))
         return;
     if (fKeepWorkingCopy && fKeptDestinationPath.empty()) {
-        const std::wstring kept = keptFilePath(kWorkingCopyName);
-        if (moveToKeptFile(kWorkingCopyName, kept))
-            goxReportError::method(GOX_SITE, "Autopage - the working copy, which holds the pages not saved, is kept on disk as %ls\n", kept.c_str());
+        const std::wstring kept = moveToKeptFile(kWorkingCopyName, keptFilePath(kWorkingCopyName));
+        goxReportError::method(GOX_SITE, "Autopage - the working copy, which holds the pages not saved, is kept on disk as %ls\n", kept.c_str());
         return;
     }
     std::filesystem::remove(workingCopy, error);

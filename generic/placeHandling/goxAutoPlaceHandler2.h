@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -293,6 +294,9 @@ public:
     std::wstring perform();
 
     const Params& getParams() const { return fParams; }
+    // Where a run in place mode ended: the left and bottom of the lowest frame it placed, on the
+    // last page it placed on; false when it placed no frame.
+    bool getPlacedEnd(goxLocation& end) const;
 
     // What a run cost, for measuring it; counted from the engine's construction.
     struct RunCounts {
@@ -310,6 +314,10 @@ private:
     static constexpr const char* kAutopageCategory = "goxAutopage";
 
     void prepareToPerform(bool flowFromPageTop);
+    // The frames and groups from the page on, to tell the ones a place-mode run adds.
+    std::set<goxPageItemIDData> framesFrom(int firstPage);
+    // Notes where a place-mode run ended (fPlacedEnd) from the frames it added from the page on.
+    void notePlacedEnd(int firstPage, const std::set<goxPageItemIDData>& before);
 
     // --- Mounting: the request's entries, the mount requests and responses, the mount modes
     // and the item mount with its retries. ---
@@ -532,8 +540,12 @@ private:
     // with ".indd"; never the path of a file that is there or that the run has already given out.
     std::wstring keptFilePath(const std::wstring& name);
     // Moves the closed file of that name in the documents folder to the path it is kept under;
-    // false (with the file left as it is) when it cannot be moved.
-    bool moveToKeptFile(const std::wstring& from, const std::wstring& kept);
+    // answers the full path where the file is: the kept path, or its path in the documents folder
+    // (the file left as it is, the failure logged) when it cannot be moved.
+    std::wstring moveToKeptFile(const std::wstring& from, const std::wstring& kept);
+    // The result's error line for a part the server did not take (or that had no section to be
+    // stored under), naming the full path where its file is.
+    void reportKeptPart(const std::wstring& name, bool noStore, const std::wstring& where);
     // The part starting at the page index (of the destination before any cut) was not written:
     // the counters, the first page and the reflow boundary go back to where that part began, so
     // that the next run does its objects again.
@@ -615,8 +627,12 @@ private:
     bool fKeepWorkingCopy = false;
     // The run saved the working copy "AutoPageTemp.indd" itself (only then does it remove it).
     bool fWorkingCopySaved = false;
-    // The destination itself is a part the server did not take: kept under this path once closed.
+    // The destination itself is a part the server did not take: kept under this path once closed,
+    // and reported, under the part's name, once it is known where its file is.
     std::wstring fKeptDestinationPath;
+    std::wstring fKeptDestinationFile;
+    std::wstring fKeptDestinationName;
+    bool fKeptDestinationNoStore = false;
     // The paths given out to kept files in this run.
     std::set<std::wstring> fKeptNames;
     // The pages the run found in its document (the caller's in place mode, the reused server
@@ -630,6 +646,8 @@ private:
     // Frames already in the document that look like the current mount's own (a mount without
     // a section, such as an earlier drop of the same object): a rollback leaves them.
     std::set<goxPageItemIDData> fFramesBeforeMount;
+    // Where a place-mode run ended, once it has placed a frame.
+    std::optional<goxLocation> fPlacedEnd;
 };
 
 // Column balancing's geometry, over the current balance page of the place data.

@@ -120,16 +120,27 @@ std::wstring goxAutoPlaceHandler2::keptFilePath(const std::wstring& name)
     return candidate;
 }
 
-bool goxAutoPlaceHandler2::moveToKeptFile(const std::wstring& from, const std::wstring& kept)
+std::wstring goxAutoPlaceHandler2::moveToKeptFile(const std::wstring& from, const std::wstring& kept)
 {
     std::error_code error;
-    moveFile(inDocumentsFolder(from), goxKOVAStringUtils::toUTF8(kept), error);
+    const std::filesystem::path source = inDocumentsFolder(from);
+    moveFile(source, goxKOVAStringUtils::toUTF8(kept), error);
     if (error) {
         goxLogMessage::error(GOX_SITE, "Autopage - %ls could not be moved to %ls: %s\n", from.c_str(), kept.c_str(),
                              error.message().c_str());
-        return false;
+        return goxKOVAStringUtils::fromUTF8(source.string());
     }
-    return true;
+    return kept;
+}
+
+void goxAutoPlaceHandler2::reportKeptPart(const std::wstring& name, bool noStore, const std::wstring& where)
+{
+    if (noStore)
+        goxReportError::method(GOX_SITE, "Autopage - cannot save doc to db, no section to store into: %ls is kept on disk as %ls\n",
+                               name.c_str(), where.c_str());
+    else
+        goxReportError::method(GOX_SITE, "Autopage - the server did not take %ls, it is kept on disk as %ls\n", name.c_str(),
+                               where.c_str());
 }
 
 void goxAutoPlaceHandler2::noteSavedPart(goxDocument& part, bool reuse, const SectionData* section)
@@ -259,20 +270,17 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
                 // The part's file holds its pages: it is kept under a name of its own where no
                 // start and no later run replaces or deletes it, and nothing after it is written
                 // (the next run does its objects again).
+                // The destination is moved, and reported, once the run has closed it.
                 const std::wstring kept = keptFilePath(fileName);
                 if (single) {
                     fKeptDestinationPath = kept;
+                    fKeptDestinationFile = fileName;
+                    fKeptDestinationName = name;
+                    fKeptDestinationNoStore = noStore;
                 } else {
                     copy->close(false);
-                    moveToKeptFile(fileName, kept);
+                    reportKeptPart(name, noStore, moveToKeptFile(fileName, kept));
                 }
-                if (noStore)
-                    goxReportError::method(GOX_SITE,
-                                           "Autopage - cannot save doc to db, no section to store into: %ls is kept on disk as %ls\n",
-                                           name.c_str(), kept.c_str());
-                else
-                    goxReportError::method(GOX_SITE, "Autopage - the server did not take %ls, it is kept on disk as %ls\n",
-                                           name.c_str(), kept.c_str());
                 partNotWritten(partStart, partFirstPage);
                 return;
             }

@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -568,6 +570,16 @@ std::string answeredAttribute(const std::string& output, const std::string& name
     return output.substr(start, output.find('"', start) - start);
 }
 
+// The bottom of the lowest page item the runner's "items" step lists; 0 when it lists none.
+double lowestBottom(const std::string& output)
+{
+    double lowest = 0;
+    static const std::regex bounds(R"(\[[-0-9.]+, [-0-9.]+, ([-0-9.]+), [-0-9.]+\] layer )");
+    for (std::sregex_iterator at(output.begin(), output.end(), bounds), end; at != end; ++at)
+        lowest = std::max(lowest, std::stod((*at)[1]));
+    return lowest;
+}
+
 // A place in several versions places the versions that hold the object and names each one that
 // holds nothing in its answer, as a warning: the place placed, so it answers its end position and
 // draws no error frame. P108 (held in V-200 only) through D10 in V-100 and V-200, in either order,
@@ -652,6 +664,15 @@ TEST_F(Runner, AModuleInSeveralVersionsIsPlacedInEveryVersionHoldingIt)
     ASSERT_EQ(alone.status, 0) << alone.output;
     const size_t frames = itemsOnLayer(alone.output, "Products EN");
     ASSERT_GT(frames, 0u) << alone.output;
+    // The answer's end position is where the run ended, as a place of an object that is not a
+    // module answers where its frames end: the bottom of the lowest frame placed.
+    const auto endsBelowItsFrames = [](const Outcome& outcome) {
+        const std::string y = answeredAttribute(outcome.output, "y");
+        ASSERT_FALSE(y.empty()) << outcome.output;
+        EXPECT_NEAR(std::stod(y), lowestBottom(outcome.output), 0.01) << outcome.output;
+    };
+    endsBelowItsFrames(run(placeInVersions("P110", "V-100", "")));
+    endsBelowItsFrames(alone);
 
     for (const auto& [first, second] : {std::pair{"V-100", "V-200"}, std::pair{"V-200", "V-100"}}) {
         SCOPED_TRACE(std::string(first) + " then " + second);
@@ -660,6 +681,7 @@ TEST_F(Runner, AModuleInSeveralVersionsIsPlacedInEveryVersionHoldingIt)
         EXPECT_EQ(itemsOnLayer(both.output, "Products EN"), frames) << both.output;
         EXPECT_EQ(itemsOnLayer(both.output, "Produkte DE"), frames) << both.output;
         EXPECT_EQ(both.output.find("<Log "), std::string::npos) << both.output;
+        endsBelowItsFrames(both);
     }
 
     const Outcome draft = run(placeInVersions("P111", "V-100", "V-300"));

@@ -46,7 +46,7 @@ struct PaginationCall {
 std::vector<PaginationCall> gPaginations;
 bool gPaginationAnswer = false;
 
-bool watchPagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex)
+bool watchPagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex, goxLocation&)
 {
     gPaginations.push_back({params, &document, pageIndex});
     return gPaginationAnswer;

@@ -58,6 +58,7 @@ public:
     static const std::vector<goxVersionDetail>& versions(const Engine& e) { return e.fVersionDetails; }
     static bool isValidSaveDocPos(const Engine& e, long page) { return e.isValidSaveDocPos(page); }
     static void handleSaveDocToDB(Engine& e) { e.handleSaveDocToDB(); }
+    static void settleWorkingCopy(Engine& e) { e.settleWorkingCopy(false); }
     static void addSaveDocPos(Engine& e, long page) { e.addSaveDocPos(page); }
     static void recordMountedItem(Engine& e, const goxPageItem* item) { e.recordMountedItem(item, false); }
     static void setDestDocPageID(Engine& e, long page) { e.setDestDocPageID(page); }

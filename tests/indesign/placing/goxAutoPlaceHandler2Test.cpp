@@ -717,6 +717,63 @@ TEST_F(Autopage, AKeptFileIsNamedByItsFullPathAndOutlivesTheNextStart)
     }
 }
 
+// A kept file that cannot be moved to the kept folder (on the server edition a file lies where
+// that folder should be) stays in the documents folder, and the answer names it there: the part
+// of a reused document, the run's own new document and the working copy alike.
+TEST_F(Autopage, AKeptFileThatCannotBeMovedIsNamedWhereItIs)
+{
+    goxLog::it()->initialise();
+    autopagedocs::ServerEdition edition(true);
+    const std::filesystem::path blocker = std::filesystem::path(sHome->processFolder()) / "kept";
+    std::error_code ec;
+    std::filesystem::remove_all(blocker, ec);
+    std::ofstream(blocker) << "not a folder";
+    struct Case {
+        const char* name;
+        std::wstring attributes, children;
+        bool refused;  // the server refuses the write; else the part's file cannot be saved
+        const wchar_t* line;
+    } const cases[] = {
+        {"a reused document's part", L"actualDocID=\"APD1\"", L"", true,
+         L"the server did not take 1-EmptySection, it is kept on disk as "},
+        {"a new document", L"firstPage=\"1\"", L"<mount sectionID=\"APG1\" untilNth=\"1\"/>", true,
+         L"the server did not take 1-Lenses and more, it is kept on disk as "},
+        {"the working copy", L"actualDocID=\"APD1\"", L"", false,
+         L"the working copy, which holds the pages not saved, is kept on disk as "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sServer->reset();
+        goxDBInterface::it()->clearCache();
+        goxCachedDoc::flushCache();
+        std::filesystem::create_directories(documentsFolder());
+        if (c.refused) {
+            ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+        }
+        kovatest::EventObserverDouble events;
+        events.action = [&](goxKOVALogicEvent& hub) {
+            if (!c.refused && hub.getEvent() == goxKOVALogicEvent::kAfterAutopage)
+                session.injectSaveFailure(SaveKind::SaveAs, kFailure, u"disk full");
+        };
+        std::wstring result;
+        {
+            Engine engine(Params(request(c.attributes, c.children)), false, nullptr, 0);
+            result = engine.perform();
+        }
+        goxKOVAUtils::flushScheduledCommands();
+        SCOPED_TRACE(goxKOVAStringUtils::toUTF8(result));
+        EXPECT_NE(result.find(L" could not be moved to " + goxKOVAStringUtils::fromUTF8(blocker.string())),
+                  std::wstring::npos);
+        std::wsmatch named;
+        ASSERT_TRUE(std::regex_search(result, named, std::wregex(std::wstring(c.line) + L"(/[^\"]*)\" />")));
+        const std::filesystem::path where(goxKOVAStringUtils::toUTF8(named[1]));
+        EXPECT_EQ(where.parent_path(), std::filesystem::path(documentsFolder()).parent_path());
+        EXPECT_TRUE(std::filesystem::is_regular_file(where)) << where;
+        std::filesystem::remove(where, ec);
+    }
+    std::filesystem::remove(blocker, ec);
+}
+
 // A section asked to start on page 2 goes on to page 3, a right page, whose page of the
 // publication template has no master spread: the run says which page keeps its master and which
 // template page it looked at, in words a user reads.
@@ -863,14 +920,6 @@ TEST_F(SaveInParts, ValidPositions)
 TEST_F(SaveInParts, NamesWithoutSectionAndFromHostileSections)
 {
     saved();
-    kovatest::CachedLog log;
-    Engine& e = make();
-    Peer::positions(e) = {10};
-    Peer::handleSaveDocToDB(e);
-    EXPECT_EQ(destination->getHelper()->getDocumentName(), L"1-EmptySection");
-    EXPECT_EQ(log.count("Autopage - cannot save doc to db, no section to store into"), 1u);
-    EXPECT_EQ(calls("documentWrite"), 0);
-
     // The whole name is made file-safe, so that nothing leaves the documents folder.
     for (const wchar_t* name : {L"../Outside", L"A/B"}) {
         Engine& again = make();
@@ -878,8 +927,23 @@ TEST_F(SaveInParts, NamesWithoutSectionAndFromHostileSections)
         Peer::positions(again) = {10};
         Peer::handleSaveDocToDB(again);
     }
-    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-A_B", "1-EmptySection", "1-___Outside", "AutoPageTemp.indd"}));
+    EXPECT_EQ(savedFiles(), (std::vector<std::string>{"1-A_B", "1-___Outside", "AutoPageTemp.indd"}));
     EXPECT_EQ(documentsUnder("SEC1"), (std::vector<std::string>{"1-___Outside (10)", "1-A_B (10)"}));
+
+    // Without a section the part is not written; its file is kept, and named once the run has
+    // closed it.
+    kovatest::CachedLog log;
+    Engine& e = make();
+    Peer::positions(e) = {10};
+    Peer::handleSaveDocToDB(e);
+    EXPECT_EQ(destination->getHelper()->getDocumentName(), L"1-EmptySection");
+    EXPECT_EQ(calls("documentWrite"), 2);
+    Peer::settleWorkingCopy(e);
+    EXPECT_EQ(log.count("Autopage - cannot save doc to db, no section to store into: 1-EmptySection is kept on disk as " +
+                        documentsFolder() + "1-EmptySection-"),
+              1u);
+    EXPECT_EQ(savedFiles(),
+              (std::vector<std::string>{"1-A_B", "1-EmptySection-<time>.indd", "1-___Outside", "AutoPageTemp.indd"}));
 }
 
 TEST_F(SaveInParts, WritebackSavesThePartsAndWritesNothing)

@@ -1,6 +1,7 @@
 // The page script provider through scripts over the sample server: objects placed relative to the
 // page's margins, "placedata" XML actions on the page, and the page's place data holder.
 #include <gtest/gtest.h>
+#include <regex>
 
 #include "IinKOVALogicDocCmd.h"
 #include "ScriptFixture.h"
@@ -201,6 +202,19 @@ TEST_F(PageScripts, AnObjectPlacedInOneOfItsVersionsIsPlacedAndTheOthersNamed)
                 count += item->getLayerName() == layer ? 1 : 0;
         return count;
     };
+    const auto lowestBottom = [&] {
+        goxDocument document(new inKOVADocumentHelper(db->GetRootRef()));
+        const goxPageItemFilter filter(true, true, false, false, true, false, false, false, false, false);
+        std::unique_ptr<goxPageItemIterator> it = goxPageFactory::createPageItemIterator(filter, &document);
+        double lowest = 0;
+        while (it && it->hasNext())
+            if (std::unique_ptr<goxPageItem> item = it->get()) {
+                double left = 0, top = 0, right = 0, bottom = 0;
+                if (item->getLocation(left, top, right, bottom, false, false))
+                    lowest = std::max(lowest, bottom);
+            }
+        return lowest;
+    };
     const auto place = [&](const std::string& object, const std::string& first, const std::string& second,
                            std::string* answer) {
         std::string text = "<placedata x=\"10\" y=\"20\" versionid=\"" + first +
@@ -228,6 +242,10 @@ TEST_F(PageScripts, AnObjectPlacedInOneOfItsVersionsIsPlacedAndTheOthersNamed)
         const size_t english = framesOn(L"Products EN"), german = framesOn(L"Produkte DE");
         EXPECT_GT(place("P111", first, second, &answer), 0u) << answer;
         EXPECT_EQ(answer.find("<Log"), std::string::npos) << answer;
+        // The answer's end position is where the module's run ended: the bottom of its lowest frame.
+        std::smatch y;
+        ASSERT_TRUE(std::regex_search(answer, y, std::regex(" y=\"([-0-9.]+)\""))) << answer;
+        EXPECT_NEAR(std::stod(y[1]), lowestBottom(), 0.01) << answer;
         EXPECT_GT(framesOn(L"Products EN"), english);
         EXPECT_EQ(framesOn(L"Products EN") - english, framesOn(L"Produkte DE") - german);
     }
