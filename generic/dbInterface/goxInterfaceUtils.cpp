@@ -434,6 +434,10 @@ const char* failureSentence(struct soap* soap) {
     }
     if (soap->error == SOAP_LEVEL)
         return "The server's reply nests its elements too deeply";
+    // Tags that do not match, or XML that does not parse: the reply arrived and is broken.
+    if (soap->error == SOAP_TAG_MISMATCH || soap->error == SOAP_SYNTAX_ERROR || soap->error == SOAP_END_TAG ||
+        soap->error == SOAP_NAMESPACE)
+        return "The server's reply is malformed XML";
     // Replies are read leniently, so only the context's occurrence limit fails a read so.
     if (soap->error == SOAP_OCCURS)
         return "The server's reply repeats an element more than 100000 times";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,11 +19,13 @@
 #include <zlib.h>
 
 #include "AuthenticationWSSoapBinding.h"
+#include "ObjectRetrievalWSBinding.h"
 #include "CannedExchange.h"
 #include "LoopbackServer.h"
 #include "goxInterfaceUtils.h"
 #include "goxLog.h"
 #include "goxLogger.h"
+#include "kovaWSHotReaders.h"
 #include "kovaWSReplyEnd.h"
 #include "kovaWSSocket.h"
 #include "kovaWSTrafficLog.h"
@@ -663,3 +666,43 @@ TEST(SoapReplyEnd, EndsAtTheAnnouncedLengthHoweverTheHeadIsSplit)
 }
 
 } // namespace LoopbackCallTest
+
+namespace LoopbackCallTest {
+
+// A whole object list reply whose elements close with mismatched end tags, and which ends within
+// an attribute value (the reply fuzz target's case): the call fails at once, read with or
+// without the hand-written readers, and says the reply is malformed, not that time ran out.
+TEST(SoapLoopback, AWholeReplyWithMismatchedEndTagsIsMalformed)
+{
+    std::ifstream in(KOVA_SOURCE_DIR "/tools/fuzz/seeds/objectReplyFuzzer/mismatched-end-tags", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 2u);
+    const std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                             "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                             "xmlns:ns1=\"urn:ObjectRetrievalWS\"><SOAP-ENV:Body>" +
+                             bytes.substr(2) + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    for (const bool quick : {true, false}) {
+        SCOPED_TRACE(quick);
+        kovaWSHotReaders::setEnabled(quick);
+        // The server keeps the connection open after the reply, as a server that keeps it alive does.
+        LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n\r\n" + body},
+                              0, 5000);
+        ObjectRetrievalWSBinding proxy;
+        const std::string endpoint =
+            "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/ObjectRetrievalWS";
+        proxy.endpoint = endpoint.c_str();
+        proxy.soap->recv_timeout = 5;
+        kovaWSSocket::startCall(proxy.soap);
+        obj__getObjectListResponse out;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(proxy.obj__getObjectList(nullptr, nullptr, nullptr, out), SOAP_OK);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+        const std::string error = goxInterfaceUtils::makeErrorMessage(proxy.soap);
+        EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply is malformed XML (", 0), 0u) << error;
+        EXPECT_EQ(error.find("timed out"), std::string::npos) << error;
+    }
+    kovaWSHotReaders::setEnabled(true);
+}
+
+}  // namespace LoopbackCallTest
