@@ -56,8 +56,13 @@ int replaySend(struct soap*, const char*, size_t) {
     return SOAP_OK;
 }
 
-size_t replayRecv(struct soap*, char* buffer, size_t length) {
+size_t readRecorded(struct soap*, char* buffer, size_t length) {
     return goxLog::it()->readStandAlone(buffer, length);
+}
+
+// A recorded reply is followed as it was live: it ends where it ended, and is bounded alike.
+size_t replayRecv(struct soap* soap, char* buffer, size_t length) {
+    return kovaWSReplyEnd::receiveFrom(soap, buffer, length, readRecorded);
 }
 
 // During a playback nothing may reach the network, not even a connection attempt. The runtime
