@@ -348,7 +348,8 @@ private:
             while (tp && (std::strncmp(tp->name, a.name.at, a.name.length) != 0 || tp->name[a.name.length] != '\0'))
                 tp = tp->next;
             if (!tp) {
-                tp = static_cast<struct soap_attribute*>(SOAP_MALLOC(soap, sizeof(struct soap_attribute) + a.name.length));
+                tp = static_cast<struct soap_attribute*>(
+                    SOAP_MALLOC(soap, sizeof(struct soap_attribute) + a.name.length));
                 if (!tp)
                     return;
                 std::memcpy(tp->name, a.name.at, a.name.length);
@@ -376,7 +377,6 @@ private:
             tp->visible = i >= lastTag ? 2 : 0;
         }
     }
-
 
     // An unprefixed name.
     bool name(Name& out)

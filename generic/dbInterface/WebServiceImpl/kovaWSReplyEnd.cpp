@@ -100,9 +100,10 @@ void passLimit(ReplyState& s)
     s.ending = kovaWSReplyEnd::Ending::TooLarge;
 }
 
-// Reads the finished head and the reply's bytes so far (`read`, the head included): a 1xx head is followed by another one; a chunked
-// reply or one without a valid length is passed on as it comes; otherwise the body is counted. A
-// length that takes the reply past the limit ends it at once.
+// Reads the finished head and the reply's bytes so far (`read`, the head included): a 1xx head
+// is followed by another one; a chunked reply or one without a valid length is passed on as it
+// comes; otherwise the body is counted. A length that takes the reply past the limit ends it at
+// once.
 void takeHead(ReplyState& s, uint64_t read)
 {
     const std::string& h = s.head;
