@@ -557,8 +557,8 @@ TEST(SoapLoopback, AReplyUpToTheLimitIsReadWholeAndOneByteMorePassesIt)
 // The largest reply of each framing that the bound of 8 MB ("RSL") lets through, read by a call
 // set up as every call of the plug-in is, with its exchanges recorded: its bytes on the wire
 // (head and chunk framing included), or for a compressed reply what it inflates to, are exactly
-// the bound. Each is read whole live and again from its recording, with the preferences the
-// recording holds; one byte more is refused, live and in a playback. (Of a chunked reply the
+// the bound. Each is read whole live and again from its recording under the same bound; one byte
+// more is refused, live and in a playback. (Of a chunked reply the
 // framing after its last data, "\r\n0\r\n\r\n", counts when the runtime reads it, which it
 // need not once the message is whole: one byte more is one more of its data.)
 TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefused)
