@@ -56,8 +56,13 @@ int replaySend(struct soap*, const char*, size_t) {
     return SOAP_OK;
 }
 
-size_t replayRecv(struct soap*, char* buffer, size_t length) {
+size_t readRecorded(struct soap*, char* buffer, size_t length) {
     return goxLog::it()->readStandAlone(buffer, length);
+}
+
+// A recorded reply is followed as it was live: it ends where it ended, and is bounded alike.
+size_t replayRecv(struct soap* soap, char* buffer, size_t length) {
+    return kovaWSReplyEnd::receiveFrom(soap, buffer, length, readRecorded);
 }
 
 // During a playback nothing may reach the network, not even a connection attempt. The runtime
@@ -434,6 +439,10 @@ const char* failureSentence(struct soap* soap) {
     }
     if (soap->error == SOAP_LEVEL)
         return "The server's reply nests its elements too deeply";
+    // Tags that do not match, or XML that does not parse: the reply arrived and is broken.
+    if (soap->error == SOAP_TAG_MISMATCH || soap->error == SOAP_SYNTAX_ERROR || soap->error == SOAP_END_TAG ||
+        soap->error == SOAP_NAMESPACE)
+        return "The server's reply is malformed XML";
     // Replies are read leniently, so only the context's occurrence limit fails a read so.
     if (soap->error == SOAP_OCCURS)
         return "The server's reply repeats an element more than 100000 times";

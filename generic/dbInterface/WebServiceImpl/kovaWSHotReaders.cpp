@@ -185,14 +185,14 @@ public:
                 return false;
             if (*p == '>') {
                 ++p;
-                return true;
+                return read(tag);
             }
             if (*p == '/') {
                 if (end - p < 2 || p[1] != '>')
                     return false;
                 p += 2;
                 tag.empty = true;
-                return true;
+                return read(tag);
             }
             // Attributes are separated by blanks.
             if (p == before || tag.count == StartTag::kMaxAttributes)
@@ -311,10 +311,73 @@ public:
         return follows;
     }
 
-    // Gives the bytes read back to the context.
-    void commit() { soap->bufidx = static_cast<size_t>(p - soap->buf); }
+    // Gives the bytes read back to the context, and leaves the runtime's list of attributes as
+    // its own reading of the same start tags would have left it.
+    void commit()
+    {
+        noteAttributes();
+        soap->bufidx = static_cast<size_t>(p - soap->buf);
+    }
 
 private:
+    // A start tag read whole: its attributes are kept until the read is committed.
+    bool read(const StartTag& tag)
+    {
+        tagsRead = true;
+        lastTag = attributesRead.size();
+        attributesRead.insert(attributesRead.end(), tag.attributes, tag.attributes + tag.count);
+        return true;
+    }
+
+    // The runtime keeps the attributes of the start tags it reads in a list of its own, an entry
+    // per name with a buffer for its value, and reads later start tags through it: an input that
+    // ends within the value of a name it has seen is answered otherwise than one that ends within
+    // a new one. So the list takes what the runtime's reading of the tags would have put there:
+    // each name read gets its entry (a new one goes first), holding its last value in a buffer
+    // of the runtime's label buffer's size when the old one was too small, and only the
+    // attributes of the last tag read are visible.
+    void noteAttributes()
+    {
+        if (!tagsRead)
+            return;
+        for (struct soap_attribute* tp = soap->attributes; tp; tp = tp->next)
+            tp->visible = 0;
+        for (size_t i = 0; i < attributesRead.size(); ++i) {
+            const Attribute& a = attributesRead[i];
+            struct soap_attribute* tp = soap->attributes;
+            while (tp && (std::strncmp(tp->name, a.name.at, a.name.length) != 0 || tp->name[a.name.length] != '\0'))
+                tp = tp->next;
+            if (!tp) {
+                tp = static_cast<struct soap_attribute*>(
+                    SOAP_MALLOC(soap, sizeof(struct soap_attribute) + a.name.length));
+                if (!tp)
+                    return;
+                std::memcpy(tp->name, a.name.at, a.name.length);
+                tp->name[a.name.length] = '\0';
+                tp->value = nullptr;
+                tp->size = 0;
+                tp->ns = nullptr;
+                tp->flag = 0;
+                tp->next = soap->attributes;
+                soap->attributes = tp;
+            }
+            if (a.value.length >= tp->size) {
+                if (soap_store_lab(soap, a.value.at, a.value.length) || soap_append_lab(soap, "", 1))
+                    return;
+                char* value = static_cast<char*>(SOAP_MALLOC(soap, soap->lablen));
+                if (!value)
+                    return;
+                if (tp->value)
+                    SOAP_FREE(soap, tp->value);
+                tp->value = value;
+                tp->size = soap->lablen;
+            }
+            std::memcpy(tp->value, a.value.at, a.value.length);
+            tp->value[a.value.length] = '\0';
+            tp->visible = i >= lastTag ? 2 : 0;
+        }
+    }
+
     // An unprefixed name.
     bool name(Name& out)
     {
@@ -380,6 +443,10 @@ private:
     const char* p;
     const char* const end;
     const bool utf8;
+    // The attributes of the start tags read, and where those of the last one begin.
+    std::vector<Attribute> attributesRead;
+    size_t lastTag = 0;
+    bool tagsRead = false;
 };
 
 // Attribute values are converted by the runtime's own converters, as the generated readers do.

@@ -23,6 +23,7 @@ struct ReplyState {
     int (*fsend)(struct soap*, const char*, size_t) = nullptr;
     size_t (*frecv)(struct soap*, char*, size_t) = nullptr;
     int (*fprepareinitrecv)(struct soap*) = nullptr;
+    int (*fpreparerecv)(struct soap*, const char*, size_t) = nullptr;
 
     // Ended: the reply was found unreadable; nothing more of it is read. LongHead: the head has
     // passed kMaxHead and is no longer kept, only its lines measured up to its end.
@@ -39,6 +40,7 @@ struct ReplyState {
     char wireLineFirst = 0;
     bool firstLine = true;
     uint64_t received = 0;  // the reply's bytes so far
+    uint64_t inflated = 0;  // of a compressed reply, the bytes it inflated to so far
     uint64_t limit = kovaWSReplyEnd::kDefaultLimit;
     uint64_t remaining = 0;  // body bytes still to come (Body), or of the current chunk (Chunked)
     // Where a chunked body stands: a size line, a chunk's data, the line end after it, or a
@@ -59,6 +61,7 @@ struct ReplyState {
         wireLine = 0;
         firstLine = true;
         received = 0;
+        inflated = 0;
         remaining = 0;
         chunk = Chunk::Size;
         line.clear();
@@ -77,6 +80,19 @@ bool startsWithNoCase(const std::string& text, size_t at, const char* prefix)
     return text.size() - at >= n && strncasecmp(text.c_str() + at, prefix, n) == 0;
 }
 
+// The runtime's own limit (recv_maxlength) for a reply limit. The runtime counts what it receives
+// unevenly: the buffer that ends the head whole, the bytes of a chunked body once more as it hands
+// them on, and of a compressed body what it inflates to, not what came. The hooks hold the limit
+// themselves, exactly, on the wire and once inflated; the runtime's is set beyond anything it
+// counts of a reply they let through (at most the limit on the wire, twice over for chunks, and
+// the limit inflated), so that it never stops one of those.
+uint64_t runtimeLimit(uint64_t limit)
+{
+    if (limit == 0)
+        return 0;
+    return limit > (UINT64_MAX - 2 * SOAP_BUFLEN) / 3 ? UINT64_MAX : 3 * limit + 2 * SOAP_BUFLEN;
+}
+
 // Ends the reply as having passed the limit: nothing more of it is read.
 void passLimit(ReplyState& s)
 {
@@ -84,11 +100,11 @@ void passLimit(ReplyState& s)
     s.ending = kovaWSReplyEnd::Ending::TooLarge;
 }
 
-// Reads the finished head, the reply's bytes so far (`read`, the head included) and the bytes
-// that came with the head's end (`withHead`): a 1xx head is followed by another one; a chunked
-// reply or one without a valid length is passed on as it comes; otherwise the body is counted. A
-// length that takes the reply past the limit ends it at once.
-void takeHead(ReplyState& s, uint64_t read, uint64_t withHead, struct soap* soap)
+// Reads the finished head and the reply's bytes so far (`read`, the head included): a 1xx head
+// is followed by another one; a chunked reply or one without a valid length is passed on as it
+// comes; otherwise the body is counted. A length that takes the reply past the limit ends it at
+// once.
+void takeHead(ReplyState& s, uint64_t read)
 {
     const std::string& h = s.head;
     const size_t space = h.find(' ');
@@ -125,13 +141,6 @@ void takeHead(ReplyState& s, uint64_t read, uint64_t withHead, struct soap* soap
         }
     }
     s.head.clear();
-    // The runtime counts the buffer that ends the head whole against its own limit
-    // (recv_maxlength), and of a chunked or compressed body it counts what it hands on of those
-    // bytes once more. Its limit is moved that far beyond the reply's, which the hooks hold
-    // exactly on the wire, so that it stops only a compressed reply passing the limit once
-    // inflated, never a reply the hooks let through.
-    if (soap && s.limit != 0)
-        soap->recv_maxlength = withHead > UINT64_MAX - s.limit ? UINT64_MAX : s.limit + withHead;
     if (chunked) {
         s.phase = ReplyState::Phase::Chunked;
         s.chunk = ReplyState::Chunk::Size;
@@ -233,7 +242,7 @@ size_t followChunks(ReplyState& s, const char* data, size_t count, size_t i)
 
 // Follows the bytes just received; answers how many of them belong to the reply (those after
 // its announced end are cut off).
-size_t follow(ReplyState& s, const char* data, size_t count, struct soap* soap)
+size_t follow(ReplyState& s, const char* data, size_t count)
 {
     size_t i = 0;
     while (i < count) {
@@ -297,7 +306,7 @@ size_t follow(ReplyState& s, const char* data, size_t count, struct soap* soap)
             }
             // The head's end: a head read whole gives the body's length, a longer one does not.
             if (s.phase == ReplyState::Phase::Head)
-                takeHead(s, s.received + i, count - i, soap);
+                takeHead(s, s.received + i);
             else
                 s.phase = ReplyState::Phase::Through;
             continue;
@@ -315,7 +324,7 @@ int sendFollowed(struct soap* soap, const char* data, size_t length)
 {
     ReplyState* s = stateOf(soap);
     s->restart();
-    soap->recv_maxlength = s->limit;
+    soap->recv_maxlength = runtimeLimit(s->limit);
     const int result = s->fsend(soap, data, length);
     if (result != SOAP_OK)
         s->ending = kovaWSSocket::timedOut(soap) ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
@@ -328,26 +337,27 @@ int beginReceiving(struct soap* soap)
 {
     ReplyState* s = stateOf(soap);
     s->restart();
-    soap->recv_maxlength = s->limit;
+    soap->recv_maxlength = runtimeLimit(s->limit);
     return s->fprepareinitrecv ? s->fprepareinitrecv(soap) : SOAP_OK;
 }
 
-size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
+// Receives the next bytes of the reply from `source` and follows them.
+size_t receiveFrom(struct soap* soap, ReplyState* s, char* buffer, size_t length,
+                   size_t (*source)(struct soap*, char*, size_t))
 {
-    ReplyState* s = stateOf(soap);
     if (s->phase == ReplyState::Phase::Ended)
         return 0;
     if (s->phase == ReplyState::Phase::Body && s->remaining == 0) {
         s->ending = kovaWSReplyEnd::Ending::AtLength;
         return 0;
     }
-    const size_t got = s->frecv(soap, buffer, length);
+    const size_t got = source(soap, buffer, length);
     if (got == 0) {
         if (s->ending == kovaWSReplyEnd::Ending::Open)
             s->ending = kovaWSSocket::timedOut(soap) ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
         return 0;
     }
-    const size_t kept = follow(*s, buffer, got, soap);
+    const size_t kept = follow(*s, buffer, got);
     // A reply that passes the limit, or announces that it will (a length or a chunk size), ends
     // the call here: none of these bytes is read, and the connection, which carries more of it,
     // is shut down.
@@ -364,6 +374,28 @@ size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
         ::shutdown(soap->socket, SHUT_RDWR);
     }
     return kept;
+}
+
+size_t receiveFollowed(struct soap* soap, char* buffer, size_t length)
+{
+    ReplyState* s = stateOf(soap);
+    return receiveFrom(soap, s, buffer, length, s->frecv);
+}
+
+// The runtime hands over what a compressed reply inflates to, buffer by buffer: past the limit,
+// the reply ends there (before, the other bytes the runtime hands over are the wire's, which
+// receiveFollowed counts).
+int takeInflated(struct soap* soap, const char* data, size_t length)
+{
+    ReplyState* s = stateOf(soap);
+    if ((soap->mode & SOAP_ENC_ZLIB) && s->limit != 0) {
+        s->inflated += length;
+        if (s->inflated > s->limit) {
+            passLimit(*s);
+            return SOAP_EOF;
+        }
+    }
+    return s->fpreparerecv ? s->fpreparerecv(soap, data, length) : SOAP_OK;
 }
 
 int copyPlugin(struct soap*, struct soap_plugin* dst, struct soap_plugin* src)
@@ -384,6 +416,7 @@ int registerPlugin(struct soap* soap, struct soap_plugin* p, void*)
     s->fsend = soap->fsend;
     s->frecv = soap->frecv;
     s->fprepareinitrecv = soap->fprepareinitrecv;
+    s->fpreparerecv = soap->fpreparerecv;
     p->id = kPluginId;
     p->data = s;
     p->fcopy = copyPlugin;
@@ -391,7 +424,8 @@ int registerPlugin(struct soap* soap, struct soap_plugin* p, void*)
     soap->fsend = sendFollowed;
     soap->frecv = receiveFollowed;
     soap->fprepareinitrecv = beginReceiving;
-    soap->recv_maxlength = s->limit;
+    soap->fpreparerecv = takeInflated;
+    soap->recv_maxlength = runtimeLimit(s->limit);
     return SOAP_OK;
 }
 
@@ -414,8 +448,17 @@ void kovaWSReplyEnd::setLimit(struct soap* soap, uint64_t bytes)
 {
     if (ReplyState* s = soap ? stateOf(soap) : nullptr) {
         s->limit = bytes;
-        soap->recv_maxlength = bytes;
+        soap->recv_maxlength = runtimeLimit(bytes);
     }
+}
+
+size_t kovaWSReplyEnd::receiveFrom(struct soap* soap, char* buffer, size_t length,
+                                   size_t (*source)(struct soap*, char*, size_t))
+{
+    ReplyState* s = soap ? stateOf(soap) : nullptr;
+    if (!s)
+        return soap && source ? source(soap, buffer, length) : 0;
+    return ::receiveFrom(soap, s, buffer, length, source);
 }
 
 bool kovaWSReplyEnd::passedLimit(struct soap* soap)

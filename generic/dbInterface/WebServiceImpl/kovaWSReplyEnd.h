@@ -47,11 +47,19 @@ public:
     static Ending ending(struct soap* soap);
 
     // The most bytes of one reply read, its head included, and of its content once inflated
-    // (the runtime inflates a compressed reply, asked for or not, and stops it at its
-    // recv_maxlength); a context starts with kDefaultLimit.
+    // (the runtime inflates a compressed reply, asked for or not): a reply of exactly that many
+    // is read whole, whatever its framing, one of a byte more fails. A context starts with
+    // kDefaultLimit.
     static constexpr uint64_t kDefaultLimit = uint64_t(256) << 20;
     static void setLimit(struct soap* soap, uint64_t bytes);
     static uint64_t limit(struct soap* soap);
+    // Receives the next bytes of the context's reply from `source` in place of the connection,
+    // followed as the connection's are (the reply's end, the limit): the playback of recorded
+    // replies reads them so, and ends and refuses a reply just where it was ended or refused
+    // live. Without the hooks on the context, the source's bytes as they come.
+    static size_t receiveFrom(struct soap* soap, char* buffer, size_t length,
+                              size_t (*source)(struct soap*, char*, size_t));
+
     // Whether the context's last reply failed for passing the limit, on the wire or inflated.
     static bool passedLimit(struct soap* soap);
 };

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace HotReadersTest
@@ -148,6 +150,17 @@ const Case kCases[] = {
     {"TooDeep", detail(deepCell()), false},
     {"HugeContent", detail(cellRow("<content>" + std::string(300000, 'x') + "</content>")), false},
     {"EmptyRecords", detail("<tables/><attributes/>"), false},
+    // Input that ends within the value of an attribute named as one that a record read the quick
+    // way had: the runtime answers it by what it holds of that attribute.
+    {"EndWithinAnAttributeOfATable",
+     "<ns1:getObjectListResponse><r><value><tables><width noGrow=\"true\"/></tables></value></r><o noGrow=\"t/e>",
+     true},
+    {"EndWithinAnAttributeOfACell",
+     "<ns1:getObjectListResponse><r><value><tables><rows keepWithNext=\"true\"><cells rowSpan=\"1\" colSpan=\"2\"/>"
+     "<cells vjust=\"1\"/></rows></tables></value></r><o colSpan=\"" + std::string(300, 'x'),
+     true},
+    {"EndWithinAnAttributeOfAConversion", conversions("<value pubID=\"1\" convNo=\"1\"/>") + "<o convNo=\"1", true,
+     true},
     // Text children of details and assets, read after the runtime has read their start tag (after
     // a run of records) or not.
     {"DetailTexts",
@@ -327,7 +340,44 @@ TEST(HotReadersConversions, ReadAPlainTableInOneQuickRead)
         EXPECT_NE(read.find(expected), std::string::npos) << expected << "\n" << read;
 }
 
+// Every seed of the reply fuzz target, framed as the target frames it (byte 0: with a length,
+// chunked in chunks of byte 1 % 61 + 1 bytes, without a length, or as a status 500), reads alike
+// with and without the hand-written readers. Among them a whole reply that closes its elements
+// with mismatched end tags and ends within an attribute value.
+TEST(HotReadersSeeds, ReadAsTheGeneratedReaders)
+{
+    size_t seeds = 0;
+    for (const auto &entry :
+         std::filesystem::directory_iterator(KOVA_SOURCE_DIR "/tools/fuzz/seeds/objectReplyFuzzer")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < 2)
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++seeds;
+        const std::string body = envelope(bytes.substr(2));
+        std::string answer;
+        switch (bytes[0] & 3) {
+        case 0:
+            answer = http(body);
+            break;
+        case 1:
+            answer = chunkedHttp(body, static_cast<unsigned char>(bytes[1]) % 61 + 1);
+            break;
+        case 2:
+            answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n\r\n" + body;
+            break;
+        default:
+            answer = http(body);
+            answer.replace(0, std::strlen("HTTP/1.1 200 OK"), "HTTP/1.1 500 Internal Server Error");
+        }
+        EXPECT_EQ(readBack(answer, false, 0), readBack(answer, true, 0));
+    }
+    EXPECT_GE(seeds, 7u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, HotReaders, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace HotReadersTest
+

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,15 +15,22 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <future>
 #include <memory>
+#include <random>
 #include <zlib.h>
 
 #include "AuthenticationWSSoapBinding.h"
+#include "ObjectRetrievalWSBinding.h"
 #include "CannedExchange.h"
 #include "LoopbackServer.h"
 #include "goxInterfaceUtils.h"
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAUtils.h"
+#include "goxUserDetail.h"
 #include "goxLog.h"
 #include "goxLogger.h"
+#include "kovaWSHotReaders.h"
 #include "kovaWSReplyEnd.h"
 #include "kovaWSSocket.h"
 #include "kovaWSTrafficLog.h"
@@ -428,9 +436,9 @@ std::string gzipped(const std::string& bytes)
     return gzip;
 }
 
-// How a correct reply goes on the wire: with its length, in one chunk, in chunks of 4 kB, and
-// compressed with its length or in one chunk.
-enum class Form { Plain, OneChunk, SmallChunks, Gzip, GzipChunked };
+// How a correct reply goes on the wire: with its length, without one (the connection's end ends
+// it), in one chunk, in chunks of 4 kB, and compressed with its length or in one chunk.
+enum class Form { Plain, NoLength, OneChunk, SmallChunks, Gzip, GzipChunked };
 
 std::string chunkedBody(const std::string& body, size_t chunk)
 {
@@ -444,19 +452,33 @@ std::string chunkedBody(const std::string& body, size_t chunk)
     return out + "0\r\n\r\n";
 }
 
-// The answer to an authenticate call whose version holds `filler` bytes, as the form sends it.
-std::string correctReply(Form form, size_t filler)
+// `n` letters and digits drawn from a fixed seed: text that compresses to about three quarters.
+std::string pseudoRandomText(size_t n)
+{
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::mt19937 draw(177);
+    std::string text(n, ' ');
+    for (char& c : text)
+        c = kAlphabet[draw() % (sizeof kAlphabet - 1)];
+    return text;
+}
+
+// The answer to an authenticate call whose version holds `filler` bytes ('a', or pseudo-random
+// text), as the form sends it.
+std::string correctReply(Form form, size_t filler, bool randomText = false)
 {
     const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
                             "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
                             "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResult><status>OK</status>"
                             "<version>" +
-                            std::string(filler, 'a') +
+                            (randomText ? pseudoRandomText(filler) : std::string(filler, 'a')) +
                             "</version></loginResult></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
     const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
     switch (form) {
     case Form::Plain:
         return ok + "Content-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
+    case Form::NoLength:
+        return ok + "\r\n" + xml;
     case Form::OneChunk:
         return ok + "Transfer-Encoding: chunked\r\n\r\n" + chunkedBody(xml, xml.size());
     case Form::SmallChunks:
@@ -530,6 +552,127 @@ TEST(SoapLoopback, AReplyUpToTheLimitIsReadWholeAndOneByteMorePassesIt)
                 << answer.substr(0, 300);
         }
     }
+}
+
+// The largest reply of each framing that the bound of 8 MB ("RSL") lets through, read by a call
+// set up as every call of the plug-in is, with its exchanges recorded: its bytes on the wire
+// (head and chunk framing included), or for a compressed reply what it inflates to, are exactly
+// the bound. Each is read whole live and again from its recording under the same bound; one byte
+// more is refused, live and in a playback. (Of a chunked reply the
+// framing after its last data, "\r\n0\r\n\r\n", counts when the runtime reads it, which it
+// need not once the message is whole: one byte more is one more of its data.)
+TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefused)
+{
+    const uint64_t limit = uint64_t(8) << 20;
+    const std::string passed =
+        "SOAP FAULT: SOAP-ENV:Client The server's reply passed the limit of 8 MB set by the preference \"RSL\"";
+    struct Case {
+        const char* name;
+        Form form;
+        bool randomText;
+    };
+    const Case cases[] = {
+        {"with its length", Form::Plain, false},       {"without a length", Form::NoLength, false},
+        {"in one chunk", Form::OneChunk, false},       {"in chunks of 4 kB", Form::SmallChunks, false},
+        {"gzip with its length", Form::Gzip, false},   {"gzip chunked", Form::GzipChunked, false},
+        {"gzip of text, with its length", Form::Gzip, true}, {"gzip of text, chunked", Form::GzipChunked, true},
+    };
+    const size_t xmlWithoutFiller = correctReply(Form::NoLength, 0).size() - correctReply(Form::NoLength, 0).find('<');
+    // The filler that brings each case to the bound.
+    auto fillerAtTheBound = [&](const Case& c) -> size_t {
+        switch (c.form) {
+        case Form::Gzip:
+        case Form::GzipChunked:
+            return limit - xmlWithoutFiller;
+        default:
+            return fillerForSize(c.form, limit);
+        }
+    };
+
+    TempHome home;
+    std::filesystem::create_directories(home.processFolder());
+    TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                    "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + home.processFolder() +
+                        "logs/trace.log\" maxsize=\"1M\" /><goxLogRule category=\"commsState\" level=\"msgrecord\" "
+                        "target=\"t\" /></goxLogOptions>");
+    goxLog* log = goxLog::it();
+    log->initialise();
+    ASSERT_TRUE(log->isRecordingComms());
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    const goxKOVAAppDataHolder original = preferences;
+    preferences.replySizeLimit = 8;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+
+    // A call set up for a server on the port: "read N" with the size of the version read, else the
+    // call's error message.
+    auto call = [](int port) {
+        AuthenticationWSSoapBinding proxy;
+        const goxUserDetail user(L"anna", "c2VjcmV0", L"127.0.0.1:" + std::to_wstring(port), L"", 0, L"", "");
+        goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, "authenticate", L"");
+        auth__UserDetail detail;
+        detail.userName = "anna";
+        detail.password = "c2VjcmV0";
+        auth__authenticateResponse response;
+        if (proxy.auth__authenticate(&detail, response) != SOAP_OK)
+            return goxInterfaceUtils::makeErrorMessage(proxy.soap);
+        return "read " + std::to_string(response._return ? response._return->version.size() : 0);
+    };
+
+    const size_t kAfterLastChunk = std::strlen("\r\n0\r\n\r\n");
+    auto fillerPastTheBound = [&](const Case& c) -> size_t {
+        if (c.form == Form::OneChunk || c.form == Form::SmallChunks)
+            return fillerForSize(c.form, limit + kAfterLastChunk + 1);
+        return fillerAtTheBound(c) + 1;
+    };
+    // One byte more, live: the replies are made and read side by side.
+    std::vector<std::future<std::string>> pastTheBound;
+    for (const Case& c : cases)
+        pastTheBound.push_back(std::async(std::launch::async, [&, c] {
+            return callAnsweredBy(correctReply(c.form, fillerPastTheBound(c), c.randomText), limit);
+        }));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string answer = pastTheBound[i].get();
+        EXPECT_EQ(answer, passed) << answer.substr(0, 300);
+    }
+
+    // At the bound, live and recorded, then played back from the recording.
+    uint32_t firstResponse[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const size_t filler = fillerAtTheBound(c);
+        const std::string reply = correctReply(c.form, filler, c.randomText);
+        if (c.form != Form::Gzip && c.form != Form::GzipChunked)
+            EXPECT_EQ(reply.size(), limit);
+        firstResponse[i] = log->getResponseCounter();
+        LoopbackServer server({reply}, 0, 0);
+        const std::string answer = call(server.port());
+        EXPECT_EQ(answer, "read " + std::to_string(filler)) << answer.substr(0, 300);
+    }
+    const std::string comms = home.processFolder() + "comms/";
+    log->activatePlayBackPreferences(comms);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        log->setResponseCounter(firstResponse[i]);
+        const std::string answer = call(1);
+        EXPECT_EQ(answer, "read " + std::to_string(fillerAtTheBound(cases[i]))) << answer.substr(0, 300);
+    }
+    // One byte more from a recording: the reply's bytes as one response file, each played back on
+    // its own (a reply refused in the middle of a file leaves the file's rest unread).
+    for (const Case& c : {cases[0], cases[3], cases[7]}) {
+        SCOPED_TRACE(c.name);
+        log->deActivatePlayBackPreferences();
+        log->activatePlayBackPreferences(comms);
+        char name[32];
+        std::snprintf(name, sizeof name, "%05u_Response.txt", 90000u);
+        TempHome::write(comms + name, correctReply(c.form, fillerPastTheBound(c), c.randomText));
+        log->setResponseCounter(90000);
+        const std::string answer = call(1);
+        EXPECT_EQ(answer, passed) << answer.substr(0, 300);
+    }
+    log->deActivatePlayBackPreferences();
+    goxKOVAUtils::setKOVAAppDataHolder(original);
 }
 
 // A length or a chunk size that takes the reply past the limit ends the call at once, naming the
@@ -663,3 +806,43 @@ TEST(SoapReplyEnd, EndsAtTheAnnouncedLengthHoweverTheHeadIsSplit)
 }
 
 } // namespace LoopbackCallTest
+
+namespace LoopbackCallTest {
+
+// A whole object list reply whose elements close with mismatched end tags, and which ends within
+// an attribute value (the reply fuzz target's case): the call fails at once, read with or
+// without the hand-written readers, and says the reply is malformed, not that time ran out.
+TEST(SoapLoopback, AWholeReplyWithMismatchedEndTagsIsMalformed)
+{
+    std::ifstream in(KOVA_SOURCE_DIR "/tools/fuzz/seeds/objectReplyFuzzer/mismatched-end-tags", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 2u);
+    const std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                             "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                             "xmlns:ns1=\"urn:ObjectRetrievalWS\"><SOAP-ENV:Body>" +
+                             bytes.substr(2) + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    for (const bool quick : {true, false}) {
+        SCOPED_TRACE(quick);
+        kovaWSHotReaders::setEnabled(quick);
+        // The server keeps the connection open after the reply, as a server that keeps it alive does.
+        LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n\r\n" + body},
+                              0, 5000);
+        ObjectRetrievalWSBinding proxy;
+        const std::string endpoint =
+            "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/ObjectRetrievalWS";
+        proxy.endpoint = endpoint.c_str();
+        proxy.soap->recv_timeout = 5;
+        kovaWSSocket::startCall(proxy.soap);
+        obj__getObjectListResponse out;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(proxy.obj__getObjectList(nullptr, nullptr, nullptr, out), SOAP_OK);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+        const std::string error = goxInterfaceUtils::makeErrorMessage(proxy.soap);
+        EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply is malformed XML (", 0), 0u) << error;
+        EXPECT_EQ(error.find("timed out"), std::string::npos) << error;
+    }
+    kovaWSHotReaders::setEnabled(true);
+}
+
+}  // namespace LoopbackCallTest
