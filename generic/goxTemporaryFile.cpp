@@ -78,7 +78,7 @@ int goxTemporaryFile::removeStale(const std::string& folder)
             continue;
         // A writer's folder is opened as what it is now, never through a link put in its place,
         // and emptied through that descriptor.
-        const int fd = ::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = openFolder(base, name);
         if (fd >= 0) {
             removed += removeFolder(base, name, fd);
             ::close(fd);
@@ -108,6 +108,11 @@ bool goxTemporaryFile::removeFolder(int parent, const std::string& name, int fd)
     // Whatever takes the name between the look and the removal stays: removing a folder removes
     // neither a link nor a folder that holds anything.
     return ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+int goxTemporaryFile::openFolder(int parent, const std::string& name)
+{
+    return ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 bool goxTemporaryFile::entries(int fd, std::vector<std::string>& names)

@@ -25,6 +25,10 @@ public:
     // removed only while it still stands for this folder (the same device and inode). A folder
     // inside it stays, and so does the folder then. Whether the folder is gone; `fd` stays open.
     static bool removeFolder(int parent, const std::string& name, int fd);
+    // Opens the folder `name` in `parent` (a folder's descriptor, or AT_FDCWD with a path) as it
+    // is now, never through a symbolic link put under the name, for listing it and working in it
+    // through the descriptor. -1 with errno set otherwise: ENOTDIR or ELOOP for a file or a link.
+    static int openFolder(int parent, const std::string& name);
     // The names in the folder open as `fd` but "." and "..", listed through the descriptor (its
     // own position is left alone). False when the folder could not be listed.
     static bool entries(int fd, std::vector<std::string>& names);

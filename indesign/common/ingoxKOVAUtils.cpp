@@ -1,11 +1,15 @@
 // The bodies of the host services the generic layer declares in goxKOVAUtils that both plug-ins
 // share: the server-edition test, size casts, the folder operations over POSIX, and reading and
 // storing the application preferences kept in the application's persistent data.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "MacFileSystemIterator.h"
 #include "goxKOVAAppDataHolder.h"
@@ -15,6 +19,7 @@
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
+#include "goxTemporaryFile.h"
 #include "host/CmdUtils.h"
 #include "host/Database.h"
 #include "host/DocumentCommands.h"
@@ -31,6 +36,30 @@ std::wstring nameOf(const std::wstring& path)
 {
     const size_t slash = path.find_last_of(L'/');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Empties the folder open as `fd` and the folders below it of their files, through descriptors:
+// each entry is opened as a folder without following a link and walked through that descriptor,
+// and anything else (a file, or a symbolic link, whatever it points to) is removed as an entry of
+// the folder it lies in. A racer swapping a folder for a link meanwhile gets the link removed or
+// the folder itself walked, never what the link points to. Folders stay, "rendererTmp" folders
+// are left whole, and the working-folder marker stays: the folder is still the plug-in's own.
+void deleteFilesIn(int fd)
+{
+    std::vector<std::string> names;
+    goxTemporaryFile::entries(fd, names);
+    for (const std::string& name : names) {
+        const int sub = goxTemporaryFile::openFolder(fd, name);
+        if (sub >= 0) {
+            if (name != "rendererTmp")
+                deleteFilesIn(sub);
+            ::close(sub);
+        } else if ((errno == ENOTDIR || errno == ELOOP) &&
+                   goxKOVAStringUtils::fromUTF8(name) != goxKOVAAssetUtils::kWorkingFolderMarker &&
+                   ::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+            goxLogMessage::warning(GOX_SITE, "File cannot be deleted %s\n", name.c_str());
+        }
+    }
 }
 
 } // namespace ingoxKOVAUtilsLocal
@@ -163,28 +192,11 @@ bool goxKOVAUtils::directoryExists(const std::wstring& path)
 void goxKOVAUtils::deleteFilesInDirectory(const std::wstring& folder)
 {
     goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "deleteFilesInDirectory %ls", folder.c_str());
-    std::vector<std::wstring> files;
-    std::vector<std::wstring> subfolders;
-    MacFileSystemIterator walk;
-    walk.setStartingPath(folder, L"");
-    std::wstring entry;
-    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
-        // A symbolic link is an entry of this folder and is removed as such; whatever it points
-        // to is never walked or deleted.
-        if (walk.isDirectory(entry)) {
-            if (ingoxKOVAUtilsLocal::nameOf(entry) != L"rendererTmp")
-                subfolders.push_back(entry);
-        } else if (ingoxKOVAUtilsLocal::nameOf(entry) != goxKOVAAssetUtils::kWorkingFolderMarker) {
-            // The working-folder marker stays: the folder is still the plug-in's own.
-            files.push_back(entry);
-        }
-    }
-    for (const std::wstring& path : files) {
-        if (::unlink(goxKOVAStringUtils::toUTF8(path).c_str()) != 0)
-            goxLogMessage::warning(GOX_SITE, "File cannot be deleted %ls\n", ingoxKOVAUtilsLocal::nameOf(path).c_str());
-    }
-    for (const std::wstring& sub : subfolders)
-        deleteFilesInDirectory(sub);
+    const int fd = ::open(goxKOVAStringUtils::toUTF8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ingoxKOVAUtilsLocal::deleteFilesIn(fd);
+    ::close(fd);
 }
 
 void goxKOVAUtils::getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names)

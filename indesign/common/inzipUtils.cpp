@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "MacFileSystemIterator.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
@@ -38,31 +37,85 @@ bool isDocument(const std::wstring& path)
     return dot != std::wstring::npos && path.substr(dot + 1) == L"indd";
 }
 
-// A symbolic link is never packed: its target may lie anywhere.
-bool isLink(const std::wstring& path)
+// A folder open for the walk, closed with the last scanned file that lies in it.
+struct OpenFolder {
+    explicit OpenFolder(int descriptor) : fd(descriptor) {}
+    ~OpenFolder() { ::close(fd); }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    const int fd;
+};
+
+// A file the scan packs: the folder it goes under in the archive (empty for a document at the
+// top), the folder it lies in (open) and its name there, its full path for messages, and whether
+// it is such a document.
+struct ScannedFile {
+    std::wstring folderInArchive;
+    std::shared_ptr<OpenFolder> folder;
+    std::string name;
+    std::wstring path;
+    bool document = false;
+};
+
+// The package folder, open for the walk: everything packed is reached through this descriptor
+// and the descriptors of the folders in it, never by path, so that a folder or a file swapped
+// for a symbolic link meanwhile is never followed (a symbolic link's target may lie anywhere).
+struct Package {
+    Package()
+    {
+        path = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            folder = std::make_shared<OpenFolder>(fd);
+        else
+            goxLogMessage::error(GOX_SITE, "zipPackage: the package folder %s cannot be read (%d)\n", path.c_str(), errno);
+    }
+    // The full path of an entry of the folder.
+    std::wstring pathOf(const std::string& name) const { return goxKOVAStringUtils::fromUTF8(path + "/" + name); }
+
+    std::string path;
+    std::shared_ptr<OpenFolder> folder;
+};
+
+// The kind of an entry of an open folder, as it is (a link is not followed): S_IFDIR, S_IFLNK,
+// another file's kind, or 0 when it is gone or its name cannot go into an archive (not UTF-8).
+mode_t kindOf(const OpenFolder& folder, const std::string& name)
 {
+    std::u32string decoded;
+    if (goxKOVAStringUtils::convertUTF8toUTF32(name, decoded) != goxKOVAStringUtils::conversionOK)
+        return 0;
     struct stat st;
-    return ::lstat(goxKOVAStringUtils::toUTF8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::fstatat(folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    return st.st_mode & S_IFMT;
 }
 
-// The same, logged when it is passed over (once per package, by the scan that packs it).
-bool isLinkSkipped(const std::wstring& path)
+// Whether an entry of the kind is a file that can be packed; a link is logged as passed over
+// (once per package, by the scan that packs it).
+bool isPackable(mode_t kind, const std::wstring& path)
 {
-    if (!isLink(path))
-        return false;
-    goxLogMessage::warning(GOX_SITE, "zipPackage: the symbolic link %ls is not packed\n", path.c_str());
-    return true;
+    if (kind == S_IFLNK)
+        goxLogMessage::warning(GOX_SITE, "zipPackage: the symbolic link %ls is not packed\n", path.c_str());
+    return kind != 0 && kind != S_IFDIR && kind != S_IFLNK;
 }
 
-// The first document of the package folder, which names the archive; empty when there is none.
-std::wstring firstDocument()
+// The first document of the package folder, which names the archive; no folder when there is
+// none.
+ScannedFile firstDocument(const Package& package)
 {
-    MacFileSystemIterator walk;
-    walk.setStartingPath(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder), L"");
-    std::wstring entry;
-    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry))
-        if (!walk.isDirectory(entry) && isDocument(entry) && !isLink(entry))
-            return entry;
+    std::vector<std::string> names;
+    if (package.folder)
+        goxTemporaryFile::entries(package.folder->fd, names);
+    for (const std::string& name : names) {
+        const std::wstring path = package.pathOf(name);
+        if (!isDocument(path))
+            continue;
+        const mode_t kind = kindOf(*package.folder, name);
+        if (kind != 0 && kind != S_IFDIR && kind != S_IFLNK)
+            return {L"", package.folder, name, path, true};
+    }
     return {};
 }
 
@@ -85,11 +138,17 @@ zip_fileinfo entryInfo()
     return info;
 }
 
-// Streams one file into the open archive as the entry `name`, one block at a time. False when
-// the entry cannot be opened, the file cannot be read to its end or a block cannot be written:
-// a short entry is never taken for the whole file.
-bool copyIntoEntry(zipFile zip, const std::string& name, const std::wstring& file, const char* caller)
+// Streams one file, opened as `fd` (closed here; -1 when it could not be opened), into the open
+// archive as the entry `name`, one block at a time. Only a regular file is read. False when the
+// entry cannot be opened, the file cannot be read to its end or a block cannot be written: a
+// short entry is never taken for the whole file.
+bool copyIntoEntry(zipFile zip, const std::string& name, int fd, const std::wstring& file, const char* caller)
 {
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     const zip_fileinfo info = entryInfo();
     if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION) != ZIP_OK) {
@@ -98,7 +157,9 @@ bool copyIntoEntry(zipFile zip, const std::string& name, const std::wstring& fil
     }
     bool ok = true;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
-    FILE* in = buffer ? std::fopen(goxKOVAStringUtils::toUTF8(file).c_str(), "rb") : nullptr;
+    FILE* in = buffer && fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!in && fd >= 0)
+        ::close(fd);
     if (!buffer) {
         goxReportError::method(GOX_SITE, "%s() error allocating memory\n", caller);
         ok = false;
@@ -133,52 +194,58 @@ bool closeArchive(zipFile zip)
 }
 
 // Appends one file to the open archive as "folder/name" ("/name" for an empty folder).
-bool addToOpenArchive(zipFile zip, const std::wstring& folderInArchive, const std::wstring& file)
+bool addToOpenArchive(zipFile zip, const std::wstring& folderInArchive, const std::wstring& file, int fd)
 {
     goxTraceFlow::method(GOX_SITE, kZipCategory, "Add file to zip (%ls)\n", file.c_str());
     std::wstring name = folderInArchive;
     goxKOVAAssetUtils::appendToPath(name, fileNameOf(file));
-    return copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(name), file, "addFileToZipArchive");
+    return copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(name), fd, file, "addFileToZipArchive");
 }
 
-// A file the scan packs: the folder it goes under in the archive (empty for a document at the
-// top), its full path, and whether it is such a document.
-struct ScannedFile {
-    std::wstring folderInArchive;
-    std::wstring path;
-    bool document = false;
-};
+// Opens a scanned file in the folder it was found in, never through a link put under its name.
+int openScanned(const ScannedFile& file)
+{
+    return ::openat(file.folder->fd, file.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
 
 // What the scan packs after the first document, in the walk's order: the other top-level
 // documents and the files directly inside the top-level sub-folders, links and the writers'
-// temporaries (an archive's folder being written or left behind) passed over.
-std::vector<ScannedFile> filesToAdd(const std::string& archivePath)
+// temporaries (an archive's folder being written or left behind) passed over. Each sub-folder is
+// opened without following a link and listed through its descriptor.
+std::vector<ScannedFile> filesToAdd(const Package& package, const std::string& archivePath)
 {
     std::vector<ScannedFile> found;
-    MacFileSystemIterator walk;
-    walk.setStartingPath(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder), L"");
-    std::wstring entry;
-    for (bool more = walk.findFirstFile(entry); more; more = walk.findNextFile(entry)) {
+    std::vector<std::string> names;
+    if (package.folder)
+        goxTemporaryFile::entries(package.folder->fd, names);
+    for (const std::string& name : names) {
+        const std::wstring entry = package.pathOf(name);
         // The first document, already the archive's first entry, stays in the folder until the
         // whole package is packed.
-        if (goxKOVAStringUtils::toUTF8(entry) + ".zip" == archivePath)
+        if (goxKOVAStringUtils::toUTF8(entry) + ".zip" == archivePath || goxTemporaryFile::isTemporaryName(name))
             continue;
-        if (goxTemporaryFile::isTemporaryName(fileNameOf(entry)) || isLinkSkipped(entry))
-            continue;
-        if (walk.isDirectory(entry)) {
-            const std::wstring folder = fileNameOf(entry);
-            if (folder == L"." || folder == L"..")
+        const mode_t kind = kindOf(*package.folder, name);
+        if (kind == S_IFDIR) {
+            const int fd = goxTemporaryFile::openFolder(package.folder->fd, name);
+            if (fd < 0) {
+                // Swapped for a link since it was looked at: passed over as one.
+                if (errno == ENOTDIR || errno == ELOOP)
+                    goxLogMessage::warning(GOX_SITE, "zipPackage: the symbolic link %ls is not packed\n", entry.c_str());
                 continue;
-            goxTraceFlow::method(GOX_SITE, kZipCategory, "Found directory %ls\n", folder.c_str());
-            MacFileSystemIterator inner;
-            inner.setStartingPath(entry, L"");
-            std::wstring file;
-            for (bool next = inner.findFirstFile(file); next; next = inner.findNextFile(file)) {
-                if (!inner.isDirectory(file) && !isLinkSkipped(file))
-                    found.push_back({folder, file, false});
             }
-        } else if (isDocument(entry)) {
-            found.push_back({L"", entry, true});
+            const auto folder = std::make_shared<OpenFolder>(fd);
+            const std::wstring folderName = goxKOVAStringUtils::fromUTF8(name);
+            goxTraceFlow::method(GOX_SITE, kZipCategory, "Found directory %ls\n", folderName.c_str());
+            std::vector<std::string> inner;
+            goxTemporaryFile::entries(fd, inner);
+            for (const std::string& file : inner) {
+                std::wstring path = entry;
+                goxKOVAAssetUtils::appendToPath(path, goxKOVAStringUtils::fromUTF8(file));
+                if (isPackable(kindOf(*folder, file), path))
+                    found.push_back({folderName, folder, file, path, false});
+            }
+        } else if (isPackable(kind, entry) && isDocument(entry)) {
+            found.push_back({L"", package.folder, name, entry, true});
         }
     }
     return found;
@@ -188,7 +255,7 @@ std::vector<ScannedFile> filesToAdd(const std::string& archivePath)
 bool addScannedFiles(zipFile zip, const std::vector<ScannedFile>& files)
 {
     for (const ScannedFile& file : files) {
-        if (!addToOpenArchive(zip, file.folderInArchive, file.path)) {
+        if (!addToOpenArchive(zip, file.folderInArchive, file.path, openScanned(file))) {
             goxReportError::method(GOX_SITE,
                                    file.document ? "scanForFilesToAddToArchive() failed to add indd file(%ls) to archive"
                                                  : "scanForFilesToAddToArchive() failed to add file(%ls) to archive",
@@ -280,8 +347,9 @@ int openExisting(const std::string& archivePath)
 bool zipUtils::zipPackage(std::string& archivePath)
 {
     goxTraceFlow::method(GOX_SITE, kZipCategory, "enter zipPackage\n");
-    const std::wstring first = firstDocument();
-    if (first.empty()) {
+    const Package package;
+    const ScannedFile first = firstDocument(package);
+    if (!first.folder) {
         // Nothing names an archive: anything the scan finds has none to go into.
         if (!scanForFilesToAddToArchive(archivePath)) {
             goxReportError::method(GOX_SITE, "scanForFilesToAddToArchive() failed\n");
@@ -290,15 +358,15 @@ bool zipUtils::zipPackage(std::string& archivePath)
         goxTraceFlow::method(GOX_SITE, kZipCategory, "zipPackage finished sucessfully\n");
         return true;
     }
-    goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", first.c_str());
-    const std::string path = goxKOVAStringUtils::toUTF8(first) + ".zip";
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", first.path.c_str());
+    const std::string path = goxKOVAStringUtils::toUTF8(first.path) + ".zip";
     // The folder is walked before the archive's own folder is made beside it, so the archive
     // being written is never among what is packed. The archive is opened once, for every entry.
-    const std::vector<ScannedFile> rest = filesToAdd(path);
+    const std::vector<ScannedFile> rest = filesToAdd(package, path);
     bool packing = false, created = false;
     const bool written = writeArchive(path, -1, "createZipArchive", [&](zipFile zip) {
         packing = true;
-        created = copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(fileNameOf(first)), first, "createZipArchive");
+        created = copyIntoEntry(zip, first.name, openScanned(first), first.path, "createZipArchive");
         return created && addScannedFiles(zip, rest);
     });
     if (!written) {
@@ -316,20 +384,21 @@ bool zipUtils::zipPackage(std::string& archivePath)
 
 bool zipUtils::createZipArchive(std::string& archivePath)
 {
-    const std::wstring entry = firstDocument();
-    if (entry.empty())
+    const Package package;
+    const ScannedFile first = firstDocument(package);
+    if (!first.folder)
         return true;
 
-    goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", entry.c_str());
-    archivePath = goxKOVAStringUtils::toUTF8(entry) + ".zip";
+    goxTraceFlow::method(GOX_SITE, kZipCategory, "Found file %ls\n", first.path.c_str());
+    archivePath = goxKOVAStringUtils::toUTF8(first.path) + ".zip";
     return writeArchive(archivePath, -1, "createZipArchive", [&](zipFile zip) {
-        return copyIntoEntry(zip, goxKOVAStringUtils::toUTF8(fileNameOf(entry)), entry, "createZipArchive");
+        return copyIntoEntry(zip, first.name, openScanned(first), first.path, "createZipArchive");
     });
 }
 
 bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)
 {
-    const std::vector<ScannedFile> files = filesToAdd(archivePath);
+    const std::vector<ScannedFile> files = filesToAdd(Package(), archivePath);
     if (files.empty())
         return true;
     const int existing = openExisting(archivePath);
@@ -351,5 +420,8 @@ bool zipUtils::addFileToZipArchive(std::string& archivePath, const std::wstring&
     if (existing < 0)
         return false;
     return writeArchive(archivePath, existing, "addFileToZipArchive",
-                        [&](zipFile zip) { return addToOpenArchive(zip, folderInArchive, file); });
+                        [&](zipFile zip) {
+                            const int fd = ::open(goxKOVAStringUtils::toUTF8(file).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                            return addToOpenArchive(zip, folderInArchive, file, fd);
+                        });
 }

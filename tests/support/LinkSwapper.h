@@ -78,15 +78,16 @@ inline int writeWhileSwappingLinks(const std::string& name, const std::string& t
     return writes;
 }
 
-// Exchanges the temporary folders (".part-...") that appear in a folder with symbolic links to a
+// Exchanges the temporary folders (".part-...", or the folders of another name's start) that
+// appear in a folder with symbolic links to a
 // folder elsewhere, as a racing process of the same user would: each folder found is swapped for
 // a link in one step (the folder itself then lies under a spare name beside the target, on the
 // same file system) and, a moment later, swapped back, so that the plug-in meets the link at
 // every step of its work in turn.
 class FolderSwapper {
 public:
-    FolderSwapper(const std::string& folder, const std::string& target)
-        : fFolder(folder.empty() || folder.back() == '/' ? folder : folder + "/"), fTarget(target),
+    FolderSwapper(const std::string& folder, const std::string& target, const std::string& prefix = ".part-")
+        : fFolder(folder.empty() || folder.back() == '/' ? folder : folder + "/"), fTarget(target), fPrefix(prefix),
           fSpare(target.substr(0, target.find_last_not_of('/') + 1) + ".swapped-aside"), fThread([this] { run(); })
     {
     }
@@ -123,7 +124,7 @@ private:
                 return;
             std::vector<std::string> found;
             while (const dirent* entry = ::readdir(dir))
-                if (std::string(entry->d_name).rfind(".part-", 0) == 0)
+                if (std::string(entry->d_name).rfind(fPrefix, 0) == 0)
                     found.push_back(entry->d_name);
             ::closedir(dir);
             for (const std::string& name : found) {
@@ -152,19 +153,20 @@ private:
         }
     }
 
-    const std::string fFolder, fTarget, fSpare;
+    const std::string fFolder, fTarget, fPrefix, fSpare;
     std::atomic<bool> fDone{false};
     std::atomic<size_t> fSwaps{0};
     std::thread fThread;
 };
 
-// Runs `write` again and again while the temporary folders in `folder` are swapped for links to
-// `target`, `writes` times or until `seconds` passed: the number of swaps made meanwhile. `write`
-// answers false to stop early.
+// Runs `write` again and again while the temporary folders in `folder` (or those whose names
+// start with `prefix`) are swapped for links to `target`, `writes` times or until `seconds`
+// passed: the number of swaps made meanwhile. `write` answers false to stop early.
 inline size_t writeWhileSwappingFolders(const std::string& folder, const std::string& target, int writes,
-                                        double seconds, const std::function<bool()>& write)
+                                        double seconds, const std::function<bool()>& write,
+                                        const std::string& prefix = ".part-")
 {
-    FolderSwapper swapper(folder, target);
+    FolderSwapper swapper(folder, target, prefix);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (int n = 0; n < writes && std::chrono::steady_clock::now() < end; ++n)
         if (!write())

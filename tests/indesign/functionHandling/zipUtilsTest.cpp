@@ -301,6 +301,49 @@ TEST_F(ZipPackage, TheArchivesFolderSwappedForALinkLeavesTheFolderItPointsTo)
     EXPECT_EQ(kovatest::folderContents(outside), before);
 }
 
+// A racing process of the same user that swaps a sub-folder of the package for a link to a
+// folder elsewhere while the package is packed never gets a file from there into the archive:
+// the folder is packed as what it is when it is opened, or passed over as a link, and the folder
+// elsewhere keeps every byte.
+TEST_F(ZipPackage, ASubFolderSwappedForALinkPacksNothingFromWhereItPoints)
+{
+    put("a.indd", bytesOf(20000, 'a'));
+    // Images of the same names lie in both folders, with other bytes.
+    const std::string outside = home.path() + "/outside/";
+    fs::create_directories(outside);
+    std::map<std::string, std::string> images;
+    for (int n = 0; n < 8; ++n) {
+        const std::string name = "image" + std::to_string(n) + ".png";
+        images["Links/" + name] = bytesOf(3000 + n, 'i');
+        put("Links/" + name, images["Links/" + name]);
+        TempHome::write(outside + name, "the user's " + name);
+    }
+    TempHome::write(outside + "other.png", "the user's other image");
+    const auto before = kovatest::folderContents(outside);
+    // Packs until a few hundred swaps were made (bounded in runs and time).
+    kovatest::FolderSwapper swapper(package(), outside, "Links");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (int run = 0; run < 3000 && swapper.swaps() < 300 && std::chrono::steady_clock::now() < end; ++run) {
+        std::string path;
+        if (!zipUtils::zipPackage(path))
+            continue;
+        // The folder packed whole as it is, or passed over as a link.
+        const Archive archive = readArchive(path);
+        ASSERT_FALSE(archive.names.empty());
+        EXPECT_EQ(archive.names[0], "a.indd");
+        for (size_t n = 1; n < archive.names.size(); ++n) {
+            const std::string& name = archive.names[n];
+            ASSERT_TRUE(images.count(name)) << name;
+            ASSERT_TRUE(archive.entries.at(name).bytes == images[name]) << name << " holds other bytes";
+        }
+        ASSERT_TRUE(archive.names.size() == 1 || archive.names.size() == 1 + images.size())
+            << ::testing::PrintToString(archive.names);
+    }
+    const size_t swaps = swapper.stop();
+    EXPECT_GT(swaps, 0u);
+    EXPECT_EQ(kovatest::folderContents(outside), before);
+}
+
 // The three steps one by one make the same archive as the whole package: each writes a new file
 // moved over the archive's name, the steps that add copying what is there first.
 TEST_F(ZipPackage, TheStepsAddToTheArchiveOneByOne)

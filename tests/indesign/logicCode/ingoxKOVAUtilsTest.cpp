@@ -632,6 +632,41 @@ TEST(HostUtils, StartupEmptiesTheTemporaryFolders)
     EXPECT_TRUE(fs::exists(package + "mine.zip"));
 }
 
+// A racing process of the same user that swaps a folder inside the process folder's tmp for a
+// link to a folder elsewhere, again and again while the server edition starts, never gets the
+// clean-up to delete what the link points to: the link is removed as an entry of tmp, the folder
+// is emptied through what it is, and the folder elsewhere keeps every byte across every start.
+TEST(HostUtils, AStartsCleanUpNeverEmptiesTheFolderASwappedLinkPointsTo)
+{
+    TempHome home;
+    host::Session::current().setServerEdition(true);
+    const std::string tmp = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+    goxKOVAUtils::startup();
+    ASSERT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(tmp)));
+    fs::create_directories(tmp + "sub/deeper");
+    TempHome::write(tmp + "sub/deeper/old.indd", "old");
+    TempHome::write(tmp + "sub/old.png", "old");
+    const std::string outside = home.path() + "/outside/";
+    fs::create_directories(outside + "deeper");
+    TempHome::write(outside + "precious.indd", "the user's document");
+    TempHome::write(outside + "deeper/image.png", "the user's image");
+    TempHome::write(outside + toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker), "");
+    const auto before = kovatest::folderContents(outside);
+    // Starts until a few hundred swaps were made (bounded in starts and time).
+    kovatest::FolderSwapper swapper(tmp, outside, "sub");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (int start = 0; start < 20000 && swapper.swaps() < 300 && std::chrono::steady_clock::now() < end; ++start) {
+        goxKOVAUtils::startup();
+        if (kovatest::folderContents(outside) != before)
+            break;
+    }
+    const size_t swaps = swapper.stop();
+    host::Session::current().setServerEdition(false);
+    EXPECT_GT(swaps, 0u);
+    EXPECT_EQ(kovatest::folderContents(outside), before);
+    EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(tmp)));
+}
+
 TEST(HostUtils, LogFilesAreListedByExactExtension)
 {
     TempHome home;
