@@ -48,24 +48,28 @@ bool MacFileSystemIterator::findNextFile(std::wstring& entry)
         const std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
-        // A name that is not UTF-8 has no wide form that leads back to the file: it is passed
-        // over, named by its bytes.
-        std::u32string decoded;
-        if (goxKOVAStringUtils::convertUTF8toUTF32(name, decoded) != goxKOVAStringUtils::conversionOK) {
-            std::string shown;
-            for (unsigned char c : name) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, c < 0x20 || c >= 0x7f || c == '\\' ? "\\x%02x" : "%c", c);
-                shown += hex;
-            }
-            goxLogMessage::warning(GOX_SITE, "The entry %s of %s is skipped: its name is not UTF-8\n", shown.c_str(),
-                                   fFolder.c_str());
+        if (!isWalkedName(name, fFolder))
             continue;
-        }
         entry = goxKOVAStringUtils::fromUTF8(fFolder + "/" + name);
         return true;
     }
     close();
+    return false;
+}
+
+bool MacFileSystemIterator::isWalkedName(const std::string& name, const std::string& folder)
+{
+    std::u32string decoded;
+    if (goxKOVAStringUtils::convertUTF8toUTF32(name, decoded) == goxKOVAStringUtils::conversionOK)
+        return true;
+    std::string shown;
+    for (unsigned char c : name) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, c < 0x20 || c >= 0x7f || c == '\\' ? "\\x%02x" : "%c", c);
+        shown += hex;
+    }
+    goxLogMessage::warning(GOX_SITE, "The entry %s of %s is skipped: its name is not UTF-8\n", shown.c_str(),
+                           folder.c_str());
     return false;
 }
 

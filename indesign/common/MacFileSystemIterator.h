@@ -20,6 +20,9 @@ public:
     virtual bool findNextFile(std::wstring& entry);
     // True for a folder; a symbolic link is never a folder here, so walks never follow one.
     virtual bool isDirectory(const std::wstring& entry) const;
+    // Whether the name of an entry of `folder` (UTF-8) is UTF-8: one that is not has no wide form
+    // that leads back to the file and is passed over by every walk, logged by its bytes.
+    static bool isWalkedName(const std::string& name, const std::string& folder);
 
 private:
     void close();

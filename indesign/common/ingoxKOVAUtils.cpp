@@ -44,15 +44,19 @@ std::wstring nameOf(const std::wstring& path)
 // the folder it lies in. A racer swapping a folder for a link meanwhile gets the link removed or
 // the folder itself walked, never what the link points to. Folders stay, "rendererTmp" folders
 // are left whole, and the working-folder marker stays: the folder is still the plug-in's own.
-void deleteFilesIn(int fd)
+// Entries whose names are not UTF-8 are passed over, as by every walk. `path` names the folder
+// in messages.
+void deleteFilesIn(int fd, const std::string& path)
 {
     std::vector<std::string> names;
     goxTemporaryFile::entries(fd, names);
     for (const std::string& name : names) {
+        if (!MacFileSystemIterator::isWalkedName(name, path))
+            continue;
         const int sub = goxTemporaryFile::openFolder(fd, name);
         if (sub >= 0) {
             if (name != "rendererTmp")
-                deleteFilesIn(sub);
+                deleteFilesIn(sub, path + "/" + name);
             ::close(sub);
         } else if ((errno == ENOTDIR || errno == ELOOP) &&
                    goxKOVAStringUtils::fromUTF8(name) != goxKOVAAssetUtils::kWorkingFolderMarker &&
@@ -192,10 +196,15 @@ bool goxKOVAUtils::directoryExists(const std::wstring& path)
 void goxKOVAUtils::deleteFilesInDirectory(const std::wstring& folder)
 {
     goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "deleteFilesInDirectory %ls", folder.c_str());
-    const int fd = ::open(goxKOVAStringUtils::toUTF8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    std::string path = goxKOVAStringUtils::toUTF8(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        goxLogMessage::error(GOX_SITE, "startIterErr %d", errno);
         return;
-    ingoxKOVAUtilsLocal::deleteFilesIn(fd);
+    }
+    ingoxKOVAUtilsLocal::deleteFilesIn(fd, path);
     ::close(fd);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "MacFileSystemIterator.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
@@ -70,7 +71,7 @@ struct Package {
         if (fd >= 0)
             folder = std::make_shared<OpenFolder>(fd);
         else
-            goxLogMessage::error(GOX_SITE, "zipPackage: the package folder %s cannot be read (%d)\n", path.c_str(), errno);
+            goxLogMessage::error(GOX_SITE, "startIterErr %d", errno);
     }
     // The full path of an entry of the folder.
     std::wstring pathOf(const std::string& name) const { return goxKOVAStringUtils::fromUTF8(path + "/" + name); }
@@ -80,12 +81,9 @@ struct Package {
 };
 
 // The kind of an entry of an open folder, as it is (a link is not followed): S_IFDIR, S_IFLNK,
-// another file's kind, or 0 when it is gone or its name cannot go into an archive (not UTF-8).
+// another file's kind, or 0 when it is gone.
 mode_t kindOf(const OpenFolder& folder, const std::string& name)
 {
-    std::u32string decoded;
-    if (goxKOVAStringUtils::convertUTF8toUTF32(name, decoded) != goxKOVAStringUtils::conversionOK)
-        return 0;
     struct stat st;
     if (::fstatat(folder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
@@ -109,6 +107,8 @@ ScannedFile firstDocument(const Package& package)
     if (package.folder)
         goxTemporaryFile::entries(package.folder->fd, names);
     for (const std::string& name : names) {
+        if (!MacFileSystemIterator::isWalkedName(name, package.path))
+            continue;
         const std::wstring path = package.pathOf(name);
         if (!isDocument(path))
             continue;
@@ -219,6 +219,8 @@ std::vector<ScannedFile> filesToAdd(const Package& package, const std::string& a
     if (package.folder)
         goxTemporaryFile::entries(package.folder->fd, names);
     for (const std::string& name : names) {
+        if (!MacFileSystemIterator::isWalkedName(name, package.path))
+            continue;
         const std::wstring entry = package.pathOf(name);
         // The first document, already the archive's first entry, stays in the folder until the
         // whole package is packed.
@@ -239,6 +241,8 @@ std::vector<ScannedFile> filesToAdd(const Package& package, const std::string& a
             std::vector<std::string> inner;
             goxTemporaryFile::entries(fd, inner);
             for (const std::string& file : inner) {
+                if (!MacFileSystemIterator::isWalkedName(file, package.path + "/" + name))
+                    continue;
                 std::wstring path = entry;
                 goxKOVAAssetUtils::appendToPath(path, goxKOVAStringUtils::fromUTF8(file));
                 if (isPackable(kindOf(*folder, file), path))
