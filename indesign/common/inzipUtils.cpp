@@ -152,6 +152,8 @@ bool copyIntoEntry(zipFile zip, const std::string& name, int fd, const std::wstr
     const zip_fileinfo info = entryInfo();
     if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION) != ZIP_OK) {
+        if (fd >= 0)
+            ::close(fd);
         goxReportError::method(GOX_SITE, "%s() couldn't open entry(%s)\n", caller, name.c_str());
         return false;
     }
