@@ -546,15 +546,23 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::openPlanPublicationTemplate
     return open(context, workspace, details.front().pagePlan.publicationTemplate, Template);
 }
 
+goxKOVAObjectRef goxCachedDoc::Factory::publicationOfVersion(const goxContextID& context,
+                                                             const goxKOVAObjectRef& versionObject)
+{
+    const auto paths = goxObjectRetrievalInterface::it()->getPathsToObject(
+        goxObjectDetailRequest(goxDBInterface::getMainWorkspaceID(), context, versionObject, context, L"", L""));
+    if (paths.empty() || paths.front().size() < 2)
+        return goxKOVAObjectRef();
+    return paths.front()[paths.front().size() - 2].object;
+}
+
 std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::openPublicationTemplateFromVersion(
     const goxContextID& context, const goxWorkspaceID&, const goxKOVAObjectRef& versionObject)
 {
     const goxWorkspaceID& main = goxDBInterface::getMainWorkspaceID();
     goxCachedDocHelper* helper = nullptr;
-    const auto paths = goxObjectRetrievalInterface::it()->getPathsToObject(
-        goxObjectDetailRequest(main, context, versionObject, context, L"", L""));
-    if (!paths.empty() && paths.front().size() >= 2) {
-        const goxKOVAObjectRef& owner = paths.front()[paths.front().size() - 2].object;
+    const goxKOVAObjectRef owner = publicationOfVersion(context, versionObject);
+    if (!owner.empty()) {
         goxObjectDetailRequest request(main, context, owner, context, L"", L"");
         goxObjectDetailSelector* selector = request.setGetObjectDetails();
         selector->assetForm = 3;
@@ -570,7 +578,11 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::openPublicationTemplateFrom
                 saveDBDataToCachedDoc(helper, asset, context, main);
         }
     }
-    if (!helper)
+    if (owner.empty())
+        goxReportError::method(GOX_SITE,
+                               "Open Publication Template from Version failed - version %ls belongs to no publication",
+                               versionObject.getObjectID().c_str());
+    else if (!helper)
         goxReportError::method(GOX_SITE, "Open Publication Template from Version failed - bad document? %ls/%ls",
                                versionObject.getObjectID().c_str(), versionObject.getObjectTypeID().c_str());
     return getCachedDoc(helper);

@@ -40,6 +40,10 @@ public:
         static std::unique_ptr<goxCachedDoc> openPlanPublicationTemplate(const goxContextID& context,
                                                                          const goxWorkspaceID& workspace,
                                                                          const goxKOVAObjectRef& plan);
+        // The publication a version belongs to (the one before it on its first path); empty when
+        // the version belongs to none, so that it has no publication template.
+        static goxKOVAObjectRef publicationOfVersion(const goxContextID& context,
+                                                     const goxKOVAObjectRef& versionObject);
         static std::unique_ptr<goxCachedDoc> openPublicationTemplateFromVersion(const goxContextID& context,
                                                                                 const goxWorkspaceID& workspace,
                                                                                 const goxKOVAObjectRef& versionObject);

@@ -171,7 +171,10 @@ std::vector<std::wstring> goxPlaceData::describeVersionsLeftOut(size_t from) con
     std::vector<std::wstring> versions;
     for (size_t i = from; i < leftOut.size(); ++i)
         if (!leftOut[i].versionID.empty())
-            versions.push_back(leftOut[i].objectID + L": no data in version " + leftOut[i].versionID);
+            versions.push_back(leftOut[i].why.empty()
+                                   ? leftOut[i].objectID + L": no data in version " + leftOut[i].versionID
+                                   : leftOut[i].objectID + L": nothing placed in version " + leftOut[i].versionID +
+                                         L": " + leftOut[i].why);
     return versions;
 }
 

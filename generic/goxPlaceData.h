@@ -242,7 +242,8 @@ public:
     bool nothingWithoutData = false;
     // What the request left out because the server had nothing for it, in the order met: whole
     // objects, each with why, and versions of an object placed in the others (the version's
-    // layers get nothing of it). Not carried by assignment.
+    // layers get nothing of it), with why when it is not that the version holds no data for the
+    // object. Not carried by assignment.
     struct LeftOut {
         std::wstring objectID;
         std::wstring why;
@@ -250,15 +251,17 @@ public:
     };
     std::vector<LeftOut> leftOut;
     void leaveOut(const goxKOVAObjectRef& object, const std::wstring& why) { leftOut.push_back({object.getObjectID(), why, {}}); }
-    void leaveOutVersion(const goxKOVAObjectRef& object, const std::wstring& versionID)
+    void leaveOutVersion(const goxKOVAObjectRef& object, const std::wstring& versionID,
+                         const std::wstring& why = std::wstring())
     {
-        leftOut.push_back({object.getObjectID(), std::wstring(), versionID});
+        leftOut.push_back({object.getObjectID(), why, versionID});
     }
     // One sentence naming what was left out from the `from`th entry on: the objects, each with
     // why ("Nothing placed for P999: no object P999 on the server"), then the versions ("P108: no
     // data in version V-100"), parted by "; "; empty when nothing was.
     std::wstring describeLeftOut(size_t from = 0) const;
-    // Each version left out from the `from`th entry on, as "P108: no data in version V-100".
+    // Each version left out from the `from`th entry on, as "P108: no data in version V-100", or
+    // with its why as "P111: nothing placed in version V-110: it maps no layer of the template".
     std::vector<std::wstring> describeVersionsLeftOut(size_t from = 0) const;
     // Whether an object was left out whole from the `from`th entry on; versions left out of an
     // object placed in others are not.

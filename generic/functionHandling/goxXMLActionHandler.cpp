@@ -1,8 +1,11 @@
 #include "goxXMLActionHandler.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
+#include "goxCachedDoc.h"
 #include "goxConvertToKOVALinksHandler.h"
 #include "goxDBInterface.h"
 #include "goxDocument.h"
@@ -268,22 +271,50 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
 
     // A module is paginated in every version of the request that holds it, each on its own
     // layers: the request's own version (or the first that holds it) is the run's, and the others
-    // are the run's further versions. A version that holds nothing of it is named once it is done.
+    // are the run's further versions. The run lays its pages out by the publication template of
+    // its version, so a version that belongs to no publication gives the run to the first that
+    // does; when none does, nothing is placed. A version that holds nothing of it, or gets no
+    // frame of it, is named once it is done.
     const size_t leftOutBefore = placeData.leftOut.size();
-    goxXMLElement request;
-    request.setElement(goxAutoPlaceHandler2::Params::getElementName());
+    std::vector<std::wstring> runVersions;
     {
         goxPlaceVersionCheck::Narrowing narrowing(placeData);
         const std::wstring& own = placeData.versionDetail.versionID;
         const std::vector<std::wstring>& versions = placeData.versionObjectIDs;
-        request.setAttrValue(L"V", own.empty() && !versions.empty() ? versions.front() : own);
-        if (versions.size() > 1) {
-            for (const std::wstring& id : versions) {
-                goxXMLElement version;
-                version.setElement(L"VersionList");
-                version.setAttrValue(L"versionID", id);
-                request.addChild(version);
-            }
+        runVersions.push_back(own.empty() && !versions.empty() ? versions.front() : own);
+        if (versions.size() > 1)
+            for (const std::wstring& id : versions)
+                if (id != runVersions.front())
+                    runVersions.push_back(id);
+    }
+    if (!runVersions.front().empty()) {
+        const auto inPublication = [](const std::wstring& id) {
+            const goxVersionDetail detail = goxVersionInterface::it()->getVersionDetail(id);
+            return !goxCachedDoc::Factory::publicationOfVersion(
+                        detail.contextID, goxKOVAObjectRef::Factory::createVersionObjectRef(id))
+                        .empty();
+        };
+        const auto paginated = std::find_if(runVersions.begin(), runVersions.end(), inPublication);
+        if (paginated == runVersions.end()) {
+            placeData.leaveOut(reply.object, goxPlaceVersionCheck::nameVersions(runVersions) +
+                                                 (runVersions.size() == 1 ? L" belongs" : L" belong") +
+                                                 L" to no publication, so there is no publication template to "
+                                                 L"paginate it in");
+            goxPlaceVersionCheck::reportLeftOut(placeData, leftOutBefore);
+            ++placeData.currentItem;
+            return false;
+        }
+        std::rotate(runVersions.begin(), paginated, paginated + 1);
+    }
+    goxXMLElement request;
+    request.setElement(goxAutoPlaceHandler2::Params::getElementName());
+    request.setAttrValue(L"V", runVersions.front());
+    if (runVersions.size() > 1) {
+        for (const std::wstring& id : runVersions) {
+            goxXMLElement version;
+            version.setElement(L"VersionList");
+            version.setAttrValue(L"versionID", id);
+            request.addChild(version);
         }
     }
     goxAutoPlaceHandler2::Params params(request.toString(goxXMLElement::HIERARCHY));
@@ -301,7 +332,8 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     const int pageIndex = helper ? helper->getPageIndex(mount.fMountPageNumber) : 0;
     const PlacePagination run = gPlacePagination ? gPlacePagination : runPlacePagination;
     goxLocation end = placeData.destLocation;
-    const bool placed = run(params, document, pageIndex, end);
+    std::set<std::wstring> placedVersions;
+    const bool placed = run(params, document, pageIndex, end, placedVersions);
     // The place goes on where the run ended, as a place through the place handler does: below
     // what it placed, moved by the place's gap.
     if (placed) {
@@ -310,6 +342,12 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
         if (placeData.multiPlaceGap != 0 && document.getColumnData(model, end, false))
             placeData.increaseDestLocationByGap(model, placeData.multiPlaceGap);
     }
+    // A version of a run that placed got no frame of it when none of the template's frames lies
+    // on a layer the version maps.
+    if (placed && runVersions.size() > 1)
+        for (const std::wstring& id : runVersions)
+            if (!placedVersions.count(id))
+                placeData.leaveOutVersion(reply.object, id, L"it maps no layer of the template");
     // The module is done with, placed or not: the next place takes the next item.
     ++placeData.currentItem;
     goxPlaceVersionCheck::reportLeftOut(placeData, leftOutBefore);
@@ -338,11 +376,12 @@ std::wstring goxXMLActionHandler::missingVersion(const std::vector<std::wstring>
 }
 
 bool goxXMLActionHandler::runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
-                                             int pageIndex, goxLocation& end)
+                                             int pageIndex, goxLocation& end, std::set<std::wstring>& placedVersions)
 {
     goxAutoPlaceHandler2 engine(params, true, &document, pageIndex);
     engine.perform();
     engine.getPlacedEnd(end);
+    placedVersions = engine.getPlacedVersions();
     // An object whose mount failed is passed over, its progress advanced all the same: the run's
     // failures say that nothing was placed.
     if (!engine.getParams().fMountFailures.empty())

@@ -5,6 +5,7 @@
 // not mapped"). performPlace is the one road every place takes: it records the place while
 // server exchanges are recorded, and places a module object through automatic pagination at the
 // page under the drop point instead of the ordinary place handler.
+#include <set>
 #include <string>
 
 #include "goxAutoPlaceHandler2.h"
@@ -34,11 +35,12 @@ public:
 
     // The pagination run of a module place: the engine in place mode over the document from the
     // page index. True when a mount's progress advanced, that is something was placed; `end` then
-    // becomes where the run ended (the left and bottom of the lowest frame it placed).
+    // becomes where the run ended (the left and bottom of the lowest frame it placed), and
+    // `placedVersions` the versions of the frames it placed.
     using PlacePagination = bool (*)(const goxAutoPlaceHandler2::Params& params, goxDocument& document,
-                                     int pageIndex, goxLocation& end);
+                                     int pageIndex, goxLocation& end, std::set<std::wstring>& placedVersions);
     static bool runPlacePagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex,
-                                   goxLocation& end);
+                                   goxLocation& end, std::set<std::wstring>& placedVersions);
     // Replaces the pagination run (tests watch the request); answers the one replaced. Null
     // restores runPlacePagination.
     static PlacePagination installPlacePagination(PlacePagination run);

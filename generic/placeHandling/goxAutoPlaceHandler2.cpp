@@ -253,6 +253,9 @@ void goxAutoPlaceHandler2::notePlacedEnd(int firstPage, const std::set<goxPageIt
     forEachFrameFrom(firstPage, [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder&) {
         if (before.count(goxPageFactory::getPageItemIDData(item)))
             return;
+        const std::wstring version = item->getKOVAPageItemData().masterVersionObjectID;
+        if (!version.empty())
+            fPlacedVersions.insert(version);
         double left = 0, top = 0, right = 0, bottom = 0;
         if (!item->getLocation(left, top, right, bottom, false, false))
             return;

@@ -297,6 +297,8 @@ public:
     // Where a run in place mode ended: the left and bottom of the lowest frame it placed, on the
     // last page it placed on; false when it placed no frame.
     bool getPlacedEnd(goxLocation& end) const;
+    // The versions of the frames a run in place mode placed (each frame's master version).
+    const std::set<std::wstring>& getPlacedVersions() const { return fPlacedVersions; }
 
     // What a run cost, for measuring it; counted from the engine's construction.
     struct RunCounts {
@@ -316,7 +318,8 @@ private:
     void prepareToPerform(bool flowFromPageTop);
     // The frames and groups from the page on, to tell the ones a place-mode run adds.
     std::set<goxPageItemIDData> framesFrom(int firstPage);
-    // Notes where a place-mode run ended (fPlacedEnd) from the frames it added from the page on.
+    // Notes where a place-mode run ended (fPlacedEnd) and the versions it placed in
+    // (fPlacedVersions) from the frames it added from the page on.
     void notePlacedEnd(int firstPage, const std::set<goxPageItemIDData>& before);
 
     // --- Mounting: the request's entries, the mount requests and responses, the mount modes
@@ -648,6 +651,7 @@ private:
     std::set<goxPageItemIDData> fFramesBeforeMount;
     // Where a place-mode run ended, once it has placed a frame.
     std::optional<goxLocation> fPlacedEnd;
+    std::set<std::wstring> fPlacedVersions;
 };
 
 // Column balancing's geometry, over the current balance page of the place data.

@@ -61,8 +61,12 @@ std::wstring goxPlaceVersionCheck::whyNothing(const goxKOVAObjectRef& object, co
     }
     if (unknownObject)
         return L"no object " + object.getObjectID() + L" on the server";
-    return std::wstring(L"the server holds no data for it in ") + (versions.size() == 1 ? L"version " : L"versions ") +
-           enumerate(versions);
+    return L"the server holds no data for it in " + nameVersions(versions);
+}
+
+std::wstring goxPlaceVersionCheck::nameVersions(const std::vector<std::wstring>& versions)
+{
+    return (versions.size() == 1 ? L"version " : L"versions ") + goxPlaceVersionCheckImpl::enumerate(versions);
 }
 
 const goxPlaceData::VersionHolding& goxPlaceVersionCheck::ask(goxPlaceData& placeData, goxObjectDetail* reply)

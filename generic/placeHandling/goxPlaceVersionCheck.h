@@ -33,6 +33,9 @@ public:
     static std::wstring whyNothing(const goxKOVAObjectRef& object, const std::vector<std::wstring>& versions,
                                    const std::vector<goxObjectDetail>& replies);
 
+    // The versions as a sentence names them: "version V-100", "versions V-100 and V-300".
+    static std::wstring nameVersions(const std::vector<std::wstring>& versions);
+
     // Logs what the request left out from the `from`th entry on, in one line: an error when an
     // object was left out whole, a warning when only versions of objects placed in others were
     // (the place placed). Nothing when nothing was left out.

@@ -648,7 +648,8 @@ TEST_F(Runner, APlaceInSeveralVersionsPlacesThoseHoldingTheObjectAndNamesTheOthe
 // A module in several versions is paginated in every version that holds it, each on its own
 // layers, and a version that holds nothing of it is named in the answer: P111 (held in V-100,
 // V-110 and V-200) in V-100 and V-200 fills "Products EN" and "Produkte DE" alike, in either
-// order; in V-100 and V-300 it fills "Products EN" and names V-300.
+// order; in V-100 and V-300 it fills "Products EN" and names V-300; a version it places nothing
+// in is named with why.
 TEST_F(Runner, AModuleInSeveralVersionsIsPlacedInEveryVersionHoldingIt)
 {
     kovatest::SampleServerProcess server;
@@ -689,6 +690,31 @@ TEST_F(Runner, AModuleInSeveralVersionsIsPlacedInEveryVersionHoldingIt)
     EXPECT_EQ(itemsOnLayer(draft.output, "Products EN"), frames) << draft.output;
     EXPECT_NE(draft.output.find("\t<Log warning=\"P111: no data in version V-300\" />\n"), std::string::npos)
         << draft.output;
+
+    // V-110, a price version, belongs to no publication (so it has no publication template to
+    // paginate in) and maps only the layer "Prices", which D10 has not: alone the place fails
+    // naming V-110 and the publication it lacks; with V-100, in either order, P111 is placed in
+    // V-100 and V-110 is named with the layer it lacks.
+    const Outcome priceVersion = run(placeInVersions("P111", "V-110", ""));
+    EXPECT_EQ(priceVersion.status, 1) << priceVersion.output;
+    EXPECT_NE(priceVersion.output.find("error: the action answered \"Failed to place: Nothing placed for P111: version "
+                                       "V-110 belongs to no publication, so there is no publication template to "
+                                       "paginate it in\""),
+              std::string::npos)
+        << priceVersion.output;
+    EXPECT_EQ(priceVersion.output.find("bad document?"), std::string::npos) << priceVersion.output;
+
+    for (const auto& [first, second] : {std::pair{"V-100", "V-110"}, std::pair{"V-110", "V-100"}}) {
+        SCOPED_TRACE(std::string(first) + " then " + second);
+        const Outcome both = run(placeInVersions("P111", first, second));
+        EXPECT_EQ(both.status, 0) << both.output;
+        EXPECT_EQ(itemsOnLayer(both.output, "Products EN"), frames) << both.output;
+        EXPECT_NE(both.output.find("\t<Log warning=\"P111: nothing placed in version V-110: it maps no layer of the "
+                                   "template\" />\n"),
+                  std::string::npos)
+            << both.output;
+        EXPECT_EQ(both.output.find("bad document?"), std::string::npos) << both.output;
+    }
 }
 
 // A place's answer always says why: an "objectplace" holding two objects (or none) is named, and

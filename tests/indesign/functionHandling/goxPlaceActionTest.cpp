@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ struct PaginationCall {
 std::vector<PaginationCall> gPaginations;
 bool gPaginationAnswer = false;
 
-bool watchPagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex, goxLocation&)
+bool watchPagination(const goxAutoPlaceHandler2::Params& params, goxDocument& document, int pageIndex, goxLocation&,
+                     std::set<std::wstring>&)
 {
     gPaginations.push_back({params, &document, pageIndex});
     return gPaginationAnswer;

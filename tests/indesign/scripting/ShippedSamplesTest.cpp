@@ -330,6 +330,32 @@ TEST_F(ShippedSamples, AVariantWithoutPriceVariantsShowsItsPricesInItsOwnVersion
     markupShownThenClose(false);
 }
 
+// The layers of PP30 mounted in its variant Handel Nord (V-403) are each answered with that
+// version, its context and its workspace: the server knows the market plan's versions as objects,
+// so asking for the layers raises no alert.
+TEST_F(ShippedSamples, TheLayersOfAVariantsPageAnswerTheirVersion)
+{
+    const scripttest::Outcome mounted =
+        scripttest::run("app.kovaLogic.mountPlannedPage('2', 'Main', 'PP30', 'Planned Page', 'V-403').name;");
+    ASSERT_EQ(mounted.code, 0u) << mounted.text;
+    host::Session::current().clearAlerts();
+    const scripttest::Outcome mapping = scripttest::run("app.activeDocument.xmlAction('<layerMapping/>');");
+    ASSERT_EQ(mapping.code, 0u) << mapping.text;
+    pugi::xml_document answer;
+    ASSERT_TRUE(answer.load_string(mapping.text.c_str())) << mapping.text;
+    std::set<std::string> layers;
+    for (const pugi::xml_node& layer : answer.child("layerMapping").children("layer")) {
+        const std::string name = layer.attribute("name").value();
+        layers.insert(name);
+        EXPECT_STREQ(layer.attribute("versionID").value(), "V-403") << name;
+        EXPECT_STREQ(layer.attribute("contextID").value(), "2") << name;
+        EXPECT_STREQ(layer.attribute("workspaceID").value(), "Main") << name;
+    }
+    EXPECT_TRUE(layers.count("Preise Nord") && layers.count("Produkte Nord")) << mapping.text;
+    EXPECT_TRUE(host::Session::current().alerts().empty()) << alertText();
+    markupShownThenClose(false);
+}
+
 // A template whose file is not a document (the sample's stand-in, D9) is said to be none, in words
 // and by its name on the server: the alert holds neither the host reader's text nor a full path.
 TEST_F(ShippedSamples, ATemplateThatIsNoDocumentIsSaidToBeNoneInWords)
