@@ -344,10 +344,13 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     }
     // A version of a run that placed got no frame of it when none of the template's frames lies
     // on a layer the version maps.
-    if (placed && runVersions.size() > 1)
+    if (placed && runVersions.size() > 1) {
+        std::vector<std::wstring> unmapped;
         for (const std::wstring& id : runVersions)
             if (!placedVersions.count(id))
-                placeData.leaveOutVersion(reply.object, id, L"it maps no layer of the template");
+                unmapped.push_back(id);
+        goxPlaceVersionCheck::leaveOutUnmapped(placeData, reply.object, unmapped);
+    }
     // The module is done with, placed or not: the next place takes the next item.
     ++placeData.currentItem;
     goxPlaceVersionCheck::reportLeftOut(placeData, leftOutBefore);

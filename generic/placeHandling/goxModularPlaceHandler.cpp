@@ -12,6 +12,7 @@
 #include "goxLogMessage.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageItem.h"
+#include "goxPlaceVersionCheck.h"
 #include "goxReportError.h"
 #include "goxTemplateItem.h"
 
@@ -83,12 +84,21 @@ bool goxModularPlaceHandler::place()
             delete item;
         return true;
     }
+    // A version that maps none of the layers of the template's frames gets none of them: when no
+    // version of the place maps one, so that nothing was copied, the object is left out whole;
+    // otherwise each such version is named once the place is done.
+    const bool unmapped = copied.empty() && !fUnmappedVersions.empty() &&
+                          fUnmappedVersions.size() == fPlaceData->versionDetails.size();
+    if (unmapped)
+        fPlaceData->leaveOut(fPlaceData->getObjectRef(), goxPlaceVersionCheck::whyUnmapped(fUnmappedVersions));
+    else
+        goxPlaceVersionCheck::leaveOutUnmapped(*fPlaceData, fPlaceData->getObjectRef(), fUnmappedVersions);
     if (copied.empty()) {
         // A copy that found no frame took no height from the page and has none to give back.
         if (pageHeight > 0.0 && fDestinationHelper)
             fDestinationHelper->setPageHeight(*fLocation, pageHeight);
         goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoDataMountedKey", goxLog::error);
-        return true;
+        return !unmapped;
     }
 
     scope.message(L"Work out top/left mounted");

@@ -139,5 +139,8 @@ public:
 
 protected:
     int32_t fTemplatePageCount = 0;  // pages the template's frames span; set by the copy
+    // The versions of the copy that map none of the layers the template's frames lie on, so that
+    // they get none of its frames; set by the copy.
+    std::vector<std::wstring> fUnmappedVersions;
     goxPagePlaceData fNextPageData;  // the page after the current one, kept by isLastColumnInSpread
 };

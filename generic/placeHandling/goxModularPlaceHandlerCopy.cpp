@@ -22,6 +22,7 @@ double goxModularPlaceHandler::copyTemplateFramesToDestination(std::vector<goxPa
 {
     goxDiagnosticInfo scope(L"Copy Template Frames to Destination");
     copied.clear();
+    fUnmappedVersions.clear();
 
     // The layer check runs once per request; later mounts of the request go by its outcome.
     if (fPlaceData->layerMismatchState != goxPlaceData::Unchecked) {
@@ -82,6 +83,19 @@ double goxModularPlaceHandler::copyTemplateFramesToDestination(std::vector<goxPa
         }
 
         if (!collected.empty()) {
+            // A frame goes onto the layers its template layer is mapped to; a request without a
+            // version keeps the template's layers.
+            if (!(versions.size() == 1 && versions.front().empty())) {
+                std::set<std::wstring> frameLayers;
+                for (goxPageItem* item : collected)
+                    frameLayers.insert(item->getLayerName());
+                for (const goxVersionDetail& version : versions)
+                    if (!version.versionID.empty() &&
+                        std::none_of(frameLayers.begin(), frameLayers.end(), [&](const std::wstring& layer) {
+                            return version.layerMappings.count(layer) != 0;
+                        }))
+                        fUnmappedVersions.push_back(version.versionID);
+            }
             // A version with no layer of its own among several has nowhere to put its content.
             if (fVersionLayerWarning && versions.size() != 1)
                 for (const goxVersionDetail& version : versions)

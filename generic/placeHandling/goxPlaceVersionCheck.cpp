@@ -69,6 +69,18 @@ std::wstring goxPlaceVersionCheck::nameVersions(const std::vector<std::wstring>&
     return (versions.size() == 1 ? L"version " : L"versions ") + goxPlaceVersionCheckImpl::enumerate(versions);
 }
 
+void goxPlaceVersionCheck::leaveOutUnmapped(goxPlaceData& placeData, const goxKOVAObjectRef& object,
+                                            const std::vector<std::wstring>& versions)
+{
+    for (const std::wstring& id : versions)
+        placeData.leaveOutVersion(object, id, L"it maps no layer of the template");
+}
+
+std::wstring goxPlaceVersionCheck::whyUnmapped(const std::vector<std::wstring>& versions)
+{
+    return nameVersions(versions) + (versions.size() == 1 ? L" maps" : L" map") + L" no layer of the template";
+}
+
 const goxPlaceData::VersionHolding& goxPlaceVersionCheck::ask(goxPlaceData& placeData, goxObjectDetail* reply)
 {
     using namespace goxPlaceVersionCheckImpl;

@@ -36,6 +36,15 @@ public:
     // The versions as a sentence names them: "version V-100", "versions V-100 and V-300".
     static std::wstring nameVersions(const std::vector<std::wstring>& versions);
 
+    // The template's frames lie on no layer the versions map, so they get none of its frames.
+    // leaveOutUnmapped names each as a version left out of an object placed in the others ("P111:
+    // nothing placed in version V-110: it maps no layer of the template"); whyUnmapped is why an
+    // object placed in none of them is left out whole ("version V-110 maps no layer of the
+    // template").
+    static void leaveOutUnmapped(goxPlaceData& placeData, const goxKOVAObjectRef& object,
+                                 const std::vector<std::wstring>& versions);
+    static std::wstring whyUnmapped(const std::vector<std::wstring>& versions);
+
     // Logs what the request left out from the `from`th entry on, in one line: an error when an
     // object was left out whole, a warning when only versions of objects placed in others were
     // (the place placed). Nothing when nothing was left out.

@@ -581,11 +581,13 @@ double lowestBottom(const std::string& output)
 }
 
 // A place in several versions places the versions that hold the object and names each one that
-// holds nothing in its answer, as a warning: the place placed, so it answers its end position and
-// draws no error frame. P108 (held in V-200 only) through D10 in V-100 and V-200, in either order,
-// by a script's xmlAction and by a page's "placedata" action: the German copy is placed where the
-// place in V-200 alone puts it, and the English layer gets nothing. A place that placed nothing in
-// any version still fails with its error frame.
+// gets nothing in its answer, as a warning with why: the place placed, so it answers its end
+// position and draws no error frame. Through D10, in either order, by a script's xmlAction and by
+// a page's "placedata" action: P108 (held in V-200 only) in V-100 and V-200 puts the German copy
+// where the place in V-200 alone puts it, and the English layer gets nothing; P110 in V-100 and
+// V-110 (a price version that maps only "Prices", which D10 has not) puts the English copy where
+// the place in V-100 alone puts it. A place that placed nothing in any version fails naming why,
+// with its error frame.
 TEST_F(Runner, APlaceInSeveralVersionsPlacesThoseHoldingTheObjectAndNamesTheOthers)
 {
     kovatest::SampleServerProcess server;
@@ -599,50 +601,71 @@ TEST_F(Runner, APlaceInSeveralVersionsPlacesThoseHoldingTheObjectAndNamesTheOthe
         args.insert(args.end(), steps.begin(), steps.end());
         return runRunner(args);
     };
-    const Outcome alone = run({"xml-action --page 1 " + placeInVersions("P108", "V-200", "")});
-    ASSERT_EQ(alone.status, 0) << alone.output;
-    const std::string end = answeredAttribute(alone.output, "y");
-    ASSERT_FALSE(end.empty()) << alone.output;
-    ASSERT_GT(std::stod(end), 46.0) << alone.output;
+    struct Case {
+        const char* object;
+        const char* holding;  // the version placed
+        const char* leftOut;  // the version named
+        const char* warning;
+        const char* filled;  // the layer of the version placed
+        const char* empty;   // the layer of the version named
+        std::vector<std::string> texts;  // what the filled layer reads
+    };
+    const Case cases[] = {
+        {"P108", "V-200", "V-100", "P108: no data in version V-100", "Produkte DE", "Products EN",
+         {"layer \"Produkte DE\": \"\xEF\xBB\xBFSonnenblende", "layer \"Produkte DE\": \"Weight: \xEF\xBB\xBF" "40 g"}},
+        {"P110", "V-100", "V-110", "P110: nothing placed in version V-110: it maps no layer of the template",
+         "Products EN", "Prices", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        const Outcome alone = run({"xml-action --page 1 " + placeInVersions(c.object, c.holding, ""), "items"});
+        ASSERT_EQ(alone.status, 0) << alone.output;
+        const std::string end = answeredAttribute(alone.output, "y");
+        ASSERT_FALSE(end.empty()) << alone.output;
+        ASSERT_GT(std::stod(end), 46.0) << alone.output;
+        const size_t frames = itemsOnLayer(alone.output, c.filled);
+        ASSERT_GT(frames, 0u) << alone.output;
 
-    const std::string warning = "\t<Log warning=\"P108: no data in version V-100\" />\n</placedata>\n";
-    for (const auto& [first, second] : {std::pair{"V-100", "V-200"}, std::pair{"V-200", "V-100"}}) {
-        SCOPED_TRACE(std::string(first) + " then " + second);
-        const std::string request = placeInVersions("P108", first, second);
-        const Outcome scripted = run({"eval app.activeDocument.pages[0].xmlAction('" + request + "')", "items"});
-        EXPECT_EQ(scripted.status, 0) << scripted.output;
-        EXPECT_EQ(scripted.output.find("Failed to place"), std::string::npos) << scripted.output;
-        EXPECT_EQ(answeredAttribute(scripted.output, "y"), end) << scripted.output;
-        EXPECT_NE(scripted.output.find(warning), std::string::npos) << scripted.output;
-        EXPECT_NE(scripted.output.find("layer \"Produkte DE\": \"\xEF\xBB\xBFSonnenblende"), std::string::npos)
-            << scripted.output;
-        EXPECT_NE(scripted.output.find("layer \"Produkte DE\": \"Weight: \xEF\xBB\xBF" "40 g"), std::string::npos)
-            << scripted.output;
-        // Nothing on the English layer, where a failed place draws its error frame.
-        EXPECT_EQ(itemsOnLayer(scripted.output, "Products EN"), 0u) << scripted.output;
-        EXPECT_EQ(scripted.output.find("no data in version V-100 "), std::string::npos) << scripted.output;
+        const std::string warning = std::string("\t<Log warning=\"") + c.warning + "\" />\n</placedata>\n";
+        for (const auto& [first, second] : {std::pair{c.leftOut, c.holding}, std::pair{c.holding, c.leftOut}}) {
+            SCOPED_TRACE(std::string(first) + " then " + second);
+            const std::string request = placeInVersions(c.object, first, second);
+            const Outcome scripted = run({"eval app.activeDocument.pages[0].xmlAction('" + request + "')", "items"});
+            EXPECT_EQ(scripted.status, 0) << scripted.output;
+            EXPECT_EQ(scripted.output.find("Failed to place"), std::string::npos) << scripted.output;
+            EXPECT_EQ(answeredAttribute(scripted.output, "y"), end) << scripted.output;
+            EXPECT_NE(scripted.output.find(warning), std::string::npos) << scripted.output;
+            EXPECT_EQ(itemsOnLayer(scripted.output, c.filled), frames) << scripted.output;
+            for (const std::string& text : c.texts)
+                EXPECT_NE(scripted.output.find(text), std::string::npos) << scripted.output;
+            // Nothing on the other layer, nor the error frame a failed place draws.
+            EXPECT_EQ(itemsOnLayer(scripted.output, c.empty), 0u) << scripted.output;
+            EXPECT_EQ(scripted.output.find(std::string(c.warning) + " "), std::string::npos) << scripted.output;
 
-        const Outcome acted = run({"xml-action --page 1 " + request});
-        EXPECT_EQ(acted.status, 0) << acted.output;
-        EXPECT_EQ(answeredAttribute(acted.output, "y"), end) << acted.output;
-        EXPECT_NE(acted.output.find(warning), std::string::npos) << acted.output;
+            const Outcome acted = run({"xml-action --page 1 " + request});
+            EXPECT_EQ(acted.status, 0) << acted.output;
+            EXPECT_EQ(answeredAttribute(acted.output, "y"), end) << acted.output;
+            EXPECT_NE(acted.output.find(warning), std::string::npos) << acted.output;
+        }
     }
 
-    // Held in none of the versions: nothing is placed, and the place fails with its error frame.
-    const std::string none = placeInVersions("P108", "V-100", "V-300");
-    const Outcome failed = run({"eval app.activeDocument.pages[0].xmlAction('" + none + "')", "items"});
-    EXPECT_EQ(failed.status, 0) << failed.output;
-    EXPECT_NE(failed.output.find("  = Failed to place: Nothing placed for P108: the server holds no data for it in "
-                                 "versions V-100 and V-300\n"),
-              std::string::npos)
-        << failed.output;
-    EXPECT_NE(failed.output.find("  page 1: 1 item\n    text frame "), std::string::npos) << failed.output;
-    EXPECT_NE(failed.output.find(": \"Nothing placed for P108: the server holds no data for it in versions V-100 and "
-                                 "V-300 "),
-              std::string::npos)
-        << failed.output;
-    const Outcome refused = run({"xml-action --page 1 " + none});
-    EXPECT_EQ(refused.status, 1) << refused.output;
+    // Nothing placed in any version: held in none of them, or placed only in a version that maps
+    // no layer of the template. The place fails naming why, with its error frame.
+    const std::pair<std::string, std::string> failures[] = {
+        {placeInVersions("P108", "V-100", "V-300"),
+         "Nothing placed for P108: the server holds no data for it in versions V-100 and V-300"},
+        {placeInVersions("P110", "V-110", ""), "Nothing placed for P110: version V-110 maps no layer of the template"},
+    };
+    for (const auto& [request, why] : failures) {
+        SCOPED_TRACE(why);
+        const Outcome failed = run({"eval app.activeDocument.pages[0].xmlAction('" + request + "')", "items"});
+        EXPECT_EQ(failed.status, 0) << failed.output;
+        EXPECT_NE(failed.output.find("  = Failed to place: " + why + "\n"), std::string::npos) << failed.output;
+        EXPECT_NE(failed.output.find("  page 1: 1 item\n    text frame "), std::string::npos) << failed.output;
+        EXPECT_NE(failed.output.find(": \"" + why + " "), std::string::npos) << failed.output;
+        const Outcome refused = run({"xml-action --page 1 " + request});
+        EXPECT_EQ(refused.status, 1) << refused.output;
+    }
 }
 
 // A module in several versions is paginated in every version that holds it, each on its own
