@@ -75,6 +75,17 @@ struct Package {
     }
     // The full path of an entry of the folder.
     std::wstring pathOf(const std::string& name) const { return goxKOVAStringUtils::fromUTF8(path + "/" + name); }
+    // The names in the folder that a walk takes (none when it could not be opened).
+    std::vector<std::string> walkedNames() const
+    {
+        std::vector<std::string> names, walked;
+        if (folder)
+            goxTemporaryFile::entries(folder->fd, names);
+        for (std::string& name : names)
+            if (MacFileSystemIterator::isWalkedName(name, path))
+                walked.push_back(std::move(name));
+        return walked;
+    }
 
     std::string path;
     std::shared_ptr<OpenFolder> folder;
@@ -103,12 +114,7 @@ bool isPackable(mode_t kind, const std::wstring& path)
 // none.
 ScannedFile firstDocument(const Package& package)
 {
-    std::vector<std::string> names;
-    if (package.folder)
-        goxTemporaryFile::entries(package.folder->fd, names);
-    for (const std::string& name : names) {
-        if (!MacFileSystemIterator::isWalkedName(name, package.path))
-            continue;
+    for (const std::string& name : package.walkedNames()) {
         const std::wstring path = package.pathOf(name);
         if (!isDocument(path))
             continue;
@@ -217,12 +223,7 @@ int openScanned(const ScannedFile& file)
 std::vector<ScannedFile> filesToAdd(const Package& package, const std::string& archivePath)
 {
     std::vector<ScannedFile> found;
-    std::vector<std::string> names;
-    if (package.folder)
-        goxTemporaryFile::entries(package.folder->fd, names);
-    for (const std::string& name : names) {
-        if (!MacFileSystemIterator::isWalkedName(name, package.path))
-            continue;
+    for (const std::string& name : package.walkedNames()) {
         const std::wstring entry = package.pathOf(name);
         // The first document, already the archive's first entry, stays in the folder until the
         // whole package is packed.
