@@ -32,7 +32,6 @@ const std::wstring goxAutoPlaceHandler2::TOPSECTION_OBJECT_ID = L"topSectionObje
 namespace {
 
 const char* const kWritebackSetting = "goxAutopage:writeback";
-const wchar_t* const kWorkingCopyName = L"AutoPageTemp.indd";
 
 }  // namespace
 
@@ -82,7 +81,7 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
         std::unique_ptr<goxDocument> copy = fActualDoc && fActualDoc->getHelper() ? fActualDoc->openCopy() : nullptr;
         if (copy && copy->getHelper()) {
             fDestDoc = *copy;
-            fWorkingCopySaved = fDestDoc.getHelper()->saveDocumentAs(kWorkingCopyName, true);
+            fWorkingCopySaved = fDestDoc.getHelper()->saveDocumentAs(workingCopyPath(), false);
         } else {
             goxReportError::method(GOX_SITE, "Actual document not found");
             fParams.fActualDocNotFound = true;
@@ -284,29 +283,39 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
         return;
     }
     // The destination is a part the server did not take: its file is kept under its own name.
-    const bool keepDestination = !fKeptDestinationPath.empty() || fKeepWorkingCopy;
+    const bool keepDestination = !fKeptDestinationStem.empty() || fKeepWorkingCopy;
     fDestDoc.close(!keepDestination);
-    if (!fKeptDestinationPath.empty())
-        reportKeptPart(fKeptDestinationName, fKeptDestinationNoStore,
-                       moveToKeptFile(fKeptDestinationFile, fKeptDestinationPath));
+    if (!fKeptDestinationStem.empty()) {
+        bool kept = false;
+        const std::wstring where = moveToKeptFile(fKeptDestinationFile, fKeptDestinationStem, kept);
+        reportKeptPart(fKeptDestinationName, fKeptDestinationNoStore, where, kept);
+    }
 
     // The working copy is the run's own only when the run saved it. A part the destination was
     // saved as left it behind, stale, as did a run that wrote every part: it goes. It stays,
     // under a name of its own, only when it holds pages that no kept part file holds.
-    if (!fWorkingCopySaved)
-        return;
     std::error_code error;
-    const std::filesystem::path workingCopy =
-        std::filesystem::path(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder())) /
-        goxKOVAStringUtils::toUTF8(kWorkingCopyName);
-    if (!std::filesystem::is_regular_file(workingCopy, error))
-        return;
-    if (fKeepWorkingCopy && fKeptDestinationPath.empty()) {
-        const std::wstring kept = moveToKeptFile(kWorkingCopyName, keptFilePath(kWorkingCopyName));
-        goxReportError::method(GOX_SITE, "Autopage - the working copy, which holds the pages not saved, is kept on disk as %ls\n", kept.c_str());
-        return;
+    const std::filesystem::path folder = goxKOVAStringUtils::toUTF8(workingFolder());
+    const std::filesystem::path workingCopy = goxKOVAStringUtils::toUTF8(workingCopyPath());
+    if (fWorkingCopySaved && std::filesystem::is_regular_file(workingCopy, error)) {
+        if (fKeepWorkingCopy && fKeptDestinationStem.empty()) {
+            const std::wstring name = workingCopy.filename().wstring();
+            bool kept = false;
+            const std::wstring where = moveToKeptFile(name, keptFileStem(name), kept);
+            if (kept)
+                goxReportError::method(GOX_SITE, "Autopage - the working copy, which holds the pages not saved, is kept on disk as %ls\n",
+                                       where.c_str());
+            else
+                goxReportError::method(GOX_SITE,
+                                       "Autopage - the working copy, which holds the pages not saved, is left on disk as %ls, a "
+                                       "working file that a later start or run may delete: it could not be kept\n",
+                                       where.c_str());
+        } else {
+            std::filesystem::remove(workingCopy, error);
+        }
     }
-    std::filesystem::remove(workingCopy, error);
+    // The process's working folder goes with the run's last file (a folder that still holds one stays).
+    std::filesystem::remove(folder, error);
 }
 
 void goxAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop)

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "Observer.h"
 #include "goxCachedDoc.h"
 #include "goxDocument.h"
@@ -274,7 +276,7 @@ public:
     static const std::wstring TOPSECTION_OBJECT_ID;
 
     // Opens the publication template and, unless in place mode, the actual document (a local
-    // copy "AutoPageTemp.indd" becomes the destination); registers with the event hub.
+    // copy, workingCopyPath, becomes the destination); registers with the event hub.
     goxAutoPlaceHandler2(Params params, bool placeMode, goxDocument* destDoc, int destDocPageID);
     ~goxAutoPlaceHandler2() override;
     goxAutoPlaceHandler2(const goxAutoPlaceHandler2&) = delete;
@@ -538,17 +540,26 @@ private:
     bool writePart(goxDocument& part, bool reuse, bool reflow, const SectionData* section);
     // Adds the line of the result that names a part the server took.
     void noteSavedPart(goxDocument& part, bool reuse, const SectionData* section);
-    // The full path, in the kept folder (goxKOVAUtils::getKeptFolder), of a file the run keeps:
-    // the name (without ".indd"), the run's date and time and, when that is taken, a counter,
-    // with ".indd"; never the path of a file that is there or that the run has already given out.
-    std::wstring keptFilePath(const std::wstring& name);
-    // Moves the closed file of that name in the documents folder to the path it is kept under;
-    // answers the full path where the file is: the kept path, or its path in the documents folder
-    // (the file left as it is, the failure logged) when it cannot be moved.
-    std::wstring moveToKeptFile(const std::wstring& from, const std::wstring& kept);
+    // The folder of the run's working files (the working copy and each part's file until the
+    // server takes it), ending in "/": a folder of this process's own in the documents folder, so
+    // that processes sharing one documents folder (runners on one process folder) never save over
+    // each other's files. Made when missing.
+    static std::wstring workingFolder();
+    // The working copy "AutoPageTemp.indd" in the working folder.
+    static std::wstring workingCopyPath();
+    // The name a file the run keeps goes under, without its folder and ".indd": the file's name
+    // (without ".indd"), "-" and the run's date and time.
+    static std::wstring keptFileStem(const std::wstring& name);
+    // Moves the closed file of that name in the working folder to "<stem>.indd" (or, when anything
+    // at all stands there, a dangling link included, "<stem>-2.indd" and on) in the kept folder
+    // (goxKOVAUtils::getKeptFolder); when that folder does not take it, into the process folder
+    // itself, which no start empties either, with an error line that says why. Answers the full
+    // path where the file is; `kept` is false when it could be moved into neither (the file is
+    // left in the working folder, the failure logged).
+    std::wstring moveToKeptFile(const std::wstring& from, const std::wstring& stem, bool& kept);
     // The result's error line for a part the server did not take (or that had no section to be
     // stored under), naming the full path where its file is.
-    void reportKeptPart(const std::wstring& name, bool noStore, const std::wstring& where);
+    void reportKeptPart(const std::wstring& name, bool noStore, const std::wstring& where, bool kept);
     // The part starting at the page index (of the destination before any cut) was not written:
     // the counters, the first page and the reflow boundary go back to where that part began, so
     // that the next run does its objects again.
@@ -628,16 +639,18 @@ private:
     bool fPartNotWritten = false;
     // The working copy holds pages that no kept part file holds: it is kept under a name of its own.
     bool fKeepWorkingCopy = false;
-    // The run saved the working copy "AutoPageTemp.indd" itself (only then does it remove it).
+    // The run saved the working copy (workingCopyPath) itself (only then does it remove it).
     bool fWorkingCopySaved = false;
-    // The destination itself is a part the server did not take: kept under this path once closed,
-    // and reported, under the part's name, once it is known where its file is.
-    std::wstring fKeptDestinationPath;
+    // The destination itself is a part the server did not take: kept under this name (see
+    // moveToKeptFile) once closed, and reported, under the part's name, once it is known where its
+    // file is.
+    std::wstring fKeptDestinationStem;
     std::wstring fKeptDestinationFile;
     std::wstring fKeptDestinationName;
     bool fKeptDestinationNoStore = false;
-    // The paths given out to kept files in this run.
-    std::set<std::wstring> fKeptNames;
+    // Writes the bytes of a kept file copied into the kept folder across file systems (::write; a
+    // test puts a full disk in its place).
+    static ssize_t (*sKeptCopyWrite)(int fd, const void* bytes, size_t size);
     // The pages the run found in its document (the caller's in place mode, the reused server
     // document's otherwise), up to the last of them: never deleted by the run, which deletes
     // only pages it added. Pages the run inserts before the last of them move it on.

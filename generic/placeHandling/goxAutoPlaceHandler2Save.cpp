@@ -2,8 +2,13 @@
 // them, each saved as a file of its own and written to the server under its section (the first
 // part of a reused document back to that document's parent).
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "goxAutoPlaceHandler2.h"
 #include "goxDocumentHelper.h"
@@ -17,30 +22,132 @@
 namespace {
 
 const wchar_t* const kDocumentExtension = L".indd";
+const wchar_t* const kWorkingCopyName = L"AutoPageTemp.indd";
 
-std::filesystem::path inDocumentsFolder(const std::wstring& name)
+// The folder as a message shows it, without its closing separator.
+std::wstring shown(std::wstring folder)
 {
-    return std::filesystem::path(goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder())) /
-           goxKOVAStringUtils::toUTF8(name);
+    while (folder.size() > 1 && folder.back() == L'/')
+        folder.pop_back();
+    return folder;
 }
 
-// Moves a file; across file systems (a kept folder mounted apart) by a copy, the file removed
-// only once the copy is whole.
-void moveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error)
+enum class Claim { kMoved, kTaken, kFailed };
+
+// Copies the file into a file made anew at `to`, across file systems; a copy that fails removes
+// the file it made, and only that.
+Claim copyToFreeName(const std::string& from, const std::string& to, ssize_t (*write)(int, const void*, size_t),
+                     std::error_code& error)
 {
-    std::filesystem::rename(from, to, error);
-    if (error != std::errc::cross_device_link)
-        return;
-    error.clear();
-    if (!std::filesystem::copy_file(from, to, error) || error) {
-        std::error_code ignored;
-        std::filesystem::remove(to, ignored);
-        return;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = std::error_code(errno, std::generic_category());
+        return Claim::kFailed;
     }
-    std::filesystem::remove(from, error);
+    // O_EXCL: nothing at all may stand at the name, a dangling link included.
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int failure = errno;
+        ::close(in);
+        if (failure == EEXIST)
+            return Claim::kTaken;
+        error = std::error_code(failure, std::generic_category());
+        return Claim::kFailed;
+    }
+    int failure = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got < 0)
+                failure = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < got && !failure;) {
+            const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                failure = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (failure)
+            break;
+    }
+    if (!failure && ::fsync(out) != 0)
+        failure = errno;
+    if (::close(out) != 0 && !failure)
+        failure = errno;
+    ::close(in);
+    if (failure) {
+        ::unlink(to.c_str());
+        error = std::error_code(failure, std::generic_category());
+        return Claim::kFailed;
+    }
+    ::unlink(from.c_str());
+    return Claim::kMoved;
+}
+
+// Moves the file to `to` only when nothing at all stands there (a dangling link included): by a
+// second link to the file and the old name's removal, so that no name is ever replaced; across
+// file systems, or where the file system has no links, by a copy.
+Claim moveToFreeName(const std::string& from, const std::string& to, ssize_t (*write)(int, const void*, size_t),
+                     std::error_code& error)
+{
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return Claim::kMoved;
+    }
+    const int failure = errno;
+    if (failure == EEXIST)
+        return Claim::kTaken;
+    if (failure == EXDEV || failure == EPERM || failure == EOPNOTSUPP || failure == EMLINK)
+        return copyToFreeName(from, to, write, error);
+    error = std::error_code(failure, std::generic_category());
+    return Claim::kFailed;
+}
+
+// Moves the file into the folder (ending in "/") as "<stem>.indd", or the first free of
+// "<stem>-2.indd", "<stem>-3.indd" and on; answers its new path, empty (the file left where it
+// was, the reason in `error`) when the folder does not take it.
+std::string moveIntoFolder(const std::string& from, const std::string& folder, const std::string& stem,
+                           ssize_t (*write)(int, const void*, size_t), std::error_code& error)
+{
+    const std::string extension = goxKOVAStringUtils::toUTF8(kDocumentExtension);
+    for (int counter = 1; counter <= 10000; ++counter) {
+        const std::string to = folder + stem + (counter == 1 ? std::string() : "-" + std::to_string(counter)) + extension;
+        switch (moveToFreeName(from, to, write, error)) {
+        case Claim::kMoved: return to;
+        case Claim::kTaken: continue;
+        case Claim::kFailed: return {};
+        }
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return {};
 }
 
 }  // namespace
+
+ssize_t (*goxAutoPlaceHandler2::sKeptCopyWrite)(int, const void*, size_t) = ::write;
+
+std::wstring goxAutoPlaceHandler2::workingFolder()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        host[0] = 0;
+    std::wstring path = goxKOVAUtils::getDocumentsFolder();
+    goxKOVAAssetUtils::appendToPath(path, goxKOVAAssetUtils::sanitizeDocName(L"AutoPage-" + goxKOVAStringUtils::fromUTF8(host) +
+                                                                              L"-" + std::to_wstring(::getpid())));
+    goxKOVAAssetUtils::appendToPath(path, L"");
+    goxKOVAAssetUtils::ensurePathExists(path);
+    return path;
+}
+
+std::wstring goxAutoPlaceHandler2::workingCopyPath()
+{
+    return workingFolder() + kWorkingCopyName;
+}
 
 bool goxAutoPlaceHandler2::isValidSaveDocPos(long pageIndex) const
 {
@@ -99,7 +206,7 @@ void goxAutoPlaceHandler2::partNotWritten(long startIndex, int firstPageNumber)
     fParams.fFirstPage = firstPage;
 }
 
-std::wstring goxAutoPlaceHandler2::keptFilePath(const std::wstring& name)
+std::wstring goxAutoPlaceHandler2::keptFileStem(const std::wstring& name)
 {
     std::wstring base = name;
     const std::wstring extension = kDocumentExtension;
@@ -110,37 +217,50 @@ std::wstring goxAutoPlaceHandler2::keptFilePath(const std::wstring& name)
     localtime_r(&now, &local);
     char stamp[32] = {};
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::wstring dated = goxKOVAUtils::getKeptFolder() + base + L"-" + goxKOVAStringUtils::fromUTF8(stamp);
-    std::wstring candidate = dated + extension;
-    std::error_code error;
-    for (int counter = 2;
-         fKeptNames.count(candidate) || std::filesystem::exists(goxKOVAStringUtils::toUTF8(candidate), error); ++counter)
-        candidate = dated + L"-" + std::to_wstring(counter) + extension;
-    fKeptNames.insert(candidate);
-    return candidate;
+    return base + L"-" + goxKOVAStringUtils::fromUTF8(stamp);
 }
 
-std::wstring goxAutoPlaceHandler2::moveToKeptFile(const std::wstring& from, const std::wstring& kept)
+std::wstring goxAutoPlaceHandler2::moveToKeptFile(const std::wstring& from, const std::wstring& stem, bool& kept)
 {
+    const std::string source = goxKOVAStringUtils::toUTF8(workingFolder() + from);
+    const std::string name = goxKOVAStringUtils::toUTF8(stem);
+    const std::wstring keptFolder = goxKOVAUtils::getKeptFolder();
     std::error_code error;
-    const std::filesystem::path source = inDocumentsFolder(from);
-    moveFile(source, goxKOVAStringUtils::toUTF8(kept), error);
-    if (error) {
-        goxLogMessage::error(GOX_SITE, "Autopage - %ls could not be moved to %ls: %s\n", from.c_str(), kept.c_str(),
-                             error.message().c_str());
-        return goxKOVAStringUtils::fromUTF8(source.string());
+    std::string where = moveIntoFolder(source, goxKOVAStringUtils::toUTF8(keptFolder), name, sKeptCopyWrite, error);
+    kept = !where.empty();
+    if (kept)
+        return goxKOVAStringUtils::fromUTF8(where);
+    // The kept folder does not take it: the process folder itself, which no start empties, does.
+    std::wstring processFolder = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder);
+    goxKOVAAssetUtils::appendToPath(processFolder, L"");
+    std::error_code fallback;
+    if (processFolder != keptFolder)
+        where = moveIntoFolder(source, goxKOVAStringUtils::toUTF8(processFolder), name, sKeptCopyWrite, fallback);
+    kept = !where.empty();
+    if (kept) {
+        goxLogMessage::error(GOX_SITE, "Autopage - %ls could not be moved into %ls (%s), so it is kept in the process folder\n",
+                             from.c_str(), shown(keptFolder).c_str(), error.message().c_str());
+        return goxKOVAStringUtils::fromUTF8(where);
     }
-    return kept;
+    goxLogMessage::error(GOX_SITE, "Autopage - %ls could not be moved into %ls (%s) nor into the process folder %ls (%s)\n",
+                         from.c_str(), shown(keptFolder).c_str(), error.message().c_str(), shown(processFolder).c_str(),
+                         (fallback ? fallback : error).message().c_str());
+    return goxKOVAStringUtils::fromUTF8(source);
 }
 
-void goxAutoPlaceHandler2::reportKeptPart(const std::wstring& name, bool noStore, const std::wstring& where)
+void goxAutoPlaceHandler2::reportKeptPart(const std::wstring& name, bool noStore, const std::wstring& where, bool kept)
 {
+    struct stat st;
+    const bool there = ::lstat(goxKOVAStringUtils::toUTF8(where).c_str(), &st) == 0;
+    const std::wstring disk = kept    ? L"kept on disk as " + where
+                              : there ? L"left on disk as " + where +
+                                            L", a working file that a later start or run may delete: it could not be kept"
+                                      : L"lost: its file " + where + L" is gone";
     if (noStore)
-        goxReportError::method(GOX_SITE, "Autopage - cannot save doc to db, no section to store into: %ls is kept on disk as %ls\n",
-                               name.c_str(), where.c_str());
+        goxReportError::method(GOX_SITE, "Autopage - cannot save doc to db, no section to store into: %ls is %ls\n",
+                               name.c_str(), disk.c_str());
     else
-        goxReportError::method(GOX_SITE, "Autopage - the server did not take %ls, it is kept on disk as %ls\n", name.c_str(),
-                               where.c_str());
+        goxReportError::method(GOX_SITE, "Autopage - the server did not take %ls, it is %ls\n", name.c_str(), disk.c_str());
 }
 
 void goxAutoPlaceHandler2::noteSavedPart(goxDocument& part, bool reuse, const SectionData* section)
@@ -245,7 +365,7 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
         // file out of the documents folder.
         const std::wstring name = goxKOVAAssetUtils::sanitizeDocName(
             part.getHelper()->getPageNumberStr(0) + L"-" + (section ? section->fSectionName : L"EmptySection"));
-        if (!part.getHelper()->saveDocumentAs(name, true)) {
+        if (!part.getHelper()->saveDocumentAs(workingFolder() + name, false)) {
             goxReportError::method(GOX_SITE, "Failed to save document as %ls\n", name.c_str());
             if (!single)
                 copy->close(false);
@@ -271,15 +391,17 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
                 // start and no later run replaces or deletes it, and nothing after it is written
                 // (the next run does its objects again).
                 // The destination is moved, and reported, once the run has closed it.
-                const std::wstring kept = keptFilePath(fileName);
+                const std::wstring stem = keptFileStem(fileName);
                 if (single) {
-                    fKeptDestinationPath = kept;
+                    fKeptDestinationStem = stem;
                     fKeptDestinationFile = fileName;
                     fKeptDestinationName = name;
                     fKeptDestinationNoStore = noStore;
                 } else {
                     copy->close(false);
-                    reportKeptPart(name, noStore, moveToKeptFile(fileName, kept));
+                    bool kept = false;
+                    const std::wstring where = moveToKeptFile(fileName, stem, kept);
+                    reportKeptPart(name, noStore, where, kept);
                 }
                 partNotWritten(partStart, partFirstPage);
                 return;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -236,6 +237,40 @@ TEST_F(SampleRun, ThePaginationExampleStopsWhenTheServerRefusesItsWrite)
     const ToolOutcome next = runTool({KOVA_RUNNER, "eval 1+1"}, work.path.string(), {{"HOME", work.file("home")}});
     EXPECT_EQ(next.status, 0) << next.out << next.err;
     EXPECT_TRUE(fs::is_regular_file(named[1].str())) << named[1].str();
+}
+
+// Two runners on one process folder, the first write of each refused at about the same moment:
+// each keeps a part of its own, and each answer names the path where its part is.
+TEST_F(SampleRun, TwoRunnersOnOneProcessFolderEachKeepTheirPart)
+{
+    fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
+    ASSERT_TRUE(server->injectFault("documentWrite", "kind=fault&string=Section%20locked&times=2"));
+    const std::string settings = work.file("settings.json");
+    std::ofstream(settings) << "{\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}";
+    const auto paginate = [&] {
+        return runTool({KOVA_RUNNER, "--settings", settings, "--batch", work.file("samples/examples/paginate.batch"),
+                        "SERVER=" + server->httpServer(), "USER=demo"},
+                       work.path.string(), {{"HOME", work.file("home")}});
+    };
+    std::future<ToolOutcome> other = std::async(std::launch::async, paginate);
+    const ToolOutcome one = paginate();
+    const ToolOutcome two = other.get();
+    std::set<std::string> named;
+    for (const ToolOutcome* run : {&one, &two}) {
+        EXPECT_EQ(run->status, 0) << run->out << run->err;
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(run->out, line,
+                                      std::regex("run 1 stops: Autopage - the server did not take 3-Lenses and more, "
+                                                 "it is kept on disk as (/[^\n]*\\.indd)\n")))
+            << run->out;
+        EXPECT_TRUE(fs::is_regular_file(line[1].str())) << run->out;
+        named.insert(line[1].str());
+    }
+    EXPECT_EQ(named.size(), 2u) << "two parts, at two paths";
+    size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(work.path / "home/kova-gox/indesign/kept"))
+        kept += entry.path().filename().string().rfind("3-Lenses and more-", 0) == 0;
+    EXPECT_EQ(kept, 2u);
 }
 
 // The reference's first pagination example, sent as it stands through the runner's xml-action

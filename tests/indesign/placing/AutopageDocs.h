@@ -16,6 +16,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <ctime>
+
 #include "goxAutoPlaceHandler2.h"
 #include "goxBase64Utils.h"
 #include "goxCachedDoc.h"
@@ -59,6 +66,9 @@ public:
     static bool isValidSaveDocPos(const Engine& e, long page) { return e.isValidSaveDocPos(page); }
     static void handleSaveDocToDB(Engine& e) { e.handleSaveDocToDB(); }
     static void settleWorkingCopy(Engine& e) { e.settleWorkingCopy(false); }
+    static std::wstring workingFolder() { return Engine::workingFolder(); }
+    static std::wstring workingCopyPath() { return Engine::workingCopyPath(); }
+    static ssize_t (*&keptCopyWrite())(int, const void*, size_t) { return Engine::sKeptCopyWrite; }
     static void addSaveDocPos(Engine& e, long page) { e.addSaveDocPos(page); }
     static void recordMountedItem(Engine& e, const goxPageItem* item) { e.recordMountedItem(item, false); }
     static void setDestDocPageID(Engine& e, long page) { e.setDestDocPageID(page); }
@@ -204,6 +214,67 @@ public:
     ~ServerEdition() { host::Session::current().setServerEdition(false); }
 };
 
+// A folder that takes no new entry: read-only and, for a user whom permissions do not stop (root),
+// immutable where the file system allows. make answers false when it still takes one.
+struct ReadOnlyFolder {
+    static bool make(const std::filesystem::path& folder)
+    {
+        std::filesystem::permissions(folder, std::filesystem::perms(0555));
+        if (::geteuid() == 0)
+            immutable(folder, true);
+        const std::string probe = (folder / "probe").string();
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+    static void undo(const std::filesystem::path& folder)
+    {
+        immutable(folder, false);
+        std::error_code ec;
+        std::filesystem::permissions(folder, std::filesystem::perms(0755), ec);
+    }
+    static bool immutable(const std::filesystem::path& folder, bool on)
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+};
+
+// The date and time a kept file's name carries for that moment ("20250102-093015", local time).
+inline std::string keptStamp(std::time_t at)
+{
+    std::tm local{};
+    localtime_r(&at, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+// Dangling links at every name "<stem>-<stamp>.indd" in the folder that a file kept within the
+// next minute would take first.
+inline std::vector<std::filesystem::path> plantDanglingLinks(const std::filesystem::path& folder, const std::string& stem)
+{
+    std::vector<std::filesystem::path> links;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t at = now - 1; at < now + 60; ++at) {
+        links.push_back(folder / (stem + "-" + keptStamp(at) + ".indd"));
+        std::filesystem::create_symlink(folder / "absent", links.back());
+    }
+    return links;
+}
+
 class AutopageTest : public placetags::PlaceTagTest {
 public:
     using Peer = goxAutoPlaceHandler2TestPeer;
@@ -272,14 +343,19 @@ protected:
     }
 
     static std::string documentsFolder() { return goxKOVAStringUtils::toUTF8(goxKOVAUtils::getDocumentsFolder()); }
-    // The files of the documents folder, by name; the date and time in the name of a file a run
-    // keeps ("-20250102-093015") reads "-<time>".
+    // The files of the documents folder and of the run's working folder in it, by name; the date
+    // and time in the name of a file a run keeps ("-20250102-093015") reads "-<time>".
     static std::vector<std::string> savedFiles()
     {
         std::vector<std::string> names;
         const std::regex stamp("-[0-9]{8}-[0-9]{6}");
-        for (const auto& entry : std::filesystem::directory_iterator(documentsFolder()))
-            names.push_back(std::regex_replace(entry.path().filename().string(), stamp, "-<time>"));
+        const std::filesystem::path working = goxKOVAStringUtils::toUTF8(Peer::workingFolder());
+        for (const std::filesystem::path& folder : {std::filesystem::path(documentsFolder()), working}) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+                if (entry.path() != working.parent_path())
+                    names.push_back(std::regex_replace(entry.path().filename().string(), stamp, "-<time>"));
+        }
         std::sort(names.begin(), names.end());
         return names;
     }

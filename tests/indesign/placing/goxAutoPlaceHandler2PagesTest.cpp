@@ -141,8 +141,8 @@ TEST_F(TemplatePages, ANewDocumentIsOnePageOfTheSectionStartsSide)
         EXPECT_EQ(columnsOf(helper, 0), c.columns);
         EXPECT_EQ(helper->getMasterPageName(0), templateHelper->getMasterPageName(c.templatePage));
         EXPECT_EQ(session.windowCount(databaseOf(destination)), c.windows);
-        // Saved at once as the working copy.
-        EXPECT_TRUE(std::filesystem::exists(documentsFolder() + "/AutoPageTemp.indd"));
+        // Saved at once as the working copy, in the process's own working folder.
+        EXPECT_TRUE(std::filesystem::exists(goxKOVAStringUtils::toUTF8(Peer::workingFolder()) + "AutoPageTemp.indd"));
 
         // The place point is the page's top-left margin corner.
         double top = 0, left = 0, right = 0, bottom = 0;

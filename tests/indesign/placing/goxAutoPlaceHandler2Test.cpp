@@ -270,7 +270,7 @@ TEST_F(Autopage, TrailingPagesAndTheNextFirstPage)
         twoColumnPages(d, 6);
         mounted(d, columnFrame(d, 0, 0, 0, 100, u"X100"), L"SEC1", 1, L"P100");
         goxDocument destination(new inKOVADocumentHelper(d->GetRootRef()));
-        ASSERT_TRUE(destination.getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+        ASSERT_TRUE(destination.getHelper()->saveDocumentAs(Peer::workingCopyPath(), false));
         Engine engine(Params(L"<autopage2 V=\"V-100\" " + c.attributes + L"/>"), false, &destination, 0);
         Peer::currentSection(engine).fEmpty = !c.section;
         Peer::currentSection(engine).fMinPages = c.minPages;
@@ -350,7 +350,7 @@ TEST_F(Autopage, APageWithoutColumnsStartsAtItsMargins)
     goxSpaceUsageModel::PageInfo info;
     ASSERT_TRUE(destination.getHelper()->getPageInfo(info, 0));
     ASSERT_TRUE(info.fColumns.empty());
-    ASSERT_TRUE(destination.getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+    ASSERT_TRUE(destination.getHelper()->saveDocumentAs(Peer::workingCopyPath(), false));
     DynamicSetting writeback("goxAutopage:writeback", "1");
     Engine engine(Params(L"<autopage2 V=\"V-100\" flowFromPageTop=\"1\"/>"), false, &destination, 0);
     engine.perform();
@@ -717,32 +717,80 @@ TEST_F(Autopage, AKeptFileIsNamedByItsFullPathAndOutlivesTheNextStart)
     }
 }
 
-// A kept file that cannot be moved to the kept folder (on the server edition a file lies where
-// that folder should be) stays in the documents folder, and the answer names it there: the part
-// of a reused document, the run's own new document and the working copy alike.
-TEST_F(Autopage, AKeptFileThatCannotBeMovedIsNamedWhereItIs)
+// The kept folder's road blocked: a file, a FIFO or a dangling link where the folder should be,
+// a folder that takes no file, or one on another file system whose disk is full (the copy fails
+// and removes what it made, and nothing else: a dangling link at the kept name stays). The file a run keeps (the part of a reused document, the run's
+// own new document, the working copy) then goes to the process folder itself under its kept name;
+// the answer says why and names it there, and the next start leaves it.
+TEST_F(Autopage, AKeptFileTheKeptFolderCannotTakeGoesToTheProcessFolder)
 {
     goxLog::it()->initialise();
     autopagedocs::ServerEdition edition(true);
-    const std::filesystem::path blocker = std::filesystem::path(sHome->processFolder()) / "kept";
-    std::error_code ec;
-    std::filesystem::remove_all(blocker, ec);
-    std::ofstream(blocker) << "not a folder";
+    const std::filesystem::path processFolder = std::filesystem::path(sHome->processFolder()).parent_path();
+    const std::filesystem::path keptFolder = processFolder / "kept";
+    enum Road { kFile, kFifo, kDanglingLink, kReadOnly, kFullElsewhere };
+    const std::wstring reused = L"actualDocID=\"APD1\"";
+    const wchar_t* const reusedPart = L"the server did not take 1-EmptySection, it is kept on disk as ";
     struct Case {
         const char* name;
+        Road road;
         std::wstring attributes, children;
         bool refused;  // the server refuses the write; else the part's file cannot be saved
         const wchar_t* line;
+        const char* stem;
     } const cases[] = {
-        {"a reused document's part", L"actualDocID=\"APD1\"", L"", true,
-         L"the server did not take 1-EmptySection, it is kept on disk as "},
-        {"a new document", L"firstPage=\"1\"", L"<mount sectionID=\"APG1\" untilNth=\"1\"/>", true,
-         L"the server did not take 1-Lenses and more, it is kept on disk as "},
-        {"the working copy", L"actualDocID=\"APD1\"", L"", false,
-         L"the working copy, which holds the pages not saved, is kept on disk as "},
+        {"a file at kept, a reused document's part", kFile, reused, L"", true, reusedPart, "1-EmptySection"},
+        {"a FIFO at kept, a new document", kFifo, L"firstPage=\"1\"", L"<mount sectionID=\"APG1\" untilNth=\"1\"/>", true,
+         L"the server did not take 1-Lenses and more, it is kept on disk as ", "1-Lenses and more"},
+        {"a dangling link at kept, the working copy", kDanglingLink, reused, L"", false,
+         L"the working copy, which holds the pages not saved, is kept on disk as ", "AutoPageTemp"},
+        {"a read-only kept folder", kReadOnly, reused, L"", true, reusedPart, "1-EmptySection"},
+        {"a full kept folder on another file system", kFullElsewhere, reused, L"", true, reusedPart, "1-EmptySection"},
     };
+    struct WriteBack {
+        ~WriteBack() { Peer::keptCopyWrite() = ::write; }
+    } writeBack;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::error_code ec;
+        std::filesystem::remove_all(keptFolder, ec);
+        std::filesystem::path elsewhere;
+        std::vector<std::filesystem::path> planted;
+        switch (c.road) {
+        case kFile: std::ofstream(keptFolder) << "not a folder"; break;
+        case kFifo: ASSERT_EQ(::mkfifo(keptFolder.c_str(), 0600), 0); break;
+        case kDanglingLink: std::filesystem::create_symlink(processFolder / "absent" / "kept", keptFolder); break;
+        case kReadOnly:
+            std::filesystem::create_directory(keptFolder);
+            if (!autopagedocs::ReadOnlyFolder::make(keptFolder)) {
+                std::cout << "[   NOTE   ] " << c.name << ": not shown, this user writes into a read-only folder\n";
+                autopagedocs::ReadOnlyFolder::undo(keptFolder);
+                continue;
+            }
+            break;
+        case kFullElsewhere: {
+            char pattern[] = "/dev/shm/kovakeptXXXXXX";
+            if (!::mkdtemp(pattern)) {
+                std::cout << "[   NOTE   ] " << c.name << ": not shown, no folder on /dev/shm\n";
+                continue;
+            }
+            elsewhere = pattern;
+            struct stat there {}, here {};
+            if (::stat(elsewhere.c_str(), &there) != 0 || ::stat(processFolder.c_str(), &here) != 0 ||
+                there.st_dev == here.st_dev) {
+                std::cout << "[   NOTE   ] " << c.name << ": not shown, /dev/shm is on the test's file system\n";
+                std::filesystem::remove_all(elsewhere, ec);
+                continue;
+            }
+            std::filesystem::create_symlink(elsewhere, keptFolder);
+            planted = autopagedocs::plantDanglingLinks(elsewhere, c.stem);
+            Peer::keptCopyWrite() = [](int, const void*, size_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            };
+            break;
+        }
+        }
         sServer->reset();
         goxDBInterface::it()->clearCache();
         goxCachedDoc::flushCache();
@@ -761,17 +809,69 @@ TEST_F(Autopage, AKeptFileThatCannotBeMovedIsNamedWhereItIs)
             result = engine.perform();
         }
         goxKOVAUtils::flushScheduledCommands();
+        if (c.road == kReadOnly)
+            autopagedocs::ReadOnlyFolder::undo(keptFolder);
+        Peer::keptCopyWrite() = ::write;
         SCOPED_TRACE(goxKOVAStringUtils::toUTF8(result));
-        EXPECT_NE(result.find(L" could not be moved to " + goxKOVAStringUtils::fromUTF8(blocker.string())),
-                  std::wstring::npos);
+        if (c.road == kFullElsewhere) {
+            size_t entries = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(elsewhere)) {
+                ++entries;
+                EXPECT_TRUE(entry.is_symlink()) << entry.path() << ": the failed copy's file stays";
+            }
+            EXPECT_EQ(entries, planted.size());
+            std::filesystem::remove_all(elsewhere, ec);
+        }
+        EXPECT_NE(result.find(L" could not be moved into " + goxKOVAStringUtils::fromUTF8(keptFolder.string())),
+                  std::wstring::npos)
+            << "the answer says why";
         std::wsmatch named;
         ASSERT_TRUE(std::regex_search(result, named, std::wregex(std::wstring(c.line) + L"(/[^\"]*)\" />")));
         const std::filesystem::path where(goxKOVAStringUtils::toUTF8(named[1]));
-        EXPECT_EQ(where.parent_path(), std::filesystem::path(documentsFolder()).parent_path());
+        EXPECT_EQ(where.parent_path(), processFolder);
+        EXPECT_TRUE(std::regex_match(where.filename().string(),
+                                     std::regex(std::string(c.stem) + "-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.indd")))
+            << where;
+        // A bare start empties the working folders and leaves the part where the answer says.
+        goxKOVAUtils::startup();
         EXPECT_TRUE(std::filesystem::is_regular_file(where)) << where;
         std::filesystem::remove(where, ec);
     }
-    std::filesystem::remove(blocker, ec);
+    std::error_code ec;
+    std::filesystem::remove_all(keptFolder, ec);
+}
+
+// A name is free only when nothing stands there: a dangling link at the name a kept file would
+// take is left standing, and the file takes the next name.
+TEST_F(Autopage, ADanglingLinkAtAKeptNameIsLeftStanding)
+{
+    goxLog::it()->initialise();
+    autopagedocs::ServerEdition edition(true);
+    const std::filesystem::path keptFolder = std::filesystem::path(sHome->processFolder()) / "kept";
+    std::error_code ec;
+    std::filesystem::remove_all(keptFolder, ec);
+    std::filesystem::create_directories(keptFolder);
+    std::filesystem::create_directories(documentsFolder());
+    const std::vector<std::filesystem::path> links = autopagedocs::plantDanglingLinks(keptFolder, "1-EmptySection");
+    ASSERT_TRUE(sServer->injectFault("documentWrite", "kind=fault&string=refused&times=1"));
+    std::wstring result;
+    {
+        Engine engine(Params(request(L"actualDocID=\"APD1\"")), false, nullptr, 0);
+        result = engine.perform();
+    }
+    goxKOVAUtils::flushScheduledCommands();
+    SCOPED_TRACE(goxKOVAStringUtils::toUTF8(result));
+    std::wsmatch named;
+    ASSERT_TRUE(std::regex_search(
+        result, named, std::wregex(L"the server did not take 1-EmptySection, it is kept on disk as (/[^\"]*)\" />")));
+    const std::filesystem::path where(goxKOVAStringUtils::toUTF8(named[1]));
+    EXPECT_EQ(where.parent_path(), keptFolder);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(where))) << where;
+    EXPECT_TRUE(std::regex_match(where.filename().string(), std::regex("1-EmptySection-[0-9]{8}-[0-9]{6}-2\\.indd")))
+        << where;
+    for (const std::filesystem::path& link : links)
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link))) << link;
+    std::filesystem::remove_all(keptFolder, ec);
 }
 
 // A section asked to start on page 2 goes on to page 3, a right page, whose page of the
@@ -805,7 +905,7 @@ protected:
     // The destination saved in the documents folder, as a run's working copy is.
     void saved()
     {
-        ASSERT_TRUE(destination->getHelper()->saveDocumentAs(L"AutoPageTemp.indd", true));
+        ASSERT_TRUE(destination->getHelper()->saveDocumentAs(Peer::workingCopyPath(), false));
     }
     Engine& make(const std::wstring& attributes = L"")
     {
