@@ -77,10 +77,11 @@ public:
     // reported ("SaveDocumentAs returned error %d\n" with the host's error code) and answers false.
     virtual bool saveDocumentAs(const std::wstring& path, bool inDocumentsFolder) const = 0;
     // Writes a copy of the document into the file at the full path; the document's own file, its
-    // name and its modified state stay as they were. True when written. A helper bound to no
-    // document writes nothing and answers false; a host failure is reported ("SaveACopy returned
-    // error %d\n" with the host's error code) and answers false.
-    virtual bool saveDocumentCopy(const std::wstring& path) const = 0;
+    // name and its modified state stay as they were. True when written. Otherwise false with the
+    // reason in words in `failure` (the host's text of its error, or its code), which stays empty
+    // when the user cancelled; nothing is reported: the caller says what the copy was for. A
+    // helper bound to no document writes nothing.
+    virtual bool saveDocumentCopy(const std::wstring& path, std::wstring& failure) const = 0;
     // The bytes of the saved document file; empty when it cannot be read.
     virtual std::vector<unsigned char> getDocumentData() const = 0;
     virtual int getNumPages() const = 0;

@@ -224,22 +224,24 @@ void goxLog::initialise()
     saveAddedRules();
 }
 
-void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor)
+int goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    if (!initialised)
+    if (!initialised) {
         queueMessage(level, category, suffix, &message, nullptr);
-    else
-        writeMessage(level, category, suffix, &message, nullptr, monitor);
+        return 0;
+    }
+    return writeMessage(level, category, suffix, &message, nullptr, monitor);
 }
 
-void goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool monitor)
+int goxLog::log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool monitor)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    if (!initialised)
+    if (!initialised) {
         queueMessage(level, category, suffix, nullptr, &message);
-    else
-        writeMessage(level, category, suffix, nullptr, &message, monitor);
+        return 0;
+    }
+    return writeMessage(level, category, suffix, nullptr, &message, monitor);
 }
 
 void goxLog::queueMessage(LogLevel level, const std::string& category, const std::string& suffix,
@@ -262,19 +264,16 @@ void goxLog::queueMessage(LogLevel level, const std::string& category, const std
     cachedMessages.push_back(std::move(m));
 }
 
-void goxLog::writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
-                          const std::string* narrow, const std::wstring* wide, bool monitor)
+int goxLog::writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
+                         const std::string* narrow, const std::wstring* wide, bool monitor)
 {
-    if (goxLogFile* target = getFileFor(level, category)) {
-        if (narrow)
-            target->write(category, level, suffix, *narrow);
-        else
-            target->write(category, level, suffix, *wide);
-    }
+    int lost = 0;
+    if (goxLogFile* target = getFileFor(level, category))
+        lost = narrow ? target->write(category, level, suffix, *narrow) : target->write(category, level, suffix, *wide);
     reportFileProblems();
     const bool collect = monitoring && monitor && level >= error && level <= bgpInfo;
     if (!collect && level != error)
-        return;
+        return lost;
     const std::wstring text = wide ? *wide : goxKOVAStringUtils::fromUTF8(*narrow);
     if (collect) {
         if (monitoredLogs.size() >= kMaxMonitoredMessages)
@@ -283,6 +282,7 @@ void goxLog::writeMessage(LogLevel level, const std::string& category, const std
     }
     if (level == error)
         lastError = text;
+    return lost;
 }
 
 bool goxLog::isOn(LogLevel level, const std::string& category)
@@ -354,12 +354,18 @@ void goxLog::reportFileProblems()
     // A report that meets a problem again (the warning's own target is the file at fault) is not
     // reported in turn.
     static bool reporting = false;
-    std::vector<std::string> problems = goxLogFile::takeProblems();
+    std::vector<goxLogFile::Problem> problems = goxLogFile::takeProblems();
     if (reporting || problems.empty())
         return;
     reporting = true;
-    for (const std::string& problem : problems)
-        goxLogMessage::warning(GOX_SITE, "%s\n", problem.c_str());
+    for (const goxLogFile::Problem& problem : problems) {
+        // Lines that are lost are said where they are seen: the file at fault may be the only
+        // one the log writes, and so the one the warning would go to. The alert is logged too.
+        if (problem.linesLost)
+            goxShowAlert::method(GOX_SITE, problem.sentence + "\n", warning);
+        else
+            goxLogMessage::warning(GOX_SITE, "%s\n", problem.sentence.c_str());
+    }
     goxLogFile::takeProblems();
     reporting = false;
 }
@@ -828,17 +834,38 @@ bool goxLog::logCurrentDocument(const goxDocumentHelper* document, uint32_t numb
 {
     if (!document)
         return false;
-    const std::string path = recordingFolder() + numberedName(number, "_Document.indd");
+    const std::string folder = recordingFolder();
+    const std::string path = folder + numberedName(number, "_Document.indd");
     goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
     // A copy: the user's document keeps its own file, name and modified state, so the user's
     // next save goes where it went before. The host writes the copy into a folder of the writer's
     // own, from which it is moved over the name, the owner's alone like every recording.
-    return goxKOVAAssetUtils::replaceFileBy(
-               path,
-               [document](const std::string& temporary) {
-                   return document->saveDocumentCopy(goxKOVAStringUtils::fromUTF8(temporary));
-               },
-               RECORDING_WRITE_FLAGS) == 0;
+    std::string written;
+    std::wstring failure;
+    const int error = goxKOVAAssetUtils::replaceFileBy(
+        path,
+        [&](const std::string& temporary) {
+            written = temporary;
+            return document->saveDocumentCopy(goxKOVAStringUtils::fromUTF8(temporary), failure);
+        },
+        RECORDING_WRITE_FLAGS);
+    if (error == 0)
+        return true;
+    // The playback of this recording opens the document first: that it is missing is said once,
+    // with the folder and the reason. A copy the user cancelled is not.
+    std::string reason = std::strerror(error);
+    if (error == ECANCELED) {
+        if (failure.empty())
+            return false;
+        // The host names the file it wrote, in the writer's folder, which is gone: the recording's
+        // name is the one the user can look for.
+        reason = goxKOVAStringUtils::toUTF8(failure);
+        for (size_t at = written.empty() ? std::string::npos : reason.find(written); at != std::string::npos;
+             at = reason.find(written, at + path.size()))
+            reason.replace(at, written.size(), path);
+    }
+    goxReportError::method(GOX_SITE, "The document is not recorded in %s: %s\n", folder.c_str(), reason.c_str());
+    return false;
 }
 
 void goxLog::logPreferences(const std::wstring& text, const std::wstring& folder)

@@ -73,8 +73,10 @@ public:
     // Locates (migrates or creates) and reads the options file, rotates the cycling targets and
     // writes the queued messages in order.
     void initialise();
-    void log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor);
-    void log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool monitor);
+    // Writes one message (queued before initialisation). 0, or the error number of the failure
+    // that kept the message's line from its log file (a file that cannot be written).
+    int log(LogLevel level, const std::string& category, const std::string& suffix, const std::string& message, bool monitor);
+    int log(LogLevel level, const std::string& category, const std::string& suffix, const std::wstring& message, bool monitor);
     bool isOn(LogLevel level, const std::string& category);
     // The target of a category when the level is written there, else null.
     goxLogFile* getFileFor(LogLevel level, const std::string& category);
@@ -253,6 +255,6 @@ private:
     void reportFileProblems();
     void queueMessage(LogLevel level, const std::string& category, const std::string& suffix,
                       const std::string* narrow, const std::wstring* wide);
-    void writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
-                      const std::string* narrow, const std::wstring* wide, bool monitor);
+    int writeMessage(LogLevel level, const std::string& category, const std::string& suffix,
+                     const std::string* narrow, const std::wstring* wide, bool monitor);
 };

@@ -91,23 +91,42 @@ std::string goxLogConfigReader::joinedText(const std::string& content)
 
 bool goxLogConfigReader::isLogOptions(const std::string& content)
 {
-    return readsAsOptions(joinedText(content));
+    return whyNotOptions(content).empty();
 }
 
-bool goxLogConfigReader::readsAsOptions(const std::string& text)
+std::string goxLogConfigReader::whyNotOptions(const std::string& content)
+{
+    const std::string text = joinedText(content);
+    size_t end;
+    return rootEnd(text, end);
+}
+
+std::string goxLogConfigReader::rootEnd(const std::string& text, size_t& end)
 {
     static const std::string root = "<goxLogOptions";
+    end = text.size();
     if (text.compare(0, root.size(), root) != 0 || (text.size() > root.size() && text[root.size()] != '>' &&
                                                     text[root.size()] != '/' && !std::isspace(static_cast<unsigned char>(text[root.size()]))))
-        return false;
-    size_t end = text.size();
-    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    static const std::string close = "</goxLogOptions>";
-    if (end >= close.size() && text.compare(end - close.size(), close.size(), close) == 0)
-        return true;
+        return "they do not begin with the element goxLogOptions";
+    // Comments and white space after the root (a hand edit's note) are passed over, from the end.
+    static const std::string open = "<!--", close = "-->";
+    for (;;) {
+        while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+            --end;
+        if (end < close.size() || text.compare(end - close.size(), close.size(), close) != 0)
+            break;
+        const size_t start = text.rfind(open, end - close.size());
+        if (start == std::string::npos || start + open.size() > end - close.size())
+            break;
+        end = start;
+    }
+    static const std::string endTag = "</goxLogOptions>";
+    if (end >= endTag.size() && text.compare(end - endTag.size(), endTag.size(), endTag) == 0)
+        return {};
     // A root without content: one tag closing itself.
-    return end >= 2 && text.compare(end - 2, 2, "/>") == 0 && text.find('<', 1) == std::string::npos;
+    if (end >= 2 && text.compare(end - 2, 2, "/>") == 0 && text.find('<', 1) >= end)
+        return {};
+    return "they do not end with its closing element (only comments and white space may follow it)";
 }
 
 void goxLogConfigReader::passOver(goxLog& log, const std::string& warning)
@@ -123,7 +142,8 @@ void goxLogConfigReader::passOver(goxLog& log, const std::string& warning)
 void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content, bool confineTargets)
 {
     const std::string text = joinedText(content);
-    if (!readsAsOptions(text)) {
+    size_t end;
+    if (!rootEnd(text, end).empty()) {
         passOver(log, "The log options file " + log.configPath +
                           " cannot be read as log options: it is left as it is and the default options are used");
         return;
@@ -131,7 +151,7 @@ void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content,
     log.optionsStandIn = false;
     log.targetStandsIn = false;
     goxXMLElement root;
-    root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text));
+    root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text.substr(0, end)));
     goxLogConfigReader reader(log, confineTargets);
     reader.startElement(root.getElementName(), root);
     // With every target it names passed over, or none named at all, the log would write nowhere,

@@ -22,10 +22,14 @@ public:
     // Reads options from their text, as readConfig does from the file.
     static void readConfigText(goxLog& log, const std::string& content, bool confineTargets = true);
     // Whether the text (the file's bytes) reads as log options: UTF-8, an optional byte order
-    // mark, then the root element "goxLogOptions" at the start of its line, closed at the end.
-    // Anything else (UTF-16, a root indented, one without its closing element, other text) would
-    // be taken as options naming nothing, and saved over the user's.
+    // mark, then the root element "goxLogOptions" at the start of its line, closed at the end,
+    // where only comments and white space may follow it. Anything else (UTF-16, a root indented,
+    // one without its closing element, other text) would be taken as options naming nothing, and
+    // saved over the user's.
     static bool isLogOptions(const std::string& content);
+    // Why the text does not read as log options, in words ("they do not begin with the element
+    // goxLogOptions"); empty when it does.
+    static std::string whyNotOptions(const std::string& content);
 
     goxLogConfigReader(goxLog& log, bool confineTargets = true) : fLog(log), fConfine(confineTargets) {}
     // Applies one element and, recursively, its children.
@@ -49,8 +53,9 @@ private:
     // The text the tree reader reads: the lines joined without their breaks, blank ones and a
     // leading byte order mark passed over.
     static std::string joinedText(const std::string& content);
-    // isLogOptions of the joined text.
-    static bool readsAsOptions(const std::string& text);
+    // whyNotOptions of the joined text; when it reads as options, `end` is where the root element
+    // ends (what follows it is comments and white space).
+    static std::string rootEnd(const std::string& text, size_t& end);
 
     goxLog& fLog;
     bool fConfine;

@@ -32,9 +32,9 @@ const char* levelTag(int32_t level)
 
 // Problems met at log files, for the log to report once the line is written (a report written
 // from inside the write could change the targets under it).
-std::vector<std::string>& problems()
+std::vector<goxLogFile::Problem>& problems()
 {
-    static std::vector<std::string> list;
+    static std::vector<goxLogFile::Problem> list;
     return list;
 }
 
@@ -50,8 +50,9 @@ std::set<std::string>& reportedFiles()
 void noteFailedWrite(const std::string& path, int error)
 {
     if (reportedFiles().insert(path).second)
-        problems().push_back("The log file " + path + " cannot be written (" + std::strerror(error) +
-                             "): its lines are lost until it can be");
+        problems().push_back({"The log file " + path + " cannot be written (" + std::strerror(error) +
+                                  "): its lines are lost until it can be",
+                              true});
 }
 
 // Gives a log file just made the owner's read and write when the umask took them away (0222,
@@ -164,13 +165,15 @@ FILE* goxLogFile::openLog() const
         const std::string what = whatStands(errno);
         fd = startNewFile(file);
         if (fd >= 0) {
-            problems().push_back("The log file " + file + " " + what + ": it is not written into, a new file takes its place");
+            problems().push_back({"The log file " + file + " " + what + ": it is not written into, a new file takes its place"});
             reportedFiles().erase(file);
-        } else if (reportedFiles().insert(file).second) {
-            problems().push_back("The log file " + file + " " + what + " and cannot be replaced: nothing is written into it");
-        }
-        if (fd < 0)
+        } else {
+            const int error = errno;
+            if (reportedFiles().insert(file).second)
+                problems().push_back({"The log file " + file + " " + what + " and cannot be replaced: nothing is written into it", true});
+            errno = error;
             return nullptr;
+        }
         st.st_size = 0;
     }
     if (fd >= 0 && static_cast<uint64_t>(st.st_size) > maxSize) {
@@ -180,24 +183,26 @@ FILE* goxLogFile::openLog() const
     }
     if (fd < 0) {
         // A missing folder, no permission, a full disk: the line is lost, and that is said.
-        noteFailedWrite(file, errno);
+        const int error = errno;
+        noteFailedWrite(file, error);
+        errno = error;
         return nullptr;
     }
     return streamOf(fd);
 }
 
-std::vector<std::string> goxLogFile::takeProblems()
+std::vector<goxLogFile::Problem> goxLogFile::takeProblems()
 {
-    std::vector<std::string> taken;
+    std::vector<Problem> taken;
     taken.swap(problems());
     return taken;
 }
 
-void goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const
+int goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const
 {
     FILE* stream = openLog();
     if (!stream)
-        return;
+        return errno != 0 ? errno : EIO;
     errno = 0;
     writeHeader(stream, level, category, suffix);
     writeMessage(stream, message);
@@ -210,12 +215,13 @@ void goxLogFile::write(const std::string& category, int32_t level, const std::st
         noteFailedWrite(file, error);
     else
         reportedFiles().erase(file);
+    return error;
 }
 
-void goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::wstring& message) const
+int goxLogFile::write(const std::string& category, int32_t level, const std::string& suffix, const std::wstring& message) const
 {
     // Every line of the file is UTF-8, whatever the process's locale.
-    write(category, level, suffix, goxKOVAStringUtils::toUTF8(message));
+    return write(category, level, suffix, goxKOVAStringUtils::toUTF8(message));
 }
 
 void goxLogFile::writeHeader(FILE* stream, int32_t level, const std::string& category, const std::string& suffix) const

@@ -21,13 +21,21 @@ struct goxLogFile {
     // that is not (a link planted at the name) is left as it is and a new file takes the name.
     // A file is never truncated in place: rotation and a fresh start make a new file.
     FILE* openLog() const;
-    // The problems met at log files since the last call (something not the log's own at a file's
-    // name), one sentence each, for the log to report.
-    static std::vector<std::string> takeProblems();
+    // A problem met at a log file, in one sentence; `linesLost` when lines do not reach the file
+    // (it cannot be written or replaced), as against one put right (a new file took the place of
+    // something that was not the log's own).
+    struct Problem {
+        std::string sentence;
+        bool linesLost = false;
+    };
+    // The problems met at log files since the last call, for the log to report. A file that
+    // cannot be written gives one problem per failing stretch: until a line reaches it again.
+    static std::vector<Problem> takeProblems();
     // Writes one line: header (unless skipHeader), the message, a line feed when the message
-    // does not end in one. Wide messages are written as UTF-8.
-    void write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const;
-    void write(const std::string& category, int32_t level, const std::string& suffix, const std::wstring& message) const;
+    // does not end in one. Wide messages are written as UTF-8. 0 when the line was written, else
+    // the error number of the failure that lost it.
+    int write(const std::string& category, int32_t level, const std::string& suffix, const std::string& message) const;
+    int write(const std::string& category, int32_t level, const std::string& suffix, const std::wstring& message) const;
     void writeHeader(FILE* stream, int32_t level, const std::string& category, const std::string& suffix) const;
     static void writeTimeStamp(FILE* stream);
     // Moves each history file one number up (dropping the oldest), the current file to number

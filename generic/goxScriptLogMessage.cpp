@@ -22,6 +22,6 @@ goxScriptLogMessage::goxScriptLogMessage(const std::wstring& text)
     const std::string logCategory = goxKOVAStringUtils::toUTF8(category);
     goxLog* log = goxLog::it();
     if (log->isOn(logLevel, logCategory))
-        log->log(logLevel, logCategory, scriptInfo.empty() ? std::string("SCRIPT") : goxKOVAStringUtils::toUTF8(scriptInfo),
+        fLostError = log->log(logLevel, logCategory, scriptInfo.empty() ? std::string("SCRIPT") : goxKOVAStringUtils::toUTF8(scriptInfo),
                  goxKOVAStringUtils::toUTF8(message), true);
 }

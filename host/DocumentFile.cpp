@@ -248,6 +248,27 @@ bool DocumentFile::write(const Database& database, const std::string& path, std:
     return writeFile(toText(database), path, error);
 }
 
+namespace {
+
+// The injected write failures: the error number and how many writes are still to fail.
+struct InjectedWriteError {
+    int error = 0;
+    int times = 0;
+};
+
+InjectedWriteError& injectedWriteError()
+{
+    static InjectedWriteError injected;
+    return injected;
+}
+
+} // namespace
+
+void DocumentFile::injectWriteError(int error, int times)
+{
+    injectedWriteError() = {error, times};
+}
+
 bool DocumentFile::writeFile(const std::string& text, const std::string& path, std::string& error)
 {
     // The text goes into a temporary beside the file, moved over it only when complete. The
@@ -274,6 +295,11 @@ bool DocumentFile::writeFile(const std::string& text, const std::string& path, s
         return cannot(errno);
     size_t done = 0;
     int failure = 0;
+    if (InjectedWriteError& injected = injectedWriteError(); injected.times > 0) {
+        --injected.times;
+        failure = injected.error;
+        done = text.size();
+    }
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)

@@ -29,6 +29,9 @@ public:
     // under its name; a regular one left by an interrupted write is replaced, anything else
     // refuses), renamed over the path once whole. False with "cannot write PATH: ..." in `error`.
     static bool writeFile(const std::string& bytes, const std::string& path, std::string& error);
+    // Fault injection for tests: the next `times` writes (of a document or of any bytes) fail as
+    // the system fails them with the error number (ENOSPC: a full file system), and leave nothing.
+    static void injectWriteError(int error, int times = 1);
     static std::unique_ptr<Database> read(const std::string& path, const ClassRegistry& registry, Journal& journal,
                                           std::string& error);
     // The last part of a path.

@@ -22,6 +22,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
+#include "goxLogConfigReader.h"
 #include "goxLogMessage.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxObjectWriteInterface.h"
@@ -267,6 +268,9 @@ std::wstring goxXMLActionHandler::perform(const std::wstring& xml)
     }
     if (name == goxScriptLogMessage::getElementName()) {
         const goxScriptLogMessage message(xml);
+        // A line the log could not write is not answered as done.
+        if (const int lost = message.getLostError())
+            return errorAnswer(lost) + L": the line is not written into the log: " + wideFromUTF8(std::strerror(lost));
         return L"OK";
     }
     if (name == L"fetchAndUploadDocument")
@@ -455,7 +459,19 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
     goxTraceFlow::method(GOX_SITE, kGlobalTrace, "setLogConfig");
     const std::vector<unsigned char> decoded = goxBase64Utils::decode(narrow(element.getAttrValue(L"logFileSettings")));
     std::string sent(decoded.begin(), decoded.end());
-    // Options sent by an action write their logs inside the process folder's "logs" only.
+    // Options the log would pass over when it reads them (too large, not options) are refused
+    // rather than written over those in force: as sent, before anything of them is rewritten.
+    const std::wstring tooLarge = errorAnswer(EFBIG) + L": the log options are larger than " +
+                                  std::to_wstring(goxKOVAAssetUtils::kMaxSettingsFileSize >> 20) + L" MB";
+    if (sent.size() > goxKOVAAssetUtils::kMaxSettingsFileSize)
+        return tooLarge;
+    const std::string why = goxLogConfigReader::whyNotOptions(sent);
+    if (!why.empty())
+        return errorAnswer(EINVAL) + L": the log options are not taken: " + wideFromUTF8(why);
+    // Options sent by an action write their logs inside the process folder's "logs" only. A byte
+    // order mark, which the reader passes over, would hide the options from the check.
+    if (sent.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        sent.erase(0, 3);
     goxXMLElement options;
     options.parseHierarchy(wideFromUTF8(sent));
     bool rewritten = false;
@@ -470,6 +486,8 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
         if (c == '>')
             text += '\n';
     }
+    if (text.size() > goxKOVAAssetUtils::kMaxSettingsFileSize)
+        return tooLarge;
     // Written as a new file beside the options file and moved over it: a failed write leaves the
     // options as they were, and nothing planted beside or in place of the file is written through.
     if (const int error = goxKOVAAssetUtils::replaceFile(narrow(logOptionsFile()), text.data(), text.size()))

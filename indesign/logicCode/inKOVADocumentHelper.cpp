@@ -215,23 +215,30 @@ bool inKOVADocumentHelper::saveDocumentAs(const std::wstring& path, bool inDocum
     return result == host::kSuccess;
 }
 
-bool inKOVADocumentHelper::saveDocumentCopy(const std::wstring& path) const
+bool inKOVADocumentHelper::saveDocumentCopy(const std::wstring& path, std::wstring& failure) const
 {
-    if (!isValid())
+    failure.clear();
+    if (!isValid()) {
+        failure = L"no document";
         return false;
+    }
     const host::DocumentUtils* documentUtils = host::QueryUtils<host::DocumentUtils>();
     std::unique_ptr<host::DocFileHandler> docFileHandler =
         documentUtils ? documentUtils->QueryDocFileHandler(fDocument) : nullptr;
     if (!docFileHandler) {
         goxAssert::method(GOX_SITE, "docFileHandler");
+        failure = L"the document has no file handler";
         return false;
     }
     host::Session& session = host::Session::current();
     docFileHandler->SaveACopy(fileOf(path), 0);
     const host::ErrorCode result = session.GetGlobalErrorCode();
     if (result != host::kSuccess && result != host::kCancel) {
+        // The host's own words for its failure ("cannot write ...: No space left on device").
+        const std::u16string text = session.GetGlobalErrorString();
+        failure = text.empty() ? L"SaveACopy returned error " + std::to_wstring(static_cast<int>(result))
+                               : goxKOVAStringUtils::fromUTF16(text);
         session.SetGlobalErrorCode(host::kSuccess);
-        goxReportError::method(GOX_SITE, "SaveACopy returned error %d\n", static_cast<int>(result));
     }
     return result == host::kSuccess;
 }

@@ -55,7 +55,7 @@ public:
     std::wstring getDocumentName() const override;
     void saveDocument() const override;
     bool saveDocumentAs(const std::wstring& path, bool inDocumentsFolder) const override;
-    bool saveDocumentCopy(const std::wstring& path) const override;
+    bool saveDocumentCopy(const std::wstring& path, std::wstring& failure) const override;
     std::vector<unsigned char> getDocumentData() const override;
     int getNumPages() const override;
     int getNumSpreads() const override;

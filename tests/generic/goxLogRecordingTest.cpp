@@ -480,11 +480,19 @@ TEST_F(Recording, TheCurrentDocumentIsCopiedIntoTheRecording)
     EXPECT_NE(goxKOVAStringUtils::toUTF8(document.state().copies.front()), path) << "written beside, moved into place";
     EXPECT_EQ(recordingFolderNames(), std::vector<std::string>{"00005_Document.indd"});
 
+    // A copy that fails is said once, naming the folder and the reason; one the user cancelled is not.
+    host::Session::current().clearAlerts();
     document.state().copySucceeds = false;
+    document.state().copyFailure = L"No space left on device";
     EXPECT_FALSE(log->logCurrentDocument(&document, 6));
     EXPECT_FALSE(fs::exists(comms() + "00006_Document.indd"));
     EXPECT_EQ(recordingFolderNames(), std::vector<std::string>{"00005_Document.indd"});
+    EXPECT_EQ(alerts(), std::vector<std::string>{"The document is not recorded in " + comms() + ": No space left on device\n"});
+    host::Session::current().clearAlerts();
+    document.state().copyFailure.clear();
+    EXPECT_FALSE(log->logCurrentDocument(&document, 6));
     EXPECT_FALSE(log->logCurrentDocument(nullptr, 6));
+    EXPECT_EQ(alerts(), std::vector<std::string>());
 }
 
 } // namespace

@@ -873,7 +873,10 @@ TEST_F(Log, OptionsThatDoNotParseAreLeftAsWritten)
     };
     for (const Case& c : {Case{"UTF-16", utf16}, Case{"indented root", "  <goxLogOptions>\n\t" + body + "\n</goxLogOptions>\n"},
                           Case{"no closing element", "<goxLogOptions>\n\t" + body + "\n"},
-                          Case{"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + good}, Case{"no options", "not options\n"}}) {
+                          Case{"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + good}, Case{"no options", "not options\n"},
+                          Case{"text after the closing element", good + "<!-- edited -->\nmore\n"},
+                          Case{"the closing element inside a comment", "<goxLogOptions>\n\t" + body + "\n<!-- </goxLogOptions> -->\n"},
+                          Case{"a comment left open", good + "<!-- edited\n"}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(home.processFolder());
         writeOptions(c.stored);
@@ -919,6 +922,30 @@ TEST_F(Log, OptionsThatDoNotParseAreLeftAsWritten)
     EXPECT_NE(TempHome::read(logFile()).find("The old log options file " + legacy + " cannot be read as log options: it is not taken over"),
               std::string::npos)
         << TempHome::read(logFile());
+}
+
+// A hand edit often leaves a comment after the root's closing element: comments and white space
+// there are passed over, and the options are read, used and saved back with the categories met.
+TEST_F(Log, CommentsAfterTheRootAreRead)
+{
+    const std::string good = "<goxLogOptions>\n\t" + target("skipHeader=\"1\"") +
+                             "\n\t<goxLogRule category=\"c\" level=\"debug\" target=\"t\" />\n</goxLogOptions>";
+    for (const std::string& stored : {good + "\n<!-- edited by hand -->\n", good + " <!-- edited by hand -->",
+                                      good + "\n\n<!-- edited\n  by hand -->\n\t<!---->\n\n"}) {
+        SCOPED_TRACE(stored);
+        log->resetForTesting();
+        fs::remove_all(home.processFolder());
+        writeOptions(stored);
+        log->initialise();
+        log->log(goxLog::debug, "c", "", std::string("a debug line"), true);
+        log->log(goxLog::warning, "new category", "", std::string("a warning"), true);
+        EXPECT_EQ(trace(), "a debug line\na warning\n");
+        log->saveAddedRules();
+        const std::string saved = TempHome::read(options());
+        EXPECT_NE(saved.find("<goxLogRule category=\"c\" level=\"debug\" target=\"t\" />"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("<goxLogRule category=\"new category\" level=\"warning\" target=\"t\" />"), std::string::npos)
+            << saved;
+    }
 }
 
 // While the default target stands in for options naming none, every rule naming a target that

@@ -26,9 +26,11 @@ public:
         std::vector<goxPagePlaceData> pages;    // by page index
         std::vector<std::string> calls;         // the changing operations, in order
         std::wstring savedAs;
-        // Where copies were written (saveDocumentCopy), and whether a copy succeeds.
+        // Where copies were written (saveDocumentCopy), and whether a copy succeeds; a failing
+        // one gives the reason `copyFailure` (empty: cancelled).
         std::vector<std::wstring> copies;
         bool copySucceeds = true;
+        std::wstring copyFailure = L"the copy failed";
         std::wstring name = L"Test.indd";
         int saves = 0;
         int helpersAlive = 0;
@@ -138,11 +140,14 @@ public:
         return true;
     }
     // A copy is a file holding the document's name.
-    bool saveDocumentCopy(const std::wstring& path) const override
+    bool saveDocumentCopy(const std::wstring& path, std::wstring& failure) const override
     {
         fState->copies.push_back(path);
-        if (!fState->copySucceeds)
+        failure.clear();
+        if (!fState->copySucceeds) {
+            failure = fState->copyFailure;
             return false;
+        }
         std::ofstream(std::filesystem::path(path), std::ios::binary) << std::string(fState->name.begin(), fState->name.end());
         return true;
     }

@@ -10,6 +10,7 @@
 #include "goxObjectRetrievalInterface.h"
 #include "goxPerformance.h"
 #include "goxUpdateCounts.h"
+#include "host/DocumentFile.h"
 #include "host/Session.h"
 #include "support/TempHome.h"
 
@@ -35,6 +36,7 @@ public:
         goxObjectRetrievalInterface::it()->clearPrefetchCache(false);
         host::Session::current().setServerEdition(false);
         host::Session::current().clearAlerts();
+        host::DocumentFile::injectWriteError(0, 0);
         // A test that loads a plug-in's string table would otherwise turn later tests' keys into texts.
         host::Session::current().resetStrings();
     }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 #include <pugixml.hpp>
@@ -25,6 +26,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
+#include "goxLogConfigReader.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPerformance.h"
 #include "goxProcessFolderChange.h"
@@ -193,11 +195,11 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
 {
     Notified notified;
     notified.addSubject(goxProcessFolderChange::it());
-    const std::string options = "<logOptions><target name=\"a\"/></logOptions>";
+    const std::string options = "<goxLogOptions><goxLogRule category=\"a\" level=\"info\"/></goxLogOptions>";
     EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"), L"OK");
     EXPECT_EQ(notified.count, 1);
     const std::string file = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
-    EXPECT_EQ(TempHome::read(file), "<logOptions>\n<target name=\"a\"/>\n</logOptions>\n");
+    EXPECT_EQ(TempHome::read(file), "<goxLogOptions>\n<goxLogRule category=\"a\" level=\"info\"/>\n</goxLogOptions>\n");
     EXPECT_EQ(utf8(perform("<getLogConfig/>")), base64(options));
 
     // Lines after an empty one are not returned.
@@ -207,7 +209,7 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
     // Options that cannot be written whole (files may grow to 8 bytes only): an error, the
     // options as they were, no temporary left, nobody notified.
     const std::wstring answer =
-        performWithFileSizeLimit("<setLogConfig logFileSettings=\"" + base64("<x><y/></x>") + "\"/>", 8);
+        performWithFileSizeLimit("<setLogConfig logFileSettings=\"" + base64("<goxLogOptions/>") + "\"/>", 8);
     EXPECT_EQ(answer, L"Error #" + std::to_wstring(EFBIG));
     EXPECT_EQ(TempHome::read(file), "<a>\n<b/>\n\n<c/>\n");
     EXPECT_EQ(notified.count, 1);
@@ -224,6 +226,132 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
 
     fs::remove(file);
     EXPECT_EQ(perform("<getLogConfig/>"), L"Error #" + std::to_wstring(ENOENT));
+}
+
+// Options the log's reader would not take (another root, no closing element, text after it, a
+// text too large for options) are refused in words before anything is written: the file and the
+// options in force stay, nobody is notified. Comments after the closing element are taken, as the
+// reader takes them.
+TEST_F(GlobalActions, LogOptionsTheReaderWillNotTakeAreRefusedInWords)
+{
+    Notified notified;
+    notified.addSubject(goxProcessFolderChange::it());
+    const std::string file = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
+    TempHome::write(file, "<goxLogOptions/>\n");
+    const auto set = [](const std::string& options) {
+        return perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>");
+    };
+    const std::string body = "<goxLogFile targetName=\"t\" file=\"job.log\"/><goxLogRule category=\"job\" level=\"debug\" target=\"t\"/>";
+    const std::string good = "<goxLogOptions>" + body + "</goxLogOptions>";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : good)
+        utf16 += std::string(1, c) + '\0';
+    struct Case {
+        const char* name;
+        std::string options;
+        std::wstring answer;
+    };
+    const std::wstring refused = L"Error #" + std::to_wstring(EINVAL) + L": the log options are not taken: ";
+    const std::wstring notBegun = refused + L"they do not begin with the element goxLogOptions";
+    const std::wstring notEnded =
+        refused + L"they do not end with its closing element (only comments and white space may follow it)";
+    for (const Case& c : {Case{"another root", "<logOptions>" + body + "</logOptions>", notBegun},
+                          Case{"UTF-16", utf16, notBegun}, Case{"nothing", "", notBegun},
+                          Case{"no closing element", "<goxLogOptions>" + body, notEnded},
+                          Case{"text after it", good + "<!-- edited -->more", notEnded},
+                          Case{"the closing element in a comment", "<goxLogOptions>" + body + "<!--</goxLogOptions>-->", notEnded},
+                          Case{"too large", "<goxLogOptions>" + std::string(goxKOVAAssetUtils::kMaxSettingsFileSize, ' ') + body +
+                                                "</goxLogOptions>",
+                               L"Error #" + std::to_wstring(EFBIG) + L": the log options are larger than 1 MB"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf8(set(c.options)), utf8(c.answer));
+        EXPECT_EQ(TempHome::read(file), "<goxLogOptions/>\n");
+        EXPECT_EQ(notified.count, 0);
+    }
+
+    EXPECT_EQ(set(good + "\n<!-- edited by hand -->\n"), L"OK");
+    EXPECT_EQ(notified.count, 1);
+    EXPECT_NE(TempHome::read(file).find("<goxLogRule category=\"job\" level=\"debug\" target=\"t\" />"), std::string::npos)
+        << TempHome::read(file);
+    EXPECT_TRUE(goxLogConfigReader::isLogOptions(TempHome::read(file))) << TempHome::read(file);
+}
+
+// A script's line that the log cannot write (its only file made read-only, its folder gone, the
+// file system full) is answered as lost by the `log` action, every time; that the file cannot be
+// written is shown in one alert per failing stretch, since the failing file cannot carry it.
+TEST_F(GlobalActions, ALostLogLineIsAnsweredAndAlertedOncePerStretch)
+{
+    goxLog* log = goxLog::it();
+    log->addSubject(goxProcessFolderChange::it());
+    struct Reset {
+        ~Reset()
+        {
+            goxLog::it()->removeSubject(goxProcessFolderChange::it());
+            goxLog::it()->resetForTesting();
+        }
+    } reset;
+    log->initialise();
+    const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
+    struct rlimit unlimited;
+    ::getrlimit(RLIMIT_FSIZE, &unlimited);
+    struct Case {
+        const char* name;
+        std::string file;
+        int error;
+        std::function<void(bool)> fail;
+    };
+    std::vector<Case> cases = {
+        {"folder gone", logs + "sub/job.log", ENOENT,
+         [&](bool on) { on ? (void)fs::remove_all(logs + "sub") : (void)fs::create_directories(logs + "sub"); }},
+        {"file system full", logs + "full.log", EFBIG, [&](bool on) {
+             static void (*handler)(int) = SIG_DFL;
+             struct rlimit limit = unlimited;
+             if (on) {
+                 handler = std::signal(SIGXFSZ, SIG_IGN);
+                 limit.rlim_cur = fs::file_size(logs + "full.log");
+             }
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+             if (!on)
+                 std::signal(SIGXFSZ, handler);
+         }}};
+    // The owner's write bit is no bar to the superuser.
+    if (::geteuid() != 0)
+        cases.push_back({"read-only file", logs + "ro.log", EACCES,
+                         [&](bool on) { fs::permissions(logs + "ro.log", on ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write); }});
+    const auto line = [](const std::string& message) {
+        return perform("<log level=\"info\" category=\"job\" scriptInfo=\"s\" message=\"" + message + "\"/>");
+    };
+    const auto alertsNaming = [](const std::string& what) {
+        size_t n = 0;
+        for (const auto& alert : host::Session::current().alerts())
+            n += utf8(goxKOVAStringUtils::fromUTF16(alert.text)).find(what) != std::string::npos;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(logs + "sub");
+        const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + c.file +
+                                    "\" skipHeader=\"1\" maxsize=\"1M\"/><goxLogRule category=\"job\" level=\"info\" target=\"t\"/></goxLogOptions>";
+        ASSERT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"), L"OK");
+        host::Session::current().clearAlerts();
+        EXPECT_EQ(line("kept"), L"OK");
+        const std::string cannot = "The log file " + c.file + " cannot be written (" + std::strerror(c.error) + ")";
+        const std::wstring lost = L"Error #" + std::to_wstring(c.error) + L": the line is not written into the log: " +
+                                  goxKOVAStringUtils::fromUTF8(std::strerror(c.error));
+        for (int stretch = 1; stretch <= 2; ++stretch) {
+            SCOPED_TRACE(stretch);
+            c.fail(true);
+            std::map<std::wstring, int> answers;
+            for (int i = 0; i < 60; ++i)
+                ++answers[line("lost")];
+            EXPECT_EQ(answers, (std::map<std::wstring, int>{{lost, 60}}));
+            c.fail(false);
+            EXPECT_EQ(alertsNaming(cannot), size_t(stretch));
+            EXPECT_EQ(line("kept"), L"OK");
+            const std::string written = TempHome::read(c.file);
+            EXPECT_TRUE(written.ends_with("kept\n") && written.find("lost") == std::string::npos) << written;
+        }
+    }
 }
 
 // Two changes of the log options within one second, a category met by the log between them: the

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -444,6 +445,31 @@ TEST_F(PlaceAction, RecordingAPlaceLeavesTheUsersDocumentInItsFile)
     ASSERT_NE(reopened, nullptr) << error;
     EXPECT_EQ(frameCount(*destination), 3u);
     EXPECT_TRUE(TempHome::read(copy) == beforePlace) << "the recording is not the user's file";
+}
+
+// A copy of the document that the recording folder cannot take (its file system full) is said in
+// one line naming the folder and the reason; the place is done all the same, and nothing of the
+// copy is left in the folder.
+TEST_F(PlaceAction, ADocumentTheRecordingFolderCannotTakeIsNamedWithItsReason)
+{
+    recordExchanges();
+    startAndLogin();
+    goxLog* log = goxLog::it();
+    ASSERT_TRUE(log->isRecordDocumentPending());
+    host::Database* db = newDestination();
+    const std::string copy = comms() + goxRunAction::numberedName(log->getResponseCounter(), "_Document.indd");
+    host::Session::current().clearAlerts();
+    host::DocumentFile::injectWriteError(ENOSPC);
+    goxPlaceData placeData = product(db, 72, 72);
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, placeData, L""));
+    EXPECT_GT(frameCount(*destination), 0u);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    const auto& alerts = host::Session::current().alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(alerts[0].text)),
+              "The document is not recorded in " + comms() + ": cannot write " + copy + ": No space left on device\n");
+    for (const auto& entry : std::filesystem::directory_iterator(comms()))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 }
 
 TEST_F(PlaceAction, PlaybackSkipsWhatItCannotReplay)

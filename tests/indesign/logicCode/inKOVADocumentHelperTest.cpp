@@ -173,7 +173,9 @@ TEST_F(DocumentHelperTest, SavingACopyLeavesTheDocumentAsItWas)
     ASSERT_TRUE(db->isModified());
 
     const std::string copy = folder + "copy.kdoc";
-    ASSERT_TRUE(helper.saveDocumentCopy(wide(copy)));
+    std::wstring failure = L"earlier";
+    ASSERT_TRUE(helper.saveDocumentCopy(wide(copy), failure));
+    EXPECT_EQ(failure, L"");
     EXPECT_EQ(TempHome::read(copy), DocumentFile::toText(*db));
     EXPECT_EQ(db->filePath(), mine);
     EXPECT_EQ(helper.getDocumentName(), L"mine.kdoc");
@@ -183,18 +185,23 @@ TEST_F(DocumentHelperTest, SavingACopyLeavesTheDocumentAsItWas)
     EXPECT_FALSE(db->isModified());
     EXPECT_EQ(TempHome::read(mine), DocumentFile::toText(*db));
 
-    // A copy the host cannot write is reported and writes nothing; a cancelled one is not reported.
-    session.injectSaveFailure(SaveKind::SaveACopy, 7, u"disk full");
-    EXPECT_FALSE(helper.saveDocumentCopy(wide(folder + "c.kdoc")));
-    EXPECT_EQ(lastAlert(), "SaveACopy returned error 7\n");
-    EXPECT_EQ(session.GetGlobalErrorCode(), kSuccess);
+    // A copy the host cannot write writes nothing and hands back the host's words for it (its code
+    // when it gives none), reporting nothing itself; a cancelled one hands back nothing.
     session.clearAlerts();
+    session.injectSaveFailure(SaveKind::SaveACopy, 7, u"disk full");
+    EXPECT_FALSE(helper.saveDocumentCopy(wide(folder + "c.kdoc"), failure));
+    EXPECT_EQ(failure, L"disk full");
+    EXPECT_EQ(session.GetGlobalErrorCode(), kSuccess);
+    session.injectSaveFailure(SaveKind::SaveACopy, 7, u"");
+    EXPECT_FALSE(helper.saveDocumentCopy(wide(folder + "c.kdoc"), failure));
+    EXPECT_EQ(failure, L"SaveACopy returned error 7");
     session.injectSaveFailure(SaveKind::SaveACopy, kCancel, u"cancelled");
-    EXPECT_FALSE(helper.saveDocumentCopy(wide(folder + "c.kdoc")));
+    EXPECT_FALSE(helper.saveDocumentCopy(wide(folder + "c.kdoc"), failure));
+    EXPECT_EQ(failure, L"");
     EXPECT_TRUE(session.alerts().empty());
     session.SetGlobalErrorCode(kSuccess);
     EXPECT_FALSE(exists(folder + "c.kdoc"));
-    EXPECT_FALSE(inKOVADocumentHelper(UIDRef::gNull).saveDocumentCopy(wide(folder + "c.kdoc")));
+    EXPECT_FALSE(inKOVADocumentHelper(UIDRef::gNull).saveDocumentCopy(wide(folder + "c.kdoc"), failure));
     EXPECT_FALSE(exists(folder + "c.kdoc"));
 }
 
