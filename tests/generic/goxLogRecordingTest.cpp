@@ -125,11 +125,16 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
     EXPECT_TRUE(log->isPlayBackRunning());
     EXPECT_EQ(log->getPlayBackFolder(), comms());
     log->setResponseCounter(1);
+    // Each call's request starts the next reply: the first read to its end, the second.
     char buffer[65536];
-    for (const std::string& reply : {first[0] + first[1] + first[2], std::string(), second[0] + second[1]}) {
+    log->startPlayBackReply();
+    for (const std::string& reply : {first[0] + first[1] + first[2], std::string()}) {
         const size_t n = log->readStandAlone(buffer, sizeof buffer);
         EXPECT_EQ(std::string(buffer, n), reply);
     }
+    log->startPlayBackReply();
+    const size_t n = log->readStandAlone(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n), second[0] + second[1]);
     EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);  // no more files: the reply ends
     log->deActivatePlayBackPreferences();
     EXPECT_FALSE(log->isPlayBackRunning());
