@@ -6,8 +6,8 @@
 // process, interleaved and alternating which goes first; reported are each one's seconds
 // (min, median, max over the rounds) and new/old.
 // `BM_PlayBackCall`: one call played back from the recording, as a user's playback makes it
-// (the call set up for playback, the reply followed to its end and parsed): what the process
-// pays as a whole, to compare builds with.
+// (the call set up for playback, the reply followed to its end and parsed), once: a process that
+// runs it alone is what a whole-process timer compares between builds.
 //
 // Run: build/bench/kova-bench --benchmark_filter='BM_PlayBack'
 #include <benchmark/benchmark.h>
@@ -207,9 +207,10 @@ void BM_PlayBackCall(benchmark::State& state)
         }
     }
 }
+// One call a process: the process is what is timed, run after run.
 BENCHMARK(BM_PlayBackCall)
     ->Apply(sizes)
-    ->Iterations(kovabench::iterations(3))
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
