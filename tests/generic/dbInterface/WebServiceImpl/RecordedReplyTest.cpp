@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <exception>
 #include <functional>
 #include <string>
 #include <thread>
@@ -163,10 +164,14 @@ TEST_F(RecordedReply, AFileThatIsNoRecordedReplyEndsItsCallNamingIt)
                 ::setrlimit(RLIMIT_AS, &bound);
                 c.make();
                 playBack(1);
-                const auto start = std::chrono::steady_clock::now();
-                const std::string refused = call();
-                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                return refused + "\n" + call() + "\n" + (seconds < 5 ? "in time" : "late");
+                try {
+                    const auto start = std::chrono::steady_clock::now();
+                    const std::string refused = call();
+                    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    return refused + "\n" + call() + "\n" + (seconds < 5 ? "in time" : "late");
+                } catch (const std::exception& e) {
+                    return std::string("threw ") + e.what();
+                }
             },
             grownMB);
         EXPECT_EQ(answers, kRefused + first + " cannot be played back: " + c.reason + "\nread 1000\nin time");
