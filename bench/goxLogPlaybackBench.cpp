@@ -46,16 +46,37 @@ struct Recording {
     size_t filler = 0;
 };
 
+const char* const kXmlFront = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+                               "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                               "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResult>"
+                               "<status>OK</status><version>";
+const char* const kXmlBack = "</version></loginResult></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
+const char* const kHead = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: ";
+
 std::string replyWith(size_t filler)
 {
-    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
-                            "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
-                            "<ns1:authenticateResponse xmlns:ns1=\"urn:AuthenticationWS\"><loginResult><status>OK</status>"
-                            "<version>" +
-                            std::string(filler, 'v') +
-                            "</version></loginResult></ns1:authenticateResponse></soapenv:Body></soapenv:Envelope>";
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " + std::to_string(xml.size()) +
-           "\r\n\r\n" + xml;
+    const size_t xml = std::strlen(kXmlFront) + filler + std::strlen(kXmlBack);
+    std::string reply;
+    reply.reserve(xml + 128);
+    reply += kHead;
+    reply += std::to_string(xml);
+    reply += "\r\n\r\n";
+    reply += kXmlFront;
+    reply.append(filler, 'v');
+    reply += kXmlBack;
+    return reply;
+}
+
+// The filler that makes the reply `total` bytes long.
+size_t fillerFor(size_t total)
+{
+    const size_t fixed = std::strlen(kHead) + 4 + std::strlen(kXmlFront) + std::strlen(kXmlBack);
+    for (size_t digits = 1; digits < 20; ++digits) {
+        const size_t filler = total - fixed - digits;
+        if (std::to_string(filler + std::strlen(kXmlFront) + std::strlen(kXmlBack)).size() == digits)
+            return filler;
+    }
+    return 0;
 }
 
 // A playback folder holding the reply as 00001_Response.txt and the default preferences; made
@@ -71,9 +92,7 @@ const Recording& recording(int mib)
     r.folder = std::string(std::getenv("HOME")) + "/playback-" + std::to_string(mib) + "/";
     std::filesystem::create_directories(r.folder);
     const size_t total = size_t(mib) << 20;
-    r.filler = total - replyWith(0).size();
-    while (replyWith(r.filler).size() > total)
-        --r.filler;
+    r.filler = fillerFor(total);
     {
         const std::string reply = replyWith(r.filler);
         std::ofstream(r.folder + "00001_Response.txt", std::ios::binary).write(reply.data(), std::streamsize(reply.size()));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <exception>
 #include <functional>
 
 #include "goxDocumentHelper.h"
@@ -319,20 +320,24 @@ TEST_F(Recording, OtherRecordedFilesThatAreNoRegularFilesArePassedOver)
                 ::setrlimit(RLIMIT_AS, &bound);
                 log->activatePlayBackPreferences(folder);
                 host::Session::current().clearAlerts();
-                int32_t action = 7;
-                log->readActionInstruction("00003_Action.dat", action);
-                std::string parameters = "kept";
-                log->readActionParameters("00003_ActionParameters.txt", parameters);
-                std::wstring preferences = L"kept", server = L"s", user = L"u";
-                log->readPreferences(preferences);
-                std::string password = "p";
-                log->setResponseCounter(1);
-                log->readConnectionDetails(server, user, password);
-                std::string out = std::to_string(action) + " " + parameters + " " +
-                                  goxKOVAStringUtils::toUTF8(preferences + L" " + server + L" " + user) + " " + password;
-                for (const std::string& alert : alerts())
-                    out += "\n" + alert;
-                return out;
+                try {
+                    int32_t action = 7;
+                    log->readActionInstruction("00003_Action.dat", action);
+                    std::string parameters = "kept";
+                    log->readActionParameters("00003_ActionParameters.txt", parameters);
+                    std::wstring preferences = L"kept", server = L"s", user = L"u";
+                    log->readPreferences(preferences);
+                    std::string password = "p";
+                    log->setResponseCounter(1);
+                    log->readConnectionDetails(server, user, password);
+                    std::string out = std::to_string(action) + " " + parameters + " " +
+                                      goxKOVAStringUtils::toUTF8(preferences + L" " + server + L" " + user) + " " + password;
+                    for (const std::string& alert : alerts())
+                        out += "\n" + alert;
+                    return out;
+                } catch (const std::exception& e) {
+                    return std::string("threw ") + e.what();
+                }
             },
             grownMB);
         EXPECT_EQ(answer, "7 kept kept s u p\nUnable to read file " + folder + "00003_Action.dat: " + kind.reason +
